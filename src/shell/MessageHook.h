@@ -1,0 +1,31 @@
+#pragma once
+// A seam in front of every modal message box. When an answerer is installed (only
+// tests do this) the box is not shown: the answerer sees what would have been shown
+// and returns the button the user would have pressed. Message dialogs call
+// answerMessageBox() first and show the real box only when it returns std::nullopt.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vx {
+
+// Dialog results, numbered as the system's modal results.
+enum ModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
+};
+
+struct MessageBoxRequest {
+    QString caption;
+    QString text;
+    QString kind;                  // "info", "warning", "error", "confirmation", "custom"
+    QList<int> buttons;            // modal results offered, in screen order
+};
+
+using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
+
+void setMessageBoxAnswerer(MessageBoxAnswerer answerer);  // empty function removes it
+std::optional<int> answerMessageBox(const MessageBoxRequest& request);
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+#include "support/MessageBoxRecorder.h"
+
+namespace vxtest {
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) { return answer(r); });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { vx::setMessageBoxAnswerer({}); }
+
+QStringList MessageBoxRecorder::texts() const
+{
+    QStringList result;
+    for (const auto& request : shown_)
+        result << request.text;
+    return result;
+}
+
+int MessageBoxRecorder::answer(const vx::MessageBoxRequest& request)
+{
+    shown_.append(request);
+    if (!answers_.empty()) {
+        const int result = answers_.front();
+        answers_.pop_front();
+        return result;
+    }
+    return request.buttons.isEmpty() ? vx::mrOk : request.buttons.front();
+}
+
+}  // namespace vxtest

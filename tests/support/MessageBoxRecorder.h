@@ -1,0 +1,31 @@
+#pragma once
+// Answers every message box while it lives and remembers what was asked, so that
+// offscreen tests never block on a modal box and can check the texts shown.
+#include "shell/MessageHook.h"
+#include <QList>
+#include <deque>
+
+namespace vxtest {
+
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    // Answers used in order; once they run out, a box gets its first button.
+    void queueAnswer(int modalResult) { answers_.push_back(modalResult); }
+
+    const QList<vx::MessageBoxRequest>& shown() const { return shown_; }
+    QStringList texts() const;
+    void clear() { shown_.clear(); }
+
+private:
+    int answer(const vx::MessageBoxRequest& request);
+
+    QList<vx::MessageBoxRequest> shown_;
+    std::deque<int> answers_;
+};
+
+}  // namespace vxtest
