@@ -28,4 +28,11 @@ using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
 void setMessageBoxAnswerer(MessageBoxAnswerer answerer);  // empty function removes it
 std::optional<int> answerMessageBox(const MessageBoxRequest& request);
 
+// Folder choosers have a seam of their own: the answerer returns the chosen folder, an
+// empty text for a cancelled choice. SelectFolder shows the real chooser only without one.
+using FolderAnswerer = std::function<QString(const QString& title, const QString& initialFolder)>;
+
+void setFolderAnswerer(FolderAnswerer answerer);  // empty function removes it
+std::optional<QString> answerFolderRequest(const QString& title, const QString& initialFolder);
+
 }  // namespace vx

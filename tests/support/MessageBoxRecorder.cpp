@@ -5,9 +5,24 @@ namespace vxtest {
 MessageBoxRecorder::MessageBoxRecorder()
 {
     vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) { return answer(r); });
+    vx::setFolderAnswerer([this](const QString& title, const QString&) { return answerFolder(title); });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { vx::setMessageBoxAnswerer({}); }
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    vx::setMessageBoxAnswerer({});
+    vx::setFolderAnswerer({});
+}
+
+QString MessageBoxRecorder::answerFolder(const QString& title)
+{
+    folderTitles_.append(title);
+    if (folders_.empty())
+        return QString();
+    QString folder = folders_.front();
+    folders_.pop_front();
+    return folder;
+}
 
 QStringList MessageBoxRecorder::texts() const
 {

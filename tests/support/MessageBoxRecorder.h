@@ -16,6 +16,10 @@ public:
 
     // Answers used in order; once they run out, a box gets its first button.
     void queueAnswer(int modalResult) { answers_.push_back(modalResult); }
+    // Folders chosen in order; once they run out, a folder chooser is cancelled.
+    void queueFolder(const QString& folder) { folders_.push_back(folder); }
+    // Titles of the folder choosers asked.
+    const QStringList& folderTitles() const { return folderTitles_; }
 
     const QList<vx::MessageBoxRequest>& shown() const { return shown_; }
     QStringList texts() const;
@@ -23,9 +27,12 @@ public:
 
 private:
     int answer(const vx::MessageBoxRequest& request);
+    QString answerFolder(const QString& title);
 
     QList<vx::MessageBoxRequest> shown_;
     std::deque<int> answers_;
+    std::deque<QString> folders_;
+    QStringList folderTitles_;
 };
 
 }  // namespace vxtest
