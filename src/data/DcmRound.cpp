@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-double MoneyDisplayRate = 3.4528;
-
 namespace {
 
 // About 2.5 units of the last place of a double: a value this close to a half-way
