@@ -1,0 +1,84 @@
+#include "data/Prod_Dat.h"
+
+#include <cstddef>
+
+// Byte layout as stored on disk: record length and the offset of every field.
+
+static_assert(sizeof(product_header_record_type) == 495);
+static_assert(offsetof(product_header_record_type, CtrlAcct) == 0);
+static_assert(offsetof(product_header_record_type, ProdCode) == 10);
+static_assert(offsetof(product_header_record_type, Store) == 24);
+static_assert(offsetof(product_header_record_type, Name) == 34);
+static_assert(offsetof(product_header_record_type, StandCode) == 88);
+static_assert(offsetof(product_header_record_type, SectionCode) == 93);
+static_assert(offsetof(product_header_record_type, BarCode) == 98);
+static_assert(offsetof(product_header_record_type, LstPrchDate) == 114);
+static_assert(offsetof(product_header_record_type, LstSaleDate) == 118);
+static_assert(offsetof(product_header_record_type, ItemMeasure) == 122);
+static_assert(offsetof(product_header_record_type, UnitSalePrice) == 135);
+static_assert(offsetof(product_header_record_type, PriceGroupA) == 143);
+static_assert(offsetof(product_header_record_type, PriceGroupB) == 153);
+static_assert(offsetof(product_header_record_type, ViadaCode) == 163);
+static_assert(offsetof(product_header_record_type, Sale) == 173);
+static_assert(offsetof(product_header_record_type, RevalDate) == 205);
+static_assert(offsetof(product_header_record_type, TaxCode) == 221);
+static_assert(offsetof(product_header_record_type, SaleMethod) == 231);
+static_assert(offsetof(product_header_record_type, Assembly) == 232);
+static_assert(offsetof(product_header_record_type, pType) == 233);
+static_assert(offsetof(product_header_record_type, Decimal) == 234);
+static_assert(offsetof(product_header_record_type, OnHandUnits) == 235);
+static_assert(offsetof(product_header_record_type, MinUnits) == 239);
+static_assert(offsetof(product_header_record_type, OnOrderUnits) == 243);
+static_assert(offsetof(product_header_record_type, OnHand) == 247);
+static_assert(offsetof(product_header_record_type, Cost) == 255);
+static_assert(offsetof(product_header_record_type, Weight) == 287);
+static_assert(offsetof(product_header_record_type, Density) == 295);
+static_assert(offsetof(product_header_record_type, RevenueAcct) == 303);
+static_assert(offsetof(product_header_record_type, ExpenseAcct) == 313);
+static_assert(offsetof(product_header_record_type, Customs) == 323);
+static_assert(offsetof(product_header_record_type, FstPrch) == 367);
+static_assert(offsetof(product_header_record_type, Pad256) == 393);
+static_assert(sizeof(product_header_record_type::customs_type) == 44);
+static_assert(offsetof(product_header_record_type::customs_type, WeightBrutto) == 0);
+static_assert(offsetof(product_header_record_type::customs_type, Code) == 8);
+static_assert(offsetof(product_header_record_type::customs_type, Origin) == 29);
+static_assert(offsetof(product_header_record_type::customs_type, Measure) == 32);
+static_assert(offsetof(product_header_record_type::customs_type, Price) == 36);
+static_assert(sizeof(product_header_record_type::fst_prch_type) == 26);
+static_assert(offsetof(product_header_record_type::fst_prch_type, Date) == 0);
+static_assert(offsetof(product_header_record_type::fst_prch_type, Doc) == 4);
+
+static_assert(sizeof(product_line_record_type) == 262);
+static_assert(offsetof(product_line_record_type, No) == 0);
+static_assert(offsetof(product_line_record_type, CtrlAcct) == 4);
+static_assert(offsetof(product_line_record_type, ProdCode) == 14);
+static_assert(offsetof(product_line_record_type, Store) == 28);
+static_assert(offsetof(product_line_record_type, Date) == 38);
+static_assert(offsetof(product_line_record_type, TransNo) == 42);
+static_assert(offsetof(product_line_record_type, CustCode) == 46);
+static_assert(offsetof(product_line_record_type, Cost) == 56);
+static_assert(offsetof(product_line_record_type, Pad256) == 64);
+static_assert(offsetof(product_line_record_type, _type) == 96);
+static_assert(offsetof(product_line_record_type, Doc) == 97);
+static_assert(offsetof(product_line_record_type, Units) == 119);
+static_assert(offsetof(product_line_record_type, OnHandUnits) == 123);
+static_assert(offsetof(product_line_record_type, OnOrderUnits) == 127);
+static_assert(offsetof(product_line_record_type, Descr) == 131);
+static_assert(offsetof(product_line_record_type, flDate) == 197);
+static_assert(offsetof(product_line_record_type, LastDate) == 201);
+static_assert(offsetof(product_line_record_type, ItemNo) == 205);
+static_assert(offsetof(product_line_record_type, tmpDecimal) == 207);
+static_assert(offsetof(product_line_record_type, ItemPad) == 208);
+static_assert(offsetof(product_line_record_type, tmpDocStr) == 239);
+static_assert(offsetof(product_line_record_type, Purchase) == 239);
+static_assert(offsetof(product_line_record_type, SetCtrlAcct) == 97);
+static_assert(offsetof(product_line_record_type, SetProdCode) == 107);
+static_assert(offsetof(product_line_record_type, SetStore) == 121);
+static_assert(offsetof(product_line_record_type, SetDecimal) == 131);
+static_assert(offsetof(product_line_record_type, SetUnits) == 132);
+static_assert(offsetof(product_line_record_type, SetUnitSalePrice) == 136);
+static_assert(offsetof(product_line_record_type, SetDescr) == 144);
+static_assert(offsetof(product_line_record_type, SetPad) == 210);
+static_assert(sizeof(product_line_record_type::purchase_type) == 23);
+static_assert(offsetof(product_line_record_type::purchase_type, Sign) == 0);
+static_assert(offsetof(product_line_record_type::purchase_type, Doc) == 1);
