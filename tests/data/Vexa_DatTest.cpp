@@ -1,0 +1,201 @@
+#include "data/Vexa_Dat.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray caption(const IsamDatIndDescr& d)
+{
+    return QByteArray(reinterpret_cast<const char*>(d.Name + 1), d.Name[0]);
+}
+
+bool hasFile(db_type db)
+{
+    return DbFileCode[db][0] != '\0' && DbRecordLength[db] > 0;
+}
+
+}  // namespace
+
+TEST(VexaDat, DbSetHoldsEveryMemberInSevenBytes)
+{
+    db_set_type s{dbNONE, dbCUST, dbDATE};
+    EXPECT_TRUE(s.contains(dbNONE));
+    EXPECT_TRUE(s.contains(dbCUST));
+    EXPECT_TRUE(s.contains(dbDATE));
+    EXPECT_FALSE(s.contains(dbGNRL));
+    EXPECT_EQ(s.Bits[0], 0x03);
+    EXPECT_EQ(s.Bits[6], 1u << (dbDATE % 8));
+    s.exclude(dbNONE).exclude(dbCUST).exclude(dbDATE);
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(s, db_set_type{});
+}
+
+// Each file's keys are runs of segments ending in one without kfSEG, every segment lies
+// inside the record, and the key count agrees with the segment runs.
+TEST(VexaDat, SegmentsFormTheCataloguedKeys)
+{
+    for (int i = 0; i < db_type_count; ++i) {
+        const db_type db = db_type(i);
+        SCOPED_TRACE(i);
+        const IsamDatIndDescrAr segs = DbIndDescr(db);
+        ASSERT_EQ(segs.size(), DbSegmentCount(db));
+        int keys = 0;
+        for (const IsamDatIndDescr& s : segs) {
+            if (!(s.Specs.KeyFlags & kfSEG))
+                ++keys;
+            EXPECT_GE(s.Specs.KeyPosition, 1);
+            EXPECT_LE(s.Specs.KeyPosition + s.Specs.KeyLength - 1, DbRecordLength[db]);
+            EXPECT_EQ(s.Specs.KeyNumber, 1);
+            EXPECT_EQ(s.Specs.ACSNumber, 0);
+            EXPECT_EQ(s.Specs.UniqueKeys, 0);
+        }
+        if (!segs.empty()) {
+            EXPECT_FALSE(segs.back().Specs.KeyFlags & kfSEG);
+        }
+        EXPECT_EQ(keys, DbKeyCount[db]);
+        if (DbKeyCount[db] > 0) {
+            EXPECT_TRUE(hasFile(db));
+        }
+    }
+}
+
+TEST(VexaDat, CatalogueRowsOfTheFileKinds)
+{
+    struct Row {
+        db_type Db;
+        const char* Code;
+        db_folder_kind Folder;
+        int Page, Rec, Keys;
+    };
+    const Row rows[] = {
+        {dbNONE, "", db_folder_kind::None, 0, 0, 0},
+        {dbCUST, "CUST", db_folder_kind::Company, 4096, 590, 4},
+        {dbOPF, "OPF", db_folder_kind::Shared, 4096, 97, 3},
+        {dbPRNT, "PRNT", db_folder_kind::Shared, 4096, 203, 1},
+        {dbCID, "", db_folder_kind::NoFile, 4096, 0, 0},
+        {dbRATE, "RATE", db_folder_kind::Shared, 4096, 424, 2},
+        {dbWPLN, "WPLN", db_folder_kind::Company, 1536, 634, 3},
+        {dbPPK, "", db_folder_kind::None, 0, 0, 0},
+        {dbGNRL, "GNRL", db_folder_kind::Company, 4096, 18, 1},
+        {dbLOLN, "LOLN", db_folder_kind::Company, 512, 0, 0},
+        {dbDATE, "", db_folder_kind::None, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Db);
+        EXPECT_STREQ(DbFileCode[r.Db], r.Code);
+        EXPECT_EQ(DbFolderKind[r.Db], r.Folder);
+        EXPECT_EQ(DbPageSize[r.Db], r.Page);
+        EXPECT_EQ(DbRecordLength[r.Db], r.Rec);
+        EXPECT_EQ(DbKeyCount[r.Db], r.Keys);
+    }
+}
+
+TEST(VexaDat, GlthHasSixKeysOfNineSegmentsEndingInTheDate)
+{
+    const IsamDatIndDescrAr s = DbIndDescr(dbGLTH);
+    ASSERT_EQ(s.size(), 9u);
+    ASSERT_EQ(DbKeyCount[dbGLTH], 6);
+    for (int i : {4, 6, 8}) {
+        EXPECT_EQ(s[i].Specs.KeyPosition, 19) << i;
+        EXPECT_EQ(s[i].Specs.KeyLength, 4);
+        EXPECT_EQ(s[i].Specs.KeyFlags, 0x0103);
+        EXPECT_EQ(s[i].Specs.ExtendedKey, ktDATE);
+        EXPECT_TRUE(s[i - 1].Specs.KeyFlags & kfSEG);
+    }
+    EXPECT_EQ(s[0].Specs.KeyFlags, 0x0108);
+    EXPECT_EQ(s[0].Specs.ExtendedKey, ktAUTOINC);
+}
+
+TEST(VexaDat, SegmentsNeedNotFollowRecordOrder)
+{
+    const IsamDatIndDescrAr m = DbIndDescr(dbMPTH);
+    EXPECT_EQ(m[0].Specs.KeyPosition, 2);
+    EXPECT_EQ(m[0].Specs.KeyLength, 21);
+    EXPECT_EQ(m[0].Specs.KeyFlags, 0x0132);
+    EXPECT_EQ(m[0].Specs.ExtendedKey, ktZSTRING);
+    EXPECT_EQ(m[1].Specs.KeyPosition, 1);
+    EXPECT_EQ(m[1].Specs.KeyLength, 1);
+    EXPECT_EQ(m[1].Specs.KeyFlags, 0x0102);
+
+    const IsamDatIndDescrAr r = DbIndDescr(dbRATE);
+    EXPECT_EQ(r[0].Specs.KeyFlags, 0x0140);  // newest rates first
+    EXPECT_EQ(r[0].Specs.ExtendedKey, ktDATE);
+    EXPECT_EQ(r[1].Specs.ExtendedKey, ktLSTRING);
+
+    // A string segment without the type flag keeps the type byte it was given.
+    const IsamDatIndDescrAr a = DbIndDescr(dbAVLN);
+    EXPECT_EQ(a[5].Specs.KeyFlags, 0x0022);
+    EXPECT_EQ(a[5].Specs.ExtendedKey, ktZSTRING);
+}
+
+TEST(VexaDat, CaptionsAreWindows1257CountedTexts)
+{
+    struct Case {
+        db_type Db;
+        int Segment;
+        QByteArray Bytes;
+    };
+    const Case cases[] = {
+        {dbCUST, 3, QByteArray("Po\xFEymis")},
+        {dbACCT, 0, QByteArray("~S~\xE0skaita")},
+        {dbGLJL, 0, QByteArray("\xDEurnalas")},
+        {dbGLTD, 3, QByteArray("S\xE0skaita ir b\xFBvis")},
+        {dbMPTH, 4, QByteArray("\xC1ra\xF0o #")},
+        {dbMPTH, 5, QByteArray("~G~AV\xCBJAS")},
+        {dbPDHD, 0, QByteArray("Kontrolin\xEB ~s~\xE0skaita ")},
+        {dbGNRL, 0, QByteArray("Rakta\xFEodis")},
+        {dbGLTH, 4, QByteArray()},
+        {dbDCLN, 2, QByteArray("K~o~ntrolin\xEBs s\xE0skaitos")},
+        {dbPRNT, 0, QByteArray("~P~rinteris")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Db);
+        EXPECT_EQ(caption(DbIndDescr(c.Db)[c.Segment]), c.Bytes);
+    }
+}
+
+TEST(VexaDat, AlternateSequenceOnlyWhereASegmentAsksForIt)
+{
+    for (db_type db : {dbGNRL, dbAVHD, dbWPHD, dbWPLN})
+        EXPECT_FALSE(DbUsesAltColSeq(db)) << db;
+    for (db_type db : {dbCUST, dbACCT, dbGLTH, dbGLTD, dbRATE, dbMPTH, dbPRNT, dbAVLN, dbDCLN})
+        EXPECT_TRUE(DbUsesAltColSeq(db)) << db;
+}
+
+TEST(VexaDat, CollatingSequenceBlock)
+{
+    static_assert(sizeof VexaAltColSeq == 265);
+    EXPECT_EQ(VexaAltColSeq.Signature, 0xAC);
+    EXPECT_EQ(std::memcmp(VexaAltColSeq.Name, "vexaLIE2", 8), 0);
+    const std::uint8_t* w = VexaAltColSeq.Weights;
+    for (int c = 'a'; c <= 'z'; ++c)
+        EXPECT_EQ(w[c], w[c - 32]) << char(c);
+    // Each Lithuanian letter (stored page, both cases) sorts right after its base letter.
+    struct Letter {
+        std::uint8_t Upper, Lower, Weight;
+        char After, Before;
+    };
+    const Letter letters[] = {
+        {0xDC, 0xDD, 0x43, 'A', 'B'}, {0xDE, 0xDF, 0x49, 'C', 'D'}, {0xF0, 0xF1, 0x4F, 'E', 'F'},
+        {0xF2, 0xF3, 0x51, 'E', 'F'}, {0xF4, 0xF5, 0x5B, 'I', 'J'}, {0xF6, 0xF7, 0x73, 'S', 'T'},
+        {0xF8, 0xF9, 0x79, 'U', 'V'}, {0xFA, 0xFB, 0x7B, 'U', 'V'}, {0xFC, 0xFD, 0x85, 'Z', '['},
+    };
+    for (const Letter& l : letters) {
+        SCOPED_TRACE(int(l.Upper));
+        EXPECT_EQ(w[l.Upper], l.Weight);
+        EXPECT_EQ(w[l.Lower], l.Weight);
+        EXPECT_GT(w[l.Upper], w[std::uint8_t(l.After)]);
+        EXPECT_LT(w[l.Upper], w[std::uint8_t(l.Before)]);
+    }
+    EXPECT_LT(w[0xF0], w[0xF2]);  // Ę before Ė
+    EXPECT_LT(w[0xF8], w[0xFA]);  // Ų before Ū
+    EXPECT_EQ(w['Y'], 0x5D);      // Y between Į and J
+    EXPECT_LT(w[0xF4], w['Y']);
+    EXPECT_LT(w['Y'], w['J']);
+    EXPECT_EQ(w[0x80], w[0xA0]);
+    EXPECT_EQ(w[0xFF], 0xFF);
+}
+
