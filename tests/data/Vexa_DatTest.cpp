@@ -1,8 +1,32 @@
 #include "data/Vexa_Dat.h"
 
+#include "data/Acct_Dat.h"
+#include "data/Adv_Dat.h"
+#include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Dedu_Dat.h"
+#include "data/DrCr_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Fld_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Msg_Dat.h"
+#include "data/OnAcc_Dat.h"
+#include "data/Opf_Dat.h"
+#include "data/Pers_Dat.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/Rate_Dat.h"
+#include "data/Rep_Dat.h"
+#include "data/Tran_Dat.h"
+#include "data/Wage_Dat.h"
+#include "data/WayB_Dat.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -199,3 +223,187 @@ TEST(VexaDat, CollatingSequenceBlock)
     EXPECT_EQ(w[0xFF], 0xFF);
 }
 
+
+// The catalogue's segments and the record layouts are written apart; each segment must be
+// exactly the field it names: position = offset + 1, length = the field's size.
+TEST(VexaDat, EverySegmentIsTheFieldItNames)
+{
+    struct Row {
+        db_type Db;
+        std::size_t Segment;
+        std::size_t Pos;
+        std::size_t Len;
+        const char* Field;
+    };
+#define SEG(db, record, segment, field) \
+    Row{db, segment, offsetof(record, field) + 1, sizeof(static_cast<record*>(nullptr)->field), #field}
+    const Row rows[] = {
+        SEG(dbCUST, customer_record_type, 0, Code),
+        SEG(dbCUST, customer_record_type, 1, Name),
+        SEG(dbCUST, customer_record_type, 2, _Register),
+        SEG(dbCUST, customer_record_type, 3, Proprty),
+        SEG(dbACCT, account_record_type, 0, Code),
+        SEG(dbACCT, account_record_type, 1, Name),
+        SEG(dbACCT, account_record_type, 2, Level),
+        SEG(dbGLJL, gl_journal_record_type, 0, Code),
+        SEG(dbGLTH, gl_trans_header_record_type, 0, HeaderNo),
+        SEG(dbGLTH, gl_trans_header_record_type, 1, Journal),
+        SEG(dbGLTH, gl_trans_header_record_type, 2, TransDate),
+        SEG(dbGLTH, gl_trans_header_record_type, 3, Status),
+        SEG(dbGLTH, gl_trans_header_record_type, 4, TransDate),
+        SEG(dbGLTH, gl_trans_header_record_type, 5, Journal),
+        SEG(dbGLTH, gl_trans_header_record_type, 6, TransDate),
+        SEG(dbGLTH, gl_trans_header_record_type, 7, Proprty),
+        SEG(dbGLTH, gl_trans_header_record_type, 8, TransDate),
+        SEG(dbGLTD, trans_detail_record_type, 0, No),
+        SEG(dbGLTD, trans_detail_record_type, 1, HeaderNo),
+        SEG(dbGLTD, trans_detail_record_type, 2, Account),
+        SEG(dbGLTD, trans_detail_record_type, 3, Account),
+        SEG(dbGLTD, trans_detail_record_type, 4, Status),
+        SEG(dbOPF, open_file_record_type, 0, No),
+        SEG(dbOPF, open_file_record_type, 1, Name),
+        SEG(dbOPF, open_file_record_type, 2, Default),
+        SEG(dbRATE, currency_rates_record_type, 0, Date),
+        SEG(dbRATE, currency_rates_record_type, 1, _Target),
+        SEG(dbRATE, currency_rates_record_type, 2, Date),
+        SEG(dbMPTH, mp_trans_header_record_type, 0, Code),
+        SEG(dbMPTH, mp_trans_header_record_type, 1, OrderType),
+        SEG(dbMPTH, mp_trans_header_record_type, 2, Date),
+        SEG(dbMPTH, mp_trans_header_record_type, 3, OrderType),
+        SEG(dbMPTH, mp_trans_header_record_type, 4, TransNo),
+        SEG(dbMPTH, mp_trans_header_record_type, 5, Payee.Code),
+        SEG(dbMPTH, mp_trans_header_record_type, 6, OrderType),
+        SEG(dbMPTH, mp_trans_header_record_type, 7, PersonName),
+        SEG(dbMPTH, mp_trans_header_record_type, 8, OrderType),
+        SEG(dbBANK, bank_record_type, 0, Code),
+        SEG(dbBANK, bank_record_type, 1, Name),
+        SEG(dbRPHD, report_header_record_type, 0, Code),
+        SEG(dbRPHD, report_header_record_type, 1, Title),
+        SEG(dbRPLN, report_line_record_type, 0, No),
+        SEG(dbRPLN, report_line_record_type, 1, Code),
+        SEG(dbRPLN, report_line_record_type, 2, LineNo),
+        SEG(dbPDHD, product_header_record_type, 0, CtrlAcct),
+        SEG(dbPDHD, product_header_record_type, 1, ProdCode),
+        SEG(dbPDHD, product_header_record_type, 2, Store),
+        SEG(dbPDHD, product_header_record_type, 3, ProdCode),
+        SEG(dbPDHD, product_header_record_type, 4, Store),
+        SEG(dbPDHD, product_header_record_type, 5, CtrlAcct),
+        SEG(dbPDHD, product_header_record_type, 6, Store),
+        SEG(dbPDHD, product_header_record_type, 7, ProdCode),
+        SEG(dbPDHD, product_header_record_type, 8, CtrlAcct),
+        SEG(dbPDHD, product_header_record_type, 9, Name),
+        SEG(dbPDLN, product_line_record_type, 0, No),
+        SEG(dbPDLN, product_line_record_type, 1, CtrlAcct),
+        SEG(dbPDLN, product_line_record_type, 2, ProdCode),
+        SEG(dbPDLN, product_line_record_type, 3, Store),
+        SEG(dbPDLN, product_line_record_type, 4, Date),
+        SEG(dbPDLN, product_line_record_type, 5, No),
+        SEG(dbPDLN, product_line_record_type, 6, TransNo),
+        SEG(dbPDLN, product_line_record_type, 7, CustCode),
+        SEG(dbFAHD, fixed_assets_header_record_type, 0, ControlAccount),
+        SEG(dbFAHD, fixed_assets_header_record_type, 1, Code),
+        SEG(dbFAHD, fixed_assets_header_record_type, 2, Code),
+        SEG(dbFAHD, fixed_assets_header_record_type, 3, ItemName),
+        SEG(dbFAHD, fixed_assets_header_record_type, 4, PersonCode),
+        SEG(dbFAHD, fixed_assets_header_record_type, 5, Code),
+        SEG(dbFAHD, fixed_assets_header_record_type, 6, TransNo),
+        SEG(dbFAHD, fixed_assets_header_record_type, 7, PersonName),
+        SEG(dbFALN, fixed_assets_line_record_type, 0, No),
+        SEG(dbFALN, fixed_assets_line_record_type, 1, Code),
+        SEG(dbFALN, fixed_assets_line_record_type, 2, Year),
+        SEG(dbFALN, fixed_assets_line_record_type, 3, Month),
+        SEG(dbFALN, fixed_assets_line_record_type, 4, TransNo),
+        SEG(dbTRAN, trans_record_type, 0, Code),
+        SEG(dbTRAN, trans_record_type, 1, Name),
+        SEG(dbOAHD, on_account_header_record_type, 0, ControlAcct),
+        SEG(dbOAHD, on_account_header_record_type, 1, PersonCode),
+        SEG(dbOAHD, on_account_header_record_type, 2, PersonCode),
+        SEG(dbOAHD, on_account_header_record_type, 3, Balance),
+        SEG(dbOAHD, on_account_header_record_type, 4, Name),
+        SEG(dbOALN, on_account_line_record_type, 0, No),
+        SEG(dbOALN, on_account_line_record_type, 1, PersonCode),
+        SEG(dbOALN, on_account_line_record_type, 2, LineNo),
+        SEG(dbOALN, on_account_line_record_type, 3, TransNo),
+        SEG(dbINVC, invoice_header_record_type, 0, InvCode),
+        SEG(dbINVC, invoice_header_record_type, 1, Date),
+        SEG(dbINVC, invoice_header_record_type, 2, TransNo),
+        SEG(dbINVC, invoice_header_record_type, 3, Payee.Code),
+        SEG(dbINVC, invoice_header_record_type, 4, Status),
+        SEG(dbWAYB, way_bill_header_record_type, 0, No),
+        SEG(dbWAYB, way_bill_header_record_type, 1, Date),
+        SEG(dbWAYB, way_bill_header_record_type, 2, TransNo),
+        SEG(dbWAYB, way_bill_header_record_type, 3, Receiver.Code),
+        SEG(dbWAYB, way_bill_header_record_type, 4, Transporter.Code),
+        SEG(dbPERS, person_record_type, 0, PersonCode),
+        SEG(dbPERS, person_record_type, 1, ControlAcct),
+        SEG(dbPERS, person_record_type, 2, Name),
+        SEG(dbPERS, person_record_type, 3, Dept),
+        SEG(dbPERS, person_record_type, 4, Name),
+        SEG(dbJOB, job_record_type, 0, Code),
+        SEG(dbJOB, job_record_type, 1, Name),
+        SEG(dbWEXT, extra_payment_record_type, 0, GroupCode),
+        SEG(dbWEXT, extra_payment_record_type, 1, Code),
+        SEG(dbWEXT, extra_payment_record_type, 2, Name),
+        SEG(dbWDED, deduction_record_type, 0, GroupCode),
+        SEG(dbWDED, deduction_record_type, 1, Code),
+        SEG(dbWDED, deduction_record_type, 2, Name),
+        SEG(dbAVHD, advance_header_record_type, 0, PeriodDate),
+        SEG(dbAVHD, advance_header_record_type, 1, TransNo),
+        SEG(dbAVLN, advance_line_record_type, 0, No),
+        SEG(dbAVLN, advance_line_record_type, 1, PeriodDate),
+        SEG(dbAVLN, advance_line_record_type, 2, PeriodDate),
+        SEG(dbAVLN, advance_line_record_type, 3, LineNo),
+        SEG(dbAVLN, advance_line_record_type, 4, PeriodDate),
+        SEG(dbAVLN, advance_line_record_type, 5, PersonCode),
+        SEG(dbWPHD, wage_payment_header_record_type, 0, PeriodDate),
+        SEG(dbWPHD, wage_payment_header_record_type, 1, TransNo),
+        SEG(dbWPLN, wage_payment_line_record_type, 0, No),
+        SEG(dbWPLN, wage_payment_line_record_type, 1, PeriodDate),
+        SEG(dbWPLN, wage_payment_line_record_type, 2, PeriodDate),
+        SEG(dbWPLN, wage_payment_line_record_type, 3, LineNo),
+        SEG(dbINLN, invoice_detail_record_type, 0, No),
+        SEG(dbINLN, invoice_detail_record_type, 1, InvCode),
+        SEG(dbINLN, invoice_detail_record_type, 2, LineNo),
+        SEG(dbMSG, message_record_type, 0, Code),
+        SEG(dbMSG, message_record_type, 1, Warning),
+        SEG(dbPCHD, purchase_header_record_type, 0, PrchCode),
+        SEG(dbPCHD, purchase_header_record_type, 1, Group),
+        SEG(dbPCHD, purchase_header_record_type, 2, Date),
+        SEG(dbPCHD, purchase_header_record_type, 3, TransNo),
+        SEG(dbPCHD, purchase_header_record_type, 4, From.Code),
+        SEG(dbPCHD, purchase_header_record_type, 5, Status),
+        SEG(dbPCLN, purchase_detail_record_type, 0, No),
+        SEG(dbPCLN, purchase_detail_record_type, 1, PrchCode),
+        SEG(dbPCLN, purchase_detail_record_type, 2, LineNo),
+        SEG(dbDCHD, drcr_header_record_type, 0, CtrlAcct),
+        SEG(dbDCHD, drcr_header_record_type, 1, Code),
+        SEG(dbDCHD, drcr_header_record_type, 2, _Type),
+        SEG(dbDCHD, drcr_header_record_type, 3, Code),
+        SEG(dbDCHD, drcr_header_record_type, 4, CtrlAcct),
+        SEG(dbDCHD, drcr_header_record_type, 5, _Type),
+        SEG(dbDCHD, drcr_header_record_type, 6, Balance),
+        SEG(dbDCLN, drcr_line_record_type, 0, No),
+        SEG(dbDCLN, drcr_line_record_type, 1, Code),
+        SEG(dbDCLN, drcr_line_record_type, 2, CtrlAcct),
+        SEG(dbDCLN, drcr_line_record_type, 3, _Type),
+        SEG(dbDCLN, drcr_line_record_type, 4, LineNo),
+        SEG(dbDCLN, drcr_line_record_type, 5, Date),
+        SEG(dbDCLN, drcr_line_record_type, 6, TransNo),
+        SEG(dbGNRL, general_record_type, 0, KeyWord),
+    };
+#undef SEG
+    std::size_t counted[db_type_count] = {};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << int(r.Db) << " segment " << r.Segment << " " << r.Field);
+        const IsamDatIndDescrAr segs = DbIndDescr(r.Db);
+        ASSERT_LT(r.Segment, segs.size());
+        EXPECT_EQ(segs[r.Segment].Specs.KeyPosition, r.Pos);
+        EXPECT_EQ(segs[r.Segment].Specs.KeyLength, r.Len);
+        ++counted[r.Db];
+    }
+    for (int i = 0; i < db_type_count; ++i) {
+        if (i != dbPRNT) {  // the printer file has no declared layout
+            EXPECT_EQ(counted[i], DbSegmentCount(db_type(i))) << i;
+        }
+    }
+}
