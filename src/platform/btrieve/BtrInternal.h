@@ -1,0 +1,189 @@
+#pragma once
+// Internals of the record manager: file specifications, the key encoder, the store
+// connection. Nothing outside src/platform/btrieve/ includes this header.
+//
+// Invariants (code refers to them as "inv. N"):
+//  (1) A key's byte image sorts by plain byte comparison exactly as the key must
+//      sort; every segment image has the segment's fixed width, so images of
+//      segmented keys never overlap. One encoder (encodeKey) makes every image.
+//  (2) A record whose key bytes all equal the segments' null values has no image
+//      (SQL NULL) in a null key's column: it is left out of that key's order.
+//  (3) Equal images of a key with duplicates order by record address, which only
+//      grows: duplicates stay in insertion order.
+//  (4) A record address is the row id: never 0, never reused after a delete.
+//  (5) Every write runs in a store transaction: the client's own one, or one of its
+//      own per operation. An operation that fails leaves the store as before it.
+//  (6) All files opened under one client identifier share one connection and so one
+//      transaction; stores of other folders are attached to that connection.
+//  (7) The record count and per-key distinct counts in the catalogue always equal
+//      the table's contents at every commit; statistics read them in O(1).
+//  (8) An update or delete changes a record only if its version is the one this
+//      position read; otherwise the answer is a conflict and nothing is written.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::btr {
+
+// Statuses the engine answers; the numbers are the callers' contract.
+enum Status : int16_t {
+    kOk = 0,
+    kInvalidOperation = 1,   // unknown operation or an unsupported lock bias
+    kIoError = 2,            // the store failed to read or write
+    kFileNotOpen = 3,        // the position block holds no open file
+    kKeyNotFound = 4,        // get-equal found no such key value
+    kDuplicateKey = 5,       // a unique key value already exists
+    kBadKeyNumber = 6,       // key number outside the file's keys
+    kDifferentKey = 7,       // next/previous on a key path the position cannot switch to
+    kNoPosition = 8,         // no current record for this operation
+    kEndOfFile = 9,          // no record before or after, or the file is empty
+    kModifiableKey = 10,     // a key without the modifiable flag changed
+    kBadFileName = 11,       // the path names no valid file
+    kFileNotFound = 12,      // no such file in the folder's store
+    kDiskFull = 18,          // the store's disk is full
+    kKeyBufferShort = 21,    // key buffer shorter than the key
+    kDataBufferLength = 22,  // data buffer too short, or a record of a wrong length
+    kPageSize = 24,          // page size in a create buffer is not allowed
+    kRecordLength = 28,      // record length in a create buffer is not allowed
+    kKeyPosition = 27,       // a segment lies outside the record
+    kKeyLength = 29,         // a segment or key has a length the type forbids
+    kNotBtrieveFile = 30,    // the store or its catalogue entry is unreadable
+    kDirectoryError = 35,    // the folder does not exist
+    kTransactionError = 36,  // the transaction was lost by a failure of the store
+    kTransactionActive = 37, // begin while this client's transaction is running
+    kNoTransaction = 39,     // end or abort without a begin
+    kInvalidAddress = 43,    // get direct to a deleted or never-used position
+    kNullKeyPath = 44,       // the key path holds no value for the current record
+    kInconsistentFlags = 45, // segments of one key disagree on their flags
+    kBadAltSequence = 48,    // collating sequence block missing or malformed
+    kKeyType = 49,           // a key type the engine does not know
+    kOwnerAlreadySet = 50,   // set owner on a file that has one
+    kInvalidOwner = 51,      // open without the file's owner name
+    kFileExists = 59,        // create of a file that already exists
+    kConflict = 80,          // the record changed since this position read it
+    kLostPosition = 82,      // the current key value is gone (another client)
+    kRecordInUse = 84,       // the store stayed busy for a write past the wait
+    kFileInUse = 85,         // the store stayed busy for a transaction or open
+    kNoMemory = 101,         // the store ran out of memory
+};
+
+constexpr uint32_t kMaxRecord = 12287;  // longest record a caller may write or read
+constexpr int kMaxKeyLength = 255;
+
+// Key flags of a segment specification.
+enum KeyFlag : uint16_t {
+    kfDup = 0x0001,        // duplicates allowed
+    kfMod = 0x0002,        // modifiable
+    kfBin = 0x0004,        // unsigned binary when the type byte does not apply
+    kfNull = 0x0008,       // null key: all-null values are left out of the index
+    kfSegment = 0x0010,    // another segment of the same key follows
+    kfAcs = 0x0020,        // compare through the file's collating sequence
+    kfDesc = 0x0040,       // descending
+    kfExtType = 0x0100,    // the type byte applies
+};
+
+enum class SegKind : uint8_t { String, Integer, Date, LString, ZString, Unsigned, AutoInc };
+
+struct Segment {
+    uint16_t pos = 0;  // 0-based offset in the record
+    uint16_t len = 0;
+    uint16_t flags = 0;
+    uint8_t nullValue = 0;
+    SegKind kind = SegKind::String;
+};
+
+struct Key {
+    std::vector<Segment> segs;
+    uint16_t length = 0;  // sum of the segment lengths: the key buffer's part
+    bool dup = false, mod = false, nullable = false, autoinc = false;
+};
+
+struct FileSpec {
+    uint16_t recordLength = 0;
+    uint16_t pageSize = 0;
+    uint16_t fileFlags = 0;
+    bool variable = false;
+    std::vector<Key> keys;
+    std::string segmentSpecs;  // the 16-byte specifications as given, in order
+    std::string acsBlock;      // 265 bytes or empty
+    const uint8_t* weights() const { return reinterpret_cast<const uint8_t*>(acsBlock.data()) + 9; }
+};
+
+// Reads a create buffer. Returns a status; spec is filled only on success.
+int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec);
+
+// Bytes of a key's segments, one after another: where the encoder reads segment i.
+using SegmentSource = std::function<const uint8_t*(size_t segIndex, const Segment&)>;
+SegmentSource recordSource(const Key& key, const uint8_t* record);
+SegmentSource keyBufferSource(const Key& key, const uint8_t* keyBuffer);
+
+// The byte image of a key (inv. 1); false when the key is null (inv. 2).
+bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image);
+
+// The key value as the caller's key buffer holds it: the segments' record bytes.
+std::string keyValue(const Key& key, const uint8_t* record);
+
+// ---- store ----
+
+enum class CallKind : uint8_t { Other, Read, Insert, Update, Delete, Commit };
+
+// A failure of the store carried to the operation's single exit; status is mapped.
+struct StoreFailure {
+    int16_t status;
+};
+
+// Maps an SQLite result code to the status of an operation; busyStatus is 84 for
+// record writes and 85 for transactions and opens.
+int16_t mapSqliteError(int rc, int16_t busyStatus);
+
+// Test shim between the engine and SQLite (see vxbtrieve_fault).
+int faultFor(CallKind kind);  // SQLITE_OK, or the code to fail this call with
+int setFault(const char* spec);
+
+class Stmt;
+
+// One SQLite connection with its cache of prepared statements.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return db_; }
+    Stmt& prepare(const std::string& sql);  // cached; throws StoreFailure
+    void exec(const std::string& sql, CallKind kind = CallKind::Other, int16_t busy = kFileInUse);
+    void forgetStatements();  // before a store is detached
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, std::unique_ptr<Stmt>> cache_;
+};
+
+// A cached prepared statement; step() throws StoreFailure with the mapped status.
+class Stmt {
+public:
+    Stmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+    ~Stmt() { sqlite3_finalize(s_); }
+    Stmt& reset() { sqlite3_reset(s_); sqlite3_clear_bindings(s_); return *this; }
+    Stmt& bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); return *this; }
+    Stmt& bind(int i, const std::string& blob);
+    Stmt& bindText(int i, const std::string& text);
+    Stmt& bindNull(int i) { sqlite3_bind_null(s_, i); return *this; }
+    bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse);  // true: a row
+    int64_t int64(int col) const { return sqlite3_column_int64(s_, col); }
+    std::string blob(int col) const;
+    bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+    int changes() const { return sqlite3_changes(db_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_;
+};
+
+}  // namespace vx::btr

@@ -1,0 +1,1132 @@
+// The record manager's operations over the store: clients, open files (positions),
+// reads along keys and in physical order, writes, transactions. One lock serialises
+// every call, so a file opened on one thread may be used from another.
+#include "btrieve.h"
+
+#include "BtrInternal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <set>
+
+namespace vx::btr {
+namespace {
+
+// Operation codes of the call entries.
+enum Op : uint16_t {
+    opOpen = 0,
+    opClose = 1,
+    opInsert = 2,
+    opUpdate = 3,
+    opDelete = 4,
+    opGetEqual = 5,
+    opGetNext = 6,
+    opGetPrevious = 7,
+    opGetGreater = 8,
+    opGetGreaterOrEqual = 9,
+    opGetLess = 10,
+    opGetLessOrEqual = 11,
+    opGetFirst = 12,
+    opGetLast = 13,
+    opCreate = 14,
+    opStat = 15,
+    opBegin = 19,
+    opEnd = 20,
+    opAbort = 21,
+    opGetPosition = 22,
+    opGetDirect = 23,
+    opStepNext = 24,
+    opVersion = 26,
+    opUnlock = 27,
+    opReset = 28,
+    opSetOwner = 29,
+    opClearOwner = 30,
+    opStepFirst = 33,
+    opStepLast = 34,
+    opStepPrevious = 35,
+    opContinuous = 42,
+    opKeyOnly = 50,  // added to a get operation: move along the index alone
+};
+
+constexpr uint32_t kStatHeader = 16;
+constexpr uint8_t kFileVersion = 0x90;  // format 9 in the high nibble
+const char kStoreFile[] = "vexador.sqlite";
+const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
+
+using ClientId = std::array<uint8_t, 16>;
+
+struct Counts {
+    std::string schema;
+    int64_t fileId = 0;
+    int64_t records = 0;
+    std::vector<int64_t> distinct;
+};
+
+// Statement texts of one open file, built once when it is opened.
+struct FileSql {
+    std::string byId, insert, update, remove, stepFirst, stepLast, stepNext, stepPrevious;
+    struct PerKey {
+        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasEntry, top;
+    };
+    std::vector<PerKey> keys;
+};
+
+struct Attachment {
+    std::string schema;
+    int openFiles = 0;
+};
+
+struct Client {
+    ClientId id{};
+    std::unique_ptr<Connection> conn;
+    std::map<std::string, Attachment> stores;  // by canonical folder
+    int nextSchema = 1;
+    bool inTransaction = false;  // the client's own, begun with operation 19
+    bool transactionLost = false;
+    std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
+};
+
+// One open file: what the position block stands for.
+struct Cursor {
+    uint32_t handle = 0;
+    Client* client = nullptr;
+    std::string folder;
+    int64_t fileId = 0;
+    std::string table;  // schema-qualified
+    std::shared_ptr<const FileSpec> spec;
+    std::shared_ptr<const FileSql> sql;
+    // Logical position: an entry (image, id) of key path `path`, or none.
+    int path = -1;
+    bool onEntry = false;
+    bool pathNull = false;  // the current record has no value on `path` (inv. 2)
+    std::string image;
+    int64_t entryId = 0;
+    bool entryGoneByMe = false;  // this position deleted the entry it stands on
+    // Current record: what get position answers and update/delete act on.
+    int64_t recId = 0;
+    int64_t recVer = 0;
+    bool haveRecord = false;  // read with its data (not by a key-only operation)
+    int64_t physId = 0;       // where step operations continue
+};
+
+struct Call {
+    uint16_t op;
+    uint8_t* pb;
+    uint8_t* data;
+    uint32_t* dataLen;
+    uint8_t* key;
+    uint8_t keyLen;
+    int8_t keyNum;
+    Client* client;
+};
+
+std::recursive_mutex engineMutex;
+std::map<ClientId, std::unique_ptr<Client>> clients;
+std::map<uint32_t, std::unique_ptr<Cursor>> cursors;
+uint32_t nextHandle = 1;
+
+// ---- helpers ----
+
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+
+std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
+
+// Resets a cached statement when the reader is done, so no read stays open.
+struct Using {
+    Stmt& s;
+    ~Using() { s.reset(); }
+};
+
+Client& clientFor(const uint8_t* id) {
+    ClientId cid{};
+    if (id) std::memcpy(cid.data(), id, cid.size());
+    auto& slot = clients[cid];
+    if (!slot) {
+        slot = std::make_unique<Client>();
+        slot->id = cid;
+        slot->conn = std::make_unique<Connection>();
+    }
+    return *slot;
+}
+
+Cursor* cursorOf(const uint8_t* pb) {
+    if (!pb || std::memcmp(pb, kPositionMagic, 4) != 0) return nullptr;
+    uint32_t h = le32(pb + 4);
+    if (le32(pb + 8) != ~h) return nullptr;
+    auto it = cursors.find(h);
+    return it == cursors.end() ? nullptr : it->second.get();
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Splits "<folder>/<name>" (either slash) into a canonical folder and the file's
+// catalogue name (lower-cased, so ".DB" and ".db" are one file).
+int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::string& name) {
+    if (!key) return kBadFileName;
+    std::string path(reinterpret_cast<const char*>(key), strnlen(reinterpret_cast<const char*>(key), keyLen));
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return kBadFileName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    char resolved[PATH_MAX];
+    if (!::realpath(dir.c_str(), resolved) || !isDirectory(resolved)) return kDirectoryError;
+    folder = resolved;
+    return kOk;
+}
+
+// ---- stores ----
+
+void detachUnused(Client& c) {
+    if (c.inTransaction) return;
+    for (auto it = c.stores.begin(); it != c.stores.end();) {
+        if (it->second.openFiles == 0) {
+            c.conn->forgetStatements();
+            try {
+                c.conn->exec("DETACH DATABASE " + it->second.schema);
+            } catch (const StoreFailure&) {
+                ++it;  // stays attached; tried again at the next close
+                continue;
+            }
+            it = c.stores.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Attaches the folder's store to the client's connection (inv. 6).
+int16_t attachStore(Client& c, const std::string& folder, bool create, std::string& schema) {
+    auto it = c.stores.find(folder);
+    if (it != c.stores.end()) {
+        schema = it->second.schema;
+        return kOk;
+    }
+    const std::string file = folder + "/" + kStoreFile;
+    if (!create && !isFile(file)) return kFileNotFound;
+    // SQLite cannot attach inside a transaction.
+    if (c.inTransaction) return 41;
+    schema = "s" + std::to_string(c.nextSchema++);
+    Stmt& attach = c.conn->prepare("ATTACH DATABASE ?1 AS " + schema);
+    attach.bindText(1, file);
+    attach.step(CallKind::Other, kFileInUse);
+    attach.reset();
+    c.stores[folder] = Attachment{schema, 0};
+    try {
+        Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
+        while (wal.step(CallKind::Other, kFileInUse)) {
+        }
+        wal.reset();
+        c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
+        if (create) {
+            c.conn->exec("CREATE TABLE IF NOT EXISTS " + schema +
+                         ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
+                         " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB)");
+        } else {
+            Stmt& has = c.conn->prepare("SELECT 1 FROM " + schema + ".sqlite_master WHERE name='vx_catalogue'");
+            bool ok = has.step();
+            has.reset();
+            if (!ok) throw StoreFailure{kNotBtrieveFile};
+        }
+    } catch (const StoreFailure&) {
+        detachUnused(c);
+        throw;
+    }
+    return kOk;
+}
+
+// ---- the catalogue's counts (inv. 7) ----
+
+std::string packCounts(const std::vector<int64_t>& v) {
+    std::string s(v.size() * 8, '\0');
+    for (size_t i = 0; i < v.size(); ++i)
+        for (int b = 0; b < 8; ++b) s[i * 8 + b] = char(uint64_t(v[i]) >> (8 * b));
+    return s;
+}
+
+std::vector<int64_t> unpackCounts(const std::string& s, size_t n) {
+    std::vector<int64_t> v(n, 0);
+    for (size_t i = 0; i < n && (i + 1) * 8 <= s.size(); ++i) {
+        uint64_t x = 0;
+        for (int b = 0; b < 8; ++b) x |= uint64_t(uint8_t(s[i * 8 + b])) << (8 * b);
+        v[i] = int64_t(x);
+    }
+    return v;
+}
+
+std::string schemaOf(const Cursor& cur) { return cur.table.substr(0, cur.table.find('.')); }
+
+Counts readCounts(Cursor& cur) {
+    Stmt& s = cur.client->conn->prepare("SELECT records, dist FROM " + schemaOf(cur) + ".vx_catalogue WHERE id=?1");
+    Using u{s};
+    s.bind(1, cur.fileId);
+    if (!s.step(CallKind::Read)) throw StoreFailure{kNotBtrieveFile};
+    Counts n;
+    n.schema = schemaOf(cur);
+    n.fileId = cur.fileId;
+    n.records = s.int64(0);
+    n.distinct = unpackCounts(s.blob(1), cur.spec->keys.size());
+    return n;
+}
+
+// The counts as this client's running write transaction sees them.
+Counts& countsFor(Cursor& cur) {
+    auto it = cur.client->counts.find(cur.table);
+    if (it != cur.client->counts.end()) return it->second;
+    return cur.client->counts[cur.table] = readCounts(cur);
+}
+
+void flushCounts(Client& c) {
+    for (auto& [table, n] : c.counts) {
+        Stmt& s = c.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
+        Using u{s};
+        s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId);
+        s.step(CallKind::Other);
+    }
+}
+
+// Runs the store work of one write under inv. 5: the client's transaction (with a
+// savepoint, so a failed operation leaves it as it was) or one of its own.
+template <typename Fn>
+int16_t runWrite(Client& c, Fn&& work) {
+    Connection& conn = *c.conn;
+    if (c.inTransaction) {
+        if (c.transactionLost) return kTransactionError;
+        auto saved = c.counts;
+        int16_t st;
+        try {
+            conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
+            st = work();
+            if (st == kOk) conn.exec("RELEASE vx_op");
+        } catch (const StoreFailure& f) {
+            st = f.status;
+        }
+        if (st != kOk) {
+            if (sqlite3_get_autocommit(conn.db())) {
+                // SQLite gave the whole transaction up (disk full, I/O error).
+                c.transactionLost = true;
+                c.counts.clear();
+            } else {
+                try {
+                    conn.exec("ROLLBACK TO vx_op");
+                    conn.exec("RELEASE vx_op");
+                    c.counts = std::move(saved);
+                } catch (const StoreFailure&) {
+                    c.transactionLost = true;
+                }
+            }
+        }
+        return st;
+    }
+    int16_t st;
+    try {
+        conn.exec("BEGIN IMMEDIATE", CallKind::Other, kRecordInUse);
+        st = work();
+        if (st == kOk) {
+            flushCounts(c);
+            conn.exec("COMMIT", CallKind::Commit, kRecordInUse);
+        }
+    } catch (const StoreFailure& f) {
+        st = f.status;
+    }
+    if (st != kOk && !sqlite3_get_autocommit(conn.db())) {
+        try {
+            conn.exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+        }
+    }
+    c.counts.clear();
+    return st;
+}
+
+// ---- open files ----
+
+std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
+    auto q = std::make_shared<FileSql>();
+    std::string all = "SELECT id, ver, rec";
+    std::string cols, params;
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+        all += ", " + keyColumn(k);
+        cols += ", " + keyColumn(k);
+        params += ", ?" + std::to_string(k + 2);
+    }
+    all += " FROM " + t;
+    q->byId = all + " WHERE id=?1";
+    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")";
+    std::string sets;
+    for (size_t k = 0; k < spec.keys.size(); ++k) sets += ", " + keyColumn(k) + "=?" + std::to_string(k + 2);
+    const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
+    const std::string verParam = "?" + std::to_string(spec.keys.size() + 3);
+    q->update = "UPDATE " + t + " SET ver=ver+1, rec=?1" + sets + " WHERE id=" + idParam + " AND ver=" + verParam;
+    q->remove = "DELETE FROM " + t + " WHERE id=?1";
+    const std::string plain = "SELECT id, ver, rec FROM " + t;
+    q->stepFirst = plain + " ORDER BY id LIMIT 1";
+    q->stepLast = plain + " ORDER BY id DESC LIMIT 1";
+    q->stepNext = plain + " WHERE id>?1 ORDER BY id LIMIT 1";
+    q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+        const std::string c = keyColumn(k);
+        const std::string sel = "SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ";
+        const std::string up = " ORDER BY " + c + ", id LIMIT 1";
+        const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
+        FileSql::PerKey p;
+        p.first = sel + c + " IS NOT NULL" + up;
+        p.last = sel + c + " IS NOT NULL" + down;
+        p.eq = sel + c + "=?1" + up;
+        p.gt = sel + c + ">?1" + up;
+        p.ge = sel + c + ">=?1" + up;
+        p.lt = sel + c + "<?1" + down;
+        p.le = sel + c + "<=?1" + down;
+        p.afterDup = sel + c + "=?1 AND id>?2" + up;
+        p.beforeDup = sel + c + "=?1 AND id<?2" + down;
+        p.hasValue = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 LIMIT 1";
+        p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
+        p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
+        q->keys.push_back(std::move(p));
+    }
+    return q;
+}
+
+struct Found {
+    int64_t id = 0, ver = 0;
+    std::string rec;
+    std::string image;
+    bool imageNull = true;
+};
+
+// Runs a reading statement; at most one row.
+bool fetch(Stmt& s, Found& f, bool withImage) {
+    Using u{s};
+    if (!s.step(CallKind::Read)) return false;
+    f.id = s.int64(0);
+    f.ver = s.int64(1);
+    f.rec = s.blob(2);
+    if (withImage) {
+        f.imageNull = s.isNull(3);
+        f.image = s.blob(3);
+    }
+    return true;
+}
+
+bool fetchById(Cursor& cur, int64_t id, Found& f, std::vector<std::string>* images = nullptr,
+               std::vector<bool>* nulls = nullptr) {
+    Stmt& s = cur.client->conn->prepare(cur.sql->byId);
+    Using u{s};
+    s.bind(1, id);
+    if (!s.step(CallKind::Read)) return false;
+    f.id = s.int64(0);
+    f.ver = s.int64(1);
+    f.rec = s.blob(2);
+    if (images) {
+        for (size_t k = 0; k < cur.spec->keys.size(); ++k) {
+            nulls->push_back(s.isNull(3 + int(k)));
+            images->push_back(s.blob(3 + int(k)));
+        }
+    }
+    return true;
+}
+
+// Returns a record into the caller's data buffer: 22 when it does not fit.
+int16_t giveRecord(const Call& c, const std::string& rec) {
+    if (!c.dataLen) return kDataBufferLength;
+    uint32_t cap = *c.dataLen;
+    uint32_t n = uint32_t(std::min<size_t>(cap, rec.size()));
+    if (n && c.data) std::memcpy(c.data, rec.data(), n);
+    *c.dataLen = n;
+    return n < rec.size() ? kDataBufferLength : kOk;
+}
+
+void giveKey(const Call& c, const Key& key, const std::string& rec) {
+    std::string v = keyValue(key, reinterpret_cast<const uint8_t*>(rec.data()));
+    std::memcpy(c.key, v.data(), v.size());
+}
+
+void standOn(Cursor& cur, int path, const Found& f, bool withRecord) {
+    cur.path = path;
+    cur.onEntry = path >= 0 && !f.imageNull;
+    cur.pathNull = path >= 0 && f.imageNull;
+    cur.image = f.image;
+    cur.entryId = f.id;
+    cur.entryGoneByMe = false;
+    cur.recId = f.id;
+    cur.recVer = f.ver;
+    cur.haveRecord = withRecord;
+    cur.physId = f.id;
+}
+
+// Checks the key number of a keyed operation and that the key buffer holds the key.
+int16_t checkKey(const Cursor& cur, const Call& c) {
+    if (c.keyNum < 0 || size_t(c.keyNum) >= cur.spec->keys.size()) return kBadKeyNumber;
+    if (!c.key || c.keyLen < cur.spec->keys[size_t(c.keyNum)].length) return kKeyBufferShort;
+    return kOk;
+}
+
+// ---- operations ----
+
+int16_t openFile(const Call& c) {
+    std::string folder, name;
+    if (int16_t st = splitPath(c.key, c.keyLen, folder, name)) return st;
+    Client& cl = *c.client;
+    std::string schema;
+    if (int16_t st = attachStore(cl, folder, false, schema)) return st;
+    Stmt& s = cl.conn->prepare("SELECT id, spec, owner FROM " + schema + ".vx_catalogue WHERE name=?1");
+    int64_t id = 0;
+    std::string specBuf, owner;
+    {
+        Using u{s};
+        s.bindText(1, name);
+        if (s.step(CallKind::Read)) {
+            id = s.int64(0);
+            specBuf = s.blob(1);
+            owner = s.blob(2);
+        }
+    }
+    if (!id) {
+        detachUnused(cl);
+        return kFileNotFound;
+    }
+    auto spec = std::make_shared<FileSpec>();
+    if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(specBuf.data()), uint32_t(specBuf.size()), *spec)) {
+        detachUnused(cl);
+        return kNotBtrieveFile;
+    }
+    if (!owner.empty()) {
+        std::string given;
+        if (c.data && c.dataLen)
+            given.assign(reinterpret_cast<const char*>(c.data), strnlen(reinterpret_cast<const char*>(c.data), *c.dataLen));
+        if (given != owner) {
+            detachUnused(cl);
+            return kInvalidOwner;
+        }
+    }
+    auto cur = std::make_unique<Cursor>();
+    cur->handle = nextHandle++;
+    if (nextHandle == 0) nextHandle = 1;
+    cur->client = &cl;
+    cur->folder = folder;
+    cur->fileId = id;
+    cur->table = schema + ".r" + std::to_string(id);
+    cur->spec = spec;
+    cur->sql = buildSql(cur->table, *spec);
+    cl.stores[folder].openFiles++;
+    std::memset(c.pb, 0, 128);
+    std::memcpy(c.pb, kPositionMagic, 4);
+    put32(c.pb + 4, cur->handle);
+    put32(c.pb + 8, ~cur->handle);
+    cursors[cur->handle] = std::move(cur);
+    return kOk;
+}
+
+void closeCursor(Cursor& cur) {
+    Client& cl = *cur.client;
+    auto it = cl.stores.find(cur.folder);
+    if (it != cl.stores.end()) it->second.openFiles--;
+    cursors.erase(cur.handle);
+    detachUnused(cl);
+}
+
+int16_t closeFile(const Call& c, Cursor& cur) {
+    closeCursor(cur);
+    std::memset(c.pb, 0, 12);
+    return kOk;
+}
+
+int16_t createFile(const Call& c) {
+    std::string folder, name;
+    if (int16_t st = splitPath(c.key, c.keyLen, folder, name)) return st;
+    if (!c.dataLen) return kDataBufferLength;
+    FileSpec spec;
+    if (int16_t st = parseCreateBuffer(c.data, *c.dataLen, spec)) return st;
+    Client& cl = *c.client;
+    std::string schema;
+    if (int16_t st = attachStore(cl, folder, true, schema)) return st;
+    const std::string blob(reinterpret_cast<const char*>(c.data), *c.dataLen);
+    int16_t st = runWrite(cl, [&]() -> int16_t {
+        Stmt& has = cl.conn->prepare("SELECT 1 FROM " + schema + ".vx_catalogue WHERE name=?1");
+        {
+            Using u{has};
+            has.bindText(1, name);
+            if (has.step(CallKind::Read)) return kFileExists;  // never overwrites a file
+        }
+        Stmt& ins = cl.conn->prepare("INSERT INTO " + schema +
+                                     ".vx_catalogue(name, spec, records, dist) VALUES(?1, ?2, 0, ?3)");
+        {
+            Using u{ins};
+            ins.bindText(1, name).bind(2, blob).bind(3, packCounts(std::vector<int64_t>(spec.keys.size(), 0)));
+            ins.step(CallKind::Insert);
+        }
+        const std::string id = std::to_string(sqlite3_last_insert_rowid(cl.conn->db()));
+        const std::string table = "r" + id;
+        std::string ddl = "CREATE TABLE " + schema + "." + table +
+                          "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
+        for (size_t k = 0; k < spec.keys.size(); ++k) ddl += ", " + keyColumn(k) + " BLOB";
+        cl.conn->exec(ddl + ")");
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            // A unique index holds the row id too, so it also orders (image, id).
+            const bool unique = !spec.keys[k].dup;
+            cl.conn->exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table +
+                          "_" + keyColumn(k) + " ON " + table + "(" + keyColumn(k) + (unique ? ")" : ", id)"));
+        }
+        return kOk;
+    });
+    cl.conn->forgetStatements();
+    detachUnused(cl);
+    return st;
+}
+
+int16_t statFile(const Call& c, Cursor& cur) {
+    const FileSpec& spec = *cur.spec;
+    const uint32_t need = kStatHeader + uint32_t(spec.segmentSpecs.size() + spec.acsBlock.size());
+    if (!c.dataLen || !c.data || *c.dataLen < need) return kDataBufferLength;
+    auto cached = cur.client->counts.find(cur.table);
+    Counts n = cached != cur.client->counts.end() ? cached->second : readCounts(cur);
+    uint8_t* d = c.data;
+    std::memset(d, 0, need);
+    put16(d, spec.recordLength);
+    put16(d + 2, spec.pageSize);
+    d[4] = uint8_t(spec.keys.size());
+    d[5] = kFileVersion;
+    put32(d + 6, uint32_t(std::min<int64_t>(n.records, INT32_MAX)));
+    put16(d + 10, spec.fileFlags);
+    std::memcpy(d + kStatHeader, spec.segmentSpecs.data(), spec.segmentSpecs.size());
+    size_t seg = 0;
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+        for (size_t j = 0; j < spec.keys[k].segs.size(); ++j, ++seg)
+            put32(d + kStatHeader + 16 * seg + 6, uint32_t(std::min<int64_t>(n.distinct[k], INT32_MAX)));
+    std::memcpy(d + kStatHeader + spec.segmentSpecs.size(), spec.acsBlock.data(), spec.acsBlock.size());
+    *c.dataLen = need;
+    return kOk;
+}
+
+// A keyed get: the first entry in the direction asked, from the key buffer's value.
+int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
+    if (int16_t st = checkKey(cur, c)) return st;
+    const size_t k = size_t(c.keyNum);
+    const Key& key = cur.spec->keys[k];
+    const FileSql::PerKey& q = cur.sql->keys[k];
+    Connection& conn = *cur.client->conn;
+    Found f;
+    bool hit = false;
+    if (base == opGetFirst || base == opGetLast) {
+        hit = fetch(conn.prepare(base == opGetFirst ? q.first : q.last), f, true);
+    } else {
+        std::string want;
+        const bool isNull = !encodeKey(*cur.spec, key, keyBufferSource(key, c.key), want);
+        if (isNull) {
+            // An all-null value is in no index; for ranges it still orders by its bytes.
+            if (base == opGetEqual) return kKeyNotFound;
+            FileSpec plain = *cur.spec;
+            plain.keys[k].nullable = false;
+            encodeKey(plain, plain.keys[k], keyBufferSource(plain.keys[k], c.key), want);
+        }
+        const std::string* sql = nullptr;
+        switch (base) {
+        case opGetEqual: sql = &q.eq; break;
+        case opGetGreater: sql = &q.gt; break;
+        case opGetGreaterOrEqual: sql = &q.ge; break;
+        case opGetLess: sql = &q.lt; break;
+        default: sql = &q.le; break;
+        }
+        Stmt& s = conn.prepare(*sql);
+        s.bind(1, want);
+        hit = fetch(s, f, true);
+    }
+    if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
+    int16_t st = keyOnly ? kOk : giveRecord(c, f.rec);
+    standOn(cur, int(k), f, !keyOnly);
+    giveKey(c, key, f.rec);
+    return st;
+}
+
+// Next or previous along the key path from the position (image, id).
+int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
+    if (int16_t st = checkKey(cur, c)) return st;
+    const size_t k = size_t(c.keyNum);
+    const Key& key = cur.spec->keys[k];
+    const FileSql::PerKey& q = cur.sql->keys[k];
+    Connection& conn = *cur.client->conn;
+    if (cur.path != int(k)) {
+        // The path changes only from a record this position still holds.
+        Found f;
+        std::vector<std::string> images;
+        std::vector<bool> nulls;
+        if (!cur.recId || !fetchById(cur, cur.recId, f, &images, &nulls)) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
+        f.image = images[k];
+        f.imageNull = nulls[k];
+        const bool had = cur.haveRecord;
+        standOn(cur, int(k), f, had);
+    }
+    if (cur.pathNull) return kNullKeyPath;
+    if (!cur.onEntry) return kNoPosition;
+    if (keyOnly && !cur.entryGoneByMe) {
+        Stmt& s = conn.prepare(q.hasEntry);
+        Using u{s};
+        s.bind(1, cur.image).bind(2, cur.entryId);
+        if (!s.step(CallKind::Read)) return kLostPosition;
+    }
+    Found f;
+    bool hit = false;
+    if (key.dup) {
+        Stmt& s = conn.prepare(next ? q.afterDup : q.beforeDup);
+        s.bind(1, cur.image).bind(2, cur.entryId);
+        hit = fetch(s, f, true);
+    }
+    if (!hit) {
+        Stmt& s = conn.prepare(next ? q.gt : q.lt);
+        s.bind(1, cur.image);
+        hit = fetch(s, f, true);
+    }
+    if (!hit) return kEndOfFile;
+    int16_t st = keyOnly ? kOk : giveRecord(c, f.rec);
+    standOn(cur, int(k), f, !keyOnly);
+    giveKey(c, key, f.rec);
+    return st;
+}
+
+int16_t getDirect(const Call& c, Cursor& cur) {
+    if (!c.dataLen || !c.data || *c.dataLen < 4) return kDataBufferLength;
+    const int64_t id = le32(c.data);
+    const bool setPath = c.keyNum >= 0;
+    if (setPath) {
+        if (int16_t st = checkKey(cur, c)) return st;
+    }
+    Found f;
+    std::vector<std::string> images;
+    std::vector<bool> nulls;
+    if (id == 0 || !fetchById(cur, id, f, &images, &nulls)) return kInvalidAddress;
+    int16_t st = giveRecord(c, f.rec);
+    if (setPath) {
+        f.image = images[size_t(c.keyNum)];
+        f.imageNull = nulls[size_t(c.keyNum)];
+        standOn(cur, c.keyNum, f, true);
+        giveKey(c, cur.spec->keys[size_t(c.keyNum)], f.rec);
+    } else {
+        standOn(cur, -1, f, true);
+    }
+    return st;
+}
+
+int16_t getPosition(const Call& c, Cursor& cur) {
+    if (!cur.recId) return kNoPosition;
+    if (!c.dataLen || !c.data || *c.dataLen < 4) return kDataBufferLength;
+    put32(c.data, uint32_t(cur.recId));
+    *c.dataLen = 4;
+    return kOk;
+}
+
+int16_t step(const Call& c, Cursor& cur, uint16_t op) {
+    Connection& conn = *cur.client->conn;
+    const FileSql& q = *cur.sql;
+    Found f;
+    bool hit;
+    if (op == opStepFirst || op == opStepLast) {
+        hit = fetch(conn.prepare(op == opStepFirst ? q.stepFirst : q.stepLast), f, false);
+    } else {
+        if (!cur.physId) return kNoPosition;
+        Stmt& s = conn.prepare(op == opStepNext ? q.stepNext : q.stepPrevious);
+        s.bind(1, cur.physId);
+        hit = fetch(s, f, false);
+    }
+    if (!hit) return kEndOfFile;
+    int16_t st = giveRecord(c, f.rec);
+    standOn(cur, -1, f, true);
+    return st;
+}
+
+// The record the caller gives for an insert or update, checked against the file.
+int16_t takeRecord(const Call& c, const FileSpec& spec, std::string& rec) {
+    if (!c.dataLen || !c.data) return kDataBufferLength;
+    const uint32_t n = *c.dataLen;
+    if (n < spec.recordLength || n > kMaxRecord) return kDataBufferLength;
+    rec.assign(reinterpret_cast<const char*>(c.data), spec.variable ? n : spec.recordLength);
+    return kOk;
+}
+
+struct Images {
+    std::vector<std::string> image;
+    std::vector<bool> null;
+};
+
+Images imagesOf(const FileSpec& spec, const std::string& rec) {
+    Images im;
+    const auto* r = reinterpret_cast<const uint8_t*>(rec.data());
+    for (const Key& key : spec.keys) {
+        std::string s;
+        im.null.push_back(!encodeKey(spec, key, recordSource(key, r), s));
+        im.image.push_back(std::move(s));
+    }
+    return im;
+}
+
+bool hasValue(Cursor& cur, size_t k, const std::string& image) {
+    Stmt& s = cur.client->conn->prepare(cur.sql->keys[k].hasValue);
+    Using u{s};
+    s.bind(1, image);
+    return s.step(CallKind::Read);
+}
+
+void bindImages(Stmt& s, const Images& im) {
+    for (size_t k = 0; k < im.image.size(); ++k) {
+        if (im.null[k])
+            s.bindNull(int(k) + 2);
+        else
+            s.bind(int(k) + 2, im.image[k]);
+    }
+}
+
+// Gives autoincrement segments that hold 0 the next number: the highest plus one.
+void numberAutoIncrements(Cursor& cur, std::string& rec) {
+    const FileSpec& spec = *cur.spec;
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+        const Key& key = spec.keys[k];
+        if (!key.autoinc) continue;
+        const Segment& seg = key.segs[0];
+        auto* p = reinterpret_cast<uint8_t*>(rec.data()) + seg.pos;
+        bool zero = true;
+        for (size_t j = 0; j < seg.len; ++j) zero = zero && p[j] == 0;
+        if (!zero) continue;
+        uint64_t top = 0;
+        Stmt& s = cur.client->conn->prepare(cur.sql->keys[k].top);
+        {
+            Using u{s};
+            if (s.step(CallKind::Read)) {
+                std::string img = s.blob(0);
+                for (char ch : img) top = (top << 8) | uint8_t(ch);
+            }
+        }
+        uint64_t next = top + 1;
+        for (size_t j = 0; j < seg.len; ++j) p[j] = uint8_t(next >> (8 * j));
+    }
+}
+
+int16_t insertRecord(const Call& c, Cursor& cur) {
+    const FileSpec& spec = *cur.spec;
+    std::string rec;
+    if (int16_t st = takeRecord(c, spec, rec)) return st;
+    const bool setPath = c.keyNum >= 0 && !spec.keys.empty();
+    if (setPath) {
+        if (int16_t st = checkKey(cur, c)) return st;
+    }
+    int64_t id = 0;
+    Images im;
+    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
+        numberAutoIncrements(cur, rec);
+        im = imagesOf(spec, rec);
+        Counts& n = countsFor(cur);
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
+        Stmt& s = cur.client->conn->prepare(cur.sql->insert);
+        Using u{s};
+        s.bind(1, rec);
+        bindImages(s, im);
+        s.step(CallKind::Insert, kRecordInUse);
+        id = sqlite3_last_insert_rowid(cur.client->conn->db());
+        ++n.records;
+        return kOk;
+    });
+    if (st) return st;
+    // The numbers given to autoincrement fields go back to the caller.
+    for (const Key& key : spec.keys)
+        if (key.autoinc) std::memcpy(c.data + key.segs[0].pos, rec.data() + key.segs[0].pos, key.segs[0].len);
+    Found f;
+    f.id = id;
+    f.ver = 1;
+    if (setPath) {
+        f.image = im.image[size_t(c.keyNum)];
+        f.imageNull = im.null[size_t(c.keyNum)];
+        standOn(cur, c.keyNum, f, true);
+        giveKey(c, spec.keys[size_t(c.keyNum)], rec);
+    } else {
+        standOn(cur, -1, f, true);
+    }
+    return kOk;
+}
+
+// Reads the current record for an update or delete, refusing a stale one (inv. 8).
+int16_t currentForWrite(Cursor& cur, Found& old, Images& oldIm) {
+    if (!fetchById(cur, cur.recId, old, &oldIm.image, &oldIm.null)) return kConflict;
+    if (old.ver != cur.recVer) return kConflict;
+    return kOk;
+}
+
+int16_t updateRecord(const Call& c, Cursor& cur) {
+    if (!cur.haveRecord) return kNoPosition;
+    const FileSpec& spec = *cur.spec;
+    std::string rec;
+    if (int16_t st = takeRecord(c, spec, rec)) return st;
+    Images im = imagesOf(spec, rec);
+    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
+        Found old;
+        Images oldIm;
+        if (int16_t s = currentForWrite(cur, old, oldIm)) return s;
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
+            if (!same && !spec.keys[k].mod) return kModifiableKey;
+        }
+        Counts& n = countsFor(cur);
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
+            if (same) continue;
+            if (!im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
+        }
+        Stmt& s = cur.client->conn->prepare(cur.sql->update);
+        {
+            Using u{s};
+            s.bind(1, rec);
+            bindImages(s, im);
+            s.bind(int(spec.keys.size()) + 2, cur.recId).bind(int(spec.keys.size()) + 3, cur.recVer);
+            s.step(CallKind::Update, kRecordInUse);
+            if (s.changes() != 1) return kConflict;
+        }
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
+            if (same || oldIm.null[k]) continue;
+            if (!spec.keys[k].dup || !hasValue(cur, k, oldIm.image[k])) --n.distinct[k];
+        }
+        return kOk;
+    });
+    if (st) return st;
+    cur.recVer++;
+    if (cur.path >= 0) {
+        cur.image = im.image[size_t(cur.path)];
+        cur.pathNull = im.null[size_t(cur.path)];
+        cur.onEntry = !cur.pathNull;
+        cur.entryId = cur.recId;
+        cur.entryGoneByMe = false;
+    }
+    return kOk;
+}
+
+int16_t deleteRecord(Cursor& cur) {
+    if (!cur.haveRecord) return kNoPosition;
+    const FileSpec& spec = *cur.spec;
+    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
+        Found old;
+        Images oldIm;
+        if (int16_t s = currentForWrite(cur, old, oldIm)) return s;
+        Stmt& s = cur.client->conn->prepare(cur.sql->remove);
+        {
+            Using u{s};
+            s.bind(1, cur.recId);
+            s.step(CallKind::Delete, kRecordInUse);
+        }
+        Counts& n = countsFor(cur);
+        --n.records;
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!oldIm.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, oldIm.image[k]))) --n.distinct[k];
+        return kOk;
+    });
+    if (st) return st;
+    // Next and previous go on from where the record stood; step from its address.
+    cur.haveRecord = false;
+    cur.recId = 0;
+    cur.entryGoneByMe = true;
+    return kOk;
+}
+
+int16_t beginTransaction(Client& c) {
+    if (c.inTransaction) return kTransactionActive;
+    c.conn->exec("BEGIN IMMEDIATE", CallKind::Other, kFileInUse);
+    c.inTransaction = true;
+    c.transactionLost = false;
+    c.counts.clear();
+    return kOk;
+}
+
+void rollback(Client& c) {
+    if (!sqlite3_get_autocommit(c.conn->db())) {
+        try {
+            c.conn->exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+        }
+    }
+    c.inTransaction = false;
+    c.transactionLost = false;
+    c.counts.clear();
+}
+
+int16_t endTransaction(Client& c) {
+    if (!c.inTransaction) return kNoTransaction;
+    if (c.transactionLost) {
+        rollback(c);
+        detachUnused(c);
+        return kTransactionError;
+    }
+    int16_t st = kOk;
+    try {
+        flushCounts(c);
+        c.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
+    } catch (const StoreFailure& f) {
+        st = f.status;  // never reported as a commit: the transaction is undone
+    }
+    if (st) {
+        rollback(c);
+    } else {
+        c.inTransaction = false;
+        c.counts.clear();
+    }
+    detachUnused(c);
+    return st;
+}
+
+int16_t abortTransaction(Client& c) {
+    if (!c.inTransaction) return kNoTransaction;
+    rollback(c);
+    detachUnused(c);
+    return kOk;
+}
+
+int16_t resetClient(Client& c) {
+    std::vector<Cursor*> mine;
+    for (auto& [h, cur] : cursors)
+        if (cur->client == &c) mine.push_back(cur.get());
+    if (c.inTransaction) rollback(c);
+    for (Cursor* cur : mine) closeCursor(*cur);
+    return kOk;
+}
+
+int16_t version(const Call& c) {
+    if (!c.dataLen || !c.data || *c.dataLen < 5) return kDataBufferLength;
+    const uint32_t n = std::min<uint32_t>(*c.dataLen / 5, 3);
+    for (uint32_t i = 0; i < n; ++i) {
+        put16(c.data + 5 * i, 9);
+        put16(c.data + 5 * i + 2, 5);
+        c.data[5 * i + 4] = 'N';
+    }
+    *c.dataLen = 5 * n;
+    return kOk;
+}
+
+int16_t setOwner(const Call& c, Cursor& cur, bool clear) {
+    std::string owner;
+    if (!clear) {
+        if (!c.key) return kInvalidOwner;
+        owner.assign(reinterpret_cast<const char*>(c.key), strnlen(reinterpret_cast<const char*>(c.key), std::min<int>(c.keyLen, 8)));
+    }
+    const std::string schema = schemaOf(cur);
+    return runWrite(*cur.client, [&]() -> int16_t {
+        Stmt& s = cur.client->conn->prepare("SELECT owner FROM " + schema + ".vx_catalogue WHERE id=?1");
+        std::string now;
+        {
+            Using u{s};
+            s.bind(1, cur.fileId);
+            if (!s.step(CallKind::Read)) return kNotBtrieveFile;
+            now = s.blob(0);
+        }
+        if (!clear && !now.empty()) return kOwnerAlreadySet;
+        Stmt& w = cur.client->conn->prepare("UPDATE " + schema + ".vx_catalogue SET owner=?1 WHERE id=?2");
+        Using u{w};
+        if (clear)
+            w.bindNull(1);
+        else
+            w.bind(1, owner);
+        w.bind(2, cur.fileId);
+        w.step(CallKind::Update);
+        return kOk;
+    });
+}
+
+int16_t dispatch(const Call& c) {
+    if (c.op >= 100) return kInvalidOperation;  // lock biases: the system takes no locks
+    switch (c.op) {
+    case opOpen:
+        if (!c.pb) return kFileNotOpen;
+        return openFile(c);
+    case opCreate: return createFile(c);
+    case opBegin: return beginTransaction(*c.client);
+    case opEnd: return endTransaction(*c.client);
+    case opAbort: return abortTransaction(*c.client);
+    case opVersion: return version(c);
+    case opReset: return resetClient(*c.client);
+    case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
+    default: break;
+    }
+    Cursor* cur = cursorOf(c.pb);
+    const bool known = (c.op <= opStepPrevious && c.op != 16 && c.op != 17 && c.op != 18 && c.op != 25 &&
+                        c.op != 31 && c.op != 32) ||
+                       (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast);
+    if (!known) return kInvalidOperation;
+    if (!cur) return kFileNotOpen;
+    const bool keyOnly = c.op >= opKeyOnly;
+    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    switch (base) {
+    case opClose: return closeFile(c, *cur);
+    case opInsert: return insertRecord(c, *cur);
+    case opUpdate: return updateRecord(c, *cur);
+    case opDelete: return deleteRecord(*cur);
+    case opGetEqual:
+    case opGetGreater:
+    case opGetGreaterOrEqual:
+    case opGetLess:
+    case opGetLessOrEqual:
+    case opGetFirst:
+    case opGetLast: return getKeyed(c, *cur, base, keyOnly);
+    case opGetNext:
+    case opGetPrevious: return getAdjacent(c, *cur, base == opGetNext, keyOnly);
+    case opStat: return statFile(c, *cur);
+    case opGetPosition: return getPosition(c, *cur);
+    case opGetDirect: return getDirect(c, *cur);
+    case opStepNext:
+    case opStepFirst:
+    case opStepLast:
+    case opStepPrevious: return step(c, *cur, base);
+    case opUnlock: return kOk;  // no locks are ever held
+    case opSetOwner: return setOwner(c, *cur, false);
+    case opClearOwner: return setOwner(c, *cur, true);
+    default: return kInvalidOperation;
+    }
+}
+
+int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
+             const void* clientId) {
+    std::lock_guard lock(engineMutex);
+    try {
+        Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
+               keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
+        return dispatch(c);
+    } catch (const StoreFailure& f) {
+        return f.status;
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    } catch (...) {
+        return kIoError;
+    }
+}
+
+}  // namespace
+}  // namespace vx::btr
+
+extern "C" {
+
+int16_t BTRCALL(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+                uint8_t keyLength, int8_t keyNumber) {
+    return vx::btr::call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber, nullptr);
+}
+
+int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength, void* keyBuffer,
+                  uint8_t keyLength, int8_t keyNumber, void* clientId) {
+    return vx::btr::call(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber, clientId);
+}
+
+int vxbtrieve_fault(const char* spec) { return vx::btr::setFault(spec); }
+}

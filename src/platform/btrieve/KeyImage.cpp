@@ -1,0 +1,168 @@
+// File specifications from create buffers, and the one encoder of key byte images.
+#include "BtrInternal.h"
+
+#include <cstring>
+
+namespace vx::btr {
+namespace {
+
+uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+constexpr uint32_t kHeaderSize = 16;
+constexpr uint32_t kSegmentSize = 16;
+constexpr uint32_t kAcsSize = 265;
+constexpr uint8_t kAcsSignature = 0xAC;
+constexpr size_t kMaxKeys = 119;
+
+int16_t segmentKind(uint16_t flags, uint8_t type, uint16_t len, SegKind& kind) {
+    if (!(flags & kfExtType)) {
+        kind = (flags & kfBin) ? SegKind::Unsigned : SegKind::String;
+        return kOk;
+    }
+    switch (type) {
+    case 0: kind = SegKind::String; return kOk;
+    case 1:
+        kind = SegKind::Integer;
+        return (len == 1 || len == 2 || len == 4 || len == 8) ? kOk : kKeyLength;
+    case 3: kind = SegKind::Date; return len == 4 ? kOk : kKeyLength;
+    case 10: kind = SegKind::LString; return len >= 2 ? kOk : kKeyLength;
+    case 11: kind = SegKind::ZString; return kOk;
+    case 14: kind = SegKind::Unsigned; return kOk;
+    case 15: kind = SegKind::AutoInc; return (len == 2 || len == 4) ? kOk : kKeyLength;
+    default: return kKeyType;
+    }
+}
+
+// Appends the fixed-width image of one segment (inv. 1).
+void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights, std::string& out) {
+    const size_t start = out.size();
+    const bool acs = (seg.flags & kfAcs) && weights;
+    auto weigh = [&](uint8_t b) { return char(acs ? weights[b] : b); };
+    switch (seg.kind) {
+    case SegKind::String:
+        for (size_t j = 0; j < seg.len; ++j) out.push_back(weigh(p[j]));
+        break;
+    case SegKind::ZString: {
+        // Text ends at its NUL; zero padding keeps a shorter text before a longer one.
+        size_t n = strnlen(reinterpret_cast<const char*>(p), seg.len);
+        for (size_t j = 0; j < n; ++j) out.push_back(weigh(p[j]));
+        out.append(seg.len - n, '\0');
+        break;
+    }
+    case SegKind::LString: {
+        // Padded text first, its length last: embedded zeros still order exactly.
+        size_t n = std::min<size_t>(p[0], seg.len - 1u);
+        for (size_t j = 0; j < n; ++j) out.push_back(weigh(p[1 + j]));
+        out.append(seg.len - 1u - n, '\0');
+        out.push_back(char(n));
+        break;
+    }
+    case SegKind::Integer:
+    case SegKind::Date:
+        for (size_t j = seg.len; j-- > 0;) out.push_back(char(p[j]));
+        out[start] = char(uint8_t(out[start]) ^ 0x80);  // negatives before positives
+        break;
+    case SegKind::Unsigned:
+    case SegKind::AutoInc:
+        for (size_t j = seg.len; j-- > 0;) out.push_back(char(p[j]));
+        break;
+    }
+    if (seg.flags & kfDesc)
+        for (size_t j = start; j < out.size(); ++j) out[j] = char(~uint8_t(out[j]));
+}
+
+}  // namespace
+
+int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
+    if (!buf || len < kHeaderSize) return kDataBufferLength;
+    FileSpec s;
+    s.recordLength = u16(buf);
+    s.pageSize = u16(buf + 2);
+    const uint16_t keyCount = u16(buf + 4);
+    s.fileFlags = u16(buf + 10);
+    s.variable = s.fileFlags & 1;
+    if (s.pageSize < 512 || s.pageSize > 16384 || s.pageSize % 512) return kPageSize;
+    if (s.recordLength == 0 || s.recordLength > kMaxRecord) return kRecordLength;
+    if (keyCount > kMaxKeys) return 26;
+
+    uint32_t off = kHeaderSize;
+    bool anyAcs = false;
+    for (uint16_t k = 0; k < keyCount; ++k) {
+        Key key;
+        for (;;) {
+            if (off + kSegmentSize > len) return kDataBufferLength;
+            const uint8_t* p = buf + off;
+            Segment seg;
+            const uint16_t pos1 = u16(p);
+            seg.len = u16(p + 2);
+            seg.flags = u16(p + 4);
+            seg.nullValue = p[11];
+            if (seg.len == 0) return kKeyLength;
+            if (pos1 == 0 || uint32_t(pos1) - 1 + seg.len > s.recordLength) return kKeyPosition;
+            seg.pos = uint16_t(pos1 - 1);
+            if (int16_t st = segmentKind(seg.flags, p[10], seg.len, seg.kind)) return st;
+            anyAcs = anyAcs || (seg.flags & kfAcs);
+            if (key.segs.empty()) {
+                key.dup = seg.flags & kfDup;
+                key.mod = seg.flags & kfMod;
+                key.nullable = seg.flags & kfNull;
+            } else if (bool(seg.flags & kfDup) != key.dup || bool(seg.flags & kfMod) != key.mod) {
+                return kInconsistentFlags;
+            }
+            key.autoinc = key.autoinc || seg.kind == SegKind::AutoInc;
+            key.length = uint16_t(key.length + seg.len);
+            key.segs.push_back(seg);
+            s.segmentSpecs.append(reinterpret_cast<const char*>(p), kSegmentSize);
+            off += kSegmentSize;
+            if (!(seg.flags & kfSegment)) break;
+        }
+        if (key.length > kMaxKeyLength) return kKeyLength;
+        // The next number is taken from the highest value: one segment, unique.
+        if (key.autoinc && (key.segs.size() != 1 || key.dup)) return kInconsistentFlags;
+        s.keys.push_back(std::move(key));
+    }
+    if (anyAcs) {
+        if (off + kAcsSize > len || buf[off] != kAcsSignature) return kBadAltSequence;
+        s.acsBlock.assign(reinterpret_cast<const char*>(buf + off), kAcsSize);
+    }
+    spec = std::move(s);
+    return kOk;
+}
+
+SegmentSource recordSource(const Key&, const uint8_t* record) {
+    return [record](size_t, const Segment& seg) { return record + seg.pos; };
+}
+
+SegmentSource keyBufferSource(const Key& key, const uint8_t* keyBuffer) {
+    return [&key, keyBuffer](size_t i, const Segment&) {
+        size_t off = 0;
+        for (size_t j = 0; j < i; ++j) off += key.segs[j].len;
+        return keyBuffer + off;
+    };
+}
+
+bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image) {
+    image.clear();
+    if (key.nullable) {
+        bool allNull = true;
+        for (size_t i = 0; i < key.segs.size() && allNull; ++i) {
+            const uint8_t* p = src(i, key.segs[i]);
+            for (size_t j = 0; j < key.segs[i].len; ++j)
+                if (p[j] != key.segs[i].nullValue) { allNull = false; break; }
+        }
+        if (allNull) return false;  // inv. 2
+    }
+    const uint8_t* weights = spec.acsBlock.empty() ? nullptr : spec.weights();
+    image.reserve(key.length);
+    for (size_t i = 0; i < key.segs.size(); ++i) encodeSegment(key.segs[i], src(i, key.segs[i]), weights, image);
+    return true;
+}
+
+std::string keyValue(const Key& key, const uint8_t* record) {
+    std::string v;
+    v.reserve(key.length);
+    for (const Segment& seg : key.segs) v.append(reinterpret_cast<const char*>(record + seg.pos), seg.len);
+    return v;
+}
+
+}  // namespace vx::btr

@@ -1,0 +1,163 @@
+// The store under the engine: SQLite connections, cached statements, the mapping of
+// SQLite's failures to statuses, and the test shim that injects those failures.
+#include "BtrInternal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace vx::btr {
+namespace {
+
+struct Fault {
+    CallKind kind = CallKind::Other;  // Other: no fault armed
+    int nth = 0;
+    int code = SQLITE_OK;
+    bool always = false;
+    int seen = 0;
+};
+
+std::mutex faultMutex;
+Fault fault;
+
+int busyTimeoutMs() {
+    static const int ms = [] {
+        const char* v = std::getenv("VEXADOR_BTRIEVE_BUSY_MS");
+        int n = v ? std::atoi(v) : 0;
+        return n > 0 ? n : 5000;
+    }();
+    return ms;
+}
+
+// Reads the environment's fault once, when the library is loaded.
+const int faultFromEnvironment = [] {
+    const char* v = std::getenv("VEXADOR_BTRIEVE_FAULT");
+    return v ? setFault(v) : 0;
+}();
+
+}  // namespace
+
+int16_t mapSqliteError(int rc, int16_t busyStatus) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return busyStatus;
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_NOMEM: return kNoMemory;
+    case SQLITE_CONSTRAINT: return kDuplicateKey;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return kNotBtrieveFile;
+    default: return kIoError;
+    }
+}
+
+int setFault(const char* spec) {
+    std::lock_guard lock(faultMutex);
+    fault = Fault{};
+    if (!spec || !*spec) return 0;
+    std::string s(spec);
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        size_t colon = s.find(':', start);
+        parts.push_back(s.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 3 || parts.size() > 4) return -1;
+    static const std::map<std::string, CallKind> kinds{{"read", CallKind::Read},
+                                                       {"insert", CallKind::Insert},
+                                                       {"update", CallKind::Update},
+                                                       {"delete", CallKind::Delete},
+                                                       {"commit", CallKind::Commit}};
+    static const std::map<std::string, int> codes{
+        {"ioerr", SQLITE_IOERR}, {"full", SQLITE_FULL}, {"busy", SQLITE_BUSY}, {"cantopen", SQLITE_CANTOPEN}};
+    auto k = kinds.find(parts[0]);
+    auto c = codes.find(parts[2]);
+    int nth = std::atoi(parts[1].c_str());
+    if (k == kinds.end() || c == codes.end() || nth < 1) return -1;
+    if (parts.size() == 4 && parts[3] != "always") return -1;
+    fault = Fault{k->second, nth, c->second, parts.size() == 4, 0};
+    return 0;
+}
+
+int faultFor(CallKind kind) {
+    (void)faultFromEnvironment;
+    std::lock_guard lock(faultMutex);
+    if (fault.kind == CallKind::Other || fault.kind != kind) return SQLITE_OK;
+    ++fault.seen;
+    if (fault.seen == fault.nth || (fault.always && fault.seen > fault.nth)) return fault.code;
+    return SQLITE_OK;
+}
+
+// ---- Stmt ----
+
+Stmt& Stmt::bind(int i, const std::string& blob) {
+    sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Stmt& Stmt::bindText(int i, const std::string& text) {
+    sqlite3_bind_text(s_, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool Stmt::step(CallKind kind, int16_t busy) {
+    if (int injected = faultFor(kind)) {
+        sqlite3_reset(s_);
+        throw StoreFailure{mapSqliteError(injected, busy)};
+    }
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    rc = sqlite3_reset(s_);
+    throw StoreFailure{mapSqliteError(rc, busy)};
+}
+
+std::string Stmt::blob(int col) const {
+    const void* p = sqlite3_column_blob(s_, col);
+    int n = sqlite3_column_bytes(s_, col);
+    return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
+}
+
+// ---- Connection ----
+
+Connection::Connection() {
+    // The main database is private memory: every store is attached under its own name.
+    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreFailure{mapSqliteError(rc, kFileInUse)};
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs());
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Connection::~Connection() {
+    cache_.clear();
+    sqlite3_close_v2(db_);
+}
+
+Stmt& Connection::prepare(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return it->second->reset();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        throw StoreFailure{mapSqliteError(rc, kFileInUse)};
+    }
+    auto& slot = cache_[sql];
+    slot = std::make_unique<Stmt>(db_, s);
+    return *slot;
+}
+
+void Connection::exec(const std::string& sql, CallKind kind, int16_t busy) {
+    Stmt& s = prepare(sql);
+    s.step(kind, busy);
+    s.reset();
+}
+
+void Connection::forgetStatements() { cache_.clear(); }
+
+}  // namespace vx::btr
