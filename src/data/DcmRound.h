@@ -2,12 +2,9 @@
 // Money rounding: the one rule that decides how an amount is rounded, by decimals and
 // rounding mode, in the shown currency when MoneyDisplayRate is set. Every amount is
 // rounded here before it is stored. Free functions; user-interface thread only.
-#include <cstdint>
+#include "data/Globals.h"  // MoneyDisplayRate: stored / shown amount factor, 0 = none
 
-// Factor between stored and shown amounts (0 = none); 3.4528 at start.
-// TEMPORARY HOME: this global belongs to the start-up globals unit (Globals); it lives
-// here only until that unit is on main, then this declaration moves there.
-extern double MoneyDisplayRate;
+#include <cstdint>
 
 // Rounds value at `decimals` places (negative: tens, hundreds ... of the unit) by `mode`
 // 0..9 (above 9 acts as 0). Money values (x 10000) use decimals -2, mode 1.
