@@ -1,5 +1,6 @@
 #include "data/FixedPoint.h"
 
+#include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -89,16 +90,6 @@ bool startsNumber(QChar c)
 {
     static const QString starters = QStringLiteral(" ()+,-.");
     return isAsciiDigit(c) || starters.contains(c);
-}
-
-// The date as the message shows it. TEMPORARY: gives way to IntDate2Str (the date
-// pictures unit) as soon as that is on main; it must not grow into a second date format.
-QString rateDateText(std::int32_t date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date / 10000, 4, 10, QChar(u'0'))
-        .arg(date / 100 % 100, 2, 10, QChar(u'0'))
-        .arg(date % 100, 2, 10, QChar(u'0'));
 }
 
 }  // namespace
@@ -220,7 +211,7 @@ double homeRate(RateRecords& rates, const QString& code, std::int32_t date)
             return day.Date > kLastLitasDate ? 1.0 / slot.Rate2015 : slot.Rate2015;
         }
     }
-    throw EVexadorException(kNoRateOnDate, rateDateText(date), u'"' + code + u'"');
+    throw EVexadorException(kNoRateOnDate, IntDate2Str(date), u'"' + code + u'"');
 }
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "data/FixedPoint.h"
 
+#include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -196,7 +197,7 @@ TEST_F(FixedPoint, Str2HomeAmountErrors)
     };
     const auto [noRate, noRateText] = errorOf("EUR 10", 20150105);
     EXPECT_EQ(noRate, 1107);
-    EXPECT_NE(noRateText.find("Valiutos \"EUR\" kursas nenustatytas šiai datai: "), std::string::npos);
+    EXPECT_EQ(noRateText, "Valiutos \"EUR\" kursas nenustatytas šiai datai: " + utf8(IntDate2Str(20150105)) + ".");
     EXPECT_EQ(errorOf("USD 10", 20141231).first, 1107);  // no record on or before the date
     EXPECT_EQ(errorOf("12a", 20150105), std::make_pair(106, std::string("Neteisingas skaičius 12a.")));
     EXPECT_EQ(errorOf("USD", 20150105).first, 106);
