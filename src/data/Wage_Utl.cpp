@@ -1,0 +1,176 @@
+#include "data/Wage_Utl.h"
+
+#include "data/DcmRound.h"
+#include "data/KBL.h"
+#include "data/MCParser.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+
+#include <cmath>
+#include <span>
+
+namespace {
+
+constexpr int DeductionVariablesAt = 121;
+constexpr int DeductionVariableSize = 83;
+constexpr int DeductionNameMax = 10;
+constexpr int DeductionValueAt = 11;
+constexpr int FormulaLines = 16;
+
+QByteArray replaceEach(QByteArray text, const QByteArray& from, const QByteArray& to)
+{
+    if (from.isEmpty())
+        return text;
+    QByteArray out;
+    qsizetype pos = 0;
+    for (qsizetype hit; (hit = text.indexOf(from, pos)) >= 0; pos = hit + from.size())
+        out.append(text.constData() + pos, hit - pos).append(to);
+    out.append(text.constData() + pos, text.size() - pos);
+    return out;
+}
+
+// Blanks and control bytes off both ends.
+QByteArray trimmed(const QByteArray& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The money type holds |value| < 2^63; a larger result is a calculation error.
+std::int64_t toMoney(double value, const QString& what)
+{
+    if (!(std::fabs(value) < 9.2e18))
+        throw EVexadorException(1034, what, QString(), QString(), 0);
+    return vx::moneyFromDouble(value);
+}
+
+enum class Binding { Deduction, Tax };
+
+// Fills the cells, evaluates the lines in order, and answers the last value (currency
+// units) together with the text of the line that gave it.
+double evalLines(const deduction_formula_string_array_type& formulas, double a0, double min, double pnpd,
+                 Binding binding, const vx::DeductionVariables& variables, QByteArray& lastLine)
+{
+    vx::FormulaCellsScope cells;
+    SetFormulaCell(1, 0, a0);
+    for (int row = 1; row <= FormulaLines; ++row)
+        SetFormulaCell(1, row, 0);
+    for (int n = 0; n < int(variables.size()); ++n)
+        if (!variables[size_t(n)].Name.isEmpty())
+            SetFormulaCell(2, n + 1, double(variables[size_t(n)].Cents) / 100);
+    if (binding == Binding::Deduction) {
+        SetFormulaCell(3, 0, min);
+        SetFormulaCell(4, 0, pnpd);
+    }
+    double last = 0;
+    for (int i = 0; i < FormulaLines; ++i) {
+        QByteArray line = trimmed(formulas[i].raw());
+        if (line.isEmpty())
+            continue;
+        line = vx::bindDeductionVariables(line, variables);
+        if (binding == Binding::Deduction)
+            line = replaceEach(replaceEach(line, "MIN", "C0"), "PNPD", "D0");
+        last = EvaluateFormula(line);
+        UpdateFormulaCell(1, i + 1, last);
+        lastLine = line;
+    }
+    return last;
+}
+
+}  // namespace
+
+namespace vx {
+
+DeductionVariables deductionVariables(QByteArrayView defaultWages)
+{
+    DeductionVariables variables;
+    for (int n = 0; n < int(variables.size()); ++n) {
+        const qsizetype at = DeductionVariablesAt + n * DeductionVariableSize;
+        if (defaultWages.size() < at + DeductionValueAt + 6)
+            break;
+        const auto* entry = reinterpret_cast<const unsigned char*>(defaultWages.data() + at);
+        const int length = std::min<int>(entry[0], DeductionNameMax);
+        variables[size_t(n)].Name = QByteArray(reinterpret_cast<const char*>(entry + 1), length);
+        variables[size_t(n)].Cents = Money6ToCents(std::span<const unsigned char, 6>(entry + DeductionValueAt, 6));
+    }
+    return variables;
+}
+
+QByteArray bindDeductionVariables(QByteArray line, const DeductionVariables& variables)
+{
+    for (int n = 0; n < int(variables.size()); ++n)
+        line = replaceEach(line, variables[size_t(n)].Name, "B" + QByteArray::number(n + 1));
+    return line;
+}
+
+std::int64_t evalDeductionFormulas(const deduction_formula_string_array_type& formulas, std::int32_t decimals,
+                                   std::int64_t base, std::int64_t min, std::int64_t pnpd,
+                                   const DeductionVariables& variables)
+{
+    QByteArray lastLine;
+    const double last = evalLines(formulas, double(base) / 10000, double(min) / 10000, double(pnpd) / 10000,
+                                  Binding::Deduction, variables, lastLine);
+    const double money = last * 10000;
+    return toMoney(decimals != 0 ? RoundMoney(decimals, 1, money) : money, Kbl2String(lastLine));
+}
+
+double evalTaxFormulas(const deduction_formula_string_array_type& formulas, double x,
+                       const DeductionVariables& variables)
+{
+    QByteArray lastLine;
+    return evalLines(formulas, x / 100, 0, 0, Binding::Tax, variables, lastLine) * 100;
+}
+
+}  // namespace vx
+
+std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::int64_t Amount)
+{
+    const double amount = double(Amount);
+    double result = 0;
+    switch (Spec._Type) {
+    case wpAMOUNT:
+        result = amount + double(Spec.Amount);
+        break;
+    case wpTIMES:
+        result = Sign == '-' ? -amount * Spec.Times : amount * Spec.Times;
+        break;
+    case wpPERCENT:
+        result = Sign == '-' ? amount * (1 - double(Spec.Percent)) : amount * (1 + double(Spec.Percent));
+        break;
+    default:
+        return 0;
+    }
+    return toMoney(result, QString::number(result / 10000, 'g', 16));
+}
+
+double ApplyExtraPaymentFloat(char Sign, const new_extra_payment_type& Spec, double X)
+{
+    switch (Spec._Type) {
+    case wpAMOUNT:
+        if (Sign == '+')
+            return X + double(Spec.Amount) / 100;
+        if (Sign == '-')
+            return X - double(Spec.Amount) / 100;
+        return 0;
+    case wpTIMES:
+        return Sign == '-' ? -X * Spec.Times : X * Spec.Times;
+    case wpPERCENT:
+        return Sign == '-' ? X * (1 - double(Spec.Percent)) : X * (1 + double(Spec.Percent));
+    default:
+        return 0;
+    }
+}
+
+bool IsEmptyExtraPayment(const new_extra_payment_type& Spec)
+{
+    switch (Spec._Type) {
+    case wpAMOUNT: return Spec.Amount == 0;
+    case wpPERCENT: return Spec.Percent == 0;
+    case wpTIMES: return Spec.Times == 0;
+    default: return true;
+    }
+}
