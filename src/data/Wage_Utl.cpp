@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -173,4 +174,9 @@ bool IsEmptyExtraPayment(const new_extra_payment_type& Spec)
     case wpTIMES: return Spec.Times == 0;
     default: return true;
     }
+}
+
+void ClearPrintLine(wp_print_line_record_type& Line)
+{
+    std::memset(&Line, 0, sizeof Line);
 }

@@ -4,6 +4,7 @@
 // above, B1..B5 the deduction variables, C0 MIN, D0 PNPD), pay specifications applied to
 // amounts, and the in-memory pay-sheet rows. The evaluators leave the formula cells empty
 // on every way out. UI thread only.
+#include "data/Collect.h"
 #include "data/Fld_Dat.h"
 
 #include <QByteArray>
@@ -27,6 +28,72 @@ std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::in
 double ApplyExtraPaymentFloat(char Sign, const new_extra_payment_type& Spec, double X);
 // True when the value of the kind in force is zero, and for an unknown kind.
 bool IsEmptyExtraPayment(const new_extra_payment_type& Spec);
+
+// One row of the pay sheet's column layout (in memory only).
+struct wp_print_line_record_type {
+    std::int64_t Taxes[10];     // money: deduction columns 1..10
+    std::int64_t AddTaxes[4];   // money: employer taxes
+    std::int64_t Advance;       // money
+    std::int64_t Comps[3];      // money: compensation columns 1..3
+    std::int64_t Earnings[4];   // money: earning columns 1..4
+    std::int64_t privSume;      // money
+    std::int64_t toPay;         // money
+    float DaysWorked;
+    wage_add_ptax_record_type AddPTax;
+};
+static_assert(sizeof(wp_print_line_record_type) == 224);
+
+// Widths in characters of the printed pay sheet's columns (in memory only).
+struct wp_print_line_width_record_type {
+    std::int32_t Name;
+    std::int32_t Taxes[10];
+    std::int32_t AddTaxes[4];
+    std::int32_t Comps[3];
+    std::int32_t Earnings[4];
+    std::int32_t privSume;
+    std::int32_t DaysWorked;
+    std::int32_t Total;
+    std::int32_t TotalPay;
+    std::int32_t Advance;
+    std::int32_t ToPay;
+    std::int32_t Signature;
+};
+static_assert(sizeof(wp_print_line_width_record_type) == 116);
+
+// One person's (or one pay line's) totals over a period (in memory only).
+struct wy_line_record_type {
+    std::int32_t No;
+    std::int32_t PeriodDate;
+    std::uint16_t LineNo;
+    person_code_type PersonCode;
+    code_type ControlAcct;
+    code_type Dept;
+    name_type Name;
+    float DaysWorked;
+    std::int64_t PrivSume;                    // money
+    std::int64_t Advance;                     // money
+    wage_tax_record_type AddTaxes[12];        // by code, in order of first appearance
+    wage_type Wages[40];                      // by payment code, in order of first appearance
+    wage_tax_record_type Taxes[45];           // by deduction code, in order of first appearance
+    wage_add_ptax_record_type AddPTaxes[12];  // 'P' codes
+};
+static_assert(sizeof(wy_line_record_type) == 2224);
+
+struct wy_line_class_type {
+    wy_line_record_type Line{};
+};
+struct wp_print_line_class_type {
+    wp_print_line_record_type Line{};
+};
+
+// The print rows of a sheet, one per pay line in sheet order.
+class TWpPrintLineCollection : public TCollection<wp_print_line_class_type> {
+public:
+    using TCollection::TCollection;
+};
+
+// All amounts and the days zero, AddPTax.Code the empty code.
+void ClearPrintLine(wp_print_line_record_type& Line);
 
 namespace vx {
 

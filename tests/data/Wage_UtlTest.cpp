@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -282,6 +284,16 @@ TEST_F(WageUtlTest, EmptyPaySpecs)
     EXPECT_TRUE(IsEmptyExtraPayment(times(0)));
     EXPECT_FALSE(IsEmptyExtraPayment(times(1)));
     EXPECT_TRUE(IsEmptyExtraPayment(unknownKind()));
+}
+
+TEST_F(WageUtlTest, ClearedPrintLineIsAllZero)
+{
+    wp_print_line_record_type line;
+    std::memset(&line, 0xA5, sizeof line);
+    ClearPrintLine(line);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&line);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof line, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(line.AddPTax.Code.isEmpty());
 }
 
 }  // namespace
