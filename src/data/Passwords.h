@@ -3,10 +3,6 @@
 // New and changed passwords are stored as salted slow hashes (Argon2id); entries written
 // by earlier versions in the scrambled form still verify and are replaced by a hash when
 // they do. Nothing here shows a password or turns a stored one back into text.
-// Layout: the record's fixed part is unchanged (18-byte header, then one 17-byte entry per
-// category: a length byte, 0 = no password); a hashed entry holds the length 1 and the
-// byte 'H', and its hash string sits in a 128-byte slot of the same index appended after
-// the fixed part, so the record grows to 18 + 145 x entries bytes.
 #include <QByteArray>
 #include <QString>
 
@@ -20,7 +16,10 @@ QByteArray UnscramblePassword(const QByteArray& scrambled);
 
 namespace vx {
 
-// The passwords of one settings record's byte image, edited in place.
+// The passwords of one settings record's byte image, edited in place. The record's fixed
+// part is unchanged (18-byte header, one 17-byte entry per category: a length byte, 0 = no
+// password); a hashed entry holds the length 1 and the byte 'H', and its hash string sits
+// in a 128-byte slot of the same index after the fixed part (18 + 145 x entries bytes).
 class PasswordTable {
 public:
     static constexpr int HeaderSize = 18;
