@@ -6,6 +6,7 @@
 // on every way out. UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
+#include "data/Wage_Dat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -70,6 +71,9 @@ struct wy_line_record_type {
 };
 static_assert(sizeof(wy_line_record_type) == 2224);
 
+struct wp_line_class_type {
+    wage_payment_line_record_type Line{};
+};
 struct wy_line_class_type {
     wy_line_record_type Line{};
 };

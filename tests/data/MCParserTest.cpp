@@ -283,13 +283,15 @@ TEST_F(MCParserTest, RandomTextsNeverCrash)
                 text += QByteArray(piece.data(), qsizetype(piece.size()));
             }
         }
-        const vx::FormulaResult result = vx::evaluateFormula(text, [](double x) { return x; });
-        if (result.errorCode == 0) {
+        // Through the public entry, so that the message is built for every kind of text too.
+        try {
+            const double value = EvaluateFormula(text, [](double x) { return x; });
             ++values;
-            ASSERT_TRUE(std::isfinite(result.value)) << "seed " << seed << ": " << text.toHex().constData();
-        } else {
-            ASSERT_TRUE(result.errorCode == 1033 || result.errorCode == 1034)
+            ASSERT_TRUE(std::isfinite(value)) << "seed " << seed << ": " << text.toHex().constData();
+        } catch (const EVexadorException& e) {
+            ASSERT_TRUE(e.ErrorCode() == 1033 || e.ErrorCode() == 1034)
                 << "seed " << seed << ": " << text.toHex().constData();
+            ASSERT_FALSE(e.message().isEmpty());
         }
     }
     EXPECT_GT(values, 0);  // the generator does reach sound formulas
