@@ -1,15 +1,13 @@
 // The program vexador.
+#include "shell/main.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexador"));
-    QApplication::setOrganizationName(QStringLiteral("Vexador"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vexador"));
-    window.resize(1024, 700);
-    window.show();
+    TMainForm mainForm;
+    mainForm.show();
     return app.exec();
 }

@@ -1,0 +1,64 @@
+#include "shell/About.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSysInfo>
+#include <unistd.h>
+
+QString OperatingSystemLine(const QString& caption, const QString& servicePack, const QString& version)
+{
+    QString line = caption.trimmed();
+    if (!servicePack.trimmed().isEmpty())
+        line += QLatin1Char(' ') + servicePack.trimmed();
+    return line + QStringLiteral(", version ") + version.trimmed();
+}
+
+QString PhysicalMemoryText(quint64 bytes, const QLocale& locale)
+{
+    return locale.toString(static_cast<qulonglong>(bytes >> 10)) + QStringLiteral(" KB");
+}
+
+quint64 TotalPhysicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<quint64>(pages) * static_cast<quint64>(pageSize) : 0;
+}
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Apie"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setFixedSize(472, 211);
+    QPalette info = palette();
+    info.setColor(QPalette::Window, info.color(QPalette::ToolTipBase));
+    setPalette(info);
+    setAutoFillBackground(true);
+
+    Version = new QLabel(QStringLiteral("Programos versija 12.220 (2025.01.13)"), this);
+    auto* memoryCaption = new QLabel(QStringLiteral("Windows atmintis:"), this);
+    PhysMem = new QLabel(PhysicalMemoryText(TotalPhysicalMemory(), QLocale()), this);
+    // No service pack on this system: the product name and the kernel version.
+    OS = new QLabel(OperatingSystemLine(QSysInfo::prettyProductName(), QString(), QSysInfo::kernelVersion()), this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Version, 0, 0, 1, 2);
+    grid->addWidget(memoryCaption, 1, 0);
+    grid->addWidget(PhysMem, 1, 1);
+    grid->addWidget(OS, 2, 0, 1, 2);
+    grid->addWidget(ok, 3, 1, Qt::AlignRight);
+}
+
+void ShowAboutBox(QWidget* mainForm)
+{
+    TAboutBox box(mainForm);
+    box.exec();  // Escape rejects, Enter presses OK: both close it
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The About box: program version, physical memory and the operating-system line.
+// Modal, opened by the main window's About action.
+#include <QDialog>
+
+class QLabel;
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    QLabel* Version = nullptr;
+    QLabel* PhysMem = nullptr;
+    QLabel* OS = nullptr;
+};
+
+void ShowAboutBox(QWidget* mainForm);
+
+// "caption[ service pack], version version", without a double blank.
+QString OperatingSystemLine(const QString& caption, const QString& servicePack, const QString& version);
+// Bytes as whole KB with thousands separators: "16 384 KB".
+QString PhysicalMemoryText(quint64 bytes, const QLocale& locale);
+// Total physical memory of this machine in bytes, 0 when unknown.
+quint64 TotalPhysicalMemory();
