@@ -144,6 +144,13 @@ void ShowError(const QString& message)
                    message);
 }
 
+void vx::showMessageBox(const QString& caption, const QString& message)
+{
+    runStandardBox({QStringLiteral("warning"), caption, QMessageBox::Warning,
+                    {{QMessageBox::Ok, QString(), 0, vx::mrOk}}, vx::mrOk},
+                   message);
+}
+
 int ConfirmYesNo(const QString& message)
 {
     return runStandardBox({QStringLiteral("confirmation"), kConfirmCaption, QMessageBox::Question,

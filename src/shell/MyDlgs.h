@@ -36,6 +36,9 @@ QString SelectFolder(const QString& Title, const QString& InitialFolder);
 
 namespace vx {
 
+// A warning box with one OK button and the given caption.
+void showMessageBox(const QString& caption, const QString& message);
+
 // The forms behind CustomMessageDialog and ChooseControlAccount, built but not shown.
 QDialog* buildCustomMessageDialog(const QString& Msg, const QString& Caption, const QString& Button1,
                                   const QString& Button2, const QString& Button3, TSystemIcon Icon,

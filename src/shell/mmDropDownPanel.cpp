@@ -1,0 +1,220 @@
+#include "shell/mmDropDownPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "data/Globals.h"
+#include "data/SystemClock.h"
+
+TMyDateTimePicker::TMyDateTimePicker(QWidget* parent) : QLineEdit(parent)
+{
+    QAction* drop = addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("DropDown"));
+    connect(drop, &QAction::triggered, this, &TMyDateTimePicker::DropDown);
+    connect(this, &QLineEdit::textEdited, this, &TMyDateTimePicker::typed);
+    showEmptyWhenNoDate();
+}
+
+QString TMyDateTimePicker::dateFormat()
+{
+    return LocaleDateFormat.isEmpty() ? QStringLiteral("yyyy-MM-dd") : LocaleDateFormat;
+}
+
+// Display updates use setText, which raises no edit signal: focus moves never change.
+void TMyDateTimePicker::showDateFormat()
+{
+    // An empty date shows the day it would start from while the user edits.
+    const QDate shown = date_.isValid() ? date_ : vx::currentDate();
+    setText(shown.toString(dateFormat()));
+    showsDate_ = true;
+}
+
+void TMyDateTimePicker::showEmptyWhenNoDate()
+{
+    if (date_.isValid() || eFlag)
+        return showDateFormat();
+    clear();
+    showsDate_ = false;
+}
+
+void TMyDateTimePicker::SetDate(const QDate& Value)
+{
+    const QDate value = Value.isValid() ? Value : QDate();
+    if (value == date_)
+        return;
+    date_ = value;
+    if (date_.isValid()) {
+        showDateFormat();
+    } else {
+        clear();
+        showsDate_ = false;
+    }
+}
+
+void TMyDateTimePicker::setColor(const QColor& color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, color);
+    setPalette(pal);
+}
+
+QColor TMyDateTimePicker::Color() const { return palette().color(QPalette::Base); }
+
+void TMyDateTimePicker::changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TMyDateTimePicker::typed(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), dateFormat());
+    if (!date.isValid() || (MinDate.isValid() && date < MinDate) || (MaxDate.isValid() && date > MaxDate))
+        return;
+    if (date != date_) {
+        date_ = date;
+        changed();
+    }
+}
+
+void TMyDateTimePicker::picked(const QDate& date)
+{
+    if (calendar_)
+        calendar_->hide();
+    const bool differs = date != date_;
+    date_ = date;
+    showDateFormat();
+    if (differs)
+        changed();
+}
+
+// Opening the pop-up is no change of the date.
+void TMyDateTimePicker::DropDown()
+{
+    if (!calendar_) {
+        calendar_ = new QCalendarWidget(this);
+        calendar_->setWindowFlags(Qt::Popup);
+        connect(calendar_, &QCalendarWidget::clicked, this, &TMyDateTimePicker::picked);
+        connect(calendar_, &QCalendarWidget::activated, this, &TMyDateTimePicker::picked);
+    }
+    calendar_->setDateRange(MinDate.isValid() ? MinDate : QDate(1753, 1, 1),
+                            MaxDate.isValid() ? MaxDate : QDate(9999, 12, 31));
+    calendar_->setSelectedDate(date_.isValid() ? date_ : vx::currentDate());
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+}
+
+void TMyDateTimePicker::focusInEvent(QFocusEvent* event)
+{
+    eFlag = true;
+    showDateFormat();
+    if (fOnEnter)
+        fOnEnter(this);
+    QLineEdit::focusInEvent(event);
+}
+
+void TMyDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    // The calendar pop-up takes the focus while it is open.
+    if (event->reason() != Qt::PopupFocusReason) {
+        eFlag = false;
+        showEmptyWhenNoDate();
+        if (fOnExit)
+            fOnExit(this);
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TMyDateTimePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        delFlag = true;
+        return;
+    }
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)))
+        return DropDown();
+    QLineEdit::keyPressEvent(event);
+}
+
+void TMyDateTimePicker::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && delFlag) {
+        delFlag = false;
+        const bool hadDate = date_.isValid();
+        date_ = QDate();
+        clear();
+        showsDate_ = false;
+        // Clearing is the user's change of the date.
+        if (hadDate)
+            changed();
+        return;
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+TDemoDate::TDemoDate(QWidget* PlaceHolder) : QWidget(PlaceHolder ? PlaceHolder->parentWidget() : nullptr)
+{
+    hide();
+    if (!PlaceHolder)
+        return;
+    fDateTimePicker = new TMyDateTimePicker(PlaceHolder->parentWidget());
+    fDateTimePicker->setProperty("tag", PlaceHolder->property("tag"));
+    fDateTimePicker->setGeometry(PlaceHolder->x(), PlaceHolder->y(), PlaceHolder->width(), 21);
+}
+
+QDate TDemoDate::Date() const { return fDateTimePicker ? fDateTimePicker->Date() : QDate(); }
+
+void TDemoDate::setDate(const QDate& value)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->SetDate(value);
+}
+
+QDate TDemoDate::MinDate() const { return fDateTimePicker ? fDateTimePicker->MinDate : QDate(); }
+
+void TDemoDate::setMinDate(const QDate& value)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->MinDate = value;
+}
+
+QDate TDemoDate::MaxDate() const { return fDateTimePicker ? fDateTimePicker->MaxDate : QDate(); }
+
+void TDemoDate::setMaxDate(const QDate& value)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->MaxDate = value;
+}
+
+QColor TDemoDate::Color() const { return fDateTimePicker ? fDateTimePicker->Color() : QColor(); }
+
+void TDemoDate::setColor(const QColor& value)
+{
+    if (!fDateTimePicker)
+        return;
+    fDateTimePicker->setColor(value);
+    QFont font = fDateTimePicker->font();
+    font.setStrikeOut(value == kDateErrorColor);
+    fDateTimePicker->setFont(font);
+}
+
+void TDemoDate::setOnChange(TNotifyEvent handler)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->OnChange = std::move(handler);
+}
+
+void TDemoDate::setOnEnter(TNotifyEvent handler)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->fOnEnter = std::move(handler);
+}
+
+void TDemoDate::setOnExit(TNotifyEvent handler)
+{
+    if (fDateTimePicker)
+        fDateTimePicker->fOnExit = std::move(handler);
+}

@@ -1,0 +1,135 @@
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "data/Globals.h"
+#include "support/FixedClock.h"
+
+namespace {
+
+class DateEdit : public ::testing::Test {
+protected:
+    DateEdit()
+    {
+        saved_ = LocaleDateFormat;
+        LocaleDateFormat = QStringLiteral("yyyy.MM.dd");
+        other = new QLineEdit(&form);
+        other->move(10, 60);
+        auto* placeholder = new QLabel(&form);
+        placeholder->setGeometry(10, 20, 90, 30);
+        placeholder->setProperty("tag", 2);
+        date = new TDemoDate(placeholder);
+        date->setOnChange([this](QObject*) { ++changes; });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        other->setFocus();
+    }
+    ~DateEdit() override { LocaleDateFormat = saved_; }
+
+    void focus(QWidget* w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }));
+    }
+
+    QWidget form;
+    TDemoDate* date;
+    QLineEdit* other;
+    int changes = 0;
+    QString saved_;
+};
+
+}  // namespace
+
+TEST_F(DateEdit, PickerTakesThePlaceholdersPlace)
+{
+    TMyDateTimePicker* picker = date->GetControl();
+    EXPECT_EQ(picker->geometry(), QRect(10, 20, 90, 21));
+    EXPECT_EQ(picker->property("tag").toInt(), 2);
+    EXPECT_FALSE(date->isVisible());
+}
+
+TEST_F(DateEdit, EmptyDateShowsBlanksExceptWhileEditing)
+{
+    vxtest::FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    date->setDate(QDate());
+    TMyDateTimePicker* picker = date->GetControl();
+    EXPECT_TRUE(picker->text().trimmed().isEmpty());
+    focus(picker);
+    EXPECT_EQ(picker->text(), QStringLiteral("2024.03.05"));
+    focus(other);
+    EXPECT_TRUE(picker->text().trimmed().isEmpty());
+    EXPECT_FALSE(date->Date().isValid());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(DateEdit, DateIsShownByTheLocaleFormat)
+{
+    date->setDate(QDate(2024, 1, 5));
+    EXPECT_EQ(date->GetControl()->text(), QStringLiteral("2024.01.05"));
+    focus(date->GetControl());
+    focus(other);
+    EXPECT_EQ(date->GetControl()->text(), QStringLiteral("2024.01.05"));
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(DateEdit, DeleteClearsTheDate)
+{
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    focus(picker);
+    QTest::keyPress(picker, Qt::Key_Delete);
+    EXPECT_TRUE(date->Date().isValid());
+    QTest::keyRelease(picker, Qt::Key_Delete);
+    EXPECT_FALSE(date->Date().isValid());
+    EXPECT_TRUE(picker->text().trimmed().isEmpty());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DateEdit, DropDownAndFocusNeverRaiseOnChangeButAPickDoes)
+{
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    focus(picker);
+    picker->DropDown();
+    EXPECT_TRUE(picker->calendar()->isVisible());
+    EXPECT_EQ(changes, 0);
+    emit picker->calendar()->clicked(QDate(2024, 2, 29));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(date->Date(), QDate(2024, 2, 29));
+    EXPECT_EQ(picker->text(), QStringLiteral("2024.02.29"));
+}
+
+TEST_F(DateEdit, TypingADateChangesIt)
+{
+    TMyDateTimePicker* picker = date->GetControl();
+    focus(picker);
+    picker->selectAll();
+    QTest::keyClicks(picker, QStringLiteral("2023.12.31"));
+    EXPECT_EQ(date->Date(), QDate(2023, 12, 31));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DateEdit, ErrorColourStrikesTheDateThrough)
+{
+    date->setColor(kDateErrorColor);
+    EXPECT_TRUE(date->GetControl()->font().strikeOut());
+    EXPECT_EQ(date->Color(), kDateErrorColor);
+    EXPECT_EQ(kDateErrorColor.rgb() & 0xFFFFFF, 0xFAE0E0u);
+    date->setColor(Qt::white);
+    EXPECT_FALSE(date->GetControl()->font().strikeOut());
+}
+
+TEST(DemoDateWithoutPicker, ReadsGiveNothing)
+{
+    TDemoDate date(nullptr);
+    date.setDate(QDate(2024, 1, 1));
+    EXPECT_FALSE(date.Date().isValid());
+    EXPECT_FALSE(date.MinDate().isValid());
+    EXPECT_FALSE(date.MaxDate().isValid());
+    EXPECT_EQ(date.GetControl(), nullptr);
+}
