@@ -652,7 +652,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         hit = fetch(s, f, true);
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
-    int16_t st = keyOnly ? kOk : giveRecord(c, f.rec);
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, f.rec);
     standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
     return st;
@@ -697,7 +697,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         hit = fetch(s, f, true);
     }
     if (!hit) return kEndOfFile;
-    int16_t st = keyOnly ? kOk : giveRecord(c, f.rec);
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, f.rec);
     standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
     return st;

@@ -1,0 +1,290 @@
+// The record manager beside plain SQLite doing the same work with prepared
+// statements: bulk insert in one transaction, walks along each key, random
+// get-equal, a committed single-record write and a key-only walk. Each benchmark
+// reports the engine's time and the counters sqlite_ms and ratio (engine / SQLite).
+#include "platform/btrieve/btrieve.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr uint16_t kLen = 100;
+using Clock = std::chrono::steady_clock;
+
+std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// Three keys: a unique number, a case-blind name with duplicates, a date with duplicates.
+std::string createBuffer() {
+    std::string b = le16(kLen) + le16(4096) + le16(3) + std::string(10, '\0');
+    auto seg = [](uint16_t pos, uint16_t len, uint16_t flags, uint8_t type) {
+        return le16(pos) + le16(len) + le16(flags) + std::string(4, '\0') + char(type) + std::string(3, '\0') +
+               char(1) + char(0);
+    };
+    b += seg(1, 4, 0x0100, 1) + seg(5, 20, 0x0123, 0) + seg(25, 4, 0x0103, 3);
+    b += char(0xAC) + std::string("vexaLIE2");
+    for (int i = 0; i < 256; ++i) b += char(i >= 'a' && i <= 'z' ? i - 32 : i);
+    return b;
+}
+
+std::string record(int i) {
+    std::string r(kLen, '\0');
+    r.replace(0, 4, le32(uint32_t(i)));
+    std::string name = "Vardas" + std::to_string((i * 7919) % 50000);
+    r.replace(4, name.size(), name);
+    r.replace(24, 4, le32(20200101 + uint32_t(i % 1000)));
+    return r;
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+struct Engine {
+    std::string dir;
+    uint8_t pb[128] = {};
+    uint8_t client[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'V', 'X', 1, 0};
+    int16_t call(uint16_t op, void* data, uint32_t len, void* key, int8_t keyNum, uint32_t* outLen = nullptr) {
+        uint32_t l = len;
+        int16_t st = BTRCALLID(op, pb, data, &l, key, 255, keyNum, client);
+        if (outLen) *outLen = l;
+        return st;
+    }
+    explicit Engine(const std::string& folder) : dir(folder) {
+        std::string spec = createBuffer();
+        std::string key = dir + "/vexaBNCH.DB";
+        key.resize(255, '\0');
+        uint32_t len = uint32_t(spec.size());
+        uint8_t scratch[128] = {};
+        BTRCALLID(14, scratch, spec.data(), &len, key.data(), 255, 0, client);
+        char owner[1] = {0};
+        call(0, owner, 1, key.data(), -64);
+    }
+    ~Engine() {
+        char key[255] = {};
+        call(1, nullptr, 0, key, 0);
+    }
+    void txn(uint16_t op) {
+        uint8_t scratch[128] = {};
+        uint32_t len = 0;
+        char key[255] = {};
+        BTRCALLID(op, scratch, nullptr, &len, key, 255, 0, client);
+    }
+};
+
+struct Plain {
+    sqlite3* db = nullptr;
+    explicit Plain(const std::string& folder) {
+        sqlite3_open((folder + "/plain.sqlite").c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE IF NOT EXISTS t(id INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB);"
+                     "CREATE UNIQUE INDEX IF NOT EXISTS t0 ON t(k0); CREATE INDEX IF NOT EXISTS t1 ON t(k1, id);"
+                     "CREATE INDEX IF NOT EXISTS t2 ON t(k2, id);",
+                     nullptr, nullptr, nullptr);
+    }
+    ~Plain() { sqlite3_close(db); }
+    sqlite3_stmt* prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        return s;
+    }
+    void insert(sqlite3_stmt* s, const std::string& r) {
+        sqlite3_bind_blob(s, 1, r.data(), int(r.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, r.data(), 4, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 3, r.data() + 4, 20, SQLITE_STATIC);
+        sqlite3_bind_blob(s, 4, r.data() + 24, 4, SQLITE_STATIC);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+};
+
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string t = (std::filesystem::temp_directory_path() / "vxbenchXXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
+
+// One filled pair of stores for the read benchmarks.
+struct Filled {
+    Folder folder;
+    Engine engine{folder.path};
+    Plain plain{folder.path};
+    Filled() {
+        engine.txn(19);
+        char key[255] = {};
+        for (int i = 0; i < kRecords; ++i) {
+            std::string r = record(i);
+            engine.call(2, r.data(), kLen, key, 0);
+        }
+        engine.txn(20);
+        sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
+        for (int i = 0; i < kRecords; ++i) plain.insert(ins, record(i));
+        sqlite3_finalize(ins);
+        sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    static Filled& get() {
+        static Filled f;
+        return f;
+    }
+};
+
+// Times of both sides: the iteration's time is the engine's; at the end the counters
+// show the engine's and SQLite's milliseconds per iteration and their ratio.
+struct Totals {
+    benchmark::State& state;
+    double engine = 0, plain = 0;
+    int n = 0;
+    void add(double e, double p) {
+        state.SetIterationTime(e);
+        engine += e;
+        plain += p;
+        ++n;
+    }
+    ~Totals() {
+        if (!n) return;
+        state.counters["engine_ms"] = engine * 1000 / n;
+        state.counters["sqlite_ms"] = plain * 1000 / n;
+        state.counters["ratio"] = engine / plain;
+    }
+};
+
+void BM_InsertInOneTransaction(benchmark::State& state) {
+    Totals totals{state};
+    for (auto _ : state) {
+        Folder folder;
+        double e, p;
+        {
+            Engine engine(folder.path);
+            char key[255] = {};
+            auto t0 = Clock::now();
+            engine.txn(19);
+            for (int i = 0; i < kRecords; ++i) {
+                std::string r = record(i);
+                engine.call(2, r.data(), kLen, key, 0);
+            }
+            engine.txn(20);
+            e = seconds(t0, Clock::now());
+        }
+        {
+            Plain plain(folder.path);
+            auto t0 = Clock::now();
+            sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
+            for (int i = 0; i < kRecords; ++i) plain.insert(ins, record(i));
+            sqlite3_finalize(ins);
+            sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+            p = seconds(t0, Clock::now());
+        }
+        totals.add(e, p);
+    }
+}
+BENCHMARK(BM_InsertInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void walk(benchmark::State& state, bool keyOnly) {
+    Filled& f = Filled::get();
+    const int k = int(state.range(0));
+    const char* orders[] = {"SELECT rec FROM t ORDER BY k0", "SELECT rec FROM t ORDER BY k1, id",
+                            "SELECT rec FROM t ORDER BY k2, id"};
+    const char* keyOrders[] = {"SELECT k0 FROM t ORDER BY k0", "SELECT k1 FROM t ORDER BY k1, id",
+                               "SELECT k2 FROM t ORDER BY k2, id"};
+    Totals totals{state};
+    for (auto _ : state) {
+        std::string buf(kLen, '\0');
+        char key[255] = {};
+        uint32_t scratch = 0;
+        int n = 0;
+        auto t0 = Clock::now();
+        const uint16_t bias = keyOnly ? 50 : 0;
+        void* data = keyOnly ? static_cast<void*>(&scratch) : buf.data();
+        uint32_t len = keyOnly ? 0 : kLen;
+        for (int16_t st = f.engine.call(uint16_t(12 + bias), data, len, key, int8_t(k)); st == 0;
+             st = f.engine.call(uint16_t(6 + bias), data, len, key, int8_t(k)))
+            ++n;
+        double e = seconds(t0, Clock::now());
+        t0 = Clock::now();
+        sqlite3_stmt* s = f.plain.prepare(keyOnly ? keyOrders[k] : orders[k]);
+        int m = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::memcpy(keyOnly ? key : buf.data(), sqlite3_column_blob(s, 0), size_t(sqlite3_column_bytes(s, 0)));
+            ++m;
+        }
+        sqlite3_finalize(s);
+        double p = seconds(t0, Clock::now());
+        if (n != kRecords || m != kRecords) state.SkipWithError("walk did not see every record");
+        totals.add(e, p);
+    }
+}
+
+void BM_WalkByKey(benchmark::State& state) { walk(state, false); }
+BENCHMARK(BM_WalkByKey)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
+
+void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true); }
+BENCHMARK(BM_KeyOnlyWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
+
+void BM_GetEqualAtRandom(benchmark::State& state) {
+    Filled& f = Filled::get();
+    std::mt19937 rng(7);
+    std::vector<uint32_t> wanted(20000);
+    for (auto& w : wanted) w = rng() % kRecords;
+    Totals totals{state};
+    for (auto _ : state) {
+        std::string buf(kLen, '\0');
+        std::string key(255, '\0');
+        auto t0 = Clock::now();
+        for (uint32_t w : wanted) {
+            key.replace(0, 4, le32(w));
+            f.engine.call(5, buf.data(), kLen, key.data(), 0);
+        }
+        double e = seconds(t0, Clock::now());
+        sqlite3_stmt* s = f.plain.prepare("SELECT rec FROM t WHERE k0=?1");
+        t0 = Clock::now();
+        for (uint32_t w : wanted) {
+            std::string k = le32(w);
+            sqlite3_bind_blob(s, 1, k.data(), 4, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) std::memcpy(buf.data(), sqlite3_column_blob(s, 0), kLen);
+            sqlite3_reset(s);
+        }
+        double p = seconds(t0, Clock::now());
+        sqlite3_finalize(s);
+        totals.add(e, p);
+    }
+}
+BENCHMARK(BM_GetEqualAtRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The latency of a dialog's save: one record, committed to disk.
+void BM_CommittedSingleWrite(benchmark::State& state) {
+    Filled& f = Filled::get();
+    int next = kRecords + 1000000;
+    sqlite3_stmt* ins = f.plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
+    Totals totals{state};
+    for (auto _ : state) {
+        std::string r = record(next++);
+        char key[255] = {};
+        auto t0 = Clock::now();
+        f.engine.call(2, r.data(), kLen, key, 0);
+        double e = seconds(t0, Clock::now());
+        r = record(next++);
+        t0 = Clock::now();
+        f.plain.insert(ins, r);
+        double p = seconds(t0, Clock::now());
+        totals.add(e, p);
+    }
+    sqlite3_finalize(ins);
+}
+BENCHMARK(BM_CommittedSingleWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+// Transactions of a client identifier across files and folders, hand-over between
+// threads, the operations that never lock, and fault loops: a store call made to
+// fail leaves the data as before the operation, never half-written.
+#include "BtrTestKit.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <thread>
+
+using namespace btrtest;
+
+namespace {
+
+std::string rec(const std::string& code, const std::string& text = "") {
+    std::string r(32, '\0');
+    r.replace(0, code.size(), code);
+    r.replace(8, text.size(), text);
+    return r;
+}
+
+const std::string kSpec = createBuffer(32, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}});
+
+// Every record in key order: code -> text.
+std::map<std::string, std::string> contents(File& f) {
+    std::map<std::string, std::string> out;
+    std::string k, r;
+    for (int16_t st = f.get(GET_FIRST, 0, k, r); st == 0; st = f.get(GET_NEXT, 0, k, r))
+        out[r.substr(0, r.find('\0'))] = r.substr(8, r.find('\0', 8) == std::string::npos ? 24 : r.find('\0', 8) - 8);
+    return out;
+}
+
+int32_t count(File& f) {
+    std::string st;
+    EXPECT_EQ(f.stat(st), 0);
+    return readLe32(st, 6);
+}
+
+class Transactions : public ::testing::Test {
+protected:
+    TempFolder company, shared;
+    std::string custPath = company.file("vexaCUST.DB");
+    std::string ratePath = shared.file("vexaRATE.DB");
+    void SetUp() override {
+        File maker(99);
+        ASSERT_EQ(maker.create(custPath, kSpec), 0);
+        ASSERT_EQ(maker.create(ratePath, kSpec), 0);
+    }
+};
+
+TEST_F(Transactions, OneClientSharesOneTransactionAcrossFilesAndFolders) {
+    File cust(7), rate(7), other(8);
+    ASSERT_EQ(cust.open(custPath), 0);
+    ASSERT_EQ(rate.open(ratePath), 0);
+    ASSERT_EQ(other.open(custPath), 0);
+
+    ASSERT_EQ(cust.begin(), 0);
+    EXPECT_EQ(rate.begin(), 37) << "the same client: its transaction is already running";
+    std::string a = rec("A1"), b = rec("B1");
+    ASSERT_EQ(cust.insert(a), 0);
+    ASSERT_EQ(rate.insert(b), 0);
+    EXPECT_EQ(count(cust), 1);
+    EXPECT_EQ(count(other), 0) << "another client sees nothing uncommitted";
+    ASSERT_EQ(rate.abort(), 0) << "abort through the other wrapper";
+    EXPECT_EQ(count(cust), 0);
+    EXPECT_EQ(count(rate), 0);
+    EXPECT_EQ(cust.abort(), 39);
+    EXPECT_EQ(cust.end(), 39);
+
+    ASSERT_EQ(rate.begin(), 0);
+    a = rec("A2");
+    b = rec("B2");
+    ASSERT_EQ(cust.insert(a), 0);
+    ASSERT_EQ(rate.insert(b), 0);
+    ASSERT_EQ(cust.end(), 0);
+    EXPECT_EQ(count(other), 1);
+    File rateOther(8);
+    ASSERT_EQ(rateOther.open(ratePath), 0);
+    EXPECT_EQ(contents(rateOther), (std::map<std::string, std::string>{{"B2", ""}}));
+}
+
+TEST_F(Transactions, FailedOperationInsideATransactionKeepsTheRest) {
+    File f(7);
+    ASSERT_EQ(f.open(custPath), 0);
+    ASSERT_EQ(f.begin(), 0);
+    std::string a = rec("A", "one"), dup = rec("A", "two"), b = rec("B", "three");
+    ASSERT_EQ(f.insert(a), 0);
+    EXPECT_EQ(f.insert(dup), 5);
+    ASSERT_EQ(f.insert(b), 0);
+    ASSERT_EQ(f.end(), 0);
+    EXPECT_EQ(contents(f), (std::map<std::string, std::string>{{"A", "one"}, {"B", "three"}}));
+    EXPECT_EQ(count(f), 2);
+}
+
+TEST_F(Transactions, FilesOpenedOnOneThreadWorkOnAnother) {
+    File f(21);
+    std::thread starter([&] { ASSERT_EQ(f.open(custPath), 0); });
+    starter.join();
+    std::string r = rec("T", "ui");
+    ASSERT_EQ(f.begin(), 0);
+    ASSERT_EQ(f.insert(r), 0);
+    ASSERT_EQ(f.end(), 0);
+    EXPECT_EQ(contents(f), (std::map<std::string, std::string>{{"T", "ui"}}));
+}
+
+TEST_F(Transactions, NoAttachInsideATransaction) {
+    File a(7), b(7);
+    ASSERT_EQ(a.open(custPath), 0);
+    ASSERT_EQ(a.begin(), 0);
+    EXPECT_EQ(b.open(ratePath), 41) << "a folder not yet attached cannot join a running transaction";
+    ASSERT_EQ(a.abort(), 0);
+    EXPECT_EQ(b.open(ratePath), 0);
+}
+
+TEST_F(Transactions, OwnerContinuousAndUnlock) {
+    File f(7);
+    ASSERT_EQ(f.open(custPath), 0);
+    std::string owner = padKey("SECRET12");
+    std::string data = "SECRET12";
+    data += '\0';
+    uint32_t len = uint32_t(data.size());
+    ASSERT_EQ(f.call(SET_OWNER, data.data(), len, owner.data(), 0), 0);
+    EXPECT_EQ(f.call(SET_OWNER, data.data(), len, owner.data(), 0), 50);
+    File g(7);
+    EXPECT_EQ(g.open(custPath), 51);
+    EXPECT_EQ(g.open(custPath, "SECRET12"), 0);
+    len = 0;
+    ASSERT_EQ(f.call(CLEAR_OWNER, nullptr, len, owner.data(), 0), 0);
+    File h(7);
+    EXPECT_EQ(h.open(custPath), 0);
+
+    std::string names = custPath + '\0';
+    uint8_t pb[128] = {};
+    len = uint32_t(names.size());
+    std::string key(255, '\0');
+    for (int8_t mode : {0, 2, 1}) {
+        EXPECT_EQ(BTRCALLID(CONTINUOUS, pb, names.data(), &len, key.data(), 255, mode, f.client().data()), 0);
+    }
+    len = 0;
+    EXPECT_EQ(f.call(UNLOCK, nullptr, len, key.data(), -1), 0);
+    EXPECT_EQ(f.call(UNLOCK, nullptr, len, key.data(), -2), 0);
+}
+
+bool intact(const std::string& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open((folder + "/vexador.sqlite").c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    bool ok = sqlite3_step(s) == SQLITE_ROW &&
+              std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok;
+}
+
+struct FaultCase {
+    const char* name;
+    const char* kind;   // the store call made to fail
+    bool inTransaction; // the operation runs inside the client's transaction
+};
+
+class FaultLoop : public Transactions, public ::testing::WithParamInterface<FaultCase> {};
+
+// Fails the Nth call of one kind, N = 1, 2 ... until the operation runs clean. Each
+// run: the status is success or the injected failure's, the store is intact, and the
+// data equal the model before or after, never in between.
+TEST_P(FaultLoop, FailedStoreCallChangesNothing) {
+    const FaultCase& fc = GetParam();
+    const std::map<std::string, std::string> before{{"A", "a"}, {"B", "b"}};
+    const std::map<std::string, std::string> after{{"A", "a2"}, {"C", "c"}};
+    for (int n = 1; n < 20; ++n) {
+        SCOPED_TRACE("fail call " + std::to_string(n));
+        TempFolder dir;
+        const std::string path = dir.file("vexaFALT.DB");
+        File f(31);
+        ASSERT_EQ(f.create(path, kSpec), 0);
+        ASSERT_EQ(f.open(path), 0);
+        for (auto& [code, text] : before) {
+            std::string r = rec(code, text);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        const std::string spec = std::string(fc.kind) + ":" + std::to_string(n) + ":full";
+        ASSERT_EQ(vxbtrieve_fault(spec.c_str()), 0);
+        // The operation: update A, delete B, insert C, in one transaction or each alone.
+        // Like the system's callers, it stops at the first failure (and aborts).
+        int16_t failed = 0;
+        int writesDone = 0;
+        auto run = [&](int16_t st, bool write) {
+            if (failed) return;
+            if (st) failed = st;
+            else if (write) ++writesDone;
+        };
+        if (fc.inTransaction) run(f.begin(), false);
+        std::string k = padKey("A"), got;
+        run(failed ? 0 : f.get(GET_EQUAL, 0, k, got), false);
+        run(failed ? 0 : f.update(rec("A", "a2")), true);
+        k = padKey("B");
+        run(failed ? 0 : f.get(GET_EQUAL, 0, k, got), false);
+        run(failed ? 0 : f.remove(), true);
+        std::string c = rec("C", "c");
+        run(failed ? 0 : f.insert(c), true);
+        if (fc.inTransaction) {
+            if (failed) {
+                EXPECT_EQ(f.abort(), 0);
+            } else {
+                run(f.end(), false);
+            }
+        }
+        vxbtrieve_fault(nullptr);
+        EXPECT_TRUE(failed == 0 || failed == 18) << "status " << failed;
+        const bool clean = failed == 0;
+
+        auto now = contents(f);
+        EXPECT_TRUE(intact(dir.path()));
+        EXPECT_EQ(count(f), int32_t(now.size())) << "the record count agrees with the records";
+        const std::map<std::string, std::string> states[] = {
+            before, {{"A", "a2"}, {"B", "b"}}, {{"A", "a2"}}, after};
+        if (fc.inTransaction) {
+            EXPECT_EQ(now, clean ? after : before) << "all or nothing";
+        } else {
+            EXPECT_EQ(now, states[writesDone]) << "each operation whole or not at all";
+        }
+        if (clean) {
+            EXPECT_EQ(now, after);
+            return;
+        }
+    }
+    FAIL() << "the operation never ran clean";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FaultLoop,
+    ::testing::Values(FaultCase{"read", "read", false}, FaultCase{"insert", "insert", false},
+                      FaultCase{"update", "update", false}, FaultCase{"delete", "delete", false},
+                      FaultCase{"commit", "commit", false}, FaultCase{"read_in_txn", "read", true},
+                      FaultCase{"insert_in_txn", "insert", true}, FaultCase{"update_in_txn", "update", true},
+                      FaultCase{"delete_in_txn", "delete", true}, FaultCase{"commit_in_txn", "commit", true}),
+    [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+TEST(FaultHook, RefusesSpecsItCannotRead) {
+    for (const char* bad : {"insert", "insert:0:full", "write:1:full", "insert:1:nothing", "insert:1:full:often"}) {
+        EXPECT_EQ(vxbtrieve_fault(bad), -1) << bad;
+    }
+    EXPECT_EQ(vxbtrieve_fault("commit:2:ioerr:always"), 0);
+    EXPECT_EQ(vxbtrieve_fault(""), 0);
+}
+
+}  // namespace

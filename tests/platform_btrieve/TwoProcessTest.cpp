@@ -1,0 +1,184 @@
+// Two programs on one store: a peer process (btrieve_peer) and this test.
+// Isolation of uncommitted writes, bounded waits with busy statuses, conflicts,
+// lost positions, and a peer killed in the middle of its transaction.
+#include "BtrTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace btrtest;
+
+namespace {
+
+class Peer {
+public:
+    Peer() {
+        const std::string exe =
+            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "btrieve_peer").string();
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+    }
+    ~Peer() {
+        if (pid_ > 0) {
+            fputs("quit\n", in_);
+            fflush(in_);
+            waitpid(pid_, nullptr, 0);
+        }
+        fclose(in_);
+        fclose(out_);
+    }
+    int cmd(const std::string& line) {
+        fprintf(in_, "%s\n", line.c_str());
+        fflush(in_);
+        char buf[64] = {};
+        if (!fgets(buf, sizeof buf, out_)) return -1;
+        return atoi(buf);
+    }
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+std::string rec(const std::string& code, const std::string& text) {
+    std::string r(32, '\0');
+    r.replace(0, code.size(), code);
+    r.replace(8, text.size(), text);
+    return r;
+}
+
+class TwoProcesses : public ::testing::Test {
+protected:
+    TempFolder dir;
+    std::string path = dir.file("vexaPEER.DB");
+    File f{3};
+    void SetUp() override {
+        ASSERT_EQ(f.create(path, createBuffer(32, {{{1, 8, MOD}}})), 0);
+        ASSERT_EQ(f.open(path), 0);
+    }
+    int32_t count() {
+        std::string st;
+        EXPECT_EQ(f.stat(st), 0);
+        return readLe32(st, 6);
+    }
+};
+
+TEST_F(TwoProcesses, UncommittedWritesAreInvisibleAndWritersWaitThenAnswerBusy) {
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    ASSERT_EQ(peer.cmd("begin"), 0);
+    ASSERT_EQ(peer.cmd("insert CHILD inside"), 0);
+
+    std::string k = padKey("CHILD"), got;
+    EXPECT_EQ(f.get(GET_EQUAL, 0, k, got), 4) << "another client's uncommitted insert";
+    EXPECT_EQ(count(), 0);
+    std::string r = rec("PARENT", "x");
+    EXPECT_EQ(f.insert(r), 84) << "a write waits a bounded time, then answers busy";
+    EXPECT_EQ(f.begin(), 85);
+    EXPECT_EQ(f.end(), 39) << "the failed begin left no transaction";
+
+    ASSERT_EQ(peer.cmd("end"), 0);
+    k = padKey("CHILD");
+    EXPECT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
+    EXPECT_EQ(count(), 1);
+    r = rec("PARENT", "x");
+    EXPECT_EQ(f.insert(r), 0) << "the store is free again";
+}
+
+TEST_F(TwoProcesses, KilledInTheMiddleOfATransactionLeavesNothing) {
+    std::string r = rec("BEFORE", "kept");
+    ASSERT_EQ(f.insert(r), 0);
+    {
+        Peer peer;
+        ASSERT_EQ(peer.cmd("open " + path), 0);
+        ASSERT_EQ(peer.cmd("begin"), 0);
+        ASSERT_EQ(peer.cmd("insert LOST1 gone"), 0);
+        ASSERT_EQ(peer.cmd("get BEFORE"), 0);
+        ASSERT_EQ(peer.cmd("update changed"), 0);
+        peer.kill();
+    }
+    ASSERT_EQ(f.close(), 0);
+    File again(4);
+    ASSERT_EQ(again.open(path), 0);
+    std::string k = padKey("LOST1"), got;
+    EXPECT_EQ(again.get(GET_EQUAL, 0, k, got), 4);
+    k = padKey("BEFORE");
+    ASSERT_EQ(again.get(GET_EQUAL, 0, k, got), 0);
+    EXPECT_EQ(got.substr(8, 4), "kept");
+    std::string st;
+    ASSERT_EQ(again.stat(st), 0);
+    EXPECT_EQ(readLe32(st, 6), 1);
+    r = rec("AFTER", "y");
+    EXPECT_EQ(again.insert(r), 0) << "the dead peer holds no lock";
+}
+
+TEST_F(TwoProcesses, ChangedSinceReadIsAConflict) {
+    std::string r = rec("SHARED", "mine");
+    ASSERT_EQ(f.insert(r), 0);
+    std::string k = padKey("SHARED"), got;
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
+
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    ASSERT_EQ(peer.cmd("get SHARED"), 0);
+    ASSERT_EQ(peer.cmd("update theirs"), 0);
+
+    EXPECT_EQ(f.update(rec("SHARED", "overwrite")), 80);
+    EXPECT_EQ(f.remove(), 80);
+    k = padKey("SHARED");
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
+    EXPECT_EQ(got.substr(8, 6), "theirs") << "the other user's change was kept";
+    EXPECT_EQ(f.update(rec("SHARED", "reread")), 0) << "after a fresh read the update goes through";
+
+    ASSERT_EQ(peer.cmd("delete"), 80) << "the peer's copy is stale now";
+    ASSERT_EQ(peer.cmd("get SHARED"), 0);
+    ASSERT_EQ(peer.cmd("delete"), 0);
+    EXPECT_EQ(f.update(rec("SHARED", "again")), 80) << "deleted by the other user";
+}
+
+TEST_F(TwoProcesses, KeyOnlyNextAfterTheKeyWasDeletedElsewhereIsLostPosition) {
+    for (const char* code : {"A", "B", "C"}) {
+        std::string r = rec(code, "v");
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    std::string k = padKey("B");
+    ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
+
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    ASSERT_EQ(peer.cmd("get B"), 0);
+    ASSERT_EQ(peer.cmd("delete"), 0);
+
+    EXPECT_EQ(f.getKeyOnly(GET_NEXT, 0, k), 82);
+    EXPECT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 4) << "the key value is gone";
+    k = padKey("A");
+    ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
+    ASSERT_EQ(f.getKeyOnly(GET_NEXT, 0, k), 0);
+    EXPECT_EQ(k.substr(0, 1), "C");
+}
+
+}  // namespace

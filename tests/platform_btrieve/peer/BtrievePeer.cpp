@@ -1,0 +1,81 @@
+// A second program on the same store, for the tests of several processes: reads one
+// command a line from standard input and answers the status on standard output.
+//   open <path> | begin | end | abort | insert <code> <text> | get <code>
+//   keyget <code> | keynext | update <text> | delete | quit
+// Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
+#include "platform/btrieve/btrieve.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+uint8_t pb[128];
+uint8_t client[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'P', 'R', 1, 0};
+std::string current(32, '\0');
+
+int16_t call(uint16_t op, void* data, uint32_t len, void* key, int8_t keyNum = 0) {
+    return BTRCALLID(op, pb, data, &len, key, 255, keyNum, client);
+}
+
+std::string keyOf(const std::string& code) {
+    std::string k(255, '\0');
+    k.replace(0, std::min<size_t>(code.size(), 8), code.substr(0, 8));
+    return k;
+}
+
+int16_t run(const std::string& line) {
+    std::istringstream in(line);
+    std::string cmd, a, b;
+    in >> cmd >> a >> b;
+    std::string key = keyOf(a);
+    if (cmd == "open") {
+        key = a;
+        key.resize(255, '\0');
+        char owner[1] = {0};
+        return call(0, owner, 1, key.data(), -64);
+    }
+    if (cmd == "begin") return call(19, nullptr, 0, key.data());
+    if (cmd == "end") return call(20, nullptr, 0, key.data());
+    if (cmd == "abort") return call(21, nullptr, 0, key.data());
+    if (cmd == "insert") {
+        std::string r(32, '\0');
+        r.replace(0, std::min<size_t>(a.size(), 8), a.substr(0, 8));
+        r.replace(8, std::min<size_t>(b.size(), 24), b.substr(0, 24));
+        return call(2, r.data(), 32, key.data());
+    }
+    if (cmd == "get") return call(5, current.data(), 32, key.data());
+    if (cmd == "keyget") {
+        uint32_t scratch;
+        return call(55, &scratch, 0, key.data());
+    }
+    if (cmd == "keynext") {
+        uint32_t scratch;
+        return call(56, &scratch, 0, key.data());
+    }
+    if (cmd == "update") {
+        std::string r = current;
+        r.replace(8, 24, std::string(24, '\0'));
+        r.replace(8, std::min<size_t>(a.size(), 24), a.substr(0, 24));
+        int16_t st = call(3, r.data(), 32, key.data());
+        if (st == 0) current = r;
+        return st;
+    }
+    if (cmd == "delete") return call(4, nullptr, 0, key.data());
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit") break;
+        std::cout << run(line) << std::endl;
+    }
+    return 0;
+}
