@@ -1,0 +1,16 @@
+#pragma once
+// Steps of the program start that need no company: the root folders of a fresh
+// installation and the warning of a machine without printers, which must never
+// block the start. Called once from main() before the main window is shown.
+#include <QString>
+#include <QStringList>
+
+namespace vx {
+
+// Creates the SYS, GENERAL, ARCHIVE and SPOOL folders under root where they are missing;
+// false when one cannot be made.
+bool layOutRoot(const QString& root);
+// Without printers, tells the user once in a box that does not wait for an answer.
+void warnWhenNoPrinter(const QStringList& printerNames);
+
+}  // namespace vx
