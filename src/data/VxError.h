@@ -19,4 +19,10 @@ private:
     QByteArray utf8_;
 };
 
+// A programming error (a broken precondition), raised with the system's assertion text.
+class AssertionFailure : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace vx

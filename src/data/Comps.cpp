@@ -1,0 +1,199 @@
+#include "data/Comps.h"
+
+#include "data/VxError.h"
+
+#include <cstring>
+
+namespace {
+
+enum : uint16_t {
+    opGetEqual = 5,
+    opGetNext = 6,
+    opGetPrevious = 7,
+    opGetGreaterOrEqual = 9,
+    opGetLessOrEqual = 11,
+    opGetFirst = 12,
+    opGetLast = 13,
+    opGetPosition = 22,
+    opGetDirect = 23,
+    opKeyGetEqual = 55,
+    opKeyGetNext = 56,
+    opKeyGetPrevious = 57,
+    opKeyGetGreaterOrEqual = 59,
+    opKeyGetFirst = 62,
+    opKeyGetLast = 63,
+};
+
+enum : int32_t {
+    stNullKeyPath = 44,
+    stLostPosition = 82,
+};
+
+const TBtrErrorSet kEnd{9};
+const TBtrErrorSet kNotFoundOrEnd{4, 9};
+const TBtrErrorSet kEndOrBadAddress{9, 43};
+const TBtrErrorSet kEndOrLostKey{9, 44, 82};
+
+}  // namespace
+
+int32_t TxBtrieve::BtrieveCallDirect(uint16_t Operation, void* DataBuf, int32_t& DataLen, void* KeyBuf,
+                                     uint8_t KeyNum, const TBtrErrorSet& aErrorIgnore)
+{
+    if (KeyNum == 0 || KeyNum > KeyCount())
+        throw vx::AssertionFailure(QStringLiteral("BTRIEVE CALL DIRECT -> INVALID KEY#=") + QString::number(KeyNum));
+    auto len = static_cast<uint32_t>(DataLen);
+    const int32_t status =
+        EngineCall(Operation, fPosBlock, DataBuf, &len, KeyBuf, static_cast<uint8_t>(KeyLen()), KeyNum - 1);
+    DataLen = static_cast<int32_t>(len);
+    if (IgnoreException() && aErrorIgnore.Tolerates(status)) {
+        fStatus = 0;
+        IsamOK = false;
+        return status;
+    }
+    RaiseOnError();
+    IsamOK = true;
+    return status;
+}
+
+int32_t TxBtrieve::RecordCall(uint16_t op, uint8_t KeyNum, void* KeyBuf, void* DataBuf,
+                              const TBtrErrorSet& tolerated)
+{
+    int32_t len = RecSize();
+    return BtrieveCallDirect(op, DataBuf, len, KeyBuf, KeyNum, tolerated);
+}
+
+// The engine takes the address to read from the first four bytes of the data buffer.
+int32_t TxBtrieve::DirectCall(uint8_t KeyNum, void* KeyBuf, int32_t DataRef, void* DataBuf,
+                              const TBtrErrorSet& tolerated)
+{
+    if (RecSize() >= sizeof DataRef) {
+        std::memcpy(DataBuf, &DataRef, sizeof DataRef);
+        return RecordCall(opGetDirect, KeyNum, KeyBuf, DataBuf, tolerated);
+    }
+    // A record shorter than an address: read through a scratch buffer of address size.
+    uint8_t scratch[sizeof DataRef];
+    std::memcpy(scratch, &DataRef, sizeof DataRef);
+    int32_t len = RecSize();
+    const int32_t status = BtrieveCallDirect(opGetDirect, scratch, len, KeyBuf, KeyNum, tolerated);
+    if (IsamOK)
+        std::memcpy(DataBuf, scratch, RecSize());
+    return status;
+}
+
+void TxBtrieve::TakePosition(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef)
+{
+    int32_t pos = 0;
+    int32_t len = sizeof pos;
+    BtrieveCallDirect(opGetPosition, &pos, len, KeyBuf, KeyNum, kEnd);
+    if (IsamOK)
+        DataRef = pos;
+}
+
+void TxBtrieve::FindRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+{
+    RecordCall(opGetEqual, KeyNum, KeyBuf, DataBuf, kNotFoundOrEnd);
+    if (IsamOK)
+        TakePosition(KeyNum, KeyBuf, DataRef);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+void TxBtrieve::SearchRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+{
+    if (DataRef != 0) {
+        DirectCall(KeyNum, KeyBuf, DataRef, DataBuf, kEndOrBadAddress);
+        if (IsamOK)
+            return;  // back on the remembered record: cursor and DataRef stay as they were
+    }
+    RecordCall(opGetGreaterOrEqual, KeyNum, KeyBuf, DataBuf, kEnd);
+    if (!IsamOK)
+        RecordCall(opGetLessOrEqual, KeyNum, KeyBuf, DataBuf, kEnd);
+    if (IsamOK)
+        TakePosition(KeyNum, KeyBuf, DataRef);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+void TxBtrieve::xNextRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+{
+    RecordCall(ldPosition == ldpNONE ? opGetFirst : opGetNext, KeyNum, KeyBuf, DataBuf, kEnd);
+    if (IsamOK)
+        TakePosition(KeyNum, KeyBuf, DataRef);
+    ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
+}
+
+void TxBtrieve::xPrevRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+{
+    RecordCall(ldPosition == ldpNONE ? opGetLast : opGetPrevious, KeyNum, KeyBuf, DataBuf, kEnd);
+    if (IsamOK)
+        TakePosition(KeyNum, KeyBuf, DataRef);
+    ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
+}
+
+void TxBtrieve::xGetRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+{
+    DirectCall(KeyNum, KeyBuf, DataRef, DataBuf, kEnd);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+int32_t TxBtrieve::KeyCall(uint16_t op, uint8_t KeyNum, TKeyBuff& KeyBuf, const TBtrErrorSet& tolerated)
+{
+    IsamOK = false;
+    uint8_t scratch[4]{};
+    int32_t len = 0;
+    return BtrieveCallDirect(op, scratch, len, KeyBuf, KeyNum, tolerated);
+}
+
+void TxBtrieve::FirstKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    KeyCall(opKeyGetFirst, KeyNum, KeyBuf, kEnd);
+    if (IsamOK)
+        ldPosition = ldpFIRST;
+}
+
+void TxBtrieve::LastKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    KeyCall(opKeyGetLast, KeyNum, KeyBuf, kEnd);
+    if (IsamOK)
+        ldPosition = ldpLAST;
+}
+
+// A get-next that lost its place (the key value under the cursor went away or the key
+// path was dropped) re-finds the value still in KeyBuf and tries once more.
+void TxBtrieve::NextKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    const uint16_t op = ldPosition == ldpNONE ? opKeyGetFirst : opKeyGetNext;
+    for (int attempt = 1;; ++attempt) {
+        const int32_t status = KeyCall(op, KeyNum, KeyBuf, kEndOrLostKey);
+        if (status != stNullKeyPath && status != stLostPosition)
+            break;
+        if (attempt == 2)
+            break;
+        if (KeyCall(opKeyGetEqual, KeyNum, KeyBuf, kEndOrLostKey) != 0)
+            break;
+    }
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+void TxBtrieve::PrevKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    KeyCall(ldPosition == ldpNONE ? opKeyGetLast : opKeyGetPrevious, KeyNum, KeyBuf, kEnd);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+void TxBtrieve::SearchKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    KeyCall(opKeyGetGreaterOrEqual, KeyNum, KeyBuf, kEnd);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}
+
+void TxBtrieve::FindKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+{
+    KeyCall(opKeyGetEqual, KeyNum, KeyBuf, kNotFoundOrEnd);
+    if (IsamOK)
+        ldPosition = ldpMIDDLE;
+}

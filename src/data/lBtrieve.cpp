@@ -1,0 +1,474 @@
+#include "data/lBtrieve.h"
+
+#include <QIODevice>
+#include <QtGlobal>
+
+#include "data/lBtrAPI.h"
+#include "data/lBtrErr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Engine operation codes.
+enum : uint16_t {
+    opOpen = 0,
+    opClose = 1,
+    opInsert = 2,
+    opUpdate = 3,
+    opDelete = 4,
+    opGetEqual = 5,
+    opGetNext = 6,
+    opGetPrevious = 7,
+    opGetGreater = 8,
+    opGetGreaterOrEqual = 9,
+    opGetLess = 10,
+    opGetLessOrEqual = 11,
+    opGetFirst = 12,
+    opGetLast = 13,
+    opCreate = 14,
+    opStat = 15,
+    opBeginTransaction = 19,
+    opEndTransaction = 20,
+    opAbortTransaction = 21,
+    opGetPosition = 22,
+    opGetDirect = 23,
+    opStepNext = 24,
+    opVersion = 26,
+    opUnlock = 27,
+    opReset = 28,
+    opSetOwner = 29,
+    opClearOwner = 30,
+    opStepFirst = 33,
+    opStepLast = 34,
+    opStepPrevious = 35,
+    opContinuous = 42,
+};
+
+// Statuses the wrapper raises itself, before or instead of an engine call.
+enum : int32_t {
+    stInvalidOperation = 1,  // chunk transfers are not offered by this wrapper
+    stIoError = 2,           // the variable-part stream could not be read or written
+    stFileNotOpen = 3,
+    stInvalidFileName = 11,  // a path that does not fit the engine's 255-byte key buffer
+    stBufferTooShort = 22,
+    stFileInUse = 85,        // CreateTable on an open object
+};
+
+constexpr int kMaxPathLength = 254;  // the path and its NUL within the 255-byte key
+
+const TBtrErrorSet kToleratesEnd{9};
+const TBtrErrorSet kToleratesNotFound{4};
+const TBtrErrorSet kToleratesNothing{};
+
+// Path or name, NUL-terminated, in a zeroed key buffer.
+void putCString(uint8_t (&key)[255], const QByteArray& text)
+{
+    std::memset(key, 0, sizeof key);
+    std::memcpy(key, text.constData(), std::min<qsizetype>(text.size(), sizeof key - 1));
+}
+
+// For calls whose data buffer the engine does not read; never hand it a null pointer.
+struct Scratch {
+    uint8_t bytes[4]{};
+};
+
+uint16_t currentThreadLow16() { return static_cast<uint16_t>(gettid() & 0xFFFF); }
+
+}  // namespace
+
+TBtrieve::TBtrieve()
+{
+    fClientID.applicationID[0] = 'V';
+    fClientID.applicationID[1] = 'X';
+    fClientID.threadID = currentThreadLow16();
+}
+
+TBtrieve::TBtrieve(CreateClientID a) : TBtrieve()
+{
+    std::memcpy(&fClientID.applicationID, &a.aClientID, sizeof a.aClientID);
+    fUseClientID = true;
+}
+
+TBtrieve::TBtrieve(CreateByPID a) : TBtrieve()
+{
+    std::memcpy(&fClientID, a.aPID, sizeof fClientID);
+    fUseClientID = true;
+}
+
+TBtrieve::~TBtrieve()
+{
+    if (!fActive)
+        return;
+    try {
+        TBtrieve::Close();
+    } catch (const EBtrieveException& e) {
+        // A destructor cannot pass the failure on; leave a trace of it.
+        qWarning("%s", e.what());
+    }
+}
+
+int32_t TBtrieve::EngineCall(uint16_t op, void* posBlock, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                             int32_t keyNum)
+{
+    const auto engineKeyNum = static_cast<int8_t>(keyNum);
+    const int16_t status = fUseClientID
+                               ? CallBtrieveID(op, posBlock, data, dataLen, key, keyLen, engineKeyNum, &fClientID)
+                               : CallBtrieve(op, posBlock, data, dataLen, key, keyLen, engineKeyNum);
+    fStatus = status;
+    return fStatus;
+}
+
+void TBtrieve::Raise(int32_t status)
+{
+    fStatus = status;
+    throw EBtrieveException(fName, status);
+}
+
+void TBtrieve::RaiseOnError()
+{
+    if (fStatus != 0)
+        throw EBtrieveException(fName, fStatus);
+}
+
+void TBtrieve::RequireOpen()
+{
+    if (!fActive)
+        Raise(stFileNotOpen);
+}
+
+void TBtrieve::SetActive(bool aActive)
+{
+    if (aActive == fActive)
+        return;
+    if (aActive)
+        Open();
+    else
+        Close();
+}
+
+void TBtrieve::Open()
+{
+    if (fActive)
+        return;
+    if (fName.size() > kMaxPathLength)
+        Raise(stInvalidFileName);
+    QByteArray owner = fOwner;
+    uint32_t len = static_cast<uint32_t>(owner.size()) + 1;  // with its NUL
+    TKeyBuff key;
+    putCString(key, fName);
+    EngineCall(opOpen, fPosBlock, owner.data(), &len, key, 255, fOpenMode - 64);
+    RaiseOnError();
+    fActive = true;
+    LoadFileStat();
+    fData.assign(fRecSize, 0);
+}
+
+void TBtrieve::Close()
+{
+    if (!fActive)
+        return;
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opClose, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+    RaiseOnError();
+    fActive = false;
+    fData.clear();
+}
+
+void TBtrieve::Reset()
+{
+    TKeyBuff key{};
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opReset, fPosBlock, scratch.bytes, &len, key, 255, 0);
+    RaiseOnError();
+    fActive = false;
+    fData.clear();
+}
+
+void TBtrieve::SetOwner(uint8_t aMode)
+{
+    RequireOpen();
+    const QByteArray owner = fOwner.left(8).leftJustified(8, ' ');
+    std::memcpy(fKey, owner.constData(), 8);
+    fKey[8] = 0;
+    char data[9];
+    std::memcpy(data, owner.constData(), 8);
+    data[8] = 0;
+    uint32_t len = sizeof data;
+    EngineCall(opSetOwner, fPosBlock, data, &len, fKey, static_cast<uint8_t>(fKeyLen), aMode);
+    RaiseOnError();
+}
+
+void TBtrieve::ClearOwner()
+{
+    RequireOpen();
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opClearOwner, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+}
+
+void TBtrieve::GetFileStatus(TBtrieveAlternateFileStat& aFileStat)
+{
+    RequireOpen();
+    std::memset(&aFileStat, 0, sizeof aFileStat);
+    uint32_t len = sizeof aFileStat;
+    TKeyBuff key{};
+    EngineCall(opStat, fPosBlock, &aFileStat, &len, key, 255, 255);
+    RaiseOnError();
+    ApplyFileStat(aFileStat);
+}
+
+void TBtrieve::LoadFileStat()
+{
+    TBtrieveAlternateFileStat stat;
+    GetFileStatus(stat);
+}
+
+void TBtrieve::ApplyFileStat(const TBtrieveAlternateFileStat& stat)
+{
+    fRecSize = stat.RecordLen;
+    fVarRec = (stat.FileFlag & 1) != 0;
+    fRecordCount = stat.NumOfRec;
+    fKeyCount = stat.NumOfIdx;
+    fFileVersion = stat.FileVer;
+    // The record buffer always matches the declared record length.
+    if (fActive && !fData.empty() && fData.size() != fRecSize)
+        fData.resize(fRecSize, 0);
+}
+
+void TBtrieve::CreateTable(const void* aDataBuf, uint32_t aDataBufLen)
+{
+    if (fActive)
+        Raise(stFileInUse);
+    if (fName.size() > kMaxPathLength)
+        Raise(stInvalidFileName);
+    std::vector<uint8_t> spec(static_cast<const uint8_t*>(aDataBuf), static_cast<const uint8_t*>(aDataBuf) + aDataBufLen);
+    uint32_t len = aDataBufLen;
+    TKeyBuff key;
+    putCString(key, fName);
+    EngineCall(opCreate, fPosBlock, spec.data(), &len, key, 255, fKeyNumber);
+    RaiseOnError();
+}
+
+uint16_t TBtrieve::TakeLockBias(uint16_t op)
+{
+    if (fLockType >= 300)
+        fMultiLock = true;
+    op = static_cast<uint16_t>(op + fLockType);
+    fLockType = 0;
+    return op;
+}
+
+bool TBtrieve::GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet& tolerated)
+{
+    RequireOpen();
+    if (fUseChunkOperation)
+        Raise(stInvalidOperation);
+    if (fRecSize > MaxBufferSize)
+        Raise(stBufferTooShort);
+    std::vector<uint8_t> buffer(MaxBufferSize, 0);
+    if (op == opGetDirect)
+        std::memcpy(buffer.data(), &fInternalPos, sizeof fInternalPos);
+    uint32_t len = MaxBufferSize;
+    EngineCall(TakeLockBias(op), fPosBlock, buffer.data(), &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+    if (fIgnoreException && tolerated.Tolerates(fStatus)) {
+        fStatus = 0;
+        return false;
+    }
+    RaiseOnError();
+    if (fRecSize > 0)
+        std::memcpy(fData.data(), buffer.data(), fRecSize);
+    if (fVarRec && aVarRec && len > fRecSize) {
+        const qint64 varLen = std::min<qint64>(len, MaxBufferSize) - fRecSize;
+        if (aVarRec->write(reinterpret_cast<const char*>(buffer.data()) + fRecSize, varLen) != varLen)
+            Raise(stIoError);
+    }
+    return true;
+}
+
+void TBtrieve::PutOperation(uint16_t op, QIODevice* aVarRec)
+{
+    RequireOpen();
+    if (fUseChunkOperation)
+        Raise(stInvalidOperation);
+    if (fRecSize > MaxBufferSize)
+        Raise(stBufferTooShort);
+    std::vector<uint8_t> buffer(MaxBufferSize, 0);
+    if (fRecSize > 0)
+        std::memcpy(buffer.data(), fData.data(), fRecSize);
+    uint32_t len = fRecSize;
+    if (fVarRec && aVarRec) {
+        const qint64 rest = std::max<qint64>(0, aVarRec->size() - aVarRec->pos());
+        if (rest > static_cast<qint64>(MaxBufferSize - fRecSize))
+            Raise(stBufferTooShort);
+        if (rest > 0 && aVarRec->read(reinterpret_cast<char*>(buffer.data()) + fRecSize, rest) != rest)
+            Raise(stIoError);
+        len += static_cast<uint32_t>(rest);
+    }
+    EngineCall(op, fPosBlock, buffer.data(), &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+    RaiseOnError();
+    // The engine writes assigned autoincrement values into the buffer; keep Data in step.
+    if (op == opInsert && fRecSize > 0)
+        std::memcpy(fData.data(), buffer.data(), fRecSize);
+}
+
+bool TBtrieve::GetDirect(int32_t aPos, QIODevice* aVarRec)
+{
+    fInternalPos = aPos;
+    return GetOperation(opGetDirect, aVarRec, kToleratesNothing);
+}
+
+bool TBtrieve::FirstRecord(QIODevice* aVarRec) { return GetOperation(opGetFirst, aVarRec, kToleratesEnd); }
+bool TBtrieve::NextRecord(QIODevice* aVarRec) { return GetOperation(opGetNext, aVarRec, kToleratesEnd); }
+bool TBtrieve::PrevRecord(QIODevice* aVarRec) { return GetOperation(opGetPrevious, aVarRec, kToleratesEnd); }
+bool TBtrieve::LastRecord(QIODevice* aVarRec) { return GetOperation(opGetLast, aVarRec, kToleratesEnd); }
+bool TBtrieve::FindEqualRecord(QIODevice* aVarRec)
+{
+    return GetOperation(opGetEqual, aVarRec, kToleratesNotFound);
+}
+bool TBtrieve::FindGreaterRecord(QIODevice* aVarRec)
+{
+    return GetOperation(opGetGreater, aVarRec, kToleratesEnd);
+}
+bool TBtrieve::FindGreaterOrEqualRecord(QIODevice* aVarRec)
+{
+    return GetOperation(opGetGreaterOrEqual, aVarRec, kToleratesEnd);
+}
+bool TBtrieve::FindLessRecord(QIODevice* aVarRec) { return GetOperation(opGetLess, aVarRec, kToleratesEnd); }
+bool TBtrieve::FindLessOrEqualRecord(QIODevice* aVarRec)
+{
+    return GetOperation(opGetLessOrEqual, aVarRec, kToleratesEnd);
+}
+bool TBtrieve::StepFirstRecord(QIODevice* aVarRec) { return GetOperation(opStepFirst, aVarRec, kToleratesEnd); }
+bool TBtrieve::StepNextRecord(QIODevice* aVarRec) { return GetOperation(opStepNext, aVarRec, kToleratesEnd); }
+bool TBtrieve::StepPrevRecord(QIODevice* aVarRec)
+{
+    return GetOperation(opStepPrevious, aVarRec, kToleratesEnd);
+}
+bool TBtrieve::StepLastRecord(QIODevice* aVarRec) { return GetOperation(opStepLast, aVarRec, kToleratesEnd); }
+
+void TBtrieve::InsertRecord(QIODevice* aVarRec) { PutOperation(opInsert, aVarRec); }
+void TBtrieve::UpdateRecord(QIODevice* aVarRec) { PutOperation(opUpdate, aVarRec); }
+
+void TBtrieve::DeleteRecord()
+{
+    RequireOpen();
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opDelete, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+    RaiseOnError();
+}
+
+int32_t TBtrieve::Position()
+{
+    RequireOpen();
+    int32_t pos = 0;
+    uint32_t len = sizeof pos;
+    EngineCall(opGetPosition, fPosBlock, &pos, &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+    RaiseOnError();
+    return pos;
+}
+
+int32_t TBtrieve::RecordCount()
+{
+    LoadFileStat();
+    return fRecordCount;
+}
+
+void TBtrieve::BeginTransaction()
+{
+    const auto op = TakeLockBias(static_cast<uint16_t>(opBeginTransaction + fTransactionType));
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(op, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+}
+
+void TBtrieve::EndTransaction()
+{
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opEndTransaction, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+}
+
+void TBtrieve::AbortTransaction()
+{
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opAbortTransaction, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+}
+
+void TBtrieve::Unlock()
+{
+    int32_t pos = Position();
+    uint32_t len = sizeof pos;
+    EngineCall(opUnlock, fPosBlock, &pos, &len, fKey, static_cast<uint8_t>(fKeyLen), fMultiLock ? -1 : 0);
+    RaiseOnError();
+}
+
+void TBtrieve::UnlockAll()
+{
+    RequireOpen();
+    uint32_t len = 0;
+    Scratch scratch;
+    EngineCall(opUnlock, fPosBlock, scratch.bytes, &len, fKey, static_cast<uint8_t>(fKeyLen), fMultiLock ? -2 : 0);
+    fMultiLock = false;
+    RaiseOnError();
+}
+
+void TBtrieve::ContinuousOperation(int32_t keyNum, const QByteArray* aFileNames)
+{
+    TPosBlock posBlock{};
+    QByteArray names = aFileNames ? *aFileNames : QByteArray();
+    uint32_t len = aFileNames ? static_cast<uint32_t>(names.size()) + 1 : 0;  // with its NUL
+    EngineCall(opContinuous, posBlock, names.data(), &len, fKey,
+               static_cast<uint8_t>(fKeyLen), keyNum);
+    RaiseOnError();
+}
+
+void TBtrieve::StartContinuousOperation(const QByteArray& aFileNames) { ContinuousOperation(0, &aFileNames); }
+void TBtrieve::EndContinuousOperation(const QByteArray& aFileNames) { ContinuousOperation(2, &aFileNames); }
+void TBtrieve::EndAllContinuousOperation() { ContinuousOperation(1, nullptr); }
+
+int TBtrieve::GetClientVersion(TVersionDescriptor& VerData)
+{
+    TPosBlock posBlock{};
+    uint32_t len = sizeof VerData;
+    EngineCall(opVersion, posBlock, &VerData, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+    return static_cast<int>(len / sizeof(TVersionDescriptor));
+}
+
+int TBtrieve::GetServerVersion(TFullVersion& VerData)
+{
+    uint32_t len = sizeof VerData;
+    EngineCall(opVersion, fPosBlock, &VerData, &len, fKey, static_cast<uint8_t>(fKeyLen), 0);
+    RaiseOnError();
+    return static_cast<int>(len / sizeof(TVersionDescriptor));
+}
+
+int TBtrieve::GetServerVersionByName(const QByteArray& ServerName, TFullVersion& VerData)
+{
+    TPosBlock posBlock{};
+    TKeyBuff key;
+    putCString(key, ServerName);
+    uint32_t len = sizeof VerData;
+    EngineCall(opVersion, posBlock, &VerData, &len, key, 255, 0);
+    RaiseOnError();
+    return static_cast<int>(len / sizeof(TVersionDescriptor));
+}
+
+int32_t TBtrieve::BtrieveCallDirect(uint16_t Operation, void* DataBuf, uint32_t& DataLen, void* KeyBuf,
+                                    uint8_t KeyNum)
+{
+    EngineCall(Operation, fPosBlock, DataBuf, &DataLen, KeyBuf, static_cast<uint8_t>(fKeyLen), KeyNum - 1);
+    RaiseOnError();
+    return fStatus;
+}
