@@ -3,10 +3,8 @@
 // caller's buffers, hands back the physical position (DataRef, 0 = none) of every record
 // it lands on, and reports "not found" through IsamOK. Key numbers here are 1-based (key 1
 // is the engine's key 0); a key outside 1..KeyCount is refused before the engine is called.
+#include "data/Vexa_Dat.h"
 #include "data/lBtrieve.h"
-
-// The catalogue's file kinds (one byte); the members are declared with the catalogue.
-enum db_type : uint8_t;
 
 enum ld_position_type { ldpNONE, ldpEMPTY, ldpFIRST, ldpMIDDLE, ldpLAST };
 
@@ -16,7 +14,7 @@ public:
 
     bool IsamOK = false;                // the last cursor call found a record or key
     ld_position_type ldPosition = ldpNONE;
-    db_type ldDb{};                     // dbNONE unless bound to the catalogue
+    db_type ldDb = dbNONE;              // set when bound to the catalogue
 
     // The primitive of every operation below: returns the engine's status as it came,
     // also when it was tolerated (then Status is 0 and IsamOK false).

@@ -1,8 +1,11 @@
 #pragma once
 // The record manager's buffers and structures as the wrappers pass them: position block,
-// key buffer, client identifier, key-segment specification, statistics answer, version
+// key buffer, client identifier, statistics answer (its key segments are the catalogue's
+// TKeyDescription), version
 // entries and the set of tolerated statuses. All layouts are byte-exact (packed) because
 // the engine reads and writes them as raw memory; the static_asserts pin the sizes.
+#include "data/Vexa_Dat.h"  // TKeyDescription, the key-segment specification
+
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
@@ -16,19 +19,6 @@ struct TBtrClientID {
     uint8_t networkAndNode[12];  // all zero: the client is this process
     char applicationID[2];       // two ASCII letters, "VX" for this system
     uint16_t threadID;           // low 16 bits of the creating thread's identifier
-};
-
-// One key segment as the engine's create and statistics operations carry it.
-struct TKeyDescription {
-    uint16_t KeyPosition;  // 1-based byte position in the record
-    uint16_t KeyLength;
-    uint16_t KeyFlags;     // engine key flags (dup, mod, bin, null, segmented, acs, desc, typed)
-    int32_t UniqueKeys;
-    uint8_t ExtendedKey;   // engine data type when KeyFlags has 0x0100
-    uint8_t NullValue;
-    uint16_t Reserved;
-    uint8_t KeyNumber;
-    uint8_t ACSNumber;
 };
 
 // The answer of the statistics operation.
@@ -56,7 +46,6 @@ using TFullVersion = TVersionDescriptor[3];
 #pragma pack(pop)
 
 static_assert(sizeof(TBtrClientID) == 16);
-static_assert(sizeof(TKeyDescription) == 16);
 static_assert(sizeof(TBtrieveAlternateFileStat) == 1920);
 static_assert(sizeof(TVersionDescriptor) == 5);
 static_assert(sizeof(TFullVersion) == 15);
