@@ -1,9 +1,8 @@
 #pragma once
 // The record manager's buffers and structures as the wrappers pass them: position block,
-// key buffer, client identifier, statistics answer (its key segments are the catalogue's
-// TKeyDescription), version
-// entries and the set of tolerated statuses. All layouts are byte-exact (packed) because
-// the engine reads and writes them as raw memory; the static_asserts pin the sizes.
+// key buffer, client identifier, statistics answer (its segments are the catalogue's
+// TKeyDescription), version entries and the set of tolerated statuses. All layouts are
+// byte-exact (packed) because the engine reads and writes them as raw memory.
 #include "data/Vexa_Dat.h"  // TKeyDescription, the key-segment specification
 
 #include <bitset>

@@ -130,3 +130,42 @@ TEST(BtrieveEngine, LibraryWithoutTheClientEntryCountsAsMissingAndIsUnloaded)
         checks.check(!isResident(partial), "the partial library is unloaded again");
     });
 }
+TEST(BtrieveEngine, LibraryInstalledLaterIsFoundByTheNextCall)
+{
+    runInFreshProcess([](ChildChecks& checks) {
+        pointEngineAt("/nonexistent/libvxbtrieve.so");
+        checks.check(askVersion() == 20, "no engine yet");
+        pointEngineAt(besideTests("libvxbtrieve.so"));
+        checks.check(askVersion() == 0, "the next call reaches the engine");
+        checks.check(LoadBtrieveEngine() == 1, "and it stays loaded");
+        pointEngineAt("/nonexistent/libvxbtrieve.so");
+        checks.check(askVersion() == 0, "a loaded engine is never given up");
+    });
+}
+
+TEST(BtrieveEngine, ConcurrentFirstCallsLoadTheLibraryOnce)
+{
+    runInFreshProcess([](ChildChecks& checks) {
+        pointEngineAt(besideTests("libvxbtrieve.so"));
+        constexpr int kThreads = 8;
+        std::atomic<int> ready{0};
+        std::vector<int> results(kThreads, -1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kThreads) {
+                }
+                results[i] = LoadBtrieveEngine();
+            });
+        for (auto& t : threads)
+            t.join();
+        int loadedHere = 0, alreadyLoaded = 0;
+        for (int r : results) {
+            loadedHere += r == 0;
+            alreadyLoaded += r == 1;
+        }
+        checks.check(loadedHere == 1, "exactly one call loads, got " + std::to_string(loadedHere));
+        checks.check(alreadyLoaded == kThreads - 1, "the others find it loaded");
+    });
+}
