@@ -5,6 +5,9 @@
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
 
+#include "data/BtrieveTestFiles.h"
+#include "support/TempInstall.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -135,8 +138,24 @@ TEST(BtrieveEngine, LibraryInstalledLaterIsFoundByTheNextCall)
     runInFreshProcess([](ChildChecks& checks) {
         pointEngineAt("/nonexistent/libvxbtrieve.so");
         checks.check(askVersion() == 20, "no engine yet");
+        vxtest::TempInstall install;
+        TBtrieve file;
+        file.SetName(QFile::encodeName(install.company()) + "/vexaTEST.DB");
+        const QByteArray spec = vxtest::testFileSpec();
+        try {
+            file.CreateTable(spec.constData(), spec.size());
+            checks.check(false, "created without an engine");
+        } catch (const EBtrieveException& e) {
+            checks.check(e.ErrorCode() == 20, "create fails with 20");
+        }
         pointEngineAt(besideTests("libvxbtrieve.so"));
-        checks.check(askVersion() == 0, "the next call reaches the engine");
+        try {
+            file.CreateTable(spec.constData(), spec.size());
+            file.Open();
+            checks.check(file.Active() && file.RecSize() == sizeof(vxtest::TestRecord), "the next call reaches the engine");
+        } catch (const EBtrieveException& e) {
+            checks.check(false, "after installing: " + e.message().toStdString());
+        }
         checks.check(LoadBtrieveEngine() == 1, "and it stays loaded");
         pointEngineAt("/nonexistent/libvxbtrieve.so");
         checks.check(askVersion() == 0, "a loaded engine is never given up");

@@ -344,6 +344,38 @@ TEST(TBtrieve, InsertHandsBackTheAssignedAutoincrementNumber)
     }
 }
 
+TEST_F(TBtrieveFile, RawCallTakesA1BasedKeyNumberAndRaisesOnAnyStatus)
+{
+    insertSample();
+    TestRecord r{};
+    TKeyBuff key{};
+    const struct {
+        uint8_t keyNum;
+        const char* first;
+    } cases[] = {{1, "C1"}, {2, "C3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyNum);
+        uint32_t len = sizeof r;
+        EXPECT_EQ(file.BtrieveCallDirect(12, &r, len, key, c.keyNum), 0);
+        EXPECT_EQ(codeOf(&r), c.first);
+    }
+    uint32_t len = sizeof r;
+    file.BtrieveCallDirect(13, &r, len, key, 2);
+    EXPECT_EQ(codeOf(&r), "C1");  // "Gamma", the last name
+    len = sizeof r;
+    EXPECT_EQ(raisedStatus([&] { file.BtrieveCallDirect(6, &r, len, key, 2); }), 9);
+}
+
+TEST_F(TBtrieveFile, ChunkTransfersAreNotOffered)
+{
+    insertSample();
+    file.SetUseChunkOperation(true);
+    EXPECT_EQ(raisedStatus([&] { file.FirstRecord(); }), 1);
+    EXPECT_EQ(raisedStatus([&] { insert(file, "C7", "Chunked"); }), 1);
+    file.SetUseChunkOperation(false);
+    EXPECT_EQ(file.RecordCount(), 3);
+}
+
 TEST_F(TBtrieveFile, LockBiasAppliesToOneCallOnly)
 {
     insertSample();
