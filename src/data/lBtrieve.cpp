@@ -162,7 +162,18 @@ void TBtrieve::Open()
     EngineCall(opOpen, fPosBlock, owner.data(), &len, key, 255, fOpenMode - 64);
     RaiseOnError();
     fActive = true;
-    LoadFileStat();
+    try {
+        LoadFileStat();
+    } catch (const EBtrieveException&) {
+        // Without its statistics the record length is unknown: never stay open like that.
+        const int32_t failed = fStatus;
+        uint32_t closeLen = 0;
+        Scratch scratch;
+        EngineCall(opClose, fPosBlock, scratch.bytes, &closeLen, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);
+        fActive = false;
+        fStatus = failed;
+        throw;
+    }
     fData.assign(fRecSize, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "data/lBtrieve.h"
 
 #include "data/BtrieveTestFiles.h"
+#include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
 #include "support/TempInstall.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <thread>
 #include <unistd.h>
@@ -189,6 +191,27 @@ TEST_F(TBtrieveFile, OpenOfAMissingFileRaises12WithThePath)
                                    QStringLiteral("/vexaNONE.DB\"."));
     }
     EXPECT_FALSE(missing.Active());
+}
+
+TEST_F(TBtrieveFile, AFailedStatisticsCallLeavesTheFileClosed)
+{
+    file.Close();
+    // The engine's test hook: fail the second store read from now (the open's catalogue
+    // read is the first, the statistics' the second).
+    void* engine = dlopen(vx::btrieveLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(engine, nullptr);
+    auto setFault = reinterpret_cast<int (*)(const char*)>(dlsym(engine, "vxbtrieve_fault"));
+    ASSERT_NE(setFault, nullptr);
+    ASSERT_EQ(setFault("read:2:ioerr"), 0);
+    EXPECT_EQ(raisedStatus([&] { file.Open(); }), 2);
+    setFault(nullptr);
+    dlclose(engine);
+    EXPECT_FALSE(file.Active());
+    EXPECT_EQ(file.Status(), 2);
+    EXPECT_EQ(file.Data(), nullptr);
+    file.Open();  // the engine holds no half-open file for this position block
+    EXPECT_TRUE(file.Active());
+    EXPECT_EQ(file.RecSize(), sizeof(TestRecord));
 }
 
 TEST_F(TBtrieveFile, CreateTableRefusesAnOpenObjectAndAnExistingFile)
