@@ -19,6 +19,9 @@
 //      the table's contents at every commit; statistics read them in O(1).
 //  (8) An update or delete changes a record only if its version is the one this
 //      position read; otherwise the answer is a conflict and nothing is written.
+//  (9) A walk (next/previous calls in a row) reads from one snapshot for at most
+//      100 ms; any other operation, and any commit in this process, ends it. Entries
+//      read ahead are served only inside the snapshot they were read in.
 #include <sqlite3.h>
 
 #include <cstdint>

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <thread>
+#include <chrono>
 
 namespace vx::btr {
 namespace {
@@ -74,6 +76,7 @@ struct FileSql {
     std::string byId, insert, update, remove, stepFirst, stepLast, stepNext, stepPrevious;
     struct PerKey {
         std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasEntry, top;
+        std::string runAfterDup, runBeforeDup, runGt, runLt;  // the same with LIMIT ?3: read-ahead
     };
     std::vector<PerKey> keys;
 };
@@ -91,6 +94,37 @@ struct Client {
     bool inTransaction = false;  // the client's own, begun with operation 19
     bool transactionLost = false;
     std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
+    uint64_t epoch = 0;  // grows with every write and transaction boundary of this connection
+    // A walk (next, previous, step next/previous outside a transaction) keeps one read
+    // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it.
+    bool walkOpen = false;
+    std::chrono::steady_clock::time_point walkSince;
+    uint64_t snapshot = 0;  // grows whenever a walk snapshot starts or ends
+    uint64_t walkCommits = 0;  // processCommits when the walk snapshot began
+};
+
+constexpr auto kWalkSnapshot = std::chrono::milliseconds(100);
+
+struct Found {
+    int64_t id = 0, ver = 0;
+    std::string rec;
+    std::string image;
+    bool imageNull = true;
+};
+
+// Entries read ahead along a key path by one next/previous: served only within the
+// read snapshot they came from, before this connection writes again (epoch), and only
+// to the position they continue from.
+struct ReadAhead {
+    int path = -1;
+    bool next = true;
+    uint64_t epoch = 0;
+    uint64_t snapshot = 0;
+    std::vector<Found> rows;
+    size_t at = 0;
+    size_t size = 8;  // grows while a walk goes on
+    int64_t fromId = 0;
+    std::string fromImage;
 };
 
 // One open file: what the position block stands for.
@@ -114,6 +148,7 @@ struct Cursor {
     int64_t recVer = 0;
     bool haveRecord = false;  // read with its data (not by a key-only operation)
     int64_t physId = 0;       // where step operations continue
+    ReadAhead ahead;
 };
 
 struct Call {
@@ -127,10 +162,14 @@ struct Call {
     Client* client;
 };
 
-std::recursive_mutex engineMutex;
-std::map<ClientId, std::unique_ptr<Client>> clients;
-std::map<uint32_t, std::unique_ptr<Cursor>> cursors;
+// Engine state lives as long as the process: the snapshot reaper may run at exit.
+std::recursive_mutex& engineMutex = *new std::recursive_mutex;
+std::map<ClientId, std::unique_ptr<Client>>& clients = *new std::map<ClientId, std::unique_ptr<Client>>;
+std::map<uint32_t, std::unique_ptr<Cursor>>& cursors = *new std::map<uint32_t, std::unique_ptr<Cursor>>;
 uint32_t nextHandle = 1;
+// Commits of every connection of this process: a walk snapshot older than the last
+// one is renewed, so clients of one process always see each other's commits.
+uint64_t processCommits = 0;
 
 // ---- helpers ----
 
@@ -310,6 +349,7 @@ void flushCounts(Client& c) {
 template <typename Fn>
 int16_t runWrite(Client& c, Fn&& work) {
     Connection& conn = *c.conn;
+    ++c.epoch;
     if (c.inTransaction) {
         if (c.transactionLost) return kTransactionError;
         auto saved = c.counts;
@@ -345,6 +385,7 @@ int16_t runWrite(Client& c, Fn&& work) {
         if (st == kOk) {
             flushCounts(c);
             conn.exec("COMMIT", CallKind::Commit, kRecordInUse);
+            ++processCommits;
         }
     } catch (const StoreFailure& f) {
         st = f.status;
@@ -399,6 +440,12 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
         p.le = sel + c + "<=?1" + down;
         p.afterDup = sel + c + "=?1 AND id>?2" + up;
         p.beforeDup = sel + c + "=?1 AND id<?2" + down;
+        const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
+        const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
+        p.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
+        p.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
+        p.runGt = sel + c + ">?1" + upRun;
+        p.runLt = sel + c + "<?1" + downRun;
         p.hasValue = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 LIMIT 1";
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -406,13 +453,6 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
     }
     return q;
 }
-
-struct Found {
-    int64_t id = 0, ver = 0;
-    std::string rec;
-    std::string image;
-    bool imageNull = true;
-};
 
 // Runs a reading statement; at most one row.
 bool fetch(Stmt& s, Found& f, bool withImage) {
@@ -658,6 +698,63 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     return st;
 }
 
+// Reads the entries after (or before) the position into the cursor's read-ahead.
+void readAhead(Cursor& cur, int k, bool next) {
+    ReadAhead& a = cur.ahead;
+    const bool continuing = a.path == k && a.next == next && a.at == a.rows.size() && !a.rows.empty();
+    a.size = continuing ? std::min<size_t>(a.size * 2, 256) : 8;
+    a.path = k;
+    a.next = next;
+    a.rows.clear();
+    a.at = 0;
+    a.epoch = cur.client->epoch;
+    a.snapshot = cur.client->snapshot;
+    a.fromId = cur.entryId;
+    a.fromImage = cur.image;
+    Connection& conn = *cur.client->conn;
+    const FileSql::PerKey& q = cur.sql->keys[size_t(k)];
+    auto run = [&](Stmt& s, size_t limit) {
+        Using u{s};
+        s.bind(3, int64_t(limit));
+        size_t bytes = 0;
+        while (s.step(CallKind::Read)) {
+            Found f;
+            f.id = s.int64(0);
+            f.ver = s.int64(1);
+            f.rec = s.blob(2);
+            f.imageNull = false;
+            f.image = s.blob(3);
+            bytes += f.rec.size();
+            a.rows.push_back(std::move(f));
+            if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
+        }
+    };
+    if (cur.spec->keys[size_t(k)].dup) {
+        Stmt& s = conn.prepare(next ? q.runAfterDup : q.runBeforeDup);
+        s.bind(1, cur.image).bind(2, cur.entryId);
+        run(s, a.size);
+    }
+    if (a.rows.size() < a.size) {
+        Stmt& s = conn.prepare(next ? q.runGt : q.runLt);
+        s.bind(1, cur.image);
+        run(s, a.size - a.rows.size());
+    }
+}
+
+// The next entry read ahead, when it still continues from the cursor's position and
+// nothing changed the store since it was read.
+bool serveAhead(Cursor& cur, int k, bool next, Found& f) {
+    ReadAhead& a = cur.ahead;
+    const Client& c = *cur.client;
+    if (a.path != k || a.next != next || a.at >= a.rows.size()) return false;
+    if (a.epoch != c.epoch || a.snapshot != c.snapshot || !(c.inTransaction || c.walkOpen)) return false;
+    const bool fromHere = a.at == 0 ? (a.fromId == cur.entryId && a.fromImage == cur.image)
+                                    : (a.rows[a.at - 1].id == cur.entryId && a.rows[a.at - 1].image == cur.image);
+    if (!fromHere) return false;
+    f = a.rows[a.at++];
+    return true;
+}
+
 // Next or previous along the key path from the position (image, id).
 int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
@@ -678,25 +775,17 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     }
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
-    if (keyOnly && !cur.entryGoneByMe) {
-        Stmt& s = conn.prepare(q.hasEntry);
-        Using u{s};
-        s.bind(1, cur.image).bind(2, cur.entryId);
-        if (!s.step(CallKind::Read)) return kLostPosition;
-    }
     Found f;
-    bool hit = false;
-    if (key.dup) {
-        Stmt& s = conn.prepare(next ? q.afterDup : q.beforeDup);
-        s.bind(1, cur.image).bind(2, cur.entryId);
-        hit = fetch(s, f, true);
+    if (!serveAhead(cur, int(k), next, f)) {
+        if (keyOnly && !cur.entryGoneByMe) {
+            Stmt& s = conn.prepare(q.hasEntry);
+            Using u{s};
+            s.bind(1, cur.image).bind(2, cur.entryId);
+            if (!s.step(CallKind::Read)) return kLostPosition;
+        }
+        readAhead(cur, int(k), next);
+        if (!serveAhead(cur, int(k), next, f)) return kEndOfFile;
     }
-    if (!hit) {
-        Stmt& s = conn.prepare(next ? q.gt : q.lt);
-        s.bind(1, cur.image);
-        hit = fetch(s, f, true);
-    }
-    if (!hit) return kEndOfFile;
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, f.rec);
     standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
@@ -946,6 +1035,7 @@ int16_t deleteRecord(Cursor& cur) {
 
 int16_t beginTransaction(Client& c) {
     if (c.inTransaction) return kTransactionActive;
+    ++c.epoch;
     c.conn->exec("BEGIN IMMEDIATE", CallKind::Other, kFileInUse);
     c.inTransaction = true;
     c.transactionLost = false;
@@ -954,6 +1044,7 @@ int16_t beginTransaction(Client& c) {
 }
 
 void rollback(Client& c) {
+    ++c.epoch;
     if (!sqlite3_get_autocommit(c.conn->db())) {
         try {
             c.conn->exec("ROLLBACK");
@@ -973,6 +1064,7 @@ int16_t endTransaction(Client& c) {
         return kTransactionError;
     }
     int16_t st = kOk;
+    ++c.epoch;
     try {
         flushCounts(c);
         c.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
@@ -984,6 +1076,7 @@ int16_t endTransaction(Client& c) {
     } else {
         c.inTransaction = false;
         c.counts.clear();
+        ++processCommits;
     }
     detachUnused(c);
     return st;
@@ -1097,12 +1190,62 @@ int16_t dispatch(const Call& c) {
     }
 }
 
+bool isWalk(uint16_t op) {
+    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
+    return base == opGetNext || base == opGetPrevious || base == opStepNext || base == opStepPrevious;
+}
+
+void endWalk(Client& c) {
+    if (!c.walkOpen) return;
+    c.walkOpen = false;
+    ++c.snapshot;
+    if (!sqlite3_get_autocommit(c.conn->db())) {
+        try {
+            c.conn->exec("COMMIT");
+        } catch (const StoreFailure&) {
+            try {
+                c.conn->exec("ROLLBACK");
+            } catch (const StoreFailure&) {
+            }
+        }
+    }
+}
+
+// Ends walk snapshots that stayed open while their client was idle, so that no
+// reader holds the store's log from being checkpointed.
+void reapIdleWalks() {
+    for (;;) {
+        std::this_thread::sleep_for(kWalkSnapshot / 2);
+        std::lock_guard lock(engineMutex);
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& [id, c] : clients)
+            if (c->walkOpen && now - c->walkSince > kWalkSnapshot) endWalk(*c);
+    }
+}
+
+void settleReads(Client& c, bool walk) {
+    if (c.inTransaction) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (c.walkOpen && (!walk || now - c.walkSince > kWalkSnapshot || c.walkCommits != processCommits)) endWalk(c);
+    if (walk && !c.walkOpen) {
+        c.walkCommits = processCommits;
+        static std::once_flag reaper;
+        std::call_once(reaper, [] { std::thread(reapIdleWalks).detach(); });
+        c.conn->exec("BEGIN");
+        c.walkOpen = true;
+        c.walkSince = now;
+        ++c.snapshot;
+    }
+}
+
 int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
              const void* clientId) {
     std::lock_guard lock(engineMutex);
     try {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
+        const Cursor* cur = cursorOf(c.pb);
+        settleReads(cur ? *cur->client : *c.client, isWalk(op));
         return dispatch(c);
     } catch (const StoreFailure& f) {
         return f.status;
