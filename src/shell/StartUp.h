@@ -4,8 +4,18 @@
 // block the start. Called once from main() before the main window is shown.
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
+
+extern QString StartUpError;  // message of a failed start-up step; empty when all went well
 
 namespace vx {
+
+// Runs aOpen on a worker thread; meanwhile the window's caption grows a dot every 250 ms
+// and pending events are processed, so the window stays responsive. A failure of aOpen
+// lands in StartUpError (the worker shows nothing). aOpen must not touch widgets.
+void runStartUpThread(QWidget& aWindow, const std::function<void()>& aOpen);
 
 // Creates the SYS, GENERAL, ARCHIVE and SPOOL folders under root where they are missing;
 // false when one cannot be made.

@@ -270,3 +270,12 @@ TEST(Animation, PaintsOnTheSurfaceUntilTerminated)
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     EXPECT_TRUE(surface.findChildren<QWidget*>().isEmpty());
 }
+
+TEST(MessageDialogs, SelfClosingInfoIsAnsweredWithoutWaiting)
+{
+    vxtest::MessageBoxRecorder recorder;
+    ShowInfoForSeconds(QStringLiteral("Nurašyta"), 1);
+    ASSERT_EQ(recorder.shown().size(), 1);
+    EXPECT_EQ(recorder.shown()[0].caption, QStringLiteral("Info"));
+    EXPECT_EQ(recorder.shown()[0].text, QStringLiteral("Nurašyta"));
+}

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include "data/MyErrors.h"
 #include "support/MessageBoxRecorder.h"
 
 TEST(StartUpSteps, FreshRootGetsItsFolders)
@@ -38,4 +41,29 @@ TEST(StartUpSteps, RealNoPrinterWarningDoesNotWait)
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isModal());
     box->close();
+}
+
+TEST(StartUpSteps, CaptionGrowsWhileTheWorkerRuns)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("minutėlę..."));
+    bool ranElsewhere = false;
+    vx::runStartUpThread(window, [&] {
+        ranElsewhere = QThread::currentThread() != QCoreApplication::instance()->thread();
+        QThread::msleep(600);  // two caption steps at least
+    });
+    EXPECT_TRUE(ranElsewhere);
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("minutėlę.....")));
+    EXPECT_TRUE(StartUpError.isEmpty());
+}
+
+TEST(StartUpSteps, WorkerFailureLandsInStartUpError)
+{
+    vxtest::MessageBoxRecorder boxes;
+    QWidget window;
+    vx::runStartUpThread(window, [] { throw EVexadorException(1135); });
+    EXPECT_EQ(StartUpError, EVexadorException(1135).message());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    vx::runStartUpThread(window, [] {});
+    EXPECT_TRUE(StartUpError.isEmpty());
 }
