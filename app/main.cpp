@@ -1,7 +1,9 @@
 // The program vexador.
 #include "shell/main.h"
 
+#include <QDir>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include "data/Globals.h"
 #include "shell/GlobalHandler.h"
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     TVexaApplication app(argc, argv);  // every uncaught exception ends in "KLAIDA"
     QApplication::setApplicationName(QStringLiteral("Vexador"));
     vx::initGlobals();
+    const bool freshInstallation = !QDir(SysFolder).exists();
     if (!vx::layOutRoot(ProgramRoot)) {
         ShowError(QStringLiteral("Nepavyko sukurti katalogo %1").arg(ProgramRoot));
         return 1;
@@ -24,6 +27,20 @@ int main(int argc, char** argv)
     vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames());
     if (switches.iScale != 100)
         vx::scaleWindow(mainForm, switches.iScale);
+    mainForm.setWindowTitle(QStringLiteral("minutėlę..."));
     mainForm.show();
-    return app.exec();
+    // The start proper runs from the event loop, once the window is on the screen.
+    QTimer::singleShot(0, &mainForm, [&mainForm, freshInstallation] {
+        vx::runStartUpThread(mainForm, [freshInstallation] {
+            if (freshInstallation)
+                vx::createDescriptionFile();
+            vx::openDescriptionFile();
+        });
+        if (!vx::descriptionFileUsable(mainForm))
+            return QCoreApplication::exit(1);
+        mainForm.setWindowTitle(QGuiApplication::applicationDisplayName());
+    });
+    const int exitCode = app.exec();
+    vx::closeDescriptionFile();
+    return exitCode;
 }

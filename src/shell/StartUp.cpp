@@ -8,8 +8,15 @@
 #include <QWidget>
 #include <exception>
 
+#include <QFile>
+#include <cstring>
+#include <memory>
+
+#include "data/Globals.h"
 #include "data/VxError.h"
+#include "data/lBtrieve.h"
 #include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
 
 QString StartUpError;
 
@@ -60,6 +67,67 @@ void warnWhenNoPrinter(const QStringList& printerNames)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+}  // namespace vx
+
+TBtrieve* DescriptionFile = nullptr;
+
+namespace vx {
+
+namespace {
+QByteArray descriptionFileName() { return QFile::encodeName(SysFolder + QStringLiteral("vexaSCR.db")); }
+}  // namespace
+
+bool descriptionFormatSupported(int32_t aFileVersion) { return ((aFileVersion >> 4) & 0x0F) > 4; }
+
+void openDescriptionFile()
+{
+    auto file = std::make_unique<TBtrieve>();
+    TVersionDescriptor version{};
+    file->GetClientVersion(version);  // loads and connects the record manager
+    file->SetName(descriptionFileName());
+    file->Open();
+    delete DescriptionFile;
+    DescriptionFile = file.release();
+}
+
+// The system reads no records of it: the file marks an installation and carries the
+// format version. Records: a 16-byte item name (the key) and 64 bytes of description.
+void createDescriptionFile()
+{
+    constexpr uint16_t kRecordLength = 80;
+    QByteArray spec(32, '\0');
+    auto put16 = [&spec](int at, uint16_t v) { std::memcpy(spec.data() + at, &v, 2); };
+    put16(0, kRecordLength);
+    put16(2, 1024);  // page size
+    put16(4, 1);     // one key
+    TKeyDescription key{};
+    key.KeyPosition = 1;
+    key.KeyLength = 16;
+    key.KeyNumber = 1;
+    std::memcpy(spec.data() + 16, &key, sizeof key);
+    TBtrieve file;
+    file.SetName(descriptionFileName());
+    file.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
+}
+
+bool descriptionFileUsable(QWidget& aMainWindow)
+{
+    QString failure = StartUpError;
+    if (failure.isEmpty() && (!DescriptionFile || !descriptionFormatSupported(DescriptionFile->FileVersion())))
+        failure = QStringLiteral("Nerasta Windows duomenų versija.");
+    if (failure.isEmpty())
+        return true;
+    aMainWindow.setWindowTitle(failure);
+    ShowInfo(failure);
+    return false;
+}
+
+void closeDescriptionFile()
+{
+    delete DescriptionFile;
+    DescriptionFile = nullptr;
 }
 
 }  // namespace vx

@@ -24,3 +24,22 @@ bool layOutRoot(const QString& root);
 void warnWhenNoPrinter(const QStringList& printerNames);
 
 }  // namespace vx
+
+class TBtrieve;
+extern TBtrieve* DescriptionFile;  // SYS/vexaSCR.db, opened by the start-up worker and kept open
+
+namespace vx {
+
+// A data-description file of format 4 or lower (the file version's high nibble) is too old.
+bool descriptionFormatSupported(int32_t aFileVersion);
+// The start-up worker's body: connects to the record manager and opens the
+// data-description file of SysFolder.
+void openDescriptionFile();
+// A fresh installation's data-description file, created through the record manager.
+void createDescriptionFile();
+// After the worker: a failure or a too-old file is shown in the caption and a box, and
+// the answer is false (the program then ends).
+bool descriptionFileUsable(QWidget& aMainWindow);
+void closeDescriptionFile();
+
+}  // namespace vx

@@ -8,7 +8,10 @@
 
 #include <QThread>
 
+#include "data/Globals.h"
 #include "data/MyErrors.h"
+#include "data/lBtrieve.h"
+#include "support/TempInstall.h"
 #include "support/MessageBoxRecorder.h"
 
 TEST(StartUpSteps, FreshRootGetsItsFolders)
@@ -66,4 +69,59 @@ TEST(StartUpSteps, WorkerFailureLandsInStartUpError)
     EXPECT_TRUE(boxes.shown().isEmpty());
     vx::runStartUpThread(window, [] {});
     EXPECT_TRUE(StartUpError.isEmpty());
+}
+
+TEST(DescriptionFileTest, FormatVersionAboveFourIsNeeded)
+{
+    struct Case {
+        int32_t version;
+        bool supported;
+    } cases[] = {{0x00, false}, {0x40, false}, {0x4F, false}, {0x50, true}, {0x90, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(vx::descriptionFormatSupported(c.version), c.supported);
+    }
+}
+
+namespace {
+class DescriptionFileStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = SysFolder;
+        SysFolder = install.sys() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        vx::closeDescriptionFile();
+        SysFolder = saved_;
+    }
+    vxtest::TempInstall install;
+    vxtest::MessageBoxRecorder boxes;
+    QWidget window;
+    QString saved_;
+};
+}  // namespace
+
+TEST_F(DescriptionFileStart, MissingFileIsShownAndEndsTheStart)
+{
+    window.setWindowTitle(QStringLiteral("minutėlę..."));
+    vx::runStartUpThread(window, vx::openDescriptionFile);
+    ASSERT_FALSE(StartUpError.isEmpty());
+    EXPECT_FALSE(vx::descriptionFileUsable(window));
+    EXPECT_EQ(window.windowTitle(), StartUpError);
+    EXPECT_EQ(boxes.texts(), QStringList{StartUpError});
+}
+
+TEST_F(DescriptionFileStart, FreshInstallationCreatesAnUsableFile)
+{
+    vx::runStartUpThread(window, [] {
+        vx::createDescriptionFile();
+        vx::openDescriptionFile();
+    });
+    EXPECT_TRUE(StartUpError.isEmpty()) << StartUpError.toStdString();
+    ASSERT_NE(DescriptionFile, nullptr);
+    EXPECT_TRUE(DescriptionFile->Active());
+    EXPECT_TRUE(vx::descriptionFileUsable(window));
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
