@@ -277,6 +277,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
         }
         wal.reset();
         c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
+        c.conn->exec("PRAGMA " + schema + ".cache_size=-8192");
         if (create) {
             c.conn->exec("CREATE TABLE IF NOT EXISTS " + schema +
                          ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"

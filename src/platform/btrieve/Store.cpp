@@ -131,6 +131,8 @@ Connection::Connection() {
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs());
     sqlite3_extended_result_codes(db_, 1);
+    // Savepoints of each operation journal in memory, not in temporary files.
+    sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection() {
