@@ -247,3 +247,37 @@ TEST(FaultHook, RefusesSpecsItCannotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each failure of the store reaches the caller as its status, and writes nothing.
+TEST(StoreFailures, MapToStatuses) {
+    struct Case {
+        const char* spec;
+        bool inTransaction;
+        int16_t status;
+    } cases[] = {
+        {"insert:1:ioerr", false, 2}, {"insert:1:full", false, 18}, {"insert:1:busy", false, 84},
+        {"insert:1:cantopen", false, 2}, {"commit:1:busy", true, 85}, {"commit:1:ioerr", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        TempFolder dir;
+        File f(41);
+        ASSERT_EQ(f.create(dir.file("vexaMAP.DB"), kSpec), 0);
+        ASSERT_EQ(f.open(dir.file("vexaMAP.DB")), 0);
+        if (c.inTransaction) {
+            ASSERT_EQ(f.begin(), 0);
+        }
+        ASSERT_EQ(vxbtrieve_fault(c.spec), 0);
+        std::string r = rec("X");
+        int16_t st = f.insert(r);
+        if (c.inTransaction && st == 0) st = f.end();
+        vxbtrieve_fault(nullptr);
+        EXPECT_EQ(st, c.status);
+        EXPECT_EQ(f.end(), 39) << "no transaction is left running";
+        EXPECT_EQ(count(f), 0);
+    }
+}
+
+}  // namespace
