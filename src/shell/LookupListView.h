@@ -1,0 +1,133 @@
+#pragma once
+// The record browser of the dialogs: a virtual list over an open cursor file in key
+// order, from a start text or a record. It keeps only the physical positions of the
+// records it has met (in key order) and re-reads a record by position whenever a row
+// is painted; rows are read only when they become visible, and earlier records are
+// added one by one when the user scrolls above the first. A filter lets the owner skip
+// records, marks let the user select several rows, and a key column can be edited in
+// place to restart the browse from another key value.
+#include "data/Vexa_Dat.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TxBtrieve;
+class QLineEdit;
+
+struct lookup_record_type {
+    int32_t RecPos = 0;     // physical position of the record
+    bool Selected = false;  // the user's mark
+};
+
+// What OnSetData fills for one row: the caption (column 0) and the sub-items.
+struct TLookupItem {
+    QString Caption;
+    QStringList SubItems;
+};
+
+class TLookupListView;
+
+class TLookupListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TLookupListModel(TLookupListView* view) : view_(view) {}
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void reset() { beginResetModel(); endResetModel(); }
+
+private:
+    TLookupListView* view_;
+};
+
+class TLookupListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TLookupListView(QWidget* parent = nullptr);
+    ~TLookupListView() override;
+
+    // Columns as the dialog declares them: the key's columns first.
+    void setColumns(const QStringList& captions, const QList<int>& widths = {});
+
+    void LookupStart(TxBtrieve* aBtr, uint8_t aKeyNum, const QString& aKey, int32_t aDataRef);
+    void LookupEnd();
+    void PgUpClick();
+    // Clicks the selected row, so the owner's click handling runs as for a real click.
+    void Sel();
+
+    // Events. OnSetData runs with the row's record current in the file's data buffer.
+    std::function<void(TLookupListView*, TLookupItem&)> OnSetData;
+    std::function<void(TLookupListView*, bool& Accept)> OnCheckData;
+    std::function<void(TLookupListView*)> OnCancel;
+    std::function<void(TLookupListView*)> OnDblClick;
+    std::function<void(TLookupListView*)> OnClick;
+
+    uint8_t fNStartLines = 10;
+    uint8_t KeyNo() const { return fKeyNo; }
+    TxBtrieve* File() const { return fBtr; }
+    int keyColumnCount() const { return keyCols; }
+    bool browsing() const { return fBtr != nullptr; }
+
+    const std::vector<lookup_record_type>& RecList() const { return fRecList; }
+    int selectedRow() const;
+    // Position of the selected row's record, 0 when none.
+    int32_t selectedPosition() const;
+
+    // Restarts the browse from the selected row's key columns with column `col` replaced
+    // by `text` (what the in-place edit's button does).
+    void RestartFromKeyColumn(int col, const QString& text);
+    // Opens the in-place edit over a key column of the selected row.
+    void EditKeyColumn(int col);
+    QLineEdit* inPlaceEdit() const { return ButtonedEdit1; }
+
+    // The "+Data" company setting: browses of documents by customer start at the
+    // customer's latest document. The settings loader installs the source.
+    static void setLatestDocumentSetting(std::function<bool()> source);
+
+    // Key bytes of a start text for a key of a catalogue file, segment by segment.
+    static QByteArray KeyBytesFromText(db_type db, uint8_t keyNo, const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class TLookupListModel;
+
+    bool accepted();
+    // Reads on (next or previous on the key) until the filter accepts a record.
+    bool skipRefused(int32_t& ref, bool forward);
+    void startAtLatestDocument(int32_t& ref);
+    bool rowItem(int row, TLookupItem& item);
+    bool ensureEntry(int row);
+    bool extendBackward();
+    void toggleMark(int row);
+
+    std::vector<lookup_record_type> fRecList;
+    TxBtrieve* fBtr = nullptr;
+    uint8_t fKeyNo = 0;
+    int keyCols = 0;
+    int Col = -1;
+    bool selFlag = false;
+    uint8_t tmpKey[255] = {};
+    QPointer<QWidget> oldActive;
+    QLineEdit* ButtonedEdit1 = nullptr;
+    TLookupListModel* model_ = nullptr;
+    QStringList captions_;
+    int recordCount_ = 0;
+    // One row is read per paint; its cells come from this until another row is asked.
+    mutable int cachedRow_ = -1;
+    mutable TLookupItem cachedItem_;
+    mutable bool cachedOk_ = false;
+};
