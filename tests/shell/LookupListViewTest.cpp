@@ -1,6 +1,7 @@
 // The record browser over a real notes file of the catalogue (key 1: the code), driven
 // offscreen.
 #include "data/Comps.h"
+#include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
 #include "data/Vexa_Dat.h"
@@ -195,3 +196,47 @@ TEST(LookupListViewKeys, StartTextBecomesKeyBytesSegmentBySegment)
     EXPECT_TRUE(TLookupListView::KeyBytesFromText(dbMSG, 9, QStringLiteral("A")).isEmpty());
 }
 
+
+TEST(LookupListViewLatest, InvoiceBrowseByCustomerStartsAtTheLatestDocument)
+{
+    vxtest::TempInstall install;
+    TxBtrieve invoices;
+    invoices.SetName(QFile::encodeName(install.company() + QStringLiteral("/vexaINVC.DB")));
+    const QByteArray spec = catalogueCreateBuffer(dbINVC);
+    invoices.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
+    invoices.Open();
+    invoices.ldDb = dbINVC;
+    const struct {
+        const char* number;
+        const char* customer;
+        int32_t date;
+    } documents[] = {{"SF1", "K1", 20260105}, {"SF2", "K1", 20260120}, {"SF3", "K1", 20260112}, {"SF4", "K2", 20260130}};
+    for (const auto& d : documents) {
+        auto* rec = static_cast<invoice_header_record_type*>(invoices.Data());
+        std::memset(rec, 0, sizeof *rec);
+        rec->InvCode.setRaw(d.number);
+        rec->Payee.Code.setRaw(d.customer);
+        rec->Date = d.date;
+        invoices.InsertRecord();
+    }
+    TLookupListView view;
+    view.setColumns({QStringLiteral("Mokėtojas"), QStringLiteral("Nr.")});
+    view.OnSetData = [&](TLookupListView*, TLookupItem& item) {
+        const auto* rec = static_cast<const invoice_header_record_type*>(invoices.Data());
+        item.Caption = Kbl2String(rec->Payee.Code.raw());
+        item.SubItems = {Kbl2String(rec->InvCode.raw())};
+    };
+    const auto startNumber = [&] {
+        const int row = view.selectedRow();
+        return view.model()->data(view.model()->index(row, 1)).toString();
+    };
+    bool latestFirst = true;
+    TLookupListView::setLatestDocumentSetting([&] { return latestFirst; });
+    view.LookupStart(&invoices, 4, QStringLiteral("K1"), 0);
+    EXPECT_EQ(startNumber(), QStringLiteral("SF2"));
+    view.LookupEnd();
+    latestFirst = false;
+    view.LookupStart(&invoices, 4, QStringLiteral("K1"), 0);
+    EXPECT_EQ(startNumber(), QStringLiteral("SF1"));
+    TLookupListView::setLatestDocumentSetting({});
+}
