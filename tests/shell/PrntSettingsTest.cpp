@@ -1,0 +1,50 @@
+#include "shell/PrntSettings.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+TEST(PrntSettings, KeywordDefaultsAndStoredRecords)
+{
+    EXPECT_EQ(PrntSettingsKeyword(1049), QByteArray("wReport 1049"));
+    EXPECT_EQ(PrntSettingsKeyword(17), QByteArray("wReport   17"));
+    EXPECT_EQ(PrntSettingsKeyword(10490), QByteArray("wReport 10490"));
+
+    TPrinterDefaults printer;
+    printer.formName = QStringLiteral("A4");
+    printer.minLeft = 4;
+    printer.minTop = 5;
+    const TPrntSettings defaults = DefaultPrntSettings(1049, printer);
+    EXPECT_EQ(defaults.FixedPart.VarLen, 311);
+    EXPECT_EQ(defaults.FixedPart.KeyWord.raw(), QByteArray("wReport 1049"));
+    EXPECT_EQ(defaults.Font._Name.raw(), QByteArray("Arial"));
+    EXPECT_EQ(defaults.Font.Size, 8);
+    EXPECT_EQ(defaults.mmLeft, 4.0f);
+    EXPECT_EQ(defaults.PrintPages[1], 65535);
+
+    // A record of 329 bytes replaces everything; any other length is ignored.
+    TPrntSettings stored = defaults;
+    stored.Font.Size = 11;
+    stored.Orient = 1;
+    TPrntSettings target = defaults;
+    EXPECT_FALSE(ApplyStoredPrntSettings(target, PrntSettingsImage(stored).left(328)));
+    EXPECT_EQ(target.Font.Size, 8);
+    EXPECT_TRUE(ApplyStoredPrntSettings(target, PrntSettingsImage(stored)));
+    EXPECT_EQ(target.Font.Size, 11);
+    EXPECT_EQ(PrntSettingsImage(target), PrntSettingsImage(stored));
+}
+
+TEST(PrntSettings, MarginEditsAndPageRange)
+{
+    const TMarginsMm minimum{5, 5, 5, 5};
+    const TMarginsMm current{10, 10, 10, 10};
+    EXPECT_EQ(MarginsFromEdits({"0", "10", "10", "10"}, minimum, current), std::nullopt);
+    EXPECT_EQ(MarginsFromEdits({"", "10", "10", "10"}, minimum, current), std::nullopt);
+    EXPECT_EQ(MarginsFromEdits({"x", "10", "10", "10"}, minimum, current), std::nullopt);
+    EXPECT_EQ(MarginsFromEdits({"10", "10", "10", "10"}, minimum, current), std::nullopt);  // no change
+    EXPECT_EQ(MarginsFromEdits({"2", "10", "12", "10"}, minimum, current), (TMarginsMm{5, 10, 12, 10}));
+
+    EXPECT_FALSE(PrintRangeIsValid(3, 2, 5));
+    EXPECT_FALSE(PrintRangeIsValid(1, 6, 5));
+    EXPECT_FALSE(PrintRangeIsValid(0, 2, 5));
+    EXPECT_TRUE(PrintRangeIsValid(2, 5, 5));
+}
