@@ -1,5 +1,6 @@
 #include "data/FixedPoint.h"
 
+#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
@@ -7,6 +8,7 @@
 #include "data/MyErrors.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -199,6 +201,30 @@ QString Float2MoneyStr(std::uint8_t decimals, double cents)
 }
 
 namespace vx {
+
+bool RateFileRecords::findAtOrBefore(std::int32_t date, currency_rates_record_type& day)
+{
+    record_ = QByteArray(std::max<int>(file_.RecSize(), sizeof day), '\0');
+    key_.fill(0);
+    std::memcpy(key_.data(), &date, sizeof date);
+    position_ = 0;  // search by the key, not back to a remembered record
+    file_.SearchRecord(1, key_.data(), position_, record_.data());
+    return take(day);
+}
+
+bool RateFileRecords::nextOlder(currency_rates_record_type& day)
+{
+    file_.xNextRecord(1, key_.data(), position_, record_.data());
+    return take(day);
+}
+
+bool RateFileRecords::take(currency_rates_record_type& day)
+{
+    if (!file_.IsamOK)
+        return false;
+    std::memcpy(&day, record_.constData(), sizeof day);
+    return true;
+}
 
 double homeRate(RateRecords& rates, const QString& code, std::int32_t date)
 {

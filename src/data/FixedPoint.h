@@ -7,7 +7,10 @@
 #include "data/Rate_Dat.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+
+class TxBtrieve;
 
 std::int32_t RescaleFixed(std::int32_t value, std::uint8_t n, std::uint8_t m, double x);
 double RescaleFixedFloat(std::int32_t value, std::int32_t divisor, std::uint8_t n, std::uint8_t m);
@@ -32,6 +35,23 @@ public:
     virtual bool findAtOrBefore(std::int32_t date, currency_rates_record_type& day) = 0;
     // The next older record; false after the oldest.
     virtual bool nextOlder(currency_rates_record_type& day) = 0;
+};
+
+// The records of an open rate file (vexaRATE) along its key 1, the date descending. The
+// file stays open with its owner, so a form converts many amounts without reopening it.
+class RateFileRecords : public RateRecords {
+public:
+    explicit RateFileRecords(TxBtrieve& file) : file_(file) {}
+    bool findAtOrBefore(std::int32_t date, currency_rates_record_type& day) override;
+    bool nextOlder(currency_rates_record_type& day) override;
+
+private:
+    bool take(currency_rates_record_type& day);
+
+    TxBtrieve& file_;
+    std::int32_t position_ = 0;
+    std::array<unsigned char, 255> key_{};
+    QByteArray record_;
 };
 
 // Home-currency units per unit of `code` on `date`; error 1107 when no record on or

@@ -1,12 +1,18 @@
 #include "data/FixedPoint.h"
 
+#include "data/BtrieveTestFiles.h"
+#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
 
+#include "support/TempInstall.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -203,4 +209,53 @@ TEST_F(FixedPoint, Str2HomeAmountErrors)
     EXPECT_EQ(errorOf("USD", 20150105).first, 106);
     EXPECT_EQ(errorOf("USD 12,3x5", 20150105).first, 106);
     EXPECT_EQ(errorOf("12,34x", 20150105).first, 106);
+}
+
+namespace {
+
+// A rate file shaped as the shared one: 424-byte records, key 1 the date descending.
+class RateFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TKeyDescription date = vxtest::keySegment(1, 4, kfDESC | kfEXTTYPE);
+        date.ExtendedKey = ktDATE;
+        const QByteArray spec = vxtest::createBuffer(sizeof(currency_rates_record_type), 0, {date});
+        file.SetName(vxtest::createDataFile(install.general(), "vexaRATE.DB", spec));
+        file.Open();
+    }
+    void add(std::int32_t date, const char* code, float rate)
+    {
+        currency_rates_record_type r{};
+        r.Date = date;
+        r.Origin[1].Picture.setRaw(QByteArray(code));
+        r.Origin[1].Rate2015 = rate;
+        std::memcpy(file.Data(), &r, sizeof r);
+        file.InsertRecord();
+    }
+
+    vx::MoneyDisplayRateScope rate_{0};
+    vxtest::TempInstall install{QStringLiteral("UAB1")};
+    TxBtrieve file;
+};
+
+}  // namespace
+
+TEST_F(RateFile, Str2HomeAmountReadsTheOpenFileNewestFirst)
+{
+    add(20141230, "USD", 2.5f);
+    add(20150102, "USD", 1.2f);
+    add(20150104, "USD", 0.0f);  // no rate: the record before it counts
+    add(20150110, "USD", 4.0f);  // after the date: never used
+    vx::RateFileRecords rates(file);
+    EXPECT_NEAR(Str2HomeAmount(QStringLiteral("USD 12,00"), 20150105, rates), 1000, 1e-3);
+    EXPECT_NEAR(Str2HomeAmount(QStringLiteral("USD 12,00"), 20141231, rates), 3000, 1e-3);
+    EXPECT_NEAR(Str2HomeAmount(QStringLiteral("USD 12,00"), 20150110, rates), 300, 1e-3);
+    try {
+        Str2HomeAmount(QStringLiteral("USD 1"), 20141229, rates);
+        ADD_FAILURE() << "no error";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1107);
+    }
+    EXPECT_TRUE(file.Active());  // the owner's file stays open
 }
