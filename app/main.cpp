@@ -38,6 +38,7 @@ int main(int argc, char** argv)
         });
         if (!vx::descriptionFileUsable(mainForm))
             return QCoreApplication::exit(1);
+        vx::chooseDefaultCompany();
         mainForm.setWindowTitle(QGuiApplication::applicationDisplayName());
     });
     const int exitCode = app.exec();

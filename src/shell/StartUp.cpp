@@ -14,6 +14,10 @@
 
 #include "data/Globals.h"
 #include "data/VxError.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Opf_Dat.h"
+#include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -128,6 +132,37 @@ void closeDescriptionFile()
 {
     delete DescriptionFile;
     DescriptionFile = nullptr;
+}
+
+}  // namespace vx
+
+namespace vx {
+
+void chooseDefaultCompany()
+{
+    constexpr uint8_t kDefaultKey = 3;
+    open_file_record_type company{};
+    try {
+        TVexaBtrieve opf(dbOPF);
+        opf.Open();
+        TKeyBuff key{};
+        key[0] = 'T';
+        int32_t position = 0;
+        opf.FindRecord(kDefaultKey, key, position, &company);
+        if (!opf.IsamOK) {
+            TKeyBuff first{};
+            opf.ldPosition = ldpNONE;
+            opf.xNextRecord(kDefaultKey, first, position, &company);
+            if (!opf.IsamOK)
+                company = open_file_record_type{};
+        }
+        opf.Close();
+    } catch (const EVexadorException& e) {
+        ShowInfo(e.message());
+        company = open_file_record_type{};
+    }
+    CurrentCompanyCode = company.Name;
+    CompanyFolder = Kbl2String(company.Path.raw());
 }
 
 }  // namespace vx

@@ -42,4 +42,10 @@ void createDescriptionFile();
 bool descriptionFileUsable(QWidget& aMainWindow);
 void closeDescriptionFile();
 
+// The company the start opens: the register's record marked "T" (by its key on Default),
+// else its first record in that key's order, else an all-zero record; sets
+// CurrentCompanyCode and CompanyFolder. A numbered error while opening the register is
+// shown and the start goes on.
+void chooseDefaultCompany();
+
 }  // namespace vx

@@ -10,7 +10,10 @@
 
 #include "data/Globals.h"
 #include "data/MyErrors.h"
+#include "data/Opf_Dat.h"
+#include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include <cstring>
 #include "support/TempInstall.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -123,5 +126,66 @@ TEST_F(DescriptionFileStart, FreshInstallationCreatesAnUsableFile)
     ASSERT_NE(DescriptionFile, nullptr);
     EXPECT_TRUE(DescriptionFile->Active());
     EXPECT_TRUE(vx::descriptionFileUsable(window));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+namespace {
+class DefaultCompany : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = GeneralFolder;
+        GeneralFolder = install.general() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        GeneralFolder = saved_;
+        CompanyFolder.clear();
+        CurrentCompanyCode = code_type{};
+    }
+    void add(const char* name, char isDefault, const char* folder)
+    {
+        TVexaBtrieve opf(dbOPF);
+        opf.Open();
+        open_file_record_type r{};
+        std::memcpy(&r.Name, name, std::strlen(name));
+        r.Default = isDefault;
+        r.Path.setRaw(QByteArray(folder));
+        std::memcpy(opf.Data(), &r, sizeof r);
+        opf.InsertRecord();
+        opf.Close();
+    }
+    static QByteArray code() { return QByteArray(reinterpret_cast<const char*>(&CurrentCompanyCode), 10); }
+
+    vxtest::TempInstall install;
+    vxtest::MessageBoxRecorder boxes;
+    QString saved_;
+};
+}  // namespace
+
+TEST_F(DefaultCompany, MarkedCompanyIsTaken)
+{
+    add("UAB1", 'N', "/d/uab1/");
+    add("UAB2", 'T', "/d/uab2/");
+    vx::chooseDefaultCompany();
+    EXPECT_EQ(code().left(4), QByteArray("UAB2"));
+    EXPECT_EQ(CompanyFolder, QStringLiteral("/d/uab2/"));
+}
+
+TEST_F(DefaultCompany, WithoutAMarkTheFirstByTheDefaultKeyIsTaken)
+{
+    add("PIRMA", 'N', "/d/pirma/");
+    add("ANTRA", 'N', "/d/antra/");
+    vx::chooseDefaultCompany();
+    EXPECT_EQ(code().left(5), QByteArray("PIRMA"));
+    EXPECT_EQ(CompanyFolder, QStringLiteral("/d/pirma/"));
+}
+
+TEST_F(DefaultCompany, EmptyRegisterGivesABlankCodeAndNoFolder)
+{
+    CompanyFolder = QStringLiteral("/stale/");
+    vx::chooseDefaultCompany();
+    EXPECT_EQ(code(), QByteArray(10, '\0'));
+    EXPECT_TRUE(CompanyFolder.isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
