@@ -1,10 +1,21 @@
 #pragma once
-// Company-wide state of the settings store: the password states, today's date and the
-// default currency, set once at start by vx::initGnrlDat(). TodayDate is the start day and
-// is not moved while the program runs. UI thread only.
+// The company's settings store: named records of the settings file vexaGNRL, read by keyword
+// with a built-in default when missing (GetGnrl), written (PutGnrl), and all loaded into the
+// settings globals below when a company opens (LoadGnrlSettings); plus the start-up globals
+// (password states, today, default currency). In memory a record's VarLen holds its whole
+// size (built defaults) or its body length (as read); on disk it is the body length. Every
+// global holds a zero-filled image of its record size, so reads by offset stay in bounds
+// before a company is loaded. UI thread only: the routines share one settings file.
+#include "data/Period_Dat.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 
 constexpr int kAccessTypeCount = 8;    // one state per access_type
 constexpr int kDbAccessTypeCount = 6;  // one state per db_access_type
@@ -15,7 +26,162 @@ extern uint8_t DbAccessState[kDbAccessTypeCount];
 extern int32_t TodayDate;        // integer date yyyymmdd
 extern QString DefaultCurrency;  // "LTL" up to 2014, "EUR" from 2015
 
+// The loaded settings records, byte images of their record size (header included).
+extern QByteArray SettingsVersion;    // "VERSION", loaded only
+extern QByteArray DefaultPictures;    // "DEFAULT PICTURES"
+extern QByteArray CompanyInfo;        // "COMPANY"
+extern period_dates_record_type PeriodDates;  // "PERIOD_DATES"
+extern QByteArray AccessPasswords;    // "PASSWORDS", with the hash slots of vx::PasswordTable
+extern QByteArray DbAccessPasswords;  // "DB PASSWORDS", likewise
+extern QByteArray Currencies;         // "CURRENCIES"
+extern QByteArray DefaultStart;       // "DEFAULT START"
+extern QByteArray DefaultMP;
+extern QByteArray DefaultMP2;
+extern QByteArray DefaultInvoice;
+extern QByteArray DefaultProduct;
+extern QByteArray DefaultWaybill;
+extern QByteArray DefaultWages;
+extern QByteArray DefaultWages2;
+extern QByteArray DefaultWages3;
+extern QByteArray DefaultPurchase;
+extern QByteArray DefaultManager;
+extern QByteArray DefaultFA;
+extern QByteArray DefaultFA2;
+extern QByteArray DefaultBackup;  // holds command texts of earlier versions; never run
+extern QByteArray DefaultCredit;
+extern QByteArray DefaultCrMode;
+extern QByteArray DefaultOnAcct;
+extern QByteArray SpecialAccounts;  // "DEFAULT ACCOUNTS"
+extern QByteArray DefaultCashOrd;
+extern QByteArray DefaultReceipt;
+extern QByteArray DefaultAuthorize;
+
+// Reads a record, or builds its default when the file has none. False only for a "wReport"
+// record that is missing or stored with another size. aRecord gets exactly aSize bytes.
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, QByteArray& aRecord);
+// Stores aRecord (its first 16 bytes are the keyword) with a body of aSize - 18 bytes.
+void PutGnrl(uint16_t aSize, const void* aRecord);
+void PutGnrl(const QByteArray& aRecord);
+// Fills the freshly created settings file of a new company from the SYS template.
+void CreateGnrlDefaults();
+// Opens (creating the folder and the file when needed) the company's settings file and
+// loads every record into the globals.
+void LoadGnrlSettings();
+
+// Default builders of the records that have one.
+void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
+
 namespace vx {
+
+// Byte offsets of the settings records' fields, header included.
+namespace gnrl {
+constexpr int HeaderSize = 18;  // keyword, VarLen
+constexpr int VarLenAt = 16;
+constexpr uint8_t ValidMarker = 7;  // a byte holding it makes the field after it valid
+
+// "DEFAULT PICTURES"
+constexpr int PhonePictureAt = 18;        // string[31]
+constexpr int DatePictureAt = 50;         // string[8]
+constexpr int MoneyPictureAt = 72;        // string[12]
+constexpr int NegativePictureAt = 85;     // string[12]
+// "COMPANY"
+constexpr int CompanyNameAt = 18;         // string[40]
+constexpr int CompanyAddressAt = 59;      // three string[40] at 59, 100, 141
+constexpr int CompanyTotalsMarkerAt = 228;  // marker of the equivalent-totals flag at 229
+// "DEFAULT START"
+constexpr int CenturyPivotAt = 18;        // 16-bit
+// "DEFAULT PRODUCT"
+constexpr int PurchaseDecimalsAt = 18;
+constexpr int SaleDecimalsAt = 26;
+// "CURRENCIES": thirteen entries, the first the home currency
+constexpr int CurrencyEntryAt = 18;
+constexpr int CurrencyEntrySize = 28;
+constexpr int CurrencyEntries = 13;
+constexpr int CurrencyCodeOffset = 0;     // string[3]
+constexpr int CurrencyUnitOffset = 4;     // string[11]
+constexpr int CurrencyCentOffset = 16;    // string[11]
+// "DEFAULT CREDIT"
+constexpr int CurrencyRecurringAt = 100;  // 'T' enables the periodic currency revaluation
+// "DEFAULT AUTHORIZE"
+constexpr int AnyDateAt = 18;             // 'T': entries on any date of the open years
+constexpr int RepeatedAccountAt = 22;     // 'T': one account on several lines of an entry
+// "DEFAULT MANAGER"
+constexpr int ManagerAt = 18;             // string[63]
+constexpr int ChiefAccountantAt = 82;     // string[63]
+// "DEFAULT BACKUP": command texts of earlier versions, kept as stored
+constexpr int ArchiveCommandAt = 98;
+constexpr int RestoreCommandAt = 130;
+// "DEFAULT WAGES" bytes that "DEFAULT WAGES3" starts from
+constexpr int WagesColumnsAt = 536;       // four 36-byte groups
+constexpr int WagesExtraColumnAt = 680;   // one 36-byte group
+}  // namespace gnrl
+
+// A settings record known to the load, with its record size and global.
+struct GnrlRecordInfo {
+    const char* KeyWord;
+    uint16_t Size;
+};
+// In loading order.
+std::span<const GnrlRecordInfo> gnrlRecords();
+// The record size of a loaded keyword, 0 for another.
+uint16_t gnrlRecordSize(const QByteArray& aKeyWord);
+// "wReport" followed by the report number right-aligned in four places.
+QByteArray reportSettingsKeyWord(int aReportNo);
+
+// Bytes of a record image; reads outside the image give 0 or empty text.
+uint8_t byteAt(const QByteArray& aRecord, int aAt);
+uint16_t wordAt(const QByteArray& aRecord, int aAt);
+QByteArray countedTextAt(const QByteArray& aRecord, int aAt, int aMaxLength);
+// Zeroes the field's aMaxLength + 1 bytes, then stores at most aMaxLength bytes of aText.
+void setCountedTextAt(QByteArray& aRecord, int aAt, int aMaxLength, QByteArrayView aText);
+// A byte guarded by the validity marker just before it: the byte when the marker is 7,
+// else aDefault.
+uint8_t markedByte(const QByteArray& aRecord, int aMarkerAt, uint8_t aDefault);
+
+// A record as the file holds it: the 18-byte fixed part (VarLen = body length) and the
+// variable part.
+struct StoredGnrl {
+    QByteArray FixedPart;
+    QByteArray Body;
+};
+// The stored record of a keyword, nullopt when there is none.
+using GnrlReader = std::function<std::optional<StoredGnrl>(const QByteArray& aKeyWord)>;
+
+// GetGnrl over any reader.
+bool getGnrl(const GnrlReader& aRead, const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
+// What PutGnrl writes for a record of aSize bytes.
+StoredGnrl storedGnrl(uint16_t aSize, const void* aRecord);
+// The built-in default of a keyword (its own record size), nullopt for a keyword without
+// one; "DEFAULT MP" gives an empty image (the record stays all zero). aRead serves the
+// defaults that look at other stored records.
+std::optional<QByteArray> builtInGnrlDefault(const QByteArray& aKeyWord, const GnrlReader& aRead);
+// The 1289-byte "PERIOD_DATES" image of a record stored in the two-year layout of earlier
+// versions (body of 310 or 292 bytes).
+period_dates_record_type convertOldPeriodDates(const StoredGnrl& aStored);
+bool isOldPeriodDates(const StoredGnrl& aStored);
+
+// What a new company's copy of the template changes: the period dates moved into aYear,
+// the home currency made the euro.
+void movePeriodDatesIntoYear(period_dates_record_type& aPeriods, int aYear);
+void setHomeCurrencyEuro(QByteArray& aCurrencies);
+
+// What the loading does outside this unit; the shell registers it.
+struct GnrlLoadHooks {
+    std::function<void(const QString& aCaption)> SetMainCaption;
+    std::function<void()> PasswordStatesReset;  // every password is asked again
+    std::function<void(const QString& aAction, bool aEnabled)> EnableAction;
+};
+void setGnrlLoadHooks(GnrlLoadHooks aHooks);
+
+// Steps of LoadGnrlSettings after the file is open: every record through aRead into the
+// globals, the date format switch of aArguments ("DFMT=OWN"), the hooks.
+void loadGnrlRecords(const GnrlReader& aRead, const QStringList& aArguments);
+// The date format "DFMT=OWN" makes: "yyyy", "MM", "dd" in the picture's order of the
+// separators, empty when no argument asks for it.
+QString ownDateFormat(const QStringList& aArguments, const QByteArray& aPictures);
+// Whether the loaded "DEFAULT AUTHORIZE" lets entries be made on any date.
+bool anyDateAuthorized();
 
 QString defaultCurrencyOn(const QDate& aDay);
 // Takes today from the program's clock.
