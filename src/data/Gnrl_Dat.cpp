@@ -283,8 +283,6 @@ QByteArray defaultAuthorize()
     return r;
 }
 
-bool startsWith(const QByteArray& aKeyWord, const char* aPrefix) { return aKeyWord.startsWith(aPrefix); }
-
 QByteArray keyOf(const QByteArray& aKeyWord) { return aKeyWord.left(16); }
 
 // The home currency code at byte 18 is "EUR", the euro sign or, for anything else, "LTL";
@@ -431,32 +429,33 @@ bool getGnrl(const GnrlReader& aRead, const QByteArray& aKeyWord, uint16_t aSize
         throw EVexadorException(1036, Kbl2String(aKeyWord));
     auto* aRecord = static_cast<uint8_t*>(aRecordPtr);
     std::memset(aRecord, 0, aSize);
-    const QByteArray key = keyOf(aKeyWord);
-    const std::optional<StoredGnrl> stored = aRead(key);
+    // The file knows a keyword by its first 16 characters ("DEFAULT AUTHORIZ"); the
+    // defaults and the rules below go by the whole keyword.
+    const std::optional<StoredGnrl> stored = aRead(keyOf(aKeyWord));
     if (stored) {
         const QByteArray fixed = stored->FixedPart.left(HeaderSize).leftJustified(HeaderSize, '\0');
         std::memcpy(aRecord, fixed.constData(), HeaderSize);
         const auto length = uint16_t(std::min<qsizetype>(aSize - HeaderSize, stored->Body.size()));
         std::memcpy(aRecord + VarLenAt, &length, sizeof length);
         std::memcpy(aRecord + HeaderSize, stored->Body.constData(), length);
-        if (key == "PERIOD_DATES" && isOldPeriodDates(*stored)) {
+        if (aKeyWord == "PERIOD_DATES" && isOldPeriodDates(*stored)) {
             const period_dates_record_type p = convertOldPeriodDates(*stored);
             std::memcpy(aRecord, &p, std::min<size_t>(aSize, sizeof p));
         }
     }
     // A report's page settings count only at exactly the size asked for.
-    if (startsWith(key, "wReport"))
+    if (aKeyWord.startsWith("wReport"))
         return stored && stored->Body.size() == aSize - HeaderSize;
     if (!stored) {
-        const std::optional<QByteArray> image = builtInGnrlDefault(key, aRead);
+        const std::optional<QByteArray> image = builtInGnrlDefault(aKeyWord, aRead);
         if (image)
             copyImage(*image, aSize, aRecord);
-        else if (!key.contains("REPORT"))
-            throw EVexadorException(1036, Kbl2String(key));
+        else if (!aKeyWord.contains("REPORT"))
+            throw EVexadorException(1036, Kbl2String(aKeyWord));
     }
-    if (key == "DEFAULT PRODUCT")
+    if (aKeyWord == "DEFAULT PRODUCT")
         settlePriceDecimals(aRecord, aSize);
-    else if (key == "CURRENCIES")
+    else if (aKeyWord == "CURRENCIES")
         settleHomeCurrency(aRecord, aSize);
     return true;
 }

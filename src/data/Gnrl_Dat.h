@@ -56,20 +56,7 @@ extern QByteArray DefaultCashOrd;
 extern QByteArray DefaultReceipt;
 extern QByteArray DefaultAuthorize;
 
-// Reads a record, or builds its default when the file has none. False only for a "wReport"
-// record that is missing or stored with another size. aRecord gets exactly aSize bytes.
-bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
-bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, QByteArray& aRecord);
-// Stores aRecord (its first 16 bytes are the keyword) with a body of aSize - 18 bytes.
-void PutGnrl(uint16_t aSize, const void* aRecord);
-void PutGnrl(const QByteArray& aRecord);
-// Fills the freshly created settings file of a new company from the SYS template.
-void CreateGnrlDefaults();
-// Opens (creating the folder and the file when needed) the company's settings file and
-// loads every record into the globals.
-void LoadGnrlSettings();
-
-// Default builders of the records that have one.
+// Clears aSize bytes, then sets the keyword and, in VarLen, the whole size.
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
 
 namespace vx {

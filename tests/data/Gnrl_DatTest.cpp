@@ -2,6 +2,7 @@
 
 #include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/KBL.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
@@ -62,8 +63,6 @@ QByteArray image(const QByteArray& aKeyWord, uint16_t aSize, std::initializer_li
         r.replace(at, bytes.size(), bytes);
     return r;
 }
-
-QByteArray bytesOf(char c, int n = 1) { return QByteArray(n, c); }
 
 QByteArray getOf(MemoryFile& f, const QByteArray& aKeyWord, uint16_t aSize, bool* aResult = nullptr)
 {
@@ -228,8 +227,8 @@ TEST_F(GnrlStore, ManagerDefaultTakesTheNamesOfAnOldInvoiceRecord)
 
     // A current invoice record (markers set) leaves the built-in names.
     DefaultCurrency = QStringLiteral("EUR");
+    file.records.erase("DEFAULT INVOICE");
     file.put(getOf(file, "DEFAULT INVOICE", 214));
-    file.records.erase("DEFAULT MANAGER");
     EXPECT_EQ(getOf(file, "DEFAULT MANAGER", 274),
               image("DEFAULT MANAGER", 274, {{18, counted("Direktorius")}, {82, counted("Vyr. buhalteris")}}));
 }
@@ -375,6 +374,7 @@ TEST_F(GnrlStore, OldPeriodDatesBodiesAreConverted)
     }
     // A body of the current layout is taken as it stands.
     period_dates_record_type current{};
+    EmptyGnrlRecord("PERIOD_DATES", sizeof current, &current);
     current.BegDate = 20240101;
     current.YearNPeriods[0] = 1;
     current.YearPeriods[0][0].EndDate = 20241231;
@@ -495,7 +495,7 @@ TEST_F(GnrlStore, LoadingFillsEveryGlobalInOrderAndTellsTheShell)
 
     std::vector<QByteArray> order;
     for (const auto& r : vx::gnrlRecords())
-        order.push_back(r.KeyWord);
+        order.push_back(QByteArray(r.KeyWord).left(16));  // the file knows only 16 characters
     std::vector<QByteArray> firstReads;
     for (const QByteArray& k : file.reads)
         if (std::find(firstReads.begin(), firstReads.end(), k) == firstReads.end())

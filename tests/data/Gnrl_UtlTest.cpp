@@ -43,7 +43,8 @@ std::vector<Period> monthsOf(int aYear)
 // A year of ten periods: January to August monthly, then two of two months.
 std::vector<Period> tenPeriodsOf(int aYear)
 {
-    std::vector<Period> p(monthsOf(aYear).begin(), monthsOf(aYear).begin() + 8);
+    std::vector<Period> p = monthsOf(aYear);
+    p.resize(8);
     p.push_back({aYear * 10000 + 1031});
     p.push_back({aYear * 10000 + 1231});
     return p;
