@@ -7,6 +7,17 @@
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "data/SystemClock.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrErr.h"
+#include "data/lBtrieve.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +27,7 @@ uint8_t AccessState[kAccessTypeCount] = {2, 2, 2, 2, 2, 2, 2, 2};
 uint8_t DbAccessState[kDbAccessTypeCount] = {2, 2, 2, 2, 2, 2};
 int32_t TodayDate = 0;
 QString DefaultCurrency;
+TxBtrieve* SettingsFile = nullptr;
 
 namespace {
 
@@ -633,6 +645,258 @@ void initGnrlDat()
 }
 
 }  // namespace vx
+
+// The template description is a resource of this static library; the linker keeps it only
+// when something asks for it.
+static void initGnrlResources() { Q_INIT_RESOURCE(Gnrl_Dat); }
+
+namespace vx {
+
+namespace {
+
+constexpr int32_t kFileMissing = 12;
+constexpr int32_t kFolderMissing = 35;
+constexpr int32_t kInvalidFileName = 11;
+
+TxBtrieve& settingsFile()
+{
+    if (SettingsFile == nullptr)
+        SettingsFile = new TxBtrieve();
+    return *SettingsFile;
+}
+
+// Positions aFile on the record of aKeyWord (the first 16 characters).
+bool findKeyWord(TBtrieve& aFile, const QByteArray& aKeyWord, QIODevice* aBody)
+{
+    aFile.SetKeyNumber(0);
+    aFile.SetUseChunkOperation(false);
+    std::memset(aFile.Key(), 0, 16);
+    const QByteArray key = aKeyWord.left(16);
+    std::memcpy(aFile.Key(), key.constData(), size_t(key.size()));
+    return aFile.FindEqualRecord(aBody);
+}
+
+void writeStored(TBtrieve& aFile, const StoredGnrl& aStored, bool aUpdate)
+{
+    std::memcpy(aFile.Data(), aStored.FixedPart.constData(), HeaderSize);
+    QByteArray body = aStored.Body;
+    QBuffer in(&body);
+    in.open(QIODevice::ReadOnly);
+    if (aUpdate)
+        aFile.UpdateRecord(&in);
+    else
+        aFile.InsertRecord(&in);
+}
+
+QByteArray templatePath(const QString& aSysFolder) { return String2Kbl(aSysFolder + QStringLiteral("vexaGNRL.DB")); }
+
+// True when the file opened; false when the record manager has no such file.
+bool openExisting(TBtrieve& aFile)
+{
+    try {
+        aFile.Open();
+        return true;
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != kFileMissing)
+            throw;
+        return false;
+    }
+}
+
+void createGnrlFile(TBtrieve& aFile)
+{
+    const QByteArray spec = dataFileCreateBuffer(dbGNRL, true);
+    aFile.CreateTable(spec.constData(), uint32_t(spec.size()));
+    aFile.Open();
+}
+
+[[noreturn]] void badTemplate(const QString& aWhat)
+{
+    throw EVexadorException(1036, QStringLiteral("vexaGNRL.json: ") + aWhat);
+}
+
+void putField(QByteArray& aRecord, const QJsonObject& aField)
+{
+    const int at = aField.value(QLatin1String("at")).toInt(-1);
+    auto fits = [&](int n) {
+        if (at < HeaderSize || at + n > aRecord.size())
+            badTemplate(QStringLiteral("laukas %1").arg(at));
+    };
+    if (aField.contains(QLatin1String("text"))) {
+        const int max = aField.value(QLatin1String("max")).toInt(0);
+        fits(max + 1);
+        const QByteArray text = String2Kbl(aField.value(QLatin1String("text")).toString());
+        if (max < 1 || max > 255 || text.size() > max)
+            badTemplate(QStringLiteral("laukas %1").arg(at));
+        setCountedTextAt(aRecord, at, max, text);
+    } else if (aField.contains(QLatin1String("byte"))) {
+        fits(1);
+        aRecord[at] = char(aField.value(QLatin1String("byte")).toInt());
+    } else if (aField.contains(QLatin1String("word"))) {
+        fits(2);
+        const auto v = uint16_t(aField.value(QLatin1String("word")).toInt());
+        std::memcpy(aRecord.data() + at, &v, 2);
+    } else if (aField.contains(QLatin1String("int"))) {
+        fits(4);
+        const auto v = int32_t(aField.value(QLatin1String("int")).toInteger());
+        std::memcpy(aRecord.data() + at, &v, 4);
+    } else {
+        badTemplate(QStringLiteral("laukas %1").arg(at));
+    }
+}
+
+}  // namespace
+
+std::vector<QByteArray> gnrlTemplateRecords(const QByteArray& aDescription)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(aDescription, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        badTemplate(error.errorString());
+    std::vector<QByteArray> records;
+    for (const QJsonValue& r : doc.object().value(QLatin1String("records")).toArray()) {
+        const QJsonObject o = r.toObject();
+        const QByteArray keyWord = o.value(QLatin1String("keyword")).toString().toLatin1();
+        const int size = o.value(QLatin1String("size")).toInt(0);
+        if (keyWord.isEmpty() || size < HeaderSize || size > int(TBtrieve::MaxBufferSize))
+            badTemplate(QString::fromLatin1(keyWord));
+        QByteArray record(size, '\0');
+        EmptyGnrlRecord(keyWord, uint16_t(size), record.data());
+        for (const QJsonValue& f : o.value(QLatin1String("fields")).toArray())
+            putField(record, f.toObject());
+        records.push_back(record);
+    }
+    return records;
+}
+
+void installGnrlTemplate(const QString& aSysFolder)
+{
+    TBtrieve file;
+    file.SetName(templatePath(aSysFolder));
+    if (openExisting(file)) {
+        file.Close();
+        return;
+    }
+    initGnrlResources();
+    QFile description(QStringLiteral(":/SYS/vexaGNRL.json"));
+    if (!description.open(QIODevice::ReadOnly))
+        badTemplate(description.errorString());
+    const std::vector<QByteArray> records = gnrlTemplateRecords(description.readAll());
+    createGnrlFile(file);
+    // All records or none: a template is never left half-filled.
+    file.BeginTransaction();
+    try {
+        for (const QByteArray& r : records)
+            writeStored(file, storedGnrl(uint16_t(r.size()), r.constData()), false);
+        file.EndTransaction();
+    } catch (...) {
+        file.AbortTransaction();
+        file.Close();
+        throw;
+    }
+    file.Close();
+}
+
+std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord)
+{
+    TxBtrieve& f = settingsFile();
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    if (!findKeyWord(f, aKeyWord, &body))
+        return std::nullopt;
+    return StoredGnrl{QByteArray(static_cast<const char*>(f.Data()), HeaderSize), body.data()};
+}
+
+void freeSettingsFile()
+{
+    delete SettingsFile;
+    SettingsFile = nullptr;
+}
+
+}  // namespace vx
+
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord)
+{
+    TxBtrieve& f = vx::settingsFile();
+    f.IsamOK = false;
+    const bool result = vx::getGnrl(vx::readStoredGnrl, aKeyWord, aSize, aRecord);
+    f.IsamOK = true;
+    return result;
+}
+
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, QByteArray& aRecord)
+{
+    aRecord.resize(aSize);
+    return GetGnrl(aKeyWord, aSize, aRecord.data());
+}
+
+void PutGnrl(uint16_t aSize, const void* aRecord)
+{
+    TxBtrieve& f = vx::settingsFile();
+    f.IsamOK = false;
+    const vx::StoredGnrl stored = vx::storedGnrl(aSize, aRecord);
+    const bool exists = vx::findKeyWord(f, stored.FixedPart.left(16), nullptr);
+    vx::writeStored(f, stored, exists);
+    f.IsamOK = true;
+}
+
+void PutGnrl(const QByteArray& aRecord) { PutGnrl(uint16_t(aRecord.size()), aRecord.constData()); }
+
+void CreateGnrlDefaults()
+{
+    vx::installGnrlTemplate(SysFolder);
+    TBtrieve source;
+    source.SetName(vx::templatePath(SysFolder));
+    source.Open();
+    try {
+        QBuffer body;
+        body.open(QIODevice::ReadWrite);
+        for (bool ok = source.StepFirstRecord(&body); ok; ok = source.StepNextRecord(&body)) {
+            vx::writeStored(vx::settingsFile(),
+                            {QByteArray(static_cast<const char*>(source.Data()), vx::gnrl::HeaderSize), body.data()},
+                            false);
+            body.buffer().clear();
+            body.seek(0);
+        }
+    } catch (...) {
+        source.Close();
+        throw;
+    }
+    source.Close();
+
+    period_dates_record_type periods{};
+    GetGnrl("PERIOD_DATES", sizeof periods, &periods);
+    vx::movePeriodDatesIntoYear(periods, TodayDate / 10000);
+    PutGnrl(sizeof periods, &periods);
+    QByteArray currencies;
+    GetGnrl("CURRENCIES", 382, currencies);
+    vx::setHomeCurrencyEuro(currencies);
+    PutGnrl(currencies);
+}
+
+void LoadGnrlSettings()
+{
+    TxBtrieve& f = vx::settingsFile();
+    f.Close();
+    f.SetName(vx::dataFilePath(dbGNRL));
+    if (f.Name().isEmpty())
+        throw EBtrieveException(String2Kbl(CompanyFolder), vx::kInvalidFileName);
+    try {
+        f.Open();
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() == vx::kFolderMissing) {
+            if (!QDir().mkpath(CompanyFolder))
+                throw;
+        } else if (e.ErrorCode() != vx::kFileMissing) {
+            throw;
+        }
+        vx::createGnrlFile(f);
+        CreateGnrlDefaults();
+    }
+    TVersionDescriptor version{};
+    f.GetClientVersion(version);
+    vx::loadGnrlRecords(vx::readStoredGnrl, QCoreApplication::arguments());
+}
 
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord)
 {

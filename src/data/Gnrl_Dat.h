@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 constexpr int kAccessTypeCount = 8;    // one state per access_type
 constexpr int kDbAccessTypeCount = 6;  // one state per db_access_type
@@ -55,6 +56,23 @@ extern QByteArray SpecialAccounts;  // "DEFAULT ACCOUNTS"
 extern QByteArray DefaultCashOrd;
 extern QByteArray DefaultReceipt;
 extern QByteArray DefaultAuthorize;
+
+class TxBtrieve;
+// The open company's settings file; LoadGnrlSettings points it at the company folder.
+extern TxBtrieve* SettingsFile;
+
+// Reads a record, or builds its default when the file has none. False only for a "wReport"
+// record that is missing or stored with another size. aRecord gets exactly aSize bytes.
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
+bool GetGnrl(const QByteArray& aKeyWord, uint16_t aSize, QByteArray& aRecord);
+// Stores aRecord (its first 16 bytes are the keyword) with a body of aSize - 18 bytes.
+void PutGnrl(uint16_t aSize, const void* aRecord);
+void PutGnrl(const QByteArray& aRecord);
+// Fills the freshly created settings file of a new company from the SYS template.
+void CreateGnrlDefaults();
+// Opens (creating the folder and the file when needed) the company's settings file and
+// loads every record into the globals.
+void LoadGnrlSettings();
 
 // Clears aSize bytes, then sets the keyword and, in VarLen, the whole size.
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
@@ -169,6 +187,16 @@ void loadGnrlRecords(const GnrlReader& aRead, const QStringList& aArguments);
 QString ownDateFormat(const QStringList& aArguments, const QByteArray& aPictures);
 // Whether the loaded "DEFAULT AUTHORIZE" lets entries be made on any date.
 bool anyDateAuthorized();
+
+// The stored form of a keyword's record in SettingsFile, nullopt when there is none.
+std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord);
+// Frees SettingsFile (the program's stop).
+void freeSettingsFile();
+// Creates the settings template <aSysFolder>vexaGNRL.DB from the description that the
+// program carries, when the folder has none; records go in through the record manager.
+void installGnrlTemplate(const QString& aSysFolder);
+// The template's records (keyword, size, fields) from its readable description.
+std::vector<QByteArray> gnrlTemplateRecords(const QByteArray& aDescription);
 
 QString defaultCurrencyOn(const QDate& aDay);
 // Takes today from the program's clock.
