@@ -342,11 +342,6 @@ uint16_t gnrlRecordSize(const QByteArray& aKeyWord)
     return 0;
 }
 
-QByteArray reportSettingsKeyWord(int aReportNo)
-{
-    return QByteArray("wReport ") + QByteArray::number(aReportNo).rightJustified(4, ' ');
-}
-
 uint8_t byteAt(const QByteArray& aRecord, int aAt)
 {
     return aAt >= 0 && aAt < aRecord.size() ? uint8_t(aRecord[aAt]) : 0;

@@ -131,8 +131,6 @@ struct GnrlRecordInfo {
 std::span<const GnrlRecordInfo> gnrlRecords();
 // The record size of a loaded keyword, 0 for another.
 uint16_t gnrlRecordSize(const QByteArray& aKeyWord);
-// "wReport" followed by the report number right-aligned in four places.
-QByteArray reportSettingsKeyWord(int aReportNo);
 
 // Bytes of a record image; reads outside the image give 0 or empty text.
 uint8_t byteAt(const QByteArray& aRecord, int aAt);

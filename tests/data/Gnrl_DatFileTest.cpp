@@ -84,7 +84,7 @@ TEST_F(GnrlFile, StoredRecordsKeepTheirOwnLength)
     EXPECT_EQ(vx::wordAt(back, 16), 22);
     EXPECT_EQ(back.mid(18), QByteArray(22, 's') + QByteArray(260, '\0'));
 
-    const QByteArray key = vx::reportSettingsKeyWord(7);
+    const QByteArray key = "wReport    7";
     QByteArray page(300, 'p');
     page.replace(0, 16, key.leftJustified(16, '\0'));
     PutGnrl(page);
