@@ -1,0 +1,916 @@
+#include "shell/Lookup.h"
+
+#include "data/Money.h"
+#include "data/SystemClock.h"
+#include "data/lBtrErr.h"
+#include "shell/Calc.h"
+#include "shell/Comps.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/MessageHook.h"
+#include "shell/NumInput.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <cstring>
+
+namespace vx {
+
+int controlTag(const QObject* control)
+{
+    QVariant v = control->property("Tag");
+    if (!v.isValid())
+        v = control->property("tag");  // the date edit carries its placeholder's tag so
+    return v.isValid() ? v.toInt() : 0;
+}
+
+void setControlTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
+
+int imageIndex(const QObject* object)
+{
+    const QVariant v = object->property("ImageIndex");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString searchButtonHint() { return QStringLiteral("Veikia paieška, o taip pat {F5}, taip pat ieškomo pradžia + {F5}"); }
+QString calculatorButtonHint() { return QStringLiteral("Veikia kalkuliatorius, o taip pat {Shift+F2}"); }
+
+}  // namespace vx
+
+namespace {
+
+constexpr int kStatusInvalidPosition = 8;
+constexpr int kStatusInvalidAddress = 43;
+constexpr int kButtonStep = 31;
+constexpr int kPanelHeight = 4 * 2 + 32;
+
+struct ButtonFace {
+    int image;
+    const char16_t* hint;
+};
+
+const ButtonFace kFaces[TsbName_count] = {
+    {43, u""}, {0, u"Pirmas"}, {1, u"Prieš"}, {2, u"Paieška"}, {3, u"Naujas"}, {11, u""},
+    {12, u"Kopijuoti"}, {23, u""}, {4, u"Redaguoti"}, {34, u""}, {39, u""}, {33, u""}, {22, u""},
+    {26, u""}, {5, u"Išsaugoti"}, {25, u""}, {37, u""}, {27, u""}, {32, u""}, {7, u"Ištrinti"},
+    {8, u"Sekantis"}, {9, u"Paskutinis"}, {28, u""}, {49, u""}, {16, u""}, {20, u""}, {17, u""},
+    {42, u""}, {21, u""}, {29, u""}, {30, u""}, {24, u""}, {45, u""}, {46, u""}, {50, u""}, {30, u""},
+    {10, u"Neišsaugoti"}, {6, u"Baigti"},
+};
+
+// The one blink timer of the record dialogs: the most recently created dialog owns it.
+QTimer* blinkTimer()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setInterval(1000);
+        return t;
+    }();
+    return timer;
+}
+QPointer<TLookupForm>& blinkOwner()
+{
+    static QPointer<TLookupForm> owner;
+    return owner;
+}
+
+QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
+
+QString discardText(const QWidget* form)
+{
+    return form->windowTitle() + QStringLiteral(": ") + QStringLiteral("Pakeitimai bus neišsaugoti");
+}
+
+// A control of the form proper: not on the navigation panel, not the inner part of
+// another control (the edit of a combo box, the picker inside a date edit's frame).
+bool isFormControl(const QWidget* w, const QWidget* panel)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p == panel || qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TLookupForm::TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
+    : TOKForm(aOwner, name), UsedBtns(aUsedBtns)
+{
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!UsedBtns.empty())
+        buildNavPanel();
+    qApp->installEventFilter(this);
+    QObject::disconnect(blinkTimer(), nullptr, nullptr, nullptr);
+    connect(blinkTimer(), &QTimer::timeout, this, &TLookupForm::BlinkAddButton);
+    blinkOwner() = this;
+}
+
+void TLookupForm::ControlsBuilt()
+{
+    if (controlsBuilt_)
+        return;
+    controlsBuilt_ = true;
+    AssignAllEvents();
+    gb = findChild<QWidget*>(QStringLiteral("GroupBox1"));
+    for (TLookupEdit* edit : findChildren<TLookupEdit*>()) {
+        if (!edit->property("TextHint").isValid())
+            edit->setProperty("TextHint", edit->toolTip());
+        QString hint = edit->property("TextHint").toString();
+        for (QAction* button : {edit->RightButton(), edit->LeftButton()}) {
+            if (!button->isVisible())
+                continue;
+            if (vx::imageIndex(button) == 0)
+                hint += QStringLiteral(" (") + vx::searchButtonHint() + QStringLiteral(")");
+            else if (vx::imageIndex(button) == 4)
+                hint += QStringLiteral(" (") + vx::calculatorButtonHint() + QStringLiteral(")");
+        }
+        edit->setToolTip(hint);
+    }
+}
+
+TLookupForm::~TLookupForm()
+{
+    qApp->removeEventFilter(this);
+    if (!closed_)
+        FormClose();
+    if (ldBtr && parentWidget()) {
+        const std::intptr_t wParam = ldBtr->ldDb;
+        const std::intptr_t lParam = vx::controlTag(this);
+        for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (form == this || !form->isWindow())
+                continue;
+            TWindowMessage message(WM_DBCLOSED, wParam, lParam);
+            QCoreApplication::sendEvent(form, &message);
+        }
+    }
+    CloseBtrs();
+}
+
+TPookupForm::~TPookupForm()
+{
+    // Report and tool dialogs are freed without a close as often as with one: the base
+    // destructor announces the end and closes the files either way.
+}
+
+int TLookupForm::ButtonImage(TsbName b) { return kFaces[b].image; }
+QString TLookupForm::ButtonHint(TsbName b) { return QString::fromUtf16(kFaces[b].hint); }
+
+void TLookupForm::buildNavPanel()
+{
+    int count = 0;
+    for (int i = 0; i < TsbName_count; ++i)
+        count += UsedBtns.contains(TsbName(i)) ? 1 : 0;
+    NavPanel = new QFrame(this);
+    NavPanel->setObjectName(QStringLiteral("NavPanel"));
+    NavPanel->setEnabled(false);
+    NavPanel->setAutoFillBackground(true);
+    NavPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    NavPanel->setLineWidth(1);
+    NavPanel->setFixedSize(8 + kButtonStep * count, kPanelHeight);
+    QPalette pal = NavPanel->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Inactive, QPalette::Highlight));
+    NavPanel->setPalette(pal);
+    int index = 0;
+    for (int i = 0; i < TsbName_count; ++i) {
+        const auto b = TsbName(i);
+        if (!UsedBtns.contains(b))
+            continue;
+        auto* button = new QToolButton(NavPanel);
+        button->setObjectName(QStringLiteral("sbtn%1").arg(i));
+        button->setGeometry(4 + kButtonStep * index++, 4, 28, 28);
+        button->setEnabled(b == _bbiEXIT);
+        button->setProperty("ImageIndex", kFaces[b].image);
+        button->setToolTip(ButtonHint(b));
+        sBtns[b] = button;
+        wireButton(b, button);
+    }
+    NavPanel->setEnabled(true);
+    Size();
+}
+
+void TLookupForm::wireButton(TsbName b, QToolButton* button)
+{
+    switch (b) {
+    case bbiFIRST: connect(button, &QToolButton::clicked, this, [this] { FirstItem(); }); break;
+    case bbiPREV: connect(button, &QToolButton::clicked, this, [this] { PrevItem(); }); break;
+    case bbiLOOKUP: connect(button, &QToolButton::clicked, this, [this] { LookupStart(1, QString()); }); break;
+    case bbiADD: connect(button, &QToolButton::clicked, this, [this] { AddStart(); }); break;
+    case bbiCOPY: connect(button, &QToolButton::clicked, this, [this] { CopyStart(); }); break;
+    case bbiEDIT: connect(button, &QToolButton::clicked, this, [this] { EditStart(); }); break;
+    case bbiSAVE: connect(button, &QToolButton::clicked, this, [this] { EditSave(); }); break;
+    case bbiDELETE: connect(button, &QToolButton::clicked, this, [this] { Delete(); }); break;
+    case bbiNEXT: connect(button, &QToolButton::clicked, this, [this] { NextItem(); }); break;
+    case bbiLAST: connect(button, &QToolButton::clicked, this, [this] { LastItem(); }); break;
+    case bbiCANCEL: connect(button, &QToolButton::clicked, this, [this] { EditCancel(); }); break;
+    case _bbiEXIT:
+        connect(button, &QToolButton::clicked, this, [this] {
+            const bool blinking = blinkTimer()->isActive();
+            blinkTimer()->stop();
+            if (!close() && blinking && blinkOwner() == this)
+                blinkTimer()->start();
+        });
+        break;
+    default: break;  // wired by the dialogs that use them
+    }
+}
+
+void TLookupForm::AssignAllEvents()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, [this, e] { AnyEditChanged(e); });
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>())
+        connect(m, &QPlainTextEdit::textChanged, this, [this, m] { AnyEditChanged(m); });
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentTextChanged, this, [this, c] { AnyEditChanged(c); });
+}
+
+void TLookupForm::OpenBtrs(const db_set_type& aUsedBtrs)
+{
+    try {
+        for (int i = 0; i < db_type_count; ++i) {
+            const auto db = db_type(i);
+            if (!aUsedBtrs.contains(db) || fUsedBtrs.contains(db))
+                continue;
+            fUsedBtrs.include(db);
+            auto& slot = fBtrs[db];
+            slot = std::make_unique<TVexaBtrieve>(db);
+            slot->Open();
+        }
+    } catch (...) {
+        CloseBtrs();
+        throw;
+    }
+}
+
+void TLookupForm::CloseBtrs()
+{
+    while (!fBtrs.empty()) {
+        auto last = std::prev(fBtrs.end());
+        if (ldBtr == last->second.get())
+            ldBtr = nullptr;
+        fUsedBtrs.exclude(last->first);
+        fBtrs.erase(last);  // the wrapper closes its file
+    }
+    fUsedBtrs = db_set_type();
+}
+
+TVexaBtrieve* TLookupForm::Btr(db_type db) const
+{
+    auto it = fBtrs.find(db);
+    return it == fBtrs.end() ? nullptr : it->second.get();
+}
+
+void TLookupForm::RereadPosition()
+{
+    if (!ldBtr || ldBtr->ldPosition == ldpNONE)
+        return;
+    if (ldDataRef == 0) {
+        ldBtr->ldPosition = ldpNONE;
+        return;
+    }
+    std::vector<uint8_t> previous(ldBtr->RecSize());
+    std::memcpy(previous.data(), ldBtr->Data(), previous.size());
+    try {
+        ldBtr->GetDirect(ldDataRef);
+    } catch (const EBtrieveException& e) {
+        std::memcpy(ldBtr->Data(), previous.data(), previous.size());
+        if (e.ErrorCode() != kStatusInvalidAddress)
+            throw;
+        ldDataRef = 0;
+    }
+}
+
+void TLookupForm::ClickNavButton(TsbName b)
+{
+    if (sBtns[b] && sBtns[b]->isEnabled())
+        sBtns[b]->click();
+}
+
+void TLookupForm::AnyEditChanged(QObject* Sender)
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    bool changed = false;
+    if (auto* e = qobject_cast<QLineEdit*>(Sender))
+        changed = e->isModified() || qobject_cast<TMyDateTimePicker*>(Sender);
+    else
+        changed = qobject_cast<QComboBox*>(Sender) || qobject_cast<QPlainTextEdit*>(Sender) ||
+                  qobject_cast<QDateEdit*>(Sender);
+    if (!changed)
+        return;
+    ChangesPending = true;
+    if (sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+}
+
+void TLookupForm::CreateForm()
+{
+    raise();
+    activateWindow();
+}
+
+bool TLookupForm::mainFileHasRecords() const
+{
+    if (!ldBtr)
+        return true;
+    return const_cast<TxBtrieve*>(ldBtr)->RecordCount() > 0;
+}
+
+void TLookupForm::SetNavButtons()
+{
+    if (!ldBtr)
+        return;
+    auto enable = [this](std::initializer_list<TsbName> bs, bool on) {
+        for (TsbName b : bs)
+            if (sBtns[b])
+                sBtns[b]->setEnabled(on);
+    };
+    switch (ldBtr->ldPosition) {
+    case ldpNONE:
+        enable({bbiFIRST, bbiPREV, bbiNEXT, bbiLAST}, true);
+        enable({bbiLOOKUP}, mainFileHasRecords());
+        enable({bbiEDIT, bbiDELETE}, false);
+        break;
+    case ldpEMPTY: enable({bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiLOOKUP, bbiEDIT, bbiDELETE}, false); break;
+    case ldpFIRST:
+        enable({bbiFIRST, bbiPREV}, false);
+        enable({bbiNEXT, bbiLAST, bbiLOOKUP}, true);
+        break;
+    case ldpMIDDLE: enable({bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiLOOKUP}, true); break;
+    case ldpLAST:
+        enable({bbiFIRST, bbiPREV, bbiLOOKUP}, true);
+        enable({bbiNEXT, bbiLAST}, false);
+        break;
+    }
+}
+
+void TLookupForm::colourControl(QWidget* w, const QColor& c)
+{
+    if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
+        picker->setColor(c);
+        return;
+    }
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, c);
+    w->setPalette(pal);
+}
+
+void TLookupForm::SetMode(ld_mode_type aMode)
+{
+    auto enable = [this](std::initializer_list<TsbName> bs, bool on) {
+        for (TsbName b : bs)
+            if (sBtns[b])
+                sBtns[b]->setEnabled(on);
+    };
+    const bool browsing = aMode == ldLOOKUP;
+    const bool hasRecords = mainFileHasRecords();
+    bool blink = false;
+    if (browsing) {
+        enable({bbiSAVE, bbiCANCEL}, false);
+        enable({bbiADD}, true);
+        if (hasRecords) {
+            enable({bbiCOPY, bbiLOOKUP}, true);
+            enable({bbiEDIT, bbiDELETE}, !ldBtr || ldBtr->ldPosition != ldpNONE);
+        } else {
+            enable({bbiCOPY, bbiEDIT, bbiLOOKUP, bbiDELETE}, false);
+            blink = true;
+        }
+    } else {
+        enable({bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiADD, bbiCHILD, bbiCOPY, bbiEDIT, bbiLOOKUP, bbiDELETE,
+                bbiSAVE},
+               false);
+        enable({bbiCANCEL}, true);
+    }
+    if (blink && blinkOwner() == this) {
+        blinkTimer()->start();
+    } else if (blinkOwner() == this) {
+        blinkTimer()->stop();
+        bAdd = false;
+        if (sBtns[bbiADD])
+            sBtns[bbiADD]->setAutoRaise(false);
+    }
+
+    const QColor colourA = browsing ? vx::kKeyFieldColor : windowColour();
+    const QColor colourB = browsing ? windowColour() : vx::kKeyFieldColor;
+    auto fileHasRecords = [](TxBtrieve* f) { return f && f->RecordCount() > 0; };
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!isFormControl(w, NavPanel))
+            continue;
+        const int tag = vx::controlTag(w);
+        if (auto* le = qobject_cast<TLookupEdit*>(w)) {
+            const QString textHint = le->property("TextHint").toString();
+            for (QAction* button : {le->RightButton(), le->LeftButton()}) {
+                const int image = vx::imageIndex(button);
+                if (image < 0)
+                    continue;
+                switch (tag) {
+                case 0:
+                    le->setEnabled(!browsing);
+                    button->setVisible(!browsing);
+                    button->setEnabled(!browsing);
+                    break;
+                case 1:
+                    colourControl(le, colourA);
+                    button->setVisible(browsing);
+                    button->setEnabled(hasRecords);
+                    break;
+                case 2:
+                    le->setEnabled(!browsing);
+                    colourControl(le, colourB);
+                    button->setEnabled(fileHasRecords(le->fBtr));
+                    button->setVisible(!browsing);
+                    break;
+                case 3: colourControl(le, colourA); break;
+                default: break;
+                }
+                QString hint = textHint;
+                if (button->isVisible() && image == 0)
+                    hint += QStringLiteral(" (") + vx::searchButtonHint() + QStringLiteral(")");
+                else if (button->isVisible() && image == 4)
+                    hint += QStringLiteral(" (") + vx::calculatorButtonHint() + QStringLiteral(")");
+                le->setToolTip(hint);
+            }
+            if (!browsing && le->property("TabOrder").toInt() == 0 && le->isEnabled())
+                le->setFocus();
+        } else if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
+            if (tag == 0)
+                picker->setEnabled(!browsing);
+            else if (tag == 1)
+                colourControl(picker, colourA);
+        } else if (qobject_cast<QLineEdit*>(w)) {
+            if (tag == 0)
+                w->setEnabled(!browsing);
+            else if (tag == 1 || tag == 3)
+                colourControl(w, colourA);
+        } else if (qobject_cast<QPlainTextEdit*>(w)) {
+            w->clearFocus();
+            w->setEnabled(!browsing);
+        } else if (auto* lb = qobject_cast<TLookupButton*>(w)) {
+            if (tag == 1) {
+                lb->setVisible(browsing);
+                lb->setEnabled(hasRecords);
+            } else if (tag == 2) {
+                lb->setEnabled(fileHasRecords(lb->fBtr));
+                lb->setVisible(!browsing);
+            }
+        } else if (qobject_cast<QComboBox*>(w)) {
+            if (tag == 1) {
+                w->setEnabled(!browsing || hasRecords);
+                colourControl(w, colourA);
+            } else {
+                w->setEnabled(!browsing);
+            }
+        } else if (qobject_cast<QRadioButton*>(w)) {
+            w->setEnabled(!browsing);
+        }
+    }
+    ldMode = aMode;
+}
+
+void TLookupForm::Clear()
+{
+    if (ldBtr && ldBtr->Data())
+        std::memset(ldBtr->Data(), 0, ldBtr->RecSize());
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!isFormControl(w, NavPanel))
+            continue;
+        const int tag = vx::controlTag(w);
+        if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
+            picker->SetDate(QDate());
+        } else if (auto* num = qobject_cast<TNumInp*>(w)) {
+            num->setText(QStringLiteral("0"));
+        } else if (auto* le = qobject_cast<TLookupEdit*>(w)) {
+            if (tag != 3 && !le->isReadOnly())
+                le->clear();
+        } else if (auto* ae = qobject_cast<TAlignedEdit*>(w)) {
+            ae->clear();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (tag != 3)
+                e->clear();
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->setEditText(QString());
+        } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+            d->setDate(vx::currentDate());
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            const bool exclusive = r->autoExclusive();
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(exclusive);
+        }
+    }
+}
+
+bool TLookupForm::readRecord(Step step)
+{
+    switch (step) {
+    case Step::First: return ldBtr->FirstRecord();
+    case Step::Last: return ldBtr->LastRecord();
+    case Step::Next: return ldBtr->NextRecord();
+    case Step::Prev: return ldBtr->PrevRecord();
+    }
+    return false;
+}
+
+// Walks from start (or onward from the current record) until Accept takes a record.
+// An engine that lost the position (status 8) restarts the walk from the file's end.
+bool TLookupForm::walk(Step start, Step onward)
+{
+    const bool forward = onward == Step::Next;
+    const ld_position_type startState = forward ? ldpFIRST : ldpLAST;
+    const ld_position_type endState = forward ? ldpLAST : ldpFIRST;
+    Step step = start;
+    if (step != onward || ldBtr->ldPosition == ldpNONE)
+        step = forward ? Step::First : Step::Last;
+    bool restarted = false;
+    for (;;) {
+        bool found = false;
+        try {
+            found = readRecord(step);
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != kStatusInvalidPosition || step == Step::First || step == Step::Last || restarted)
+                throw;
+            restarted = true;
+            step = forward ? Step::First : Step::Last;
+            continue;
+        }
+        const bool fromEnd = step == Step::First || step == Step::Last;
+        if (!found) {
+            ldBtr->ldPosition = fromEnd ? ldpEMPTY : endState;
+            return false;
+        }
+        ldBtr->ldPosition = fromEnd ? startState : ldpMIDDLE;
+        if (Accept()) {
+            ldDataRef = ldBtr->Position();
+            SetData();
+            return true;
+        }
+        step = onward;
+    }
+}
+
+bool TLookupForm::FirstItem()
+{
+    const bool found = ldBtr && walk(Step::First, Step::Next);
+    if (ldBtr && !found && ldBtr->ldPosition != ldpEMPTY)
+        RereadPosition();
+    SetNavButtons();
+    return found;
+}
+
+void TLookupForm::LastItem()
+{
+    const bool found = ldBtr && walk(Step::Last, Step::Prev);
+    if (ldBtr && !found && ldBtr->ldPosition != ldpEMPTY)
+        RereadPosition();
+    SetNavButtons();
+}
+
+bool TLookupForm::NextItem()
+{
+    const bool found = ldBtr && walk(Step::Next, Step::Next);
+    if (ldBtr && !found && ldBtr->ldPosition != ldpEMPTY)
+        RereadPosition();
+    SetNavButtons();
+    return found;
+}
+
+bool TLookupForm::PrevItem()
+{
+    const bool found = ldBtr && walk(Step::Prev, Step::Prev);
+    if (ldBtr && !found && ldBtr->ldPosition != ldpEMPTY)
+        RereadPosition();
+    SetNavButtons();
+    return found;
+}
+
+void TLookupForm::focusFirstEntry()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!isFormControl(w, NavPanel) || !w->isEnabled() || !w->isVisibleTo(this))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly()) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void TLookupForm::AddStart()
+{
+    Clear();
+    SetNavButtons();
+    SetMode(ldADD);
+    focusFirstEntry();
+}
+
+void TLookupForm::CopyStart()
+{
+    AddStart();
+    DefaultCopyData();
+}
+
+void TLookupForm::EditStart()
+{
+    SetMode(ldEDIT);
+    ChangesPending = false;
+    SetData();
+    focusFirstEntry();
+}
+
+void TLookupForm::EditCancel()
+{
+    if (ldMode == ldEDIT && ldError == 0 && ChangesPending && ConfirmDiscard(discardText(this)) != vx::mrYes)
+        return;
+    if (ldMode == ldLOOKUP)
+        return;
+    if (ldBtr && ldBtr->ldPosition == ldpEMPTY)
+        Clear();
+    else if (ldBtr && ldBtr->ldPosition != ldpNONE && ldDataRef != 0)
+        RereadPosition();
+    SetNavButtons();
+    SetMode(ldLOOKUP);
+    SetData();
+    ChangesPending = false;
+    if (parentWidget() && ldBtr) {
+        const std::intptr_t wParam = ldBtr->ldDb;
+        const std::intptr_t lParam = vx::controlTag(this);
+        for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!form->isWindow())
+                continue;
+            TWindowMessage message(WM_DBCANCELED, wParam, lParam);
+            QCoreApplication::sendEvent(form, &message);
+        }
+    }
+}
+
+void TLookupForm::EditSave() {}
+void TLookupForm::Delete() {}
+void TLookupForm::LookupStart(int, const QString&) {}
+
+bool TLookupForm::AddBlinking() const { return blinkOwner() == this && blinkTimer()->isActive(); }
+
+void TLookupForm::BlinkAddButton()
+{
+    bAdd = !bAdd;
+    if (sBtns[bbiADD])
+        sBtns[bbiADD]->setAutoRaise(bAdd);
+}
+
+bool TLookupForm::FormCloseQuery()
+{
+    if (inTransaction) {
+        if (ConfirmYesNo(QStringLiteral("VYKSTA DUOMENŲ PAKEITIMAI! Ar galite palaukti?")) == vx::mrYes)
+            return false;
+        if (ConfirmYesNo(QStringLiteral("Ar Jūs įsitikinęs?")) != vx::mrYes)
+            return false;
+        // Closing must not leave the transaction behind for the next dialog to inherit.
+        if (ldBtr)
+            ldBtr->AbortTransaction();
+        inTransaction = false;
+        ChangesPending = false;
+        return true;
+    }
+    if (ChangesPending) {
+        if (ConfirmDiscard(discardText(this)) != vx::mrYes)
+            return false;
+        ChangesPending = false;
+    }
+    return true;
+}
+
+bool TLookupForm::FormClose()
+{
+    if (inProgress) {
+        inProgress = false;
+        return false;
+    }
+    blinkTimer()->stop();
+    QObject::disconnect(blinkTimer(), nullptr, nullptr, nullptr);
+    blinkOwner() = nullptr;
+    closed_ = true;
+    TPersistentForm::FormClose();
+    return true;
+}
+
+void TLookupForm::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery() || !FormClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+bool TLookupForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(WM_AFTERCREATE)) {
+        CreateForm();
+        return true;
+    }
+    return TOKForm::event(e);
+}
+
+void TLookupForm::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && NavPanel) {
+        QPalette pal = NavPanel->palette();
+        const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        pal.setColor(QPalette::Window, QApplication::palette().color(group, QPalette::Highlight));
+        NavPanel->setPalette(pal);
+    }
+    TOKForm::changeEvent(e);
+}
+
+void TLookupForm::resizeEvent(QResizeEvent* e)
+{
+    TOKForm::resizeEvent(e);
+    Size();
+}
+
+void TLookupForm::Size()
+{
+    if (NavPanel) {
+        if (width() < NavPanel->width())
+            resize(NavPanel->width() + 8, height());
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            QPoint p = pos();
+            if (p.x() < area.left() || p.x() + 32 > area.width())
+                p.setX(area.left());
+            if (p.y() < area.top() || p.y() + 64 > area.height())
+                p.setY(area.top());
+            if (p != pos())
+                move(p);
+        }
+        NavPanel->move((width() - NavPanel->width()) / 2, height() - NavPanel->height());
+        if (gb) {
+            const int w = width() - 5;
+            gb->setGeometry(width() - w > 1 ? (width() - w) / 2 : 0, 0, w, height() - NavPanel->height() - 3);
+        }
+    }
+}
+
+void TLookupForm::showEvent(QShowEvent* e)
+{
+    ControlsBuilt();
+    TOKForm::showEvent(e);
+}
+
+void TLookupForm::searchFocusedControl()
+{
+    QWidget* focused = focusWidget();
+    for (TLookupButton* b : findChildren<TLookupButton*>()) {
+        if (b->isVisible() && b->isEnabled() && b->FocusControl() == focused && focused) {
+            b->click();
+            return;
+        }
+    }
+    if (auto* le = qobject_cast<TLookupEdit*>(focused)) {
+        for (QAction* button : {le->LeftButton(), le->RightButton()}) {
+            if (vx::imageIndex(button) >= 0 && button->isVisible() && button->isEnabled()) {
+                button->trigger();
+                return;
+            }
+        }
+    }
+}
+
+bool TLookupForm::calculatorOnFocusedControl()
+{
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    if (!edit || !(qobject_cast<TAlignedEdit*>(edit) || qobject_cast<TLookupEdit*>(edit)))
+        return false;
+    int32_t errorPos = 0;
+    double value = double(Str2Money(edit->text(), errorPos)) / 10000.0;
+    TCalcForm calc(this, &value);
+    if (calc.exec() != QDialog::Accepted)
+        return true;
+    const QString text = Money2Text(std::llround(value * 10000.0));
+    if (text != edit->text()) {
+        edit->setText(text);
+        edit->setModified(true);
+        AnyEditChanged(edit);
+    }
+    return true;
+}
+
+bool TLookupForm::FormKeyDown(QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool browsing = ldMode == ldLOOKUP;
+    ctrlFlag = ctrl;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        ClickNavButton(bbiCANCEL);
+        return true;  // a record dialog is never closed by Esc
+    case Qt::Key_F2:
+        if (shift && !browsing)
+            return calculatorOnFocusedControl();
+        ClickNavButton(bbiPRINT);
+        return false;
+    case Qt::Key_F5:
+        if (browsing) {
+            searchFocusedControl();
+            return false;
+        }
+        searchFocusedControl();
+        return true;
+    case Qt::Key_F10:
+        if (ctrl)
+            ClickNavButton(bbiREG_GL);
+        else
+            ClickNavButton(sBtns[bbiEDIT] ? bbiEDIT : bbiCOPY);
+        return true;
+    case Qt::Key_PageUp:
+        ClickNavButton(ctrl ? bbiFIRST : bbiPREV);
+        return true;
+    case Qt::Key_PageDown:
+        if (!browsing)
+            return false;
+        ClickNavButton(ctrl ? bbiLAST : bbiNEXT);
+        return true;
+    case Qt::Key_F6:
+        if (!browsing)
+            return false;
+        if (shift) {
+            QToolButton* copy = sBtns[bbiCOPY];
+            if (copy && copy->isEnabled() && copy->toolTip() == ButtonHint(bbiCOPY))
+                copy->click();
+        } else {
+            ClickNavButton(bbiADD);
+        }
+        return false;
+    case Qt::Key_F9:
+        if (!browsing)
+            return false;
+        if (alt)
+            ClickNavButton(bbiON_ACC);
+        else if (ctrl)
+            ClickNavButton(bbiDR_CR);
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (browsing) {
+            ClickNavButton(bbiSAVE);
+            return false;
+        }
+        if (ctrl) {
+            ClickNavButton(bbiSAVE);
+            raise();
+            activateWindow();
+            return true;
+        }
+        if (auto* memo = qobject_cast<TxMemo*>(focusWidget());
+            memo && memo->textCursor().blockNumber() < memo->NLines)
+            return false;
+        focusNextChild();
+        return true;
+    default: return false;
+    }
+}
+
+bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    // A key travels from the focused control up its parents; the form looks at it once,
+    // before the control does.
+    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (w != first)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (e->type() == QEvent::KeyRelease) {
+        if (key->modifiers() & Qt::ControlModifier)
+            ctrlFlag = false;
+        return false;
+    }
+    return FormKeyDown(key);
+}

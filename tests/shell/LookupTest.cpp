@@ -1,0 +1,448 @@
+// The record-dialog base driven offscreen over a real notes file (main file, key 1: the
+// code) and a customers file (the file of a tag-2 lookup edit).
+#include "shell/Lookup.h"
+
+#include "data/Globals.h"
+#include "data/KBL.h"
+#include "data/Msg_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/MessageHook.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+#include "support/TempInstall.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const sb_set_type kButtons{bbiFIRST, bbiPREV, bbiLOOKUP, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL,
+                           bbiDR_CR, bbiON_ACC, bbiDELETE, bbiNEXT, bbiLAST, bbiPRINT, bbiCANCEL, _bbiEXIT};
+
+class TNotesDialog : public TLookupForm {
+public:
+    explicit TNotesDialog(sb_set_type buttons = kButtons) : TLookupForm(nullptr, QStringLiteral("TestNotes"), buttons)
+    {
+        setWindowTitle(QStringLiteral("Pastabos"));
+        resize(400, 200);
+        code = new QLineEdit(this);
+        vx::setControlTag(code, 1);
+        note = new QLineEdit(this);
+        note->move(0, 30);
+        customer = new TLookupEdit(this);
+        customer->move(0, 60);
+        vx::setControlTag(customer, 2);
+        customer->LeftButton()->setProperty("ImageIndex", 0);
+        kept = new QLineEdit(this);
+        kept->move(0, 90);
+        vx::setControlTag(kept, 3);
+        ControlsBuilt();
+        OpenBtrs({dbMSG, dbCUST});
+        ldBtr = Btr(dbMSG);
+        customer->fBtr = Btr(dbCUST);
+        for (TsbName b : {bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiPRINT})
+            connect(Button(b), &QToolButton::clicked, this, [this, b] { clicked.push_back(b); });
+    }
+
+    void SetData() override
+    {
+        const auto* rec = Cur<message_record_type>(dbMSG);
+        code->setText(Kbl2String(rec->Code.raw()));
+    }
+    bool Accept() override { return !filter || filter(Kbl2String(Cur<message_record_type>(dbMSG)->Code.raw())); }
+    void EditSave() override
+    {
+        ++saves;
+        TLookupForm::EditSave();
+    }
+    void DefaultCopyData() override { ++copies; }
+
+    QLineEdit* code;
+    QLineEdit* note;
+    TLookupEdit* customer;
+    QLineEdit* kept;
+    std::function<bool(const QString&)> filter;
+    std::vector<TsbName> clicked;
+    int saves = 0;
+    int copies = 0;
+};
+
+class LookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedCompany_ = CompanyFolder;
+        savedGeneral_ = GeneralFolder;
+        CompanyFolder = install_.company() + QLatin1Char('/');
+        GeneralFolder = install_.general() + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        CompanyFolder = savedCompany_;
+        GeneralFolder = savedGeneral_;
+    }
+    static void fill(TxBtrieve* file, std::initializer_list<const char*> codes)
+    {
+        for (const char* c : codes) {
+            auto* rec = static_cast<message_record_type*>(file->Data());
+            std::memset(rec, 0, sizeof *rec);
+            rec->Code.setRaw(QByteArray(c));
+            rec->Warning = 'N';
+            file->InsertRecord();
+        }
+    }
+    // The enabled state of the navigation buttons First, Prev, Next, Last, Lookup, Edit, Delete.
+    static std::vector<bool> nav(const TLookupForm& d)
+    {
+        std::vector<bool> out;
+        for (TsbName b : {bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiLOOKUP, bbiEDIT, bbiDELETE})
+            out.push_back(d.Button(b)->isEnabled());
+        return out;
+    }
+
+    vxtest::TempInstall install_;
+    vxtest::MessageBoxRecorder boxes_;
+
+private:
+    QString savedCompany_;
+    QString savedGeneral_;
+};
+
+QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
+
+}  // namespace
+
+TEST_F(LookupTest, PanelHoldsTheChosenButtonsInOrderWithTheirHints)
+{
+    TNotesDialog d({bbiFIRST, bbiADD, bbiCANCEL, _bbiEXIT});
+    ASSERT_NE(d.NavPanel, nullptr);
+    EXPECT_EQ(d.NavPanel->width(), 8 + 31 * 4);
+    EXPECT_EQ(d.NavPanel->height(), 40);
+    EXPECT_EQ(d.Button(bbiNEXT), nullptr);
+    EXPECT_EQ(d.Button(bbiFIRST)->geometry(), QRect(4, 4, 28, 28));
+    EXPECT_EQ(d.Button(_bbiEXIT)->x(), 4 + 31 * 3);
+    EXPECT_EQ(d.Button(bbiADD)->toolTip(), QStringLiteral("Naujas"));
+    EXPECT_EQ(d.Button(bbiCANCEL)->toolTip(), QStringLiteral("Neišsaugoti"));
+    EXPECT_FALSE(d.Button(bbiFIRST)->isEnabled());
+    EXPECT_TRUE(d.Button(_bbiEXIT)->isEnabled());
+    EXPECT_EQ(TLookupForm::ButtonImage(bbiPRCHK), 30);
+}
+
+TEST_F(LookupTest, EmptyFileBlinksAddUntilTheFirstRecord)
+{
+    TNotesDialog d;
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpEMPTY);
+    EXPECT_FALSE(d.FirstItem());
+    d.SetMode(ldLOOKUP);
+    EXPECT_EQ(nav(d), std::vector<bool>(7, false));
+    EXPECT_TRUE(d.Button(bbiADD)->isEnabled());
+    EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled());
+    EXPECT_TRUE(d.AddBlinking());
+    const bool raised = d.Button(bbiADD)->autoRaise();
+    d.BlinkAddButton();
+    EXPECT_NE(d.Button(bbiADD)->autoRaise(), raised);
+
+    fill(d.ldBtr, {"A1"});
+    EXPECT_TRUE(d.FirstItem());
+    d.SetMode(ldLOOKUP);
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpFIRST);
+    EXPECT_FALSE(d.AddBlinking());
+    EXPECT_EQ(d.code->text(), QStringLiteral("A1"));
+}
+
+TEST_F(LookupTest, BlinkTimerBelongsToTheNewestDialog)
+{
+    TNotesDialog first;
+    TNotesDialog second;
+    first.SetMode(ldLOOKUP);
+    EXPECT_FALSE(first.AddBlinking());
+    second.SetMode(ldLOOKUP);
+    EXPECT_TRUE(second.AddBlinking());
+}
+
+TEST_F(LookupTest, ButtonsFollowTheCursorState)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2", "A3"});
+    d.ldBtr->ldPosition = ldpNONE;
+    d.SetNavButtons();
+    EXPECT_EQ(nav(d), (std::vector<bool>{true, true, true, true, true, false, false}));
+    d.SetMode(ldLOOKUP);  // Edit and Delete stay off without a position
+    EXPECT_FALSE(d.Button(bbiEDIT)->isEnabled());
+
+    ASSERT_TRUE(d.FirstItem());
+    d.SetMode(ldLOOKUP);
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpFIRST);
+    EXPECT_EQ(nav(d), (std::vector<bool>{false, false, true, true, true, true, true}));
+
+    ASSERT_TRUE(d.NextItem());
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpMIDDLE);
+    EXPECT_EQ(d.code->text(), QStringLiteral("A2"));
+    EXPECT_EQ(nav(d), (std::vector<bool>(7, true)));
+
+    d.LastItem();
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpLAST);
+    EXPECT_EQ(d.code->text(), QStringLiteral("A3"));
+    EXPECT_EQ(nav(d), (std::vector<bool>{true, true, false, false, true, true, true}));
+
+    // Past the end: the dialog stays on the last record.
+    const int32_t ref = d.ldDataRef;
+    ASSERT_TRUE(d.PrevItem());
+    ASSERT_TRUE(d.NextItem());
+    EXPECT_FALSE(d.NextItem());
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpLAST);
+    EXPECT_EQ(d.ldDataRef, ref);
+    EXPECT_EQ(Kbl2String(d.Cur<message_record_type>(dbMSG)->Code.raw()), QStringLiteral("A3"));
+
+    ASSERT_TRUE(d.FirstItem());
+    EXPECT_FALSE(d.PrevItem());
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpFIRST);
+    EXPECT_EQ(Kbl2String(d.Cur<message_record_type>(dbMSG)->Code.raw()), QStringLiteral("A1"));
+}
+
+TEST_F(LookupTest, FilterThatRejectsEverythingKeepsTheShownRecord)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2", "A3"});
+    ASSERT_TRUE(d.FirstItem());
+    ASSERT_TRUE(d.NextItem());
+    const int32_t ref = d.ldDataRef;
+    d.filter = [](const QString&) { return false; };
+
+    EXPECT_FALSE(d.FirstItem());
+    EXPECT_EQ(d.code->text(), QStringLiteral("A2"));
+    EXPECT_EQ(d.ldDataRef, ref);
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpLAST);
+    EXPECT_FALSE(d.NextItem());
+    EXPECT_EQ(Kbl2String(d.Cur<message_record_type>(dbMSG)->Code.raw()), QStringLiteral("A2"));
+    EXPECT_EQ(d.ldDataRef, ref);
+
+    d.filter = [](const QString& c) { return c == QStringLiteral("A3"); };
+    EXPECT_TRUE(d.FirstItem());
+    EXPECT_EQ(d.code->text(), QStringLiteral("A3"));
+    EXPECT_EQ(d.ldBtr->ldPosition, ldpMIDDLE);
+}
+
+TEST_F(LookupTest, LostPositionRestartsTheWalkAtTheFirstAcceptedRecord)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2", "A3"});
+    d.LastItem();
+    ASSERT_EQ(d.code->text(), QStringLiteral("A3"));
+    // A reopened file has no position in the engine, while the dialog still has one.
+    d.ldBtr->Close();
+    d.ldBtr->Open();
+    d.ldBtr->ldPosition = ldpMIDDLE;
+    d.filter = [](const QString& c) { return c != QStringLiteral("A1"); };
+    EXPECT_TRUE(d.NextItem());
+    EXPECT_EQ(d.code->text(), QStringLiteral("A2"));
+}
+
+TEST_F(LookupTest, TagsEnableAndColourTheControlsByMode)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1"});
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    struct Case {
+        ld_mode_type mode;
+        bool dataEnabled, searchedEnabled, searchButtonVisible;
+        QColor keyColour, searchedColour;
+    };
+    for (const Case& c : {Case{ldLOOKUP, false, false, false, vx::kKeyFieldColor, window},
+                          Case{ldEDIT, true, true, true, window, vx::kKeyFieldColor},
+                          Case{ldADD, true, true, true, window, vx::kKeyFieldColor}}) {
+        SCOPED_TRACE(int(c.mode));
+        d.SetMode(c.mode);
+        EXPECT_EQ(d.ldMode, c.mode);
+        EXPECT_EQ(d.note->isEnabled(), c.dataEnabled);
+        EXPECT_TRUE(d.code->isEnabled());
+        EXPECT_EQ(base(d.code), c.keyColour);
+        EXPECT_EQ(base(d.kept), c.keyColour);
+        EXPECT_EQ(d.customer->isEnabled(), c.searchedEnabled);
+        EXPECT_EQ(base(d.customer), c.searchedColour);
+        EXPECT_EQ(d.customer->LeftButton()->isVisible(), c.searchButtonVisible);
+        EXPECT_FALSE(d.customer->LeftButton()->isEnabled());  // the customers file is empty
+        EXPECT_EQ(d.Button(bbiCANCEL)->isEnabled(), c.mode != ldLOOKUP);
+        EXPECT_FALSE(d.Button(bbiSAVE)->isEnabled());
+    }
+    EXPECT_TRUE(d.customer->toolTip().endsWith(QStringLiteral("(") + vx::searchButtonHint() + QStringLiteral(")")));
+
+    d.code->setText(QStringLiteral("X"));
+    d.note->setText(QStringLiteral("Y"));
+    d.kept->setText(QStringLiteral("Z"));
+    d.Clear();
+    EXPECT_TRUE(d.code->text().isEmpty());
+    EXPECT_TRUE(d.note->text().isEmpty());
+    EXPECT_EQ(d.kept->text(), QStringLiteral("Z"));
+    EXPECT_EQ(d.Cur<message_record_type>(dbMSG)->Warning, '\0');
+}
+
+TEST_F(LookupTest, KeyboardMapInBrowsingMode)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2", "A3", "A4"});
+    d.show();
+    d.FirstItem();
+    d.SetMode(ldLOOKUP);
+    d.code->setFocus();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* shown;
+    };
+    for (const Case& c : {Case{Qt::Key_PageDown, Qt::NoModifier, "A2"}, Case{Qt::Key_PageDown, Qt::ControlModifier, "A4"},
+                          Case{Qt::Key_PageUp, Qt::NoModifier, "A3"}, Case{Qt::Key_PageUp, Qt::ControlModifier, "A1"}}) {
+        QTest::keyClick(d.code, c.key, c.mods);
+        EXPECT_EQ(d.code->text(), QString::fromLatin1(c.shown));
+    }
+
+    QTest::keyClick(d.code, Qt::Key_F2);
+    QTest::keyClick(d.code, Qt::Key_F10, Qt::ControlModifier);
+    QTest::keyClick(d.code, Qt::Key_F9, Qt::ControlModifier);
+    QTest::keyClick(d.code, Qt::Key_F9, Qt::AltModifier);
+    // These buttons are enabled by the dialogs that use them.
+    EXPECT_TRUE(d.clicked.empty());
+    for (TsbName b : {bbiPRINT, bbiREG_GL, bbiDR_CR, bbiON_ACC})
+        d.Button(b)->setEnabled(true);
+    QTest::keyClick(d.code, Qt::Key_F2, Qt::ShiftModifier);
+    QTest::keyClick(d.code, Qt::Key_F10, Qt::ControlModifier);
+    QTest::keyClick(d.code, Qt::Key_F9, Qt::ControlModifier);
+    QTest::keyClick(d.code, Qt::Key_F9, Qt::AltModifier);
+    EXPECT_EQ(d.clicked, (std::vector<TsbName>{bbiPRINT, bbiREG_GL, bbiDR_CR, bbiON_ACC}));
+
+    d.Button(bbiSAVE)->setEnabled(true);  // a browser's "Pasirinkti"
+    QTest::keyClick(d.code, Qt::Key_Return);
+    EXPECT_EQ(d.saves, 1);
+    d.Button(bbiSAVE)->setEnabled(false);
+
+    QTest::keyClick(d.code, Qt::Key_F10);
+    EXPECT_EQ(d.ldMode, ldEDIT);
+    QTest::keyClick(d.note, Qt::Key_Escape);
+    EXPECT_EQ(d.ldMode, ldLOOKUP);
+    EXPECT_TRUE(d.isVisible());
+
+    QTest::keyClick(d.code, Qt::Key_F6);
+    EXPECT_EQ(d.ldMode, ldADD);
+    QTest::keyClick(d.note, Qt::Key_Escape);
+    EXPECT_EQ(d.ldMode, ldLOOKUP);
+    d.FirstItem();
+    d.SetMode(ldLOOKUP);
+    QTest::keyClick(d.code, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(d.ldMode, ldADD);
+    EXPECT_EQ(d.copies, 1);
+}
+
+TEST_F(LookupTest, KeyboardMapInEditMode)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2"});
+    d.show();
+    d.FirstItem();
+    d.SetMode(ldLOOKUP);
+    d.EditStart();
+    d.note->setFocus();
+    QTest::keyClick(d.note, Qt::Key_PageDown);
+    EXPECT_EQ(d.code->text(), QStringLiteral("A1"));
+    QTest::keyClick(d.note, Qt::Key_F6);
+    EXPECT_EQ(d.ldMode, ldEDIT);
+
+    QTest::keyClicks(d.note, QStringLiteral("x"));
+    EXPECT_TRUE(d.ChangesPending);
+    EXPECT_TRUE(d.Button(bbiSAVE)->isEnabled());
+    QTest::keyClick(d.note, Qt::Key_Return);
+    EXPECT_EQ(d.saves, 0);
+    EXPECT_NE(QApplication::focusWidget(), d.note);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(d.saves, 1);
+}
+
+TEST_F(LookupTest, CancelAnsweredGoBackKeepsTheEdit)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1"});
+    d.FirstItem();
+    d.EditStart();
+    d.note->setText(QStringLiteral("x"));
+    d.note->setModified(true);
+    d.AnyEditChanged(d.note);
+    boxes_.queueAnswer(vx::mrCancel);
+    d.EditCancel();
+    ASSERT_EQ(boxes_.texts(), QStringList{QStringLiteral("Pastabos: Pakeitimai bus neišsaugoti")});
+    EXPECT_EQ(d.ldMode, ldEDIT);
+    EXPECT_TRUE(d.ChangesPending);
+    EXPECT_TRUE(d.Button(bbiSAVE)->isEnabled());
+
+    boxes_.queueAnswer(vx::mrYes);
+    d.EditCancel();
+    EXPECT_EQ(d.ldMode, ldLOOKUP);
+    EXPECT_FALSE(d.ChangesPending);
+    EXPECT_EQ(d.code->text(), QStringLiteral("A1"));
+}
+
+TEST_F(LookupTest, CloseQueryAsksAboutChangesAndTransactions)
+{
+    struct Case {
+        bool transaction, pending;
+        std::vector<int> answers;
+        QStringList texts;
+        bool mayClose;
+    };
+    const QString discard = QStringLiteral("Pastabos: Pakeitimai bus neišsaugoti");
+    const QString wait = QStringLiteral("VYKSTA DUOMENŲ PAKEITIMAI! Ar galite palaukti?");
+    const QString sure = QStringLiteral("Ar Jūs įsitikinęs?");
+    const Case cases[] = {
+        {false, false, {}, {}, true},
+        {false, true, {vx::mrCancel}, {discard}, false},
+        {false, true, {vx::mrYes}, {discard}, true},
+        {true, true, {vx::mrYes}, {wait}, false},
+        {true, true, {vx::mrNo, vx::mrNo}, {wait, sure}, false},
+        {true, true, {vx::mrNo, vx::mrYes}, {wait, sure}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts.join(QLatin1Char('|')).toStdString());
+        TNotesDialog d;
+        d.ChangesPending = c.pending;
+        if (c.transaction) {
+            d.ldBtr->BeginTransaction();
+            d.inTransaction = true;
+        }
+        boxes_.clear();
+        for (int a : c.answers)
+            boxes_.queueAnswer(a);
+        EXPECT_EQ(d.FormCloseQuery(), c.mayClose);
+        EXPECT_EQ(boxes_.texts(), c.texts);
+        EXPECT_EQ(d.ChangesPending, c.pending && !c.mayClose);
+        if (c.transaction && c.mayClose) {
+            EXPECT_FALSE(d.inTransaction);
+            EXPECT_THROW(d.ldBtr->EndTransaction(), EBtrieveException);  // nothing left to end
+        } else if (c.transaction) {
+            d.ldBtr->EndTransaction();
+        }
+    }
+}
+
+TEST_F(LookupTest, FailedOpeningClosesWhatWasOpened)
+{
+    TNotesDialog d;
+    GeneralFolder.clear();
+    EXPECT_THROW(d.OpenBtrs({dbRATE}), EVexadorException);
+    EXPECT_EQ(d.Btr(dbMSG), nullptr);
+    EXPECT_EQ(d.Btr(dbRATE), nullptr);
+    EXPECT_TRUE(d.UsedBtrs().empty());
+    EXPECT_EQ(d.ldBtr, nullptr);
+}
+
+TEST_F(LookupTest, NarrowFormIsWidenedToItsPanel)
+{
+    TNotesDialog d;
+    d.resize(50, 200);
+    d.Size();
+    EXPECT_EQ(d.width(), d.NavPanel->width() + 8);
+    EXPECT_EQ(d.NavPanel->y(), d.height() - 40);
+}
