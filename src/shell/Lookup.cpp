@@ -903,7 +903,7 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
         return false;
     // A key travels from the focused control up its parents; the form looks at it once,
     // before the control does.
-    QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    QWidget* first = focusWidget() ? focusWidget() : this;
     if (w != first)
         return false;
     auto* key = static_cast<QKeyEvent*>(e);

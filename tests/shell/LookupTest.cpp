@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
+#include "data/lBtrErr.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "support/MessageBoxRecorder.h"
@@ -47,7 +48,8 @@ public:
         ldBtr = Btr(dbMSG);
         customer->fBtr = Btr(dbCUST);
         for (TsbName b : {bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiPRINT})
-            connect(Button(b), &QToolButton::clicked, this, [this, b] { clicked.push_back(b); });
+            if (Button(b))
+                connect(Button(b), &QToolButton::clicked, this, [this, b] { clicked.push_back(b); });
     }
 
     void SetData() override
@@ -115,6 +117,12 @@ private:
 };
 
 QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
+
+// A key pressed where the dialog's focus is.
+void press(TLookupForm& d, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, key, mods);
+}
 
 }  // namespace
 
@@ -298,42 +306,42 @@ TEST_F(LookupTest, KeyboardMapInBrowsingMode)
     };
     for (const Case& c : {Case{Qt::Key_PageDown, Qt::NoModifier, "A2"}, Case{Qt::Key_PageDown, Qt::ControlModifier, "A4"},
                           Case{Qt::Key_PageUp, Qt::NoModifier, "A3"}, Case{Qt::Key_PageUp, Qt::ControlModifier, "A1"}}) {
-        QTest::keyClick(d.code, c.key, c.mods);
+        press(d, c.key, c.mods);
         EXPECT_EQ(d.code->text(), QString::fromLatin1(c.shown));
     }
 
-    QTest::keyClick(d.code, Qt::Key_F2);
-    QTest::keyClick(d.code, Qt::Key_F10, Qt::ControlModifier);
-    QTest::keyClick(d.code, Qt::Key_F9, Qt::ControlModifier);
-    QTest::keyClick(d.code, Qt::Key_F9, Qt::AltModifier);
+    press(d, Qt::Key_F2);
+    press(d, Qt::Key_F10, Qt::ControlModifier);
+    press(d, Qt::Key_F9, Qt::ControlModifier);
+    press(d, Qt::Key_F9, Qt::AltModifier);
     // These buttons are enabled by the dialogs that use them.
     EXPECT_TRUE(d.clicked.empty());
     for (TsbName b : {bbiPRINT, bbiREG_GL, bbiDR_CR, bbiON_ACC})
         d.Button(b)->setEnabled(true);
-    QTest::keyClick(d.code, Qt::Key_F2, Qt::ShiftModifier);
-    QTest::keyClick(d.code, Qt::Key_F10, Qt::ControlModifier);
-    QTest::keyClick(d.code, Qt::Key_F9, Qt::ControlModifier);
-    QTest::keyClick(d.code, Qt::Key_F9, Qt::AltModifier);
+    press(d, Qt::Key_F2, Qt::ShiftModifier);
+    press(d, Qt::Key_F10, Qt::ControlModifier);
+    press(d, Qt::Key_F9, Qt::ControlModifier);
+    press(d, Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(d.clicked, (std::vector<TsbName>{bbiPRINT, bbiREG_GL, bbiDR_CR, bbiON_ACC}));
 
     d.Button(bbiSAVE)->setEnabled(true);  // a browser's "Pasirinkti"
-    QTest::keyClick(d.code, Qt::Key_Return);
+    press(d, Qt::Key_Return);
     EXPECT_EQ(d.saves, 1);
     d.Button(bbiSAVE)->setEnabled(false);
 
-    QTest::keyClick(d.code, Qt::Key_F10);
+    press(d, Qt::Key_F10);
     EXPECT_EQ(d.ldMode, ldEDIT);
-    QTest::keyClick(d.note, Qt::Key_Escape);
+    press(d, Qt::Key_Escape);
     EXPECT_EQ(d.ldMode, ldLOOKUP);
     EXPECT_TRUE(d.isVisible());
 
-    QTest::keyClick(d.code, Qt::Key_F6);
+    press(d, Qt::Key_F6);
     EXPECT_EQ(d.ldMode, ldADD);
-    QTest::keyClick(d.note, Qt::Key_Escape);
+    press(d, Qt::Key_Escape);
     EXPECT_EQ(d.ldMode, ldLOOKUP);
     d.FirstItem();
     d.SetMode(ldLOOKUP);
-    QTest::keyClick(d.code, Qt::Key_F6, Qt::ShiftModifier);
+    press(d, Qt::Key_F6, Qt::ShiftModifier);
     EXPECT_EQ(d.ldMode, ldADD);
     EXPECT_EQ(d.copies, 1);
 }
@@ -346,19 +354,20 @@ TEST_F(LookupTest, KeyboardMapInEditMode)
     d.FirstItem();
     d.SetMode(ldLOOKUP);
     d.EditStart();
+    ASSERT_EQ(d.focusWidget(), d.code);
     d.note->setFocus();
-    QTest::keyClick(d.note, Qt::Key_PageDown);
+    press(d, Qt::Key_PageDown);
     EXPECT_EQ(d.code->text(), QStringLiteral("A1"));
-    QTest::keyClick(d.note, Qt::Key_F6);
+    press(d, Qt::Key_F6);
     EXPECT_EQ(d.ldMode, ldEDIT);
 
-    QTest::keyClicks(d.note, QStringLiteral("x"));
+    QTest::keyClicks(d.focusWidget(), QStringLiteral("x"));
     EXPECT_TRUE(d.ChangesPending);
     EXPECT_TRUE(d.Button(bbiSAVE)->isEnabled());
-    QTest::keyClick(d.note, Qt::Key_Return);
+    press(d, Qt::Key_Return);
     EXPECT_EQ(d.saves, 0);
-    EXPECT_NE(QApplication::focusWidget(), d.note);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(d.focusWidget(), d.customer);
+    press(d, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(d.saves, 1);
 }
 
