@@ -1,6 +1,9 @@
 #include "shell/Lookup.h"
 
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/Money.h"
+#include "data/MyErrors.h"
 #include "data/SystemClock.h"
 #include "data/lBtrErr.h"
 #include "shell/Calc.h"
@@ -110,9 +113,23 @@ bool isFormControl(const QWidget* w, const QWidget* panel)
 
 }  // namespace
 
-TLookupForm::TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
+TLookupForm::TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns, bool aReadChecked)
     : TOKForm(aOwner, name), UsedBtns(aUsedBtns)
 {
+    if (aReadChecked) {
+        try {
+            CheckLicence(pwREAD);
+        } catch (const EVexadorException&) {
+            // Nobody may go on reading the company: it is closed, the register stays open.
+            std::memset(&CurrentCompanyCode, 0, sizeof CurrentCompanyCode);
+            CompanyFolder.clear();
+            if (aOwner) {
+                TWindowMessage caption(WM_SETMAINCAPTION, 0, 0, QString());
+                QCoreApplication::sendEvent(aOwner, &caption);
+            }
+            throw;
+        }
+    }
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     if (!UsedBtns.empty())
@@ -296,6 +313,18 @@ void TLookupForm::RereadPosition()
             throw;
         ldDataRef = 0;
     }
+}
+
+bool TLookupForm::CheckLicence(access_type i)
+{
+    return vx::checkAccess(AccessState[i], AccessPasswords, kAccessTypeCount, i, vx::accessCaption(i), this);
+}
+
+bool TLookupForm::CheckDbLicence(db_access_type i)
+{
+    // The calling dialog may not be shown yet: the box is centred on the active window.
+    return vx::checkAccess(DbAccessState[i], DbAccessPasswords, kDbAccessTypeCount, i, vx::dbAccessCaption(i),
+                           QApplication::activeWindow());
 }
 
 void TLookupForm::ClickNavButton(TsbName b)
@@ -619,6 +648,7 @@ void TLookupForm::focusFirstEntry()
 
 void TLookupForm::AddStart()
 {
+    CheckLicence(pwADD);
     Clear();
     SetNavButtons();
     SetMode(ldADD);
@@ -633,6 +663,7 @@ void TLookupForm::CopyStart()
 
 void TLookupForm::EditStart()
 {
+    CheckLicence(pwEDIT);
     SetMode(ldEDIT);
     ChangesPending = false;
     SetData();

@@ -10,6 +10,7 @@
 #include "data/Comps.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
+#include "shell/AccessGate.h"
 #include "shell/CloseQuery.h"
 #include "shell/MyForms.h"
 
@@ -72,8 +73,10 @@ QString calculatorButtonHint();  // image 4
 class TLookupForm : public TOKForm, public TCloseQuery {
     Q_OBJECT
 public:
-    // aUsedBtns: the buttons of the panel; empty makes a dialog without one.
-    TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns);
+    // aUsedBtns: the buttons of the panel; empty makes a dialog without one. A refused read
+    // password closes the open company and the dialog is not created; aReadChecked false
+    // exempts the one dialog that must stay reachable then (the register of companies).
+    TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns, bool aReadChecked = true);
     ~TLookupForm() override;
 
     // A descendant calls this once its controls exist (the first showing does it at the
@@ -100,6 +103,9 @@ public:
     const db_set_type& UsedBtrs() const { return fUsedBtrs; }
 
     void RereadPosition();
+    // The password gate: true when the operation may go on; raises error 1025 when refused.
+    bool CheckLicence(access_type i);
+    bool CheckDbLicence(db_access_type i);
     // Clicks button b when the form has it and it is enabled.
     void ClickNavButton(TsbName b);
     QToolButton* Button(TsbName b) const { return sBtns[b]; }

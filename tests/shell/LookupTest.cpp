@@ -3,6 +3,9 @@
 #include "shell/Lookup.h"
 
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Passwords.h"
+#include "shell/AccessGate.h"
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
@@ -454,4 +457,21 @@ TEST_F(LookupTest, NarrowFormIsWidenedToItsPanel)
     d.Size();
     EXPECT_EQ(d.width(), d.NavPanel->width() + 8);
     EXPECT_EQ(d.NavPanel->y(), d.height() - 40);
+}
+
+TEST_F(LookupTest, RefusedReadPasswordClosesTheCompanyAndNoDialogIsMade)
+{
+    const QByteArray savedPasswords = AccessPasswords;
+    vx::PasswordTable(AccessPasswords, 8).setPassword(pwREAD, QStringLiteral("SKAITYK"));
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    AccessState[pwREAD] = 2;
+    std::memset(&CurrentCompanyCode, 'A', sizeof CurrentCompanyCode);
+    EXPECT_THROW(TNotesDialog d, EVexadorException);
+    EXPECT_TRUE(CompanyFolder.isEmpty());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&CurrentCompanyCode), sizeof CurrentCompanyCode),
+              QByteArray(sizeof CurrentCompanyCode, '\0'));
+    EXPECT_EQ(AccessState[pwREAD], 1);
+    vx::setPasswordPrompt({});
+    AccessPasswords = savedPasswords;
+    AccessState[pwREAD] = 2;
 }
