@@ -2,10 +2,14 @@
 // Field types of the data-file records and the small records that several file records embed.
 // Every type here is packed (no alignment gaps), little-endian, trivially copyable and
 // standard-layout, so a record is its own byte image on disk: zero it with `T r{}`, copy it
-// with memcpy.  Stored text is 8-bit text in the legacy code page; only the text accessors
-// of FixedText and CountedText cross to Unicode.  Any unit may include this header.
+// with memcpy.  Stored text is 8-bit text in the legacy code page; text() and setText() of
+// FixedText and CountedText convert through Kbl2String and String2Kbl, raw() and setRaw()
+// keep the stored bytes.  Any unit may include this header.
+#include "data/KBL.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <algorithm>
 #include <bit>
@@ -40,6 +44,9 @@ struct FixedText {
         std::memset(Chars, 0, N);
         std::memcpy(Chars, s.data(), std::min<std::size_t>(std::size_t(s.size()), MaxLength));
     }
+    QString text() const { return Kbl2String(raw()); }
+    // The converted text, cut to MaxLength characters (one byte each).
+    void setText(const QString& s) { setRaw(String2Kbl(s)); }
     bool isEmpty() const { return Chars[0] == '\0'; }
     void clear() { std::memset(Chars, 0, N); }
 };
@@ -62,6 +69,8 @@ struct CountedText {
         Length = uint8_t(std::min<std::size_t>(std::size_t(s.size()), N));
         std::memcpy(Chars, s.data(), Length);
     }
+    QString text() const { return Kbl2String(raw()); }
+    void setText(const QString& s) { setRaw(String2Kbl(s)); }
     bool isEmpty() const { return Length == 0; }
     void clear()
     {

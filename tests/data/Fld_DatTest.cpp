@@ -60,6 +60,44 @@ TEST(FldDatFixedText, OtherTextsKeepRoomForTheTerminator)
     EXPECT_EQ(name.raw().size(), 53);
 }
 
+TEST(FldDatFixedText, TextGoesThroughTheStoredCodePage)
+{
+    struct Case {
+        const char* name;
+        QString written;
+        QString read;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"Lithuanian letters", QStringLiteral("ŠIAULIŲ"), QStringLiteral("ŠIAULIŲ"),
+         QByteArray("\xF6IAULI\xF8")},
+        {"ten letters fill the code", QStringLiteral("ĄČĘĖĮŠŲŪŽ€"), QStringLiteral("ĄČĘĖĮŠŲŪŽ€"),
+         QByteArray("\xDC\xDE\xF0\xF2\xF4\xF6\xF8\xFA\xFC\xD5")},
+        {"a longer code is cut to ten", QStringLiteral("ąčęėįšųūžAB"), QStringLiteral("ąčęėįšųūžA"),
+         QByteArray("\xDD\xDF\xF1\xF3\xF5\xF7\xF9\xFB\xFD" "A")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        code_type code{};
+        code.setText(c.written);
+        EXPECT_EQ(code.raw(), c.stored);
+        EXPECT_EQ(code.text(), c.read);
+    }
+}
+
+TEST(FldDatCountedText, TextGoesThroughTheStoredCodePage)
+{
+    description_string_type d{};
+    d.setText(QStringLiteral("Įmonės pastaba"));
+    EXPECT_EQ(d.Length, 14);
+    EXPECT_EQ(d.raw(), QByteArray("\xF4mon\xF3s pastaba"));
+    EXPECT_EQ(d.text(), QStringLiteral("Įmonės pastaba"));
+
+    currency_picture_string_type cur{};
+    cur.setText(QStringLiteral("€UR0"));
+    EXPECT_EQ(cur.text(), QStringLiteral("€UR"));
+}
+
 TEST(FldDatCountedText, StoresLengthAndBytes)
 {
     struct Case {
