@@ -17,8 +17,9 @@ struct Fault {
     int seen = 0;
 };
 
-std::mutex faultMutex;
-Fault fault;
+// Lives as long as the process: the engine's snapshot reaper may step at exit.
+std::mutex& faultMutex = *new std::mutex;
+Fault& fault = *new Fault;
 
 int busyTimeoutMs() {
     static const int ms = [] {
