@@ -1,6 +1,7 @@
 #include "data/Wage_Utl.h"
 
 #include "data/DcmRound.h"
+#include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MCParser.h"
 #include "data/Money.h"
@@ -127,6 +128,17 @@ double evalTaxFormulas(const deduction_formula_string_array_type& formulas, doub
 }
 
 }  // namespace vx
+
+std::int64_t EvalDeductionFormulas(const deduction_formula_string_array_type& Formulas, std::int32_t Decimals,
+                                   std::int64_t Base, std::int64_t Min, std::int64_t Pnpd)
+{
+    return vx::evalDeductionFormulas(Formulas, Decimals, Base, Min, Pnpd, vx::deductionVariables(DefaultWages));
+}
+
+double EvalTaxFormulas(const deduction_formula_string_array_type& Formulas, double X)
+{
+    return vx::evalTaxFormulas(Formulas, X, vx::deductionVariables(DefaultWages));
+}
 
 std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::int64_t Amount)
 {

@@ -13,6 +13,15 @@
 #include <array>
 #include <cstdint>
 
+// Evaluates the lines with A0 = Base (money), C0 = Min, D0 = Pnpd and the deduction
+// variables of DefaultWages; the value of the last non-empty line as money, rounded by
+// RoundMoney(Decimals, 1) or, for Decimals 0, to the nearest unit of the money type.
+std::int64_t EvalDeductionFormulas(const deduction_formula_string_array_type& Formulas, std::int32_t Decimals,
+                                   std::int64_t Base, std::int64_t Min, std::int64_t Pnpd);
+// As EvalDeductionFormulas with A0 = X / 100 (X in cents), no MIN and PNPD; the last value
+// in cents, not rounded.
+double EvalTaxFormulas(const deduction_formula_string_array_type& Formulas, double X);
+
 // Amount changed by the spec, rounded to the money type (Sign '-' counts for factors and
 // percents only).
 std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::int64_t Amount);

@@ -1,6 +1,7 @@
 #include "data/Wage_Utl.h"
 
 #include "data/DcmRound.h"
+#include "data/Gnrl_Dat.h"
 #include "data/MCParser.h"
 #include "data/MyErrors.h"
 
@@ -166,16 +167,20 @@ TEST_F(WageUtlTest, FormulaErrorsPropagateWithTheCellsCleared)
     }
 }
 
+// Puts deduction variable n (1..5) into a "DEFAULT WAGES" record image.
+void putVariable(QByteArray& record, int n, const QByteArray& name, std::int64_t cents)
+{
+    const int at = 121 + 83 * (n - 1);
+    record[at] = char(name.size());
+    record.replace(at + 1, name.size(), name);
+    for (int i = 0; i < 6; ++i)
+        record[at + 11 + i] = char((cents >> (8 * i)) & 0xFF);
+}
+
 TEST_F(WageUtlTest, DeductionVariablesOfTheSettingsRecord)
 {
     QByteArray record(825, '\0');
-    auto put = [&](int n, const QByteArray& name, std::int64_t cents) {
-        const int at = 121 + 83 * (n - 1);
-        record[at] = char(name.size());
-        record.replace(at + 1, name.size(), name);
-        for (int i = 0; i < 6; ++i)
-            record[at + 11 + i] = char((cents >> (8 * i)) & 0xFF);
-    };
+    auto put = [&](int n, const QByteArray& name, std::int64_t cents) { putVariable(record, n, name, cents); };
     put(1, "PREMIJA", 15000);
     put(3, "ALIM", -250);
     put(5, "0123456789", 1);
@@ -193,6 +198,26 @@ TEST_F(WageUtlTest, DeductionVariablesOfTheSettingsRecord)
     const vx::DeductionVariables none = vx::deductionVariables(QByteArray(100, 'x'));  // too short
     for (const vx::DeductionVariable& variable : none)
         EXPECT_TRUE(variable.Name.isEmpty());
+}
+
+// The loaded settings record is where the system's callers take the variables from.
+TEST_F(WageUtlTest, EvaluatorsReadTheLoadedWageSettings)
+{
+    struct Restore {
+        QByteArray saved = DefaultWages;
+        ~Restore() { DefaultWages = saved; }
+    } restore;
+    QByteArray record(825, '\0');
+    putVariable(record, 2, "PREMIJA", 15000);
+    DefaultWages = record;
+    const Formulas premija = lines({"PREMIJA*2+B1"});
+    EXPECT_EQ(EvalDeductionFormulas(premija.lines, -2, units(1000), 0, 0), units(300));
+    EXPECT_DOUBLE_EQ(EvalTaxFormulas(premija.lines, 100000), 30000);
+    const Formulas example = lines({"A0*0.3", "A1-10"});
+    EXPECT_EQ(EvalDeductionFormulas(example.lines, -2, units(1000), 0, 0), units(290));
+    EXPECT_DOUBLE_EQ(EvalTaxFormulas(example.lines, 100000), 29000);
+    EXPECT_EQ(EvalDeductionFormulas(lines({"MIN+PNPD"}).lines, -2, 0, units(2), units(3)), units(5));
+    EXPECT_TRUE(cellsEmpty());
 }
 
 new_extra_payment_type percent(float p)
