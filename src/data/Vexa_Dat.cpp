@@ -14,7 +14,7 @@ namespace {
 
 using C = db_folder_kind;
 
-// One segment as written here: the specification fields that vary and the caption in
+// One segment as written here: the key-segment fields that vary and the caption in
 // UTF-8; the 48-byte catalogue entries are built from these on first use.
 struct SegmentSource {
     std::uint16_t Pos;

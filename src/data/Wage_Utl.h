@@ -22,10 +22,10 @@ std::int64_t EvalDeductionFormulas(const deduction_formula_string_array_type& Fo
 // in cents, not rounded.
 double EvalTaxFormulas(const deduction_formula_string_array_type& Formulas, double X);
 
-// Amount changed by the spec, rounded to the money type (Sign '-' counts for factors and
+// Amount changed by the pay specification, rounded to the money type (Sign '-' counts for factors and
 // percents only).
 std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::int64_t Amount);
-// X (cents) changed by the spec; 0 for an amount spec with a sign other than '+' or '-'.
+// X (cents) changed by the pay specification; 0 for an amount spec with a sign other than '+' or '-'.
 double ApplyExtraPaymentFloat(char Sign, const new_extra_payment_type& Spec, double X);
 // True when the value of the kind in force is zero, and for an unknown kind.
 bool IsEmptyExtraPayment(const new_extra_payment_type& Spec);
