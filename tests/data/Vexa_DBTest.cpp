@@ -6,6 +6,7 @@
 #include "data/Vexa_Dsc.h"
 #include "data/lBtrErr.h"
 #include "support/TempInstall.h"
+#include "support/CompanyFolders.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,18 +50,6 @@ void put16(QByteArray& b, int at, uint16_t v)
 
 class VexaDB : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedCompany_ = CompanyFolder;
-        savedGeneral_ = GeneralFolder;
-        CompanyFolder = install_.company() + QLatin1Char('/');
-        GeneralFolder = install_.general() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        CompanyFolder = savedCompany_;
-        GeneralFolder = savedGeneral_;
-    }
 
     // Creates the catalogue file of aDb from a create buffer changed by aEdit, as an
     // earlier version of the program would have left it.
@@ -76,10 +65,9 @@ protected:
     QString path(db_type aDb) const { return Kbl2String(vx::dataFilePath(aDb)); }
 
     vxtest::TempInstall install_;
+    vxtest::CompanyFolders folders_{install_};
 
 private:
-    QString savedCompany_;
-    QString savedGeneral_;
 };
 
 }  // namespace

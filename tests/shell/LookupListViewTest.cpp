@@ -4,6 +4,7 @@
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
+#include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -20,27 +21,12 @@
 
 namespace {
 
-// The engine's create buffer of a catalogue file, with the collating block where a
-// segment asks for it.
-QByteArray catalogueCreateBuffer(db_type db)
-{
-    const IsamDatIndDescrAr segs = DbIndDescr(db);
-    QByteArray b(16, '\0');
-    const uint16_t header[3] = {DbRecordLength[db], DbPageSize[db], DbKeyCount[db]};
-    std::memcpy(b.data(), header, sizeof header);
-    for (const IsamDatIndDescr& seg : segs)
-        b.append(reinterpret_cast<const char*>(&seg.Specs), sizeof seg.Specs);
-    if (DbUsesAltColSeq(db))
-        b.append(reinterpret_cast<const char*>(&VexaAltColSeq), sizeof VexaAltColSeq);
-    return b;
-}
-
 class LookupListViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         file.SetName(QFile::encodeName(install.company() + QStringLiteral("/vexaMSG.DB")));
-        const QByteArray spec = catalogueCreateBuffer(dbMSG);
+        const QByteArray spec = vx::dataFileCreateBuffer(dbMSG);
         file.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
         file.Open();
         file.ldDb = dbMSG;
@@ -202,7 +188,7 @@ TEST(LookupListViewLatest, InvoiceBrowseByCustomerStartsAtTheLatestDocument)
     vxtest::TempInstall install;
     TxBtrieve invoices;
     invoices.SetName(QFile::encodeName(install.company() + QStringLiteral("/vexaINVC.DB")));
-    const QByteArray spec = catalogueCreateBuffer(dbINVC);
+    const QByteArray spec = vx::dataFileCreateBuffer(dbINVC);
     invoices.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
     invoices.Open();
     invoices.ldDb = dbINVC;

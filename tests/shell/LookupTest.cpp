@@ -13,6 +13,7 @@
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
 
@@ -80,18 +81,6 @@ public:
 
 class LookupTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        savedCompany_ = CompanyFolder;
-        savedGeneral_ = GeneralFolder;
-        CompanyFolder = install_.company() + QLatin1Char('/');
-        GeneralFolder = install_.general() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        CompanyFolder = savedCompany_;
-        GeneralFolder = savedGeneral_;
-    }
     static void fill(TxBtrieve* file, std::initializer_list<const char*> codes)
     {
         for (const char* c : codes) {
@@ -112,11 +101,10 @@ protected:
     }
 
     vxtest::TempInstall install_;
+    vxtest::CompanyFolders folders_{install_};
     vxtest::MessageBoxRecorder boxes_;
 
 private:
-    QString savedCompany_;
-    QString savedGeneral_;
 };
 
 QColor base(const QWidget* w) { return w->palette().color(QPalette::Base); }
