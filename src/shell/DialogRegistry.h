@@ -1,8 +1,10 @@
 #pragma once
-// How the main window's actions reach dialogs of areas above the shell: each area
-// registers, at start, a factory for every dialog class it builds. An action whose
-// dialog class has no factory stays disabled. Registration is by class name because
-// several actions open one class (with different arguments).
+// How the main window's actions reach dialogs of areas above the shell: each dialog
+// unit registers its factory from a static initialiser in its own .cpp
+//   namespace { const bool registered = (RegisterDialog("TAcctForm", {...}), true); }
+// (the program links those areas whole, so such an object is never dropped). An action
+// whose dialog class has no factory stays disabled. Registration is by class name
+// because several actions open one class (with different arguments).
 #include <QString>
 #include <functional>
 
