@@ -3,6 +3,7 @@
 #include "data/BtrieveTestFiles.h"
 #include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
+#include "support/BtrieveFault.h"
 #include "support/TempInstall.h"
 
 #include <QBuffer>
@@ -198,14 +199,10 @@ TEST_F(TBtrieveFile, AFailedStatisticsCallLeavesTheFileClosed)
     file.Close();
     // The engine's test hook: fail the second store read from now (the open's catalogue
     // read is the first, the statistics' the second).
-    void* engine = dlopen(vx::btrieveLibraryPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(engine, nullptr);
-    auto setFault = reinterpret_cast<int (*)(const char*)>(dlsym(engine, "vxbtrieve_fault"));
-    ASSERT_NE(setFault, nullptr);
-    ASSERT_EQ(setFault("read:2:ioerr"), 0);
-    EXPECT_EQ(raisedStatus([&] { file.Open(); }), 2);
-    setFault(nullptr);
-    dlclose(engine);
+    {
+        vxtest::BtrieveFault fault("read:2:ioerr");
+        EXPECT_EQ(raisedStatus([&] { file.Open(); }), 2);
+    }
     EXPECT_FALSE(file.Active());
     EXPECT_EQ(file.Status(), 2);
     EXPECT_EQ(file.Data(), nullptr);

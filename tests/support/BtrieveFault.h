@@ -1,0 +1,22 @@
+#pragma once
+// Makes a later call of the record manager fail (see vxbtrieve_fault in
+// src/platform/btrieve/btrieve.h) for the lifetime of the object, so that a test can
+// prove a failed run changes nothing. The library must already be loaded (any open
+// file loads it).
+#include <QByteArray>
+
+namespace vxtest {
+
+class BtrieveFault {
+public:
+    // spec "<kind>:<n>:<code>[:always]", e.g. "insert:3:ioerr" fails the third insert from now.
+    explicit BtrieveFault(const char* spec);
+    ~BtrieveFault();
+    BtrieveFault(const BtrieveFault&) = delete;
+    BtrieveFault& operator=(const BtrieveFault&) = delete;
+
+private:
+    int (*set_)(const char*) = nullptr;
+};
+
+}  // namespace vxtest
