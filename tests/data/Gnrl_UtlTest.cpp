@@ -1,6 +1,7 @@
 #include "data/Gnrl_Utl.h"
 
 #include "data/Gnrl_Dat.h"
+#include "support/PeriodFixture.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -9,36 +10,9 @@
 
 namespace {
 
-struct Period {
-    int32_t end;
-    char status = ' ';
-};
-
-// Open years from aBegin, each a list of periods.
-period_dates_record_type periods(int32_t aBegin, const std::vector<std::vector<Period>>& aYears)
-{
-    period_dates_record_type p{};
-    p.BegDate = aBegin;
-    p.NextYears = uint8_t(aYears.size() - 1);
-    for (size_t y = 0; y < aYears.size(); ++y) {
-        p.YearNPeriods[y] = uint8_t(aYears[y].size());
-        p.NPeriods = uint8_t(p.NPeriods + aYears[y].size());
-        for (size_t c = 0; c < aYears[y].size(); ++c) {
-            p.YearPeriods[y][c].EndDate = aYears[y][c].end;
-            p.YearPeriods[y][c].Status = aYears[y][c].status;
-        }
-    }
-    return p;
-}
-
-std::vector<Period> monthsOf(int aYear)
-{
-    static const int last[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    std::vector<Period> months;
-    for (int m = 1; m <= 12; ++m)
-        months.push_back({(aYear * 100 + m) * 100 + (m == 2 && aYear % 4 == 0 ? 29 : last[m - 1])});
-    return months;
-}
+using vxtest::Period;
+using vxtest::monthsOf;
+using vxtest::periods;
 
 // A year of ten periods: January to August monthly, then two of two months.
 std::vector<Period> tenPeriodsOf(int aYear)
