@@ -16,7 +16,7 @@ QString SpoolFolder;
 QString LocaleDateFormat;
 uint8_t PurchasePriceDecimals = 4;
 uint8_t SalePriceDecimals = 2;
-double MoneyDisplayRate = 3.4528;
+double MoneyDisplayRate = LtlPerEuro;
 
 namespace vx {
 namespace {
@@ -86,7 +86,7 @@ void initGlobals()
     LocaleDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat).left(kLocaleDateFormatMax);
     PurchasePriceDecimals = 4;
     SalePriceDecimals = 2;
-    MoneyDisplayRate = 3.4528;
+    MoneyDisplayRate = LtlPerEuro;
 }
 
 }  // namespace vx

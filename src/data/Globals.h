@@ -21,6 +21,8 @@ extern QString LocaleDateFormat;  // the user's short date format, at most 15 ch
 extern uint8_t PurchasePriceDecimals;
 extern uint8_t SalePriceDecimals;
 extern double MoneyDisplayRate;  // home-currency display rate; the money routines own its use
+// LTL per euro: MoneyDisplayRate while books kept in LTL are shown in euros.
+constexpr double LtlPerEuro = 3.4528;
 
 namespace vx {
 

@@ -307,7 +307,7 @@ void settleHomeCurrency(uint8_t* aRecord, uint16_t aSize)
         setCountedTextAt(r, CurrencyEntryAt, 3, "LTL");
         std::memcpy(aRecord, r.constData(), aSize);
     }
-    MoneyDisplayRate = code == EuroSign ? 3.4528 : 0.0;
+    MoneyDisplayRate = vx::displayRateOfHome(code);
 }
 
 // Zero price decimals of "DEFAULT PRODUCT" mean 2.
@@ -505,6 +505,8 @@ void setHomeCurrencyEuro(QByteArray& aCurrencies)
     setCountedTextAt(aCurrencies, CurrencyEntryAt + CurrencyUnitOffset, 11, "euras");
     setCountedTextAt(aCurrencies, CurrencyEntryAt + CurrencyCentOffset, 11, "centas");
 }
+
+double displayRateOfHome(const QString& aHomeCode) { return aHomeCode == EuroSign ? LtlPerEuro : 0.0; }
 
 void setGnrlLoadHooks(GnrlLoadHooks aHooks) { gHooks = std::move(aHooks); }
 

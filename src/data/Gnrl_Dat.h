@@ -168,6 +168,8 @@ bool isOldPeriodDates(const StoredGnrl& aStored);
 // the home currency made the euro.
 void movePeriodDatesIntoYear(period_dates_record_type& aPeriods, int aYear);
 void setHomeCurrencyEuro(QByteArray& aCurrencies);
+// MoneyDisplayRate while aHomeCode is the home currency: LtlPerEuro for the euro sign, else 0.
+double displayRateOfHome(const QString& aHomeCode);
 
 // What the loading does outside this unit; the shell registers it.
 struct GnrlLoadHooks {

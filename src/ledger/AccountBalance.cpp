@@ -1,0 +1,104 @@
+#include "ledger/AccountBalance.h"
+
+#include "data/Acct_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/lBtrieve.h"
+
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+// Engine key numbers (0-based) of the keys read here.
+constexpr int32_t kAccountCodeKey = 0;
+constexpr int32_t kHeaderNoKey = 0;
+constexpr int32_t kLineAccountKey = 2;
+
+const gl_trans_header_record_type& headerOf(TBtrieve& aHeaders, int32_t aHeaderNo)
+{
+    aHeaders.SetKeyNumber(kHeaderNoKey);
+    std::memcpy(aHeaders.Key(), &aHeaderNo, sizeof aHeaderNo);
+    if (!aHeaders.FindEqualRecord())
+        throw EVexadorException(1052, QStringLiteral("ORŽ įrašo"), QString::number(aHeaderNo));
+    return *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+}
+
+}  // namespace
+
+char normalSideOfGroup(char aGroup)
+{
+    switch (aGroup) {
+    case 'K': case 'N': case 'P': case 'l':
+        return 'C';
+    case 'T': case 'b': case 'd':
+        return 'D';
+    default:
+        return 0;
+    }
+}
+
+std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period_dates_record_type& aPeriods,
+                                        const QString& aCode, int32_t aDate, const BalanceProgress& aProgress)
+{
+    const QByteArray code = String2Kbl(aCode);
+    TBtrieve& accounts = *aFiles.Accounts;
+    accounts.SetKeyNumber(kAccountCodeKey);
+    code_type key{};
+    key.setRaw(code);
+    std::memcpy(accounts.Key(), key.Chars, sizeof key.Chars);
+    if (!accounts.FindEqualRecord())
+        return std::nullopt;
+    const auto account = *static_cast<const account_record_type*>(accounts.Data());
+    const char side = normalSideOfGroup(account.Group);
+
+    DrCr pair;
+    auto addNormal = [&](int64_t amount) {
+        if (side == 'C')
+            pair.Cr += amount;
+        else if (side == 'D')
+            pair.Dr += amount;
+    };
+    addNormal(account.BegBal);
+    const int period = vx::periodOfDate(aPeriods, aDate);
+    for (int p = 1; p < period; ++p)
+        addNormal(account.PeriodAmounts[p - 1]);
+    int32_t periodBegin = 0;
+    int32_t periodEnd = 0;
+    if (period > 0)
+        vx::periodBounds(aPeriods, uint8_t(period), periodBegin, periodEnd);
+
+    TBtrieve& lines = *aFiles.Lines;
+    lines.SetKeyNumber(kLineAccountKey);
+    std::memcpy(lines.Key(), key.Chars, sizeof key.Chars);
+    const QString wanted = LtUpperCase(Kbl2String(key.raw()));
+    int read = 0;
+    for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
+        const auto line = *static_cast<const trans_detail_record_type*>(lines.Data());
+        if (LtUpperCase(Kbl2String(line.Account.raw())) != wanted)
+            break;
+        if (aProgress)
+            aProgress(++read);
+        const gl_trans_header_record_type& header = headerOf(*aFiles.Headers, line.HeaderNo);
+        if (header.TransDate > aDate)
+            continue;
+        const bool unposted = header.Mode == 'N' && header.Status == 'N';
+        // Posting moves a period's lines into PeriodAmounts as a whole; the part of the
+        // date's own period up to the date comes from its posted lines.
+        const bool postedInPeriod = period > 0 && header.Status == 'I' && header.Mode != 'P'
+                                    && header.TransDate >= periodBegin;
+        if (unposted || postedInPeriod)
+            pair = AddDrCrRounded(pair, '+', DrCr{line.Bal.Debit, line.Bal.Credit});
+    }
+    if (side == 'C')
+        return pair.Cr - pair.Dr;
+    if (side == 'D')
+        return pair.Dr - pair.Cr;
+    return 0;
+}
+
+}  // namespace vx
