@@ -5,9 +5,12 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
+#include "data/Vexa_Dsc.h"
 #include "data/lBtrErr.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/MessageHook.h"
@@ -23,13 +26,18 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -58,8 +66,16 @@ QString calculatorButtonHint() { return QStringLiteral("Veikia kalkuliatorius, o
 
 namespace {
 
+constexpr int kStatusDuplicateKey = 5;
 constexpr int kStatusInvalidPosition = 8;
+constexpr int kStatusKeyNotModifiable = 10;
 constexpr int kStatusInvalidAddress = 43;
+constexpr int kStatusConflict = 80;
+constexpr int kStatusLostPosition = 82;
+constexpr int kStatusBarHeight = 19;
+constexpr int kStatusPanelWidth = 150;
+constexpr int kLinkCodeCoNo = 29;      // the caller whose link also carries a code
+constexpr int kLinkCodeOffset = 249;   // where that code sits in the record
 constexpr int kButtonStep = 31;
 constexpr int kPanelHeight = 4 * 2 + 32;
 
@@ -134,6 +150,7 @@ TLookupForm::TLookupForm(QWidget* aOwner, const QString& name, sb_set_type aUsed
     setAttribute(Qt::WA_DeleteOnClose);
     if (!UsedBtns.empty())
         buildNavPanel();
+    buildStatusBar();
     qApp->installEventFilter(this);
     QObject::disconnect(blinkTimer(), nullptr, nullptr, nullptr);
     connect(blinkTimer(), &QTimer::timeout, this, &TLookupForm::BlinkAddButton);
@@ -168,16 +185,11 @@ TLookupForm::~TLookupForm()
     qApp->removeEventFilter(this);
     if (!closed_)
         FormClose();
-    if (ldBtr && parentWidget()) {
-        const std::intptr_t wParam = ldBtr->ldDb;
-        const std::intptr_t lParam = vx::controlTag(this);
-        for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (form == this || !form->isWindow())
-                continue;
-            TWindowMessage message(WM_DBCLOSED, wParam, lParam);
-            QCoreApplication::sendEvent(form, &message);
-        }
-    }
+    if (inTransaction && vx::DialogTransaction::Owner() == this)
+        vx::DialogTransaction::AbortOpen();
+    ani.reset();
+    if (ldBtr && parentWidget())
+        SendToForms(WM_DBCLOSED, MainFileKind(), false);
     CloseBtrs();
 }
 
@@ -684,20 +696,9 @@ void TLookupForm::EditCancel()
     SetMode(ldLOOKUP);
     SetData();
     ChangesPending = false;
-    if (parentWidget() && ldBtr) {
-        const std::intptr_t wParam = ldBtr->ldDb;
-        const std::intptr_t lParam = vx::controlTag(this);
-        for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!form->isWindow())
-                continue;
-            TWindowMessage message(WM_DBCANCELED, wParam, lParam);
-            QCoreApplication::sendEvent(form, &message);
-        }
-    }
+    if (parentWidget() && ldBtr)
+        SendToForms(WM_DBCANCELED, MainFileKind(), true);
 }
-
-void TLookupForm::EditSave() {}
-void TLookupForm::Delete() {}
 void TLookupForm::LookupStart(int, const QString&) {}
 
 bool TLookupForm::AddBlinking() const { return blinkOwner() == this && blinkTimer()->isActive(); }
@@ -717,8 +718,10 @@ bool TLookupForm::FormCloseQuery()
         if (ConfirmYesNo(QStringLiteral("Ar Jūs įsitikinęs?")) != vx::mrYes)
             return false;
         // Closing must not leave the transaction behind for the next dialog to inherit.
-        if (ldBtr)
-            ldBtr->AbortTransaction();
+        if (vx::DialogTransaction::Owner() == this)
+            vx::DialogTransaction::AbortOpen();
+        else if (ldBtr)
+            ldBtr->AbortTransaction();  // begun by the dialog itself, outside a DialogTransaction
         inTransaction = false;
         ChangesPending = false;
         return true;
@@ -758,6 +761,10 @@ bool TLookupForm::event(QEvent* e)
 {
     if (e->type() == QEvent::Type(WM_AFTERCREATE)) {
         CreateForm();
+        return true;
+    }
+    if (e->type() == QEvent::Type(WM_DBCHANGED)) {
+        WMDbChanged(*static_cast<TWindowMessage*>(e));
         return true;
     }
     return TOKForm::event(e);
@@ -800,6 +807,11 @@ void TLookupForm::Size()
             const int w = width() - 5;
             gb->setGeometry(width() - w > 1 ? (width() - w) / 2 : 0, 0, w, height() - NavPanel->height() - 3);
         }
+    }
+    if (StatusBar1) {
+        StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+        if (fPB)
+            fPB->setGeometry(fPB->x(), 2, std::max(0, StatusBar1->width() - fPB->x() - 2), 17);
     }
 }
 
@@ -944,4 +956,675 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
         return false;
     }
     return FormKeyDown(key);
+}
+
+// ---- The one open transaction of the UI thread ------------------------------------
+
+namespace {
+
+struct OpenTransaction {
+    QPointer<TLookupForm> owner;
+    TBtrieve* file = nullptr;  // the wrapper it was begun on; every wrapper of the thread shares it
+    bool aborted = false;      // aborted by the close of its dialog while a write was under way
+    std::vector<const TLookupForm*> guests;
+
+    bool admits(const TLookupForm* form) const
+    {
+        return form == owner.data() || std::find(guests.begin(), guests.end(), form) != guests.end();
+    }
+    void clear()
+    {
+        owner = nullptr;
+        file = nullptr;
+        aborted = false;
+    }
+};
+
+OpenTransaction& openTransaction()
+{
+    static OpenTransaction t;
+    return t;
+}
+
+QString refusedText()
+{
+    return QStringLiteral("Kitame lange dabar vyksta duomenų pakeitimai. Palaukite, kol jie baigsis, ir pabandykite dar kartą.");
+}
+QString abortedText() { return QStringLiteral("Duomenų pakeitimai atšaukti, nes langas buvo uždarytas."); }
+
+TBtrieve* transactionFile(TLookupForm& form)
+{
+    if (form.ldBtr)
+        return form.ldBtr;
+    for (int i = 0; i < db_type_count; ++i)
+        if (TVexaBtrieve* f = form.Btr(db_type(i)))
+            return f;
+    if (SettingsFile)
+        return SettingsFile;
+    throw vx::AssertionFailure(QStringLiteral("LOOKUP.BeginTransaction -> no file"));
+}
+
+}  // namespace
+
+namespace vx {
+
+DialogTransaction::DialogTransaction(TLookupForm& form) : form_(form)
+{
+    OpenTransaction& t = openTransaction();
+    if (t.owner) {
+        if (!t.admits(&form))
+            throw TransactionError(refusedText());
+        if (t.aborted)
+            throw TransactionError(abortedText());
+        joined_ = true;
+        return;
+    }
+    TBtrieve* file = transactionFile(form);
+    file->BeginTransaction();
+    t.owner = &form;
+    t.file = file;
+    t.aborted = false;
+    form.inTransaction = true;
+}
+
+DialogTransaction::~DialogTransaction()
+{
+    if (done_ || joined_)
+        return;
+    try {
+        Abort();
+    } catch (const std::exception&) {
+        // Unwinding already carries the failure that made this abort; the engine drops
+        // an unfinished transaction with the client anyway.
+    }
+}
+
+void DialogTransaction::Commit()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (joined_)
+        return;
+    OpenTransaction& t = openTransaction();
+    if (t.owner != &form_ || t.aborted) {
+        if (t.owner == &form_)
+            t.clear();
+        throw TransactionError(abortedText());
+    }
+    TBtrieve* file = t.file;
+    t.clear();
+    if (!form_.inTransaction)
+        return;  // a hook ended (or aborted) the transaction itself
+    form_.inTransaction = false;
+    try {
+        file->EndTransaction();
+    } catch (const EBtrieveException&) {
+        // A commit that failed is rolled back, never left open for the next write to join.
+        try {
+            file->AbortTransaction();
+        } catch (const EBtrieveException&) {
+            // the engine closed it already
+        }
+        throw;
+    }
+}
+
+void DialogTransaction::Abort()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (joined_)
+        return;  // the owner aborts the whole transaction when the failure reaches it
+    OpenTransaction& t = openTransaction();
+    if (t.owner != &form_)
+        return;
+    TBtrieve* file = t.file;
+    const bool open = !t.aborted && form_.inTransaction;
+    t.clear();
+    form_.inTransaction = false;
+    if (open)
+        file->AbortTransaction();
+}
+
+TLookupForm* DialogTransaction::Owner() { return openTransaction().owner.data(); }
+
+void DialogTransaction::RequireFree(const TLookupForm& form)
+{
+    const OpenTransaction& t = openTransaction();
+    if (t.owner && !t.admits(&form))
+        throw TransactionError(refusedText());
+}
+
+void DialogTransaction::AbortOpen()
+{
+    OpenTransaction& t = openTransaction();
+    if (!t.owner || t.aborted)
+        return;
+    t.aborted = true;
+    const bool open = t.owner->inTransaction;
+    t.owner->inTransaction = false;
+    if (open)
+        t.file->AbortTransaction();
+}
+
+TransactionGuest::TransactionGuest(const TLookupForm& host, const TLookupForm& guest) : guest_(&guest)
+{
+    OpenTransaction& t = openTransaction();
+    if (t.owner != &host)
+        throw AssertionFailure(QStringLiteral("LOOKUP.TransactionGuest -> host has no transaction"));
+    t.guests.push_back(guest_);
+}
+
+TransactionGuest::~TransactionGuest()
+{
+    auto& guests = openTransaction().guests;
+    if (auto it = std::find(guests.begin(), guests.end(), guest_); it != guests.end())
+        guests.erase(it);
+}
+
+}  // namespace vx
+
+// ---- Save, delete, refresh ---------------------------------------------------------
+
+// The navigation panel is off while a write runs, and the visible group boxes once the
+// transaction is open; both come back on every way out.
+class TLookupForm::BusyScope {
+public:
+    explicit BusyScope(TLookupForm& form) : form_(form)
+    {
+        if (form_.NavPanel) {
+            form_.NavPanel->setEnabled(false);
+            form_.NavPanel->hide();
+        }
+    }
+    ~BusyScope()
+    {
+        for (const QPointer<QGroupBox>& g : groups_)
+            if (g)
+                g->setEnabled(true);
+        if (form_.NavPanel) {
+            form_.NavPanel->setEnabled(true);
+            form_.NavPanel->show();
+        }
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+    void lockGroupBoxes()
+    {
+        for (QGroupBox* g : form_.findChildren<QGroupBox*>()) {
+            if (g->isVisibleTo(&form_) && g->isEnabled()) {
+                g->setEnabled(false);
+                groups_.emplace_back(g);
+            }
+        }
+    }
+
+private:
+    TLookupForm& form_;
+    std::vector<QPointer<QGroupBox>> groups_;
+};
+
+db_type TLookupForm::MainFileKind() const
+{
+    if (!ldBtr)
+        return dbNONE;
+    return ldBtr == SettingsFile ? dbGNRL : ldBtr->ldDb;
+}
+
+void TLookupForm::SendToForms(int message, std::intptr_t wParam, bool includeSelf)
+{
+    const std::intptr_t lParam = vx::controlTag(this);
+    std::vector<QPointer<QWidget>> forms;
+    if (QWidget* owner = parentWidget()) {
+        for (QObject* child : owner->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && (includeSelf || w != this))
+                forms.emplace_back(w);
+    } else if (includeSelf) {
+        forms.emplace_back(this);
+    }
+    for (const QPointer<QWidget>& form : forms) {
+        if (!form)
+            continue;  // a receiver before it closed this one
+        TWindowMessage m(message, wParam, lParam);
+        m.Sender = this;
+        QCoreApplication::sendEvent(form, &m);
+    }
+}
+
+void TLookupForm::writeMainRecord()
+{
+    if (ldMode == ldADD) {
+        ldBtr->InsertRecord();
+        ldDataRef = ldBtr->Position();
+        ldBtr->GetDirect(ldDataRef);
+        return;
+    }
+    try {
+        ldBtr->UpdateRecord();
+    } catch (const EBtrieveException& e) {
+        // Another station's change (80) is never replaced; a status the dialog asked to
+        // tolerate (10: its key field changed) replaces the record by delete and insert.
+        const auto* vexa = dynamic_cast<const TVexaBtrieve*>(ldBtr);
+        if (e.ErrorCode() == kStatusConflict || !vexa || !vexa->IsamIgnore.Tolerates(e.ErrorCode()))
+            throw;
+        replaceMainRecord();
+    }
+}
+
+void TLookupForm::replaceMainRecord()
+{
+    ldBtr->DeleteRecord();  // a failure here must not leave the record twice
+    ldBtr->InsertRecord();
+    ldDataRef = ldBtr->Position();
+    ldBtr->GetDirect(ldDataRef);
+}
+
+void TLookupForm::rereadAfterFailure()
+{
+    if (ldMode != ldEDIT)
+        return;
+    try {
+        RereadPosition();
+    } catch (const std::exception&) {
+        // The failure of the write is what the user must see; it is on its way out.
+    }
+}
+
+void TLookupForm::showConflict()
+{
+    // The message first: the user still sees the values that were not saved.
+    ShowError(QStringLiteral("Kol redagavote šį įrašą, jį pakeitė kitas vartotojas. Jūsų pakeitimai neišsaugoti: "
+                             "rodomas išsaugotas įrašas, pakeiskite jį iš naujo."));
+    RereadPosition();
+    SetMode(ldEDIT);
+    SetData();
+    ChangesPending = false;
+}
+
+void TLookupForm::EditSave()
+{
+    if (!ldBtr || (ldBtr != SettingsFile && !ldBtr->Data()))
+        throw vx::AssertionFailure(QStringLiteral("LOOKUP.EditSave -> Data=NIL"));
+    if (ChangesPending) {
+        vx::DialogTransaction::RequireFree(*this);
+        BusyScope busy(*this);
+        ldError = 0;
+        try {
+            GetData();
+        } catch (const EVexadorException& e) {
+            ShowError(e.message());
+            return;
+        } catch (const std::exception& e) {
+            // Whatever GetData could not read must not be written half-read.
+            ShowException(e);
+            return;
+        }
+        if (ldError != 0)
+            return;
+        const int32_t savedRef = ldDataRef;
+        bool conflict = false;
+        try {
+            vx::DialogTransaction tx(*this);
+            busy.lockGroupBoxes();
+            if (ldBtr != SettingsFile) {
+                try {
+                    writeMainRecord();
+                } catch (const EBtrieveException& e) {
+                    conflict = e.ErrorCode() == kStatusConflict;
+                    throw;
+                }
+            }
+            EditSaveInTransaction();
+            tx.Commit();
+        } catch (...) {
+            ldDataRef = savedRef;
+            if (conflict) {
+                showConflict();
+                return;
+            }
+            rereadAfterFailure();
+            throw;
+        }
+        switch (ldBtr->ldPosition) {
+        case ldpNONE:
+        case ldpEMPTY: ldBtr->ldPosition = ldpFIRST; break;
+        case ldpFIRST:
+        case ldpLAST: ldBtr->ldPosition = ldpMIDDLE; break;
+        case ldpMIDDLE: break;
+        }
+        SendToForms(WM_DBCHANGED, MainFileKind(), true);
+    }
+    SetNavButtons();
+    SetMode(ldLOOKUP);
+    ChangesPending = false;
+}
+
+void TLookupForm::Delete()
+{
+    if (!ldBtr || ldMode != ldLOOKUP || ldDataRef == 0)
+        return;
+    CheckLicence(pwEDIT);
+    if (ConfirmYesNo(QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes)
+        return;
+    vx::DialogTransaction::RequireFree(*this);
+    {
+        BusyScope busy(*this);
+        try {
+            vx::DialogTransaction tx(*this);
+            ldBtr->GetDirect(ldDataRef);
+            ldBtr->DeleteRecord();
+            DeleteInTransaction();
+            tx.Commit();
+        } catch (...) {
+            // Nothing was deleted: the dialog stays on the record as it is stored.
+            try {
+                RereadPosition();
+                SetData();
+            } catch (const std::exception&) {
+                // the failure of the delete is the one to show
+            }
+            throw;
+        }
+    }
+    SendToForms(WM_DBCHANGED, MainFileKind(), true);
+    Clear();
+    NextAfterDelete();
+}
+
+void TLookupForm::NextAfterDelete()
+{
+    if (ldBtr) {
+        bool found = walk(Step::Next, Step::Next);
+        if (!found)
+            found = walk(Step::Last, Step::Prev);
+        if (!found) {
+            ldDataRef = 0;
+            ldBtr->ldPosition = ldpEMPTY;
+            if (ldBtr->Data())
+                std::memset(ldBtr->Data(), 0, ldBtr->RecSize());
+        }
+    }
+    SetNavButtons();
+    SetMode(ldMode);
+    SetData();
+}
+
+void TLookupForm::CheckModified(bool& Deleted, bool& Modified)
+{
+    Deleted = false;
+    Modified = false;
+    if (!ldBtr)
+        return;
+    std::vector<uint8_t> kept(ldBtr->RecSize());
+    std::memcpy(kept.data(), ldBtr->Data(), kept.size());
+    const ld_position_type position = ldBtr->ldPosition;
+    auto restore = [&] {
+        std::memcpy(ldBtr->Data(), kept.data(), kept.size());
+        ldBtr->ldPosition = position;
+    };
+    for (int attempt = 0;; ++attempt) {
+        try {
+            ldBtr->GetDirect(ldDataRef);
+            break;
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() == kStatusInvalidAddress) {
+                Deleted = true;
+                break;
+            }
+            if (e.ErrorCode() == kStatusLostPosition && attempt == 0)
+                continue;  // the engine lost the position: one more read finds it again
+            restore();
+            throw;
+        }
+    }
+    restore();
+}
+
+namespace {
+
+// A link item of a file's field description: byte offset and length (at most 4 bytes).
+struct LinkItem {
+    int offset;
+    int length;
+};
+
+LinkItem linkItem(const TVexaBtrieve& file, int item)
+{
+    const data_descr_type* d = file.DDDPtr.get();
+    if (!d || item < 1 || item > data_items_max)
+        throw vx::AssertionFailure(QStringLiteral("LOOKUP.SaveLink -> item %1").arg(item));
+    const data_item_type& it = d->Items[item - 1];
+    if (it.Pos < 1 || it.Len < 1 || it.Len > 4 || it.Pos - 1 + it.Len > file.RecSize())
+        throw vx::AssertionFailure(QStringLiteral("LOOKUP.SaveLink -> item %1").arg(item));
+    return {it.Pos - 1, it.Len};
+}
+
+bool linkDiffers(const uint8_t* record, const LinkItem& item, int32_t value)
+{
+    return std::memcmp(record + item.offset, &value, item.length) != 0;  // little-endian records
+}
+
+void putLink(uint8_t* record, const LinkItem& item, int32_t value)
+{
+    std::memcpy(record + item.offset, &value, item.length);
+}
+
+// The key that holds a link uniquely (1-based), or 0 for a file without one.
+uint8_t uniqueLinkKey(db_type db)
+{
+    switch (db) {
+    case dbMPTH:
+    case dbINVC: return 3;
+    case dbFAHD: return 5;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// The number is held by another record: that record loses its link, the current one is
+// positioned and filled again for the next try. False when there is none to take it from.
+bool TLookupForm::takeOverLink(int ThNo, int32_t TransNo, int CoNo)
+{
+    auto& file = dynamic_cast<TVexaBtrieve&>(*ldBtr);
+    const uint8_t key = uniqueLinkKey(file.ldDb);
+    if (key == 0)
+        return false;
+    const LinkItem item = linkItem(file, ThNo);
+    auto* record = static_cast<uint8_t*>(file.Data());
+    const QByteArray current(reinterpret_cast<const char*>(record), file.RecSize());
+    std::memset(tmpKey, 0, sizeof tmpKey);
+    std::memcpy(tmpKey, &TransNo, sizeof TransNo);
+    int32_t other = 0;
+    file.FindRecord(key, tmpKey, other, record);
+    if (!file.IsamOK) {
+        std::memcpy(record, current.constData(), current.size());
+        return false;
+    }
+    putLink(record, item, 0);
+    if (CoNo == kLinkCodeCoNo)
+        std::memset(record + kLinkCodeOffset, 0, int(code_type::Size));
+    file.UpdateRecord();
+    file.GetDirect(ldDataRef);
+    std::memcpy(record, current.constData(), current.size());
+    return true;
+}
+
+void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code)
+{
+    auto* file = dynamic_cast<TVexaBtrieve*>(ldBtr);
+    if (!file || !file->Data())
+        throw vx::AssertionFailure(QStringLiteral("LOOKUP.SaveLink -> Data=NIL"));
+    auto* record = static_cast<uint8_t*>(file->Data());
+    const bool withCode = CoNo == kLinkCodeCoNo && kLinkCodeOffset + int(code_type::Size) <= file->RecSize();
+    auto differs = [&](const uint8_t* r) {
+        return (ThNo != 0 && linkDiffers(r, linkItem(*file, ThNo), TransNo)) ||
+               (DhNo != 0 && linkDiffers(r, linkItem(*file, DhNo), DcHdRecNo)) ||
+               (withCode && std::memcmp(r + kLinkCodeOffset, Code.Chars, int(code_type::Size)) != 0);
+    };
+    auto apply = [&](uint8_t* r) {
+        if (ThNo != 0)
+            putLink(r, linkItem(*file, ThNo), TransNo);
+        if (DhNo != 0)
+            putLink(r, linkItem(*file, DhNo), DcHdRecNo);
+        if (withCode)
+            std::memcpy(r + kLinkCodeOffset, Code.Chars, int(code_type::Size));
+    };
+    if (!differs(record))
+        return;
+    CheckLicence(pwEDIT);
+    vx::DialogTransaction::RequireFree(*this);
+    const QByteArray kept(reinterpret_cast<const char*>(record), file->RecSize());
+    auto putBack = [&] { std::memcpy(record, kept.constData(), kept.size()); };
+    try {
+        vx::DialogTransaction tx(*this);
+        bool deleted = false;
+        bool modified = false;
+        CheckModified(deleted, modified);
+        if (deleted) {
+            tx.Abort();
+            putBack();
+            ShowError(QStringLiteral("Šį dokumentą jau ištrynė kitas vartotojas, todėl ryšys neišsaugotas."));
+            return;
+        }
+        // The link goes onto the record as it is stored, so that no other change is overwritten.
+        file->GetDirect(ldDataRef);
+        apply(record);
+        for (;;) {
+            try {
+                file->UpdateRecord();
+                break;
+            } catch (const EBtrieveException& e) {
+                if (e.ErrorCode() != kStatusDuplicateKey)
+                    throw;
+            }
+            if (ConfirmYesNo(QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")) != vx::mrYes ||
+                !takeOverLink(ThNo, TransNo, CoNo)) {
+                tx.Abort();
+                putBack();
+                return;
+            }
+        }
+        tx.Commit();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+}
+
+void TLookupForm::WMDbChanged(const TWindowMessage& m)
+{
+    const auto kind = static_cast<uint8_t>(m.WParam & 0xFF);
+    if (ldBtr && kind != MainFileKind()) {
+        // Another file: search buttons follow its record count, shown texts its records.
+        if (ldMode != ldLOOKUP)
+            SetMode(ldMode);
+        else
+            SetData();
+    } else {
+        const bool own = m.Sender ? m.Sender == this
+                                  : (m.LParam & 0xFFFF) == (std::intptr_t(vx::controlTag(this)) & 0xFFFF);
+        if (!own && ldMode == ldLOOKUP && ldBtr && ldDataRef != 0 && ldBtr->ldPosition != ldpNONE) {
+            try {
+                RereadPosition();
+            } catch (const EBtrieveException& e) {
+                Clear();
+                ShowException(e);
+                return;
+            }
+            if (ldDataRef == 0)
+                Clear();  // another dialog deleted it
+            else
+                SetData();
+        }
+    }
+    for (TLookupListView* list : findChildren<TLookupListView*>()) {
+        TWindowMessage pass(WM_DBCHANGED, m.WParam, vx::controlTag(this));
+        pass.Sender = this;
+        QCoreApplication::sendEvent(list, &pass);
+    }
+}
+
+// ---- Status bar and progress bar ---------------------------------------------------
+
+void TLookupForm::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setEnabled(false);
+    StatusBar1->hide();
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    statusTitle_ = new QLabel(StatusBar1);
+    statusTitle_->setGeometry(0, 0, kStatusPanelWidth, kStatusBarHeight);
+    fPB = new QProgressBar(StatusBar1);
+    fPB->setTextVisible(false);
+    fPB->setRange(0, 100);
+    fPB->setGeometry(kStatusPanelWidth, 2, std::max(0, StatusBar1->width() - kStatusPanelWidth - 2), 17);
+}
+
+void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
+{
+    oNavEnabled = NavPanel && NavPanel->isEnabled();
+    oNavVisible = NavPanel && NavPanel->isVisibleTo(this);
+    if (aMax <= 0)
+        return;
+    if (NavPanel) {
+        NavPanel->setEnabled(false);
+        NavPanel->hide();
+    }
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    StatusBar1->setEnabled(true);
+    StatusBar1->show();
+    StatusBar1->raise();
+    const int titleWidth = StatusBar1->fontMetrics().horizontalAdvance(aTitle + QLatin1Char(' '));
+    statusTitle_->setGeometry(0, 0, titleWidth, kStatusBarHeight);
+    statusTitle_->setText(aTitle);
+    fPB->setGeometry(titleWidth, 2, std::max(0, StatusBar1->width() - titleWidth - 2), 17);
+    fPB->setRange(0, aMax);
+    fPB->setValue(0);
+    cursorSet_ = !testAttribute(Qt::WA_SetCursor);
+    if (cursorSet_)
+        setCursor(Qt::BusyCursor);
+}
+
+void TLookupForm::ProgressStartAnimated(const QString& aTitle)
+{
+    ProgressStart(aTitle, 999);
+    ani = std::make_unique<TAnimationThread>(fPB, fPB->rect(), QApplication::palette().color(QPalette::Button),
+                                             QColor(0xCF, 0xEF, 0xFF), 25);
+    QCoreApplication::processEvents();
+}
+
+void TLookupForm::ProgressStep(int aStep)
+{
+    fPB->setValue(std::min(fPB->maximum(), fPB->value() + aStep));
+    fPB->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TLookupForm::ProgressStop()
+{
+    if (ani) {
+        ani->Terminate();
+        ani.reset();
+    }
+    QCoreApplication::processEvents();
+    if (cursorSet_) {
+        unsetCursor();
+        cursorSet_ = false;
+    }
+    fPB->setRange(0, 0);
+    fPB->reset();
+    statusTitle_->clear();
+    StatusBar1->setEnabled(false);
+    StatusBar1->hide();
+    if (NavPanel) {
+        NavPanel->setVisible(oNavVisible);
+        NavPanel->setEnabled(oNavEnabled);
+    }
+    QCoreApplication::processEvents();
 }

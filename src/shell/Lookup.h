@@ -5,9 +5,29 @@
 // two editing modes (enabling and colouring the controls by their "Tag" property: 0 data,
 // 1 search over the main file, 2 filled by a search in another file, 3 never cleared),
 // answers the record dialogs' keyboard map and asks before an edit or a transaction is
-// abandoned. Saving and deleting are filled in by the save-and-delete layer above
-// (EditSave, Delete). TPookupForm is the base of report and tool dialogs. UI thread only.
+// abandoned; it saves and deletes in one record-manager transaction and tells the other
+// forms of its owner (WM_DBCHANGED, WM_DBCANCELED, WM_DBCLOSED). Only one dialog at a time
+// may have a transaction open. TPookupForm is the base of report and tool dialogs.
+// UI thread only.
+//
+// How a record dialog uses the save and delete layer:
+//   - GetData reads the controls into the main record buffer; raise EVexadorException (or
+//     set ldError) to refuse the save: nothing is written, the dialog stays in its mode.
+//   - EditSave (Save button, Ctrl+Enter) begins the transaction, inserts (ldADD) or updates
+//     (ldEDIT) the main record, runs EditSaveInTransaction, commits and sends WM_DBCHANGED.
+//     Write lines, links and balances in EditSaveInTransaction with the dialog's other
+//     wrappers: they share the transaction. A failure anywhere rolls everything back, the
+//     stored record is re-read and the dialog stays in edit mode with its changes.
+//     A key field that may change: include status 10 in IsamIgnore of the main file for
+//     the length of the save (the record is then deleted and inserted anew).
+//   - Delete (Delete button) asks, deletes the current record, runs DeleteInTransaction
+//     (delete lines, undo links), commits, sends WM_DBCHANGED and moves to a neighbour.
+//   - Other writes of a dialog (postings, runs) go through a vx::DialogTransaction.
+//   - WMDbChanged: override to refresh more than the base does; call the base.
+//   - SaveLink stores or removes the ledger transaction number in the current record.
 #include "data/Comps.h"
+#include "data/Fld_Dat.h"
+#include "data/VxError.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "shell/AccessGate.h"
@@ -23,8 +43,14 @@
 #include <memory>
 
 class QFrame;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
 class QToolButton;
 class QWidget;
+class TAnimationThread;
+class TLookupForm;
+class TWindowMessage;
 
 // The navigation buttons, in panel order.
 enum TsbName : std::uint8_t {
@@ -67,6 +93,58 @@ int imageIndex(const QObject* object);
 // Explanations added to the hint of a lookup edit for its buttons.
 QString searchButtonHint();      // image 0
 QString calculatorButtonHint();  // image 4
+
+// A write refused or undone because of another dialog's transaction.
+class TransactionError : public Error {
+public:
+    using Error::Error;
+};
+
+// The record-manager transaction of one dialog's write. Every wrapper of the UI thread
+// shares one transaction, so a second dialog must not begin (or silently join) one while
+// another dialog's is open: it is refused with TransactionError and nothing changes.
+// A dialog nested into its own transaction (a hook calling another write of the same
+// dialog) joins it, as does a dialog admitted with TransactionGuest. The destructor
+// aborts unless Commit ran; the owner's inTransaction follows the transaction.
+class DialogTransaction {
+public:
+    explicit DialogTransaction(TLookupForm& form);
+    ~DialogTransaction();
+    DialogTransaction(const DialogTransaction&) = delete;
+    DialogTransaction& operator=(const DialogTransaction&) = delete;
+
+    // Ends the transaction (a joined one is ended by its owner). Raises TransactionError
+    // when the transaction was aborted meanwhile (the dialog was closed with "Taip").
+    void Commit();
+    void Abort();
+    bool Joined() const { return joined_; }
+
+    // The dialog whose transaction is open, or none.
+    static TLookupForm* Owner();
+    // Raises TransactionError when `form` could not begin or join a transaction now.
+    static void RequireFree(const TLookupForm& form);
+    // Aborts the open transaction (the close of its dialog); later Commit calls fail.
+    static void AbortOpen();
+
+private:
+    TLookupForm& form_;
+    bool joined_ = false;
+    bool done_ = false;
+};
+
+// Admits `guest` into the transaction `host` has open, for the scope's lifetime: a
+// document that saves another dialog's record inside its own transaction. The guest's
+// write stands or falls with the host's commit; after a failed host the guest re-reads.
+class TransactionGuest {
+public:
+    TransactionGuest(const TLookupForm& host, const TLookupForm& guest);
+    ~TransactionGuest();
+    TransactionGuest(const TransactionGuest&) = delete;
+    TransactionGuest& operator=(const TransactionGuest&) = delete;
+
+private:
+    const TLookupForm* guest_;
+};
 
 }  // namespace vx
 
@@ -123,17 +201,48 @@ public:
     virtual void LastItem();
     virtual void EditStart();
     virtual void EditCancel();
-    virtual void EditSave();  // filled in by the save layer
+    // Writes the dialog's record (see the header comment); nothing without ChangesPending.
+    virtual void EditSave();
+    // Runs inside the save transaction after the main record was written.
+    virtual void EditSaveInTransaction() {}
     virtual void AddStart();
     virtual void CopyStart();
     virtual void DefaultCopyData() {}
-    virtual void Delete();    // filled in by the save layer
+    // Deletes the current record after asking (browsing mode, the edit right).
+    virtual void Delete();
+    // Runs inside the delete transaction after the main record was deleted. A hook that
+    // ends or aborts the transaction itself clears inTransaction.
+    virtual void DeleteInTransaction() {}
+    // Moves to the next accepted record after a delete, else the previous one, else empty.
+    virtual void NextAfterDelete();
+    // Whether the current record still exists (Deleted); Modified is never set. The
+    // record buffer is not touched.
+    virtual void CheckModified(bool& Deleted, bool& Modified);
     virtual void GetData() { ldError = 0; }
     virtual void SetData() {}
     virtual void LookupStart(int aKeyNum, const QString& aKey);
     virtual bool Accept() { return true; }
     // Keeps the panel inside the form and the form inside the screen.
     virtual void Size();
+
+    // Stores links in the current record of the main file and writes it when one changed:
+    // item ThNo (of the file's field description) := TransNo, item DhNo := DcHdRecNo and,
+    // with CoNo 29, the code at byte 249. A number held by another record is taken over
+    // after asking. Nothing is written for a record another user deleted.
+    void SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code);
+
+    // The progress bar of a long task on the UI thread; the navigation panel is hidden
+    // while it runs. aMax 0 changes nothing on the screen.
+    void ProgressStart(const QString& aTitle, int aMax);
+    void ProgressStartAnimated(const QString& aTitle);
+    void ProgressStep(int aStep);
+    void ProgressStop();
+
+    // The main file's kind as the refresh messages name it (dbGNRL for the settings file).
+    db_type MainFileKind() const;
+    // Sends a message synchronously to every form of the owner in its order (to this
+    // dialog alone when it has no owner); lParam is the dialog's tag.
+    void SendToForms(int message, std::intptr_t wParam, bool includeSelf);
 
     // The blink phase of the Add button and whether this dialog owns the blink timer now.
     bool AddBlinking() const;
@@ -152,8 +261,13 @@ public:
     bool ctrlFlag = false;
     bool bAdd = false;
     QWidget* gb = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QProgressBar* fPB = nullptr;
+    TKeyBuff tmpKey{};
 
 protected:
+    // The refresh after another dialog's (or this one's) save or delete.
+    virtual void WMDbChanged(const TWindowMessage& m);
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -178,11 +292,23 @@ private:
     void searchFocusedControl();
     bool calculatorOnFocusedControl();
     void colourControl(QWidget* w, const QColor& c);
+    void buildStatusBar();
+    void writeMainRecord();
+    void replaceMainRecord();
+    void rereadAfterFailure();
+    void showConflict();
+    bool takeOverLink(int ThNo, int32_t TransNo, int CoNo);
+    class BusyScope;
 
     std::map<db_type, std::unique_ptr<TVexaBtrieve>> fBtrs;
     db_set_type fUsedBtrs;
     bool closed_ = false;
     bool controlsBuilt_ = false;
+    bool oNavEnabled = false;
+    bool oNavVisible = false;
+    bool cursorSet_ = false;
+    QLabel* statusTitle_ = nullptr;
+    std::unique_ptr<TAnimationThread> ani;
 };
 
 // The base of report, export, import and maintenance dialogs: its files are closed and its

@@ -26,5 +26,8 @@ public:
     std::intptr_t WParam;
     std::intptr_t LParam;
     QString Text;  // the text a message points to (WM_DBLOCATE, WM_SETMAINCAPTION)
+    // The form that sent it, when a form did: tells a receiver its own refresh messages
+    // apart even when several dialogs share one tag.
+    const QObject* Sender = nullptr;
     std::intptr_t Result = 0;
 };
