@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
+#include "shell/Password.h"
 #include "shell/StartSwitches.h"
 #include "shell/StartUp.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     }
     const vx::StartSwitches switches = vx::readStartSwitches(QCoreApplication::arguments());
     vx::applyStartSwitches(switches);
+    RegisterPasswordForm();
     TMainForm mainForm;
     vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames());
     if (switches.iScale != 100)

@@ -68,8 +68,10 @@ std::optional<QString> askPassword(const QString& caption, QWidget* owner)
 }
 
 bool checkAccess(uint8_t& state, QByteArray& record, int entries, int index, const QString& caption,
-                 QWidget* owner)
+                 QWidget* owner, bool* upgraded)
 {
+    if (upgraded)
+        *upgraded = false;
     if (state == kNotAsked) {
         PasswordTable table(record, entries);
         if (table.hasPassword(index)) {
@@ -78,7 +80,7 @@ bool checkAccess(uint8_t& state, QByteArray& record, int entries, int index, con
                 const std::optional<QString> typed = prompt() ? prompt()(caption, owner) : askPassword(caption, owner);
                 if (!typed || typed->isEmpty())
                     break;
-                if (table.checkPassword(index, *typed)) {
+                if (table.checkPassword(index, *typed, upgraded)) {
                     state = kGiven;
                 } else if (attempt == 1) {
                     ShowInfo(vx::numberedErrorMessage(1023, {}, {}, {}, 0));

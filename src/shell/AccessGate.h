@@ -30,8 +30,10 @@ void setPasswordPrompt(PasswordPrompt prompt);
 // The gate of one category: state is its state byte, record the settings record of its
 // kind with `entries` entries. True when the operation may go on; raises EVexadorException
 // 1025 when the category is refused. owner is the window the box is centred on.
+// upgraded, when given, tells that a right answer replaced an entry of an earlier
+// version by its hash, so the record should be stored.
 bool checkAccess(uint8_t& state, QByteArray& record, int entries, int index, const QString& caption,
-                 QWidget* owner);
+                 QWidget* owner, bool* upgraded = nullptr);
 
 // The real box: "Slaptažodis" edit of at most 8 characters, hidden input, one OK button.
 std::optional<QString> askPassword(const QString& caption, QWidget* owner);

@@ -45,9 +45,7 @@ namespace vx {
 
 int controlTag(const QObject* control)
 {
-    QVariant v = control->property("Tag");
-    if (!v.isValid())
-        v = control->property("tag");  // the date edit carries its placeholder's tag so
+    const QVariant v = control->property("Tag");
     return v.isValid() ? v.toInt() : 0;
 }
 
@@ -237,28 +235,120 @@ void TLookupForm::buildNavPanel()
 
 void TLookupForm::wireButton(TsbName b, QToolButton* button)
 {
+    // While a record browser owns the panel its handlers stand in for the base's.
+    connect(button, &QToolButton::clicked, this, [this, b] {
+        if (lookupClick_[b])
+            lookupClick_[b]();
+        else
+            baseClick(b);
+    });
+}
+
+void TLookupForm::baseClick(TsbName b)
+{
     switch (b) {
-    case bbiFIRST: connect(button, &QToolButton::clicked, this, [this] { FirstItem(); }); break;
-    case bbiPREV: connect(button, &QToolButton::clicked, this, [this] { PrevItem(); }); break;
-    case bbiLOOKUP: connect(button, &QToolButton::clicked, this, [this] { LookupStart(1, QString()); }); break;
-    case bbiADD: connect(button, &QToolButton::clicked, this, [this] { AddStart(); }); break;
-    case bbiCOPY: connect(button, &QToolButton::clicked, this, [this] { CopyStart(); }); break;
-    case bbiEDIT: connect(button, &QToolButton::clicked, this, [this] { EditStart(); }); break;
-    case bbiSAVE: connect(button, &QToolButton::clicked, this, [this] { EditSave(); }); break;
-    case bbiDELETE: connect(button, &QToolButton::clicked, this, [this] { Delete(); }); break;
-    case bbiNEXT: connect(button, &QToolButton::clicked, this, [this] { NextItem(); }); break;
-    case bbiLAST: connect(button, &QToolButton::clicked, this, [this] { LastItem(); }); break;
-    case bbiCANCEL: connect(button, &QToolButton::clicked, this, [this] { EditCancel(); }); break;
-    case _bbiEXIT:
-        connect(button, &QToolButton::clicked, this, [this] {
-            const bool blinking = blinkTimer()->isActive();
-            blinkTimer()->stop();
-            if (!close() && blinking && blinkOwner() == this)
-                blinkTimer()->start();
-        });
+    case bbiFIRST: FirstItem(); break;
+    case bbiPREV: PrevItem(); break;
+    case bbiLOOKUP: LookupStart(1, QString()); break;
+    case bbiADD: AddStart(); break;
+    case bbiCOPY: CopyStart(); break;
+    case bbiEDIT: EditStart(); break;
+    case bbiSAVE: EditSave(); break;
+    case bbiDELETE: Delete(); break;
+    case bbiNEXT: NextItem(); break;
+    case bbiLAST: LastItem(); break;
+    case bbiCANCEL: EditCancel(); break;
+    case _bbiEXIT: {
+        const bool blinking = blinkTimer()->isActive();
+        blinkTimer()->stop();
+        if (!close() && blinking && blinkOwner() == this)
+            blinkTimer()->start();
         break;
+    }
     default: break;  // wired by the dialogs that use them
     }
+}
+
+void TLookupForm::SaveButtonsAndSize()
+{
+    for (int i = 0; i < TsbName_count; ++i) {
+        if (QToolButton* button = sBtns[i]) {
+            savedButtons_[i] = {true, button->isEnabled(), button->toolTip()};
+            button->setEnabled(false);
+        }
+    }
+    savedSize_ = size();
+    savedMinimum_ = minimumSize();
+    savedMaximum_ = maximumSize();
+}
+
+void TLookupForm::SetLookupButtons(TLookupListView* llvDb)
+{
+    if (!llvDb->OnCancel)
+        throw vx::AssertionFailure(QStringLiteral("LOOKUP ERROR -> ") + llvDb->objectName() +
+                                   QStringLiteral(" OnCancel = NIL"));
+    QPointer<TLookupListView> list(llvDb);
+    auto take = [this](TsbName b, const QString& hint, std::function<void()> click) {
+        if (QToolButton* button = sBtns[b]) {
+            button->setToolTip(hint);
+            button->setEnabled(true);
+            lookupClick_[b] = std::move(click);
+        }
+    };
+    take(bbiSAVE, QStringLiteral("Pasirinkti"), [list] {
+        if (list && list->OnDblClick)
+            list->OnDblClick(list);
+    });
+    take(bbiCANCEL, QStringLiteral("Grįžti"), [list] {
+        if (list && list->OnCancel)
+            list->OnCancel(list);
+    });
+    take(bbiPREV, QStringLiteral("Prieš"), [list] {
+        if (list)
+            list->PgUpClick();
+    });
+    if (sBtns[_bbiEXIT])
+        sBtns[_bbiEXIT]->setEnabled(true);
+}
+
+void TLookupForm::RestoreButtonsAndSize()
+{
+    for (auto& click : lookupClick_)
+        click = nullptr;
+    for (int i = 0; i < TsbName_count; ++i) {
+        if (QToolButton* button = sBtns[i]; button && savedButtons_[i].saved) {
+            button->setEnabled(savedButtons_[i].enabled);
+            button->setToolTip(savedButtons_[i].hint);
+            savedButtons_[i].saved = false;
+        }
+    }
+    if (savedSize_.isValid()) {
+        setMinimumSize(savedMinimum_);
+        setMaximumSize(savedMaximum_);
+        resize(savedSize_);
+        savedSize_ = QSize();
+    }
+}
+
+bool TLookupForm::SetFocusedControl(QWidget* Control)
+{
+    // A date edit is a frame around its picker: the picker takes the focus.
+    if (auto* date = qobject_cast<TDemoDate*>(Control))
+        Control = date->GetControl();
+    if (!Control || !Control->isEnabled() || !Control->isVisibleTo(this))
+        return false;
+    Control->setFocus();
+    if (isVisible())
+        activateWindow();
+    return true;
+}
+
+void TLookupForm::PostAfterCreate() { QCoreApplication::postEvent(this, new TWindowMessage(WM_AFTERCREATE, 0, 0)); }
+
+void TLookupForm::PostAfterCreate(db_access_type aArea)
+{
+    CheckDbLicence(aArea);  // a refusal raises: nothing is posted, the dialog is not made
+    PostAfterCreate();
 }
 
 void TLookupForm::AssignAllEvents()
@@ -327,16 +417,43 @@ void TLookupForm::RereadPosition()
     }
 }
 
+namespace {
+
+// A right answer to an entry of an earlier version left its hash in the loaded record;
+// the record is stored so the scrambled form goes from the file. Not inside another
+// dialog's transaction (it would stand or fall with that one): then the next opening of
+// the company upgrades it again. A failed write is shown; the right stays given.
+void storeUpgradedPasswords(const QByteArray& record)
+{
+    if (vx::DialogTransaction::Owner() || !SettingsFile)
+        return;
+    try {
+        PutGnrl(record);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+}  // namespace
+
 bool TLookupForm::CheckLicence(access_type i)
 {
-    return vx::checkAccess(AccessState[i], AccessPasswords, kAccessTypeCount, i, vx::accessCaption(i), this);
+    bool upgraded = false;
+    vx::checkAccess(AccessState[i], AccessPasswords, kAccessTypeCount, i, vx::accessCaption(i), this, &upgraded);
+    if (upgraded)
+        storeUpgradedPasswords(AccessPasswords);
+    return true;
 }
 
 bool TLookupForm::CheckDbLicence(db_access_type i)
 {
+    bool upgraded = false;
     // The calling dialog may not be shown yet: the box is centred on the active window.
-    return vx::checkAccess(DbAccessState[i], DbAccessPasswords, kDbAccessTypeCount, i, vx::dbAccessCaption(i),
-                           QApplication::activeWindow());
+    vx::checkAccess(DbAccessState[i], DbAccessPasswords, kDbAccessTypeCount, i, vx::dbAccessCaption(i),
+                    QApplication::activeWindow(), &upgraded);
+    if (upgraded)
+        storeUpgradedPasswords(DbAccessPasswords);
+    return true;
 }
 
 void TLookupForm::ClickNavButton(TsbName b)
@@ -490,7 +607,7 @@ void TLookupForm::SetMode(ld_mode_type aMode)
                 le->setToolTip(hint);
             }
             if (!browsing && le->property("TabOrder").toInt() == 0 && le->isEnabled())
-                le->setFocus();
+                SetFocusedControl(le);
         } else if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
             if (tag == 0)
                 picker->setEnabled(!browsing);

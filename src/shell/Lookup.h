@@ -36,8 +36,11 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSize>
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -50,6 +53,7 @@ class QToolButton;
 class QWidget;
 class TAnimationThread;
 class TLookupForm;
+class TLookupListView;
 class TWindowMessage;
 
 // The navigation buttons, in panel order.
@@ -186,6 +190,24 @@ public:
     bool CheckDbLicence(db_access_type i);
     // Clicks button b when the form has it and it is enabled.
     void ClickNavButton(TsbName b);
+
+    // A record browser in place of the dialog's fields: SaveButtonsAndSize keeps every
+    // button's state and hint (and disables it) and the form's size; SetLookupButtons
+    // makes Save "Pasirinkti" (the list's double-click), Cancel "Grįžti" (the list's
+    // cancel, which it must have), Prev "Prieš" (pages the list up) and enables Exit;
+    // RestoreButtonsAndSize puts everything back.
+    void SaveButtonsAndSize();
+    void SetLookupButtons(TLookupListView* llvDb);
+    void RestoreButtonsAndSize();
+
+    // Focuses a control (a date edit's picker for a TDemoDate); false when it cannot.
+    virtual bool SetFocusedControl(QWidget* Control);
+
+    // Posts WM_AFTERCREATE to the dialog: CreateForm runs once the window exists. A
+    // document dialog names its data area: its password is asked first, and a refusal
+    // raises error 1025 before anything is posted.
+    void PostAfterCreate();
+    void PostAfterCreate(db_access_type aArea);
     QToolButton* Button(TsbName b) const { return sBtns[b]; }
 
     // The overridable operations of every record dialog.
@@ -284,6 +306,7 @@ protected:
 private:
     void buildNavPanel();
     void wireButton(TsbName b, QToolButton* button);
+    void baseClick(TsbName b);
     bool mainFileHasRecords() const;
     enum class Step { First, Last, Next, Prev };
     bool walk(Step start, Step onward);
@@ -309,6 +332,17 @@ private:
     bool cursorSet_ = false;
     QLabel* statusTitle_ = nullptr;
     std::unique_ptr<TAnimationThread> ani;
+
+    struct SavedButton {
+        bool saved = false;
+        bool enabled = false;
+        QString hint;
+    };
+    std::array<SavedButton, TsbName_count> savedButtons_{};
+    std::array<std::function<void()>, TsbName_count> lookupClick_{};
+    QSize savedSize_;
+    QSize savedMinimum_;
+    QSize savedMaximum_;
 };
 
 // The base of report, export, import and maintenance dialogs: its files are closed and its

@@ -161,7 +161,7 @@ TDemoDate::TDemoDate(QWidget* PlaceHolder) : QWidget(PlaceHolder ? PlaceHolder->
     if (!PlaceHolder)
         return;
     fDateTimePicker = new TMyDateTimePicker(PlaceHolder->parentWidget());
-    fDateTimePicker->setProperty("tag", PlaceHolder->property("tag"));
+    fDateTimePicker->setProperty("Tag", PlaceHolder->property("Tag"));
     fDateTimePicker->setGeometry(PlaceHolder->x(), PlaceHolder->y(), PlaceHolder->width(), 21);
 }
 

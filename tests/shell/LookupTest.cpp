@@ -11,6 +11,8 @@
 #include "data/MyErrors.h"
 #include "data/lBtrErr.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/mmDropDownPanel.h"
 #include "shell/MessageHook.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/CompanyFolders.h"
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -462,4 +465,101 @@ TEST_F(LookupTest, RefusedReadPasswordClosesTheCompanyAndNoDialogIsMade)
     vx::setPasswordPrompt({});
     AccessPasswords = savedPasswords;
     AccessState[pwREAD] = 2;
+}
+
+TEST_F(LookupTest, RecordBrowserBorrowsThePanelAndGivesItBack)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2"});
+    d.FirstItem();
+    d.SetMode(ldLOOKUP);
+    auto* list = new TLookupListView(&d);
+    list->setObjectName(QStringLiteral("llv"));
+    EXPECT_THROW(d.SetLookupButtons(list), vx::AssertionFailure);  // a list must say how it is left
+
+    int chosen = 0;
+    int cancelled = 0;
+    list->OnDblClick = [&](TLookupListView*) { ++chosen; };
+    list->OnCancel = [&](TLookupListView*) { ++cancelled; };
+    d.show();
+    QCoreApplication::processEvents();
+    const QSize size = d.size();
+    const bool editEnabled = d.Button(bbiEDIT)->isEnabled();
+    d.SaveButtonsAndSize();
+    d.SetLookupButtons(list);
+    EXPECT_EQ(d.Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    EXPECT_EQ(d.Button(bbiCANCEL)->toolTip(), QStringLiteral("Grįžti"));
+    EXPECT_EQ(d.Button(bbiPREV)->toolTip(), QStringLiteral("Prieš"));
+    EXPECT_FALSE(d.Button(bbiEDIT)->isEnabled());
+    EXPECT_TRUE(d.Button(_bbiEXIT)->isEnabled());
+    list->setFocus();
+    press(d, Qt::Key_Return);  // Enter in browsing mode chooses the highlighted record
+    press(d, Qt::Key_Escape);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(d.saves, 0);
+
+    d.resize(size.width() + 100, size.height());
+    QCoreApplication::processEvents();
+    d.RestoreButtonsAndSize();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.size(), size);
+    EXPECT_EQ(d.Button(bbiSAVE)->toolTip(), QStringLiteral("Išsaugoti"));
+    EXPECT_EQ(d.Button(bbiCANCEL)->toolTip(), QStringLiteral("Neišsaugoti"));
+    EXPECT_EQ(d.Button(bbiEDIT)->isEnabled(), editEnabled);
+    d.Button(bbiEDIT)->click();
+    EXPECT_EQ(d.ldMode, ldEDIT);
+    press(d, Qt::Key_Escape);  // the base's Cancel again
+    EXPECT_EQ(d.ldMode, ldLOOKUP);
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(LookupTest, DateEditKeepsItsTagAndFocusGoesToItsPicker)
+{
+    TNotesDialog d;
+    QWidget placeholder(&d);
+    vx::setControlTag(&placeholder, 1);
+    auto* date = new TDemoDate(&placeholder);
+    EXPECT_EQ(vx::controlTag(date->GetControl()), 1);
+    d.SetMode(ldLOOKUP);
+    EXPECT_EQ(date->GetControl()->Color(), vx::kKeyFieldColor);  // tag 1: colour A while browsing
+    d.show();
+    EXPECT_TRUE(d.SetFocusedControl(date));
+    EXPECT_EQ(d.focusWidget(), date->GetControl());
+    d.note->setEnabled(false);
+    EXPECT_FALSE(d.SetFocusedControl(d.note));
+}
+
+TEST_F(LookupTest, DataAreaPasswordDecidesWhetherTheBuildIsFinished)
+{
+    struct TDocDialog : TNotesDialog {
+        int built = 0;
+        void CreateForm() override { ++built; }
+    };
+    const QByteArray saved = DbAccessPasswords;
+    vx::PasswordTable(DbAccessPasswords, 6).setPassword(dbpwDOCUMENTS, QStringLiteral("DOK"));
+    std::deque<std::optional<QString>> answers{QStringLiteral("dok")};
+    vx::setPasswordPrompt([&](const QString&, QWidget*) {
+        std::optional<QString> a = answers.empty() ? std::nullopt : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    });
+    {
+        TDocDialog d;
+        d.PostAfterCreate(dbpwDOCUMENTS);
+        EXPECT_EQ(d.built, 0);  // posted, not yet run
+        QCoreApplication::sendPostedEvents(&d);
+        EXPECT_EQ(d.built, 1);
+    }
+    DbAccessState[dbpwDOCUMENTS] = 2;  // the company is opened again: asked afresh
+    {
+        TDocDialog d;
+        EXPECT_THROW(d.PostAfterCreate(dbpwDOCUMENTS), EVexadorException);
+        QCoreApplication::sendPostedEvents(&d);
+        EXPECT_EQ(d.built, 0);
+    }
+    vx::setPasswordPrompt({});
+    DbAccessPasswords = saved;
+    DbAccessState[dbpwDOCUMENTS] = 2;
 }

@@ -21,7 +21,7 @@ protected:
         other->move(10, 60);
         auto* placeholder = new QLabel(&form);
         placeholder->setGeometry(10, 20, 90, 30);
-        placeholder->setProperty("tag", 2);
+        placeholder->setProperty("Tag", 2);
         date = new TDemoDate(placeholder);
         date->setOnChange([this](QObject*) { ++changes; });
         form.show();
@@ -49,7 +49,7 @@ TEST_F(DateEdit, PickerTakesThePlaceholdersPlace)
 {
     TMyDateTimePicker* picker = date->GetControl();
     EXPECT_EQ(picker->geometry(), QRect(10, 20, 90, 21));
-    EXPECT_EQ(picker->property("tag").toInt(), 2);
+    EXPECT_EQ(picker->property("Tag").toInt(), 2);
     EXPECT_FALSE(date->isVisible());
 }
 
