@@ -1573,7 +1573,7 @@ bool TLookupForm::takeOverLink(int ThNo, int32_t TransNo, int CoNo)
 void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code)
 {
     auto* file = dynamic_cast<TVexaBtrieve*>(ldBtr);
-    if (!file || !file->Data())
+    if (!file || !file->Data() || ldDataRef == 0)
         throw vx::AssertionFailure(QStringLiteral("LOOKUP.SaveLink -> Data=NIL"));
     auto* record = static_cast<uint8_t*>(file->Data());
     const bool withCode = CoNo == kLinkCodeCoNo && kLinkCodeOffset + int(code_type::Size) <= file->RecSize();

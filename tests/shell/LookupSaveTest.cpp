@@ -376,6 +376,14 @@ TEST_F(LookupSaveTest, DbChangedReachesEveryFormInOrderAndOthersRefresh)
     b.EditSave();
     EXPECT_EQ(c.note->text(), QStringLiteral("trečias"));
 
+    // A record another dialog deleted is no longer shown.
+    boxes_.queueAnswer(vx::mrYes);
+    b.Delete();
+    EXPECT_TRUE(c.note->text().isEmpty());
+    EXPECT_EQ(c.ldDataRef, 0);
+    fill(c.ldBtr, {"A2"});
+    ASSERT_TRUE(c.FirstItem());
+
     // A message about another file re-shows a browsing dialog and re-modes an editing one.
     const int cShown = c.setDatas;
     addCustomer(c, "C1");
