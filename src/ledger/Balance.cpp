@@ -41,8 +41,9 @@ QString rowName(const char* prefix, int row) { return QLatin1String(prefix) + QS
 TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral("TBalanceForm"), {bbiCOPY, _bbiEXIT})
 {
     setWindowTitle(QStringLiteral("Likučiai"));
+    // The base places the group box above the navigation panel.
     auto* box = new QWidget(this);
-    gb = box;
+    box->setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(box);
     for (int r = 0; r < kRows; ++r) {
         cbAcct[r] = new QCheckBox(QString::number((r + 1) % 10), box);
@@ -73,9 +74,7 @@ TBalanceForm::TBalanceForm(QWidget* aOwner) : TLookupForm(aOwner, QStringLiteral
     auto* toImage = new QLabel(box);
     toImage->setObjectName(QStringLiteral("toImage"));
     grid->addWidget(toImage, kRows, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 44, 4, 4);
-    layout->addWidget(box);
+    resize(360, 420);
     dtDate = new TDemoDate(toImage);
     if (QToolButton* execute = Button(bbiCOPY)) {
         execute->setToolTip(QStringLiteral("Vykdyti"));
@@ -159,11 +158,6 @@ bool TBalanceForm::event(QEvent* e)
             WMDbPicked(m->LParam);
         return true;
     }
-    if (e->type() == QEvent::Type(WM_DBCHANGED)) {
-        if (static_cast<TWindowMessage*>(e)->WParam == dbGLTH && cbAuto->isChecked())
-            WMDbChanged();
-        return true;
-    }
     return handled;
 }
 
@@ -184,8 +178,11 @@ void TBalanceForm::WMDbPicked(std::intptr_t aPosition)
         F10Click();
 }
 
-void TBalanceForm::WMDbChanged()
+void TBalanceForm::WMDbChanged(const TWindowMessage& m)
 {
+    TLookupForm::WMDbChanged(m);
+    if ((m.WParam & 0xFF) != dbGLTH || !cbAuto->isChecked())
+        return;
     if (const int32_t latest = lastTransactionDate(0); latest > 0)  // key 1: the highest number
         dtDate->setDate(IntDate2DateTime(latest));
     F10Click();

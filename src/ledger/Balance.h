@@ -39,9 +39,11 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // A journal transaction saved or deleted anywhere: with the tick, the date moves to the
+    // most recently numbered transaction and the rows are computed again.
+    void WMDbChanged(const TWindowMessage& m) override;
 
 private:
     void WMDbPicked(std::intptr_t aPosition);
-    void WMDbChanged();
     int32_t lastTransactionDate(int aKeyNumber);
 };
