@@ -38,7 +38,9 @@ void RateServer::serve(QTcpSocket* aSocket)
     if (mode_ == Mode::Silent)
         return;
     if (mode_ == Mode::RedirectThenReply && Paths.size() == 1) {
-        aSocket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n");
+        aSocket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: /moved\r\nContent-Length: 0\r\n"
+                       "Connection: close\r\n\r\n");
+        aSocket->disconnectFromHost();
         return;
     }
     aSocket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(Reply.size())
