@@ -1,0 +1,779 @@
+#include "ledger/Company.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "shell/ActionTable.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/ExceptionReport.h"
+#include "shell/MessageHook.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/main.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace vx::company;
+
+namespace {
+
+constexpr int kSettingsFile = dbGNRL;  // the file kind of WM_DBCHANGED after a save
+static_assert(dbGNRL == 42 && dbWDED == 28 && dbCUST == 1 && dbACCT == 2);
+constexpr int kSettingsPage = 3;       // "Pradiniai duomenys"
+constexpr int kRecordPage = 2;         // "Įrašas duomenų bazėje"
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The items of a choice, in stored order.
+QStringList choiceItems(const Field& f)
+{
+    const QString name = text(f.Control);
+    static const QList<std::pair<QString, QStringList>> named = {
+        {QStringLiteral("ts305_rgSort"), {QStringLiteral("Kodą"), QStringLiteral("Sandėlį"), QStringLiteral("Pavadinimą")}},
+        {QStringLiteral("ts305_rgLastPrice"), {QStringLiteral("Bendra"), QStringLiteral("Pirkėjo")}},
+        {QStringLiteral("ts307_rzrgRegDate"), {QStringLiteral("Išrašymo"), QStringLiteral("Gavimo")}},
+        {QStringLiteral("ts308_rgMethod"), {QStringLiteral("FIFO"), QStringLiteral("LIFO"), QStringLiteral("Laisvai")}},
+        {QStringLiteral("ts309_trgPeriodic"), {QStringLiteral("Kas mėnesį"), QStringLiteral("Kas ketvirtį")}},
+        {QStringLiteral("ts310_rgDrCr"), {QStringLiteral("Kartu"), QStringLiteral("Atskirai"), QStringLiteral("Įvairiai")}},
+        {QStringLiteral("ts312_rgSortBy"),
+         {QStringLiteral("Pavardę"), QStringLiteral("Padalinį"), QStringLiteral("Sąskaitą"), QStringLiteral("Kodą"),
+          QStringLiteral("Atskirai")}},
+    };
+    for (const auto& [n, items] : named)
+        if (n == name)
+            return items;
+    if (f.Type == Kind::FlagTN)
+        return {QStringLiteral("Taip"), QStringLiteral("Ne")};
+    return {QStringLiteral("Ne"), QStringLiteral("Taip")};
+}
+
+bool isChoice(const Field& f)
+{
+    switch (f.Type) {
+    case Kind::FlagNT:
+    case Kind::FlagNotN:
+    case Kind::FlagTN:
+    case Kind::Letters:
+    case Kind::ByteChoice: return true;
+    case Kind::Bit: return std::strstr(f.Control, "_rg") != nullptr;
+    default: return false;
+    }
+}
+
+bool isCheck(const Field& f)
+{
+    return f.Type == Kind::FlagCheck || f.Type == Kind::AddLineBit || (f.Type == Kind::Bit && !isChoice(f));
+}
+
+bool isGrid(const Field& f) { return f.Row >= 0; }
+
+// Characters an edit of the field accepts.
+int editLength(const Field& f)
+{
+    if (f.EditMax > 0)
+        return f.EditMax;
+    switch (f.Type) {
+    case Kind::Code:
+    case Kind::Account:
+    case Kind::Tax: return 10;
+    case Kind::Counted:
+    case Kind::Upper: return f.Length;
+    case Kind::Fixed:
+    case Kind::Template: return f.Length - 1;
+    case Kind::Currency: return 3;
+    default: return 32767;
+    }
+}
+
+// The inner page of the payroll sub-page a control sits on: payments, printing, SODRA.
+int payrollInnerPage(const QString& control)
+{
+    static const QStringList payments = {
+        QStringLiteral("ts312_niAdvanceDay"), QStringLiteral("ts312_niPayDay"),      QStringLiteral("ts312_elJournal"),
+        QStringLiteral("ts312_elSalaryAcct"), QStringLiteral("ts312_elAdvanceAcct"), QStringLiteral("ts312_sgVariables")};
+    if (payments.contains(control))
+        return 0;
+    return control.startsWith(QLatin1String("ts312_elAddTax")) ? 2 : 1;
+}
+
+QButtonGroup* radioGroupOf(QWidget* box) { return box->findChild<QButtonGroup*>(); }
+
+void checkRadio(QButtonGroup* group, int id)
+{
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(group->id(b) == id);
+    group->setExclusive(true);
+}
+
+}  // namespace
+
+TCompanyForm::TCompanyForm(QWidget* aOwner, bool aPayroll)
+    : TLookupForm(aOwner, QStringLiteral("CompanyForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL})
+{
+    setWindowTitle(QStringLiteral("Įmonės duomenys"));
+    Settings = TCompanySettings(Effects{
+        [this](const QString& caption) {
+            if (parentWidget()) {
+                TWindowMessage m(WM_SETMAINCAPTION, 0, 0, caption);
+                QCoreApplication::sendEvent(parentWidget(), &m);
+            }
+        },
+        [this](const QString& action, bool on) {
+            if (auto* main = qobject_cast<TMainForm*>(parentWidget()))
+                if (QAction* a = main->action(action))
+                    a->setEnabled(on);
+        }});
+    buildPages();
+    setFixedSize(680, 520);
+    switching_ = true;
+    if (aPayroll) {
+        ts3_PageControl2->setCurrentIndex(cpWages - SubPageBase);
+        PageControl1->setCurrentIndex(kSettingsPage);
+    }
+    page1Shown_ = PageControl1->currentIndex();
+    page2Shown_ = ts3_PageControl2->currentIndex();
+    switching_ = false;
+    ControlsBuilt();
+    SetMode(ldEDIT);
+    SetData();
+    QCoreApplication::postEvent(this, new TWindowMessage(WM_AFTERCREATE, 0, 0));
+}
+
+TCompanyForm::~TCompanyForm()
+{
+    if (waitLoop_)
+        waitLoop_->quit();
+}
+
+void TCompanyForm::buildPages()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, NavPanel ? NavPanel->height() + 4 : 4);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+    for (CompanyPage p : {cpName, cpManagers, cpRecord})
+        PageControl1->addTab(buildPage(p), pageCaption(p));
+    ts3_PageControl2 = new QTabWidget;
+    ts3_PageControl2->setObjectName(QStringLiteral("ts3_PageControl2"));
+    // The sub-pages' captions run down the left side, drawn rotated by the tab bar.
+    ts3_PageControl2->setTabPosition(QTabWidget::West);
+    for (int p = SubPageBase; p < cpCount; ++p)
+        ts3_PageControl2->addTab(buildPage(CompanyPage(p)), pageCaption(CompanyPage(p)));
+    PageControl1->addTab(ts3_PageControl2, QStringLiteral("Pradiniai duomenys"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { tabChanged(PageControl1, page1Shown_, i); });
+    connect(ts3_PageControl2, &QTabWidget::currentChanged, this,
+            [this](int i) { tabChanged(ts3_PageControl2, page2Shown_, i); });
+}
+
+QWidget* TCompanyForm::buildPage(CompanyPage p)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setObjectName(QStringLiteral("page%1").arg(int(p)));
+    QWidget* inner = new QWidget;
+    scroll->setWidget(inner);
+    std::vector<QFormLayout*> forms;
+    if (p == cpWages) {
+        auto* v = new QVBoxLayout(inner);
+        ts312_PageControl = new QTabWidget;
+        ts312_PageControl->setObjectName(QStringLiteral("ts312_PageControl"));
+        v->addWidget(ts312_PageControl);
+        for (const char* caption : {"Mokėjimai", "Spausdinimas", "SODRA"}) {
+            auto* page = new QWidget;
+            forms.push_back(new QFormLayout(page));
+            ts312_PageControl->addTab(page, text(caption));
+        }
+    } else {
+        forms.push_back(new QFormLayout(inner));
+    }
+    if (p == cpRecord)
+        forms[0]->addRow(new QLabel(QStringLiteral("Įmonės kortelė klientų ir tiekėjų sąraše")));
+    QWidget* grid = nullptr;
+    for (const Field& f : pageFields(p)) {
+        QFormLayout* form = forms[p == cpWages ? size_t(payrollInnerPage(text(f.Control))) : 0];
+        if (isGrid(f) && grid && grid->objectName() == text(f.Control)) {
+            bound_[p].push_back({&f, grid});
+            continue;
+        }
+        QWidget* control = makeControl(f, form->parentWidget());
+        if (isGrid(f))
+            grid = control;
+        bound_[p].push_back({&f, control});
+        const QString caption = f.Caption ? text(f.Caption) : QString();
+        if (isChoice(f) || isCheck(f))
+            form->addRow(control);
+        else
+            form->addRow(caption, control);
+        if (f.Type == Kind::Pivot) {
+            ts300_sYear = new QLabel;
+            ts300_sYear->setObjectName(QStringLiteral("ts300_sYear"));
+            form->addRow(QString(), ts300_sYear);
+            connect(qobject_cast<QLineEdit*>(control), &QLineEdit::textChanged, this, [this] {
+                updateCenturyText();
+                Changed();
+            });
+        }
+    }
+    return scroll;
+}
+
+QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
+{
+    const QString name = text(f.Control);
+    const QString caption = f.Caption ? text(f.Caption) : QString();
+    QWidget* control = nullptr;
+    if (isGrid(f)) {
+        int rows = 0, cols = 0;
+        // The grid's size is that of its cells in the page's map.
+        for (int p = 0; p < cpCount; ++p)
+            for (const Field& g : pageFields(CompanyPage(p)))
+                if (name == text(g.Control)) {
+                    rows = std::max(rows, g.Row + 1);
+                    cols = std::max(cols, g.Col + 1);
+                }
+        auto* table = new QTableWidget(rows, cols, parent);
+        QStringList columns, titles;
+        if (name == QLatin1String("ts1_vlManagers")) {
+            columns = {QStringLiteral("Pareigos"), QStringLiteral("Vardas")};
+            titles = {QStringLiteral("Vadovas"), QStringLiteral("Finansų vadovas"), QStringLiteral("Kasininkas"),
+                      QStringLiteral("Sąskaitą išrašė")};
+        } else if (name == QLatin1String("ts304_vlNames")) {
+            columns = {QStringLiteral("Pareigos"), QStringLiteral("Vardas")};
+            titles = {QStringLiteral("Buhalteris"), QStringLiteral("Kasininkas")};
+        } else if (name == QLatin1String("ts309_esgBoard")) {
+            columns = {QStringLiteral("Pareigos"), QStringLiteral("Vardas, Pavardė")};
+        } else {
+            columns = {QStringLiteral("Vardas"), QStringLiteral("Reikšmė"), QStringLiteral("Pastabos")};
+            table->setVerticalHeaderLabels({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"),
+                                            QStringLiteral("B4"), QStringLiteral("B5")});
+        }
+        table->setHorizontalHeaderLabels(columns);
+        // A value list's first column holds the row titles, which are not edited.
+        for (int r = 0; r < titles.size(); ++r) {
+            auto* item = new QTableWidgetItem(titles[r]);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(r, 0, item);
+        }
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setMinimumHeight(40 + 30 * rows);
+        connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+            // A cell counts as changed only when it differs from what was shown.
+            if (item->flags() & Qt::ItemIsEditable && item->text() != item->data(Qt::UserRole).toString())
+                Changed();
+        });
+        control = table;
+    } else if (isChoice(f)) {
+        auto* box = new QGroupBox(caption, parent);
+        auto* row = new QHBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        const QStringList items = choiceItems(f);
+        for (int i = 0; i < items.size(); ++i) {
+            auto* b = new QRadioButton(items[i], box);
+            group->addButton(b, i);
+            row->addWidget(b);
+            // The debt modes beside "Kartu" are shown but can no longer be chosen.
+            if (name == QLatin1String("ts310_rgDrCr") && i > 0)
+                b->setProperty("vxLocked", true);
+        }
+        connect(group, &QButtonGroup::idClicked, this, [this](int) { Changed(); });
+        control = box;
+    } else if (isCheck(f)) {
+        auto* check = new QCheckBox(caption, parent);
+        connect(check, &QCheckBox::clicked, this, [this] { Changed(); });
+        control = check;
+    } else if (f.Type == Kind::Address3) {
+        auto* memo = new TxMemo(parent);
+        memo->NLines = 3;
+        memo->NSymbs = 40;
+        memo->setMaximumHeight(70);
+        control = memo;
+    } else if (f.Type == Kind::Date) {
+        auto* date = new TMyDateTimePicker(parent);
+        date->OnChange = [this](QObject*) { Changed(); };
+        control = date;
+    } else if (f.Type == Kind::Currency || f.Type == Kind::Tax || name.contains(QLatin1String("_cb"))) {
+        auto* combo = new QComboBox(parent);
+        // Only the currency is chosen from its list alone; the tax list accepts typing.
+        combo->setEditable(f.Type != Kind::Currency);
+        if (name == QLatin1String("ts302_cbBank"))
+            combo->addItems({QStringLiteral("VB"), QStringLiteral("NORD/LB"), QStringLiteral("SNORAS"), QStringLiteral("SAMPO"),
+                             QStringLiteral("ŠB"), QStringLiteral("PAREX"), QStringLiteral("HANSA"), QStringLiteral("LITAS"),
+                             QStringLiteral("SEPA")});
+        if (combo->lineEdit())
+            combo->lineEdit()->setMaxLength(editLength(f));
+        control = combo;
+    } else if (f.Type == Kind::Code || f.Type == Kind::Account) {
+        auto* edit = new TLookupEdit(parent);
+        edit->setMaxLength(editLength(f));
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+            const int at = edit->cursorPosition();
+            edit->setText(LtUpperCase(t));
+            edit->setCursorPosition(at);
+        });
+        if (f.Type == Kind::Account) {
+            edit->RightButton()->setProperty("ImageIndex", 0);
+            connect(edit->RightButton(), &QAction::triggered, this, [this, edit] { sbAcctClick(edit); });
+        }
+        control = edit;
+    } else {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(editLength(f));
+        control = edit;
+    }
+    control->setObjectName(name);
+    vx::setControlTag(control, 0);
+    return control;
+}
+
+CompanyPage TCompanyForm::ActivePage() const
+{
+    if (!PageControl1 || !ts3_PageControl2)
+        return cpName;
+    const int page = PageControl1->currentIndex();
+    return page == kSettingsPage ? CompanyPage(SubPageBase + ts3_PageControl2->currentIndex()) : CompanyPage(page);
+}
+
+QWidget* TCompanyForm::Control(CompanyPage p, const QString& aName) const
+{
+    for (const Bound& b : bound_[p])
+        if (aName == text(b.field->Control))
+            return b.control;
+    return nullptr;
+}
+
+void TCompanyForm::showValue(const Bound& b, const QVariant& value)
+{
+    const Field& f = *b.field;
+    QWidget* c = b.control;
+    if (auto* table = qobject_cast<QTableWidget*>(c)) {
+        auto* item = new QTableWidgetItem(value.toString());
+        item->setData(Qt::UserRole, value.toString());
+        table->setItem(f.Row, f.Col, item);
+    } else if (auto* group = isChoice(f) ? radioGroupOf(c) : nullptr) {
+        checkRadio(group, value.toInt());
+    } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
+        check->setChecked(value.toInt() != 0);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
+        memo->setPlainText(value.toString());
+    } else if (auto* date = qobject_cast<TMyDateTimePicker*>(c)) {
+        date->SetDate(value.toDate());
+    } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        const QString t = value.toString();
+        int at = int(combo->findText(t));
+        // A search template not among the items joins them, so it can be selected.
+        if (at < 0 && f.Type == Kind::Template) {
+            combo->addItem(t);
+            at = combo->count() - 1;
+        }
+        combo->setCurrentIndex(at);
+        if (at < 0 && combo->isEditable())
+            combo->setEditText(t);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+        edit->setText(value.toString());
+        edit->setModified(false);
+    }
+}
+
+QVariant TCompanyForm::takeValue(const Bound& b) const
+{
+    const Field& f = *b.field;
+    QWidget* c = b.control;
+    if (auto* table = qobject_cast<QTableWidget*>(c)) {
+        const QTableWidgetItem* item = table->item(f.Row, f.Col);
+        return item ? item->text() : QString();
+    }
+    if (auto* group = isChoice(f) ? radioGroupOf(c) : nullptr)
+        return group->checkedId();
+    if (auto* check = qobject_cast<QCheckBox*>(c))
+        return check->isChecked() ? 1 : 0;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(c))
+        return memo->toPlainText();
+    if (auto* date = qobject_cast<TMyDateTimePicker*>(c))
+        return date->Date();
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(c))
+        return edit->text();
+    return {};
+}
+
+QVariantList TCompanyForm::PageValues() const
+{
+    QVariantList values;
+    for (const Bound& b : bound_[ActivePage()])
+        values << takeValue(b);
+    return values;
+}
+
+void TCompanyForm::fillLists(CompanyPage p)
+{
+    if (p != cpInvoice && p != cpPurchase)
+        return;
+    const bool filling = filling_;
+    filling_ = true;
+    Settings.Lists.Currencies = fillCurrencyList();
+    if (TVexaBtrieve* wded = Btr(dbWDED))
+        Settings.Lists.Taxes = fillTaxList(*wded);
+    else
+        Settings.Lists.Taxes = {QString()};
+    for (const Bound& b : bound_[p]) {
+        auto* combo = qobject_cast<QComboBox*>(b.control);
+        if (!combo || (b.field->Type != Kind::Currency && b.field->Type != Kind::Tax))
+            continue;
+        // What the combo shows stays shown when it is still an item (or, typed, as text).
+        const QString shown = combo->currentText();
+        combo->clear();
+        combo->addItems(b.field->Type == Kind::Currency ? Settings.Lists.Currencies : Settings.Lists.Taxes);
+        showValue(b, shown);
+    }
+    filling_ = filling;
+}
+
+void TCompanyForm::SetData()
+{
+    const CompanyPage p = ActivePage();
+    filling_ = true;
+    try {
+        fillLists(p);
+        const QVariantList values = Settings.show(p);
+        for (size_t i = 0; i < bound_[p].size(); ++i)
+            showValue(bound_[p][i], values[qsizetype(i)]);
+    } catch (...) {
+        filling_ = false;
+        throw;
+    }
+    if (p == cpFormat)
+        updateCenturyText();
+    if (p == cpWages)
+        ts312_PageControl->setCurrentIndex(1);
+    filling_ = false;
+    SetChangesPending(false);
+}
+
+void TCompanyForm::GetData()
+{
+    ldError = 0;
+    // The values go into the loaded records through "Vykdyti" or Save, never half.
+    Settings.apply(ActivePage(), PageValues());
+}
+
+void TCompanyForm::updateCenturyText()
+{
+    if (!ts300_sYear)
+        return;
+    const auto* year = qobject_cast<QLineEdit*>(Control(cpFormat, QStringLiteral("ts300_eYear")));
+    bool ok = false;
+    const int pivot = year ? year->text().trimmed().toInt(&ok) : 0;
+    if (ok)
+        ts300_sYear->setText(centuryWindowText(pivot));
+}
+
+void TCompanyForm::SetMode(ld_mode_type)
+{
+    TLookupForm::SetMode(ldEDIT);
+    for (TsbName b : {bbiCOPY, bbiCANCEL})
+        if (sBtns[b])
+            sBtns[b]->setEnabled(false);
+    if (sBtns[bbiCOPY])
+        sBtns[bbiCOPY]->setToolTip(QStringLiteral("Vykdyti"));
+    // The debt modes other than "Kartu" stay disabled in every mode.
+    for (QRadioButton* r : findChildren<QRadioButton*>())
+        if (r->property("vxLocked").toBool())
+            r->setEnabled(false);
+}
+
+void TCompanyForm::SetChangesPending(bool aOn)
+{
+    ChangesPending = aOn;
+    for (TsbName b : {bbiSAVE, bbiCANCEL, bbiCOPY})
+        if (sBtns[b])
+            sBtns[b]->setEnabled(aOn);
+}
+
+void TCompanyForm::AnyEditChanged(QObject* Sender)
+{
+    if (filling_)
+        return;
+    TLookupForm::AnyEditChanged(Sender);
+    if (ChangesPending)
+        SetChangesPending(true);
+}
+
+void TCompanyForm::Changed()
+{
+    if (!filling_)
+        SetChangesPending(true);
+}
+
+void TCompanyForm::CopyStart() { F10SpeedButtonClick(); }
+void TCompanyForm::EditCancel() { CancelSpeedButtonClick(); }
+
+void TCompanyForm::F10SpeedButtonClick()
+{
+    try {
+        GetData();
+    } catch (const std::exception& e) {
+        ShowException(e);
+        return;
+    }
+    if (sBtns[bbiCANCEL])
+        sBtns[bbiCANCEL]->setEnabled(false);
+}
+
+void TCompanyForm::CancelSpeedButtonClick()
+{
+    try {
+        SetData();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TCompanyForm::EditSave()
+{
+    const CompanyPage p = ActivePage();
+    try {
+        Settings.save(p, PageValues());
+    } catch (const std::exception& e) {
+        // Nothing was taken: the loaded records and the file are as before, the edits stay
+        // on screen to be mended.
+        ShowException(e);
+        return;
+    }
+    SetChangesPending(false);
+    broadcastSettingsChanged();
+}
+
+void TCompanyForm::broadcastSettingsChanged()
+{
+    if (!parentWidget())
+        return;
+    const std::intptr_t lParam = vx::controlTag(this);
+    for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (form == this || !form->isWindow())
+            continue;
+        TWindowMessage message(WM_DBCHANGED, kSettingsFile, lParam);
+        QCoreApplication::sendEvent(form, &message);
+    }
+}
+
+bool TCompanyForm::FormCloseQuery()
+{
+    // The wait of page 2 runs inside this form: it must end before the form may go.
+    if (waitLoop_)
+        return false;
+    return TLookupForm::FormCloseQuery();
+}
+
+bool TCompanyForm::PageControlChanging()
+{
+    if (ChangesPending) {
+        if (ConfirmYesNo(QStringLiteral("Pakeitimai bus neišsaugoti")) != vx::mrYes)
+            return false;
+        ChangesPending = false;
+    }
+    return true;
+}
+
+void TCompanyForm::tabChanged(QTabWidget* tabs, int& shown, int now)
+{
+    if (switching_ || shown == now)
+        return;
+    if (!PageControlChanging()) {
+        const QSignalBlocker block(tabs);
+        tabs->setCurrentIndex(shown);
+        return;
+    }
+    const int left = shown;
+    shown = now;
+    if (tabs == PageControl1) {
+        if (left == kRecordPage && customerForm_)
+            customerForm_->deleteLater();
+        PageControl1Change();
+    } else {
+        ts3_PageControl2Change();
+    }
+}
+
+void TCompanyForm::PageControl1Change()
+{
+    // The commission grid is edited only while "Pradiniai duomenys" is shown.
+    if (auto* board = qobject_cast<QTableWidget*>(Control(cpFA, QStringLiteral("ts309_esgBoard")))) {
+        const bool editable = PageControl1->currentIndex() == kSettingsPage;
+        board->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+        if (!editable) {
+            board->clearSelection();
+            board->clearFocus();
+        }
+    }
+    try {
+        if (PageControl1->currentIndex() == kRecordPage)
+            waitForCustomerRegister();
+        else
+            SetData();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TCompanyForm::ts3_PageControl2Change()
+{
+    if (PageControl1->currentIndex() != kSettingsPage)
+        return;
+    try {
+        SetData();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+void TCompanyForm::waitForCustomerRegister()
+{
+    const TDialogRegistration* registration = RegisteredDialog(QStringLiteral("TCustomerForm"));
+    const TActionEntry* action = FindMainAction(QStringLiteral("Customers"));
+    if (!registration || !action)
+        return;
+    customerForm_ = registration->create(parentWidget(), *action);
+    if (!customerForm_)
+        return;
+    customerForm_->setProperty("vxDialogClass", QStringLiteral("TCustomerForm"));
+    customerTag_ = uint16_t(QUuid::createUuid().data1 & 0xFFFF);
+    vx::setControlTag(customerForm_, customerTag_);
+    customerForm_->show();
+    customerForm_->raise();
+    customerForm_->activateWindow();
+
+    PageControl1->setEnabled(false);
+    if (NavPanel)
+        NavPanel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    // The register reports its end by a message (saved, cancelled or closed); its
+    // destruction or the program's end also end the wait.
+    QEventLoop loop;
+    waitLoop_ = &loop;
+    connect(customerForm_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
+    waitLoop_ = nullptr;
+    QApplication::restoreOverrideCursor();
+    PageControl1->setEnabled(true);
+    if (NavPanel)
+        NavPanel->setEnabled(true);
+}
+
+void TCompanyForm::endCustomerWait(std::intptr_t lParam)
+{
+    if (waitLoop_ && uint16_t(lParam & 0xFFFF) == customerTag_)
+        waitLoop_->quit();
+}
+
+void TCompanyForm::sbAcctClick(QLineEdit* aEdit)
+{
+    auto findChart = [this]() -> QWidget* {
+        if (!parentWidget())
+            return nullptr;
+        for (QWidget* w : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && w->property("vxDialogClass").toString() == QLatin1String("TAcctForm"))
+                return w;
+        return nullptr;
+    };
+    activeAcctEdit_ = aEdit;
+    QWidget* chart = findChart();
+    if (chart) {
+        chart->showNormal();
+        chart->raise();
+        chart->activateWindow();
+    } else if (auto* main = qobject_cast<TMainForm*>(parentWidget())) {
+        main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
+        chart = findChart();
+    }
+    if (!chart)
+        return;
+    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, aEdit->text());
+    QCoreApplication::sendEvent(chart, &locate);
+}
+
+void TCompanyForm::accountPicked(std::intptr_t position)
+{
+    TVexaBtrieve* accounts = Btr(dbACCT);
+    if (!activeAcctEdit_ || position == 0 || !accounts)
+        return;
+    const Field* field = nullptr;
+    for (const Bound& b : bound_[ActivePage()])
+        if (b.control == activeAcctEdit_.data())
+            field = b.field;
+    if (!field || !accounts->GetDirect(int32_t(position)))
+        return;
+    account_record_type account{};
+    std::memcpy(&account, accounts->Data(), std::min<size_t>(sizeof account, accounts->RecSize()));
+    if (!accountFits(*field, account.AccType, account.Group))
+        return;
+    activeAcctEdit_->setText(account.Code.text());
+    activeAcctEdit_->setModified(true);
+    Changed();
+}
+
+void TCompanyForm::CreateForm()
+{
+    TLookupForm::CreateForm();
+    OpenBtrs({dbCUST, dbACCT, dbGLJL, dbTRAN, dbPDHD, dbWEXT, dbWDED});
+    SetData();
+}
+
+bool TCompanyForm::event(QEvent* e)
+{
+    const int type = int(e->type());
+    if (type == WM_DBCHANGED || type == WM_DBCANCELED || type == WM_DBCLOSED || type == WM_DBPICKED) {
+        const auto* m = static_cast<TWindowMessage*>(e);
+        const int file = int(m->WParam & 0xFF);
+        try {
+            if (type == WM_DBPICKED) {
+                if (file == dbACCT)
+                    accountPicked(m->LParam);
+            } else if (type != WM_DBCHANGED || file == dbCUST) {
+                endCustomerWait(m->LParam);
+            } else if (file == kSettingsFile || file == dbWDED) {
+                // The lists follow the currencies and the tax codes saved elsewhere.
+                fillLists(ActivePage());
+            }
+        } catch (const std::exception& failure) {
+            ShowException(failure);
+        }
+        return true;
+    }
+    return TLookupForm::event(e);
+}
+
+namespace {
+
+[[maybe_unused]] const bool registered = (RegisterDialog(QStringLiteral("TCompanyForm"),
+                                        {[](QWidget* owner, const TActionEntry& action) -> QWidget* {
+                                             return new TCompanyForm(owner, action.name == QLatin1String("PayRollDefaultData"));
+                                         },
+                                         true}),
+                         true);
+
+}  // namespace

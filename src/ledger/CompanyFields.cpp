@@ -1,0 +1,793 @@
+#include "ledger/CompanyFields.h"
+
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "data/Utils.h"
+
+#include <QDate>
+
+#include <optional>
+
+#include <cstring>
+
+namespace vx::company {
+
+namespace {
+
+struct RecordInfo {
+    const char* KeyWord;
+    QByteArray* Loaded;
+};
+
+const std::array<RecordInfo, RecCount>& records()
+{
+    static const std::array<RecordInfo, RecCount> table{{
+        {"COMPANY", &CompanyInfo},
+        {"DEFAULT MANAGER", &DefaultManager},
+        {"DEFAULT PICTURES", &DefaultPictures},
+        {"DEFAULT START", &DefaultStart},
+        {"DEFAULT ACCOUNTS", &SpecialAccounts},
+        {"DEFAULT AUTHORIZE", &DefaultAuthorize},
+        {"DEFAULT MP", &DefaultMP},
+        {"DEFAULT MP2", &DefaultMP2},
+        {"DEFAULT CASH ORD", &DefaultCashOrd},
+        {"DEFAULT RECEIPT", &DefaultReceipt},
+        {"DEFAULT INVOICE", &DefaultInvoice},
+        {"DEFAULT PURCHASE", &DefaultPurchase},
+        {"DEFAULT PRODUCT", &DefaultProduct},
+        {"DEFAULT FA", &DefaultFA},
+        {"DEFAULT FA2", &DefaultFA2},
+        {"DEFAULT CR MODE", &DefaultCrMode},
+        {"DEFAULT CREDIT", &DefaultCredit},
+        {"DEFAULT ONACCT", &DefaultOnAcct},
+        {"DEFAULT WAGES", &DefaultWages},
+        {"DEFAULT WAGES2", &DefaultWages2},
+        {"DEFAULT WAGES3", &DefaultWages3},
+    }};
+    return table;
+}
+
+// ---- the byte maps, one table per page ----
+
+constexpr Field kName[] = {
+    {.Control = "ts0_eName", .Record = Rec::Company, .At = 18, .Type = Kind::Counted, .Length = 40, .Caption = "Pavadinimas"},
+    {.Control = "ts0_mLocation", .Record = Rec::Company, .At = 59, .Type = Kind::Address3, .Caption = "Adresas"},
+    {.Control = "ts0_ePhone", .Record = Rec::Company, .At = 182, .Type = Kind::Phone, .Caption = "Tel./Faks."},
+    {.Control = "ts0_eFax", .Record = Rec::Company, .At = 192, .Type = Kind::Phone},
+    {.Control = "ts0_eCountry", .Record = Rec::Company, .At = 202, .Type = Kind::Fixed, .Length = 14, .Caption = "Šalis"},
+    // Both parts of the insurer code take 3 characters: the second part's field ends
+    // where the marker of byte 228 begins.
+    {.Control = "ts0_eID1", .Record = Rec::Company, .At = 216, .Type = Kind::Fixed, .Length = 8, .EditMax = 3, .Caption = "Draudėjo kodas"},
+    {.Control = "ts0_eID2", .Record = Rec::Company, .At = 224, .Type = Kind::Fixed, .Length = 4, .EditMax = 3},
+};
+
+constexpr Field kManagers[] = {
+    {.Control = "ts1_vlManagers", .Record = Rec::Manager, .At = 18, .Type = Kind::Counted, .Length = 63, .Row = 0, .Col = 1},
+    {.Control = "ts1_vlManagers", .Record = Rec::Manager, .At = 82, .Type = Kind::Counted, .Length = 63, .Row = 1, .Col = 1},
+    {.Control = "ts1_vlManagers", .Record = Rec::Manager, .At = 146, .Type = Kind::Counted, .Length = 63, .Row = 2, .Col = 1},
+    {.Control = "ts1_vlManagers", .Record = Rec::Manager, .At = 210, .Type = Kind::Counted, .Length = 63, .Row = 3, .Col = 1},
+};
+
+constexpr Field kFormat[] = {
+    {.Control = "ts300_ePhone", .Record = Rec::Pictures, .At = 18, .Type = Kind::Counted, .Length = 31, .Caption = "Tel./faks."},
+    {.Control = "ts300_eDate", .Record = Rec::Pictures, .At = 50, .Type = Kind::Upper, .Length = 8, .Caption = "Data"},
+    {.Control = "ts300_eWhole", .Record = Rec::Pictures, .At = 72, .Type = Kind::Counted, .Length = 12, .Caption = "Sveiki"},
+    {.Control = "ts300_eNeg", .Record = Rec::Pictures, .At = 85, .Type = Kind::Counted, .Length = 12, .Caption = "Neigiami"},
+    {.Control = "ts300_eYear", .Record = Rec::Start, .At = 18, .Type = Kind::Pivot, .Caption = "Metai"},
+};
+
+constexpr Field kSpecial[] = {
+    {.Control = "ts301_elAcct1", .Record = Rec::Accounts, .At = 18, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct2", .Record = Rec::Accounts, .At = 28, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct3", .Record = Rec::Accounts, .At = 38, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct4", .Record = Rec::Accounts, .At = 48, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct5", .Record = Rec::Accounts, .At = 58, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct6", .Record = Rec::Accounts, .At = 68, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct7", .Record = Rec::Accounts, .At = 78, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct8", .Record = Rec::Accounts, .At = 88, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct9", .Record = Rec::Accounts, .At = 98, .Type = Kind::Account, .Letters = ""},
+    {.Control = "ts301_elAcct0", .Record = Rec::Accounts, .At = 108, .Type = Kind::Account, .Letters = ""},
+};
+
+constexpr Field kMP[] = {
+    {.Control = "ts302_elPayer", .Record = Rec::MP, .At = 18, .Type = Kind::Code, .Caption = "Mokėtojas"},
+    {.Control = "ts302_elJournal", .Record = Rec::MP, .At = 28, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts302_elCtrlAcct", .Record = Rec::MP, .At = 38, .Type = Kind::Account, .Letters = "T", .Caption = "Kredito sąskaita"},
+    {.Control = "ts302_elExpAcct", .Record = Rec::MP2, .At = 105, .Type = Kind::Account, .Letters = "bd", .Caption = "Sąnaudų"},
+    {.Control = "ts302_cbBank", .Record = Rec::MP2, .At = 98, .Type = Kind::Upper, .Length = 6, .Caption = "Į banką"},
+    {.Control = "ts302_elPath", .Record = Rec::MP2, .At = 18, .Type = Kind::Counted, .Length = 79, .Caption = "e-Banko katalogas"},
+    {.Control = "ts302_rgLeftPadBlanks", .Record = Rec::MP2, .At = 115, .Type = Kind::FlagNotN, .Caption = "Pridėti kairėje tarpus"},
+};
+
+constexpr Field kCashOrd[] = {
+    {.Control = "ts303_elPayer", .Record = Rec::CashOrd, .At = 18, .Type = Kind::Code, .Caption = "Mokėtojas"},
+    {.Control = "ts303_elJournal", .Record = Rec::CashOrd, .At = 28, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts303_elCtrlAcct", .Record = Rec::CashOrd, .At = 38, .Type = Kind::Account, .Letters = "T", .Caption = "Kredito sąskaita"},
+};
+
+constexpr Field kReceipt[] = {
+    {.Control = "ts304_elPayee", .Record = Rec::Receipt, .At = 18, .Type = Kind::Code, .Caption = "Gavėjas"},
+    {.Control = "ts304_elJournal", .Record = Rec::Receipt, .At = 28, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts304_elVoucherJournal", .Record = Rec::Receipt, .At = 145, .Type = Kind::Code, .Caption = "Gautų Pinigų priėmimo kv. žurnalas"},
+    {.Control = "ts304_elAcct", .Record = Rec::Receipt, .At = 38, .Type = Kind::Account, .Letters = "T", .Caption = "Sąskaita"},
+    {.Control = "ts304_vlNames", .Record = Rec::Receipt, .At = 49, .Type = Kind::Counted, .Length = 47, .Row = 0, .Col = 1},
+    {.Control = "ts304_vlNames", .Record = Rec::Receipt, .At = 97, .Type = Kind::Counted, .Length = 47, .Row = 1, .Col = 1},
+};
+
+constexpr Field kInvoice[] = {
+    {.Control = "ts305_elCustomer", .Record = Rec::Invoice, .At = 18, .Type = Kind::Code, .Caption = "Įmonė"},
+    {.Control = "ts305_cbCurrency", .Record = Rec::Invoice, .At = 28, .Type = Kind::Currency, .Caption = "Valiuta"},
+    {.Control = "ts305_elStore", .Record = Rec::Invoice, .At = 33, .Type = Kind::Code, .MarkerAt = 32, .Caption = "Pardavimų sandėlis"},
+    {.Control = "ts305_cbSearch", .Record = Rec::Invoice, .At = 44, .Type = Kind::Template, .Length = 14, .MarkerAt = 43, .Caption = "Paieškos šablonas"},
+    {.Control = "ts305_rgLastPrice", .Record = Rec::Invoice, .At = 59, .Type = Kind::ByteChoice, .Length = 2, .MarkerAt = 58, .Fallback = 0, .Caption = "Pardavimo kaina"},
+    {.Control = "ts305_rgAnyStore", .Record = Rec::Invoice, .At = 61, .Type = Kind::FlagNT, .MarkerAt = 60, .Fallback = 0, .Caption = "Bet koks sandėlis"},
+    {.Control = "ts305_rgNullQty", .Record = Rec::Invoice, .At = 62, .Type = Kind::FlagNT, .MarkerAt = 60, .Fallback = 0, .Caption = "Nuliniai likučiai"},
+    {.Control = "ts305_rgInterClearing", .Record = Rec::Invoice, .At = 63, .Type = Kind::FlagNT, .MarkerAt = 60, .Fallback = 0, .Caption = "Tarpusavio užskaitos"},
+    {.Control = "ts305_elJournal", .Record = Rec::Invoice, .At = 72, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts305_elIncomeAcct", .Record = Rec::Invoice, .At = 82, .Type = Kind::Account, .Letters = "T", .Caption = "Pardavimai skolon"},
+    {.Control = "ts305_elTaxDBAcct", .Record = Rec::Invoice, .At = 92, .Type = Kind::Account, .Letters = "P", .Caption = "Mokesčių debetas"},
+    {.Control = "ts305_elTaxCRAcct", .Record = Rec::Invoice, .At = 102, .Type = Kind::Account, .Letters = "l", .Caption = "Mokesčių kreditas"},
+    {.Control = "ts305_rgSort", .Record = Rec::Invoice, .At = 113, .Type = Kind::Letters, .Letters = "KSP", .Fallback = 0, .Caption = "Atsargos pagal"},
+    {.Control = "ts305_rgAsmExpand", .Record = Rec::Invoice, .At = 151, .Type = Kind::FlagNT, .Caption = "Išskleisti komplektacijas"},
+    {.Control = "ts305_cbTermToPrint", .Record = Rec::Invoice, .At = 153, .Type = Kind::FlagCheck, .Caption = "Spausdinti"},
+    {.Control = "ts305_cbTermToClose", .Record = Rec::Invoice, .At = 156, .Type = Kind::FlagCheck, .Caption = "Išduoti"},
+    {.Control = "ts305_rgCodeNotFound", .Record = Rec::Invoice, .At = 157, .Type = Kind::FlagNT, .Caption = "Nerastos atsargos"},
+    {.Control = "ts305_rgMoveDuplicate", .Record = Rec::Invoice, .At = 159, .Type = Kind::FlagNT, .Caption = "Perkaina+"},
+    {.Control = "ts305_rgNotLend", .Record = Rec::Invoice, .At = 160, .Type = Kind::FlagNT, .Caption = "Perspėti apie skolininkus"},
+    {.Control = "ts305_cbTax", .Record = Rec::Invoice, .At = 161, .Type = Kind::Tax, .Caption = "Mokesčiai"},
+    {.Control = "ts305_rgLastCustomer", .Record = Rec::Invoice, .At = 171, .Type = Kind::FlagNT, .Caption = "+Data"},
+    {.Control = "ts305_elCashAcct", .Record = Rec::Invoice, .At = 172, .Type = Kind::Account, .Letters = "T", .Caption = "Pardavimai už grynus"},
+    {.Control = "ts305_rgOnOrder", .Record = Rec::Invoice, .At = 182, .Type = Kind::FlagNT, .Caption = "Užsakymai"},
+    {.Control = "ts305_elRevenueAcct", .Record = Rec::Invoice, .At = 183, .Type = Kind::Account, .Letters = "KP", .Caption = "Paslaugų pajamos"},
+    {.Control = "ts305_rgAnonymous", .Record = Rec::Invoice, .At = 196, .Type = Kind::FlagNT, .Caption = "Anoniminiai pirkėjai"},
+};
+
+constexpr Field kPurchase[] = {
+    {.Control = "ts307_elSoldTo", .Record = Rec::Purchase, .At = 18, .Type = Kind::Code, .Caption = "Įmonė"},
+    {.Control = "ts307_cbCurrency", .Record = Rec::Purchase, .At = 28, .Type = Kind::Currency, .Caption = "Valiuta"},
+    {.Control = "ts307_elJournal", .Record = Rec::Purchase, .At = 32, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts307_elTradeAcct", .Record = Rec::Purchase, .At = 42, .Type = Kind::Account, .Letters = "KTbl", .Caption = "Pinigai/skola"},
+    {.Control = "ts307_elTaxDBAcct", .Record = Rec::Purchase, .At = 52, .Type = Kind::Account, .Letters = "Tb", .Caption = "Mokesčių debetas"},
+    {.Control = "ts307_rgRetNegQty", .Record = Rec::Purchase, .At = 64, .Type = Kind::FlagNT, .MarkerAt = 62, .Fallback = 0, .Caption = "Grąžinimai su minusu"},
+    {.Control = "ts307_rgPrchNegQty", .Record = Rec::Purchase, .At = 69, .Type = Kind::FlagNT, .MarkerAt = 62, .Fallback = 0, .Caption = "Pirkimai su minusu"},
+    {.Control = "ts307_cbTax", .Record = Rec::Purchase, .At = 72, .Type = Kind::Tax, .Caption = "Mokesčiai"},
+    {.Control = "ts307_elExpenseAcct", .Record = Rec::Purchase, .At = 83, .Type = Kind::Account, .Letters = "bd", .Caption = "Paslaugų sąnaudos"},
+    {.Control = "ts307_rzrgRegDate", .Record = Rec::Purchase, .At = 95, .Type = Kind::FlagNT, .Caption = "Registravimo data"},
+};
+
+// The decimals come in the order their conversion runs: quantity, purchase price, sale price.
+constexpr Field kStock[] = {
+    {.Control = "ts308_rgMethod", .Record = Rec::Product, .At = 23, .Type = Kind::Letters, .Letters = "FL-", .Fallback = 0, .Caption = "Nurašymo metodas"},
+    {.Control = "ts308_RzcbYes", .Record = Rec::Product, .At = 19, .Type = Kind::Bit, .Length = 0x02, .Caption = "Nurašymo metodą keisti galima"},
+    {.Control = "ts308_RzcbYes2", .Record = Rec::Product, .At = 19, .Type = Kind::Bit, .Length = 0x10, .Caption = "Neigiamus likučius leisti galima"},
+    {.Control = "ts308_eMeassure", .Record = Rec::Product, .At = 24, .Type = Kind::Decimals, .Caption = "Matas"},
+    {.Control = "ts308_ePrchPrice", .Record = Rec::Product, .At = 18, .Type = Kind::Decimals, .Caption = "Įsigijimo kaina"},
+    {.Control = "ts308_eSalePrice", .Record = Rec::Product, .At = 26, .Type = Kind::Decimals, .Caption = "Pardavimo kaina"},
+    {.Control = "ts308_rbNotes", .Record = Rec::Product, .At = 25, .Type = Kind::FlagNT, .Caption = "Perkelti pastabas"},
+    {.Control = "ts308_elJournal", .Record = Rec::Product, .At = 30, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts308_elCtrlAcct", .Record = Rec::Product, .At = 40, .Type = Kind::Account, .Letters = "d", .Caption = "Savikainos sąskaita"},
+    {.Control = "ts308_rgSet", .Record = Rec::Invoice, .At = 150, .Type = Kind::FlagNT, .Caption = "Komplektacijos"},
+    {.Control = "ts308_rbPacking", .Record = Rec::Purchase, .At = 94, .Type = Kind::FlagNT, .Caption = "Pakuotė"},
+    {.Control = "ts308_rbViada", .Record = Rec::Invoice, .At = 195, .Type = Kind::FlagNT, .Caption = "Viada"},
+};
+
+constexpr Field kFA[] = {
+    {.Control = "ts309_elJournal", .Record = Rec::FA, .At = 18, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts309_trgPeriodic", .Record = Rec::FA, .At = 28, .Type = Kind::ByteChoice, .Length = 2, .Caption = "Periodiškumas"},
+    {.Control = "ts309_imOrderDate", .Record = Rec::FA2, .At = 18, .Type = Kind::Date, .Caption = "Paskirti"},
+    {.Control = "ts309_eOrderNo", .Record = Rec::FA2, .At = 22, .Type = Kind::Counted, .Length = 15, .Caption = "Įsakymo Nr."},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 38, .Type = Kind::Counted, .Length = 31, .Row = 0, .Col = 0},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 70, .Type = Kind::Counted, .Length = 63, .Row = 0, .Col = 1},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 134, .Type = Kind::Counted, .Length = 31, .Row = 1, .Col = 0},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 166, .Type = Kind::Counted, .Length = 63, .Row = 1, .Col = 1},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 230, .Type = Kind::Counted, .Length = 31, .Row = 2, .Col = 0},
+    {.Control = "ts309_esgBoard", .Record = Rec::FA2, .At = 262, .Type = Kind::Counted, .Length = 63, .Row = 2, .Col = 1},
+};
+
+// Entry k of "DEFAULT CREDIT" (byte 20k): its journal, then its standard transaction.
+constexpr Field kDebts[] = {
+    {.Control = "ts310_rgDrCr", .Record = Rec::CrMode, .At = 18, .Type = Kind::ByteChoice, .Length = 3, .Caption = "Debetai/Kreditai"},
+    {.Control = "ts310_rgSeparate", .Record = Rec::Credit, .At = 18, .Type = Kind::FlagTN, .Caption = "Skaidyti"},
+    {.Control = "ts310_rgDBLeft", .Record = Rec::Credit, .At = 19, .Type = Kind::FlagNT, .Caption = "DB kairėje"},
+    {.Control = "ts310_rgCurrency", .Record = Rec::Credit, .At = 100, .Type = Kind::FlagNT, .Caption = "Valiuta"},
+    {.Control = "ts310_elCRJrn1", .Record = Rec::Credit, .At = 20, .Type = Kind::Code, .Caption = "Tiekėjai: CR žurnalas"},
+    {.Control = "ts310_elCRtrn1", .Record = Rec::Credit, .At = 30, .Type = Kind::Code, .Caption = "Standartinė"},
+    {.Control = "ts310_elDBJrn1", .Record = Rec::Credit, .At = 40, .Type = Kind::Code, .Caption = "DB žurnalas"},
+    {.Control = "ts310_elDBTrn1", .Record = Rec::Credit, .At = 50, .Type = Kind::Code, .Caption = "Standartinė"},
+    {.Control = "ts310_elCRJrn2", .Record = Rec::Credit, .At = 60, .Type = Kind::Code, .Caption = "Pirkėjai: CR žurnalas"},
+    {.Control = "ts310_elCRTrn2", .Record = Rec::Credit, .At = 70, .Type = Kind::Code, .Caption = "Standartinė"},
+    {.Control = "ts310_elDBJrn2", .Record = Rec::Credit, .At = 80, .Type = Kind::Code, .Caption = "DB žurnalas"},
+    {.Control = "ts310_elDBTrn2", .Record = Rec::Credit, .At = 90, .Type = Kind::Code, .Caption = "Standartinė"},
+};
+
+constexpr Field kOnAcct[] = {
+    {.Control = "ts311_elCRJrn", .Record = Rec::OnAcct, .At = 18, .Type = Kind::Code, .Caption = "CR žurnalas"},
+    {.Control = "ts311_elCRTrn", .Record = Rec::OnAcct, .At = 28, .Type = Kind::Code, .Caption = "Standartinė"},
+    {.Control = "ts311_elDBJrn", .Record = Rec::OnAcct, .At = 38, .Type = Kind::Code, .Caption = "DB žurnalas"},
+    {.Control = "ts311_elDBTrn", .Record = Rec::OnAcct, .At = 48, .Type = Kind::Code, .Caption = "Standartinė"},
+};
+
+// Variable Bv at 121 + 83 (v - 1): name, value, note. The pay day shares byte 29 with the
+// signatures bit, so the pay day comes first (it replaces the byte) and the bit after it.
+// Deduction columns 1 to 4 and 10 are also written to their copies in "DEFAULT WAGES".
+constexpr Field kWages[] = {
+    {.Control = "ts312_niAdvanceDay", .Record = Rec::Wages, .At = 28, .Type = Kind::Number, .Caption = "Avanso diena"},
+    {.Control = "ts312_niPayDay", .Record = Rec::Wages, .At = 29, .Type = Kind::PayDay, .Caption = "Atlyginimo diena"},
+    {.Control = "ts312_elJournal", .Record = Rec::Wages, .At = 70, .Type = Kind::Code, .Caption = "Žurnalas"},
+    {.Control = "ts312_elSalaryAcct", .Record = Rec::Wages, .At = 90, .Type = Kind::Account, .Letters = "l", .Caption = "Mokėtino DU sąskaita"},
+    {.Control = "ts312_elAdvanceAcct", .Record = Rec::Wages, .At = 80, .Type = Kind::Account, .Letters = "T", .Caption = "Išmokėto avanso sąskaita"},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 121, .Type = Kind::Upper, .Length = 10, .Row = 0, .Col = 0},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 132, .Type = Kind::Money6, .Row = 0, .Col = 1},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 138, .Type = Kind::Counted, .Length = 65, .Row = 0, .Col = 2},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 204, .Type = Kind::Upper, .Length = 10, .Row = 1, .Col = 0},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 215, .Type = Kind::Money6, .Row = 1, .Col = 1},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 221, .Type = Kind::Counted, .Length = 65, .Row = 1, .Col = 2},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 287, .Type = Kind::Upper, .Length = 10, .Row = 2, .Col = 0},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 298, .Type = Kind::Money6, .Row = 2, .Col = 1},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 304, .Type = Kind::Counted, .Length = 65, .Row = 2, .Col = 2},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 370, .Type = Kind::Upper, .Length = 10, .Row = 3, .Col = 0},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 381, .Type = Kind::Money6, .Row = 3, .Col = 1},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 387, .Type = Kind::Counted, .Length = 65, .Row = 3, .Col = 2},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 453, .Type = Kind::Upper, .Length = 10, .Row = 4, .Col = 0},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 464, .Type = Kind::Money6, .Row = 4, .Col = 1},
+    {.Control = "ts312_sgVariables", .Record = Rec::Wages, .At = 470, .Type = Kind::Counted, .Length = 65, .Row = 4, .Col = 2},
+    {.Control = "ts312_rgSortBy", .Record = Rec::Wages, .At = 824, .Type = Kind::Letters, .Letters = "PdSKA", .Caption = "Žiniaraščiai pagal"},
+    {.Control = "ts312_niPayListTimes", .Record = Rec::Wages, .At = 68, .Type = Kind::Copies, .MarkerAt = 67, .Fallback = 3, .Caption = "Atsisk.lapeliai"},
+    {.Control = "ts312_rgSignatures", .Record = Rec::Wages, .At = 29, .Type = Kind::Bit, .Length = 0x80, .Caption = "Darbuotojų parašai"},
+    {.Control = "ts312_cbAddLineAdvance", .Record = Rec::Wages, .At = 69, .Type = Kind::AddLineBit, .Length = 0x01, .Caption = "Pridėti eilutę: Avansams"},
+    {.Control = "ts312_cbAddLinePayRoll", .Record = Rec::Wages, .At = 69, .Type = Kind::AddLineBit, .Length = 0x02, .Caption = "Atlyginimams"},
+    {.Control = "ts312_cbTotalToPay", .Record = Rec::Wages2, .At = 212, .Type = Kind::Bit, .Length = 0x01, .Caption = "Išmokėjimui"},
+    {.Control = "ts312_cbTotalOwner", .Record = Rec::Wages2, .At = 212, .Type = Kind::Bit, .Length = 0x02, .Caption = "Darbdaviui"},
+    {.Control = "ts312_eWage1Name1", .Record = Rec::Wages2, .At = 28, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eWage1Name2", .Record = Rec::Wages2, .At = 41, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elWage2Group", .Record = Rec::Wages2, .At = 54, .Type = Kind::Code},
+    {.Control = "ts312_eWage2Name1", .Record = Rec::Wages2, .At = 64, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eWage2Name2", .Record = Rec::Wages2, .At = 77, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elWage3Group", .Record = Rec::Wages2, .At = 90, .Type = Kind::Code},
+    {.Control = "ts312_eWage3Name1", .Record = Rec::Wages2, .At = 100, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eWage3Name2", .Record = Rec::Wages2, .At = 113, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elWage4Group", .Record = Rec::Wages2, .At = 126, .Type = Kind::Code},
+    {.Control = "ts312_eWage4Name1", .Record = Rec::Wages2, .At = 136, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eWage4Name2", .Record = Rec::Wages2, .At = 149, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elComp1Group", .Record = Rec::Wages, .At = 716, .Type = Kind::Code},
+    {.Control = "ts312_eComp1Name1", .Record = Rec::Wages, .At = 726, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eComp1Name2", .Record = Rec::Wages, .At = 739, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elComp2Group", .Record = Rec::Wages, .At = 752, .Type = Kind::Code},
+    {.Control = "ts312_eComp2Name1", .Record = Rec::Wages, .At = 762, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eComp2Name2", .Record = Rec::Wages, .At = 775, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eComp3Name1", .Record = Rec::Wages, .At = 798, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eComp3Name2", .Record = Rec::Wages, .At = 811, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elDedu1Group", .Record = Rec::Wages3, .At = 18, .Type = Kind::Code, .CopyRecord = Rec::Wages, .CopyAt = 536},
+    {.Control = "ts312_eDedu1Name1", .Record = Rec::Wages3, .At = 28, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 546},
+    {.Control = "ts312_eDedu1Name2", .Record = Rec::Wages3, .At = 41, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 559},
+    {.Control = "ts312_elDedu2Group", .Record = Rec::Wages3, .At = 54, .Type = Kind::Code, .CopyRecord = Rec::Wages, .CopyAt = 572},
+    {.Control = "ts312_eDedu2Name1", .Record = Rec::Wages3, .At = 64, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 582},
+    {.Control = "ts312_eDedu2Name2", .Record = Rec::Wages3, .At = 77, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 595},
+    {.Control = "ts312_elDedu3Group", .Record = Rec::Wages3, .At = 90, .Type = Kind::Code, .CopyRecord = Rec::Wages, .CopyAt = 608},
+    {.Control = "ts312_eDedu3Name1", .Record = Rec::Wages3, .At = 100, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 618},
+    {.Control = "ts312_eDedu3Name2", .Record = Rec::Wages3, .At = 113, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 631},
+    {.Control = "ts312_elDedu4Group", .Record = Rec::Wages3, .At = 126, .Type = Kind::Code, .CopyRecord = Rec::Wages, .CopyAt = 644},
+    {.Control = "ts312_eDedu4Name1", .Record = Rec::Wages3, .At = 136, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 654},
+    {.Control = "ts312_eDedu4Name2", .Record = Rec::Wages3, .At = 149, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 667},
+    {.Control = "ts312_elDedu5Group", .Record = Rec::Wages3, .At = 162, .Type = Kind::Code},
+    {.Control = "ts312_eDedu5Name1", .Record = Rec::Wages3, .At = 172, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eDedu5Name2", .Record = Rec::Wages3, .At = 185, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elDedu6Group", .Record = Rec::Wages3, .At = 198, .Type = Kind::Code},
+    {.Control = "ts312_eDedu6Name1", .Record = Rec::Wages3, .At = 208, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eDedu6Name2", .Record = Rec::Wages3, .At = 221, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elDedu7Group", .Record = Rec::Wages3, .At = 234, .Type = Kind::Code},
+    {.Control = "ts312_eDedu7Name1", .Record = Rec::Wages3, .At = 244, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_eDedu7Name2", .Record = Rec::Wages3, .At = 257, .Type = Kind::Counted, .Length = 12},
+    {.Control = "ts312_elDedu10Group", .Record = Rec::Wages3, .At = 342, .Type = Kind::Code, .CopyRecord = Rec::Wages, .CopyAt = 680},
+    {.Control = "ts312_eDedu10Name1", .Record = Rec::Wages3, .At = 352, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 690},
+    {.Control = "ts312_eDedu10Name2", .Record = Rec::Wages3, .At = 365, .Type = Kind::Counted, .Length = 12, .CopyRecord = Rec::Wages, .CopyAt = 703},
+    {.Control = "ts312_elAddTax1", .Record = Rec::Wages2, .At = 162, .Type = Kind::Code},
+    {.Control = "ts312_elAddTax2", .Record = Rec::Wages2, .At = 172, .Type = Kind::Code},
+    {.Control = "ts312_elAddTax3", .Record = Rec::Wages2, .At = 182, .Type = Kind::Code},
+    {.Control = "ts312_elAddTax4", .Record = Rec::Wages2, .At = 192, .Type = Kind::Code},
+    {.Control = "ts312_elAddTax5", .Record = Rec::Wages2, .At = 202, .Type = Kind::Code},
+};
+
+constexpr Field kAuthorize[] = {
+    {.Control = "ts313_rgRepeatedAcct", .Record = Rec::Authorize, .At = 22, .Type = Kind::FlagNT, .Caption = "Pasikartojančios sąskaitos"},
+};
+
+struct PageInfo {
+    const char16_t* Caption;
+    std::span<const Field> Fields;
+    std::span<const Rec> Writes;
+};
+
+constexpr Rec wName[] = {Rec::Company};
+constexpr Rec wManagers[] = {Rec::Manager};
+constexpr Rec wFormat[] = {Rec::Pictures, Rec::Start};
+constexpr Rec wSpecial[] = {Rec::Accounts};
+constexpr Rec wMP[] = {Rec::MP, Rec::MP2};
+constexpr Rec wCashOrd[] = {Rec::CashOrd};
+constexpr Rec wReceipt[] = {Rec::Receipt};
+constexpr Rec wInvoice[] = {Rec::Invoice};
+constexpr Rec wPurchase[] = {Rec::Purchase};
+constexpr Rec wStock[] = {Rec::Product, Rec::Invoice, Rec::Purchase};
+constexpr Rec wFA[] = {Rec::FA, Rec::FA2};
+constexpr Rec wDebts[] = {Rec::CrMode, Rec::Credit};
+constexpr Rec wOnAcct[] = {Rec::OnAcct};
+constexpr Rec wWages[] = {Rec::Wages, Rec::Wages2, Rec::Wages3};
+constexpr Rec wAuthorize[] = {Rec::Authorize};
+
+const std::array<PageInfo, cpCount>& pages()
+{
+    static const std::array<PageInfo, cpCount> table{{
+        {u"Įmonės pavadinimas", kName, wName},
+        {u"Vadovai", kManagers, wManagers},
+        {u"Įrašas duomenų bazėje", {}, {}},
+        {u"Formatas", kFormat, wFormat},
+        {u"Specialiosios sąskaitos", kSpecial, wSpecial},
+        {u"Mokėjimo nurodymas", kMP, wMP},
+        {u"Kasos išlaidų orderis", kCashOrd, wCashOrd},
+        {u"Kasos pajamų orderis", kReceipt, wReceipt},
+        {u"Sąskaita", kInvoice, wInvoice},
+        {u"Įsigijimo sąskaita", kPurchase, wPurchase},
+        {u"Atsargos", kStock, wStock},
+        {u"Ilgalaikis turtas", kFA, wFA},
+        {u"Skolos", kDebts, wDebts},
+        {u"Atskaitingi asmenys", kOnAcct, wOnAcct},
+        {u"Darbo užmokestis", kWages, wWages},
+        {u"ORŽ", kAuthorize, wAuthorize},
+    }};
+    return table;
+}
+
+// ---- bytes of a record image ----
+
+QByteArray& image(RecordSet& r, Rec rec) { return r[size_t(rec)]; }
+const QByteArray& image(const RecordSet& r, Rec rec) { return r[size_t(rec)]; }
+
+uint8_t byteOf(const RecordSet& r, Rec rec, int at) { return byteAt(image(r, rec), at); }
+
+void setByteOf(RecordSet& r, Rec rec, int at, uint8_t v)
+{
+    QByteArray& b = image(r, rec);
+    Q_ASSERT(at >= 0 && at < b.size());
+    b[at] = char(v);
+}
+
+QByteArray fixedTextOf(const RecordSet& r, Rec rec, int at, int size)
+{
+    const QByteArray field = image(r, rec).mid(at, size);
+    const qsizetype end = field.indexOf('\0');
+    return end < 0 ? field : field.left(end);
+}
+
+// Clears the field's size bytes and copies at most aMax bytes of aText.
+void setFixedTextOf(RecordSet& r, Rec rec, int at, int size, int aMax, const QByteArray& aText)
+{
+    QByteArray& b = image(r, rec);
+    Q_ASSERT(at >= 0 && at + size <= b.size());
+    std::memset(b.data() + at, 0, size_t(size));
+    std::memcpy(b.data() + at, aText.constData(), size_t(std::min<qsizetype>(aText.size(), aMax)));
+}
+
+QString codeOf(const RecordSet& r, Rec rec, int at) { return Kbl2String(fixedTextOf(r, rec, at, 10)); }
+
+void setCodeOf(RecordSet& r, Rec rec, int at, const QString& text)
+{
+    const code_type code = String2Code(text);
+    QByteArray& b = image(r, rec);
+    Q_ASSERT(at >= 0 && at + 10 <= b.size());
+    std::memcpy(b.data() + at, code.Chars, sizeof code.Chars);
+}
+
+// ---- packed telephone numbers ----
+
+// Each pair of characters is one byte after the 0xFF marker, a digit by its value and a
+// blank as 15; a byte that comes out 0 is stored as 0xFE so that it does not end the text.
+QByteArray packPhone(const QString& aText, int aFieldSize, const QString& aShown)
+{
+    QByteArray digits;
+    for (QChar c : aText)
+        if (c >= u'0' && c <= u'9')
+            digits += char(c.unicode());
+    if (digits.isEmpty())
+        return {};
+    if (digits.size() % 2 != 0)
+        digits.prepend(' ');
+    // One byte is the marker; the rest must leave the field whole.
+    if (digits.size() / 2 > aFieldSize - 1)
+        throw EVexadorException(1085, aShown);
+    QByteArray packed(1, char(0xFF));
+    auto nibble = [](char c) { return c == ' ' ? 15 : c - '0'; };
+    for (qsizetype i = 0; i < digits.size(); i += 2) {
+        const auto b = uint8_t(nibble(digits[i]) << 4 | nibble(digits[i + 1]));
+        packed += char(b == 0 ? 0xFE : b);
+    }
+    return packed;
+}
+
+QString unpackPhone(const QByteArray& aField)
+{
+    const qsizetype marker = aField.indexOf(char(0xFF));
+    if (marker < 0)
+        return Kbl2String(aField);
+    QString out;
+    auto put = [&out](int n) {
+        if (n <= 9)
+            out += QChar(u'0' + n);
+        else if (n == 15)
+            out += u' ';
+    };
+    for (qsizetype i = marker + 1; i < aField.size(); ++i) {
+        const uint8_t b = uint8_t(aField[i]) == 0xFE ? 0 : uint8_t(aField[i]);
+        put(b >> 4);
+        put(b & 0x0F);
+    }
+    return out;
+}
+
+// The characters placed from the right into the '#' places of the picture.
+QString throughPhonePicture(const QString& aChars, const QString& aPicture)
+{
+    QString out = aPicture;
+    qsizetype next = aChars.size() - 1;
+    for (qsizetype i = out.size() - 1; i >= 0; --i) {
+        if (out[i] != u'#')
+            continue;
+        out[i] = next >= 0 ? aChars[next--] : u' ';
+    }
+    return out;
+}
+
+QString phonePicture(const RecordSet& r)
+{
+    return Kbl2String(countedTextAt(image(r, Rec::Pictures), gnrl::PhonePictureAt, 31));
+}
+
+// ---- three address lines of 41 bytes ----
+
+constexpr int kLineSlot = 41;
+
+QString address3Of(const RecordSet& r, Rec rec, int at)
+{
+    QStringList lines;
+    for (int i = 0; i < 3; ++i)
+        lines << Kbl2String(countedTextAt(image(r, rec), at + kLineSlot * i, kLineSlot - 1));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(u'\n');
+}
+
+void setAddress3Of(RecordSet& r, Rec rec, int at, const QString& text)
+{
+    QString rest = text;
+    rest.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QStringList lines = rest.split(u'\n');
+    QByteArray& b = image(r, rec);
+    std::memset(b.data() + at, 0, size_t(3 * kLineSlot));
+    // Text after the third line break is dropped.
+    for (int i = 0; i < 3 && i < lines.size(); ++i)
+        setCountedTextAt(b, at + kLineSlot * i, kLineSlot - 1, String2Kbl(lines[i]));
+}
+
+// ---- numbers typed into edits ----
+
+std::optional<int> integerOf(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+int boundedNumber(const QString& text, int aLow, int aHigh)
+{
+    const std::optional<int> v = integerOf(text);
+    if (!v)
+        throw EVexadorException(106, text);
+    if (*v < aLow || *v > aHigh)
+        throw EVexadorException(1017, text, QString::number(aLow), QString::number(aHigh));
+    return *v;
+}
+
+uint8_t addLineByte(uint8_t b)
+{
+    if (b == 'T')
+        return 2;
+    if (b == 'N')
+        return 0;
+    return b & 0x03;
+}
+
+uint8_t flagByte(int aYes) { return aYes == 1 ? 'T' : 'N'; }
+
+void writeOne(const Field& f, const QVariant& value, RecordSet& r, const PageLists& lists, bool& decimalsStopped)
+{
+    const Rec rec = f.Record;
+    const QString text = value.toString();
+    switch (f.Type) {
+    case Kind::Code:
+    case Kind::Account: setCodeOf(r, rec, f.At, text); break;
+    case Kind::Counted: setCountedTextAt(image(r, rec), f.At, f.Length, String2Kbl(text)); break;
+    case Kind::Upper: setCountedTextAt(image(r, rec), f.At, f.Length, KblUpperCase(String2Kbl(text))); break;
+    case Kind::Fixed: setFixedTextOf(r, rec, f.At, f.Length, f.Length - 1, String2Kbl(text)); break;
+    case Kind::Template:
+        setFixedTextOf(r, rec, f.At, f.Length, f.Length - 1, text == QLatin1String("''") ? QByteArray() : String2Kbl(text));
+        break;
+    case Kind::Phone: setFixedTextOf(r, rec, f.At, 10, 10, packPhone(text, 10, text)); break;
+    case Kind::Address3: setAddress3Of(r, rec, f.At, text); break;
+    case Kind::Currency:
+    case Kind::Tax: {
+        const QStringList& list = f.Type == Kind::Currency ? lists.Currencies : lists.Taxes;
+        const QString caption = QString::fromUtf8(f.Caption);
+        if (!list.contains(text)) {
+            if (text.isEmpty())
+                throw EVexadorException(1087, caption);
+            QStringList items = list;
+            items.removeAll(QString());
+            throw EVexadorException(1122, caption + QStringLiteral(" \"") + text + u'"', items.join(QStringLiteral(", ")));
+        }
+        if (f.Type == Kind::Currency)
+            setCountedTextAt(image(r, rec), f.At, 3, String2Kbl(text));
+        else
+            setCodeOf(r, rec, f.At, text);
+        break;
+    }
+    case Kind::FlagNT:
+    case Kind::FlagNotN:
+    case Kind::FlagCheck: setByteOf(r, rec, f.At, flagByte(value.toInt())); break;
+    case Kind::FlagTN: setByteOf(r, rec, f.At, value.toInt() == 1 ? 'N' : 'T'); break;
+    case Kind::Letters: {
+        const int item = value.toInt();
+        if (item >= 0 && item < int(std::strlen(f.Letters)))
+            setByteOf(r, rec, f.At, uint8_t(f.Letters[item]));
+        break;
+    }
+    case Kind::ByteChoice: {
+        const int item = value.toInt();
+        if (item >= 0 && item < f.Length)
+            setByteOf(r, rec, f.At, uint8_t(item));
+        break;
+    }
+    case Kind::Bit: {
+        const uint8_t b = byteOf(r, rec, f.At);
+        setByteOf(r, rec, f.At, value.toInt() != 0 ? uint8_t(b | f.Length) : uint8_t(b & ~f.Length));
+        break;
+    }
+    case Kind::AddLineBit: {
+        const uint8_t b = addLineByte(byteOf(r, rec, f.At));
+        setByteOf(r, rec, f.At, value.toInt() != 0 ? uint8_t(b | f.Length) : uint8_t(b & ~f.Length));
+        break;
+    }
+    case Kind::Number: setByteOf(r, rec, f.At, uint8_t(boundedNumber(text, 1, 31))); break;
+    case Kind::PayDay: setByteOf(r, rec, f.At, uint8_t(boundedNumber(text, 1, 31))); break;
+    case Kind::Copies: {
+        const std::optional<int> n = integerOf(text);
+        const int copies = n ? boundedNumber(text, 1, 4) : f.Fallback;
+        setByteOf(r, rec, f.MarkerAt, gnrl::ValidMarker);
+        setByteOf(r, rec, f.At, uint8_t(copies));
+        break;
+    }
+    case Kind::Decimals: {
+        if (decimalsStopped)
+            break;
+        const std::optional<int> n = integerOf(text);
+        if (!n) {
+            decimalsStopped = true;
+            break;
+        }
+        if (*n < -128 || *n > 5)
+            throw EVexadorException(1017, text, QStringLiteral("-128"), QStringLiteral("5"));
+        setByteOf(r, rec, f.At, uint8_t(int8_t(*n)));
+        break;
+    }
+    case Kind::Pivot: {
+        const std::optional<int> n = integerOf(text);
+        if (n && (*n < 0 || *n > 99))
+            throw EVexadorException(1017, text, QStringLiteral("0"), QStringLiteral("99"));
+        const auto pivot = uint16_t(n ? *n : 80);
+        setByteOf(r, rec, f.At, uint8_t(pivot & 0xFF));
+        setByteOf(r, rec, f.At + 1, uint8_t(pivot >> 8));
+        break;
+    }
+    case Kind::Date: {
+        const QDate d = value.toDate();
+        const int32_t v = d.isValid() ? (d.year() * 100 + d.month()) * 100 + d.day() : 0;
+        QByteArray& b = image(r, rec);
+        std::memcpy(b.data() + f.At, &v, sizeof v);
+        break;
+    }
+    case Kind::Money6: {
+        QByteArray& b = image(r, rec);
+        auto field = std::span<unsigned char, 6>(reinterpret_cast<unsigned char*>(b.data() + f.At), 6);
+        // Shown through a display rate an amount may not come back to the same cents: an
+        // unchanged text keeps what is stored.
+        if (text == Money2Text(Money62Money(field)))
+            break;
+        int32_t errorPos = 0;
+        const int64_t amount = Str2Money(text, errorPos);
+        if (errorPos != 0)
+            throw EVexadorException(1086, text);
+        Money2Money6(amount, field);
+        break;
+    }
+    }
+    if (f.MarkerAt >= 0)
+        setByteOf(r, rec, f.MarkerAt, gnrl::ValidMarker);
+}
+
+// The bytes a field covers, for its copy.
+int fieldSize(const Field& f)
+{
+    switch (f.Type) {
+    case Kind::Code:
+    case Kind::Account:
+    case Kind::Tax:
+    case Kind::Phone: return 10;
+    case Kind::Counted:
+    case Kind::Upper: return f.Length + 1;
+    case Kind::Currency: return 4;
+    case Kind::Fixed:
+    case Kind::Template: return f.Length;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+const char* keyWordOf(Rec r) { return records()[size_t(r)].KeyWord; }
+uint16_t sizeOf(Rec r) { return gnrlRecordSize(keyWordOf(r)); }
+QByteArray& loadedRecord(Rec r) { return *records()[size_t(r)].Loaded; }
+
+RecordSet loadedRecords()
+{
+    RecordSet set;
+    for (int i = 0; i < RecCount; ++i) {
+        const auto rec = Rec(i);
+        QByteArray& r = set[size_t(i)];
+        r = loadedRecord(rec).leftJustified(sizeOf(rec), '\0', true);
+        // A record that was never stored may be loaded all zero ("DEFAULT MP"): its copy
+        // carries its keyword, so that it is written under it.
+        const QByteArray key = QByteArray(keyWordOf(rec)).left(16).leftJustified(16, '\0');
+        if (r.left(16) != key) {
+            const uint16_t size = sizeOf(rec);
+            r.replace(0, 16, key);
+            r.replace(gnrl::VarLenAt, 2, QByteArray(reinterpret_cast<const char*>(&size), 2));
+        }
+    }
+    return set;
+}
+
+std::span<const Field> pageFields(CompanyPage p) { return pages()[p].Fields; }
+std::span<const Rec> pageRecords(CompanyPage p) { return pages()[p].Writes; }
+QString pageCaption(CompanyPage p) { return QString::fromUtf16(pages()[p].Caption); }
+
+const Field* findField(CompanyPage p, const QString& aControl)
+{
+    for (const Field& f : pageFields(p))
+        if (aControl == QLatin1String(f.Control))
+            return &f;
+    return nullptr;
+}
+
+QVariant readField(const Field& f, const RecordSet& r, const PageLists& lists)
+{
+    const Rec rec = f.Record;
+    const QByteArray& b = image(r, rec);
+    const bool valid = f.MarkerAt < 0 || byteAt(b, f.MarkerAt) == gnrl::ValidMarker;
+    if (!valid) {
+        switch (f.Type) {
+        case Kind::FlagNT:
+        case Kind::ByteChoice:
+        case Kind::Copies: return f.Type == Kind::Copies ? QVariant(QString::number(f.Fallback)) : QVariant(int(f.Fallback));
+        default: return QString();
+        }
+    }
+    const uint8_t byte = byteAt(b, f.At);
+    switch (f.Type) {
+    case Kind::Code:
+    case Kind::Account:
+    case Kind::Tax: return codeOf(r, rec, f.At);
+    case Kind::Counted: return Kbl2String(countedTextAt(b, f.At, f.Length));
+    case Kind::Upper: return Kbl2String(KblUpperCase(countedTextAt(b, f.At, f.Length)));
+    case Kind::Fixed: return Kbl2String(fixedTextOf(r, rec, f.At, f.Length - 1));
+    case Kind::Template: {
+        const QString t = Kbl2String(fixedTextOf(r, rec, f.At, f.Length - 1));
+        return t.isEmpty() ? QStringLiteral("''") : t;
+    }
+    case Kind::Phone: {
+        const QString chars = unpackPhone(fixedTextOf(r, rec, f.At, 10));
+        return chars.isEmpty() ? QString() : throughPhonePicture(chars, phonePicture(r));
+    }
+    case Kind::Address3: return address3Of(r, rec, f.At);
+    case Kind::Currency: {
+        const int item = currencyItem(lists.Currencies, Kbl2String(countedTextAt(b, f.At, 3)));
+        return item < 0 ? QString() : lists.Currencies[item];
+    }
+    case Kind::FlagNT:
+    case Kind::FlagCheck: return byte == 'T' ? 1 : 0;
+    case Kind::FlagNotN: return byte == 'N' ? 0 : 1;
+    case Kind::FlagTN: return byte == 'N' ? 1 : 0;
+    case Kind::Letters: {
+        const char* at = byte != 0 ? std::strchr(f.Letters, char(byte)) : nullptr;
+        return at ? int(at - f.Letters) : int(f.Fallback);
+    }
+    case Kind::ByteChoice: return byte < f.Length ? int(byte) : -1;
+    case Kind::Bit: return (byte & f.Length) != 0 ? 1 : 0;
+    case Kind::AddLineBit: return (addLineByte(byte) & f.Length) != 0 ? 1 : 0;
+    case Kind::Number: return QString::number(byte);
+    case Kind::PayDay: return QString::number(byte & 0x7F);
+    case Kind::Copies: return QString::number(byte);
+    case Kind::Decimals: return QString::number(int8_t(byte));
+    case Kind::Pivot: return QString::number(wordAt(b, f.At));
+    case Kind::Date: {
+        int32_t v = 0;
+        std::memcpy(&v, b.constData() + f.At, sizeof v);
+        const QDate d(v / 10000, v / 100 % 100, v % 100);
+        return d.isValid() ? d : QDate();
+    }
+    case Kind::Money6: {
+        const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + f.At);
+        return Money2Text(Money62Money(std::span<const unsigned char, 6>(p, 6)));
+    }
+    }
+    return {};
+}
+
+QVariantList readPage(CompanyPage p, const RecordSet& r, const PageLists& lists)
+{
+    QVariantList values;
+    for (const Field& f : pageFields(p))
+        values << readField(f, r, lists);
+    return values;
+}
+
+void writePage(CompanyPage p, const QVariantList& aValues, RecordSet& r, const PageLists& lists)
+{
+    const std::span<const Field> fields = pageFields(p);
+    Q_ASSERT(aValues.size() == qsizetype(fields.size()));
+    RecordSet out = r;
+    bool decimalsStopped = false;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const Field& f = fields[i];
+        writeOne(f, aValues[qsizetype(i)], out, lists, decimalsStopped);
+        if (f.CopyAt >= 0) {
+            const int n = fieldSize(f);
+            std::memcpy(image(out, f.CopyRecord).data() + f.CopyAt, image(out, f.Record).constData() + f.At, size_t(n));
+        }
+    }
+    r = std::move(out);
+}
+
+QString centuryWindowText(int aPivot)
+{
+    auto lastTwo = [](int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("[19") + lastTwo(aPivot + 100) + (aPivot != 0 ? QStringLiteral("..20") : QStringLiteral("..19")) +
+           lastTwo(aPivot + 199) + u']';
+}
+
+bool accountFits(const Field& f, char aAccType, char aGroup)
+{
+    if (f.Type != Kind::Account || aAccType != 'D')
+        return false;
+    return f.Letters[0] == '\0' || (aGroup != '\0' && std::strchr(f.Letters, aGroup) != nullptr);
+}
+
+QStringList currencyCodes(const QByteArray& aCurrencies)
+{
+    QStringList codes;
+    for (int i = gnrl::CurrencyEntries - 1; i >= 0; --i) {
+        const QByteArray code =
+            countedTextAt(aCurrencies, gnrl::CurrencyEntryAt + gnrl::CurrencyEntrySize * i + gnrl::CurrencyCodeOffset, 3);
+        if (!code.isEmpty())
+            codes << Kbl2String(code);
+    }
+    return codes;
+}
+
+int currencyItem(const QStringList& aList, const QString& aStored)
+{
+    const int at = int(aList.indexOf(aStored));
+    return at >= 0 ? at : int(aList.indexOf(QStringLiteral("LTL")));
+}
+
+}  // namespace vx::company

@@ -1,0 +1,104 @@
+#include "ledger/CompanySettings.h"
+
+#include "data/Comps.h"
+#include "data/Dedu_Dat.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/lBtrErr.h"
+
+#include <cstring>
+
+namespace vx::company {
+
+namespace {
+
+constexpr int kDeductionCodeKey = 1;  // engine key of Code (key 2)
+
+// One transaction over the settings file: aborted unless committed, so that an exception
+// on any write leaves the file as it was.
+class SettingsTransaction {
+public:
+    explicit SettingsTransaction(TBtrieve& aFile) : file_(aFile) { file_.BeginTransaction(); }
+    ~SettingsTransaction()
+    {
+        if (open_) {
+            try {
+                file_.AbortTransaction();
+            } catch (...) {
+                // The failure that brought us here is the one the user must see.
+            }
+        }
+    }
+    void commit()
+    {
+        file_.EndTransaction();
+        open_ = false;
+    }
+
+private:
+    TBtrieve& file_;
+    bool open_ = true;
+};
+
+}  // namespace
+
+QStringList fillCurrencyList() { return currencyCodes(Currencies); }
+
+QStringList fillTaxList(TBtrieve& aDeductions)
+{
+    QStringList list{QString()};
+    aDeductions.SetKeyNumber(kDeductionCodeKey);
+    for (bool ok = aDeductions.FirstRecord(); ok; ok = aDeductions.NextRecord()) {
+        deduction_record_type d{};
+        std::memcpy(&d, aDeductions.Data(), std::min<size_t>(sizeof d, aDeductions.RecSize()));
+        if (d.Mode == 'P' || d.Mode == 'T')
+            list << d.Code.text();
+    }
+    return list;
+}
+
+QVariantList TCompanySettings::show(CompanyPage p) const { return readPage(p, loadedRecords(), Lists); }
+
+RecordSet TCompanySettings::take(CompanyPage p, const QVariantList& aValues) const
+{
+    RecordSet records = loadedRecords();
+    writePage(p, aValues, records, Lists);
+    return records;
+}
+
+void TCompanySettings::apply(CompanyPage p, const QVariantList& aValues) { takeIntoMemory(p, take(p, aValues)); }
+
+void TCompanySettings::save(CompanyPage p, const QVariantList& aValues)
+{
+    const RecordSet records = take(p, aValues);
+    if (pageRecords(p).empty())
+        return;
+    if (SettingsFile == nullptr)
+        throw EBtrieveException(QByteArray("vexaGNRL"), 3);
+    {
+        SettingsTransaction transaction(*SettingsFile);
+        for (Rec rec : pageRecords(p))
+            PutGnrl(records[size_t(rec)]);
+        transaction.commit();
+    }
+    takeIntoMemory(p, records);
+    if (p == cpStock) {
+        const QByteArray& product = records[size_t(Rec::Product)];
+        PurchasePriceDecimals = byteAt(product, gnrl::PurchaseDecimalsAt);
+        SalePriceDecimals = byteAt(product, gnrl::SaleDecimalsAt);
+    }
+}
+
+void TCompanySettings::takeIntoMemory(CompanyPage p, const RecordSet& aRecords)
+{
+    for (Rec rec : pageRecords(p))
+        loadedRecord(rec) = aRecords[size_t(rec)];
+    if (p == cpName && effects_.SetMainCaption)
+        effects_.SetMainCaption(Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40)));
+    if (p == cpDebts && effects_.EnableAction)
+        effects_.EnableAction(QStringLiteral("DrCrCurrencyRecurring"),
+                              byteAt(DefaultCredit, gnrl::CurrencyRecurringAt) == 'T');
+}
+
+}  // namespace vx::company

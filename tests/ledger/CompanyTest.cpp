@@ -1,0 +1,434 @@
+// The company settings form driven offscreen, owned by a main window, over a fixture
+// company: its pages, "Vykdyti" and Save, the page-change question, the account picker
+// against a small chart responder, the century texts and the wait for the customer register.
+#include "ledger/Company.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "shell/ActionTable.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
+#include "shell/Messages.h"
+#include "shell/main.h"
+#include "support/BtrieveFault.h"
+#include "support/FixedClock.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+#include "support/TempInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+
+using namespace vx::company;
+
+namespace {
+
+// A window of the main window that records the messages it is sent; with the class name
+// "TAcctForm" it stands in for the chart of accounts.
+class Responder : public QWidget {
+public:
+    Responder(QWidget* owner, const QString& dialogClass) : QWidget(owner, Qt::Window)
+    {
+        setProperty("vxDialogClass", dialogClass);
+    }
+    QList<std::tuple<int, std::intptr_t, QString>> received;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const int type = int(e->type());
+        if (type == WM_DBLOCATE || type == WM_DBCHANGED) {
+            const auto* m = static_cast<TWindowMessage*>(e);
+            received.append({type, m->WParam, m->Text});
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+class CompanyFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = ProgramRoot;
+        company_ = CompanyFolder;
+        currency_ = DefaultCurrency;
+        vx::setProgramRoot(install.root());
+        CompanyFolder = install.company() + QLatin1Char('/');
+        vx::initGnrlDat();
+        LoadGnrlSettings();
+        main = std::make_unique<TMainForm>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        vx::freeSettingsFile();
+        vx::setProgramRoot(root_);
+        CompanyFolder = company_;
+        DefaultCurrency = currency_;
+        vx::setDateSettingsSource({});
+        MoneyDisplayRate = 3.4528;
+    }
+
+    TCompanyForm* open(bool payroll = false)
+    {
+        auto* form = new TCompanyForm(main.get(), payroll);
+        form->show();
+        QCoreApplication::sendPostedEvents(form);  // the deferred build
+        return form;
+    }
+    static void selectPage(TCompanyForm* form, CompanyPage p)
+    {
+        if (p >= SubPageBase) {
+            form->PageControl1->setCurrentIndex(3);
+            form->ts3_PageControl2->setCurrentIndex(p - SubPageBase);
+        } else {
+            form->PageControl1->setCurrentIndex(p);
+        }
+    }
+    template <class W>
+    static W* control(TCompanyForm* form, CompanyPage p, const char* name)
+    {
+        auto* w = qobject_cast<W*>(form->Control(p, QString::fromUtf8(name)));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // As typing does it (the key simulation knows no Lithuanian letters).
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        edit->setModified(true);
+        Q_EMIT edit->textEdited(text);
+    }
+    static QString storedName()
+    {
+        QByteArray company;
+        GetGnrl("COMPANY", 230, company);
+        return Kbl2String(vx::countedTextAt(company, 18, 40));
+    }
+    static QString loadedName() { return Kbl2String(vx::countedTextAt(CompanyInfo, 18, 40)); }
+
+    vxtest::FixedClock clock{QDate(2027, 3, 15)};
+    vxtest::TempInstall install;
+    vxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<TMainForm> main;
+
+private:
+    QString root_, company_, currency_;
+};
+
+}  // namespace
+
+TEST_F(CompanyFormTest, PagesAndSubPages)
+{
+    TCompanyForm* form = open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Įmonės duomenys"));
+    ASSERT_EQ(form->PageControl1->count(), 4);
+    const QStringList pages = {QStringLiteral("Įmonės pavadinimas"), QStringLiteral("Vadovai"),
+                               QStringLiteral("Įrašas duomenų bazėje"), QStringLiteral("Pradiniai duomenys")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
+    ASSERT_EQ(form->ts3_PageControl2->count(), 13);
+    EXPECT_EQ(form->ts3_PageControl2->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(form->ts3_PageControl2->tabText(0), QStringLiteral("Formatas"));
+    EXPECT_EQ(form->ts3_PageControl2->tabText(11), QStringLiteral("Darbo užmokestis"));
+    EXPECT_EQ(form->ts3_PageControl2->tabText(12), QStringLiteral("ORŽ"));
+    EXPECT_EQ(form->ActivePage(), cpName);
+    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eName")->text(), QStringLiteral("Nauja įmonė"));
+
+    // Each sub-page is filled when it is selected.
+    for (int p = SubPageBase; p < cpCount; ++p) {
+        SCOPED_TRACE(pageCaption(CompanyPage(p)).toStdString());
+        selectPage(form, CompanyPage(p));
+        EXPECT_EQ(form->ActivePage(), CompanyPage(p));
+        EXPECT_FALSE(form->ChangesPending);
+        const QVariantList shown = form->PageValues();
+        EXPECT_EQ(shown, form->Settings.show(CompanyPage(p)));
+    }
+    selectPage(form, cpManagers);
+    auto* managers = control<QTableWidget>(form, cpManagers, "ts1_vlManagers");
+    EXPECT_EQ(managers->item(0, 0)->text(), QStringLiteral("Vadovas"));
+    EXPECT_EQ(managers->item(0, 1)->text(), QStringLiteral("Direktorius"));
+    // The insurer code's parts both take 3 characters.
+    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID1")->maxLength(), 3);
+    EXPECT_EQ(control<QLineEdit>(form, cpName, "ts0_eID2")->maxLength(), 3);
+    delete form;
+
+    TCompanyForm* payroll = open(true);
+    EXPECT_EQ(payroll->ActivePage(), cpWages);
+    EXPECT_EQ(payroll->ts312_PageControl->currentIndex(), 1) << "printing is shown after filling";
+    EXPECT_EQ(control<QLineEdit>(payroll, cpWages, "ts312_niPayListTimes")->text(), QStringLiteral("3"));
+    delete payroll;
+}
+
+TEST_F(CompanyFormTest, VykdytiChangesMemoryOnlyAndSaveWritesAndTellsTheOthers)
+{
+    TCompanyForm* form = open();
+    QToolButton* save = form->Button(bbiSAVE);
+    QToolButton* apply = form->Button(bbiCOPY);
+    QToolButton* cancel = form->Button(bbiCANCEL);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(apply->toolTip(), QStringLiteral("Vykdyti"));
+
+    type(control<QLineEdit>(form, cpName, "ts0_eName"), QStringLiteral("UAB Ąžuolas"));
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_TRUE(save->isEnabled() && apply->isEnabled() && cancel->isEnabled());
+    apply->click();
+    EXPECT_EQ(loadedName(), QStringLiteral("UAB Ąžuolas"));
+    EXPECT_EQ(storedName(), QStringLiteral("Nauja įmonė"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Ąžuolas"));
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_TRUE(save->isEnabled());
+
+    // Closing without saving asks; the applied name lasts until the company is opened again.
+    boxes.queueAnswer(vx::mrYes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(loadedName(), QStringLiteral("UAB Ąžuolas"));
+    LoadGnrlSettings();
+    EXPECT_EQ(loadedName(), QStringLiteral("Nauja įmonė"));
+
+    auto* other = new Responder(main.get(), QStringLiteral("TOther"));
+    form = open();
+    type(control<QLineEdit>(form, cpName, "ts0_eName"), QStringLiteral("UAB Beržas"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(storedName(), QStringLiteral("UAB Beržas"));
+    EXPECT_EQ(loadedName(), QStringLiteral("UAB Beržas"));
+    EXPECT_FALSE(form->ChangesPending);
+    ASSERT_EQ(other->received.size(), 1);
+    EXPECT_EQ(std::get<0>(other->received[0]), WM_DBCHANGED);
+    EXPECT_EQ(std::get<1>(other->received[0]), 42);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, CancelBringsBackTheLoadedValues)
+{
+    TCompanyForm* form = open();
+    auto* name = control<QLineEdit>(form, cpName, "ts0_eName");
+    type(name, QStringLiteral("Kita"));
+    form->Button(bbiCANCEL)->click();
+    EXPECT_EQ(name->text(), QStringLiteral("Nauja įmonė"));
+    EXPECT_FALSE(form->ChangesPending);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, PageChangeAsksWithChangesPending)
+{
+    TCompanyForm* form = open();
+    auto* name = control<QLineEdit>(form, cpName, "ts0_eName");
+    type(name, QStringLiteral("Pakeista"));
+    boxes.queueAnswer(vx::mrNo);
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Pakeitimai bus neišsaugoti")});
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(name->text(), QStringLiteral("Pakeista"));
+    EXPECT_TRUE(form->ChangesPending);
+
+    boxes.queueAnswer(vx::mrYes);
+    form->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 1);
+    EXPECT_FALSE(form->ChangesPending);
+    EXPECT_EQ(loadedName(), QStringLiteral("Nauja įmonė"));
+
+    // Without pending changes nothing is asked.
+    boxes.clear();
+    selectPage(form, cpStock);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form->ActivePage(), cpStock);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, AccountPickerTakesOnlyDetailAccountsOfTheFieldsGroups)
+{
+    TCompanyForm* form = open();
+    TVexaBtrieve* accounts = form->Btr(dbACCT);
+    ASSERT_NE(accounts, nullptr);
+    auto insert = [accounts](const char* code, char type, char group) {
+        account_record_type a{};
+        a.Code.setRaw(code);
+        a.Level = '1';
+        a.AccType = type;
+        a.Group = group;
+        std::memcpy(accounts->Data(), &a, sizeof a);
+        accounts->InsertRecord();
+        return accounts->Position();
+    };
+    const int32_t summary = insert("27", 'm', 'T');
+    const int32_t expense = insert("6000", 'D', 'd');
+    const int32_t bank = insert("2710", 'D', 'T');
+
+    auto* chart = new Responder(main.get(), QStringLiteral("TAcctForm"));
+    selectPage(form, cpMP);
+    auto* credit = control<TLookupEdit>(form, cpMP, "ts302_elCtrlAcct");
+    credit->setText(QStringLiteral("27"));
+    credit->RightButton()->trigger();
+    ASSERT_EQ(chart->received.size(), 1);
+    EXPECT_EQ(chart->received[0], std::make_tuple(WM_DBLOCATE, std::intptr_t(2), QStringLiteral("27")));
+
+    auto pick = [form](int32_t position) {
+        TWindowMessage picked(WM_DBPICKED, dbACCT, position);
+        QCoreApplication::sendEvent(form, &picked);
+    };
+    pick(summary);
+    pick(expense);
+    EXPECT_EQ(credit->text(), QStringLiteral("27"));
+    EXPECT_FALSE(form->ChangesPending);
+    pick(bank);
+    EXPECT_EQ(credit->text(), QStringLiteral("2710"));
+    EXPECT_TRUE(form->ChangesPending);
+
+    // The expense account of the same page takes 'd' accounts.
+    control<TLookupEdit>(form, cpMP, "ts302_elExpAcct")->RightButton()->trigger();
+    pick(expense);
+    EXPECT_EQ(control<TLookupEdit>(form, cpMP, "ts302_elExpAcct")->text(), QStringLiteral("6000"));
+    EXPECT_EQ(credit->text(), QStringLiteral("2710"));
+    delete form;
+}
+
+TEST_F(CompanyFormTest, CenturyWindowFollowsThePivot)
+{
+    TCompanyForm* form = open();
+    selectPage(form, cpFormat);
+    EXPECT_EQ(form->ts300_sYear->text(), QStringLiteral("[1980..2079]"));
+    auto* year = control<QLineEdit>(form, cpFormat, "ts300_eYear");
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "[1900..1999]"}, {"1", "[1901..2000]"}, {"99", "[1999..2098]"}, {"x", "[1999..2098]"}};
+    for (const auto& [typed, window] : cases) {
+        type(year, QString::fromLatin1(typed));
+        EXPECT_EQ(form->ts300_sYear->text(), QLatin1String(window)) << typed;
+    }
+    EXPECT_TRUE(form->ChangesPending);
+    // A pivot that is not a number is stored as 80.
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(vx::wordAt(DefaultStart, 18), 80);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, FailedSaveLeavesMemoryAndFileUnchanged)
+{
+    TCompanyForm* form = open();
+    type(control<QLineEdit>(form, cpName, "ts0_eName"), QStringLiteral("Nepavyks"));
+    {
+        vxtest::BtrieveFault fault("commit:1:ioerr");
+        form->Button(bbiSAVE)->click();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(loadedName(), QStringLiteral("Nauja įmonė"));
+    EXPECT_EQ(storedName(), QStringLiteral("Nauja įmonė"));
+    EXPECT_NE(main->windowTitle(), QStringLiteral("Nepavyks"));
+    // The edit stays to be saved again.
+    EXPECT_TRUE(form->ChangesPending);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(storedName(), QStringLiteral("Nepavyks"));
+    delete form;
+}
+
+TEST_F(CompanyFormTest, RecordPageWaitsForTheCustomerRegisterByTag)
+{
+    // A stand-in register for the time of this test; a registered one is put back after it.
+    const TDialogRegistration* kept = RegisteredDialog(QStringLiteral("TCustomerForm"));
+    const std::optional<TDialogRegistration> previous = kept ? std::optional(*kept) : std::nullopt;
+    QPointer<QWidget> made;
+    RegisterDialog(QStringLiteral("TCustomerForm"), {[&made](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                                        made = new Responder(owner, QString());
+                                                        return made;
+                                                    },
+                                                    false});
+    TCompanyForm* form = open();
+    bool waited = false;
+    std::vector<std::pair<int, std::intptr_t>> messages;
+    auto finish = [&](int type, std::intptr_t wParam, bool foreignTag) {
+        QTimer::singleShot(0, form, [&, type, wParam, foreignTag] {
+            waited = form->WaitingForCustomers() && !form->PageControl1->isEnabled();
+            const std::intptr_t tag = foreignTag ? form->CustomerTag() ^ 0x5A5A : form->CustomerTag();
+            TWindowMessage other(type, wParam, tag);
+            QCoreApplication::sendEvent(form, &other);
+            if (foreignTag) {
+                // Another dialog's message does not end the wait; the register's own does.
+                EXPECT_TRUE(form->WaitingForCustomers());
+                TWindowMessage own(WM_DBCANCELED, dbCUST, form->CustomerTag());
+                QCoreApplication::sendEvent(form, &own);
+            }
+        });
+    };
+    finish(WM_DBCHANGED, dbCUST, true);
+    form->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(form->WaitingForCustomers());
+    EXPECT_TRUE(form->PageControl1->isEnabled());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(vx::controlTag(made), form->CustomerTag());
+    // Saving on this page writes no settings record.
+    EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());
+
+    // Leaving the page frees the register opened there.
+    form->PageControl1->setCurrentIndex(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(made);
+
+    finish(WM_DBCHANGED, dbCUST, false);
+    form->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(form->WaitingForCustomers());
+    delete form;
+    if (previous)
+        RegisterDialog(QStringLiteral("TCustomerForm"), *previous);
+    else
+        UnregisterDialog(QStringLiteral("TCustomerForm"));
+}
+
+TEST_F(CompanyFormTest, DebtCurrencyFlagSwitchesTheMainWindowAction)
+{
+    TCompanyForm* form = open();
+    selectPage(form, cpDebts);
+    QAction* recurring = main->action(QStringLiteral("DrCrCurrencyRecurring"));
+    ASSERT_NE(recurring, nullptr);
+    auto* currency = form->Control(cpDebts, QStringLiteral("ts310_rgCurrency"));
+    auto radios = currency->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    radios[1]->click();  // "Taip"
+    form->Button(bbiSAVE)->click();
+    EXPECT_TRUE(recurring->isEnabled());
+    radios[0]->click();
+    form->Button(bbiCOPY)->click();
+    EXPECT_FALSE(recurring->isEnabled());
+    // The debt modes beside "Kartu" cannot be chosen.
+    auto modes = form->Control(cpDebts, QStringLiteral("ts310_rgDrCr"))->findChildren<QRadioButton*>();
+    ASSERT_EQ(modes.size(), 3);
+    EXPECT_TRUE(modes[0]->isEnabled());
+    EXPECT_FALSE(modes[1]->isEnabled());
+    EXPECT_FALSE(modes[2]->isEnabled());
+    delete form;
+}
+
+TEST_F(CompanyFormTest, ActionsOpenTheFormOnItsPage)
+{
+    main->UpdateActions();
+    ASSERT_TRUE(main->action(QStringLiteral("CompanyData"))->isEnabled());
+    main->action(QStringLiteral("PayRollDefaultData"))->trigger();
+    auto* form = qobject_cast<TCompanyForm*>(main->tmpForm.data());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ActivePage(), cpWages);
+    delete form;
+    main->action(QStringLiteral("CompanyData"))->trigger();
+    form = qobject_cast<TCompanyForm*>(main->tmpForm.data());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ActivePage(), cpName);
+    delete form;
+}
