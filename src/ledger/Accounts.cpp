@@ -35,6 +35,7 @@
 namespace {
 
 const QColor kErrorColour(0xFA, 0xE0, 0xE0);  // 0xE0E0FA as the platform writes it (BGR)
+constexpr uint8_t kStatusKeyNotModifiable = 10;
 
 // Background of a node by its account's group (radio order).
 QColor groupColour(int aIndex)
@@ -52,18 +53,6 @@ QColor groupColour(int aIndex)
 QString moneyCell(int64_t aAmount, bool aZeroShown)
 {
     return aAmount == 0 && !aZeroShown ? QString() : Money2Str(0, aAmount);
-}
-
-void sendToOwnedForms(QWidget* aOwner, int aMessage, std::intptr_t aWParam, std::intptr_t aLParam)
-{
-    if (!aOwner)
-        return;
-    for (QWidget* form : aOwner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!form->isWindow())
-            continue;
-        TWindowMessage m(aMessage, aWParam, aLParam);
-        QCoreApplication::sendEvent(form, &m);
-    }
 }
 
 const bool registered = (RegisterDialog(QStringLiteral("TAcctForm"),
@@ -299,7 +288,9 @@ void TAcctForm::CreateForm()
         return;
     OpenBtrs({dbACCT, dbGLTH, dbGLTD, dbDCHD});
     ldBtr = Btr(dbACCT);
-    chart_ = std::make_unique<vx::TAcctChart>(*Btr(dbACCT), *Btr(dbGLTH), *Btr(dbGLTD), *Btr(dbDCHD));
+    scanAcct_ = std::make_unique<TVexaBtrieve>(dbACCT);
+    scanAcct_->Open();
+    chart_ = std::make_unique<vx::TAcctChart>(*scanAcct_, *Btr(dbGLTH), *Btr(dbGLTD), *Btr(dbDCHD));
     rzcbSAFTAccount->SetItems({TSaftComboItem{}});
     sbBal->setEnabled(false);
     buildTree();
@@ -311,7 +302,7 @@ void TAcctForm::buildTree()
     inProgress = true;
     std::vector<vx::AcctTreeNode> tree;
     try {
-        tree = vx::buildAcctTree(*ldBtr);
+        tree = vx::buildAcctTree(*scanAcct_);
     } catch (...) {
         inProgress = false;
         throw;
@@ -424,7 +415,15 @@ void TAcctForm::LocateAccount()
 void TAcctForm::TreeView1DblClick()
 {
     const std::intptr_t position = NodePosition(SelectedNode());
-    sendToOwnedForms(parentWidget(), WM_DBPICKED, dbACCT, position);
+    if (!parentWidget())
+        return;
+    for (QObject* child : parentWidget()->children()) {
+        auto* form = qobject_cast<QWidget*>(child);
+        if (!form || !form->isWindow() || form == this)
+            continue;  // the chart ignores its own answer
+        TWindowMessage picked(WM_DBPICKED, dbACCT, position);
+        QCoreApplication::sendEvent(form, &picked);
+    }
 }
 
 void TAcctForm::Clear()
@@ -528,7 +527,7 @@ void TAcctForm::SetData()
     account_record_type a{};
     if (position == 0 || !chart_ || !chart_->readAt(position, a))
         return;
-    std::memcpy(ldBtr->Data(), &a, sizeof a);
+    ldBtr->GetDirect(position);  // the dialog's record: what a save updates
     ldDataRef = position;
     eCode->setText(a.Code.text());
     eName->setText(a.Name.text());
@@ -766,50 +765,43 @@ void TAcctForm::EditSave()
     if (ldMode == ldLOOKUP)
         return;
     const bool adding = ldMode == ldADD;
-    if (!ChangesPending) {
-        if (adding) {
-            EditCancel();
-            return;
-        }
-        SetNavButtons();
-        SetMode(ldLOOKUP);
-        TreeView1Change();
+    if (!ChangesPending && adding) {
+        EditCancel();  // an add left as it began leaves no node without an account
         return;
     }
+    QTreeWidgetItem* node = adding ? tmpAdd : SelectedNode();
+    // The code is the file's unmodifiable key: a changed code moves the record.
+    auto* acct = static_cast<TVexaBtrieve*>(ldBtr);
+    const bool tolerated = acct->IsamIgnore.Contains(kStatusKeyNotModifiable);
+    acct->IsamIgnore.Include(kStatusKeyNotModifiable);
+    const auto restore = [&] {
+        if (!tolerated)
+            acct->IsamIgnore.Exclude(kStatusKeyNotModifiable);
+        refreshing_ = false;
+    };
+    refreshing_ = true;
     try {
-        GetData();
-    } catch (const vx::Error& e) {
-        ShowError(e.message());
-        return;
-    }
-    const account_record_type a = *Cur<account_record_type>(dbACCT);
-    int32_t position = 0;
-    inTransaction = true;
-    try {
-        position = chart_->save(a, ldDataRef, adding);
+        TLookupForm::EditSave();
     } catch (...) {
-        inTransaction = false;
+        restore();
         throw;
     }
-    inTransaction = false;
-    QTreeWidgetItem* node = adding ? tmpAdd : SelectedNode();
-    tmpAdd = nullptr;
-    refreshing_ = true;
-    if (node) {
-        node->setData(0, Qt::UserRole, position);
+    restore();
+    if (ldMode != ldLOOKUP)
+        return;  // a check refused the input
+    if (node && ldDataRef != 0) {
+        const auto& a = *Cur<account_record_type>(dbACCT);
+        refreshing_ = true;
+        node->setData(0, Qt::UserRole, ldDataRef);
         node->setText(0, vx::acctCaption(a.Code.text(), a.Name.text()));
         node->setBackground(0, groupColour(vx::acctGroupIndex(a.Group)));
         TreeView1->setCurrentItem(node);
+        refreshing_ = false;
     }
-    refreshing_ = false;
-    ldDataRef = position;
-    ldBtr->ldPosition = ldpMIDDLE;
-    ChangesPending = false;
+    tmpAdd = nullptr;
     subFlag = false;
     oldCode.clear();
-    SetNavButtons();
     SetMode(ldLOOKUP);
-    sendToOwnedForms(parentWidget(), WM_DBCHANGED, dbACCT, vx::controlTag(this));
     TreeView1Change();
     TreeView1->setFocus();
 }
@@ -824,21 +816,8 @@ void TAcctForm::Delete()
     if (!chart_->readAt(position, a))
         return;
     chart_->checkDelete(a);
-    if (!CheckLicence(pwEDIT))
-        return;
-    if (ConfirmYesNo(QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes)
-        return;
-    inTransaction = true;
-    try {
-        chart_->remove(position);
-    } catch (...) {
-        inTransaction = false;
-        throw;
-    }
-    inTransaction = false;
-    sendToOwnedForms(parentWidget(), WM_DBCHANGED, dbACCT, vx::controlTag(this));
-    Clear();
-    NextAfterDelete();
+    ldDataRef = position;
+    TLookupForm::Delete();
 }
 
 void TAcctForm::NextAfterDelete()

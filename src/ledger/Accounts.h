@@ -70,7 +70,7 @@ public:
     void EditSave() override;
     void AddStart() override;
     void Delete() override;
-    virtual void NextAfterDelete();
+    void NextAfterDelete() override;
     void GetData() override;
     void SetData() override;
     void Size() override;
@@ -133,6 +133,7 @@ private:
     void splitterMoved();
     QString splitterKey() const;
 
+    std::unique_ptr<TVexaBtrieve> scanAcct_;  // the chart's reads; ldBtr keeps the record shown
     std::unique_ptr<vx::TAcctChart> chart_;
     bool refreshing_ = false;
 };

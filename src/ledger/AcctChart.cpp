@@ -12,6 +12,7 @@
 #include "data/Tran_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
+#include "data/lBtrErr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,7 @@ constexpr GroupRow kGroups[AcctGroupCount] = {
 };
 
 const QChar kCaptionSeparator(0x00B4);
+constexpr int32_t kStatusInvalidAddress = 43;
 
 // Positions the file on the first record at or after aKey on key aKeyNo (1-based); the key
 // buffer holds aKey followed by zero bytes, so every longer key starting with it follows.
@@ -86,20 +88,6 @@ AcctTreeNode assemble(std::vector<FlatNode>& aFlat, int aIndex)
     for (int c : aFlat[size_t(aIndex)].Children)
         n.Children.push_back(assemble(aFlat, c));
     return n;
-}
-
-// Runs aBody in one transaction of aFile's client; a failure aborts and goes on.
-template <class F>
-void inTransaction(TBtrieve& aFile, F&& aBody)
-{
-    aFile.BeginTransaction();
-    try {
-        aBody();
-        aFile.EndTransaction();
-    } catch (...) {
-        aFile.AbortTransaction();
-        throw;
-    }
 }
 
 }  // namespace
@@ -215,8 +203,16 @@ TAcctChart::TAcctChart(TxBtrieve& aAcct, TxBtrieve& aGlth, TxBtrieve& aGltd, TxB
 
 bool TAcctChart::readAt(int32_t aPosition, account_record_type& aRec)
 {
-    if (aPosition == 0 || !acct_.GetDirect(aPosition))
+    if (aPosition == 0)
         return false;
+    try {
+        if (!acct_.GetDirect(aPosition))
+            return false;
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != kStatusInvalidAddress)
+            throw;
+        return false;  // deleted meanwhile (a moved record, another user)
+    }
     aRec = rec<account_record_type>(acct_);
     return true;
 }
@@ -426,41 +422,6 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
     NetDrCr(total);
     rows.front() = {latest, total, true};
     return rows;
-}
-
-int32_t TAcctChart::save(const account_record_type& aRec, int32_t aPosition, bool aAdding)
-{
-    int32_t position = 0;
-    inTransaction(acct_, [&] {
-        auto* buffer = static_cast<account_record_type*>(acct_.Data());
-        if (!aAdding) {
-            if (!acct_.GetDirect(aPosition))
-                throw EVexadorException(1052, QStringLiteral("sąskaitos"), aRec.Code.text());
-            if (buffer->Code.raw() != aRec.Code.raw()) {
-                // The code is the unique, unmodifiable key: the record moves.
-                acct_.DeleteRecord();
-                *buffer = aRec;
-                acct_.InsertRecord();
-            } else {
-                *buffer = aRec;
-                acct_.UpdateRecord();
-            }
-        } else {
-            *buffer = aRec;
-            acct_.InsertRecord();
-        }
-        position = acct_.Position();
-    });
-    return position;
-}
-
-void TAcctChart::remove(int32_t aPosition)
-{
-    inTransaction(acct_, [&] {
-        if (!acct_.GetDirect(aPosition))
-            throw EVexadorException(1052, QStringLiteral("sąskaitos"), QString::number(aPosition));
-        acct_.DeleteRecord();
-    });
 }
 
 }  // namespace vx

@@ -5,7 +5,8 @@
 // walk of the account picker, which commands an account allows, the checks of a save (code,
 // SAF-T choice, and a code change refused while anything refers to the old code), the
 // delete check and the balance breakdown. TAcctForm is a view over this; tests drive it
-// directly. The files passed in are open; reads move their cursors and buffers.
+// directly. It only reads: the files passed in are open and their cursors and buffers are
+// its own (the chart gives it a second ACCT wrapper, so the dialog's record stays put).
 #include "data/Acct_Dat.h"
 #include "data/Money.h"
 #include "data/VxError.h"
@@ -85,7 +86,7 @@ struct AcctEditLocks {
 
 class TAcctChart {
 public:
-    // aAcct, aGltd, aGlth, aDchd: the chart's own files.
+    // aAcct, aGlth, aGltd, aDchd: the files it reads.
     TAcctChart(TxBtrieve& aAcct, TxBtrieve& aGlth, TxBtrieve& aGltd, TxBtrieve& aDchd);
 
     // The account at a position, false when there is none.
@@ -118,13 +119,6 @@ public:
     std::vector<AcctBalanceRow> balanceBreakdown(const account_record_type& aRec,
                                                  const period_dates_record_type& aPeriods,
                                                  const std::function<void()>& aStep = {});
-
-    // Writes the account in one transaction: an insert when adding, else an update, or, when
-    // the code changed, the old record deleted and the new one inserted. Returns the new
-    // position. A failure rolls everything back and reaches the caller.
-    int32_t save(const account_record_type& aRec, int32_t aPosition, bool aAdding);
-    // Deletes the account at a position in one transaction.
-    void remove(int32_t aPosition);
 
 private:
     TxBtrieve& acct_;

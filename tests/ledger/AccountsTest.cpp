@@ -8,6 +8,7 @@
 #include "ledger/AcctFixture.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
+#include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PeriodFixture.h"
 #include "support/QtPrint.h"
@@ -260,6 +261,50 @@ TEST_F(AccountsTest, EditOfACodeWithPostedLinesIsRefused)
     EXPECT_TRUE(boxes_.texts().isEmpty());
     EXPECT_EQ(chart->ldMode, ldLOOKUP);
     EXPECT_EQ(chart->SelectedNode()->text(0), vx::acctCaption("2419", "Abejotinos skolos"));
+    delete chart;
+}
+
+TEST_F(AccountsTest, ChangedCodeMovesTheRecordWithItsOtherFields)
+{
+    fx_.changeAccount("2419", [](account_record_type& r) {
+        r.BegBal = 5000000;
+        r.PeriodAmounts[3] = 120000;
+    });
+    TAcctForm* chart = openChart();
+    QTreeWidgetItem* item = node(chart, "2419");
+    chart->TreeView1->setCurrentItem(item);
+
+    // A failing insert after the delete leaves the account as it was.
+    chart->Chart().codeReferences("0");  // the files a reference check opens exist from now
+    chart->EditStart();
+    chart->eCode->setText(QStringLiteral("2417"));
+    chart->ChangesPending = true;
+    {
+        vxtest::BtrieveFault fault("insert:1:ioerr");
+        EXPECT_ANY_THROW(chart->EditSave());
+    }
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << qPrintable(boxes_.texts().join('|'));
+    EXPECT_TRUE(fx_.codes().contains("2419"));
+    EXPECT_FALSE(fx_.codes().contains("2417"));
+    EXPECT_EQ(chart->ldMode, ldEDIT);
+
+    chart->eCode->setText(QStringLiteral("2418"));
+    chart->EditSave();
+    ASSERT_EQ(chart->ldMode, ldLOOKUP);
+    EXPECT_FALSE(fx_.codes().contains("2419"));
+    EXPECT_EQ(fx_.codes().count("2418"), 1);
+    account_record_type a{};
+    ASSERT_TRUE(chart->Chart().find("2418", a));
+    EXPECT_EQ(a.Name.text(), QStringLiteral("Abejotinos"));
+    EXPECT_EQ(a.BegBal, 5000000);
+    EXPECT_EQ(a.PeriodAmounts[3], 120000);
+    EXPECT_EQ(a.Parent.raw(), QByteArray("241"));
+    // The node stays where it was, with the new caption and the new position.
+    EXPECT_EQ(chart->SelectedNode(), item);
+    EXPECT_EQ(item->text(0), vx::acctCaption("2418", "Abejotinos"));
+    int32_t pos = 0;
+    chart->Chart().find("2418", a, &pos);
+    EXPECT_EQ(chart->NodePosition(item), pos);
     delete chart;
 }
 

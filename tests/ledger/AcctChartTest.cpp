@@ -7,7 +7,6 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "ledger/AcctFixture.h"
-#include "support/BtrieveFault.h"
 #include "support/PeriodFixture.h"
 #include "support/QtPrint.h"
 
@@ -218,52 +217,17 @@ TEST_F(AcctChartTest, DeleteRefusedWhileSubAccountsHangBelow)
     EXPECT_NO_THROW(chart_.checkDelete(a));
 }
 
-TEST_F(AcctChartTest, SaveOfAChangedCodeKeepsOneRecordAndItsFields)
-{
-    fx_.addAccount({"2410", '4', "241", 'D', 'T', "Pirkėjai", 0});
-    int32_t pos = 0;
-    account_record_type a{};
-    ASSERT_TRUE(chart_.find("2410", a, &pos));
-    a.BegBal = 5000000;
-    a.PeriodAmounts[3] = 120000;
-    a.Code.setRaw("2419");
-    const int32_t moved = chart_.save(a, pos, false);
-    EXPECT_EQ(fx_.codes(), QList<QByteArray>({"2419"}));
-    account_record_type b{};
-    ASSERT_TRUE(chart_.readAt(moved, b));
-    EXPECT_EQ(b.Name.text(), QStringLiteral("Pirkėjai"));
-    EXPECT_EQ(b.BegBal, 5000000);
-    EXPECT_EQ(b.PeriodAmounts[3], 120000);
-
-    // A failing insert after the delete leaves the account as it was.
-    b.Code.setRaw("2418");
-    {
-        vxtest::BtrieveFault fault("insert:1:ioerr");
-        EXPECT_ANY_THROW(chart_.save(b, moved, false));
-    }
-    EXPECT_EQ(fx_.codes(), QList<QByteArray>({"2419"}));
-
-    account_record_type n{};
-    n.Code.setRaw("2420");
-    n.Level = '4';
-    const int32_t added = chart_.save(n, 0, true);
-    EXPECT_NE(added, 0);
-    EXPECT_EQ(fx_.codes(), QList<QByteArray>({"2419", "2420"}));
-    chart_.remove(added);
-    EXPECT_EQ(fx_.codes(), QList<QByteArray>({"2419"}));
-}
-
 TEST_F(AcctChartTest, BalanceBreakdownAddsUnpostedEntriesToTheirPeriods)
 {
     const period_dates_record_type periods = vxtest::monthlyPeriods(2026);
     fx_.addAccount({"2410", '4', "241", 'D', 'T'});
-    int32_t pos = 0;
+    fx_.changeAccount("2410", [](account_record_type& r) {
+        r.BegBal = 1000000;            // 100,00
+        r.PeriodAmounts[0] = 500000;   // January 50,00
+        r.PeriodAmounts[2] = -200000;  // March -20,00
+    });
     account_record_type a{};
-    ASSERT_TRUE(chart_.find("2410", a, &pos));
-    a.BegBal = 1000000;            // 100,00
-    a.PeriodAmounts[0] = 500000;   // January 50,00
-    a.PeriodAmounts[2] = -200000;  // March -20,00
-    chart_.save(a, pos, false);
+    ASSERT_TRUE(chart_.find("2410", a));
 
     fx_.addEntry("2410", 20260210, 'N', 'N', 300000, 0);   // February, counted
     fx_.addEntry("2410", 20260305, 'N', 'P', 999999, 0);   // cancelled: left out
@@ -305,11 +269,9 @@ TEST_F(AcctChartTest, BreakdownOfACreditAccountWithOnlyOutsideEntries)
 {
     const period_dates_record_type periods = vxtest::monthlyPeriods(2026);
     fx_.addAccount({"4430", '2', "44", 'D', 'l'});
+    fx_.changeAccount("4430", [](account_record_type& r) { r.BegBal = 250000; });
     account_record_type a{};
-    int32_t pos = 0;
-    ASSERT_TRUE(chart_.find("4430", a, &pos));
-    a.BegBal = 250000;
-    chart_.save(a, pos, false);
+    ASSERT_TRUE(chart_.find("4430", a));
     fx_.addEntry("4430", 20280301, 'N', 'N', 0, 70000);
     const auto rows = chart_.balanceBreakdown(a, periods);
     ASSERT_EQ(rows.size(), 2u);

@@ -10,6 +10,9 @@
 #include "support/TempInstall.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
+#include <stdexcept>
 #include <memory>
 
 namespace vxtest {
@@ -84,6 +87,19 @@ public:
         d.CtrlAcct.setRaw(QByteArray(aCtrlAcct));
         d.Code.setRaw(QByteArray(aCustomer));
         insert(file(dbDCHD), d);
+    }
+
+    // Changes the stored account of a code.
+    void changeAccount(const char* aCode, const std::function<void(account_record_type&)>& aChange)
+    {
+        TVexaBtrieve& f = file(dbACCT);
+        f.SetKeyNumber(0);
+        std::memset(f.Key(), 0, sizeof(TKeyBuff));
+        std::memcpy(f.Key(), aCode, std::strlen(aCode));
+        if (!f.FindEqualRecord())
+            throw std::runtime_error("no such account");
+        aChange(*static_cast<account_record_type*>(f.Data()));
+        f.UpdateRecord();
     }
 
     template <class R>
