@@ -1,0 +1,171 @@
+#include "ledger/OpfRegister.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cstring>
+
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrErr.h"
+
+namespace vx {
+
+namespace {
+constexpr uint8_t kCodeKey = 2;
+constexpr uint8_t kDefaultKey = 3;
+constexpr int32_t kKeyNotModifiable = 10;
+constexpr int32_t kConflict = 80;
+
+// The failure that ended the write is what the caller is told; an abort that fails as
+// well adds nothing to it.
+void abortAfterFailure(TVexaBtrieve& aFile)
+{
+    try {
+        aFile.AbortTransaction();
+    } catch (const Error&) {
+    }
+}
+}  // namespace
+
+FolderNotCreated::FolderNotCreated(const QString& aFolder)
+    : Error(QStringLiteral("Nepavyko sukurti katalogo %1").arg(aFolder))
+{
+}
+
+QString withTrailingSeparator(const QString& aFolder)
+{
+    if (aFolder.isEmpty() || aFolder.endsWith(QLatin1Char('/')))
+        return aFolder;
+    return aFolder + QLatin1Char('/');
+}
+
+bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b)
+{
+    return QString::compare(Kbl2String(a.Name.raw()), Kbl2String(b.Name.raw()), Qt::CaseInsensitive) < 0;
+}
+
+std::vector<OpfEntry> OpfRegister::entries()
+{
+    std::vector<OpfEntry> result;
+    TKeyBuff key{};
+    file_.ldPosition = ldpNONE;
+    for (;;) {
+        OpfEntry entry;
+        file_.xNextRecord(kCodeKey, key, entry.Position, &entry.Record);
+        if (!file_.IsamOK)
+            break;
+        result.push_back(entry);
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const OpfEntry& a, const OpfEntry& b) { return opfCodeLess(a.Record, b.Record); });
+    return result;
+}
+
+open_file_record_type OpfRegister::read(int32_t aPosition)
+{
+    file_.GetDirect(aPosition);
+    open_file_record_type r;
+    std::memcpy(&r, file_.Data(), sizeof r);
+    return r;
+}
+
+int32_t OpfRegister::defaultPosition()
+{
+    TKeyBuff key{};
+    key[0] = 'T';
+    int32_t position = 0;
+    open_file_record_type r;
+    file_.FindRecord(kDefaultKey, key, position, &r);
+    return file_.IsamOK ? position : 0;
+}
+
+open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition)
+{
+    const code_type code = String2Code(aEdit.Code);
+    if (code.raw().isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Kodas"));
+    if (code.raw() != aOldCode || aPosition == 0) {
+        TKeyBuff key{};
+        std::memcpy(key, code.Chars, sizeof code.Chars);
+        int32_t found = 0;
+        open_file_record_type other;
+        file_.FindRecord(kCodeKey, key, found, &other);
+        if (file_.IsamOK && found != aPosition)
+            throw EVexadorException(1094, QStringLiteral("Kodas"),
+                                    QStringLiteral("\"%1\"").arg(Kbl2String(code.raw())));
+    }
+    aEdit.Folder = withTrailingSeparator(aEdit.Folder);
+    const QByteArray folder = String2Kbl(aEdit.Folder);
+    if (folder.size() > qsizetype(PathStr::MaxLength))
+        throw EVexadorException(1017, QString::number(folder.size()), QStringLiteral("1"),
+                                QString::number(PathStr::MaxLength));
+    open_file_record_type r{};
+    if (aPosition != 0)
+        r = read(aPosition);
+    r.Name = code;
+    r.Path.setRaw(folder);
+    // A second default could come from another station meanwhile; the register keeps one.
+    r.Default = aEdit.Default && !otherDefault(aPosition) ? 'T' : 'N';
+    r.Date = aEdit.Date;
+    return r;
+}
+
+int32_t OpfRegister::write(const open_file_record_type& aRecord, int32_t aPosition)
+{
+    open_file_record_type r = aRecord;
+    auto insert = [this, &r] {
+        r.No = 0;  // the file assigns it
+        std::memcpy(file_.Data(), &r, sizeof r);
+        file_.InsertRecord();
+        return file_.Position();
+    };
+    if (aPosition == 0)
+        return insert();
+    file_.GetDirect(aPosition);
+    std::memcpy(file_.Data(), &r, sizeof r);
+    try {
+        file_.UpdateRecord();
+        return file_.Position();
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != kKeyNotModifiable && e.ErrorCode() != kConflict)
+            throw;
+    }
+    // The dialog's version replaces the stored one.
+    file_.GetDirect(aPosition);
+    file_.DeleteRecord();
+    return insert();
+}
+
+int32_t OpfRegister::save(const open_file_record_type& aRecord, int32_t aPosition)
+{
+    file_.BeginTransaction();
+    int32_t position = 0;
+    try {
+        position = write(aRecord, aPosition);
+        file_.EndTransaction();
+    } catch (...) {
+        abortAfterFailure(file_);
+        throw;
+    }
+    const QString folder = Kbl2String(aRecord.Path.raw());
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw FolderNotCreated(folder);
+    return position;
+}
+
+void OpfRegister::remove(int32_t aPosition)
+{
+    file_.BeginTransaction();
+    try {
+        file_.GetDirect(aPosition);
+        file_.DeleteRecord();
+        file_.EndTransaction();
+    } catch (...) {
+        abortAfterFailure(file_);
+        throw;
+    }
+}
+
+}  // namespace vx

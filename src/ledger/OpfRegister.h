@@ -1,0 +1,73 @@
+#pragma once
+// The rules of the register of companies (vexaOPF in the shared folder), without widgets:
+// the entries in list order, the check of an edited entry (code given and not repeated,
+// folder ending with a separator, at most one default company), its save in one
+// transaction with the creation of the company's folder, and its removal. The register
+// dialog is a view over it; tests drive it directly. UI thread only.
+#include "data/Opf_Dat.h"
+#include "data/VxError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TVexaBtrieve;
+
+namespace vx {
+
+// A folder that cannot be made.
+class FolderNotCreated : public Error {
+public:
+    explicit FolderNotCreated(const QString& aFolder);
+};
+
+// One entry and the physical position of its record.
+struct OpfEntry {
+    int32_t Position = 0;
+    open_file_record_type Record{};
+};
+
+// What the edit group of the register holds.
+struct OpfEdit {
+    QString Code;
+    QString Folder;
+    bool Default = false;
+    int32_t Date = 0;
+};
+
+// The folder text as stored: with a trailing separator unless it is empty.
+QString withTrailingSeparator(const QString& aFolder);
+// The list order: codes compared without regard to case.
+bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b);
+
+class OpfRegister {
+public:
+    // aFile: the open register file.
+    explicit OpfRegister(TVexaBtrieve& aFile) : file_(aFile) {}
+
+    // Every entry, in list order.
+    std::vector<OpfEntry> entries();
+    open_file_record_type read(int32_t aPosition);
+    // The position of the entry marked 'T', 0 when none carries it.
+    int32_t defaultPosition();
+    // Whether an entry other than the one at aPosition (0: a new entry) is the default.
+    bool otherDefault(int32_t aPosition) { const int32_t d = defaultPosition(); return d != 0 && d != aPosition; }
+
+    // The record of an edited entry, or error 1087 (no code) / 1094 (code of another
+    // entry). aOldCode: the code the entry had (empty for a new one); an unchanged code is
+    // not searched. aEdit.Folder gets its trailing separator. A default flag is taken only
+    // when no other entry carries it.
+    open_file_record_type validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition);
+    // Writes the entry (aPosition 0: a new one) in one transaction, then makes its folder
+    // with all missing parents. Returns the record's position.
+    int32_t save(const open_file_record_type& aRecord, int32_t aPosition);
+    void remove(int32_t aPosition);
+
+private:
+    int32_t write(const open_file_record_type& aRecord, int32_t aPosition);
+
+    TVexaBtrieve& file_;
+};
+
+}  // namespace vx
