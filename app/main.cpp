@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/Password.h"
@@ -33,17 +34,11 @@ int main(int argc, char** argv)
     mainForm.show();
     // The start proper runs from the event loop, once the window is on the screen.
     QTimer::singleShot(0, &mainForm, [&mainForm, freshInstallation] {
-        vx::runStartUpThread(mainForm, [freshInstallation] {
-            if (freshInstallation)
-                vx::createDescriptionFile();
-            vx::openDescriptionFile();
-        });
-        if (!vx::descriptionFileUsable(mainForm))
-            return QCoreApplication::exit(1);
-        vx::chooseDefaultCompany();
-        mainForm.setWindowTitle(QGuiApplication::applicationDisplayName());
+        if (!vx::runStartUp(mainForm, freshInstallation))
+            QCoreApplication::exit(1);
     });
     const int exitCode = app.exec();
+    vx::freeSettingsFile();
     vx::closeDescriptionFile();
     return exitCode;
 }

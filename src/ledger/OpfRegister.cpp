@@ -41,6 +41,13 @@ QString withTrailingSeparator(const QString& aFolder)
     return aFolder + QLatin1Char('/');
 }
 
+void createCompanyFolder(const open_file_record_type& aRecord)
+{
+    const QString folder = Kbl2String(aRecord.Path.raw());
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw FolderNotCreated(folder);
+}
+
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b)
 {
     return QString::compare(Kbl2String(a.Name.raw()), Kbl2String(b.Name.raw()), Qt::CaseInsensitive) < 0;
@@ -149,9 +156,6 @@ int32_t OpfRegister::save(const open_file_record_type& aRecord, int32_t aPositio
         abortAfterFailure(file_);
         throw;
     }
-    const QString folder = Kbl2String(aRecord.Path.raw());
-    if (!folder.isEmpty() && !QDir().mkpath(folder))
-        throw FolderNotCreated(folder);
     return position;
 }
 

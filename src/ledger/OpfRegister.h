@@ -38,6 +38,9 @@ struct OpfEdit {
 
 // The folder text as stored: with a trailing separator unless it is empty.
 QString withTrailingSeparator(const QString& aFolder);
+// Makes an entry's data folder with all missing parents (FolderNotCreated when it cannot).
+// Its settings and data files are made when the company is first opened.
+void createCompanyFolder(const open_file_record_type& aRecord);
 // The list order: codes compared without regard to case.
 bool opfCodeLess(const open_file_record_type& a, const open_file_record_type& b);
 
@@ -59,8 +62,8 @@ public:
     // not searched. aEdit.Folder gets its trailing separator. A default flag is taken only
     // when no other entry carries it.
     open_file_record_type validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition);
-    // Writes the entry (aPosition 0: a new one) in one transaction, then makes its folder
-    // with all missing parents. Returns the record's position.
+    // Writes the entry (aPosition 0: a new one) in one transaction; returns the record's
+    // position. The dialog then makes the folder (createCompanyFolder).
     int32_t save(const open_file_record_type& aRecord, int32_t aPosition);
     void remove(int32_t aPosition);
 

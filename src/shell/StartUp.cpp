@@ -13,14 +13,24 @@
 #include <memory>
 
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/VxError.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Opf_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include "shell/ActionTable.h"
+#include "shell/DialogRegistry.h"
+#include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/main.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPointer>
 
 QString StartUpError;
 
@@ -163,6 +173,107 @@ void chooseDefaultCompany()
     }
     CurrentCompanyCode = company.Name;
     CompanyFolder = Kbl2String(company.Path.raw());
+}
+
+}  // namespace vx
+
+namespace vx {
+
+namespace {
+constexpr int kLatestDocumentFirstAt = 171;  // "DEFAULT INVOICE": 'T' browses start at the latest document
+
+QString companyCaption()
+{
+    const QString name = Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40));
+    return name.isEmpty() ? QGuiApplication::applicationDisplayName() : name;
+}
+}  // namespace
+
+void installSettingsHooks(TMainForm& aMainForm)
+{
+    QPointer<TMainForm> window(&aMainForm);
+    GnrlLoadHooks hooks;
+    hooks.SetMainCaption = [window](const QString& aCaption) {
+        if (window)
+            window->SetCaption(aCaption);
+    };
+    hooks.EnableAction = [window](const QString& aAction, bool aEnabled) {
+        const TActionEntry* entry = FindMainAction(aAction);
+        QAction* action = window ? window->action(aAction) : nullptr;
+        if (entry && action)
+            action->setEnabled(aEnabled && RegisteredDialog(entry->opens));
+    };
+    // The loader resets the password states itself; the shell keeps no copy of them.
+    setGnrlLoadHooks(std::move(hooks));
+    TLookupListView::setLatestDocumentSetting(
+        [] { return byteAt(DefaultInvoice, kLatestDocumentFirstAt) == 'T'; });
+}
+
+bool loadCompanySettings(QWidget& aMainWindow)
+{
+    StartUpError.clear();
+    // An empty register names no folder: nothing is opened (or made) anywhere, and the
+    // register lets the user make the first company.
+    if (CompanyFolder.isEmpty())
+        return false;
+    try {
+        LoadGnrlSettings();
+        return true;
+    } catch (const Error& e) {
+        StartUpError = e.message();
+    } catch (const std::exception& e) {
+        StartUpError = QString::fromLocal8Bit(e.what());
+    }
+    aMainWindow.setWindowTitle(StartUpError);
+    ShowInfo(StartUpError);
+    return false;
+}
+
+void showCompanyRegister(TMainForm& aMainForm)
+{
+    const TActionEntry* entry = FindMainAction(QStringLiteral("OpenFile"));
+    const TDialogRegistration* registration = entry ? RegisteredDialog(entry->opens) : nullptr;
+    if (!registration)
+        return;
+    QWidget* created = nullptr;
+    try {
+        created = registration->create(&aMainForm, *entry);
+    } catch (const std::exception& failure) {
+        ShowException(failure);
+        return;
+    }
+    auto* dialog = qobject_cast<QDialog*>(created);
+    if (!dialog) {
+        delete created;
+        return;
+    }
+    dialog->setProperty("vxDialogClass", entry->opens);
+    aMainForm.tmpForm = dialog;
+    dialog->raise();
+    dialog->activateWindow();
+    QPointer<QDialog> guard(dialog);
+    dialog->exec();
+    delete guard.data();  // freed when it closes (exec may have done it already)
+}
+
+bool runStartUp(TMainForm& aMainForm, bool aFreshInstallation)
+{
+    runStartUpThread(aMainForm, [aFreshInstallation] {
+        if (aFreshInstallation)
+            createDescriptionFile();
+        openDescriptionFile();
+    });
+    if (!descriptionFileUsable(aMainForm))
+        return false;
+    chooseDefaultCompany();
+    installSettingsHooks(aMainForm);
+    if (!loadCompanySettings(aMainForm))
+        showCompanyRegister(aMainForm);
+    aMainForm.SetCaption(companyCaption());
+    aMainForm.raise();
+    aMainForm.activateWindow();
+    aMainForm.update();
+    return true;
 }
 
 }  // namespace vx

@@ -1,7 +1,8 @@
 #pragma once
-// Steps of the program start that need no company: the root folders of a fresh
-// installation and the warning of a machine without printers, which must never
-// block the start. Called once from main() before the main window is shown.
+// The program start: the root folders of a fresh installation, the warning of a machine
+// without printers (never blocking), the start-up worker with the data-description file,
+// the default company, its settings, and the register of companies when no company could
+// be opened. main() runs it once; tests run its steps on a fixture installation.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,5 +48,26 @@ void closeDescriptionFile();
 // CurrentCompanyCode and CompanyFolder. A numbered error while opening the register is
 // shown and the start goes on.
 void chooseDefaultCompany();
+
+}  // namespace vx
+
+class TMainForm;
+
+namespace vx {
+
+// What loading a company's settings does to the shell: the main window's caption, the
+// action DrCrCurrencyRecurring (on only when its dialog exists too) and the "+Data"
+// setting of the record browsers ("DEFAULT INVOICE" byte 171).
+void installSettingsHooks(TMainForm& aMainForm);
+// Loads the chosen company's settings; a failure lands in StartUpError and is shown in the
+// caption and a box. False when no company is open afterwards (also with an empty register).
+bool loadCompanySettings(QWidget& aMainWindow);
+// The register of companies, shown modally and freed when it closes (its class comes
+// from an area above the shell, through the dialog registry).
+void showCompanyRegister(TMainForm& aMainForm);
+// The start proper, once the window is on the screen: the worker, the data-description
+// file, the company and its settings, the register when they fail, the caption. False
+// when the program must end.
+bool runStartUp(TMainForm& aMainForm, bool aFreshInstallation);
 
 }  // namespace vx

@@ -127,6 +127,7 @@ TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
     EXPECT_EQ(Kbl2String(r.Path.raw()), typed + QLatin1Char('/'));
     EXPECT_FALSE(QDir(typed).exists());
     reg.save(r, 0);
+    vx::createCompanyFolder(r);
     EXPECT_TRUE(QDir(typed).exists());
     // The settings and data files are made when the company is first opened.
     EXPECT_TRUE(QDir(typed).isEmpty());
@@ -144,7 +145,7 @@ TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     vx::OpfEdit e = edit(QStringLiteral("UAB"), blocker.fileName() + QStringLiteral("/uab"));
-    EXPECT_THROW(reg.save(reg.validate(e, {}, 0), 0), vx::FolderNotCreated);
+    EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0)), vx::FolderNotCreated);
 }
 
 TEST_F(OpfRegisterTest, FailedWriteLeavesTheRegisterAsItWas)

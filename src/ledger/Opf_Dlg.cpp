@@ -1,0 +1,401 @@
+#include "ledger/Opf_Dlg.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/SystemClock.h"
+#include "ledger/CompanySwitch.h"
+#include "ledger/OpfRegister.h"
+#include "shell/ActionTable.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+
+namespace {
+
+const sb_set_type kButtons{bbiADD, bbiEDIT, bbiSAVE, bbiDELETE, bbiCANCEL};
+constexpr int kPositionRole = Qt::UserRole;
+constexpr int kFolderImage = 1;
+
+enum Column { colName, colFolder, colDefault, colDate, colCount };
+
+QString chooseHint() { return QStringLiteral("Pasirinkti"); }
+
+const bool registered = (RegisterDialog(QStringLiteral("TOpfForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TOpfForm(owner);
+                                         },
+                                         true}),
+                         true);
+
+}  // namespace
+
+TOpfForm::TOpfForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("OpfForm"), kButtons, false),
+      record_(std::make_unique<open_file_record_type>())
+{
+    setObjectName(QStringLiteral("OpfForm"));
+    setWindowTitle(QStringLiteral("Įmonės"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    resize(560, 360);
+    buildControls();
+    ControlsBuilt();
+    OpenBtrs(db_set_type{dbOPF});
+    ldBtr = Btr(dbOPF);
+    register_ = std::make_unique<vx::OpfRegister>(*Btr(dbOPF));
+    fillList();
+
+    // The open company, else the default one, is preselected.
+    QTreeWidgetItem* preselected = nullptr;
+    const QByteArray current = CurrentCompanyCode.raw();
+    for (int i = 0; i < LvFileLookup->topLevelItemCount() && !preselected; ++i) {
+        QTreeWidgetItem* item = LvFileLookup->topLevelItem(i);
+        if (current.isEmpty() ? item->text(colDefault) == QStringLiteral("T")
+                              : String2Kbl(item->text(colName)) == current)
+            preselected = item;
+    }
+    if (preselected) {
+        LvFileLookup->setCurrentItem(preselected);
+        LvFileLookup->scrollToItem(preselected);
+    }
+    SetMode(ldLOOKUP);
+    raise();
+    activateWindow();
+}
+
+TOpfForm::~TOpfForm() = default;
+
+void TOpfForm::buildControls()
+{
+    auto* group = new QWidget(this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    LvFileLookup = new QTreeWidget(group);
+    LvFileLookup->setObjectName(QStringLiteral("LvFileLookup"));
+    LvFileLookup->setColumnCount(colCount);
+    LvFileLookup->setHeaderLabels({QStringLiteral("Vardas"), QStringLiteral("Katalogas"), QStringLiteral("T/N"),
+                                   QStringLiteral("Data")});
+    LvFileLookup->setRootIsDecorated(false);
+    LvFileLookup->setSelectionMode(QAbstractItemView::SingleSelection);
+    LvFileLookup->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LvFileLookup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LvFileLookup->setColumnWidth(colName, 110);
+    LvFileLookup->setColumnWidth(colFolder, 280);
+    LvFileLookup->setColumnWidth(colDefault, 40);
+    layout->addWidget(LvFileLookup, 1);
+    connect(LvFileLookup, &QTreeWidget::itemDoubleClicked, this, [this] { LvFileLookupDblClick(); });
+    connect(LvFileLookup, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (ldMode == ldLOOKUP)
+            setBrowseButtons();
+    });
+
+    editGroup_ = new QWidget(group);
+    editGroup_->setObjectName(QStringLiteral("EditGroup"));
+    auto* edits = new QVBoxLayout(editGroup_);
+    edits->setContentsMargins(0, 0, 0, 0);
+    elName = new TLookupEdit(editGroup_);
+    elName->setObjectName(QStringLiteral("elName"));
+    elName->setMaxLength(10);
+    elName->setPlaceholderText(QStringLiteral("Įmonės vardas"));
+    elName->setProperty("TextHint", QStringLiteral("Įmonės vardas"));
+    elName->setToolTip(QStringLiteral("Įmonės vardas"));
+    elName->LeftButton()->setVisible(false);
+    elName->RightButton()->setProperty("ImageIndex", kFolderImage);
+    elName->RightButton()->setToolTip(QStringLiteral("Duomenų katalogas"));
+    connect(elName->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    connect(elName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int at = elName->cursorPosition();
+            elName->setText(upper);
+            elName->setCursorPosition(at);
+            elName->setModified(true);
+        }
+    });
+    ePath = new QLineEdit(editGroup_);
+    ePath->setObjectName(QStringLiteral("ePath"));
+    ePath->setMaxLength(78);  // room for the separator the save appends
+    ePath->setPlaceholderText(QStringLiteral("Duomenų katalogas"));
+    ePath->setToolTip(QStringLiteral("Duomenų katalogas"));
+    tchDefault = new QCheckBox(QStringLiteral("Pagrindinė"), editGroup_);
+    tchDefault->setObjectName(QStringLiteral("tchDefault"));
+    connect(tchDefault, &QCheckBox::clicked, this, [this] { tchDefaultClick(); });
+    sDate = new QLineEdit(editGroup_);
+    sDate->setObjectName(QStringLiteral("sDate"));
+    sDate->setReadOnly(true);
+    vx::setControlTag(sDate, 3);  // shows the entry's day; never typed
+    edits->addWidget(elName);
+    edits->addWidget(ePath);
+    auto* row = new QHBoxLayout;
+    row->addWidget(tchDefault);
+    row->addStretch();
+    row->addWidget(sDate);
+    edits->addLayout(row);
+    layout->addWidget(editGroup_);
+}
+
+int32_t TOpfForm::positionOf(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(colName, kPositionRole).toInt() : 0;
+}
+
+void TOpfForm::showEntry(QTreeWidgetItem* item, int32_t position, const open_file_record_type& r)
+{
+    item->setText(colName, Kbl2String(r.Name.raw()));
+    item->setText(colFolder, Kbl2String(r.Path.raw()));
+    item->setText(colDefault, QString(QLatin1Char(r.Default == 'T' ? 'T' : 'N')));
+    item->setText(colDate, IntDate2Str(r.Date));
+    item->setData(colName, kPositionRole, position);
+}
+
+void TOpfForm::fillList()
+{
+    LvFileLookup->clear();
+    for (const vx::OpfEntry& e : register_->entries())
+        showEntry(new QTreeWidgetItem(LvFileLookup), e.Position, e.Record);
+}
+
+void TOpfForm::sortList()
+{
+    QList<QTreeWidgetItem*> items;
+    while (LvFileLookup->topLevelItemCount() > 0)
+        items.append(LvFileLookup->takeTopLevelItem(0));
+    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return QString::compare(a->text(colName), b->text(colName), Qt::CaseInsensitive) < 0;
+    });
+    LvFileLookup->addTopLevelItems(items);
+}
+
+QTreeWidgetItem* TOpfForm::selectedOrTop() const
+{
+    if (QTreeWidgetItem* item = LvFileLookup->currentItem(); item && item->isSelected())
+        return item;
+    return LvFileLookup->itemAt(0, 0);
+}
+
+void TOpfForm::setBrowseButtons()
+{
+    const bool selected = selectedOrTop() != nullptr;
+    for (TsbName b : {bbiSAVE, bbiEDIT, bbiDELETE})
+        if (Button(b))
+            Button(b)->setEnabled(selected);
+    if (Button(bbiSAVE))
+        Button(bbiSAVE)->setToolTip(chooseHint());
+}
+
+void TOpfForm::SetMode(ld_mode_type aMode)
+{
+    TLookupForm::SetMode(aMode);
+    const bool browsing = aMode == ldLOOKUP;
+    editGroup_->setVisible(!browsing);
+    editGroup_->setEnabled(!browsing);
+    LvFileLookup->setEnabled(browsing);
+    if (browsing) {
+        setBrowseButtons();
+    } else if (Button(bbiSAVE)) {
+        Button(bbiSAVE)->setToolTip(ButtonHint(bbiSAVE));
+    }
+    if (Button(bbiADD))
+        Button(bbiADD)->setEnabled(browsing);
+}
+
+void TOpfForm::Clear()
+{
+    TLookupForm::Clear();
+    oldCode_.clear();
+}
+
+void TOpfForm::AddStart()
+{
+    TLookupForm::AddStart();
+    *record_ = open_file_record_type{};
+    editPosition_ = 0;
+    elName->clear();
+    ePath->setText(HomeFolder);
+    record_->Date = DateTime2IntDate(vx::currentDate());
+    sDate->setText(IntDate2Str(record_->Date));
+    const bool another = register_->otherDefault(0);
+    tchDefault->setChecked(!another);
+    tchDefault->setEnabled(!another);
+    elName->setFocus();
+}
+
+void TOpfForm::EditStart()
+{
+    QTreeWidgetItem* item = selectedOrTop();
+    if (!item)
+        return;
+    editPosition_ = positionOf(item);
+    *record_ = register_->read(editPosition_);
+    ldDataRef = editPosition_;
+    TLookupForm::EditStart();  // SetData fills the edit group
+    oldCode_ = record_->Name.raw();
+    elName->setFocus();
+}
+
+void TOpfForm::SetData()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    elName->setText(Kbl2String(record_->Name.raw()));
+    ePath->setText(Kbl2String(record_->Path.raw()));
+    tchDefault->setChecked(record_->Default == 'T');
+    tchDefault->setEnabled(tchDefault->isChecked() || !register_->otherDefault(editPosition_));
+    sDate->setText(IntDate2Str(record_->Date));
+}
+
+void TOpfForm::EditCancel()
+{
+    TLookupForm::EditCancel();
+    if (ldMode != ldLOOKUP)
+        return;
+    LvFileLookup->setFocus();
+    setBrowseButtons();
+}
+
+void TOpfForm::GetData()
+{
+    ldError = 0;
+    vx::OpfEdit edit{elName->text(), ePath->text(), tchDefault->isChecked(), record_->Date};
+    try {
+        *record_ = register_->validate(edit, oldCode_, ldMode == ldADD ? 0 : editPosition_);
+    } catch (const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        throw;
+    }
+    ePath->setText(edit.Folder);
+}
+
+void TOpfForm::EditSave()
+{
+    if (ldMode == ldLOOKUP) {
+        openCompany();
+        return;
+    }
+    if (ChangesPending) {
+        try {
+            GetData();
+        } catch (const EVexadorException& e) {
+            ShowError(e.message());
+            return;  // stays in its mode with the changes
+        }
+        const bool adding = ldMode == ldADD;
+        const int32_t position = register_->save(*record_, adding ? 0 : editPosition_);
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < LvFileLookup->topLevelItemCount() && !adding && !item; ++i)
+            if (positionOf(LvFileLookup->topLevelItem(i)) == editPosition_)
+                item = LvFileLookup->topLevelItem(i);
+        if (!item)
+            item = new QTreeWidgetItem(LvFileLookup);
+        showEntry(item, position, register_->read(position));
+        sortList();
+        LvFileLookup->setCurrentItem(item);
+        ldDataRef = position;
+        ldBtr->ldPosition = ldpMIDDLE;
+        if (parentWidget()) {
+            for (QObject* child : parentWidget()->children()) {
+                auto* form = qobject_cast<QWidget*>(child);
+                if (!form || !form->isWindow())
+                    continue;
+                TWindowMessage changed(WM_DBCHANGED, dbOPF, vx::controlTag(this));
+                QCoreApplication::sendEvent(form, &changed);
+            }
+        }
+    }
+    SetMode(ldLOOKUP);
+    ChangesPending = false;
+    LvFileLookup->setFocus();
+    vx::createCompanyFolder(*record_);
+}
+
+void TOpfForm::Delete()
+{
+    QTreeWidgetItem* item = selectedOrTop();
+    if (ldMode != ldLOOKUP || !item)
+        return;
+    CheckLicence(pwEDIT);
+    if (ConfirmYesNo(QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes)
+        return;
+    register_->remove(positionOf(item));
+    const int row = LvFileLookup->indexOfTopLevelItem(item);
+    delete item;
+    QTreeWidgetItem* next = LvFileLookup->topLevelItem(std::min(row, LvFileLookup->topLevelItemCount() - 1));
+    if (next) {
+        LvFileLookup->setCurrentItem(next);
+        ldDataRef = positionOf(next);
+    } else {
+        ldDataRef = 0;
+        ldBtr->ldPosition = ldpEMPTY;
+    }
+    SetMode(ldLOOKUP);
+}
+
+void TOpfForm::sbPathClick()
+{
+    editGroup_->setEnabled(false);
+    NavPanel->setEnabled(false);
+    setWindowOpacity(0.7);
+    const QString chosen = SelectFolder(elName->text() + QStringLiteral(" katalogas"), ePath->text());
+    setWindowOpacity(1.0);
+    NavPanel->setEnabled(true);
+    editGroup_->setEnabled(true);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = vx::withTrailingSeparator(chosen);
+    if (folder == ePath->text())
+        return;
+    ePath->setText(folder);
+    ChangesPending = true;
+    if (Button(bbiSAVE))
+        Button(bbiSAVE)->setEnabled(true);
+}
+
+void TOpfForm::tchDefaultClick()
+{
+    ChangesPending = true;
+    if (Button(bbiSAVE))
+        Button(bbiSAVE)->setEnabled(true);
+}
+
+void TOpfForm::LvFileLookupDblClick()
+{
+    if (ldMode == ldLOOKUP)
+        openCompany();
+    else
+        EditSave();
+}
+
+void TOpfForm::openCompany()
+{
+    QTreeWidgetItem* item = selectedOrTop();
+    if (!item)
+        return;
+    // A dialog that keeps its unsaved edits keeps the company open too.
+    if (!vx::closeRecordDialogs(parentWidget(), this))
+        return;
+    vx::openCompany(register_->read(positionOf(item)));
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+bool TOpfForm::FormClose()
+{
+    if (!TLookupForm::FormClose())
+        return false;
+    CloseBtrs();
+    return true;
+}

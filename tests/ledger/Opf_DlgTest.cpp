@@ -1,0 +1,332 @@
+// The register of companies driven offscreen: entries through its edit group, the one
+// default, the company switch with other record dialogs open, and the start-up that shows
+// it when no company could be opened.
+#include "ledger/Opf_Dlg.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/CompanyFixture.h"
+#include "ledger/OpfRegister.h"
+#include "shell/Comps.h"
+#include "shell/StartUp.h"
+#include "shell/main.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record dialog of some other area, with an unsaved edit when asked for one.
+class TOtherDialog : public TLookupForm {
+public:
+    explicit TOtherDialog(QWidget* owner) : TLookupForm(owner, QStringLiteral("OtherDialog"), {bbiADD, _bbiEXIT})
+    {
+        setWindowTitle(QStringLiteral("Pastabos"));
+    }
+};
+
+class OpfFormTest : public vxtest::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        main = std::make_unique<TMainForm>();
+        vx::installSettingsHooks(*main);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        CompanyFixture::TearDown();
+    }
+
+    // An entry written straight into the register.
+    void addCompany(const QString& code, const QString& folder, bool isDefault = false)
+    {
+        TVexaBtrieve opf(dbOPF);
+        opf.Open();
+        vx::OpfRegister reg(opf);
+        vx::OpfEdit e{code, folder, isDefault, 20260101};
+        reg.save(reg.validate(e, {}, 0), 0);
+        opf.Close();
+    }
+    // A company folder whose settings carry aName.
+    void makeCompanySettings(const QString& folder, const QString& name)
+    {
+        const QString saved = CompanyFolder;
+        CompanyFolder = folder;
+        LoadGnrlSettings();
+        vx::setCountedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40, String2Kbl(name));
+        PutGnrl(CompanyInfo);
+        CompanyFolder = saved;
+        vx::freeSettingsFile();
+    }
+    QStringList listed(TOpfForm& form, int column = 0)
+    {
+        QStringList out;
+        for (int i = 0; i < form.LvFileLookup->topLevelItemCount(); ++i)
+            out << form.LvFileLookup->topLevelItem(i)->text(column);
+        return out;
+    }
+    void select(TOpfForm& form, const QString& code)
+    {
+        const auto found = form.LvFileLookup->findItems(code, Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1) << code.toStdString();
+        form.LvFileLookup->setCurrentItem(found.front());
+    }
+    // As if typed (QTest types ASCII only).
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        edit->setModified(true);
+        emit edit->textEdited(text);
+    }
+    static QString code() { return CurrentCompanyCode.text(); }
+
+    QTemporaryDir settingsDir;
+    vxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<TMainForm> main;
+};
+
+}  // namespace
+
+TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
+{
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Įmonės"));
+    EXPECT_TRUE(form->Button(bbiADD)->isEnabled());
+    for (TsbName b : {bbiSAVE, bbiEDIT, bbiDELETE})
+        EXPECT_FALSE(form->Button(b)->isEnabled()) << b;
+    EXPECT_FALSE(form->elName->isVisible());
+
+    form->Button(bbiADD)->click();
+    EXPECT_TRUE(form->elName->isVisible());
+    EXPECT_EQ(form->ePath->text(), HomeFolder);
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Išsaugoti"));
+    // An empty code: 1087, and the entry stays in edit mode.
+    form->tchDefaultClick();
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("<Kodas> laukas turi būti užpildytas.")});
+    EXPECT_EQ(form->ldMode, ldADD);
+
+    const QString folder = install.root() + QStringLiteral("/duomenys/uab");
+    type(form->elName, QStringLiteral("uab"));
+    EXPECT_EQ(form->elName->text(), QStringLiteral("UAB"));
+    type(form->ePath, folder);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(listed(*form), QStringList{QStringLiteral("UAB")});
+    EXPECT_EQ(listed(*form, 1), QStringList{folder + QLatin1Char('/')});
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+
+    // A second entry under the same code is refused.
+    boxes.clear();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("UAB"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Kodas \"UAB\" kartojasi.")});
+    form->ChangesPending = false;
+    form->Button(bbiCANCEL)->click();
+    type(form->elName, QString());
+
+    // Renamed: listed once, under the new code.
+    select(*form, QStringLiteral("UAB"));
+    form->Button(bbiEDIT)->click();
+    EXPECT_EQ(form->elName->text(), QStringLiteral("UAB"));
+    type(form->elName, QStringLiteral("ZETA"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(listed(*form), QStringList{QStringLiteral("ZETA")});
+
+    boxes.queueAnswer(vx::mrYes);
+    form->Button(bbiDELETE)->click();
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_FALSE(form->Button(bbiEDIT)->isEnabled());
+    form->close();
+}
+
+TEST_F(OpfFormTest, OnlyOneDefaultCanBeMarked)
+{
+    addCompany(QStringLiteral("PIRMA"), install.root() + QStringLiteral("/p"), true);
+    addCompany(QStringLiteral("ANTRA"), install.root() + QStringLiteral("/a"));
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    // Nothing open: the default entry is preselected, and it may be opened or edited.
+    EXPECT_EQ(form->LvFileLookup->currentItem()->text(0), QStringLiteral("PIRMA"));
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+    EXPECT_TRUE(form->Button(bbiEDIT)->isEnabled());
+
+    form->Button(bbiADD)->click();
+    EXPECT_FALSE(form->tchDefault->isChecked());
+    EXPECT_FALSE(form->tchDefault->isEnabled());
+    form->Button(bbiCANCEL)->click();
+
+    select(*form, QStringLiteral("ANTRA"));
+    form->Button(bbiEDIT)->click();
+    EXPECT_FALSE(form->tchDefault->isChecked());
+    EXPECT_FALSE(form->tchDefault->isEnabled());
+    form->Button(bbiCANCEL)->click();
+
+    // The default entry itself can give the mark up; then another entry can take it.
+    select(*form, QStringLiteral("PIRMA"));
+    form->Button(bbiEDIT)->click();
+    EXPECT_TRUE(form->tchDefault->isChecked());
+    EXPECT_TRUE(form->tchDefault->isEnabled());
+    form->tchDefault->click();
+    form->Button(bbiSAVE)->click();
+    select(*form, QStringLiteral("ANTRA"));
+    form->Button(bbiEDIT)->click();
+    EXPECT_TRUE(form->tchDefault->isEnabled());
+    form->tchDefault->click();
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(listed(*form, 2), (QStringList{QStringLiteral("T"), QStringLiteral("N")}));
+    form->close();
+}
+
+TEST_F(OpfFormTest, SwitchingAsksTheOpenDialogsAndLoadsTheNewCompany)
+{
+    const QString folder = install.root() + QStringLiteral("/kita/");
+    makeCompanySettings(folder, QStringLiteral("UAB Kita įmonė"));
+    addCompany(QStringLiteral("KITA"), folder);
+    std::fill(std::begin(AccessState), std::end(AccessState), 0);  // all given before
+
+    QPointer<TOtherDialog> other = new TOtherDialog(main.get());
+    other->show();
+    other->ldMode = ldEDIT;
+    other->ChangesPending = true;
+    QPointer<TOpfForm> form = new TOpfForm(main.get());
+    form->show();
+    select(*form, QStringLiteral("KITA"));
+
+    // "Grįžti": the dialog keeps its edit, and the old company stays.
+    boxes.queueAnswer(vx::mrCancel);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Pastabos: Pakeitimai bus neišsaugoti")});
+    ASSERT_FALSE(other.isNull());
+    EXPECT_EQ(code(), QString());
+    EXPECT_EQ(CompanyFolder, install.company() + QLatin1Char('/'));
+
+    boxes.queueAnswer(vx::mrYes);
+    form->Button(bbiSAVE)->click();
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(code(), QStringLiteral("KITA"));
+    EXPECT_EQ(CompanyFolder, folder);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Kita įmonė"));
+    for (uint8_t state : AccessState)
+        EXPECT_EQ(state, kAskPasswordOnFirstUse);
+    QTRY_VERIFY(form.isNull());  // the register closes itself
+}
+
+TEST_F(OpfFormTest, FailingSwitchLeavesTheOldCompanyOpen)
+{
+    makeCompanySettings(CompanyFolder, QStringLiteral("Senoji"));
+    LoadGnrlSettings();
+    CurrentCompanyCode = String2Code(QStringLiteral("SENA"));
+    QFile blocker(install.root() + QStringLiteral("/failas"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString oldFolder = CompanyFolder;
+    TVexaBtrieve opf(dbOPF);
+    opf.Open();
+    open_file_record_type bad{};
+    bad.Name = String2Code(QStringLiteral("BLOGA"));
+    bad.Path.setRaw(String2Kbl(blocker.fileName() + QStringLiteral("/bloga/")));
+    std::memcpy(opf.Data(), &bad, sizeof bad);
+    opf.InsertRecord();
+    opf.Close();
+
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    select(*form, QStringLiteral("BLOGA"));
+    EXPECT_ANY_THROW(form->EditSave());
+    EXPECT_EQ(code(), QStringLiteral("SENA"));
+    EXPECT_EQ(CompanyFolder, oldFolder);
+    EXPECT_EQ(Kbl2String(vx::countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40)), QStringLiteral("Senoji"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Senoji"));
+    EXPECT_TRUE(form->isVisible());  // the register stays open
+    form->close();
+}
+
+namespace {
+
+class StartUpRegister : public OpfFormTest {
+protected:
+    void TearDown() override
+    {
+        vx::closeDescriptionFile();
+        OpfFormTest::TearDown();
+    }
+    // Runs aDrive on the register once it is shown modally; records what was shown.
+    void whenRegisterShown(std::function<void(TOpfForm&)> aDrive)
+    {
+        QTimer::singleShot(0, [this, aDrive] {
+            auto* form = dynamic_cast<TOpfForm*>(QApplication::activeModalWidget());
+            shownModally = form != nullptr;
+            if (form)
+                aDrive(*form);
+        });
+    }
+    bool shownModally = false;
+};
+
+}  // namespace
+
+TEST_F(StartUpRegister, FailingSettingsFileShowsTheRegisterModally)
+{
+    addCompany(QStringLiteral("BLOGA"), install.root() + QStringLiteral("/b"), true);
+    {
+        // A file stands where the company's folder should be.
+        QFile stray(install.root() + QStringLiteral("/b"));
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    }
+    whenRegisterShown([](TOpfForm& form) {
+        EXPECT_EQ(form.LvFileLookup->currentItem()->text(0), QStringLiteral("BLOGA"));
+        form.close();
+    });
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(StartUpError.isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{StartUpError});
+}
+
+// A new user on a fresh installation: an empty register is shown, a company is made in
+// it and opened, and its name becomes the caption.
+TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
+{
+    const QString folder = install.root() + QStringLiteral("/ManoImone");
+    whenRegisterShown([&](TOpfForm& form) {
+        EXPECT_TRUE(listed(form).isEmpty());
+        form.Button(bbiADD)->click();
+        type(form.elName, QStringLiteral("MANO"));
+        type(form.ePath, folder);
+        form.Button(bbiSAVE)->click();
+        form.Button(bbiSAVE)->click();  // "Pasirinkti"
+    });
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    EXPECT_TRUE(shownModally);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(code(), QStringLiteral("MANO"));
+    EXPECT_FALSE(QDir(folder).isEmpty());  // its settings were made on the first opening
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Nauja įmonė"));
+    // A screenshot for a person to look at, beside the test program's other output.
+    main->show();
+    EXPECT_TRUE(main->grab().save(QStringLiteral("new-company-main-window.png")));
+}
