@@ -8,25 +8,12 @@
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
-#include "data/lBtrErr.h"
 
 namespace vx {
 
 namespace {
 constexpr uint8_t kCodeKey = 2;
 constexpr uint8_t kDefaultKey = 3;
-constexpr int32_t kKeyNotModifiable = 10;
-constexpr int32_t kConflict = 80;
-
-// The failure that ended the write is what the caller is told; an abort that fails as
-// well adds nothing to it.
-void abortAfterFailure(TVexaBtrieve& aFile)
-{
-    try {
-        aFile.AbortTransaction();
-    } catch (const Error&) {
-    }
-}
 }  // namespace
 
 FolderNotCreated::FolderNotCreated(const QString& aFolder)
@@ -108,68 +95,17 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
     if (folder.size() > qsizetype(PathStr::MaxLength))
         throw EVexadorException(1017, QString::number(folder.size()), QStringLiteral("1"),
                                 QString::number(PathStr::MaxLength));
+    // A second default could come from another station meanwhile; the register keeps one.
+    const char isDefault = aEdit.Default && !otherDefault(aPosition) ? 'T' : 'N';
+    // The searches moved the file: the entry is read again last.
     open_file_record_type r{};
     if (aPosition != 0)
         r = read(aPosition);
     r.Name = code;
     r.Path.setRaw(folder);
-    // A second default could come from another station meanwhile; the register keeps one.
-    r.Default = aEdit.Default && !otherDefault(aPosition) ? 'T' : 'N';
+    r.Default = isDefault;
     r.Date = aEdit.Date;
     return r;
-}
-
-int32_t OpfRegister::write(const open_file_record_type& aRecord, int32_t aPosition)
-{
-    open_file_record_type r = aRecord;
-    auto insert = [this, &r] {
-        r.No = 0;  // the file assigns it
-        std::memcpy(file_.Data(), &r, sizeof r);
-        file_.InsertRecord();
-        return file_.Position();
-    };
-    if (aPosition == 0)
-        return insert();
-    file_.GetDirect(aPosition);
-    std::memcpy(file_.Data(), &r, sizeof r);
-    try {
-        file_.UpdateRecord();
-        return file_.Position();
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kKeyNotModifiable && e.ErrorCode() != kConflict)
-            throw;
-    }
-    // The dialog's version replaces the stored one.
-    file_.GetDirect(aPosition);
-    file_.DeleteRecord();
-    return insert();
-}
-
-int32_t OpfRegister::save(const open_file_record_type& aRecord, int32_t aPosition)
-{
-    file_.BeginTransaction();
-    int32_t position = 0;
-    try {
-        position = write(aRecord, aPosition);
-        file_.EndTransaction();
-    } catch (...) {
-        abortAfterFailure(file_);
-        throw;
-    }
-    return position;
-}
-
-void OpfRegister::remove(int32_t aPosition)
-{
-    file_.BeginTransaction();
-    try {
-        file_.GetDirect(aPosition);
-        file_.DeleteRecord();
-        file_.EndTransaction();
-    } catch (...) {
-        abortAfterFailure(file_);
-        throw;
-    }
 }
 
 }  // namespace vx

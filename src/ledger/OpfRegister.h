@@ -1,9 +1,9 @@
 #pragma once
 // The rules of the register of companies (vexaOPF in the shared folder), without widgets:
 // the entries in list order, the check of an edited entry (code given and not repeated,
-// folder ending with a separator, at most one default company), its save in one
-// transaction with the creation of the company's folder, and its removal. The register
-// dialog is a view over it; tests drive it directly. UI thread only.
+// folder ending with a separator, at most one default company) and the creation of the
+// company's folder. The register dialog writes through the record-dialog base's save and
+// delete. UI thread only.
 #include "data/Opf_Dat.h"
 #include "data/VxError.h"
 
@@ -60,16 +60,11 @@ public:
     // The record of an edited entry, or error 1087 (no code) / 1094 (code of another
     // entry). aOldCode: the code the entry had (empty for a new one); an unchanged code is
     // not searched. aEdit.Folder gets its trailing separator. A default flag is taken only
-    // when no other entry carries it.
+    // when no other entry carries it. The file is left on the entry at aPosition (an
+    // update writes the current record).
     open_file_record_type validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition);
-    // Writes the entry (aPosition 0: a new one) in one transaction; returns the record's
-    // position. The dialog then makes the folder (createCompanyFolder).
-    int32_t save(const open_file_record_type& aRecord, int32_t aPosition);
-    void remove(int32_t aPosition);
 
 private:
-    int32_t write(const open_file_record_type& aRecord, int32_t aPosition);
-
     TVexaBtrieve& file_;
 };
 

@@ -20,7 +20,6 @@
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
-#include "shell/Messages.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 
@@ -252,6 +251,7 @@ void TOpfForm::SetData()
 {
     if (ldMode == ldLOOKUP)
         return;
+    std::memcpy(record_.get(), ldBtr->Data(), sizeof *record_);  // the entry as stored
     elName->setText(Kbl2String(record_->Name.raw()));
     ePath->setText(Kbl2String(record_->Path.raw()));
     tchDefault->setChecked(record_->Default == 'T');
@@ -279,7 +279,28 @@ void TOpfForm::GetData()
         throw;
     }
     ePath->setText(edit.Folder);
+    std::memcpy(ldBtr->Data(), record_.get(), sizeof *record_);
 }
+
+namespace {
+// A changed code may not be updated in place: for the save, status 10 replaces the
+// record (delete and insert) instead of failing.
+class KeyChangeTolerated {
+public:
+    explicit KeyChangeTolerated(TVexaBtrieve& file) : file_(file), saved_(file.IsamIgnore)
+    {
+        file_.IsamIgnore.Include(kKeyNotModifiable);
+    }
+    ~KeyChangeTolerated() { file_.IsamIgnore = saved_; }
+    KeyChangeTolerated(const KeyChangeTolerated&) = delete;
+    KeyChangeTolerated& operator=(const KeyChangeTolerated&) = delete;
+
+private:
+    static constexpr uint8_t kKeyNotModifiable = 10;
+    TVexaBtrieve& file_;
+    TBtrErrorSet saved_;
+};
+}  // namespace
 
 void TOpfForm::EditSave()
 {
@@ -287,40 +308,29 @@ void TOpfForm::EditSave()
         openCompany();
         return;
     }
-    if (ChangesPending) {
-        try {
-            GetData();
-        } catch (const EVexadorException& e) {
-            ShowError(e.message());
-            return;  // stays in its mode with the changes
-        }
-        const bool adding = ldMode == ldADD;
-        const int32_t position = register_->save(*record_, adding ? 0 : editPosition_);
+    const bool adding = ldMode == ldADD;
+    const bool writing = ChangesPending;
+    {
+        KeyChangeTolerated tolerated(*Btr(dbOPF));
+        TLookupForm::EditSave();
+    }
+    if (ldMode != ldLOOKUP)
+        return;  // refused: the entry stays in edit mode with its changes
+    if (writing) {
         QTreeWidgetItem* item = nullptr;
         for (int i = 0; i < LvFileLookup->topLevelItemCount() && !adding && !item; ++i)
             if (positionOf(LvFileLookup->topLevelItem(i)) == editPosition_)
                 item = LvFileLookup->topLevelItem(i);
         if (!item)
             item = new QTreeWidgetItem(LvFileLookup);
-        showEntry(item, position, register_->read(position));
+        showEntry(item, ldDataRef, register_->read(ldDataRef));
         sortList();
         LvFileLookup->setCurrentItem(item);
-        ldDataRef = position;
-        ldBtr->ldPosition = ldpMIDDLE;
-        if (parentWidget()) {
-            for (QObject* child : parentWidget()->children()) {
-                auto* form = qobject_cast<QWidget*>(child);
-                if (!form || !form->isWindow())
-                    continue;
-                TWindowMessage changed(WM_DBCHANGED, dbOPF, vx::controlTag(this));
-                QCoreApplication::sendEvent(form, &changed);
-            }
-        }
     }
-    SetMode(ldLOOKUP);
-    ChangesPending = false;
+    setBrowseButtons();
     LvFileLookup->setFocus();
-    vx::createCompanyFolder(*record_);
+    if (writing)
+        vx::createCompanyFolder(*record_);
 }
 
 void TOpfForm::Delete()
@@ -328,21 +338,29 @@ void TOpfForm::Delete()
     QTreeWidgetItem* item = selectedOrTop();
     if (ldMode != ldLOOKUP || !item)
         return;
-    CheckLicence(pwEDIT);
-    if (ConfirmYesNo(QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes)
-        return;
-    register_->remove(positionOf(item));
-    const int row = LvFileLookup->indexOfTopLevelItem(item);
-    delete item;
+    ldDataRef = positionOf(item);
+    TLookupForm::Delete();
+}
+
+void TOpfForm::NextAfterDelete()
+{
+    QTreeWidgetItem* deleted = nullptr;
+    for (int i = 0; i < LvFileLookup->topLevelItemCount() && !deleted; ++i)
+        if (positionOf(LvFileLookup->topLevelItem(i)) == ldDataRef)
+            deleted = LvFileLookup->topLevelItem(i);
+    const int row = deleted ? LvFileLookup->indexOfTopLevelItem(deleted) : 0;
+    delete deleted;
     QTreeWidgetItem* next = LvFileLookup->topLevelItem(std::min(row, LvFileLookup->topLevelItemCount() - 1));
     if (next) {
         LvFileLookup->setCurrentItem(next);
         ldDataRef = positionOf(next);
+        ldBtr->ldPosition = ldpMIDDLE;
     } else {
         ldDataRef = 0;
         ldBtr->ldPosition = ldpEMPTY;
     }
-    SetMode(ldLOOKUP);
+    SetNavButtons();
+    SetMode(ldMode);
 }
 
 void TOpfForm::sbPathClick()

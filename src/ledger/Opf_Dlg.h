@@ -34,6 +34,7 @@ public:
     void SetData() override;
     void EditSave() override;
     void Delete() override;
+    void NextAfterDelete() override;
 
     void sbPathClick();
     void tchDefaultClick();

@@ -194,22 +194,11 @@ bool hasPostedTransaction(TxBtrieve& aHeaders)
     return aHeaders.IsamOK && key[0] == kPostedStatus;
 }
 
-void savePeriodDates(TBtrieve& aTransactionFile, period_dates_record_type& aCopy)
+void savePeriodDates(period_dates_record_type& aCopy)
 {
     aCopy.NPeriods = uint8_t(periodCount(aCopy));
     PeriodDates = aCopy;
-    aTransactionFile.BeginTransaction();
-    try {
-        PutGnrl(sizeof aCopy, &aCopy);
-        aTransactionFile.EndTransaction();
-    } catch (...) {
-        try {
-            aTransactionFile.AbortTransaction();
-        } catch (const Error&) {
-            // the write's failure is the one passed on
-        }
-        throw;
-    }
+    PutGnrl(sizeof aCopy, &aCopy);
 }
 
 }  // namespace vx

@@ -3,7 +3,7 @@
 // "PERIOD_DATES" record and the open year shown (0..4); the set-up of the first year, the
 // rows of a year, taking edited rows back, opening a further year, the February check of
 // the loaded record, whether the layout is in use, the journal transactions of a period
-// and the save of the whole record in one transaction. Every set-up year holds twelve
+// and the save of the whole record. Every set-up year holds twelve
 // monthly periods. UI thread only (it writes the loaded PeriodDates).
 #include "data/Period_Dat.h"
 
@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-class TBtrieve;
 class TxBtrieve;
 
 namespace vx {
@@ -84,7 +83,7 @@ int32_t countTransactions(TxBtrieve& aHeaders, int32_t aFrom, int32_t aTo);
 // Whether a posted transaction header exists (GLTH by status and date).
 bool hasPostedTransaction(TxBtrieve& aHeaders);
 // The copy becomes the loaded record, with NPeriods the sum of the years, and is written
-// in one transaction begun on aTransactionFile; a failure writes nothing.
-void savePeriodDates(TBtrieve& aTransactionFile, period_dates_record_type& aCopy);
+// (the form runs it in its dialog transaction).
+void savePeriodDates(period_dates_record_type& aCopy);
 
 }  // namespace vx

@@ -135,6 +135,9 @@ void TPeriodForm::buildControls()
 
 void TPeriodForm::CreateForm()
 {
+    if (created_)
+        return;
+    created_ = true;
     OpenBtrs(db_set_type{dbACCT, dbGLTH});
     // The loaded record is corrected first, so the copy starts from sound February ends.
     for (const QString& message : vx::PeriodLayout::checkFebruary(PeriodDates))
@@ -263,7 +266,9 @@ void TPeriodForm::F10Click()
         gb->setEnabled(false);
     try {
         StoreYear();
-        vx::savePeriodDates(*Btr(dbGLTH), layout_->Copy);
+        vx::DialogTransaction tx(*this);
+        vx::savePeriodDates(layout_->Copy);
+        tx.Commit();
     } catch (const EVexadorException& e) {
         if (gb)
             gb->setEnabled(true);

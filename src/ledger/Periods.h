@@ -64,5 +64,6 @@ private:
 
     std::unique_ptr<vx::PeriodLayout> layout_;
     bool settingUp_ = false;
+    bool created_ = false;
     bool showing_ = false;  // ShowYear is filling the rows: no change is the user's
 };

@@ -4,35 +4,37 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
-#include "data/lBtrErr.h"
-#include "support/BtrieveFault.h"
 #include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 class OpfRegisterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        opf.Open();
-    }
+    void SetUp() override { opf.Open(); }
     void TearDown() override { opf.Close(); }
 
     vx::OpfEdit edit(const QString& code, const QString& folder, bool isDefault = false)
     {
         return {code, folder, isDefault, 20260105};
     }
+    // An entry as the register's save writes it.
     int32_t add(const QString& code, bool isDefault = false)
     {
         vx::OpfEdit e = edit(code, install.root() + QStringLiteral("/") + code, isDefault);
-        return reg.save(reg.validate(e, {}, 0), 0);
+        const open_file_record_type r = reg.validate(e, {}, 0);
+        std::memcpy(opf.Data(), &r, sizeof r);
+        opf.InsertRecord();
+        return opf.Position();
     }
     QStringList codes()
     {
@@ -59,35 +61,25 @@ protected:
 
 }  // namespace
 
-TEST_F(OpfRegisterTest, AddEditDeleteWithTheCodeChecks)
+TEST_F(OpfRegisterTest, CodeMustBeGivenAndNotRepeated)
 {
     vx::OpfEdit empty = edit(QString(), QStringLiteral("/x"));
     EXPECT_EQ(errorOf([&] { reg.validate(empty, {}, 0); }), QStringLiteral("<Kodas> laukas turi būti užpildytas."));
 
-    const int32_t first = add(QStringLiteral("UAB1"));
+    add(QStringLiteral("UAB1"));
     const int32_t second = add(QStringLiteral("ūkis"));
-    EXPECT_EQ(codes(), (QStringList{QStringLiteral("UAB1"), QStringLiteral("ūkis")}));
-
     vx::OpfEdit again = edit(QStringLiteral("UAB1"), QStringLiteral("/x"));
     EXPECT_EQ(errorOf([&] { reg.validate(again, {}, 0); }), QStringLiteral("Kodas \"UAB1\" kartojasi."));
     // Renaming an entry to another entry's code is refused; keeping its own code is not.
     vx::OpfEdit rename = edit(QStringLiteral("UAB1"), QStringLiteral("/x"));
     EXPECT_EQ(errorOf([&] { reg.validate(rename, String2Kbl(QStringLiteral("ūkis")), second); }),
               QStringLiteral("Kodas \"UAB1\" kartojasi."));
-    vx::OpfEdit keep = edit(QStringLiteral("ūkis"), install.root() + QStringLiteral("/kitas"));
-    reg.save(reg.validate(keep, String2Kbl(QStringLiteral("ūkis")), second), second);
-
-    // A changed code: the entry is listed once, under its new code, with its number kept.
-    const uint16_t number = reg.read(first).No;
-    vx::OpfEdit renamed = edit(QStringLiteral("AB2"), install.root() + QStringLiteral("/UAB1"));
-    const int32_t at = reg.save(reg.validate(renamed, "UAB1", first), first);
-    EXPECT_EQ(codes(), (QStringList{QStringLiteral("AB2"), QStringLiteral("ūkis")}));
-    EXPECT_EQ(reg.read(at).No, number);
-    EXPECT_EQ(reg.read(at).Date, 20260105);
-
-    reg.remove(at);
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("ūkis")});
-    EXPECT_EQ(Kbl2String(reg.entries().front().Record.Path.raw()), install.root() + QStringLiteral("/kitas/"));
+    vx::OpfEdit keep = edit(QStringLiteral("ūkis"), QStringLiteral("/kitas"));
+    const open_file_record_type kept = reg.validate(keep, String2Kbl(QStringLiteral("ūkis")), second);
+    EXPECT_EQ(Kbl2String(kept.Path.raw()), QStringLiteral("/kitas/"));
+    EXPECT_EQ(kept.No, reg.read(second).No);  // the stored entry's number is kept
+    // The file is left on the edited entry, so that an update writes that one.
+    EXPECT_EQ(opf.Position(), second);
 }
 
 TEST_F(OpfRegisterTest, ListIsSortedWithoutRegardToCase)
@@ -99,6 +91,7 @@ TEST_F(OpfRegisterTest, ListIsSortedWithoutRegardToCase)
 
 TEST_F(OpfRegisterTest, OnlyOneEntryIsTheDefault)
 {
+    EXPECT_EQ(reg.defaultPosition(), 0);
     const int32_t a = add(QStringLiteral("A"), true);
     EXPECT_EQ(reg.read(a).Default, 'T');
     EXPECT_EQ(reg.defaultPosition(), a);
@@ -108,25 +101,18 @@ TEST_F(OpfRegisterTest, OnlyOneEntryIsTheDefault)
     EXPECT_TRUE(reg.otherDefault(0));
     EXPECT_TRUE(reg.otherDefault(b));
     EXPECT_FALSE(reg.otherDefault(a));
-    // The default entry gives it up; then another may take it.
-    vx::OpfEdit off = edit(QStringLiteral("A"), QStringLiteral("/a"), false);
-    reg.save(reg.validate(off, "A", a), a);
-    EXPECT_EQ(reg.defaultPosition(), 0);
-    vx::OpfEdit on = edit(QStringLiteral("B"), install.root() + QStringLiteral("/B"), true);
-    reg.save(reg.validate(on, "B", b), b);
-    EXPECT_EQ(reg.read(b).Default, 'T');
-    EXPECT_EQ(reg.read(a).Default, 'N');
+    vx::OpfEdit own = edit(QStringLiteral("A"), QStringLiteral("/a"), true);
+    EXPECT_EQ(reg.validate(own, "A", a).Default, 'T');
 }
 
 TEST_F(OpfRegisterTest, FolderGetsItsSeparatorAndIsCreatedWithItsParents)
 {
-    const QString typed = install.root() + QStringLiteral("/įmonės/2026/uab");
+    const QString typed = install.root() + QStringLiteral("/imones/2026/uab");
     vx::OpfEdit e = edit(QStringLiteral("UAB"), typed);
     const open_file_record_type r = reg.validate(e, {}, 0);
     EXPECT_EQ(e.Folder, typed + QLatin1Char('/'));
     EXPECT_EQ(Kbl2String(r.Path.raw()), typed + QLatin1Char('/'));
     EXPECT_FALSE(QDir(typed).exists());
-    reg.save(r, 0);
     vx::createCompanyFolder(r);
     EXPECT_TRUE(QDir(typed).exists());
     // The settings and data files are made when the company is first opened.
@@ -146,29 +132,4 @@ TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
     blocker.close();
     vx::OpfEdit e = edit(QStringLiteral("UAB"), blocker.fileName() + QStringLiteral("/uab"));
     EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0)), vx::FolderNotCreated);
-}
-
-TEST_F(OpfRegisterTest, FailedWriteLeavesTheRegisterAsItWas)
-{
-    const int32_t a = add(QStringLiteral("A"));
-    struct Case {
-        const char* fault;
-        bool isNew;
-    } cases[] = {{"insert:1:ioerr", true}, {"commit:1:full", true}, {"update:1:ioerr", false},
-                 {"commit:1:ioerr", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fault);
-        vx::OpfEdit e = edit(c.isNew ? QStringLiteral("B") : QStringLiteral("C"), install.root() + QStringLiteral("/n"));
-        const open_file_record_type r = reg.validate(e, c.isNew ? QByteArray() : QByteArray("A"), c.isNew ? 0 : a);
-        {
-            vxtest::BtrieveFault fault(c.fault);
-            EXPECT_THROW(reg.save(r, c.isNew ? 0 : a), EBtrieveException);
-        }
-        EXPECT_EQ(codes(), QStringList{QStringLiteral("A")});
-    }
-    {
-        vxtest::BtrieveFault fault("delete:1:ioerr");
-        EXPECT_THROW(reg.remove(a), EBtrieveException);
-    }
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("A")});
 }

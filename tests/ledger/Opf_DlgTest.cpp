@@ -14,6 +14,8 @@
 #include "shell/Comps.h"
 #include "shell/StartUp.h"
 #include "shell/main.h"
+#include "data/lBtrErr.h"
+#include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
@@ -64,7 +66,9 @@ protected:
         opf.Open();
         vx::OpfRegister reg(opf);
         vx::OpfEdit e{code, folder, isDefault, 20260101};
-        reg.save(reg.validate(e, {}, 0), 0);
+        const open_file_record_type r = reg.validate(e, {}, 0);
+        std::memcpy(opf.Data(), &r, sizeof r);
+        opf.InsertRecord();
         opf.Close();
     }
     // A company folder whose settings carry aName.
@@ -160,6 +164,56 @@ TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
     form->Button(bbiDELETE)->click();
     EXPECT_TRUE(listed(*form).isEmpty());
     EXPECT_FALSE(form->Button(bbiEDIT)->isEnabled());
+    form->close();
+}
+
+TEST_F(OpfFormTest, FailedSaveWritesNothingAndKeepsTheEdit)
+{
+    addCompany(QStringLiteral("A"), install.root() + QStringLiteral("/a/"));
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("B"));
+    type(form->ePath, install.root() + QStringLiteral("/b"));
+    for (const char* fault : {"insert:1:ioerr", "commit:1:ioerr"}) {
+        SCOPED_TRACE(fault);
+        vxtest::BtrieveFault failing(fault);
+        EXPECT_THROW(form->EditSave(), EBtrieveException);
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(form->elName->text(), QStringLiteral("B"));
+        EXPECT_EQ(form->Btr(dbOPF)->RecordCount(), 1);
+    }
+    form->EditSave();
+    EXPECT_EQ(listed(*form), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    select(*form, QStringLiteral("B"));
+    form->Button(bbiEDIT)->click();
+    type(form->elName, QStringLiteral("C"));
+    {
+        vxtest::BtrieveFault failing("update:1:ioerr");
+        EXPECT_THROW(form->EditSave(), EBtrieveException);
+    }
+    EXPECT_EQ(form->ldMode, ldEDIT);
+    EXPECT_EQ(listed(*form), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    form->EditSave();
+    EXPECT_EQ(listed(*form), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(form->Btr(dbOPF)->RecordCount(), 2);
+    form->close();
+}
+
+TEST_F(OpfFormTest, DeletingTheOpenCompanyKeepsItOpen)
+{
+    addCompany(QStringLiteral("ATVIRA"), CompanyFolder);
+    CurrentCompanyCode = String2Code(QStringLiteral("ATVIRA"));
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    EXPECT_EQ(form->LvFileLookup->currentItem()->text(0), QStringLiteral("ATVIRA"));  // the open one
+    boxes.queueAnswer(vx::mrYes);
+    form->Button(bbiDELETE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")});
+    EXPECT_TRUE(listed(*form).isEmpty());
+    EXPECT_EQ(code(), QStringLiteral("ATVIRA"));
+    EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());
     form->close();
 }
 
@@ -318,6 +372,7 @@ TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
         type(form.elName, QStringLiteral("MANO"));
         type(form.ePath, folder);
         form.Button(bbiSAVE)->click();
+        EXPECT_TRUE(form.grab().save(QStringLiteral("company-register.png")));
         form.Button(bbiSAVE)->click();  // "Pasirinkti"
     });
     ASSERT_TRUE(vx::runStartUp(*main, true));

@@ -6,9 +6,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
-#include "data/lBtrErr.h"
 #include "ledger/CompanyFixture.h"
-#include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -240,29 +238,15 @@ TEST_F(PeriodFiles, OnlyAPostedTransactionPutsTheLayoutInUse)
     EXPECT_TRUE(vx::hasPostedTransaction(glth()));
 }
 
-TEST_F(PeriodFiles, SaveWritesTheWholeRecordInOneTransaction)
+TEST_F(PeriodFiles, SaveMakesTheCopyTheLoadedAndStoredRecord)
 {
     vx::PeriodLayout layout(PeriodDates);
     layout.setUp(2024);
     layout.storeYear(namedRows(QStringLiteral("Laik. ")));
     layout.addYear(1);
-    vx::savePeriodDates(glth(), layout.Copy);
+    vx::savePeriodDates(layout.Copy);
     const period_dates_record_type saved = stored();
     EXPECT_EQ(std::memcmp(&saved, &layout.Copy, sizeof saved), 0);
     EXPECT_EQ(saved.NPeriods, 24);
     EXPECT_EQ(std::memcmp(&PeriodDates, &layout.Copy, sizeof saved), 0);
-
-    // A failure anywhere in the write leaves the stored record as it was.
-    for (const char* fault : {"update:1:ioerr", "commit:1:ioerr"}) {
-        SCOPED_TRACE(fault);
-        vx::PeriodLayout next(PeriodDates);
-        next.setFirstYear(2030);
-        next.storeYear(namedRows(QStringLiteral("X")));
-        {
-            vxtest::BtrieveFault failing(fault);
-            EXPECT_THROW(vx::savePeriodDates(glth(), next.Copy), EBtrieveException);
-        }
-        const period_dates_record_type after = stored();
-        EXPECT_EQ(std::memcmp(&after, &saved, sizeof after), 0);
-    }
 }

@@ -1,0 +1,210 @@
+// The accounting periods form driven offscreen over a company made from the template.
+#include "ledger/Periods.h"
+
+#include "data/Acct_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Vexa_DB.h"
+#include "ledger/CompanyFixture.h"
+#include "ledger/PeriodLayout.h"
+#include "shell/NumInput.h"
+#include "data/lBtrErr.h"
+#include "support/BtrieveFault.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PeriodFormTest : public vxtest::CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        LoadGnrlSettings();
+    }
+    std::unique_ptr<TPeriodForm> open()
+    {
+        auto form = std::make_unique<TPeriodForm>(nullptr);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->CreateForm();
+        form->show();
+        return form;
+    }
+    static QStringList ends(const TPeriodForm& form)
+    {
+        QStringList out;
+        for (const auto& r : form.Rows)
+            if (!r.PerBegDate->isHidden())
+                out << r.PerBegDate->text();
+        return out;
+    }
+    period_dates_record_type stored()
+    {
+        period_dates_record_type p{};
+        GetGnrl("PERIOD_DATES", sizeof p, &p);
+        return p;
+    }
+    static void typeYear(TPeriodForm& form, int year)
+    {
+        form.eBegDate->setText(QString::number(year));
+        emit form.eBegDate->textEdited(form.eBegDate->text());
+    }
+
+    QTemporaryDir settingsDir;
+    vxtest::MessageBoxRecorder boxes;
+};
+
+}  // namespace
+
+TEST_F(PeriodFormTest, NewCompanySetsItsFirstYearUpAndSavesIt)
+{
+    auto form = open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Laikotarpiai"));
+    EXPECT_TRUE(form->SettingUp());
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Vykdyti"));
+    EXPECT_TRUE(form->eBegDate->isEnabled());
+    EXPECT_EQ(form->eBegDate->text(), QStringLiteral("2026"));
+    EXPECT_FALSE(form->Rows[0].PerName->isEnabled());
+    EXPECT_FALSE(form->Button(bbiPREV)->isEnabled());
+    EXPECT_EQ(form->Button(bbiNEXT)->text(), QStringLiteral("2027"));
+
+    typeYear(*form, 2024);
+    EXPECT_EQ(ends(*form).value(1), IntDate2Str4(20240229));
+    EXPECT_EQ(ends(*form).size(), 12);
+    form->Button(bbiSAVE)->click();  // "Vykdyti"
+    EXPECT_FALSE(form->SettingUp());
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Išsaugoti"));
+    EXPECT_FALSE(form->eBegDate->isEnabled());
+    EXPECT_TRUE(form->Rows[0].PerName->isEnabled());
+    form->Rows[0].PerName->setText(QStringLiteral("Sausis 24"));
+    form->Button(bbiSAVE)->click();  // "Išsaugoti"
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    const period_dates_record_type p = stored();
+    EXPECT_EQ(p.BegDate, 20240101);
+    EXPECT_EQ(p.YearPeriods[0][1].EndDate, 20240229);
+    EXPECT_EQ(p.YearPeriods[0][11].EndDate, 20241231);
+    EXPECT_EQ(p.YearPeriods[0][0].Name.text(), QStringLiteral("Sausis 24"));
+    EXPECT_EQ(PeriodDates.BegDate, 20240101);
+}
+
+TEST_F(PeriodFormTest, SetUpOutsideTheYearsShowsTheRangeError)
+{
+    auto form = open();
+    typeYear(*form, 1979);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Reikšmė 1979 už intervalo [1980, 2079] ribų.")});
+    EXPECT_TRUE(form->SettingUp());
+}
+
+TEST_F(PeriodFormTest, NextYearIsOpenedOnlyWhenTheUserAgrees)
+{
+    auto form = open();
+    form->Button(bbiSAVE)->click();  // set up 2026
+    boxes.queueAnswer(vx::mrNo);
+    form->Button(bbiNEXT)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Pradėti 2027 metus")});
+    EXPECT_EQ(form->Layout().currYear, 0);
+    EXPECT_EQ(form->Layout().Copy.NextYears, 0);
+
+    boxes.queueAnswer(vx::mrYes);
+    form->Button(bbiNEXT)->click();
+    EXPECT_EQ(form->Layout().currYear, 1);
+    EXPECT_EQ(form->Rows[0].PerNo->text(), QStringLiteral("13"));
+    EXPECT_EQ(ends(*form).value(1), IntDate2Str4(20270228));
+    // A following year's statuses cannot be switched here.
+    EXPECT_EQ(form->Rows[0].PerStatus->checkedId(), 3);
+    EXPECT_FALSE(form->Rows[0].PerStatus->button(0)->isEnabled());
+    EXPECT_TRUE(form->Button(bbiPREV)->isEnabled());
+    EXPECT_EQ(form->Button(bbiPREV)->text(), QStringLiteral("2026"));
+    for (int year = 2; year <= 4; ++year) {
+        boxes.queueAnswer(vx::mrYes);
+        form->Button(bbiNEXT)->click();
+    }
+    EXPECT_EQ(form->Layout().currYear, 4);
+    EXPECT_FALSE(form->Button(bbiNEXT)->isEnabled());
+    form->Button(bbiPREV)->click();
+    EXPECT_EQ(form->Layout().currYear, 3);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(stored().NPeriods, 60);
+    EXPECT_EQ(stored().NextYears, 4);
+}
+
+TEST_F(PeriodFormTest, CountsTheJournalTransactionsOfEachPeriod)
+{
+    {
+        TVexaBtrieve glth(dbGLTH);
+        glth.Open();
+        for (int32_t date : {20260131, 20260131, 20260201}) {
+            gl_trans_header_record_type h{};
+            h.TransDate = date;
+            h.Status = 'N';
+            std::memcpy(glth.Data(), &h, sizeof h);
+            glth.InsertRecord();
+        }
+        glth.Close();
+    }
+    auto form = open();
+    EXPECT_EQ(form->Rows[0].PerNTrans->text(), QStringLiteral("    2"));
+    EXPECT_EQ(form->Rows[1].PerNTrans->text(), QStringLiteral("    1"));
+    EXPECT_EQ(form->Rows[2].PerNTrans->text(), QStringLiteral("    0"));
+    EXPECT_TRUE(form->SettingUp());  // nothing posted yet
+}
+
+TEST_F(PeriodFormTest, BadFebruaryEndIsShownOnceAtOpening)
+{
+    PeriodDates.YearPeriods[0][1].EndDate = 20260229;  // 2026 is no leap year
+    auto form = open();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Neteisinga data (formatas yyyymmdd): 20260229.")});
+    EXPECT_EQ(PeriodDates.YearPeriods[0][1].EndDate, 20260228);
+    form.reset();
+    boxes.clear();
+    auto again = open();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(PeriodFormTest, PostedTransactionLocksTheFirstYear)
+{
+    {
+        TVexaBtrieve glth(dbGLTH);
+        glth.Open();
+        gl_trans_header_record_type h{};
+        h.TransDate = 20260110;
+        h.Status = 'I';
+        std::memcpy(glth.Data(), &h, sizeof h);
+        glth.InsertRecord();
+        glth.Close();
+    }
+    auto form = open();
+    EXPECT_FALSE(form->SettingUp());
+    EXPECT_FALSE(form->eBegDate->isEnabled());
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Išsaugoti"));
+    EXPECT_TRUE(form->Rows[0].PerName->isEnabled());
+}
+
+TEST_F(PeriodFormTest, FailedSaveLeavesTheStoredRecord)
+{
+    auto form = open();
+    form->Button(bbiSAVE)->click();  // set up the template's year
+    form->Button(bbiSAVE)->click();
+    const period_dates_record_type before = stored();
+    form->Rows[0].PerName->setText(QStringLiteral("Pakeistas"));
+    for (const char* fault : {"update:1:ioerr", "commit:1:ioerr"}) {
+        SCOPED_TRACE(fault);
+        vxtest::BtrieveFault failing(fault);
+        EXPECT_THROW(form->F10Click(), EBtrieveException);
+        const period_dates_record_type after = stored();
+        EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);
+        EXPECT_FALSE(form->inTransaction);
+    }
+    form->F10Click();
+    EXPECT_EQ(stored().YearPeriods[0][0].Name.text(), QStringLiteral("Pakeistas"));
+}
