@@ -108,7 +108,9 @@ TEST_F(PeriodFormTest, SetUpOutsideTheYearsShowsTheRangeError)
 TEST_F(PeriodFormTest, NextYearIsOpenedOnlyWhenTheUserAgrees)
 {
     auto form = open();
-    form->Button(bbiSAVE)->click();  // set up 2026
+    EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());  // nothing to set up before a year is typed
+    typeYear(*form, 2026);
+    form->Button(bbiSAVE)->click();  // "Vykdyti"
     boxes.queueAnswer(vx::mrNo);
     form->Button(bbiNEXT)->click();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Pradėti 2027 metus")});
@@ -193,7 +195,8 @@ TEST_F(PeriodFormTest, PostedTransactionLocksTheFirstYear)
 TEST_F(PeriodFormTest, FailedSaveLeavesTheStoredRecord)
 {
     auto form = open();
-    form->Button(bbiSAVE)->click();  // set up the template's year
+    typeYear(*form, 2026);
+    form->Button(bbiSAVE)->click();  // "Vykdyti"
     form->Button(bbiSAVE)->click();
     const period_dates_record_type before = stored();
     form->Rows[0].PerName->setText(QStringLiteral("Pakeistas"));
