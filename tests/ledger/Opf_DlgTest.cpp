@@ -11,14 +11,16 @@
 #include "data/Vexa_DB.h"
 #include "ledger/CompanyFixture.h"
 #include "ledger/OpfRegister.h"
+#include "data/lBtrErr.h"
 #include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
 #include "shell/StartUp.h"
 #include "shell/main.h"
-#include "data/lBtrErr.h"
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -384,4 +386,41 @@ TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
     // A screenshot for a person to look at, beside the test program's other output.
     main->show();
     EXPECT_TRUE(main->grab().save(QStringLiteral("new-company-main-window.png")));
+}
+
+TEST_F(OpfFormTest, MainWindowActionsOpenTheRegisterAndThePeriods)
+{
+    main->UpdateActions();
+    for (const char* action : {"OpenFile", "Periods"}) {
+        SCOPED_TRACE(action);
+        EXPECT_TRUE(main->action(QString::fromLatin1(action))->isEnabled());
+    }
+    main->ExecuteAction(QStringLiteral("OpenFile"));
+    auto* form = qobject_cast<TOpfForm*>(main->tmpForm.data());
+    ASSERT_NE(form, nullptr);
+    main->ExecuteAction(QStringLiteral("OpenFile"));  // one register at a time
+    EXPECT_EQ(main->findChildren<TOpfForm*>(Qt::FindDirectChildrenOnly).size(), 1);
+    form->close();
+}
+
+TEST_F(OpfFormTest, LoadedDebtsFlagSwitchesTheRecurringRevaluation)
+{
+    // The action's own dialog comes from a later area; here a stand-in registers it.
+    RegisterDialog(QStringLiteral("TCurrencyRecurringForm"), {[](QWidget*, const TActionEntry&) { return nullptr; }});
+    main->UpdateActions();
+    QAction* recurring = main->action(QStringLiteral("DrCrCurrencyRecurring"));
+    for (char flag : {'T', 'N'}) {
+        SCOPED_TRACE(flag);
+        LoadGnrlSettings();
+        DefaultCredit[vx::gnrl::CurrencyRecurringAt] = flag;
+        PutGnrl(DefaultCredit);
+        LoadGnrlSettings();
+        EXPECT_EQ(recurring->isEnabled(), flag == 'T');
+    }
+    UnregisterDialog(QStringLiteral("TCurrencyRecurringForm"));
+    LoadGnrlSettings();
+    DefaultCredit[vx::gnrl::CurrencyRecurringAt] = 'T';
+    PutGnrl(DefaultCredit);
+    LoadGnrlSettings();
+    EXPECT_FALSE(recurring->isEnabled());  // no dialog to open yet
 }
