@@ -424,3 +424,25 @@ TEST_F(OpfFormTest, LoadedDebtsFlagSwitchesTheRecurringRevaluation)
     LoadGnrlSettings();
     EXPECT_FALSE(recurring->isEnabled());  // no dialog to open yet
 }
+
+TEST_F(OpfFormTest, FolderChooserTakesTheChosenFolderWithItsSeparator)
+{
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("UAB"));
+    form->ChangesPending = false;
+    boxes.queueFolder(install.root() + QStringLiteral("/pasirinktas"));
+    form->elName->RightButton()->trigger();
+    EXPECT_EQ(boxes.folderTitles(), QStringList{QStringLiteral("UAB katalogas")});
+    EXPECT_EQ(form->ePath->text(), install.root() + QStringLiteral("/pasirinktas/"));
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+    // A cancelled chooser changes nothing.
+    form->ChangesPending = false;
+    form->elName->RightButton()->trigger();
+    EXPECT_EQ(form->ePath->text(), install.root() + QStringLiteral("/pasirinktas/"));
+    EXPECT_FALSE(form->ChangesPending);
+    form->ChangesPending = false;
+    form->close();
+}

@@ -211,3 +211,24 @@ TEST_F(PeriodFormTest, FailedSaveLeavesTheStoredRecord)
     form->F10Click();
     EXPECT_EQ(stored().YearPeriods[0][0].Name.text(), QStringLiteral("Pakeistas"));
 }
+
+TEST_F(PeriodFormTest, OnlyOpenAndActivePeriodsOfTheFirstYearSwitch)
+{
+    PeriodDates.YearPeriods[0][0].Status = psFINISHED;
+    PeriodDates.YearPeriods[0][1].Status = psACTIVE;
+    auto form = open();
+    typeYear(*form, 2026);
+    form->Button(bbiSAVE)->click();  // "Vykdyti"
+    const auto& closed = form->Rows[0].PerStatus;
+    EXPECT_EQ(closed->checkedId(), 2);
+    for (int item = 0; item < 4; ++item)
+        EXPECT_FALSE(closed->button(item)->isEnabled()) << item;
+    const auto& active = form->Rows[1].PerStatus;
+    EXPECT_EQ(active->checkedId(), 1);
+    EXPECT_TRUE(active->button(0)->isEnabled());
+    EXPECT_FALSE(active->button(2)->isEnabled());
+    active->button(0)->click();  // "Atviras"
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(stored().YearPeriods[0][1].Status, 'v');
+    EXPECT_EQ(stored().YearPeriods[0][0].Status, psFINISHED);
+}
