@@ -7,10 +7,10 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "ledger/AccountBalance.h"
+#include "ledger/Accounts.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
-#include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -137,16 +137,12 @@ void TBalanceForm::F10Click()
 
 void TBalanceForm::sbAcctClick(int aRow)
 {
-    auto* main = qobject_cast<TMainForm*>(parentWidget());
-    if (main)
-        main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
     for (QWidget* w : QApplication::allWidgets())
         if (auto* other = qobject_cast<TBalanceForm*>(w))
             other->Active = nullptr;
     Active = elAcct[aRow];
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->inherits("TAcctForm"))
-            QCoreApplication::postEvent(w, new TWindowMessage(WM_DBLOCATE, dbACCT, 0, Active->text()));
+    if (parentWidget())
+        vx::AskChartForAccount(parentWidget(), Active->text());
 }
 
 bool TBalanceForm::event(QEvent* e)

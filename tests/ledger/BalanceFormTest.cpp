@@ -1,5 +1,8 @@
 #include "ledger/Balance.h"
 
+#include "ledger/Accounts.h"
+#include "shell/main.h"
+
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
@@ -143,4 +146,25 @@ TEST_F(BalanceFormTest, PicksTakeDetailAccountsOnly)
     QCoreApplication::sendEvent(&f, &summary);
     EXPECT_EQ(f.elAcct[1]->text(), QStringLiteral("2410"));
     EXPECT_TRUE(f.elAcct[1]->isEnabled());
+}
+
+TEST_F(BalanceFormTest, ASearchButtonAsksTheChartAndOnlyItsEditTakesThePick)
+{
+    TMainForm main;
+    auto* f = new TBalanceForm(&main);
+    auto* other = new TBalanceForm(&main);
+    created(*f);
+    created(*other);
+    other->Active = other->elAcct[0];
+    f->elAcct[3]->setText(QStringLiteral("24"));
+    f->sbAcctClick(3);
+    EXPECT_EQ(f->Active, f->elAcct[3]);
+    EXPECT_EQ(other->Active, nullptr);  // the last search button pressed owns the picks
+    EXPECT_NE(main.findChild<TAcctForm*>(), nullptr);
+    f->elAcct[3]->clear();
+    TWindowMessage picked(WM_DBPICKED, dbACCT, detailPosition_);
+    QCoreApplication::sendEvent(f, &picked);
+    QCoreApplication::sendEvent(other, &picked);
+    EXPECT_EQ(f->elAcct[3]->text(), QStringLiteral("2410"));
+    EXPECT_NE(other->elAcct[0]->text(), QStringLiteral("2410"));
 }
