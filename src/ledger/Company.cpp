@@ -1,6 +1,13 @@
 #include "ledger/Company.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Dedu_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Money.h"
+#include "data/Prod_Dat.h"
+#include "data/Tran_Dat.h"
+#include "data/Wage_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "shell/ActionTable.h"
@@ -9,6 +16,7 @@
 #include "shell/ExceptionReport.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
+#include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
@@ -117,6 +125,75 @@ int payrollInnerPage(const QString& control)
     return control.startsWith(QLatin1String("ts312_elAddTax")) ? 2 : 1;
 }
 
+// The record browsers of the code edits.
+enum BrowseKind { bkNone, bkJournal, bkCustomer, bkStdTrans, bkStore, bkEarnings, bkCompensation, bkDeduction };
+
+BrowseKind browseKindOf(const Field& f)
+{
+    if (f.Type != Kind::Code)
+        return bkNone;
+    const QString n = text(f.Control);
+    if (n == QLatin1String("ts305_elStore"))
+        return bkStore;
+    if (n.startsWith(QLatin1String("ts312_elWage")))
+        return bkEarnings;
+    if (n.startsWith(QLatin1String("ts312_elComp")))
+        return bkCompensation;
+    if (n.startsWith(QLatin1String("ts312_elDedu")) || n.startsWith(QLatin1String("ts312_elAddTax")))
+        return bkDeduction;
+    if (n.contains(QLatin1String("Jrn")) || n.contains(QLatin1String("Journal")))
+        return bkJournal;
+    if (n.contains(QLatin1String("trn"), Qt::CaseInsensitive))
+        return bkStdTrans;
+    for (const char* customer : {"Payer", "Payee", "Customer", "SoldTo"})
+        if (n.contains(QLatin1String(customer)))
+            return bkCustomer;
+    return bkNone;
+}
+
+struct BrowseSource {
+    db_type Db;
+    uint8_t Key;
+};
+
+BrowseSource browseSourceOf(int kind)
+{
+    switch (kind) {
+    case bkJournal: return {dbGLJL, 1};
+    case bkCustomer: return {dbCUST, 1};
+    case bkStdTrans: return {dbTRAN, 1};
+    case bkStore: return {dbPDHD, 3};
+    case bkEarnings:
+    case bkCompensation: return {dbWEXT, 1};
+    case bkDeduction: return {dbWDED, 1};
+    default: return {dbNONE, 0};
+    }
+}
+
+template <class R>
+R recordOf(TxBtrieve* file)
+{
+    R r{};
+    std::memcpy(&r, file->Data(), std::min<size_t>(sizeof r, file->RecSize()));
+    return r;
+}
+
+// The code a chosen record puts into its edit: a store's first 10 characters, a group's
+// first field, the code of the others.
+QString chosenCode(int kind, TxBtrieve* file)
+{
+    switch (kind) {
+    case bkJournal: return recordOf<gl_journal_record_type>(file).Code.text();
+    case bkCustomer: return recordOf<customer_record_type>(file).Code.text();
+    case bkStdTrans: return recordOf<trans_record_type>(file).Code.text();
+    case bkStore: return recordOf<product_header_record_type>(file).Store.text();
+    case bkEarnings:
+    case bkCompensation: return recordOf<extra_payment_record_type>(file).GroupCode.text();
+    case bkDeduction: return recordOf<deduction_record_type>(file).GroupCode.text();
+    default: return {};
+    }
+}
+
 QButtonGroup* radioGroupOf(QWidget* box) { return box->findChild<QButtonGroup*>(); }
 
 void checkRadio(QButtonGroup* group, int id)
@@ -145,6 +222,8 @@ TCompanyForm::TCompanyForm(QWidget* aOwner, bool aPayroll)
                 if (QAction* a = main->action(action))
                     a->setEnabled(on);
         }});
+    // The settings file is the main file: the base save writes no record of its own.
+    ldBtr = SettingsFile;
     buildPages();
     setFixedSize(680, 520);
     switching_ = true;
@@ -158,7 +237,7 @@ TCompanyForm::TCompanyForm(QWidget* aOwner, bool aPayroll)
     ControlsBuilt();
     SetMode(ldEDIT);
     SetData();
-    QCoreApplication::postEvent(this, new TWindowMessage(WM_AFTERCREATE, 0, 0));
+    PostAfterCreate();
 }
 
 TCompanyForm::~TCompanyForm()
@@ -325,6 +404,12 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         if (combo->lineEdit())
             combo->lineEdit()->setMaxLength(editLength(f));
         control = combo;
+    } else if (name == QLatin1String("ts302_elPath")) {
+        auto* edit = new TLookupEdit(parent);
+        edit->setMaxLength(editLength(f));
+        edit->RightButton()->setProperty("ImageIndex", 0);
+        connect(edit->RightButton(), &QAction::triggered, this, [this] { ts302_sbPathClick(); });
+        control = edit;
     } else if (f.Type == Kind::Code || f.Type == Kind::Account) {
         auto* edit = new TLookupEdit(parent);
         edit->setMaxLength(editLength(f));
@@ -336,6 +421,9 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         if (f.Type == Kind::Account) {
             edit->RightButton()->setProperty("ImageIndex", 0);
             connect(edit->RightButton(), &QAction::triggered, this, [this, edit] { sbAcctClick(edit); });
+        } else if (browseKindOf(f) != bkNone) {
+            edit->RightButton()->setProperty("ImageIndex", 0);
+            connect(edit->RightButton(), &QAction::triggered, this, [this, edit] { sbBrowseClick(edit); });
         }
         control = edit;
     } else {
@@ -476,8 +564,9 @@ void TCompanyForm::SetData()
 void TCompanyForm::GetData()
 {
     ldError = 0;
-    // The values go into the loaded records through "Vykdyti" or Save, never half.
-    Settings.apply(ActivePage(), PageValues());
+    pending_.reset();
+    // Read into copies: "Vykdyti" or a committed Save takes them, all or nothing.
+    pending_ = Settings.prepare(ActivePage(), PageValues());
 }
 
 void TCompanyForm::updateCenturyText()
@@ -535,6 +624,7 @@ void TCompanyForm::F10SpeedButtonClick()
 {
     try {
         GetData();
+        Settings.takeIntoMemory(ActivePage(), *pending_, false);
     } catch (const std::exception& e) {
         ShowException(e);
         return;
@@ -555,29 +645,34 @@ void TCompanyForm::CancelSpeedButtonClick()
 void TCompanyForm::EditSave()
 {
     const CompanyPage p = ActivePage();
+    pending_.reset();
+    replaced_.reset();
     try {
-        Settings.save(p, PageValues());
+        TLookupForm::EditSave();
     } catch (const std::exception& e) {
-        // Nothing was taken: the loaded records and the file are as before, the edits stay
-        // on screen to be mended.
+        // The transaction was rolled back: the loaded records go back to what they were,
+        // the edits stay on screen to be saved again.
+        if (replaced_)
+            Settings.putBack(p, *replaced_);
+        replaced_.reset();
+        SetMode(ldEDIT);
+        SetChangesPending(true);
         ShowException(e);
         return;
     }
-    SetChangesPending(false);
-    broadcastSettingsChanged();
+    replaced_.reset();
+    SetChangesPending(ChangesPending);
 }
 
-void TCompanyForm::broadcastSettingsChanged()
+void TCompanyForm::EditSaveInTransaction()
 {
-    if (!parentWidget())
+    if (!pending_)
         return;
-    const std::intptr_t lParam = vx::controlTag(this);
-    for (QWidget* form : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (form == this || !form->isWindow())
-            continue;
-        TWindowMessage message(WM_DBCHANGED, kSettingsFile, lParam);
-        QCoreApplication::sendEvent(form, &message);
-    }
+    const CompanyPage p = ActivePage();
+    Settings.write(p, *pending_);
+    // Taken before the commit so that the forms told of the save read the new values; a
+    // failed commit puts the replaced ones back.
+    replaced_ = Settings.takeIntoMemory(p, *pending_, true);
 }
 
 bool TCompanyForm::FormCloseQuery()
@@ -594,8 +689,169 @@ bool TCompanyForm::PageControlChanging()
         if (ConfirmYesNo(QStringLiteral("Pakeitimai bus neišsaugoti")) != vx::mrYes)
             return false;
         ChangesPending = false;
+    } else if (Browser()) {
+        return false;
     }
+    // The page goes: so does a browser opened on it.
+    LookupEnd();
     return true;
+}
+
+TLookupListView* TCompanyForm::Browser() const { return browser_ && browser_->browsing() ? browser_ : nullptr; }
+
+void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
+{
+    const Field* field = nullptr;
+    for (const Bound& b : bound_[ActivePage()])
+        if (b.control == aEdit)
+            field = b.field;
+    const int kind = field ? browseKindOf(*field) : bkNone;
+    const BrowseSource source = browseSourceOf(kind);
+    TVexaBtrieve* file = Btr(source.Db);
+    if (kind == bkNone || !file)
+        return;
+    LookupEnd();
+    if (!browser_) {
+        browser_ = new TLookupListView(this);
+        browser_->setObjectName(QStringLiteral("LookupBrowser"));
+        browser_->OnSetData = [this](TLookupListView*, TLookupItem& item) { browseRow(item); };
+        browser_->OnCheckData = [this](TLookupListView*, bool& accept) { accept = browseAccepts(); };
+        browser_->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
+        browser_->OnCancel = [this](TLookupListView*) { LookupEnd(); };
+    }
+    browseKind_ = kind;
+    browseEdit_ = aEdit;
+    QStringList columns;
+    switch (kind) {
+    case bkJournal: {
+        columns = {QStringLiteral("Žurnalas"), QStringLiteral("@")};
+        const int first = PeriodDates.BegDate / 10000;
+        for (int y = 0; y <= std::min<int>(PeriodDates.NextYears, 4); ++y)
+            columns << QString::number(first + y);
+        break;
+    }
+    case bkCustomer:
+        columns = {QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas"),
+                   QStringLiteral("Įm.kodas"), QStringLiteral("PVM kodas"), QStringLiteral("Tel."), QStringLiteral("Adresas")};
+        break;
+    case bkStdTrans: columns = {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("A1")}; break;
+    case bkStore:
+        columns = {QStringLiteral("Sandėlis"), QStringLiteral("Kodas"), QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas")};
+        break;
+    case bkEarnings:
+    case bkCompensation:
+        columns = {QStringLiteral("Grupė"), QStringLiteral("Aprašymas"), QStringLiteral("Tarifas"), QStringLiteral("Rūšis"),
+                   QStringLiteral("Mokesčiai"), QStringLiteral("Mokesčiai")};
+        break;
+    default:
+        columns = {QStringLiteral("Grupė"), QStringLiteral("Pavadinimas"), QStringLiteral("Sąskaita"), QStringLiteral("Formulė")};
+        break;
+    }
+    browser_->setColumns(columns);
+    // The browser takes the navigation buttons; while it is shown the window may be widened.
+    SaveButtonsAndSize();
+    SetLookupButtons(browser_);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    browser_->setGeometry(PageControl1->geometry().adjusted(8, 28, -8, -8));
+    browser_->show();
+    browser_->raise();
+    browser_->LookupStart(file, source.Key, aEdit->text(), 0);
+    browser_->setFocus();
+}
+
+void TCompanyForm::browseRow(TLookupItem& item) const
+{
+    TxBtrieve* file = browser_->File();
+    switch (browseKind_) {
+    case bkJournal: {
+        const auto j = recordOf<gl_journal_record_type>(file);
+        item.Caption = j.Code.text();
+        item.SubItems << (j._type ? QString(QChar(uchar(j._type))) : QString());
+        for (int y = 0; y <= std::min<int>(PeriodDates.NextYears, 4); ++y)
+            item.SubItems << QString::number(j.LastTrans[y]);
+        break;
+    }
+    case bkCustomer: {
+        const auto c = recordOf<customer_record_type>(file);
+        item.Caption = c.Code.text();
+        item.SubItems << c.Proprty.text() << c.Name.text() << c._Register.text() << c.newVATRegisterCode.text()
+                      << c.Location.Phone.text() << c.Location.Address[0].text();
+        break;
+    }
+    case bkStdTrans: {
+        const auto t = recordOf<trans_record_type>(file);
+        item.Caption = t.Code.text();
+        item.SubItems << t.Name.text() << t.Accounts[0].Formula.text();
+        break;
+    }
+    case bkStore: {
+        const auto p = recordOf<product_header_record_type>(file);
+        item.Caption = p.Store.text();
+        item.SubItems << p.ProdCode.text() << p.CtrlAcct.text() << p.Name.text();
+        break;
+    }
+    case bkEarnings:
+    case bkCompensation: {
+        const auto w = recordOf<extra_payment_record_type>(file);
+        item.Caption = w.GroupCode.text();
+        const QString deductions = w.Deductions.text();
+        item.SubItems << w.Name.text() << Money2Text(w.Amount) << (w._Type ? QString(QChar(uchar(w._Type))) : QString())
+                      << deductions.left(5) << deductions.mid(5);
+        break;
+    }
+    default: {
+        const auto d = recordOf<deduction_record_type>(file);
+        item.Caption = d.GroupCode.text();
+        item.SubItems << d.Name.text() << d.Account.text() << d.Formulas[0].text();
+        break;
+    }
+    }
+}
+
+bool TCompanyForm::browseAccepts() const
+{
+    TxBtrieve* file = browser_->File();
+    switch (browseKind_) {
+    case bkJournal: return recordOf<gl_journal_record_type>(file)._type != 'S';
+    case bkEarnings: {
+        const char k = recordOf<extra_payment_record_type>(file)._Type;
+        return k != 0 && std::strchr("ABINU", k) != nullptr;
+    }
+    case bkCompensation: {
+        const char k = recordOf<extra_payment_record_type>(file)._Type;
+        return k == 'K' || k == 'S';
+    }
+    default: return true;
+    }
+}
+
+void TCompanyForm::LookupDblClick()
+{
+    TLookupListView* view = Browser();
+    const int32_t position = view ? view->selectedPosition() : 0;
+    if (position == 0 || !browseEdit_)
+        return;
+    TxBtrieve* file = view->File();
+    if (!file->GetDirect(position))
+        return;
+    const QString code = chosenCode(browseKind_, file);
+    QPointer<QLineEdit> edit = browseEdit_;
+    LookupEnd();
+    if (edit && code != edit->text()) {
+        edit->setText(code);
+        edit->setModified(true);
+        Changed();
+    }
+}
+
+void TCompanyForm::LookupEnd()
+{
+    if (!Browser())
+        return;
+    browser_->LookupEnd();
+    browseEdit_ = nullptr;
+    browseKind_ = bkNone;
+    RestoreButtonsAndSize();
 }
 
 void TCompanyForm::tabChanged(QTabWidget* tabs, int& shown, int now)
@@ -733,6 +989,31 @@ void TCompanyForm::accountPicked(std::intptr_t position)
         return;
     activeAcctEdit_->setText(account.Code.text());
     activeAcctEdit_->setModified(true);
+    Changed();
+}
+
+void TCompanyForm::ts302_sbPathClick()
+{
+    auto* path = qobject_cast<QLineEdit*>(Control(cpMP, QStringLiteral("ts302_elPath")));
+    auto* bank = qobject_cast<QComboBox*>(Control(cpMP, QStringLiteral("ts302_cbBank")));
+    if (!path || !bank)
+        return;
+    // The file name keeps its place; only its folder is chosen.
+    const QString current = path->text();
+    const qsizetype cut = std::max(current.lastIndexOf(u'/'), current.lastIndexOf(u'\\'));
+    const QString folder = cut >= 0 ? current.left(cut) : QString();
+    const QString file = cut >= 0 ? current.mid(cut + 1) : current;
+    const QChar separator = cut >= 0 ? current[cut] : QChar(u'/');
+    QWidget* page = ts3_PageControl2->currentWidget();
+    page->setEnabled(false);
+    const QString chosen =
+        SelectFolder(QStringLiteral("e-") + bank->currentText() + QStringLiteral(" katalogas"), folder + separator);
+    page->setEnabled(true);
+    path->setFocus();
+    if (chosen.isEmpty() || chosen == folder)
+        return;
+    path->setText(chosen + (chosen.endsWith(u'/') ? QString() : QStringLiteral("/")) + file);
+    path->setModified(true);
     Changed();
 }
 

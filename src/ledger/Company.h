@@ -9,11 +9,14 @@
 #include "shell/Lookup.h"
 
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class TLookupListView;
+struct TLookupItem;
 
 class TCompanyForm : public TLookupForm {
     Q_OBJECT
@@ -28,6 +31,7 @@ public:
     void SetMode(ld_mode_type aMode) override;
     void AnyEditChanged(QObject* Sender) override;
     void EditSave() override;
+    void EditSaveInTransaction() override;
     void EditCancel() override;
     void CopyStart() override;  // the Copy button is "Vykdyti"
     bool FormCloseQuery() override;
@@ -43,6 +47,15 @@ public:
     void ts3_PageControl2Change();
     // The account edit's button: the chart of accounts is brought up and asked for the code.
     void sbAcctClick(QLineEdit* aEdit);
+    // A code edit's button: a record browser of its file inside the form, from its text.
+    void sbBrowseClick(QLineEdit* aEdit);
+    // The export file's button: its folder is chosen, its file name kept.
+    void ts302_sbPathClick();
+    // Chooses the browser's selected record: its code goes into the edit.
+    void LookupDblClick();
+    void LookupEnd();
+    // The browser while one is shown, else nullptr.
+    TLookupListView* Browser() const;
 
     vx::company::CompanyPage ActivePage() const;
     // The control of a page's field (a grid for the grid's cells), nullptr for another name.
@@ -78,7 +91,8 @@ private:
     void waitForCustomerRegister();
     void endCustomerWait(std::intptr_t lParam);
     void accountPicked(std::intptr_t position);
-    void broadcastSettingsChanged();
+    void browseRow(TLookupItem& item) const;
+    bool browseAccepts() const;
     void updateCenturyText();
 
     std::vector<Bound> bound_[vx::company::cpCount];
@@ -86,7 +100,12 @@ private:
     int page2Shown_ = 0;
     bool filling_ = false;
     bool switching_ = false;
+    std::optional<vx::company::RecordSet> pending_;  // what GetData read, not yet taken
+    std::optional<vx::company::Replaced> replaced_;  // what a save took, until it commits
     QPointer<QLineEdit> activeAcctEdit_;
+    TLookupListView* browser_ = nullptr;
+    QPointer<QLineEdit> browseEdit_;
+    int browseKind_ = 0;
     QPointer<QWidget> customerForm_;
     uint16_t customerTag_ = 0;
     class QEventLoop* waitLoop_ = nullptr;

@@ -60,40 +60,66 @@ QStringList fillTaxList(TBtrieve& aDeductions)
 
 QVariantList TCompanySettings::show(CompanyPage p) const { return readPage(p, loadedRecords(), Lists); }
 
-RecordSet TCompanySettings::take(CompanyPage p, const QVariantList& aValues) const
+RecordSet TCompanySettings::prepare(CompanyPage p, const QVariantList& aValues) const
 {
     RecordSet records = loadedRecords();
     writePage(p, aValues, records, Lists);
     return records;
 }
 
-void TCompanySettings::apply(CompanyPage p, const QVariantList& aValues) { takeIntoMemory(p, take(p, aValues)); }
+void TCompanySettings::write(CompanyPage p, const RecordSet& aRecords) const
+{
+    for (Rec rec : pageRecords(p))
+        PutGnrl(aRecords[size_t(rec)]);
+}
+
+void TCompanySettings::apply(CompanyPage p, const QVariantList& aValues)
+{
+    takeIntoMemory(p, prepare(p, aValues), false);
+}
 
 void TCompanySettings::save(CompanyPage p, const QVariantList& aValues)
 {
-    const RecordSet records = take(p, aValues);
+    const RecordSet records = prepare(p, aValues);
     if (pageRecords(p).empty())
         return;
     if (SettingsFile == nullptr)
         throw EBtrieveException(QByteArray("vexaGNRL"), 3);
     {
         SettingsTransaction transaction(*SettingsFile);
-        for (Rec rec : pageRecords(p))
-            PutGnrl(records[size_t(rec)]);
+        write(p, records);
         transaction.commit();
     }
-    takeIntoMemory(p, records);
-    if (p == cpStock) {
-        const QByteArray& product = records[size_t(Rec::Product)];
+    takeIntoMemory(p, records, true);
+}
+
+Replaced TCompanySettings::takeIntoMemory(CompanyPage p, const RecordSet& aRecords, bool aSaved)
+{
+    Replaced replaced{{}, PurchasePriceDecimals, SalePriceDecimals};
+    for (Rec rec : pageRecords(p))
+        replaced.Records[size_t(rec)] = loadedRecord(rec);
+    for (Rec rec : pageRecords(p))
+        loadedRecord(rec) = aRecords[size_t(rec)];
+    if (aSaved && p == cpStock) {
+        const QByteArray& product = aRecords[size_t(Rec::Product)];
         PurchasePriceDecimals = byteAt(product, gnrl::PurchaseDecimalsAt);
         SalePriceDecimals = byteAt(product, gnrl::SaleDecimalsAt);
     }
+    takeEffects(p);
+    return replaced;
 }
 
-void TCompanySettings::takeIntoMemory(CompanyPage p, const RecordSet& aRecords)
+void TCompanySettings::putBack(CompanyPage p, const Replaced& aReplaced)
 {
     for (Rec rec : pageRecords(p))
-        loadedRecord(rec) = aRecords[size_t(rec)];
+        loadedRecord(rec) = aReplaced.Records[size_t(rec)];
+    PurchasePriceDecimals = aReplaced.PurchaseDecimals;
+    SalePriceDecimals = aReplaced.SaleDecimals;
+    takeEffects(p);
+}
+
+void TCompanySettings::takeEffects(CompanyPage p)
+{
     if (p == cpName && effects_.SetMainCaption)
         effects_.SetMainCaption(Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40)));
     if (p == cpDebts && effects_.EnableAction)

@@ -25,6 +25,13 @@ QStringList fillCurrencyList();
 // open deduction-code file (vexaWDED).
 QStringList fillTaxList(TBtrieve& aDeductions);
 
+// What taking a page's records into memory replaced, so that a failed commit can put it back.
+struct Replaced {
+    RecordSet Records;
+    uint8_t PurchaseDecimals = 0;
+    uint8_t SaleDecimals = 0;
+};
+
 class TCompanySettings {
 public:
     explicit TCompanySettings(Effects aEffects = {}) : effects_(std::move(aEffects)) {}
@@ -33,15 +40,23 @@ public:
 
     // The page's values from the loaded records.
     QVariantList show(CompanyPage p) const;
+    // Copies of the loaded records with the page's values; raises the refusing field's error.
+    RecordSet prepare(CompanyPage p, const QVariantList& aValues) const;
+    // Writes the page's records with PutGnrl, inside the caller's transaction.
+    void write(CompanyPage p, const RecordSet& aRecords) const;
+    // The loaded records take the page's records, with their side effects; aSaved also sets
+    // the price decimals of the field conversion (the stock page's save).
+    Replaced takeIntoMemory(CompanyPage p, const RecordSet& aRecords, bool aSaved);
+    void putBack(CompanyPage p, const Replaced& aReplaced);
+
     // "Vykdyti": the loaded records take the values; nothing is written.
     void apply(CompanyPage p, const QVariantList& aValues);
-    // Save: the page's records written in one transaction, then taken into memory; the
-    // stock page then also sets the price decimals of the field conversion.
+    // Save in a transaction of its own, then taken into memory.
     void save(CompanyPage p, const QVariantList& aValues);
 
 private:
-    RecordSet take(CompanyPage p, const QVariantList& aValues) const;
-    void takeIntoMemory(CompanyPage p, const RecordSet& aRecords);
+    // What the loaded records of a page change outside them: the caption, the action.
+    void takeEffects(CompanyPage p);
 
     Effects effects_;
 };

@@ -4,6 +4,8 @@
 #include "ledger/Company.h"
 
 #include "data/Acct_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Wage_Dat.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -12,6 +14,7 @@
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/main.h"
@@ -430,5 +433,97 @@ TEST_F(CompanyFormTest, ActionsOpenTheFormOnItsPage)
     form = qobject_cast<TCompanyForm*>(main->tmpForm.data());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->ActivePage(), cpName);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, JournalBrowserOffersOnlyJournalsThatMayBeChosen)
+{
+    TCompanyForm* form = open();
+    TVexaBtrieve* journals = form->Btr(dbGLJL);
+    ASSERT_NE(journals, nullptr);
+    const std::pair<const char*, char> kinds[] = {{"AR", 'S'}, {"BA", 'N'}, {"PR", 0}};
+    for (const auto& [code, kind] : kinds) {
+        gl_journal_record_type j{};
+        j.Code.setRaw(code);
+        j._type = kind;
+        std::memcpy(journals->Data(), &j, sizeof j);
+        journals->InsertRecord();
+    }
+    selectPage(form, cpInvoice);
+    auto* journal = control<TLookupEdit>(form, cpInvoice, "ts305_elJournal");
+    journal->RightButton()->trigger();
+    TLookupListView* view = form->Browser();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->RecList().size(), 2u) << "the special journal is not offered";
+
+    // While the browser is shown, and nothing is pending, the page stays.
+    form->ts3_PageControl2->setCurrentIndex(cpPurchase - SubPageBase);
+    EXPECT_EQ(form->ActivePage(), cpInvoice);
+
+    // The browser has taken the Save button as "Pasirinkti".
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    view->selectRow(1);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(journal->text(), QStringLiteral("PR"));
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_EQ(form->Browser(), nullptr);
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), TLookupForm::ButtonHint(bbiSAVE));
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+    delete form;
+}
+
+TEST_F(CompanyFormTest, PayAdditionBrowserTakesTheKindsOfItsColumn)
+{
+    TCompanyForm* form = open(true);
+    TVexaBtrieve* additions = form->Btr(dbWEXT);
+    ASSERT_NE(additions, nullptr);
+    const std::pair<const char*, char> kinds[] = {{"ALG", 'U'}, {"KOMP", 'K'}, {"SOD", 'S'}, {"ISM", 'I'}};
+    for (const auto& [group, kind] : kinds) {
+        extra_payment_record_type w{};
+        w.GroupCode.setRaw(group);
+        w.Code.setRaw(group);
+        w._Type = kind;
+        std::memcpy(additions->Data(), &w, sizeof w);
+        additions->InsertRecord();
+    }
+    struct Case {
+        const char* control;
+        QStringList offered;
+    };
+    const Case cases[] = {{"ts312_elWage2Group", {QStringLiteral("ALG"), QStringLiteral("ISM")}},
+                          {"ts312_elComp1Group", {QStringLiteral("KOMP"), QStringLiteral("SOD")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* edit = control<TLookupEdit>(form, cpWages, c.control);
+        edit->clear();
+        edit->RightButton()->trigger();
+        TLookupListView* view = form->Browser();
+        ASSERT_NE(view, nullptr);
+        QStringList offered;
+        // The list's rows run to the file's record count; those met so far are the offered ones.
+        for (int row = 0; row < int(view->RecList().size()); ++row)
+            offered << view->model()->index(row, 0).data().toString();
+        EXPECT_EQ(offered, c.offered);
+        view->selectRow(0);
+        form->LookupDblClick();
+        EXPECT_EQ(edit->text(), c.offered[0]);
+    }
+    delete form;
+}
+
+TEST_F(CompanyFormTest, ExportFolderIsChosenAndTheFileNameKept)
+{
+    TCompanyForm* form = open();
+    selectPage(form, cpMP);
+    auto* path = control<TLookupEdit>(form, cpMP, "ts302_elPath");
+    EXPECT_EQ(path->text(), QStringLiteral("\\VEXADOR\\VILN.TXT"));
+    boxes.queueFolder(QStringLiteral("\\VEXADOR"));  // the folder it is in: nothing changes
+    boxes.queueFolder(QStringLiteral("/srv/bankas"));
+    path->RightButton()->trigger();
+    EXPECT_FALSE(form->ChangesPending);
+    path->RightButton()->trigger();
+    EXPECT_EQ(boxes.folderTitles(), (QStringList{QStringLiteral("e-VB katalogas"), QStringLiteral("e-VB katalogas")}));
+    EXPECT_EQ(path->text(), QStringLiteral("/srv/bankas/VILN.TXT"));
+    EXPECT_TRUE(form->ChangesPending);
     delete form;
 }
