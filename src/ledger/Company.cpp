@@ -8,6 +8,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Tran_Dat.h"
 #include "data/Wage_Dat.h"
+#include "ledger/Accounts.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "shell/ActionTable.h"
@@ -948,28 +949,9 @@ void TCompanyForm::endCustomerWait(std::intptr_t lParam)
 
 void TCompanyForm::sbAcctClick(QLineEdit* aEdit)
 {
-    auto findChart = [this]() -> QWidget* {
-        if (!parentWidget())
-            return nullptr;
-        for (QWidget* w : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isWindow() && w->property("vxDialogClass").toString() == QLatin1String("TAcctForm"))
-                return w;
-        return nullptr;
-    };
+    // Only this edit takes the chart's answer (WM_DBPICKED).
     activeAcctEdit_ = aEdit;
-    QWidget* chart = findChart();
-    if (chart) {
-        chart->showNormal();
-        chart->raise();
-        chart->activateWindow();
-    } else if (auto* main = qobject_cast<TMainForm*>(parentWidget())) {
-        main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
-        chart = findChart();
-    }
-    if (!chart)
-        return;
-    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, aEdit->text());
-    QCoreApplication::sendEvent(chart, &locate);
+    vx::AskChartForAccount(parentWidget(), aEdit->text());
 }
 
 void TCompanyForm::accountPicked(std::intptr_t position)

@@ -1,7 +1,9 @@
 // The company settings form driven offscreen, owned by a main window, over a fixture
 // company: its pages, "Vykdyti" and Save, the page-change question, the account picker
-// against a small chart responder, the century texts and the wait for the customer register.
+// with the chart of accounts, the century texts and the wait for the customer register.
 #include "ledger/Company.h"
+
+#include "ledger/Accounts.h"
 
 #include "data/Acct_Dat.h"
 #include "data/GL_Dat.h"
@@ -42,8 +44,8 @@ using namespace vx::company;
 
 namespace {
 
-// A window of the main window that records the messages it is sent; with the class name
-// "TAcctForm" it stands in for the chart of accounts.
+// A window of the main window that records the refresh messages it is sent; it stands in
+// for another dialog (or, by its class name, for the customer register).
 class Responder : public QWidget {
 public:
     Responder(QWidget* owner, const QString& dialogClass) : QWidget(owner, Qt::Window)
@@ -56,7 +58,7 @@ protected:
     bool event(QEvent* e) override
     {
         const int type = int(e->type());
-        if (type == WM_DBLOCATE || type == WM_DBCHANGED) {
+        if (type == WM_DBCHANGED) {
             const auto* m = static_cast<TWindowMessage*>(e);
             received.append({type, m->WParam, m->Text});
             return true;
@@ -276,13 +278,12 @@ TEST_F(CompanyFormTest, AccountPickerTakesOnlyDetailAccountsOfTheFieldsGroups)
     const int32_t expense = insert("6000", 'D', 'd');
     const int32_t bank = insert("2710", 'D', 'T');
 
-    auto* chart = new Responder(main.get(), QStringLiteral("TAcctForm"));
     selectPage(form, cpMP);
     auto* credit = control<TLookupEdit>(form, cpMP, "ts302_elCtrlAcct");
     credit->setText(QStringLiteral("27"));
     credit->RightButton()->trigger();
-    ASSERT_EQ(chart->received.size(), 1);
-    EXPECT_EQ(chart->received[0], std::make_tuple(WM_DBLOCATE, std::intptr_t(2), QStringLiteral("27")));
+    // The chart of accounts is opened to answer; its double-click is what is sent below.
+    EXPECT_NE(main->findChild<TAcctForm*>(), nullptr);
 
     auto pick = [form](int32_t position) {
         TWindowMessage picked(WM_DBPICKED, dbACCT, position);
