@@ -694,10 +694,7 @@ QVariant readField(const Field& f, const RecordSet& r, const PageLists& lists)
         const QString t = Kbl2String(fixedTextOf(r, rec, f.At, f.Length - 1));
         return t.isEmpty() ? QStringLiteral("''") : t;
     }
-    case Kind::Phone: {
-        const QString chars = unpackPhone(fixedTextOf(r, rec, f.At, 10));
-        return chars.isEmpty() ? QString() : throughPhonePicture(chars, phonePicture(r));
-    }
+    case Kind::Phone: return phoneText(fixedTextOf(r, rec, f.At, 10), phonePicture(r));
     case Kind::Address3: return address3Of(r, rec, f.At);
     case Kind::Currency: {
         const int item = currencyItem(lists.Currencies, Kbl2String(countedTextAt(b, f.At, 3)));
@@ -756,6 +753,12 @@ void writePage(CompanyPage p, const QVariantList& aValues, RecordSet& r, const P
         }
     }
     r = std::move(out);
+}
+
+QString phoneText(const QByteArray& aField, const QString& aPicture)
+{
+    const QString chars = unpackPhone(aField);
+    return chars.isEmpty() ? QString() : throughPhonePicture(chars, aPicture);
 }
 
 QString centuryWindowText(int aPivot)

@@ -107,6 +107,9 @@ QVariantList readPage(CompanyPage p, const RecordSet& r, const PageLists& lists)
 // error (106, 1017, 1085, 1086, 1087, 1122) and leaves r as it was.
 void writePage(CompanyPage p, const QVariantList& aValues, RecordSet& r, const PageLists& lists);
 
+// A packed telephone field (up to its first NUL) as text through a phone picture.
+QString phoneText(const QByteArray& aField, const QString& aPicture);
+
 // The text of the century window next to the pivot: pivot 80 "[1980..2079]".
 QString centuryWindowText(int aPivot);
 

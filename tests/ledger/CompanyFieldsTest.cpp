@@ -543,6 +543,10 @@ TEST(CompanyFields, TextsAreCutToTheirFields)
     EXPECT_EQ(c.mid(192, 10), QByteArray("\xFF\xF8\x52\x12\x34\x56\0\0\0\0", 10));
     EXPECT_EQ(vx::countedTextAt(c, 141, 40), QByteArray("c"));
     EXPECT_EQ(readField(*findField(cpName, QStringLiteral("ts0_eFax")), w, lists()), QVariant(QStringLiteral("(8-52) 123 456")));
+    // A field stored as plain text is shown as it stands, placed from the right; a 0xFE byte
+    // is a pair of zeros.
+    EXPECT_EQ(phoneText("123", QStringLiteral("(#-##) ### ###")), QStringLiteral("( -  )     123"));
+    EXPECT_EQ(phoneText("\xFF\xFE\xF5", QStringLiteral("### ###")), QStringLiteral("  0 0 5"));
 
     // A telephone of more digits than the field holds is refused, not cut into the next field.
     values[indexOf(cpName, "ts0_eFax", -1, -1)] = QStringLiteral("1234567890123456789");
