@@ -327,19 +327,27 @@ class StartUpRegister : public OpfFormTest {
 protected:
     void TearDown() override
     {
+        poll.reset();
         vx::closeDescriptionFile();
         OpfFormTest::TearDown();
     }
-    // Runs aDrive on the register once it is shown modally; records what was shown.
+    // Runs aDrive on the register once it is shown modally (the start-up may process
+    // events before that, while its worker runs).
     void whenRegisterShown(std::function<void(TOpfForm&)> aDrive)
     {
-        QTimer::singleShot(0, [this, aDrive] {
+        poll = std::make_unique<QTimer>();
+        poll->setInterval(5);
+        QObject::connect(poll.get(), &QTimer::timeout, [this, aDrive] {
             auto* form = dynamic_cast<TOpfForm*>(QApplication::activeModalWidget());
-            shownModally = form != nullptr;
-            if (form)
-                aDrive(*form);
+            if (!form)
+                return;
+            poll->stop();
+            shownModally = true;
+            aDrive(*form);
         });
+        poll->start();
     }
+    std::unique_ptr<QTimer> poll;
     bool shownModally = false;
 };
 
@@ -445,4 +453,19 @@ TEST_F(OpfFormTest, FolderChooserTakesTheChosenFolderWithItsSeparator)
     EXPECT_FALSE(form->ChangesPending);
     form->ChangesPending = false;
     form->close();
+}
+
+TEST_F(StartUpRegister, DefaultCompanyOpensWithoutTheRegister)
+{
+    const QString folder = install.root() + QStringLiteral("/pagrindine/");
+    makeCompanySettings(folder, QStringLiteral("UAB Pradžia"));
+    addCompany(QStringLiteral("KITA"), install.root() + QStringLiteral("/kita/"));
+    addCompany(QStringLiteral("PAGR"), folder, true);
+    whenRegisterShown([](TOpfForm& form) { form.close(); });
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    EXPECT_FALSE(shownModally);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(code(), QStringLiteral("PAGR"));
+    EXPECT_EQ(CompanyFolder, folder);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Pradžia"));
 }
