@@ -1,11 +1,13 @@
 #include "data/Wage_Utl.h"
 
+#include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MCParser.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/Utils.h"
 
 #include <cmath>
 #include <cstring>
@@ -140,6 +142,57 @@ double EvalTaxFormulas(const deduction_formula_string_array_type& Formulas, doub
     return vx::evalTaxFormulas(Formulas, X, vx::deductionVariables(DefaultWages));
 }
 
+namespace {
+
+// The number after its mark ("%" or "x") is taken out: blanks trimmed, "0" for nothing,
+// the first "," read as the decimal point.
+double markedNumber(QString text, QChar mark, std::int32_t& errorPos)
+{
+    text.remove(text.indexOf(mark), 1);
+    text = text.trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+    if (const qsizetype comma = text.indexOf(u','); comma >= 0)
+        text[comma] = u'.';
+    double value = 0;
+    errorPos = vx::valReal(text, value);
+    return value;
+}
+
+}  // namespace
+
+void String2ExtraPayment(const QString& Text, new_extra_payment_type& Spec, std::int32_t& ErrorPos)
+{
+    std::memset(&Spec, 0, sizeof Spec);
+    const QString text = Text.trimmed();
+    if (text.contains(u'%')) {
+        Spec._Type = wpPERCENT;
+        Spec.Percent = float(markedNumber(text, u'%', ErrorPos) / 100);
+    } else if (text.contains(u'x')) {
+        Spec._Type = wpTIMES;
+        Spec.Times = float(markedNumber(text, u'x', ErrorPos));
+    } else {
+        Spec._Type = wpAMOUNT;
+        Spec.Amount = Str2Money(text, ErrorPos);
+    }
+}
+
+QString ExtraPayment2String(const new_extra_payment_type& Spec)
+{
+    switch (Spec._Type) {
+    case wpPERCENT:
+        return Spec.Percent == 0 ? QString() : Float2Str6(double(Spec.Percent) * 100) + u'%';
+    case wpTIMES:
+        if (Spec.Times == 0)
+            return QStringLiteral("x0");
+        return Spec.Times == 1 ? QString() : u'x' + Float2Str6(double(Spec.Times));
+    case wpAMOUNT:
+        return Spec.Amount == 0 ? QString() : Money2Str(12, Spec.Amount);
+    default:
+        return {};
+    }
+}
+
 std::int64_t ApplyPaySpec(char Sign, const new_extra_payment_type& Spec, std::int64_t Amount)
 {
     const double amount = double(Amount);
@@ -186,6 +239,40 @@ bool IsEmptyExtraPayment(const new_extra_payment_type& Spec)
     case wpTIMES: return Spec.Times == 0;
     default: return true;
     }
+}
+
+char PaySortMode() { return char(vx::byteAt(DefaultWages, 824)); }
+
+namespace {
+
+// A code's sort string at its full width, so that what follows it always starts at the
+// same place ("A" + "ZZ" stays before "AB" + "A").
+QByteArray fullCodeSortString(const code_type& code)
+{
+    return Code2SortString(code).leftJustified(code_type::Size, '\0');
+}
+
+QByteArray payLineSortKey(const wage_payment_line_record_type& line, char mode)
+{
+    switch (mode) {
+    case 'A':
+    case 'd': return fullCodeSortString(line.Dept) + SortString(line.Name.raw());
+    case 'K': return SortString(line.PersonCode.raw());
+    case 'S': return fullCodeSortString(line.ControlAcct) + SortString(line.Name.raw());
+    default: return SortString(line.Name.raw());
+    }
+}
+
+int sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+}  // namespace
+
+std::int32_t TWPayLineCollection::Compare(const wp_line_class_type* const& aKey1,
+                                          const wp_line_class_type* const& aKey2) const
+{
+    if (const int c = payLineSortKey(aKey1->Line, SortMode).compare(payLineSortKey(aKey2->Line, SortMode)))
+        return sign(c);
+    return sign(SortString(aKey1->Line.PersonCode.raw()).compare(SortString(aKey2->Line.PersonCode.raw())));
 }
 
 void ClearPrintLine(wp_print_line_record_type& Line)

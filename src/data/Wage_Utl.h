@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -21,6 +22,12 @@ std::int64_t EvalDeductionFormulas(const deduction_formula_string_array_type& Fo
 // As EvalDeductionFormulas with A0 = X / 100 (X in cents), no MIN and PNPD; the last value
 // in cents, not rounded.
 double EvalTaxFormulas(const deduction_formula_string_array_type& Formulas, double X);
+
+// Pay specification from its text: "5%" a percent, "x2" a factor, anything else an amount.
+// ErrorPos is 0, or the 1-based position where the number went wrong.
+void String2ExtraPayment(const QString& Text, new_extra_payment_type& Spec, std::int32_t& ErrorPos);
+// "5,0%", "x2,0", an amount; empty for no change (0 %, factor 1, amount 0).
+QString ExtraPayment2String(const new_extra_payment_type& Spec);
 
 // Amount changed by the pay specification, rounded to the money type (Sign '-' counts for factors and
 // percents only).
@@ -94,6 +101,22 @@ struct wp_print_line_class_type {
 class TWpPrintLineCollection : public TCollection<wp_print_line_class_type> {
 public:
     using TCollection::TCollection;
+};
+
+// The pay-sheet lines of "DEFAULT WAGES" byte 824 order: 'A' or 'd' by department and
+// name, 'K' by person code, 'S' by control account and name, any other by name; lines that
+// tie go by person code. Letters collate as in the data files' indexes.
+char PaySortMode();
+
+class TWPayLineCollection : public TSortedCollection<wp_line_class_type> {
+public:
+    TWPayLineCollection(std::int32_t aLimit, std::int32_t aDelta, char aSortMode = PaySortMode())
+        : TSortedCollection(aLimit, aDelta), SortMode(aSortMode)
+    {
+    }
+    std::int32_t Compare(const wp_line_class_type* const& aKey1, const wp_line_class_type* const& aKey2) const override;
+
+    char SortMode;
 };
 
 // All amounts and the days zero, AddPTax.Code the empty code.

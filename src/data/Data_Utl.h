@@ -1,0 +1,80 @@
+#pragma once
+// Record fields as text through a file's field description (Data2String, String2Data),
+// document references and ILN codes as text, and key values of the catalogue's keys: built
+// from a record or from typed text, shown, and turned into sort strings that compare byte
+// by byte exactly as the record manager's index orders the key. Nothing is ever written
+// beyond an item's or a key segment's bytes. UI thread only (reads the loaded pictures).
+#include "data/Fld_Dat.h"
+#include "data/Vexa_Dat.h"
+#include "data/lBtrType.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class TVexaBtrieve;
+class TxBtrieve;
+struct data_descr_type;
+
+// The item's text; an item number outside the description gives an empty text.
+void Data2String(TVexaBtrieve& aFile, const void* aRecord, std::uint8_t aItem, QString& aText);
+// Zeroes the item's bytes, then stores a non-empty aText. Item 0 does nothing. Errors 106
+// (type 7), 1086 (money), 11 (pay specification) carry the text.
+void String2Data(const QString& aText, TVexaBtrieve& aFile, std::uint8_t aItem, void* aRecord);
+// Display width of an item in characters (list columns, sort strings).
+int ItemWidth(TVexaBtrieve& aFile, std::uint8_t aItem);
+
+// A linked document's number with its kind prefix ("SF ", "KIO ", ...) when aWidth allows.
+void DocRef2String(const long_doc_type& aRef, int aWidth, QString& aText);
+// Thirteen digits packed in the first seven bytes; all zero gives an empty text.
+void ILN2String(const ILN_code_type& aCode, QString& aText);
+// aError 0, or 1017 for a text other than thirteen digits (aCode then unchanged).
+void String2ILN(const QString& aText, std::int32_t& aError, ILN_code_type& aCode);
+
+// Sort images of numbers: big-endian, signed ones with the sign bit inverted.
+QByteArray SmallInt2SortKey(std::int16_t aValue);
+QByteArray Word2SortKey(std::uint16_t aValue);
+QByteArray LongInt2SortKey(std::int32_t aValue);
+QByteArray Comp2SortKey(std::int64_t aValue);
+
+// Keys are numbered from 1. Index (1-based) into DbIndDescr of the key's first segment,
+// 0 for a key the file does not have.
+int KeySegmentIndex(db_type aDb, std::uint8_t aKey);
+int KeyLength(db_type aDb, std::uint8_t aKey);
+void Record2Key(db_type aDb, const void* aRecord, std::uint8_t aKey, TKeyBuff& aKeyBuf);
+bool IsKeyEmpty(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf);
+// The description item at the key's first segment, else the item count.
+int KeyItemNo(TVexaBtrieve& aFile, std::uint8_t aKey);
+
+// Stored text mapped through the collating sequence of the data files.
+QByteArray SortString(const QByteArray& aText);
+QByteArray Code2SortString(const code_type& aCode);
+void Item2SortString(TVexaBtrieve& aFile, const void* aRecord, std::uint8_t aItem, QByteArray& aSort);
+void Key2SortString(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QByteArray& aSort);
+void Key2String(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QString& aText);
+void String2Key(db_type aDb, std::uint8_t aKey, const QString& aText, TKeyBuff& aKeyBuf);
+
+// Both read the key through the catalogue of aFile.ldDb.
+// Index entries of the key (the engine's distinct-value count for current files).
+std::int32_t KeyValueCount(TxBtrieve& aFile, std::uint8_t aKey);
+// Estimate of the records whose key lies from aFrom to aTo, for progress bars.
+std::int32_t RecordsInKeyRange(TxBtrieve& aFile, std::uint8_t aKey, const TKeyBuff& aFrom,
+                               const TKeyBuff& aTo);
+
+namespace vx {
+
+// The conversions over a description; aDb picks the files' own letter mappings.
+QString dataToString(const data_descr_type& aDescr, const void* aRecord, int aItem);
+void stringToData(const QString& aText, const data_descr_type& aDescr, int aItem, void* aRecord);
+int itemWidth(const data_descr_type& aDescr, int aItem);
+QByteArray itemSortString(const data_descr_type& aDescr, const void* aRecord, int aItem);
+
+// The run-time library's plain number reading: blanks, sign, digits, "." and decimals,
+// exponent. 0 and the value, or the 1-based position of the first wrong character
+// (value 0).
+int valReal(const QString& aText, double& aValue);
+
+// The phone picture of the loaded "DEFAULT PICTURES", the built-in one while none is set.
+QString phonePicture();
+
+}  // namespace vx
