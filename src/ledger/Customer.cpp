@@ -1,0 +1,340 @@
+#include "ledger/Customer.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Comps.h"
+#include "data/Data_Utl.h"
+#include "data/DcmRound.h"
+#include "data/DrCr_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/KBL.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/Utils.h"
+#include "data/Vexa_Dsc.h"
+#include "data/WayB_Dat.h"
+
+#include <QStringList>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
+
+QString quoted(const QString& s) { return u'"' + s + u'"'; }
+
+// Stored upper-case code from typed text.
+QByteArray storedCode(const QString& text) { return KblUpperCase(String2Kbl(text.trimmed())); }
+
+// CUST description items the card stores through the record-text conversions.
+enum CustItem : int {
+    itemPhone = 9, itemFax = 10, itemSecondPhone = 12, itemDiscount = 19, itemCreditLimit = 21,
+};
+
+}  // namespace
+
+namespace vx {
+
+CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve& acct, const code_type& customer)
+{
+    CreditBalance out;
+    drcr_header_record_type card{};
+    TKeyBuff key{};
+    std::memcpy(key, customer.Chars, sizeof customer.Chars);
+    int32_t ref = 0;
+    for (dchd.SearchRecord(2, key, ref, &card); dchd.IsamOK && sameCode(card.Code, customer);
+         dchd.xNextRecord(2, key, ref, &card)) {
+        char side = 0;
+        switch (card._Type) {
+        case 'C': {
+            account_record_type account{};
+            TKeyBuff accountKey{};
+            std::memcpy(accountKey, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars);
+            int32_t accountRef = 0;
+            acct.FindRecord(1, accountKey, accountRef, &account);
+            if (!acct.IsamOK)
+                return out;  // what was summed so far stands
+            side = account.Group;
+            break;
+        }
+        case 'D': side = 'l'; break;
+        case 'L': side = 'T'; break;
+        default:
+            throw AssertionFailure(QStringLiteral("ERROR -> Customer -> EvaluateCreditBalance -> CurDcHd._type of ") +
+                                   customer.text());
+        }
+        drcr_line_record_type line{};
+        TKeyBuff lineKey{};
+        std::memcpy(lineKey, card.Code.Chars, 10);
+        std::memcpy(lineKey + 10, card.CtrlAcct.Chars, 10);
+        lineKey[20] = uint8_t(card._Type);
+        int32_t lineRef = 0;
+        for (dcln.SearchRecord(2, lineKey, lineRef, &line);
+             dcln.IsamOK && sameCode(line.Code, card.Code) && sameCode(line.CtrlAcct, card.CtrlAcct) &&
+             line._Type == card._Type;
+             dcln.xNextRecord(2, lineKey, lineRef, &line)) {
+            int64_t amount = line.DB + line.Discount[0] + line.Discount[1] - line.CR;
+            out.LastDate = std::max(out.LastDate, line.Date);
+            if (side == 'l')
+                amount = -amount;
+            out.Debt += centsHalfEven(amount) * 100;
+            out.LastAmount = amount;
+        }
+    }
+    return out;
+}
+
+std::uint8_t colourMarkOfIndex(int aIndex) { return aIndex >= 1 && aIndex <= 6 ? std::uint8_t(15 - aIndex) : 15; }
+int colourIndexOfMark(std::uint8_t aMark) { return aMark >= 9 && aMark <= 15 ? 15 - aMark : 0; }
+
+void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, customer_record_type& r,
+                       CustomerStep& step)
+{
+    std::memset(&r, 0, sizeof r);
+    const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
+    std::vector<uint8_t> scratch(sizeof(customer_record_type));
+    TKeyBuff key{};
+    int32_t ref = 0;
+
+    step = CustomerStep::Code;
+    r.Code.setRaw(storedCode(in.Code));
+    if (r.Code.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Vardas"));
+    const QByteArray oldCode = storedCode(cx.OldCode);
+    if (oldCode.isEmpty() || r.Code.raw() != oldCode) {
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
+        cx.Cust.FindRecord(1, key, ref, scratch.data());
+        if (cx.Cust.IsamOK && !(ref == cx.Position && cx.Position != 0))
+            throw EVexadorException(1094, QStringLiteral("Vardas ") + quoted(r.Code.text()));
+    }
+
+    step = CustomerStep::Register;
+    r._Register.setRaw(storedCode(in.Register).left(11));
+    if (!r._Register.isEmpty()) {
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, r._Register.Chars, sizeof r._Register.Chars);
+        cx.Cust.FindRecord(3, key, ref, scratch.data());
+        if (cx.Cust.IsamOK && ref != cx.Position)
+            throw EVexadorException(1094, QStringLiteral("Įmonės kodas ") + quoted(r._Register.text()));
+    }
+
+    step = CustomerStep::Names;
+    r.Name.setText(TrimRightSpaces(in.Name));
+    r.Proprty.setRaw(storedCode(in.Property));
+    r.newVATRegisterCode.setText(in.VatCode.trimmed().left(14));
+
+    step = CustomerStep::Iln;
+    const QString iln = in.Iln.trimmed();
+    if (!iln.isEmpty()) {
+        int32_t error = 0;
+        String2ILN(iln, error, r.ILNcode);
+        if (error != 0)
+            throw EVexadorException(error, iln, QStringLiteral("0000000000001"), QStringLiteral("9999999999999"));
+    }
+
+    step = CustomerStep::Address;
+    QStringList lines = QString(in.Address).remove(u'\r').split(u'\n');
+    lines.resize(5);
+    for (int i = 0; i < 3; ++i)
+        r.Location.Address[i].setText(lines[i]);
+    r.Address22[0].setText(lines[3]);
+    r.Address22[1].setText(lines[4]);
+
+    step = CustomerStep::Contacts;
+    r.Location.Country.setText(in.Country.trimmed());
+    r.Contact.setText(in.Contact.trimmed());
+    stringToData(in.Phone, *descr, itemPhone, &r);
+    stringToData(in.Phone2, *descr, itemSecondPhone, &r);
+    stringToData(in.Fax, *descr, itemFax, &r);
+    r.City.setText(in.City.trimmed());
+    r.PostCode.setText(in.PostCode.trimmed());
+
+    step = CustomerStep::Bank;
+    r.BankCode.setRaw(storedCode(in.BankCode));
+    if (!r.BankCode.isEmpty()) {
+        std::vector<uint8_t> bank(std::size_t(std::max<int>(cx.Bank.RecSize(), 1)));
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, r.BankCode.Chars, sizeof r.BankCode.Chars);
+        cx.Bank.FindRecord(1, key, ref, bank.data());
+        if (!cx.Bank.IsamOK)
+            throw EVexadorException(1052, QStringLiteral("Banko"), r.BankCode.text());
+    }
+
+    step = CustomerStep::Accounts;
+    r.BankAccount.setText(in.BankAccount.trimmed());
+    r.SecondAccount.setText(in.SecondAccount.trimmed());
+    stringToData(in.CreditLimit, *descr, itemCreditLimit, &r);
+    stringToData(in.Discount, *descr, itemDiscount, &r);
+    r.TermsCode.setText(in.Terms.trimmed());
+
+    step = CustomerStep::Message;
+    r.MsgCode.setRaw(storedCode(in.MsgCode));
+    if (!r.MsgCode.isEmpty()) {
+        std::vector<uint8_t> note(std::size_t(std::max<int>(cx.Msg.RecSize(), 1)));
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, r.MsgCode.Chars, sizeof r.MsgCode.Chars);
+        cx.Msg.FindRecord(1, key, ref, note.data());
+        if (!cx.Msg.IsamOK)
+            throw EVexadorException(1052, QStringLiteral("Pranešimo"), quoted(r.MsgCode.text()));
+    }
+
+    step = CustomerStep::Marks;
+    r.Customs.Trans.setText(in.CustomsTrans);
+    r.Customs.Delivery.setText(in.CustomsDelivery);
+    r.Customs.Transp.setText(in.CustomsTransp);
+    r.Customs.Sender.setText(in.CustomsSender);
+    r.Color = in.Color;
+    r.Balance = cx.Evaluated.Debt;
+    r.LstPymtDate = cx.Evaluated.LastDate;
+}
+
+// ---- code rewrite ----
+
+const db_set_type& customerCodeFiles()
+{
+    static const db_set_type files{dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN, dbDCLN, dbDCHD, dbFAHD};
+    return files;
+}
+
+namespace {
+
+// Sets each code field that holds the old code; true when one did.
+template <typename... Codes>
+bool recode(const code_type& from, const code_type& to, Codes&... codes)
+{
+    bool changed = false;
+    ((sameCode(codes, from) ? (codes = to, changed = true) : false), ...);
+    return changed;
+}
+
+// Every record of the file in key 1 order, updated where `change` says so.
+template <typename R, typename F>
+void recodeAll(TxBtrieve& file, F change)
+{
+    TKeyBuff key{};
+    int32_t ref = 0;
+    auto* record = static_cast<R*>(file.Data());
+    file.ldPosition = ldpNONE;
+    for (file.xNextRecord(1, key, ref, record); file.IsamOK; file.xNextRecord(1, key, ref, record))
+        if (change(*record))
+            file.UpdateRecord();
+}
+
+// The records whose key aKey starts with the old code at key offset 0: the first is found
+// again after each update, since the update moves it out of the old code's range.
+template <typename R>
+void recodeByKey(TxBtrieve& file, uint8_t aKey, code_type R::*field, const code_type& from, const code_type& to)
+{
+    auto* record = static_cast<R*>(file.Data());
+    for (;;) {
+        TKeyBuff key{};
+        std::memcpy(key, from.Chars, sizeof from.Chars);
+        int32_t ref = 0;
+        file.SearchRecord(aKey, key, ref, record);
+        if (!file.IsamOK || !sameCode(record->*field, from))
+            return;
+        record->*field = to;
+        file.UpdateRecord();
+    }
+}
+
+// Settings records that hold the company's own customer card at byte 18.
+constexpr const char* kOwnCustomerRecords[] = {"DEFAULT MP", "DEFAULT CASH ORD", "DEFAULT RECEIPT",
+                                               "DEFAULT INVOICE", "DEFAULT PURCHASE"};
+constexpr int kOwnCustomerAt = 18;
+
+QByteArray* loadedRecord(const QByteArray& keyWord)
+{
+    if (keyWord == "DEFAULT MP")
+        return &DefaultMP;
+    if (keyWord == "DEFAULT CASH ORD")
+        return &DefaultCashOrd;
+    if (keyWord == "DEFAULT RECEIPT")
+        return &DefaultReceipt;
+    if (keyWord == "DEFAULT INVOICE")
+        return &DefaultInvoice;
+    if (keyWord == "DEFAULT PURCHASE")
+        return &DefaultPurchase;
+    return nullptr;
+}
+
+bool recodeImage(QByteArray& image, const code_type& from, const code_type& to)
+{
+    if (image.size() < kOwnCustomerAt + 10 || std::memcmp(image.constData() + kOwnCustomerAt, from.Chars, 10) != 0)
+        return false;
+    std::memcpy(image.data() + kOwnCustomerAt, to.Chars, 10);
+    return true;
+}
+
+}  // namespace
+
+void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, const code_type& aNew,
+                           const CustomerProgress& aProgress)
+{
+    if (aOld.isEmpty() || sameCode(aOld, aNew))
+        return;
+    auto progress = [&](const char* text, TxBtrieve& file) {
+        if (aProgress)
+            aProgress(QString::fromUtf8(text), file.RecordCount());
+    };
+    const code_type& o = aOld;
+    const code_type& n = aNew;
+
+    TxBtrieve& mpth = aFiles(dbMPTH);
+    progress("Konvertuojame Banką ir kasą...", mpth);
+    recodeAll<mp_trans_header_record_type>(mpth, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Payer.Code); });
+
+    TxBtrieve& invc = aFiles(dbINVC);
+    progress("Konvertuojame Sąskaitas...", invc);
+    recodeAll<invoice_header_record_type>(invc, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Customer.Code); });
+
+    TxBtrieve& pchd = aFiles(dbPCHD);
+    progress("Konvertuojame Įsigijimo sąskaitas...", pchd);
+    recodeAll<purchase_header_record_type>(pchd, [&](auto& r) { return recode(o, n, r.From.Code, r.SoldTo.Code); });
+
+    TxBtrieve& wayb = aFiles(dbWAYB);
+    progress("Konvertuojame Gabenimo važtaraščius...", wayb);
+    recodeAll<way_bill_header_record_type>(
+        wayb, [&](auto& r) { return recode(o, n, r.Customer.Code, r.Receiver.Code, r.Transporter.Code); });
+
+    TxBtrieve& pdln = aFiles(dbPDLN);
+    progress("Konvertuojame Atsargas...", pdln);
+    recodeByKey<product_line_record_type>(pdln, 4, &product_line_record_type::CustCode, o, n);
+
+    TxBtrieve& dcln = aFiles(dbDCLN);
+    progress("Konvertuojame Debitorius/Kreditorius...", dcln);
+    recodeByKey<drcr_line_record_type>(dcln, 2, &drcr_line_record_type::Code, o, n);
+    TxBtrieve& dchd = aFiles(dbDCHD);
+    progress("Konvertuojame Debitorius/Kreditorius...", dcln);
+    recodeByKey<drcr_header_record_type>(dchd, 2, &drcr_header_record_type::Code, o, n);
+
+    // Asset cards name their supplier, and the settings the company's own card: left alone
+    // they would point at a customer that no longer exists.
+    recodeAll<fixed_assets_header_record_type>(aFiles(dbFAHD), [&](auto& r) { return recode(o, n, r.FromCode); });
+    for (const char* keyWord : kOwnCustomerRecords) {
+        const std::optional<StoredGnrl> stored = readStoredGnrl(keyWord);
+        if (!stored)
+            continue;
+        QByteArray image = stored->FixedPart + stored->Body;
+        if (!recodeImage(image, o, n))
+            continue;
+        PutGnrl(uint16_t(image.size()), image.constData());
+    }
+}
+
+void applyOwnCustomerCode(const code_type& aOld, const code_type& aNew)
+{
+    if (aOld.isEmpty() || sameCode(aOld, aNew))
+        return;
+    for (const char* keyWord : kOwnCustomerRecords)
+        recodeImage(*loadedRecord(keyWord), aOld, aNew);
+}
+
+}  // namespace vx
