@@ -210,6 +210,17 @@ GlEntry::GlEntry(GlFileOf aFiles)
       files_(std::move(aFiles))
 {
     oldJournal.clear();
+    RunInTransaction = [this](const std::function<void()>& aBody) {
+        TVexaBtrieve* headers = file(dbGLTH);
+        headers->BeginTransaction();
+        try {
+            aBody();
+            headers->EndTransaction();
+        } catch (...) {
+            abortAfterFailure(headers);
+            throw;
+        }
+    };
 }
 
 GlEntry::~GlEntry() = default;
@@ -620,18 +631,14 @@ void GlEntry::saveHeaderAndLines()
 void GlEntry::Save(GlEntryInput& aInput)
 {
     GetData(aInput);
-    TVexaBtrieve* headers = file(dbGLTH);
     // What the save changes in memory comes back when it fails: the transaction is gone.
     const gl_trans_header_record_type header = CurGlTh;
     std::vector<trans_detail_record_type> lines;
     for (int32_t i = 0; i < tdList.Count(); ++i)
         lines.push_back(tdList.At(i)->Td);
-    headers->BeginTransaction();
     try {
-        saveHeaderAndLines();
-        headers->EndTransaction();
+        RunInTransaction([this] { saveHeaderAndLines(); });
     } catch (...) {
-        abortAfterFailure(headers);
         CurGlTh = header;
         for (int32_t i = 0; i < tdList.Count(); ++i)
             tdList.At(i)->Td = lines[std::size_t(i)];
@@ -713,8 +720,7 @@ bool GlEntry::DeleteIt()
 {
     TVexaBtrieve* headers = file(dbGLTH);
     bool forGood = true;
-    headers->BeginTransaction();
-    try {
+    RunInTransaction([&] {
         if (!headers->GetDirect(DataRef))
             throw EVexadorException(1097, QStringLiteral("operacijos"));
         reloadLines();
@@ -750,11 +756,7 @@ bool GlEntry::DeleteIt()
             }
         }
         clearDocumentLink();
-        headers->EndTransaction();
-    } catch (...) {
-        abortAfterFailure(headers);
-        throw;
-    }
+    });
     if (forGood) {
         Clear();
     }

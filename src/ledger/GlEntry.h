@@ -183,6 +183,10 @@ public:
     int32_t DataRef = 0;      // position of the header shown; 0 none
     GlErrorCell ErrorCell;
     char NewJournalKind = jkGENERAL;  // kind of a journal the save creates (from GetData)
+    // Runs the writes of Save and DeleteIt in one record-manager transaction: commits when
+    // the body returns, aborts and passes the failure on when it raises. By default a plain
+    // transaction of the ledger files; a form puts its dialog transaction here.
+    std::function<void(const std::function<void()>& aBody)> RunInTransaction;
 
 private:
     TVexaBtrieve* file(db_type db) const;

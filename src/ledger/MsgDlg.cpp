@@ -1,5 +1,21 @@
 #include "ledger/MsgDlg.h"
 
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "ledger/GlEntry.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
 namespace vx {
 
 namespace {
@@ -37,3 +53,222 @@ QString noteBeforeText(const QString& aText, const QString& aNote)
 }
 
 }  // namespace vx
+
+TMsgForm::TMsgForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("TMsgForm"),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Užrašai"));
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(new QLabel(QStringLiteral("Vardas"), box));
+    eLookupCode = new TLookupEdit(box);
+    eLookupCode->setObjectName(QStringLiteral("eLookupCode"));
+    eLookupCode->setMaxLength(10);
+    vx::setControlTag(eLookupCode, 1);
+    eLookupCode->RightButton()->setProperty("ImageIndex", 0);
+    codeRow->addWidget(eLookupCode);
+    codeRow->addStretch();
+    v->addLayout(codeRow);
+    auto* warnings = new QGroupBox(QStringLiteral("Pranešimas"), box);
+    auto* w = new QHBoxLayout(warnings);
+    auto* group = new QButtonGroup(warnings);
+    for (int i = 0; i < 4; ++i) {
+        trgWarning[i] = new QRadioButton(vx::warningNames()[i], warnings);
+        group->addButton(trgWarning[i], i);
+        w->addWidget(trgWarning[i]);
+        connect(trgWarning[i], &QRadioButton::clicked, this, [this] {
+            if (ldMode == ldLOOKUP)
+                return;
+            ChangesPending = true;
+            if (sBtns[bbiSAVE])
+                sBtns[bbiSAVE]->setEnabled(true);
+        });
+    }
+    v->addWidget(warnings);
+    mDescription = new TxMemo(box);
+    mDescription->setObjectName(QStringLiteral("mDescription"));
+    mDescription->NLines = 3;
+    mDescription->NSymbs = 65;
+    v->addWidget(mDescription, 1);
+    ControlsBuilt();
+    OpenBtrs(db_set_type{dbMSG});
+    ldBtr = Btr(dbMSG);
+    eLookupCode->fBtr = Btr(dbMSG);
+    connect(eLookupCode->RightButton(), &QAction::triggered, this,
+            [this] { LookupStart(1, eLookupCode->text().left(10)); });
+    resize(520, 260);
+    SetMode(ldLOOKUP);
+    SetNavButtons();
+    Clear();
+    SetData();
+}
+
+TMsgForm::~TMsgForm() = default;
+
+message_record_type& TMsgForm::record() { return *static_cast<message_record_type*>(ldBtr->Data()); }
+
+void TMsgForm::Clear()
+{
+    TLookupForm::Clear();
+    oldCode.clear();
+}
+
+void TMsgForm::SetData()
+{
+    const message_record_type& m = record();
+    oldCode = m.Code;
+    eLookupCode->setText(m.Code.text());
+    eLookupCode->setModified(false);
+    QStringList lines;
+    for (const auto& line : m.Description)
+        lines << line.text();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    {
+        const QSignalBlocker block(mDescription);
+        mDescription->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    if (const int i = vx::warningIndex(m.Warning); i >= 0)
+        trgWarning[i]->setChecked(true);
+    if (ldMode == ldLOOKUP) {
+        const bool editable = !m.Code.isEmpty();
+        for (TsbName b : {bbiEDIT, bbiDELETE})
+            if (sBtns[b])
+                sBtns[b]->setEnabled(editable);
+    }
+}
+
+void TMsgForm::AddStart()
+{
+    TLookupForm::AddStart();
+    trgWarning[0]->setChecked(true);
+    eLookupCode->setFocus();
+}
+
+void TMsgForm::EditStart()
+{
+    TLookupForm::EditStart();
+    mDescription->setFocus();
+}
+
+void TMsgForm::GetData()
+{
+    TLookupForm::GetData();
+    message_record_type& m = record();
+    const QByteArray code = vx::glCode(eLookupCode->text().trimmed()).left(10);
+    if (code.isEmpty()) {
+        ldError = 1087;
+        throw EVexadorException(1087, QStringLiteral("Kodas"));
+    }
+    if (code != oldCode.raw()) {
+        // The check reads into a scratch record and leaves the cursor on the edited note.
+        message_record_type other{};
+        code_type key;
+        key.setRaw(code);
+        TKeyBuff keyBuf{};
+        std::memcpy(keyBuf, key.Chars, sizeof key.Chars);
+        int32_t ref = 0;
+        ldBtr->FindRecord(1, keyBuf, ref, &other);
+        const bool taken = ldBtr->IsamOK;
+        if (ldMode == ldEDIT && ldDataRef != 0) {
+            const message_record_type shown = m;
+            ldBtr->GetDirect(ldDataRef);
+            m = shown;
+        }
+        if (taken) {
+            ldError = 1094;
+            throw EVexadorException(1094, QStringLiteral("Kodas"), QLatin1Char('"') + Kbl2String(code) + QLatin1Char('"'));
+        }
+    }
+    m.Code.setRaw(code);
+    const QStringList lines = mDescription->toPlainText().split(QLatin1Char('\n'));
+    for (int i = 0; i < 3; ++i)
+        m.Description[i].setText(i < lines.size() ? lines[i] : QString());
+    for (int i = 0; i < 4; ++i)
+        if (trgWarning[i]->isChecked())
+            m.Warning = vx::warningLetter(i);
+}
+
+void TMsgForm::EditSave()
+{
+    auto* file = static_cast<TVexaBtrieve*>(ldBtr);
+    const bool tolerated = file->IsamIgnore.Contains(10);
+    file->IsamIgnore.Include(10);  // a changed code: delete and insert
+    try {
+        TLookupForm::EditSave();
+    } catch (...) {
+        if (!tolerated)
+            file->IsamIgnore.Exclude(10);
+        throw;
+    }
+    if (!tolerated)
+        file->IsamIgnore.Exclude(10);
+    if (ldMode == ldLOOKUP)
+        SetData();
+}
+
+void TMsgForm::closeLookup()
+{
+    if (LookupMsg) {
+        LookupMsg->LookupEnd();
+        LookupMsg->deleteLater();
+        LookupMsg = nullptr;
+    }
+    mDescription->setVisible(true);
+}
+
+void TMsgForm::LookupStart(int aKeyNum, const QString& aKey)
+{
+    if (ldMode != ldLOOKUP)
+        return;
+    closeLookup();
+    LookupMsg = new TLookupListView(mDescription->parentWidget());
+    LookupMsg->setObjectName(QStringLiteral("LookupMsg"));
+    LookupMsg->setGeometry(mDescription->geometry());
+    LookupMsg->setColumns({QStringLiteral("Vardas"), QStringLiteral("Pranešimas"), QStringLiteral("Turinys")},
+                          {86, 75, 400});
+    LookupMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) {
+        const message_record_type& m = record();
+        QStringList lines;
+        for (const auto& line : m.Description)
+            if (!line.isEmpty())
+                lines << line.text();
+        item.Caption = m.Code.text();
+        item.SubItems = {vx::warningName(m.Warning), lines.join(QLatin1Char(' '))};
+    };
+    LookupMsg->OnDblClick = [this](TLookupListView* view) {
+        const int32_t pos = view->selectedPosition();
+        closeLookup();
+        if (pos != 0 && ldBtr->GetDirect(pos)) {
+            ldDataRef = pos;
+            ldBtr->ldPosition = ldpMIDDLE;
+            SetData();
+            SetNavButtons();
+        } else {
+            RereadPosition();
+        }
+    };
+    LookupMsg->OnCancel = [this](TLookupListView*) {
+        closeLookup();
+        RereadPosition();
+        SetData();
+    };
+    mDescription->setVisible(false);
+    LookupMsg->show();
+    LookupMsg->LookupStart(ldBtr, uint8_t(aKeyNum), aKey, 0);
+    LookupMsg->setFocus();
+}
+
+namespace {
+const bool registered = (RegisterDialog(QStringLiteral("TMsgForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TMsgForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         true}),
+                         true);
+}  // namespace

@@ -1,10 +1,19 @@
 #pragma once
 // Notes (vexaMSG): short standard texts under a code with a warning kind, kept by the
-// notes window and picked by other dialogs, which put a note's text in front of their
-// own. The warning kinds are the letters N, A, S, P, in that order of their names.
-// UI thread only.
+// notes window TMsgForm and picked by other dialogs, which put a note's text in front of
+// their own. The warning kinds are the letters N, A, S, P, in that order of their names.
+// A note's code is unique (key 1). UI thread only.
+#include "data/Msg_Dat.h"
+#include "shell/Lookup.h"
+
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+class QRadioButton;
+class TLookupEdit;
+class TLookupListView;
+class TxMemo;
 
 namespace vx {
 
@@ -21,3 +30,30 @@ int warningIndex(char aLetter);
 QString noteBeforeText(const QString& aText, const QString& aNote);
 
 }  // namespace vx
+
+// TMsgForm: the notes window ("Užrašai") over vexaMSG as its main file. A changed code is
+// saved by delete and insert; deleting a note leaves the codes others hold as they are.
+class TMsgForm : public TLookupForm {
+    Q_OBJECT
+public:
+    explicit TMsgForm(QWidget* aOwner);
+    ~TMsgForm() override;
+
+    void Clear() override;
+    void SetData() override;
+    void GetData() override;
+    void EditStart() override;
+    void AddStart() override;
+    void EditSave() override;
+    void LookupStart(int aKeyNum, const QString& aKey) override;
+
+    TLookupEdit* eLookupCode = nullptr;
+    QRadioButton* trgWarning[4] = {};
+    TxMemo* mDescription = nullptr;
+    QPointer<TLookupListView> LookupMsg;
+    code_type oldCode{};
+
+private:
+    message_record_type& record();
+    void closeLookup();
+};

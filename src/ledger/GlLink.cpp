@@ -1,0 +1,224 @@
+#include "ledger/GlLink.h"
+
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "ledger/TGL_Dlg.h"
+#include "shell/Messages.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QPointer>
+#include <QToolButton>
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+namespace vx {
+
+namespace {
+
+// Watches one document for the three messages of its journal form with its tag.
+class FormOutcomeWatch : public QObject {
+public:
+    FormOutcomeWatch(QWidget* document, int tag) : document_(document), tag_(tag)
+    {
+        document_->installEventFilter(this);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            terminating_ = true;
+            loop_.quit();
+        });
+    }
+    ~FormOutcomeWatch() override
+    {
+        if (document_)
+            document_->removeEventFilter(this);
+    }
+
+    GlWaitOutcome wait()
+    {
+        if (!settled())
+            loop_.exec();
+        if (terminating_ || QCoreApplication::closingDown())
+            return GlWaitOutcome::Terminated;
+        if (done_)
+            return GlWaitOutcome::Done;
+        if (canceled_)
+            return GlWaitOutcome::Cancelled;
+        return GlWaitOutcome::Closed;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == document_) {
+            const int type = int(e->type());
+            if (type == WM_DBCHANGED || type == WM_DBCANCELED || type == WM_DBCLOSED) {
+                const auto* m = static_cast<const TWindowMessage*>(e);
+                if ((m->WParam & 0xFF) == dbGLTH && m->LParam == tag_) {
+                    done_ = done_ || type == WM_DBCHANGED;
+                    canceled_ = canceled_ || type == WM_DBCANCELED;
+                    destroyed_ = destroyed_ || type == WM_DBCLOSED;
+                    loop_.quit();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool settled() const { return done_ || canceled_ || destroyed_ || terminating_; }
+
+    QPointer<QWidget> document_;
+    int tag_;
+    QEventLoop loop_;
+    bool done_ = false;
+    bool canceled_ = false;
+    bool destroyed_ = false;
+    bool terminating_ = false;
+};
+
+// The document's text as at most three lines of 65 characters.
+QStringList descriptionLines(const QString& aText)
+{
+    QStringList lines;
+    for (QString line : QString(aText).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
+        do {
+            lines << line.left(65);
+            line = line.mid(65);
+        } while (!line.isEmpty() && lines.size() < 3);
+        if (lines.size() >= 3)
+            break;
+    }
+    return lines.mid(0, 3);
+}
+
+bool findHeader(TGLForm& aForm, int32_t aHeaderNo)
+{
+    TKeyBuff key{};
+    std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
+    aForm.ldBtr->FindRecord(1, key, aForm.ldDataRef, aForm.ldBtr->Data());
+    return aForm.ldBtr->IsamOK;
+}
+
+// Frees a form that did not go away by itself.
+struct FormOwner {
+    QPointer<TGLForm> form;
+    ~FormOwner() { delete form.data(); }
+};
+
+TGLForm* newTaggedForm(QWidget* aMainWindow)
+{
+    auto* form = new TGLForm(aMainWindow);
+    setControlTag(form, newFormTag());
+    return form;
+}
+
+}  // namespace
+
+int newFormTag()
+{
+    static std::atomic<int> last{0};
+    int tag = ++last;
+    if (tag <= 0) {
+        last = 1;
+        tag = 1;
+    }
+    return tag;
+}
+
+void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
+{
+    aForm.ldDataRef = 0;
+    std::memset(&aForm.CurGlTh(), 0, sizeof(gl_trans_header_record_type));
+    aForm.ldMode = ldADD;
+    aForm.AddStart();
+    gl_trans_header_record_type& h = aForm.CurGlTh();
+    h.Journal.setText(LtUpperCase(aProposal.Journal.trimmed()));
+    h.TransDate = aProposal.TransDate;
+    h.Status = 'N';
+    h.Mode = 'N';
+    h.Proprty.setText(aProposal.Proprty);
+    const QStringList lines = descriptionLines(aProposal.Description);
+    for (int i = 0; i < 3; ++i)
+        h.Description[i].setText(i < lines.size() ? lines[i] : QString());
+    aForm.SetData();
+    for (const GlProposalLine& line : aProposal.Lines) {
+        trans_detail_record_type td{};
+        td.Account.setText(LtUpperCase(line.Account));
+        td.Status = 'N';
+        td.Bal.Debit = line.Debit;
+        td.Bal.Credit = line.Credit;
+        aForm.tdList().Insert(std::make_unique<trans_detail_list_class>(td));
+    }
+    aForm.SetDataLines();
+    aForm.ChangesPending = true;
+    if (QToolButton* save = aForm.Button(bbiSAVE))
+        save->setEnabled(true);
+}
+
+GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, const GlProposal& aProposal,
+                               const GlSaveLink& aSaveLink)
+{
+    FormOwner owner{newTaggedForm(aDocument->parentWidget())};
+    TGLForm& form = *owner.form;
+    const int tag = controlTag(&form);
+    form.show();
+    QCoreApplication::processEvents();
+    if (aLinkedHeaderNo != 0 && findHeader(form, aLinkedHeaderNo)) {
+        form.ldMode = ldLOOKUP;
+        form.ldBtr->ldPosition = ldpMIDDLE;
+        form.SetData();
+        form.EditStart();  // a posted entry stays in browsing mode
+    } else {
+        if (aLinkedHeaderNo != 0)
+            aSaveLink(0);  // the entry it named is gone
+        FillProposal(form, aProposal);
+    }
+
+    FormOutcomeWatch watch(aDocument, tag);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    aDocument->setEnabled(false);
+    form.raise();
+    form.activateWindow();
+    const GlWaitOutcome outcome = watch.wait();
+    QApplication::restoreOverrideCursor();
+    if (outcome == GlWaitOutcome::Terminated)
+        return outcome;
+    aDocument->setEnabled(true);
+    if (outcome == GlWaitOutcome::Done && owner.form) {
+        const int32_t headerNo = owner.form->CurGlTh().HeaderNo;
+        if (headerNo != aLinkedHeaderNo)
+            aSaveLink(headerNo);
+    }
+    return outcome;
+}
+
+int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal)
+{
+    FormOwner owner{newTaggedForm(aMainWindow)};
+    TGLForm& form = *owner.form;
+    FillProposal(form, aProposal);
+    form.GetData();
+    form.EditSave();
+    if (form.ldMode != ldLOOKUP)
+        throw EVexadorException(form.ldError);
+    return form.CurGlTh().HeaderNo;
+}
+
+void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos)
+{
+    FormOwner owner{newTaggedForm(aMainWindow)};
+    TGLForm& form = *owner.form;
+    form.show();
+    for (const int32_t headerNo : aHeaderNos) {
+        if (headerNo == 0 || !findHeader(form, headerNo))
+            continue;
+        form.ldMode = ldLOOKUP;
+        form.ldBtr->ldPosition = ldpMIDDLE;
+        form.SetData();
+        form.DeleteIt();
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,68 @@
+#pragma once
+// How a document reaches the ledger through the journal-entry form: it opens its existing
+// entry or a proposal of header and lines, waits in a local event loop (the program stays
+// usable) until the form reports done, cancelled or closed with the document's own tag,
+// and stores the saved header's number through the document's link routine. A batch run
+// fills an unseen form and saves it; a document's transactions are deleted the same way.
+// Tags come from one process-wide counter, so two waiting documents never share one.
+// Documents (areas above the ledger) call this; UI thread only.
+#include "data/Fld_Dat.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+class TGLForm;
+
+namespace vx {
+
+// A fresh tag for a form whose outcome someone waits for; never 0, never repeated while
+// the program runs (until 2^31 tags were handed out).
+int newFormTag();
+
+struct GlProposalLine {
+    QString Account;    // "D" (FallbackAccount) when the document does not know it
+    int64_t Debit = 0;  // money; one of the two is 0
+    int64_t Credit = 0;
+};
+
+struct GlProposal {
+    QString Journal;       // the document kind's default journal
+    int32_t TransDate = 0;
+    QString Proprty;       // a code of the document's partner
+    QString Description;   // cut into at most three lines of 65 characters
+    std::vector<GlProposalLine> Lines;
+};
+
+// The document's own link: stores a header number (0 removes the link), as SaveLink does.
+using GlSaveLink = std::function<void(int32_t aHeaderNo)>;
+
+enum class GlWaitOutcome {
+    Done,        // the entry was saved; its number is stored in the document
+    Cancelled,   // the edit was cancelled; nothing stored
+    Closed,      // the form went away; nothing stored
+    Terminated,  // the program is closing; nothing stored
+};
+
+// Fills a form in add mode with a proposal (AddStart, header, SetData, lines, SetDataLines,
+// changes pending).
+void FillProposal(TGLForm& aForm, const GlProposal& aProposal);
+
+// The document's journal entry: opens aLinkedHeaderNo for editing when it exists, else a
+// proposal (a stale link is removed first); the document's window is disabled while it
+// waits. aDocument must be a window owned by the main window, so the form's messages
+// reach it. The form is freed before returning unless it went away by itself.
+GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, const GlProposal& aProposal,
+                               const GlSaveLink& aSaveLink);
+
+// A batch run's entry: an unseen form is filled and saved; returns the new header's number.
+// Validation errors are raised (EVexadorException) and nothing is written then.
+int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal);
+
+// Deletes (or cancels, by the journal's rules) each of the documents' transactions that
+// still exists; clearing the documents' links is the caller's task.
+void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos);
+
+}  // namespace vx

@@ -1,0 +1,1099 @@
+#include "ledger/TGL_Dlg.h"
+
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/Msg_Dat.h"
+#include "data/MyErrors.h"
+#include "data/SystemClock.h"
+#include "data/Vexa_DB.h"
+#include "ledger/GlGrid.h"
+#include "ledger/MsgDlg.h"
+#include "shell/Calc.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/main.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kRows = kGlMaxLines;
+const QColor kSelectedRow{0xCF, 0xED, 0xFF};    // $FFEDCF
+const QColor kNotDetailBrush{0xFA, 0xE0, 0xE0};  // $E0E0FA
+const QColor kPink{0xFF, 0xC0, 0xCB};
+
+QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+
+// The grid's editor: every keystroke goes through the form's typing rules.
+class GlCellDelegate : public QStyledItemDelegate {
+public:
+    explicit GlCellDelegate(TGLForm* form) : QStyledItemDelegate(form), form_(form) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        const int col = index.column();
+        const int row = index.row();
+        if (col == TGLForm::colDebit || col == TGLForm::colCredit)
+            editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TGLForm* form = form_;
+        QObject::connect(editor, &QLineEdit::textEdited, form, [form, editor, col, row](const QString& text) {
+            QString value = text;
+            if (col == TGLForm::colDebit || col == TGLForm::colCredit) {
+                const vx::AmountText f = vx::filterAmountText(text, editor->cursorPosition());
+                if (f.Text != text) {
+                    editor->setText(f.Text);
+                    editor->setCursorPosition(f.Caret);
+                }
+                value = f.Text;
+            }
+            form->sgTransSetEditText(col, row, value);
+        });
+        return editor;
+    }
+
+private:
+    TGLForm* form_;
+};
+
+int32_t dateOf(const TMyDateTimePicker* picker)
+{
+    return picker->Date().isValid() ? DateTime2IntDate(picker->Date()) : 0;
+}
+
+QString journalKey(const QString& journal, int32_t date)
+{
+    return journal.leftJustified(10, QLatin1Char(' '), true) + IntDate2Str(date);
+}
+
+}  // namespace
+
+TGLForm::TGLForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("TGLForm"),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiCANCEL,
+                   _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Ūkinių operacijų registravimo žurnalas"));
+    lteFlag = vx::GlEntry::EquivalentTotalsShown();
+    // A refusal raises 1025: no form is left for the caller.
+    CheckDbLicence(dbpwGENERAL_LEDGER);
+    buildControls();
+    OpenBtrs(vx::glEntryFiles());
+    ldBtr = Btr(dbGLTH);
+    entry_ = std::make_unique<vx::GlEntry>([this](db_type db) { return Btr(db); });
+    // The form's writes keep the rule of one dialog's transaction at a time.
+    entry_->RunInTransaction = [this](const std::function<void()>& body) {
+        vx::DialogTransaction tx(*this);
+        body();
+        tx.Commit();
+    };
+    eJournal->fBtr = Btr(dbGLTH);
+    eHeaderNo->fBtr = Btr(dbGLTH);
+    eProprty->fBtr = Btr(dbGLTH);
+    ControlsBuilt();
+    resize(640, 480);
+    SetMode(ldLOOKUP);
+    SetNavButtons();
+    Clear();
+    SetData();
+}
+
+TGLForm::~TGLForm() = default;
+
+void TGLForm::buildControls()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 4);
+
+    auto* top = new QHBoxLayout;
+    auto label = [box](const QString& text) { return new QLabel(text, box); };
+    eHeaderNo = new TLookupEdit(box);
+    eHeaderNo->setObjectName(QStringLiteral("eHeaderNo"));
+    vx::setControlTag(eHeaderNo, 3);
+    eHeaderNo->setMaximumWidth(70);
+    eJournal = new TLookupEdit(box);
+    eJournal->setObjectName(QStringLiteral("eJournal"));
+    eJournal->setMaxLength(10);
+    eJournal->setMaximumWidth(100);
+    lNumber = label(QString());
+    lNumber->setObjectName(QStringLiteral("lNumber"));
+    lNumber->setMinimumWidth(50);
+    dtDate = new TMyDateTimePicker(box);
+    dtDate->setObjectName(QStringLiteral("dtDate"));
+    eProprty = new TLookupEdit(box);
+    eProprty->setObjectName(QStringLiteral("eProprty"));
+    eProprty->setMaxLength(10);
+    eProprty->setMaximumWidth(100);
+    top->addWidget(label(QStringLiteral("#")));
+    top->addWidget(eHeaderNo);
+    top->addWidget(label(QStringLiteral("Žurnalas")));
+    top->addWidget(eJournal);
+    top->addWidget(label(QStringLiteral("Nr")));
+    top->addWidget(lNumber);
+    top->addWidget(label(QStringLiteral("Data")));
+    top->addWidget(dtDate);
+    top->addWidget(label(QStringLiteral("Požymis")));
+    top->addWidget(eProprty);
+    lStatus = label(QString());
+    lStatus->setObjectName(QStringLiteral("lStatus"));
+    top->addWidget(lStatus);
+    top->addStretch();
+    v->addLayout(top);
+
+    auto* kinds = new QHBoxLayout;
+    auto* group = new QButtonGroup(box);
+    const QString kindNames[3] = {QStringLiteral("Bendrasis"), QStringLiteral("Sisteminis"),
+                                  QStringLiteral("Koregavimų")};
+    for (int i = 0; i < 3; ++i) {
+        rgKind[i] = new QRadioButton(kindNames[i], box);
+        group->addButton(rgKind[i], i);
+        kinds->addWidget(rgKind[i]);
+    }
+    kinds->addStretch();
+    v->addLayout(kinds);
+
+    auto* descr = new QHBoxLayout;
+    mDescription = new TxMemo(box);
+    mDescription->setObjectName(QStringLiteral("mDescription"));
+    mDescription->NLines = 3;
+    mDescription->NSymbs = 65;
+    mDescription->setMaximumHeight(64);
+    sbDescr = new QToolButton(box);
+    sbDescr->setObjectName(QStringLiteral("sbDescr"));
+    sbDescr->setText(QStringLiteral("…"));
+    sbDescr->setEnabled(false);
+    descr->addWidget(mDescription);
+    descr->addWidget(sbDescr);
+    v->addLayout(descr);
+
+    sgTrans = new QTableWidget(kRows, ColumnCount, box);
+    sgTrans->setObjectName(QStringLiteral("sgTrans"));
+    sgTrans->horizontalHeader()->hide();
+    sgTrans->verticalHeader()->hide();
+    sgTrans->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgTrans->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgTrans->setItemDelegate(new GlCellDelegate(this));
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto* item = new QTableWidgetItem;
+            const bool amount = c == colDebit || c == colCredit;
+            item->setTextAlignment((amount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            if (c == colName) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(buttonFace());
+            }
+            sgTrans->setItem(r, c, item);
+        }
+    }
+    connect(sgTrans, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int prevRow, int prevCol) {
+                if (filling_ || row < 0)
+                    return;
+                if (!sgTransSelectCell(col, row)) {
+                    const QSignalBlocker block(sgTrans);
+                    sgTrans->setCurrentCell(prevRow, prevCol);
+                }
+            });
+    sgTrans->installEventFilter(this);
+    v->addWidget(sgTrans, 1);
+
+    auto* totals = new QGridLayout;
+    lTotalDebit = label(QString());
+    lTotalCredit = label(QString());
+    lTotalLTE = label(vx::GlEntry::EquivalentLabel());
+    lTotalDebitLTE = label(QString());
+    lTotalCreditLTE = label(QString());
+    for (QLabel* l : {lTotalDebit, lTotalCredit, lTotalDebitLTE, lTotalCreditLTE}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(90);
+    }
+    sbAccount = new QToolButton(box);
+    sbAccount->setObjectName(QStringLiteral("sbAccount"));
+    sbAccount->setText(QStringLiteral("Sąskaita"));
+    sbAccount->setEnabled(false);
+    sbCalc = new QToolButton(box);
+    sbCalc->setObjectName(QStringLiteral("sbCalc"));
+    sbCalc->setText(QStringLiteral("Kalkuliatorius"));
+    sbCalc->setEnabled(false);
+    sbCalc->setVisible(false);
+    totals->addWidget(sbAccount, 0, 0);
+    totals->addWidget(sbCalc, 0, 1);
+    totals->setColumnStretch(2, 1);
+    totals->addWidget(label(QStringLiteral("Viso:")), 0, 3);
+    totals->addWidget(lTotalDebit, 0, 4);
+    totals->addWidget(lTotalCredit, 0, 5);
+    totals->addWidget(lTotalLTE, 1, 3);
+    totals->addWidget(lTotalDebitLTE, 1, 4);
+    totals->addWidget(lTotalCreditLTE, 1, 5);
+    for (QLabel* l : {lTotalLTE, lTotalDebitLTE, lTotalCreditLTE})
+        l->setVisible(lteFlag);
+    v->addLayout(totals);
+
+    connect(sbAccount, &QToolButton::clicked, this, [this] { sbAccountClick(); });
+    connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(); });
+    connect(sbDescr, &QToolButton::clicked, this, [this] { sbDescrClick(); });
+    connect(eJournal, &QLineEdit::textEdited, this, [this] { eJournalChange(); });
+    connect(eJournal->RightButton(), &QAction::triggered, this, [this] {
+        if (ldMode == ldLOOKUP)
+            LookupStart(5, journalKey(eJournal->text(), dateOf(dtDate)));
+        else
+            sbDbJournalClick();
+    });
+    connect(eHeaderNo->RightButton(), &QAction::triggered, this, [this] { LookupStart(1, eHeaderNo->text()); });
+    connect(eProprty->RightButton(), &QAction::triggered, this, [this] { LookupStart(6, eProprty->text().left(10)); });
+    connect(mDescription, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_ && ldMode != ldLOOKUP) {
+            ChangesPending = true;
+            if (sBtns[bbiSAVE])
+                sBtns[bbiSAVE]->setEnabled(true);
+        }
+    });
+    mDescription->installEventFilter(this);
+    dtDate->OnChange = [this](QObject*) { dtDateChange(); };
+    for (QRadioButton* r : rgKind)
+        connect(r, &QRadioButton::clicked, this, [this] {
+            if (ldMode != ldLOOKUP) {
+                ChangesPending = true;
+                if (sBtns[bbiSAVE])
+                    sBtns[bbiSAVE]->setEnabled(true);
+            }
+        });
+}
+
+QString TGLForm::Cell(int aCol, int aRow) const
+{
+    const QTableWidgetItem* item = sgTrans->item(aRow, aCol);
+    return item ? item->text() : QString();
+}
+
+void TGLForm::SetCell(int aCol, int aRow, const QString& aText)
+{
+    if (QTableWidgetItem* item = sgTrans->item(aRow, aCol); item && item->text() != aText)
+        item->setText(aText);
+}
+
+void TGLForm::Size()
+{
+    TLookupForm::Size();
+    if (!sgTrans)
+        return;
+    const int w = sgTrans->viewport()->width();
+    const int parts[ColumnCount] = {64, 282, 64, 64};
+    for (int c = 0; c < ColumnCount; ++c)
+        sgTrans->setColumnWidth(c, w * parts[c] / 499);
+}
+
+void TGLForm::Clear()
+{
+    TLookupForm::Clear();
+    if (!entry_)
+        return;
+    entry_->Clear();
+    const QSignalBlocker block(sgTrans);
+    filling_ = true;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            SetCell(c, r, QString());
+    filling_ = false;
+    lNumber->clear();
+    lStatus->clear();
+    showTotals();
+}
+
+void TGLForm::setKindRadio(char aKind, bool aEnabled)
+{
+    const int index = aKind == jkSYSTEM ? 1 : aKind == jkADJUSTMENT ? 2 : 0;
+    rgKind[index]->setChecked(true);
+    for (QRadioButton* r : rgKind)
+        r->setEnabled(aEnabled);
+    if (aEnabled)
+        rgKind[1]->setEnabled(false);  // a journal made here is never a system one
+}
+
+char TGLForm::kindFromRadio() const
+{
+    if (rgKind[1]->isChecked())
+        return jkSYSTEM;
+    if (rgKind[2]->isChecked())
+        return jkADJUSTMENT;
+    return jkGENERAL;
+}
+
+void TGLForm::showHeader(bool aCheckYear)
+{
+    filling_ = true;
+    const gl_trans_header_record_type& h = CurGlTh();
+    lStatus->setText(entry_->StatusText());
+    eJournal->setText(h.Journal.text());
+    eJournal->setModified(false);
+    const auto journal = entry_->FindJournal(h.Journal.raw());
+    setKindRadio(journal ? journal->_type : jkGENERAL, false);
+    QString number;
+    if (ldMode == ldADD) {
+        if (PeriodYearIndex(h.TransDate) == NoPeriodYear) {
+            if (aCheckYear) {
+                filling_ = false;
+                ldError = 1017;
+                vx::raiseOutsideOpenYears(h.TransDate);
+            }
+        } else if (journal) {
+            number = QString::number(entry_->ShownNumber());
+        }
+        const int32_t next = entry_->NextHeaderNo();
+        eHeaderNo->setText(next ? QString::number(next) : QString());
+    } else {
+        number = h.TransNo ? QString::number(h.TransNo) : QString();
+        eHeaderNo->setText(h.HeaderNo ? QString::number(h.HeaderNo) : QString());
+    }
+    lNumber->setText(number);
+    dtDate->SetDate(IntDate2DateTime(h.TransDate ? h.TransDate : TodayIntDate()));
+    eProprty->setText(h.Proprty.text());
+    QStringList lines;
+    for (const auto& line : h.Description)
+        lines << line.text();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    mDescription->setPlainText(lines.join(QLatin1Char('\n')));
+    filling_ = false;
+    dtDateChange();
+}
+
+void TGLForm::SetData()
+{
+    TLookupForm::SetData();
+    if (!entry_)
+        return;
+    entry_->Mode = ldMode;
+    entry_->DataRef = ldMode == ldADD ? 0 : ldDataRef;
+    entry_->Load();
+    showHeader(true);
+    SetDataLines();
+    if (sBtns[bbiCOPY])
+        sBtns[bbiCOPY]->setEnabled(ldMode == ldLOOKUP && CurGlTh().HeaderNo != 0);
+    sgTrans->scrollToTop();
+}
+
+void TGLForm::SetDataLines()
+{
+    filling_ = true;
+    {
+        const QSignalBlocker block(sgTrans);
+        for (int r = 0; r < kRows; ++r) {
+            const trans_detail_record_type* td = r < tdList().Count() ? &tdList().At(r)->Td : nullptr;
+            const auto account = td ? entry_->FindAccount(td->Account.raw()) : std::nullopt;
+            SetCell(colAccount, r, td ? td->Account.text() : QString());
+            SetCell(colName, r, account ? account->Name.text() : QString());
+            SetCell(colDebit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Debit)) : QString());
+            SetCell(colCredit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Credit)) : QString());
+            const bool notDetail = account && account->AccType != 'D';
+            for (int c : {colAccount, colDebit, colCredit}) {
+                QTableWidgetItem* item = sgTrans->item(r, c);
+                item->setBackground(notDetail ? QBrush(kNotDetailBrush) : QBrush());
+                item->setForeground(notDetail ? QBrush(Qt::gray) : QBrush());
+            }
+        }
+    }
+    filling_ = false;
+    showTotals();
+}
+
+std::vector<vx::GlEntryRow> TGLForm::gridRows() const
+{
+    std::vector<vx::GlEntryRow> rows(kRows);
+    for (int r = 0; r < kRows; ++r)
+        rows[std::size_t(r)] = {Cell(colAccount, r).trimmed(), Cell(colDebit, r), Cell(colCredit, r)};
+    return rows;
+}
+
+void TGLForm::showTotals()
+{
+    const vx::DrCr t = vx::gridTotals(gridRows());
+    const vx::GlTotalsText shown = vx::GlEntry::TotalsText(t.Dr, t.Cr);
+    lTotalDebit->setText(shown.Debit);
+    lTotalCredit->setText(shown.Credit);
+    if (lteFlag) {
+        const vx::GlTotalsText other = vx::GlEntry::EquivalentTotalsText(t.Dr, t.Cr);
+        lTotalDebitLTE->setText(other.Debit);
+        lTotalCreditLTE->setText(other.Credit);
+    }
+}
+
+vx::GlEntryInput TGLForm::controlsInput() const
+{
+    vx::GlEntryInput in;
+    in.Journal = eJournal->text();
+    in.TransDate = dateOf(dtDate);
+    in.Proprty = eProprty->text();
+    in.Description = mDescription->toPlainText();
+    in.Kind = kindFromRadio();
+    in.Rows = gridRows();
+    // Lines a document put beyond the grid's last row are still lines of the transaction:
+    // they make the entry too long instead of being dropped.
+    for (int32_t i = kRows; i < entry_->tdList.Count(); ++i) {
+        const trans_detail_record_type& td = entry_->tdList.At(i)->Td;
+        if (!td.Account.isEmpty())
+            in.Rows.push_back({td.Account.text(), Money2Text(td.Bal.Debit), Money2Text(td.Bal.Credit)});
+    }
+    while (int(in.Rows.size()) > kRows && in.Rows.back().Account.isEmpty())
+        in.Rows.pop_back();
+    return in;
+}
+
+void TGLForm::GetData()
+{
+    TLookupForm::GetData();
+    vx::GlEntryInput in = controlsInput();
+    entry_->Mode = ldMode;
+    entry_->DataRef = ldDataRef;
+    try {
+        entry_->GetData(in);
+    } catch (const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        throw;
+    }
+    filling_ = true;
+    for (int r = 0; r < kRows && r < int(in.Rows.size()); ++r) {
+        SetCell(colDebit, r, in.Rows[std::size_t(r)].Debit);
+        SetCell(colCredit, r, in.Rows[std::size_t(r)].Credit);
+    }
+    filling_ = false;
+}
+
+void TGLForm::focusErrorCell()
+{
+    const vx::GlErrorCell cell = entry_->ErrorCell;
+    if (cell.none())
+        return;
+    sgTrans->setFocus();
+    const QSignalBlocker block(sgTrans);
+    sgTrans->setCurrentCell(cell.Row, cell.Col);
+    selCol_ = cell.Col;
+    selRow_ = cell.Row;
+}
+
+void TGLForm::EditSaveInTransaction() { entry_->SaveInTransaction(); }
+
+void TGLForm::EditSave()
+{
+    // A cell still being typed into counts as shown.
+    if (QWidget* editor = QApplication::focusWidget(); editor && sgTrans->isAncestorOf(editor))
+        sgTrans->setFocus();
+    const bool saving = ChangesPending;
+    TLookupForm::EditSave();
+    if (ldMode != ldLOOKUP) {
+        if (ldError != 0)
+            focusErrorCell();
+        return;
+    }
+    if (saving)
+        ldDataRef = entry_->DataRef;
+    SetData();
+}
+
+void TGLForm::AddStart()
+{
+    TLookupForm::AddStart();
+    entry_->StartAdd();
+    showHeader(false);
+    SetDataLines();
+    lNumber->clear();
+    if (PeriodYearIndex(CurGlTh().TransDate) != NoPeriodYear && entry_->FindJournal(CurGlTh().Journal.raw()))
+        lNumber->setText(QString::number(entry_->ShownNumber()));
+    setKindRadio(entry_->FindJournal(CurGlTh().Journal.raw()) ? entry_->FindJournal(CurGlTh().Journal.raw())->_type
+                                                               : jkGENERAL,
+                 !entry_->FindJournal(CurGlTh().Journal.raw()));
+    if (sBtns[bbiCOPY])
+        sBtns[bbiCOPY]->setEnabled(false);
+    selCol_ = selRow_ = -1;
+    sbAccount->setEnabled(false);
+    sbCalc->setEnabled(false);
+    sbDescr->setEnabled(true);
+    dtDate->setFocus();
+    sgTrans->scrollToTop();
+}
+
+void TGLForm::DefaultCopyData()
+{
+    const int32_t source = ldDataRef;
+    if (source == 0)
+        return;
+    entry_->StartCopy(source);
+    showHeader(false);
+    SetDataLines();
+    lNumber->clear();
+    eHeaderNo->clear();
+    if (sBtns[bbiCOPY])
+        sBtns[bbiCOPY]->setEnabled(false);
+    ChangesPending = true;
+    if (sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+}
+
+void TGLForm::EditStart()
+{
+    if (CurGlTh().Status == 'I') {
+        ShowInfo(vx::numberedErrorMessage(1099, QStringLiteral("koreguoti"), {}, {}, 0));
+        return;
+    }
+    TLookupForm::EditStart();
+    if (sBtns[bbiCOPY])
+        sBtns[bbiCOPY]->setEnabled(false);
+    setKindRadio(kindFromRadio(), false);
+    selCol_ = selRow_ = -1;
+    sbAccount->setEnabled(false);
+    sbDescr->setEnabled(false);
+    sbCalc->setEnabled(false);
+    dtDate->setFocus();
+}
+
+void TGLForm::SetNavButtons()
+{
+    TLookupForm::SetNavButtons();
+    if (!entry_)
+        return;
+    const bool open = CurGlTh().Status == 'N';
+    for (TsbName b : {bbiEDIT, bbiDELETE})
+        if (sBtns[b] && !open)
+            sBtns[b]->setEnabled(false);
+}
+
+void TGLForm::SetMode(ld_mode_type aMode)
+{
+    TLookupForm::SetMode(aMode);
+    const bool browsing = aMode == ldLOOKUP;
+    eHeaderNo->setEnabled(browsing);
+    eJournal->setEnabled(true);
+    eProprty->setEnabled(true);
+    sgTrans->setEditTriggers(browsing ? QAbstractItemView::NoEditTriggers
+                                      : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                            QAbstractItemView::EditKeyPressed);
+    if (browsing) {
+        sgTrans->clearFocus();
+        selCol_ = selRow_ = -1;
+    }
+    sbCalc->setVisible(!browsing);
+    if (entry_)
+        entry_->Mode = aMode;
+    if (dtDate->isEnabled())
+        dtDate->setFocus();
+}
+
+bool TGLForm::EDCheck(case_edit_delete_type ED) { return entry_->EDCheck(ED); }
+
+void TGLForm::DeleteIt()
+{
+    entry_->DataRef = ldDataRef;
+    if (NavPanel) {
+        NavPanel->setEnabled(false);
+        NavPanel->hide();
+    }
+    bool forGood = false;
+    try {
+        forGood = entry_->DeleteIt();
+    } catch (...) {
+        if (NavPanel) {
+            NavPanel->setEnabled(true);
+            NavPanel->show();
+        }
+        throw;
+    }
+    if (NavPanel) {
+        NavPanel->setEnabled(true);
+        NavPanel->show();
+    }
+    // Open browsers and balance windows learn that the transaction file changed.
+    SendToForms(WM_DBCHANGED, dbGLTH, true);
+    if (forGood) {
+        Clear();
+        NextAfterDelete();
+    } else {
+        SetNavButtons();
+        SetMode(ldMode);
+        SetData();
+    }
+}
+
+void TGLForm::Delete()
+{
+    if (ldMode != ldLOOKUP) {
+        deleteGridLine();
+        return;
+    }
+    if (ldDataRef == 0)
+        return;
+    try {
+        if (!CheckLicence(pwEDIT))
+            return;
+    } catch (const EVexadorException&) {
+        return;  // the gate said why
+    }
+    if (ConfirmYesNo(QStringLiteral("Įrašas bus ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes)
+        return;
+    try {
+        if (!EDCheck(edDELETE))
+            return;
+    } catch (const EVexadorException& e) {
+        if (e.ErrorCode() != 1120 || !entry_->chLink.Btr)
+            throw;
+        const ch_link_record_type link = entry_->chLink;
+        if (ConfirmYesNo(e.message() + QStringLiteral(" Ar jūs įsitikinęs ?")) != vx::mrYes) {
+            entry_->chLink = {};
+            return;
+        }
+        entry_->chLink = link;
+    }
+    if (CurGlTh().Mode == 'P' &&
+        ConfirmYesNo(QStringLiteral("Įrašas jau pažymėtas kaip ištrintas. Ar Jūs įsitikinęs?")) != vx::mrYes) {
+        entry_->chLink = {};
+        return;
+    }
+    DeleteIt();
+}
+
+void TGLForm::deleteGridLine()
+{
+    const int row = selRow_;
+    if (row < 0)
+        return;
+    if (row < tdList().Count())
+        tdList().At(row)->Td.Account.clear();
+    filling_ = true;
+    for (int r = row; r + 1 < kRows; ++r)
+        for (int c = 0; c < ColumnCount; ++c)
+            SetCell(c, r, Cell(c, r + 1));
+    for (int c = 0; c < ColumnCount; ++c)
+        SetCell(c, kRows - 1, QString());
+    filling_ = false;
+    showTotals();
+    ChangesPending = true;
+    if (sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+}
+
+bool TGLForm::sgTransSelectCell(int aCol, int aRow)
+{
+    if (ldMode == ldLOOKUP || aCol == colName || aRow < 0 || aRow >= kRows)
+        return false;
+    if (aRow == 0 && aCol != colAccount && Cell(colAccount, 0).trimmed().isEmpty())
+        return false;
+    selCol_ = aCol;
+    selRow_ = aRow;
+    sbAccount->setEnabled(aCol == colAccount);
+    sbCalc->setEnabled(aCol == colDebit || aCol == colCredit);
+    if (sBtns[bbiDELETE])
+        sBtns[bbiDELETE]->setEnabled(true);
+    return true;
+}
+
+void TGLForm::recalcFromCells()
+{
+    std::vector<vx::GlEntryRow> rows = gridRows();
+    const int r = vx::proposeBalance(rows);
+    if (r >= 0 && r != selRow_) {
+        filling_ = true;
+        SetCell(colDebit, r, rows[std::size_t(r)].Debit);
+        SetCell(colCredit, r, rows[std::size_t(r)].Credit);
+        filling_ = false;
+    }
+    showTotals();
+}
+
+void TGLForm::sgTransSetEditText(int aCol, int aRow, const QString& aValue)
+{
+    if (ldMode == ldLOOKUP || aRow < 0 || aRow >= kRows || aCol == colName)
+        return;
+    ChangesPending = true;
+    if (sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+    selCol_ = aCol;
+    selRow_ = aRow;
+    filling_ = true;
+    if (aCol == colAccount) {
+        SetCell(colAccount, aRow, aValue);
+        const auto account = entry_->FindAccount(vx::glCode(aValue));
+        SetCell(colName, aRow, account ? account->Name.text() : QString());
+    } else {
+        const QString text = vx::filterAmountText(aValue, int(aValue.size())).Text;
+        SetCell(aCol, aRow, text);
+        if (!text.isEmpty())
+            SetCell(aCol == colDebit ? colCredit : colDebit, aRow, QString());
+    }
+    filling_ = false;
+    recalcFromCells();
+}
+
+void TGLForm::sbCalcClick()
+{
+    if (ldMode == ldLOOKUP || (selCol_ != colDebit && selCol_ != colCredit) || selRow_ < 0)
+        return;
+    const int col = selCol_;
+    const int row = selRow_;
+    double value = double(vx::typedAmount(Cell(col, row))) / 10000.0;
+    TCalcForm calc(this, &value);
+    if (calc.exec() != QDialog::Accepted)
+        return;
+    const QString text = Money2Text(std::llround(std::round(value * 10000.0)));
+    if (text != Cell(col, row))
+        sgTransSetEditText(col, row, text);
+}
+
+bool TGLForm::FormKeyDown(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F2 && (e->modifiers() & Qt::ShiftModifier) && ldMode != ldLOOKUP &&
+        (sgTrans->hasFocus() || sgTrans->isAncestorOf(focusWidget()))) {
+        sbCalcClick();
+        return true;
+    }
+    return TLookupForm::FormKeyDown(e);
+}
+
+bool TGLForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == sgTrans && e->type() == QEvent::FocusIn && ldMode != ldLOOKUP) {
+        if (sBtns[bbiDELETE])
+            sBtns[bbiDELETE]->setEnabled(true);
+    } else if (watched == sgTrans && e->type() == QEvent::FocusOut && ldMode != ldLOOKUP &&
+               !sgTrans->isAncestorOf(QApplication::focusWidget())) {
+        if (sBtns[bbiDELETE])
+            sBtns[bbiDELETE]->setEnabled(false);
+        sbAccount->setEnabled(false);
+        sbCalc->setEnabled(false);
+    } else if (watched == mDescription && ldMode != ldLOOKUP) {
+        if (e->type() == QEvent::FocusIn) {
+            TxBtrieve* notes = Btr(dbMSG);
+            sbDescr->setEnabled(notes && notes->RecordCount() > 0);
+        } else if (e->type() == QEvent::FocusOut && QApplication::focusWidget() != sbDescr) {
+            sbDescr->setEnabled(false);
+        }
+    }
+    return TLookupForm::eventFilter(watched, e);
+}
+
+void TGLForm::dtDateChange()
+{
+    if (filling_)
+        return;
+    const int32_t date = dateOf(dtDate);
+    const QColor mode = ldMode == ldLOOKUP ? vx::kKeyFieldColor : QApplication::palette().color(QPalette::Base);
+    if (date == CurGlTh().TransDate || date == 0 || ldMode == ldLOOKUP) {
+        dtDate->setColor(mode);
+        return;
+    }
+    if (ldMode != ldLOOKUP) {
+        ChangesPending = true;
+        TPeriodRange range;
+        const bool open = IsOpenPeriodDate(date, range);
+        dtDate->setColor(open ? mode : kPink);
+        if (sBtns[bbiSAVE])
+            sBtns[bbiSAVE]->setEnabled(open);
+    }
+}
+
+void TGLForm::eJournalChange()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    ChangesPending = true;
+    if (sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+    const auto journal = entry_->FindJournal(vx::glCode(eJournal->text()));
+    QPalette pal = QApplication::palette();
+    if (journal) {
+        setKindRadio(journal->_type, false);
+        if (journal->_type == jkSYSTEM) {
+            pal.setColor(QPalette::Base, buttonFace());
+            pal.setColor(QPalette::Text, Qt::gray);
+        }
+    } else {
+        setKindRadio(jkGENERAL, true);
+    }
+    eJournal->setPalette(pal);
+}
+
+bool TGLForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(WM_DBPICKED)) {
+        const auto* m = static_cast<TWindowMessage*>(e);
+        onPicked(m->WParam, m->LParam);
+        return true;
+    }
+    return TLookupForm::event(e);
+}
+
+void TGLForm::onPicked(std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (ldMode == ldLOOKUP || !sbAccount->isEnabled() || (wParam & 0xFF) != dbACCT)
+        return;
+    sbAccount->setEnabled(false);
+    if (selCol_ == colAccount && selRow_ >= 0 && lParam != 0) {
+        TVexaBtrieve* accounts = Btr(dbACCT);
+        if (accounts->GetDirect(int32_t(lParam))) {
+            const auto& a = *static_cast<const account_record_type*>(accounts->Data());
+            if (a.AccType == 'D') {
+                sgTransSetEditText(colAccount, selRow_, a.Code.text());
+                SetCell(colName, selRow_, a.Name.text());
+            }
+        }
+    }
+    sbAccount->setEnabled(true);
+}
+
+void TGLForm::sbAccountClick()
+{
+    QWidget* owner = parentWidget();
+    if (!owner || selRow_ < 0)
+        return;
+    auto findChart = [owner]() -> QWidget* {
+        for (QWidget* w : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow() && (QLatin1String(w->metaObject()->className()) == QLatin1String("TAcctForm") ||
+                                  w->objectName() == QLatin1String("TAcctForm")))
+                return w;
+        return nullptr;
+    };
+    QWidget* chart = findChart();
+    if (!chart) {
+        if (auto* main = qobject_cast<TMainForm*>(owner))
+            main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
+        chart = findChart();
+    }
+    if (!chart)
+        return;
+    chart->raise();
+    const QString text = Cell(colAccount, selRow_);
+    QCoreApplication::processEvents();
+    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, text);
+    QCoreApplication::sendEvent(chart, &locate);
+}
+
+void TGLForm::closeLookup()
+{
+    if (Lookup) {
+        Lookup->LookupEnd();
+        Lookup->deleteLater();
+        Lookup = nullptr;
+    }
+    sgTrans->setVisible(true);
+    if (NavPanel)
+        NavPanel->setEnabled(true);
+    RereadPosition();
+}
+
+void TGLForm::startBrowser(TxBtrieve* aFile, uint8_t aKey, const QString& aStart, const QStringList& aColumns,
+                           const QList<int>& aWidths)
+{
+    if (Lookup)
+        closeLookup();
+    Lookup = new TLookupListView(sgTrans->parentWidget());
+    Lookup->setObjectName(QStringLiteral("Lookup"));
+    Lookup->setGeometry(sgTrans->geometry());
+    Lookup->setColumns(aColumns, aWidths);
+    sgTrans->setVisible(false);
+    Lookup->OnCancel = [this](TLookupListView*) { closeLookup(); };
+    Lookup->show();
+    browserFile_ = aFile;
+    browserKey_ = aKey;
+    browserStart_ = aStart;
+}
+
+void TGLForm::runBrowser()
+{
+    Lookup->LookupStart(browserFile_, browserKey_, browserStart_, 0);
+    Lookup->setFocus();
+}
+
+void TGLForm::transactionRow(TLookupItem& aItem)
+{
+    const auto& h = *static_cast<const gl_trans_header_record_type*>(ldBtr->Data());
+    QString mark;
+    if (h.Mode == 'P')
+        mark = QStringLiteral("P");
+    else if (h.Status == 'I')
+        mark = QStringLiteral("U");
+    QStringList lines;
+    for (const auto& line : h.Description)
+        if (!line.isEmpty())
+            lines << line.text();
+    const QString headerNo = QString::number(h.HeaderNo);
+    const QString journal = h.Journal.text();
+    const QString date = IntDate2Str(h.TransDate);
+    const QString number = QString::number(h.TransNo);
+    const QString property = h.Proprty.text();
+    const QString text = lines.join(QLatin1Char(' '));
+    QStringList values;
+    switch (Lookup ? Lookup->KeyNo() : 1) {
+    case 3: values = {date, headerNo, journal, number, mark, property, text}; break;
+    case 5: values = {journal, headerNo, date, number, mark, property, text}; break;
+    case 6: values = {property, headerNo, journal, date, number, mark, text}; break;
+    default: values = {headerNo, journal, date, number, mark, property, text}; break;
+    }
+    aItem.Caption = values.takeFirst();
+    aItem.SubItems = values;
+}
+
+void TGLForm::LookupStart(int aKeyNum, const QString& aKey)
+{
+    if (ldMode != ldLOOKUP)
+        return;
+    const QString hash = QStringLiteral("#"), journal = QStringLiteral("Žurnalas"), date = QStringLiteral("Data"),
+                  nr = QStringLiteral("Nr"), star = QStringLiteral("*"), prop = QStringLiteral("Požymis"),
+                  text = QStringLiteral("Turinys");
+    QStringList columns;
+    QList<int> widths;
+    switch (aKeyNum) {
+    case 3:
+        columns = {date, hash, journal, nr, star, prop, text};
+        widths = {64, 64, 86, 50, 26, 90, 560};
+        break;
+    case 5:
+        columns = {journal, hash, date, nr, star, prop, text};
+        widths = {86, 64, 64, 50, 26, 90, 560};
+        break;
+    case 6:
+        columns = {prop, hash, journal, date, nr, star, text};
+        widths = {90, 64, 86, 64, 50, 26, 560};
+        break;
+    default:
+        aKeyNum = 1;
+        columns = {hash, journal, date, nr, star, prop, text};
+        widths = {64, 86, 64, 50, 26, 90, 560};
+        break;
+    }
+    startBrowser(ldBtr, uint8_t(aKeyNum), aKey, columns, widths);
+    Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) { transactionRow(item); };
+    Lookup->OnDblClick = [this](TLookupListView* view) {
+        const int32_t pos = view->selectedPosition();
+        const uint8_t key = view->KeyNo();
+        closeLookup();
+        if (pos != 0 && ldBtr->GetDirect(pos)) {
+            ldBtr->SetKeyNumber(key - 1);
+            ldDataRef = pos;
+            ldBtr->ldPosition = ldpMIDDLE;
+            SetData();
+            SetNavButtons();
+        }
+    };
+    runBrowser();
+}
+
+void TGLForm::sbDbJournalClick()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    QStringList columns{QStringLiteral("Žurnalas"), QStringLiteral("@")};
+    QList<int> widths{90, 30};
+    const int years = vx::openYearCount(PeriodDates);
+    for (int y = 0; y < years; ++y) {
+        const int32_t end = PeriodDates.YearPeriods[y][0].EndDate;
+        columns << QString::number(end / 10000);
+        widths << 60;
+    }
+    startBrowser(Btr(dbGLJL), 1, eJournal->text(), columns, widths);
+    Lookup->OnCheckData = [this](TLookupListView*, bool& accept) {
+        accept = static_cast<const gl_journal_record_type*>(Btr(dbGLJL)->Data())->_type != jkSYSTEM;
+    };
+    Lookup->OnSetData = [this, years](TLookupListView*, TLookupItem& item) {
+        const auto& j = *static_cast<const gl_journal_record_type*>(Btr(dbGLJL)->Data());
+        item.Caption = j.Code.text();
+        item.SubItems = {QString(QLatin1Char(j._type))};
+        for (int y = 0; y < years; ++y)
+            item.SubItems << QString::number(j.LastTrans[y]);
+    };
+    Lookup->OnDblClick = [this](TLookupListView* view) {
+        const int32_t pos = view->selectedPosition();
+        TVexaBtrieve* journals = Btr(dbGLJL);
+        QString code;
+        int32_t next = 0;
+        if (pos != 0 && journals->GetDirect(pos)) {
+            const auto& j = *static_cast<const gl_journal_record_type*>(journals->Data());
+            code = j.Code.text();
+            const uint8_t y = PeriodYearIndex(dateOf(dtDate));
+            if (y != NoPeriodYear)
+                next = j.LastTrans[y] + 1;
+        }
+        closeLookup();
+        eJournal->setText(code);
+        eJournal->setModified(true);
+        if (code != entry_->oldJournal.text() && next != 0)
+            lNumber->setText(QString::number(next));
+        else if (CurGlTh().TransNo != 0)
+            lNumber->setText(QString::number(CurGlTh().TransNo));
+        eJournalChange();
+    };
+    runBrowser();
+}
+
+void TGLForm::sbDescrClick()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    startBrowser(Btr(dbMSG), 1, QString(), {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
+                 {86, 75, 400});
+    Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) {
+        const auto& m = *static_cast<const message_record_type*>(Btr(dbMSG)->Data());
+        QStringList lines;
+        for (const auto& line : m.Description)
+            if (!line.isEmpty())
+                lines << line.text();
+        item.Caption = m.Code.text();
+        item.SubItems = {vx::warningName(m.Warning), lines.join(QLatin1Char(' '))};
+    };
+    Lookup->OnDblClick = [this](TLookupListView* view) {
+        const int32_t pos = view->selectedPosition();
+        TVexaBtrieve* notes = Btr(dbMSG);
+        QString note;
+        if (pos != 0 && notes->GetDirect(pos)) {
+            const auto& m = *static_cast<const message_record_type*>(notes->Data());
+            QStringList lines;
+            for (const auto& line : m.Description)
+                lines << line.text();
+            while (!lines.isEmpty() && lines.back().isEmpty())
+                lines.removeLast();
+            note = lines.join(QLatin1Char('\n'));
+        }
+        closeLookup();
+        if (note.isEmpty())
+            return;
+        mDescription->setPlainText(vx::noteBeforeText(mDescription->toPlainText(), note));
+        ChangesPending = true;
+        if (sBtns[bbiSAVE])
+            sBtns[bbiSAVE]->setEnabled(true);
+        mDescription->setFocus();
+    };
+    runBrowser();
+}
+
+namespace {
+const bool registered = (RegisterDialog(QStringLiteral("TGLForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TGLForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+}  // namespace

@@ -1,0 +1,128 @@
+#pragma once
+// TGLForm: the journal-entry window through which the user and every document create,
+// change, cancel and delete ledger transactions. A thin view over vx::GlEntry (numbering,
+// validation, save, delete): SetData shows CurGlTh and tdList, GetData reads exactly what
+// the controls show. Its files are open once the constructor returns, so a document may
+// fill and save it unseen. The grid has 255 rows, one per item of tdList. Created by the
+// main window's action and by documents (see ledger/GlLink.h); UI thread only.
+#include "ledger/GlEntry.h"
+#include "shell/Lookup.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QRadioButton;
+class QTableWidget;
+class QToolButton;
+class TLookupEdit;
+class TLookupListView;
+class TMyDateTimePicker;
+class TxMemo;
+struct TLookupItem;
+
+class TGLForm : public TLookupForm {
+    Q_OBJECT
+public:
+    explicit TGLForm(QWidget* aOwner);
+    ~TGLForm() override;
+
+    // Grid columns.
+    enum Column { colAccount, colName, colDebit, colCredit, ColumnCount };
+
+    void Clear() override;
+    void SetNavButtons() override;
+    void SetMode(ld_mode_type aMode) override;
+    void EditStart() override;
+    void EditSave() override;
+    void EditSaveInTransaction() override;
+    void AddStart() override;
+    void DefaultCopyData() override;
+    void Delete() override;
+    void GetData() override;
+    void SetData() override;
+    void LookupStart(int aKeyNum, const QString& aKey) override;
+    void Size() override;
+
+    // tdList to the grid, totals and their equivalent.
+    void SetDataLines();
+    bool EDCheck(case_edit_delete_type ED);
+    // Deletes or cancels the shown transaction; no question, no link check.
+    void DeleteIt();
+
+    // The logic and its state; CurGlTh is the main file's record buffer.
+    vx::GlEntry& Entry() { return *entry_; }
+    gl_trans_header_record_type& CurGlTh() { return entry_->CurGlTh; }
+    TCollection<trans_detail_list_class>& tdList() { return entry_->tdList; }
+
+    // Grid handlers (the grid's editor calls them; tests may too).
+    bool sgTransSelectCell(int aCol, int aRow);
+    void sgTransSetEditText(int aCol, int aRow, const QString& aValue);
+    // Shift+F2 in an amount cell: the calculator over the cell's amount.
+    void sbCalcClick();
+    // The account search button: the chart of accounts shows the selected cell's account.
+    void sbAccountClick();
+    // The note button of the description: the note browser.
+    void sbDescrClick();
+    // The journal edit's button in add and edit mode: the journal browser.
+    void sbDbJournalClick();
+    void dtDateChange();
+    void eJournalChange();
+
+    // Cell text of the grid.
+    QString Cell(int aCol, int aRow) const;
+    void SetCell(int aCol, int aRow, const QString& aText);
+
+    bool lteFlag = true;
+
+    TLookupEdit* eHeaderNo = nullptr;
+    TLookupEdit* eJournal = nullptr;
+    QLabel* lNumber = nullptr;
+    TMyDateTimePicker* dtDate = nullptr;
+    TLookupEdit* eProprty = nullptr;
+    TxMemo* mDescription = nullptr;
+    QToolButton* sbDescr = nullptr;
+    QRadioButton* rgKind[3] = {};
+    QLabel* lStatus = nullptr;
+    QTableWidget* sgTrans = nullptr;
+    QLabel* lTotalDebit = nullptr;
+    QLabel* lTotalCredit = nullptr;
+    QLabel* lTotalLTE = nullptr;
+    QLabel* lTotalDebitLTE = nullptr;
+    QLabel* lTotalCreditLTE = nullptr;
+    QToolButton* sbAccount = nullptr;
+    QToolButton* sbCalc = nullptr;
+    // The open browser (transactions, journals or notes), none when closed.
+    QPointer<TLookupListView> Lookup;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool FormKeyDown(QKeyEvent* e) override;
+
+private:
+    void buildControls();
+    void showHeader(bool aCheckYear);
+    void showTotals();
+    void recalcFromCells();
+    std::vector<vx::GlEntryRow> gridRows() const;
+    vx::GlEntryInput controlsInput() const;
+    void focusErrorCell();
+    void deleteGridLine();
+    void setKindRadio(char aKind, bool aEnabled);
+    char kindFromRadio() const;
+    void onPicked(std::intptr_t wParam, std::intptr_t lParam);
+    void closeLookup();
+    void startBrowser(TxBtrieve* aFile, uint8_t aKey, const QString& aStart, const QStringList& aColumns,
+                      const QList<int>& aWidths);
+    void runBrowser();
+    void transactionRow(TLookupItem& aItem);
+
+    std::unique_ptr<vx::GlEntry> entry_;
+    int selCol_ = -1;
+    int selRow_ = -1;
+    bool filling_ = false;  // cells being written by the form, not typed
+    TxBtrieve* browserFile_ = nullptr;
+    uint8_t browserKey_ = 1;
+    QString browserStart_;
+};

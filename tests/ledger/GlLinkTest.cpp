@@ -1,0 +1,237 @@
+// The document-to-ledger protocol with a small cash-order dialog: a proposal or the linked
+// entry, the wait by tag, the link stored, the batch save and the deletion.
+#include "ledger/GlLink.h"
+
+#include "data/MP_Dat.h"
+#include "data/Money.h"
+#include "ledger/LedgerFixture.h"
+#include "ledger/TGL_Dlg.h"
+#include "shell/Lookup.h"
+#include "shell/MessageHook.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::LedgerCompany;
+
+constexpr int kTransNoItem = 4;  // TransNo in the money documents' field description
+
+// A cash receipt order dialog that asks the ledger for its entry.
+class TTestOrderForm : public TLookupForm {
+public:
+    TTestOrderForm(QWidget* owner, const char* code) : TLookupForm(owner, QStringLiteral("TTestOrderForm"), {})
+    {
+        OpenBtrs(db_set_type{dbMPTH});
+        ldBtr = Btr(dbMPTH);
+        auto& o = order();
+        std::memset(&o, 0, sizeof o);
+        o.OrderType = 'R';
+        o.Code.setRaw(code);
+        o.Date = 20240310;
+        ldBtr->InsertRecord();
+        ldDataRef = ldBtr->Position();
+        ldBtr->ldPosition = ldpMIDDLE;
+    }
+    mp_trans_header_record_type& order() { return *static_cast<mp_trans_header_record_type*>(ldBtr->Data()); }
+    int32_t storedLink()
+    {
+        ldBtr->GetDirect(ldDataRef);
+        return order().TransNo;
+    }
+
+    vx::GlWaitOutcome ledgerEntry(const vx::GlProposal& proposal)
+    {
+        return vx::OpenJournalEntry(this, order().TransNo, proposal, [this](int32_t headerNo) {
+            ++links;
+            SaveLink(kTransNoItem, headerNo, 0, 0, 0, code_type{});
+        });
+    }
+    int links = 0;
+};
+
+vx::GlProposal cashProposal(const char* debit = "2710")
+{
+    vx::GlProposal p;
+    p.Journal = QStringLiteral("kasa");
+    p.TransDate = 20240310;
+    p.Proprty = QStringLiteral("PIRK1");
+    p.Description = QStringLiteral("KP-1 Priimta iš Jonas");
+    p.Lines = {{QString::fromLatin1(debit), 1000000, 0}, {QStringLiteral("5000"), 0, 1000000}};
+    return p;
+}
+
+class GlLinkTest : public ::testing::Test {
+protected:
+    GlLinkTest() { main.resize(800, 600); }
+
+    TGLForm* openForm() const
+    {
+        const auto forms = main.findChildren<TGLForm*>(Qt::FindDirectChildrenOnly);
+        return forms.isEmpty() ? nullptr : forms.back();
+    }
+    // Runs `step` once `doc` waits for its journal form (its window is disabled then).
+    // Should a step leave the wait open, the forms are freed after a while, which ends it.
+    void whenWaiting(QWidget& doc, std::function<void()> step)
+    {
+        auto* poll = new QTimer(&main);
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, &doc, step = std::move(step)] {
+            if (doc.isEnabled())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            step();
+        });
+        poll->start();
+        QTimer::singleShot(20000, &main, [this] { qDeleteAll(main.findChildren<TGLForm*>(Qt::FindDirectChildrenOnly)); });
+    }
+
+    LedgerCompany company;
+    vxtest::MessageBoxRecorder boxes;
+    QWidget main;
+};
+
+TEST_F(GlLinkTest, SaveEndsTheWaitAndStoresTheHeaderNumber)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this, &doc] {
+        TGLForm* form = openForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(doc.isEnabled());
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(form->eJournal->text(), QStringLiteral("KASA"));
+        EXPECT_EQ(form->Cell(TGLForm::colCredit, 1), QStringLiteral("100,00"));
+        EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+        form->Button(bbiSAVE)->click();
+    });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    EXPECT_TRUE(doc.isEnabled());
+    EXPECT_EQ(openForm(), nullptr);  // freed by the document
+    const auto headers = company.headers();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(doc.storedLink(), headers[0].HeaderNo);
+    EXPECT_EQ(headers[0].Journal.raw(), QByteArray("KASA"));
+    EXPECT_EQ(headers[0].Description[0].text(), QStringLiteral("KP-1 Priimta iš Jonas"));
+
+    // Reopening shows the entry for editing; saving it again keeps the link.
+    whenWaiting(doc, [this] {
+        TGLForm* form = openForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->ldMode, ldEDIT);
+        form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("6000"));
+        form->Button(bbiSAVE)->click();
+    });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    EXPECT_EQ(doc.links, 1);
+    EXPECT_EQ(company.headers().size(), 1u);
+    EXPECT_EQ(company.lines()[0].Account.raw(), QByteArray("6000"));
+}
+
+TEST_F(GlLinkTest, CancelAndCloseEndTheWaitWithoutALink)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this] { openForm()->Button(bbiCANCEL)->click(); });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Cancelled);
+    EXPECT_EQ(doc.storedLink(), 0);
+
+    boxes.queueAnswer(vx::mrYes);  // discard the proposal
+    whenWaiting(doc, [this] { openForm()->close(); });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Closed);
+    EXPECT_EQ(doc.storedLink(), 0);
+    EXPECT_EQ(doc.links, 0);
+    EXPECT_TRUE(company.headers().empty());
+    QApplication::processEvents();
+    EXPECT_EQ(openForm(), nullptr);
+}
+
+TEST_F(GlLinkTest, StaleLinkIsClearedBeforeTheProposal)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    doc.SaveLink(kTransNoItem, 77, 0, 0, 0, code_type{});
+    whenWaiting(doc, [this, &doc] {
+        EXPECT_EQ(doc.storedLink(), 0);
+        openForm()->Button(bbiCANCEL)->click();
+    });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Cancelled);
+    EXPECT_EQ(doc.links, 1);
+}
+
+TEST_F(GlLinkTest, FallbackAccountMustBeReplacedBeforeTheSave)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this] {
+        TGLForm* form = openForm();
+        form->Button(bbiSAVE)->click();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("\"D\" sąskaitos negalima naudoti.")});
+        EXPECT_EQ(form->ldMode, ldADD);
+        form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+        form->Button(bbiSAVE)->click();
+    });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal("D")), vx::GlWaitOutcome::Done);
+    EXPECT_NE(doc.storedLink(), 0);
+}
+
+TEST_F(GlLinkTest, TwoWaitingDocumentsResumeOnTheirOwnTags)
+{
+    TTestOrderForm first(&main, "KP-1");
+    TTestOrderForm second(&main, "KP-2");
+    vx::GlWaitOutcome secondOutcome{};
+    TGLForm* firstForm = nullptr;
+    whenWaiting(first, [&] {
+        firstForm = openForm();
+        whenWaiting(second, [&] {
+            TGLForm* secondForm = openForm();
+            ASSERT_NE(secondForm, firstForm);
+            EXPECT_NE(vx::controlTag(secondForm), vx::controlTag(firstForm));
+            // The first form saves while the second document still waits.
+            firstForm->Button(bbiSAVE)->click();
+            EXPECT_EQ(first.storedLink(), 0);
+            secondForm->Button(bbiCANCEL)->click();
+        });
+        secondOutcome = second.ledgerEntry(cashProposal("6000"));
+        EXPECT_EQ(second.storedLink(), 0);
+    });
+    EXPECT_EQ(first.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    EXPECT_EQ(secondOutcome, vx::GlWaitOutcome::Cancelled);
+    ASSERT_EQ(company.headers().size(), 1u);
+    EXPECT_EQ(first.storedLink(), company.headers()[0].HeaderNo);
+    EXPECT_EQ(second.storedLink(), 0);
+}
+
+TEST_F(GlLinkTest, TagsAreNeverRepeated)
+{
+    std::set<int> tags;
+    for (int i = 0; i < 70000; ++i)
+        EXPECT_TRUE(tags.insert(vx::newFormTag()).second);
+}
+
+TEST_F(GlLinkTest, BatchSaveAndDeletion)
+{
+    const int32_t headerNo = vx::SaveProposal(&main, cashProposal());
+    ASSERT_EQ(company.headers().size(), 1u);
+    EXPECT_EQ(company.headers()[0].HeaderNo, headerNo);
+    EXPECT_EQ(company.journal("KASA").LastTrans[0], 1);
+    try {
+        vx::SaveProposal(&main, cashProposal("D"));
+        ADD_FAILURE() << "saved";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1117);
+    }
+    EXPECT_EQ(company.headers().size(), 1u);
+
+    vx::DeleteTransactions(&main, {headerNo, 4242});
+    EXPECT_TRUE(company.headers().empty());
+    EXPECT_TRUE(company.lines().empty());
+    EXPECT_EQ(company.journal("KASA").Code.raw(), QByteArray());
+}
+
+}  // namespace

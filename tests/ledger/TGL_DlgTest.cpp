@@ -1,0 +1,338 @@
+// The journal-entry form driven offscreen over a fixture company: what it shows, the grid
+// typing, the calculator, the account picker, the journal browser, saving and deleting.
+#include "ledger/TGL_Dlg.h"
+
+#include "data/MP_Dat.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "ledger/LedgerFixture.h"
+#include "ledger/MsgDlg.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::LedgerCompany;
+
+class TGLFormTest : public ::testing::Test {
+protected:
+    TGLFormTest()
+    {
+        main.resize(800, 600);
+        form = new TGLForm(&main);
+        form->show();
+    }
+    ~TGLFormTest() override { delete form; }
+
+    int32_t accountPosition(const char* code)
+    {
+        TVexaBtrieve* f = company.file(dbACCT);
+        for (bool ok = f->FirstRecord(); ok; ok = f->NextRecord())
+            if (static_cast<account_record_type*>(f->Data())->Code.raw() == code)
+                return f->Position();
+        return 0;
+    }
+    // Types into a grid cell through its editor, key by key.
+    void type(int col, int row, const QString& text)
+    {
+        form->sgTrans->setFocus();
+        form->sgTrans->setCurrentCell(row, col);
+        ASSERT_EQ(form->sgTrans->currentColumn(), col);
+        form->sgTrans->editItem(form->sgTrans->item(row, col));
+        auto* editor = form->sgTrans->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        form->sgTrans->closePersistentEditor(form->sgTrans->item(row, col));
+        delete editor;
+    }
+
+    LedgerCompany company;
+    vxtest::MessageBoxRecorder boxes;
+    QWidget main;
+    TGLForm* form = nullptr;
+};
+
+TEST_F(TGLFormTest, NewEntryTypedSavedAndShown)
+{
+    company.addJournal("BENDR", 'B', {4});
+    form->AddStart();
+    EXPECT_EQ(form->ldMode, ldADD);
+    EXPECT_EQ(form->eJournal->text(), QStringLiteral("BENDR"));
+    EXPECT_EQ(form->lNumber->text(), QStringLiteral("5"));
+    EXPECT_FALSE(form->sgTransSelectCell(TGLForm::colDebit, 0));  // row 0 amounts need an account
+    EXPECT_FALSE(form->sgTransSelectCell(TGLForm::colName, 1));
+    type(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    EXPECT_EQ(form->Cell(TGLForm::colName, 0), QStringLiteral("Sąskaita 2710"));
+    type(TGLForm::colDebit, 0, QStringLiteral("12.5"));
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QStringLiteral("12,5"));
+    type(TGLForm::colDebit, 0, QStringLiteral("1a2b,345"));
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QStringLiteral("12,34"));
+    type(TGLForm::colDebit, 0, QStringLiteral("5-"));
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QStringLiteral("5"));
+    type(TGLForm::colDebit, 0, QStringLiteral("100"));
+    type(TGLForm::colAccount, 1, QStringLiteral("5000"));
+    type(TGLForm::colCredit, 1, QStringLiteral("30"));
+    // The balancing proposal and the totals follow every keystroke.
+    EXPECT_EQ(form->Cell(TGLForm::colCredit, 2), QStringLiteral("70,00"));
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 2), QString());
+    EXPECT_EQ(form->lTotalDebit->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(form->lTotalCredit->text(), QStringLiteral("30,00"));
+    type(TGLForm::colAccount, 2, QStringLiteral("6000"));
+    EXPECT_EQ(form->Cell(TGLForm::colCredit, 2), QStringLiteral("70,00"));
+    EXPECT_EQ(form->lTotalCredit->text(), QStringLiteral("100,00"));
+    // A credit typed over a debit empties the debit.
+    type(TGLForm::colCredit, 0, QStringLiteral("1"));
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QString());
+    type(TGLForm::colDebit, 0, QStringLiteral("100"));
+    EXPECT_EQ(form->Cell(TGLForm::colCredit, 0), QString());
+
+    form->EditSave();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(form->lNumber->text(), QStringLiteral("5"));
+    EXPECT_EQ(form->eHeaderNo->text(), QString::number(form->CurGlTh().HeaderNo));
+    EXPECT_EQ(company.lines().size(), 3u);
+    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 5);
+}
+
+TEST_F(TGLFormTest, ValidationErrorFocusesItsCell)
+{
+    form->AddStart();
+    form->eJournal->setText(QStringLiteral("BENDR"));
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    form->sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("100"));
+    form->sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("27"));
+    form->sgTransSetEditText(TGLForm::colCredit, 1, QStringLiteral("100"));
+    form->EditSave();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Sąskaita \"27\" ne Detalinė.")});
+    EXPECT_EQ(form->ldMode, ldADD);
+    EXPECT_EQ(form->ldError, 1093);
+    EXPECT_EQ(form->sgTrans->currentRow(), 1);
+    EXPECT_EQ(form->sgTrans->currentColumn(), TGLForm::colAccount);
+    EXPECT_TRUE(company.headers().empty());
+}
+
+TEST_F(TGLFormTest, CalculatorWritesItsResultIntoTheAmountCell)
+{
+    form->AddStart();
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    form->sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("12,5"));
+    form->sgTrans->setFocus();
+    form->sgTrans->setCurrentCell(0, TGLForm::colDebit);
+    QTimer::singleShot(0, [] {
+        QWidget* calc = QApplication::activeModalWidget();
+        ASSERT_NE(calc, nullptr);
+        QTest::keyClick(calc, Qt::Key_F10);
+    });
+    QTest::keyClick(form->sgTrans, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 0), QStringLiteral("12,50"));
+    EXPECT_TRUE(form->ChangesPending);
+}
+
+TEST_F(TGLFormTest, PickerTakesDetailAccountsOnly)
+{
+    form->AddStart();
+    form->sgTrans->setFocus();
+    form->sgTrans->setCurrentCell(1, TGLForm::colAccount);
+    ASSERT_TRUE(form->sbAccount->isEnabled());
+    TWindowMessage summary(WM_DBPICKED, dbACCT, accountPosition("27"));
+    QCoreApplication::sendEvent(form, &summary);
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QString());
+    TWindowMessage otherFile(WM_DBPICKED, dbCUST, accountPosition("2710"));
+    QCoreApplication::sendEvent(form, &otherFile);
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QString());
+    TWindowMessage detail(WM_DBPICKED, dbACCT, accountPosition("2710"));
+    QCoreApplication::sendEvent(form, &detail);
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QStringLiteral("2710"));
+    EXPECT_EQ(form->Cell(TGLForm::colName, 1), QStringLiteral("Sąskaita 2710"));
+    EXPECT_TRUE(form->sbAccount->isEnabled());
+}
+
+// A chart of accounts stand-in: remembers what it was asked to show.
+class TAcctForm : public QWidget {
+public:
+    explicit TAcctForm(QWidget* owner) : QWidget(owner, Qt::Window) { setObjectName(QStringLiteral("TAcctForm")); }
+    QStringList located;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (int(e->type()) == WM_DBLOCATE) {
+            located << static_cast<TWindowMessage*>(e)->Text;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+TEST_F(TGLFormTest, AccountButtonAsksTheChartToShowTheCell)
+{
+    TAcctForm chart(&main);
+    form->AddStart();
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("27"));
+    form->sgTrans->setFocus();
+    form->sgTrans->setCurrentCell(0, TGLForm::colAccount);
+    form->sbAccount->click();
+    EXPECT_EQ(chart.located, QStringList{QStringLiteral("27")});
+}
+
+TEST_F(TGLFormTest, JournalBrowserLeavesOutSystemJournals)
+{
+    company.addJournal("AAA", 'B', {3});
+    company.addJournal("SYS", 'S', {9});
+    company.addJournal("ZZZ", 'K', {7, 2});
+    form->AddStart();
+    form->sbDbJournalClick();
+    ASSERT_TRUE(form->Lookup);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Lookup->RecList().size(), 2u);
+    form->Lookup->selectRow(1);
+    ASSERT_TRUE(form->Lookup->OnDblClick);
+    form->Lookup->OnDblClick(form->Lookup);
+    EXPECT_EQ(form->eJournal->text(), QStringLiteral("ZZZ"));
+    EXPECT_EQ(form->lNumber->text(), QStringLiteral("8"));
+    EXPECT_TRUE(form->rgKind[2]->isChecked());
+}
+
+TEST_F(TGLFormTest, DateOutsideTheOpenPeriodsTurnsPinkAndStopsTheSave)
+{
+    DefaultAuthorize[vx::gnrl::AnyDateAt] = 'N';
+    PeriodDates.YearPeriods[0][0].Status = 'P';  // January 2024 finished
+    form->AddStart();
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    form->dtDate->SetDate(QDate(2024, 1, 20));
+    form->dtDateChange();
+    EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());
+    form->dtDate->SetDate(QDate(2024, 2, 20));
+    form->dtDateChange();
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+}
+
+TEST_F(TGLFormTest, NotePutInFrontOfTheDescription)
+{
+    TVexaBtrieve* notes = company.file(dbMSG);
+    auto& m = *static_cast<message_record_type*>(notes->Data());
+    std::memset(&m, 0, sizeof m);
+    m.Code.setRaw("PVM");
+    m.Warning = 'N';
+    m.Description[0].setText(QStringLiteral("Pagal PVM sąskaitą"));
+    notes->InsertRecord();
+    form->AddStart();
+    form->mDescription->setPlainText(QStringLiteral("Prekės"));
+    form->sbDescrClick();
+    ASSERT_TRUE(form->Lookup);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Lookup->RecList().size(), 1u);
+    form->Lookup->selectRow(0);
+    form->Lookup->OnDblClick(form->Lookup);
+    EXPECT_EQ(form->mDescription->toPlainText(), QStringLiteral("Pagal PVM sąskaitą\nPrekės"));
+    EXPECT_TRUE(form->ChangesPending);
+}
+
+TEST_F(TGLFormTest, DeleteAsksAndTellsTheOtherForms)
+{
+    const int32_t ref = [&] {
+        vx::GlEntry entry(company.files->fileOf());
+        entry.StartAdd();
+        auto in = vxtest::twoLines("BENDR", 20240110);
+        entry.Save(in);
+        return entry.DataRef;
+    }();
+    // The line of a cash receipt order that holds the entry.
+    TVexaBtrieve* orders = company.file(dbMPTH);
+    auto& order = *static_cast<mp_trans_header_record_type*>(orders->Data());
+    std::memset(&order, 0, sizeof order);
+    order.OrderType = 'R';
+    order.Code.setRaw("KP-1");
+    order.TransNo = 1;
+    orders->InsertRecord();
+
+    struct Listener : QWidget {
+        explicit Listener(QWidget* owner) : QWidget(owner, Qt::Window) {}
+        int changed = 0;
+        bool event(QEvent* e) override
+        {
+            if (int(e->type()) == WM_DBCHANGED && (static_cast<TWindowMessage*>(e)->WParam & 0xFF) == dbGLTH)
+                ++changed;
+            return QWidget::event(e);
+        }
+    } listener(&main);
+
+    form->FirstItem();
+    ASSERT_EQ(form->ldDataRef, ref);
+    boxes.queueAnswer(vx::mrYes);
+    boxes.queueAnswer(vx::mrNo);  // the link question
+    form->Delete();
+    EXPECT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(company.headers().size(), 1u);
+    EXPECT_EQ(listener.changed, 0);
+
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    boxes.queueAnswer(vx::mrYes);
+    form->Delete();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts()[1],
+              QStringLiteral("Negalima: 1 įrašas susietas su kasos pajamų orderiu KP-1 . Ar jūs įsitikinęs ?"));
+    EXPECT_TRUE(company.headers().empty());
+    EXPECT_EQ(listener.changed, 1);
+    ASSERT_TRUE(orders->FirstRecord());
+    EXPECT_EQ(order.TransNo, 0);
+    EXPECT_EQ(form->ldBtr->ldPosition, ldpEMPTY);
+}
+
+TEST_F(TGLFormTest, PostedEntryIsNotEdited)
+{
+    vx::GlEntry entry(company.files->fileOf());
+    entry.StartAdd();
+    auto in = vxtest::twoLines("BENDR", 20240110);
+    entry.Save(in);
+    entry.CurGlTh.Status = 'I';
+    company.file(dbGLTH)->UpdateRecord();
+    form->FirstItem();
+    EXPECT_EQ(form->lStatus->text(), QStringLiteral("UŽFIKSUOTAS"));
+    EXPECT_FALSE(form->Button(bbiEDIT)->isEnabled());
+    form->EditStart();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Užfiksuoto įrašo koreguoti nebegalima.")});
+}
+
+TEST(TGLFormTotals, SecondRowForLitasBefore2016)
+{
+    LedgerCompany company;
+    Currencies = QByteArray(18 + 28 * 13, '\0');
+    vx::setCountedTextAt(Currencies, vx::gnrl::CurrencyEntryAt, 3, "LTL");
+    PeriodDates = vxtest::monthlyPeriods(2015, 1);
+    company.clock.set(QDateTime(QDate(2015, 3, 15), QTime(12, 0)));
+    {
+        TGLForm form(nullptr);
+        EXPECT_TRUE(form.lteFlag);
+        EXPECT_EQ(form.lTotalLTE->text(), QStringLiteral("EUR"));
+        form.AddStart();
+        form.sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+        form.sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("345,28"));
+        EXPECT_EQ(form.lTotalDebitLTE->text().remove(EuroSign), QStringLiteral("100,00"));
+    }
+    PeriodDates = vxtest::monthlyPeriods(2016, 1);
+    TGLForm later(nullptr);
+    EXPECT_FALSE(later.lteFlag);
+    EXPECT_TRUE(later.lTotalLTE->isHidden());
+}
+
+}  // namespace
