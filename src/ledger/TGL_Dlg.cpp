@@ -214,10 +214,15 @@ void TGLForm::buildControls()
             [this](int row, int col, int prevRow, int prevCol) {
                 if (filling_ || row < 0)
                     return;
-                if (!sgTransSelectCell(col, row)) {
-                    const QSignalBlocker block(sgTrans);
+                // Tab and Shift+Tab step over the name column.
+                if (col == colName && row == prevRow && (prevCol == colAccount || prevCol == colDebit))
+                    col = prevCol == colAccount ? colDebit : colAccount;
+                const QSignalBlocker block(sgTrans);
+                if (sgTransSelectCell(col, row))
+                    sgTrans->setCurrentCell(row, col);
+                else
                     sgTrans->setCurrentCell(prevRow, prevCol);
-                }
+                paintCells();
             });
     sgTrans->installEventFilter(this);
     v->addWidget(sgTrans, 1);
@@ -410,16 +415,37 @@ void TGLForm::SetDataLines()
             SetCell(colName, r, account ? account->Name.text() : QString());
             SetCell(colDebit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Debit)) : QString());
             SetCell(colCredit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Credit)) : QString());
-            const bool notDetail = account && account->AccType != 'D';
-            for (int c : {colAccount, colDebit, colCredit}) {
-                QTableWidgetItem* item = sgTrans->item(r, c);
-                item->setBackground(notDetail ? QBrush(kNotDetailBrush) : QBrush());
-                item->setForeground(notDetail ? QBrush(Qt::gray) : QBrush());
-            }
         }
     }
     filling_ = false;
     showTotals();
+    paintCells();
+}
+
+void TGLForm::paintCells()
+{
+    const bool editing = ldMode != ldLOOKUP;
+    const bool row0Empty = Cell(colAccount, 0).trimmed().isEmpty();
+    for (int r = 0; r < kRows; ++r) {
+        const QString code = Cell(colAccount, r).trimmed();
+        const auto account = code.isEmpty() ? std::nullopt : entry_->FindAccount(vx::glCode(code));
+        const bool notDetail = account && account->AccType != 'D';
+        for (int c : {colAccount, colDebit, colCredit}) {
+            QTableWidgetItem* item = sgTrans->item(r, c);
+            QBrush brush;
+            if (notDetail)
+                brush = QBrush(kNotDetailBrush);
+            else if (editing && r == 0 && row0Empty && c != colAccount)
+                brush = QBrush(buttonFace());
+            else if (editing && r == selRow_)
+                brush = QBrush(kSelectedRow);
+            if (item->background() != brush)
+                item->setBackground(brush);
+            const QBrush text = notDetail ? QBrush(Qt::gray) : QBrush();
+            if (item->foreground() != text)
+                item->setForeground(text);
+        }
+    }
 }
 
 std::vector<vx::GlEntryRow> TGLForm::gridRows() const
@@ -597,8 +623,10 @@ void TGLForm::SetMode(ld_mode_type aMode)
         selCol_ = selRow_ = -1;
     }
     sbCalc->setVisible(!browsing);
-    if (entry_)
+    if (entry_) {
         entry_->Mode = aMode;
+        paintCells();
+    }
     if (dtDate->isEnabled())
         dtDate->setFocus();
 }
@@ -745,6 +773,7 @@ void TGLForm::sgTransSetEditText(int aCol, int aRow, const QString& aValue)
     }
     filling_ = false;
     recalcFromCells();
+    paintCells();
 }
 
 void TGLForm::sbCalcClick()

@@ -104,6 +104,9 @@ private:
     void buildControls();
     void showHeader(bool aCheckYear);
     void showTotals();
+    // Cell colours: a summary account's row, row 0's amounts while it has no account, the
+    // selected row while editing.
+    void paintCells();
     void recalcFromCells();
     std::vector<vx::GlEntryRow> gridRows() const;
     vx::GlEntryInput controlsInput() const;

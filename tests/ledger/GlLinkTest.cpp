@@ -207,6 +207,21 @@ TEST_F(GlLinkTest, TwoWaitingDocumentsResumeOnTheirOwnTags)
     EXPECT_EQ(second.storedLink(), 0);
 }
 
+TEST_F(GlLinkTest, ProposalOutsideTheOpenYearsIsRefusedWhenShown)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    auto proposal = cashProposal();
+    proposal.TransDate = 20231231;
+    try {
+        doc.ledgerEntry(proposal);
+        ADD_FAILURE() << "shown";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1017);
+    }
+    EXPECT_EQ(openForm(), nullptr);
+    EXPECT_TRUE(doc.isEnabled());
+}
+
 TEST_F(GlLinkTest, TagsAreNeverRepeated)
 {
     std::set<int> tags;

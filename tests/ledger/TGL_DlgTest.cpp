@@ -2,6 +2,7 @@
 // typing, the calculator, the account picker, the journal browser, saving and deleting.
 #include "ledger/TGL_Dlg.h"
 
+#include "data/DUtils.h"
 #include "data/MP_Dat.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
@@ -77,6 +78,13 @@ TEST_F(TGLFormTest, NewEntryTypedSavedAndShown)
     EXPECT_EQ(form->lNumber->text(), QStringLiteral("5"));
     EXPECT_FALSE(form->sgTransSelectCell(TGLForm::colDebit, 0));  // row 0 amounts need an account
     EXPECT_FALSE(form->sgTransSelectCell(TGLForm::colName, 1));
+    form->sgTrans->setCurrentCell(1, TGLForm::colAccount);
+    form->sgTrans->setCurrentCell(1, TGLForm::colName);  // what Tab does
+    EXPECT_EQ(form->sgTrans->currentColumn(), TGLForm::colDebit);
+    form->sgTrans->setCurrentCell(1, TGLForm::colName);  // Shift+Tab
+    EXPECT_EQ(form->sgTrans->currentColumn(), TGLForm::colAccount);
+    EXPECT_EQ(form->sgTrans->item(0, TGLForm::colDebit)->background().color(),
+              QApplication::palette().color(QPalette::Button));
     type(TGLForm::colAccount, 0, QStringLiteral("2710"));
     EXPECT_EQ(form->Cell(TGLForm::colName, 0), QStringLiteral("Sąskaita 2710"));
     type(TGLForm::colDebit, 0, QStringLiteral("12.5"));
@@ -295,6 +303,29 @@ TEST_F(TGLFormTest, DeleteAsksAndTellsTheOtherForms)
     ASSERT_TRUE(orders->FirstRecord());
     EXPECT_EQ(order.TransNo, 0);
     EXPECT_EQ(form->ldBtr->ldPosition, ldpEMPTY);
+}
+
+TEST_F(TGLFormTest, TransactionBrowserOrdersItsColumnsByTheKey)
+{
+    vx::GlEntry entry(company.files->fileOf());
+    for (int32_t date : {20240320, 20240110}) {
+        entry.StartAdd();
+        auto in = vxtest::twoLines("BENDR", date);
+        entry.Save(in);
+    }
+    form->FirstItem();
+    form->LookupStart(3, IntDate2Str(20240101));
+    ASSERT_TRUE(form->Lookup);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Lookup->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Data"));
+    EXPECT_EQ(form->Lookup->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("#"));
+    ASSERT_EQ(form->Lookup->RecList().size(), 2u);
+    EXPECT_EQ(form->Lookup->model()->index(0, 0).data().toString(), IntDate2Str(20240110));
+    form->Lookup->selectRow(0);
+    form->Lookup->OnDblClick(form->Lookup);
+    EXPECT_EQ(form->CurGlTh().TransDate, 20240110);
+    EXPECT_EQ(form->eHeaderNo->text(), QStringLiteral("2"));
+    EXPECT_FALSE(form->Lookup);
 }
 
 TEST_F(TGLFormTest, PostedEntryIsNotEdited)
