@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
 #include "data/Vexa_DB.h"
+#include "ledger/Accounts.h"
 #include "ledger/GlGrid.h"
 #include "ledger/MsgDlg.h"
 #include "shell/Calc.h"
@@ -18,7 +19,6 @@
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
-#include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -894,29 +894,10 @@ void TGLForm::onPicked(std::intptr_t wParam, std::intptr_t lParam)
 
 void TGLForm::sbAccountClick()
 {
-    QWidget* owner = parentWidget();
-    if (!owner || selRow_ < 0)
+    if (!parentWidget() || selRow_ < 0 || selCol_ != colAccount)
         return;
-    auto findChart = [owner]() -> QWidget* {
-        for (QWidget* w : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isWindow() && (QLatin1String(w->metaObject()->className()) == QLatin1String("TAcctForm") ||
-                                  w->objectName() == QLatin1String("TAcctForm")))
-                return w;
-        return nullptr;
-    };
-    QWidget* chart = findChart();
-    if (!chart) {
-        if (auto* main = qobject_cast<TMainForm*>(owner))
-            main->ExecuteAction(QStringLiteral("ChartOfAccounts"));
-        chart = findChart();
-    }
-    if (!chart)
-        return;
-    chart->raise();
-    const QString text = Cell(colAccount, selRow_);
     QCoreApplication::processEvents();
-    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, text);
-    QCoreApplication::sendEvent(chart, &locate);
+    vx::AskChartForAccount(parentWidget(), Cell(colAccount, selRow_));
 }
 
 void TGLForm::closeLookup()
