@@ -547,12 +547,9 @@ void TGLForm::AddStart()
     entry_->StartAdd();
     showHeader(false);
     SetDataLines();
-    lNumber->clear();
-    if (PeriodYearIndex(CurGlTh().TransDate) != NoPeriodYear && entry_->FindJournal(CurGlTh().Journal.raw()))
-        lNumber->setText(QString::number(entry_->ShownNumber()));
-    setKindRadio(entry_->FindJournal(CurGlTh().Journal.raw()) ? entry_->FindJournal(CurGlTh().Journal.raw())->_type
-                                                               : jkGENERAL,
-                 !entry_->FindJournal(CurGlTh().Journal.raw()));
+    // A journal typed here that does not exist yet is made of the kind chosen in the radio.
+    const auto journal = entry_->FindJournal(CurGlTh().Journal.raw());
+    setKindRadio(journal ? journal->_type : jkGENERAL, !journal);
     if (sBtns[bbiCOPY])
         sBtns[bbiCOPY]->setEnabled(false);
     selCol_ = selRow_ = -1;
