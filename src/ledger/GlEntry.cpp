@@ -1,6 +1,7 @@
 #include "ledger/GlEntry.h"
 
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
@@ -86,39 +87,6 @@ const TKeyDescription* firstSegmentOf(db_type db, uint8_t aKeyNum)
             ++key;
     }
     return nullptr;
-}
-
-// The text of a data-description item of a record, as the number of a document is shown.
-QString itemText(const data_descr_type* aDescr, const uint8_t* aRecord, std::size_t aSize, uint8_t aItem)
-{
-    if (!aDescr || aItem == 0 || aItem > data_items_max)
-        return {};
-    const data_item_type& it = aDescr->Items[aItem - 1];
-    if (it.Pos == 0 || std::size_t(it.Pos - 1 + it.Len) > aSize)
-        return {};
-    const uint8_t* p = aRecord + it.Pos - 1;
-    int32_t i32 = 0;
-    switch (it.Type) {
-    case ditTEXT:
-    case ditZTEXT:
-    case ditLETTER: return Kbl2String(PChar2Ansi(reinterpret_cast<const char*>(p), it.Len)).trimmed();
-    case ditCOUNTED:
-        return Kbl2String(QByteArray(reinterpret_cast<const char*>(p + 1), std::min<int>(p[0], it.Len - 1)))
-            .trimmed();
-    case ditUINT8: return QString::number(p[0]);
-    case ditUINT16: {
-        uint16_t v = 0;
-        std::memcpy(&v, p, 2);
-        return QString::number(v);
-    }
-    case ditINT32:
-        std::memcpy(&i32, p, 4);
-        return QString::number(i32);
-    case ditDATE:
-        std::memcpy(&i32, p, 4);
-        return IntDate2Str(i32).trimmed();
-    default: return {};
-    }
 }
 
 QString homeCurrencyCode()
@@ -684,7 +652,9 @@ bool GlEntry::EDCheckTransaction(case_edit_delete_type, TVexaBtrieve* aBtr, bool
     QString kind = text;
     if (aBtr->ldDb == dbMPTH)
         kind = moneyOrderKind(reinterpret_cast<const mp_trans_header_record_type*>(record)->OrderType);
-    const QString number = itemText(aBtr->DDDPtr.get(), record, aBtr->RecSize(), item);
+    QString number;
+    Data2String(*aBtr, record, item, number);
+    number = number.trimmed();
     throw EVexadorException(1120, QString::number(headerNo), flag ? kind + number : number + kind, QString());
 }
 
