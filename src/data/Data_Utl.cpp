@@ -175,51 +175,13 @@ uint8_t letterOf(db_type db, int item, const QString& text)
 
 QString phoneText(const uint8_t* p, int len)
 {
-    const QByteArray stored = bytesUpToNul(p, len);
-    QString chars;
-    const qsizetype marker = stored.indexOf(char(0xFF));
-    if (marker < 0) {
-        chars = Kbl2String(stored);
-    } else {
-        auto half = [&chars](int nibble) {
-            if (nibble <= 9)
-                chars += QChar(u'0' + nibble);
-            else if (nibble == 15)
-                chars += u' ';
-        };
-        for (qsizetype i = marker + 1; i < stored.size(); ++i) {
-            const uint8_t b = uint8_t(stored[i]) == 0xFE ? 0 : uint8_t(stored[i]);
-            half(b >> 4);
-            half(b & 0x0F);
-        }
-    }
-    QString picture = vx::phonePicture();
-    qsizetype next = chars.size();
-    for (qsizetype i = picture.size(); i-- > 0;)
-        if (picture[i] == u'#')
-            picture[i] = next > 0 ? chars[--next] : QChar(u' ');
-    return picture;
+    return vx::phoneThroughPicture(vx::phoneChars(bytesUpToNul(p, len)), vx::phonePicture());
 }
 
 void storePhone(const QString& text, uint8_t* p, int len)
 {
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    if (digits.isEmpty())
-        return;
-    // Marker and pairs must leave the field whole: more digits are a wrong number.
-    if (digits.size() > 2 * (len - 1))
-        throw EVexadorException(106, text);
-    if (digits.size() % 2)
-        digits.prepend(u' ');
-    auto nibble = [](QChar c) { return c == u' ' ? 15 : c.unicode() - u'0'; };
-    p[0] = 0xFF;
-    for (qsizetype i = 0; i < digits.size(); i += 2) {
-        const uint8_t b = uint8_t(nibble(digits[i]) << 4 | nibble(digits[i + 1]));
-        p[1 + i / 2] = b == 0 ? 0xFE : b;
-    }
+    const QByteArray packed = vx::packPhone(text, len);
+    std::memcpy(p, packed.constData(), size_t(packed.size()));
 }
 
 QString joinLines(const uint8_t* p, int lines, int slot)
@@ -304,6 +266,58 @@ int valReal(const QString& text, double& value)
         return int(text.size());
     }
     return 0;
+}
+
+QString phoneChars(QByteArrayView aStored)
+{
+    const qsizetype marker = aStored.indexOf(char(0xFF));
+    if (marker < 0)
+        return Kbl2String(aStored.toByteArray());
+    QString chars;
+    auto half = [&chars](int nibble) {
+        if (nibble <= 9)
+            chars += QChar(u'0' + nibble);
+        else if (nibble == 15)
+            chars += u' ';
+    };
+    for (qsizetype i = marker + 1; i < aStored.size(); ++i) {
+        const uint8_t b = uint8_t(aStored[i]) == 0xFE ? 0 : uint8_t(aStored[i]);
+        half(b >> 4);
+        half(b & 0x0F);
+    }
+    return chars;
+}
+
+QString phoneThroughPicture(const QString& aChars, const QString& aPicture)
+{
+    QString out = aPicture;
+    qsizetype next = aChars.size();
+    for (qsizetype i = out.size(); i-- > 0;)
+        if (out[i] == u'#')
+            out[i] = next > 0 ? aChars[--next] : QChar(u' ');
+    return out;
+}
+
+QByteArray packPhone(const QString& aText, int aFieldSize)
+{
+    QString digits;
+    for (QChar c : aText)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    if (digits.isEmpty())
+        return {};
+    // Marker and pairs must leave the field whole: more digits are a wrong number.
+    if (digits.size() > 2 * (aFieldSize - 1))
+        throw EVexadorException(1085, aText);
+    if (digits.size() % 2)
+        digits.prepend(u' ');
+    auto nibble = [](QChar c) { return c == u' ' ? 15 : c.unicode() - u'0'; };
+    QByteArray packed(1, char(0xFF));
+    for (qsizetype i = 0; i < digits.size(); i += 2) {
+        const auto b = uint8_t(nibble(digits[i]) << 4 | nibble(digits[i + 1]));
+        packed += char(b == 0 ? 0xFE : b);
+    }
+    return packed;
 }
 
 QString phonePicture()

@@ -77,4 +77,14 @@ int valReal(const QString& aText, double& aValue);
 // The phone picture of the loaded "DEFAULT PICTURES", the built-in one while none is set.
 QString phonePicture();
 
+// Packed telephone numbers: after the 0xFF marker each byte holds two characters, a digit
+// by its value and a blank as 15 (a byte that would be 0 is stored as 0xFE). A field
+// without the marker is an older plain text.
+QString phoneChars(QByteArrayView aStored);
+// aChars placed from the right into the '#' places of aPicture, blanks where none is left.
+QString phoneThroughPicture(const QString& aChars, const QString& aPicture);
+// The packed digits of aText for a field of aFieldSize bytes; empty when it has no digit.
+// More digits than the field holds raise 1085.
+QByteArray packPhone(const QString& aText, int aFieldSize);
+
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "ledger/CompanyFields.h"
 
+#include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -380,65 +381,6 @@ void setCodeOf(RecordSet& r, Rec rec, int at, const QString& text)
     std::memcpy(b.data() + at, code.Chars, sizeof code.Chars);
 }
 
-// ---- packed telephone numbers ----
-
-// Each pair of characters is one byte after the 0xFF marker, a digit by its value and a
-// blank as 15; a byte that comes out 0 is stored as 0xFE so that it does not end the text.
-QByteArray packPhone(const QString& aText, int aFieldSize, const QString& aShown)
-{
-    QByteArray digits;
-    for (QChar c : aText)
-        if (c >= u'0' && c <= u'9')
-            digits += char(c.unicode());
-    if (digits.isEmpty())
-        return {};
-    if (digits.size() % 2 != 0)
-        digits.prepend(' ');
-    // One byte is the marker; the rest must leave the field whole.
-    if (digits.size() / 2 > aFieldSize - 1)
-        throw EVexadorException(1085, aShown);
-    QByteArray packed(1, char(0xFF));
-    auto nibble = [](char c) { return c == ' ' ? 15 : c - '0'; };
-    for (qsizetype i = 0; i < digits.size(); i += 2) {
-        const auto b = uint8_t(nibble(digits[i]) << 4 | nibble(digits[i + 1]));
-        packed += char(b == 0 ? 0xFE : b);
-    }
-    return packed;
-}
-
-QString unpackPhone(const QByteArray& aField)
-{
-    const qsizetype marker = aField.indexOf(char(0xFF));
-    if (marker < 0)
-        return Kbl2String(aField);
-    QString out;
-    auto put = [&out](int n) {
-        if (n <= 9)
-            out += QChar(u'0' + n);
-        else if (n == 15)
-            out += u' ';
-    };
-    for (qsizetype i = marker + 1; i < aField.size(); ++i) {
-        const uint8_t b = uint8_t(aField[i]) == 0xFE ? 0 : uint8_t(aField[i]);
-        put(b >> 4);
-        put(b & 0x0F);
-    }
-    return out;
-}
-
-// The characters placed from the right into the '#' places of the picture.
-QString throughPhonePicture(const QString& aChars, const QString& aPicture)
-{
-    QString out = aPicture;
-    qsizetype next = aChars.size() - 1;
-    for (qsizetype i = out.size() - 1; i >= 0; --i) {
-        if (out[i] != u'#')
-            continue;
-        out[i] = next >= 0 ? aChars[next--] : u' ';
-    }
-    return out;
-}
-
 QString phonePicture(const RecordSet& r)
 {
     return Kbl2String(countedTextAt(image(r, Rec::Pictures), gnrl::PhonePictureAt, 31));
@@ -513,7 +455,7 @@ void writeOne(const Field& f, const QVariant& value, RecordSet& r, const PageLis
     case Kind::Template:
         setFixedTextOf(r, rec, f.At, f.Length, f.Length - 1, text == QLatin1String("''") ? QByteArray() : String2Kbl(text));
         break;
-    case Kind::Phone: setFixedTextOf(r, rec, f.At, 10, 10, packPhone(text, 10, text)); break;
+    case Kind::Phone: setFixedTextOf(r, rec, f.At, 10, 10, vx::packPhone(text, 10)); break;
     case Kind::Address3: setAddress3Of(r, rec, f.At, text); break;
     case Kind::Currency:
     case Kind::Tax: {
@@ -757,8 +699,8 @@ void writePage(CompanyPage p, const QVariantList& aValues, RecordSet& r, const P
 
 QString phoneText(const QByteArray& aField, const QString& aPicture)
 {
-    const QString chars = unpackPhone(aField);
-    return chars.isEmpty() ? QString() : throughPhonePicture(chars, aPicture);
+    const QString chars = vx::phoneChars(aField);
+    return chars.isEmpty() ? QString() : vx::phoneThroughPicture(chars, aPicture);
 }
 
 QString centuryWindowText(int aPivot)
