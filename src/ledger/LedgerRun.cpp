@@ -1,0 +1,121 @@
+#include "ledger/LedgerRun.h"
+
+#include "data/DcmRound.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrieve.h"
+
+#include <cstring>
+
+namespace vx {
+
+void RunHooks::showStatus(const QString& text) const
+{
+    if (status)
+        status(text);
+}
+
+void RunHooks::startProgress(int maximum, const QString& title) const
+{
+    if (progressStart)
+        progressStart(maximum, title);
+}
+
+void RunHooks::step() const
+{
+    if (progressStep)
+        progressStep();
+}
+
+void RunHooks::stopProgress() const
+{
+    if (progressStop)
+        progressStop();
+}
+
+void RunHooks::checkStop() const
+{
+    if (stopRequested && stopRequested())
+        throw RunStopped();
+}
+
+TransactionScope::TransactionScope(TBtrieve& aFile) : file_(aFile) { file_.BeginTransaction(); }
+
+TransactionScope::~TransactionScope()
+{
+    if (!open_)
+        return;
+    // Reached while an exception unwinds the run: the abort must not raise over it, and a
+    // transaction the engine could not abort is rolled back when the client's files close.
+    try {
+        file_.AbortTransaction();
+    } catch (const Error&) {
+    }
+}
+
+void TransactionScope::Commit()
+{
+    open_ = false;
+    try {
+        file_.EndTransaction();
+    } catch (...) {
+        try {
+            file_.AbortTransaction();
+        } catch (const Error&) {
+        }
+        throw;
+    }
+}
+
+std::unique_ptr<TVexaBtrieve> openDataFile(db_type aDb)
+{
+    auto f = std::make_unique<TVexaBtrieve>(aDb);
+    f->Open();
+    return f;
+}
+
+void setKey(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+{
+    std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(aFile.Key(), aKey, std::min(aLen, sizeof(TKeyBuff)));
+    aFile.SetKeyNumber(aKey0);
+}
+
+bool findEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+{
+    setKey(aFile, aKey0, aKey, aLen);
+    return aFile.FindEqualRecord();
+}
+
+bool findGreaterOrEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+{
+    setKey(aFile, aKey0, aKey, aLen);
+    return aFile.FindGreaterOrEqualRecord();
+}
+
+bool firstByKey(TBtrieve& aFile, int aKey0)
+{
+    aFile.SetKeyNumber(aKey0);
+    return aFile.FirstRecord();
+}
+
+code_type codeOf(const char* aCode)
+{
+    code_type c{};
+    c.setRaw(QByteArrayView(aCode));
+    return c;
+}
+
+bool sameCode(const code_type& a, const code_type& b) { return a.raw() == b.raw(); }
+
+int64_t signedLineAmount(char aGroup, const new_balance_record_type& aBal)
+{
+    switch (aGroup) {
+    case 'K': case 'N': case 'P': case 'l': return aBal.Credit - aBal.Debit;
+    case 'T': case 'b': case 'd': return aBal.Debit - aBal.Credit;
+    default: return 0;
+    }
+}
+
+int64_t roundToCents(int64_t aAmount) { return centsHalfEven(aAmount) * 100; }
+
+}  // namespace vx

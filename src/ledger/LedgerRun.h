@@ -1,0 +1,101 @@
+#pragma once
+// What the ledger's long runs (posting, locking, period close, year end) share: the hooks a
+// dialog gives a run for its progress display and its stop request, the transaction scope
+// that aborts unless committed, and small keyed reads over the catalogue files. A run works
+// without any window: with empty hooks it shows nothing and never stops. UI thread only.
+#include "data/Fld_Dat.h"
+#include "data/VxError.h"
+#include "data/Vexa_Dat.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TBtrieve;
+class TVexaBtrieve;
+
+namespace vx {
+
+// The account every unbalanced remainder goes to, and the journal of the closing entries.
+inline constexpr char kFallbackAccount[] = "D";
+inline constexpr char kClosingJournal[] = "SU";
+
+// How a run reports and how it learns that the user wants it stopped.
+struct RunHooks {
+    std::function<void(const QString& text)> status;
+    std::function<void(int maximum, const QString& title)> progressStart;
+    std::function<void()> progressStep;
+    std::function<void()> progressStop;
+    std::function<bool()> stopRequested;
+
+    void showStatus(const QString& text) const;
+    void startProgress(int maximum, const QString& title = {}) const;
+    void step() const;
+    void stopProgress() const;
+    // Raises RunStopped when the user asked to stop.
+    void checkStop() const;
+};
+
+// Raised inside a run when the user stops it; the run's transaction is aborted and the run
+// answers that it was stopped. Never shown.
+class RunStopped : public Error {
+public:
+    RunStopped() : Error(QString()) {}
+};
+
+// How a run ended when it did not raise.
+enum class RunOutcome {
+    Done,     // committed
+    Nothing,  // nothing to do: nothing was changed
+    Stopped,  // stopped by the user: nothing of the transaction stays
+};
+
+// A record-manager transaction of the calling thread's client: aborted when the scope is
+// left without Commit, so a failure or a stop leaves nothing of it.
+class TransactionScope {
+public:
+    explicit TransactionScope(TBtrieve& aFile);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+    void Commit();
+
+private:
+    TBtrieve& file_;
+    bool open_ = true;
+};
+
+// Opens a catalogue file of the open company (created when missing).
+std::unique_ptr<TVexaBtrieve> openDataFile(db_type aDb);
+
+// Keyed reads through the file's own buffers: the key buffer gets aLen bytes of aKey
+// (zero-filled after), aKey0 is the engine's 0-based key number.
+void setKey(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
+bool findEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
+bool findGreaterOrEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
+bool firstByKey(TBtrieve& aFile, int aKey0);
+
+// The file's record buffer as its record type.
+template <class R>
+R& rec(TBtrieve& aFile);
+
+// A code field holding aCode (8-bit text).
+code_type codeOf(const char* aCode);
+bool sameCode(const code_type& a, const code_type& b);
+
+// The net amount a line adds to an account of group aGroup: credit minus debit for the
+// credit-normal groups K, N, P and l, debit minus credit for T, b and d, else nothing.
+int64_t signedLineAmount(char aGroup, const new_balance_record_type& aBal);
+// A money amount rounded to whole cents, halves to even.
+int64_t roundToCents(int64_t aAmount);
+
+}  // namespace vx
+
+#include "data/lBtrieve.h"
+
+template <class R>
+R& vx::rec(TBtrieve& aFile)
+{
+    return *static_cast<R*>(aFile.Data());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The common view of the ledger's run dialogs (posting, locking, period close, year end):
+// a group box of fields and "Ne"/"Taip" confirmations, a status bar with a progress bar,
+// and the run button in the Copy slot. While a run goes the group box is disabled, the
+// caption names the run, and closing the window stops the run; the run itself lives in a
+// function without widgets. UI thread only.
+#include "ledger/LedgerRun.h"
+#include "shell/Lookup.h"
+
+#include <QColor>
+#include <functional>
+
+class QGroupBox;
+class QFormLayout;
+class QLineEdit;
+class TMyDateTimePicker;
+class QLabel;
+class QProgressBar;
+class QRadioButton;
+
+namespace vx {
+
+// The colour of a value that is not acceptable.
+inline const QColor kPinkColor{0xFA, 0xE0, 0xE0};
+
+// Raises 1020 when the form's chart of accounts or journals file is empty.
+void requireLedgerFiles(TLookupForm& aForm);
+
+class TLedgerRunForm : public TPookupForm {
+public:
+    TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption);
+
+    // A "Ne"/"Taip" group, answered "Ne"; its changes call Refresh().
+    QGroupBox* AddConfirmation(const QString& aTitle, bool aYes = false);
+    static bool AnsweredYes(const QGroupBox* aGroup);
+    static void SetAnswer(QGroupBox* aGroup, bool aYes);
+    // Pink while "Ne" (when aPinkWhenNo), else the button face.
+    static void ColourConfirmation(QGroupBox* aGroup, bool aPinkWhenNo = true);
+    static void ColourField(QWidget* aField, bool aAcceptable);
+
+    // The end date with the number and name of its period (read only), starting at the end
+    // of today's period, or of the first year's last one when today lies outside the year.
+    void AddPeriodDate();
+    // Shows the period of the date, the date pink when it lies in no period; then Refresh().
+    void dtToDateChange();
+    int32_t ToDate() const;
+
+    TMyDateTimePicker* dtToDate = nullptr;
+    QLineEdit* eToPeriod = nullptr;
+    QLineEdit* eToName = nullptr;
+
+    QToolButton* RunButton() const { return Button(bbiCOPY); }
+    QLabel* StatusText() const { return status_; }
+    bool GroupBox1Enabled() const;
+    QProgressBar* Progress() const { return progress_; }
+
+    // Re-evaluates colours and the run button after any change.
+    virtual void Refresh() {}
+    // The run.
+    virtual void F10Click() = 0;
+
+protected:
+    void CopyStart() override { F10Click(); }
+    // Hooks that show the run's status and progress here, let the window paint and learn of
+    // a close request.
+    RunHooks Hooks();
+    // Runs aBody with the box disabled and the caption of the run; a failure is shown in the
+    // error box; a window closed during the run closes when the run has ended.
+    void Run(const QString& aRunCaption, const std::function<void()>& aBody);
+
+    QGroupBox* GroupBox1 = nullptr;
+    QFormLayout* Fields = nullptr;
+
+private:
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QString caption_;
+};
+
+}  // namespace vx

@@ -1,0 +1,351 @@
+#include "ledger/Post.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+
+#include <cstring>
+#include <vector>
+
+int32_t TABalCollection::Compare(const account_balance_sheet_record_type* const& Key1,
+                                 const account_balance_sheet_record_type* const& Key2) const
+{
+    return vx::compareAccountCodes(Key1->Code, Key2->Code);
+}
+
+account_balance_sheet_record_type* TABalCollection::Find(const code_type& aCode) const
+{
+    account_balance_sheet_record_type key{};
+    key.Code = aCode;
+    const account_balance_sheet_record_type* k = &key;
+    int32_t index = 0;
+    return Search(k, index) ? At(index) : nullptr;
+}
+
+namespace vx {
+
+int compareAccountCodes(const code_type& a, const code_type& b)
+{
+    // The chart's key compares the whole field by the weights of the collating sequence.
+    for (std::size_t i = 0; i < code_type::Size; ++i) {
+        const int wa = VexaAltColSeq.Weights[uint8_t(a.Chars[i])];
+        const int wb = VexaAltColSeq.Weights[uint8_t(b.Chars[i])];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr char kPosted = 'I';
+constexpr char kUnposted = 'N';
+constexpr char kCancelled = 'P';
+constexpr char kReversing = 'v';
+
+// An item with the account's chart fields and no amounts.
+std::unique_ptr<account_balance_sheet_record_type> newItem(const account_record_type& a)
+{
+    auto item = std::make_unique<account_balance_sheet_record_type>();
+    item->Code = a.Code;
+    item->Level = a.Level;
+    item->Parent = a.Parent;
+    item->AccType = a.AccType;
+    item->Group = a.Group;
+    return item;
+}
+
+// The files of a run, opened for its length.
+struct PostFiles {
+    std::unique_ptr<TVexaBtrieve> acct = openDataFile(dbACCT);
+    std::unique_ptr<TVexaBtrieve> gljl = openDataFile(dbGLJL);
+    std::unique_ptr<TVexaBtrieve> glth = openDataFile(dbGLTH);
+    std::unique_ptr<TVexaBtrieve> gltd = openDataFile(dbGLTD);
+};
+
+class PostRun {
+public:
+    PostRun(const PostOptions& aOptions, const RunHooks& aHooks) : options_(aOptions), hooks_(aHooks) {}
+    PostResult Run();
+
+private:
+    void Bounds();
+    void CheckPrintedJournals();
+    void CheckFallbackAccount();
+    void CollectSummaryAccounts();
+    std::vector<int32_t> UnpostedHeaders();
+    void PostHeader(int32_t aPosition);
+    account_balance_sheet_record_type& ItemOf(const code_type& aAccount);
+    void RollUp();
+    void WriteAccounts();
+
+    const PostOptions& options_;
+    const RunHooks& hooks_;
+    PostFiles files_;
+    TABalCollection items_;
+    int n_ = 0;  // periods of the first open year
+    uint8_t endPeriod_ = 0;
+    uint8_t startPeriod_ = 0;
+    PostResult result_;
+};
+
+void PostRun::Bounds()
+{
+    n_ = periodsInYear(PeriodDates, 0);
+    endPeriod_ = PeriodOfDate(options_.EndDate);
+    if (endPeriod_ > n_)
+        throw EVexadorException(1138);
+    if (endPeriod_ == 0) {
+        int32_t first = 0, last = 0, unused = 0;
+        PeriodBounds(1, first, unused);
+        PeriodBounds(uint8_t(n_), unused, last);
+        if (options_.EndDate > last)
+            throw EVexadorException(1138);
+        throw EVexadorException(1104, IntDate2Str(options_.EndDate),
+                                IntDate2Str(first) + QStringLiteral(" - ") + IntDate2Str(last));
+    }
+    uint8_t s = endPeriod_;
+    while (s > 1 && periodEntry(PeriodDates, uint8_t(s - 1))->Status != psFINISHED)
+        --s;
+    startPeriod_ = s;
+    int32_t unused = 0;
+    PeriodBounds(s, result_.StartDate, unused);
+    PeriodBounds(endPeriod_, unused, result_.EndDate);
+}
+
+void PostRun::CheckPrintedJournals()
+{
+    hooks_.showStatus(QStringLiteral("Tikrinam atspausdintus žurnalus..."));
+    TBtrieve& gljl = *files_.gljl;
+    TBtrieve& glth = *files_.glth;
+    hooks_.startProgress(gljl.RecordCount(), QStringLiteral("minutėlę..."));
+    const uint8_t first = PeriodOfDate(result_.StartDate);
+    for (bool ok = firstByKey(gljl, 0); ok; ok = gljl.NextRecord()) {
+        hooks_.step();
+        const gl_journal_record_type journal = rec<gl_journal_record_type>(gljl);
+        const QByteArray code = journal.Code.raw();
+        if (code.endsWith(' '))
+            continue;
+        if (!findEqual(glth, 1, journal.Code.Chars, sizeof journal.Code))
+            continue;
+        for (int q = std::max<int>(first, 1); q <= endPeriod_; ++q) {
+            if (journal.Printed[q - 1] == 'T')
+                continue;
+            const EVexadorException e(1110, journal.Code.text(), {}, {}, q);
+            if (ConfirmYesNo(e.message()) != mrYes)
+                throw e;
+        }
+    }
+    hooks_.stopProgress();
+}
+
+void PostRun::CheckFallbackAccount()
+{
+    TBtrieve& gltd = *files_.gltd;
+    TBtrieve& glth = *files_.glth;
+    struct {
+        code_type Account;
+        char Status;
+    } key{codeOf(kFallbackAccount), kUnposted};
+    const code_type closing = codeOf(kClosingJournal);
+    for (bool ok = findGreaterOrEqual(gltd, 3, &key, sizeof key); ok; ok = gltd.NextRecord()) {
+        const trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
+        if (!sameCode(line.Account, key.Account) || line.Status != kUnposted)
+            break;
+        const int32_t headerNo = line.HeaderNo;
+        if (findEqual(glth, 0, &headerNo, sizeof headerNo)
+            && sameCode(rec<gl_trans_header_record_type>(glth).Journal, closing))
+            throw EVexadorException(1112, QString::fromLatin1(kClosingJournal));
+    }
+}
+
+void PostRun::CollectSummaryAccounts()
+{
+    TBtrieve& acct = *files_.acct;
+    hooks_.showStatus(QStringLiteral("Paruošiam sąskaitą 0000000000"));
+    for (bool ok = firstByKey(acct, 0); ok; ok = acct.NextRecord()) {
+        const account_record_type& a = rec<account_record_type>(acct);
+        hooks_.showStatus(QStringLiteral("Paruošiam sąskaitą ") + a.Code.text());
+        if (a.AccType != 'm')
+            continue;
+        static_cast<void>(items_.Insert(newItem(a)));
+    }
+}
+
+// The positions of the unposted headers of the range, in date order. Collected before any
+// header is written: writing one moves it in the date and status keys, which would make a
+// walk along them skip or repeat headers.
+std::vector<int32_t> PostRun::UnpostedHeaders()
+{
+    TBtrieve& glth = *files_.glth;
+    std::vector<int32_t> positions;
+#pragma pack(push, 1)
+    struct {
+        char Status;
+        int32_t TransDate;
+    } key{kUnposted, result_.StartDate};
+#pragma pack(pop)
+    for (bool ok = findGreaterOrEqual(glth, 3, &key, sizeof key); ok; ok = glth.NextRecord()) {
+        const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
+        if (h.Status != kUnposted || h.TransDate > result_.EndDate)
+            break;
+        positions.push_back(glth.Position());
+    }
+    return positions;
+}
+
+account_balance_sheet_record_type& PostRun::ItemOf(const code_type& aAccount)
+{
+    if (account_balance_sheet_record_type* item = items_.Find(aAccount))
+        return *item;
+    TBtrieve& acct = *files_.acct;
+    if (!findEqual(acct, 0, aAccount.Chars, sizeof aAccount.Chars))
+        throw EVexadorException(1052, QStringLiteral("sąskaitos"), aAccount.text());
+    const account_record_type& a = rec<account_record_type>(acct);
+    std::unique_ptr<account_balance_sheet_record_type> item = newItem(a);
+    account_balance_sheet_record_type* kept = item.get();
+    static_cast<void>(items_.Insert(std::move(item)));
+    return *kept;
+}
+
+void PostRun::PostHeader(int32_t aPosition)
+{
+    TBtrieve& glth = *files_.glth;
+    TBtrieve& gltd = *files_.gltd;
+    glth.SetKeyNumber(0);
+    if (!glth.GetDirect(aPosition))
+        return;
+    gl_trans_header_record_type header = rec<gl_trans_header_record_type>(glth);
+    if (header.Status != kUnposted)
+        return;
+    const uint8_t q = PeriodOfDate(header.TransDate);
+    int32_t newDate = header.TransDate;
+    if (header.Mode == kReversing) {
+        if (!options_.StopReversing)
+            throw EVexadorException(1143, QStringLiteral("Išvirkštinė operacija #"), QString::number(header.HeaderNo));
+        int32_t unused = 0;
+        if (q < n_)
+            PeriodBounds(uint8_t(q + 1), newDate, unused);
+        else
+            newDate = IncIntDate(PeriodDates.BegDate, 0, 0, 1);
+    }
+    const int32_t headerNo = header.HeaderNo;
+    for (bool ok = findEqual(gltd, 1, &headerNo, sizeof headerNo); ok; ok = gltd.NextRecord()) {
+        trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
+        if (line.HeaderNo != headerNo)
+            break;
+        if (header.Mode != kCancelled) {
+            const code_type account = line.Account;
+            const new_balance_record_type bal = line.Bal;
+            account_balance_sheet_record_type& item = ItemOf(account);
+            if (q != 0)
+                item.Amounts[q - 1] += roundToCents(signedLineAmount(item.Group, bal));
+        }
+        // ItemOf may have read the chart; the line buffer belongs to the lines' file.
+        rec<trans_detail_record_type>(gltd).Status = kPosted;
+        gltd.UpdateRecord();
+    }
+    // The lines' loop reads no header, so the header's buffer and position are still this one.
+    gl_trans_header_record_type& stored = rec<gl_trans_header_record_type>(glth);
+    stored.TransDate = newDate;
+    stored.Status = kPosted;
+    glth.UpdateRecord();
+    ++result_.Headers;
+    hooks_.step();
+}
+
+void PostRun::RollUp()
+{
+    auto addTo = [this](const account_balance_sheet_record_type& from) {
+        account_balance_sheet_record_type* parent = items_.Find(from.Parent);
+        if (parent == nullptr)
+            throw AssertionFailure(QStringLiteral("ERRROR -> Post: o < 0"));
+        for (int q = 0; q < n_; ++q)
+            parent->Amounts[q] += from.Amounts[q];
+    };
+    for (int32_t i = 0; i < items_.Count(); ++i) {
+        const account_balance_sheet_record_type& item = *items_.At(i);
+        if (item.AccType == 'D' && item.Level > '1')
+            addTo(item);
+    }
+    for (char level = '9'; level >= '2'; --level)
+        for (int32_t i = 0; i < items_.Count(); ++i) {
+            const account_balance_sheet_record_type& item = *items_.At(i);
+            if (item.AccType == 'm' && item.Level == level)
+                addTo(item);
+        }
+}
+
+void PostRun::WriteAccounts()
+{
+    TBtrieve& acct = *files_.acct;
+    for (int32_t i = 0; i < items_.Count(); ++i) {
+        const account_balance_sheet_record_type& item = *items_.At(i);
+        bool any = false;
+        for (int q = 0; q < n_; ++q)
+            any = any || item.Amounts[q] != 0;
+        if (!any)
+            continue;
+        if (!findEqual(acct, 0, item.Code.Chars, sizeof item.Code.Chars))
+            throw EVexadorException(1052, QStringLiteral("sąskaitos"), item.Code.text());
+        account_record_type& a = rec<account_record_type>(acct);
+        for (int q = 0; q < n_; ++q) {
+            a.PeriodAmounts[q] += item.Amounts[q];
+            a.CurrentBal += item.Amounts[q];
+        }
+        acct.UpdateRecord();
+    }
+}
+
+PostResult PostRun::Run()
+{
+    Bounds();
+    TransactionScope transaction(*files_.glth);
+    try {
+        CheckPrintedJournals();
+        CheckFallbackAccount();
+        CollectSummaryAccounts();
+        const std::vector<int32_t> headers = UnpostedHeaders();
+        hooks_.showStatus(QStringLiteral("Fiksuojam ") + IntDate2Str(result_.StartDate));
+        hooks_.startProgress(int(headers.size()));
+        for (int32_t position : headers) {
+            hooks_.checkStop();
+            PostHeader(position);
+        }
+        hooks_.stopProgress();
+        if (result_.Headers == 0) {
+            result_.Outcome = RunOutcome::Nothing;
+            return result_;
+        }
+        RollUp();
+        WriteAccounts();
+        transaction.Commit();
+    } catch (const RunStopped&) {
+        hooks_.stopProgress();
+        result_.Outcome = RunOutcome::Stopped;
+        result_.Headers = 0;
+        return result_;
+    } catch (...) {
+        hooks_.stopProgress();
+        throw;
+    }
+    result_.Outcome = RunOutcome::Done;
+    hooks_.showStatus(QStringLiteral("FIKSAVIMAS SĖKMINGAI ATLIKTAS."));
+    return result_;
+}
+
+}  // namespace
+
+PostResult PostTransactions(const PostOptions& aOptions, const RunHooks& aHooks)
+{
+    PostRun run(aOptions, aHooks);
+    return run.Run();
+}
+
+}  // namespace vx

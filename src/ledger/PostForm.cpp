@@ -1,0 +1,66 @@
+#include "ledger/PostForm.h"
+
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/MyErrors.h"
+#include "ledger/Post.h"
+#include "shell/DialogRegistry.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TPostForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TPostForm(owner);
+                                         },
+                                         true}),
+                         true);
+
+}  // namespace
+
+
+TPostForm::TPostForm(QWidget* aOwner) : TLedgerRunForm(aOwner, QStringLiteral("TPostForm"), QStringLiteral("ORŽ fiksavimas"))
+{
+    AddPeriodDate();
+    rgPrinted = AddConfirmation(QStringLiteral("Žurnalai išspausdinti"));
+    rgArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
+    rgReversing = AddConfirmation(QStringLiteral("Nutraukti atvirkštines operacijas"), true);
+    ControlsBuilt();
+    OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
+    vx::requireLedgerFiles(*this);
+
+    dtToDateChange();
+}
+
+void TPostForm::Refresh()
+{
+    for (QGroupBox* g : {rgPrinted, rgArchive, rgReversing})
+        if (g)
+            ColourConfirmation(g);
+    if (!rgReversing || !RunButton())
+        return;
+    const uint8_t p = PeriodOfDate(ToDate());
+    const vx::period_entry_type* e = vx::periodEntry(PeriodDates, p);
+    const bool open = e && p <= vx::periodsInYear(PeriodDates, 0) && e->Status != psFINISHED;
+    RunButton()->setEnabled(open && AnsweredYes(rgPrinted) && AnsweredYes(rgArchive));
+}
+
+void TPostForm::F10Click()
+{
+    Run(QStringLiteral("Fiksavimas"), [this] {
+        const vx::PostResult r =
+            vx::PostTransactions({ToDate(), AnsweredYes(rgReversing)}, Hooks());
+        if (r.EndDate != 0)
+            dtToDate->SetDate(IntDate2DateTime(r.EndDate));
+        if (r.Outcome == vx::RunOutcome::Nothing)
+            ShowInfo(EVexadorException(1097).message());
+    });
+}

@@ -1,0 +1,133 @@
+#include "ledger/YearEndForm.h"
+
+#include "data/Acct_Dat.h"
+#include "data/KBL.h"
+#include "ledger/YearEnd.h"
+#include "shell/ActionTable.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStyle>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TYearEndForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TYearEndForm(owner);
+                                         },
+                                         true}),
+                         true);
+
+QLineEdit* accountEdit(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setMaxLength(10);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper())
+            e->setText(t.toUpper());
+    });
+    return e;
+}
+
+}  // namespace
+
+TYearEndForm::TYearEndForm(QWidget* aOwner)
+    : TLedgerRunForm(aOwner, QStringLiteral("TYearEndForm"), QStringLiteral("ORŽ metų užbaigimas"))
+{
+    eSummary = accountEdit(GroupBox1);
+    eProfit = accountEdit(GroupBox1);
+    Fields->addRow(QStringLiteral("Pajamų ir sąnaudų suvestinė"), eSummary);
+    Fields->addRow(QStringLiteral("Pelno (nuostolių) sąskaita"), eProfit);
+    rgPosted = AddConfirmation(QStringLiteral("Įrašai užfiksuoti"));
+    rgClosed = AddConfirmation(QStringLiteral("Laikotarpiai pabaigti"));
+    rgArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
+    ControlsBuilt();
+    OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD, dbMPTH, dbPDLN, dbFAHD, dbFALN, dbOALN, dbINVC, dbWAYB, dbAVHD,
+              dbWPHD, dbPCHD, dbDCLN});
+    vx::requireLedgerFiles(*this);
+    for (QLineEdit* e : {eSummary, eProfit}) {
+        connect(e, &QLineEdit::textChanged, this, [this] { Valid(); });
+        QAction* search = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        connect(search, &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+    }
+    Valid();
+}
+
+bool TYearEndForm::Valid()
+{
+    if (!rgArchive || !RunButton())
+        return false;
+    for (QGroupBox* g : {rgPosted, rgClosed, rgArchive})
+        ColourConfirmation(g);
+    TBtrieve& acct = *Btr(dbACCT);
+    const QByteArray summary = String2Kbl(eSummary->text().trimmed());
+    const QByteArray profit = String2Kbl(eProfit->text().trimmed());
+    const bool summaryOk = vx::IsClosingAccount(acct, summary);
+    const bool profitOk = profit.isEmpty() || (profit != summary && vx::IsClosingAccount(acct, profit));
+    ColourField(eSummary, summaryOk);
+    ColourField(eProfit, summaryOk ? profitOk : true);
+    const bool ok = summaryOk && profitOk && AnsweredYes(rgPosted) && AnsweredYes(rgClosed) && AnsweredYes(rgArchive);
+    RunButton()->setEnabled(ok);
+    return ok;
+}
+
+void TYearEndForm::sbAcctClick(QLineEdit* aEdit)
+{
+    // The chart of accounts that is open, else a new one through its action.
+    QWidget* owner = parentWidget();
+    QWidget* chart = nullptr;
+    if (owner)
+        for (QWidget* w : owner->findChildren<QWidget*>())
+            if (w->isWindow() && QLatin1String(w->metaObject()->className()) == QLatin1String("TAcctForm"))
+                chart = w;
+    if (chart == nullptr) {
+        const TDialogRegistration* r = RegisteredDialog(QStringLiteral("TAcctForm"));
+        const TActionEntry* action = nullptr;
+        for (const TActionEntry& a : MainActionTable())
+            if (a.opens == QLatin1String("TAcctForm"))
+                action = &a;
+        if (r == nullptr || action == nullptr)
+            return;
+        chart = r->create(owner, *action);
+        chart->show();
+    }
+    chart->raise();
+    asking_ = aEdit;
+    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, aEdit->text());
+    QCoreApplication::sendEvent(chart, &locate);
+}
+
+bool TYearEndForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::Type(WM_DBPICKED) && asking_) {
+        const auto* m = static_cast<TWindowMessage*>(e);
+        if ((m->WParam & 0xFF) == dbACCT) {
+            QLineEdit* edit = asking_;
+            asking_ = nullptr;
+            edit->setEnabled(false);
+            TVexaBtrieve& acct = *Btr(dbACCT);
+            acct.SetKeyNumber(0);
+            if (acct.GetDirect(int32_t(m->LParam))) {
+                const auto& a = *static_cast<const account_record_type*>(acct.Data());
+                if (a.AccType == 'D' && a.Group == 'N')
+                    edit->setText(a.Code.text());
+            }
+            edit->setEnabled(true);
+            return true;
+        }
+    }
+    return TLedgerRunForm::event(e);
+}
+
+void TYearEndForm::F10Click()
+{
+    Run(QStringLiteral("Metų užbaigimas"), [this] {
+        vx::CloseYear({String2Kbl(eSummary->text().trimmed()), String2Kbl(eProfit->text().trimmed())}, Hooks());
+    });
+}

@@ -1,0 +1,138 @@
+// The ledger's run dialogs offscreen over a real company: registration under the action
+// table's class names, when the run button is enabled, the check-box rules of the locking
+// dialog, and a run through the posting dialog.
+#include "ledger/PCloseForm.h"
+#include "ledger/PostForm.h"
+#include "ledger/ProtectForm.h"
+#include "ledger/YearEndForm.h"
+
+#include "RunCompany.h"
+#include "data/DUtils.h"
+#include "data/MyErrors.h"
+#include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/QtPrint.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class LedgerForms : public vxtest::RunCompany {
+public:
+    void SetUp() override
+    {
+        RunCompany::SetUp();
+        addAccount("100", '1', "", 'D', 'T');
+        addAccount("50", '1', "", 'D', 'P');
+        addAccount("S", '1', "", 'D', 'N');
+        addJournal("BZ");
+    }
+};
+
+TEST_F(LedgerForms, EveryDialogIsRegisteredUnderItsActionsClassName)
+{
+    for (const char* name : {"TPostForm", "TCloseForm", "TYearEndForm", "TProtectForm"})
+        EXPECT_NE(RegisteredDialog(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(LedgerForms, PostingRunsOnlyForADateInAnOpenPeriodWithBothConfirmations)
+{
+    setPeriods(2, 3);
+    const int32_t h = addTransaction("BZ", 20240410, {{"100", 10, 0}, {"50", 0, 10}});
+    std::unique_ptr<TPostForm> f(new TPostForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(f->ToDate(), 20240630);  // the end of today's period
+    EXPECT_EQ(f->eToPeriod->text(), QStringLiteral("6"));
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+    vx::TLedgerRunForm::SetAnswer(f->rgPrinted, true);
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+    vx::TLedgerRunForm::SetAnswer(f->rgArchive, true);
+    EXPECT_TRUE(f->RunButton()->isEnabled());
+
+    struct Case {
+        int32_t date;
+        bool enabled;
+        const char* period;
+    } const cases[] = {{20240215, false, "2"}, {20250115, false, "13"}, {20230115, false, "0"}, {20240501, true, "5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        f->dtToDate->SetDate(IntDate2DateTime(c.date));
+        f->dtToDateChange();
+        EXPECT_EQ(f->RunButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(f->eToPeriod->text(), QString::fromLatin1(c.period));
+    }
+    f->RunButton()->click();
+    EXPECT_EQ(header(h).Status, 'I');
+    EXPECT_EQ(f->ToDate(), 20240531);
+    EXPECT_EQ(f->StatusText()->text(), QStringLiteral("FIKSAVIMAS SĖKMINGAI ATLIKTAS."));
+    EXPECT_TRUE(f->GroupBox1Enabled());
+}
+
+TEST_F(LedgerForms, AnEmptyChartOrNoJournalKeepsTheDialogsFromOpening)
+{
+    clearFile(dbGLJL);
+    try {
+        TPostForm f(nullptr);
+        ADD_FAILURE() << "made";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno žurnalo įrašo."));
+    }
+    clearFile(dbACCT);
+    try {
+        TCloseForm f(nullptr);
+        ADD_FAILURE() << "made";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno sąskaitos įrašo."));
+    }
+}
+
+TEST_F(LedgerForms, TheLockingDialogsBoxesTickEachOther)
+{
+    std::unique_ptr<TProtectForm> f(new TProtectForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QList<QCheckBox*> kinds{f->cbCashOrders, f->cbCashReceipts, f->cbPaymentOrders,
+                                  f->cbPaymentReceipts, f->cbPPK, f->cbPPP};
+    f->cbCash->click();
+    for (QCheckBox* c : kinds)
+        EXPECT_TRUE(c->isChecked());
+    f->cbPPK->click();
+    EXPECT_FALSE(f->cbCash->isChecked());
+    f->cbAll->click();
+    for (QCheckBox* c : {f->cbCash, f->cbInvoices, f->cbPurchases, f->cbWayBills, f->cbPPK})
+        EXPECT_TRUE(c->isChecked());
+    f->cbPurchases->click();
+    EXPECT_FALSE(f->cbAll->isChecked());
+    EXPECT_TRUE(f->cbCash->isChecked());
+}
+
+TEST_F(LedgerForms, YearEndNeedsASummaryAccountOfGroupNAndAllThreeConfirmations)
+{
+    std::unique_ptr<TYearEndForm> f(new TYearEndForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (QGroupBox* g : {f->rgPosted, f->rgClosed, f->rgArchive})
+        vx::TLedgerRunForm::SetAnswer(g, true);
+    struct Case {
+        const char* summary;
+        const char* profit;
+        bool valid;
+    } const cases[] = {{"", "", false}, {"50", "", false}, {"S", "", true}, {"S", "S", false},
+                       {"S", "100", false}, {"S", "X", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.summary) + "/" + c.profit);
+        f->eSummary->setText(QString::fromLatin1(c.summary));
+        f->eProfit->setText(QString::fromLatin1(c.profit));
+        EXPECT_EQ(f->Valid(), c.valid);
+        EXPECT_EQ(f->RunButton()->isEnabled(), c.valid);
+    }
+    f->eProfit->clear();
+    vx::TLedgerRunForm::SetAnswer(f->rgClosed, false);
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+}
+
+}  // namespace
