@@ -38,6 +38,13 @@ void RunHooks::checkStop() const
         throw RunStopped();
 }
 
+std::unique_ptr<RunTransaction> RunHooks::begin(TBtrieve& aFile) const
+{
+    if (beginTransaction)
+        return beginTransaction(aFile);
+    return std::make_unique<TransactionScope>(aFile);
+}
+
 TransactionScope::TransactionScope(TBtrieve& aFile) : file_(aFile) { file_.BeginTransaction(); }
 
 TransactionScope::~TransactionScope()

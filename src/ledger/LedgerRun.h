@@ -21,13 +21,24 @@ namespace vx {
 inline constexpr char kFallbackAccount[] = "D";
 inline constexpr char kClosingJournal[] = "SU";
 
-// How a run reports and how it learns that the user wants it stopped.
+// A record-manager transaction of a run: aborted when destroyed without Commit.
+class RunTransaction {
+public:
+    virtual ~RunTransaction() = default;
+    virtual void Commit() = 0;
+};
+
+// How a run reports, how it learns that the user wants it stopped, and how it begins its
+// transactions (a dialog makes them its own; by default a TransactionScope on aFile).
 struct RunHooks {
     std::function<void(const QString& text)> status;
     std::function<void(int maximum, const QString& title)> progressStart;
     std::function<void()> progressStep;
     std::function<void()> progressStop;
     std::function<bool()> stopRequested;
+    std::function<std::unique_ptr<RunTransaction>(TBtrieve& aFile)> beginTransaction;
+
+    std::unique_ptr<RunTransaction> begin(TBtrieve& aFile) const;
 
     void showStatus(const QString& text) const;
     void startProgress(int maximum, const QString& title = {}) const;
@@ -53,13 +64,13 @@ enum class RunOutcome {
 
 // A record-manager transaction of the calling thread's client: aborted when the scope is
 // left without Commit, so a failure or a stop leaves nothing of it.
-class TransactionScope {
+class TransactionScope : public RunTransaction {
 public:
     explicit TransactionScope(TBtrieve& aFile);
-    ~TransactionScope();
+    ~TransactionScope() override;
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;
-    void Commit();
+    void Commit() override;
 
 private:
     TBtrieve& file_;

@@ -133,6 +133,29 @@ void TLedgerRunForm::ColourField(QWidget* aField, bool aAcceptable)
 
 bool TLedgerRunForm::GroupBox1Enabled() const { return GroupBox1->isEnabled(); }
 
+bool TLedgerRunForm::FormCloseQuery()
+{
+    if (inProgress) {
+        inProgress = false;
+        return false;
+    }
+    return TPookupForm::FormCloseQuery();
+}
+
+namespace {
+
+// A run's transaction held as this dialog's, so that no other dialog writes into it.
+class DialogRunTransaction : public RunTransaction {
+public:
+    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
+    void Commit() override { transaction_.Commit(); }
+
+private:
+    DialogTransaction transaction_;
+};
+
+}  // namespace
+
 RunHooks TLedgerRunForm::Hooks()
 {
     auto pump = std::make_shared<QElapsedTimer>();
@@ -161,6 +184,9 @@ RunHooks TLedgerRunForm::Hooks()
     };
     h.progressStop = [this] { progress_->setVisible(false); };
     h.stopRequested = [this] { return !inProgress; };
+    h.beginTransaction = [this](TBtrieve&) -> std::unique_ptr<RunTransaction> {
+        return std::make_unique<DialogRunTransaction>(*this);
+    };
     return h;
 }
 

@@ -59,6 +59,9 @@ public:
     // The run.
     virtual void F10Click() = 0;
 
+    // A close asked during a run stops the run; the window closes when the run has ended.
+    bool FormCloseQuery() override;
+
 protected:
     void CopyStart() override { F10Click(); }
     // Hooks that show the run's status and progress here, let the window paint and learn of

@@ -258,7 +258,7 @@ CloseResult ClosePeriods(const CloseOptions& aOptions, const RunHooks& aHooks, c
 
     GLLinkFileSet files;
     PeriodDatesGuard periods;
-    TransactionScope transaction(*files.Files.glth);
+    const std::unique_ptr<RunTransaction> transaction = aHooks.begin(*files.Files.glth);
     aHooks.showStatus(QStringLiteral("Tikrinam neužfiksuotus įrašus ..."));
     CheckUnpostedEntries(*files.Files.glth, range);
     CheckDocuments(files.Files, range, aHooks);
@@ -281,7 +281,7 @@ CloseResult ClosePeriods(const CloseOptions& aOptions, const RunHooks& aHooks, c
         result.Deleted = DeleteGLTransactions(files.Files, deletion, aHooks);
         aHooks.stopProgress();
     }
-    transaction.Commit();
+    transaction->Commit();
     periods.Keep();
     result.Outcome = RunOutcome::Done;
     aHooks.showStatus(QStringLiteral("PERIODO PABAIGA SĖKMINGAI ATLIKTA."));

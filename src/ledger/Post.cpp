@@ -306,7 +306,7 @@ void PostRun::WriteAccounts()
 PostResult PostRun::Run()
 {
     Bounds();
-    TransactionScope transaction(*files_.glth);
+    const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*files_.glth);
     try {
         CheckPrintedJournals();
         CheckFallbackAccount();
@@ -325,7 +325,7 @@ PostResult PostRun::Run()
         }
         RollUp();
         WriteAccounts();
-        transaction.Commit();
+        transaction->Commit();
     } catch (const RunStopped&) {
         hooks_.stopProgress();
         result_.Outcome = RunOutcome::Stopped;

@@ -171,7 +171,7 @@ bool ProtectRun::LockFile(const LockTarget& aTarget)
     bool stopped = false;
     hooks_.showStatus(aTarget.Running.isEmpty() ? aTarget.PerDocument : aTarget.Running);
     {
-        TransactionScope transaction(*file);
+        const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*file);
         hooks_.startProgress(file->RecordCount());
         for (bool ok = firstByKey(*file, aTarget.DateKey0); ok; ok = file->NextRecord()) {
             if (hooks_.stopRequested && hooks_.stopRequested()) {
@@ -193,7 +193,7 @@ bool ProtectRun::LockFile(const LockTarget& aTarget)
         }
         hooks_.stopProgress();
         hooks_.showStatus(QString());
-        transaction.Commit();
+        transaction->Commit();
     }
     if (stopped)
         return false;

@@ -330,7 +330,7 @@ YearEndResult YearEndRun::Run()
     const from_to_date_type deletion{IncIntDate(PeriodDates.BegDate, -1, 0, 0), end_};
 
     PeriodDatesGuard periods;
-    TransactionScope transaction(*links_.Files.glth);
+    const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*links_.Files.glth);
     try {
         CheckPreconditions();
         expenses_.push_back(lineOn(summary_, 0, 0));
@@ -344,7 +344,7 @@ YearEndResult YearEndRun::Run()
         WriteClosingTransactions();
         AddProfit();
         MovePeriodDates();
-        transaction.Commit();
+        transaction->Commit();
     } catch (const RunStopped&) {
         hooks_.stopProgress();
         result_ = {RunOutcome::Stopped, 0, 0};
