@@ -3,6 +3,8 @@
 #include "data/DcmRound.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include "ledger/AccountBalance.h"
+#include "ledger/GlEntry.h"
 
 #include <cstring>
 
@@ -112,13 +114,20 @@ code_type codeOf(const char* aCode)
     return c;
 }
 
+code_type fallbackAccountCode()
+{
+    code_type c{};
+    c.setText(FallbackAccount);
+    return c;
+}
+
 bool sameCode(const code_type& a, const code_type& b) { return a.raw() == b.raw(); }
 
 int64_t signedLineAmount(char aGroup, const new_balance_record_type& aBal)
 {
-    switch (aGroup) {
-    case 'K': case 'N': case 'P': case 'l': return aBal.Credit - aBal.Debit;
-    case 'T': case 'b': case 'd': return aBal.Debit - aBal.Credit;
+    switch (normalSideOfGroup(aGroup)) {
+    case 'C': return aBal.Credit - aBal.Debit;
+    case 'D': return aBal.Debit - aBal.Credit;
     default: return 0;
     }
 }

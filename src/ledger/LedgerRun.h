@@ -17,9 +17,10 @@ class TVexaBtrieve;
 
 namespace vx {
 
-// The account every unbalanced remainder goes to, and the journal of the closing entries.
-inline constexpr char kFallbackAccount[] = "D";
+// The journal of the year's closing entries.
 inline constexpr char kClosingJournal[] = "SU";
+// FallbackAccount (ledger/GlEntry.h) as a stored code.
+code_type fallbackAccountCode();
 
 // A record-manager transaction of a run: aborted when destroyed without Commit.
 class RunTransaction {
@@ -95,8 +96,8 @@ R& rec(TBtrieve& aFile);
 code_type codeOf(const char* aCode);
 bool sameCode(const code_type& a, const code_type& b);
 
-// The net amount a line adds to an account of group aGroup: credit minus debit for the
-// credit-normal groups K, N, P and l, debit minus credit for T, b and d, else nothing.
+// The net amount a line adds to an account of group aGroup, on the group's normal side
+// (normalSideOfGroup); nothing for a group without one.
 int64_t signedLineAmount(char aGroup, const new_balance_record_type& aBal);
 // A money amount rounded to whole cents, halves to even.
 int64_t roundToCents(int64_t aAmount);

@@ -1,3 +1,4 @@
+#include "ledger/GlEntry.h"
 #include "ledger/Post.h"
 
 #include "data/Acct_Dat.h"
@@ -152,7 +153,7 @@ void PostRun::CheckFallbackAccount()
     struct {
         code_type Account;
         char Status;
-    } key{codeOf(kFallbackAccount), kUnposted};
+    } key{fallbackAccountCode(), kUnposted};
     const code_type closing = codeOf(kClosingJournal);
     for (bool ok = findGreaterOrEqual(gltd, 3, &key, sizeof key); ok; ok = gltd.NextRecord()) {
         const trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);

@@ -1,3 +1,4 @@
+#include "ledger/GlEntry.h"
 #include "ledger/YearEnd.h"
 
 #include "data/Acct_Dat.h"
@@ -98,11 +99,11 @@ private:
 void YearEndRun::CheckPreconditions()
 {
     TBtrieve& acct = *acct_;
-    const code_type fallback = codeOf(kFallbackAccount);
+    const code_type fallback = fallbackAccountCode();
     if (findEqual(acct, 0, fallback.Chars, sizeof fallback.Chars)) {
         const int64_t balance = rec<account_record_type>(acct).CurrentBal;
         if (balance != 0)
-            throw EVexadorException(1140, Money2Text(balance), QString::fromLatin1(kFallbackAccount));
+            throw EVexadorException(1140, Money2Text(balance), FallbackAccount);
     }
     for (int p = 1; p <= n_; ++p) {
         const period_entry_type* e = periodEntry(PeriodDates, uint8_t(p));
