@@ -11,6 +11,7 @@
 #include "ledger/Post.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,8 @@ void insert(TVexaBtrieve& f, const void* record)
 // accounts, one printed journal, and aLines unposted lines.
 void buildCompany(const QTemporaryDir& aDir, int aLines)
 {
+    for (const char* folder : {"SYS", "GENERAL", "FIRMA"})
+        QDir(aDir.path()).mkpath(QString::fromLatin1(folder));
     vx::setProgramRoot(aDir.path());
     CompanyFolder = aDir.path() + QStringLiteral("/FIRMA/");
     GeneralFolder = aDir.path() + QStringLiteral("/GENERAL/");
