@@ -2,8 +2,8 @@
 
 #include "data/Acct_Dat.h"
 #include "data/KBL.h"
+#include "ledger/Accounts.h"
 #include "ledger/YearEnd.h"
-#include "shell/ActionTable.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 
@@ -79,35 +79,15 @@ bool TYearEndForm::Valid()
 
 void TYearEndForm::sbAcctClick(QLineEdit* aEdit)
 {
-    // The chart of accounts that is open, else a new one through its action.
-    QWidget* owner = parentWidget();
-    QWidget* chart = nullptr;
-    if (owner)
-        for (QWidget* w : owner->findChildren<QWidget*>())
-            if (w->isWindow() && QLatin1String(w->metaObject()->className()) == QLatin1String("TAcctForm"))
-                chart = w;
-    if (chart == nullptr) {
-        const TDialogRegistration* r = RegisteredDialog(QStringLiteral("TAcctForm"));
-        const TActionEntry* action = nullptr;
-        for (const TActionEntry& a : MainActionTable())
-            if (a.opens == QLatin1String("TAcctForm"))
-                action = &a;
-        if (r == nullptr || action == nullptr)
-            return;
-        chart = r->create(owner, *action);
-        chart->show();
-    }
-    chart->raise();
     asking_ = aEdit;
-    TWindowMessage locate(WM_DBLOCATE, dbACCT, 0, aEdit->text());
-    QCoreApplication::sendEvent(chart, &locate);
+    vx::AskChartForAccount(parentWidget(), aEdit->text());
 }
 
 bool TYearEndForm::event(QEvent* e)
 {
     if (e->type() == QEvent::Type(WM_DBPICKED) && asking_) {
         const auto* m = static_cast<TWindowMessage*>(e);
-        if ((m->WParam & 0xFF) == dbACCT) {
+        if ((m->WParam & 0xFF) == dbACCT && m->LParam != 0) {
             QLineEdit* edit = asking_;
             asking_ = nullptr;
             edit->setEnabled(false);
