@@ -6,6 +6,7 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
+#include "ledger/CardRecords.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/MessageHook.h"
@@ -35,7 +36,6 @@
 namespace {
 
 const QColor kErrorColour(0xFA, 0xE0, 0xE0);  // 0xE0E0FA as the platform writes it (BGR)
-constexpr uint8_t kStatusKeyNotModifiable = 10;
 
 // Background of a node by its account's group (radio order).
 QColor groupColour(int aIndex)
@@ -260,14 +260,7 @@ void TAcctForm::buildControls()
     connect(sbBalCancel, &QToolButton::clicked, this, [this] { sbBalCancelClick(); });
     connect(eCode, &QLineEdit::textEdited, this, [this] { eCodeChange(); });
     connect(eName, &QLineEdit::textEdited, this, [this] { eCodeChange(); });
-    connect(eCode, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString upper = LtUpperCase(t);
-        if (upper != t) {
-            const int at = eCode->cursorPosition();
-            eCode->setText(upper);
-            eCode->setCursorPosition(at);
-        }
-    });
+    vx::upperCaseAsTyped(eCode);
 }
 
 bool TAcctForm::event(QEvent* e)
@@ -512,9 +505,7 @@ void TAcctForm::trgGroupClick()
 {
     if (ldMode == ldLOOKUP)
         return;
-    ChangesPending = true;
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(true);
+    vx::markCardChanged(*this);
     refillSaft();
 }
 
@@ -770,23 +761,14 @@ void TAcctForm::EditSave()
         return;
     }
     QTreeWidgetItem* node = adding ? tmpAdd : SelectedNode();
-    // The code is the file's unmodifiable key: a changed code moves the record.
-    auto* acct = static_cast<TVexaBtrieve*>(ldBtr);
-    const bool tolerated = acct->IsamIgnore.Contains(kStatusKeyNotModifiable);
-    acct->IsamIgnore.Include(kStatusKeyNotModifiable);
-    const auto restore = [&] {
-        if (!tolerated)
-            acct->IsamIgnore.Exclude(kStatusKeyNotModifiable);
-        refreshing_ = false;
-    };
     refreshing_ = true;
     try {
-        TLookupForm::EditSave();
+        vx::saveMovingCode(*this);  // a changed code moves the record
     } catch (...) {
-        restore();
+        refreshing_ = false;
         throw;
     }
-    restore();
+    refreshing_ = false;
     if (ldMode != ldLOOKUP)
         return;  // a check refused the input
     if (node && ldDataRef != 0) {

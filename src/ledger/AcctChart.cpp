@@ -13,6 +13,7 @@
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
+#include "ledger/CardRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,13 +54,7 @@ bool seekEqual(TBtrieve& aFile, int aKeyNo, const QByteArray& aKey)
     return aFile.FindEqualRecord();
 }
 
-// The code as its key field holds it: ten bytes, NUL-filled.
-QByteArray codeKey(const QByteArray& aCode)
-{
-    code_type c;
-    c.setRaw(aCode);
-    return QByteArray(c.Chars, sizeof c.Chars);
-}
+QByteArray codeKey(const QByteArray& aCode) { return codeKeyBytes(aCode); }
 
 template <class R>
 const R& rec(TBtrieve& aFile)

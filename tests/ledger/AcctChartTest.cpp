@@ -14,15 +14,7 @@
 
 namespace {
 
-QString errorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vx::Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using vxtest::errorText;
 
 // Captions of a tree, depth first, children indented by two blanks.
 QStringList outline(const std::vector<vx::AcctTreeNode>& nodes, const QString& indent = {})

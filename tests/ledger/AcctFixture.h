@@ -3,8 +3,10 @@
 // DCHD open in a temporary installation, and helpers that add accounts, ledger entries and
 // debt cards.
 #include "data/Acct_Dat.h"
+#include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
+#include "data/VxError.h"
 #include "data/Vexa_DB.h"
 #include "support/CompanyFolders.h"
 #include "support/TempInstall.h"
@@ -16,6 +18,17 @@
 #include <memory>
 
 namespace vxtest {
+
+// The message of the failure f raises, "(no error)" when it raises none.
+inline QString errorText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const vx::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 struct AcctSpec {
     const char* Code;
@@ -122,6 +135,7 @@ public:
     }
 
 private:
+    vx::MoneyDisplayRateScope rate_{0};  // books kept in euros
     TempInstall install_;
     CompanyFolders folders_{install_};
     std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;

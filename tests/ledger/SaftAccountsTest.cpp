@@ -2,6 +2,7 @@
 #include "ledger/SaftAccounts.h"
 
 #include "data/MyErrors.h"
+#include "ledger/AcctFixture.h"
 #include "support/QtPrint.h"
 
 #include <QFile>
@@ -10,15 +11,7 @@
 
 namespace {
 
-QString errorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vx::Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
+using vxtest::errorText;
 
 std::vector<TSaftComboItem> items(std::initializer_list<std::pair<const char*, bool>> list)
 {

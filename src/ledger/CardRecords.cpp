@@ -1,0 +1,101 @@
+#include "ledger/CardRecords.h"
+
+#include "data/Fld_Dat.h"
+#include "data/KBL.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrieve.h"
+#include "shell/Lookup.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+constexpr uint8_t kStatusKeyNotModifiable = 10;
+
+}  // namespace
+
+QByteArray codeKeyBytes(const QByteArray& aCode)
+{
+    code_type c;
+    c.setRaw(aCode);
+    return QByteArray(c.Chars, sizeof c.Chars);
+}
+
+bool findByCode(TBtrieve& aFile, int aKeyNo, const QByteArray& aCode)
+{
+    const QByteArray key = codeKeyBytes(aCode);
+    aFile.SetKeyNumber(aKeyNo - 1);
+    std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(aFile.Key(), key.constData(), size_t(key.size()));
+    return aFile.FindEqualRecord();
+}
+
+void saveMovingCode(TLookupForm& aForm)
+{
+    auto* file = dynamic_cast<TVexaBtrieve*>(aForm.ldBtr);
+    if (!file) {
+        aForm.TLookupForm::EditSave();
+        return;
+    }
+    const bool tolerated = file->IsamIgnore.Contains(kStatusKeyNotModifiable);
+    file->IsamIgnore.Include(kStatusKeyNotModifiable);
+    const auto restore = [&] {
+        if (!tolerated)
+            file->IsamIgnore.Exclude(kStatusKeyNotModifiable);
+    };
+    try {
+        aForm.TLookupForm::EditSave();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void upperCaseAsTyped(QLineEdit* aEdit)
+{
+    QObject::connect(aEdit, &QLineEdit::textEdited, aEdit, [aEdit](const QString& t) {
+        const QString upper = LtUpperCase(t);
+        if (upper != t) {
+            const int at = aEdit->cursorPosition();
+            aEdit->setText(upper);
+            aEdit->setCursorPosition(at);
+        }
+    });
+}
+
+void markCardChanged(TLookupForm& aForm)
+{
+    if (aForm.ldMode == ldLOOKUP)
+        return;
+    aForm.ChangesPending = true;
+    if (QToolButton* save = aForm.Button(bbiSAVE))
+        save->setEnabled(true);
+}
+
+void enableRecordCommands(TLookupForm& aForm, bool aRecordShown)
+{
+    if (aForm.ldMode != ldLOOKUP)
+        return;
+    for (TsbName b : {bbiEDIT, bbiDELETE, bbiCOPY})
+        if (QToolButton* button = aForm.Button(b))
+            button->setEnabled(aRecordShown);
+}
+
+void prefillCopy(TLookupForm& aForm)
+{
+    if (aForm.ldDataRef != 0)
+        aForm.ldBtr->GetDirect(aForm.ldDataRef);
+    aForm.SetData();
+    aForm.ChangesPending = false;
+    if (QToolButton* save = aForm.Button(bbiSAVE))
+        save->setEnabled(false);
+}
+
+}  // namespace vx

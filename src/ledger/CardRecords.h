@@ -1,0 +1,32 @@
+#pragma once
+// What the ledger's card dialogs (chart of accounts, tax codes, standard transactions) share:
+// finding a record by a code key, and saving a card whose code, the file's unmodifiable key,
+// may have changed (the record-dialog base's save with status 10 tolerated, so that the
+// record is deleted and inserted anew). UI thread only.
+#include <QByteArray>
+
+class QLineEdit;
+class TBtrieve;
+class TLookupForm;
+
+namespace vx {
+
+// Reads the record whose code key aKeyNo (1-based) equals aCode (ten bytes, NUL-filled);
+// false when there is none.
+bool findByCode(TBtrieve& aFile, int aKeyNo, const QByteArray& aCode);
+// The ten bytes a code key holds for aCode.
+QByteArray codeKeyBytes(const QByteArray& aCode);
+
+// The base save of aForm with status 10 tolerated on its main file for the save's length.
+void saveMovingCode(TLookupForm& aForm);
+
+// Codes are typed in upper case: the edit turns what is typed into it.
+void upperCaseAsTyped(QLineEdit* aEdit);
+// A change in add or edit mode: changes pending and Save enabled.
+void markCardChanged(TLookupForm& aForm);
+// In browsing mode Edit, Delete and Copy follow whether a record is shown.
+void enableRecordCommands(TLookupForm& aForm, bool aRecordShown);
+// The prefill of a copy: the current record read again and shown, nothing pending yet.
+void prefillCopy(TLookupForm& aForm);
+
+}  // namespace vx

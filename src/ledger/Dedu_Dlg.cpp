@@ -1,0 +1,418 @@
+#include "ledger/Dedu_Dlg.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Wage_Utl.h"
+#include "ledger/Accounts.h"
+#include "ledger/CardRecords.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <cstring>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TDeduForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TDeduForm(owner);
+                                         },
+                                         false}),
+                         true);
+
+void checkButton(QButtonGroup* aGroup, int aId)
+{
+    if (QAbstractButton* b = aGroup->button(aId)) {
+        b->setChecked(true);
+        return;
+    }
+    aGroup->setExclusive(false);
+    for (QAbstractButton* b : aGroup->buttons())
+        b->setChecked(false);
+    aGroup->setExclusive(true);
+}
+
+}  // namespace
+
+TDeduForm::TDeduForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("DeduForm"),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiUP, bbiEDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiCANCEL})
+{
+    setWindowTitle(QStringLiteral("Atskaitymas"));
+    buildControls();
+    ControlsBuilt();
+    if (QToolButton* copy = Button(bbiCOPY))
+        copy->setToolTip(QStringLiteral("Kopijuoti"));
+    if (QToolButton* up = Button(bbiUP)) {
+        up->setToolTip(QStringLiteral("Įterpti eilutę prieš"));
+        connect(up, &QToolButton::clicked, this, [this] { LineUp(); });
+    }
+    Clear();
+    QCoreApplication::postEvent(this, new TWindowMessage(WM_AFTERCREATE, 0, 0));
+}
+
+TDeduForm::~TDeduForm() = default;
+
+void TDeduForm::buildControls()
+{
+    resize(560, 560);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 48);
+    int row = 0;
+    const auto lookupEdit = [&](const QString& label, TLookupEdit*& edit, int maxLength, int tag) {
+        grid->addWidget(new QLabel(label, this), row, 0);
+        edit = new TLookupEdit(this);
+        edit->setMaxLength(maxLength);
+        vx::setControlTag(edit, tag);
+        grid->addWidget(edit, row++, 1, 1, 2);
+    };
+    lookupEdit(QStringLiteral("Kodas"), eLookupCode, 10, 1);
+    lookupEdit(QStringLiteral("Grupė / SAF-T kodas"), eLookupGroup, 10, 1);
+    lookupEdit(QStringLiteral("Pavadinimas"), eLookupName, 53, 1);
+    vx::upperCaseAsTyped(eLookupCode);
+    vx::upperCaseAsTyped(eLookupGroup);
+
+    auto* modeBox = new QGroupBox(QStringLiteral("Skaičiuoti"), this);
+    auto* modeGrid = new QGridLayout(modeBox);
+    rgMode = new QButtonGroup(this);
+    for (int i = 0; i < vx::DeduModeCount; ++i) {
+        auto* r = new QRadioButton(vx::deduModeCaption(i), modeBox);
+        rgMode->addButton(r, i);
+        modeGrid->addWidget(r, i / 2, i % 2);
+    }
+    grid->addWidget(modeBox, row, 0, 1, 2);
+    auto* typeBox = new QGroupBox(QStringLiteral("SAF-T tipas"), this);
+    auto* typeGrid = new QVBoxLayout(typeBox);
+    rzrgTaxType = new QButtonGroup(this);
+    for (int i = 0; i < vx::DeduTaxTypeCount; ++i) {
+        auto* r = new QRadioButton(vx::deduTaxTypeCaption(i), typeBox);
+        rzrgTaxType->addButton(r, i);
+        typeGrid->addWidget(r);
+    }
+    grid->addWidget(typeBox, row++, 2);
+
+    auto* accounts = new QGroupBox(QStringLiteral("ORŽ sąskaitos"), this);
+    auto* accountGrid = new QGridLayout(accounts);
+    const auto accountEdit = [&](int r, const QString& label, const QString& hint, TLookupEdit*& edit,
+                                 QLineEdit*& name) {
+        accountGrid->addWidget(new QLabel(label, accounts), r, 0);
+        edit = new TLookupEdit(accounts);
+        edit->setMaxLength(10);
+        edit->setToolTip(hint);
+        edit->RightButton()->setProperty("ImageIndex", 0);
+        edit->RightButton()->setVisible(true);
+        accountGrid->addWidget(edit, r, 1);
+        name = new QLineEdit(accounts);
+        name->setReadOnly(true);
+        vx::setControlTag(name, 3);
+        accountGrid->addWidget(name, r, 2);
+        TLookupEdit* e = edit;
+        connect(edit->RightButton(), &QAction::triggered, this, [this, e] { sbAccountClick(e); });
+        connect(edit, &QLineEdit::textChanged, this, [this, e] { AcctChange(e); });
+    };
+    accountEdit(0, QStringLiteral("Cr"), QStringLiteral("Kreditinė sąskaita"), elLookupCrAcct, sCrAccount);
+    accountEdit(1, QStringLiteral("Db"), QStringLiteral("Debetinė sąskaita"), elLookupDbAcct, sDbAccount);
+    grid->addWidget(accounts, row++, 0, 1, 3);
+
+    veFormulas = new QTableWidget(vx::DeduLineCount, 1, this);
+    veFormulas->setObjectName(QStringLiteral("veFormulas"));
+    veFormulas->setHorizontalHeaderLabels({QStringLiteral("Formulė")});
+    veFormulas->horizontalHeader()->setStretchLastSection(true);
+    QStringList keys;
+    for (int i = 1; i <= vx::DeduLineCount; ++i)
+        keys << QStringLiteral("A%1=").arg(i);
+    veFormulas->setVerticalHeaderLabels(keys);
+    veFormulas->setCornerButtonEnabled(false);
+    for (int i = 0; i < vx::DeduLineCount; ++i) {
+        auto* item = new QTableWidgetItem;
+        if (i == vx::DeduLineCount - 1)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);  // shares its slot with the debit account
+        veFormulas->setItem(i, 0, item);
+    }
+    grid->addWidget(veFormulas, row++, 0, 1, 3);
+    grid->setRowStretch(row - 1, 1);
+
+    connect(veFormulas, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (showing_ || ldMode == ldLOOKUP)
+            return;
+        if (item->text().left(vx::DeduLineMax) != item->text()) {
+            const QSignalBlocker block(veFormulas);
+            item->setText(item->text().left(vx::DeduLineMax));
+        }
+        if (item->text() != stored_.value(item->row()))
+            markChanged();
+    });
+    connect(rgMode, &QButtonGroup::idClicked, this, [this] { markChanged(); });
+    connect(rzrgTaxType, &QButtonGroup::idClicked, this, [this] { markChanged(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] { lineButtons(); });
+}
+
+bool TDeduForm::event(QEvent* e)
+{
+    if (int(e->type()) == WM_DBPICKED) {
+        const auto& m = static_cast<const TWindowMessage&>(*e);
+        TLookupEdit* edit = Active;
+        if (edit && m.WParam == dbACCT && m.LParam != 0 && Btr(dbACCT)) {
+            edit->RightButton()->setEnabled(false);
+            TVexaBtrieve& acct = *Btr(dbACCT);
+            if (acct.GetDirect(int32_t(m.LParam))) {
+                const auto& a = *static_cast<const account_record_type*>(acct.Data());
+                const auto side = edit == elLookupCrAcct ? vx::DeduAccountEdit::Credit : vx::DeduAccountEdit::Debit;
+                if (vx::deduAccountSuits(side, a)) {
+                    edit->setText(a.Code.text());
+                    edit->setModified(true);
+                }
+            }
+            edit->RightButton()->setEnabled(true);
+            AcctChange(edit);
+        }
+        return true;
+    }
+    return TLookupForm::event(e);
+}
+
+void TDeduForm::CreateForm()
+{
+    OpenBtrs({dbACCT, dbWDED});
+    ldBtr = Btr(dbWDED);
+    ldBtr->SetKeyNumber(1);  // browsed by code
+    scanWded_ = std::make_unique<TVexaBtrieve>(dbWDED);
+    scanWded_->Open();
+    codes_ = std::make_unique<vx::TDeduCodes>(*scanWded_, *Btr(dbACCT));
+    elLookupCrAcct->fBtr = Btr(dbACCT);
+    elLookupDbAcct->fBtr = Btr(dbACCT);
+    Clear();
+    SetMode(ldLOOKUP);
+    if (!FirstItem())
+        SetData();
+    SetMode(ldLOOKUP);
+    checkButton(rgMode, ldBtr->ldPosition == ldpEMPTY ? 0 : rgMode->checkedId());
+    eLookupCode->setFocus();
+    SetStretched(strHORIZONTAL | strVERTICAL);
+    TLookupForm::CreateForm();
+}
+
+void TDeduForm::Clear()
+{
+    TLookupForm::Clear();
+    SetFormulaRows(QStringList());
+    stored_ = FormulaRows();
+    oldCode.clear();
+    checkButton(rgMode, -1);
+    checkButton(rzrgTaxType, -1);
+}
+
+QStringList TDeduForm::FormulaRows() const
+{
+    QStringList rows;
+    for (int i = 0; i < vx::DeduLineCount; ++i)
+        rows << veFormulas->item(i, 0)->text();
+    return rows;
+}
+
+void TDeduForm::SetFormulaRows(const QStringList& aRows)
+{
+    const QSignalBlocker block(veFormulas);
+    for (int i = 0; i < vx::DeduLineCount; ++i)
+        veFormulas->item(i, 0)->setText(aRows.value(i));
+}
+
+int TDeduForm::CurrentRow() const { return std::max(0, veFormulas->currentRow()) + 1; }
+
+vx::DeduCardValues TDeduForm::Values() const
+{
+    vx::DeduCardValues v;
+    v.Code = eLookupCode->text();
+    v.Group = eLookupGroup->text();
+    v.Name = eLookupName->text();
+    v.CrAccount = elLookupCrAcct->text();
+    v.DbAccount = elLookupDbAcct->text();
+    v.ModeIndex = rgMode->checkedId();
+    v.TaxTypeIndex = rzrgTaxType->checkedId();
+    v.Formulas = FormulaRows();
+    return v;
+}
+
+void TDeduForm::SetData()
+{
+    if (!ldBtr)
+        return;
+    const auto& rec = *Cur<deduction_record_type>(dbWDED);
+    const vx::DeduCardValues v = vx::TDeduCodes::values(rec);
+    showing_ = true;
+    oldCode = rec.Code.raw();
+    eLookupCode->setText(v.Code);
+    eLookupGroup->setText(v.Group);
+    eLookupName->setText(v.Name);
+    elLookupCrAcct->setText(v.CrAccount);
+    checkButton(rgMode, v.ModeIndex);
+    checkButton(rzrgTaxType, v.TaxTypeIndex);
+    SetFormulaRows(v.Formulas);
+    stored_ = v.Formulas;
+    elLookupDbAcct->setText(v.DbAccount);
+    AcctChange(elLookupCrAcct);
+    AcctChange(elLookupDbAcct);
+    showing_ = false;
+    vx::enableRecordCommands(*this, !rec.Code.isEmpty());
+}
+
+void TDeduForm::GetData()
+{
+    ldError = 0;
+    deduction_record_type rec{};
+    std::memcpy(&rec, ldBtr->Data(), sizeof rec);
+    const vx::DeduCardValues v = Values();
+    const auto focusField = [this](vx::DeduField f) {
+        switch (f) {
+        case vx::DeduField::Code: eLookupCode->setFocus(); break;
+        case vx::DeduField::Group: eLookupGroup->setFocus(); break;
+        case vx::DeduField::Name: eLookupName->setFocus(); break;
+        case vx::DeduField::CrAccount: elLookupCrAcct->setFocus(); break;
+        case vx::DeduField::DbAccount: elLookupDbAcct->setFocus(); break;
+        case vx::DeduField::Formulas: veFormulas->setFocus(); break;
+        default: break;
+        }
+    };
+    try {
+        codes_->read(v, oldCode, vx::deductionVariables(DefaultWages), rec, focusField,
+                     [this](int row) { veFormulas->setCurrentCell(row - 1, 0); });
+    } catch (const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        throw;
+    }
+    {
+        const QSignalBlocker block(eLookupGroup);
+        eLookupGroup->setText(rec.GroupCode.text());  // shown trimmed
+    }
+    std::memcpy(ldBtr->Data(), &rec, sizeof rec);
+}
+
+void TDeduForm::EditSave()
+{
+    vx::saveMovingCode(*this);
+    if (ldMode == ldLOOKUP)
+        SetData();
+}
+
+void TDeduForm::AddStart()
+{
+    TLookupForm::AddStart();
+    if (ldMode != ldADD)
+        return;
+    checkButton(rgMode, 0);
+    veFormulas->setCurrentCell(0, 0);
+    eLookupCode->setFocus();
+}
+
+void TDeduForm::EditStart()
+{
+    TLookupForm::EditStart();
+    if (ldMode != ldEDIT)
+        return;
+    veFormulas->setCurrentCell(0, 0);
+    eLookupGroup->setFocus();
+}
+
+void TDeduForm::SetMode(ld_mode_type aMode)
+{
+    TLookupForm::SetMode(aMode);
+    const bool browsing = aMode == ldLOOKUP;
+    veFormulas->setEnabled(!browsing);
+    veFormulas->setEditTriggers(browsing ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    for (QAbstractButton* b : rgMode->buttons())
+        b->setEnabled(!browsing);
+    for (QAbstractButton* b : rzrgTaxType->buttons())
+        b->setEnabled(!browsing);
+    if (QToolButton* del = Button(bbiDELETE))
+        del->setToolTip(browsing ? QStringLiteral("Ištrinti") : QStringLiteral("Ištrinti eilutę"));
+    if (!browsing)
+        veFormulas->setCurrentCell(0, 0);
+    lineButtons();
+}
+
+void TDeduForm::lineButtons()
+{
+    if (ldMode == ldLOOKUP) {
+        if (QToolButton* up = Button(bbiUP))
+            up->setEnabled(false);
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool inGrid = focus && (focus == veFormulas || veFormulas->isAncestorOf(focus));
+    for (TsbName b : {bbiUP, bbiDELETE})
+        if (QToolButton* button = Button(b))
+            button->setEnabled(inGrid);
+}
+
+void TDeduForm::DefaultCopyData()
+{
+    vx::prefillCopy(*this);
+    oldCode.clear();  // the copy needs a code of its own
+}
+
+void TDeduForm::Delete()
+{
+    if (ldMode != ldLOOKUP) {
+        LineDelete();
+        return;
+    }
+    TLookupForm::Delete();
+}
+
+void TDeduForm::markChanged()
+{
+    if (!showing_)
+        vx::markCardChanged(*this);
+}
+
+void TDeduForm::LineUp()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    QStringList rows = FormulaRows();
+    vx::insertFormulaLine(rows, CurrentRow());
+    rows[vx::DeduLineCount - 1] = rows[vx::DeduLineCount - 1].left(vx::DeduLastLineMax);
+    SetFormulaRows(rows);
+    markChanged();
+}
+
+void TDeduForm::LineDelete()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    QStringList rows = FormulaRows();
+    vx::deleteFormulaLine(rows, CurrentRow());
+    SetFormulaRows(rows);
+    markChanged();
+}
+
+void TDeduForm::sbAccountClick(TLookupEdit* aEdit)
+{
+    Active = aEdit;
+    vx::AskChartForAccount(parentWidget(), aEdit->text());
+}
+
+void TDeduForm::AcctChange(TLookupEdit* aEdit)
+{
+    if (!codes_)
+        return;
+    QLineEdit* name = aEdit == elLookupCrAcct ? sCrAccount : sDbAccount;
+    name->setText(codes_->accountName(aEdit->text()));
+    if (!showing_ && ldMode != ldLOOKUP) {
+        aEdit->setModified(true);
+        markChanged();
+    }
+}

@@ -1,0 +1,218 @@
+// The tax-code and standard-transaction cards offscreen: what they show, the debit account
+// that survives a save, a changed code, the picked accounts, line insert and the pop-up
+// account editor of a template line.
+#include "ledger/Dedu_Dlg.h"
+#include "ledger/Tran_Dlg.h"
+
+#include "data/Dedu_Dat.h"
+#include "data/Tran_Dat.h"
+#include "ledger/AcctFixture.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CardsTest : public ::testing::Test {
+protected:
+    CardsTest()
+    {
+        fx_.addAccount({"4492", '3', "449", 'D', 'l', "Mokėtinas PVM"});
+        posAsset_ = fx_.addAccount({"2710", '3', "27", 'D', 'T', "Bankas"});
+        posLiability_ = 0;
+        {
+            TVexaBtrieve& acct = fx_.file(dbACCT);
+            account_record_type a{};
+            a.Code.setRaw("4493");
+            a.Name.setText(QStringLiteral("Kitas PVM"));
+            a.Level = '3';
+            a.AccType = 'D';
+            a.Group = 'l';
+            posLiability_ = vxtest::AcctFixture::insert(acct, a);
+        }
+        TVexaBtrieve wded(dbWDED);
+        wded.Open();
+        deduction_record_type d{};
+        d.Code.setRaw("PVM21");
+        d.GroupCode.setRaw("PVM1");
+        d.Account.setRaw("4492");
+        d.Mode = 's';
+        d.Formulas[0].setRaw("A0*21%");
+        d.Formulas[2].setRaw("A1+A2");
+        d.DebitAccount.setRaw("2710");
+        vxtest::AcctFixture::insert(wded, d);
+    }
+    template <class F>
+    F* open()
+    {
+        auto* f = new F(&main_);
+        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+        return f;
+    }
+    deduction_record_type storedCode(const char* code)
+    {
+        TVexaBtrieve wded(dbWDED);
+        wded.Open();
+        wded.SetKeyNumber(1);
+        for (bool ok = wded.FirstRecord(); ok; ok = wded.NextRecord()) {
+            const auto& d = *static_cast<const deduction_record_type*>(wded.Data());
+            if (d.Code.raw() == code)
+                return d;
+        }
+        return {};
+    }
+    int wdedCount()
+    {
+        TVexaBtrieve wded(dbWDED);
+        wded.Open();
+        return wded.RecordCount();
+    }
+
+    vxtest::AcctFixture fx_;
+    vxtest::MessageBoxRecorder boxes_;
+    QWidget main_;
+    int32_t posAsset_ = 0;
+    int32_t posLiability_ = 0;
+};
+
+}  // namespace
+
+TEST_F(CardsTest, BothCardsAreRegistered)
+{
+    EXPECT_NE(RegisteredDialog(QStringLiteral("TDeduForm")), nullptr);
+    EXPECT_NE(RegisteredDialog(QStringLiteral("TStdTransForm")), nullptr);
+}
+
+TEST_F(CardsTest, DeduCardShowsTheCodeAndKeepsTheDebitAccountThroughASave)
+{
+    auto* card = open<TDeduForm>();
+    EXPECT_EQ(card->eLookupCode->text(), QStringLiteral("PVM21"));
+    EXPECT_EQ(card->sCrAccount->text(), QStringLiteral("Mokėtinas PVM"));
+    EXPECT_EQ(card->elLookupDbAcct->text(), QStringLiteral("2710"));
+    EXPECT_EQ(card->sDbAccount->text(), QStringLiteral("Bankas"));
+    EXPECT_EQ(card->rgMode->checkedId(), 0);
+    EXPECT_FALSE(card->veFormulas->item(15, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(card->veFormulas->item(14, 0)->flags() & Qt::ItemIsEditable);
+
+    card->EditStart();
+    ASSERT_EQ(card->ldMode, ldEDIT);
+    card->eLookupName->setText(QStringLiteral("PVM 21 %"));
+    card->ChangesPending = true;
+    card->EditSave();
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << qPrintable(boxes_.texts().join('|'));
+    ASSERT_EQ(card->ldMode, ldLOOKUP);
+    const deduction_record_type d = storedCode("PVM21");
+    EXPECT_EQ(d.Name.text(), QStringLiteral("PVM 21 %"));
+    EXPECT_EQ(d.DebitAccount.raw(), QByteArray("2710"));
+    EXPECT_EQ(d.Formulas[2].raw(), QByteArray("A1+A2"));
+    delete card;
+}
+
+TEST_F(CardsTest, ChangedCodeLeavesOneRecordUnderTheNewCode)
+{
+    auto* card = open<TDeduForm>();
+    card->EditStart();
+    card->eLookupCode->setText(QStringLiteral("PVM21B"));
+    card->ChangesPending = true;
+    card->EditSave();
+    ASSERT_EQ(card->ldMode, ldLOOKUP);
+    EXPECT_EQ(wdedCount(), 1);
+    EXPECT_EQ(storedCode("PVM21B").DebitAccount.raw(), QByteArray("2710"));
+
+    // A copy must get a code of its own.
+    card->CopyStart();
+    ASSERT_EQ(card->ldMode, ldADD);
+    EXPECT_EQ(card->eLookupCode->text(), QStringLiteral("PVM21B"));
+    card->ChangesPending = true;
+    card->EditSave();
+    EXPECT_EQ(boxes_.texts(), QStringList({QStringLiteral("Kodas \"PVM21B\"  kartojasi.")}));
+    EXPECT_EQ(card->ldMode, ldADD);
+    card->eLookupCode->setText(QStringLiteral("PVM21C"));
+    card->EditSave();
+    EXPECT_EQ(wdedCount(), 2);
+    delete card;
+}
+
+TEST_F(CardsTest, PickedAccountsFillOnlyTheEditTheySuit)
+{
+    auto* card = open<TDeduForm>();
+    card->EditStart();
+    card->Active = card->elLookupDbAcct;
+    TWindowMessage liability(WM_DBPICKED, dbACCT, posLiability_);
+    QCoreApplication::sendEvent(card, &liability);
+    EXPECT_EQ(card->elLookupDbAcct->text(), QStringLiteral("2710"));  // a liability is no debit account
+
+    card->Active = card->elLookupCrAcct;
+    QCoreApplication::sendEvent(card, &liability);
+    EXPECT_EQ(card->elLookupCrAcct->text(), QStringLiteral("4493"));
+    EXPECT_EQ(card->sCrAccount->text(), QStringLiteral("Kitas PVM"));
+    EXPECT_TRUE(card->ChangesPending);
+    delete card;
+}
+
+TEST_F(CardsTest, LineInsertMovesTheRowsAndTheirReferences)
+{
+    auto* card = open<TDeduForm>();
+    card->EditStart();
+    card->veFormulas->setCurrentCell(1, 0);  // before row 2
+    card->LineUp();
+    const QStringList rows = card->FormulaRows();
+    EXPECT_EQ(rows[0], QStringLiteral("A0*21%"));
+    EXPECT_EQ(rows[1], QString());
+    EXPECT_EQ(rows[3], QStringLiteral("A1+A3"));  // A2 moved to A3, A1 above stays
+    EXPECT_TRUE(card->ChangesPending);
+    card->veFormulas->setCurrentCell(1, 0);
+    card->LineDelete();
+    EXPECT_EQ(card->FormulaRows()[2], QStringLiteral("A1+A2"));
+    delete card;
+}
+
+TEST_F(CardsTest, TemplateAccountChosenInThePopUpIsSavedWithoutLeavingIt)
+{
+    {
+        TVexaBtrieve tran(dbTRAN);
+        tran.Open();
+        trans_record_type t{};
+        t.Code.setRaw("PARD");
+        t.Accounts[0].DrCr = 'X';
+        vxtest::AcctFixture::insert(tran, t);
+    }
+    auto* card = open<TStdTransForm>();
+    EXPECT_EQ(card->elCode->text(), QStringLiteral("PARD"));
+    EXPECT_EQ(card->sgFormulas->item(0, 2)->text(), QStringLiteral("?"));
+    EXPECT_EQ(card->sgFormulas->item(3, 0)->text(), QStringLiteral("A4"));
+    card->EditStart();
+    ASSERT_EQ(card->ldMode, ldEDIT);
+
+    card->sgFormulasSelectCell(0, 2);
+    ASSERT_TRUE(card->RadioGroup1->isVisibleTo(card));
+    card->RadioButtons1->button(1)->click();
+    EXPECT_EQ(card->sgFormulas->item(0, 2)->text(), QStringLiteral("K"));
+
+    card->sgFormulas->item(0, 3)->setText(QStringLiteral("A0"));
+    card->sgFormulasSelectCell(0, 1);
+    ASSERT_TRUE(card->ButtonedEdit1->isVisibleTo(card));
+    card->ButtonedEdit1->setText(QStringLiteral("4492"));
+    card->EditSave();
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << qPrintable(boxes_.texts().join('|'));
+    ASSERT_EQ(card->ldMode, ldLOOKUP);
+
+    TVexaBtrieve tran(dbTRAN);
+    tran.Open();
+    tran.SetKeyNumber(0);
+    ASSERT_TRUE(tran.FirstRecord());
+    const auto& t = *static_cast<const trans_record_type*>(tran.Data());
+    EXPECT_EQ(t.Accounts[0].Account.raw(), QByteArray("4492"));
+    EXPECT_EQ(t.Accounts[0].DrCr, 'K');
+    EXPECT_EQ(t.Accounts[0].Formula.raw(), QByteArray("A0"));
+    delete card;
+}
