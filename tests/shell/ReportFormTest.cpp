@@ -1,0 +1,521 @@
+// The report viewer window offscreen, over a company with a real settings file, a
+// printer that writes PDF files, a recorder in place of the desktop's file opener and
+// DejaVu Sans as the report font (stable metrics).
+#include "shell/Report.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "shell/Messages.h"
+#include "shell/NumInput.h"
+#include "shell/PrinterSetup.h"
+#include "shell/ReportPreview.h"
+#include "shell/ShellOpen.h"
+#include "support/FixedClock.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+#include "support/TempInstall.h"
+#include "support/ZipReader.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFont = QStringLiteral("DejaVu Sans");
+
+class ReportFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = ProgramRoot;
+        company_ = CompanyFolder;
+        spool_ = SpoolFolder;
+        vx::setProgramRoot(install.root());
+        CompanyFolder = install.company() + QLatin1Char('/');
+        SpoolFolder = install.spool() + QLatin1Char('/');
+        vx::initGnrlDat();
+        LoadGnrlSettings();
+        printedFile = install.root() + QStringLiteral("/printed.pdf");
+        vx::setReportPrinterFactory([this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printedFile);
+            printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, minimum,
+                                               QPageLayout::Millimeter, minimum));
+            return printer;
+        });
+        vx::setShellOpener([this](const QString& file) {
+            opened.append(file);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        vx::setReportPrinterFactory({});
+        vx::setShellOpener({});
+        vx::setReportSaveAnswerer({});
+        vx::setPrinterSetupAnswerer({});
+        vx::setReportEventPumpInterval(100);
+        vx::freeSettingsFile();
+        vx::setProgramRoot(root_);
+        CompanyFolder = company_;
+        SpoolFolder = spool_;
+    }
+
+    // A customer list of `rows` lines under a title and a caption header.
+    TReportForm* makeReport(int rows, uint16_t reportNo = 1049)
+    {
+        auto* f = new TReportForm(nullptr, reportNo);
+        f->setWindowTitle(QStringLiteral("Klientai (Bandymas)"));
+        f->PrntSettings.Font._Name.setRaw(String2Kbl(kFont));
+        f->sgTitle.setColCount(1);
+        f->Used[0] = true;
+        f->sgTitle.appendRow({QStringLiteral("UAB Bandymas")});
+        f->sgTitle.appendRow({QStringLiteral("KLIENTŲ SĄRAŠAS")});
+        f->sgReportLines.setColCount(3);
+        f->sgReportLines.FixedCols = 1;
+        f->Used[3] = true;
+        f->sgNewPage.setColCount(3);
+        f->sgNewPage.FixedCols = 1;
+        const QString rule(16, QLatin1Char('-'));
+        f->sgNewPage.appendRow({QString(), rule, rule});
+        f->sgNewPage.appendRow({QString(), QStringLiteral("Kodas"), QStringLiteral("Suma")});
+        f->sgNewPage.appendRow({QStringLiteral("SORT"), rule, rule});
+        f->Used[2] = true;
+        f->sgHeader.setColCount(2);
+        f->sgHeader.setCell(1, 0, QStringLiteral("mRight NUMBER0.00"));
+        f->Used[1] = true;
+        for (int i = 1; i <= rows; ++i)
+            f->sgReportLines.appendRow({QString(), QStringLiteral("K%1 Žąsų ūkis").arg(i),
+                                        QStringLiteral("%1,50").arg(i * 10)});
+        return f;
+    }
+
+    // Shows the viewer and waits for its first layout.
+    static void showAndLayOut(TReportForm* f)
+    {
+        f->show();
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->PrintPreview1->TotalPages() > 0 && !f->LayoutRunning(); }, 10000));
+    }
+
+    static int pdfPages(const QString& file)
+    {
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdfinfo.isEmpty() || !QFile::exists(file))
+            return -1;
+        QProcess p;
+        p.start(pdfinfo, {file});
+        p.waitForFinished(30000);
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+
+    vxtest::FixedClock clock{QDate(2027, 3, 15)};
+    vxtest::TempInstall install;
+    vxtest::MessageBoxRecorder boxes;
+    QMarginsF minimum{5, 6, 7, 8};
+    QString printedFile;
+    QStringList opened;
+
+private:
+    QString root_, company_, spool_;
+};
+
+TEST_F(ReportFormTest, FirstShowLaysOutWithThumbnailsAndTurnsPages)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    showAndLayOut(f.get());
+    const int pages = f->PrintPreview1->TotalPages();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Klientai (Bandymas)"));
+    EXPECT_TRUE(f->ThumbnailPreview->isVisible());
+    EXPECT_EQ(f->ThumbnailPreview->count(), pages);
+    EXPECT_EQ(f->PageNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->niFrPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->niToPage->text(), QString::number(pages));
+    EXPECT_EQ(f->TitleList, QStringList({QStringLiteral("UAB Bandymas"), QStringLiteral("KLIENTŲ SĄRAŠAS"), QString()}));
+    // The header (three rows and the empty one appendRow leaves) is copied on every page;
+    // the body ends with its empty row as well.
+    EXPECT_EQ(f->WordList.size(), 4 * pages + 251);
+    EXPECT_TRUE(f->WordList.at(1).startsWith(QStringLiteral("Kodas")));
+    EXPECT_TRUE(f->WordList.at(1).endsWith(QStringLiteral("Suma")));
+    EXPECT_TRUE(f->WordList.last().isEmpty());
+    for (TsbName b : {bbiPRINT, bbiWORD, bbiTABLE, bbiEXCEL, bbiADOBE})
+        EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
+    EXPECT_FALSE(f->Button(bbiCANCEL)->isEnabled());
+
+    struct Step {
+        std::function<void()> act;
+        int page;
+    };
+    const Step steps[] = {
+        {[&] { f->Button(bbiNEXT)->click(); }, 2},
+        {[&] { f->Button(bbiLAST)->click(); }, pages},
+        {[&] { f->Button(bbiPREV)->click(); }, pages - 1},
+        {[&] { f->Button(bbiFIRST)->click(); }, 1},
+        {[&] { f->PageNo->setText(QStringLiteral("2")); }, 2},
+        {[&] { f->PageNo->setText(QString::number(pages + 1)); }, 2},  // beyond the last: ignored
+        {[&] { f->ThumbnailPreview->setCurrentRow(pages - 1); }, pages},
+        {[&] { QTest::keyClick(f->cbZoom, Qt::Key_PageUp, Qt::ControlModifier); }, 1},
+        {[&] { QTest::keyClick(f->cbZoom, Qt::Key_PageDown); }, 2},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(f->PrintPreview1->CurrentPage(), s.page);
+        EXPECT_EQ(f->Button(bbiFIRST)->isEnabled(), s.page > 1);
+        EXPECT_EQ(f->Button(bbiPREV)->isEnabled(), s.page > 1);
+        EXPECT_EQ(f->Button(bbiNEXT)->isEnabled(), s.page < pages);
+        EXPECT_EQ(f->Button(bbiLAST)->isEnabled(), s.page < pages);
+        EXPECT_EQ(f->ThumbnailPreview->currentRow(), s.page - 1);
+    }
+}
+
+TEST_F(ReportFormTest, ThousandRowsOrMoreGetNoThumbnails)
+{
+    std::unique_ptr<TReportForm> f(makeReport(1000));
+    showAndLayOut(f.get());
+    EXPECT_FALSE(f->ThumbnailPreview->isVisible());
+    EXPECT_EQ(f->ThumbnailPreview->count(), 0);
+    EXPECT_EQ(f->ThumbnailPreview->PrintPreview(), nullptr);
+}
+
+TEST_F(ReportFormTest, PageSettingsDefaultThenStoredPerReport)
+{
+    {
+        std::unique_ptr<TReportForm> f(makeReport(5));
+        EXPECT_TRUE(f->sbSaveDef->isEnabled());  // nothing stored yet
+        EXPECT_EQ(f->PrntSettings.Font.Size, 8);
+        EXPECT_EQ(f->MinimumMargins(), (TMarginsMm{5, 6, 7, 8}));
+        showAndLayOut(f.get());
+        const std::array<QLineEdit*, 4> edits{f->eMarginLeft, f->eMarginTop, f->eMarginRight, f->eMarginBottom};
+        EXPECT_EQ(edits[0]->text() + edits[1]->text() + edits[2]->text() + edits[3]->text(),
+                  QStringLiteral("5678"));
+        f->niFontSize->setValue(11);
+        f->tbBold->click();
+        f->eMarginLeft->setText(QStringLiteral("20"));
+        f->sbSaveDef->click();
+        EXPECT_FALSE(f->sbSaveDef->isEnabled());
+    }
+    QByteArray stored;
+    ASSERT_TRUE(GetGnrl(QByteArray("wReport 1049"), 329, stored));
+    TPrntSettings s;
+    std::memcpy(&s, stored.constData(), sizeof s);
+    EXPECT_EQ(s.Font.Size, 11);
+    EXPECT_EQ(s.Font.Style, 1);
+    EXPECT_EQ(s.mmLeft, 20.0f);
+    EXPECT_EQ(s.FixedPart.KeyWord.raw(), QByteArray("wReport 1049"));
+
+    std::unique_ptr<TReportForm> again(makeReport(5));
+    EXPECT_FALSE(again->sbSaveDef->isEnabled());
+    EXPECT_EQ(again->PrntSettings.Font.Size, 11);
+    showAndLayOut(again.get());
+    EXPECT_EQ(again->niFontSize->value(), 11);
+    EXPECT_TRUE(again->tbBold->isChecked());
+    EXPECT_EQ(again->eMarginLeft->text(), QStringLiteral("20"));
+    EXPECT_TRUE(again->ReportFont().bold());
+
+    // Another report number has settings of its own.
+    std::unique_ptr<TReportForm> other(makeReport(5, 1002));
+    EXPECT_TRUE(other->sbSaveDef->isEnabled());
+    EXPECT_EQ(other->PrntSettings.Font.Size, 8);
+}
+
+TEST_F(ReportFormTest, StoredRecordOfAnotherLengthIsIgnored)
+{
+    QByteArray shorter(200, '\0');
+    EmptyGnrlRecord(QByteArray("wReport 1049"), 200, shorter.data());
+    shorter[155] = 30;  // would be the font size
+    PutGnrl(shorter);
+    std::unique_ptr<TReportForm> f(makeReport(5));
+    EXPECT_TRUE(f->sbSaveDef->isEnabled());
+    EXPECT_EQ(f->PrntSettings.Font.Size, 8);
+}
+
+TEST_F(ReportFormTest, MarginEditsAndFontChangesLayOutAgain)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    showAndLayOut(f.get());
+    f->sbSaveDef->click();
+    const auto firstTop = [&] {
+        for (const ReportItem& item : f->PrintPreview1->Layout().pages.at(0).items)
+            if (item.text == QStringLiteral("UAB Bandymas"))
+                return item.box.top();
+        return -1;
+    };
+    EXPECT_EQ(firstTop(), 600);
+
+    struct Case {
+        QString top;
+        int expectedTop;
+        bool saveEnabled;
+    };
+    const Case cases[] = {
+        {QStringLiteral("0"), 600, false},    // 0 changes nothing
+        {QString(), 600, false},              // nor does an empty edit
+        {QStringLiteral("abc"), 600, false},  // nor a text that is no number
+        {QStringLiteral("3"), 600, false},    // below the printer's least: raised to it, no change
+        {QStringLiteral("25"), 2500, true},
+    };
+    for (const Case& c : cases) {
+        f->eMarginTop->setText(c.top);
+        EXPECT_EQ(firstTop(), c.expectedTop) << c.top.toStdString();
+        EXPECT_EQ(f->sbSaveDef->isEnabled(), c.saveEnabled) << c.top.toStdString();
+    }
+
+    const int pages = f->PrintPreview1->TotalPages();
+    f->niFontSize->setValue(16);
+    EXPECT_GT(f->PrintPreview1->TotalPages(), pages);
+    EXPECT_EQ(f->PrintPreview1->ReportFont().pointSize(), 16);
+}
+
+TEST_F(ReportFormTest, PrintsOnlyAValidPageRange)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    showAndLayOut(f.get());
+    const int pages = f->PrintPreview1->TotalPages();
+    ASSERT_GE(pages, 3);
+    struct Case {
+        QString from, to;
+    };
+    for (const Case& c : {Case{QStringLiteral("3"), QStringLiteral("2")},
+                          Case{QStringLiteral("1"), QString::number(pages + 1)},
+                          Case{QStringLiteral("0"), QStringLiteral("1")},
+                          Case{QStringLiteral("x"), QStringLiteral("2")}}) {
+        f->niFrPage->setText(c.from);
+        f->niToPage->setText(c.to);
+        f->Button(bbiPRINT)->click();
+        EXPECT_FALSE(QFile::exists(printedFile)) << c.from.toStdString() << "-" << c.to.toStdString();
+    }
+    f->niFrPage->setText(QStringLiteral("2"));
+    f->niToPage->setText(QStringLiteral("3"));
+    QTest::keyClick(f->cbZoom, Qt::Key_F2);  // F2 is Print
+    EXPECT_EQ(pdfPages(printedFile), 2);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ReportFormTest, DirectPrintPrintsEverythingAndCloses)
+{
+    QPointer<TReportForm> f(makeReport(250));
+    f->PrintPreview1->DirectPrint = true;
+    f->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 10000));
+    EXPECT_GE(pdfPages(printedFile), 3);
+}
+
+TEST_F(ReportFormTest, PrinterChoiceTurnsThePaper)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    showAndLayOut(f.get());
+    f->sbSaveDef->click();
+    const int portraitPages = f->PrintPreview1->TotalPages();
+
+    vx::setPrinterSetupAnswerer([](TPrinterSetupForm&) { return false; });
+    f->sbPrntSelect->click();
+    EXPECT_EQ(f->PrntSettings.Orient, 0);
+    EXPECT_FALSE(f->sbSaveDef->isEnabled());  // Cancel changes nothing
+
+    vx::setPrinterSetupAnswerer([](TPrinterSetupForm& form) {
+        form.rbLandscape->setChecked(true);
+        form.cbPaper->setCurrentIndex(form.cbPaper->findText(QPageSize(QPageSize::A5).name()));
+        return true;
+    });
+    f->sbPrntSelect->click();
+    EXPECT_EQ(f->PrntSettings.Orient, 1);
+    EXPECT_EQ(f->PrntSettings.PaperSize, QPageSize(QPageSize::A5).windowsId());
+    EXPECT_TRUE(f->sbSaveDef->isEnabled());
+    EXPECT_EQ(f->PrintPreview1->Paper().width, 21000);
+    EXPECT_EQ(f->PrintPreview1->Paper().height, 14800);
+    EXPECT_GT(f->PrintPreview1->TotalPages(), portraitPages);
+}
+
+TEST_F(ReportFormTest, CancelKeepsThePagesMadeSoFarAndCloseWaits)
+{
+    vx::setReportEventPumpInterval(0);
+    std::unique_ptr<TReportForm> f(makeReport(3000));
+    int fullPages = 0;
+    {
+        std::unique_ptr<TReportForm> full(makeReport(3000));
+        full->WMRenderReport();
+        fullPages = full->PrintPreview1->TotalPages();
+    }
+    bool closed = true;
+    int rowsWhenStopped = -1;
+    QTimer::singleShot(0, f.get(), [&] {
+        EXPECT_TRUE(f->LayoutRunning());
+        EXPECT_TRUE(f->windowTitle().endsWith(QStringLiteral(" - Spausdiname...")));
+        EXPECT_FALSE(f->Button(bbiPRINT)->isEnabled());
+        closed = f->close();  // only stops the layout
+    });
+    f->WMRenderReport();
+    rowsWhenStopped = static_cast<int>(f->WordList.size());
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(f->LayoutRunning());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Klientai (Bandymas)"));
+    EXPECT_GE(f->PrintPreview1->TotalPages(), 1);
+    EXPECT_LT(f->PrintPreview1->TotalPages(), fullPages);
+    EXPECT_LT(rowsWhenStopped, 3000);
+
+    // The panel's Cancel stops it the same way.
+    QTimer::singleShot(0, f.get(), [&] { f->Button(bbiCANCEL)->click(); });
+    f->niFontSize->setValue(9);
+    EXPECT_LT(f->WordList.size(), 3000);
+
+    // A change after a stop lays the whole report out again.
+    vx::setReportEventPumpInterval(100000);
+    f->niFontSize->setValue(8);
+    EXPECT_EQ(f->PrintPreview1->TotalPages(), fullPages);
+}
+
+TEST_F(ReportFormTest, ColumnMismatchShowsTheAssertion)
+{
+    std::unique_ptr<TReportForm> f(makeReport(5));
+    f->sgNewPage.setColCount(2);
+    TWindowMessage render(WM_RENDERREPORT, 0, 0);
+    QCoreApplication::sendEvent(f.get(), &render);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).caption, QStringLiteral("KLAIDA"));
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("REPORT-> NewPage ColCount <> Lines ColCount"));
+    EXPECT_FALSE(f->LayoutRunning());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Klientai (Bandymas)"));
+    EXPECT_EQ(f->PrintPreview1->TotalPages(), 0);
+    EXPECT_FALSE(f->Button(bbiEXCEL)->isEnabled());
+}
+
+TEST_F(ReportFormTest, ReportHeaderFromTheCompanyRecord)
+{
+    struct Case {
+        QString second, third;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {QString(), QString(), {QStringLiteral("UAB Žuvėdra"), QStringLiteral("Gatvė 1"), QString()}},
+        {QString(), QStringLiteral("Vilnius"),
+         {QStringLiteral("UAB Žuvėdra"), QStringLiteral("Gatvė 1"), QStringLiteral("Vilnius"), QString()}},
+        {QStringLiteral("LT-01100"), QStringLiteral("Vilnius"),
+         {QStringLiteral("UAB Žuvėdra"), QStringLiteral("Gatvė 1"), QStringLiteral("LT-01100"),
+          QStringLiteral("Vilnius"), QString()}},
+    };
+    const QByteArray saved = CompanyInfo;
+    for (const Case& c : cases) {
+        vx::setCountedTextAt(CompanyInfo, 18, 40, String2Kbl(QStringLiteral("UAB Žuvėdra")));
+        vx::setCountedTextAt(CompanyInfo, 59, 40, String2Kbl(QStringLiteral("Gatvė 1")));
+        vx::setCountedTextAt(CompanyInfo, 100, 40, String2Kbl(c.second));
+        vx::setCountedTextAt(CompanyInfo, 141, 40, String2Kbl(c.third));
+        TReportForm f(nullptr, 1049);
+        f.WriteReportHeader();
+        QStringList rows;
+        for (int r = 0; r < f.sgTitle.RowCount(); ++r)
+            rows.append(f.sgTitle.Cells(0, r));
+        EXPECT_EQ(rows, c.rows);
+    }
+    CompanyInfo = saved;
+}
+
+TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    f->setWindowTitle(QStringLiteral("Sąskaitos: 2024.01 (EUR)"));
+    showAndLayOut(f.get());
+    const QString base = install.spool() + QStringLiteral("/Sąskaitos 2024 01");
+
+    f->Button(bbiEXCEL)->click();
+    ASSERT_EQ(opened, QStringList({base + QStringLiteral(".xlsx")}));
+    const QByteArray sheet = vxtest::readZipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains("<v>2500.5</v>"));  // "2500,50" is a number
+
+    f->Button(bbiADOBE)->click();
+    EXPECT_EQ(opened.last(), base + QStringLiteral(".pdf"));
+    EXPECT_EQ(pdfPages(opened.last()), f->PrintPreview1->TotalPages());
+
+    f->Button(bbiWORD)->click();
+    EXPECT_EQ(opened.last(), base + QStringLiteral(".odt"));
+    const QByteArray text = vxtest::readZipMember(opened.last(), QStringLiteral("content.xml"));
+    EXPECT_TRUE(text.contains("KLIENTŲ SĄRAŠAS"));
+    EXPECT_TRUE(text.contains("K250 Žąsų ūkis"));
+
+    f->Button(bbiTABLE)->click();
+    EXPECT_EQ(opened.last(), base + QStringLiteral(" lentelė.odt"));
+    const QByteArray table = vxtest::readZipMember(opened.last(), QStringLiteral("content.xml"));
+    EXPECT_TRUE(table.contains("table:table"));
+    EXPECT_TRUE(table.contains("2500,50"));
+    EXPECT_EQ(opened.size(), 4);
+    for (TsbName b : {bbiWORD, bbiTABLE, bbiEXCEL, bbiADOBE})
+        EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
+    EXPECT_TRUE(f->NavPanel->isEnabled());
+}
+
+TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
+{
+    std::unique_ptr<TReportForm> f(makeReport(20));
+    showAndLayOut(f.get());
+    // The spool folder is a file: nothing can be written in it.
+    QFile blocker(install.root() + QStringLiteral("/BLOCKED"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SpoolFolder = blocker.fileName() + QLatin1Char('/');
+    QStringList proposed;
+    QString answer;
+    vx::setReportSaveAnswerer([&](const QString& file) {
+        proposed.append(file);
+        return answer;
+    });
+
+    f->Button(bbiEXCEL)->click();  // cancelled: nothing written, nothing opened
+    EXPECT_EQ(proposed, QStringList({SpoolFolder + QStringLiteral("Klientai.xlsx")}));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    answer = install.root() + QStringLiteral("/kitur.xlsx");
+    f->Button(bbiEXCEL)->click();
+    EXPECT_EQ(opened, QStringList({answer}));
+    EXPECT_TRUE(QFile::exists(answer));
+    EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+}
+
+TEST_F(ReportFormTest, ZoomListFollowsThePreview)
+{
+    std::unique_ptr<TReportForm> f(makeReport(20));
+    showAndLayOut(f.get());
+    EXPECT_EQ(f->cbZoom->currentIndex(), 1);
+    EXPECT_EQ(f->PrintPreview1->Zoom(), 100);
+    f->cbZoom->setCurrentIndex(0);
+    EXPECT_EQ(f->PrintPreview1->Zoom(), 50);
+    f->cbZoom->setCurrentIndex(6);
+    EXPECT_EQ(f->PrintPreview1->ZoomState(), zsZoomToFit);
+    f->PrintPreview1->setZoom(200);
+    EXPECT_EQ(f->cbZoom->currentIndex(), 3);
+    f->PrintPreview1->setZoom(75);
+    EXPECT_EQ(f->cbZoom->currentIndex(), -1);
+}
+
+TEST_F(ReportFormTest, ScreenshotOfTheViewer)
+{
+    std::unique_ptr<TReportForm> f(makeReport(250));
+    f->resize(900, 640);
+    showAndLayOut(f.get());
+    f->cbZoom->setCurrentIndex(4);  // fit width
+    f->Button(bbiNEXT)->click();
+    QCoreApplication::processEvents();
+    // For a person to look at: build/report-viewer.png.
+    const QImage shot = f->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QStringLiteral("report-viewer.png")));
+}
+
+}  // namespace
