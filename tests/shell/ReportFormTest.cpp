@@ -3,6 +3,7 @@
 // DejaVu Sans as the report font (stable metrics).
 #include "shell/Report.h"
 
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -516,6 +517,53 @@ TEST_F(ReportFormTest, ScreenshotOfTheViewer)
     const QImage shot = f->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QStringLiteral("report-viewer.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportFormTest, SpreadsheetDatesGetTheirCenturyOutsideTextColumns)
+{
+    vx::setDateSettingsSource([] { return vx::DateSettings{QByteArray("YY.MM.DD"), 80}; });
+    std::unique_ptr<TReportForm> f(makeReport(0));
+    f->sgHeader.setCell(0, 0, QStringLiteral("TEXT"));
+    f->sgHeader.setCell(1, 0, QStringLiteral("mRight"));  // no number column: its texts may be dates
+    f->sgReportLines.appendRow({QString(), QStringLiteral("24.01.15"), QStringLiteral("24.01.15")});
+    showAndLayOut(f.get());
+    f->Button(bbiEXCEL)->click();
+    vx::setDateSettingsSource({});
+    ASSERT_EQ(opened.size(), 1);
+    const QByteArray strings = vxtest::readZipMember(opened.last(), QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains("<t>24.01.15</t>")) << strings.constData();    // the TEXT column as typed
+    EXPECT_TRUE(strings.contains("<t>2024.01.15</t>")) << strings.constData();  // the other with its century
+}
+
+TEST_F(ReportFormTest, BoldWhileALayoutRunsLaysOutAgainFromTheTop)
+{
+    vx::setReportEventPumpInterval(0);
+    std::unique_ptr<TReportForm> f(makeReport(2000));
+    QTimer::singleShot(0, f.get(), [&] { f->tbBold->click(); });
+    f->WMRenderReport();
+    EXPECT_FALSE(f->LayoutRunning());
+    EXPECT_TRUE(f->PrintPreview1->ReportFont().bold());
+    EXPECT_EQ(f->WordList.size(), 4 * f->PrintPreview1->TotalPages() + 2001);  // complete
+    EXPECT_TRUE(f->sbSaveDef->isEnabled());
+}
+
+TEST_F(ReportFormTest, WithoutACompanyTheDefaultsApplyAndSavingFails)
+{
+    vx::setReportPrinterFactory({});  // the system's own printer, whatever it has
+    vx::freeSettingsFile();
+    std::unique_ptr<TReportForm> f(makeReport(20));
+    EXPECT_TRUE(f->sbSaveDef->isEnabled());
+    showAndLayOut(f.get());
+    EXPECT_EQ(f->Button(bbiPRINT)->isEnabled(), vx::printerInstalled(f->Printer()));
+    EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+    f->sbSaveDef->click();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).caption, QStringLiteral("KLAIDA"));
+    EXPECT_TRUE(f->sbSaveDef->isEnabled());  // nothing was saved
 }
 
 }  // namespace
