@@ -41,6 +41,7 @@ QPointer<TReportForm> ReportForm;
 namespace {
 
 const QString kPrintingSuffix = QStringLiteral(" - Spausdiname...");
+const QString kWait = QStringLiteral("minutėlę...");
 constexpr int kInitialFontSize = 8;   // the report font the form starts with
 constexpr int kUserPaper = 256;       // paper code of a size of one's own
 constexpr int kZoomPercents[] = {50, 100, 150, 200};
@@ -801,12 +802,22 @@ void TReportForm::TableSpeedButtonClick()
         NavPanel->setEnabled(true);
         Button(bbiTABLE)->setEnabled(PrintPreview1->TotalPages() > 0);
     });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Finally cursor([] { QApplication::restoreOverrideCursor(); });
+    int rows = 0;
+    for (const TStringGrid* grid : {&sgNewPage, &sgReportLines})
+        for (int r = 0; r < grid->RowCount(); ++r)
+            rows += ReportRowCounts(*grid, r) ? 1 : 0;
+    ProgressStart(kWait, (sgReportLines.ColCount() - 1) * rows);
+    Finally progress([this] { ProgressStop(); });
     const QString file = writeExport(
         withSuffix(ReportExportFileName(windowTitle(), SpoolFolder), QStringLiteral(" lentelė.odt")),
-        QStringLiteral("OpenDocument (*.odt)"),
-        [this](const QString& name) { WriteReportTableDocument(Grids, ReportFont(), name); });
+        QStringLiteral("OpenDocument (*.odt)"), [this](const QString& name) {
+            // The bar moves in steps of 100 cells: a step lets events through, which costs.
+            int cells = 0;
+            WriteReportTableDocument(Grids, ReportFont(), name, [this, &cells] {
+                if (++cells % 100 == 0)
+                    ProgressStep(100);
+            });
+        });
     if (file.isEmpty())
         return;
     lastExport_ = file;
@@ -828,8 +839,8 @@ void TReportForm::ExcelSpeedButtonClick(bool toPdf)
     const QString spreadsheet = ReportExportFileName(windowTitle(), SpoolFolder);
     QString file;
     if (toPdf) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        Finally cursor([] { QApplication::restoreOverrideCursor(); });
+        ProgressStartAnimated(kWait);
+        Finally progress([this] { ProgressStop(); });
         file = writeExport(withSuffix(spreadsheet, QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"),
                            [this](const QString& name) {
                                WriteReportPdf(PrintPreview1->Layout(), PrintPreview1->Paper(),

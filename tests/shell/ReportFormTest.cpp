@@ -459,6 +459,7 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
     for (TsbName b : {bbiWORD, bbiTABLE, bbiEXCEL, bbiADOBE})
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
     EXPECT_TRUE(f->NavPanel->isEnabled());
+    EXPECT_TRUE(f->NavPanel->isVisible());  // back after the progress bar of the table and PDF exports
 }
 
 TEST_F(ReportFormTest, AFailedSaveOffersTheSaveDialog)
