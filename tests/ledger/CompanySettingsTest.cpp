@@ -19,6 +19,7 @@
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
+#include "support/LoadedCompany.h"
 
 #include <cstring>
 
@@ -30,24 +31,11 @@ class CompanySettingsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = ProgramRoot;
-        company_ = CompanyFolder;
-        currency_ = DefaultCurrency;
-        vx::setProgramRoot(install.root());
-        CompanyFolder = install.company() + QLatin1Char('/');
-        vx::initGnrlDat();
-        LoadGnrlSettings();
         settings.Lists.Currencies = fillCurrencyList();
         settings.Lists.Taxes = {QString()};
     }
     void TearDown() override
     {
-        vx::freeSettingsFile();
-        vx::setProgramRoot(root_);
-        CompanyFolder = company_;
-        DefaultCurrency = currency_;
-        vx::setDateSettingsSource({});
-        MoneyDisplayRate = 3.4528;
         PurchasePriceDecimals = 4;
         SalePriceDecimals = 2;
     }
@@ -79,14 +67,13 @@ protected:
     }
 
     vxtest::FixedClock clock{QDate(2027, 3, 15)};
-    vxtest::TempInstall install;
+    vxtest::LoadedCompany company;
     QStringList captions;
     QList<std::pair<QString, bool>> actions;
     TCompanySettings settings{Effects{[this](const QString& c) { captions << c; },
                                       [this](const QString& a, bool on) { actions.append({a, on}); }}};
 
 private:
-    QString root_, company_, currency_;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
+#include "support/LoadedCompany.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,24 +72,11 @@ class CompanyFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = ProgramRoot;
-        company_ = CompanyFolder;
-        currency_ = DefaultCurrency;
-        vx::setProgramRoot(install.root());
-        CompanyFolder = install.company() + QLatin1Char('/');
-        vx::initGnrlDat();
-        LoadGnrlSettings();
         main = std::make_unique<TMainForm>();
     }
     void TearDown() override
     {
         main.reset();
-        vx::freeSettingsFile();
-        vx::setProgramRoot(root_);
-        CompanyFolder = company_;
-        DefaultCurrency = currency_;
-        vx::setDateSettingsSource({});
-        MoneyDisplayRate = 3.4528;
     }
 
     TCompanyForm* open(bool payroll = false)
@@ -130,12 +118,11 @@ protected:
     static QString loadedName() { return Kbl2String(vx::countedTextAt(CompanyInfo, 18, 40)); }
 
     vxtest::FixedClock clock{QDate(2027, 3, 15)};
-    vxtest::TempInstall install;
+    vxtest::LoadedCompany company;
     vxtest::MessageBoxRecorder boxes;
     std::unique_ptr<TMainForm> main;
 
 private:
-    QString root_, company_, currency_;
 };
 
 }  // namespace
