@@ -14,12 +14,6 @@
 
 namespace vx {
 
-namespace {
-
-constexpr uint8_t kStatusKeyNotModifiable = 10;
-
-}  // namespace
-
 QByteArray codeKeyBytes(const QByteArray& aCode)
 {
     code_type c;
@@ -43,19 +37,8 @@ void saveMovingCode(TLookupForm& aForm)
         aForm.TLookupForm::EditSave();
         return;
     }
-    const bool tolerated = file->IsamIgnore.Contains(kStatusKeyNotModifiable);
-    file->IsamIgnore.Include(kStatusKeyNotModifiable);
-    const auto restore = [&] {
-        if (!tolerated)
-            file->IsamIgnore.Exclude(kStatusKeyNotModifiable);
-    };
-    try {
-        aForm.TLookupForm::EditSave();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    const KeyChangeTolerated tolerated(*file);
+    aForm.TLookupForm::EditSave();
 }
 
 void upperCaseAsTyped(QLineEdit* aEdit)

@@ -38,7 +38,6 @@ const bool registered = (RegisterDialog(QStringLiteral("TCurrencyForm"),
 constexpr int kNamesPage = 0;
 constexpr int kRatesPage = 1;
 constexpr int kCurrenciesSize = 382;
-constexpr uint8_t kStatusKeyChanged = 10;
 
 // The site of the rate service, a user setting; https unless the user says otherwise.
 QString rateServiceSiteSetting()
@@ -373,17 +372,8 @@ void TCurrencyForm::EditSave()
         return;
     }
     TVexaBtrieve* rates = Btr(dbRATE);
-    const bool tolerated = rates->IsamIgnore.Contains(kStatusKeyChanged);
-    rates->IsamIgnore.Include(kStatusKeyChanged);  // a changed date is saved by delete and insert
-    try {
-        TLookupForm::EditSave();
-    } catch (...) {
-        if (!tolerated)
-            rates->IsamIgnore.Exclude(kStatusKeyChanged);
-        throw;
-    }
-    if (!tolerated)
-        rates->IsamIgnore.Exclude(kStatusKeyChanged);
+    const vx::KeyChangeTolerated tolerated(*rates);  // a changed date is saved by delete and insert
+    TLookupForm::EditSave();
 }
 
 void TCurrencyForm::EditSaveInTransaction()

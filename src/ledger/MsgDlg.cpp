@@ -194,18 +194,10 @@ void TMsgForm::GetData()
 
 void TMsgForm::EditSave()
 {
-    auto* file = static_cast<TVexaBtrieve*>(ldBtr);
-    const bool tolerated = file->IsamIgnore.Contains(10);
-    file->IsamIgnore.Include(10);  // a changed code: delete and insert
-    try {
+    {
+        const vx::KeyChangeTolerated tolerated(*static_cast<TVexaBtrieve*>(ldBtr));
         TLookupForm::EditSave();
-    } catch (...) {
-        if (!tolerated)
-            file->IsamIgnore.Exclude(10);
-        throw;
     }
-    if (!tolerated)
-        file->IsamIgnore.Exclude(10);
     if (ldMode == ldLOOKUP)
         SetData();
 }

@@ -282,26 +282,6 @@ void TOpfForm::GetData()
     std::memcpy(ldBtr->Data(), record_.get(), sizeof *record_);
 }
 
-namespace {
-// A changed code may not be updated in place: for the save, status 10 replaces the
-// record (delete and insert) instead of failing.
-class KeyChangeTolerated {
-public:
-    explicit KeyChangeTolerated(TVexaBtrieve& file) : file_(file), saved_(file.IsamIgnore)
-    {
-        file_.IsamIgnore.Include(kKeyNotModifiable);
-    }
-    ~KeyChangeTolerated() { file_.IsamIgnore = saved_; }
-    KeyChangeTolerated(const KeyChangeTolerated&) = delete;
-    KeyChangeTolerated& operator=(const KeyChangeTolerated&) = delete;
-
-private:
-    static constexpr uint8_t kKeyNotModifiable = 10;
-    TVexaBtrieve& file_;
-    TBtrErrorSet saved_;
-};
-}  // namespace
-
 void TOpfForm::EditSave()
 {
     if (ldMode == ldLOOKUP) {
@@ -311,7 +291,7 @@ void TOpfForm::EditSave()
     const bool adding = ldMode == ldADD;
     const bool writing = ChangesPending;
     {
-        KeyChangeTolerated tolerated(*Btr(dbOPF));
+        const vx::KeyChangeTolerated tolerated(*Btr(dbOPF));
         TLookupForm::EditSave();
     }
     if (ldMode != ldLOOKUP)
