@@ -2,7 +2,14 @@
 
 #include "data/Data_Utl.h"
 #include "data/Vexa_Dsc.h"
+#include "data/lBtrErr.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
 
+#include <QAction>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <algorithm>
 #include <memory>
 
 namespace vx {
@@ -53,3 +60,183 @@ QStringList customerColumnTexts(const customer_record_type& c)
 }
 
 }  // namespace vx
+
+// ---- TCustForm ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kStatusInvalidAddress = 43;  // the record at a remembered position is gone
+const QString kAlBottom = QStringLiteral("alBottom");
+const QString kAlCustom = QStringLiteral("alCustom");
+
+}  // namespace
+
+const char* const TCustForm::kAlignProperty = "Align";
+
+TCustForm::TCustForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
+    : TLookupForm(aOwner, name, aUsedBtns)
+{
+    OpenBtrs(db_set_type{dbCUST});
+    // The group box does not exist yet: the browser moves into it when it opens.
+    LookupFromCustomer = new TLookupListView(this);
+    LookupFromCustomer->setObjectName(QStringLiteral("LookupFromCustomer"));
+    LookupFromCustomer->horizontalHeader()->setSectionsClickable(false);
+    LookupFromCustomer->setFocusPolicy(Qt::ClickFocus);
+    LookupFromCustomer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
+    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
+    LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
+    jBottom = -1;
+}
+
+TCustForm::~TCustForm()
+{
+    delete LookupFromCustomer;
+    LookupFromCustomer = nullptr;
+}
+
+void TCustForm::BindCustomerEdit(TLookupEdit* aEdit)
+{
+    aEdit->fBtr = Btr(dbCUST);
+    aEdit->LeftButton()->setVisible(false);
+    aEdit->RightButton()->setProperty("ImageIndex", 0);
+    connect(aEdit->RightButton(), &QAction::triggered, this, [this, aEdit] { sbCustomerClick(aEdit); });
+}
+
+bool TCustForm::CustomerLookupOpen() const { return LookupFromCustomer && LookupFromCustomer->browsing(); }
+
+void TCustForm::sbCustomerClick(QObject* Sender)
+{
+    auto* edit = qobject_cast<TLookupEdit*>(Sender);
+    TVexaBtrieve* cust = Btr(dbCUST);
+    if (!edit || !cust || CustomerLookupOpen())
+        return;
+    Active = edit;
+    tmpStr = edit->text();
+    std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(vx::controlTag(edit));
+    if (columns.empty())
+        return;
+    cKeyNo = vx::controlTag(edit);
+    cNo = cKeyNo;
+    columns_ = std::move(columns);
+
+    QStringList captions;
+    QList<int> widths;
+    for (const vx::CustomerColumnSpec& c : columns_) {
+        captions << c.Caption;
+        widths << vx::customerColumnWidth(c.BaseWidth, width());
+    }
+    if (gb && LookupFromCustomer->parentWidget() != gb)
+        LookupFromCustomer->setParent(gb);
+    LookupFromCustomer->setColumns(captions, widths);
+    fitBrowser();
+    LookupFromCustomer->LookupStart(cust, uint8_t(cKeyNo), tmpStr, 0);
+    setBottomAlignment(true);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromCustomer);
+    setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TCustForm::LookupFromCustomerSetData(TLookupItem& aItem) const
+{
+    const auto& c = *static_cast<const customer_record_type*>(LookupFromCustomer->File()->Data());
+    const QStringList texts = vx::customerColumnTexts(c);
+    aItem.Caption = texts[int(columns_.front().Column)];
+    for (std::size_t i = 1; i < columns_.size(); ++i)
+        aItem.SubItems << texts[int(columns_[i].Column)];
+}
+
+QString TCustForm::chosenText()
+{
+    int32_t position = LookupFromCustomer->selectedPosition();
+    if (position == 0) {
+        const int top = LookupFromCustomer->rowAt(0);
+        const auto& rows = LookupFromCustomer->RecList();
+        if (top >= 0 && top < int(rows.size()))
+            position = rows[std::size_t(top)].RecPos;
+    }
+    TVexaBtrieve* cust = Btr(dbCUST);
+    if (position == 0 || !cust)
+        return {};
+    TKeyBuff key{};
+    try {
+        cust->xGetRecord(uint8_t(cKeyNo), key, position, cust->Data());
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != kStatusInvalidAddress)
+            throw;
+        return {};
+    }
+    if (!cust->IsamOK)
+        return {};
+    QString text;
+    Data2String(*cust, cust->Data(), uint8_t(cNo), text);
+    return text;
+}
+
+void TCustForm::LookupFromCustomerDblClick()
+{
+    if (!CustomerLookupOpen())
+        return;
+    const QString text = chosenText();
+    if (Active) {
+        Active->setText(text);
+        if (ldMode != ldLOOKUP) {
+            Active->setModified(true);
+            ChangesPending = true;
+        }
+    }
+    LookupFromCustomerEnd();
+}
+
+void TCustForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
+
+void TCustForm::LookupFromCustomerEnd()
+{
+    if (!CustomerLookupOpen())
+        return;
+    LookupFromCustomer->LookupEnd();
+    RestoreButtonsAndSize();
+    setBottomAlignment(false);
+    // A report dialog browses in lookup mode, where Save would do nothing.
+    if (ldMode != ldLOOKUP && Active && Active->isModified() && sBtns[bbiSAVE])
+        sBtns[bbiSAVE]->setEnabled(true);
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustForm::setBottomAlignment(bool aOpen)
+{
+    const QList<QGroupBox*> boxes = findChildren<QGroupBox*>();
+    if (aOpen) {
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (boxes[i]->property(kAlignProperty).toString() == kAlBottom) {
+                boxes[i]->setProperty(kAlignProperty, kAlCustom);
+                jBottom = i;
+                return;
+            }
+        }
+        return;
+    }
+    if (jBottom >= 0 && jBottom < boxes.size())
+        boxes[jBottom]->setProperty(kAlignProperty, kAlBottom);
+    jBottom = -1;
+}
+
+void TCustForm::fitBrowser()
+{
+    QWidget* area = LookupFromCustomer->parentWidget();
+    if (area == gb && gb) {
+        LookupFromCustomer->setGeometry(gb->rect().adjusted(2, 2, -2, -2));
+        return;
+    }
+    const int bottom = NavPanel ? NavPanel->y() : height();
+    LookupFromCustomer->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, bottom - 4));
+}
+
+void TCustForm::resizeEvent(QResizeEvent* e)
+{
+    TLookupForm::resizeEvent(e);
+    if (CustomerLookupOpen())
+        fitBrowser();
+}

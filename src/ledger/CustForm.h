@@ -1,13 +1,22 @@
 #pragma once
-// What the customer-lookup dialog base shows of a customer: the browser's columns in the
-// order of the looked-up key (the edit's Tag 1 code, 2 name, 3 registration code, 4
-// property), their scaled widths, and the one-line address. The dialogs that hold customer
-// edits and the customer list report read them. UI thread only.
+// The customer-lookup dialog base: what a browser over the customer file shows of a
+// customer (the columns in the order of the looked-up key, the edit's Tag 1 code, 2 name,
+// 3 registration code, 4 property; their scaled widths; the one-line address) and
+// TCustForm, the record-dialog base of every dialog that holds customer edits. The
+// dialogs that hold customer edits and the customer list report read them. UI thread only.
 #include "data/Cust_Dat.h"
+#include "shell/Lookup.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+class QLineEdit;
+class TLookupEdit;
+class TLookupListView;
+struct TLookupItem;
 
 namespace vx {
 
@@ -31,3 +40,54 @@ QString customerAddressText(const customer_record_type& aCustomer);
 QStringList customerColumnTexts(const customer_record_type& aCustomer);
 
 }  // namespace vx
+
+// TCustForm: a record dialog whose customer edits (TLookupEdit, Tag = the customer field
+// they hold, 1 to 4 as above) open a browser over CUST with their right button. The pick
+// writes that field of the chosen customer into the edit; the form's record and mode stay
+// as they were. While the browser is open it covers the group box and owns the navigation
+// panel; another opening meanwhile is ignored. CUST is opened besides the
+// descendant's files. Descendants bring their own controls.
+class TCustForm : public TLookupForm {
+    Q_OBJECT
+public:
+    TCustForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns);
+    ~TCustForm() override;
+
+    // A customer edit of the descendant: it searches CUST, and its right button (the
+    // search image) opens the browser. Call before ControlsBuilt.
+    void BindCustomerEdit(TLookupEdit* aEdit);
+    // The right-button handler of the customer edits; a sender that is no TLookupEdit or
+    // a Tag outside 1..4 does nothing.
+    void sbCustomerClick(QObject* Sender);
+    // Closes the browser (pick or cancel) and gives the panel and the size back.
+    void LookupFromCustomerEnd();
+    bool CustomerLookupOpen() const;
+
+    // Runs with the form as sender after the browser has closed, when assigned: a
+    // descendant shows details of the customer now in the edit.
+    std::function<void(QObject* Sender)> OnPaint;
+
+    // The property of a group box the descendant docks at the form's bottom ("alBottom");
+    // it reads "alCustom" while the browser covers the form.
+    static const char* const kAlignProperty;
+
+    int jBottom = -1;  // index among the form's group boxes of the one switched; -1 none
+    TLookupListView* LookupFromCustomer = nullptr;  // created with the form, shown only while open
+    QPointer<QLineEdit> Active;                     // the edit that opened the browser
+    QString tmpStr;                                 // the edit's text when it opened
+    int cKeyNo = 0;                                 // CUST key of the browse, 1..4
+    int cNo = 0;                                    // item written back, equal to cKeyNo
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void LookupFromCustomerSetData(TLookupItem& aItem) const;
+    void LookupFromCustomerDblClick();
+    void LookupFromCustomerCancelClick();
+    QString chosenText();
+    void setBottomAlignment(bool aOpen);
+    void fitBrowser();
+
+    std::vector<vx::CustomerColumnSpec> columns_;
+};

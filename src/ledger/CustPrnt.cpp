@@ -5,9 +5,23 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
-#include "ledger/CustForm.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+#include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "shell/ReportPreview.h"
 
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,13 +97,12 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
         to[k - 1] = boundOf(k, ranges[k - 1]->To, true);
     }
 
-    g.sgTitle.clear();
-    g.sgTitle.setRowCount(1);
     g.sgTitle.setColCount(1);
     g.sgTitle.appendRow({Kbl2String(KblUpperCase(String2Kbl(QStringLiteral("Klientai"))))});
     g.sgNewPage.clear();
     g.sgNewPage.setRowCount(1);
     g.sgNewPage.setColCount(9);
+    g.sgNewPage.FixedCols = 1;
     QStringList rule{QString()}, captions{QString()};
     for (const QString& r : kRule)
         rule << r;
@@ -103,7 +116,7 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
     g.sgReportLines.setRowCount(1);
     g.sgReportLines.setColCount(9);
     g.sgReportLines.FixedCols = 1;
-    g.Used[0] = g.Used[1] = g.Used[2] = true;
+    g.Used[0] = g.Used[2] = g.Used[3] = true;  // title, continuation header, body
 
     TKeyBuff start{}, end{};
     if (!ranges[sortKey - 1]->From.isEmpty())
@@ -122,10 +135,11 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
     int rows = 0;
     // The search falls back to the record before the start: the range test skips it.
     for (aCust.SearchRecord(sortKey, key, ref, &c); aCust.IsamOK; aCust.xNextRecord(sortKey, key, ref, &c)) {
-        if (aCancelled && aCancelled())
-            return -1;
+        // The step lets waiting events through: a cancel they bring is seen before the grids are touched.
         if (aProgressStep)
             aProgressStep();
+        if (aCancelled && aCancelled())
+            return -1;
         bool inside = true, past = false;
         for (uint8_t k = 1; k <= 4 && inside; ++k) {
             const QByteArray s = fieldSortString(k, c);
@@ -149,3 +163,182 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
 }
 
 }  // namespace vx
+
+// ---- TCustomerPrintForm -------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kCustomerListReport = 1049;
+
+// The edits of one range box in the order of their Tags (the CUST keys).
+const char* const kRangeNames[] = {"Code", "Name", "Register", "Property"};
+const char16_t* const kRangeCaptions[] = {u"Kliento", u"Pavadinimo", u"Įm.kodo", u"Požymio"};
+
+// The main form: the outermost owner of the dialog.
+QWidget* mainFormOf(QWidget* aDialog)
+{
+    QWidget* w = aDialog->parentWidget();
+    while (w && w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
+const bool registered = (RegisterDialog(QStringLiteral("TCustomerPrintForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TCustomerPrintForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+}  // namespace
+
+TCustomerPrintForm::TCustomerPrintForm(QWidget* aOwner)
+    : TCustForm(aOwner, QStringLiteral("TCustomerPrintForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL})
+{
+    setWindowTitle(QStringLiteral("Spausdinti"));
+    // The defaults come first: an empty file leaves nothing half built behind.
+    const vx::CustomerListRequest defaults = vx::customerListDefaults(*Btr(dbCUST));
+
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* row = new QHBoxLayout(box);
+    auto* from = new QGroupBox(QStringLiteral("Nuo"), box);
+    auto* to = new QGroupBox(QStringLiteral("Iki"), box);
+    const std::array<TLookupEdit*, 4> fr = rangeBox(from, QStringLiteral("elFr"));
+    const std::array<TLookupEdit*, 4> tt = rangeBox(to, QStringLiteral("elTo"));
+    elFrCode = fr[0], elFrName = fr[1], elFrRegister = fr[2], elFrProperty = fr[3];
+    elToCode = tt[0], elToName = tt[1], elToRegister = tt[2], elToProperty = tt[3];
+    rgSort = new QGroupBox(QStringLiteral("Rūšiuoti pagal"), box);
+    rgSort->setObjectName(QStringLiteral("rgSort"));
+    rgSortButtons = new QButtonGroup(rgSort);
+    auto* sorts = new QVBoxLayout(rgSort);
+    const QString sortCaptions[] = {QStringLiteral("Klientą"), QStringLiteral("Pavadinimą"), QStringLiteral("Įm.kodą"),
+                                    QStringLiteral("Požymį")};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QRadioButton(sortCaptions[i], rgSort);
+        rgSortButtons->addButton(b, i);
+        sorts->addWidget(b);
+    }
+    row->addWidget(from, 2);
+    row->addWidget(to, 2);
+    row->addWidget(rgSort, 1);
+
+    if (QToolButton* execute = Button(bbiCOPY)) {
+        execute->setToolTip(QStringLiteral("Vykdyti"));
+        execute->setEnabled(true);
+        execute->disconnect(this);
+        connect(execute, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    ControlsBuilt();
+    resize(640, 240);
+    setDefaults(defaults);
+    ldMode = ldLOOKUP;
+    PostAfterCreate();
+}
+
+std::array<TLookupEdit*, 4> TCustomerPrintForm::rangeBox(QGroupBox* aBox, const QString& aPrefix)
+{
+    std::array<TLookupEdit*, 4> edits{};
+    auto* form = new QFormLayout(aBox);
+    for (int i = 0; i < 4; ++i) {
+        auto* e = new TLookupEdit(aBox);
+        e->setObjectName(aPrefix + QLatin1String(kRangeNames[i]));
+        e->setMaxLength(kBoundLength[std::size_t(i)]);
+        vx::setControlTag(e, i + 1);
+        BindCustomerEdit(e);
+        form->addRow(QString::fromUtf16(kRangeCaptions[i]), e);
+        edits[std::size_t(i)] = e;
+    }
+    return edits;
+}
+
+void TCustomerPrintForm::setDefaults(const vx::CustomerListRequest& d)
+{
+    elFrCode->setText(d.Code.From);
+    elToCode->setText(d.Code.To);
+    elFrName->setText(d.Name.From);
+    elToName->setText(d.Name.To);
+    elFrRegister->setText(d.Register.From);
+    elToRegister->setText(d.Register.To);
+    elFrProperty->setText(d.Property.From);
+    elToProperty->setText(d.Property.To);
+    rgSortButtons->button(0)->setChecked(true);
+}
+
+vx::CustomerListRequest TCustomerPrintForm::Request() const
+{
+    vx::CustomerListRequest r;
+    r.Code = {elFrCode->text(), elToCode->text()};
+    r.Name = {elFrName->text(), elToName->text()};
+    r.Register = {elFrRegister->text(), elToRegister->text()};
+    r.Property = {elFrProperty->text(), elToProperty->text()};
+    r.Sort = std::max(0, rgSortButtons->checkedId());
+    return r;
+}
+
+void TCustomerPrintForm::F10Click()
+{
+    TVexaBtrieve* cust = Btr(dbCUST);
+    if (inProgress || !cust)
+        return;
+    const bool direct = ctrlFlag;
+    const vx::CustomerListRequest request = Request();
+    QWidget* mainForm = mainFormOf(this);
+    QPointer<TReportForm> viewer = new TReportForm(mainForm, kCustomerListReport);
+    ReportForm = viewer;
+    viewer->PrintPreview1->DirectPrint = direct;
+    viewer->setWindowTitle(QStringLiteral("Klientai") + QStringLiteral(" (") +
+                           (mainForm ? mainForm->windowTitle() : QString()) + QLatin1Char(')'));
+    viewer->sgTitle.setColCount(1);
+    viewer->WriteReportHeader();
+
+    int rows = -1;
+    bool progressShown = false;  // the panel comes back only after a start has hidden it
+    inProgress = true;
+    try {
+        rows = vx::buildCustomerList(
+            *cust, request, viewer->Grids, [this, &viewer] { return !inProgress || !viewer; },
+            [this, &progressShown](int aMax) {
+                ProgressStart(QStringLiteral("minutėlę..."), aMax);
+                progressShown = true;
+            },
+            [this] { ProgressStep(1); });
+    } catch (...) {
+        if (progressShown)
+            ProgressStop();
+        inProgress = false;
+        delete viewer.data();
+        throw;
+    }
+    // A close asked during the last record counts as well: the user wanted out.
+    const bool cancelled = rows < 0 || !inProgress || !viewer;
+    if (progressShown)
+        ProgressStop();
+    inProgress = false;
+    if (cancelled) {
+        delete viewer.data();
+        close();
+        return;
+    }
+    if (rows == 0) {
+        delete viewer.data();
+        ShowInfo(EVexadorException(1097).message());
+    } else {
+        try {
+            viewer->show();
+        } catch (...) {
+            delete viewer.data();
+            throw;
+        }
+    }
+    done(vx::mrOk);
+}
+
+void vx::RunCustomerPrint(QWidget* aOwner)
+{
+    auto* form = new TCustomerPrintForm(aOwner);
+    // exec frees the form when it ends (it deletes itself when closed).
+    form->exec();
+}
