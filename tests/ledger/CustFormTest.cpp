@@ -104,6 +104,13 @@ protected:
         add("UAB3", QStringLiteral("Berželis"), "", "");
     }
 
+    // Enough customers for a build that lets events through more than once.
+    void addMany(int aCount)
+    {
+        for (int i = 0; i < aCount; ++i)
+            add(QByteArray("K") + QByteArray::number(100 + i), QStringLiteral("Klientas %1").arg(i), "", "");
+    }
+
     static QString cell(const TLookupListView* view, int row, int column)
     {
         return view->model()->data(view->model()->index(row, column)).toString();
@@ -341,8 +348,7 @@ TEST_F(CustFormTest, AnEmptyCustomerFileRaises1020AndShowsNoDialog)
 
 TEST_F(CustFormTest, ClosingTheDialogWhileTheListIsBuiltDropsTheViewerToo)
 {
-    for (int i = 0; i < 30; ++i)
-        add(QByteArray("K") + QByteArray::number(100 + i), QStringLiteral("Klientas %1").arg(i), "", "");
+    addMany(30);
     QPointer<TCustomerPrintForm> f = new TCustomerPrintForm(card);
     int viewersDuringRun = -1;
     QTimer::singleShot(0, f, [&] {
@@ -358,8 +364,7 @@ TEST_F(CustFormTest, ClosingTheDialogWhileTheListIsBuiltDropsTheViewerToo)
 
 TEST_F(CustFormTest, AFailedReadDuringTheBuildLeavesNoViewerAndTheDialogAsItWas)
 {
-    for (int i = 0; i < 30; ++i)
-        add(QByteArray("K") + QByteArray::number(100 + i), QStringLiteral("Klientas %1").arg(i), "", "");
+    addMany(30);
     QPointer<TCustomerPrintForm> f = new TCustomerPrintForm(card);
     f->show();
     {
