@@ -48,6 +48,7 @@ void upperCaseAsTyped(QLineEdit* aEdit)
         if (upper != t) {
             const int at = aEdit->cursorPosition();
             aEdit->setText(upper);
+            aEdit->setModified(true);  // still typed: setText cleared the flag the change handlers read
             aEdit->setCursorPosition(at);
         }
     });

@@ -90,6 +90,70 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
     return out;
 }
 
+void keepStoredCustomerFields(const customer_record_type& aStored, customer_record_type& aRecord)
+{
+    aRecord.BegBal = aStored.BegBal;
+    aRecord.LastPayment = aStored.LastPayment;
+    aRecord.FstInvDate = aStored.FstInvDate;
+    std::memcpy(aRecord.Pad2, aStored.Pad2, sizeof aRecord.Pad2);
+    std::memcpy(aRecord.Pad, aStored.Pad, sizeof aRecord.Pad);
+}
+
+const QStringList& intrastatTransactionNatures()
+{
+    static const QStringList list{
+        QStringLiteral("11. Negrąžinamas pirkimas/pardavimas"),
+        QStringLiteral("12. Tiekimas pardavimui pateikus patvirtinimą po išbandymo, konsignacijos pagrindu arba "
+                       "tarpininkaujant komisinės prekybos agentui"),
+        QStringLiteral("13. Prekių mainai (barteris)"),
+        QStringLiteral("14. Keleivių asmeniniai pirkiniai"),
+        QStringLiteral("15. Finansinis lizingas"),
+    };
+    return list;
+}
+
+const QStringList& intrastatDeliveryTerms()
+{
+    static const QStringList list{
+        QStringLiteral("EXW Iš įmonės"),
+        QStringLiteral("FCA Franko transportuotoja"),
+        QStringLiteral("FAS Franko prie laivo"),
+        QStringLiteral("FOB Franko laivo denis"),
+        QStringLiteral("CFR Kaina ir fraktas (C&F)"),
+        QStringLiteral("CIF Kaina, draudimas ir fraktas"),
+        QStringLiteral("CPT Transportavimas apmokėtas iki ..."),
+        QStringLiteral("CIP Transportavimas ir draudimas apmokėtas iki ..."),
+        QStringLiteral("DAF Perduota pasienyje"),
+        QStringLiteral("DES Perduota laive"),
+        QStringLiteral("DEQ Perduota krantinėje (muitas sumokėtas)"),
+        QStringLiteral("DDU Perduota, muitas nesumokėtas"),
+        QStringLiteral("DDP Perduota, muitas sumokėtas"),
+        QStringLiteral("XXX Pristatymo sąlygos kitokios, nei nurodytos šiame klasifikatoriuje"),
+    };
+    return list;
+}
+
+const QStringList& intrastatTransportModes()
+{
+    static const QStringList list{
+        QStringLiteral("10 Jūrų transportas"),
+        QStringLiteral("12 Geležinkelio vagonas jūrų laive"),
+        QStringLiteral("16 Savaeigė autotransporto priemonė jūrų laive"),
+        QStringLiteral("17 Priekaba ar puspriekabė jūrų laive"),
+        QStringLiteral("18 Upių laivas jūrų laive"),
+        QStringLiteral("20 Geležinkelio transportas"),
+        QStringLiteral("23 Savaeigė autotransporto priemonė geležinkelio vagone"),
+        QStringLiteral("27 Priekaba ar puspriekabė geležinkelio vagone"),
+        QStringLiteral("30 Autokelių transportas"),
+        QStringLiteral("40 Oro transportas"),
+        QStringLiteral("50 Paštas"),
+        QStringLiteral("70 Stacionarusis transportas"),
+        QStringLiteral("80 Vidaus vandens kelių transportas"),
+        QStringLiteral("90 Transportas sava eiga"),
+    };
+    return list;
+}
+
 std::uint8_t colourMarkOfIndex(int aIndex) { return aIndex >= 1 && aIndex <= 6 ? std::uint8_t(15 - aIndex) : 15; }
 int colourIndexOfMark(std::uint8_t aMark) { return aMark >= 9 && aMark <= 15 ? 15 - aMark : 0; }
 
@@ -112,7 +176,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
         std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
         cx.Cust.FindRecord(1, key, ref, scratch.data());
         if (cx.Cust.IsamOK && !(ref == cx.Position && cx.Position != 0))
-            throw EVexadorException(1094, QStringLiteral("Vardas ") + quoted(r.Code.text()));
+            throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
     }
 
     step = CustomerStep::Register;
@@ -122,7 +186,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
         std::memcpy(key, r._Register.Chars, sizeof r._Register.Chars);
         cx.Cust.FindRecord(3, key, ref, scratch.data());
         if (cx.Cust.IsamOK && ref != cx.Position)
-            throw EVexadorException(1094, QStringLiteral("Įmonės kodas ") + quoted(r._Register.text()));
+            throw EVexadorException(1094, QStringLiteral("Įmonės kodas"), quoted(r._Register.text()));
     }
 
     step = CustomerStep::Names;
@@ -191,6 +255,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     r.Customs.Transp.setText(in.CustomsTransp);
     r.Customs.Sender.setText(in.CustomsSender);
     r.Color = in.Color;
+    r.Sort.setRaw(storedCode(in.Sort));
     r.Balance = cx.Evaluated.Debt;
     r.LstPymtDate = cx.Evaluated.LastDate;
 }
@@ -216,21 +281,25 @@ bool recode(const code_type& from, const code_type& to, Codes&... codes)
 
 // Every record of the file in key 1 order, updated where `change` says so.
 template <typename R, typename F>
-void recodeAll(TxBtrieve& file, F change)
+void recodeAll(TxBtrieve& file, F change, const vx::CustomerProgressStep& step)
 {
     TKeyBuff key{};
     int32_t ref = 0;
     auto* record = static_cast<R*>(file.Data());
     file.ldPosition = ldpNONE;
-    for (file.xNextRecord(1, key, ref, record); file.IsamOK; file.xNextRecord(1, key, ref, record))
+    for (file.xNextRecord(1, key, ref, record); file.IsamOK; file.xNextRecord(1, key, ref, record)) {
         if (change(*record))
             file.UpdateRecord();
+        if (step)
+            step();
+    }
 }
 
 // The records whose key aKey starts with the old code at key offset 0: the first is found
 // again after each update, since the update moves it out of the old code's range.
 template <typename R>
-void recodeByKey(TxBtrieve& file, uint8_t aKey, code_type R::*field, const code_type& from, const code_type& to)
+void recodeByKey(TxBtrieve& file, uint8_t aKey, code_type R::*field, const code_type& from, const code_type& to,
+                 const vx::CustomerProgressStep& step)
 {
     auto* record = static_cast<R*>(file.Data());
     for (;;) {
@@ -242,6 +311,8 @@ void recodeByKey(TxBtrieve& file, uint8_t aKey, code_type R::*field, const code_
             return;
         record->*field = to;
         file.UpdateRecord();
+        if (step)
+            step();
     }
 }
 
@@ -276,7 +347,7 @@ bool recodeImage(QByteArray& image, const code_type& from, const code_type& to)
 }  // namespace
 
 void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, const code_type& aNew,
-                           const CustomerProgress& aProgress)
+                           const CustomerProgress& aProgress, const CustomerProgressStep& aStep)
 {
     if (aOld.isEmpty() || sameCode(aOld, aNew))
         return;
@@ -289,35 +360,39 @@ void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, 
 
     TxBtrieve& mpth = aFiles(dbMPTH);
     progress("Konvertuojame Banką ir kasą...", mpth);
-    recodeAll<mp_trans_header_record_type>(mpth, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Payer.Code); });
+    recodeAll<mp_trans_header_record_type>(
+        mpth, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Payer.Code); }, aStep);
 
     TxBtrieve& invc = aFiles(dbINVC);
     progress("Konvertuojame Sąskaitas...", invc);
-    recodeAll<invoice_header_record_type>(invc, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Customer.Code); });
+    recodeAll<invoice_header_record_type>(
+        invc, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Customer.Code); }, aStep);
 
     TxBtrieve& pchd = aFiles(dbPCHD);
     progress("Konvertuojame Įsigijimo sąskaitas...", pchd);
-    recodeAll<purchase_header_record_type>(pchd, [&](auto& r) { return recode(o, n, r.From.Code, r.SoldTo.Code); });
+    recodeAll<purchase_header_record_type>(
+        pchd, [&](auto& r) { return recode(o, n, r.From.Code, r.SoldTo.Code); }, aStep);
 
     TxBtrieve& wayb = aFiles(dbWAYB);
     progress("Konvertuojame Gabenimo važtaraščius...", wayb);
     recodeAll<way_bill_header_record_type>(
-        wayb, [&](auto& r) { return recode(o, n, r.Customer.Code, r.Receiver.Code, r.Transporter.Code); });
+        wayb, [&](auto& r) { return recode(o, n, r.Customer.Code, r.Receiver.Code, r.Transporter.Code); }, aStep);
 
     TxBtrieve& pdln = aFiles(dbPDLN);
     progress("Konvertuojame Atsargas...", pdln);
-    recodeByKey<product_line_record_type>(pdln, 4, &product_line_record_type::CustCode, o, n);
+    recodeByKey<product_line_record_type>(pdln, 4, &product_line_record_type::CustCode, o, n, aStep);
 
     TxBtrieve& dcln = aFiles(dbDCLN);
     progress("Konvertuojame Debitorius/Kreditorius...", dcln);
-    recodeByKey<drcr_line_record_type>(dcln, 2, &drcr_line_record_type::Code, o, n);
+    recodeByKey<drcr_line_record_type>(dcln, 2, &drcr_line_record_type::Code, o, n, aStep);
     TxBtrieve& dchd = aFiles(dbDCHD);
     progress("Konvertuojame Debitorius/Kreditorius...", dcln);
-    recodeByKey<drcr_header_record_type>(dchd, 2, &drcr_header_record_type::Code, o, n);
+    recodeByKey<drcr_header_record_type>(dchd, 2, &drcr_header_record_type::Code, o, n, aStep);
 
     // Asset cards name their supplier, and the settings the company's own card: left alone
     // they would point at a customer that no longer exists.
-    recodeAll<fixed_assets_header_record_type>(aFiles(dbFAHD), [&](auto& r) { return recode(o, n, r.FromCode); });
+    recodeAll<fixed_assets_header_record_type>(
+        aFiles(dbFAHD), [&](auto& r) { return recode(o, n, r.FromCode); }, aStep);
     for (const char* keyWord : kOwnCustomerRecords) {
         const std::optional<StoredGnrl> stored = readStoredGnrl(keyWord);
         if (!stored)

@@ -8,6 +8,7 @@
 #include "data/Vexa_Dat.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -31,7 +32,8 @@ struct CustomerInput {
     QString Country, Contact, Phone, Phone2, Fax, City, PostCode;
     QString BankCode, BankAccount, SecondAccount, CreditLimit, Discount, Terms, MsgCode;
     QString CustomsTrans, CustomsDelivery, CustomsTransp, CustomsSender;
-    std::uint8_t Color = 0;  // the colour mark as stored (see colourMark)
+    std::uint8_t Color = 0;  // the colour mark as stored (see colourMarkOfIndex)
+    QString Sort;            // the sort mark
 };
 
 // The steps of reading the card, in order; a failing step names the control to focus.
@@ -52,6 +54,16 @@ struct CustomerReadContext {
 void readCustomerInput(const CustomerInput& aInput, const CustomerReadContext& aContext,
                        customer_record_type& aRecord, CustomerStep& aStep);
 
+// The fields the card does not show (opening balance, last payment, first invoice date),
+// taken over from the stored record, so that saving the card never clears them.
+void keepStoredCustomerFields(const customer_record_type& aStored, customer_record_type& aRecord);
+
+// The Intrastat defaults' lists, each without the empty first item; a stored code is the
+// item text cut to the code's length (2, 3 and 2 characters).
+const QStringList& intrastatTransactionNatures();
+const QStringList& intrastatDeliveryTerms();
+const QStringList& intrastatTransportModes();
+
 // The colour mark saved for a chosen colour index of the colour combo, and back.
 std::uint8_t colourMarkOfIndex(int aIndex);
 int colourIndexOfMark(std::uint8_t aMark);
@@ -62,12 +74,14 @@ using CustomerFileOf = std::function<TxBtrieve&(db_type)>;
 const db_set_type& customerCodeFiles();
 // A progress text when each file's rewrite starts, with the records it may visit.
 using CustomerProgress = std::function<void(const QString& aText, int aMax)>;
+// One record visited (or, for the keyed files, rewritten).
+using CustomerProgressStep = std::function<void()>;
 
 // Rewrites every reference to aOld as aNew: money orders, invoices, purchases, waybills,
 // stock lines, debt lines and cards, asset cards' suppliers and the company's own customer
 // in the money, invoice and purchase settings records. Nothing when aOld is empty or equal.
 void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, const code_type& aNew,
-                           const CustomerProgress& aProgress = {});
+                           const CustomerProgress& aProgress = {}, const CustomerProgressStep& aStep = {});
 // The loaded settings globals after a committed rewrite.
 void applyOwnCustomerCode(const code_type& aOld, const code_type& aNew);
 

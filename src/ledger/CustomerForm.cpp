@@ -1,0 +1,781 @@
+#include "ledger/CustomerForm.h"
+
+#include "data/Bank_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/Msg_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_Dsc.h"
+#include "ledger/CardRecords.h"
+#include "ledger/CountryList.h"
+#include "ledger/CustForm.h"
+#include "ledger/MsgDlg.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace vx {
+
+QColor customerMarkColour(std::uint8_t aMark)
+{
+    switch (aMark) {
+    case 9: return Qt::blue;
+    case 10: return Qt::green;  // lime
+    case 11: return Qt::cyan;   // aqua
+    case 12: return Qt::red;
+    case 13: return Qt::magenta;  // fuchsia
+    case 14: return Qt::yellow;
+    default: return Qt::black;
+    }
+}
+
+}  // namespace vx
+
+namespace {
+
+// CUST description items shown through the record-text conversions.
+enum CustItem : int { itemPhone = 9, itemFax = 10, itemSecondPhone = 12, itemDiscount = 19 };
+
+// A colour combo item's picture; an invalid colour (no mark) is an empty frame.
+QIcon swatch(const QColor& c)
+{
+    QPixmap p(28, 12);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setPen(Qt::gray);
+    painter.setBrush(c.isValid() ? QBrush(c) : QBrush(Qt::NoBrush));
+    painter.drawRect(0, 0, 27, 11);
+    return QIcon(p);
+}
+
+QString storedText(const QString& aTyped) { return Kbl2String(KblUpperCase(String2Kbl(aTyped.trimmed()))); }
+
+const bool registered = (RegisterDialog(QStringLiteral("TCustomerForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TCustomerForm(owner);
+                                         },
+                                         false}),
+                         true);
+
+}  // namespace
+
+// ---------------------------------------------------------------- TExtentComboBox
+
+TExtentComboBox::TExtentComboBox(QWidget* parent) : TxComboBox(parent) {}
+
+void TExtentComboBox::setItems(const QStringList& aItems)
+{
+    const QSignalBlocker block(this);
+    clear();
+    addItem(QString());
+    addItems(aItems);
+}
+
+void TExtentComboBox::showPopup()
+{
+    QAbstractItemView* list = view();
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every row as wide as the extent: the list scrolls sideways over that many pixels.
+    if (auto* items = qobject_cast<QStandardItemModel*>(model())) {
+        const int rowHeight = std::max(list->sizeHintForRow(0), fontMetrics().height() + 2);
+        for (int i = 0; i < items->rowCount(); ++i)
+            items->item(i)->setSizeHint(QSize(HorizontalExtent, rowHeight));
+    }
+    TxComboBox::showPopup();
+    QWidget* popup = list->window();
+    if (popup && popup != window())
+        popup->resize(DropDownWidth > 0 ? DropDownWidth : width(), popup->height());
+}
+
+// ---------------------------------------------------------------- TCustomerForm
+
+TCustomerForm::TCustomerForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("TCustomerForm"),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiPRINT, bbiCANCEL})
+{
+    setWindowTitle(QStringLiteral("Klientai"));
+    buildControls();
+    ControlsBuilt();
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setToolTip(QStringLiteral("Spausdinti klientų sąrašą"));
+    PostAfterCreate();
+}
+
+TCustomerForm::~TCustomerForm() = default;
+
+customer_record_type& TCustomerForm::record() const
+{
+    return *static_cast<customer_record_type*>(ldBtr->Data());
+}
+
+void TCustomerForm::buildControls()
+{
+    resize(760, 560);
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* outer = new QVBoxLayout(box);
+    outer->setContentsMargins(4, 4, 4, 4);
+    fields_ = new QWidget(box);
+    outer->addWidget(fields_);
+    auto* grid = new QGridLayout(fields_);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    const auto label = [](const QString& text, QWidget* parent) { return new QLabel(text, parent); };
+    const auto lineEdit = [](QWidget* parent, const char* name, int maxLength) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    const auto lookupEdit = [](QWidget* parent, const char* name, int maxLength, int tag) {
+        auto* e = new TLookupEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setMaxLength(maxLength);
+        vx::setControlTag(e, tag);
+        e->RightButton()->setProperty("ImageIndex", 0);
+        return e;
+    };
+    const auto readOnlyFigure = [](QWidget* parent, const char* name) {
+        auto* l = new QLabel(parent);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(90);
+        return l;
+    };
+
+    // Identity: the four keys of the file search the register in browsing mode.
+    elCode = lookupEdit(fields_, "elCode", 10, 1);
+    elCustName = lookupEdit(fields_, "elCustName", 53, 1);
+    elRegister = lookupEdit(fields_, "elRegister", 11, 1);
+    elProperty = lookupEdit(fields_, "elProperty", 10, 1);
+    eVATRegister = lineEdit(fields_, "eVATRegister", 14);
+    eContact = lineEdit(fields_, "eContact", 30);
+    grid->addWidget(label(QStringLiteral("Trumpas vardas"), fields_), 0, 0);
+    grid->addWidget(elCode, 0, 1);
+    grid->addWidget(label(QStringLiteral("Pavadinimas"), fields_), 0, 2);
+    grid->addWidget(elCustName, 0, 3, 1, 3);
+    grid->addWidget(label(QStringLiteral("Įmonės kodas"), fields_), 1, 0);
+    grid->addWidget(elRegister, 1, 1);
+    grid->addWidget(label(QStringLiteral("Įmonės PVM kodas"), fields_), 1, 2);
+    grid->addWidget(eVATRegister, 1, 3);
+    grid->addWidget(label(QStringLiteral("Požymis"), fields_), 1, 4);
+    grid->addWidget(elProperty, 1, 5);
+    grid->addWidget(label(QStringLiteral("Ryšys"), fields_), 2, 0);
+    grid->addWidget(eContact, 2, 1, 1, 3);
+    for (TLookupEdit* e : {elCode, elRegister, elProperty})
+        vx::upperCaseAsTyped(e);
+
+    // Address and contacts.
+    auto* address = new QGroupBox(QStringLiteral("Adresas"), fields_);
+    auto* a = new QGridLayout(address);
+    mAddress = new TxMemo(address);
+    mAddress->setObjectName(QStringLiteral("mAddress"));
+    mAddress->NLines = 5;
+    mAddress->NSymbs = 40;
+    mAddress->setMinimumHeight(5 * mAddress->fontMetrics().lineSpacing() + 12);
+    a->addWidget(mAddress, 0, 0, 1, 4);
+    ePhone = lineEdit(address, "ePhone", 13);
+    ePhone2 = lineEdit(address, "ePhone2", 13);
+    eFax = lineEdit(address, "eFax", 13);
+    eCountry = lineEdit(address, "eCountry", 13);
+    a->addWidget(label(QStringLiteral("Tel."), address), 1, 0);
+    a->addWidget(ePhone, 1, 1);
+    a->addWidget(ePhone2, 1, 2, 1, 2);
+    a->addWidget(label(QStringLiteral("Faksas"), address), 2, 0);
+    a->addWidget(eFax, 2, 1);
+    a->addWidget(label(QStringLiteral("Šalis"), address), 2, 2);
+    a->addWidget(eCountry, 2, 3);
+    auto* saft = new QGroupBox(QStringLiteral("SAF-T"), address);
+    auto* s = new QHBoxLayout(saft);
+    eCity = lineEdit(saft, "eCity", 20);
+    ePostCode = lineEdit(saft, "ePostCode", 10);
+    s->addWidget(label(QStringLiteral("Miestas"), saft));
+    s->addWidget(eCity);
+    s->addWidget(label(QStringLiteral("Pašto kodas"), saft));
+    s->addWidget(ePostCode);
+    a->addWidget(saft, 3, 0, 1, 4);
+    a->addWidget(label(QStringLiteral("ILN"), address), 4, 0);
+    rzmeILN = lineEdit(address, "rzmeILN", 13);
+    rzmeILN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), rzmeILN));
+    a->addWidget(rzmeILN, 4, 1);
+    grid->addWidget(address, 3, 0, 4, 3);
+
+    // Bank.
+    auto* bank = new QGroupBox(QStringLiteral("Bankas"), fields_);
+    auto* b = new QGridLayout(bank);
+    elBank = lookupEdit(bank, "elBank", 10, 2);
+    vx::upperCaseAsTyped(elBank);
+    lBankName = new QLabel(bank);
+    lBankName->setObjectName(QStringLiteral("lBankName"));
+    eBankAcct = lineEdit(bank, "eBankAcct", 20);
+    eBankAcct2 = lineEdit(bank, "eBankAcct2", 20);
+    b->addWidget(elBank, 0, 0);
+    b->addWidget(lBankName, 0, 1);
+    b->addWidget(label(QStringLiteral("Sąskaita"), bank), 1, 0);
+    b->addWidget(eBankAcct, 1, 1);
+    b->addWidget(eBankAcct2, 2, 1);
+    grid->addWidget(bank, 3, 3, 1, 3);
+
+    // Credit and the debt over the debt cards.
+    auto* credit = new QGroupBox(QStringLiteral("Kreditas"), fields_);
+    auto* c = new QGridLayout(credit);
+    aeCrLimit = new TAlignedEdit(credit);
+    aeCrLimit->setObjectName(QStringLiteral("aeCrLimit"));
+    aeCrLimit->setAlignment(taRightJustify);
+    aeCrLimit->setMaxLength(16);
+    sCrBal = readOnlyFigure(credit, "sCrBal");
+    sCrLeft = readOnlyFigure(credit, "sCrLeft");
+    c->addWidget(label(QStringLiteral("Limitas"), credit), 0, 0);
+    c->addWidget(aeCrLimit, 0, 1);
+    c->addWidget(label(QStringLiteral("Dabar"), credit), 1, 0);
+    c->addWidget(sCrBal, 1, 1);
+    c->addWidget(label(QStringLiteral("Liko"), credit), 2, 0);
+    c->addWidget(sCrLeft, 2, 1);
+    auto* last = new QGroupBox(QStringLiteral("Paskutinis mokėjimas"), credit);
+    auto* l = new QGridLayout(last);
+    sLastPmnAmnt = readOnlyFigure(last, "sLastPmnAmnt");
+    sLastPmntDate = readOnlyFigure(last, "sLastPmntDate");
+    l->addWidget(label(QStringLiteral("Suma"), last), 0, 0);
+    l->addWidget(sLastPmnAmnt, 0, 1);
+    l->addWidget(label(QStringLiteral("Data"), last), 1, 0);
+    l->addWidget(sLastPmntDate, 1, 1);
+    c->addWidget(last, 0, 2, 3, 1);
+    grid->addWidget(credit, 4, 3, 1, 3);
+
+    // Terms.
+    auto* terms = new QGroupBox(QStringLiteral("Sąlygos"), fields_);
+    auto* t = new QGridLayout(terms);
+    aeDiscount = new TAlignedEdit(terms);
+    aeDiscount->setObjectName(QStringLiteral("aeDiscount"));
+    aeDiscount->setAlignment(taRightJustify);
+    aeDiscount->setMaxLength(16);
+    eTerms = lineEdit(terms, "eTerms", 10);
+    elMessage = lookupEdit(terms, "elMessage", 10, 2);
+    vx::upperCaseAsTyped(elMessage);
+    t->addWidget(label(QStringLiteral("Nuolaida"), terms), 0, 0);
+    t->addWidget(aeDiscount, 0, 1);
+    t->addWidget(label(QStringLiteral("Terminas"), terms), 0, 2);
+    t->addWidget(eTerms, 0, 3);
+    t->addWidget(label(QStringLiteral("Pranešimas"), terms), 1, 0);
+    t->addWidget(elMessage, 1, 1);
+    grid->addWidget(terms, 5, 3, 1, 3);
+
+    // Intrastat defaults.
+    auto* intrastat = new QGroupBox(QStringLiteral("Intrastat"), fields_);
+    auto* i = new QGridLayout(intrastat);
+    const auto combo = [intrastat](const char* name, int maxLength, int extent, int dropDown) {
+        auto* cb = new TExtentComboBox(intrastat);
+        cb->setObjectName(QLatin1String(name));
+        cb->setMaxLength(maxLength);
+        cb->HorizontalExtent = extent;
+        cb->DropDownWidth = dropDown;
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(6);
+        return cb;
+    };
+    cbCustomsTrans = combo("cbCustomsTrans", 2, 650, 0);
+    cbCustomsDelivery = combo("cbCustomsDelivery", 3, 220, 0);
+    cbCustomsTransp = combo("cbCustomsTransp", 2, 280, 0);
+    cbCustomsSender = combo("cbCustomsSender", 2, 600, 256);
+    i->addWidget(label(QStringLiteral("Sandoris"), intrastat), 0, 0);
+    i->addWidget(cbCustomsTrans, 0, 1);
+    i->addWidget(label(QStringLiteral("Pristatymas"), intrastat), 0, 2);
+    i->addWidget(cbCustomsDelivery, 0, 3);
+    i->addWidget(label(QStringLiteral("Transportas"), intrastat), 1, 0);
+    i->addWidget(cbCustomsTransp, 1, 1);
+    i->addWidget(label(QStringLiteral("Šalis"), intrastat), 1, 2);
+    i->addWidget(cbCustomsSender, 1, 3);
+    grid->addWidget(intrastat, 7, 0, 1, 3);
+
+    // Marks.
+    auto* marks = new QGroupBox(QStringLiteral("Žymos"), fields_);
+    auto* m = new QHBoxLayout(marks);
+    ccbColor = new QComboBox(marks);
+    ccbColor->setObjectName(QStringLiteral("ccbColor"));
+    ccbColor->setToolTip(QStringLiteral("Spalva"));
+    ccbColor->addItem(swatch(QColor()), QString());
+    for (int index = 1; index <= 6; ++index)
+        ccbColor->addItem(swatch(vx::customerMarkColour(vx::colourMarkOfIndex(index))), QString());
+    eSort = lineEdit(marks, "eSort", 10);
+    m->addWidget(ccbColor);
+    m->addWidget(eSort);
+    grid->addWidget(marks, 7, 3, 1, 3);
+    grid->setRowStretch(8, 1);
+
+    connect(elCode->RightButton(), &QAction::triggered, this, [this] { LookupStart(1, elCode->text()); });
+    connect(elCustName->RightButton(), &QAction::triggered, this, [this] { LookupStart(2, elCustName->text()); });
+    connect(elRegister->RightButton(), &QAction::triggered, this, [this] { LookupStart(3, elRegister->text()); });
+    connect(elProperty->RightButton(), &QAction::triggered, this, [this] { LookupStart(4, elProperty->text()); });
+    connect(elBank->RightButton(), &QAction::triggered, this, [this] { sbBankClick(); });
+    connect(elMessage->RightButton(), &QAction::triggered, this, [this] { sbMessageClick(); });
+    connect(ccbColor, &QComboBox::currentIndexChanged, this, [this] { ccbColorChange(); });
+}
+
+void TCustomerForm::CreateForm()
+{
+    if (ldBtr)
+        return;
+    TLookupForm::CreateForm();
+    // The previous change handlers (changes pending) run first: AssignAllEvents connected them.
+    connect(elBank, &QLineEdit::textChanged, this, [this] { elBankChange(); });
+    connect(aeCrLimit, &QLineEdit::textChanged, this, [this] { aeCrLimitChange(); });
+    OpenBtrs({dbCUST, dbACCT, dbMPTH, dbBANK, dbPDLN, dbINVC, dbWAYB, dbMSG, dbPCHD, dbDCHD, dbDCLN, dbFAHD});
+    ldBtr = Btr(dbCUST);
+    checkCust_ = std::make_unique<TVexaBtrieve>(dbCUST);
+    checkCust_->Open();
+    elBank->fBtr = Btr(dbBANK);
+    elMessage->fBtr = Btr(dbMSG);
+    SetMode(ldLOOKUP);
+    fillCombos();
+    Clear();
+    ldBtr->ldPosition = ldpNONE;
+    ldDataRef = 0;
+    SetNavButtons();
+    SetData();
+}
+
+void TCustomerForm::fillCombos()
+{
+    cbCustomsTrans->setItems(vx::intrastatTransactionNatures());
+    cbCustomsDelivery->setItems(vx::intrastatDeliveryTerms());
+    cbCustomsTransp->setItems(vx::intrastatTransportModes());
+    cbCustomsSender->setItems(vx::CountryList());
+}
+
+void TCustomerForm::Clear()
+{
+    TLookupForm::Clear();
+    oldCode.clear();
+    evalCrBal = evalLastPmnt = 0;
+    evalLastPmntDate = 0;
+    for (QLabel* figure : {sCrBal, sCrLeft, sLastPmnAmnt, sLastPmntDate, lBankName})
+        figure->clear();
+    const QSignalBlocker block(ccbColor);
+    ccbColor->setCurrentIndex(0);
+    showNameColour();
+}
+
+void TCustomerForm::SetData()
+{
+    if (!ldBtr)
+        return;
+    const customer_record_type& c = record();
+    static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
+    oldCode = c.Code;
+    settingData_ = true;
+    {
+        const QSignalBlocker memo(mAddress);
+        const QSignalBlocker colour(ccbColor);
+        const QSignalBlocker trans(cbCustomsTrans), delivery(cbCustomsDelivery), transp(cbCustomsTransp),
+            sender(cbCustomsSender);
+        elCode->setText(c.Code.text());
+        elCustName->setText(c.Name.text());
+        elRegister->setText(c._Register.text());
+        elProperty->setText(c.Proprty.text());
+        eVATRegister->setText(c.newVATRegisterCode.text());
+        eContact->setText(c.Contact.text());
+        QStringList lines{c.Location.Address[0].text(), c.Location.Address[1].text(), c.Location.Address[2].text(),
+                          c.Address22[0].text(), c.Address22[1].text()};
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        mAddress->setPlainText(lines.join(u'\n'));
+        // No number shows empty rather than the bare picture.
+        const auto phone = [&](const phone_number_type& aField, int aItem) {
+            return aField.isEmpty() ? QString() : vx::dataToString(*descr, &c, aItem);
+        };
+        ePhone->setText(phone(c.Location.Phone, itemPhone));
+        ePhone2->setText(phone(c.SecondPhone, itemSecondPhone));
+        eFax->setText(phone(c.Location.Fax, itemFax));
+        eCountry->setText(c.Location.Country.text());
+        eCity->setText(c.City.text());
+        ePostCode->setText(c.PostCode.text());
+        QString iln;
+        ILN2String(c.ILNcode, iln);
+        rzmeILN->setText(iln);
+        elBank->setText(c.BankCode.text());
+        eBankAcct->setText(c.BankAccount.text());
+        eBankAcct2->setText(c.SecondAccount.text());
+        aeCrLimit->setText(Money2Text(c.CreditLimit));
+        aeDiscount->setText(vx::dataToString(*descr, &c, itemDiscount));
+        eTerms->setText(c.TermsCode.text());
+        elMessage->setText(c.MsgCode.text());
+        cbCustomsTrans->setData(c.Customs.Trans.text());
+        cbCustomsDelivery->setData(c.Customs.Delivery.text());
+        cbCustomsTransp->setData(c.Customs.Transp.text());
+        cbCustomsSender->setData(c.Customs.Sender.text());
+        ccbColor->setCurrentIndex(vx::colourIndexOfMark(c.Color));
+        eSort->setText(c.Sort.text());
+    }
+    settingData_ = false;
+    showNameColour();
+    showCreditBox(c);
+    if (ldMode == ldLOOKUP) {
+        const bool editable = !c.Code.isEmpty() || !c._Register.isEmpty();
+        for (TsbName b : {bbiEDIT, bbiDELETE})
+            if (QToolButton* button = Button(b))
+                button->setEnabled(editable);
+    }
+    SetFocusedControl(elCode);
+}
+
+void TCustomerForm::showCreditBox(const customer_record_type& c)
+{
+    // A failed evaluation must not look like a debt to store: the stored figures stand.
+    evalCrBal = c.Balance;
+    evalLastPmntDate = c.LstPymtDate;
+    evalLastPmnt = 0;
+    for (QLabel* figure : {sCrBal, sCrLeft, sLastPmnAmnt, sLastPmntDate})
+        figure->clear();
+    if (c.Code.isEmpty()) {
+        evalCrBal = 0;
+        evalLastPmntDate = 0;
+        return;
+    }
+    const vx::CreditBalance b = vx::evaluateCreditBalance(*Btr(dbDCHD), *Btr(dbDCLN), *Btr(dbACCT), c.Code);
+    evalCrBal = b.Debt;
+    evalLastPmntDate = b.LastDate;
+    evalLastPmnt = b.LastAmount;
+    sCrBal->setText(Money2Text(evalCrBal));
+    sCrLeft->setText(c.CreditLimit != 0 ? Money2Text(c.CreditLimit - evalCrBal) : QString());
+    sLastPmnAmnt->setText(Money2Text(evalLastPmnt));
+    sLastPmntDate->setText(evalLastPmntDate != 0 ? IntDate2Str(evalLastPmntDate) : QString());
+}
+
+void TCustomerForm::showNameColour()
+{
+    QPalette p = elCustName->palette();
+    p.setColor(QPalette::Text, vx::customerMarkColour(vx::colourMarkOfIndex(ccbColor->currentIndex())));
+    elCustName->setPalette(p);
+}
+
+void TCustomerForm::aeCrLimitChange()
+{
+    if (settingData_)
+        return;
+    int32_t error = 0;
+    const int64_t limit = Str2Money(aeCrLimit->text(), error);
+    if (error != 0)
+        return;  // GetData names the wrong text
+    int32_t ignored = 0;
+    const int64_t debt = Str2Money(sCrBal->text(), ignored);
+    sCrLeft->setText(Money2Text(limit - (ignored == 0 ? debt : 0)));
+}
+
+void TCustomerForm::elBankChange()
+{
+    TVexaBtrieve* banks = Btr(dbBANK);
+    const QByteArray code = String2Kbl(storedText(elBank->text()));
+    if (!banks || code.isEmpty() || !vx::findByCode(*banks, 1, code)) {
+        lBankName->clear();
+        return;
+    }
+    lBankName->setText(static_cast<const bank_record_type*>(banks->Data())->Name.text());
+}
+
+void TCustomerForm::ccbColorChange()
+{
+    showNameColour();
+    vx::markCardChanged(*this);
+}
+
+void TCustomerForm::AddStart()
+{
+    TLookupForm::AddStart();
+    if (ldMode != ldADD)
+        return;
+    SetFocusedControl(elCode);
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(false);
+}
+
+void TCustomerForm::EditStart()
+{
+    TLookupForm::EditStart();
+    if (ldMode != ldEDIT)
+        return;
+    // Figures evaluated anew that differ from the stored ones are worth a save.
+    const customer_record_type& c = record();
+    if (c.Balance != evalCrBal || c.LstPymtDate != evalLastPmntDate)
+        vx::markCardChanged(*this);
+    SetFocusedControl(elCustName);
+}
+
+QWidget* TCustomerForm::controlOfStep(vx::CustomerStep aStep, int aError) const
+{
+    using S = vx::CustomerStep;
+    switch (aStep) {
+    case S::Code: return elCode;
+    case S::Register: return elRegister;
+    case S::Names: return elCustName;
+    case S::Iln: return rzmeILN;
+    case S::Address: return mAddress;
+    case S::Contacts: return eCountry;
+    case S::Bank: return elBank;
+    case S::Accounts: return aError == 11 ? static_cast<QWidget*>(aeDiscount) : aeCrLimit;
+    case S::Message: return elMessage;
+    case S::Marks: return ccbColor;
+    }
+    return elCode;
+}
+
+void TCustomerForm::GetData()
+{
+    ldError = 0;
+    vx::CustomerInput in;
+    in.Code = elCode->text();
+    in.Register = elRegister->text();
+    in.Name = elCustName->text();
+    in.Property = elProperty->text();
+    in.VatCode = eVATRegister->text();
+    in.Iln = rzmeILN->text();
+    in.Address = mAddress->toPlainText();
+    in.Country = eCountry->text();
+    in.Contact = eContact->text();
+    in.Phone = ePhone->text();
+    in.Phone2 = ePhone2->text();
+    in.Fax = eFax->text();
+    in.City = eCity->text();
+    in.PostCode = ePostCode->text();
+    in.BankCode = elBank->text();
+    in.BankAccount = eBankAcct->text();
+    in.SecondAccount = eBankAcct2->text();
+    in.CreditLimit = aeCrLimit->text();
+    in.Discount = aeDiscount->text();
+    in.Terms = eTerms->text();
+    in.MsgCode = elMessage->text();
+    in.CustomsTrans = cbCustomsTrans->Data();
+    in.CustomsDelivery = cbCustomsDelivery->Data();
+    in.CustomsTransp = cbCustomsTransp->Data();
+    in.CustomsSender = cbCustomsSender->Data();
+    in.Color = vx::colourMarkOfIndex(ccbColor->currentIndex());
+    in.Sort = eSort->text();
+
+    const bool editing = ldMode == ldEDIT;
+    customer_record_type r;
+    vx::CustomerStep step = vx::CustomerStep::Code;
+    try {
+        vx::readCustomerInput(in,
+                              {*checkCust_, *Btr(dbBANK), *Btr(dbMSG), editing ? oldCode.text() : QString(),
+                               editing ? ldDataRef : 0, {evalCrBal, evalLastPmntDate, evalLastPmnt}},
+                              r, step);
+    } catch (const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        SetFocusedControl(controlOfStep(step, e.ErrorCode()));
+        throw;
+    }
+    if (editing)
+        vx::keepStoredCustomerFields(record(), r);
+    record() = r;
+}
+
+void TCustomerForm::EditSave()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    codeChanged_ = false;
+    vx::saveMovingCode(*this);  // a changed code: delete and insert
+    if (ldMode != ldLOOKUP)
+        return;  // refused or undone: the edit stays as typed
+    if (codeChanged_)
+        vx::applyOwnCustomerCode(changedFrom_, record().Code);
+    codeChanged_ = false;
+    SetData();
+}
+
+void TCustomerForm::EditSaveInTransaction()
+{
+    const code_type saved = record().Code;
+    if (oldCode.isEmpty() || oldCode.raw() == saved.raw())
+        return;
+    struct ProgressScope {
+        TCustomerForm& form;
+        ~ProgressScope() { form.ProgressStop(); }
+    } progress{*this};
+    const auto fileOf = [this](db_type db) -> TxBtrieve& {
+        TVexaBtrieve* file = Btr(db);
+        if (!file)
+            throw vx::AssertionFailure(QStringLiteral("Customer -> EditSaveInTransaction -> file not open"));
+        return *file;
+    };
+    // oldCode keeps the stored code until the commit: a failed save must rewrite again.
+    vx::propagateCustomerCode(
+        fileOf, oldCode, saved, [this](const QString& text, int max) { ProgressStart(text, max); },
+        [this] { ProgressStep(1); });
+    changedFrom_ = oldCode;
+    codeChanged_ = true;
+}
+
+// ---- browsers ----
+
+void TCustomerForm::openBrowser(TLookupListView* aList)
+{
+    SaveButtonsAndSize();
+    SetLookupButtons(aList);
+    setMinimumSize((NavPanel ? NavPanel->width() : 0) + 16, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    fields_->hide();
+    fields_->parentWidget()->layout()->addWidget(aList);
+    aList->show();
+    aList->setFocus();
+}
+
+void TCustomerForm::closeBrowser(QPointer<TLookupListView>& aList)
+{
+    if (!aList)
+        return;
+    aList->LookupEnd();
+    aList->hide();
+    aList->deleteLater();
+    aList = nullptr;
+    fields_->show();
+    RestoreButtonsAndSize();
+}
+
+void TCustomerForm::LookupStart(int aKeyNum, const QString& aKey)
+{
+    const std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(aKeyNum);
+    if (ldMode != ldLOOKUP || !ldBtr || columns.empty() || LookupCustomer)
+        return;
+    sKeyNo = aKeyNum;
+    auto* list = new TLookupListView(fields_->parentWidget());
+    list->setObjectName(QStringLiteral("LookupCustomer"));
+    LookupCustomer = list;
+    QStringList captions;
+    QList<int> widths;
+    const int client = width();
+    for (const vx::CustomerColumnSpec& c : columns) {
+        captions << c.Caption;
+        widths << vx::customerColumnWidth(c.BaseWidth, client, 650);
+    }
+    captions << QStringLiteral("Sąskaita");
+    widths << vx::customerColumnWidth(120, client, 650);
+    list->setColumns(captions, widths);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->OnSetData = [this, columns](TLookupListView*, TLookupItem& item) {
+        const customer_record_type& c = record();
+        const QStringList texts = vx::customerColumnTexts(c);
+        item.Caption = texts.value(int(columns.front().Column));
+        item.SubItems.clear();
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            item.SubItems << texts.value(int(columns[i].Column));
+        item.SubItems << c.BankAccount.text();
+    };
+    list->OnDblClick = [this](TLookupListView*) { customerPicked(); };
+    list->OnCancel = [this](TLookupListView*) {
+        closeBrowser(LookupCustomer);
+        RereadPosition();
+        SetData();
+    };
+    openBrowser(list);
+    list->LookupStart(ldBtr, uint8_t(aKeyNum), aKey, 0);
+}
+
+void TCustomerForm::customerPicked()
+{
+    if (!LookupCustomer)
+        return;
+    int32_t position = LookupCustomer->selectedPosition();
+    if (position == 0) {
+        // No row chosen: the top row shown.
+        const int top = LookupCustomer->rowAt(0);
+        if (top >= 0 && top < int(LookupCustomer->RecList().size()))
+            position = LookupCustomer->RecList()[std::size_t(top)].RecPos;
+    }
+    closeBrowser(LookupCustomer);
+    if (position != 0 && ldBtr->GetDirect(position)) {
+        ldDataRef = position;
+        ldBtr->ldPosition = ldpMIDDLE;
+        SetNavButtons();
+        SetData();
+    } else {
+        RereadPosition();
+        SetData();
+    }
+}
+
+void TCustomerForm::codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aEdit)
+{
+    if (!aList)
+        return;
+    TxBtrieve* file = aList->File();
+    const int32_t position = aList->selectedPosition();
+    QString code;
+    if (file && position != 0 && file->GetDirect(position))
+        code = static_cast<const code_type*>(file->Data())->text();  // both files keep the code first
+    closeBrowser(aList);
+    aEdit->setText(code);
+    aEdit->setModified(true);
+    vx::markCardChanged(*this);
+    aEdit->setFocus();
+}
+
+void TCustomerForm::sbBankClick()
+{
+    TVexaBtrieve* banks = Btr(dbBANK);
+    if (ldMode == ldLOOKUP || !banks || LookupFromBank || LookupFromMsg)
+        return;
+    auto* list = new TLookupListView(fields_->parentWidget());
+    list->setObjectName(QStringLiteral("LookupFromBank"));
+    LookupFromBank = list;
+    list->setColumns({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")}, {70, 150});
+    list->OnSetData = [banks](TLookupListView*, TLookupItem& item) {
+        const auto& b = *static_cast<const bank_record_type*>(banks->Data());
+        item.Caption = b.Code.text();
+        item.SubItems = {b.Name.text()};
+    };
+    list->OnDblClick = [this](TLookupListView*) { codePicked(LookupFromBank, elBank); };
+    list->OnCancel = [this](TLookupListView*) {
+        closeBrowser(LookupFromBank);
+        if (elBank->isModified())
+            vx::markCardChanged(*this);
+    };
+    openBrowser(list);
+    list->LookupStart(banks, 1, elBank->text(), 0);
+}
+
+void TCustomerForm::sbMessageClick()
+{
+    TVexaBtrieve* notes = Btr(dbMSG);
+    if (ldMode == ldLOOKUP || !notes || LookupFromBank || LookupFromMsg)
+        return;
+    auto* list = new TLookupListView(fields_->parentWidget());
+    list->setObjectName(QStringLiteral("LookupFromMsg"));
+    LookupFromMsg = list;
+    list->setColumns({QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")}, {60, 75, 500});
+    list->OnSetData = [notes](TLookupListView*, TLookupItem& item) {
+        const auto& m = *static_cast<const message_record_type*>(notes->Data());
+        QStringList lines;
+        for (const auto& line : m.Description)
+            if (!line.isEmpty())
+                lines << line.text();
+        item.Caption = m.Code.text();
+        item.SubItems = {vx::warningName(m.Warning), lines.join(u' ')};
+    };
+    list->OnDblClick = [this](TLookupListView*) { codePicked(LookupFromMsg, elMessage); };
+    list->OnCancel = [this](TLookupListView*) {
+        closeBrowser(LookupFromMsg);
+        if (elMessage->isModified())
+            vx::markCardChanged(*this);
+    };
+    openBrowser(list);
+    list->LookupStart(notes, 1, elMessage->text(), 0);
+}

@@ -1,0 +1,642 @@
+// The customer card driven offscreen over an open company: the card's refusals, the debt box
+// over fixture debt cards, a code change saved through the window (delete and insert, every
+// referring file, the loaded settings after the commit), injected failures during that
+// save, the browsers, the Intrastat lists and the company settings page waiting for it.
+#include "ledger/CustomerForm.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/DrCr_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Msg_Dat.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/WayB_Dat.h"
+#include "data/lBtrErr.h"
+#include "ledger/Company.h"
+#include "ledger/CountryList.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/main.h"
+#include "support/BtrieveFault.h"
+#include "support/LoadedCompany.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/QtPrint.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t units(std::int64_t n) { return n * 10000; }
+
+// As typing does it: the text, the modified flag and the edit signal.
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setModified(true);
+    Q_EMIT edit->textEdited(text);
+}
+
+// A sibling window of the card that records the refresh messages it is sent.
+class Listener : public QWidget {
+public:
+    explicit Listener(QWidget* owner) : QWidget(owner, Qt::Window) {}
+    std::vector<std::pair<int, std::intptr_t>> received;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const int t = int(e->type());
+        if (t == WM_DBCHANGED || t == WM_DBCANCELED || t == WM_DBCLOSED) {
+            received.emplace_back(t, static_cast<TWindowMessage*>(e)->WParam);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+class CustomerFormTest : public ::testing::Test {
+protected:
+    CustomerFormTest()
+        : savedInvoice_(DefaultInvoice), savedMp_(DefaultMP), savedReceipt_(DefaultReceipt)
+    {
+        for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN,
+                           dbFAHD}) {
+            auto f = std::make_unique<TVexaBtrieve>(db);
+            f->Open();
+            files_[db] = std::move(f);
+        }
+    }
+    ~CustomerFormTest() override
+    {
+        delete form;
+        DefaultInvoice = savedInvoice_;
+        DefaultMP = savedMp_;
+        DefaultReceipt = savedReceipt_;
+    }
+
+    TCustomerForm* open()
+    {
+        form = new TCustomerForm(&main);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        QCoreApplication::sendPostedEvents(form);  // the deferred build
+        return form;
+    }
+
+    TVexaBtrieve& file(db_type db) { return *files_.at(db); }
+    template <typename R>
+    void insert(db_type db, const R& record)
+    {
+        ASSERT_EQ(sizeof record, file(db).RecSize());
+        std::memcpy(file(db).Data(), &record, sizeof record);
+        file(db).InsertRecord();
+    }
+    template <typename R>
+    std::vector<R> all(db_type db)
+    {
+        std::vector<R> out;
+        for (bool ok = file(db).StepFirstRecord(); ok; ok = file(db).StepNextRecord())
+            out.push_back(*static_cast<const R*>(file(db).Data()));
+        return out;
+    }
+    std::vector<QByteArray> customerCodes()
+    {
+        std::vector<QByteArray> out;
+        for (const auto& c : all<customer_record_type>(dbCUST))
+            out.push_back(c.Code.raw());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    customer_record_type customer(const char* aCode)
+    {
+        for (const auto& c : all<customer_record_type>(dbCUST))
+            if (c.Code.raw() == aCode)
+                return c;
+        ADD_FAILURE() << "no customer " << aCode;
+        return {};
+    }
+
+    void addCustomer(const char* aCode, const char* aRegister = "", std::int64_t aLimit = 0)
+    {
+        customer_record_type c{};
+        c.Code.setRaw(aCode);
+        c.Name.setText(QStringLiteral("Klientas ") + QString::fromLatin1(aCode));
+        c._Register.setRaw(aRegister);
+        c.CreditLimit = aLimit;
+        insert(dbCUST, c);
+    }
+    void addAccount(const char* aCode, char aGroup)
+    {
+        account_record_type a{};
+        a.Code.setRaw(aCode);
+        a.Group = aGroup;
+        a.AccType = 'D';
+        insert(dbACCT, a);
+    }
+    void addCard(char aType, const char* aAccount, const char* aCustomer)
+    {
+        drcr_header_record_type h{};
+        h._Type = aType;
+        h.CtrlAcct.setRaw(aAccount);
+        h.Code.setRaw(aCustomer);
+        insert(dbDCHD, h);
+    }
+    void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
+                 std::int64_t aDb, std::int64_t aCr)
+    {
+        drcr_line_record_type l{};
+        l._Type = aType;
+        l.CtrlAcct.setRaw(aAccount);
+        l.Code.setRaw(aCustomer);
+        l.LineNo = aLineNo;
+        l.Date = aDate;
+        l.DB = aDb;
+        l.CR = aCr;
+        insert(dbDCLN, l);
+    }
+
+    // Shows the customer whose code is aCode, walking the register.
+    void show(const char* aCode)
+    {
+        const QString code = QString::fromLatin1(aCode);
+        for (bool ok = form->FirstItem(); ok && form->elCode->text() != code; ok = form->NextItem()) {
+        }
+        ASSERT_EQ(form->elCode->text(), code);
+    }
+    void save() { form->Button(bbiSAVE)->click(); }
+
+    vxtest::LoadedCompany company;
+    vxtest::MessageBoxRecorder boxes;
+    QWidget main;
+    TCustomerForm* form = nullptr;
+
+private:
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    QByteArray savedInvoice_, savedMp_, savedReceipt_;
+};
+
+// ---- the card's refusals ----
+
+TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothing)
+{
+    addCustomer("UAB1", "111");
+    addCustomer("UAB2");
+    bank_record_type bank{};
+    bank.Code.setRaw("SWED");
+    insert(dbBANK, bank);
+    open();
+    struct Case {
+        const char* what;
+        std::function<void(TCustomerForm*)> fill;
+        QString message;
+        std::function<QWidget*(TCustomerForm*)> focused;
+    };
+    const Case cases[] = {
+        {"empty code", [](TCustomerForm* f) { type(f->elCode, QStringLiteral("  ")); },
+         QStringLiteral("<Vardas> laukas turi būti užpildytas."), [](TCustomerForm* f) { return f->elCode; }},
+        {"code in use", [](TCustomerForm* f) { type(f->elCode, QStringLiteral("uab1")); },
+         QStringLiteral("Vardas \"UAB1\" kartojasi."), [](TCustomerForm* f) { return f->elCode; }},
+        {"registration code in use", [](TCustomerForm* f) { type(f->elRegister, QStringLiteral("111")); },
+         QStringLiteral("Įmonės kodas \"111\" kartojasi."), [](TCustomerForm* f) { return f->elRegister; }},
+        {"ILN of twelve digits", [](TCustomerForm* f) { type(f->rzmeILN, QStringLiteral("477012345678")); },
+         QStringLiteral("Reikšmė 477012345678 už intervalo [0000000000001, 9999999999999] ribų."),
+         [](TCustomerForm* f) { return f->rzmeILN; }},
+        {"unknown bank", [](TCustomerForm* f) { type(f->elBank, QStringLiteral("SEB")); },
+         QStringLiteral("Banko SEB nėra duomenų bazėje."), [](TCustomerForm* f) { return f->elBank; }},
+        {"wrong credit limit", [](TCustomerForm* f) { type(f->aeCrLimit, QStringLiteral("12a")); },
+         QStringLiteral("Neteisingas pinigų formatas: 12a."), [](TCustomerForm* f) { return f->aeCrLimit; }},
+        {"wrong discount", [](TCustomerForm* f) { type(f->aeDiscount, QStringLiteral("5a%")); },
+         QStringLiteral("Neteisingas formatas 5a%."), [](TCustomerForm* f) { return f->aeDiscount; }},
+        {"unknown note", [](TCustomerForm* f) { type(f->elMessage, QStringLiteral("KITA")); },
+         QStringLiteral("Pranešimo \"KITA\" nėra duomenų bazėje."), [](TCustomerForm* f) { return f->elMessage; }},
+    };
+    for (const bool editing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (editing ? " (edit)" : " (add)"));
+            if (editing) {
+                show("UAB2");
+                form->EditStart();
+            } else {
+                form->AddStart();
+                type(form->elCode, QStringLiteral("NAUJAS"));
+            }
+            c.fill(form);
+            form->eSort->setFocus();  // the refusal must move the focus itself
+            boxes.clear();
+            save();
+            EXPECT_EQ(boxes.texts(), QStringList{c.message});
+            EXPECT_EQ(form->ldMode, editing ? ldEDIT : ldADD);
+            EXPECT_EQ(form->focusWidget(), c.focused(form));
+            EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+            EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"UAB1", "UAB2"}));
+            form->EditCancel();  // a refused save asks nothing more
+            ASSERT_EQ(form->ldMode, ldLOOKUP);
+        }
+    }
+    // Its own codes are no clash, and two customers may both lack a registration code.
+    show("UAB1");
+    form->EditStart();
+    type(form->elCode, QStringLiteral("UAB1"));
+    type(form->elRegister, QStringLiteral("111"));
+    boxes.clear();
+    save();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+}
+
+// ---- the debt box ----
+
+TEST_F(CustomerFormTest, DebtBoxOverTheCustomersDebtCards)
+{
+    addAccount("2410", 'T');
+    addCustomer("BE");                   // no debt cards
+    addCustomer("PIRK", "", units(500)); // a customer card and a supplier card
+    addCustomer("TIEK");                 // a supplier only
+    addCard('C', "2410", "PIRK");
+    addLine('C', "2410", "PIRK", 1, 20240110, units(100), units(30));
+    addCard('D', "4430", "PIRK");
+    addLine('D', "4430", "PIRK", 1, 20240201, units(50), 0);
+    addCard('D', "4430", "TIEK");
+    addLine('D', "4430", "TIEK", 1, 20240301, 0, units(80));
+    addLine('D', "4430", "TIEK", 2, 20240305, units(20), 0);
+    open();
+
+    const struct {
+        const char* code;
+        const char* debt;
+        const char* left;
+        const char* lastAmount;
+        int32_t lastDate;
+    } cases[] = {
+        {"BE", "", "", "", 0},
+        {"PIRK", "20,00", "480,00", "-50,00", 20240201},
+        {"TIEK", "60,00", "", "-20,00", 20240305},  // the company owes: signs reversed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        show(c.code);
+        EXPECT_EQ(form->sCrBal->text(), QString::fromLatin1(c.debt));
+        EXPECT_EQ(form->sCrLeft->text(), QString::fromLatin1(c.left));
+        EXPECT_EQ(form->sLastPmnAmnt->text(), QString::fromLatin1(c.lastAmount));
+        EXPECT_EQ(form->sLastPmntDate->text(), c.lastDate ? IntDate2Str(c.lastDate) : QString());
+        EXPECT_EQ(form->evalLastPmntDate, c.lastDate);
+    }
+
+    // Typing a limit shows what is left, also for a limit of zero.
+    show("TIEK");
+    form->EditStart();
+    type(form->aeCrLimit, QStringLiteral("100"));
+    EXPECT_EQ(form->sCrLeft->text(), QStringLiteral("40,00"));
+    type(form->aeCrLimit, QString());
+    EXPECT_EQ(form->sCrLeft->text(), QStringLiteral("-60,00"));
+
+    // Figures that differ from the stored ones make the edit worth saving, and are stored.
+    boxes.queueAnswer(vx::mrYes);
+    form->EditCancel();
+    show("BE");
+    form->EditStart();
+    EXPECT_FALSE(form->ChangesPending);  // nothing evaluated, nothing stored
+    form->EditCancel();
+    show("PIRK");
+    form->EditStart();
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+    save();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(customer("PIRK").Balance, units(20));
+    EXPECT_EQ(customer("PIRK").LstPymtDate, 20240201);
+    form->EditStart();
+    EXPECT_FALSE(form->ChangesPending);
+}
+
+// ---- a code change through the window ----
+
+class CustomerFormCodeChange : public CustomerFormTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* who : {"OLD", "KITAS"}) {
+            customer_record_type c{};
+            c.Code.setRaw(who);
+            c._Register.setRaw(QByteArray(who) == "OLD" ? "123" : "");
+            c.BegBal = units(7);
+            c.FstInvDate = 20230105;
+            c.LastPayment = units(3);
+            insert(dbCUST, c);
+            mp_trans_header_record_type mp{};
+            mp.Code.setRaw(QByteArray("MP-") + who);
+            mp.Payer.Code.setRaw(who);
+            insert(dbMPTH, mp);
+            invoice_header_record_type inv{};
+            inv.InvCode.setRaw(QByteArray("SF-") + who);
+            inv.Customer.Code.setRaw(who);
+            inv.Payee.Code.setRaw(who);
+            insert(dbINVC, inv);
+            purchase_header_record_type p{};
+            p.PrchCode.setRaw(QByteArray("P-") + who);
+            p.From.Code.setRaw(who);
+            insert(dbPCHD, p);
+            way_bill_header_record_type w{};
+            w.Customer.Code.setRaw(who);
+            w.Transporter.Code.setRaw(who);
+            insert(dbWAYB, w);
+            for (int i = 0; i < 2; ++i) {
+                product_line_record_type l{};
+                l.CustCode.setRaw(who);
+                insert(dbPDLN, l);
+            }
+            addCard('L', "2410", who);
+            addLine('L', "2410", who, 1, 20240101, units(1), 0);
+            addLine('L', "2410", who, 2, 20240102, units(2), 0);
+            fixed_assets_header_record_type fa{};
+            fa.Code.setRaw(QByteArray("FA-") + who);
+            fa.FromCode.setRaw(who);
+            insert(dbFAHD, fa);
+        }
+        // The company's own card in the invoice settings, stored and loaded.
+        QByteArray own(300, '\0');
+        std::memcpy(own.data(), "DEFAULT INVOICE", 15);
+        std::memcpy(own.data() + 18, "OLD", 3);
+        PutGnrl(own);
+        DefaultInvoice = own;
+        open();
+        show("OLD");
+    }
+
+    // Every customer code the documents hold, in file order.
+    std::vector<QByteArray> references()
+    {
+        std::vector<QByteArray> out;
+        for (const auto& r : all<mp_trans_header_record_type>(dbMPTH))
+            out.insert(out.end(), {r.Payee.Code.raw(), r.Payer.Code.raw()});
+        for (const auto& r : all<invoice_header_record_type>(dbINVC))
+            out.insert(out.end(), {r.Payee.Code.raw(), r.Customer.Code.raw()});
+        for (const auto& r : all<purchase_header_record_type>(dbPCHD))
+            out.insert(out.end(), {r.From.Code.raw(), r.SoldTo.Code.raw()});
+        for (const auto& r : all<way_bill_header_record_type>(dbWAYB))
+            out.insert(out.end(), {r.Customer.Code.raw(), r.Receiver.Code.raw(), r.Transporter.Code.raw()});
+        for (const auto& r : all<product_line_record_type>(dbPDLN))
+            out.push_back(r.CustCode.raw());
+        for (const auto& r : all<drcr_line_record_type>(dbDCLN))
+            out.push_back(r.Code.raw());
+        for (const auto& r : all<drcr_header_record_type>(dbDCHD))
+            out.push_back(r.Code.raw());
+        for (const auto& r : all<fixed_assets_header_record_type>(dbFAHD))
+            out.push_back(r.FromCode.raw());
+        const auto code = [](const QByteArray& image) {
+            const QByteArray field = image.mid(18, 10);
+            return field.left(field.indexOf('\0'));
+        };
+        const auto stored = vx::readStoredGnrl("DEFAULT INVOICE");
+        out.push_back(stored ? code(stored->FixedPart + stored->Body) : QByteArray());
+        out.push_back(code(DefaultInvoice));
+        return out;
+    }
+    static std::vector<QByteArray> renamed(std::vector<QByteArray> codes)
+    {
+        for (QByteArray& c : codes)
+            if (c == "OLD")
+                c = "NEW";
+        return codes;
+    }
+};
+
+TEST_F(CustomerFormCodeChange, SavedCodeReachesEveryReferenceAndTheLoadedSettings)
+{
+    Listener other(&main);
+    const std::vector<QByteArray> before = references();
+    const std::vector<QByteArray> expected = renamed(before);
+    ASSERT_NE(expected, before);
+
+    form->EditStart();
+    type(form->elCode, QStringLiteral("new"));
+    save();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "NEW"}));
+    EXPECT_EQ(references(), expected);
+    // The card was moved whole: what the card does not show is kept.
+    const customer_record_type moved = customer("NEW");
+    EXPECT_EQ(moved._Register.raw(), "123");
+    EXPECT_EQ(moved.BegBal, units(7));
+    EXPECT_EQ(moved.FstInvDate, 20230105);
+    EXPECT_EQ(moved.LastPayment, units(3));
+    EXPECT_EQ(moved.Balance, units(3));  // the moved debt cards, evaluated under the new code
+    // The form stands on the moved record, ready for the next change.
+    EXPECT_EQ(form->elCode->text(), QStringLiteral("NEW"));
+    EXPECT_EQ(form->oldCode.raw(), "NEW");
+    EXPECT_EQ(form->sCrBal->text(), QStringLiteral("3,00"));
+    EXPECT_FALSE(form->StatusBar1->isVisible());
+    EXPECT_TRUE(form->NavPanel->isVisible());
+    ASSERT_FALSE(other.received.empty());
+    EXPECT_EQ(other.received.back(), std::make_pair(WM_DBCHANGED, std::intptr_t(dbCUST)));
+
+    // Back to its old code: the change runs the other way.
+    form->EditStart();
+    type(form->elCode, QStringLiteral("OLD"));
+    save();
+    EXPECT_EQ(references(), before);
+}
+
+TEST_F(CustomerFormCodeChange, AFailureDuringTheSaveLeavesEverythingAndTheEdit)
+{
+    const std::vector<QByteArray> before = references();
+    form->EditStart();
+    type(form->elCode, QStringLiteral("NEW"));
+    // The card's own move, money orders, stock lines, debt lines, the settings, the commit.
+    for (const char* spec : {"insert:1:ioerr", "update:1:ioerr", "update:5:ioerr", "update:7:ioerr", "update:11:ioerr",
+                             "commit:1:ioerr"}) {
+        SCOPED_TRACE(spec);
+        {
+            vxtest::BtrieveFault fault(spec);
+            EXPECT_THROW(save(), EBtrieveException);
+        }
+        EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "OLD"}));
+        EXPECT_EQ(references(), before);
+        EXPECT_EQ(form->ldMode, ldEDIT);
+        EXPECT_EQ(form->elCode->text(), QStringLiteral("NEW"));
+        EXPECT_EQ(form->oldCode.raw(), "OLD");
+        EXPECT_TRUE(form->ChangesPending);
+        EXPECT_FALSE(form->StatusBar1->isVisible());
+    }
+    // The edit saved again goes through whole.
+    save();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(references(), renamed(before));
+    EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "NEW"}));
+}
+
+// ---- the browsers ----
+
+TEST_F(CustomerFormTest, BrowsersPickACustomerABankAndANote)
+{
+    customer_record_type c{};
+    c.Code.setRaw("B");
+    c.Name.setText(QStringLiteral("Ąžuolas"));
+    c.BankAccount.setRaw("LT12");
+    insert(dbCUST, c);
+    c.Code.setRaw("A");
+    c.Name.setText(QStringLiteral("Zuikis"));
+    insert(dbCUST, c);
+    bank_record_type bank{};
+    bank.Code.setRaw("SWED");
+    bank.Name.setText(QStringLiteral("Swedbank"));
+    insert(dbBANK, bank);
+    message_record_type note{};
+    note.Code.setRaw("SKOLA");
+    note.Warning = 'A';
+    note.Description[0].setText(QStringLiteral("Skolininkas"));
+    insert(dbMSG, note);
+    open();
+
+    // On the name: the name first, the bank account last, widths on 650.
+    form->elCustName->RightButton()->trigger();
+    ASSERT_TRUE(form->LookupCustomer);
+    TLookupListView* list = form->LookupCustomer;
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    ASSERT_EQ(list->model()->columnCount(), 8);
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pavadinimas"));
+    EXPECT_EQ(list->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Sąskaita"));
+    EXPECT_EQ(list->horizontalHeader()->sectionSize(7), form->width() * 120 / 650);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("Ąžuolas"));
+    EXPECT_EQ(list->model()->index(0, 7).data().toString(), QStringLiteral("LT12"));
+    list->selectRow(1);
+    form->Button(bbiSAVE)->click();  // "Pasirinkti"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form->LookupCustomer);
+    EXPECT_EQ(form->elCode->text(), QStringLiteral("A"));
+    EXPECT_EQ(form->ldBtr->ldPosition, ldpMIDDLE);
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), TLookupForm::ButtonHint(bbiSAVE));
+    EXPECT_TRUE(form->Button(bbiEDIT)->isEnabled());
+
+    // In the edit the bank and the note are picked into their edits.
+    form->EditStart();
+    EXPECT_FALSE(form->ChangesPending);
+    form->elBank->RightButton()->trigger();
+    ASSERT_TRUE(form->LookupFromBank);
+    form->LookupFromBank->selectRow(0);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->elBank->text(), QStringLiteral("SWED"));
+    EXPECT_EQ(form->lBankName->text(), QStringLiteral("Swedbank"));
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), TLookupForm::ButtonHint(bbiSAVE));
+    form->elMessage->RightButton()->trigger();
+    ASSERT_TRUE(form->LookupFromMsg);
+    EXPECT_EQ(form->LookupFromMsg->model()->index(0, 1).data().toString(), QStringLiteral("Apie klientą"));
+    form->LookupFromMsg->selectRow(0);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->elMessage->text(), QStringLiteral("SKOLA"));
+    save();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(customer("A").BankCode.raw(), "SWED");
+    EXPECT_EQ(customer("A").MsgCode.raw(), "SKOLA");
+}
+
+// ---- Intrastat, marks ----
+
+TEST_F(CustomerFormTest, IntrastatCodesAndTheColourMarkAreStoredAndShown)
+{
+    const QStringList& countries = vx::CountryList();
+    ASSERT_EQ(countries.size(), 136);
+    EXPECT_TRUE(countries.front().startsWith(QStringLiteral("AF Afganistanas ")));
+    EXPECT_TRUE(countries.front().endsWith(QStringLiteral(" AFG 004")));
+    EXPECT_EQ(countries.back(), QStringLiteral("XX ") + QStringLiteral("Nežinoma").leftJustified(40) +
+                                    QStringLiteral(" XXX 999"));
+    EXPECT_TRUE(countries.contains(QStringLiteral("LT ") + QStringLiteral("Lietuvos Respublika").leftJustified(40) +
+                                   QStringLiteral(" LTU 440")));
+
+    addCustomer("UAB1");
+    open();
+    EXPECT_EQ(form->cbCustomsTrans->count(), 6);
+    EXPECT_EQ(form->cbCustomsDelivery->count(), 15);
+    EXPECT_EQ(form->cbCustomsTransp->count(), 15);
+    EXPECT_EQ(form->cbCustomsSender->count(), 137);
+    EXPECT_EQ(form->cbCustomsTrans->itemText(0), QString());
+
+    show("UAB1");
+    form->EditStart();
+    form->cbCustomsTrans->setCurrentIndex(3);     // "13. Prekių mainai (barteris)"
+    form->cbCustomsDelivery->setCurrentIndex(1);  // "EXW Iš įmonės"
+    form->cbCustomsTransp->setCurrentIndex(9);    // "30 Autokelių transportas"
+    form->cbCustomsSender->setCurrentIndex(form->cbCustomsSender->findText(QStringLiteral("LT "), Qt::MatchStartsWith));
+    form->ccbColor->setCurrentIndex(3);
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_EQ(form->elCustName->palette().color(QPalette::Text), QColor(Qt::red));
+    form->cbCustomsSender->showPopup();
+    EXPECT_EQ(form->cbCustomsSender->view()->window()->width(), 256);
+    form->cbCustomsSender->hidePopup();
+    save();
+    const customer_record_type c = customer("UAB1");
+    EXPECT_EQ(c.Customs.Trans.text(), QStringLiteral("13"));
+    EXPECT_EQ(c.Customs.Delivery.text(), QStringLiteral("EXW"));
+    EXPECT_EQ(c.Customs.Transp.text(), QStringLiteral("30"));
+    EXPECT_EQ(c.Customs.Sender.text(), QStringLiteral("LT"));
+    EXPECT_EQ(c.Color, 12);
+
+    form->FirstItem();
+    EXPECT_EQ(form->cbCustomsDelivery->currentText(), QStringLiteral("EXW Iš įmonės"));
+    EXPECT_EQ(form->ccbColor->currentIndex(), 3);
+    form->EditStart();
+    EXPECT_FALSE(form->ChangesPending);  // showing the stored codes is no change
+}
+
+// ---- the company settings page ----
+
+TEST_F(CustomerFormTest, CompanyRecordPageWaitEndsWhenTheCardSaves)
+{
+    auto mainForm = std::make_unique<TMainForm>();
+    auto* settings = new TCompanyForm(mainForm.get(), false);
+    settings->show();
+    QCoreApplication::sendPostedEvents(settings);
+    QPointer<TCustomerForm> card;
+    bool waited = false;
+    QTimer::singleShot(0, settings, [&] {
+        for (QObject* child : mainForm->children())
+            if (auto* f = qobject_cast<TCustomerForm*>(child))
+                card = f;
+        waited = settings->WaitingForCustomers();
+        if (card) {
+            QCoreApplication::sendPostedEvents(card);
+            card->AddStart();
+            type(card->elCode, QStringLiteral("MES"));
+            card->Button(bbiSAVE)->click();
+        }
+        if (!card || card->ldMode != ldLOOKUP) {
+            // Ends the wait all the same, so that a failing test does not hang.
+            ADD_FAILURE() << "the card did not save: " << boxes.texts().join(u'|').toStdString();
+            TWindowMessage end(WM_DBCLOSED, dbCUST, settings->CustomerTag());
+            QCoreApplication::sendEvent(settings, &end);
+        }
+    });
+    settings->PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(settings->WaitingForCustomers());
+    EXPECT_TRUE(settings->PageControl1->isEnabled());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->ldMode, ldLOOKUP);
+    EXPECT_EQ(customerCodes(), std::vector<QByteArray>{"MES"});
+    delete settings;
+}
+
+}  // namespace
