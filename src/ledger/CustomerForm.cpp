@@ -138,6 +138,12 @@ void TCustomerForm::buildControls()
     grid->setContentsMargins(0, 0, 0, 0);
 
     const auto label = [](const QString& text, QWidget* parent) { return new QLabel(text, parent); };
+    // A caption in column aCol and its control after it.
+    const auto place = [](QGridLayout* g, int aRow, int aCol, const QString& aCaption, QWidget* w, int aRows = 1,
+                          int aCols = 1) {
+        g->addWidget(new QLabel(aCaption, g->parentWidget()), aRow, aCol);
+        g->addWidget(w, aRow, aCol + 1, aRows, aCols);
+    };
     const auto lineEdit = [](QWidget* parent, const char* name, int maxLength) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(QLatin1String(name));
@@ -150,6 +156,13 @@ void TCustomerForm::buildControls()
         e->setMaxLength(maxLength);
         vx::setControlTag(e, tag);
         e->RightButton()->setProperty("ImageIndex", 0);
+        return e;
+    };
+    const auto amountEdit = [](QWidget* parent, const char* name) {
+        auto* e = new TAlignedEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        e->setAlignment(taRightJustify);
+        e->setMaxLength(16);
         return e;
     };
     const auto readOnlyFigure = [](QWidget* parent, const char* name) {
@@ -169,18 +182,12 @@ void TCustomerForm::buildControls()
     elProperty = lookupEdit(fields_, "elProperty", 10, 1);
     eVATRegister = lineEdit(fields_, "eVATRegister", 14);
     eContact = lineEdit(fields_, "eContact", 30);
-    grid->addWidget(label(QStringLiteral("Trumpas vardas"), fields_), 0, 0);
-    grid->addWidget(elCode, 0, 1);
-    grid->addWidget(label(QStringLiteral("Pavadinimas"), fields_), 0, 2);
-    grid->addWidget(elCustName, 0, 3, 1, 3);
-    grid->addWidget(label(QStringLiteral("Įmonės kodas"), fields_), 1, 0);
-    grid->addWidget(elRegister, 1, 1);
-    grid->addWidget(label(QStringLiteral("Įmonės PVM kodas"), fields_), 1, 2);
-    grid->addWidget(eVATRegister, 1, 3);
-    grid->addWidget(label(QStringLiteral("Požymis"), fields_), 1, 4);
-    grid->addWidget(elProperty, 1, 5);
-    grid->addWidget(label(QStringLiteral("Ryšys"), fields_), 2, 0);
-    grid->addWidget(eContact, 2, 1, 1, 3);
+    place(grid, 0, 0, QStringLiteral("Trumpas vardas"), elCode);
+    place(grid, 0, 2, QStringLiteral("Pavadinimas"), elCustName, 1, 3);
+    place(grid, 1, 0, QStringLiteral("Įmonės kodas"), elRegister);
+    place(grid, 1, 2, QStringLiteral("Įmonės PVM kodas"), eVATRegister);
+    place(grid, 1, 4, QStringLiteral("Požymis"), elProperty);
+    place(grid, 2, 0, QStringLiteral("Ryšys"), eContact, 1, 3);
     for (TLookupEdit* e : {elCode, elRegister, elProperty})
         vx::upperCaseAsTyped(e);
 
@@ -197,13 +204,10 @@ void TCustomerForm::buildControls()
     ePhone2 = lineEdit(address, "ePhone2", 13);
     eFax = lineEdit(address, "eFax", 13);
     eCountry = lineEdit(address, "eCountry", 13);
-    a->addWidget(label(QStringLiteral("Tel."), address), 1, 0);
-    a->addWidget(ePhone, 1, 1);
+    place(a, 1, 0, QStringLiteral("Tel."), ePhone);
     a->addWidget(ePhone2, 1, 2, 1, 2);
-    a->addWidget(label(QStringLiteral("Faksas"), address), 2, 0);
-    a->addWidget(eFax, 2, 1);
-    a->addWidget(label(QStringLiteral("Šalis"), address), 2, 2);
-    a->addWidget(eCountry, 2, 3);
+    place(a, 2, 0, QStringLiteral("Faksas"), eFax);
+    place(a, 2, 2, QStringLiteral("Šalis"), eCountry);
     auto* saft = new QGroupBox(QStringLiteral("SAF-T"), address);
     auto* s = new QHBoxLayout(saft);
     eCity = lineEdit(saft, "eCity", 20);
@@ -213,10 +217,9 @@ void TCustomerForm::buildControls()
     s->addWidget(label(QStringLiteral("Pašto kodas"), saft));
     s->addWidget(ePostCode);
     a->addWidget(saft, 3, 0, 1, 4);
-    a->addWidget(label(QStringLiteral("ILN"), address), 4, 0);
     rzmeILN = lineEdit(address, "rzmeILN", 13);
     rzmeILN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), rzmeILN));
-    a->addWidget(rzmeILN, 4, 1);
+    place(a, 4, 0, QStringLiteral("ILN"), rzmeILN);
     grid->addWidget(address, 3, 0, 4, 3);
 
     // Bank.
@@ -230,53 +233,38 @@ void TCustomerForm::buildControls()
     eBankAcct2 = lineEdit(bank, "eBankAcct2", 20);
     b->addWidget(elBank, 0, 0);
     b->addWidget(lBankName, 0, 1);
-    b->addWidget(label(QStringLiteral("Sąskaita"), bank), 1, 0);
-    b->addWidget(eBankAcct, 1, 1);
+    place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct);
     b->addWidget(eBankAcct2, 2, 1);
     grid->addWidget(bank, 3, 3, 1, 3);
 
     // Credit and the debt over the debt cards.
     auto* credit = new QGroupBox(QStringLiteral("Kreditas"), fields_);
     auto* c = new QGridLayout(credit);
-    aeCrLimit = new TAlignedEdit(credit);
-    aeCrLimit->setObjectName(QStringLiteral("aeCrLimit"));
-    aeCrLimit->setAlignment(taRightJustify);
-    aeCrLimit->setMaxLength(16);
+    aeCrLimit = amountEdit(credit, "aeCrLimit");
     sCrBal = readOnlyFigure(credit, "sCrBal");
     sCrLeft = readOnlyFigure(credit, "sCrLeft");
-    c->addWidget(label(QStringLiteral("Limitas"), credit), 0, 0);
-    c->addWidget(aeCrLimit, 0, 1);
-    c->addWidget(label(QStringLiteral("Dabar"), credit), 1, 0);
-    c->addWidget(sCrBal, 1, 1);
-    c->addWidget(label(QStringLiteral("Liko"), credit), 2, 0);
-    c->addWidget(sCrLeft, 2, 1);
+    place(c, 0, 0, QStringLiteral("Limitas"), aeCrLimit);
+    place(c, 1, 0, QStringLiteral("Dabar"), sCrBal);
+    place(c, 2, 0, QStringLiteral("Liko"), sCrLeft);
     auto* last = new QGroupBox(QStringLiteral("Paskutinis mokėjimas"), credit);
     auto* l = new QGridLayout(last);
     sLastPmnAmnt = readOnlyFigure(last, "sLastPmnAmnt");
     sLastPmntDate = readOnlyFigure(last, "sLastPmntDate");
-    l->addWidget(label(QStringLiteral("Suma"), last), 0, 0);
-    l->addWidget(sLastPmnAmnt, 0, 1);
-    l->addWidget(label(QStringLiteral("Data"), last), 1, 0);
-    l->addWidget(sLastPmntDate, 1, 1);
+    place(l, 0, 0, QStringLiteral("Suma"), sLastPmnAmnt);
+    place(l, 1, 0, QStringLiteral("Data"), sLastPmntDate);
     c->addWidget(last, 0, 2, 3, 1);
     grid->addWidget(credit, 4, 3, 1, 3);
 
     // Terms.
     auto* terms = new QGroupBox(QStringLiteral("Sąlygos"), fields_);
     auto* t = new QGridLayout(terms);
-    aeDiscount = new TAlignedEdit(terms);
-    aeDiscount->setObjectName(QStringLiteral("aeDiscount"));
-    aeDiscount->setAlignment(taRightJustify);
-    aeDiscount->setMaxLength(16);
+    aeDiscount = amountEdit(terms, "aeDiscount");
     eTerms = lineEdit(terms, "eTerms", 10);
     elMessage = lookupEdit(terms, "elMessage", 10, 2);
     vx::upperCaseAsTyped(elMessage);
-    t->addWidget(label(QStringLiteral("Nuolaida"), terms), 0, 0);
-    t->addWidget(aeDiscount, 0, 1);
-    t->addWidget(label(QStringLiteral("Terminas"), terms), 0, 2);
-    t->addWidget(eTerms, 0, 3);
-    t->addWidget(label(QStringLiteral("Pranešimas"), terms), 1, 0);
-    t->addWidget(elMessage, 1, 1);
+    place(t, 0, 0, QStringLiteral("Nuolaida"), aeDiscount);
+    place(t, 0, 2, QStringLiteral("Terminas"), eTerms);
+    place(t, 1, 0, QStringLiteral("Pranešimas"), elMessage);
     grid->addWidget(terms, 5, 3, 1, 3);
 
     // Intrastat defaults.
@@ -296,14 +284,10 @@ void TCustomerForm::buildControls()
     cbCustomsDelivery = combo("cbCustomsDelivery", 3, 220, 0);
     cbCustomsTransp = combo("cbCustomsTransp", 2, 280, 0);
     cbCustomsSender = combo("cbCustomsSender", 2, 600, 256);
-    i->addWidget(label(QStringLiteral("Sandoris"), intrastat), 0, 0);
-    i->addWidget(cbCustomsTrans, 0, 1);
-    i->addWidget(label(QStringLiteral("Pristatymas"), intrastat), 0, 2);
-    i->addWidget(cbCustomsDelivery, 0, 3);
-    i->addWidget(label(QStringLiteral("Transportas"), intrastat), 1, 0);
-    i->addWidget(cbCustomsTransp, 1, 1);
-    i->addWidget(label(QStringLiteral("Šalis"), intrastat), 1, 2);
-    i->addWidget(cbCustomsSender, 1, 3);
+    place(i, 0, 0, QStringLiteral("Sandoris"), cbCustomsTrans);
+    place(i, 0, 2, QStringLiteral("Pristatymas"), cbCustomsDelivery);
+    place(i, 1, 0, QStringLiteral("Transportas"), cbCustomsTransp);
+    place(i, 1, 2, QStringLiteral("Šalis"), cbCustomsSender);
     grid->addWidget(intrastat, 7, 0, 1, 3);
 
     // Marks.
@@ -728,54 +712,50 @@ void TCustomerForm::codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aE
     aEdit->setFocus();
 }
 
-void TCustomerForm::sbBankClick()
+void TCustomerForm::openCodeBrowser(QPointer<TLookupListView>& aList, const char* aName, TVexaBtrieve* aFile,
+                                    TLookupEdit* aEdit, const QStringList& aCaptions, const QList<int>& aWidths,
+                                    std::function<void(TLookupItem&)> aRow)
 {
-    TVexaBtrieve* banks = Btr(dbBANK);
-    if (ldMode == ldLOOKUP || !banks || LookupFromBank || LookupFromMsg)
+    if (ldMode == ldLOOKUP || !aFile || LookupFromBank || LookupFromMsg)
         return;
     auto* list = new TLookupListView(fields_->parentWidget());
-    list->setObjectName(QStringLiteral("LookupFromBank"));
-    LookupFromBank = list;
-    list->setColumns({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")}, {70, 150});
-    list->OnSetData = [banks](TLookupListView*, TLookupItem& item) {
-        const auto& b = *static_cast<const bank_record_type*>(banks->Data());
-        item.Caption = b.Code.text();
-        item.SubItems = {b.Name.text()};
-    };
-    list->OnDblClick = [this](TLookupListView*) { codePicked(LookupFromBank, elBank); };
-    list->OnCancel = [this](TLookupListView*) {
-        closeBrowser(LookupFromBank);
-        if (elBank->isModified())
+    list->setObjectName(QLatin1String(aName));
+    aList = list;
+    list->setColumns(aCaptions, aWidths);
+    list->OnSetData = [row = std::move(aRow)](TLookupListView*, TLookupItem& item) { row(item); };
+    list->OnDblClick = [this, &aList, aEdit](TLookupListView*) { codePicked(aList, aEdit); };
+    list->OnCancel = [this, &aList, aEdit](TLookupListView*) {
+        closeBrowser(aList);
+        if (aEdit->isModified())
             vx::markCardChanged(*this);
     };
     openBrowser(list);
-    list->LookupStart(banks, 1, elBank->text(), 0);
+    list->LookupStart(aFile, 1, aEdit->text(), 0);
+}
+
+void TCustomerForm::sbBankClick()
+{
+    TVexaBtrieve* banks = Btr(dbBANK);
+    openCodeBrowser(LookupFromBank, "LookupFromBank", banks, elBank,
+                    {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")}, {70, 150}, [banks](TLookupItem& item) {
+                        const auto& b = *static_cast<const bank_record_type*>(banks->Data());
+                        item.Caption = b.Code.text();
+                        item.SubItems = {b.Name.text()};
+                    });
 }
 
 void TCustomerForm::sbMessageClick()
 {
     TVexaBtrieve* notes = Btr(dbMSG);
-    if (ldMode == ldLOOKUP || !notes || LookupFromBank || LookupFromMsg)
-        return;
-    auto* list = new TLookupListView(fields_->parentWidget());
-    list->setObjectName(QStringLiteral("LookupFromMsg"));
-    LookupFromMsg = list;
-    list->setColumns({QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")}, {60, 75, 500});
-    list->OnSetData = [notes](TLookupListView*, TLookupItem& item) {
-        const auto& m = *static_cast<const message_record_type*>(notes->Data());
-        QStringList lines;
-        for (const auto& line : m.Description)
-            if (!line.isEmpty())
-                lines << line.text();
-        item.Caption = m.Code.text();
-        item.SubItems = {vx::warningName(m.Warning), lines.join(u' ')};
-    };
-    list->OnDblClick = [this](TLookupListView*) { codePicked(LookupFromMsg, elMessage); };
-    list->OnCancel = [this](TLookupListView*) {
-        closeBrowser(LookupFromMsg);
-        if (elMessage->isModified())
-            vx::markCardChanged(*this);
-    };
-    openBrowser(list);
-    list->LookupStart(notes, 1, elMessage->text(), 0);
+    openCodeBrowser(LookupFromMsg, "LookupFromMsg", notes, elMessage,
+                    {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")}, {60, 75, 500},
+                    [notes](TLookupItem& item) {
+                        const auto& m = *static_cast<const message_record_type*>(notes->Data());
+                        QStringList lines;
+                        for (const auto& line : m.Description)
+                            if (!line.isEmpty())
+                                lines << line.text();
+                        item.Caption = m.Code.text();
+                        item.SubItems = {vx::warningName(m.Warning), lines.join(u' ')};
+                    });
 }

@@ -13,12 +13,14 @@
 
 #include <QColor>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class TLookupListView;
+struct TLookupItem;
 
 namespace vx {
 
@@ -120,6 +122,10 @@ private:
     void closeBrowser(QPointer<TLookupListView>& aList);
     void customerPicked();
     void codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aEdit);
+    // A browser over aFile's codes (key 1) for aEdit, in the edit modes.
+    void openCodeBrowser(QPointer<TLookupListView>& aList, const char* aName, TVexaBtrieve* aFile, TLookupEdit* aEdit,
+                         const QStringList& aCaptions, const QList<int>& aWidths,
+                         std::function<void(TLookupItem&)> aRow);
 
     QWidget* fields_ = nullptr;
     std::unique_ptr<TVexaBtrieve> checkCust_;  // the card's checks; ldBtr stays on the edited record

@@ -4,22 +4,15 @@
 // save, the browsers, the Intrastat lists and the company settings page waiting for it.
 #include "ledger/CustomerForm.h"
 
-#include "data/Acct_Dat.h"
 #include "data/Bank_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
-#include "data/DrCr_Dat.h"
-#include "data/FAss_Dat.h"
 #include "data/Gnrl_Dat.h"
-#include "data/Inv_Dat.h"
-#include "data/MP_Dat.h"
 #include "data/Msg_Dat.h"
-#include "data/Prch_Dat.h"
-#include "data/Prod_Dat.h"
-#include "data/WayB_Dat.h"
 #include "data/lBtrErr.h"
 #include "ledger/Company.h"
 #include "ledger/CountryList.h"
+#include "ledger/CustomerFixture.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -39,15 +32,14 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr std::int64_t units(std::int64_t n) { return n * 10000; }
+using vxtest::units;
 
 // As typing does it: the text, the modified flag and the edit signal.
 void type(QLineEdit* edit, const QString& text)
@@ -77,22 +69,11 @@ protected:
 
 class CustomerFormTest : public ::testing::Test {
 protected:
-    CustomerFormTest()
-        : savedInvoice_(DefaultInvoice), savedMp_(DefaultMP), savedReceipt_(DefaultReceipt)
-    {
-        for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN,
-                           dbFAHD}) {
-            auto f = std::make_unique<TVexaBtrieve>(db);
-            f->Open();
-            files_[db] = std::move(f);
-        }
-    }
+    CustomerFormTest() : savedInvoice_(DefaultInvoice) {}
     ~CustomerFormTest() override
     {
         delete form;
         DefaultInvoice = savedInvoice_;
-        DefaultMP = savedMp_;
-        DefaultReceipt = savedReceipt_;
     }
 
     TCustomerForm* open()
@@ -104,76 +85,21 @@ protected:
         return form;
     }
 
-    TVexaBtrieve& file(db_type db) { return *files_.at(db); }
-    template <typename R>
-    void insert(db_type db, const R& record)
-    {
-        ASSERT_EQ(sizeof record, file(db).RecSize());
-        std::memcpy(file(db).Data(), &record, sizeof record);
-        file(db).InsertRecord();
-    }
-    template <typename R>
-    std::vector<R> all(db_type db)
-    {
-        std::vector<R> out;
-        for (bool ok = file(db).StepFirstRecord(); ok; ok = file(db).StepNextRecord())
-            out.push_back(*static_cast<const R*>(file(db).Data()));
-        return out;
-    }
     std::vector<QByteArray> customerCodes()
     {
         std::vector<QByteArray> out;
-        for (const auto& c : all<customer_record_type>(dbCUST))
+        for (const auto& c : files.all<customer_record_type>(dbCUST))
             out.push_back(c.Code.raw());
         std::sort(out.begin(), out.end());
         return out;
     }
     customer_record_type customer(const char* aCode)
     {
-        for (const auto& c : all<customer_record_type>(dbCUST))
+        for (const auto& c : files.all<customer_record_type>(dbCUST))
             if (c.Code.raw() == aCode)
                 return c;
         ADD_FAILURE() << "no customer " << aCode;
         return {};
-    }
-
-    void addCustomer(const char* aCode, const char* aRegister = "", std::int64_t aLimit = 0)
-    {
-        customer_record_type c{};
-        c.Code.setRaw(aCode);
-        c.Name.setText(QStringLiteral("Klientas ") + QString::fromLatin1(aCode));
-        c._Register.setRaw(aRegister);
-        c.CreditLimit = aLimit;
-        insert(dbCUST, c);
-    }
-    void addAccount(const char* aCode, char aGroup)
-    {
-        account_record_type a{};
-        a.Code.setRaw(aCode);
-        a.Group = aGroup;
-        a.AccType = 'D';
-        insert(dbACCT, a);
-    }
-    void addCard(char aType, const char* aAccount, const char* aCustomer)
-    {
-        drcr_header_record_type h{};
-        h._Type = aType;
-        h.CtrlAcct.setRaw(aAccount);
-        h.Code.setRaw(aCustomer);
-        insert(dbDCHD, h);
-    }
-    void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
-                 std::int64_t aDb, std::int64_t aCr)
-    {
-        drcr_line_record_type l{};
-        l._Type = aType;
-        l.CtrlAcct.setRaw(aAccount);
-        l.Code.setRaw(aCustomer);
-        l.LineNo = aLineNo;
-        l.Date = aDate;
-        l.DB = aDb;
-        l.CR = aCr;
-        insert(dbDCLN, l);
     }
 
     // Shows the customer whose code is aCode, walking the register.
@@ -187,24 +113,24 @@ protected:
     void save() { form->Button(bbiSAVE)->click(); }
 
     vxtest::LoadedCompany company;
+    vxtest::CustomerFiles files;
     vxtest::MessageBoxRecorder boxes;
     QWidget main;
     TCustomerForm* form = nullptr;
 
 private:
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
-    QByteArray savedInvoice_, savedMp_, savedReceipt_;
+    QByteArray savedInvoice_;
 };
 
 // ---- the card's refusals ----
 
 TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothing)
 {
-    addCustomer("UAB1", "111");
-    addCustomer("UAB2");
+    files.addCustomer("UAB1", "111");
+    files.addCustomer("UAB2");
     bank_record_type bank{};
     bank.Code.setRaw("SWED");
-    insert(dbBANK, bank);
+    files.insert(dbBANK, bank);
     open();
     struct Case {
         const char* what;
@@ -269,17 +195,17 @@ TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothin
 
 TEST_F(CustomerFormTest, DebtBoxOverTheCustomersDebtCards)
 {
-    addAccount("2410", 'T');
-    addCustomer("BE");                   // no debt cards
-    addCustomer("PIRK", "", units(500)); // a customer card and a supplier card
-    addCustomer("TIEK");                 // a supplier only
-    addCard('C', "2410", "PIRK");
-    addLine('C', "2410", "PIRK", 1, 20240110, units(100), units(30));
-    addCard('D', "4430", "PIRK");
-    addLine('D', "4430", "PIRK", 1, 20240201, units(50), 0);
-    addCard('D', "4430", "TIEK");
-    addLine('D', "4430", "TIEK", 1, 20240301, 0, units(80));
-    addLine('D', "4430", "TIEK", 2, 20240305, units(20), 0);
+    files.addAccount("2410", 'T');
+    files.addCustomer("BE");                   // no debt cards
+    files.addCustomer("PIRK", "", units(500)); // a customer card and a supplier card
+    files.addCustomer("TIEK");                 // a supplier only
+    files.addCard('C', "2410", "PIRK");
+    files.addLine('C', "2410", "PIRK", 1, 20240110, units(100), units(30));
+    files.addCard('D', "4430", "PIRK");
+    files.addLine('D', "4430", "PIRK", 1, 20240201, units(50), 0);
+    files.addCard('D', "4430", "TIEK");
+    files.addLine('D', "4430", "TIEK", 1, 20240301, 0, units(80));
+    files.addLine('D', "4430", "TIEK", 2, 20240305, units(20), 0);
     open();
 
     const struct {
@@ -336,6 +262,7 @@ class CustomerFormCodeChange : public CustomerFormTest {
 protected:
     void SetUp() override
     {
+        files.addAccount("2410", 'T');
         for (const char* who : {"OLD", "KITAS"}) {
             customer_record_type c{};
             c.Code.setRaw(who);
@@ -343,36 +270,8 @@ protected:
             c.BegBal = units(7);
             c.FstInvDate = 20230105;
             c.LastPayment = units(3);
-            insert(dbCUST, c);
-            mp_trans_header_record_type mp{};
-            mp.Code.setRaw(QByteArray("MP-") + who);
-            mp.Payer.Code.setRaw(who);
-            insert(dbMPTH, mp);
-            invoice_header_record_type inv{};
-            inv.InvCode.setRaw(QByteArray("SF-") + who);
-            inv.Customer.Code.setRaw(who);
-            inv.Payee.Code.setRaw(who);
-            insert(dbINVC, inv);
-            purchase_header_record_type p{};
-            p.PrchCode.setRaw(QByteArray("P-") + who);
-            p.From.Code.setRaw(who);
-            insert(dbPCHD, p);
-            way_bill_header_record_type w{};
-            w.Customer.Code.setRaw(who);
-            w.Transporter.Code.setRaw(who);
-            insert(dbWAYB, w);
-            for (int i = 0; i < 2; ++i) {
-                product_line_record_type l{};
-                l.CustCode.setRaw(who);
-                insert(dbPDLN, l);
-            }
-            addCard('L', "2410", who);
-            addLine('L', "2410", who, 1, 20240101, units(1), 0);
-            addLine('L', "2410", who, 2, 20240102, units(2), 0);
-            fixed_assets_header_record_type fa{};
-            fa.Code.setRaw(QByteArray("FA-") + who);
-            fa.FromCode.setRaw(who);
-            insert(dbFAHD, fa);
+            files.insert(dbCUST, c);
+            files.addDocumentsOf(who);
         }
         // The company's own card in the invoice settings, stored and loaded.
         QByteArray own(300, '\0');
@@ -384,26 +283,10 @@ protected:
         show("OLD");
     }
 
-    // Every customer code the documents hold, in file order.
+    // Every customer code the documents and the invoice settings (stored, loaded) hold.
     std::vector<QByteArray> references()
     {
-        std::vector<QByteArray> out;
-        for (const auto& r : all<mp_trans_header_record_type>(dbMPTH))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Payer.Code.raw()});
-        for (const auto& r : all<invoice_header_record_type>(dbINVC))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Customer.Code.raw()});
-        for (const auto& r : all<purchase_header_record_type>(dbPCHD))
-            out.insert(out.end(), {r.From.Code.raw(), r.SoldTo.Code.raw()});
-        for (const auto& r : all<way_bill_header_record_type>(dbWAYB))
-            out.insert(out.end(), {r.Customer.Code.raw(), r.Receiver.Code.raw(), r.Transporter.Code.raw()});
-        for (const auto& r : all<product_line_record_type>(dbPDLN))
-            out.push_back(r.CustCode.raw());
-        for (const auto& r : all<drcr_line_record_type>(dbDCLN))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<drcr_header_record_type>(dbDCHD))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<fixed_assets_header_record_type>(dbFAHD))
-            out.push_back(r.FromCode.raw());
+        std::vector<QByteArray> out = files.documentCodes();
         const auto code = [](const QByteArray& image) {
             const QByteArray field = image.mid(18, 10);
             return field.left(field.indexOf('\0'));
@@ -464,9 +347,9 @@ TEST_F(CustomerFormCodeChange, AFailureDuringTheSaveLeavesEverythingAndTheEdit)
     const std::vector<QByteArray> before = references();
     form->EditStart();
     type(form->elCode, QStringLiteral("NEW"));
-    // The card's own move, money orders, stock lines, debt lines, the settings, the commit.
-    for (const char* spec : {"insert:1:ioerr", "update:1:ioerr", "update:5:ioerr", "update:7:ioerr", "update:11:ioerr",
-                             "commit:1:ioerr"}) {
+    // The card's own move, money orders, stock lines, debt lines and cards, the settings, the commit.
+    for (const char* spec : {"insert:1:ioerr", "update:1:ioerr", "update:6:ioerr", "update:9:ioerr", "update:12:ioerr",
+                             "update:14:ioerr", "commit:1:ioerr"}) {
         SCOPED_TRACE(spec);
         {
             vxtest::BtrieveFault fault(spec);
@@ -495,19 +378,19 @@ TEST_F(CustomerFormTest, BrowsersPickACustomerABankAndANote)
     c.Code.setRaw("B");
     c.Name.setText(QStringLiteral("Ąžuolas"));
     c.BankAccount.setRaw("LT12");
-    insert(dbCUST, c);
+    files.insert(dbCUST, c);
     c.Code.setRaw("A");
     c.Name.setText(QStringLiteral("Zuikis"));
-    insert(dbCUST, c);
+    files.insert(dbCUST, c);
     bank_record_type bank{};
     bank.Code.setRaw("SWED");
     bank.Name.setText(QStringLiteral("Swedbank"));
-    insert(dbBANK, bank);
+    files.insert(dbBANK, bank);
     message_record_type note{};
     note.Code.setRaw("SKOLA");
     note.Warning = 'A';
     note.Description[0].setText(QStringLiteral("Skolininkas"));
-    insert(dbMSG, note);
+    files.insert(dbMSG, note);
     open();
 
     // On the name: the name first, the bank account last, widths on 650.
@@ -566,7 +449,7 @@ TEST_F(CustomerFormTest, IntrastatCodesAndTheColourMarkAreStoredAndShown)
     EXPECT_TRUE(countries.contains(QStringLiteral("LT ") + QStringLiteral("Lietuvos Respublika").leftJustified(40) +
                                    QStringLiteral(" LTU 440")));
 
-    addCustomer("UAB1");
+    files.addCustomer("UAB1");
     open();
     EXPECT_EQ(form->cbCustomsTrans->count(), 6);
     EXPECT_EQ(form->cbCustomsDelivery->count(), 15);

@@ -18,6 +18,7 @@
 #include "ledger/CustForm.h"
 #include "ledger/CustPrnt.h"
 #include "shell/ReportLayout.h"
+#include "ledger/CustomerFixture.h"
 #include "support/BtrieveFault.h"
 #include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
@@ -39,84 +40,25 @@ code_type code(const char* text)
     return c;
 }
 
-constexpr std::int64_t units(std::int64_t n) { return n * 10000; }
+using vxtest::units;
 
 // A company with the files of the customers register and a settings file of its own.
 class CustomerTest : public ::testing::Test {
 protected:
     CustomerTest()
     {
-        for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN,
-                           dbFAHD}) {
-            auto f = std::make_unique<TVexaBtrieve>(db);
-            f->Open();
-            files_[db] = std::move(f);
-        }
         savedSettingsFile_ = SettingsFile;
         OpenOrCreateDataFile(dbGNRL, Kbl2String(vx::dataFilePath(dbGNRL)), settings_);
         SettingsFile = settings_.get();
     }
     ~CustomerTest() override { SettingsFile = savedSettingsFile_; }
 
-    TxBtrieve& file(db_type db) { return *files_.at(db); }
+    TxBtrieve& file(db_type db) { return files.file(db); }
     vx::CustomerFileOf fileOf()
     {
         return [this](db_type db) -> TxBtrieve& { return file(db); };
     }
 
-    template <typename R>
-    void insert(db_type db, const R& record)
-    {
-        ASSERT_EQ(sizeof record, file(db).RecSize());
-        std::memcpy(file(db).Data(), &record, sizeof record);
-        file(db).InsertRecord();
-    }
-    template <typename R>
-    std::vector<R> all(db_type db)
-    {
-        std::vector<R> out;
-        for (bool ok = file(db).StepFirstRecord(); ok; ok = file(db).StepNextRecord())
-            out.push_back(*static_cast<const R*>(file(db).Data()));
-        return out;
-    }
-
-    void addCustomer(const char* aCode, const char* aRegister = "")
-    {
-        customer_record_type c{};
-        c.Code.setRaw(aCode);
-        c._Register.setRaw(aRegister);
-        insert(dbCUST, c);
-    }
-    void addCard(char aType, const char* aAccount, const char* aCustomer)
-    {
-        drcr_header_record_type h{};
-        h._Type = aType;
-        h.CtrlAcct.setRaw(aAccount);
-        h.Code.setRaw(aCustomer);
-        insert(dbDCHD, h);
-    }
-    void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
-                 std::int64_t aDb, std::int64_t aCr, std::int64_t aDiscount = 0)
-    {
-        drcr_line_record_type l{};
-        l._Type = aType;
-        l.CtrlAcct.setRaw(aAccount);
-        l.Code.setRaw(aCustomer);
-        l.LineNo = aLineNo;
-        l.Date = aDate;
-        l.DB = aDb;
-        l.CR = aCr;
-        l.Discount[1] = aDiscount;
-        insert(dbDCLN, l);
-    }
-    void addAccount(const char* aCode, char aGroup)
-    {
-        account_record_type a{};
-        a.Code.setRaw(aCode);
-        a.Group = aGroup;
-        a.AccType = 'D';
-        insert(dbACCT, a);
-    }
     // A settings record holding the company's own customer at byte 18.
     void putOwnCustomer(const char* aKeyWord, std::uint16_t aSize, const char* aCustomer)
     {
@@ -134,7 +76,7 @@ protected:
     vxtest::TempInstall install_;
     vxtest::CompanyFolders folders_{install_};
     vx::MoneyDisplayRateScope rate_{0};
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxtest::CustomerFiles files;
     std::unique_ptr<TxBtrieve> settings_;
     TxBtrieve* savedSettingsFile_ = nullptr;
 };
@@ -143,15 +85,15 @@ protected:
 
 TEST_F(CustomerTest, CardChecksInTheirOrder)
 {
-    addCustomer("UAB1", "111");
-    addCustomer("UAB2");  // two customers without a registration code are fine
+    files.addCustomer("UAB1", "111");
+    files.addCustomer("UAB2");  // two customers without a registration code are fine
     {
         bank_record_type b{};
         b.Code.setRaw("SWED");
-        insert(dbBANK, b);
+        files.insert(dbBANK, b);
         message_record_type m{};
         m.Code.setRaw("SKOLA");
-        insert(dbMSG, m);
+        files.insert(dbMSG, m);
     }
     struct Case {
         const char* what;
@@ -203,7 +145,7 @@ TEST_F(CustomerTest, CardChecksInTheirOrder)
 
 TEST_F(CustomerTest, CardIsReadIntoTheRecord)
 {
-    addCustomer("UAB1", "111");
+    files.addCustomer("UAB1", "111");
     vx::CustomerInput in;
     in.Code = QStringLiteral("uab1");
     in.Register = QStringLiteral("111");
@@ -242,15 +184,15 @@ TEST_F(CustomerTest, CardIsReadIntoTheRecord)
 
 TEST_F(CustomerTest, DebtOverTheCustomersOwnCards)
 {
-    addAccount("2410", 'T');
-    addAccount("4430", 'K');
-    addCard('C', "2410", "UAB1");
-    addLine('C', "2410", "UAB1", 1, 20240110, units(100), units(30));
-    addLine('C', "2410", "UAB1", 2, 20240105, units(20), 0, 5000);  // discount half a unit
-    addCard('D', "4430", "UAB1");  // a supplier card: the company owes
-    addLine('D', "4430", "UAB1", 1, 20240201, units(50), 0);
-    addCard('C', "2410", "UAB10");  // another customer
-    addLine('C', "2410", "UAB10", 1, 20250101, units(999), 0);
+    files.addAccount("2410", 'T');
+    files.addAccount("4430", 'K');
+    files.addCard('C', "2410", "UAB1");
+    files.addLine('C', "2410", "UAB1", 1, 20240110, units(100), units(30));
+    files.addLine('C', "2410", "UAB1", 2, 20240105, units(20), 0, 5000);  // discount half a unit
+    files.addCard('D', "4430", "UAB1");  // a supplier card: the company owes
+    files.addLine('D', "4430", "UAB1", 1, 20240201, units(50), 0);
+    files.addCard('C', "2410", "UAB10");  // another customer
+    files.addLine('C', "2410", "UAB10", 1, 20250101, units(999), 0);
 
     const vx::CreditBalance b = vx::evaluateCreditBalance(file(dbDCHD), file(dbDCLN), file(dbACCT), code("UAB1"));
     EXPECT_EQ(b.Debt, units(100 - 30 + 20) + 5000 - units(50));
@@ -262,11 +204,11 @@ TEST_F(CustomerTest, DebtOverTheCustomersOwnCards)
     EXPECT_EQ(none.LastDate, 0);
 
     // A card whose control account is gone ends the sum there.
-    addCard('C', "2411", "UAB3");
-    addLine('C', "2411", "UAB3", 1, 20240101, units(5), 0);
+    files.addCard('C', "2411", "UAB3");
+    files.addLine('C', "2411", "UAB3", 1, 20240101, units(5), 0);
     EXPECT_EQ(vx::evaluateCreditBalance(file(dbDCHD), file(dbDCLN), file(dbACCT), code("UAB3")).Debt, 0);
 
-    addCard('X', "2410", "UAB4");
+    files.addCard('X', "2410", "UAB4");
     EXPECT_THROW(vx::evaluateCreditBalance(file(dbDCHD), file(dbDCLN), file(dbACCT), code("UAB4")),
                  vx::AssertionFailure);
 }
@@ -278,62 +220,17 @@ protected:
     // Documents of OLD and of KITAS in every file that refers to customers.
     void SetUp() override
     {
-        for (const char* who : {"OLD", "KITAS"}) {
-            mp_trans_header_record_type mp{};
-            mp.Code.setRaw(QByteArray("MP-") + who);
-            mp.Payee.Code.setRaw(who);
-            insert(dbMPTH, mp);
-            invoice_header_record_type inv{};
-            inv.InvCode.setRaw(QByteArray("SF-") + who);
-            inv.Customer.Code.setRaw(who);
-            insert(dbINVC, inv);
-            purchase_header_record_type p{};
-            p.PrchCode.setRaw(QByteArray("P-") + who);
-            p.From.Code.setRaw(who);
-            p.SoldTo.Code.setRaw(who);
-            insert(dbPCHD, p);
-            way_bill_header_record_type w{};
-            w.Receiver.Code.setRaw(who);
-            w.Transporter.Code.setRaw(who);
-            insert(dbWAYB, w);
-            for (int i = 0; i < 3; ++i) {
-                product_line_record_type l{};
-                l.CustCode.setRaw(who);
-                insert(dbPDLN, l);
-                addLine('C', "2410", who, std::uint16_t(i + 1), 20240101 + i, units(1), 0);
-            }
-            addCard('C', "2410", who);
-            addCard('D', "4430", who);
-            fixed_assets_header_record_type fa{};
-            fa.Code.setRaw(QByteArray("FA-") + who);
-            fa.FromCode.setRaw(who);
-            insert(dbFAHD, fa);
-        }
+        for (const char* who : {"OLD", "KITAS"})
+            files.addDocumentsOf(who);
         putOwnCustomer("DEFAULT INVOICE", 300, "OLD");
         putOwnCustomer("DEFAULT MP", 49, "OLD");
         putOwnCustomer("DEFAULT RECEIPT", 177, "KITAS");
     }
 
-    // Every customer code the files hold, in file order.
+    // Every customer code the files and the settings hold.
     std::vector<QByteArray> codes()
     {
-        std::vector<QByteArray> out;
-        for (const auto& r : all<mp_trans_header_record_type>(dbMPTH))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Payer.Code.raw()});
-        for (const auto& r : all<invoice_header_record_type>(dbINVC))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Customer.Code.raw()});
-        for (const auto& r : all<purchase_header_record_type>(dbPCHD))
-            out.insert(out.end(), {r.From.Code.raw(), r.SoldTo.Code.raw()});
-        for (const auto& r : all<way_bill_header_record_type>(dbWAYB))
-            out.insert(out.end(), {r.Customer.Code.raw(), r.Receiver.Code.raw(), r.Transporter.Code.raw()});
-        for (const auto& r : all<product_line_record_type>(dbPDLN))
-            out.push_back(r.CustCode.raw());
-        for (const auto& r : all<drcr_line_record_type>(dbDCLN))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<drcr_header_record_type>(dbDCHD))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<fixed_assets_header_record_type>(dbFAHD))
-            out.push_back(r.FromCode.raw());
+        std::vector<QByteArray> out = files.documentCodes();
         for (const char* k : {"DEFAULT INVOICE", "DEFAULT MP", "DEFAULT RECEIPT"})
             out.push_back(ownCustomer(k).left(ownCustomer(k).indexOf('\0')));
         return out;
@@ -449,12 +346,12 @@ protected:
         c._Register.setRaw(aRegister);
         c.Proprty.setRaw(aProperty);
         c.BankAccount.setRaw("LT01");
-        insert(dbCUST, c);
+        files.insert(dbCUST, c);
     }
     QStringList listed(const vx::CustomerListRequest& r, int* rows = nullptr)
     {
         TReportGrids g;
-        const int n = vx::buildCustomerList(*files_.at(dbCUST), r, g);
+        const int n = vx::buildCustomerList(files.file(dbCUST), r, g);
         if (rows)
             *rows = n;
         QStringList codes;
@@ -468,7 +365,7 @@ protected:
 TEST_F(CustomerList, EmptyFileRefusesTheDialog)
 {
     try {
-        vx::customerListDefaults(*files_.at(dbCUST));
+        vx::customerListDefaults(files.file(dbCUST));
         ADD_FAILURE();
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1020);
@@ -481,7 +378,7 @@ TEST_F(CustomerList, RangesAndSort)
     add("A", QStringLiteral("Zuikis"), "", "");
     add("C", QStringLiteral("Ąžuolas"), "100", "PARD");
     add("D", QStringLiteral("Berželis"), "200", "PIRK");
-    vx::CustomerListRequest r = vx::customerListDefaults(*files_.at(dbCUST));
+    vx::CustomerListRequest r = vx::customerListDefaults(files.file(dbCUST));
     EXPECT_EQ(r.Code.From, QStringLiteral("A"));
     EXPECT_EQ(r.Code.To, QStringLiteral("D"));
     EXPECT_EQ(r.Name.From, QStringLiteral("Ąžuolas"));
@@ -495,11 +392,11 @@ TEST_F(CustomerList, RangesAndSort)
     EXPECT_EQ(listed(r), (QStringList{"A", "C", "B", "D"}));
 
     // Within the codes but outside the properties: left out, the scan goes on.
-    vx::CustomerListRequest p = vx::customerListDefaults(*files_.at(dbCUST));
+    vx::CustomerListRequest p = vx::customerListDefaults(files.file(dbCUST));
     p.Property = {QStringLiteral("PIRK"), QStringLiteral("PIRK")};
     EXPECT_EQ(listed(p), (QStringList{"B", "D"}));
 
-    vx::CustomerListRequest n = vx::customerListDefaults(*files_.at(dbCUST));
+    vx::CustomerListRequest n = vx::customerListDefaults(files.file(dbCUST));
     n.Sort = 1;
     n.Name = {QStringLiteral("Zuikis"), QStringLiteral("Berželis")};
     int rows = -2;
@@ -507,8 +404,8 @@ TEST_F(CustomerList, RangesAndSort)
     EXPECT_EQ(rows, 0);
 
     TReportGrids g;
-    EXPECT_EQ(vx::buildCustomerList(*files_.at(dbCUST), r, g, [] { return true; }), -1);
-    vx::buildCustomerList(*files_.at(dbCUST), r, g);
+    EXPECT_EQ(vx::buildCustomerList(files.file(dbCUST), r, g, [] { return true; }), -1);
+    vx::buildCustomerList(files.file(dbCUST), r, g);
     EXPECT_EQ(g.sgReportLines.Cells(8, 0), QStringLiteral("LT01"));
     EXPECT_EQ(g.sgNewPage.Cells(3, 1), QStringLiteral("Pavadinimas"));
     EXPECT_EQ(g.sgNewPage.Cells(3, 0), QString(20, u'-'));
