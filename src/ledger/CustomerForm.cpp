@@ -11,6 +11,7 @@
 #include "ledger/CardRecords.h"
 #include "ledger/CountryList.h"
 #include "ledger/CustForm.h"
+#include "ledger/CustPrnt.h"
 #include "ledger/MsgDlg.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -113,8 +114,10 @@ TCustomerForm::TCustomerForm(QWidget* aOwner)
     setWindowTitle(QStringLiteral("Klientai"));
     buildControls();
     ControlsBuilt();
-    if (QToolButton* print = Button(bbiPRINT))
+    if (QToolButton* print = Button(bbiPRINT)) {
         print->setToolTip(QStringLiteral("Spausdinti klientų sąrašą"));
+        connect(print, &QToolButton::clicked, this, [this] { PrintClick(); });
+    }
     PostAfterCreate();
 }
 
@@ -418,6 +421,9 @@ void TCustomerForm::SetData()
             if (QToolButton* button = Button(b))
                 button->setEnabled(editable);
     }
+    // The list re-reads the card afterwards: never while the card is being edited.
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(ldMode == ldLOOKUP && ldBtr->RecordCount() > 0);
     SetFocusedControl(elCode);
 }
 
@@ -758,4 +764,20 @@ void TCustomerForm::sbMessageClick()
                         item.Caption = m.Code.text();
                         item.SubItems = {vx::warningName(m.Warning), lines.join(u' ')};
                     });
+}
+
+void TCustomerForm::PrintClick()
+{
+    if (ldMode != ldLOOKUP || !gb)
+        return;
+    gb->setEnabled(false);
+    try {
+        vx::RunCustomerPrint(this);  // modal; an empty register raises 1020
+    } catch (...) {
+        gb->setEnabled(true);
+        throw;
+    }
+    gb->setEnabled(true);
+    RereadPosition();
+    SetData();
 }

@@ -62,6 +62,8 @@ public:
 
     void sbBankClick();
     void sbMessageClick();
+    // The customer list over the card, which is disabled meanwhile and shows its record anew.
+    void PrintClick();
 
     // The card.
     TLookupEdit* elCode = nullptr;

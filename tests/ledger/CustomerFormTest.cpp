@@ -23,6 +23,7 @@
 #include "support/QtPrint.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -482,6 +483,44 @@ TEST_F(CustomerFormTest, IntrastatCodesAndTheColourMarkAreStoredAndShown)
     EXPECT_EQ(form->ccbColor->currentIndex(), 3);
     form->EditStart();
     EXPECT_FALSE(form->ChangesPending);  // showing the stored codes is no change
+}
+
+// ---- the customer list ----
+
+TEST_F(CustomerFormTest, PrintRunsTheListOverTheDisabledCardAndShowsTheRecordAnew)
+{
+    open();
+    EXPECT_FALSE(form->Button(bbiPRINT)->isEnabled());  // nothing to list
+    EXPECT_EQ(form->Button(bbiPRINT)->toolTip(), QStringLiteral("Spausdinti klientų sąrašą"));
+    files.addCustomer("UAB1");
+    show("UAB1");
+    ASSERT_TRUE(form->Button(bbiPRINT)->isEnabled());
+    form->EditStart();
+    EXPECT_FALSE(form->Button(bbiPRINT)->isEnabled());
+    form->EditCancel();
+    ASSERT_TRUE(form->Button(bbiPRINT)->isEnabled());
+
+    // Another user renames the customer while the list is open.
+    bool boxDisabled = false;
+    QString dialog;
+    QTimer::singleShot(0, form, [&] {
+        boxDisabled = !form->gb->isEnabled();
+        customer_record_type c = customer("UAB1");
+        c.Name.setText(QStringLiteral("Pervadintas"));
+        for (bool ok = files.file(dbCUST).StepFirstRecord(); ok; ok = files.file(dbCUST).StepNextRecord()) {
+            std::memcpy(files.file(dbCUST).Data(), &c, sizeof c);
+            files.file(dbCUST).UpdateRecord();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialog = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    form->Button(bbiPRINT)->click();
+    EXPECT_TRUE(boxDisabled);
+    EXPECT_EQ(dialog, QStringLiteral("TCustomerPrintForm"));
+    EXPECT_TRUE(form->gb->isEnabled());
+    EXPECT_EQ(form->elCustName->text(), QStringLiteral("Pervadintas"));
 }
 
 // ---- the company settings page ----
