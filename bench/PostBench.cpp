@@ -1,7 +1,7 @@
 // Posting a year of journal lines over 500 accounts: 10 000, 50 000 and 100 000 lines, two
-// lines per transaction, spread over the twelve periods. Each run posts a fresh company
-// built outside the timing; the counter lines_per_s shows whether the time grows with the
-// lines alone.
+// lines per transaction, spread over the twelve periods so that date order is far from the
+// order the entries were stored in. Each run posts a fresh company built and removed outside
+// the timing; s_per_line (CPU time per line) stays flat when the time grows with the lines alone.
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
@@ -97,17 +97,20 @@ void BM_PostYear(benchmark::State& state)
     const int lines = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        buildCompany(dir, lines);
+        auto dir = std::make_unique<QTemporaryDir>();
+        buildCompany(*dir, lines);
         state.ResumeTiming();
         const vx::PostResult r = vx::PostTransactions({20241231, true});
         benchmark::DoNotOptimize(r.Headers);
         state.PauseTiming();
         if (r.Headers != lines / 2)
             state.SkipWithError("not every transaction was posted");
+        dir.reset();  // removing the company is no part of the run
         state.ResumeTiming();
     }
-    state.counters["lines_per_s"] = benchmark::Counter(double(lines) * state.iterations(), benchmark::Counter::kIsRate);
+    const double total = double(lines) * double(state.iterations());
+    state.counters["lines_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
+    state.counters["s_per_line"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PostYear)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

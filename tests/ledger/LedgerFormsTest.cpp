@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,14 @@ TEST_F(LedgerForms, PostingRunsOnlyForADateInAnOpenPeriodWithBothConfirmations)
     EXPECT_EQ(header(h).Status, 'I');
     EXPECT_EQ(f->ToDate(), 20240531);
     EXPECT_EQ(f->StatusText()->text(), QStringLiteral("FIKSAVIMAS SĖKMINGAI ATLIKTAS."));
+    EXPECT_TRUE(f->GroupBox1Enabled());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // A second run finds nothing left to post: the information and no change.
+    const auto before = std::make_pair(records(dbACCT), records(dbGLTH));
+    f->RunButton()->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+    EXPECT_EQ(std::make_pair(records(dbACCT), records(dbGLTH)), before);
     EXPECT_TRUE(f->GroupBox1Enabled());
 }
 

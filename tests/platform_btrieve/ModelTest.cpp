@@ -337,7 +337,14 @@ TEST_P(BtrieveModel, RandomSequenceMatchesModel) {
             what = "update";
             std::string r = randomRecord();
             auto it = m.viewOf(client).recs.find(c.recId);
-            if (it != m.viewOf(client).recs.end() && pick(3)) r.replace(0, 4, it->second.bytes.substr(0, 4));
+            if (it != m.viewOf(client).recs.end()) {
+                // Keys kept as they were, alone or beside changed ones, or only the rest changed.
+                const std::string old = it->second.bytes;
+                if (pick(3)) r.replace(0, 4, old.substr(0, 4));
+                if (pick(2)) r.replace(4, 3, old.substr(4, 3));
+                if (pick(2)) r.replace(7, 2, old.substr(7, 2));
+                if (pick(2)) r.replace(9, 8, old.substr(9, 8));
+            }
             want = m.update(client, c, r);
             got.status = f.update(r);
         } else if (choice < 36 && mayWrite) {

@@ -60,6 +60,7 @@ enum Op : uint16_t {
 constexpr uint32_t kStatHeader = 16;
 constexpr uint8_t kFileVersion = 0x90;  // format 9 in the high nibble
 const char kStoreFile[] = "vexador.sqlite";
+constexpr int kStoreCacheKiB = 64 * 1024;  // page cache per attached store
 const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
 
 using ClientId = std::array<uint8_t, 16>;
@@ -73,7 +74,11 @@ struct Counts {
 
 // Statement texts of one open file, built once when it is opened.
 struct FileSql {
-    std::string byId, insert, update, remove, stepFirst, stepLast, stepNext, stepPrevious;
+    std::string byId, insert, remove, stepFirst, stepLast, stepNext, stepPrevious;
+    // An update is the head, the assignment of every key column whose image changes, and
+    // the tail: SQLite rewrites the entries of each index whose column is assigned.
+    std::string updateHead, updateTail;
+    std::vector<std::string> updateSets;
     struct PerKey {
         std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasEntry, top;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // the same with LIMIT ?3: read-ahead
@@ -277,7 +282,10 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
         }
         wal.reset();
         c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
-        c.conn->exec("PRAGMA " + schema + ".cache_size=-8192");
+        // A run over a year's ledger dirties tens of MiB in one transaction; past the cache
+        // SQLite writes dirty pages to the log mid-transaction and reads them back, so every
+        // later step pays for I/O. Pages are allocated only as they are used.
+        c.conn->exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
         if (create) {
             c.conn->exec("CREATE TABLE IF NOT EXISTS " + schema +
                          ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
@@ -415,11 +423,12 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
     q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")";
-    std::string sets;
-    for (size_t k = 0; k < spec.keys.size(); ++k) sets += ", " + keyColumn(k) + "=?" + std::to_string(k + 2);
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+        q->updateSets.push_back(", " + keyColumn(k) + "=?" + std::to_string(k + 2));
     const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
     const std::string verParam = "?" + std::to_string(spec.keys.size() + 3);
-    q->update = "UPDATE " + t + " SET ver=ver+1, rec=?1" + sets + " WHERE id=" + idParam + " AND ver=" + verParam;
+    q->updateHead = "UPDATE " + t + " SET ver=ver+1, rec=?1";
+    q->updateTail = " WHERE id=" + idParam + " AND ver=" + verParam;
     q->remove = "DELETE FROM " + t + " WHERE id=?1";
     const std::string plain = "SELECT id, ver, rec FROM " + t;
     q->stepFirst = plain + " ORDER BY id LIMIT 1";
@@ -969,17 +978,20 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
         Found old;
         Images oldIm;
         if (int16_t s = currentForWrite(cur, old, oldIm)) return s;
+        std::vector<bool> changed(spec.keys.size());
+        std::string sql = cur.sql->updateHead;
         for (size_t k = 0; k < spec.keys.size(); ++k) {
-            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
-            if (!same && !spec.keys[k].mod) return kModifiableKey;
+            changed[k] = oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]);
+            if (!changed[k]) continue;
+            if (!spec.keys[k].mod) return kModifiableKey;
+            sql += cur.sql->updateSets[k];
         }
+        sql += cur.sql->updateTail;
         Counts& n = countsFor(cur);
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
-            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
-            if (same) continue;
-            if (!im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
-        }
-        Stmt& s = cur.client->conn->prepare(cur.sql->update);
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (changed[k] && !im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
+        // Images of keys left out of the statement are bound to parameters it never reads.
+        Stmt& s = cur.client->conn->prepare(sql);
         {
             Using u{s};
             s.bind(1, rec);
@@ -989,8 +1001,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             if (s.changes() != 1) return kConflict;
         }
         for (size_t k = 0; k < spec.keys.size(); ++k) {
-            const bool same = oldIm.null[k] == im.null[k] && (im.null[k] || oldIm.image[k] == im.image[k]);
-            if (same || oldIm.null[k]) continue;
+            if (!changed[k] || oldIm.null[k]) continue;
             if (!spec.keys[k].dup || !hasValue(cur, k, oldIm.image[k])) --n.distinct[k];
         }
         return kOk;
