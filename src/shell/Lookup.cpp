@@ -5,8 +5,10 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
+#include "data/Utils.h"
 #include "data/Vexa_Dsc.h"
 #include "data/lBtrErr.h"
+#include "shell/ButtonImages.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
@@ -225,6 +227,7 @@ void TLookupForm::buildNavPanel()
         button->setGeometry(4 + kButtonStep * index++, 4, 28, 28);
         button->setEnabled(b == _bbiEXIT);
         button->setProperty("ImageIndex", kFaces[b].image);
+        SetGreyedGlyph(ImageList1(), kFaces[b].image, button);
         button->setToolTip(ButtonHint(b));
         sBtns[b] = button;
         wireButton(b, button);

@@ -236,20 +236,13 @@ TReportForm::TReportForm(QWidget* aOwner, uint16_t aReportNo)
 
     // The panel: page buttons, print and the exports; the page number edit stands where
     // the search button would.
-    const std::pair<TsbName, QStyle::StandardPixmap> arrows[] = {
-        {bbiFIRST, QStyle::SP_MediaSkipBackward}, {bbiPREV, QStyle::SP_MediaSeekBackward},
-        {bbiNEXT, QStyle::SP_MediaSeekForward}, {bbiLAST, QStyle::SP_MediaSkipForward}};
-    for (const auto& [b, icon] : arrows) {
-        Button(b)->setIcon(style()->standardIcon(icon));
+    for (TsbName b : {bbiFIRST, bbiPREV, bbiNEXT, bbiLAST})
         Button(b)->setEnabled(false);
-    }
-    const std::tuple<TsbName, const char16_t*, const char16_t*> faces[] = {
-        {bbiPRINT, u"Spausdinti", u"P"}, {bbiWORD, u"Perkelti į Word'ą", u"W"},
-        {bbiTABLE, u"Perkelti į lentelę Word'e", u"T"}, {bbiEXCEL, u"Perkelti į Excel'į", u"X"},
-        {bbiADOBE, u"Perkelti į PDF", u"PDF"}, {bbiCANCEL, u"Nutraukti", u"✕"}};
-    for (const auto& [b, hint, text] : faces) {
+    const std::pair<TsbName, const char16_t*> hints[] = {
+        {bbiPRINT, u"Spausdinti"}, {bbiWORD, u"Perkelti į Word'ą"}, {bbiTABLE, u"Perkelti į lentelę Word'e"},
+        {bbiEXCEL, u"Perkelti į Excel'į"}, {bbiADOBE, u"Perkelti į PDF"}, {bbiCANCEL, u"Nutraukti"}};
+    for (const auto& [b, hint] : hints) {
         Button(b)->setToolTip(QString::fromUtf16(hint));
-        Button(b)->setText(QString::fromUtf16(text));
         Button(b)->setEnabled(false);
     }
     QToolButton* lookup = Button(bbiLOOKUP);

@@ -136,6 +136,32 @@ TEST_F(LookupTest, PanelHoldsTheChosenButtonsInOrderWithTheirHints)
     EXPECT_EQ(TLookupForm::ButtonImage(bbiPRCHK), 30);
 }
 
+TEST_F(LookupTest, EveryButtonShowsItsPictureAndAGreyOneWhenDisabled)
+{
+    sb_set_type all;
+    for (int i = 0; i < TsbName_count; ++i)
+        all.Bits |= std::uint64_t(1) << i;
+    TNotesDialog d(all);
+    for (int i = 0; i < TsbName_count; ++i) {
+        SCOPED_TRACE(i);
+        const QIcon icon = d.Button(TsbName(i))->icon();
+        const QImage normal = icon.pixmap(QSize(25, 25), QIcon::Normal).toImage();
+        const QImage grey = icon.pixmap(QSize(25, 25), QIcon::Disabled).toImage();
+        ASSERT_FALSE(normal.isNull());
+        bool drawn = false, coloured = false, greyed = true;
+        for (int y = 0; y < normal.height(); ++y)
+            for (int x = 0; x < normal.width(); ++x) {
+                const QRgb n = normal.pixel(x, y), g = grey.pixel(x, y);
+                drawn = drawn || qAlpha(n) > 0;
+                coloured = coloured || (qAlpha(n) > 0 && (qRed(n) != qGreen(n) || qGreen(n) != qBlue(n)));
+                greyed = greyed && (qAlpha(g) == 0 || (qRed(g) == qGreen(g) && qGreen(g) == qBlue(g)));
+            }
+        EXPECT_TRUE(drawn);
+        EXPECT_TRUE(coloured);
+        EXPECT_TRUE(greyed);
+    }
+}
+
 TEST_F(LookupTest, EmptyFileBlinksAddUntilTheFirstRecord)
 {
     TNotesDialog d;
