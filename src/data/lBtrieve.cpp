@@ -5,6 +5,7 @@
 
 #include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
+#include "platform/btrieve/btrieve.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,40 +13,7 @@
 
 namespace {
 
-// Engine operation codes.
-enum : uint16_t {
-    opOpen = 0,
-    opClose = 1,
-    opInsert = 2,
-    opUpdate = 3,
-    opDelete = 4,
-    opGetEqual = 5,
-    opGetNext = 6,
-    opGetPrevious = 7,
-    opGetGreater = 8,
-    opGetGreaterOrEqual = 9,
-    opGetLess = 10,
-    opGetLessOrEqual = 11,
-    opGetFirst = 12,
-    opGetLast = 13,
-    opCreate = 14,
-    opStat = 15,
-    opBeginTransaction = 19,
-    opEndTransaction = 20,
-    opAbortTransaction = 21,
-    opGetPosition = 22,
-    opGetDirect = 23,
-    opStepNext = 24,
-    opVersion = 26,
-    opUnlock = 27,
-    opReset = 28,
-    opSetOwner = 29,
-    opClearOwner = 30,
-    opStepFirst = 33,
-    opStepLast = 34,
-    opStepPrevious = 35,
-    opContinuous = 42,
-};
+using namespace vxbtr;
 
 // Statuses the wrapper raises itself, before or instead of an engine call.
 enum : int32_t {

@@ -21,41 +21,7 @@
 namespace vx::btr {
 namespace {
 
-// Operation codes of the call entries.
-enum Op : uint16_t {
-    opOpen = 0,
-    opClose = 1,
-    opInsert = 2,
-    opUpdate = 3,
-    opDelete = 4,
-    opGetEqual = 5,
-    opGetNext = 6,
-    opGetPrevious = 7,
-    opGetGreater = 8,
-    opGetGreaterOrEqual = 9,
-    opGetLess = 10,
-    opGetLessOrEqual = 11,
-    opGetFirst = 12,
-    opGetLast = 13,
-    opCreate = 14,
-    opStat = 15,
-    opBegin = 19,
-    opEnd = 20,
-    opAbort = 21,
-    opGetPosition = 22,
-    opGetDirect = 23,
-    opStepNext = 24,
-    opVersion = 26,
-    opUnlock = 27,
-    opReset = 28,
-    opSetOwner = 29,
-    opClearOwner = 30,
-    opStepFirst = 33,
-    opStepLast = 34,
-    opStepPrevious = 35,
-    opContinuous = 42,
-    opKeyOnly = 50,  // added to a get operation: move along the index alone
-};
+using namespace vxbtr;
 
 constexpr uint32_t kStatHeader = 16;
 constexpr uint8_t kFileVersion = 0x90;  // format 9 in the high nibble
@@ -1158,9 +1124,9 @@ int16_t dispatch(const Call& c) {
         if (!c.pb) return kFileNotOpen;
         return openFile(c);
     case opCreate: return createFile(c);
-    case opBegin: return beginTransaction(*c.client);
-    case opEnd: return endTransaction(*c.client);
-    case opAbort: return abortTransaction(*c.client);
+    case opBeginTransaction: return beginTransaction(*c.client);
+    case opEndTransaction: return endTransaction(*c.client);
+    case opAbortTransaction: return abortTransaction(*c.client);
     case opVersion: return version(c);
     case opReset: return resetClient(*c.client);
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;

@@ -7,6 +7,44 @@
 #include <stdint.h>
 
 #ifdef __cplusplus
+/* The operation codes of the calls. */
+namespace vxbtr {
+enum Op : uint16_t {
+    opOpen = 0,
+    opClose = 1,
+    opInsert = 2,
+    opUpdate = 3,
+    opDelete = 4,
+    opGetEqual = 5,
+    opGetNext = 6,
+    opGetPrevious = 7,
+    opGetGreater = 8,
+    opGetGreaterOrEqual = 9,
+    opGetLess = 10,
+    opGetLessOrEqual = 11,
+    opGetFirst = 12,
+    opGetLast = 13,
+    opCreate = 14,
+    opStat = 15,
+    opBeginTransaction = 19,
+    opEndTransaction = 20,
+    opAbortTransaction = 21,
+    opGetPosition = 22,
+    opGetDirect = 23,
+    opStepNext = 24,
+    opVersion = 26,
+    opUnlock = 27,
+    opReset = 28,
+    opSetOwner = 29,
+    opClearOwner = 30,
+    opStepFirst = 33,
+    opStepLast = 34,
+    opStepPrevious = 35,
+    opContinuous = 42,
+    opKeyOnly = 50,  /* added to a get operation: move along the index alone */
+};
+}  // namespace vxbtr
+
 extern "C" {
 #endif
 
