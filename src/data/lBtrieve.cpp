@@ -243,6 +243,13 @@ uint16_t TBtrieve::TakeLockBias(uint16_t op)
     return op;
 }
 
+std::vector<uint8_t>& TBtrieve::callBuffer()
+{
+    if (fCallBuffer.size() != MaxBufferSize)
+        fCallBuffer.assign(MaxBufferSize, 0);
+    return fCallBuffer;
+}
+
 bool TBtrieve::GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet& tolerated)
 {
     RequireOpen();
@@ -250,7 +257,9 @@ bool TBtrieve::GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet&
         Raise(stInvalidOperation);
     if (fRecSize > MaxBufferSize)
         Raise(stBufferTooShort);
-    std::vector<uint8_t> buffer(MaxBufferSize, 0);
+    std::vector<uint8_t>& buffer = callBuffer();
+    // A record shorter than the layout must not show the previous record's bytes.
+    std::memset(buffer.data(), 0, std::max<size_t>(fRecSize, sizeof fInternalPos));
     if (op == opGetDirect)
         std::memcpy(buffer.data(), &fInternalPos, sizeof fInternalPos);
     uint32_t len = MaxBufferSize;
@@ -277,7 +286,7 @@ void TBtrieve::PutOperation(uint16_t op, QIODevice* aVarRec)
         Raise(stInvalidOperation);
     if (fRecSize > MaxBufferSize)
         Raise(stBufferTooShort);
-    std::vector<uint8_t> buffer(MaxBufferSize, 0);
+    std::vector<uint8_t>& buffer = callBuffer();
     if (fRecSize > 0)
         std::memcpy(buffer.data(), fData.data(), fRecSize);
     uint32_t len = fRecSize;

@@ -145,11 +145,13 @@ protected:
     int32_t fTransactionType = 0;
     bool fUseChunkOperation = false;
     std::vector<uint8_t> fData;  // fRecSize bytes while open, empty while closed
+    std::vector<uint8_t> fCallBuffer;  // the engine's data buffer, made once and reused by every call
     bool fIgnoreException = true;
     int32_t fInternalPos = 0;
 
 private:
     uint16_t TakeLockBias(uint16_t op);
+    std::vector<uint8_t>& callBuffer();
     bool GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet& tolerated);
     void PutOperation(uint16_t op, QIODevice* aVarRec);
     void ContinuousOperation(int32_t keyNum, const QByteArray* aFileNames);
