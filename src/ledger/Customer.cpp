@@ -177,6 +177,16 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
         cx.Cust.FindRecord(1, key, ref, scratch.data());
         if (cx.Cust.IsamOK && !(ref == cx.Position && cx.Position != 0))
             throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
+        // Deleting a customer leaves its debt cards; rewriting a code onto theirs would
+        // merge two customers' debts or fail on the cards' unique key half-way.
+        if (!oldCode.isEmpty() && cx.DebtCards) {
+            drcr_header_record_type card{};
+            std::memset(key, 0, sizeof key);
+            std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
+            cx.DebtCards->SearchRecord(2, key, ref, &card);
+            if (cx.DebtCards->IsamOK && sameCode(card.Code, r.Code))
+                throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
+        }
     }
 
     step = CustomerStep::Register;

@@ -47,6 +47,7 @@ struct CustomerReadContext {
     QString OldCode;             // the code when editing began, empty for a new record
     std::int32_t Position = 0;   // the edited record's position, 0 for a new one
     CreditBalance Evaluated;     // stored as the record's balance and last date
+    TxBtrieve* DebtCards = nullptr;  // DCHD: a renamed code must not meet a deleted customer's cards
 };
 
 // Fills aRecord (zeroed first) from the texts. Errors 1087, 1094, 1017, 1052, 1086, 11;

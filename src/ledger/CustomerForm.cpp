@@ -15,6 +15,8 @@
 #include "ledger/MsgDlg.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>
@@ -565,7 +567,7 @@ void TCustomerForm::GetData()
     try {
         vx::readCustomerInput(in,
                               {*checkCust_, *Btr(dbBANK), *Btr(dbMSG), editing ? oldCode.text() : QString(),
-                               editing ? ldDataRef : 0, {evalCrBal, evalLastPmntDate, evalLastPmnt}},
+                               editing ? ldDataRef : 0, {evalCrBal, evalLastPmntDate, evalLastPmnt}, Btr(dbDCHD)},
                               r, step);
     } catch (const EVexadorException& e) {
         ldError = e.ErrorCode();
@@ -582,7 +584,13 @@ void TCustomerForm::EditSave()
     if (ldMode == ldLOOKUP)
         return;
     codeChanged_ = false;
-    vx::saveMovingCode(*this);  // a changed code: delete and insert
+    closeRequested_ = false;
+    try {
+        vx::saveMovingCode(*this);  // a changed code: delete and insert
+    } catch (...) {
+        closeAfterStoppedSave();
+        throw;
+    }
     if (ldMode != ldLOOKUP)
         return;  // refused or undone: the edit stays as typed
     if (codeChanged_)
@@ -591,15 +599,49 @@ void TCustomerForm::EditSave()
     SetData();
 }
 
+bool TCustomerForm::FormCloseQuery()
+{
+    if (!inProgress)
+        return TLookupForm::FormCloseQuery();
+    if (ConfirmYesNo(QStringLiteral("VYKSTA DUOMENŲ PAKEITIMAI! Ar galite palaukti?")) == vx::mrYes ||
+        ConfirmYesNo(QStringLiteral("Ar Jūs įsitikinęs?")) != vx::mrYes)
+        return false;
+    inProgress = false;
+    closeRequested_ = true;
+    return false;
+}
+
+void TCustomerForm::closeAfterStoppedSave()
+{
+    if (!closeRequested_)
+        return;
+    closeRequested_ = false;
+    // After the failure has been shown; the user has already agreed to lose the changes.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ChangesPending = false;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
 void TCustomerForm::EditSaveInTransaction()
 {
     const code_type saved = record().Code;
     if (oldCode.isEmpty() || oldCode.raw() == saved.raw())
         return;
+    // While the rewrite runs, a close only asks it to stop (FormCloseQuery): the form must
+    // outlive the save, and nothing may be written once the transaction is given up.
     struct ProgressScope {
         TCustomerForm& form;
-        ~ProgressScope() { form.ProgressStop(); }
+        ~ProgressScope()
+        {
+            form.inProgress = false;
+            form.ProgressStop();
+        }
     } progress{*this};
+    inProgress = true;
     const auto fileOf = [this](db_type db) -> TxBtrieve& {
         TVexaBtrieve* file = Btr(db);
         if (!file)
@@ -609,7 +651,11 @@ void TCustomerForm::EditSaveInTransaction()
     // oldCode keeps the stored code until the commit: a failed save must rewrite again.
     vx::propagateCustomerCode(
         fileOf, oldCode, saved, [this](const QString& text, int max) { ProgressStart(text, max); },
-        [this] { ProgressStep(1); });
+        [this] {
+            ProgressStep(1);
+            if (!inProgress)
+                vx::DialogTransaction::RaiseClosed();
+        });
     changedFrom_ = oldCode;
     codeChanged_ = true;
 }
@@ -672,8 +718,7 @@ void TCustomerForm::LookupStart(int aKeyNum, const QString& aKey)
     list->OnDblClick = [this](TLookupListView*) { customerPicked(); };
     list->OnCancel = [this](TLookupListView*) {
         closeBrowser(LookupCustomer);
-        RereadPosition();
-        SetData();
+        showCurrentAgain();
     };
     openBrowser(list);
     list->LookupStart(ldBtr, uint8_t(aKeyNum), aKey, 0);
@@ -697,9 +742,22 @@ void TCustomerForm::customerPicked()
         SetNavButtons();
         SetData();
     } else {
-        RereadPosition();
-        SetData();
+        showCurrentAgain();
     }
+}
+
+void TCustomerForm::showCurrentAgain()
+{
+    // The browser read its rows into the record buffer: with no record current before it
+    // opened, the card must show no record, not the last row read.
+    if (ldDataRef == 0) {
+        Clear();
+        ldBtr->ldPosition = ldpNONE;
+    } else {
+        RereadPosition();
+    }
+    SetData();
+    SetNavButtons();
 }
 
 void TCustomerForm::codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aEdit)

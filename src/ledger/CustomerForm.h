@@ -57,6 +57,9 @@ public:
     void EditStart() override;
     void EditSave() override;
     void EditSaveInTransaction() override;
+    // While a changed code is being rewritten a close asks first, then stops the save; the
+    // card closes once the save has been undone.
+    bool FormCloseQuery() override;
     // The customer browser on key aKeyNum (1 code, 2 name, 3 registration code, 4 property).
     void LookupStart(int aKeyNum, const QString& aKey) override;
 
@@ -112,6 +115,8 @@ public:
 
 private:
     customer_record_type& record() const;
+    void closeAfterStoppedSave();
+    void showCurrentAgain();
     void buildControls();
     void fillCombos();
     void showCreditBox(const customer_record_type& aCustomer);
@@ -134,4 +139,5 @@ private:
     bool settingData_ = false;
     bool codeChanged_ = false;                 // the save in progress rewrote the code
     code_type changedFrom_{};
+    bool closeRequested_ = false;              // a close stopped the save in progress
 };

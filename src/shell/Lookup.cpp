@@ -1217,6 +1217,8 @@ void DialogTransaction::RequireFree(const TLookupForm& form)
         throw TransactionError(refusedText());
 }
 
+void DialogTransaction::RaiseClosed() { throw TransactionError(abortedText()); }
+
 void DialogTransaction::AbortOpen()
 {
     OpenTransaction& t = openTransaction();

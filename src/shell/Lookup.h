@@ -129,6 +129,8 @@ public:
     static void RequireFree(const TLookupForm& form);
     // Aborts the open transaction (the close of its dialog); later Commit calls fail.
     static void AbortOpen();
+    // A write stopped because its dialog was asked to close: TransactionError.
+    [[noreturn]] static void RaiseClosed();
 
 private:
     TLookupForm& form_;

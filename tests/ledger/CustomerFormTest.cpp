@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -371,7 +372,67 @@ TEST_F(CustomerFormCodeChange, AFailureDuringTheSaveLeavesEverythingAndTheEdit)
     EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "NEW"}));
 }
 
+TEST_F(CustomerFormCodeChange, ACloseDuringTheRewriteStopsItUndoesItAndThenClosesTheCard)
+{
+    const std::vector<QByteArray> before = references();
+    form->setAttribute(Qt::WA_DeleteOnClose, true);
+    const QPointer<TCustomerForm> card(form);
+    form->EditStart();
+    type(form->elCode, QStringLiteral("NEW"));
+    boxes.queueAnswer(vx::mrNo);   // "... Ar galite palaukti?"
+    boxes.queueAnswer(vx::mrYes);  // "Ar Jūs įsitikinęs?"
+    // The first events the save lets through are those of its progress bar, mid-rewrite.
+    QTimer::singleShot(0, form, [card] { card->close(); });
+    EXPECT_THROW(save(), vx::TransactionError);
+    ASSERT_TRUE(card);  // the card outlives its own save
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("VYKSTA DUOMENŲ PAKEITIMAI! Ar galite palaukti?"),
+                                          QStringLiteral("Ar Jūs įsitikinęs?")}));
+    EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "OLD"}));
+    EXPECT_EQ(references(), before);
+    EXPECT_FALSE(form->inProgress);
+    // Then it closes, asking nothing more.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(card);
+    EXPECT_EQ(boxes.texts().size(), 2);
+    form = nullptr;
+}
+
+TEST_F(CustomerFormCodeChange, ACodeStillHeldByADeletedCustomersDebtCardsIsRefused)
+{
+    files.addCard('C', "2410", "NEW");  // its customer card deleted long ago
+    const std::vector<QByteArray> before = references();
+    form->EditStart();
+    type(form->elCode, QStringLiteral("NEW"));
+    boxes.clear();
+    save();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Vardas \"NEW\" kartojasi.")});
+    EXPECT_EQ(form->ldMode, ldEDIT);
+    EXPECT_EQ(form->focusWidget(), form->elCode);
+    EXPECT_EQ(customerCodes(), (std::vector<QByteArray>{"KITAS", "OLD"}));
+    EXPECT_EQ(references(), before);
+}
+
 // ---- the browsers ----
+
+TEST_F(CustomerFormTest, CancellingTheBrowserOnAnEmptyCardLeavesItEmpty)
+{
+    files.addCustomer("AAA", "111");
+    files.addCustomer("BBB", "222");
+    open();
+    ASSERT_EQ(form->ldDataRef, 0);
+    form->elCode->RightButton()->trigger();
+    ASSERT_TRUE(form->LookupCustomer);
+    EXPECT_EQ(form->Button(bbiCANCEL)->toolTip(), QStringLiteral("Grįžti"));
+    form->Button(bbiCANCEL)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form->LookupCustomer);
+    EXPECT_EQ(form->elCode->text(), QString());
+    EXPECT_EQ(form->elRegister->text(), QString());
+    EXPECT_FALSE(form->Button(bbiEDIT)->isEnabled());
+    EXPECT_FALSE(form->Button(bbiDELETE)->isEnabled());
+}
+
 
 TEST_F(CustomerFormTest, BrowsersPickACustomerABankAndANote)
 {
