@@ -149,13 +149,7 @@ void TCustForm::LookupFromCustomerSetData(TLookupItem& aItem) const
 
 QString TCustForm::chosenText()
 {
-    int32_t position = LookupFromCustomer->selectedPosition();
-    if (position == 0) {
-        const int top = LookupFromCustomer->rowAt(0);
-        const auto& rows = LookupFromCustomer->RecList();
-        if (top >= 0 && top < int(rows.size()))
-            position = rows[std::size_t(top)].RecPos;
-    }
+    int32_t position = LookupFromCustomer->chosenPosition();
     TVexaBtrieve* cust = Btr(dbCUST);
     if (position == 0 || !cust)
         return {};

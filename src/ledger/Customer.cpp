@@ -29,8 +29,6 @@ bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Cha
 
 QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
-// Stored upper-case code from typed text.
-QByteArray storedCode(const QString& text) { return KblUpperCase(String2Kbl(text.trimmed())); }
 
 // CUST description items the card stores through the record-text conversions.
 enum CustItem : int {
@@ -40,6 +38,8 @@ enum CustItem : int {
 }  // namespace
 
 namespace vx {
+
+QByteArray typedCode(const QString& aText) { return KblUpperCase(String2Kbl(aText.trimmed())); }
 
 CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve& acct, const code_type& customer)
 {
@@ -167,10 +167,10 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     int32_t ref = 0;
 
     step = CustomerStep::Code;
-    r.Code.setRaw(storedCode(in.Code));
+    r.Code.setRaw(typedCode(in.Code));
     if (r.Code.isEmpty())
         throw EVexadorException(1087, QStringLiteral("Vardas"));
-    const QByteArray oldCode = storedCode(cx.OldCode);
+    const QByteArray oldCode = typedCode(cx.OldCode);
     if (oldCode.isEmpty() || r.Code.raw() != oldCode) {
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
@@ -190,7 +190,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     }
 
     step = CustomerStep::Register;
-    r._Register.setRaw(storedCode(in.Register).left(11));
+    r._Register.setRaw(typedCode(in.Register).left(11));
     if (!r._Register.isEmpty()) {
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r._Register.Chars, sizeof r._Register.Chars);
@@ -201,7 +201,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
 
     step = CustomerStep::Names;
     r.Name.setText(TrimRightSpaces(in.Name));
-    r.Proprty.setRaw(storedCode(in.Property));
+    r.Proprty.setRaw(typedCode(in.Property));
     r.newVATRegisterCode.setText(in.VatCode.trimmed().left(14));
 
     step = CustomerStep::Iln;
@@ -231,7 +231,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     r.PostCode.setText(in.PostCode.trimmed());
 
     step = CustomerStep::Bank;
-    r.BankCode.setRaw(storedCode(in.BankCode));
+    r.BankCode.setRaw(typedCode(in.BankCode));
     if (!r.BankCode.isEmpty()) {
         std::vector<uint8_t> bank(std::size_t(std::max<int>(cx.Bank.RecSize(), 1)));
         std::memset(key, 0, sizeof key);
@@ -249,7 +249,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     r.TermsCode.setText(in.Terms.trimmed());
 
     step = CustomerStep::Message;
-    r.MsgCode.setRaw(storedCode(in.MsgCode));
+    r.MsgCode.setRaw(typedCode(in.MsgCode));
     if (!r.MsgCode.isEmpty()) {
         std::vector<uint8_t> note(std::size_t(std::max<int>(cx.Msg.RecSize(), 1)));
         std::memset(key, 0, sizeof key);
@@ -265,7 +265,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     r.Customs.Transp.setText(in.CustomsTransp);
     r.Customs.Sender.setText(in.CustomsSender);
     r.Color = in.Color;
-    r.Sort.setRaw(storedCode(in.Sort));
+    r.Sort.setRaw(typedCode(in.Sort));
     r.Balance = cx.Evaluated.Debt;
     r.LstPymtDate = cx.Evaluated.LastDate;
 }

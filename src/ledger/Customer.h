@@ -16,6 +16,9 @@ class TxBtrieve;
 
 namespace vx {
 
+// A code as the card stores what was typed: trimmed, upper case, in the stored code page.
+QByteArray typedCode(const QString& aText);
+
 // The debt of a customer over its debt cards: the signed sum of the lines, rounded to cents
 // line by line, the latest line date and the signed amount of the last line read.
 struct CreditBalance {

@@ -67,8 +67,6 @@ QIcon swatch(const QColor& c)
     return QIcon(p);
 }
 
-QString storedText(const QString& aTyped) { return Kbl2String(KblUpperCase(String2Kbl(aTyped.trimmed()))); }
-
 const bool registered = (RegisterDialog(QStringLiteral("TCustomerForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {
                                              return new TCustomerForm(owner);
@@ -475,7 +473,7 @@ void TCustomerForm::aeCrLimitChange()
 void TCustomerForm::elBankChange()
 {
     TVexaBtrieve* banks = Btr(dbBANK);
-    const QByteArray code = String2Kbl(storedText(elBank->text()));
+    const QByteArray code = vx::typedCode(elBank->text());
     if (!banks || code.isEmpty() || !vx::findByCode(*banks, 1, code)) {
         lBankName->clear();
         return;
@@ -728,13 +726,7 @@ void TCustomerForm::customerPicked()
 {
     if (!LookupCustomer)
         return;
-    int32_t position = LookupCustomer->selectedPosition();
-    if (position == 0) {
-        // No row chosen: the top row shown.
-        const int top = LookupCustomer->rowAt(0);
-        if (top >= 0 && top < int(LookupCustomer->RecList().size()))
-            position = LookupCustomer->RecList()[std::size_t(top)].RecPos;
-    }
+    const int32_t position = LookupCustomer->chosenPosition();
     closeBrowser(LookupCustomer);
     if (position != 0 && ldBtr->GetDirect(position)) {
         ldDataRef = position;
@@ -814,13 +806,7 @@ void TCustomerForm::sbMessageClick()
     openCodeBrowser(LookupFromMsg, "LookupFromMsg", notes, elMessage,
                     {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")}, {60, 75, 500},
                     [notes](TLookupItem& item) {
-                        const auto& m = *static_cast<const message_record_type*>(notes->Data());
-                        QStringList lines;
-                        for (const auto& line : m.Description)
-                            if (!line.isEmpty())
-                                lines << line.text();
-                        item.Caption = m.Code.text();
-                        item.SubItems = {vx::warningName(m.Warning), lines.join(u' ')};
+                        vx::fillNoteRow(*static_cast<const message_record_type*>(notes->Data()), item);
                     });
 }
 

@@ -72,6 +72,20 @@ bool findEqual(TVexaBtrieve* f, uint8_t aKey, const void* aValue, std::size_t aL
     return f->IsamOK;
 }
 
+// The record whose code (key 1) is aCode, none for an empty or unknown code.
+template <class R>
+std::optional<R> recordOfCode(TVexaBtrieve* f, const QByteArray& aCode)
+{
+    if (aCode.isEmpty())
+        return std::nullopt;
+    code_type code;
+    code.setRaw(aCode);
+    int32_t ref = 0;
+    if (!findEqual(f, 1, code.Chars, sizeof code.Chars, ref))
+        return std::nullopt;
+    return rec<R>(f);
+}
+
 bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
 
 // The first segment of key aKeyNum (1-based) of a catalogue file.
@@ -215,28 +229,12 @@ void GlEntry::Clear()
 
 std::optional<gl_journal_record_type> GlEntry::FindJournal(const QByteArray& aCode) const
 {
-    if (aCode.isEmpty())
-        return std::nullopt;
-    TVexaBtrieve* f = file(dbGLJL);
-    code_type code;
-    code.setRaw(aCode);
-    int32_t ref = 0;
-    if (!findEqual(f, 1, code.Chars, sizeof code.Chars, ref))
-        return std::nullopt;
-    return rec<gl_journal_record_type>(f);
+    return recordOfCode<gl_journal_record_type>(file(dbGLJL), aCode);
 }
 
 std::optional<account_record_type> GlEntry::FindAccount(const QByteArray& aCode) const
 {
-    if (aCode.isEmpty())
-        return std::nullopt;
-    TVexaBtrieve* f = file(dbACCT);
-    code_type code;
-    code.setRaw(aCode);
-    int32_t ref = 0;
-    if (!findEqual(f, 1, code.Chars, sizeof code.Chars, ref))
-        return std::nullopt;
-    return rec<account_record_type>(f);
+    return recordOfCode<account_record_type>(file(dbACCT), aCode);
 }
 
 QByteArray GlEntry::DefaultJournal() const

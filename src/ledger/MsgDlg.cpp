@@ -45,6 +45,16 @@ int warningIndex(char aLetter)
     return -1;
 }
 
+void fillNoteRow(const message_record_type& aNote, TLookupItem& aItem)
+{
+    QStringList lines;
+    for (const auto& line : aNote.Description)
+        if (!line.isEmpty())
+            lines << line.text();
+    aItem.Caption = aNote.Code.text();
+    aItem.SubItems = {warningName(aNote.Warning), lines.join(QLatin1Char(' '))};
+}
+
 QString noteBeforeText(const QString& aText, const QString& aNote)
 {
     if (aText.isEmpty())
@@ -222,15 +232,7 @@ void TMsgForm::LookupStart(int aKeyNum, const QString& aKey)
     LookupMsg->setGeometry(mDescription->geometry());
     LookupMsg->setColumns({QStringLiteral("Vardas"), QStringLiteral("Pranešimas"), QStringLiteral("Turinys")},
                           {86, 75, 400});
-    LookupMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        const message_record_type& m = record();
-        QStringList lines;
-        for (const auto& line : m.Description)
-            if (!line.isEmpty())
-                lines << line.text();
-        item.Caption = m.Code.text();
-        item.SubItems = {vx::warningName(m.Warning), lines.join(QLatin1Char(' '))};
-    };
+    LookupMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) { vx::fillNoteRow(record(), item); };
     LookupMsg->OnDblClick = [this](TLookupListView* view) {
         const int32_t pos = view->selectedPosition();
         closeLookup();

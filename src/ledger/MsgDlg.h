@@ -14,6 +14,7 @@ class QRadioButton;
 class TLookupEdit;
 class TLookupListView;
 class TxMemo;
+struct TLookupItem;
 
 namespace vx {
 
@@ -24,6 +25,9 @@ QString warningName(char aLetter);
 // The letter of a warning kind's index (0..3), and the index of a letter (-1 for another).
 char warningLetter(int aIndex);
 int warningIndex(char aLetter);
+
+// A browser row of a note: its code, then the warning name and the text on one line.
+void fillNoteRow(const message_record_type& aNote, TLookupItem& aItem);
 
 // A note put in front of a text, a line break between; the note alone when the text is
 // empty.

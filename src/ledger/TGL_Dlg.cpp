@@ -1061,13 +1061,7 @@ void TGLForm::sbDescrClick()
     startBrowser(Btr(dbMSG), 1, QString(), {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
                  {86, 75, 400});
     Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        const auto& m = *static_cast<const message_record_type*>(Btr(dbMSG)->Data());
-        QStringList lines;
-        for (const auto& line : m.Description)
-            if (!line.isEmpty())
-                lines << line.text();
-        item.Caption = m.Code.text();
-        item.SubItems = {vx::warningName(m.Warning), lines.join(QLatin1Char(' '))};
+        vx::fillNoteRow(*static_cast<const message_record_type*>(Btr(dbMSG)->Data()), item);
     };
     Lookup->OnDblClick = [this](TLookupListView* view) {
         const int32_t pos = view->selectedPosition();

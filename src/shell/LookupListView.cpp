@@ -347,6 +347,14 @@ int32_t TLookupListView::selectedPosition() const
     return row >= 0 && row < static_cast<int>(fRecList.size()) ? fRecList[static_cast<size_t>(row)].RecPos : 0;
 }
 
+int32_t TLookupListView::chosenPosition() const
+{
+    if (const int32_t selected = selectedPosition())
+        return selected;
+    const int top = rowAt(0);
+    return top >= 0 && top < static_cast<int>(fRecList.size()) ? fRecList[static_cast<size_t>(top)].RecPos : 0;
+}
+
 bool TLookupListView::ensureEntry(int row)
 {
     if (!fBtr || fRecList.empty() || row >= recordCount_)

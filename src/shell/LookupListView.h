@@ -77,6 +77,8 @@ public:
     int selectedRow() const;
     // Position of the selected row's record, 0 when none.
     int32_t selectedPosition() const;
+    // What a pick takes: the selected row's record, else the top row shown; 0 when none.
+    int32_t chosenPosition() const;
 
     // Restarts the browse from the selected row's key columns with column `col` replaced
     // by `text` (what the in-place edit's button does).
