@@ -1,6 +1,7 @@
 #include "ledger/AccountBalance.h"
 
 #include "data/Acct_Dat.h"
+#include "data/DUtils.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
@@ -26,6 +27,24 @@ const gl_trans_header_record_type& headerOf(TBtrieve& aHeaders, int32_t aHeaderN
     if (!aHeaders.FindEqualRecord())
         throw EVexadorException(1052, QStringLiteral("ORŽ įrašo"), QString::number(aHeaderNo));
     return *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+}
+
+// Whether a line of aHeader adds to the balance at aDate, whose period is aPeriod (0 outside
+// the periods) beginning on aPeriodBegin. Posting moves a period's lines into PeriodAmounts
+// as a whole, so the part of the date's own period comes from its posted lines up to the
+// date. A posted reversing entry carries the first day of the next period instead of its
+// own date, and its amounts sit in the period before that day: it counts on every day of
+// that period, and from the next period on through PeriodAmounts alone.
+bool countsAt(const gl_trans_header_record_type& aHeader, const period_dates_record_type& aPeriods, int aPeriod,
+              int32_t aPeriodBegin, int32_t aDate)
+{
+    if (aHeader.Status == 'N')
+        return aHeader.Mode == 'N' && aHeader.TransDate <= aDate;
+    if (aHeader.Status != 'I' || aHeader.Mode == 'P' || aPeriod == 0)
+        return false;
+    if (aHeader.Mode == 'v')
+        return vx::periodOfDate(aPeriods, IncIntDate(aHeader.TransDate, -1, 0, 0)) == aPeriod;
+    return aHeader.TransDate >= aPeriodBegin && aHeader.TransDate <= aDate;
 }
 
 }  // namespace
@@ -84,14 +103,7 @@ std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period
         if (aProgress)
             aProgress(++read);
         const gl_trans_header_record_type& header = headerOf(*aFiles.Headers, line.HeaderNo);
-        if (header.TransDate > aDate)
-            continue;
-        const bool unposted = header.Mode == 'N' && header.Status == 'N';
-        // Posting moves a period's lines into PeriodAmounts as a whole; the part of the
-        // date's own period up to the date comes from its posted lines.
-        const bool postedInPeriod = period > 0 && header.Status == 'I' && header.Mode != 'P'
-                                    && header.TransDate >= periodBegin;
-        if (unposted || postedInPeriod)
+        if (countsAt(header, aPeriods, period, periodBegin, aDate))
             pair = AddDrCrRounded(pair, '+', DrCr{line.Bal.Debit, line.Bal.Credit});
     }
     if (side == 'C')

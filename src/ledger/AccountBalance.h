@@ -1,7 +1,8 @@
 #pragma once
 // The balance of one ledger account at a date: the opening balance, the posted movement of
 // the periods before the date's period, the posted lines of the date's own period up to the
-// date, and the unposted normal entries dated up to the date. The result is on the
+// date (a posted reversing entry on every day of the period whose amounts hold it), and the
+// unposted normal entries dated up to the date. The result is on the
 // account's normal side (credit for K N P l, debit for T b d); 0 for another group letter.
 // UI thread only: it moves the cursors of the files it is given.
 #include "data/Period_Dat.h"

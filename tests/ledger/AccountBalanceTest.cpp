@@ -129,3 +129,31 @@ TEST(AccountBalanceSides, GroupLetters)
         EXPECT_EQ(vx::normalSideOfGroup(g), 'D') << g;
     EXPECT_EQ(vx::normalSideOfGroup('r'), 0);
 }
+
+// Posting adds a reversing entry to its own period's amounts and moves its date to the first
+// day of the next period; the balance counts it once, in every day of the period that holds it.
+TEST_F(AccountBalanceTest, PostedReversingEntryCountsOnceInItsOwnPeriod)
+{
+    entry(20240301, 'I', 'v', "2410", 10, 0);  // posted on 2024-02-10; February's 50 holds its 10
+    account("2420", 'T', 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
+    entry(20250101, 'I', 'v', "2420", 4, 0);   // posted in December, the year's last period
+    struct Case {
+        const char* code;
+        int32_t date;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"2410", 20240201, 1000 + 200 + 10},   // first day of its period
+        {"2410", 20240210, 1000 + 200 + 10},   // its own day
+        {"2410", 20240229, 1000 + 200 + 10},   // later in its period
+        {"2410", 20240301, 1000 + 200 + 50},   // the first day of the next period
+        {"2410", 20240320, 1000 + 200 + 50},
+        {"2410", 20240401, 1000 + 200 + 50 + 70},
+        {"2410", 20240131, 1000},              // the period before
+        {"2420", 20241215, 4},
+        {"2420", 20241231, 4},
+        {"2420", 20250101, 0},                 // outside every period: the opening balance only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(balance(c.code, c.date), std::optional<int64_t>(c.expected * kUnit)) << c.code << " " << c.date;
+}
