@@ -1,38 +1,26 @@
 #include "data/Comps.h"
 
 #include "data/VxError.h"
+#include "platform/btrieve/btrieve.h"
 
 #include <cstring>
 
 namespace {
 
-enum : uint16_t {
-    opGetEqual = 5,
-    opGetNext = 6,
-    opGetPrevious = 7,
-    opGetGreaterOrEqual = 9,
-    opGetLessOrEqual = 11,
-    opGetFirst = 12,
-    opGetLast = 13,
-    opGetPosition = 22,
-    opGetDirect = 23,
-    opKeyGetEqual = 55,
-    opKeyGetNext = 56,
-    opKeyGetPrevious = 57,
-    opKeyGetGreaterOrEqual = 59,
-    opKeyGetFirst = 62,
-    opKeyGetLast = 63,
-};
+using namespace vxbtr;
 
-enum : int32_t {
-    stNullKeyPath = 44,
-    stLostPosition = 82,
-};
+// Key-only moves: along the index alone, the data buffer left as it is.
+constexpr uint16_t opKeyGetEqual = opGetEqual + opKeyOnly;
+constexpr uint16_t opKeyGetNext = opGetNext + opKeyOnly;
+constexpr uint16_t opKeyGetPrevious = opGetPrevious + opKeyOnly;
+constexpr uint16_t opKeyGetGreaterOrEqual = opGetGreaterOrEqual + opKeyOnly;
+constexpr uint16_t opKeyGetFirst = opGetFirst + opKeyOnly;
+constexpr uint16_t opKeyGetLast = opGetLast + opKeyOnly;
 
-const TBtrErrorSet kEnd{9};
-const TBtrErrorSet kNotFoundOrEnd{4, 9};
-const TBtrErrorSet kEndOrBadAddress{9, 43};
-const TBtrErrorSet kEndOrLostKey{9, 44, 82};
+const TBtrErrorSet kEnd{kEndOfFile};
+const TBtrErrorSet kNotFoundOrEnd{kKeyNotFound, kEndOfFile};
+const TBtrErrorSet kEndOrBadAddress{kEndOfFile, kInvalidAddress};
+const TBtrErrorSet kEndOrLostKey{kEndOfFile, kNullKeyPath, kLostPosition};
 
 }  // namespace
 
@@ -166,7 +154,7 @@ void TxBtrieve::NextKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
     const uint16_t op = ldPosition == ldpNONE ? opKeyGetFirst : opKeyGetNext;
     for (int attempt = 1;; ++attempt) {
         const int32_t status = KeyCall(op, KeyNum, KeyBuf, kEndOrLostKey);
-        if (status != stNullKeyPath && status != stLostPosition)
+        if (status != kNullKeyPath && status != kLostPosition)
             break;
         if (attempt == 2)
             break;

@@ -651,9 +651,6 @@ namespace vx {
 
 namespace {
 
-constexpr int32_t kFileMissing = 12;
-constexpr int32_t kFolderMissing = 35;
-constexpr int32_t kInvalidFileName = 11;
 
 TxBtrieve& settingsFile()
 {
@@ -694,7 +691,7 @@ bool openExisting(TBtrieve& aFile)
         aFile.Open();
         return true;
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kFileMissing)
+        if (e.ErrorCode() != vxbtr::kFileNotFound)
             throw;
         return false;
     }
@@ -877,14 +874,14 @@ void LoadGnrlSettings()
     f.Close();
     f.SetName(vx::dataFilePath(dbGNRL));
     if (f.Name().isEmpty())
-        throw EBtrieveException(String2Kbl(CompanyFolder), vx::kInvalidFileName);
+        throw EBtrieveException(String2Kbl(CompanyFolder), vxbtr::kBadFileName);
     try {
         f.Open();
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() == vx::kFolderMissing) {
+        if (e.ErrorCode() == vxbtr::kDirectoryError) {
             if (!QDir().mkpath(CompanyFolder))
                 throw;
-        } else if (e.ErrorCode() != vx::kFileMissing) {
+        } else if (e.ErrorCode() != vxbtr::kFileNotFound) {
             throw;
         }
         vx::createGnrlFile(f);

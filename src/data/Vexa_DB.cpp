@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kStatusFileNotFound = 12;
 constexpr int kStatHeader = 16;  // bytes of the statistics answer before its first segment
 
 // A segment of the statistics answer, named by its byte offset there, and what it must hold.
@@ -217,7 +216,7 @@ void TVexaBtrieve::Open()
     try {
         TBtrieve::Open();
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kStatusFileNotFound)
+        if (e.ErrorCode() != vxbtr::kFileNotFound)
             throw;
         CreateFromCatalogue();
         TBtrieve::Open();
@@ -286,7 +285,7 @@ void OpenOrCreateDataFile(db_type aDb, const QString& aPath, std::unique_ptr<TxB
         aFile->Open();
         return;
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kStatusFileNotFound)
+        if (e.ErrorCode() != vxbtr::kFileNotFound)
             throw;
     }
     const QByteArray buf = vx::dataFileCreateBuffer(aDb, aDb == dbGNRL);

@@ -40,21 +40,20 @@ void OpenOrCreateDataFile(db_type aDb, const QString& aPath, std::unique_ptr<TxB
 
 namespace vx {
 
-// For a save's length, status 10 (an unmodifiable key changed) is tolerated on aFile, so
+// For a save's length, an unmodifiable key's change (vxbtr::kModifiableKey) is tolerated on aFile, so
 // that the record dialogs' save replaces the record by delete and insert; the file's own
 // tolerances come back at the end of the scope, however it is left.
 class KeyChangeTolerated {
 public:
     explicit KeyChangeTolerated(TVexaBtrieve& aFile) : file_(aFile), saved_(aFile.IsamIgnore)
     {
-        file_.IsamIgnore.Include(kKeyNotModifiable);
+        file_.IsamIgnore.Include(vxbtr::kModifiableKey);
     }
     ~KeyChangeTolerated() { file_.IsamIgnore = saved_; }
     KeyChangeTolerated(const KeyChangeTolerated&) = delete;
     KeyChangeTolerated& operator=(const KeyChangeTolerated&) = delete;
 
 private:
-    static constexpr uint8_t kKeyNotModifiable = 10;
     TVexaBtrieve& file_;
     TBtrErrorSet saved_;
 };

@@ -1,5 +1,7 @@
 #include "data/lBtrAPI.h"
 
+#include "platform/btrieve/btrieve.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 namespace {
 
 const char kLibraryName[] = "libvxbtrieve.so";
-constexpr int16_t kStatusNoEngine = 20;  // BTR_NERA_BTRIEVE
 
 // Written under the mutex before `loaded` is released; read only after `loaded`
 // is acquired, so the entries are never seen half-set.
@@ -73,7 +74,7 @@ int16_t CallBtrieve(uint16_t operation, void* positionBlock, void* dataBuffer, u
                     void* keyBuffer, uint8_t keyLength, int8_t keyNumber)
 {
     if (LoadBtrieveEngine() == 2)
-        return kStatusNoEngine;
+        return vxbtr::kNoEngine;
     return entryBtrCall(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber);
 }
 
@@ -81,7 +82,7 @@ int16_t CallBtrieveID(uint16_t operation, void* positionBlock, void* dataBuffer,
                       void* keyBuffer, uint8_t keyLength, int8_t keyNumber, void* clientId)
 {
     if (LoadBtrieveEngine() == 2)
-        return kStatusNoEngine;
+        return vxbtr::kNoEngine;
     return entryBtrCallId(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber,
                           clientId);
 }

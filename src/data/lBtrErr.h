@@ -1,8 +1,9 @@
 #pragma once
-// EBtrieveException: a non-zero record-manager status with its text, number and the file
+// EBtrieveException: a non-zero record-manager status (vxbtr::Status) with its text, number and the file
 // it concerns. The message is fixed at construction: status text, " (#status) -> ",
 // the whole path in quotes, a full stop. Raised by the file wrappers only.
 #include "data/VxError.h"
+#include "platform/btrieve/btrieve.h"
 
 #include <QByteArray>
 #include <QString>

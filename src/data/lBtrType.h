@@ -4,6 +4,7 @@
 // TKeyDescription), version entries and the set of tolerated statuses. All layouts are
 // byte-exact (packed) because the engine reads and writes them as raw memory.
 #include "data/Vexa_Dat.h"  // TKeyDescription, the key-segment specification
+#include "platform/btrieve/btrieve.h"  // vxbtr::Status, the members of a status set
 
 #include <bitset>
 #include <cstdint>

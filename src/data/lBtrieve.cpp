@@ -15,20 +15,15 @@ namespace {
 
 using namespace vxbtr;
 
-// Statuses the wrapper raises itself, before or instead of an engine call.
-enum : int32_t {
-    stInvalidOperation = 1,  // chunk transfers are not offered by this wrapper
-    stIoError = 2,           // the variable-part stream could not be read or written
-    stFileNotOpen = 3,
-    stInvalidFileName = 11,  // a path that does not fit the engine's 255-byte key buffer
-    stBufferTooShort = 22,
-    stFileInUse = 85,        // CreateTable on an open object
-};
+// The wrapper raises some statuses itself, before or instead of an engine call: kFileNotOpen,
+// kBadFileName for a path that does not fit the engine's 255-byte key buffer, kFileInUse for
+// CreateTable on an open object, kInvalidOperation for chunk transfers (not offered), kIoError
+// when the variable-part stream cannot be read or written, kDataBufferLength.
 
 constexpr int kMaxPathLength = 254;  // the path and its NUL within the 255-byte key
 
-const TBtrErrorSet kToleratesEnd{9};
-const TBtrErrorSet kToleratesNotFound{4};
+const TBtrErrorSet kToleratesEnd{kEndOfFile};
+const TBtrErrorSet kToleratesNotFound{kKeyNotFound};
 const TBtrErrorSet kToleratesNothing{};
 
 // Path or name, NUL-terminated, in a zeroed key buffer.
@@ -104,7 +99,7 @@ void TBtrieve::RaiseOnError()
 void TBtrieve::RequireOpen()
 {
     if (!fActive)
-        Raise(stFileNotOpen);
+        Raise(kFileNotOpen);
 }
 
 void TBtrieve::SetActive(bool aActive)
@@ -122,7 +117,7 @@ void TBtrieve::Open()
     if (fActive)
         return;
     if (fName.size() > kMaxPathLength)
-        Raise(stInvalidFileName);
+        Raise(kBadFileName);
     QByteArray owner = fOwner;
     uint32_t len = static_cast<uint32_t>(owner.size()) + 1;  // with its NUL
     TKeyBuff key;
@@ -223,9 +218,9 @@ void TBtrieve::ApplyFileStat(const TBtrieveAlternateFileStat& stat)
 void TBtrieve::CreateTable(const void* aDataBuf, uint32_t aDataBufLen)
 {
     if (fActive)
-        Raise(stFileInUse);
+        Raise(kFileInUse);
     if (fName.size() > kMaxPathLength)
-        Raise(stInvalidFileName);
+        Raise(kBadFileName);
     std::vector<uint8_t> spec(static_cast<const uint8_t*>(aDataBuf), static_cast<const uint8_t*>(aDataBuf) + aDataBufLen);
     uint32_t len = aDataBufLen;
     TKeyBuff key;
@@ -254,9 +249,9 @@ bool TBtrieve::GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet&
 {
     RequireOpen();
     if (fUseChunkOperation)
-        Raise(stInvalidOperation);
+        Raise(kInvalidOperation);
     if (fRecSize > MaxBufferSize)
-        Raise(stBufferTooShort);
+        Raise(kDataBufferLength);
     std::vector<uint8_t>& buffer = callBuffer();
     // A record shorter than the layout must not show the previous record's bytes.
     std::memset(buffer.data(), 0, std::max<size_t>(fRecSize, sizeof fInternalPos));
@@ -274,7 +269,7 @@ bool TBtrieve::GetOperation(uint16_t op, QIODevice* aVarRec, const TBtrErrorSet&
     if (fVarRec && aVarRec && len > fRecSize) {
         const qint64 varLen = std::min<qint64>(len, MaxBufferSize) - fRecSize;
         if (aVarRec->write(reinterpret_cast<const char*>(buffer.data()) + fRecSize, varLen) != varLen)
-            Raise(stIoError);
+            Raise(kIoError);
     }
     return true;
 }
@@ -283,9 +278,9 @@ void TBtrieve::PutOperation(uint16_t op, QIODevice* aVarRec)
 {
     RequireOpen();
     if (fUseChunkOperation)
-        Raise(stInvalidOperation);
+        Raise(kInvalidOperation);
     if (fRecSize > MaxBufferSize)
-        Raise(stBufferTooShort);
+        Raise(kDataBufferLength);
     std::vector<uint8_t>& buffer = callBuffer();
     if (fRecSize > 0)
         std::memcpy(buffer.data(), fData.data(), fRecSize);
@@ -293,9 +288,9 @@ void TBtrieve::PutOperation(uint16_t op, QIODevice* aVarRec)
     if (fVarRec && aVarRec) {
         const qint64 rest = std::max<qint64>(0, aVarRec->size() - aVarRec->pos());
         if (rest > static_cast<qint64>(MaxBufferSize - fRecSize))
-            Raise(stBufferTooShort);
+            Raise(kDataBufferLength);
         if (rest > 0 && aVarRec->read(reinterpret_cast<char*>(buffer.data()) + fRecSize, rest) != rest)
-            Raise(stIoError);
+            Raise(kIoError);
         len += static_cast<uint32_t>(rest);
     }
     EngineCall(op, fPosBlock, buffer.data(), &len, fKey, static_cast<uint8_t>(fKeyLen), fKeyNumber);

@@ -34,7 +34,6 @@ constexpr GroupRow kGroups[AcctGroupCount] = {
 };
 
 const QChar kCaptionSeparator(0x00B4);
-constexpr int32_t kStatusInvalidAddress = 43;
 
 // Positions the file on the first record at or after aKey on key aKeyNo (1-based); the key
 // buffer holds aKey followed by zero bytes, so every longer key starting with it follows.
@@ -204,7 +203,7 @@ bool TAcctChart::readAt(int32_t aPosition, account_record_type& aRec)
         if (!acct_.GetDirect(aPosition))
             return false;
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kStatusInvalidAddress)
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;
         return false;  // deleted meanwhile (a moved record, another user)
     }

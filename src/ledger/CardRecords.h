@@ -1,7 +1,7 @@
 #pragma once
 // What the ledger's card dialogs (chart of accounts, tax codes, standard transactions) share:
 // finding a record by a code key, and saving a card whose code, the file's unmodifiable key,
-// may have changed (the record-dialog base's save with status 10 tolerated, so that the
+// may have changed (the record-dialog base's save with vxbtr::kModifiableKey tolerated, so that the
 // record is deleted and inserted anew). UI thread only.
 #include <QByteArray>
 
@@ -17,7 +17,7 @@ bool findByCode(TBtrieve& aFile, int aKeyNo, const QByteArray& aCode);
 // The ten bytes a code key holds for aCode.
 QByteArray codeKeyBytes(const QByteArray& aCode);
 
-// The base save of aForm with status 10 tolerated on its main file for the save's length.
+// The base save of aForm with vxbtr::kModifiableKey tolerated on its main file for the save's length.
 void saveMovingCode(TLookupForm& aForm);
 
 // Codes are typed in upper case: the edit turns what is typed into it.

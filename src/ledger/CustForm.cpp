@@ -65,7 +65,6 @@ QStringList customerColumnTexts(const customer_record_type& c)
 
 namespace {
 
-constexpr int kStatusInvalidAddress = 43;  // the record at a remembered position is gone
 const QString kAlBottom = QStringLiteral("alBottom");
 const QString kAlCustom = QStringLiteral("alCustom");
 
@@ -157,7 +156,7 @@ QString TCustForm::chosenText()
     try {
         cust->xGetRecord(uint8_t(cKeyNo), key, position, cust->Data());
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kStatusInvalidAddress)
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;
         return {};
     }

@@ -66,12 +66,6 @@ QString calculatorButtonHint() { return QStringLiteral("Veikia kalkuliatorius, o
 
 namespace {
 
-constexpr int kStatusDuplicateKey = 5;
-constexpr int kStatusInvalidPosition = 8;
-constexpr int kStatusKeyNotModifiable = 10;
-constexpr int kStatusInvalidAddress = 43;
-constexpr int kStatusConflict = 80;
-constexpr int kStatusLostPosition = 82;
 constexpr int kStatusBarHeight = 19;
 constexpr int kStatusPanelWidth = 150;
 constexpr int kLinkCodeCoNo = 29;      // the caller whose link also carries a code
@@ -414,7 +408,7 @@ void TLookupForm::RereadPosition()
         ldBtr->GetDirect(ldDataRef);
     } catch (const EBtrieveException& e) {
         std::memcpy(ldBtr->Data(), previous.data(), previous.size());
-        if (e.ErrorCode() != kStatusInvalidAddress)
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;
         ldDataRef = 0;
     }
@@ -710,7 +704,7 @@ bool TLookupForm::walk(Step start, Step onward)
         try {
             found = readRecord(step);
         } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != kStatusInvalidPosition || step == Step::First || step == Step::Last || restarted)
+            if (e.ErrorCode() != vxbtr::kNoPosition || step == Step::First || step == Step::Last || restarted)
                 throw;
             restarted = true;
             step = forward ? Step::First : Step::Last;
@@ -1330,7 +1324,7 @@ void TLookupForm::writeMainRecord()
         // Another station's change (80) is never replaced; a status the dialog asked to
         // tolerate (10: its key field changed) replaces the record by delete and insert.
         const auto* vexa = dynamic_cast<const TVexaBtrieve*>(ldBtr);
-        if (e.ErrorCode() == kStatusConflict || !vexa || !vexa->IsamIgnore.Tolerates(e.ErrorCode()))
+        if (e.ErrorCode() == vxbtr::kConflict || !vexa || !vexa->IsamIgnore.Tolerates(e.ErrorCode()))
             throw;
         replaceMainRecord();
     }
@@ -1395,7 +1389,7 @@ void TLookupForm::EditSave()
                 try {
                     writeMainRecord();
                 } catch (const EBtrieveException& e) {
-                    conflict = e.ErrorCode() == kStatusConflict;
+                    conflict = e.ErrorCode() == vxbtr::kConflict;
                     throw;
                 }
             }
@@ -1492,11 +1486,11 @@ void TLookupForm::CheckModified(bool& Deleted, bool& Modified)
             ldBtr->GetDirect(ldDataRef);
             break;
         } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() == kStatusInvalidAddress) {
+            if (e.ErrorCode() == vxbtr::kInvalidAddress) {
                 Deleted = true;
                 break;
             }
-            if (e.ErrorCode() == kStatusLostPosition && attempt == 0)
+            if (e.ErrorCode() == vxbtr::kLostPosition && attempt == 0)
                 continue;  // the engine lost the position: one more read finds it again
             restore();
             throw;
@@ -1620,7 +1614,7 @@ void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecN
                 file->UpdateRecord();
                 break;
             } catch (const EBtrieveException& e) {
-                if (e.ErrorCode() != kStatusDuplicateKey)
+                if (e.ErrorCode() != vxbtr::kDuplicateKey)
                     throw;
             }
             if (ConfirmYesNo(QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")) != vx::mrYes ||

@@ -18,7 +18,7 @@
 //     Write lines, links and balances in EditSaveInTransaction with the dialog's other
 //     wrappers: they share the transaction. A failure anywhere rolls everything back, the
 //     stored record is re-read and the dialog stays in edit mode with its changes.
-//     A key field that may change: include status 10 in IsamIgnore of the main file for
+//     A key field that may change: include vxbtr::kModifiableKey in IsamIgnore of the main file for
 //     the length of the save (the record is then deleted and inserted anew).
 //   - Delete (Delete button) asks, deletes the current record, runs DeleteInTransaction
 //     (delete lines, undo links), commits, sends WM_DBCHANGED and moves to a neighbour.

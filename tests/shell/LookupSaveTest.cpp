@@ -288,7 +288,7 @@ TEST_F(LookupSaveTest, ChangedKeyIsReplacedOnlyWhenTheDialogToleratesStatus10)
     }
     EXPECT_EQ(stored(), QStringList{QStringLiteral("A1=A1 text")});
 
-    static_cast<TVexaBtrieve*>(d.ldBtr)->IsamIgnore.Include(10);
+    static_cast<TVexaBtrieve*>(d.ldBtr)->IsamIgnore.Include(vxbtr::kModifiableKey);
     d.EditSave();
     EXPECT_EQ(stored(), QStringList{QStringLiteral("B2=kitas")});
     EXPECT_EQ(d.ldMode, ldLOOKUP);

@@ -2,7 +2,7 @@
 /* The record manager's two C entries, loaded at run time from libvxbtrieve.so.
  * Every call names an operation, a 128-byte position block that the engine owns
  * between open and close, a data buffer with its in/out length, a key buffer, and
- * a 0-based key number; the answer is a status (0 = success). Callers are the
+ * a 0-based key number; the answer is a status (Status below, 0 = success). Callers are the
  * system's file wrappers only; nothing above them sees the store behind. */
 #include <stdint.h>
 
@@ -42,6 +42,48 @@ enum Op : uint16_t {
     opStepPrevious = 35,
     opContinuous = 42,
     opKeyOnly = 50,  /* added to a get operation: move along the index alone */
+};
+/* The statuses the calls answer; the numbers are the callers' contract. */
+enum Status : int16_t {
+    kOk = 0,
+    kInvalidOperation = 1,   /* unknown operation or an unsupported lock bias */
+    kIoError = 2,            /* the store failed to read or write */
+    kFileNotOpen = 3,        /* the position block holds no open file */
+    kKeyNotFound = 4,        /* get-equal found no such key value */
+    kDuplicateKey = 5,       /* a unique key value already exists */
+    kBadKeyNumber = 6,       /* key number outside the file's keys */
+    kDifferentKey = 7,       /* next/previous on a key path the position cannot switch to */
+    kNoPosition = 8,         /* no current record for this operation */
+    kEndOfFile = 9,          /* no record before or after, or the file is empty */
+    kModifiableKey = 10,     /* a key without the modifiable flag changed */
+    kBadFileName = 11,       /* the path names no valid file */
+    kFileNotFound = 12,      /* no such file in the folder's store */
+    kDiskFull = 18,          /* the store's disk is full */
+    kNoEngine = 20,          /* the engine library could not be loaded (the caller's side answers it) */
+    kKeyBufferShort = 21,    /* key buffer shorter than the key */
+    kDataBufferLength = 22,  /* data buffer too short, or a record of a wrong length */
+    kPageSize = 24,          /* page size in a create buffer is not allowed */
+    kKeyPosition = 27,       /* a segment lies outside the record */
+    kRecordLength = 28,      /* record length in a create buffer is not allowed */
+    kKeyLength = 29,         /* a segment or key has a length the type forbids */
+    kNotBtrieveFile = 30,    /* the store or its catalogue entry is unreadable */
+    kDirectoryError = 35,    /* the folder does not exist */
+    kTransactionError = 36,  /* the transaction was lost by a failure of the store */
+    kTransactionActive = 37, /* begin while this client's transaction is running */
+    kNoTransaction = 39,     /* end or abort without a begin */
+    kInvalidAddress = 43,    /* get direct to a deleted or never-used position */
+    kNullKeyPath = 44,       /* the key path holds no value for the current record */
+    kInconsistentFlags = 45, /* segments of one key disagree on their flags */
+    kBadAltSequence = 48,    /* collating sequence block missing or malformed */
+    kKeyType = 49,           /* a key type the engine does not know */
+    kOwnerAlreadySet = 50,   /* set owner on a file that has one */
+    kInvalidOwner = 51,      /* open without the file's owner name */
+    kFileExists = 59,        /* create of a file that already exists */
+    kConflict = 80,          /* the record changed since this position read it */
+    kLostPosition = 82,      /* the current key value is gone (another client) */
+    kRecordInUse = 84,       /* the store stayed busy for a write past the wait */
+    kFileInUse = 85,         /* the store stayed busy for a transaction or open */
+    kNoMemory = 101,         /* the store ran out of memory */
 };
 }  // namespace vxbtr
 
