@@ -1,21 +1,16 @@
 #pragma once
-// A company with a chart of accounts for the chart's tests: the files ACCT, GLTH, GLTD and
-// DCHD open in a temporary installation, and helpers that add accounts, ledger entries and
-// debt cards.
+// The chart's tests: a company with its chart files open, and helpers that add one-line
+// ledger entries and debt cards and change a stored account.
 #include "data/Acct_Dat.h"
 #include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
 #include "data/VxError.h"
-#include "data/Vexa_DB.h"
-#include "support/CompanyFolders.h"
-#include "support/TempInstall.h"
+#include "support/RunCompany.h"
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <stdexcept>
-#include <memory>
 
 namespace vxtest {
 
@@ -30,41 +25,13 @@ inline QString errorText(const std::function<void()>& f)
     return QStringLiteral("(no error)");
 }
 
-struct AcctSpec {
-    const char* Code;
-    char Level;
-    const char* Parent;
-    char AccType;
-    char Group;
-    const char* Name = "";
-    int64_t CurrentBal = 0;
-};
-
-class AcctFixture {
+// A company without settings whose chart files ACCT, GLTH, GLTD and DCHD are open.
+class AcctFixture : public RunCompany {
 public:
-    AcctFixture()
+    AcctFixture() : RunCompany({.LoadSettings = false, .OpenYears = 0})
     {
-        for (db_type db : {dbACCT, dbGLTH, dbGLTD, dbDCHD}) {
-            files_[db] = std::make_unique<TVexaBtrieve>(db);
-            files_[db]->Open();
-        }
-    }
-
-    TVexaBtrieve& file(db_type db) { return *files_.at(db); }
-
-    // Inserts an account; returns its record position.
-    int32_t addAccount(const AcctSpec& s)
-    {
-        account_record_type a{};
-        a.Code.setRaw(QByteArray(s.Code));
-        a.Name.setText(QString::fromUtf8(s.Name));
-        a.Level = s.Level;
-        a.Parent.setRaw(QByteArray(s.Parent));
-        a.AccType = s.AccType;
-        a.Group = s.Group;
-        a.Reconcilable = 'N';
-        a.CurrentBal = s.CurrentBal;
-        return insert(file(dbACCT), a);
+        for (db_type db : {dbACCT, dbGLTH, dbGLTD, dbDCHD})
+            file(db);
     }
 
     // Adds a ledger entry of one line on aAccount; returns the header number.
@@ -76,7 +43,7 @@ public:
         h.TransDate = aDate;
         h.Status = aStatus;
         h.Mode = aMode;
-        insert(file(dbGLTH), h);
+        insert(dbGLTH, h);
         const int32_t headerNo = static_cast<gl_trans_header_record_type*>(file(dbGLTH).Data())->HeaderNo;
         addLine(aAccount, headerNo, aStatus, aDebit, aCredit);
         return headerNo;
@@ -90,7 +57,7 @@ public:
         l.Status = aStatus;
         l.Bal.Debit = aDebit;
         l.Bal.Credit = aCredit;
-        insert(file(dbGLTD), l);
+        insert(dbGLTD, l);
     }
 
     void addDebtCard(const char* aCtrlAcct, const char* aCustomer)
@@ -99,7 +66,7 @@ public:
         d._Type = 'A';
         d.CtrlAcct.setRaw(QByteArray(aCtrlAcct));
         d.Code.setRaw(QByteArray(aCustomer));
-        insert(file(dbDCHD), d);
+        insert(dbDCHD, d);
     }
 
     // Changes the stored account of a code.
@@ -115,14 +82,6 @@ public:
         f.UpdateRecord();
     }
 
-    template <class R>
-    static int32_t insert(TBtrieve& f, const R& r)
-    {
-        std::memcpy(f.Data(), &r, sizeof r);
-        f.InsertRecord();
-        return f.Position();
-    }
-
     // The accounts' codes in key order.
     QList<QByteArray> codes()
     {
@@ -136,9 +95,6 @@ public:
 
 private:
     vx::MoneyDisplayRateScope rate_{0};  // books kept in euros
-    TempInstall install_;
-    CompanyFolders folders_{install_};
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
 };
 
 }  // namespace vxtest

@@ -5,7 +5,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Money.h"
 #include "data/Rate_Dat.h"
-#include "ledger/RateServer.h"
+#include "support/RateServer.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/FixedClock.h"
 #include "support/LoadedCompany.h"

@@ -3,7 +3,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Money.h"
 #include "ledger/RatePost.h"
-#include "ledger/RateServer.h"
+#include "support/RateServer.h"
 #include "support/QtPrint.h"
 
 #include <QElapsedTimer>

@@ -73,7 +73,7 @@ protected:
         main.setWindowTitle(QStringLiteral("Bandymas"));
         card = new QWidget(&main);
         cust.Open();
-        printedFile = company.install().root() + QStringLiteral("/printed.pdf");
+        printedFile = company.install.root() + QStringLiteral("/printed.pdf");
         vx::setReportPrinterFactory([this] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);

@@ -12,7 +12,7 @@
 #include "data/lBtrErr.h"
 #include "ledger/Company.h"
 #include "ledger/CountryList.h"
-#include "ledger/CustomerFixture.h"
+#include "support/CustomerFiles.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -115,7 +115,7 @@ protected:
     void save() { form->Button(bbiSAVE)->click(); }
 
     vxtest::LoadedCompany company;
-    vxtest::CustomerFiles files;
+    vxtest::CustomerFiles files{company};
     vxtest::MessageBoxRecorder boxes;
     QWidget main;
     TCustomerForm* form = nullptr;
@@ -197,7 +197,7 @@ TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothin
 
 TEST_F(CustomerFormTest, DebtBoxOverTheCustomersDebtCards)
 {
-    files.addAccount("2410", 'T');
+    company.addAccount({"2410", '1', "", 'D', 'T'});
     files.addCustomer("BE");                   // no debt cards
     files.addCustomer("PIRK", "", units(500)); // a customer card and a supplier card
     files.addCustomer("TIEK");                 // a supplier only
@@ -264,7 +264,7 @@ class CustomerFormCodeChange : public CustomerFormTest {
 protected:
     void SetUp() override
     {
-        files.addAccount("2410", 'T');
+        company.addAccount({"2410", '1', "", 'D', 'T'});
         for (const char* who : {"OLD", "KITAS"}) {
             customer_record_type c{};
             c.Code.setRaw(who);

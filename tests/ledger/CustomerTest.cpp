@@ -18,11 +18,9 @@
 #include "ledger/CustForm.h"
 #include "ledger/CustPrnt.h"
 #include "shell/ReportLayout.h"
-#include "ledger/CustomerFixture.h"
+#include "support/CustomerFiles.h"
 #include "support/BtrieveFault.h"
-#include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
-#include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +71,9 @@ protected:
         return stored ? (stored->FixedPart + stored->Body).mid(18, 10) : QByteArray();
     }
 
-    vxtest::TempInstall install_;
-    vxtest::CompanyFolders folders_{install_};
+    vxtest::RunCompany company_{{.LoadSettings = false, .OpenYears = 0}};
     vx::MoneyDisplayRateScope rate_{0};
-    vxtest::CustomerFiles files;
+    vxtest::CustomerFiles files{company_};
     std::unique_ptr<TxBtrieve> settings_;
     TxBtrieve* savedSettingsFile_ = nullptr;
 };
@@ -184,8 +181,8 @@ TEST_F(CustomerTest, CardIsReadIntoTheRecord)
 
 TEST_F(CustomerTest, DebtOverTheCustomersOwnCards)
 {
-    files.addAccount("2410", 'T');
-    files.addAccount("4430", 'K');
+    company_.addAccount({"2410", '1', "", 'D', 'T'});
+    company_.addAccount({"4430", '1', "", 'D', 'K'});
     files.addCard('C', "2410", "UAB1");
     files.addLine('C', "2410", "UAB1", 1, 20240110, units(100), units(30));
     files.addLine('C', "2410", "UAB1", 2, 20240105, units(20), 0, 5000);  // discount half a unit

@@ -51,12 +51,12 @@ protected:
 TEST_F(GlEntryTest, DefaultJournalIsTheFirstGeneralOne)
 {
     EXPECT_EQ(entry.DefaultJournal(), QByteArray());
-    company.addJournal("AA", 'S');
-    company.addJournal("BK", 'K');
+    company.addJournal({"AA", 'S'});
+    company.addJournal({"BK", 'K'});
     EXPECT_EQ(entry.DefaultJournal(), QByteArray("BK"));  // no general journal: the last non-system one
-    company.addJournal("CK", 'K');
-    company.addJournal("DB", 'B');
-    company.addJournal("EB", 'B');
+    company.addJournal({"CK", 'K'});
+    company.addJournal({"DB", 'B'});
+    company.addJournal({"EB", 'B'});
     EXPECT_EQ(entry.DefaultJournal(), QByteArray("DB"));
     entry.StartAdd();
     EXPECT_EQ(entry.CurGlTh.Journal.raw(), QByteArray("DB"));
@@ -383,7 +383,7 @@ TEST_F(GlEntryTest, PostedAndSystemTransactionsAreRefused)
     EXPECT_EQ(entry.StatusText(), QStringLiteral("UŽFIKSUOTAS"));
 
     boxes.clear();
-    company.addJournal("SIST", 'S');
+    company.addJournal({"SIST", 'S'});
     const int32_t sys = add(twoLines("SIST", 20240110));
     ASSERT_TRUE(entry.LoadAt(sys));
     EXPECT_FALSE(entry.EDCheck(edDELETE));

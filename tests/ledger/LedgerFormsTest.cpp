@@ -6,7 +6,7 @@
 #include "ledger/ProtectForm.h"
 #include "ledger/YearEndForm.h"
 
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 #include "data/DUtils.h"
 #include "data/MyErrors.h"
 #include "shell/DialogRegistry.h"
@@ -24,15 +24,14 @@
 
 namespace {
 
-class LedgerForms : public vxtest::RunCompany {
+class LedgerForms : public vxtest::RunCompanyTest {
 public:
     void SetUp() override
     {
-        RunCompany::SetUp();
-        addAccount("100", '1', "", 'D', 'T');
-        addAccount("50", '1', "", 'D', 'P');
-        addAccount("S", '1', "", 'D', 'N');
-        addJournal("BZ");
+        addAccount({"100", '1', "", 'D', 'T'});
+        addAccount({"50", '1', "", 'D', 'P'});
+        addAccount({"S", '1', "", 'D', 'N'});
+        addJournal({"BZ"});
     }
 };
 

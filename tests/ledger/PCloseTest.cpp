@@ -3,7 +3,7 @@
 // failure that leaves the file and the loaded periods as they were.
 #include "ledger/PClose.h"
 
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 #include "data/Adv_Dat.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
@@ -24,14 +24,13 @@ namespace {
 
 using vxtest::Line;
 
-class PeriodClose : public vxtest::RunCompany {
+class PeriodClose : public vxtest::RunCompanyTest {
 public:
     void SetUp() override
     {
-        RunCompany::SetUp();
-        addAccount("100", '1', "", 'D', 'T');
-        addAccount("50", '1', "", 'D', 'P');
-        addJournal("BZ");
+        addAccount({"100", '1', "", 'D', 'T'});
+        addAccount({"50", '1', "", 'D', 'P'});
+        addJournal({"BZ"});
     }
 
     QByteArray statuses()

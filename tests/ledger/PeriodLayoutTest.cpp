@@ -2,7 +2,9 @@
 // company's settings file.
 #include "ledger/PeriodLayout.h"
 
+#include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"

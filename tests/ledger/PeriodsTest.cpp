@@ -2,7 +2,9 @@
 #include "ledger/Periods.h"
 
 #include "data/Acct_Dat.h"
+#include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CompanyFixture.h"

@@ -2,7 +2,7 @@
 // the rollback of a failed or stopped run.
 #include "ledger/Post.h"
 
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/MessageHook.h"
@@ -15,21 +15,20 @@ namespace {
 
 using vxtest::Line;
 
-class Posting : public vxtest::RunCompany {
+class Posting : public vxtest::RunCompanyTest {
 protected:
     void SetUp() override
     {
-        RunCompany::SetUp();
-        addAccount("1", '1', "", 'm', 'T');
-        addAccount("10", '2', "1", 'm', 'T');
-        addAccount("100", '3', "10", 'D', 'T');
-        addAccount("5", '1', "", 'm', 'P');
-        addAccount("50", '2', "5", 'D', 'P');
-        addAccount("6", '1', "", 'm', 'd');
-        addAccount("60", '2', "6", 'D', 'd');
-        addAccount("D", '1', "", 'D', 'T');
-        addJournal("BZ");
-        addJournal("SU");
+        addAccount({"1", '1', "", 'm', 'T'});
+        addAccount({"10", '2', "1", 'm', 'T'});
+        addAccount({"100", '3', "10", 'D', 'T'});
+        addAccount({"5", '1', "", 'm', 'P'});
+        addAccount({"50", '2', "5", 'D', 'P'});
+        addAccount({"6", '1', "", 'm', 'd'});
+        addAccount({"60", '2', "6", 'D', 'd'});
+        addAccount({"D", '1', "", 'D', 'T'});
+        addJournal({"BZ"});
+        addJournal({"SU"});
     }
 
     // Every file the run may write, as it stands.
@@ -209,7 +208,7 @@ TEST_F(Posting, UnprintedJournalsAreAskedOncePerPeriodOnlyWhenTheyHaveEntries)
     for (int p : {3, 4, 5, 6})  // periods 4, 5, 6, 7: the range is 4 to 5
         j.Printed[p] = 'N';
     putJournal(j);
-    addJournal("KT", 'N');  // no entries: never asked
+    addJournal({"KT", 'B', {}, 'N'});  // no entries: never asked
     sale(20240410, 10);
     const auto before = snapshot();
 

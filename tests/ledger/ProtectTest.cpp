@@ -2,7 +2,7 @@
 // the messages per kind, a stop and a failure in the middle.
 #include "ledger/Protect.h"
 
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 #include "data/DocStatus.h"
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class Locking : public vxtest::RunCompany {
+class Locking : public vxtest::RunCompanyTest {
 protected:
     void order(char kind, const char* code, int32_t date, char status)
     {

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(TGLFormTest, NewEntryTypedSavedAndShown)
 {
-    company.addJournal("BENDR", 'B', {4});
+    company.addJournal({"BENDR", 'B', {4}});
     form->AddStart();
     EXPECT_EQ(form->ldMode, ldADD);
     EXPECT_EQ(form->eJournal->text(), QStringLiteral("BENDR"));
@@ -187,9 +187,9 @@ TEST_F(TGLFormTest, AccountButtonOpensTheChartOnTheCell)
 
 TEST_F(TGLFormTest, JournalBrowserLeavesOutSystemJournals)
 {
-    company.addJournal("AAA", 'B', {3});
-    company.addJournal("SYS", 'S', {9});
-    company.addJournal("ZZZ", 'K', {7, 2});
+    company.addJournal({"AAA", 'B', {3}});
+    company.addJournal({"SYS", 'S', {9}});
+    company.addJournal({"ZZZ", 'K', {7, 2}});
     form->AddStart();
     form->sbDbJournalClick();
     ASSERT_TRUE(form->Lookup);
@@ -335,7 +335,7 @@ TEST(TGLFormTotals, SecondRowForLitasBefore2016)
     Currencies = QByteArray(18 + 28 * 13, '\0');
     vx::setCountedTextAt(Currencies, vx::gnrl::CurrencyEntryAt, 3, "LTL");
     PeriodDates = vxtest::monthlyPeriods(2015, 1);
-    company.clock.set(QDateTime(QDate(2015, 3, 15), QTime(12, 0)));
+    company.clock->set(QDateTime(QDate(2015, 3, 15), QTime(12, 0)));
     {
         TGLForm form(nullptr);
         EXPECT_TRUE(form.lteFlag);

@@ -3,7 +3,7 @@
 // leaves the files and the loaded periods as they were.
 #include "ledger/YearEnd.h"
 
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/MessageHook.h"
@@ -16,21 +16,20 @@ namespace {
 
 using vxtest::Line;
 
-class YearEnd : public vxtest::RunCompany {
+class YearEnd : public vxtest::RunCompanyTest {
 public:
     void SetUp() override
     {
-        RunCompany::SetUp();
         setPeriods(2, 12);
         savePeriods();
-        addAccount("R1", '1', "", 'm', 'N');
-        addAccount("R2", '2', "R1", 'm', 'N');
-        addAccount("R", '3', "R2", 'D', 'N');
-        addAccount("S", '1', "", 'D', 'N');
-        addAccount("100", '1', "", 'D', 'T');
-        addAccount("50", '1', "", 'D', 'P');
-        addAccount("60", '1', "", 'D', 'd');
-        addJournal("BZ");
+        addAccount({"R1", '1', "", 'm', 'N'});
+        addAccount({"R2", '2', "R1", 'm', 'N'});
+        addAccount({"R", '3', "R2", 'D', 'N'});
+        addAccount({"S", '1', "", 'D', 'N'});
+        addAccount({"100", '1', "", 'D', 'T'});
+        addAccount({"50", '1', "", 'D', 'P'});
+        addAccount({"60", '1', "", 'D', 'd'});
+        addJournal({"BZ"});
         setBalance("100", 500, {{1, 200}});
         setBalance("50", 0, {{3, 1000}});
         setBalance("60", 0, {{3, 600}});
@@ -167,7 +166,7 @@ TEST_F(YearEnd, ThePreconditionsRefuseAndChangeNothing)
     const Case cases[] = {
         {"fallback account with a balance",
          [](YearEnd& t) {
-             t.addAccount("D", '1', "", 'D', 'T');
+             t.addAccount({"D", '1', "", 'D', 'T'});
              t.setBalance("D", 0, {{2, 12.5}});
          },
          QStringLiteral("Negalima: \"D\" sąskaitos likutis 12,50 nelygus nuliui.")},

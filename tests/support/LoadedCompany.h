@@ -1,31 +1,14 @@
 #pragma once
-// An open company for tests of dialogs and runs: the program root, the company and shared
-// folders point at a temporary installation, and the company's settings file is made from
-// the SYS template and loaded into the settings globals. Everything it changed is put
-// back when it goes.
-#include "data/Period_Dat.h"
-#include "support/TempInstall.h"
-
-#include <QByteArray>
-#include <QString>
+// An open company for tests of dialogs and runs: the settings file made from the SYS
+// template and loaded into the settings globals, the periods as the template has them, and
+// the clock left to the test (pin it before this is made).
+#include "support/RunCompany.h"
 
 namespace vxtest {
 
-class LoadedCompany {
+class LoadedCompany : public RunCompany {
 public:
-    LoadedCompany();
-    ~LoadedCompany();
-    LoadedCompany(const LoadedCompany&) = delete;
-    LoadedCompany& operator=(const LoadedCompany&) = delete;
-
-    const TempInstall& install() const { return install_; }
-
-private:
-    TempInstall install_;
-    QString root_, company_, general_, currency_;
-    double displayRate_;
-    period_dates_record_type periods_;
-    QByteArray currencies_;
+    LoadedCompany() : RunCompany({.Today = std::nullopt, .LoadSettings = true, .OpenYears = 0}) {}
 };
 
 }  // namespace vxtest

@@ -1,52 +1,77 @@
-#include "RunCompany.h"
+#include "support/RunCompany.h"
 
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
+#include "support/PeriodFixture.h"
 
 #include <cstring>
 
 namespace vxtest {
 
-void RunCompany::SetUp()
+namespace {
+
+template <typename R>
+bool findByFirstKey(TVexaBtrieve& f, const void* aKey, std::size_t aSize, R& aRecord)
 {
-    root_ = ProgramRoot;
-    company_ = CompanyFolder;
-    general_ = GeneralFolder;
+    std::memset(f.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(f.Key(), aKey, aSize);
+    f.SetKeyNumber(0);
+    if (!f.FindEqualRecord())
+        return false;
+    std::memcpy(&aRecord, f.Data(), sizeof aRecord);
+    return true;
+}
+
+template <typename R>
+void updateByFirstKey(TVexaBtrieve& f, const void* aKey, std::size_t aSize, const R& aRecord)
+{
+    R stored{};
+    ASSERT_TRUE(findByFirstKey(f, aKey, aSize, stored));
+    std::memcpy(f.Data(), &aRecord, sizeof aRecord);
+    f.UpdateRecord();
+}
+
+}  // namespace
+
+RunCompany::RunCompany(const CompanySetup& aSetup)
+{
+    if (aSetup.Today)
+        clock.emplace(*aSetup.Today);
     vx::setProgramRoot(install.root());
     CompanyFolder = install.company() + QLatin1Char('/');
     GeneralFolder = install.general() + QLatin1Char('/');
     vx::initGnrlDat();
-    LoadGnrlSettings();
-    setPeriods(2);
-    savePeriods();
+    if (aSetup.LoadSettings) {
+        LoadGnrlSettings();
+        settingsLoaded_ = true;
+    }
+    if (aSetup.OpenYears > 0) {
+        setPeriods(aSetup.OpenYears);
+        if (settingsLoaded_)
+            savePeriods();
+    }
 }
 
-void RunCompany::TearDown()
+RunCompany::~RunCompany()
 {
     files_.clear();
     vx::freeSettingsFile();
-    vx::setProgramRoot(root_);
-    CompanyFolder = company_;
-    GeneralFolder = general_;
 }
 
 void RunCompany::setPeriods(int openYears, int closed)
 {
-    period_dates_record_type p{};
-    EmptyGnrlRecord("PERIOD_DATES", sizeof p, &p);
-    p.BegDate = 20240101;
-    p.NextYears = uint8_t(openYears - 1);
-    p.NPeriods = uint8_t(12 * openYears);
     static const char* const names[12] = {"Sausis", "Vasaris", "Kovas", "Balandis", "Geguze", "Birzelis",
                                           "Liepa", "Rugpjutis", "Rugsejis", "Spalis", "Lapkritis", "Gruodis"};
+    period_dates_record_type p = monthlyPeriods(2024, openYears);
+    period_dates_record_type empty;
+    EmptyGnrlRecord("PERIOD_DATES", sizeof empty, &empty);
+    p.FixedPart = empty.FixedPart;
     for (int y = 0; y < openYears; ++y) {
-        p.YearNPeriods[y] = 12;
         for (int m = 0; m < 12; ++m) {
             auto& e = p.YearPeriods[y][m];
             e.Name.setRaw(QByteArray(names[m]));
-            e.EndDate = DMY2IntDate(uint16_t(DaysInMonthOf(m + 1, 2024 + y)), uint16_t(m + 1), uint16_t(2024 + y));
             e.Status = (y * 12 + m) < closed ? 'P' : 'v';
         }
     }
@@ -65,79 +90,58 @@ TVexaBtrieve& RunCompany::file(db_type db)
     return *f;
 }
 
-void RunCompany::addAccount(const char* code, char level, const char* parent, char accType, char group,
-                               int64_t currentBal, int64_t begBal)
+int32_t RunCompany::addAccount(const AccountSpec& s)
 {
     account_record_type a{};
-    a.Code.setRaw(QByteArray(code));
-    a.Name.setRaw(QByteArray("Saskaita ") + code);
-    a.Level = level;
-    a.Parent.setRaw(QByteArray(parent));
-    a.AccType = accType;
-    a.Group = group;
+    a.Code.setRaw(QByteArray(s.Code));
+    a.Name.setText(QString::fromUtf8(s.Name));
+    a.Level = s.Level;
+    a.Parent.setRaw(QByteArray(s.Parent));
+    a.AccType = s.AccType;
+    a.Group = s.Group;
     a.Reconcilable = 'N';
-    a.CurrentBal = currentBal;
-    a.BegBal = begBal;
-    insertRecord(dbACCT, &a);
+    a.CurrentBal = s.CurrentBal;
+    a.BegBal = s.BegBal;
+    return insert(dbACCT, a);
 }
 
 account_record_type RunCompany::account(const char* code)
 {
-    TVexaBtrieve& f = file(dbACCT);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), code, std::strlen(code));
-    f.SetKeyNumber(0);
     account_record_type a{};
-    EXPECT_TRUE(f.FindEqualRecord()) << code;
-    std::memcpy(&a, f.Data(), sizeof a);
+    EXPECT_TRUE(findByFirstKey(file(dbACCT), code, std::strlen(code), a)) << code;
     return a;
 }
 
 void RunCompany::putAccount(const account_record_type& a)
 {
-    TVexaBtrieve& f = file(dbACCT);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), a.Code.Chars, sizeof a.Code.Chars);
-    f.SetKeyNumber(0);
-    ASSERT_TRUE(f.FindEqualRecord());
-    std::memcpy(f.Data(), &a, sizeof a);
-    f.UpdateRecord();
+    updateByFirstKey(file(dbACCT), a.Code.Chars, sizeof a.Code.Chars, a);
 }
 
-void RunCompany::addJournal(const char* code, char printed)
+void RunCompany::addJournal(const JournalSpec& s)
 {
     gl_journal_record_type j{};
-    j.Code.setRaw(QByteArray(code));
-    j._type = 'B';
-    std::memset(j.Printed, printed, sizeof j.Printed);
-    insertRecord(dbGLJL, &j);
+    j.Code.setRaw(QByteArray(s.Code));
+    j._type = s.Kind;
+    for (std::size_t i = 0; i < s.LastTrans.size() && i < std::size(j.LastTrans); ++i)
+        j.LastTrans[i] = s.LastTrans[i];
+    std::memset(j.Printed, s.Printed, sizeof j.Printed);
+    insert(dbGLJL, j);
 }
 
 gl_journal_record_type RunCompany::journal(const char* code)
 {
-    TVexaBtrieve& f = file(dbGLJL);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), code, std::strlen(code));
-    f.SetKeyNumber(0);
     gl_journal_record_type j{};
-    EXPECT_TRUE(f.FindEqualRecord()) << code;
-    std::memcpy(&j, f.Data(), sizeof j);
+    EXPECT_TRUE(findByFirstKey(file(dbGLJL), code, std::strlen(code), j)) << code;
     return j;
 }
 
 void RunCompany::putJournal(const gl_journal_record_type& j)
 {
-    TVexaBtrieve& f = file(dbGLJL);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), j.Code.Chars, sizeof j.Code.Chars);
-    f.SetKeyNumber(0);
-    ASSERT_TRUE(f.FindEqualRecord());
-    std::memcpy(f.Data(), &j, sizeof j);
-    f.UpdateRecord();
+    updateByFirstKey(file(dbGLJL), j.Code.Chars, sizeof j.Code.Chars, j);
 }
 
 int32_t RunCompany::addTransaction(const char* journal, int32_t date, const std::vector<Line>& lines, char mode,
-                                      char status)
+                                   char status)
 {
     gl_trans_header_record_type h{};
     h.Journal.setRaw(QByteArray(journal));
@@ -146,8 +150,7 @@ int32_t RunCompany::addTransaction(const char* journal, int32_t date, const std:
     h.Status = status;
     h.Mode = mode;
     TVexaBtrieve& th = file(dbGLTH);
-    std::memcpy(th.Data(), &h, sizeof h);
-    th.InsertRecord();
+    insert(th, h);
     const int32_t headerNo = static_cast<gl_trans_header_record_type*>(th.Data())->HeaderNo;
     for (const Line& l : lines) {
         trans_detail_record_type d{};
@@ -156,30 +159,22 @@ int32_t RunCompany::addTransaction(const char* journal, int32_t date, const std:
         d.Status = status;
         d.Bal.Debit = money(l.Debit);
         d.Bal.Credit = money(l.Credit);
-        insertRecord(dbGLTD, &d);
+        insert(dbGLTD, d);
     }
     return headerNo;
 }
 
 gl_trans_header_record_type RunCompany::header(int32_t headerNo)
 {
-    TVexaBtrieve& f = file(dbGLTH);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), &headerNo, sizeof headerNo);
-    f.SetKeyNumber(0);
     gl_trans_header_record_type h{};
-    EXPECT_TRUE(f.FindEqualRecord()) << headerNo;
-    std::memcpy(&h, f.Data(), sizeof h);
+    EXPECT_TRUE(findByFirstKey(file(dbGLTH), &headerNo, sizeof headerNo, h)) << headerNo;
     return h;
 }
 
 bool RunCompany::headerExists(int32_t headerNo)
 {
-    TVexaBtrieve& f = file(dbGLTH);
-    std::memset(f.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(f.Key(), &headerNo, sizeof headerNo);
-    f.SetKeyNumber(0);
-    return f.FindEqualRecord();
+    gl_trans_header_record_type h{};
+    return findByFirstKey(file(dbGLTH), &headerNo, sizeof headerNo, h);
 }
 
 std::vector<trans_detail_record_type> RunCompany::lines(int32_t headerNo)

@@ -1,4 +1,4 @@
-#include "ledger/RateServer.h"
+#include "support/RateServer.h"
 
 #include <QTcpSocket>
 #include <memory>

@@ -1,8 +1,7 @@
 #pragma once
-// The files of the customers register opened on this thread, for the customer tests: fixture
+// The customers register of a RunCompany, its files opened on this thread: fixture
 // customers, accounts, debt cards and lines, the documents of a customer in every file a code
-// change rewrites, and every customer code those documents hold. The company (folders,
-// settings) is the test's own.
+// change rewrites, and every customer code those documents hold.
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DrCr_Dat.h"
@@ -13,14 +12,11 @@
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/WayB_Dat.h"
-
-#include <gtest/gtest.h>
+#include "support/RunCompany.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace vxtest {
@@ -29,24 +25,19 @@ constexpr std::int64_t units(std::int64_t n) { return n * 10000; }
 
 class CustomerFiles {
 public:
-    CustomerFiles()
+    explicit CustomerFiles(RunCompany& aCompany) : company_(aCompany)
     {
         for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN,
-                           dbFAHD}) {
-            auto f = std::make_unique<TVexaBtrieve>(db);
-            f->Open();
-            files_[db] = std::move(f);
-        }
+                           dbFAHD})
+            company_.file(db);
     }
 
-    TVexaBtrieve& file(db_type db) { return *files_.at(db); }
+    TVexaBtrieve& file(db_type db) { return company_.file(db); }
 
     template <typename R>
     void insert(db_type db, const R& record)
     {
-        ASSERT_EQ(sizeof record, file(db).RecSize());
-        std::memcpy(file(db).Data(), &record, sizeof record);
-        file(db).InsertRecord();
+        company_.insert(db, record);
     }
     // Every record of the file in physical order.
     template <typename R>
@@ -66,14 +57,6 @@ public:
         c._Register.setRaw(aRegister);
         c.CreditLimit = aLimit;
         insert(dbCUST, c);
-    }
-    void addAccount(const char* aCode, char aGroup)
-    {
-        account_record_type a{};
-        a.Code.setRaw(aCode);
-        a.Group = aGroup;
-        a.AccType = 'D';
-        insert(dbACCT, a);
     }
     void addCard(char aType, const char* aAccount, const char* aCustomer)
     {
@@ -158,7 +141,7 @@ public:
     }
 
 private:
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    RunCompany& company_;
 };
 
 }  // namespace vxtest

@@ -1,0 +1,128 @@
+#pragma once
+// The one company of the tests: a temporary installation that the program root, the company
+// folder and the shared folder point at, today pinned, the settings file made from the SYS
+// template and loaded, two open years of twelve monthly periods from 1 January 2024, and
+// helpers that write and read accounts, journals, transactions and any record through the
+// record manager. A CompanySetup asks for less. Every global it changes comes back when it
+// goes. Other fixtures build on it and keep only what is their own.
+#include "data/Acct_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Vexa_DB.h"
+#include "data/Vexa_Dat.h"
+#include "support/FixedClock.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/SettingsGuard.h"
+#include "support/TempInstall.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace vxtest {
+
+struct CompanySetup {
+    std::optional<QDate> Today = QDate(2024, 6, 15);  // nullopt: the test pins its own clock
+    bool LoadSettings = true;  // the settings file made from the SYS template and loaded
+    int OpenYears = 2;         // monthly years from 2024 in PeriodDates (saved when loaded); 0: untouched
+};
+
+struct AccountSpec {
+    const char* Code;
+    char Level = '1';
+    const char* Parent = "";
+    char AccType = 'D';
+    char Group = 'T';
+    const char* Name = "";  // UTF-8
+    int64_t CurrentBal = 0;
+    int64_t BegBal = 0;
+};
+
+struct JournalSpec {
+    const char* Code;
+    char Kind = 'B';
+    std::vector<int32_t> LastTrans = {};  // the first counters; the rest stay 0
+    char Printed = 'T';                   // every period's mark
+};
+
+struct Line {
+    const char* Account;
+    double Debit;  // currency units
+    double Credit;
+};
+
+class RunCompany {
+public:
+    explicit RunCompany(const CompanySetup& aSetup = {});
+    virtual ~RunCompany();
+    RunCompany(const RunCompany&) = delete;
+    RunCompany& operator=(const RunCompany&) = delete;
+
+    // Period dates: years from 2024, each of 12 months; `closed` periods 1..closed get 'P'.
+    void setPeriods(int openYears, int closed = 0);
+    void savePeriods();
+
+    // The company's file, opened on first use and kept open.
+    TVexaBtrieve& file(db_type db);
+
+    // Returns the account's record position.
+    int32_t addAccount(const AccountSpec& aSpec);
+    account_record_type account(const char* code);
+    void putAccount(const account_record_type& a);
+    void addJournal(const JournalSpec& aSpec);
+    gl_journal_record_type journal(const char* code);
+    void putJournal(const gl_journal_record_type& j);
+    // Returns the HeaderNo.
+    int32_t addTransaction(const char* journal, int32_t date, const std::vector<Line>& lines,
+                           char mode = 'N', char status = 'N');
+    gl_trans_header_record_type header(int32_t headerNo);
+    bool headerExists(int32_t headerNo);
+    std::vector<trans_detail_record_type> lines(int32_t headerNo);
+
+    // Every record of a file, in physical order (for "nothing changed" checks).
+    std::vector<QByteArray> records(db_type db);
+    // A record of any file inserted as given (the record's size is the file's).
+    void insertRecord(db_type db, const void* record);
+    // A typed record into the company's file or any other; returns its position.
+    template <typename R>
+    int32_t insert(db_type db, const R& record)
+    {
+        return insert(file(db), record);
+    }
+    template <typename R>
+    static int32_t insert(TBtrieve& aFile, const R& record)
+    {
+        if (sizeof record != aFile.RecSize())
+            throw std::logic_error("a test record of another size than its file's");
+        std::memcpy(aFile.Data(), &record, sizeof record);
+        aFile.InsertRecord();
+        return aFile.Position();
+    }
+    void clearFile(db_type db);
+
+    static int64_t money(double units) { return int64_t(units * 10000.0 + (units < 0 ? -0.5 : 0.5)); }
+
+private:
+    SettingsGuard settings_;  // first in, last out: the globals come back after everything else
+
+public:
+    std::optional<FixedClock> clock;
+    TempInstall install;
+    MessageBoxRecorder boxes;
+
+private:
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    bool settingsLoaded_ = false;
+};
+
+// RunCompany as a test fixture of the default setup.
+class RunCompanyTest : public ::testing::Test, public RunCompany {};
+
+}  // namespace vxtest
