@@ -186,14 +186,14 @@ void TAcctForm::buildControls()
     };
     field(QStringLiteral("Kodas"), eCode, false);
     eCode->setMaxLength(10);
-    vx::setControlTag(eCode, 1);
+    vx::setControlTag(eCode, vx::tagSearch);
     field(QStringLiteral("Pavadinimas"), eName, false);
     eName->setMaxLength(53);
     field(QStringLiteral("Tėvinė sąskaita"), sParent, true);
     field(QStringLiteral("Aukštesnė sąskaita"), sParentParent, true);
     field(QStringLiteral("Lygis"), sLevel, true);
     for (QLineEdit* e : {sParent, sParentParent, sLevel})
-        vx::setControlTag(e, 3);
+        vx::setControlTag(e, vx::tagFixed);
 
     gbType = new QGroupBox(QStringLiteral("Tipas"), details);
     trgType = new QButtonGroup(this);
@@ -231,7 +231,7 @@ void TAcctForm::buildControls()
     sCurrentBal->setReadOnly(true);
     balance->addWidget(sCurrentBal, 1, 1);
     for (QLineEdit* e : {sBegBal, sCurrentBal})
-        vx::setControlTag(e, 3);
+        vx::setControlTag(e, vx::tagFixed);
     sbBal = new QToolButton(gbBalance);
     sbBal->setText(QStringLiteral("..."));
     balance->addWidget(sbBal, 1, 2);

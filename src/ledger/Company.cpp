@@ -433,7 +433,7 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         control = edit;
     }
     control->setObjectName(name);
-    vx::setControlTag(control, 0);
+    vx::setControlTag(control, vx::tagData);
     return control;
 }
 

@@ -94,7 +94,7 @@ TCurrencyForm::TCurrencyForm(QWidget* aOwner)
     ts1_sTarget->setReadOnly(true);
     ts1_sTarget->setToolTip(QStringLiteral("Bazinė valiuta"));
     ts1_sTarget->setFixedWidth(40);
-    vx::setControlTag(ts1_sTarget, 3);
+    vx::setControlTag(ts1_sTarget, vx::tagFixed);
     dateRow->addWidget(ts1_sTarget);
     dateRow->addStretch();
     ratesLayout->addLayout(dateRow);

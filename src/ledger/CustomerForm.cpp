@@ -14,6 +14,7 @@
 #include "ledger/CustPrnt.h"
 #include "ledger/MsgDlg.h"
 #include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -153,7 +154,7 @@ void TCustomerForm::buildControls()
         e->setMaxLength(maxLength);
         return e;
     };
-    const auto lookupEdit = [](QWidget* parent, const char* name, int maxLength, int tag) {
+    const auto lookupEdit = [](QWidget* parent, const char* name, int maxLength, vx::ControlTag tag) {
         auto* e = new TLookupEdit(parent);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLength);
@@ -179,10 +180,10 @@ void TCustomerForm::buildControls()
     };
 
     // Identity: the four keys of the file search the register in browsing mode.
-    elCode = lookupEdit(fields_, "elCode", 10, 1);
-    elCustName = lookupEdit(fields_, "elCustName", 53, 1);
-    elRegister = lookupEdit(fields_, "elRegister", 11, 1);
-    elProperty = lookupEdit(fields_, "elProperty", 10, 1);
+    elCode = lookupEdit(fields_, "elCode", 10, vx::tagSearch);
+    elCustName = lookupEdit(fields_, "elCustName", 53, vx::tagSearch);
+    elRegister = lookupEdit(fields_, "elRegister", 11, vx::tagSearch);
+    elProperty = lookupEdit(fields_, "elProperty", 10, vx::tagSearch);
     eVATRegister = lineEdit(fields_, "eVATRegister", 14);
     eContact = lineEdit(fields_, "eContact", 30);
     place(grid, 0, 0, QStringLiteral("Trumpas vardas"), elCode);
@@ -228,7 +229,7 @@ void TCustomerForm::buildControls()
     // Bank.
     auto* bank = new QGroupBox(QStringLiteral("Bankas"), fields_);
     auto* b = new QGridLayout(bank);
-    elBank = lookupEdit(bank, "elBank", 10, 2);
+    elBank = lookupEdit(bank, "elBank", 10, vx::tagFilled);
     vx::upperCaseAsTyped(elBank);
     lBankName = new QLabel(bank);
     lBankName->setObjectName(QStringLiteral("lBankName"));
@@ -263,7 +264,7 @@ void TCustomerForm::buildControls()
     auto* t = new QGridLayout(terms);
     aeDiscount = amountEdit(terms, "aeDiscount");
     eTerms = lineEdit(terms, "eTerms", 10);
-    elMessage = lookupEdit(terms, "elMessage", 10, 2);
+    elMessage = lookupEdit(terms, "elMessage", 10, vx::tagFilled);
     vx::upperCaseAsTyped(elMessage);
     place(t, 0, 0, QStringLiteral("Nuolaida"), aeDiscount);
     place(t, 0, 2, QStringLiteral("Terminas"), eTerms);

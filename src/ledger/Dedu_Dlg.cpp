@@ -72,16 +72,16 @@ void TDeduForm::buildControls()
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 48);
     int row = 0;
-    const auto lookupEdit = [&](const QString& label, TLookupEdit*& edit, int maxLength, int tag) {
+    const auto lookupEdit = [&](const QString& label, TLookupEdit*& edit, int maxLength, vx::ControlTag tag) {
         grid->addWidget(new QLabel(label, this), row, 0);
         edit = new TLookupEdit(this);
         edit->setMaxLength(maxLength);
         vx::setControlTag(edit, tag);
         grid->addWidget(edit, row++, 1, 1, 2);
     };
-    lookupEdit(QStringLiteral("Kodas"), eLookupCode, 10, 1);
-    lookupEdit(QStringLiteral("Grupė / SAF-T kodas"), eLookupGroup, 10, 1);
-    lookupEdit(QStringLiteral("Pavadinimas"), eLookupName, 53, 1);
+    lookupEdit(QStringLiteral("Kodas"), eLookupCode, 10, vx::tagSearch);
+    lookupEdit(QStringLiteral("Grupė / SAF-T kodas"), eLookupGroup, 10, vx::tagSearch);
+    lookupEdit(QStringLiteral("Pavadinimas"), eLookupName, 53, vx::tagSearch);
     vx::upperCaseAsTyped(eLookupCode);
     vx::upperCaseAsTyped(eLookupGroup);
 
@@ -117,7 +117,7 @@ void TDeduForm::buildControls()
         accountGrid->addWidget(edit, r, 1);
         name = new QLineEdit(accounts);
         name->setReadOnly(true);
-        vx::setControlTag(name, 3);
+        vx::setControlTag(name, vx::tagFixed);
         accountGrid->addWidget(name, r, 2);
         TLookupEdit* e = edit;
         connect(edit->RightButton(), &QAction::triggered, this, [this, e] { sbAccountClick(e); });

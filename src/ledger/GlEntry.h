@@ -10,7 +10,7 @@
 #include "data/Collect.h"
 #include "data/GL_Dat.h"
 #include "data/Vexa_Dat.h"
-#include "shell/Lookup.h"
+#include "shell/LookupMode.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "data/VxError.h"
+#include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/mmDropDownPanel.h"
 

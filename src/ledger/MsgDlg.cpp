@@ -77,7 +77,7 @@ TMsgForm::TMsgForm(QWidget* aOwner)
     eLookupCode = new TLookupEdit(box);
     eLookupCode->setObjectName(QStringLiteral("eLookupCode"));
     eLookupCode->setMaxLength(10);
-    vx::setControlTag(eLookupCode, 1);
+    vx::setControlTag(eLookupCode, vx::tagSearch);
     eLookupCode->RightButton()->setProperty("ImageIndex", 0);
     codeRow->addWidget(eLookupCode);
     codeRow->addStretch();

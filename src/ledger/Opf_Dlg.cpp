@@ -137,7 +137,7 @@ void TOpfForm::buildControls()
     sDate = new QLineEdit(editGroup_);
     sDate->setObjectName(QStringLiteral("sDate"));
     sDate->setReadOnly(true);
-    vx::setControlTag(sDate, 3);  // shows the entry's day; never typed
+    vx::setControlTag(sDate, vx::tagFixed);  // shows the entry's day; never typed
     edits->addWidget(elName);
     edits->addWidget(ePath);
     auto* row = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "ledger/PeriodLayout.h"
 #include "shell/ActionTable.h"
 #include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
 #include "shell/Messages.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -83,7 +84,7 @@ void TPeriodForm::buildControls()
     eNPeriods->setObjectName(QStringLiteral("eNPeriods"));
     eNPeriods->setReadOnly(true);
     eNPeriods->setMaximumWidth(40);
-    vx::setControlTag(eNPeriods, 3);
+    vx::setControlTag(eNPeriods, vx::tagFixed);
     head->addWidget(eNPeriods);
     head->addStretch();
     layout->addLayout(head);

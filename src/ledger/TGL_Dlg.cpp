@@ -15,6 +15,7 @@
 #include "shell/Calc.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
@@ -134,7 +135,7 @@ void TGLForm::buildControls()
     auto label = [box](const QString& text) { return new QLabel(text, box); };
     eHeaderNo = new TLookupEdit(box);
     eHeaderNo->setObjectName(QStringLiteral("eHeaderNo"));
-    vx::setControlTag(eHeaderNo, 3);
+    vx::setControlTag(eHeaderNo, vx::tagFixed);
     eHeaderNo->setMaximumWidth(70);
     eJournal = new TLookupEdit(box);
     eJournal->setObjectName(QStringLiteral("eJournal"));

@@ -58,13 +58,13 @@ void TStdTransForm::buildControls()
     grid->addWidget(new QLabel(QStringLiteral("Kodas"), this), 0, 0);
     elCode = new TLookupEdit(this);
     elCode->setMaxLength(10);
-    vx::setControlTag(elCode, 1);
+    vx::setControlTag(elCode, vx::tagSearch);
     grid->addWidget(elCode, 0, 1);
     vx::upperCaseAsTyped(elCode);
     grid->addWidget(new QLabel(QStringLiteral("Pavadinimas"), this), 1, 0);
     elName = new TLookupEdit(this);
     elName->setMaxLength(53);
-    vx::setControlTag(elName, 1);
+    vx::setControlTag(elName, vx::tagSearch);
     grid->addWidget(elName, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("A0"), this), 2, 0);
     aeA0 = new QLineEdit(this);

@@ -11,6 +11,7 @@
 #include "shell/ButtonImages.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -104,6 +105,9 @@ QPointer<TLookupForm>& blinkOwner()
 }
 
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
+
+// A search into another file is offered only when that file has a record to pick.
+bool fileHasRecords(TxBtrieve* f) { return f && f->RecordCount() > 0; }
 
 QString discardText(const QWidget* form)
 {
@@ -528,116 +532,147 @@ void TLookupForm::colourControl(QWidget* w, const QColor& c)
     w->setPalette(pal);
 }
 
+// The look a mode gives the controls. Search controls take the key colour while browsing,
+// controls filled from another file while adding or editing.
+struct TLookupForm::ModeLook {
+    bool browsing = true;
+    bool hasRecords = false;  // the main file has a record to browse
+    QColor searchColour;
+    QColor filledColour;
+};
+
 void TLookupForm::SetMode(ld_mode_type aMode)
+{
+    ModeLook look;
+    look.browsing = aMode == ldLOOKUP;
+    look.hasRecords = mainFileHasRecords();
+    look.searchColour = look.browsing ? vx::kKeyFieldColor : windowColour();
+    look.filledColour = look.browsing ? windowColour() : vx::kKeyFieldColor;
+    blinkAddButtonWhen(setModeButtons(look));
+    for (QWidget* w : findChildren<QWidget*>())
+        if (isFormControl(w, NavPanel))
+            setControlMode(w, look);
+    ldMode = aMode;
+}
+
+// Browsing offers the moves of a file with records; adding or editing offers only Save and
+// Cancel. True when Add should blink: browsing an empty main file.
+bool TLookupForm::setModeButtons(const ModeLook& look)
 {
     auto enable = [this](std::initializer_list<TsbName> bs, bool on) {
         for (TsbName b : bs)
             if (sBtns[b])
                 sBtns[b]->setEnabled(on);
     };
-    const bool browsing = aMode == ldLOOKUP;
-    const bool hasRecords = mainFileHasRecords();
-    bool blink = false;
-    if (browsing) {
-        enable({bbiSAVE, bbiCANCEL}, false);
-        enable({bbiADD}, true);
-        if (hasRecords) {
-            enable({bbiCOPY, bbiLOOKUP}, true);
-            enable({bbiEDIT, bbiDELETE}, !ldBtr || ldBtr->ldPosition != ldpNONE);
-        } else {
-            enable({bbiCOPY, bbiEDIT, bbiLOOKUP, bbiDELETE}, false);
-            blink = true;
-        }
-    } else {
+    if (!look.browsing) {
         enable({bbiFIRST, bbiPREV, bbiNEXT, bbiLAST, bbiADD, bbiCHILD, bbiCOPY, bbiEDIT, bbiLOOKUP, bbiDELETE,
                 bbiSAVE},
                false);
         enable({bbiCANCEL}, true);
+        return false;
     }
-    if (blink && blinkOwner() == this) {
-        blinkTimer()->start();
-    } else if (blinkOwner() == this) {
-        blinkTimer()->stop();
-        bAdd = false;
-        if (sBtns[bbiADD])
-            sBtns[bbiADD]->setAutoRaise(false);
+    enable({bbiSAVE, bbiCANCEL}, false);
+    enable({bbiADD}, true);
+    if (!look.hasRecords) {
+        enable({bbiCOPY, bbiEDIT, bbiLOOKUP, bbiDELETE}, false);
+        return true;
     }
+    enable({bbiCOPY, bbiLOOKUP}, true);
+    enable({bbiEDIT, bbiDELETE}, !ldBtr || ldBtr->ldPosition != ldpNONE);
+    return false;
+}
 
-    const QColor colourA = browsing ? vx::kKeyFieldColor : windowColour();
-    const QColor colourB = browsing ? windowColour() : vx::kKeyFieldColor;
-    auto fileHasRecords = [](TxBtrieve* f) { return f && f->RecordCount() > 0; };
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!isFormControl(w, NavPanel))
-            continue;
-        const int tag = vx::controlTag(w);
-        if (auto* le = qobject_cast<TLookupEdit*>(w)) {
-            const QString textHint = le->property("TextHint").toString();
-            for (QAction* button : {le->RightButton(), le->LeftButton()}) {
-                const int image = vx::imageIndex(button);
-                if (image < 0)
-                    continue;
-                switch (tag) {
-                case 0:
-                    le->setEnabled(!browsing);
-                    button->setVisible(!browsing);
-                    button->setEnabled(!browsing);
-                    break;
-                case 1:
-                    colourControl(le, colourA);
-                    button->setVisible(browsing);
-                    button->setEnabled(hasRecords);
-                    break;
-                case 2:
-                    le->setEnabled(!browsing);
-                    colourControl(le, colourB);
-                    button->setEnabled(fileHasRecords(le->fBtr));
-                    button->setVisible(!browsing);
-                    break;
-                case 3: colourControl(le, colourA); break;
-                default: break;
-                }
-                QString hint = textHint;
-                if (button->isVisible() && image == 0)
-                    hint += QStringLiteral(" (") + vx::searchButtonHint() + QStringLiteral(")");
-                else if (button->isVisible() && image == 4)
-                    hint += QStringLiteral(" (") + vx::calculatorButtonHint() + QStringLiteral(")");
-                le->setToolTip(hint);
-            }
-            if (!browsing && le->property("TabOrder").toInt() == 0 && le->isEnabled())
-                SetFocusedControl(le);
-        } else if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
-            if (tag == 0)
-                picker->setEnabled(!browsing);
-            else if (tag == 1)
-                colourControl(picker, colourA);
-        } else if (qobject_cast<QLineEdit*>(w)) {
-            if (tag == 0)
-                w->setEnabled(!browsing);
-            else if (tag == 1 || tag == 3)
-                colourControl(w, colourA);
-        } else if (qobject_cast<QPlainTextEdit*>(w)) {
-            w->clearFocus();
-            w->setEnabled(!browsing);
-        } else if (auto* lb = qobject_cast<TLookupButton*>(w)) {
-            if (tag == 1) {
-                lb->setVisible(browsing);
-                lb->setEnabled(hasRecords);
-            } else if (tag == 2) {
-                lb->setEnabled(fileHasRecords(lb->fBtr));
-                lb->setVisible(!browsing);
-            }
-        } else if (qobject_cast<QComboBox*>(w)) {
-            if (tag == 1) {
-                w->setEnabled(!browsing || hasRecords);
-                colourControl(w, colourA);
-            } else {
-                w->setEnabled(!browsing);
-            }
-        } else if (qobject_cast<QRadioButton*>(w)) {
-            w->setEnabled(!browsing);
-        }
+// The blink timer is shared by the dialogs; only its owner starts or stops it.
+void TLookupForm::blinkAddButtonWhen(bool blink)
+{
+    if (blinkOwner() != this)
+        return;
+    if (blink) {
+        blinkTimer()->start();
+        return;
     }
-    ldMode = aMode;
+    blinkTimer()->stop();
+    bAdd = false;
+    if (sBtns[bbiADD])
+        sBtns[bbiADD]->setAutoRaise(false);
+}
+
+void TLookupForm::setControlMode(QWidget* w, const ModeLook& look)
+{
+    const int tag = vx::controlTag(w);
+    if (auto* le = qobject_cast<TLookupEdit*>(w)) {
+        setLookupEditMode(le, tag, look);
+    } else if (auto* picker = qobject_cast<TMyDateTimePicker*>(w)) {
+        if (tag == vx::tagData)
+            picker->setEnabled(!look.browsing);
+        else if (tag == vx::tagSearch)
+            colourControl(picker, look.searchColour);
+    } else if (qobject_cast<QLineEdit*>(w)) {
+        if (tag == vx::tagData)
+            w->setEnabled(!look.browsing);
+        else if (tag == vx::tagSearch || tag == vx::tagFixed)
+            colourControl(w, look.searchColour);
+    } else if (qobject_cast<QPlainTextEdit*>(w)) {
+        w->clearFocus();
+        w->setEnabled(!look.browsing);
+    } else if (auto* lb = qobject_cast<TLookupButton*>(w)) {
+        if (tag == vx::tagSearch) {
+            lb->setVisible(look.browsing);
+            lb->setEnabled(look.hasRecords);
+        } else if (tag == vx::tagFilled) {
+            lb->setEnabled(fileHasRecords(lb->fBtr));
+            lb->setVisible(!look.browsing);
+        }
+    } else if (qobject_cast<QComboBox*>(w)) {
+        if (tag == vx::tagSearch) {
+            w->setEnabled(!look.browsing || look.hasRecords);
+            colourControl(w, look.searchColour);
+        } else {
+            w->setEnabled(!look.browsing);
+        }
+    } else if (qobject_cast<QRadioButton*>(w)) {
+        w->setEnabled(!look.browsing);
+    }
+}
+
+// A lookup edit's search and calculator buttons show where they can be used, and its hint
+// explains the visible ones; the first entry of the tab order takes the focus when editing.
+void TLookupForm::setLookupEditMode(TLookupEdit* le, int tag, const ModeLook& look)
+{
+    const QString textHint = le->property("TextHint").toString();
+    for (QAction* button : {le->RightButton(), le->LeftButton()}) {
+        const int image = vx::imageIndex(button);
+        if (image < 0)
+            continue;
+        switch (tag) {
+        case vx::tagData:
+            le->setEnabled(!look.browsing);
+            button->setVisible(!look.browsing);
+            button->setEnabled(!look.browsing);
+            break;
+        case vx::tagSearch:
+            colourControl(le, look.searchColour);
+            button->setVisible(look.browsing);
+            button->setEnabled(look.hasRecords);
+            break;
+        case vx::tagFilled:
+            le->setEnabled(!look.browsing);
+            colourControl(le, look.filledColour);
+            button->setEnabled(fileHasRecords(le->fBtr));
+            button->setVisible(!look.browsing);
+            break;
+        case vx::tagFixed: colourControl(le, look.searchColour); break;
+        default: break;
+        }
+        QString hint = textHint;
+        if (button->isVisible() && image == 0)
+            hint += QStringLiteral(" (") + vx::searchButtonHint() + QStringLiteral(")");
+        else if (button->isVisible() && image == 4)
+            hint += QStringLiteral(" (") + vx::calculatorButtonHint() + QStringLiteral(")");
+        le->setToolTip(hint);
+    }
+    if (!look.browsing && le->property("TabOrder").toInt() == 0 && le->isEnabled())
+        SetFocusedControl(le);
 }
 
 void TLookupForm::Clear()
@@ -1071,176 +1106,6 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
     }
     return FormKeyDown(key);
 }
-
-// ---- The one open transaction of the UI thread ------------------------------------
-
-namespace {
-
-struct OpenTransaction {
-    QPointer<TLookupForm> owner;
-    TBtrieve* file = nullptr;  // the wrapper it was begun on; every wrapper of the thread shares it
-    bool aborted = false;      // aborted by the close of its dialog while a write was under way
-    std::vector<const TLookupForm*> guests;
-
-    bool admits(const TLookupForm* form) const
-    {
-        return form == owner.data() || std::find(guests.begin(), guests.end(), form) != guests.end();
-    }
-    void clear()
-    {
-        owner = nullptr;
-        file = nullptr;
-        aborted = false;
-    }
-};
-
-OpenTransaction& openTransaction()
-{
-    static OpenTransaction t;
-    return t;
-}
-
-QString refusedText()
-{
-    return QStringLiteral("Kitame lange dabar vyksta duomenų pakeitimai. Palaukite, kol jie baigsis, ir pabandykite dar kartą.");
-}
-QString abortedText() { return QStringLiteral("Duomenų pakeitimai atšaukti, nes langas buvo uždarytas."); }
-
-TBtrieve* transactionFile(TLookupForm& form)
-{
-    if (form.ldBtr)
-        return form.ldBtr;
-    for (int i = 0; i < db_type_count; ++i)
-        if (TVexaBtrieve* f = form.Btr(db_type(i)))
-            return f;
-    if (SettingsFile)
-        return SettingsFile;
-    throw vx::AssertionFailure(QStringLiteral("LOOKUP.BeginTransaction -> no file"));
-}
-
-}  // namespace
-
-namespace vx {
-
-DialogTransaction::DialogTransaction(TLookupForm& form) : form_(form)
-{
-    OpenTransaction& t = openTransaction();
-    if (t.owner) {
-        if (!t.admits(&form))
-            throw TransactionError(refusedText());
-        if (t.aborted)
-            throw TransactionError(abortedText());
-        joined_ = true;
-        return;
-    }
-    TBtrieve* file = transactionFile(form);
-    file->BeginTransaction();
-    t.owner = &form;
-    t.file = file;
-    t.aborted = false;
-    form.inTransaction = true;
-}
-
-DialogTransaction::~DialogTransaction()
-{
-    if (done_ || joined_)
-        return;
-    try {
-        Abort();
-    } catch (const std::exception&) {
-        // Unwinding already carries the failure that made this abort; the engine drops
-        // an unfinished transaction with the client anyway.
-    }
-}
-
-void DialogTransaction::Commit()
-{
-    if (done_)
-        return;
-    done_ = true;
-    if (joined_)
-        return;
-    OpenTransaction& t = openTransaction();
-    if (t.owner != &form_ || t.aborted) {
-        if (t.owner == &form_)
-            t.clear();
-        throw TransactionError(abortedText());
-    }
-    TBtrieve* file = t.file;
-    t.clear();
-    if (!form_.inTransaction)
-        return;  // a hook ended (or aborted) the transaction itself
-    form_.inTransaction = false;
-    try {
-        file->EndTransaction();
-    } catch (const EBtrieveException&) {
-        // A commit that failed is rolled back, never left open for the next write to join.
-        try {
-            file->AbortTransaction();
-        } catch (const EBtrieveException&) {
-            // the engine closed it already
-        }
-        throw;
-    }
-}
-
-void DialogTransaction::Abort()
-{
-    if (done_)
-        return;
-    done_ = true;
-    if (joined_)
-        return;  // the owner aborts the whole transaction when the failure reaches it
-    OpenTransaction& t = openTransaction();
-    if (t.owner != &form_)
-        return;
-    TBtrieve* file = t.file;
-    const bool open = !t.aborted && form_.inTransaction;
-    t.clear();
-    form_.inTransaction = false;
-    if (open)
-        file->AbortTransaction();
-}
-
-TLookupForm* DialogTransaction::Owner() { return openTransaction().owner.data(); }
-
-void DialogTransaction::RequireFree(const TLookupForm& form)
-{
-    const OpenTransaction& t = openTransaction();
-    if (t.owner && !t.admits(&form))
-        throw TransactionError(refusedText());
-}
-
-void DialogTransaction::RaiseClosed() { throw TransactionError(abortedText()); }
-
-void DialogTransaction::AbortOpen()
-{
-    OpenTransaction& t = openTransaction();
-    if (!t.owner || t.aborted)
-        return;
-    t.aborted = true;
-    const bool open = t.owner->inTransaction;
-    t.owner->inTransaction = false;
-    if (open)
-        t.file->AbortTransaction();
-}
-
-TransactionGuest::TransactionGuest(const TLookupForm& host, const TLookupForm& guest) : guest_(&guest)
-{
-    OpenTransaction& t = openTransaction();
-    if (t.owner != &host)
-        throw AssertionFailure(QStringLiteral("LOOKUP.TransactionGuest -> host has no transaction"));
-    t.guests.push_back(guest_);
-}
-
-TransactionGuest::~TransactionGuest()
-{
-    auto& guests = openTransaction().guests;
-    if (auto it = std::find(guests.begin(), guests.end(), guest_); it != guests.end())
-        guests.erase(it);
-}
-
-}  // namespace vx
 
 // ---- Save, delete, refresh ---------------------------------------------------------
 

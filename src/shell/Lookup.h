@@ -2,8 +2,8 @@
 // TLookupForm: the base of every record dialog. It builds the navigation panel from the
 // buttons a descendant asks for, opens the dialog's data files (one slot per file kind),
 // walks the main file ldBtr through the Accept filter, switches between browsing and the
-// two editing modes (enabling and colouring the controls by their "Tag" property: 0 data,
-// 1 search over the main file, 2 filled by a search in another file, 3 never cleared),
+// two editing modes (enabling and colouring the controls by their "Tag" property, a
+// vx::ControlTag: data, search over the main file, filled by a search in another file, fixed),
 // answers the record dialogs' keyboard map and asks before an edit or a transaction is
 // abandoned; it saves and deletes in one record-manager transaction and tells the other
 // forms of its owner (WM_DBCHANGED, WM_DBCANCELED, WM_DBCLOSED). Only one dialog at a time
@@ -22,7 +22,8 @@
 //     the length of the save (the record is then deleted and inserted anew).
 //   - Delete (Delete button) asks, deletes the current record, runs DeleteInTransaction
 //     (delete lines, undo links), commits, sends WM_DBCHANGED and moves to a neighbour.
-//   - Other writes of a dialog (postings, runs) go through a vx::DialogTransaction.
+//   - Other writes of a dialog (postings, runs) go through a vx::DialogTransaction
+//     (shell/DialogTransaction.h).
 //   - WMDbChanged: override to refresh more than the base does; call the base.
 //   - SaveLink stores or removes the ledger transaction number in the current record.
 #include "data/Comps.h"
@@ -32,6 +33,7 @@
 #include "data/Vexa_Dat.h"
 #include "shell/AccessGate.h"
 #include "shell/CloseQuery.h"
+#include "shell/LookupMode.h"
 #include "shell/MyForms.h"
 
 #include <QColor>
@@ -52,6 +54,7 @@ class QStatusBar;
 class QToolButton;
 class QWidget;
 class TAnimationThread;
+class TLookupEdit;
 class TLookupForm;
 class TLookupListView;
 class TWindowMessage;
@@ -79,14 +82,13 @@ struct sb_set_type {
     constexpr bool empty() const { return Bits == 0; }
 };
 
-enum ld_mode_type { ldLOOKUP, ldADD, ldEDIT };
-
 namespace vx {
 
 // The key colour of the record dialogs (clCream).
 inline const QColor kKeyFieldColor{0xFF, 0xFB, 0xF0};
 
-// A control's tag (0 when it has none); the dialogs keep it in the "Tag" property.
+// A control's tag (0 when it has none; a ControlTag on a dialog's controls); the dialogs keep
+// it in the "Tag" property.
 int controlTag(const QObject* control);
 void setControlTag(QObject* control, int tag);
 
@@ -97,60 +99,6 @@ int imageIndex(const QObject* object);
 // Explanations added to the hint of a lookup edit for its buttons.
 QString searchButtonHint();      // image 0
 QString calculatorButtonHint();  // image 4
-
-// A write refused or undone because of another dialog's transaction.
-class TransactionError : public Error {
-public:
-    using Error::Error;
-};
-
-// The record-manager transaction of one dialog's write. Every wrapper of the UI thread
-// shares one transaction, so a second dialog must not begin (or silently join) one while
-// another dialog's is open: it is refused with TransactionError and nothing changes.
-// A dialog nested into its own transaction (a hook calling another write of the same
-// dialog) joins it, as does a dialog admitted with TransactionGuest. The destructor
-// aborts unless Commit ran; the owner's inTransaction follows the transaction.
-class DialogTransaction {
-public:
-    explicit DialogTransaction(TLookupForm& form);
-    ~DialogTransaction();
-    DialogTransaction(const DialogTransaction&) = delete;
-    DialogTransaction& operator=(const DialogTransaction&) = delete;
-
-    // Ends the transaction (a joined one is ended by its owner). Raises TransactionError
-    // when the transaction was aborted meanwhile (the dialog was closed with "Taip").
-    void Commit();
-    void Abort();
-    bool Joined() const { return joined_; }
-
-    // The dialog whose transaction is open, or none.
-    static TLookupForm* Owner();
-    // Raises TransactionError when `form` could not begin or join a transaction now.
-    static void RequireFree(const TLookupForm& form);
-    // Aborts the open transaction (the close of its dialog); later Commit calls fail.
-    static void AbortOpen();
-    // A write stopped because its dialog was asked to close: TransactionError.
-    [[noreturn]] static void RaiseClosed();
-
-private:
-    TLookupForm& form_;
-    bool joined_ = false;
-    bool done_ = false;
-};
-
-// Admits `guest` into the transaction `host` has open, for the scope's lifetime: a
-// document that saves another dialog's record inside its own transaction. The guest's
-// write stands or falls with the host's commit; after a failed host the guest re-reads.
-class TransactionGuest {
-public:
-    TransactionGuest(const TLookupForm& host, const TLookupForm& guest);
-    ~TransactionGuest();
-    TransactionGuest(const TransactionGuest&) = delete;
-    TransactionGuest& operator=(const TransactionGuest&) = delete;
-
-private:
-    const TLookupForm* guest_;
-};
 
 }  // namespace vx
 
@@ -317,6 +265,11 @@ private:
     void searchFocusedControl();
     bool calculatorOnFocusedControl();
     void colourControl(QWidget* w, const QColor& c);
+    struct ModeLook;
+    bool setModeButtons(const ModeLook& look);
+    void blinkAddButtonWhen(bool blink);
+    void setControlMode(QWidget* w, const ModeLook& look);
+    void setLookupEditMode(TLookupEdit* le, int tag, const ModeLook& look);
     void buildStatusBar();
     void writeMainRecord();
     void replaceMainRecord();

@@ -3,6 +3,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Passwords.h"
 #include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 

@@ -14,6 +14,7 @@
 #include "ledger/CountryList.h"
 #include "support/CustomerFiles.h"
 #include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/main.h"

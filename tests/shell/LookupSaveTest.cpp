@@ -1,5 +1,6 @@
 // The record-dialog base's save, delete, refresh and link layer over real catalogue
 // files (notes as the main file, customers as a dependent file, invoices for links).
+#include "shell/DialogTransaction.h"
 #include "shell/Lookup.h"
 
 #include "data/Globals.h"

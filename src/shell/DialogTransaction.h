@@ -1,0 +1,65 @@
+#pragma once
+// The record-manager transaction of one dialog's write, and the admission of another dialog
+// into it. Every wrapper of the UI thread shares one transaction, so at most one dialog has
+// one open; a second is refused with TransactionError and nothing changes. UI thread only.
+#include "data/VxError.h"
+
+class TLookupForm;
+
+namespace vx {
+
+// A write refused or undone because of another dialog's transaction.
+class TransactionError : public Error {
+public:
+    using Error::Error;
+};
+
+// The record-manager transaction of one dialog's write. Every wrapper of the UI thread
+// shares one transaction, so a second dialog must not begin (or silently join) one while
+// another dialog's is open: it is refused with TransactionError and nothing changes.
+// A dialog nested into its own transaction (a hook calling another write of the same
+// dialog) joins it, as does a dialog admitted with TransactionGuest. The destructor
+// aborts unless Commit ran; the owner's inTransaction follows the transaction.
+class DialogTransaction {
+public:
+    explicit DialogTransaction(TLookupForm& form);
+    ~DialogTransaction();
+    DialogTransaction(const DialogTransaction&) = delete;
+    DialogTransaction& operator=(const DialogTransaction&) = delete;
+
+    // Ends the transaction (a joined one is ended by its owner). Raises TransactionError
+    // when the transaction was aborted meanwhile (the dialog was closed with "Taip").
+    void Commit();
+    void Abort();
+    bool Joined() const { return joined_; }
+
+    // The dialog whose transaction is open, or none.
+    static TLookupForm* Owner();
+    // Raises TransactionError when `form` could not begin or join a transaction now.
+    static void RequireFree(const TLookupForm& form);
+    // Aborts the open transaction (the close of its dialog); later Commit calls fail.
+    static void AbortOpen();
+    // A write stopped because its dialog was asked to close: TransactionError.
+    [[noreturn]] static void RaiseClosed();
+
+private:
+    TLookupForm& form_;
+    bool joined_ = false;
+    bool done_ = false;
+};
+
+// Admits `guest` into the transaction `host` has open, for the scope's lifetime: a
+// document that saves another dialog's record inside its own transaction. The guest's
+// write stands or falls with the host's commit; after a failed host the guest re-reads.
+class TransactionGuest {
+public:
+    TransactionGuest(const TLookupForm& host, const TLookupForm& guest);
+    ~TransactionGuest();
+    TransactionGuest(const TransactionGuest&) = delete;
+    TransactionGuest& operator=(const TransactionGuest&) = delete;
+
+private:
+    const TLookupForm* guest_;
+};
+
+}  // namespace vx
