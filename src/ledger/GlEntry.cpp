@@ -225,6 +225,7 @@ void GlEntry::Clear()
     chLink = {};
     DataRef = 0;
     ErrorCell = {};
+    linesBeforeSave_.clear();
 }
 
 std::optional<gl_journal_record_type> GlEntry::FindJournal(const QByteArray& aCode) const
@@ -328,6 +329,7 @@ void GlEntry::Load()
     oldDate = CurGlTh.TransDate;
     oldYear = PeriodYearIndex(CurGlTh.TransDate);
     reloadLines();
+    linesBeforeSave_.clear();
 }
 
 bool GlEntry::LoadAt(int32_t aDataRef)
@@ -412,7 +414,9 @@ void GlEntry::GetData(GlEntryInput& aInput)
             }
             continue;
         }
-        if (r >= tdList.Count()) {
+        // Empty rows before this one become blank items, which the save skips: item r
+        // stays grid row r.
+        while (r >= tdList.Count()) {
             trans_detail_record_type td{};
             td.HeaderNo = CurGlTh.HeaderNo;
             td.Status = 'N';
@@ -458,6 +462,17 @@ void GlEntry::GetData(GlEntryInput& aInput)
     if (std::llabs(debitTotal - creditTotal) >= kBalanceTolerance)
         throw EVexadorException(1092, totalText(debitTotal), totalText(creditTotal));
     ErrorCell = {};
+    linesBeforeSave_.clear();
+    for (int32_t i = 0; i < tdList.Count(); ++i)
+        linesBeforeSave_.push_back(tdList.At(i)->Td);
+}
+
+void GlEntry::RestoreLinesAfterFailedSave()
+{
+    if (linesBeforeSave_.size() != std::size_t(tdList.Count()))
+        return;
+    for (int32_t i = 0; i < tdList.Count(); ++i)
+        tdList.At(i)->Td = linesBeforeSave_[std::size_t(i)];
 }
 
 // A transaction that leaves its journal or its year gives its number back when it held
@@ -599,15 +614,11 @@ void GlEntry::Save(GlEntryInput& aInput)
     GetData(aInput);
     // What the save changes in memory comes back when it fails: the transaction is gone.
     const gl_trans_header_record_type header = CurGlTh;
-    std::vector<trans_detail_record_type> lines;
-    for (int32_t i = 0; i < tdList.Count(); ++i)
-        lines.push_back(tdList.At(i)->Td);
     try {
         RunInTransaction([this] { saveHeaderAndLines(); });
     } catch (...) {
         CurGlTh = header;
-        for (int32_t i = 0; i < tdList.Count(); ++i)
-            tdList.At(i)->Td = lines[std::size_t(i)];
+        RestoreLinesAfterFailedSave();
         throw;
     }
     Mode = ldLOOKUP;

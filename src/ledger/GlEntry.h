@@ -147,6 +147,11 @@ public:
     // GetData, then header and SaveInTransaction in one record-manager transaction; on
     // any failure nothing stays written and the state is as before the save.
     void Save(GlEntryInput& aInput);
+    // The lines as the last GetData left them. The save gives stored lines new numbers and
+    // forgets the numbers of lines it deletes; when its transaction is rolled back, a retry
+    // must start from the lines the store still holds, or it keeps an emptied line and
+    // rewrites a line another program got the freed number for.
+    void RestoreLinesAfterFailedSave();
 
     // May the shown transaction be deleted (edited)? Shows 1099 / 1083 as information
     // (false); raises 1120 with chLink set when a document links to it.
@@ -199,6 +204,7 @@ private:
     void saveHeaderAndLines();
 
     GlFileOf files_;
+    std::vector<trans_detail_record_type> linesBeforeSave_;  // of RestoreLinesAfterFailedSave
 };
 
 // The stored code page image of a code as the form takes it: trimmed on the right,

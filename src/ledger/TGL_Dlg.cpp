@@ -531,7 +531,12 @@ void TGLForm::EditSave()
     if (QWidget* editor = QApplication::focusWidget(); editor && sgTrans->isAncestorOf(editor))
         sgTrans->setFocus();
     const bool saving = ChangesPending;
-    TLookupForm::EditSave();
+    try {
+        TLookupForm::EditSave();
+    } catch (...) {
+        entry_->RestoreLinesAfterFailedSave();
+        throw;
+    }
     if (ldMode != ldLOOKUP) {
         if (ldError != 0)
             focusErrorCell();

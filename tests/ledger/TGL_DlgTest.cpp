@@ -12,6 +12,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "data/MyErrors.h"
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -327,6 +330,91 @@ TEST_F(TGLFormTest, PostedEntryIsNotEdited)
     form->EditStart();
     EXPECT_EQ(form->ldMode, ldLOOKUP);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Užfiksuoto įrašo koreguoti nebegalima.")});
+}
+
+// Each stored line as account, debit and credit, in line-number order.
+std::vector<std::tuple<QByteArray, int64_t, int64_t>> linesOf(const LedgerCompany& company, int32_t headerNo)
+{
+    std::vector<std::tuple<QByteArray, int64_t, int64_t>> out;
+    for (const trans_detail_record_type& td : company.lines())
+        if (td.HeaderNo == headerNo)
+            out.emplace_back(td.Account.raw(), td.Bal.Debit, td.Bal.Credit);
+    return out;
+}
+
+TEST_F(TGLFormTest, SaveRetriedAfterAFailedCommitStoresTheShownLines)
+{
+    vx::GlEntry other(company.files->fileOf());
+    other.StartAdd();
+    vx::GlEntryInput four = vxtest::twoLines("BENDR", 20240110);
+    four.Rows.push_back({QStringLiteral("4430"), QStringLiteral("50"), {}});
+    four.Rows.push_back({QStringLiteral("6000"), {}, QStringLiteral("50")});
+    other.Save(four);
+    const int32_t headerNo = other.CurGlTh.HeaderNo;
+
+    form->FirstItem();
+    form->EditStart();
+    ASSERT_EQ(form->ldMode, ldEDIT);
+    // A stored line emptied, a new line after the last.
+    form->sgTransSetEditText(TGLForm::colAccount, 2, {});
+    form->sgTransSetEditText(TGLForm::colDebit, 2, {});
+    form->sgTransSetEditText(TGLForm::colAccount, 4, QStringLiteral("271A"));
+    form->sgTransSetEditText(TGLForm::colDebit, 4, QStringLiteral("50"));
+    {
+        vxtest::BtrieveFault fault("commit:1:ioerr");
+        EXPECT_ANY_THROW(form->EditSave());
+    }
+    ASSERT_EQ(form->ldMode, ldEDIT);
+    ASSERT_EQ(linesOf(company, headerNo).size(), 4u);
+    // Another program's entry takes the line numbers the failed save had used.
+    other.StartAdd();
+    auto two = vxtest::twoLines("BENDR", 20240110, QStringLiteral("7"));
+    other.Save(two);
+    const int32_t otherNo = other.CurGlTh.HeaderNo;
+
+    form->EditSave();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    using L = std::tuple<QByteArray, int64_t, int64_t>;
+    EXPECT_EQ(linesOf(company, headerNo), (std::vector<L>{{"2710", 1000000, 0},
+                                                          {"5000", 0, 1000000},
+                                                          {"6000", 0, 500000},
+                                                          {"271A", 500000, 0}}));
+    EXPECT_EQ(linesOf(company, otherNo), (std::vector<L>{{"2710", 70000, 0}, {"5000", 0, 70000}}));
+}
+
+// Rows left empty between lines are no lines: the lines are stored in the order shown.
+TEST_F(TGLFormTest, EmptyRowsBetweenLinesAreSkipped)
+{
+    using L = std::tuple<QByteArray, int64_t, int64_t>;
+    form->AddStart();
+    form->eJournal->setText(QStringLiteral("BENDR"));
+    form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+    form->sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("100"));
+    form->sgTransSetEditText(TGLForm::colAccount, 2, QStringLiteral("5000"));
+    form->sgTransSetEditText(TGLForm::colCredit, 2, QStringLiteral("100"));
+    form->EditSave();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(form->ldMode, ldLOOKUP);
+    const int32_t headerNo = form->CurGlTh().HeaderNo;
+    EXPECT_EQ(linesOf(company, headerNo), (std::vector<L>{{"2710", 1000000, 0}, {"5000", 0, 1000000}}));
+
+    // In edit mode: a line beyond a gap, and a gap made by emptying a stored line.
+    form->EditStart();
+    ASSERT_EQ(form->ldMode, ldEDIT);
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QStringLiteral("5000"));
+    form->sgTransSetEditText(TGLForm::colAccount, 0, {});
+    form->sgTransSetEditText(TGLForm::colDebit, 0, {});
+    form->sgTransSetEditText(TGLForm::colAccount, 3, QStringLiteral("6000"));
+    form->sgTransSetEditText(TGLForm::colDebit, 3, QStringLiteral("40"));
+    form->sgTransSetEditText(TGLForm::colAccount, 5, QStringLiteral("4430"));
+    form->sgTransSetEditText(TGLForm::colDebit, 5, QStringLiteral("60"));
+    form->EditSave();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(linesOf(company, headerNo),
+              (std::vector<L>{{"5000", 0, 1000000}, {"6000", 400000, 0}, {"4430", 600000, 0}}));
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 2), QStringLiteral("4430"));
 }
 
 TEST(TGLFormTotals, SecondRowForLitasBefore2016)
