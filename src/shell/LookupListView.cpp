@@ -76,6 +76,8 @@ bool customerDocumentKey(db_type db, uint8_t keyNo, CustomerDocumentKey& where)
 // ---------------------------------------------------------------------------------
 // Model
 
+TLookupListModel::TLookupListModel(TLookupListView* view) : QAbstractTableModel(view), view_(view) {}
+
 int TLookupListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() || !view_->fBtr ? 0 : view_->recordCount_;
@@ -120,6 +122,11 @@ TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent)
 {
     model_ = new TLookupListModel(this);
     setModel(model_);
+    // The scroll bar's up arrow at the top reads backward, as the wheel does.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action == QAbstractSlider::SliderSingleStepSub && verticalScrollBar()->value() <= 0 && rowAt(0) <= 0)
+            extendBackward();
+    });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -494,7 +501,8 @@ bool TLookupListView::event(QEvent* e)
 
 void TLookupListView::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Up && currentIndex().row() <= rowAt(0) && extendBackward()) {
+    // Only above entry 0 is there nothing to move to: an earlier record is read in front.
+    if (e->key() == Qt::Key_Up && rowAt(0) <= 0 && currentIndex().row() <= 0 && extendBackward()) {
         selectRow(0);
         setCurrentIndex(model_->index(0, 0));
         e->accept();

@@ -34,7 +34,7 @@ class TLookupListView;
 class TLookupListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TLookupListModel(TLookupListView* view) : view_(view) {}
+    explicit TLookupListModel(TLookupListView* view);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

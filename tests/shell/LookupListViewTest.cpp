@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -125,6 +127,44 @@ TEST_F(LookupListViewTest, ScrollingAboveTheFirstAddsEarlierRecordsUntilTheBegin
     const size_t entries = view.RecList().size();
     view.PgUpClick();
     EXPECT_EQ(view.RecList().size(), entries);  // nothing before the first record
+}
+
+TEST_F(LookupListViewTest, UpInAListScrolledDownMovesOneRowAndTheArrowAtTheTopReadsBackward)
+{
+    fill(100);
+    view.LookupStart(&file, 1, QStringLiteral("M0050"), 0);
+    ASSERT_EQ(codeAt(0), QStringLiteral("M0050"));
+    codeAt(40);  // read the rows the scroll shows
+    view.verticalScrollBar()->setValue(10);
+    const int top = view.rowAt(0);
+    ASSERT_GT(top, 0);
+    view.setCurrentIndex(view.model()->index(top, 0));
+    const size_t entries = view.RecList().size();
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.RecList().size(), entries);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0050"));
+    EXPECT_EQ(view.currentIndex().row(), top - 1);
+    EXPECT_EQ(view.selectedRow(), top - 1);
+
+    // Back at the top, one step of the scroll bar's arrow reads the record before.
+    view.verticalScrollBar()->setValue(0);
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0049"));
+    EXPECT_EQ(view.RecList().size(), entries + 1);
+    // A step of the arrow lower down only scrolls.
+    view.verticalScrollBar()->setValue(5);
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0049"));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 4);
+}
+
+TEST(LookupListViewModel, GoesWithItsView)
+{
+    auto* view = new TLookupListView(nullptr);
+    const QPointer<QAbstractItemModel> model = view->model();
+    ASSERT_FALSE(model.isNull());
+    delete view;
+    EXPECT_TRUE(model.isNull());
 }
 
 TEST_F(LookupListViewTest, EmptyFileAndMarks)
