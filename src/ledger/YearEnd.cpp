@@ -281,9 +281,11 @@ void YearEndRun::AddProfit()
             return;
         account_record_type& a = rec<account_record_type>(acct);
         hooks_.showStatus(QStringLiteral("Uždarom sąskaitą ") + a.Code.text());
+        // CurrentBal also holds the later open years' postings; the opening balance and
+        // last year's closing are the year-end balance.
         a.CurrentBal += profit;
-        a.TotalLY = a.CurrentBal;
-        a.BegBal = a.CurrentBal;
+        a.TotalLY += profit;
+        a.BegBal += profit;
         const char level = a.Level;
         code = a.Parent;
         acct.UpdateRecord();

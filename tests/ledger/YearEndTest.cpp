@@ -236,6 +236,29 @@ TEST_F(YearEnd, TheLaterYearMovesIntoTheFirst)
     EXPECT_EQ(PeriodDates.NextYears, 0);
 }
 
+// Next year's postings on the profit account and its parents stay out of the opening
+// balance the profit is carried into.
+TEST_F(YearEnd, TheProfitOpensAtTheYearEndBalanceOfALaterYearsAccount)
+{
+    for (const char* code : {"R", "R2", "R1"}) {
+        account_record_type a = account(code);
+        a.BegBal = money(10);
+        a.PeriodAmounts[13] = money(30);  // February of the second year
+        a.CurrentBal = money(40);
+        putAccount(a);
+    }
+    run();
+    for (const char* code : {"R", "R2", "R1"}) {
+        SCOPED_TRACE(code);
+        const account_record_type a = account(code);
+        EXPECT_EQ(a.BegBalLY, money(10));
+        EXPECT_EQ(a.TotalLY, money(410));
+        EXPECT_EQ(a.BegBal, money(410));
+        EXPECT_EQ(a.PeriodAmounts[1], money(30));
+        EXPECT_EQ(a.CurrentBal, money(440));
+    }
+}
+
 TEST_F(YearEnd, ABalanceThatDisagreesIsCorrectedOnRequest)
 {
     account_record_type a = account("100");
