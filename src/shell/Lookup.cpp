@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -356,10 +357,11 @@ void TLookupForm::AssignAllEvents()
 {
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, this, [this, e] { AnyEditChanged(e); });
+    // Only the user's changes count: a text or choice that SetData puts in is none.
     for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>())
         connect(m, &QPlainTextEdit::textChanged, this, [this, m] { AnyEditChanged(m); });
     for (QComboBox* c : findChildren<QComboBox*>())
-        connect(c, &QComboBox::currentTextChanged, this, [this, c] { AnyEditChanged(c); });
+        connect(c, &QComboBox::activated, this, [this, c] { AnyEditChanged(c); });
 }
 
 void TLookupForm::OpenBtrs(const db_set_type& aUsedBtrs)
@@ -470,9 +472,12 @@ void TLookupForm::AnyEditChanged(QObject* Sender)
     bool changed = false;
     if (auto* e = qobject_cast<QLineEdit*>(Sender))
         changed = e->isModified() || qobject_cast<TMyDateTimePicker*>(Sender);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(Sender))
+        // setPlainText signals while the document still counts as modified, but it clears
+        // the undo stack; only an edit leaves a step to undo.
+        changed = m->document()->isModified() && m->document()->isUndoAvailable();
     else
-        changed = qobject_cast<QComboBox*>(Sender) || qobject_cast<QPlainTextEdit*>(Sender) ||
-                  qobject_cast<QDateEdit*>(Sender);
+        changed = qobject_cast<QComboBox*>(Sender) || qobject_cast<QDateEdit*>(Sender);
     if (!changed)
         return;
     ChangesPending = true;

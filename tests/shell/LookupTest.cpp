@@ -20,7 +20,9 @@
 #include "support/TempInstall.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
@@ -412,6 +414,70 @@ TEST_F(LookupTest, CancelAnsweredGoBackKeepsTheEdit)
     EXPECT_EQ(d.ldMode, ldLOOKUP);
     EXPECT_FALSE(d.ChangesPending);
     EXPECT_EQ(d.code->text(), QStringLiteral("A1"));
+}
+
+// A dialog whose SetData fills a combo box and a memo without blocking their signals.
+class TFilledDialog : public TNotesDialog {
+public:
+    TFilledDialog()
+    {
+        kind = new QComboBox(this);
+        kind->addItems({QStringLiteral("Ne"), QStringLiteral("Taip")});
+        kind->move(0, 120);
+        memo = new QPlainTextEdit(this);
+        memo->move(0, 150);
+        // Controls added after the base saw its controls get the same change tracking.
+        AssignAllEvents();
+    }
+    void SetData() override
+    {
+        TNotesDialog::SetData();
+        const bool first = code->text() == QStringLiteral("A1");
+        kind->setCurrentIndex(first ? 1 : 0);
+        memo->setPlainText(first ? QStringLiteral("Pirmoji\npastaba") : QString());
+    }
+    QComboBox* kind;
+    QPlainTextEdit* memo;
+};
+
+TEST_F(LookupTest, OnlyTheUsersChangesOfAComboAndAMemoArePending)
+{
+    TFilledDialog d;
+    fill(d.ldBtr, {"A1", "B2"});
+    d.show();
+    d.FirstItem();
+    d.EditStart();
+    ASSERT_EQ(d.ldMode, ldEDIT);
+    EXPECT_EQ(d.kind->currentIndex(), 1);
+    EXPECT_FALSE(d.ChangesPending);
+    EXPECT_FALSE(d.Button(bbiSAVE)->isEnabled());
+    d.EditCancel();
+    EXPECT_TRUE(boxes_.texts().isEmpty()) << boxes_.texts().join(u'|').toStdString();
+    EXPECT_EQ(d.ldMode, ldLOOKUP);
+
+    struct Case {
+        const char* name;
+        std::function<void(TFilledDialog&)> change;
+    };
+    const Case cases[] = {
+        {"combo chosen by key", [](TFilledDialog& f) { QTest::keyClick(f.kind, Qt::Key_Up); }},
+        {"memo typed into", [](TFilledDialog& f) { QTest::keyClicks(f.memo, QStringLiteral("x")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.EditStart();
+        ASSERT_FALSE(d.ChangesPending);
+        c.change(d);
+        EXPECT_TRUE(d.ChangesPending);
+        EXPECT_TRUE(d.Button(bbiSAVE)->isEnabled());
+        boxes_.queueAnswer(vx::mrYes);
+        d.EditCancel();
+        EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Pastabos: Pakeitimai bus neišsaugoti")});
+        boxes_.clear();
+        // The cancel's refill counts as nothing either.
+        EXPECT_FALSE(d.ChangesPending);
+        EXPECT_EQ(d.kind->currentIndex(), 1);
+    }
 }
 
 TEST_F(LookupTest, CloseQueryAsksAboutChangesAndTransactions)
