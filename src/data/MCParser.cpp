@@ -354,7 +354,7 @@ private:
             return 0;
         if (cell->errorFlag != 0 || cell->kind != vx::FormulaCellValue)
             valueError = true;
-        return cell->value;
+        return checked(cell->value);
     }
 
     const std::string& text_;

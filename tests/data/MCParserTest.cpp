@@ -193,8 +193,15 @@ TEST_F(MCParserTest, ValueAndDivisionErrors)
         {"syntax error wins over value error", "A5+", 1033, 0},
         {"syntax error after division", "1/0+", 1033, 0},
         {"overflow", "A0*A0", 1034, 0},
+        {"bare infinite cell", "D8", 1034, 0},
+        {"negated infinite cell", "-D8", 1034, 0},
+        {"bare NaN cell", "D9", 1034, 0},
+        {"NaN cell in a condition", "D9>0", 1034, 0},
+        {"NaN cell inside a range", "D7:D9", 1034, 0},
     };
     SetFormulaCell(A, 0, 1e200);
+    SetFormulaCell(D, 8, HUGE_VAL);
+    SetFormulaCell(D, 9, std::nan(""));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const vx::FormulaResult result = vx::evaluateFormula(c.formula);
