@@ -295,6 +295,10 @@ QString phoneThroughPicture(const QString& aChars, const QString& aPicture)
     for (qsizetype i = out.size(); i-- > 0;)
         if (out[i] == u'#')
             out[i] = next > 0 ? aChars[--next] : QChar(u' ');
+    // Digits beyond the picture's places go in front of it: a stored number is shown whole.
+    const QString surplus = aChars.left(next).trimmed();
+    if (!surplus.isEmpty())
+        out.prepend(surplus + u' ');
     return out;
 }
 

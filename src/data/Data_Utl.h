@@ -81,7 +81,8 @@ QString phonePicture();
 // by its value and a blank as 15 (a byte that would be 0 is stored as 0xFE). A field
 // without the marker is an older plain text.
 QString phoneChars(QByteArrayView aStored);
-// aChars placed from the right into the '#' places of aPicture, blanks where none is left.
+// aChars placed from the right into the '#' places of aPicture, blanks where none is left;
+// characters beyond the places go in front, so that no digit is lost.
 QString phoneThroughPicture(const QString& aChars, const QString& aPicture);
 // The packed digits of aText for a field of aFieldSize bytes; empty when it has no digit.
 // More digits than the field holds raise 1085.

@@ -455,7 +455,11 @@ void writeOne(const Field& f, const QVariant& value, RecordSet& r, const PageLis
     case Kind::Template:
         setFixedTextOf(r, rec, f.At, f.Length, f.Length - 1, text == QLatin1String("''") ? QByteArray() : String2Kbl(text));
         break;
-    case Kind::Phone: setFixedTextOf(r, rec, f.At, 10, 10, vx::packPhone(text, 10)); break;
+    case Kind::Phone:
+        // A number left as shown keeps its bytes, however the picture placed its digits.
+        if (text != phoneText(fixedTextOf(r, rec, f.At, 10), phonePicture(r)))
+            setFixedTextOf(r, rec, f.At, 10, 10, vx::packPhone(text, 10));
+        break;
     case Kind::Address3: setAddress3Of(r, rec, f.At, text); break;
     case Kind::Currency:
     case Kind::Tax: {

@@ -215,7 +215,7 @@ TEST_F(DataUtl, PackedTelephoneNumbers)
 
     f.store(QStringLiteral("123456789012345678"));  // eighteen digits fill the field
     EXPECT_EQ(uint8_t(f.bytes()[9]), 0x78);
-    EXPECT_EQ(f.text(), QStringLiteral("(0-12) 345 678"));
+    EXPECT_EQ(f.text(), QStringLiteral("123456789 (0-12) 345 678"));  // shown whole, not cut to the picture
     EXPECT_TRUE(f.guardIntact());
 
     EXPECT_THROW(f.store(QStringLiteral("1234567890123456789")), EVexadorException);

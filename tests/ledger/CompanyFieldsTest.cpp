@@ -521,6 +521,50 @@ TEST(CompanyFields, RefusedValuesLeaveTheRecordsAsTheyWere)
     }
 }
 
+// The picture has nine places; the field holds eighteen digits. A longer number is shown
+// whole, and a page saved with the number as shown, or with another field changed, keeps
+// the telephone's bytes.
+TEST(CompanyFields, TelephonesLongerThanThePictureKeepEveryDigit)
+{
+    struct Case {
+        QByteArray packed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QByteArray("\xFF\xF8\x52\x12\x34\x56", 6), "(8-52) 123 456"},
+        {QByteArray("\xFF\xF3\x70\x52\x12\x34\x56", 7), "37 (0-52) 123 456"},
+        {QByteArray("\xFF\x12\x34\x56\x78\x90\x12\x34\x56\x78", 10), "123456789 (0-12) 345 678"},
+        {QByteArray("85 2123456"), "8 (5- 2) 123 456"},  // stored as plain text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Fixture f(21);
+        f.counted(Rec::Pictures, 18, 31, "(#-##) ### ###");
+        f.fixed(Rec::Company, 182, 10, c.packed);
+        f.fixed(Rec::Company, 192, 10, c.packed);
+        QVariantList values = readPage(cpName, f.set, lists());
+        const int phone = indexOf(cpName, "ts0_ePhone", -1, -1);
+        EXPECT_EQ(values[phone].toString(), QString::fromLatin1(c.shown));
+        RecordSet w = f.set;
+        writePage(cpName, values, w, lists());
+        EXPECT_EQ(w[size_t(Rec::Company)].mid(182, 20), f.set[size_t(Rec::Company)].mid(182, 20));
+        values[indexOf(cpName, "ts0_mLocation", -1, -1)] = QStringLiteral("Gedimino pr. 1\nVilnius");
+        writePage(cpName, values, w, lists());
+        EXPECT_EQ(w[size_t(Rec::Company)].mid(182, 20), f.set[size_t(Rec::Company)].mid(182, 20));
+    }
+
+    // A number typed with its country code is stored and shown with every digit.
+    Fixture f(22);
+    f.counted(Rec::Pictures, 18, 31, "(#-##) ### ###");
+    QVariantList values = readPage(cpName, f.set, lists());
+    values[indexOf(cpName, "ts0_ePhone", -1, -1)] = QStringLiteral("+370 5 212 3456");
+    RecordSet w = f.set;
+    writePage(cpName, values, w, lists());
+    EXPECT_EQ(w[size_t(Rec::Company)].mid(182, 10), QByteArray("\xFF\xF3\x70\x52\x12\x34\x56\0\0\0", 10));
+    EXPECT_EQ(readField(*findField(cpName, QStringLiteral("ts0_ePhone")), w, lists()),
+              QVariant(QStringLiteral("37 (0-52) 123 456")));
+}
+
 TEST(CompanyFields, TextsAreCutToTheirFields)
 {
     Fixture f(9);
