@@ -1,13 +1,14 @@
 #pragma once
 // The system's in-memory lists. TCollection owns its items (at most 99999) and grows by
 // Delta; TSortedCollection keeps them in Compare order of KeyOf and finds them by binary
-// search. Ownership is explicit: items come in and go out as std::unique_ptr, and an item
+// search. A list made Uncapped (a card's stock lines, report lists) has no item cap. Ownership is explicit: items come in and go out as std::unique_ptr, and an item
 // a sorted collection declines is handed back. Every failure raises EFPCollectionError and
 // leaves the list as it was. A class that overrides FreeItem calls FreeAll() in its own
 // destructor (the base destructor can only reach the base FreeItem).
 #include "data/VxError.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,13 +20,22 @@ public:
 
 namespace vx {
 constexpr int32_t kMaxCollectionSize = 99999;
+// Whether a list stops at kMaxCollectionSize items.
+enum class CollectionCap : uint8_t {
+    Capped,    // at most kMaxCollectionSize items
+    Uncapped,  // lists that grow with a company's history
+};
 [[noreturn]] void raiseCollectionError(int32_t aCode, int32_t aInfo);
 }  // namespace vx
 
 template <class T>
 class TCollection {
 public:
-    TCollection(int32_t aLimit, int32_t aDelta) : delta_(aDelta) { SetLimit(aLimit); }
+    TCollection(int32_t aLimit, int32_t aDelta, vx::CollectionCap aCap = vx::CollectionCap::Capped)
+        : delta_(aDelta), cap_(aCap)
+    {
+        SetLimit(aLimit);
+    }
     virtual ~TCollection() { FreeAll(); }
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
@@ -33,6 +43,7 @@ public:
     int32_t Count() const { return int32_t(items_.size()); }
     int32_t Limit() const { return limit_; }
     int32_t Delta() const { return delta_; }
+    vx::CollectionCap Cap() const { return cap_; }
 
     T* At(int32_t aIndex) const
     {
@@ -108,10 +119,14 @@ public:
     virtual void FreeItem(T* aItem) { delete aItem; }
     virtual void SetLimit(int32_t aLimit)
     {
-        const int32_t limit = std::min(std::max(aLimit, Count()), vx::kMaxCollectionSize);
+        const int32_t most = cap_ == vx::CollectionCap::Capped ? vx::kMaxCollectionSize : INT32_MAX;
+        const int32_t limit = std::min(std::max(aLimit, Count()), most);
         if (limit != limit_) {
             limit_ = limit;
-            items_.reserve(std::size_t(limit_));
+            // Geometric growth: a limit raised by a small Delta on every few inserts must
+            // not copy the whole list each time.
+            if (std::size_t(limit_) > items_.capacity())
+                items_.reserve(std::max(std::size_t(limit_), items_.capacity() * 2));
         }
     }
     [[noreturn]] virtual void Error(int32_t aCode, int32_t aInfo) const { vx::raiseCollectionError(aCode, aInfo); }
@@ -136,8 +151,9 @@ private:
     }
 
     std::vector<T*> items_;  // owned; nullptr only where a caller put it
-    int32_t limit_ = -1;     // capacity, Count() <= limit_ <= kMaxCollectionSize
+    int32_t limit_ = -1;     // Count() <= limit_, and <= kMaxCollectionSize when capped
     int32_t delta_;
+    vx::CollectionCap cap_;
 };
 
 namespace vx {
@@ -160,7 +176,10 @@ public:
 template <class T, class K = const T*>
 class TSortedCollection : public TCollection<T>, public vx::SortedKeyOf<T, K> {
 public:
-    TSortedCollection(int32_t aLimit, int32_t aDelta) : TCollection<T>(aLimit, aDelta) {}
+    TSortedCollection(int32_t aLimit, int32_t aDelta, vx::CollectionCap aCap = vx::CollectionCap::Capped)
+        : TCollection<T>(aLimit, aDelta, aCap)
+    {
+    }
 
     bool Duplicates = false;  // false: at most one item per key
 

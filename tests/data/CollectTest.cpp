@@ -99,6 +99,21 @@ TEST(Collect, ItemLimitIsHard)
     EXPECT_EQ(c.Limit(), 99999);
 }
 
+// A list of a card's history passes the cap; a capped list beside it keeps its own.
+TEST(Collect, UncappedListGrowsPastTheItemLimit)
+{
+    TCollection<int> c(10, 10, vx::CollectionCap::Uncapped);
+    for (int i = 0; i <= vx::kMaxCollectionSize; ++i)
+        static_cast<void>(c.Insert(std::make_unique<int>(i)));
+    EXPECT_EQ(c.Count(), 100000);
+    EXPECT_EQ(*c.At(99999), 99999);
+    c.SetLimit(200000);
+    EXPECT_EQ(c.Limit(), 200000);
+    TCollection<int> capped(10, 10);
+    capped.SetLimit(200000);
+    EXPECT_EQ(capped.Limit(), vx::kMaxCollectionSize);
+}
+
 TEST(Collect, SetLimitNeverDropsBelowCount)
 {
     TCollection<Item> c(4, 1);

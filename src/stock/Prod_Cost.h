@@ -1,0 +1,58 @@
+#pragma once
+// The layers an issue is taken from. TCostCollection nets a card's stored lines into layers
+// per exact unit cost and layer date (the neighbour walk, then FixList for what is left);
+// TDateCollection orders those layers first in (taken from the start for FIFO, from the end
+// for LIFO). An issue at a cost that no receipt covers is reported to the caller's warning
+// sink (message 1051), never in a box: these run inside a save's transaction. UI thread.
+#include "stock/Prod_Det.h"
+
+namespace vx {
+class StockWarnings;
+}
+
+// Layers by unit cost: lower Cost first, then earlier flDate, then smaller absolute No.
+class TCostCollection : public TProdCollection {
+public:
+    using TProdCollection::TProdCollection;
+
+    int32_t Compare(const product_line_class_type* const& aKey1,
+                    const product_line_class_type* const& aKey2) const override;
+
+    // Fills this empty list with copies of prodList's stored lines (no layers, no
+    // reservations), merges and nets neighbours of one cost, then FixList. prodList is
+    // left as it was; this list takes its card's key and decimals.
+    void FillList(const TProdCollection& aProdList, vx::StockWarnings& aWarnings);
+    // Nets issues left in a cost group against the receipts of that cost; a group whose
+    // issues no receipt covers stays as it is and gives one 1051 warning. Always true.
+    bool FixList(vx::StockWarnings& aWarnings);
+
+private:
+    void walkNeighbours();
+};
+
+// One cost group of FixList.
+struct fix_class_type {
+    double Cost;
+    std::unique_ptr<TCostCollection> List;  // the group's lines in cost order
+};
+
+// Cost groups, one per exact unit cost, lower cost first.
+class TFixList : public TSortedCollection<fix_class_type> {
+public:
+    using TSortedCollection::TSortedCollection;
+    int32_t Compare(const fix_class_type* const& aKey1, const fix_class_type* const& aKey2) const override;
+};
+
+// Layers first in: earlier flDate first, then smaller absolute No.
+class TDateCollection : public TProdCollection {
+public:
+    using TProdCollection::TProdCollection;
+
+    int32_t Compare(const product_line_class_type* const& aKey1,
+                    const product_line_class_type* const& aKey2) const override;
+
+    // Moves every line of aCostList here (aCostList is left empty). With aCompress, merges
+    // each line into its neighbour after it when both have exactly the same Cost and both
+    // Dates are on or before aOrderDate. Always true.
+    bool FillList(TCostCollection& aCostList, int32_t aOrderDate, bool aCompress);
+};

@@ -1,0 +1,339 @@
+#include "stock/Prod_Det.h"
+
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/FixedPoint.h"
+#include "data/Globals.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vx {
+
+int32_t clampUnits(int64_t aUnits) { return int32_t(std::clamp<int64_t>(aUnits, -INT32_MAX, INT32_MAX)); }
+
+}  // namespace vx
+
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+template <typename A, typename B>
+int32_t order(const A& a, const B& b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// A kit line's component code as the data files' index orders it, cut to 13 characters.
+QByteArray kitSortCode(const product_line_record_type& l)
+{
+    return SortString(QByteArray(l.SetProdCode.Chars, 13));
+}
+
+bool sameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// ItemNo shares its bytes with the end of a kit line's SetDescr: a description that reaches
+// them keeps its characters and the line gets no number there.
+bool kitNumberFits(const product_line_record_type& l)
+{
+    constexpr std::size_t itemNoAt = offsetof(product_line_record_type, ItemNo);
+    constexpr std::size_t charsAt = offsetof(product_line_record_type, SetDescr) + 1;
+    return charsAt + l.SetDescr.Length <= itemNoAt;
+}
+
+std::unique_ptr<product_line_class_type> layerCopy(const product_line_record_type& aLayer, int32_t aDate)
+{
+    auto copy = std::make_unique<product_line_class_type>(aLayer);
+    copy->Line.Date = aDate;
+    return copy;
+}
+
+// The working set of SetOnHandData: one layer per exact unit cost, in the order opened.
+class LayerSet {
+public:
+    bool empty() const { return layers_.empty(); }
+
+    // Snapshot copies of every layer, dated aDate.
+    void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate) const
+    {
+        for (const product_line_record_type& l : layers_)
+            aOut.push_back(layerCopy(l, aDate));
+    }
+
+    // The movement's effect on the layer of its exact cost.
+    void apply(const product_line_record_type& aMove)
+    {
+        const bool receipt = vx::isReceiptLine(aMove);
+        const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
+        auto layer = std::find_if(layers_.begin(), layers_.end(),
+                                  [&](const product_line_record_type& l) { return l.Cost == aMove.Cost; });
+        if (layer == layers_.end()) {
+            open(aMove, delta, receipt);
+            return;
+        }
+        layer->Units = vx::clampUnits(int64_t(layer->Units) + delta);
+        if (receipt) {
+            if (!sameBytes(layer->CustCode, aMove.CustCode)) {
+                layer->CustCode.clear();
+                std::memset(&layer->Doc, 0, sizeof layer->Doc);
+            } else if (!sameBytes(layer->Doc.Code, aMove.Doc.Code)) {
+                std::memset(&layer->Doc, 0, sizeof layer->Doc);
+            }
+        }
+        if (layer->Units == 0)
+            layers_.erase(layer);
+    }
+
+    const std::vector<product_line_record_type>& layers() const { return layers_; }
+
+private:
+    void open(const product_line_record_type& aMove, int64_t aUnits, bool aReceipt)
+    {
+        product_line_record_type l{};
+        l._type = plLAYER;
+        l.Date = aMove.Date;
+        l.Cost = aMove.Cost;
+        l.Units = vx::clampUnits(aUnits);
+        if (aReceipt) {
+            l.CustCode = aMove.CustCode;
+            l.Doc = aMove.Doc;
+        }
+        if (l.Units != 0)
+            layers_.push_back(l);
+    }
+
+    std::vector<product_line_record_type> layers_;
+};
+
+}  // namespace
+
+product_line_class_type::product_line_class_type() : Line{}, serial_(nextSerial++) {}
+
+product_line_class_type::product_line_class_type(const product_line_record_type& aLine)
+    : Line(aLine), serial_(nextSerial++)
+{
+}
+
+TProdCollection::TProdCollection(int32_t aLimit, int32_t aDelta, uint8_t aDecimal, const code_type& aProdCtrlAcct,
+                                 const product_code_type& aProdCode, const code_type& aProdStore)
+    : TSortedCollection(aLimit, aDelta, vx::CollectionCap::Uncapped),
+      pcDecimal(aDecimal),
+      pcCtrlAcct(aProdCtrlAcct),
+      pcCode(aProdCode),
+      pcStore(aProdStore)
+{
+}
+
+void TProdCollection::Add(std::unique_ptr<product_line_class_type> aLine)
+{
+    if (Insert(std::move(aLine)))
+        Error(-3, Count());  // only the same object twice compares equal
+}
+
+int32_t TProdCollection::Compare(const product_line_class_type* const& aKey1,
+                                 const product_line_class_type* const& aKey2) const
+{
+    const product_line_record_type& a = aKey1->Line;
+    const product_line_record_type& b = aKey2->Line;
+    const bool aReserved = vx::isReservationLine(a), bReserved = vx::isReservationLine(b);
+    if (aReserved != bReserved)
+        return aReserved ? 1 : -1;
+    const bool aKit = vx::isKitLine(a), bKit = vx::isKitLine(b);
+    if (!aKit && !bKit) {
+        if (a.Date != b.Date)
+            return order(a.Date, b.Date);
+        if (vx::isReceiptLine(a) && vx::isIssueLine(b))
+            return -1;
+        if (vx::isIssueLine(a) && vx::isReceiptLine(b))
+            return 1;
+    }
+    const bool aLayer = vx::isLayerLine(a), bLayer = vx::isLayerLine(b);
+    if (aLayer != bLayer)
+        return aLayer ? 1 : -1;
+    if (aKit && bKit && !sameBytes(a.SetProdCode, b.SetProdCode)) {
+        // Codes equal in the collating order fall through to the number, so that the
+        // order stays antisymmetric.
+        const int32_t byCode = order(kitSortCode(a), kitSortCode(b));
+        if (byCode != 0)
+            return byCode;
+    }
+    if (const int32_t byNo = order(std::abs(int64_t(a.No)), std::abs(int64_t(b.No))))
+        return byNo;
+    return order(aKey1->Serial(), aKey2->Serial());
+}
+
+int32_t TProdCollection::flDate() const
+{
+    int32_t latest = 0;
+    for (const product_line_class_type* l : *this)
+        if (vx::isIssueLine(l->Line))
+            latest = std::max(latest, l->Line.Date);
+    return latest;
+}
+
+void TProdCollection::AvailableUnits(int32_t& aOnHand, int32_t& aOrdered) const
+{
+    int64_t onHand = 0, ordered = 0;
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+        const product_line_record_type& l = Line(i);
+        if (vx::isLayerLine(l))
+            onHand += l.Units;
+        else if (vx::isReservationLine(l))
+            ordered += l.Units;
+        else
+            break;
+    }
+    aOnHand = vx::clampUnits(onHand);
+    aOrdered = vx::clampUnits(ordered);
+}
+
+void TProdCollection::SetOnHandData()
+{
+    Negative.Line = {};
+    std::vector<std::unique_ptr<product_line_class_type>> moves, reservations;
+    for (std::unique_ptr<product_line_class_type>& l : DeleteAll()) {
+        if (vx::isReservationLine(l->Line))
+            reservations.push_back(std::move(l));
+        else if (!vx::isLayerLine(l->Line))
+            moves.push_back(std::move(l));
+    }
+
+    std::vector<std::unique_ptr<product_line_class_type>> lines;
+    lines.reserve(moves.size() * 2);
+    LayerSet set;
+    int32_t date = 0;  // the date of the last movement walked; every layer of the set carries it
+    bool walked = false;
+    for (std::unique_ptr<product_line_class_type>& move : moves) {
+        const product_line_record_type& m = move->Line;
+        if (!vx::isKitLine(m)) {
+            if (!set.empty() && m.Date != date)
+                set.copyTo(lines, date);
+            date = m.Date;
+            walked = true;
+            set.apply(m);
+        }
+        lines.push_back(std::move(move));
+    }
+    if (walked) {
+        for (const product_line_record_type& l : set.layers()) {
+            lines.push_back(layerCopy(l, date));
+            if (l.Units < 0)
+                Negative.Line = lines.back()->Line;
+        }
+    }
+    for (std::unique_ptr<product_line_class_type>& l : lines)
+        Add(std::move(l));
+    for (std::unique_ptr<product_line_class_type>& l : reservations)
+        Add(std::move(l));
+}
+
+bool TProdCollection::UnitsWithCostOnHand(double& aCost, int32_t aDate, int32_t& aOnHand, QString& aErrMsg) const
+{
+    aErrMsg.clear();
+    aOnHand = 0;
+    if (Count() == 0)
+        return false;
+    double tolerance = 50;
+    for (int i = 0; i < PurchasePriceDecimals; ++i)
+        tolerance /= 10;
+
+    int32_t p = 0;
+    while (p < Count() && Line(p).Date <= aDate)
+        ++p;
+    while (p > 0 && vx::isReservationLine(Line(p - 1)))
+        --p;
+    if (aCost != 0)
+        while (p > 0 && vx::isLayerLine(Line(p - 1)) && std::fabs(Line(p - 1).Cost - aCost) >= tolerance)
+            --p;
+    const int32_t candidate = p > 0 ? p - 1 : 0;
+    const product_line_record_type& c = Line(candidate);
+    if (vx::isLayerLine(c)) {
+        if (aCost != 0) {
+            aCost = c.Cost;
+            aOnHand = c.Units;
+        } else {
+            int64_t sum = 0;
+            for (int32_t i = candidate; i >= 0 && vx::isLayerLine(Line(i)); --i)
+                sum += Line(i).Units;
+            aOnHand = vx::clampUnits(sum);
+        }
+        return true;
+    }
+    const QString date = IntDate2Str(aDate);
+    if (aCost != 0) {
+        aErrMsg = vx::numberedErrorMessage(1126, QStringLiteral("0"), Float2MoneyStr(PurchasePriceDecimals, aCost),
+                                           date, 0);
+    } else {
+        const bool kit = vx::isKitLine(c);
+        const QString key = Code2String(kit ? c.SetCtrlAcct : c.CtrlAcct) + QLatin1Char(':')
+                            + Kbl2String(kit ? c.SetProdCode.raw() : c.ProdCode.raw()) + QLatin1Char(':')
+                            + Code2String(kit ? c.SetStore : c.Store);
+        aErrMsg = vx::numberedErrorMessage(1125, QStringLiteral("0"), date,
+                                           QLatin1Char('"') + key + QLatin1Char('"'), 0);
+    }
+    return false;
+}
+
+bool TProdCollection::TotalProduct(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, int32_t& aOnOrderUnits,
+                                   QString& aErrMsg) const
+{
+    aErrMsg.clear();
+    aOnHandUnits = 0;
+    aOnHand = 0;
+    aOnOrderUnits = 0;
+    int32_t i = Count() - 1;
+    while (i >= 0 && vx::isReservationLine(Line(i)))
+        --i;
+    int64_t units = 0;
+    for (; i >= 0 && vx::isLayerLine(Line(i)); --i) {
+        units += Line(i).Units;
+        aOnHand += Fixed2Float(aDecimal, Line(i).Units) * Line(i).Cost;
+    }
+    if (units > INT32_MAX || units < -INT32_MAX) {
+        // The shown sum is brought to whole units one decimal at a time.
+        double shown = double(units);
+        for (int d = 0; d < aDecimal; ++d)
+            shown = std::nearbyint(shown / 10);
+        aOnHandUnits = vx::clampUnits(units);
+        aErrMsg = vx::numberedErrorMessage(1017, Float2StrDigits(6, shown), QStringLiteral("0"),
+                                           Float2StrDigits(6, Fixed2Float(aDecimal, INT32_MAX)), 0);
+        return false;
+    }
+    aOnHandUnits = int32_t(units);
+    int64_t ordered = 0;
+    for (const product_line_class_type* l : *this)
+        if (vx::isReservationLine(l->Line))
+            ordered += l->Line.Units;
+    aOnOrderUnits = vx::clampUnits(ordered);
+    return true;
+}
+
+void TProdCollection::SetRange(int32_t /*aRange*/)
+{
+    int32_t n = 0;
+    int32_t date = 0;  // of the last numbered line that is not a kit line
+    for (product_line_class_type* item : *this) {
+        product_line_record_type& l = item->Line;
+        if (vx::isLayerLine(l)) {
+            l.ItemNo = 0;
+            continue;
+        }
+        ++n;
+        // A card past 32767 lines shows the largest number the field holds.
+        const int16_t shown = int16_t(std::min(n, int32_t(INT16_MAX)));
+        if (vx::isKitLine(l)) {
+            if (kitNumberFits(l))
+                l.ItemNo = shown;
+            continue;
+        }
+        l.ItemNo = l.Date != date ? shown : int16_t(-shown);
+        date = l.Date;
+    }
+}
