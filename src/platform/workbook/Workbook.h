@@ -4,7 +4,7 @@
 // are kept in memory until save(), so a column's format can be read back and columns
 // can be fitted to what was written. Nothing outside src/platform/workbook knows the
 // library that writes the file.
-#include "data/VxError.h"
+#include "platform/error/Error.h"
 
 #include <QString>
 #include <map>
