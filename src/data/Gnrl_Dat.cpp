@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -875,15 +876,19 @@ void LoadGnrlSettings()
     f.SetName(vx::dataFilePath(dbGNRL));
     if (f.Name().isEmpty())
         throw EBtrieveException(String2Kbl(CompanyFolder), vxbtr::kBadFileName);
+    // A registered company whose folder is gone (renamed, removed, an unplugged drive) must not
+    // come back as a new empty company: its books would look lost and new entries would go
+    // into the wrong store. The register makes the folder of a new company; only the settings
+    // file of a folder just made is created here.
+    if (!QFileInfo(CompanyFolder).isDir())
+        throw EVexadorException(3, QDir::toNativeSeparators(CompanyFolder));
     try {
         f.Open();
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() == vxbtr::kDirectoryError) {
-            if (!QDir().mkpath(CompanyFolder))
-                throw;
-        } else if (e.ErrorCode() != vxbtr::kFileNotFound) {
+        if (e.ErrorCode() == vxbtr::kDirectoryError)
+            throw EVexadorException(3, QDir::toNativeSeparators(CompanyFolder));
+        if (e.ErrorCode() != vxbtr::kFileNotFound)
             throw;
-        }
         vx::createGnrlFile(f);
         CreateGnrlDefaults();
     }

@@ -25,6 +25,7 @@ protected:
         currency_ = DefaultCurrency;
         vx::setProgramRoot(install.root());
         CompanyFolder = install.root() + QStringLiteral("/NAUJA/FIRMA/");
+        QDir().mkpath(CompanyFolder);  // as the register makes a new company's folder
         vx::initGnrlDat();
     }
     void TearDown() override
@@ -46,11 +47,22 @@ private:
 
 }  // namespace
 
+TEST_F(GnrlFile, MissingCompanyFolderIsNamedAndNeverMade)
+{
+    CompanyFolder = install.root() + QStringLiteral("/PERVADINTA/FIRMA/");
+    try {
+        LoadGnrlSettings();
+        ADD_FAILURE() << "a missing folder was opened";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3);
+        EXPECT_EQ(e.message(), QStringLiteral("Katalogas %1 nerastas.").arg(QDir::toNativeSeparators(CompanyFolder)));
+    }
+    EXPECT_FALSE(QDir(install.root() + QStringLiteral("/PERVADINTA")).exists());
+}
+
 TEST_F(GnrlFile, NewCompanyFolderGetsItsSettingsFromTheTemplate)
 {
-    ASSERT_FALSE(QDir(CompanyFolder).exists());
     LoadGnrlSettings();
-    EXPECT_TRUE(QDir(CompanyFolder).exists());
     EXPECT_EQ(Kbl2String(vx::countedTextAt(CompanyInfo, 18, 40)), QStringLiteral("Nauja įmonė"));
     EXPECT_EQ(PeriodDates.BegDate, 20270101);
     EXPECT_EQ(PeriodDates.YearNPeriods[0], 12);

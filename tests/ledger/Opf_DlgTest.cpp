@@ -78,6 +78,7 @@ protected:
     {
         const QString saved = CompanyFolder;
         CompanyFolder = folder;
+        QDir().mkpath(folder);  // as the register makes it
         LoadGnrlSettings();
         vx::setCountedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40, String2Kbl(name));
         PutGnrl(CompanyInfo);
@@ -373,6 +374,22 @@ TEST_F(StartUpRegister, FailingSettingsFileShowsTheRegisterModally)
 
 // A new user on a fresh installation: an empty register is shown, a company is made in
 // it and opened, and its name becomes the caption.
+TEST_F(StartUpRegister, CompanyWhoseFolderIsGoneIsNamedAndTheRegisterShown)
+{
+    const QString folder = install.root() + QStringLiteral("/buhalterija/");
+    makeCompanySettings(folder, QStringLiteral("UAB Knygos"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());  // renamed or removed behind the program's back
+    addCompany(QStringLiteral("KNYGOS"), folder, true);
+    whenRegisterShown([](TOpfForm& form) {
+        EXPECT_EQ(form.LvFileLookup->currentItem()->text(0), QStringLiteral("KNYGOS"));
+        form.close();
+    });
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Katalogas %1 nerastas.").arg(QDir::toNativeSeparators(folder))});
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
 TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
 {
     const QString folder = install.root() + QStringLiteral("/ManoImone");

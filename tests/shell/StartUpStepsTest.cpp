@@ -189,3 +189,16 @@ TEST_F(DefaultCompany, EmptyRegisterGivesABlankCodeAndNoFolder)
     EXPECT_TRUE(CompanyFolder.isEmpty());
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
+
+TEST_F(DefaultCompany, CompanyWhoseFolderIsGoneIsNamedAndNotMadeAnew)
+{
+    const QString gone = install.root() + QStringLiteral("/PERVADINTA/");
+    add("UAB1", 'T', gone.toLocal8Bit().constData());
+    vx::chooseDefaultCompany();
+    QWidget window;
+    EXPECT_FALSE(vx::loadCompanySettings(window));
+    const QString message = QStringLiteral("Katalogas %1 nerastas.").arg(QDir::toNativeSeparators(gone));
+    EXPECT_EQ(boxes.texts(), QStringList{message});
+    EXPECT_EQ(window.windowTitle(), message);
+    EXPECT_FALSE(QDir(gone).exists());
+}
