@@ -909,6 +909,7 @@ void TGLForm::closeLookup()
         Lookup->LookupEnd();
         Lookup->deleteLater();
         Lookup = nullptr;
+        RestoreButtonsAndSize();
     }
     sgTrans->setVisible(true);
     if (NavPanel)
@@ -927,6 +928,9 @@ void TGLForm::startBrowser(TxBtrieve* aFile, uint8_t aKey, const QString& aStart
     Lookup->setColumns(aColumns, aWidths);
     sgTrans->setVisible(false);
     Lookup->OnCancel = [this](TLookupListView*) { closeLookup(); };
+    // The panel serves the browser while it is shown: Cancel leaves the browser, not the entry.
+    SaveButtonsAndSize();
+    SetLookupButtons(Lookup);
     Lookup->show();
     browserFile_ = aFile;
     browserKey_ = aKey;

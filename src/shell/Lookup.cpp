@@ -110,6 +110,15 @@ QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
 // A search into another file is offered only when that file has a record to pick.
 bool fileHasRecords(TxBtrieve* f) { return f && f->RecordCount() > 0; }
 
+// The record browser shown inside `form` that holds the focus, or none.
+TLookupListView* focusedBrowser(const QWidget* form)
+{
+    for (QWidget* w = form->focusWidget(); w && w != form; w = w->parentWidget())
+        if (auto* list = qobject_cast<TLookupListView*>(w); list && list->isVisible())
+            return list;
+    return nullptr;
+}
+
 QString discardText(const QWidget* form)
 {
     return form->windowTitle() + QStringLiteral(": ") + QStringLiteral("Pakeitimai bus neišsaugoti");
@@ -838,7 +847,8 @@ void TLookupForm::EditStart()
 
 void TLookupForm::EditCancel()
 {
-    if (ldMode == ldEDIT && ldError == 0 && ChangesPending && ConfirmDiscard(discardText(this)) != vx::mrYes)
+    // A new entry with typed changes is asked about as an edit is: nothing typed is lost unasked.
+    if (ldMode != ldLOOKUP && ldError == 0 && ChangesPending && ConfirmDiscard(discardText(this)) != vx::mrYes)
         return;
     if (ldMode == ldLOOKUP)
         return;
@@ -1023,6 +1033,12 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
     ctrlFlag = ctrl;
     switch (e->key()) {
     case Qt::Key_Escape:
+        // Esc in a record browser shown inside the form is that browser's cancel: back to
+        // the form with what was typed, never the form's own cancel.
+        if (TLookupListView* list = focusedBrowser(this); list && list->OnCancel) {
+            list->OnCancel(list);
+            return true;
+        }
         ClickNavButton(bbiCANCEL);
         return true;  // a record dialog is never closed by Esc
     case Qt::Key_F2:
@@ -1072,6 +1088,11 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter in a browser shown while editing picks its row, as a double-click does.
+        if (TLookupListView* list = focusedBrowser(this); list && !browsing && list->OnDblClick) {
+            list->OnDblClick(list);
+            return true;
+        }
         if (browsing) {
             ClickNavButton(bbiSAVE);
             return false;

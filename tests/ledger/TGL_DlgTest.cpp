@@ -19,6 +19,8 @@
 #include "shell/Comps.h"
 
 #include <QApplication>
+#include <functional>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -204,6 +206,87 @@ TEST_F(TGLFormTest, JournalBrowserLeavesOutSystemJournals)
     EXPECT_EQ(form->eJournal->text(), QStringLiteral("ZZZ"));
     EXPECT_EQ(form->lNumber->text(), QStringLiteral("8"));
     EXPECT_TRUE(form->rgKind[2]->isChecked());
+}
+
+TEST_F(TGLFormTest, LeavingTheJournalBrowserKeepsTheTypedEntry)
+{
+    company.addJournal({"BENDR", 'B', {4}});
+    struct Way {
+        const char* name;
+        std::function<void(TGLForm&)> leave;
+    };
+    const std::vector<Way> ways{
+        {"Esc", [](TGLForm& f) { QTest::keyClick(f.Lookup, Qt::Key_Escape); }},
+        {"Cancel button", [](TGLForm& f) { f.Button(bbiCANCEL)->click(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        form->AddStart();
+        form->eJournal->clear();
+        form->sgTransSetEditText(TGLForm::colAccount, 0, QStringLiteral("2710"));
+        form->sgTransSetEditText(TGLForm::colDebit, 0, QStringLiteral("100"));
+        form->sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("5000"));
+        form->eJournal->RightButton()->trigger();
+        ASSERT_TRUE(form->Lookup);
+        QApplication::processEvents();
+        ASSERT_TRUE(form->Lookup->hasFocus());
+        way.leave(*form);
+        QApplication::processEvents();
+        EXPECT_FALSE(form->Lookup);
+        EXPECT_TRUE(form->sgTrans->isVisible());
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(form->Cell(TGLForm::colAccount, 0), QStringLiteral("2710"));
+        EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QStringLiteral("5000"));
+        EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+        EXPECT_EQ(form->Button(bbiCANCEL)->toolTip(), TLookupForm::ButtonHint(bbiCANCEL));
+
+        // Leaving the entry itself asks first; "Grįžti" keeps it.
+        boxes.queueAnswer(vx::mrCancel);
+        form->sgTrans->setFocus();
+        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(boxes.texts(), QStringList{form->windowTitle() + QStringLiteral(": Pakeitimai bus neišsaugoti")});
+        EXPECT_EQ(form->ldMode, ldADD);
+        EXPECT_EQ(form->Cell(TGLForm::colAccount, 1), QStringLiteral("5000"));
+        boxes.queueAnswer(vx::mrYes);
+        form->Button(bbiCANCEL)->click();
+        EXPECT_EQ(form->ldMode, ldLOOKUP);
+        boxes.clear();
+    }
+    EXPECT_TRUE(company.headers().empty());
+}
+
+TEST_F(TGLFormTest, EntryRefusedForItsEmptyJournalSavesOnceTheJournalIsPicked)
+{
+    company.addJournal({"BENDR", 'B', {4}});
+    form->AddStart();
+    form->eJournal->clear();
+    form->eJournalChange();
+    // The three lines start below an empty first row, as a user who clicked there types them.
+    type(TGLForm::colAccount, 1, QStringLiteral("2710"));
+    type(TGLForm::colDebit, 1, QStringLiteral("100"));
+    type(TGLForm::colAccount, 2, QStringLiteral("5000"));
+    type(TGLForm::colCredit, 2, QStringLiteral("30"));
+    type(TGLForm::colAccount, 3, QStringLiteral("6000"));
+    type(TGLForm::colCredit, 3, QStringLiteral("70"));
+    ASSERT_EQ(form->lTotalCredit->text(), QStringLiteral("100,00"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("<Žurnalas> laukas turi būti užpildytas.")});
+    EXPECT_EQ(form->ldMode, ldADD);
+    boxes.clear();
+
+    form->eJournal->RightButton()->trigger();
+    ASSERT_TRUE(form->Lookup);
+    QApplication::processEvents();
+    ASSERT_EQ(form->Lookup->RecList().size(), 1u);
+    QTest::keyClick(form->Lookup, Qt::Key_Return);  // Enter picks, as a double-click does
+    QApplication::processEvents();
+    ASSERT_EQ(form->eJournal->text(), QStringLiteral("BENDR"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(company.lines().size(), 3u);
+    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 5);
 }
 
 TEST_F(TGLFormTest, DateOutsideTheOpenPeriodsTurnsPinkAndStopsTheSave)
