@@ -7,6 +7,8 @@
 #include <QStyle>
 
 #include "data/Globals.h"
+#include "data/MyErrors.h"
+#include "shell/MyDlgs.h"
 #include "data/SystemClock.h"
 
 TMyDateTimePicker::TMyDateTimePicker(QWidget* parent) : QLineEdit(parent)
@@ -69,10 +71,27 @@ void TMyDateTimePicker::changed()
         OnChange(this);
 }
 
+QDate TMyDateTimePicker::readDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const QString& format : {dateFormat(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy.MM.dd"),
+                                  QStringLiteral("yyyyMMdd")}) {
+        const QDate date = QDate::fromString(t, format);
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}
+
+bool TMyDateTimePicker::inRange(const QDate& date) const
+{
+    return date.isValid() && !(MinDate.isValid() && date < MinDate) && !(MaxDate.isValid() && date > MaxDate);
+}
+
 void TMyDateTimePicker::typed(const QString& text)
 {
-    const QDate date = QDate::fromString(text.trimmed(), dateFormat());
-    if (!date.isValid() || (MinDate.isValid() && date < MinDate) || (MaxDate.isValid() && date > MaxDate))
+    const QDate date = readDate(text);
+    if (!inRange(date))
         return;
     if (date != date_) {
         date_ = date;
@@ -110,7 +129,8 @@ void TMyDateTimePicker::DropDown()
 void TMyDateTimePicker::focusInEvent(QFocusEvent* event)
 {
     eFlag = true;
-    showDateFormat();
+    if (!keepText_)
+        showDateFormat();
     if (fOnEnter)
         fOnEnter(this);
     QLineEdit::focusInEvent(event);
@@ -119,7 +139,23 @@ void TMyDateTimePicker::focusInEvent(QFocusEvent* event)
 void TMyDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     // The calendar pop-up takes the focus while it is open.
-    if (event->reason() != Qt::PopupFocusReason) {
+    // A typed text that is no date is said, and the user stays to mend it: snapping back to
+    // the old date would lose the typing without a word. A window change (the message box
+    // itself) is no leaving.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !complaining_ &&
+        !text().trimmed().isEmpty() && !inRange(readDate(text()))) {
+        complaining_ = true;
+        ShowError(EVexadorException(1037, text().trimmed(), dateFormat()).message());
+        complaining_ = false;
+        QLineEdit::focusOutEvent(event);
+        keepText_ = true;
+        setFocus(Qt::OtherFocusReason);
+        keepText_ = false;
+        selectAll();
+        return;
+    }
+    if (reason != Qt::PopupFocusReason) {
         eFlag = false;
         showEmptyWhenNoDate();
         if (fOnExit)

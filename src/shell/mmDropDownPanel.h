@@ -33,6 +33,8 @@ public:
     bool showsDate() const { return showsDate_; }
     void DropDown();
     QCalendarWidget* calendar() const { return calendar_; }
+    // A date typed in the shown picture or as yyyy-mm-dd, yyyy.mm.dd or yyyymmdd; null otherwise.
+    static QDate readDate(const QString& text);
 
     TNotifyEvent OnChange;
     TNotifyEvent fOnEnter;
@@ -48,6 +50,7 @@ private:
     static QString dateFormat();
     void showDateFormat();
     void showEmptyWhenNoDate();
+    bool inRange(const QDate& date) const;
     void typed(const QString& text);
     void picked(const QDate& date);
     void changed();
@@ -56,6 +59,8 @@ private:
     bool showsDate_ = false;
     bool eFlag = false;    // the picker has the focus
     bool delFlag = false;  // Delete was pressed
+    bool complaining_ = false;  // the bad-date message is shown
+    bool keepText_ = false;     // the focus comes back to a refused text
     QCalendarWidget* calendar_ = nullptr;
 };
 

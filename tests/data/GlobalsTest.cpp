@@ -110,3 +110,20 @@ TEST(GnrlDat, TodayAndDefaultCurrency)
 }
 
 }  // namespace
+
+TEST(Globals, SystemShortDateFormatIsTakenOnlyWhenNumeric)
+{
+    const struct {
+        const char* format;
+        const char* picture;
+    } cases[] = {
+        {"yyyy-MM-dd", "yyyy-MM-dd"},  {"dd/MM/yyyy", "dd/MM/yyyy"}, {"M/d/yy", "M/d/yy"},
+        {"d.M.yyyy", "d.M.yyyy"},      {"yyyy.MM.dd", "yyyy.MM.dd"}, {"d MMM yyyy", "yyyy-MM-dd"},
+        {"dd MMMM yyyy", "yyyy-MM-dd"}, {"ddd d/M/yy", "yyyy-MM-dd"}, {"d 'de' M yyyy", "yyyy-MM-dd"},
+        {"dd/MM", "yyyy-MM-dd"},       {"", "yyyy-MM-dd"},           {"dd/MM/yyyy        ", "yyyy-MM-dd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(vx::numericDateFormat(QString::fromLatin1(c.format)), QString::fromLatin1(c.picture));
+    }
+}

@@ -8,6 +8,7 @@
 
 #include "data/Globals.h"
 #include "support/FixedClock.h"
+#include "support/MessageBoxRecorder.h"
 
 namespace {
 
@@ -112,6 +113,53 @@ TEST_F(DateEdit, TypingADateChangesIt)
     QTest::keyClicks(picker, QStringLiteral("2023.12.31"));
     EXPECT_EQ(date->Date(), QDate(2023, 12, 31));
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DateEdit, TypedDateIsReadInThePictureAndTheYearFirstForms)
+{
+    LocaleDateFormat = QStringLiteral("dd/MM/yyyy");
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    const struct {
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"2026-03-15", QDate(2026, 3, 15)}, {"2026.03.16", QDate(2026, 3, 16)},
+        {"20260317", QDate(2026, 3, 17)},   {"18/03/2026", QDate(2026, 3, 18)},
+        {" 2026-03-19 ", QDate(2026, 3, 19)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        focus(picker);
+        picker->selectAll();
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        focus(other);
+        EXPECT_EQ(date->Date(), c.date);
+        EXPECT_EQ(picker->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    EXPECT_EQ(changes, 5);
+}
+
+TEST_F(DateEdit, UnreadableDateIsSaidAndKeepsTheFocus)
+{
+    vxtest::MessageBoxRecorder boxes;
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    for (const char* typed : {"2026-13-40", "15 Dec 2026", "2026-3"}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        focus(picker);
+        picker->selectAll();
+        QTest::keyClicks(picker, QString::fromLatin1(typed));
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("Neteisinga data (formatas yyyy.MM.dd): %1.").arg(QLatin1String(typed))});
+        EXPECT_TRUE(picker->hasFocus());
+        EXPECT_EQ(picker->text(), QLatin1String(typed));
+        EXPECT_EQ(date->Date(), QDate(2024, 1, 5));
+    }
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(DateEdit, ErrorColourStrikesTheDateThrough)
