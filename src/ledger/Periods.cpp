@@ -75,6 +75,7 @@ void TPeriodForm::buildControls()
     eBegDate->setMin(vx::kFirstPeriodYear);
     eBegDate->setMax(vx::kLastPeriodYear);
     eBegDate->setMaximumWidth(60);
+    eBegDate->setEmptyAllowed(true);
     connect(eBegDate, &QLineEdit::textEdited, this, [this] { eBegDateChange(); });
     head->addWidget(eBegDate);
     head->addWidget(new QLabel(QStringLiteral(".01.01"), group));
@@ -147,7 +148,13 @@ void TPeriodForm::CreateForm()
     const bool hasAccounts = Btr(dbACCT)->RecordCount() > 0;
     settingUp_ = !vx::PeriodLayout::inUse(PeriodDates, hasAccounts, vx::hasPostedTransaction(*Btr(dbGLTH)));
     showing_ = true;
-    eBegDate->setValue(layout_->firstYear());
+    // A company without a first year yet shows the field empty: no year is an error before
+    // the user sets one up.
+    const int first = layout_->firstYear();
+    if (first >= vx::kFirstPeriodYear && first <= vx::kLastPeriodYear)
+        eBegDate->setValue(first);
+    else
+        eBegDate->clear();
     showing_ = false;
     eBegDate->setEnabled(settingUp_);
     layout_->currYear = 0;
@@ -246,6 +253,8 @@ void TPeriodForm::eBegDateChange()
 void TPeriodForm::F101Click()
 {
     try {
+        if (eBegDate->text().trimmed().isEmpty())
+            throw EVexadorException(1087, QStringLiteral("Pradžios data"));
         layout_->setUp(eBegDate->text().toInt());
     } catch (const EVexadorException& e) {
         ShowError(e.message());
@@ -258,6 +267,9 @@ void TPeriodForm::F101Click()
     ShowYear();
     ChangesPending = true;
     Button(bbiSAVE)->setEnabled(true);
+    // "Vykdyti" carries the set-up out: the months are stored at once, so that leaving the
+    // form after it loses nothing and asks nothing.
+    F10Click();
 }
 
 void TPeriodForm::F10Click()

@@ -190,6 +190,8 @@ bool TCustomNumInp::CheckText()
     const QChar sep = vx::decimalSeparator();
     const QChar other = sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
     QString t = text();
+    if (FEmptyAllowed && t.trimmed().isEmpty())
+        return true;
     if (!t.contains(sep) && t.contains(other)) {
         t[t.indexOf(other)] = sep;
         setText(t);

@@ -35,6 +35,8 @@ public:
     void setNumericType(TNumericType t);
     bool Validate() const { return FValidate; }
     void setValidate(bool b);
+    // An empty text is taken as "not given yet" (the form checks it when it saves).
+    void setEmptyAllowed(bool b) { FEmptyAllowed = b; }
 
     uint8_t AsByte() const;
     double AsDouble() const;
@@ -67,6 +69,7 @@ private:
     TDataType FDataType = dtExtended;
     double FValue = 0;
     bool FValidate = true;
+    bool FEmptyAllowed = false;
 };
 
 class TNumInp : public TCustomNumInp {

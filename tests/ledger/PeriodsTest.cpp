@@ -15,6 +15,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ TEST_F(PeriodFormTest, NewCompanySetsItsFirstYearUpAndSavesIt)
     EXPECT_FALSE(form->eBegDate->isEnabled());
     EXPECT_TRUE(form->Rows[0].PerName->isEnabled());
     form->Rows[0].PerName->setText(QStringLiteral("Sausis 24"));
+    emit form->Rows[0].PerName->textEdited(form->Rows[0].PerName->text());
     form->Button(bbiSAVE)->click();  // "Išsaugoti"
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     const period_dates_record_type p = stored();
@@ -96,6 +98,48 @@ TEST_F(PeriodFormTest, NewCompanySetsItsFirstYearUpAndSavesIt)
     EXPECT_EQ(p.YearPeriods[0][11].EndDate, 20241231);
     EXPECT_EQ(p.YearPeriods[0][0].Name.text(), QStringLiteral("Sausis 24"));
     EXPECT_EQ(PeriodDates.BegDate, 20240101);
+}
+
+TEST_F(PeriodFormTest, CompanyWithoutAFirstYearOpensQuietlyAndAsksForItAtSetUp)
+{
+    period_dates_record_type none{};
+    EmptyGnrlRecord("PERIOD_DATES", sizeof none, &none);
+    PutGnrl(sizeof none, &none);
+    LoadGnrlSettings();
+    ASSERT_EQ(PeriodDates.BegDate, 0);
+    // Opened as the main window opens it: shown first, built by its posted message.
+    TPeriodForm form(nullptr);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(form.eBegDate->text().isEmpty());
+    form.eBegDate->setFocus();
+    form.Button(bbiSAVE)->setFocus(Qt::TabFocusReason);  // leaving the empty year says nothing
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+    form.Button(bbiSAVE)->setEnabled(true);
+    form.Button(bbiSAVE)->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("<Pradžios data> laukas turi būti užpildytas.")});
+    EXPECT_TRUE(form.SettingUp());
+    EXPECT_EQ(stored().BegDate, 0);
+}
+
+TEST_F(PeriodFormTest, SetUpStoresTheMonthsAndLeavesNothingPending)
+{
+    auto form = open();
+    typeYear(*form, 2025);
+    form->Button(bbiSAVE)->click();  // "Vykdyti"
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(stored().BegDate, 20250101);
+    EXPECT_EQ(stored().YearPeriods[0][11].EndDate, 20251231);
+    EXPECT_FALSE(form->ChangesPending);
+    EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());
+    form->Button(_bbiEXIT)->click();  // "Baigti"
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(PeriodFormTest, SetUpOutsideTheYearsShowsTheRangeError)
