@@ -1,0 +1,149 @@
+#include "TemplateFiles.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace vxtest {
+
+namespace {
+
+QByteArray utf8(const char* s) { return QByteArray(s); }
+
+}  // namespace
+
+QString writeActTemplate(const QString& folder)
+{
+    const QString name = folder + QStringLiteral("/aktas.xlsx");
+    const QString picture = folder + QStringLiteral("/logo.png");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    image.save(picture);
+
+    lxw_workbook* wb = workbook_new(name.toUtf8().constData());
+    lxw_worksheet* act = workbook_add_worksheet(wb, "Aktas");
+    lxw_worksheet* other = workbook_add_worksheet(wb, "Kitas");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format* money = workbook_add_format(wb);
+    format_set_num_format(money, "0.00");
+    format_set_bold(money);
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy/mm/dd");
+
+    worksheet_write_string(act, 0, 0, "Aktas", bold);
+    worksheet_write_string(act, 0, 1, "@15", bold);
+    worksheet_write_string(act, 1, 0, "Nr.", nullptr);
+    worksheet_write_string(act, 1, 1, "Data", nullptr);
+    worksheet_write_string(act, 1, 2, "Suma", nullptr);
+    worksheet_set_row(act, 2, 30, nullptr);
+    worksheet_write_string(act, 2, 0, "@27", nullptr);
+    worksheet_write_string(act, 2, 1, "@28", nullptr);
+    worksheet_write_number(act, 2, 2, 10.5, money);
+    worksheet_merge_range(act, 2, 3, 2, 4, "@29", nullptr);
+    worksheet_write_string(act, 3, 1, utf8("Iš viso").constData(), nullptr);
+    worksheet_write_formula_num(act, 3, 2, "=SUM(C3:C3)", money, 10.5);
+    worksheet_set_row(act, 4, 24, nullptr);
+    worksheet_write_string(act, 4, 0, "Pabaiga", nullptr);
+    worksheet_write_boolean(act, 4, 1, 1, nullptr);
+    worksheet_write_number(act, 4, 2, 45519, date);  // 2024-08-15
+    lxw_row_t breaks[] = {4, 0};
+    worksheet_set_h_pagebreaks(act, breaks);
+    worksheet_print_area(act, 0, 0, 4, 4);
+    worksheet_set_margins(act, 0.5, 0.6, 0.7, 0.8);
+    lxw_header_footer_options header{};
+    header.margin = 0.2;
+    lxw_header_footer_options footer{};
+    footer.margin = 0.25;
+    worksheet_set_header_opt(act, "&CAktas", &header);
+    worksheet_set_footer_opt(act, "&P", &footer);
+    worksheet_set_column(act, 1, 1, 20, nullptr);
+    worksheet_insert_image(act, 0, 5, picture.toUtf8().constData());
+
+    worksheet_write_formula_num(other, 0, 0, "=Aktas!C4", nullptr, 10.5);
+    worksheet_write_formula_num(other, 1, 0, "='Aktas'!$C$5", nullptr, 45519);
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return name;
+}
+
+QString writeSumsTemplate(const QString& folder)
+{
+    const QString name = folder + QStringLiteral("/sumos.xlsx");
+    lxw_workbook* wb = workbook_new(name.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sumos");
+    for (int i = 0; i < 3; ++i)
+        worksheet_write_number(ws, static_cast<lxw_row_t>(2 + i), 1, i + 1, nullptr);
+    worksheet_write_formula_num(ws, 5, 1, "=SUM(B3:B5)", nullptr, 6);
+    worksheet_write_formula_num(ws, 6, 1, "=SUM($B$3:$B$5)+B2", nullptr, 6);
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return name;
+}
+
+void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes)
+{
+    int error = 0;
+    zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE, &error);
+    ASSERT_NE(zip, nullptr);
+    // libzip copies the buffer only at close; keep it alive until then.
+    static std::vector<QByteArray> kept;
+    kept.push_back(bytes);
+    zip_source_t* source = zip_source_buffer(zip, kept.back().constData(), kept.back().size(), 0);
+    ASSERT_GE(zip_file_add(zip, member.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+namespace {
+
+const char kDump[] = R"PY(
+import json, sys, datetime
+import openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {"sheets": wb.sheetnames, "cells": {}, "merges": {}, "heights": {}, "widths": {},
+       "print_area": {}, "margins": {}, "breaks": {}, "dims": {}}
+for ws in wb.worksheets:
+    n = ws.title
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None and c.style_id == 0:
+                continue
+            v = c.value
+            if isinstance(v, (datetime.datetime, datetime.date)):
+                v = v.isoformat()
+            out["cells"][n + "!" + c.coordinate] = {"v": v, "t": c.data_type, "fmt": c.number_format,
+                                                    "wrap": bool(c.alignment.wrap_text), "bold": bool(c.font.b)}
+    out["merges"][n] = sorted(str(r) for r in ws.merged_cells.ranges)
+    out["heights"][n] = {str(k): d.height for k, d in ws.row_dimensions.items() if d.height is not None}
+    out["widths"][n] = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+    area = ws.print_area
+    out["print_area"][n] = ",".join(area) if isinstance(area, list) else area
+    m = ws.page_margins
+    out["margins"][n] = [m.left, m.right, m.top, m.bottom, m.header, m.footer]
+    out["breaks"][n] = [b.id for b in ws.row_breaks.brk]
+    out["dims"][n] = ws.dimensions
+print(json.dumps(out, default=str))
+)PY";
+
+QString python()
+{
+    // The system's interpreter carries the Debian openpyxl.
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
+}
+
+}  // namespace
+
+QJsonObject readWithOpenpyxl(const QString& fileName)
+{
+    QProcess p;
+    p.start(python(), {QStringLiteral("-c"), QString::fromUtf8(kDump), fileName});
+    const bool finished = p.waitForFinished(60000);
+    EXPECT_TRUE(finished && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+}  // namespace vxtest

@@ -1,0 +1,29 @@
+#pragma once
+// Small templates written with libxlsxwriter, and a look at saved workbooks through
+// openpyxl: two programs that share no code with the layer under test.
+#include <QJsonObject>
+#include <QString>
+
+namespace vxtest {
+
+// Sheet "Aktas" (and "Kitas", which reads it):
+//   1  A1 "Aktas" (bold)          B1 "@15" (bold)
+//   2  A2 "Nr."  B2 "Data"  C2 "Suma"
+//   3  the line row, 30 pt high: A3 "@27", B3 "@28", C3 10.5 ("0.00"), D3:E3 merged "@29"
+//   4  B4 "Iš viso"  C4 =SUM(C3:C3); page break after row 4
+//   5  A5 "Pabaiga", 24 pt high; B5 TRUE; C5 2024-08-15 as a date ("yyyy/mm/dd")
+// print area A1:E5, margins 0.5/0.6/0.7/0.8/0.2/0.25, column B 20 wide, a picture at F1;
+// "Kitas" A1 =Aktas!C4, A2 ='Aktas'!$C$5.
+QString writeActTemplate(const QString& folder);
+
+// Sheet "Sumos": B3..B5 1, 2, 3; B6 =SUM(B3:B5); B7 =SUM($B$3:$B$5)+B2.
+QString writeSumsTemplate(const QString& folder);
+
+// Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
+// way to make a package the writer cannot (a 1904 date system, hostile entries).
+void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes);
+
+// The workbook as openpyxl reads it (see the script in TemplateFiles.cpp for the keys).
+QJsonObject readWithOpenpyxl(const QString& fileName);
+
+}  // namespace vxtest
