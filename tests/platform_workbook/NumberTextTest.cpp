@@ -61,8 +61,9 @@ TEST(NumberText, DateSerialsOfBothSystems)
         EXPECT_EQ(dateSerial(c.date, false), c.serial1900);
         EXPECT_EQ(dateSerial(c.date, true), c.serial1904);
         EXPECT_EQ(serialDate(c.serial1900, false), c.date);
-        if (c.serial1904 >= 0)
+        if (c.serial1904 >= 0) {
             EXPECT_EQ(serialDate(c.serial1904, true), c.date);
+        }
     }
     EXPECT_FALSE(serialDate(60, false).isValid());
 }
