@@ -1,6 +1,7 @@
 #include "stock/Prod_Det.h"
 
 #include "data/Globals.h"
+#include "support/CardListDump.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
@@ -353,6 +354,54 @@ TEST_F(ProdCollectionTotals, TotalProductSumsTheFinalLayers)
         EXPECT_EQ(onOrderUnits, c.OnOrderUnits);
         EXPECT_EQ(message, c.Message);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored card of several dates loaded the way the engine loads it, its layers and numbers.
+TEST(ProdCollection, GoldenListOfAStoredCard)
+{
+    vxtest::LoadedCompany company;
+    vxtest::ProductFiles files;
+    const product_header_record_type c = files.addCard("2010", "MILTAI", "CENTR", 2);
+    const product_header_record_type neighbour = files.addCard("2010", "MILTAI", "FILIAL", 2);
+    files.addLines(c, {{'+', 20240110, 1000, 150, "TIEK1", "PIR-1", 0, dbPCHD},
+                       {'+', 20240110, 550, 162.5, "TIEK2", "PIR-2", 0, dbPCHD},
+                       {'U', 20240111, 300, 0, "PIRK1", "SF-7"},
+                       {'F', 20240112, 1200, 150, "PIRK2", "SF-3", 20240110},
+                       {'+', 20240112, 250, 150, "TIEK2", "PIR-4", 0, dbPCHD},
+                       {'F', 20240115, 100, 162.5, "PIRK3", "SF-5", 20240110},
+                       {'F', 20240115, 60, 170, "PIRK3", "SF-6", 20240115},
+                       {'U', 20240116, 125, 0, "PIRK4", "SF-8"}});
+    files.addLine(neighbour, {'+', 20240111, 999, 1});
+    auto list = files.load(c);
+    list->SetOnHandData();
+    list->SetRange();
+    EXPECT_EQ(vxtest::dumpCardList(*list),
+              "1|+|20240110|20240110|10|150|TIEK1|35:PIR-1\n"
+              "-2|+|20240110|20240110|5,5|162.5|TIEK2|35:PIR-2\n"
+              "0|O|20240110|0|10|150|TIEK1|35:PIR-1\n"
+              "0|O|20240110|0|5,5|162.5|TIEK2|35:PIR-2\n"
+              "3|+|20240112|20240112|2,5|150|TIEK2|35:PIR-4\n"
+              "-4|F|20240112|20240110|12|150|PIRK2|23:SF-3\n"
+              "0|O|20240112|0|0,5|150||\n"
+              "0|O|20240112|0|5,5|162.5|TIEK2|35:PIR-2\n"
+              "5|F|20240115|20240110|1|162.5|PIRK3|23:SF-5\n"
+              "-6|F|20240115|20240115|0,6|170|PIRK3|23:SF-6\n"
+              "0|O|20240115|0|0,5|150||\n"
+              "0|O|20240115|0|4,5|162.5|TIEK2|35:PIR-2\n"
+              "0|O|20240115|0|-0,6|170||\n"
+              "7|U|20240111|20240111|3|0|PIRK1|23:SF-7\n"
+              "8|U|20240116|20240116|1,25|0|PIRK4|23:SF-8\n");
+    int32_t onHandUnits = 0, onOrderUnits = 0;
+    double onHand = 0;
+    QString message;
+    EXPECT_TRUE(list->TotalProduct(c.Decimal, onHandUnits, onHand, onOrderUnits, message));
+    EXPECT_EQ(onHandUnits, 440);
+    EXPECT_DOUBLE_EQ(onHand, 4.5 * 162.5 + 0.5 * 150 - 0.6 * 170);
+    EXPECT_EQ(onOrderUnits, 425);
 }
 
 }  // namespace
