@@ -1,42 +1,73 @@
-// Posting a year of journal lines over 500 accounts: 10 000, 50 000 and 100 000 lines, two
-// lines per transaction, spread over the twelve periods so that date order is far from the
-// order the entries were stored in. Each run posts a fresh company built and removed outside
-// the timing; s_per_line (CPU time per line) stays flat when the time grows with the lines alone.
+// Posting a year of books beside its plain-SQLite twin. A seeded generator makes 10 000,
+// 50 000 and 100 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
+// the twelve periods, so that date order is far from the order they were stored in. Each
+// size is built once; every run posts a fresh copy of it in a process of its own, so that
+// the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
+// work on the same layout with prepared statements in one transaction: the unposted
+// headers along the status-and-date key, each header's lines along the header key, each
+// line's and header's status and key image, the accounts' period amounts.
+//
+//   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
+//   bench_PostBench post <folder>          one posting run over a built company
+//   bench_PostBench twin <folder>          one twin run over a built company
+//   bench_PostBench build <folder> <n>     builds a company of n transactions
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 constexpr int kAccounts = 500;
+constexpr int kRuns = 3;
+constexpr uint32_t kSeed = 20240101;
+using Clock = std::chrono::steady_clock;
 
-void insert(TVexaBtrieve& f, const void* record)
+double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
+
+long peakKiB()
 {
-    std::memcpy(f.Data(), record, f.RecSize());
-    f.InsertRecord();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
-// A company in aDir: one open year of twelve months, 20 summary accounts over 480 detail
-// accounts, one printed journal, and aLines unposted lines.
-void buildCompany(const QTemporaryDir& aDir, int aLines)
+// The installation in aDir: its folders, the general settings, one open year of twelve months.
+void openInstallation(const QString& aDir)
 {
     for (const char* folder : {"SYS", "GENERAL", "FIRMA"})
-        QDir(aDir.path()).mkpath(QString::fromLatin1(folder));
-    vx::setProgramRoot(aDir.path());
-    CompanyFolder = aDir.path() + QStringLiteral("/FIRMA/");
-    GeneralFolder = aDir.path() + QStringLiteral("/GENERAL/");
+        QDir(aDir).mkpath(QString::fromLatin1(folder));
+    vx::setProgramRoot(aDir);
+    CompanyFolder = aDir + QStringLiteral("/FIRMA/");
+    GeneralFolder = aDir + QStringLiteral("/GENERAL/");
     vx::initGnrlDat();
     LoadGnrlSettings();
     vx::freeSettingsFile();
@@ -49,7 +80,23 @@ void buildCompany(const QTemporaryDir& aDir, int aLines)
         p.YearPeriods[0][m].EndDate = DMY2IntDate(uint16_t(DaysInMonthOf(m + 1, 2024)), uint16_t(m + 1), 2024);
         p.YearPeriods[0][m].Status = 'v';
     }
+}
 
+void insert(TVexaBtrieve& f, const void* record)
+{
+    std::memcpy(f.Data(), record, f.RecSize());
+    f.InsertRecord();
+}
+
+QByteArray accountCode(int i)
+{
+    return i < 20 ? QByteArray::number(i + 1) : QByteArray::number(i % 20 + 1) + "-" + QByteArray::number(i);
+}
+
+// 20 summary accounts over 480 detail accounts, one printed journal, and aTransactions
+// unposted transactions of 2 to 6 lines each on detail accounts.
+void buildCompany(int aTransactions)
+{
     TVexaBtrieve acct(dbACCT), gljl(dbGLJL), glth(dbGLTH), gltd(dbGLTD);
     for (TVexaBtrieve* f : {&acct, &gljl, &glth, &gltd})
         f->Open();
@@ -58,7 +105,7 @@ void buildCompany(const QTemporaryDir& aDir, int aLines)
     for (int i = 0; i < kAccounts; ++i) {
         account_record_type a{};
         const bool summary = i < 20;
-        a.Code.setRaw(summary ? QByteArray::number(i + 1) : QByteArray::number(i % 20 + 1) + "-" + QByteArray::number(i));
+        a.Code.setRaw(accountCode(i));
         a.Level = summary ? '1' : '2';
         if (!summary)
             a.Parent.setRaw(QByteArray::number(i % 20 + 1));
@@ -70,57 +117,324 @@ void buildCompany(const QTemporaryDir& aDir, int aLines)
     j.Code.setRaw("BZ");
     std::memset(j.Printed, 'T', sizeof j.Printed);
     insert(gljl, &j);
-    for (int t = 0; t < aLines / 2; ++t) {
+    std::mt19937 random(kSeed);
+    auto below = [&random](int n) { return int(random() % uint32_t(n)); };
+    for (int t = 0; t < aTransactions; ++t) {
         gl_trans_header_record_type h{};
         h.Journal.setRaw("BZ");
         h.TransNo = t + 1;
-        h.TransDate = DMY2IntDate(uint16_t(t % 28 + 1), uint16_t(t % 12 + 1), 2024);
+        const int month = below(12) + 1;
+        h.TransDate = DMY2IntDate(uint16_t(below(DaysInMonthOf(month, 2024)) + 1), uint16_t(month), 2024);
         h.Status = 'N';
         h.Mode = 'N';
         insert(glth, &h);
         const int32_t headerNo = static_cast<gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-        for (int side = 0; side < 2; ++side) {
+        const int lines = 2 + below(5);
+        int64_t balance = 0;
+        for (int l = 0; l < lines; ++l) {
             trans_detail_record_type d{};
             d.HeaderNo = headerNo;
-            const int i = 20 + (t * 7 + side * 13) % (kAccounts - 20);
-            d.Account.setRaw(QByteArray::number(i % 20 + 1) + "-" + QByteArray::number(i));
+            d.Account.setRaw(accountCode(20 + below(kAccounts - 20)));
             d.Status = 'N';
-            (side == 0 ? d.Bal.Debit : d.Bal.Credit) = 1250000;
+            const int64_t amount = l + 1 < lines ? int64_t(below(1000000) + 1) * 100 : balance;
+            (amount >= 0 ? d.Bal.Debit : d.Bal.Credit) = amount >= 0 ? amount : -amount;
+            balance -= amount;
             insert(gltd, &d);
         }
     }
     acct.EndTransaction();
 }
 
-void BM_PostYear(benchmark::State& state)
+// ---- the twin ----
+
+void check(int rc, sqlite3* db, const char* what)
 {
-    const int lines = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto dir = std::make_unique<QTemporaryDir>();
-        buildCompany(*dir, lines);
-        state.ResumeTiming();
-        const vx::PostResult r = vx::PostTransactions({20241231, true});
-        benchmark::DoNotOptimize(r.Headers);
-        state.PauseTiming();
-        if (r.Headers != lines / 2)
-            state.SkipWithError("not every transaction was posted");
-        dir.reset();  // removing the company is no part of the run
-        state.ResumeTiming();
-    }
-    const double total = double(lines) * double(state.iterations());
-    state.counters["lines_per_s"] = benchmark::Counter(total, benchmark::Counter::kIsRate);
-    state.counters["s_per_line"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
 }
-BENCHMARK(BM_PostYear)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct Sql {
+    sqlite3* db;
+    sqlite3_stmt* s = nullptr;
+    Sql(sqlite3* d, const std::string& text) : db(d)
+    {
+        check(sqlite3_prepare_v2(db, text.c_str(), -1, &s, nullptr), db, text.c_str());
+    }
+    ~Sql() { sqlite3_finalize(s); }
+    Sql& reset()
+    {
+        sqlite3_reset(s);
+        return *this;
+    }
+    Sql& bind(int i, int64_t v)
+    {
+        sqlite3_bind_int64(s, i, v);
+        return *this;
+    }
+    Sql& bind(int i, const void* p, size_t n)
+    {
+        sqlite3_bind_blob(s, i, p, int(n), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool row()
+    {
+        const int rc = sqlite3_step(s);
+        check(rc, db, "step");
+        return rc == SQLITE_ROW;
+    }
+    void run()
+    {
+        row();
+        if (sqlite3_changes(db) != 1)
+            throw std::runtime_error("twin: a row changed under the run");
+        sqlite3_reset(s);
+    }
+    int64_t i64(int c) const { return sqlite3_column_int64(s, c); }
+    const void* blob(int c) const { return sqlite3_column_blob(s, c); }
+    int bytes(int c) const { return sqlite3_column_bytes(s, c); }
+};
+
+template <typename T>
+T copyOf(const Sql& q, int c)
+{
+    T v{};
+    std::memcpy(&v, q.blob(c), std::min<size_t>(sizeof v, size_t(q.bytes(c))));
+    return v;
+}
+
+void exec(sqlite3* db, const char* text) { check(sqlite3_exec(db, text, nullptr, nullptr, nullptr), db, text); }
+
+// The status-and-date key image of the engine: the status byte, then the date as a
+// big-endian integer with its sign bit flipped.
+std::string statusDateImage(char aStatus, int32_t aDate)
+{
+    const auto u = uint32_t(aDate) ^ 0x80000000u;
+    return {aStatus, char(u >> 24), char(u >> 16), char(u >> 8), char(u)};
+}
+
+int twinRun(const QString& aDir)
+{
+    const std::string file = (aDir + QStringLiteral("/FIRMA/vexador.sqlite")).toStdString();
+    sqlite3* db = nullptr;
+    check(sqlite3_open(file.c_str(), &db), db, "open");
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
+    auto table = [db](const char* name) {
+        Sql q(db, "SELECT id FROM vx_catalogue WHERE name=?1");
+        sqlite3_bind_text(q.s, 1, name, -1, SQLITE_STATIC);
+        if (!q.row())
+            throw std::runtime_error(std::string("twin: no file ") + name);
+        std::string t = "r";
+        t += std::to_string(q.i64(0));
+        return t;
+    };
+    const std::string th = table("vexaglth.db"), td = table("vexagltd.db"), ac = table("vexaacct.db");
+    const auto start = Clock::now();
+    exec(db, "BEGIN IMMEDIATE");
+    // The chart, read once along its code key, as the run collects its items.
+    std::map<std::string, std::pair<int64_t, account_record_type>> chart;
+    {
+        Sql q(db, "SELECT id, rec FROM " + ac + " WHERE k0 IS NOT NULL ORDER BY k0, id");
+        while (q.row()) {
+            const auto a = copyOf<account_record_type>(q, 1);
+            chart[std::string(a.Code.Chars, sizeof a.Code.Chars)] = {q.i64(0), a};
+        }
+    }
+    std::vector<int64_t> headers;
+    {
+        Sql q(db, "SELECT id, rec FROM " + th + " WHERE k3>=?1 ORDER BY k3, id");
+        const std::string from = statusDateImage('N', 20240101);
+        q.bind(1, from.data(), from.size());
+        while (q.row()) {
+            const auto h = copyOf<gl_trans_header_record_type>(q, 1);
+            if (h.Status != 'N' || h.TransDate > 20241231)
+                break;
+            headers.push_back(q.i64(0));
+        }
+    }
+    Sql header(db, "SELECT ver, rec, k3 FROM " + th + " WHERE id=?1");
+    Sql lines(db, "SELECT id, ver, rec, k3 FROM " + td + " WHERE k1=?1 ORDER BY k1, id");
+    Sql lineUpdate(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    Sql headerUpdate(db, "UPDATE " + th + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");
+    std::map<std::string, std::array<int64_t, 12>> amounts;
+    for (int64_t id : headers) {
+        header.reset().bind(1, id);
+        if (!header.row())
+            throw std::runtime_error("twin: a header is gone");
+        auto h = copyOf<gl_trans_header_record_type>(header, 1);
+        const int64_t ver = header.i64(0);
+        std::string image(static_cast<const char*>(header.blob(2)), size_t(header.bytes(2)));
+        header.reset();
+        const int month = (h.TransDate / 100) % 100;
+        const auto no = uint32_t(h.HeaderNo);
+        const char headerImage[4] = {char(no >> 24), char(no >> 16), char(no >> 8), char(no)};
+        lines.reset().bind(1, headerImage, sizeof headerImage);
+        while (lines.row()) {
+            auto d = copyOf<trans_detail_record_type>(lines, 2);
+            std::string lineImage(static_cast<const char*>(lines.blob(3)), size_t(lines.bytes(3)));
+            const std::string code(d.Account.Chars, sizeof d.Account.Chars);
+            auto it = chart.find(code);
+            if (it == chart.end())
+                throw std::runtime_error("twin: a line's account is not in the chart");
+            amounts[code][size_t(month - 1)] +=
+                vx::roundToCents(vx::signedLineAmount(it->second.second.Group, d.Bal));
+            d.Status = 'I';
+            lineImage.back() = 'I';
+            lineUpdate.reset()
+                .bind(1, &d, sizeof d)
+                .bind(2, lineImage.data(), lineImage.size())
+                .bind(3, lines.i64(0))
+                .bind(4, lines.i64(1));
+            lineUpdate.run();
+        }
+        lines.reset();
+        h.Status = 'I';
+        image[0] = 'I';
+        headerUpdate.reset().bind(1, &h, sizeof h).bind(2, image.data(), image.size()).bind(3, id).bind(4, ver);
+        headerUpdate.run();
+    }
+    // Each detail account's amounts, and the same once more into its summary account.
+    std::map<std::string, std::array<int64_t, 12>> rolled = amounts;
+    for (const auto& [code, a] : amounts) {
+        const account_record_type& rec = chart[code].second;
+        auto& parent = rolled[std::string(rec.Parent.Chars, sizeof rec.Parent.Chars)];
+        for (size_t q = 0; q < 12; ++q)
+            parent[q] += a[q];
+    }
+    Sql accountUpdate(db, "UPDATE " + ac + " SET ver=ver+1, rec=?1 WHERE id=?2");
+    for (const auto& [code, a] : rolled) {
+        auto& [id, rec] = chart[code];
+        for (size_t q = 0; q < 12; ++q) {
+            rec.PeriodAmounts[q] += a[q];
+            rec.CurrentBal += a[q];
+        }
+        accountUpdate.reset().bind(1, &rec, sizeof rec).bind(2, id);
+        accountUpdate.run();
+    }
+    exec(db, "COMMIT");
+    const double seconds = since(start);
+    sqlite3_close(db);
+    std::printf("%.6f %ld %zu\n", seconds, peakKiB(), headers.size());
+    return 0;
+}
+
+int postRun()
+{
+    const auto start = Clock::now();
+    const vx::PostResult r = vx::PostTransactions({20241231, true});
+    const double seconds = since(start);
+    std::printf("%.6f %ld %d\n", seconds, peakKiB(), r.Headers);
+    return 0;
+}
+
+// ---- the table ----
+
+// Runs this program with aArgs and returns what it printed.
+std::string runChild(const std::vector<std::string>& aArgs)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (const std::string& a : aArgs)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        throw std::runtime_error("spawn");
+    }
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a benchmark run failed: " + aArgs.front());
+    return text;
+}
+
+struct Figures {
+    double seconds = 1e30;
+    long peak = 0;
+};
+
+void copyCompany(const std::string& aFrom, const std::string& aTo)
+{
+    std::filesystem::remove_all(aTo);
+    std::filesystem::copy(aFrom, aTo, std::filesystem::copy_options::recursive);
+}
+
+int table(const std::vector<int>& aSizes)
+{
+    std::printf("%-13s %-8s %10s %10s %7s %12s %12s %10s\n", "transactions", "lines", "post s", "twin s", "ratio",
+                "post us/line", "twin us/line", "peak MiB");
+    for (int n : aSizes) {
+        QTemporaryDir dir;
+        const std::string master = (dir.path() + QStringLiteral("/master")).toStdString();
+        const std::string run = (dir.path() + QStringLiteral("/run")).toStdString();
+        std::filesystem::create_directories(master);
+        long lineCount = 0;
+        std::sscanf(runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
+        Figures post, twin;
+        for (int i = 0; i < kRuns; ++i) {
+            for (bool isTwin : {false, true}) {
+                copyCompany(master, run);
+                double s = 0;
+                long peak = 0, headers = 0;
+                std::sscanf(runChild({isTwin ? "twin" : "post", run}).c_str(), "%lf %ld %ld", &s, &peak, &headers);
+                if (headers != n)
+                    throw std::runtime_error("a run did not post every transaction");
+                Figures& f = isTwin ? twin : post;
+                f.seconds = std::min(f.seconds, s);
+                f.peak = std::max(f.peak, peak);
+            }
+        }
+        std::filesystem::remove_all(run);
+        std::printf("%-13d %-8ld %10.3f %10.3f %7.2f %12.2f %12.2f %10.1f\n", n, lineCount, post.seconds,
+                    twin.seconds, post.seconds / twin.seconds, post.seconds / double(lineCount) * 1e6,
+                    twin.seconds / double(lineCount) * 1e6, double(post.peak) / 1024.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() == 3 && args[0] == "build") {
+            openInstallation(QString::fromStdString(args[1]));
+            buildCompany(std::stoi(args[2]));
+            TVexaBtrieve gltd(dbGLTD);
+            gltd.Open();
+            std::printf("%d\n", gltd.RecordCount());
+            return 0;
+        }
+        if (args.size() == 2 && (args[0] == "post" || args[0] == "twin")) {
+            openInstallation(QString::fromStdString(args[1]));
+            return args[0] == "post" ? postRun() : twinRun(QString::fromStdString(args[1]));
+        }
+        std::vector<int> sizes;
+        for (const std::string& a : args)
+            sizes.push_back(std::stoi(a));
+        if (sizes.empty())
+            sizes = {10000, 50000, 100000};
+        return table(sizes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_PostBench: %s\n", e.what());
+        return 1;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <thread>
+#include <vector>
 
 using namespace btrtest;
 
@@ -91,6 +92,77 @@ TEST_F(Transactions, FailedOperationInsideATransactionKeepsTheRest) {
     ASSERT_EQ(f.end(), 0);
     EXPECT_EQ(contents(f), (std::map<std::string, std::string>{{"A", "one"}, {"B", "three"}}));
     EXPECT_EQ(count(f), 2);
+}
+
+// A run walks a key inside its transaction and writes each record as it goes, while a
+// second position of the same client changes records ahead of the walk: the walk meets
+// every record once, in key order, as the store holds it when the walk gets there.
+TEST_F(Transactions, WalkThatWritesAsItGoesSeesTheOtherPositionsWrites) {
+    File walker(7), other(7);
+    ASSERT_EQ(walker.open(custPath), 0);
+    ASSERT_EQ(other.open(custPath), 0);
+    auto code = [](int i) { return "c" + std::to_string(100 + i); };
+    auto group = [](int i) { return "g" + std::to_string(10 + i / 4); };  // key 1: four records a value
+    for (int i = 0; i < 40; ++i) {
+        std::string r = rec(code(i), group(i));
+        ASSERT_EQ(walker.insert(r), 0);
+    }
+    ASSERT_EQ(walker.begin(), 0);
+    std::vector<std::string> met;
+    std::map<std::string, char> markSeen;
+    std::string k, r;
+    int n = 0;
+    for (int16_t st = walker.get(GET_FIRST, 1, k, r); st == 0; st = walker.get(GET_NEXT, 1, k, r), ++n) {
+        const std::string c = r.substr(0, r.find('\0'));
+        met.push_back(c);
+        markSeen[c] = r[20];
+        if (n % 7 == 6) {
+            ASSERT_EQ(walker.remove(1), 0) << c;  // its own record, behind the walk
+            continue;
+        }
+        r[20] = 'w';
+        ASSERT_EQ(walker.update(r, 1), 0) << c;
+        std::string ok, orec;
+        if (n == 3) {  // a record further on changes
+            ok = padKey(code(30));
+            ASSERT_EQ(other.get(GET_EQUAL, 0, ok, orec), 0);
+            orec[20] = 'X';
+            ASSERT_EQ(other.update(orec, 0), 0);
+        } else if (n == 5) {  // one joins the walk's own key value, one a later value
+            std::string same = rec("a900", group(5)), later = rec("a901", group(25));
+            ASSERT_EQ(other.insert(same, 0), 0);
+            ASSERT_EQ(other.insert(later, 0), 0);
+        } else if (n == 9) {  // one ahead goes
+            ok = padKey(code(20));
+            ASSERT_EQ(other.get(GET_EQUAL, 0, ok, orec), 0);
+            ASSERT_EQ(other.remove(0), 0);
+        }
+    }
+    ASSERT_EQ(walker.end(), 0);
+
+    std::vector<std::string> want;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20)
+            continue;
+        want.push_back(code(i));
+        if (i == 7)
+            want.push_back("a900");  // the same key value, inserted last: after the others
+        if (i == 27)
+            want.push_back("a901");
+    }
+    EXPECT_EQ(met, want);
+    EXPECT_EQ(markSeen[code(30)], 'X');
+    EXPECT_EQ(markSeen[code(31)], '\0');
+    const int kept = 41 - 5;  // the walk removed the records of its visits 6, 13, 20, 27 and 34
+    EXPECT_EQ(int(contents(walker).size()), kept);
+    std::string st;
+    ASSERT_EQ(walker.stat(st), 0);
+    EXPECT_EQ(readLe32(st, 6), kept);
+    EXPECT_EQ(readLe32(st, 16 + 6), kept) << "distinct codes";
+    EXPECT_EQ(readLe32(st, 32 + 6), 10) << "distinct groups";
+    std::string ck, cr;
+    for (int16_t st = walker.get(GET_FIRST, 0, ck, cr); st == 0; st = walker.get(GET_NEXT, 0, ck, cr))
+        EXPECT_EQ(cr[20], 'w') << cr.substr(0, cr.find('\0'));
 }
 
 TEST_F(Transactions, FilesOpenedOnOneThreadWorkOnAnother) {

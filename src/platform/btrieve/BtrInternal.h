@@ -126,10 +126,13 @@ public:
     Stmt& prepare(const std::string& sql);  // cached; throws StoreFailure
     void exec(const std::string& sql, CallKind kind = CallKind::Other, int16_t busy = kFileInUse);
     void forgetStatements();  // before a store is detached
+    // Grows whenever the cache is emptied: a Stmt pointer kept from an older generation is gone.
+    uint64_t generation() const { return generation_; }
 
 private:
     sqlite3* db_ = nullptr;
     std::map<std::string, std::unique_ptr<Stmt>> cache_;
+    uint64_t generation_ = 0;
 };
 
 // A cached prepared statement; step() throws StoreFailure with the mapped status.

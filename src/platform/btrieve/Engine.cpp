@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 #include <chrono>
+#include <unordered_map>
 
 namespace vx::btr {
 namespace {
@@ -40,13 +41,13 @@ struct Counts {
 
 // Statement texts of one open file, built once when it is opened.
 struct FileSql {
-    std::string byId, insert, remove, stepFirst, stepLast, stepNext, stepPrevious;
+    std::string byId, version, insert, remove, stepFirst, stepLast, stepNext, stepPrevious;
     // An update is the head, the assignment of every key column whose image changes, and
     // the tail: SQLite rewrites the entries of each index whose column is assigned.
     std::string updateHead, updateTail;
     std::vector<std::string> updateSets;
     struct PerKey {
-        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasEntry, top;
+        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasOther, hasBoth, hasEntry, top;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // the same with LIMIT ?3: read-ahead
     };
     std::vector<PerKey> keys;
@@ -65,7 +66,8 @@ struct Client {
     bool inTransaction = false;  // the client's own, begun with operation 19
     bool transactionLost = false;
     std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
-    uint64_t epoch = 0;  // grows with every write and transaction boundary of this connection
+    uint64_t epoch = 0;  // grows with every transaction boundary and every failed write
+    std::map<std::string, uint64_t> tableWrites;  // by table: grows with every write to it
     // A walk (next, previous, step next/previous outside a transaction) keeps one read
     // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it.
     bool walkOpen = false;
@@ -84,13 +86,15 @@ struct Found {
 };
 
 // Entries read ahead along a key path by one next/previous: served only within the
-// read snapshot they came from, before this connection writes again (epoch), and only
-// to the position they continue from.
+// read snapshot they came from, before this connection writes to the file again (a write
+// of the record the position stands on excepted, see noteWrite), and only to the
+// position they continue from.
 struct ReadAhead {
     int path = -1;
     bool next = true;
     uint64_t epoch = 0;
     uint64_t snapshot = 0;
+    uint64_t writes = 0;
     std::vector<Found> rows;
     size_t at = 0;
     size_t size = 8;  // grows while a walk goes on
@@ -118,8 +122,14 @@ struct Cursor {
     int64_t recId = 0;
     int64_t recVer = 0;
     bool haveRecord = false;  // read with its data (not by a key-only operation)
+    std::string rec;          // its bytes as read, while haveRecord
     int64_t physId = 0;       // where step operations continue
     ReadAhead ahead;
+    uint64_t* writes = nullptr;  // the client's write count of this file
+    // Prepared statements of this file's texts, by the text's address in sql or updates.
+    std::unordered_map<const std::string*, Stmt*> stmts;
+    uint64_t stmtGeneration = 0;
+    std::map<std::vector<bool>, std::string> updates;  // update texts by the keys they assign
 };
 
 struct Call {
@@ -155,6 +165,19 @@ struct Using {
     Stmt& s;
     ~Using() { s.reset(); }
 };
+
+// A statement of one of the cursor's texts, found without comparing the text.
+Stmt& stmtOf(Cursor& cur, const std::string& sql) {
+    Connection& conn = *cur.client->conn;
+    if (cur.stmtGeneration != conn.generation()) {
+        cur.stmts.clear();
+        cur.stmtGeneration = conn.generation();
+    }
+    Stmt*& slot = cur.stmts[&sql];
+    if (slot) return slot->reset();
+    slot = &conn.prepare(sql);
+    return *slot;
+}
 
 Client& clientFor(const uint8_t* id) {
     ClientId cid{};
@@ -319,29 +342,37 @@ void flushCounts(Client& c) {
     }
 }
 
+// How the work of a write touches the store. LastOnly: its one write is its last step and
+// the catalogue's counts change only after it, so a failed operation needs no savepoint
+// to leave the client's transaction as it was: SQLite undoes a failed statement itself,
+// or gives the whole transaction up, which is noticed. Several: any other work.
+enum class Writes : uint8_t { LastOnly, Several };
+
 // Runs the store work of one write under inv. 5: the client's transaction (with a
-// savepoint, so a failed operation leaves it as it was) or one of its own.
+// savepoint unless the work writes once, last) or one of its own.
 template <typename Fn>
-int16_t runWrite(Client& c, Fn&& work) {
+int16_t runWrite(Client& c, Writes writes, Fn&& work) {
     Connection& conn = *c.conn;
-    ++c.epoch;
     if (c.inTransaction) {
         if (c.transactionLost) return kTransactionError;
-        auto saved = c.counts;
+        const bool savepoint = writes == Writes::Several;
+        std::map<std::string, Counts> saved;
+        if (savepoint) saved = c.counts;
         int16_t st;
         try {
-            conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
+            if (savepoint) conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
             st = work();
-            if (st == kOk) conn.exec("RELEASE vx_op");
+            if (st == kOk && savepoint) conn.exec("RELEASE vx_op");
         } catch (const StoreFailure& f) {
             st = f.status;
         }
         if (st != kOk) {
+            ++c.epoch;
             if (sqlite3_get_autocommit(conn.db())) {
                 // SQLite gave the whole transaction up (disk full, I/O error).
                 c.transactionLost = true;
                 c.counts.clear();
-            } else {
+            } else if (savepoint) {
                 try {
                     conn.exec("ROLLBACK TO vx_op");
                     conn.exec("RELEASE vx_op");
@@ -353,6 +384,7 @@ int16_t runWrite(Client& c, Fn&& work) {
         }
         return st;
     }
+    ++c.epoch;
     int16_t st;
     try {
         conn.exec("BEGIN IMMEDIATE", CallKind::Other, kRecordInUse);
@@ -388,6 +420,7 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
     }
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
+    q->version = "SELECT ver FROM " + t + " WHERE id=?1";
     q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")";
     for (size_t k = 0; k < spec.keys.size(); ++k)
         q->updateSets.push_back(", " + keyColumn(k) + "=?" + std::to_string(k + 2));
@@ -395,7 +428,7 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
     const std::string verParam = "?" + std::to_string(spec.keys.size() + 3);
     q->updateHead = "UPDATE " + t + " SET ver=ver+1, rec=?1";
     q->updateTail = " WHERE id=" + idParam + " AND ver=" + verParam;
-    q->remove = "DELETE FROM " + t + " WHERE id=?1";
+    q->remove = "DELETE FROM " + t + " WHERE id=?1 AND ver=?2";
     const std::string plain = "SELECT id, ver, rec FROM " + t;
     q->stepFirst = plain + " ORDER BY id LIMIT 1";
     q->stepLast = plain + " ORDER BY id DESC LIMIT 1";
@@ -423,6 +456,9 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
         p.runGt = sel + c + ">?1" + upRun;
         p.runLt = sel + c + "<?1" + downRun;
         p.hasValue = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 LIMIT 1";
+        p.hasOther = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 AND id<>?2 LIMIT 1";
+        p.hasBoth = "SELECT EXISTS(SELECT 1 FROM " + t + " WHERE " + c + "=?1), EXISTS(SELECT 1 FROM " + t + " WHERE " +
+                    c + "=?2 AND id<>?3)";
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
         q->keys.push_back(std::move(p));
@@ -446,7 +482,7 @@ bool fetch(Stmt& s, Found& f, bool withImage) {
 
 bool fetchById(Cursor& cur, int64_t id, Found& f, std::vector<std::string>* images = nullptr,
                std::vector<bool>* nulls = nullptr) {
-    Stmt& s = cur.client->conn->prepare(cur.sql->byId);
+    Stmt& s = stmtOf(cur, cur.sql->byId);
     Using u{s};
     s.bind(1, id);
     if (!s.step(CallKind::Read)) return false;
@@ -487,6 +523,7 @@ void standOn(Cursor& cur, int path, const Found& f, bool withRecord) {
     cur.recId = f.id;
     cur.recVer = f.ver;
     cur.haveRecord = withRecord;
+    if (withRecord) cur.rec.assign(f.rec);
     cur.physId = f.id;
 }
 
@@ -544,6 +581,7 @@ int16_t openFile(const Call& c) {
     cur->table = schema + ".r" + std::to_string(id);
     cur->spec = spec;
     cur->sql = buildSql(cur->table, *spec);
+    cur->writes = &cl.tableWrites[cur->table];
     cl.stores[folder].openFiles++;
     std::memset(c.pb, 0, 128);
     std::memcpy(c.pb, kPositionMagic, 4);
@@ -577,7 +615,7 @@ int16_t createFile(const Call& c) {
     std::string schema;
     if (int16_t st = attachStore(cl, folder, true, schema)) return st;
     const std::string blob(reinterpret_cast<const char*>(c.data), *c.dataLen);
-    int16_t st = runWrite(cl, [&]() -> int16_t {
+    int16_t st = runWrite(cl, Writes::Several, [&]() -> int16_t {
         Stmt& has = cl.conn->prepare("SELECT 1 FROM " + schema + ".vx_catalogue WHERE name=?1");
         {
             Using u{has};
@@ -640,11 +678,10 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     const size_t k = size_t(c.keyNum);
     const Key& key = cur.spec->keys[k];
     const FileSql::PerKey& q = cur.sql->keys[k];
-    Connection& conn = *cur.client->conn;
     Found f;
     bool hit = false;
     if (base == opGetFirst || base == opGetLast) {
-        hit = fetch(conn.prepare(base == opGetFirst ? q.first : q.last), f, true);
+        hit = fetch(stmtOf(cur, base == opGetFirst ? q.first : q.last), f, true);
     } else {
         std::string want;
         const bool isNull = !encodeKey(*cur.spec, key, keyBufferSource(key, c.key), want);
@@ -663,7 +700,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         case opGetLess: sql = &q.lt; break;
         default: sql = &q.le; break;
         }
-        Stmt& s = conn.prepare(*sql);
+        Stmt& s = stmtOf(cur, *sql);
         s.bind(1, want);
         hit = fetch(s, f, true);
     }
@@ -685,9 +722,9 @@ void readAhead(Cursor& cur, int k, bool next) {
     a.at = 0;
     a.epoch = cur.client->epoch;
     a.snapshot = cur.client->snapshot;
+    a.writes = *cur.writes;
     a.fromId = cur.entryId;
     a.fromImage = cur.image;
-    Connection& conn = *cur.client->conn;
     const FileSql::PerKey& q = cur.sql->keys[size_t(k)];
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
@@ -706,29 +743,45 @@ void readAhead(Cursor& cur, int k, bool next) {
         }
     };
     if (cur.spec->keys[size_t(k)].dup) {
-        Stmt& s = conn.prepare(next ? q.runAfterDup : q.runBeforeDup);
+        Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
         s.bind(1, cur.image).bind(2, cur.entryId);
         run(s, a.size);
     }
     if (a.rows.size() < a.size) {
-        Stmt& s = conn.prepare(next ? q.runGt : q.runLt);
+        Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
         s.bind(1, cur.image);
         run(s, a.size - a.rows.size());
     }
+}
+
+// Whether the entries read ahead are still the store's and continue from the position.
+bool aheadContinues(const Cursor& cur) {
+    const ReadAhead& a = cur.ahead;
+    const Client& c = *cur.client;
+    if (a.path < 0 || a.path != cur.path || a.at >= a.rows.size()) return false;
+    if (a.epoch != c.epoch || a.snapshot != c.snapshot || a.writes != *cur.writes) return false;
+    if (!(c.inTransaction || c.walkOpen)) return false;
+    return a.at == 0 ? (a.fromId == cur.entryId && a.fromImage == cur.image)
+                     : (a.rows[a.at - 1].id == cur.entryId && a.rows[a.at - 1].image == cur.image);
 }
 
 // The next entry read ahead, when it still continues from the cursor's position and
 // nothing changed the store since it was read.
 bool serveAhead(Cursor& cur, int k, bool next, Found& f) {
     ReadAhead& a = cur.ahead;
-    const Client& c = *cur.client;
-    if (a.path != k || a.next != next || a.at >= a.rows.size()) return false;
-    if (a.epoch != c.epoch || a.snapshot != c.snapshot || !(c.inTransaction || c.walkOpen)) return false;
-    const bool fromHere = a.at == 0 ? (a.fromId == cur.entryId && a.fromImage == cur.image)
-                                    : (a.rows[a.at - 1].id == cur.entryId && a.rows[a.at - 1].image == cur.image);
-    if (!fromHere) return false;
+    if (a.path != k || a.next != next || !aheadContinues(cur)) return false;
     f = a.rows[a.at++];
     return true;
+}
+
+// Counts a write to the cursor's file. The entries read ahead stay served when the write
+// was of the record the position stands on and moved none of the entries on the read-ahead
+// path (a delete takes that record's own entry away; the position stays where it stood):
+// the entries read ahead all lie beyond the position, so the write changed none of them.
+void noteWrite(Cursor& cur, bool entryKept) {
+    const bool keep = entryKept && aheadContinues(cur);
+    ++*cur.writes;
+    if (keep) cur.ahead.writes = *cur.writes;
 }
 
 // Next or previous along the key path from the position (image, id).
@@ -737,7 +790,6 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     const size_t k = size_t(c.keyNum);
     const Key& key = cur.spec->keys[k];
     const FileSql::PerKey& q = cur.sql->keys[k];
-    Connection& conn = *cur.client->conn;
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
         Found f;
@@ -754,7 +806,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     Found f;
     if (!serveAhead(cur, int(k), next, f)) {
         if (keyOnly && !cur.entryGoneByMe) {
-            Stmt& s = conn.prepare(q.hasEntry);
+            Stmt& s = stmtOf(cur, q.hasEntry);
             Using u{s};
             s.bind(1, cur.image).bind(2, cur.entryId);
             if (!s.step(CallKind::Read)) return kLostPosition;
@@ -800,15 +852,14 @@ int16_t getPosition(const Call& c, Cursor& cur) {
 }
 
 int16_t step(const Call& c, Cursor& cur, uint16_t op) {
-    Connection& conn = *cur.client->conn;
     const FileSql& q = *cur.sql;
     Found f;
     bool hit;
     if (op == opStepFirst || op == opStepLast) {
-        hit = fetch(conn.prepare(op == opStepFirst ? q.stepFirst : q.stepLast), f, false);
+        hit = fetch(stmtOf(cur, op == opStepFirst ? q.stepFirst : q.stepLast), f, false);
     } else {
         if (!cur.physId) return kNoPosition;
-        Stmt& s = conn.prepare(op == opStepNext ? q.stepNext : q.stepPrevious);
+        Stmt& s = stmtOf(cur, op == opStepNext ? q.stepNext : q.stepPrevious);
         s.bind(1, cur.physId);
         hit = fetch(s, f, false);
     }
@@ -843,10 +894,26 @@ Images imagesOf(const FileSpec& spec, const std::string& rec) {
     return im;
 }
 
+// Whether the current record is still the version this position read.
+bool readVersionStands(Cursor& cur) {
+    Stmt& s = stmtOf(cur, cur.sql->version);
+    Using u{s};
+    s.bind(1, cur.recId);
+    return s.step(CallKind::Read) && s.int64(0) == cur.recVer;
+}
+
 bool hasValue(Cursor& cur, size_t k, const std::string& image) {
-    Stmt& s = cur.client->conn->prepare(cur.sql->keys[k].hasValue);
+    Stmt& s = stmtOf(cur, cur.sql->keys[k].hasValue);
     Using u{s};
     s.bind(1, image);
+    return s.step(CallKind::Read);
+}
+
+// Whether a record other than id holds the image on key k.
+bool hasOther(Cursor& cur, size_t k, const std::string& image, int64_t id) {
+    Stmt& s = stmtOf(cur, cur.sql->keys[k].hasOther);
+    Using u{s};
+    s.bind(1, image).bind(2, id);
     return s.step(CallKind::Read);
 }
 
@@ -871,7 +938,7 @@ void numberAutoIncrements(Cursor& cur, std::string& rec) {
         for (size_t j = 0; j < seg.len; ++j) zero = zero && p[j] == 0;
         if (!zero) continue;
         uint64_t top = 0;
-        Stmt& s = cur.client->conn->prepare(cur.sql->keys[k].top);
+        Stmt& s = stmtOf(cur, cur.sql->keys[k].top);
         {
             Using u{s};
             if (s.step(CallKind::Read)) {
@@ -894,43 +961,42 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
     }
     int64_t id = 0;
     Images im;
-    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
+    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
         numberAutoIncrements(cur, rec);
         im = imagesOf(spec, rec);
         Counts& n = countsFor(cur);
+        std::vector<bool> newValue(spec.keys.size());
         for (size_t k = 0; k < spec.keys.size(); ++k)
-            if (!im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
-        Stmt& s = cur.client->conn->prepare(cur.sql->insert);
-        Using u{s};
-        s.bind(1, rec);
-        bindImages(s, im);
-        s.step(CallKind::Insert, kRecordInUse);
+            newValue[k] = !im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]));
+        Stmt& s = stmtOf(cur, cur.sql->insert);
+        {
+            Using u{s};
+            s.bind(1, rec);
+            bindImages(s, im);
+            s.step(CallKind::Insert, kRecordInUse);
+        }
         id = sqlite3_last_insert_rowid(cur.client->conn->db());
         ++n.records;
+        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] += newValue[k];
         return kOk;
     });
     if (st) return st;
+    noteWrite(cur, false);
     // The numbers given to autoincrement fields go back to the caller.
     for (const Key& key : spec.keys)
         if (key.autoinc) std::memcpy(c.data + key.segs[0].pos, rec.data() + key.segs[0].pos, key.segs[0].len);
     Found f;
     f.id = id;
     f.ver = 1;
+    f.rec = std::move(rec);
     if (setPath) {
         f.image = im.image[size_t(c.keyNum)];
         f.imageNull = im.null[size_t(c.keyNum)];
         standOn(cur, c.keyNum, f, true);
-        giveKey(c, spec.keys[size_t(c.keyNum)], rec);
+        giveKey(c, spec.keys[size_t(c.keyNum)], f.rec);
     } else {
         standOn(cur, -1, f, true);
     }
-    return kOk;
-}
-
-// Reads the current record for an update or delete, refusing a stale one (inv. 8).
-int16_t currentForWrite(Cursor& cur, Found& old, Images& oldIm) {
-    if (!fetchById(cur, cur.recId, old, &oldIm.image, &oldIm.null)) return kConflict;
-    if (old.ver != cur.recVer) return kConflict;
     return kOk;
 }
 
@@ -940,24 +1006,42 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     std::string rec;
     if (int16_t st = takeRecord(c, spec, rec)) return st;
     Images im = imagesOf(spec, rec);
-    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
-        Found old;
-        Images oldIm;
-        if (int16_t s = currentForWrite(cur, old, oldIm)) return s;
-        std::vector<bool> changed(spec.keys.size());
-        std::string sql = cur.sql->updateHead;
+    // The images of the record as this position read it. The statement writes only that
+    // version (inv. 8): a record changed since is a conflict there, and nothing is written.
+    const Images oldIm = imagesOf(spec, cur.rec);
+    std::vector<bool> changed(spec.keys.size());
+    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             changed[k] = oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]);
-            if (!changed[k]) continue;
-            if (!spec.keys[k].mod) return kModifiableKey;
-            sql += cur.sql->updateSets[k];
+            if (changed[k] && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
         }
-        sql += cur.sql->updateTail;
+        auto text = cur.updates.find(changed);
+        if (text == cur.updates.end()) {
+            std::string sql = cur.sql->updateHead;
+            for (size_t k = 0; k < spec.keys.size(); ++k)
+                if (changed[k]) sql += cur.sql->updateSets[k];
+            text = cur.updates.emplace(changed, sql + cur.sql->updateTail).first;
+        }
+        // What the change does to each key's distinct count, asked before the one write.
         Counts& n = countsFor(cur);
-        for (size_t k = 0; k < spec.keys.size(); ++k)
-            if (changed[k] && !im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]))) ++n.distinct[k];
+        std::vector<int> delta(spec.keys.size());
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            if (!changed[k]) continue;
+            if (!spec.keys[k].dup) {
+                delta[k] = int(!im.null[k]) - int(!oldIm.null[k]);
+                continue;
+            }
+            Stmt& both = stmtOf(cur, cur.sql->keys[k].hasBoth);
+            Using u{both};
+            if (!im.null[k]) both.bind(1, im.image[k]);
+            if (!oldIm.null[k]) both.bind(2, oldIm.image[k]);
+            both.bind(3, cur.recId);
+            both.step(CallKind::Read);
+            if (!im.null[k] && both.int64(0) == 0) ++delta[k];
+            if (!oldIm.null[k] && both.int64(1) == 0) --delta[k];
+        }
         // Images of keys left out of the statement are bound to parameters it never reads.
-        Stmt& s = cur.client->conn->prepare(sql);
+        Stmt& s = stmtOf(cur, text->second);
         {
             Using u{s};
             s.bind(1, rec);
@@ -966,14 +1050,13 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             s.step(CallKind::Update, kRecordInUse);
             if (s.changes() != 1) return kConflict;
         }
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
-            if (!changed[k] || oldIm.null[k]) continue;
-            if (!spec.keys[k].dup || !hasValue(cur, k, oldIm.image[k])) --n.distinct[k];
-        }
+        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] += delta[k];
         return kOk;
     });
     if (st) return st;
+    noteWrite(cur, cur.path >= 0 && cur.recId == cur.entryId && !changed[size_t(cur.path)]);
     cur.recVer++;
+    cur.rec = std::move(rec);
     if (cur.path >= 0) {
         cur.image = im.image[size_t(cur.path)];
         cur.pathNull = im.null[size_t(cur.path)];
@@ -987,23 +1070,25 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
 int16_t deleteRecord(Cursor& cur) {
     if (!cur.haveRecord) return kNoPosition;
     const FileSpec& spec = *cur.spec;
-    int16_t st = runWrite(*cur.client, [&]() -> int16_t {
-        Found old;
-        Images oldIm;
-        if (int16_t s = currentForWrite(cur, old, oldIm)) return s;
-        Stmt& s = cur.client->conn->prepare(cur.sql->remove);
+    const Images oldIm = imagesOf(spec, cur.rec);  // as read; the statement checks the version
+    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
+        Counts& n = countsFor(cur);
+        std::vector<bool> lastOfValue(spec.keys.size());
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            lastOfValue[k] = !oldIm.null[k] && (!spec.keys[k].dup || !hasOther(cur, k, oldIm.image[k], cur.recId));
+        Stmt& s = stmtOf(cur, cur.sql->remove);
         {
             Using u{s};
-            s.bind(1, cur.recId);
+            s.bind(1, cur.recId).bind(2, cur.recVer);
             s.step(CallKind::Delete, kRecordInUse);
+            if (s.changes() != 1) return kConflict;
         }
-        Counts& n = countsFor(cur);
         --n.records;
-        for (size_t k = 0; k < spec.keys.size(); ++k)
-            if (!oldIm.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, oldIm.image[k]))) --n.distinct[k];
+        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] -= lastOfValue[k];
         return kOk;
     });
     if (st) return st;
+    noteWrite(cur, cur.recId == cur.entryId);
     // Next and previous go on from where the record stood; step from its address.
     cur.haveRecord = false;
     cur.recId = 0;
@@ -1095,7 +1180,7 @@ int16_t setOwner(const Call& c, Cursor& cur, bool clear) {
         owner.assign(reinterpret_cast<const char*>(c.key), strnlen(reinterpret_cast<const char*>(c.key), std::min<int>(c.keyLen, 8)));
     }
     const std::string schema = schemaOf(cur);
-    return runWrite(*cur.client, [&]() -> int16_t {
+    return runWrite(*cur.client, Writes::Several, [&]() -> int16_t {
         Stmt& s = cur.client->conn->prepare("SELECT owner FROM " + schema + ".vx_catalogue WHERE id=?1");
         std::string now;
         {

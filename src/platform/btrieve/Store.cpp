@@ -161,6 +161,9 @@ void Connection::exec(const std::string& sql, CallKind kind, int16_t busy) {
     s.reset();
 }
 
-void Connection::forgetStatements() { cache_.clear(); }
+void Connection::forgetStatements() {
+    cache_.clear();
+    ++generation_;
+}
 
 }  // namespace vx::btr
