@@ -251,6 +251,7 @@ int twinRun(const QString& aDir)
             headers.push_back(q.i64(0));
         }
     }
+    std::sort(headers.begin(), headers.end());  // in the order they are stored, as the run posts them
     Sql header(db, "SELECT ver, rec, k3 FROM " + th + " WHERE id=?1");
     Sql lines(db, "SELECT id, ver, rec, k3 FROM " + td + " WHERE k1=?1 ORDER BY k1, id");
     Sql lineUpdate(db, "UPDATE " + td + " SET ver=ver+1, rec=?1, k3=?2 WHERE id=?3 AND ver=?4");

@@ -11,7 +11,10 @@
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <numeric>
 #include <vector>
 
 int32_t TABalCollection::Compare(const account_balance_sheet_record_type* const& Key1,
@@ -81,6 +84,7 @@ private:
     void CheckFallbackAccount();
     void CollectSummaryAccounts();
     std::vector<int32_t> UnpostedHeaders();
+    void PostHeaders(const std::vector<int32_t>& aHeaders);
     void PostHeader(int32_t aPosition);
     account_balance_sheet_record_type& ItemOf(const code_type& aAccount);
     void RollUp();
@@ -261,6 +265,33 @@ void PostRun::PostHeader(int32_t aPosition)
     hooks_.step();
 }
 
+// The headers go in the order they are stored, so that the run reads and writes the files
+// front to back instead of hopping over them at random dates; the sums do not depend on the
+// order. What fails is still what a walk in date order would meet first: a header that
+// raises is remembered, the headers after it in date order are skipped, the earlier ones
+// are still posted, and the earliest failure is raised at the end.
+void PostRun::PostHeaders(const std::vector<int32_t>& aHeaders)
+{
+    std::vector<size_t> byPosition(aHeaders.size());
+    std::iota(byPosition.begin(), byPosition.end(), size_t{0});
+    std::sort(byPosition.begin(), byPosition.end(), [&](size_t a, size_t b) { return aHeaders[a] < aHeaders[b]; });
+    size_t failedAt = aHeaders.size();
+    std::exception_ptr failure;
+    for (size_t dateRank : byPosition) {
+        if (dateRank > failedAt)
+            continue;
+        hooks_.checkStop();
+        try {
+            PostHeader(aHeaders[dateRank]);
+        } catch (const EVexadorException&) {
+            failedAt = dateRank;
+            failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void PostRun::RollUp()
 {
     auto addTo = [this](const account_balance_sheet_record_type& from) {
@@ -315,10 +346,7 @@ PostResult PostRun::Run()
         const std::vector<int32_t> headers = UnpostedHeaders();
         hooks_.showStatus(QStringLiteral("Fiksuojam ") + IntDate2Str(result_.StartDate));
         hooks_.startProgress(int(headers.size()));
-        for (int32_t position : headers) {
-            hooks_.checkStop();
-            PostHeader(position);
-        }
+        PostHeaders(headers);
         hooks_.stopProgress();
         if (result_.Headers == 0) {
             result_.Outcome = RunOutcome::Nothing;

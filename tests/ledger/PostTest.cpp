@@ -201,6 +201,32 @@ TEST_F(Posting, AnUnknownAccountGives1052AndChangesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Headers are posted in the order they are stored, yet the error raised is the one of the
+// earliest date; each entry added here is stored after the others and dated before them.
+TEST_F(Posting, OfSeveralFailingEntriesTheEarliestDatedOneIsRaised)
+{
+    sale(20240102, 10);
+    addTransaction("BZ", 20240120, {{"998", 1, 0}, {"50", 0, 1}});
+    const int32_t reversing = sale(20240115, 10, 'v');
+    sale(20240125, 10);
+    const auto before = snapshot();
+    auto failure = [this] {
+        try {
+            post(20240131, false);
+        } catch (const EVexadorException& e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_EQ(failure(), QStringLiteral("Išvirkštinė operacija # %1 nenaudojama(-as).").arg(reversing));
+    EXPECT_EQ(snapshot(), before);
+
+    addTransaction("BZ", 20240110, {{"50", 0, 1}, {"997", 1, 0}});
+    const auto withEarlier = snapshot();
+    EXPECT_EQ(failure(), QStringLiteral("sąskaitos 997 nėra duomenų bazėje."));
+    EXPECT_EQ(snapshot(), withEarlier);
+}
+
 TEST_F(Posting, UnprintedJournalsAreAskedOncePerPeriodOnlyWhenTheyHaveEntries)
 {
     setPeriods(2, 3);

@@ -1,0 +1,178 @@
+// The record browser, offscreen, over the journal headers (by journal and date) and the
+// customers (by code) at 10 000 and 1 000 000 records: the first screen at the start, in
+// the middle by a typed key and at the end, then ten pages down. It should read only what
+// it shows, so each figure is the same at both sizes; the last column is the larger
+// size's time over the smaller's (best of three runs each).
+//
+//   bench_BrowseBench [records ...]   (default: 10000 1000000)
+#include "data/Comps.h"
+#include "data/Cust_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Vexa_DB.h"
+#include "data/Vexa_Dat.h"
+#include "shell/LookupListView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
+constexpr int kPages = 10;
+constexpr int kJournals = 10;
+
+double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+QByteArray journalCode(int j) { return "J" + QByteArray::number(10 + j); }
+QByteArray customerCode(int i) { return "C" + QByteArray::number(1000000 + i); }
+
+struct Browsed {
+    const char* name;
+    db_type db;
+    uint8_t key;
+    QString middle;  // what the user types to start in the middle
+    std::function<void(void* record, int i)> make;
+    std::function<void(const void* record, TLookupItem& item)> show;
+};
+
+std::vector<Browsed> browsed(int n)
+{
+    return {
+        {"journal headers", dbGLTH, 2, QString::fromLatin1(journalCode(kJournals / 2)),
+         [n](void* p, int i) {
+             auto* h = static_cast<gl_trans_header_record_type*>(p);
+             std::memset(h, 0, sizeof *h);
+             h->Journal.setRaw(journalCode(i % kJournals));
+             h->TransNo = i / kJournals + 1;
+             h->TransDate = 20240101 + (i * 37 / std::max(1, n / 300)) % 28;
+             h->Status = 'N';
+             h->Mode = 'N';
+         },
+         [](const void* p, TLookupItem& item) {
+             const auto* h = static_cast<const gl_trans_header_record_type*>(p);
+             item.Caption = QString::fromLatin1(h->Journal.raw());
+             item.SubItems = {QString::number(h->TransDate), QString::number(h->TransNo)};
+         }},
+        {"customers", dbCUST, 1, QString::fromLatin1(customerCode(n / 2)),
+         [](void* p, int i) {
+             auto* c = static_cast<customer_record_type*>(p);
+             std::memset(c, 0, sizeof *c);
+             c->Code.setRaw(customerCode(i));
+             c->Name.setRaw("Pirkejas " + QByteArray::number(i));
+         },
+         [](const void* p, TLookupItem& item) {
+             const auto* c = static_cast<const customer_record_type*>(p);
+             item.Caption = QString::fromLatin1(c->Code.raw());
+             item.SubItems = {QString::fromLatin1(c->Name.raw())};
+         }},
+    };
+}
+
+struct Figures {
+    double first = 1e30;  // ms to the painted first screen
+    double page = 1e30;   // ms a painted page down, the mean of ten
+};
+
+void paint(TLookupListView& view)
+{
+    view.viewport()->repaint();
+    QApplication::processEvents();
+}
+
+Figures measure(TxBtrieve& file, const Browsed& b, const QString& start)
+{
+    Figures best;
+    for (int run = 0; run < kRuns; ++run) {
+        TLookupListView view;
+        view.setColumns({QStringLiteral("Kodas"), QStringLiteral("Kita"), QStringLiteral("Dar")});
+        view.resize(600, 420);
+        view.OnSetData = [&](TLookupListView*, TLookupItem& item) { b.show(file.Data(), item); };
+        const auto t0 = Clock::now();
+        view.LookupStart(&file, b.key, start, 0);
+        paint(view);
+        best.first = std::min(best.first, msSince(t0));
+        const auto t1 = Clock::now();
+        for (int p = 0; p < kPages; ++p) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(&view, &down);
+            paint(view);
+        }
+        best.page = std::min(best.page, msSince(t1) / kPages);
+        view.LookupEnd();
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes on every raise() would bury the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {10000, 1000000};
+    // figures[file][where] by size
+    std::map<std::string, std::map<int, Figures>> table;
+    std::vector<std::string> order;
+    for (int n : sizes) {
+        QTemporaryDir dir;
+        for (const Browsed& b : browsed(n)) {
+            TxBtrieve file;
+            file.SetName(QFile::encodeName(dir.path() + QStringLiteral("/vexa") + QLatin1String(DbFileCode[b.db]) +
+                                           QStringLiteral(".DB")));
+            const QByteArray spec = vx::dataFileCreateBuffer(b.db);
+            file.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
+            file.Open();
+            file.ldDb = b.db;
+            const auto built = Clock::now();
+            file.BeginTransaction();
+            for (int i = 0; i < n; ++i) {
+                b.make(file.Data(), i);
+                file.InsertRecord();
+            }
+            file.EndTransaction();
+            std::fprintf(stderr, "%s: %d records built in %.1f s\n", b.name, n, msSince(built) / 1000);
+            const std::pair<const char*, QString> starts[] = {
+                {"start", QString()}, {"middle", b.middle}, {"end", QStringLiteral("ZZZZZZ")}};
+            for (const auto& [where, text] : starts) {
+                const std::string row = std::string(b.name) + ", " + where;
+                if (std::find(order.begin(), order.end(), row) == order.end())
+                    order.push_back(row);
+                table[row][n] = measure(file, b, text);
+            }
+            file.Close();
+        }
+    }
+    std::printf("%-26s", "first screen / page (ms)");
+    for (int n : sizes)
+        std::printf(" %19d", n);
+    std::printf(" %15s\n", "ratio");
+    for (const std::string& row : order) {
+        std::printf("%-26s", row.c_str());
+        for (int n : sizes)
+            std::printf("      %6.2f / %6.2f", table[row][n].first, table[row][n].page);
+        const Figures& a = table[row][sizes.front()];
+        const Figures& z = table[row][sizes.back()];
+        std::printf("     %4.2f / %4.2f\n", z.first / a.first, z.page / a.page);
+    }
+    return 0;
+}
