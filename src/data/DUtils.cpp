@@ -329,6 +329,15 @@ QDate IntDate2DateTime(int32_t aDate)
     return date;
 }
 
+QDate IntDate2DateRaw(int32_t aDate)
+{
+    if (aDate <= 0)
+        return {};
+    uint16_t day = 0, month = 0, year = 0;
+    IntDate2DMYRaw(aDate, day, month, year);
+    return QDate(year, month, day);
+}
+
 QString IntDate2Str(int32_t aDate)
 {
     if (aDate == 0)

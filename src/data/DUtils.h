@@ -30,6 +30,10 @@ int32_t DateTime2IntDate(const QDate& aDate);
 int32_t DateTime2IntDate(const QDateTime& aMoment);
 // A null QDate for a date <= 0; a date that does not exist raises error 1037.
 QDate IntDate2DateTime(int32_t aDate);
+// The date as a record holds it, its year as it stands (no century rule); a null QDate
+// for a date <= 0 or one that is no day of the calendar. DateTime2IntDate is the reverse
+// (0 for a null QDate).
+QDate IntDate2DateRaw(int32_t aDate);
 
 QString IntDate2Str(int32_t aDate);
 QString IntDate2Str4(int32_t aDate);

@@ -208,6 +208,9 @@ double RoundFloatMoney(std::uint8_t decimals, double cents)
     return value;
 }
 
+double Money2CalcValue(std::int64_t amount) { return static_cast<double>(amount) / 10000.0; }
+std::int64_t CalcValue2Money(double value) { return std::llround(value * 10000.0); }
+
 std::int64_t Money6ToCents(std::span<const unsigned char, 6> field)
 {
     std::uint64_t v = 0;

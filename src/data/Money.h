@@ -28,6 +28,10 @@ std::int64_t Str2Money(const QString& text, std::int32_t& errorPos);
 
 double Money2Float(std::int64_t amount);  // currency units of the shown currency
 double RoundFloatMoney(std::uint8_t decimals, double cents);
+// The calculator's value of an amount (plain units, no display rate, no rounding) and its
+// result back as an amount, to the nearest 1/10000, halves away from zero.
+double Money2CalcValue(std::int64_t amount);
+std::int64_t CalcValue2Money(double value);
 
 // Six-byte little-endian two's-complement cents fields of older records.
 std::int64_t Money6ToCents(std::span<const unsigned char, 6> field);

@@ -1,5 +1,6 @@
 #include "ledger/CompanyFields.h"
 
+#include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -665,8 +666,7 @@ QVariant readField(const Field& f, const RecordSet& r, const PageLists& lists)
     case Kind::Date: {
         int32_t v = 0;
         std::memcpy(&v, b.constData() + f.At, sizeof v);
-        const QDate d(v / 10000, v / 100 % 100, v % 100);
-        return d.isValid() ? d : QDate();
+        return IntDate2DateRaw(v);
     }
     case Kind::Money6: {
         const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + f.At);

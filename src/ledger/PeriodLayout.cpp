@@ -20,13 +20,6 @@ constexpr uint8_t kStatusDateKey = 4;  // GLTH: Status, TransDate
 constexpr char kPostedStatus = 'I';
 constexpr char kStatusLetters[] = {'v', psACTIVE, psFINISHED, psNEXT_YEAR};
 
-// Record dates hold their four-digit year as it stands: no century window.
-QDate toDate(int32_t aDate) { return QDate(aDate / 10000, aDate / 100 % 100, aDate % 100); }
-int32_t fromDate(const QDate& aDate)
-{
-    return aDate.isValid() ? (aDate.year() * 100 + aDate.month()) * 100 + aDate.day() : 0;
-}
-
 // A date moved aYears on; the end of February becomes the moved year's last February day.
 int32_t movedEnd(int32_t aDate, int aYears)
 {
@@ -62,12 +55,12 @@ int periodItemOfStatus(char aStatus)
 
 int32_t PeriodLayout::periodBegin(int aNumber) const
 {
-    return fromDate(toDate(Copy.BegDate).addMonths(aNumber - 1));
+    return DateTime2IntDate(IntDate2DateRaw(Copy.BegDate).addMonths(aNumber - 1));
 }
 
 int32_t PeriodLayout::periodEnd(int aNumber) const
 {
-    return fromDate(toDate(Copy.BegDate).addMonths(aNumber).addDays(-1));
+    return DateTime2IntDate(IntDate2DateRaw(Copy.BegDate).addMonths(aNumber).addDays(-1));
 }
 
 std::vector<PeriodRow> PeriodLayout::rows() const
@@ -110,7 +103,7 @@ void PeriodLayout::storeYear(const std::vector<PeriodRowEdit>& aRows)
     const int count = std::min<int>({int(aRows.size()), int(Copy.YearNPeriods[currYear]), kMonthsPerYear});
     for (int i = 0; i < count; ++i) {
         auto& entry = Copy.YearPeriods[currYear][i];
-        entry.EndDate = movedEnd(fromDate(first.addMonths(i + 1).addDays(-1)), currYear);
+        entry.EndDate = movedEnd(DateTime2IntDate(first.addMonths(i + 1).addDays(-1)), currYear);
         entry.Name.setRaw(String2Kbl(aRows[i].Name).left(qsizetype(entry.Name.MaxLength)));
         // Later years keep their letters: they are opened and closed by the year end.
         if (currYear == 0)

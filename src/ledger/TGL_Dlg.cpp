@@ -785,11 +785,11 @@ void TGLForm::sbCalcClick()
         return;
     const int col = selCol_;
     const int row = selRow_;
-    double value = double(vx::typedAmount(Cell(col, row))) / 10000.0;
+    double value = Money2CalcValue(vx::typedAmount(Cell(col, row)));
     TCalcForm calc(this, &value);
     if (calc.exec() != QDialog::Accepted)
         return;
-    const QString text = Money2Text(std::llround(std::round(value * 10000.0)));
+    const QString text = Money2Text(CalcValue2Money(value));
     if (text != Cell(col, row))
         sgTransSetEditText(col, row, text);
 }

@@ -1010,11 +1010,11 @@ bool TLookupForm::calculatorOnFocusedControl()
     if (!edit || !(qobject_cast<TAlignedEdit*>(edit) || qobject_cast<TLookupEdit*>(edit)))
         return false;
     int32_t errorPos = 0;
-    double value = double(Str2Money(edit->text(), errorPos)) / 10000.0;
+    double value = Money2CalcValue(Str2Money(edit->text(), errorPos));
     TCalcForm calc(this, &value);
     if (calc.exec() != QDialog::Accepted)
         return true;
-    const QString text = Money2Text(std::llround(value * 10000.0));
+    const QString text = Money2Text(CalcValue2Money(value));
     if (text != edit->text()) {
         edit->setText(text);
         edit->setModified(true);

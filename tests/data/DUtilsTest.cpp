@@ -252,6 +252,32 @@ TEST(DUtils, PlatformDates)
     LocaleDateFormat = saved;
 }
 
+// A record's date read as it stands: the year takes no century rule, and what is no day
+// of the calendar gives a null date instead of an error.
+TEST(DUtils, RecordDatesAsTheyStand)
+{
+    const struct {
+        const char* name;
+        int32_t date;
+        QDate expected;
+    } cases[] = {
+        {"a leap day", 20240229, QDate(2024, 2, 29)},
+        {"a two-digit year stays year 24", 240105, QDate(24, 1, 5)},
+        {"no date", 0, QDate()},
+        {"a negative number", -20240105, QDate()},
+        {"no such day", 20230229, QDate()},
+        {"month 13", 20231301, QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IntDate2DateRaw(c.date), c.expected);
+        if (c.expected.isValid()) {
+            EXPECT_EQ(DateTime2IntDate(IntDate2DateRaw(c.date)), c.date);
+        }
+    }
+    EXPECT_EQ(DateTime2IntDate(QDate()), 0);
+}
+
 TEST(DUtils, TimeOfDay)
 {
     struct Case {

@@ -126,6 +126,24 @@ TEST_F(MoneyText, FloatConversions)
     EXPECT_NEAR(Money2Float(34528000), 1000.0, 1e-9);
 }
 
+// The calculator sees the amount unrounded and in plain units, whatever the display rate;
+// its result comes back to the nearest 1/10000 with halves away from zero.
+TEST_F(MoneyText, CalculatorValues)
+{
+    vx::MoneyDisplayRateScope rate(3.4528);
+    EXPECT_DOUBLE_EQ(Money2CalcValue(12345650), 1234.565);
+    EXPECT_DOUBLE_EQ(Money2CalcValue(-5), -0.0005);
+    const struct {
+        double value;
+        std::int64_t amount;
+    } back[] = {{1234.565, 12345650}, {0.00005, 1}, {-0.00005, -1}, {0.000049, 0}, {-1.99995, -20000}};
+    for (const auto& c : back) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(CalcValue2Money(c.value), c.amount);
+    }
+    EXPECT_EQ(CalcValue2Money(Money2CalcValue(922337203685477)), 922337203685477);
+}
+
 TEST(Money6, SixByteCentsBothWays)
 {
     struct Case {
