@@ -1,0 +1,25 @@
+#include "shell/TemplateOutput.h"
+
+#include "data/Globals.h"
+#include "data/SysUtils.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "shell/MyDlgs.h"
+#include "shell/ShellOpen.h"
+
+QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const vx::PdfOptions& options)
+{
+    const QString workbook = TempXlsFileName();
+    QString produced = workbook;
+    if (kind == TemplateOutputKind::Pdf) {
+        produced = SpoolFolder + QStringLiteral("TEMP.PDF");
+        vx::SaveTemplatePdf(book, workbook, produced, options);
+    } else {
+        book.save(workbook);
+    }
+    try {
+        ShellOpenFile(produced);
+    } catch (const EShellOpenError& e) {
+        ShowError(e.message());
+    }
+    return produced;
+}

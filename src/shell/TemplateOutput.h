@@ -1,0 +1,20 @@
+#pragma once
+// Hands a filled template to the user: saved as the user's scratch workbook
+// (TempXlsFileName) or turned into SpoolFolder + "TEMP.PDF", then opened in the program
+// the desktop registers for the file. The spreadsheet commands are always offered:
+// whether a spreadsheet program is installed is the desktop's question, not ours.
+// User-interface thread only.
+#include "platform/workbook/PdfExport.h"
+
+#include <QString>
+
+namespace vx {
+class TemplateWorkbook;
+}
+
+enum class TemplateOutputKind { Spreadsheet, Pdf };
+
+// Gives the file written. A failed save or conversion raises EWorkbookError (nothing is
+// opened); a file the desktop cannot open is told in an error box that names it.
+QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind,
+                           const vx::PdfOptions& options = {});

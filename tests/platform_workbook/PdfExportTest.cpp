@@ -1,0 +1,123 @@
+#include "platform/workbook/PdfExport.h"
+
+#include "TemplateFiles.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
+#include "support/QtPrint.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Puts only `folder` on the search path while it lives.
+class SearchPath {
+public:
+    explicit SearchPath(const QString& folder) : saved_(qgetenv("PATH")) { qputenv("PATH", folder.toUtf8()); }
+    ~SearchPath() { qputenv("PATH", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+// A stand-in office program: a shell script in `folder` named soffice.
+void writeFakeOffice(const QString& folder, const QByteArray& body)
+{
+    QFile script(folder + QStringLiteral("/soffice"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class PdfExportTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString xlsx = dir.path() + QStringLiteral("/TEMP-x.xlsx");
+    QString pdf = dir.path() + QStringLiteral("/TEMP.PDF");
+};
+
+TEST_F(PdfExportTest, FilledTemplateBecomesPdfShowingTextsAndComputedTotals)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed here, so no conversion can be tried";
+    vx::TemplateWorkbook book(vxtest::writeActTemplate(dir.path()));
+    book.writeText(1, 2, QStringLiteral("UAB Įmonė"));
+    book.copyRows(3, 3, 2);
+    for (int i = 0; i < 3; ++i) {
+        book.writeText(3 + i, 1, QString::number(i + 1));
+        book.writeText(3 + i, 4, QStringLiteral("Sąskaita SF-%1").arg(i + 1));
+        book.writeNumber(3 + i, 3, 10.25 * (i + 1));
+    }
+    int waited = 0;
+    vx::SaveTemplatePdf(book, xlsx, pdf, {90, [&] { ++waited; }});
+    EXPECT_GT(waited, 0);
+    ASSERT_TRUE(QFile::exists(xlsx));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected : {QStringLiteral("UAB Įmonė"), QStringLiteral("Sąskaita SF-1"),
+                                    QStringLiteral("Sąskaita SF-3"), QStringLiteral("Iš viso"),
+                                    QStringLiteral("61.50"), QStringLiteral("Pabaiga")})
+        EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << " not in:\n" << shown.toStdString();
+}
+
+TEST_F(PdfExportTest, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)
+{
+    vx::TemplateWorkbook book(vxtest::writeActTemplate(dir.path()));
+    QTemporaryDir empty;
+    SearchPath path(empty.path());
+    try {
+        vx::SaveTemplatePdf(book, xlsx, pdf);
+        ADD_FAILURE() << "converted without an office";
+    } catch (const vx::EWorkbookError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("PDF failas nesukurtas: nerasta LibreOffice (programa soffice). "
+                                 "Skaičiuoklės failas įrašytas: %1")
+                      .arg(xlsx));
+    }
+    EXPECT_TRUE(QFile::exists(xlsx));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PdfExportTest, AnOfficeThatHangsIsStoppedAndOneThatFailsIsReported)
+{
+    vx::TemplateWorkbook book(vxtest::writeActTemplate(dir.path()));
+    book.save(xlsx);
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("%PDF old");
+    old.close();
+    struct Case {
+        const char* name;
+        QByteArray script;
+        QString message;
+    } cases[] = {
+        {"hangs", "exec /bin/sleep 60", QStringLiteral("PDF failas nesukurtas: LibreOffice neatsakė per 1 s ir buvo sustabdyta.")},
+        {"fails", "exit 81", QStringLiteral("PDF failas %1 nesukurtas: LibreOffice nepavyko paversti failo %2.").arg(pdf, xlsx)},
+        {"writes nothing", "exit 0",
+         QStringLiteral("PDF failas %1 nesukurtas: LibreOffice nepavyko paversti failo %2.").arg(pdf, xlsx)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir bin;
+        writeFakeOffice(bin.path(), c.script);
+        SearchPath path(bin.path());
+        try {
+            vx::ConvertWorkbookToPdf(xlsx, pdf, {1, {}});
+            ADD_FAILURE() << "converted";
+        } catch (const vx::EWorkbookError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        QFile kept(pdf);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("%PDF old")) << "the last good PDF stays";
+    }
+}
+
+}  // namespace
