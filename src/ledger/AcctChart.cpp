@@ -14,6 +14,7 @@
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
 #include "ledger/CardRecords.h"
+#include "ledger/CompanyFields.h"
 
 #include <algorithm>
 #include <cstring>
@@ -338,15 +339,18 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
         if (used)
             refs << QStringLiteral("standartinės operacijos");
     }
-    // The ten special accounts of the company settings, from byte 18 on.
-    for (int i = 0; i < 10; ++i) {
-        const qsizetype at = 18 + 10 * i;
-        if (SpecialAccounts.size() < at + 10)
-            break;
-        code_type c;
-        std::memcpy(c.Chars, SpecialAccounts.constData() + at, sizeof c.Chars);
-        if (!c.isEmpty() && c.raw() == aCode) {
-            refs << QStringLiteral("įmonės nustatymai (specialiosios sąskaitos)");
+    // Every account field of the company settings pages, in the records as loaded.
+    namespace company = vx::company;
+    const company::RecordSet settings = company::loadedRecords();
+    const QString code = Kbl2String(aCode);
+    for (int p = 0; p < company::cpCount; ++p) {
+        const auto page = company::CompanyPage(p);
+        for (const company::Field& f : company::pageFields(page)) {
+            if (f.Type != company::Kind::Account || company::readField(f, settings, {}).toString() != code)
+                continue;
+            QString caption = company::pageCaption(page);
+            caption[0] = caption[0].toLower();
+            refs << QStringLiteral("įmonės nustatymai (%1)").arg(caption);
             break;
         }
     }

@@ -107,7 +107,8 @@ public:
     // existing account's code changes, EAccountInUse while anything refers to aOldCode.
     void checkCode(const QByteArray& aCode, const QByteArray& aOldCode);
     // What refers to aCode, in Lithuanian words ("ORŽ įrašai", "skolų kortelės" ...); empty
-    // when nothing does. Also opens the stock, asset, tax-code and standard-transaction files.
+    // when nothing does. Also opens the stock, asset, tax-code and standard-transaction files,
+    // and reads every account field of the loaded company settings records.
     QStringList codeReferences(const QByteArray& aCode);
 
     // The sub-account check of a delete: 1090 when another account hangs under aRec.

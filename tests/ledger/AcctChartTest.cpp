@@ -4,8 +4,11 @@
 #include "ledger/AcctChart.h"
 
 #include "data/Dedu_Dat.h"
+#include "data/FAss_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Prod_Dat.h"
+#include "data/Tran_Dat.h"
 #include "ledger/AcctFixture.h"
 #include "support/PeriodFixture.h"
 #include "support/QtPrint.h"
@@ -270,4 +273,71 @@ TEST_F(AcctChartTest, BreakdownOfACreditAccountWithOnlyOutsideEntries)
     EXPECT_EQ(rows[0].Date, 20280301);  // the date moves, no period row appears
     EXPECT_EQ(rows[0].Amount, (vx::DrCr{0, 250000}));
     EXPECT_EQ(rows[1].Amount, (vx::DrCr{0, 250000}));
+}
+
+// Every account field of the settings records, and the cards and templates the chart does
+// not keep open, hold a code against its change.
+TEST_F(AcctChartTest, CodeChangeRefusedWhileSettingsCardsOrTemplatesNameTheCode)
+{
+    struct SettingsCase {
+        QByteArray* record;
+        int at;
+        const char* page;
+    };
+    const SettingsCase settings[] = {
+        {&SpecialAccounts, 28, "specialiosios sąskaitos"},
+        {&DefaultMP, 38, "mokėjimo nurodymas"},
+        {&DefaultMP2, 105, "mokėjimo nurodymas"},
+        {&DefaultCashOrd, 38, "kasos išlaidų orderis"},
+        {&DefaultReceipt, 38, "kasos pajamų orderis"},
+        {&DefaultInvoice, 82, "sąskaita"},        // sales on credit
+        {&DefaultInvoice, 183, "sąskaita"},       // service income
+        {&DefaultPurchase, 52, "įsigijimo sąskaita"},
+        {&DefaultProduct, 40, "atsargos"},
+        {&DefaultWages, 90, "darbo užmokestis"},  // net pay
+        {&DefaultWages, 80, "darbo užmokestis"},  // advances
+    };
+    fx_.addAccount({"2413", '4', "241", 'D', 'T'});
+    for (const SettingsCase& c : settings) {
+        SCOPED_TRACE(c.page);
+        const QByteArray saved = *c.record;
+        c.record->resize(std::max<qsizetype>(c.record->size(), c.at + 10), '\0');
+        std::memcpy(c.record->data() + c.at, "2413\0", 5);
+        EXPECT_EQ(errorText([&] { chart_.checkCode("2420", "2413"); }),
+                  QStringLiteral("Sąskaitos \"2413\" kodo keisti negalima: į ją nurodo įmonės nustatymai (%1).")
+                      .arg(QString::fromUtf8(c.page)));
+        *c.record = saved;
+    }
+    EXPECT_EQ(chart_.codeReferences("2413"), QStringList());
+
+    fx_.addAccount({"2414", '4', "241", 'D', 'T'});
+    fx_.addAccount({"2415", '4', "241", 'D', 'T'});
+    fx_.addAccount({"2416", '4', "241", 'D', 'T'});
+    {
+        TVexaBtrieve stock(dbPDHD);
+        stock.Open();
+        product_header_record_type p{};
+        p.CtrlAcct.setRaw("2414");
+        p.ProdCode.setRaw("P1");
+        vxtest::AcctFixture::insert(stock, p);
+        TVexaBtrieve assets(dbFAHD);
+        assets.Open();
+        fixed_assets_header_record_type a{};
+        a.ControlAccount.setRaw("1200");
+        a.Code.setRaw("IT1");
+        a.CRAccount.setRaw("2415");
+        vxtest::AcctFixture::insert(assets, a);
+        TVexaBtrieve templates(dbTRAN);
+        templates.Open();
+        trans_record_type t{};
+        t.Code.setRaw("NUOMA");
+        t.Accounts[0].Account.setRaw("6110");
+        t.Accounts[3].Account.setRaw("2416");
+        vxtest::AcctFixture::insert(templates, t);
+    }
+    EXPECT_EQ(chart_.codeReferences("2414"), QStringList({QStringLiteral("prekių kortelės")}));
+    EXPECT_EQ(chart_.codeReferences("2415"), QStringList({QStringLiteral("ilgalaikio turto kortelės")}));
+    EXPECT_EQ(chart_.codeReferences("2416"), QStringList({QStringLiteral("standartinės operacijos")}));
+    EXPECT_EQ(chart_.codeReferences("6110"), QStringList({QStringLiteral("standartinės operacijos")}));
+    EXPECT_EQ(chart_.codeReferences("24"), QStringList());  // the start of a code is no reference
 }
