@@ -30,6 +30,15 @@ QStringList outline(const std::vector<vx::AcctTreeNode>& nodes, const QString& i
     return out;
 }
 
+// Inserts r into a file the fixture does not keep open.
+template <class R>
+void storeIn(db_type db, const R& r)
+{
+    TVexaBtrieve f(db);
+    f.Open();
+    vxtest::AcctFixture::insert(f, r);
+}
+
 class AcctChartTest : public ::testing::Test {
 protected:
     vxtest::AcctFixture fx_;
@@ -313,28 +322,20 @@ TEST_F(AcctChartTest, CodeChangeRefusedWhileSettingsCardsOrTemplatesNameTheCode)
     fx_.addAccount({"2414", '4', "241", 'D', 'T'});
     fx_.addAccount({"2415", '4', "241", 'D', 'T'});
     fx_.addAccount({"2416", '4', "241", 'D', 'T'});
-    {
-        TVexaBtrieve stock(dbPDHD);
-        stock.Open();
-        product_header_record_type p{};
-        p.CtrlAcct.setRaw("2414");
-        p.ProdCode.setRaw("P1");
-        vxtest::AcctFixture::insert(stock, p);
-        TVexaBtrieve assets(dbFAHD);
-        assets.Open();
-        fixed_assets_header_record_type a{};
-        a.ControlAccount.setRaw("1200");
-        a.Code.setRaw("IT1");
-        a.CRAccount.setRaw("2415");
-        vxtest::AcctFixture::insert(assets, a);
-        TVexaBtrieve templates(dbTRAN);
-        templates.Open();
-        trans_record_type t{};
-        t.Code.setRaw("NUOMA");
-        t.Accounts[0].Account.setRaw("6110");
-        t.Accounts[3].Account.setRaw("2416");
-        vxtest::AcctFixture::insert(templates, t);
-    }
+    product_header_record_type product{};
+    product.CtrlAcct.setRaw("2414");
+    product.ProdCode.setRaw("P1");
+    storeIn(dbPDHD, product);
+    fixed_assets_header_record_type asset{};
+    asset.ControlAccount.setRaw("1200");
+    asset.Code.setRaw("IT1");
+    asset.CRAccount.setRaw("2415");
+    storeIn(dbFAHD, asset);
+    trans_record_type tran{};
+    tran.Code.setRaw("NUOMA");
+    tran.Accounts[0].Account.setRaw("6110");
+    tran.Accounts[3].Account.setRaw("2416");
+    storeIn(dbTRAN, tran);
     EXPECT_EQ(chart_.codeReferences("2414"), QStringList({QStringLiteral("prekių kortelės")}));
     EXPECT_EQ(chart_.codeReferences("2415"), QStringList({QStringLiteral("ilgalaikio turto kortelės")}));
     EXPECT_EQ(chart_.codeReferences("2416"), QStringList({QStringLiteral("standartinės operacijos")}));
