@@ -86,22 +86,28 @@ QString SqueezeReportLine(const QString& line, const QString& mask)
 
 QString ReportExportFileName(const QString& caption, const QString& spoolFolder)
 {
-    QString path = spoolFolder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += QString(caption).replace(QLatin1Char(':'), QLatin1Char(' '));
-    const int slash = static_cast<int>(path.lastIndexOf(QLatin1Char('/')));
-    const QString folder = path.left(slash + 1);
-    QString name = path.mid(slash + 1);
+    QString folder = spoolFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    // The caption names one file of the spool folder: a separator in it would make folders
+    // (or climb out with ".."), a control character a name the file system refuses.
+    QString name = caption;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
     for (const QChar bad : QStringLiteral("\"*/:<>?\\|"))
         name.replace(bad, QLatin1Char(' '));
     const int paren = static_cast<int>(name.indexOf(QLatin1Char('(')));
     if (paren >= 0)
         name.truncate(paren);
+    // With every "." and "/" gone the name cannot lead out of the folder.
     name.replace(QLatin1Char('.'), QLatin1Char(' '));
-    name.replace(QLatin1Char('/'), QLatin1Char(' '));
     name.replace(QStringLiteral("( )"), QStringLiteral(" "));
     name.replace(QStringLiteral("  "), QStringLiteral(" "));
+    while (name.startsWith(QLatin1Char(' ')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("Ataskaita");
     name += QLatin1Char('.');
     name.replace(QStringLiteral(" ."), QStringLiteral("."));
     return folder + name + QStringLiteral("xlsx");

@@ -13,7 +13,8 @@
 QString ReportSqueezeMask(const QStringList& lines);
 QString SqueezeReportLine(const QString& line, const QString& mask);
 
-// <spool folder>/<caption made a file name>.xlsx
+// <spool folder>/<caption made a file name>.xlsx; the name is always a file of that folder
+// (separators, dots and control characters of the caption become blanks).
 QString ReportExportFileName(const QString& caption, const QString& spoolFolder);
 
 // Rewrites a date typed in the company's picture with a four-digit year; returns the

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(ReportExport, SqueezeShrinksBlankColumnsCommonToAllLines)
@@ -35,6 +36,19 @@ TEST(ReportExport, FileNameFromCaption)
               QStringLiteral("/r/v.1/SPOOL/Sąskaitos 2024 01.xlsx"));
     EXPECT_EQ(ReportExportFileName(QStringLiteral("Klientai <A|B>?"), QStringLiteral("/s/")),
               QStringLiteral("/s/Klientai A B.xlsx"));
+    // Separators and control characters of a caption never leave the spool folder.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Klientas UAB A/B", "/s/Klientas UAB A B.xlsx"},
+        {"../../etc/passwd", "/s/etc passwd.xlsx"},
+        {"..\\..\\x", "/s/x.xlsx"},
+        {"/", "/s/Ataskaita.xlsx"},
+        {"Likučiai\t2024\n", "/s/Likučiai 2024.xlsx"},
+    };
+    for (const auto& [caption, expected] : cases) {
+        const QString name = ReportExportFileName(QString::fromUtf8(caption), QStringLiteral("/s"));
+        EXPECT_EQ(name, QString::fromUtf8(expected)) << caption;
+        EXPECT_EQ(QFileInfo(name).path(), QStringLiteral("/s")) << caption;
+    }
 }
 
 TEST(ReportExport, CellTyping)
