@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -489,7 +490,13 @@ void TCurrencyForm::download()
     gb->setEnabled(false);
     if (NavPanel)
         NavPanel->setEnabled(false);
-    const vx::RatePostResult reply = vx::postRateForm(QUrl(url), vx::rateRequestFields(shownDate()));
+    vx::RatePostAbort abort;
+    postAbort_ = &abort;
+    const vx::RatePostResult reply = vx::postRateForm(QUrl(url), vx::rateRequestFields(shownDate()), postLimits, &abort);
+    postAbort_ = nullptr;
+    const bool closing = std::exchange(closeAfterDownload_, false);
+    if (closing)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     gb->setEnabled(true);
     if (NavPanel)
         NavPanel->setEnabled(true);
@@ -504,7 +511,8 @@ void TCurrencyForm::download()
         showRateRows(rows);
         if (QToolButton* cancel = Button(bbiCANCEL))
             cancel->setEnabled(true);
-        ShowError(reply.Error + QStringLiteral(" (") + url + QLatin1Char(')'));
+        if (!closing)  // the user closed the window: the abort was asked for
+            ShowError(reply.Error + QStringLiteral(" (") + url + QLatin1Char(')'));
         return;
     }
     currStr = QString::fromUtf8(reply.Body);
@@ -538,7 +546,11 @@ void TCurrencyForm::ts1_sbDateClick()
 void TCurrencyForm::closeEvent(QCloseEvent* e)
 {
     if (downloading_) {
-        e->ignore();  // the download ends first; the dialog is blocked meanwhile
+        // The download is aborted and ends first; the close is asked again after it.
+        e->ignore();
+        closeAfterDownload_ = true;
+        if (postAbort_)
+            postAbort_->abort();
         return;
     }
     TLookupForm::closeEvent(e);

@@ -5,6 +5,7 @@
 // shared exchange rates, one vexaRATE record per date, whose rates a new or edited day
 // downloads from the rate service for review before it is saved. UI thread only.
 #include "ledger/CurrencyRates.h"
+#include "ledger/RatePost.h"
 #include "shell/Lookup.h"
 
 #include <memory>
@@ -56,6 +57,7 @@ public:
     QLabel* Panel1 = nullptr;
 
     QString url;  // the rate service's address
+    vx::RatePostLimits postLimits;  // idle time-out, deadline and size cap of the download
     int32_t oldDate = 0;
     QString currStr;
     bool currPending = false;
@@ -78,5 +80,7 @@ private:
     int page_ = 0;
     bool filling_ = false;
     bool downloading_ = false;
+    vx::RatePostAbort* postAbort_ = nullptr;  // the running download's, while it waits
+    bool closeAfterDownload_ = false;         // a close came during the download
     std::unique_ptr<TVexaBtrieve> tmpRate;
 };

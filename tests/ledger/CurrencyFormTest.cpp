@@ -12,7 +12,11 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -129,6 +133,45 @@ TEST_F(CurrencyFormTest, WithoutTheServiceEveryRowIsUnknownAndTheDialogStaysUsab
     f.Button(bbiCANCEL)->click();
     EXPECT_EQ(f.ldMode, ldLOOKUP);
     EXPECT_EQ(storedDays(), 1);
+}
+
+TEST_F(CurrencyFormTest, ADownloadPastItsDeadlineFailsAndClosingTheWindowAbortsIt)
+{
+    storeDay(20240104);
+    vxtest::RateServer slow(vxtest::RateServer::Mode::Trickle);
+    slow.Reply = kReply;
+    slow.TrickleMs = 50;  // about six seconds for the whole reply
+    auto* f = new TCurrencyForm(nullptr);
+    const QPointer<TCurrencyForm> alive(f);
+    f->url = vx::rateServiceUrl(slow.site()).toString();
+    f->postLimits.DeadlineMs = 400;
+    toRates(*f);
+    f->Button(bbiADD)->click();
+    ASSERT_EQ(boxes_.texts().size(), 1);
+    EXPECT_EQ(boxes_.texts()[0], QStringLiteral("Valiutų kursų tarnyba neatsakė laiku (") + f->url + u')');
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(cell(*f, r, 2), QStringLiteral("?")) << r;
+    EXPECT_TRUE(f->gb->isEnabled());
+
+    // A close during the download aborts it, then closes the window (the new day is dropped).
+    boxes_.clear();
+    f->postLimits = {};
+    f->show();
+    boxes_.queueAnswer(vx::mrYes);
+    QTimer::singleShot(200, f, [f] { f->close(); });
+    f->ts1_dtDate->setDate(QDate(2024, 1, 3));
+    f->ts1_dtDateChange();  // as a date typed by the user
+    EXPECT_EQ(slow.Bodies.size(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    while (alive && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(boxes_.texts().size(), 1) << boxes_.texts().join(QLatin1Char('|')).toStdString();  // the discard question only
+    EXPECT_EQ(storedDays(), 1);
+    delete alive.data();
 }
 
 TEST_F(CurrencyFormTest, ASecondRecordOfADateAndLettersInARateAreRefused)

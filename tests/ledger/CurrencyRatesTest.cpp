@@ -7,6 +7,7 @@
 #include "support/QtPrint.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,7 +115,7 @@ TEST(RatePost, PostsTheFormAndFollowsRedirects)
     vxtest::RateServer server(vxtest::RateServer::Mode::RedirectThenReply);
     server.Reply = kReply.toUtf8();
     const vx::RatePostResult r =
-        vx::postRateForm(vx::rateServiceUrl(server.site()), vx::rateRequestFields(20240105), 5000);
+        vx::postRateForm(vx::rateServiceUrl(server.site()), vx::rateRequestFields(20240105), {.IdleMs = 5000});
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();
     EXPECT_EQ(r.Body, server.Reply);
     ASSERT_EQ(server.Paths.size(), 2);
@@ -130,17 +131,66 @@ TEST(RatePost, NoServerAndASilentServerFail)
         vxtest::RateServer gone;
         closedSite = gone.site();
     }
-    const vx::RatePostResult refused = vx::postRateForm(vx::rateServiceUrl(closedSite), "rate_date=2024-01-05", 5000);
+    const vx::RatePostResult refused = vx::postRateForm(vx::rateServiceUrl(closedSite), "rate_date=2024-01-05", {.IdleMs = 5000});
     EXPECT_FALSE(refused.Ok);
     EXPECT_FALSE(refused.Error.isEmpty());
 
     vxtest::RateServer silent(vxtest::RateServer::Mode::Silent);
     QElapsedTimer clock;
     clock.start();
-    const vx::RatePostResult timedOut = vx::postRateForm(vx::rateServiceUrl(silent.site()), "rate_date=2024-01-05", 300);
+    const vx::RatePostResult timedOut = vx::postRateForm(vx::rateServiceUrl(silent.site()), "rate_date=2024-01-05", {.IdleMs = 300});
     EXPECT_FALSE(timedOut.Ok);
     EXPECT_EQ(timedOut.Error, QStringLiteral("Valiutų kursų tarnyba neatsako"));
     EXPECT_LT(clock.elapsed(), 4000);
 
-    EXPECT_FALSE(vx::postRateForm(QUrl(QStringLiteral("file:///etc/passwd")), "x", 300).Ok);
+    EXPECT_FALSE(vx::postRateForm(QUrl(QStringLiteral("file:///etc/passwd")), "x", {.IdleMs = 300}).Ok);
+}
+
+
+// A server that keeps sending, or sends too much, fails the post with the form's message;
+// the owner can abort a post that waits.
+TEST(RatePost, DeadlineSizeCapAndAbort)
+{
+    const QByteArray fields = "rate_date=2024-01-05";
+    vxtest::RateServer slow(vxtest::RateServer::Mode::Trickle);
+    slow.Reply = QByteArray(200, 'x');  // four seconds at 20 ms a byte
+    const vx::RatePostResult late =
+        vx::postRateForm(vx::rateServiceUrl(slow.site()), fields, {.IdleMs = 5000, .DeadlineMs = 400});
+    EXPECT_FALSE(late.Ok);
+    EXPECT_EQ(late.Error, QStringLiteral("Valiutų kursų tarnyba neatsakė laiku"));
+    EXPECT_TRUE(late.Body.isEmpty());
+
+    const qsizetype cap = 1024 * 1024;
+    struct Case {
+        vxtest::RateServer::Mode mode;
+        qsizetype size;
+        bool ok;
+    };
+    const Case cases[] = {
+        {vxtest::RateServer::Mode::Reply, cap, true},
+        {vxtest::RateServer::Mode::Reply, cap + 1, false},  // refused by its length
+        {vxtest::RateServer::Mode::Unsized, cap, true},
+        {vxtest::RateServer::Mode::Unsized, 3 * cap, false},  // refused while it arrives
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        vxtest::RateServer server(c.mode);
+        server.Reply = QByteArray(c.size, 'x');
+        const vx::RatePostResult r = vx::postRateForm(vx::rateServiceUrl(server.site()), fields);
+        EXPECT_EQ(r.Ok, c.ok) << r.Error.toStdString();
+        EXPECT_EQ(r.Body.size(), c.ok ? c.size : 0);
+        EXPECT_EQ(r.Error, c.ok ? QString() : QStringLiteral("Valiutų kursų tarnybos atsakymas per ilgas"));
+    }
+
+    vxtest::RateServer silent(vxtest::RateServer::Mode::Silent);
+    vx::RatePostAbort abort;
+    QTimer::singleShot(100, [&abort] { abort.abort(); });
+    const vx::RatePostResult stopped = vx::postRateForm(vx::rateServiceUrl(silent.site()), fields, {}, &abort);
+    EXPECT_FALSE(stopped.Ok);
+    EXPECT_EQ(stopped.Error, QStringLiteral("Valiutų kursų siuntimas nutrauktas"));
+    EXPECT_TRUE(abort.aborted());
+    // An abort asked before the post starts sends nothing.
+    const vx::RatePostResult before = vx::postRateForm(vx::rateServiceUrl(silent.site()), fields, {}, &abort);
+    EXPECT_EQ(before.Error, QStringLiteral("Valiutų kursų siuntimas nutrauktas"));
+    EXPECT_EQ(silent.Bodies.size(), 1);
 }

@@ -1,6 +1,7 @@
 #include "support/RateServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 namespace vxtest {
@@ -43,8 +44,29 @@ void RateServer::serve(QTcpSocket* aSocket)
         aSocket->disconnectFromHost();
         return;
     }
-    aSocket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(Reply.size())
-                   + "\r\nConnection: close\r\n\r\n" + Reply);
+    if (mode_ == Mode::Unsized) {
+        aSocket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + Reply);
+        aSocket->disconnectFromHost();
+        return;
+    }
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                            + QByteArray::number(Reply.size()) + "\r\nConnection: close\r\n\r\n";
+    if (mode_ == Mode::Trickle) {
+        aSocket->write(head);
+        auto* timer = new QTimer(aSocket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, aSocket, [this, aSocket, timer, sent] {
+            if (*sent >= Reply.size()) {
+                timer->stop();
+                aSocket->disconnectFromHost();
+                return;
+            }
+            aSocket->write(Reply.mid((*sent)++, 1));
+        });
+        timer->start(TrickleMs);
+        return;
+    }
+    aSocket->write(head + Reply);
     aSocket->disconnectFromHost();
 }
 

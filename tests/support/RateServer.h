@@ -1,6 +1,7 @@
 #pragma once
 // A loopback HTTP server for the rate download: answers each POST with a fixed reply, a
-// redirect or nothing at all, and keeps the bodies it was sent.
+// redirect, the reply one byte at a time, the reply without its length, or nothing at all,
+// and keeps the bodies it was sent.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,7 +13,13 @@ namespace vxtest {
 
 class RateServer : public QTcpServer {
 public:
-    enum class Mode { Reply, RedirectThenReply, Silent };
+    enum class Mode {
+        Reply,              // the reply with its length
+        RedirectThenReply,  // a redirect to "/moved" first
+        Silent,             // reads the request, never answers
+        Trickle,            // the reply's length, then one byte every TrickleMs
+        Unsized,            // the reply without a length, ended by closing the connection
+    };
 
     explicit RateServer(Mode aMode = Mode::Reply);
     QString site() const;  // "http://127.0.0.1:port"
@@ -20,6 +27,7 @@ public:
     QByteArray Reply;
     QList<QByteArray> Bodies;  // the request bodies, in order
     QList<QByteArray> Paths;
+    int TrickleMs = 20;
 
 private:
     void serve(QTcpSocket* aSocket);
