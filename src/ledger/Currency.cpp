@@ -9,12 +9,14 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
+#include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -432,6 +434,10 @@ void TCurrencyForm::F10SpeedButtonClick()
 
 void TCurrencyForm::CancelSpeedButtonClick()
 {
+    if (LookupListView1) {  // "Grįžti" of the search list
+        LookupListView1CancelClick(LookupListView1);
+        return;
+    }
     if (onNames()) {
         SetData();
         return;
@@ -451,6 +457,7 @@ bool TCurrencyForm::PageControl1Changing()
 
 void TCurrencyForm::PageControl1Change()
 {
+    closeSearchList();
     ComboBox1->hide();
     showHeaders();
     if (!onNames()) {
@@ -531,16 +538,83 @@ void TCurrencyForm::download()
 
 void TCurrencyForm::ts1_sbDateClick()
 {
-    if (onNames() || !ldBtr || ldMode != ldLOOKUP)
+    if (onNames() || !ldBtr || ldMode != ldLOOKUP || LookupListView1)
         return;
-    int32_t key = shownDate();
-    int32_t ref = 0;
-    ldBtr->SearchRecord(1, &key, ref, ldBtr->Data());
-    if (!ldBtr->IsamOK)
-        return;
-    ldDataRef = ref;
-    SetNavButtons();
+    const int32_t date = shownDate();
+    int32_t ref = date == oldDate ? ldDataRef : 0;
+    if (ref == 0) {
+        int32_t key = date;
+        ldBtr->SearchRecord(1, &key, ref, ldBtr->Data());
+        if (!ldBtr->IsamOK) {
+            if (ldDataRef != 0)
+                RereadPosition();
+            return;
+        }
+    }
+    auto* list = new TLookupListView(sgCurr->parentWidget());
+    list->setObjectName(QStringLiteral("LookupListView1"));
+    LookupListView1 = list;
+    QStringList captions{QStringLiteral("Data")};
+    QList<int> widths{55};
+    for (int r = 0; r < kCurrencyRows; ++r) {
+        captions << QStringLiteral("Valiuta") << QStringLiteral("Kursas");
+        widths << 45 << 60;
+    }
+    list->setColumns(captions, widths);
+    list->OnSetData = [this](TLookupListView* view, TLookupItem& item) { LookupListView1SetData(view, item); };
+    list->OnDblClick = [this](TLookupListView* view) { LookupListView1DblClick(view); };
+    list->OnCancel = [this](TLookupListView* view) { LookupListView1CancelClick(view); };
+    SaveButtonsAndSize();
+    SetLookupButtons(list);
+    auto* layout = static_cast<QBoxLayout*>(sgCurr->parentWidget()->layout());
+    layout->insertWidget(layout->indexOf(sgCurr), list, 1);
+    sgCurr->hide();
+    list->show();
+    list->LookupStart(ldBtr, 1, QString(), ref);
+    list->setFocus();
+}
+
+void TCurrencyForm::LookupListView1SetData(TLookupListView* aList, TLookupItem& aItem)
+{
+    const auto& rec = *static_cast<const currency_rates_record_type*>(aList->File()->Data());
+    aItem.Caption = IntDate2Str(rec.Date);
+    for (const TRateRow& row : vx::rateRows(rec, MoneyDisplayRate)) {
+        const bool empty = row.Code.trimmed().isEmpty();
+        aItem.SubItems << row.Code << (empty ? QString() : row.Rate);
+    }
+}
+
+void TCurrencyForm::LookupListView1DblClick(TLookupListView* aList)
+{
+    const int32_t pos = aList->chosenPosition();
+    closeSearchList();
+    if (pos != 0 && ldBtr->GetDirect(pos)) {
+        ldDataRef = pos;
+        ldBtr->ldPosition = ldpMIDDLE;
+        SetNavButtons();
+        SetData();
+    } else {
+        RereadPosition();
+    }
+}
+
+void TCurrencyForm::LookupListView1CancelClick(TLookupListView*)
+{
+    closeSearchList();
+    RereadPosition();
     SetData();
+}
+
+void TCurrencyForm::closeSearchList()
+{
+    if (!LookupListView1)
+        return;
+    LookupListView1->LookupEnd();
+    LookupListView1->hide();
+    LookupListView1->deleteLater();
+    LookupListView1 = nullptr;
+    sgCurr->show();
+    RestoreButtonsAndSize();
 }
 
 void TCurrencyForm::closeEvent(QCloseEvent* e)

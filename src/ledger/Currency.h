@@ -8,6 +8,7 @@
 #include "ledger/RatePost.h"
 #include "shell/Lookup.h"
 
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
@@ -17,6 +18,8 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class TDemoDate;
+class TLookupListView;
+struct TLookupItem;
 
 class TCurrencyForm : public TLookupForm {
     Q_OBJECT
@@ -42,8 +45,14 @@ public:
     void PageControl1Change();
     // The date of the rates changed: the label, and in an editing mode the download.
     void ts1_dtDateChange();
-    // Shows the stored record of the date in the date edit (or the nearest one).
+    // Opens the search list of the stored days at the record shown, or at the stored day
+    // nearest the date in the date edit when that holds another date.
     void ts1_sbDateClick();
+    // The search list's row: the date and the thirteen code/rate pairs of its record.
+    void LookupListView1SetData(TLookupListView* aList, TLookupItem& aItem);
+    // The chosen row's record is read by position and shown.
+    void LookupListView1DblClick(TLookupListView* aList);
+    void LookupListView1CancelClick(TLookupListView* aList);
 
     bool onNames() const;
 
@@ -55,6 +64,7 @@ public:
     QLabel* ts1_l2015 = nullptr;
     QLineEdit* ts1_sTarget = nullptr;
     QLabel* Panel1 = nullptr;
+    QPointer<TLookupListView> LookupListView1;  // while the search list is open
 
     QString url;  // the rate service's address
     vx::RatePostLimits postLimits;  // idle time-out, deadline and size cap of the download
@@ -74,6 +84,7 @@ private:
     QString cell(int aRow, int aColumn) const;
     void cellEdited(int aRow, int aColumn);
     void download();
+    void closeSearchList();
     void applyNames();
     int32_t shownDate() const;
 

@@ -6,6 +6,7 @@
 #include "data/Money.h"
 #include "data/Rate_Dat.h"
 #include "support/RateServer.h"
+#include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/FixedClock.h"
 #include "support/LoadedCompany.h"
@@ -247,4 +248,58 @@ TEST_F(CurrencyFormTest, LeavingATabWithChangesAsks)
     toRates(f);
     EXPECT_FALSE(f.onNames());
     EXPECT_EQ(f.sgCurr->horizontalHeaderItem(1)->text(), QStringLiteral("Kursas"));
+}
+
+TEST_F(CurrencyFormTest, TheSearchListShowsTheStoredDaysAndShowsTheDayChosen)
+{
+    storeDay(20240103);
+    storeDay(20240104);
+    storeDay(20240105);
+    TCurrencyForm f(nullptr);
+    toRates(f);
+    f.Button(bbiNEXT)->click();  // key 1 is newest first
+    ASSERT_EQ(f.oldDate, 20240104);
+
+    const auto open = [&f]() -> TLookupListView* {
+        f.ts1_sbDate->click();
+        return f.findChild<TLookupListView*>(QStringLiteral("LookupListView1"));
+    };
+    TLookupListView* list = open();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(f.sgCurr->isHidden());
+    const QAbstractItemModel& m = *list->model();
+    ASSERT_EQ(m.columnCount(), 27);
+    EXPECT_EQ(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valiuta"));
+    EXPECT_EQ(m.headerData(26, Qt::Horizontal).toString(), QStringLiteral("Kursas"));
+    ASSERT_EQ(m.rowCount(), 3);
+    const auto text = [&m](int row, int column) { return m.data(m.index(row, column), Qt::DisplayRole).toString(); };
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(text(r, 0), IntDate2Str(20240105 - r)) << r;
+    EXPECT_EQ(text(list->selectedRow(), 0), IntDate2Str(20240104));  // the list starts at the day shown
+    EXPECT_EQ(text(1, 1), QStringLiteral("USD"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("1,5"));
+    EXPECT_EQ(text(1, 5), QStringLiteral("AUD"));
+    EXPECT_EQ(text(1, 7), QString());  // an empty slot shows no rate
+    EXPECT_EQ(text(1, 8), QString());
+    EXPECT_EQ(f.Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+
+    list->selectRow(2);
+    f.Button(bbiSAVE)->click();
+    EXPECT_EQ(f.oldDate, 20240103);
+    EXPECT_EQ(f.ts1_dtDate->Date(), QDate(2024, 1, 3));
+    EXPECT_FALSE(f.sgCurr->isHidden());
+    EXPECT_NE(f.Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    EXPECT_TRUE(f.Button(bbiPREV)->isEnabled());  // the navigation goes on from the day chosen
+    f.Button(bbiPREV)->click();
+    EXPECT_EQ(f.oldDate, 20240104);
+
+    // Going back from the list keeps the day shown.
+    list = open();
+    ASSERT_NE(list, nullptr);
+    list->selectRow(0);
+    f.Button(bbiCANCEL)->click();
+    EXPECT_EQ(f.oldDate, 20240104);
+    EXPECT_EQ(cell(f, 0, 0), QStringLiteral("USD"));
+    EXPECT_FALSE(f.sgCurr->isHidden());
 }
