@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     vx::applyStartSwitches(switches);
     RegisterPasswordForm();
     TMainForm mainForm;
-    vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames());
+    vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames(), &mainForm);
     if (switches.iScale != 100)
         vx::scaleWindow(mainForm, switches.iScale);
     mainForm.setWindowTitle(QStringLiteral("minutėlę..."));

@@ -68,7 +68,8 @@ int runStandardBox(const StandardBox& box, const QString& message)
 {
     if (const auto answer = vx::answerMessageBox({box.caption, message, box.kind, resultsOf(box)}))
         return *answer;
-    QMessageBox dialog(box.icon, box.caption, message + QStringLiteral("  "), QMessageBox::NoButton);
+    QMessageBox dialog(box.icon, box.caption, message + QStringLiteral("  "), QMessageBox::NoButton,
+                       vx::messageOwner());
     QHash<QAbstractButton*, int> results;
     for (const auto& b : box.buttons) {
         QPushButton* button = dialog.addButton(b.standard);
@@ -129,6 +130,74 @@ void centerOver(QWidget* w, const QWidget* owner)
 }
 
 }  // namespace
+
+QWidget* vx::messageOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->parentWidget() && !qobject_cast<QMessageBox*>(w))
+            return w;
+    return nullptr;
+}
+
+namespace {
+
+void moveNotices(const QList<QPointer<QMessageBox>>& aNotices, QWidget* aTarget)
+{
+    for (QMessageBox* notice : aNotices) {
+        if (!notice)
+            continue;
+        const QPoint place = notice->pos();
+        notice->setParent(aTarget, notice->windowFlags());
+        notice->move(place);
+        notice->show();
+        notice->raise();
+    }
+}
+
+// Gives the lent notices back when the modal window hides (however it is closed).
+class NoticeLoan : public QObject {
+public:
+    NoticeLoan(QWidget* aOwner, QWidget* aModal, QList<QPointer<QMessageBox>> aNotices)
+        : QObject(aModal), owner_(aOwner), notices_(std::move(aNotices))
+    {
+        aModal->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && watched == parent()) {
+            if (owner_)
+                moveNotices(notices_, owner_);
+            notices_.clear();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+    QList<QPointer<QMessageBox>> notices_;
+};
+
+}  // namespace
+
+void vx::lendNoticesTo(QWidget* aOwner, QWidget* aModal)
+{
+    if (!aOwner || !aModal)
+        return;
+    QList<QPointer<QMessageBox>> notices;
+    for (QMessageBox* notice : aOwner->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+        if (notice->isVisible() && !notice->isModal())
+            notices << notice;
+    if (notices.isEmpty())
+        return;
+    moveNotices(notices, aModal);
+    new NoticeLoan(aOwner, aModal, std::move(notices));
+}
 
 void ShowInfo(const QString& message)
 {

@@ -39,6 +39,15 @@ namespace vx {
 // A warning box with one OK button and the given caption.
 void showMessageBox(const QString& caption, const QString& message);
 
+// The window a message box belongs to now: the modal window when one is shown, else the
+// active window, else the program's first visible top-level window; none before any.
+// A box parented to it stays in front of it and is answerable.
+QWidget* messageOwner();
+// Lends the notices (non-modal message boxes) open over `aOwner` to `aModal`, a window
+// about to be shown modally, which would leave them behind it and unanswerable; they go
+// back to `aOwner` when `aModal` hides.
+void lendNoticesTo(QWidget* aOwner, QWidget* aModal);
+
 // The forms behind CustomMessageDialog and ChooseControlAccount, built but not shown.
 QDialog* buildCustomMessageDialog(const QString& Msg, const QString& Caption, const QString& Button1,
                                   const QString& Button2, const QString& Button3, TSystemIcon Icon,

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <cmath>
 
 #include "shell/MessageHook.h"
@@ -229,9 +230,19 @@ void TPersistentForm::FormClose()
 
 void TPersistentForm::showEvent(QShowEvent* event)
 {
-    if (!placed_)
+    const bool first = !placed_;
+    if (first)
         placeBeforeFirstShow();
     QDialog::showEvent(event);
+    // A window opened by the user comes to the front with the focus, even when the window
+    // that asked for it (a card opening its report) is still the active one.
+    if (first && isWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                raise();
+                activateWindow();
+            }
+        });
 }
 
 void TPersistentForm::closeEvent(QCloseEvent* event)

@@ -69,7 +69,7 @@ bool layOutRoot(const QString& root)
     return true;
 }
 
-void warnWhenNoPrinter(const QStringList& printerNames)
+void warnWhenNoPrinter(const QStringList& printerNames, QWidget* aOwner)
 {
     if (!printerNames.isEmpty())
         return;
@@ -77,7 +77,8 @@ void warnWhenNoPrinter(const QStringList& printerNames)
     const QString caption = QGuiApplication::applicationDisplayName();
     if (answerMessageBox({caption, text, QStringLiteral("info"), {mrOk}}))
         return;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text + QStringLiteral("  "), QMessageBox::Ok);
+    // Owned by the main window: it goes with it, and never keeps the program running alone.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text + QStringLiteral("  "), QMessageBox::Ok, aOwner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
@@ -249,6 +250,7 @@ void showCompanyRegister(TMainForm& aMainForm)
     }
     dialog->setProperty("vxDialogClass", entry->opens);
     aMainForm.tmpForm = dialog;
+    lendNoticesTo(&aMainForm, dialog);
     dialog->raise();
     dialog->activateWindow();
     QPointer<QDialog> guard(dialog);

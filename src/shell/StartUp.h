@@ -21,8 +21,9 @@ void runStartUpThread(QWidget& aWindow, const std::function<void()>& aOpen);
 // Creates the SYS, GENERAL, ARCHIVE and SPOOL folders under root where they are missing;
 // false when one cannot be made.
 bool layOutRoot(const QString& root);
-// Without printers, tells the user once in a box that does not wait for an answer.
-void warnWhenNoPrinter(const QStringList& printerNames);
+// Without printers, tells the user once in a box that does not wait for an answer, owned
+// by aOwner (the main window).
+void warnWhenNoPrinter(const QStringList& printerNames, QWidget* aOwner);
 
 }  // namespace vx
 

@@ -8,6 +8,7 @@
 #include "shell/Messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -273,6 +274,7 @@ void TMainForm::openDialog(const TActionEntry& entry)
     try {
         dialog->show();
         dialog->raise();
+        dialog->activateWindow();
     } catch (const std::exception& failure) {
         delete dialog;
         ShowException(failure);
@@ -334,6 +336,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
     for (QWidget* dialog : ownedDialogs())
         delete dialog;
+    // The program ends with its main window: no notice or stray window keeps it running.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
 }
 
 void TMainForm::changeEvent(QEvent* event)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -380,12 +381,21 @@ TEST_F(StartUpRegister, CompanyWhoseFolderIsGoneIsNamedAndTheRegisterShown)
     makeCompanySettings(folder, QStringLiteral("UAB Knygos"));
     ASSERT_TRUE(QDir(folder).removeRecursively());  // renamed or removed behind the program's back
     addCompany(QStringLiteral("KNYGOS"), folder, true);
-    whenRegisterShown([](TOpfForm& form) {
+    // A notice the user has not answered yet goes in front of the modal register with it.
+    QPointer<QMessageBox> notice = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Vexador"),
+                                                   QStringLiteral("Pranešimas"), QMessageBox::Ok, main.get());
+    notice->setModal(false);
+    notice->show();
+    whenRegisterShown([&notice](TOpfForm& form) {
         EXPECT_EQ(form.LvFileLookup->currentItem()->text(0), QStringLiteral("KNYGOS"));
+        EXPECT_TRUE(notice && notice->parentWidget() == &form && notice->isVisible());
         form.close();
     });
     ASSERT_TRUE(vx::runStartUp(*main, true));
     EXPECT_TRUE(shownModally);
+    ASSERT_TRUE(notice);  // the register's close hands it back
+    EXPECT_EQ(notice->parentWidget(), main.get());
+    delete notice.data();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Katalogas %1 nerastas.").arg(QDir::toNativeSeparators(folder))});
     EXPECT_FALSE(QDir(folder).exists());
 }

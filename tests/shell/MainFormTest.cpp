@@ -4,6 +4,7 @@
 #include "shell/CloseQuery.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
+#include "shell/StartUp.h"
 #include "shell/main.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
@@ -17,10 +18,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,6 +210,23 @@ TEST_F(MainFormTest, ClosingAsksEveryDialogNewestFirstAndARefusalKeepsAllOpen)
     EXPECT_TRUE(form->close());
     EXPECT_EQ(asked, QStringList({"c", "a"}));
     EXPECT_TRUE(form->findChildren<TTestDialog*>().isEmpty());
+    delete form;
+}
+
+TEST_F(MainFormTest, ClosingTheMainWindowLeavesNoWindowBehind)
+{
+    auto* form = new TMainForm;
+    form->show();
+    vx::warnWhenNoPrinter({}, form);  // never answered
+    QPointer<QMessageBox> notice = form->findChild<QMessageBox*>();
+    ASSERT_TRUE(notice && notice->isVisible());
+    QMessageBox stray(QMessageBox::NoIcon, QStringLiteral("Vexador"), QStringLiteral("Pranešimas"));
+    stray.setModal(false);
+    stray.show();
+    EXPECT_TRUE(form->close());
+    QApplication::processEvents();
+    EXPECT_FALSE(notice && notice->isVisible());
+    EXPECT_FALSE(stray.isVisible());
     delete form;
 }
 

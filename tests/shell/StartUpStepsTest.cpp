@@ -30,15 +30,15 @@ TEST(StartUpSteps, FreshRootGetsItsFolders)
 TEST(StartUpSteps, NoPrinterWarningOnlyWithoutPrinters)
 {
     vxtest::MessageBoxRecorder boxes;
-    vx::warnWhenNoPrinter({QStringLiteral("Kasos")});
+    vx::warnWhenNoPrinter({QStringLiteral("Kasos")}, nullptr);
     EXPECT_TRUE(boxes.shown().isEmpty());
-    vx::warnWhenNoPrinter({});
+    vx::warnWhenNoPrinter({}, nullptr);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("DĖMESIO: neinstaliuotas nei vienas printeris!")});
 }
 
 TEST(StartUpSteps, RealNoPrinterWarningDoesNotWait)
 {
-    vx::warnWhenNoPrinter({});
+    vx::warnWhenNoPrinter({}, nullptr);
     QWidget* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QGuiApplication::applicationDisplayName() &&
