@@ -83,7 +83,7 @@ struct Plain {
     sqlite3* db = nullptr;
     explicit Plain(const std::string& folder) {
         sqlite3_open((folder + "/plain.sqlite").c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
         sqlite3_exec(db,
                      "CREATE TABLE IF NOT EXISTS t(id INTEGER PRIMARY KEY AUTOINCREMENT, rec BLOB, k0 BLOB, k1 BLOB, k2 BLOB);"
                      "CREATE UNIQUE INDEX IF NOT EXISTS t0 ON t(k0); CREATE INDEX IF NOT EXISTS t1 ON t(k1, id);"

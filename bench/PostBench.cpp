@@ -217,7 +217,8 @@ int twinRun(const QString& aDir)
     const std::string file = (aDir + QStringLiteral("/FIRMA/vexador.sqlite")).toStdString();
     sqlite3* db = nullptr;
     check(sqlite3_open(file.c_str(), &db), db, "open");
-    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY");
+    // The engine's own settings of a store.
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY");
     auto table = [db](const char* name) {
         Sql q(db, "SELECT id FROM vx_catalogue WHERE name=?1");
         sqlite3_bind_text(q.s, 1, name, -1, SQLITE_STATIC);

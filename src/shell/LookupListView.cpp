@@ -132,6 +132,9 @@ TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     verticalHeader()->hide();
+    // Rows of fixed height: the header then keeps no more than a size per row, and a browse
+    // of a file with a million records opens almost as fast as one of a few thousand.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(21);
     horizontalHeader()->setSectionsClickable(false);
     setWordWrap(false);

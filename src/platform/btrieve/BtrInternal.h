@@ -143,6 +143,11 @@ public:
     Stmt& reset() { sqlite3_reset(s_); sqlite3_clear_bindings(s_); return *this; }
     Stmt& bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); return *this; }
     Stmt& bind(int i, const std::string& blob);
+    // Binds without a copy: the bytes must stay as they are until the statement is reset.
+    Stmt& bindStatic(int i, const std::string& blob) {
+        sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_STATIC);
+        return *this;
+    }
     Stmt& bindText(int i, const std::string& text);
     Stmt& bindNull(int i) { sqlite3_bind_null(s_, i); return *this; }
     bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse);  // true: a row

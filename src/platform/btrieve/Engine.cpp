@@ -27,7 +27,7 @@ using namespace vxbtr;
 constexpr uint32_t kStatHeader = 16;
 constexpr uint8_t kFileVersion = 0x90;  // format 9 in the high nibble
 const char kStoreFile[] = "vexador.sqlite";
-constexpr int kStoreCacheKiB = 64 * 1024;  // page cache per attached store
+constexpr int kStoreCacheKiB = 16 * 1024;  // page cache per attached store
 const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
 
 using ClientId = std::array<uint8_t, 16>;
@@ -271,9 +271,11 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
         }
         wal.reset();
         c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
-        // A run over a year's ledger dirties tens of MiB in one transaction; past the cache
-        // SQLite writes dirty pages to the log mid-transaction and reads them back, so every
-        // later step pays for I/O. Pages are allocated only as they are used.
+        // A run over a year's ledger dirties more than the cache in one transaction; SQLite
+        // then writes dirty pages to the log mid-transaction. The runs walk the files in the
+        // order they are stored, so a page is rarely read back once written out, and the
+        // cache stays small: the memory of a run does not grow with the books. Pages are
+        // allocated only as they are used.
         c.conn->exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
         if (create) {
             c.conn->exec("CREATE TABLE IF NOT EXISTS " + schema +
@@ -883,6 +885,13 @@ struct Images {
     std::vector<bool> null;
 };
 
+// The new images of an update beside the old, made only for the keys whose bytes differ
+// (encoded); equal bytes make equal images.
+struct ChangedImages : Images {
+    Images old;
+    std::vector<bool> encoded;
+};
+
 Images imagesOf(const FileSpec& spec, const std::string& rec) {
     Images im;
     const auto* r = reinterpret_cast<const uint8_t*>(rec.data());
@@ -890,6 +899,38 @@ Images imagesOf(const FileSpec& spec, const std::string& rec) {
         std::string s;
         im.null.push_back(!encodeKey(spec, key, recordSource(key, r), s));
         im.image.push_back(std::move(s));
+    }
+    return im;
+}
+
+ChangedImages changedImages(Cursor& cur, const std::string& rec) {
+    const FileSpec& spec = *cur.spec;
+    ChangedImages im;
+    const size_t n = spec.keys.size();
+    im.image.resize(n);
+    im.null.assign(n, false);
+    im.old.image.resize(n);
+    im.old.null.assign(n, false);
+    im.encoded.assign(n, false);
+    const bool readWhole = cur.rec.size() >= spec.recordLength;
+    if (!readWhole) {
+        // Stored shorter than its layout by something else: compare with the stored images.
+        Found f;
+        Images stored;
+        if (!fetchById(cur, cur.recId, f, &stored.image, &stored.null)) throw StoreFailure{kConflict};
+        im.old = std::move(stored);
+    }
+    const auto* now = reinterpret_cast<const uint8_t*>(rec.data());
+    const auto* was = reinterpret_cast<const uint8_t*>(cur.rec.data());
+    for (size_t k = 0; k < n; ++k) {
+        const Key& key = spec.keys[k];
+        bool same = readWhole;
+        for (size_t i = 0; i < key.segs.size() && same; ++i)
+            same = std::memcmp(now + key.segs[i].pos, was + key.segs[i].pos, key.segs[i].len) == 0;
+        if (same) continue;
+        im.encoded[k] = true;
+        im.null[k] = !encodeKey(spec, key, recordSource(key, now), im.image[k]);
+        if (readWhole) im.old.null[k] = !encodeKey(spec, key, recordSource(key, was), im.old.image[k]);
     }
     return im;
 }
@@ -1005,14 +1046,16 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     const FileSpec& spec = *cur.spec;
     std::string rec;
     if (int16_t st = takeRecord(c, spec, rec)) return st;
-    Images im = imagesOf(spec, rec);
-    // The images of the record as this position read it. The statement writes only that
-    // version (inv. 8): a record changed since is a conflict there, and nothing is written.
-    const Images oldIm = imagesOf(spec, cur.rec);
+    // The images of the keys whose bytes differ from the record as this position read it.
+    // The statement writes only that version (inv. 8): a record changed since is a conflict
+    // there, and nothing is written.
+    ChangedImages im = changedImages(cur, rec);
+    const Images& oldIm = im.old;
     std::vector<bool> changed(spec.keys.size());
     int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
-            changed[k] = oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]);
+            changed[k] = im.encoded[k] &&
+                         (oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]));
             if (changed[k] && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
         }
         auto text = cur.updates.find(changed);
@@ -1033,19 +1076,24 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             }
             Stmt& both = stmtOf(cur, cur.sql->keys[k].hasBoth);
             Using u{both};
-            if (!im.null[k]) both.bind(1, im.image[k]);
-            if (!oldIm.null[k]) both.bind(2, oldIm.image[k]);
+            if (!im.null[k]) both.bindStatic(1, im.image[k]);
+            if (!oldIm.null[k]) both.bindStatic(2, oldIm.image[k]);
             both.bind(3, cur.recId);
             both.step(CallKind::Read);
             if (!im.null[k] && both.int64(0) == 0) ++delta[k];
             if (!oldIm.null[k] && both.int64(1) == 0) --delta[k];
         }
-        // Images of keys left out of the statement are bound to parameters it never reads.
         Stmt& s = stmtOf(cur, text->second);
         {
             Using u{s};
-            s.bind(1, rec);
-            bindImages(s, im);
+            s.bindStatic(1, rec);
+            for (size_t k = 0; k < spec.keys.size(); ++k) {
+                if (!changed[k]) continue;
+                if (im.null[k])
+                    s.bindNull(int(k) + 2);
+                else
+                    s.bindStatic(int(k) + 2, im.image[k]);
+            }
             s.bind(int(spec.keys.size()) + 2, cur.recId).bind(int(spec.keys.size()) + 3, cur.recVer);
             s.step(CallKind::Update, kRecordInUse);
             if (s.changes() != 1) return kConflict;
@@ -1058,8 +1106,10 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     cur.recVer++;
     cur.rec = std::move(rec);
     if (cur.path >= 0) {
-        cur.image = im.image[size_t(cur.path)];
-        cur.pathNull = im.null[size_t(cur.path)];
+        if (changed[size_t(cur.path)]) {
+            cur.image = im.image[size_t(cur.path)];
+            cur.pathNull = im.null[size_t(cur.path)];
+        }
         cur.onEntry = !cur.pathNull;
         cur.entryId = cur.recId;
         cur.entryGoneByMe = false;
