@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "data/KBL.h"
+#include "platform/workbook/TemplateWorkbook.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -304,7 +305,28 @@ QString GetUserNameStr()
     throw vx::SystemError(QString::fromLocal8Bit(std::strerror(failure != 0 ? failure : ENOENT)));
 }
 
+QString SafeFileNamePart(const QString& part)
+{
+    QString safe;
+    safe.reserve(part.size());
+    for (const QChar c : part)
+        safe += c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' ? QChar(u'_') : c;
+    while (safe.contains(QStringLiteral("..")))
+        safe.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return safe;
+}
+
 QString TempXlsFileName()
 {
-    return SpoolFolder + QStringLiteral("TEMP-") + GetComputerNameStr() + GetUserNameStr() + QStringLiteral(".XLS");
+    return SpoolFolder + QStringLiteral("TEMP-") + SafeFileNamePart(GetComputerNameStr()) +
+           SafeFileNamePart(GetUserNameStr()) + QStringLiteral(".xlsx");
+}
+
+void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns)
+{
+    const int current = workbook.currentSheet();
+    workbook.selectSheet(1);
+    Rows = workbook.rowCount();
+    Columns = workbook.columnCount();
+    workbook.selectSheet(current);
 }

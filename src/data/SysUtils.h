@@ -19,6 +19,8 @@ class QRect;
 
 namespace vx {
 
+class TemplateWorkbook;
+
 // A failing operating-system service, with the system's own description of the failure.
 class SystemError : public Error {
 public:
@@ -75,5 +77,10 @@ QString GetOsName();
 QString GetOsVersionText();
 QString GetComputerNameStr();  // empty when unknown
 QString GetUserNameStr();      // raises vx::SystemError when the system cannot tell
+// A computer or user name made fit to be part of a file name: path separators, ".."
+// and control characters become "_", so no name can lead outside its folder.
+QString SafeFileNamePart(const QString& part);
 // The per-user scratch workbook of the spreadsheet exports, in the spool folder.
 QString TempXlsFileName();
+// The rows and columns in use on the first sheet of a template (the used extent).
+void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns);

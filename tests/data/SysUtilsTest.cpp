@@ -2,6 +2,8 @@
 
 #include "data/Globals.h"
 #include "data/KBL.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
 
 #include <QColor>
 #include <QFile>
@@ -239,7 +241,45 @@ TEST(SysUtils, SystemFacts)
     EXPECT_FALSE(GetOsName().isEmpty());
     EXPECT_EQ(GetOsVersionText(), GetOsName());
     EXPECT_FALSE(GetUserNameStr().isEmpty());
-    EXPECT_TRUE(TempXlsFileName().startsWith(SpoolFolder + QStringLiteral("TEMP-")));
-    EXPECT_TRUE(TempXlsFileName().endsWith(GetUserNameStr() + QStringLiteral(".XLS")));
+    EXPECT_EQ(TempXlsFileName(), SpoolFolder + QStringLiteral("TEMP-") + SafeFileNamePart(GetComputerNameStr()) +
+                                     SafeFileNamePart(GetUserNameStr()) + QStringLiteral(".xlsx"));
     EXPECT_THROW(ResourceToTempFile(QStringLiteral("no-such"), QStringLiteral("ANICURSOR")), vx::SystemError);
+}
+
+TEST(SysUtils, NamePartsCannotLeaveTheSpoolFolder)
+{
+    struct Case {
+        const char* name;
+        QString part, safe;
+    } cases[] = {
+        {"a plain name", QStringLiteral("KASA-2"), QStringLiteral("KASA-2")},
+        {"letters of the language", QStringLiteral("Jonaitė"), QStringLiteral("Jonaitė")},
+        {"a path", QStringLiteral("../../etc/x"), QStringLiteral("____etc_x")},
+        {"a domain user", QStringLiteral("IMONE\\jonas"), QStringLiteral("IMONE_jonas")},
+        {"dots kept single", QStringLiteral("a.b...c"), QStringLiteral("a.b_.c")},
+        {"control characters", QString::fromUtf8("a\nb\x01" "c\x7f"), QStringLiteral("a_b_c_")},
+        {"empty", QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SafeFileNamePart(c.part), c.safe);
+        EXPECT_FALSE(SafeFileNamePart(c.part).contains(QStringLiteral("..")));
+    }
+}
+
+TEST(SysUtils, XlsTemplateSizeIsTheUsedExtentOfTheFirstSheet)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/forma.xlsx");
+    vx::Workbook plain;
+    plain.writeText(3, 2, QStringLiteral("@15"));
+    plain.writeNumber(5, 4, 1.5);
+    plain.writeText(7, 6, QString());  // a blank cell holds no value
+    plain.save(name);
+    vx::TemplateWorkbook book(name);
+    int rows = 0, columns = 0;
+    XlsTemplateSize(book, rows, columns);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(book.currentSheet(), 1);
 }
