@@ -129,8 +129,8 @@ private:
 
 TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothing)
 {
-    files.addCustomer("UAB1", "111");
-    files.addCustomer("UAB2");
+    files.addCustomer({"UAB1", "111"});
+    files.addCustomer({"UAB2"});
     bank_record_type bank{};
     bank.Code.setRaw("SWED");
     files.insert(dbBANK, bank);
@@ -199,9 +199,9 @@ TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothin
 TEST_F(CustomerFormTest, DebtBoxOverTheCustomersDebtCards)
 {
     company.addAccount({"2410", '1', "", 'D', 'T'});
-    files.addCustomer("BE");                   // no debt cards
-    files.addCustomer("PIRK", "", units(500)); // a customer card and a supplier card
-    files.addCustomer("TIEK");                 // a supplier only
+    files.addCustomer({"BE"});                   // no debt cards
+    files.addCustomer({"PIRK", "", units(500)}); // a customer card and a supplier card
+    files.addCustomer({"TIEK"});                 // a supplier only
     files.addCard('C', "2410", "PIRK");
     files.addLine('C', "2410", "PIRK", 1, 20240110, units(100), units(30));
     files.addCard('D', "4430", "PIRK");
@@ -418,8 +418,8 @@ TEST_F(CustomerFormCodeChange, ACodeStillHeldByADeletedCustomersDebtCardsIsRefus
 
 TEST_F(CustomerFormTest, CancellingTheBrowserOnAnEmptyCardLeavesItEmpty)
 {
-    files.addCustomer("AAA", "111");
-    files.addCustomer("BBB", "222");
+    files.addCustomer({"AAA", "111"});
+    files.addCustomer({"BBB", "222"});
     open();
     ASSERT_EQ(form->ldDataRef, 0);
     form->elCode->RightButton()->trigger();
@@ -512,7 +512,7 @@ TEST_F(CustomerFormTest, IntrastatCodesAndTheColourMarkAreStoredAndShown)
     EXPECT_TRUE(countries.contains(QStringLiteral("LT ") + QStringLiteral("Lietuvos Respublika").leftJustified(40) +
                                    QStringLiteral(" LTU 440")));
 
-    files.addCustomer("UAB1");
+    files.addCustomer({"UAB1"});
     open();
     EXPECT_EQ(form->cbCustomsTrans->count(), 6);
     EXPECT_EQ(form->cbCustomsDelivery->count(), 15);
@@ -554,7 +554,7 @@ TEST_F(CustomerFormTest, PrintRunsTheListOverTheDisabledCardAndShowsTheRecordAne
     open();
     EXPECT_FALSE(form->Button(bbiPRINT)->isEnabled());  // nothing to list
     EXPECT_EQ(form->Button(bbiPRINT)->toolTip(), QStringLiteral("Spausdinti klientų sąrašą"));
-    files.addCustomer("UAB1");
+    files.addCustomer({"UAB1"});
     show("UAB1");
     ASSERT_TRUE(form->Button(bbiPRINT)->isEnabled());
     form->EditStart();

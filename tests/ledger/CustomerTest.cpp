@@ -82,8 +82,8 @@ protected:
 
 TEST_F(CustomerTest, CardChecksInTheirOrder)
 {
-    files.addCustomer("UAB1", "111");
-    files.addCustomer("UAB2");  // two customers without a registration code are fine
+    files.addCustomer({"UAB1", "111"});
+    files.addCustomer({"UAB2"});  // two customers without a registration code are fine
     {
         bank_record_type b{};
         b.Code.setRaw("SWED");
@@ -142,7 +142,7 @@ TEST_F(CustomerTest, CardChecksInTheirOrder)
 
 TEST_F(CustomerTest, CardIsReadIntoTheRecord)
 {
-    files.addCustomer("UAB1", "111");
+    files.addCustomer({"UAB1", "111"});
     vx::CustomerInput in;
     in.Code = QStringLiteral("uab1");
     in.Register = QStringLiteral("111");
@@ -185,7 +185,7 @@ TEST_F(CustomerTest, DebtOverTheCustomersOwnCards)
     company_.addAccount({"4430", '1', "", 'D', 'K'});
     files.addCard('C', "2410", "UAB1");
     files.addLine('C', "2410", "UAB1", 1, 20240110, units(100), units(30));
-    files.addLine('C', "2410", "UAB1", 2, 20240105, units(20), 0, 5000);  // discount half a unit
+    files.addLine('C', "2410", "UAB1", 2, 20240105, units(20), 0, {.Discount = 5000});  // discount half a unit
     files.addCard('D', "4430", "UAB1");  // a supplier card: the company owes
     files.addLine('D', "4430", "UAB1", 1, 20240201, units(50), 0);
     files.addCard('C', "2410", "UAB10");  // another customer

@@ -1,36 +1,47 @@
 #pragma once
 // The customers register of a RunCompany, its files opened on this thread: fixture
-// customers, accounts, debt cards and lines, the documents of a customer in every file a code
-// change rewrites, and every customer code those documents hold.
-#include "data/Acct_Dat.h"
-#include "data/Cust_Dat.h"
-#include "data/DrCr_Dat.h"
-#include "data/FAss_Dat.h"
-#include "data/Inv_Dat.h"
-#include "data/MP_Dat.h"
-#include "data/Prch_Dat.h"
-#include "data/Prod_Dat.h"
+// customers, invoices and purchases, debt cards and lines, the documents of a customer in
+// every file a code change rewrites, every customer code those documents hold, and the
+// exchange rates of the shared folder.
 #include "data/Vexa_DB.h"
-#include "data/WayB_Dat.h"
 #include "support/RunCompany.h"
 
 #include <QByteArray>
 #include <QString>
-#include <cstring>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vxtest {
 
 constexpr std::int64_t units(std::int64_t n) { return n * 10000; }
 
+struct CustomerSpec {
+    const char* Code;
+    const char* Register = "";
+    std::int64_t CreditLimit = 0;
+    const char* Proprty = "";    // the grouping attribute
+    const char* TermsCode = "";  // a leading number is the payment term in days
+    const char* VatCode = "";
+};
+
+// What a debt line carries besides its kind, card, number, date and amounts.
+struct DebtLineExtra {
+    std::int64_t Discount = 0;  // Discount[1]
+    uint8_t DocKind = 0;        // db_type of the source document, 0 typed by hand
+    const char* Doc = "";
+    std::int32_t TransNo = 0;   // its journal entry
+    std::int32_t DocTransNo = 0;
+    const char* Currency = "";  // with the amounts in that currency
+    float Rate = 0;
+    std::int64_t CashDB = 0;
+    std::int64_t CashCR = 0;
+    const char* Notes = "";
+};
+
 class CustomerFiles {
 public:
-    explicit CustomerFiles(RunCompany& aCompany) : company_(aCompany)
-    {
-        for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN,
-                           dbFAHD})
-            company_.file(db);
-    }
+    explicit CustomerFiles(RunCompany& aCompany);
 
     TVexaBtrieve& file(db_type db) { return company_.file(db); }
 
@@ -49,96 +60,27 @@ public:
         return out;
     }
 
-    void addCustomer(const char* aCode, const char* aRegister = "", std::int64_t aLimit = 0)
-    {
-        customer_record_type c{};
-        c.Code.setRaw(aCode);
-        c.Name.setText(QStringLiteral("Klientas ") + QString::fromLatin1(aCode));
-        c._Register.setRaw(aRegister);
-        c.CreditLimit = aLimit;
-        insert(dbCUST, c);
-    }
-    void addCard(char aType, const char* aAccount, const char* aCustomer)
-    {
-        drcr_header_record_type h{};
-        h._Type = aType;
-        h.CtrlAcct.setRaw(aAccount);
-        h.Code.setRaw(aCustomer);
-        insert(dbDCHD, h);
-    }
+    void addCustomer(const CustomerSpec& aSpec);
+    void addInvoice(const char* aCode, const char* aCustomer, std::int32_t aDate, uint8_t aDueDays,
+                    std::int32_t aTransNo = 0);
+    void addPurchase(const char* aCode, const char* aSupplier, std::int32_t aDate, uint8_t aDueDays,
+                     std::int32_t aTransNo = 0);
+    void addCard(char aType, const char* aAccount, const char* aCustomer);
     void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
-                 std::int64_t aDb, std::int64_t aCr, std::int64_t aDiscount = 0)
-    {
-        drcr_line_record_type l{};
-        l._Type = aType;
-        l.CtrlAcct.setRaw(aAccount);
-        l.Code.setRaw(aCustomer);
-        l.LineNo = aLineNo;
-        l.Date = aDate;
-        l.DB = aDb;
-        l.CR = aCr;
-        l.Discount[1] = aDiscount;
-        insert(dbDCLN, l);
-    }
+                 std::int64_t aDb, std::int64_t aCr, const DebtLineExtra& aExtra = {});
+    // A record of the shared rate file: the currencies' rates in its slots, in order.
+    void addRate(std::int32_t aDate, const std::vector<std::pair<const char*, float>>& aRates);
 
     // A money order, an invoice, a purchase, a waybill, three stock lines, a customer and a
     // supplier debt card (three lines of one unit on the first, account 2410), an asset card.
-    void addDocumentsOf(const char* aWho)
-    {
-        const QByteArray who(aWho);
-        mp_trans_header_record_type mp{};
-        mp.Code.setRaw("MP-" + who);
-        mp.Payee.Code.setRaw(who);
-        insert(dbMPTH, mp);
-        invoice_header_record_type inv{};
-        inv.InvCode.setRaw("SF-" + who);
-        inv.Customer.Code.setRaw(who);
-        insert(dbINVC, inv);
-        purchase_header_record_type p{};
-        p.PrchCode.setRaw("P-" + who);
-        p.From.Code.setRaw(who);
-        p.SoldTo.Code.setRaw(who);
-        insert(dbPCHD, p);
-        way_bill_header_record_type w{};
-        w.Receiver.Code.setRaw(who);
-        w.Transporter.Code.setRaw(who);
-        insert(dbWAYB, w);
-        for (int i = 0; i < 3; ++i) {
-            product_line_record_type l{};
-            l.CustCode.setRaw(who);
-            insert(dbPDLN, l);
-            addLine('C', "2410", aWho, std::uint16_t(i + 1), 20240101 + i, units(1), 0);
-        }
-        addCard('C', "2410", aWho);
-        addCard('D', "4430", aWho);
-        fixed_assets_header_record_type fa{};
-        fa.Code.setRaw("FA-" + who);
-        fa.FromCode.setRaw(who);
-        insert(dbFAHD, fa);
-    }
-
+    void addDocumentsOf(const char* aWho);
     // Every customer code the documents hold, in file order.
-    std::vector<QByteArray> documentCodes()
-    {
-        std::vector<QByteArray> out;
-        for (const auto& r : all<mp_trans_header_record_type>(dbMPTH))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Payer.Code.raw()});
-        for (const auto& r : all<invoice_header_record_type>(dbINVC))
-            out.insert(out.end(), {r.Payee.Code.raw(), r.Customer.Code.raw()});
-        for (const auto& r : all<purchase_header_record_type>(dbPCHD))
-            out.insert(out.end(), {r.From.Code.raw(), r.SoldTo.Code.raw()});
-        for (const auto& r : all<way_bill_header_record_type>(dbWAYB))
-            out.insert(out.end(), {r.Customer.Code.raw(), r.Receiver.Code.raw(), r.Transporter.Code.raw()});
-        for (const auto& r : all<product_line_record_type>(dbPDLN))
-            out.push_back(r.CustCode.raw());
-        for (const auto& r : all<drcr_line_record_type>(dbDCLN))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<drcr_header_record_type>(dbDCHD))
-            out.push_back(r.Code.raw());
-        for (const auto& r : all<fixed_assets_header_record_type>(dbFAHD))
-            out.push_back(r.FromCode.raw());
-        return out;
-    }
+    std::vector<QByteArray> documentCodes();
+
+    // The debts of RunCompany::addStandardLedger: customers with terms, attributes and codes,
+    // their invoices and purchases, cards of kinds 'C', 'D' and 'L', and rates before and
+    // after 2015 with gaps and an empty slot.
+    void addStandardDebts();
 
 private:
     RunCompany& company_;

@@ -60,19 +60,29 @@ RunCompany::~RunCompany()
     vx::freeSettingsFile();
 }
 
-void RunCompany::setPeriods(int openYears, int closed)
+void RunCompany::setPeriods(int openYears, int closed, int firstYearPeriods)
 {
     static const char* const names[12] = {"Sausis", "Vasaris", "Kovas", "Balandis", "Geguze", "Birzelis",
                                           "Liepa", "Rugpjutis", "Rugsejis", "Spalis", "Lapkritis", "Gruodis"};
-    period_dates_record_type p = monthlyPeriods(2024, openYears);
+    std::vector<std::vector<Period>> years;
+    for (int y = 0; y < openYears; ++y) {
+        std::vector<Period> months = monthsOf(2024 + y);
+        if (y == 0 && firstYearPeriods < 12) {
+            months.resize(std::size_t(firstYearPeriods));
+            months.back().end = 20241231;
+        }
+        years.push_back(months);
+    }
+    period_dates_record_type p = periods(20240101, years);
     period_dates_record_type empty;
     EmptyGnrlRecord("PERIOD_DATES", sizeof empty, &empty);
     p.FixedPart = empty.FixedPart;
+    int absolute = 0;
     for (int y = 0; y < openYears; ++y) {
-        for (int m = 0; m < 12; ++m) {
+        for (int m = 0; m < p.YearNPeriods[y]; ++m, ++absolute) {
             auto& e = p.YearPeriods[y][m];
             e.Name.setRaw(QByteArray(names[m]));
-            e.Status = (y * 12 + m) < closed ? 'P' : 'v';
+            e.Status = absolute < closed ? 'P' : 'v';
         }
     }
     PeriodDates = p;

@@ -19,7 +19,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +35,20 @@ struct CompanySetup {
     std::optional<QDate> Today = QDate(2024, 6, 15);  // nullopt: the test pins its own clock
     bool LoadSettings = true;  // the settings file made from the SYS template and loaded
     int OpenYears = 2;         // monthly years from 2024 in PeriodDates (saved when loaded); 0: untouched
+};
+
+// "DEFAULT CREDIT": how debt cards show their lines, which journal and standard
+// transaction each kind of card entry takes, and the currency mode.
+struct CreditSettings {
+    struct Entry {
+        const char* Journal = "";
+        const char* Tran = "";
+    };
+    bool Netted = false;     // byte 18 'N': line amounts netted in one column
+    bool Exchanged = false;  // byte 19 'T': debit and credit exchanged on cards of side 'l'
+    // Suppliers' credit, suppliers' debit, customers' credit, customers' debit.
+    std::array<Entry, 4> Entries{};
+    bool CurrencyMode = false;  // byte 100 'T'
 };
 
 struct AccountSpec {
@@ -58,6 +75,27 @@ struct Line {
     double Credit;
 };
 
+// An entry made through the journal-entry rules; Mode 'v' marks it reversing after the save.
+struct EntrySpec {
+    const char* Journal;
+    int32_t Date;
+    std::vector<Line> Lines;
+    char Mode = 'N';
+    const char* Description = "";
+};
+
+// An entry as the fixture made it, kept for references outside the system. Date and
+// Posted follow the store after post().
+struct MadeEntry {
+    int32_t HeaderNo;
+    QByteArray Journal;
+    int32_t TransNo;
+    int32_t Date;
+    char Mode;
+    bool Posted;
+    std::vector<Line> Lines;
+};
+
 class RunCompany {
 public:
     explicit RunCompany(const CompanySetup& aSetup = {});
@@ -66,8 +104,29 @@ public:
     RunCompany& operator=(const RunCompany&) = delete;
 
     // Period dates: years from 2024, each of 12 months; `closed` periods 1..closed get 'P'.
-    void setPeriods(int openYears, int closed = 0);
+    // With firstYearPeriods 10 the first year has ten periods, the last from October to
+    // December.
+    void setPeriods(int openYears, int closed = 0, int firstYearPeriods = 12);
     void savePeriods();
+
+    // A settings record as stored (or its default), changed, written through PutGnrl and
+    // loaded again into the settings globals with the rest.
+    void changeSettings(const char* aKeyWord, const std::function<void(QByteArray&)>& aChange);
+    void putCompanyName(const QString& aName);
+    // "CURRENCIES": aHome first ("EUR", or "€" for books kept in litas shown in euros), then
+    // the others.
+    void putCurrencies(const QString& aHome, const QStringList& aOthers);
+    void putCredit(const CreditSettings& aCredit);
+    void putOwnCompany(const char* aCustomer);  // "DEFAULT INVOICE": the company's own customer code
+    void putAnyDate(bool aAnyDate);             // "DEFAULT AUTHORIZE": entries on any date
+
+    // The standard ledger: the settings above, a chart of all seven groups over four
+    // levels with "D" and "3985", the general journals "BENDR" and "KASA", the special
+    // codes and a system journal, entries of 2024 and 2025 normal, cancelled and
+    // reversing, and posting up to 31 March 2024.
+    void addStandardLedger();
+    // Summary accounts "70" and "700" that are each other's parent, and "7000" below them.
+    void addParentLoop();
 
     // The company's file, opened on first use and kept open.
     TVexaBtrieve& file(db_type db);
@@ -82,6 +141,16 @@ public:
     // Returns the HeaderNo.
     int32_t addTransaction(const char* journal, int32_t date, const std::vector<Line>& lines,
                            char mode = 'N', char status = 'N');
+    // Through vx::GlEntry::Save: numbers, LastTrans and Printed as the system sets them.
+    // Returns the HeaderNo.
+    int32_t addEntry(const EntrySpec& aSpec);
+    // Cancels ('P') through vx::GlEntry::DeleteIt an entry that is not its journal's last
+    // of the year (the last one would be deleted).
+    void cancelEntry(int32_t aHeaderNo);
+    // vx::PostTransactions up to aEndDate; the list of made entries takes the result.
+    int32_t post(int32_t aEndDate);
+    const std::vector<MadeEntry>& entries() const { return entries_; }
+
     gl_trans_header_record_type header(int32_t headerNo);
     bool headerExists(int32_t headerNo);
     std::vector<trans_detail_record_type> lines(int32_t headerNo);
@@ -119,7 +188,9 @@ public:
 
 private:
     std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    std::vector<MadeEntry> entries_;
     bool settingsLoaded_ = false;
+    bool holdReload_ = false;  // settings written one after another, loaded once
 };
 
 // RunCompany as a test fixture of the default setup.
