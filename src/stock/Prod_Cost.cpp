@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,9 +62,11 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
     pcCtrlAcct = aProdList.pcCtrlAcct;
     pcCode = aProdList.pcCode;
     pcStore = aProdList.pcStore;
+    std::vector<std::unique_ptr<product_line_class_type>> copies;
     for (const product_line_class_type* l : aProdList)
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
-            Add(std::make_unique<product_line_class_type>(l->Line));
+            copies.push_back(std::make_unique<product_line_class_type>(l->Line));
+    AddAll(std::move(copies));
     walkNeighbours();
     FixList(aWarnings);
 }
@@ -71,54 +74,59 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
 // Neighbours of one cost: lines of one kind and layer date merge; an issue and a receipt
 // net against each other, and the walk steps back where a line it netted is gone. Kit
 // lines hold no units in these fields and are passed over.
+//
+// The walk runs over a stack so that a line taken out costs no shift of the list: the
+// stack holds positions 0..i (cur is its top), the lines not yet reached follow in order.
+// Moving on pushes next; stepping back pops cur and meets the line below it again.
 void TCostCollection::walkNeighbours()
 {
-    int32_t i = 0;
-    const auto stepBack = [&i] { i = std::max(i - 1, 0); };
-    while (i + 1 < Count()) {
-        product_line_record_type& cur = At(i)->Line;
-        product_line_record_type& next = At(i + 1)->Line;
-        if (cur.Cost != next.Cost || vx::isKitLine(cur) || vx::isKitLine(next)) {
-            ++i;
+    using Item = std::unique_ptr<product_line_class_type>;
+    std::vector<Item> ahead = DeleteAll();
+    std::vector<Item> walked;
+    walked.reserve(ahead.size());
+    std::size_t k = 0;
+    Item back;  // a line stepped back over, to meet the new top before the next line
+    for (;;) {
+        Item next = back ? std::move(back) : k < ahead.size() ? std::move(ahead[k++]) : nullptr;
+        if (!next)
+            break;
+        if (walked.empty()) {
+            walked.push_back(std::move(next));
             continue;
         }
-        const bool curReceipt = vx::isReceiptLine(cur), nextReceipt = vx::isReceiptLine(next);
-        if (curReceipt == nextReceipt) {
-            if (cur.flDate == next.flDate) {
-                mergeInto(cur, next);
-                AtFree(i + 1);
-            } else {
-                ++i;
-            }
+        product_line_record_type& cur = walked.back()->Line;
+        product_line_record_type& nxt = next->Line;
+        if (cur.Cost != nxt.Cost || vx::isKitLine(cur) || vx::isKitLine(nxt)) {
+            walked.push_back(std::move(next));
             continue;
         }
-        net(cur, next);
-        if (!curReceipt) {
-            if (cur.Units == 0) {
-                const bool nextGone = next.Units == 0;
-                AtFree(i);
-                if (nextGone) {
-                    AtFree(i);
-                    stepBack();
-                }
-            } else {
-                AtFree(i + 1);
-                stepBack();
-            }
-        } else {
-            if (next.Units == 0) {
-                const bool curGone = cur.Units == 0;
-                AtFree(i + 1);
-                if (curGone) {
-                    AtFree(i);
-                    stepBack();
-                }
-            } else {
-                AtFree(i);
-                stepBack();
-            }
+        const bool curReceipt = vx::isReceiptLine(cur);
+        if (curReceipt == vx::isReceiptLine(nxt)) {
+            if (cur.flDate == nxt.flDate)
+                mergeInto(cur, nxt);  // next goes; cur meets the line after it
+            else
+                walked.push_back(std::move(next));
+            continue;
         }
+        net(cur, nxt);
+        const bool curGone = cur.Units == 0, nextGone = nxt.Units == 0;
+        if (curGone && nextGone) {
+            walked.pop_back();  // both go; the walk steps back
+        } else if (!curReceipt) {
+            if (curGone) {
+                walked.pop_back();  // the walk goes on from next, in cur's place
+                walked.push_back(std::move(next));
+            } else {
+                back = std::move(walked.back());  // next goes; step back to cur's neighbour
+                walked.pop_back();
+            }
+        } else if (curGone) {
+            walked.pop_back();  // cur goes; step back, next meets the line below it
+            back = std::move(next);
+        }
+        // else: next goes, the walk goes on from cur
     }
+    AddAll(std::move(walked));
 }
 
 bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
@@ -172,20 +180,22 @@ int32_t TDateCollection::Compare(const product_line_class_type* const& aKey1,
 
 bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, bool aCompress)
 {
-    for (std::unique_ptr<product_line_class_type>& l : aCostList.DeleteAll())
-        Add(std::move(l));
+    AddAll(aCostList.DeleteAll());
     if (!aCompress)
         return true;
-    int32_t i = 0;
-    while (i + 1 < Count()) {
-        const product_line_record_type& cur = Line(i);
-        product_line_record_type& next = At(i + 1)->Line;
-        if (cur.Cost == next.Cost && cur.Date <= aOrderDate && next.Date <= aOrderDate) {
-            next.Units = vx::clampUnits(int64_t(next.Units) + cur.Units);
-            AtFree(i);
-        } else {
-            ++i;
-        }
+    // One pass: a line merged into its successor leaves the successor to meet the line after.
+    std::vector<std::unique_ptr<product_line_class_type>> kept;
+    std::unique_ptr<product_line_class_type> cur;
+    for (std::unique_ptr<product_line_class_type>& next : DeleteAll()) {
+        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aOrderDate
+            && next->Line.Date <= aOrderDate)
+            next->Line.Units = vx::clampUnits(int64_t(next->Line.Units) + cur->Line.Units);
+        else if (cur)
+            kept.push_back(std::move(cur));
+        cur = std::move(next);
     }
+    if (cur)
+        kept.push_back(std::move(cur));
+    AddAll(std::move(kept));
     return true;
 }

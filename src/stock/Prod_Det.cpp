@@ -137,6 +137,21 @@ void TProdCollection::Add(std::unique_ptr<product_line_class_type> aLine)
         Error(-3, Count());  // only the same object twice compares equal
 }
 
+void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type>> aLines)
+{
+    if (Count() > 0) {
+        for (std::unique_ptr<product_line_class_type>& l : aLines)
+            Add(std::move(l));
+        return;
+    }
+    const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
+    if (!std::is_sorted(aLines.begin(), aLines.end(), before))  // a walk's output mostly is
+        std::sort(aLines.begin(), aLines.end(), before);
+    SetLimit(int32_t(aLines.size()));
+    for (std::unique_ptr<product_line_class_type>& l : aLines)
+        AtInsert(Count(), std::move(l));
+}
+
 int32_t TProdCollection::Compare(const product_line_class_type* const& aKey1,
                                  const product_line_class_type* const& aKey2) const
 {
@@ -228,10 +243,9 @@ void TProdCollection::SetOnHandData()
                 Negative.Line = lines.back()->Line;
         }
     }
-    for (std::unique_ptr<product_line_class_type>& l : lines)
-        Add(std::move(l));
     for (std::unique_ptr<product_line_class_type>& l : reservations)
-        Add(std::move(l));
+        lines.push_back(std::move(l));
+    AddAll(std::move(lines));
 }
 
 bool TProdCollection::UnitsWithCostOnHand(double& aCost, int32_t aDate, int32_t& aOnHand, QString& aErrMsg) const

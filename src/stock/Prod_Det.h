@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Line kinds (_type of product_line_record_type).
 constexpr char plRECEIPT = '+';      // units come in at Cost
@@ -71,6 +73,9 @@ public:
     const product_line_record_type& Line(int32_t aIndex) const { return At(aIndex)->Line; }
     // Inserts at the line's place; a line is never declined (distinct lines never compare equal).
     void Add(std::unique_ptr<product_line_class_type> aLine);
+    // Adds many lines at once: into an empty list they are sorted and appended, so that a
+    // long history costs no shifting of the list.
+    void AddAll(std::vector<std::unique_ptr<product_line_class_type>> aLines);
 
     int32_t Compare(const product_line_class_type* const& aKey1,
                     const product_line_class_type* const& aKey2) const override;

@@ -1,0 +1,290 @@
+// Random cards against the rules every list of lines keeps: Compare is a strict order, the
+// layers are a function of the movements, each cost's final layer is what came in less what
+// went out at that cost, the value is units times cost, and reservations stay out of layers.
+// The cost list's netting is checked against a plain model of the neighbour walk.
+#include "stock/Prod_Det.h"
+
+#include "stock/Prod_Cost.h"
+#include "stock/StockWarnings.h"
+
+#include "support/CardListDump.h"
+#include "support/ProductFiles.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+namespace {
+
+using vxtest::KitPart;
+using vxtest::StockMove;
+
+const product_header_record_type& card()
+{
+    static const product_header_record_type c = vxtest::productCard("2010", "P1", "S1", 2);
+    return c;
+}
+
+uint32_t seedOfRun()
+{
+    if (const char* s = std::getenv("VX_PROPERTY_SEED"))
+        return uint32_t(std::strtoul(s, nullptr, 10));
+    return std::random_device{}();
+}
+
+std::vector<StockMove> randomMoves(std::mt19937& aRandom)
+{
+    static const double costs[] = {100, 150.5, 200, 0.25, 1234.504};
+    static const char kinds[] = {'+', '+', '+', 'F', 'L', '-', 'U'};
+    std::vector<StockMove> moves(std::uniform_int_distribution<std::size_t>(0, 40)(aRandom));
+    for (StockMove& m : moves) {
+        m.Kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(aRandom)];
+        m.Date = 20240101 + std::uniform_int_distribution<int32_t>(0, 6)(aRandom);
+        m.Units = std::uniform_int_distribution<int32_t>(1, 2000)(aRandom);
+        m.Cost = m.Kind == plRESERVATION ? 0 : costs[std::uniform_int_distribution<std::size_t>(0, 4)(aRandom)];
+        m.Customer = std::bernoulli_distribution(0.5)(aRandom) ? "TIEK1" : "TIEK2";
+    }
+    return moves;
+}
+
+std::unique_ptr<TProdCollection> randomKitCard(std::mt19937& aRandom)
+{
+    static const char* const codes[] = {"a", "A", "B", "ABCDEFGHIJKLMa", "ABCDEFGHIJKLMb", "Ž"};
+    auto list = std::make_unique<TProdCollection>(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    const int n = std::uniform_int_distribution<int>(0, 20)(aRandom);
+    for (int i = 0; i < n; ++i) {
+        product_line_record_type l =
+            std::bernoulli_distribution(0.2)(aRandom)
+                ? vxtest::stockLine(card(), {'U', 20240101 + std::uniform_int_distribution<int32_t>(0, 3)(aRandom), 5})
+                : vxtest::kitLine(card(), 20240101,
+                                  KitPart{"2010", codes[std::uniform_int_distribution<int>(0, 5)(aRandom)], "S1", 1});
+        l.No = std::uniform_int_distribution<int32_t>(-3, 3)(aRandom);  // repeated numbers on purpose
+        list->Add(std::make_unique<product_line_class_type>(l));
+    }
+    return list;
+}
+
+// Every pair in list order compares below in one direction and above in the other: the
+// list is then a strict total order of its lines (antisymmetric and transitive).
+void expectStrictOrder(const TProdCollection& aList)
+{
+    for (int32_t i = 0; i < aList.Count(); ++i)
+        for (int32_t j = i + 1; j < aList.Count(); ++j) {
+            ASSERT_LT(aList.Compare(aList.At(i), aList.At(j)), 0) << i << " before " << j;
+            ASSERT_GT(aList.Compare(aList.At(j), aList.At(i)), 0) << j << " after " << i;
+        }
+}
+
+// The layers after the last movement, by exact cost.
+std::map<double, int64_t> finalLayers(const TProdCollection& aList)
+{
+    std::map<double, int64_t> out;
+    int32_t i = aList.Count() - 1;
+    while (i >= 0 && vx::isReservationLine(aList.Line(i)))
+        --i;
+    for (; i >= 0 && vx::isLayerLine(aList.Line(i)); --i)
+        out[aList.Line(i).Cost] += aList.Line(i).Units;
+    return out;
+}
+
+TEST(ProdCollectionProperty, RandomCardsKeepTheListRules)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        const std::vector<StockMove> moves = randomMoves(random);
+        auto list = vxtest::cardList(card(), moves);
+        list->SetOnHandData();
+        ASSERT_NO_FATAL_FAILURE(expectStrictOrder(*list));
+
+        const QString once = vxtest::dumpCardList(*list);
+        list->SetOnHandData();
+        ASSERT_EQ(vxtest::dumpCardList(*list), once);
+
+        std::map<double, int64_t> expected;
+        int64_t reserved = 0;
+        int32_t reservations = 0;
+        for (const StockMove& m : moves) {
+            if (m.Kind == plRESERVATION) {
+                reserved += m.Units;
+                ++reservations;
+                continue;
+            }
+            expected[m.Cost] += m.Kind == plRECEIPT ? m.Units : -int64_t(m.Units);
+        }
+        std::erase_if(expected, [](const auto& e) { return e.second == 0; });
+        const std::map<double, int64_t> layers = finalLayers(*list);
+        EXPECT_EQ(layers, expected);
+
+        int32_t onHandUnits = 0, onOrderUnits = 0;
+        double onHand = 0;
+        QString message;
+        ASSERT_TRUE(list->TotalProduct(card().Decimal, onHandUnits, onHand, onOrderUnits, message));
+        double value = 0, scale = 1;
+        int64_t units = 0;
+        for (const auto& [cost, n] : expected) {
+            value += double(n) / 100 * cost;
+            scale += std::fabs(double(n) / 100 * cost);
+            units += n;
+        }
+        EXPECT_EQ(onHandUnits, units);
+        EXPECT_NEAR(onHand, value, 1e-12 * scale);
+        EXPECT_EQ(onOrderUnits, reserved);
+
+        // Reservations: all kept, all at the end, none in a layer's place.
+        int32_t tail = 0;
+        for (int32_t i = list->Count() - 1; i >= 0 && vx::isReservationLine(list->Line(i)); --i)
+            ++tail;
+        int32_t kept = 0;
+        for (const product_line_class_type* l : *list)
+            kept += vx::isReservationLine(l->Line) ? 1 : 0;
+        EXPECT_EQ(tail, reservations);
+        EXPECT_EQ(kept, reservations);
+    }
+    for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE(testing::Message() << "kit card " << run);
+        auto kits = randomKitCard(random);
+        const int32_t count = kits->Count();
+        kits->SetOnHandData();
+        EXPECT_EQ(kits->Count(), count);  // no layers, nothing lost
+        ASSERT_NO_FATAL_FAILURE(expectStrictOrder(*kits));
+    }
+}
+
+// The neighbour walk and the netting of what is left, step by step on a plain vector in
+// cost order, as the rules read; the list under test walks a stack instead.
+std::vector<product_line_record_type> modelCostLayers(std::vector<product_line_record_type> v)
+{
+    const auto merge = [](product_line_record_type& cur, const product_line_record_type& next) {
+        cur.Units += next.Units;
+        cur.TransNo = 0;
+        if (cur.Date != next.Date)
+            cur.Date = 0;
+        if (cur.CustCode.raw() != next.CustCode.raw())
+            cur.CustCode.clear();
+        if (cur.Doc.Db != next.Doc.Db || cur.Doc.Code.raw() != next.Doc.Code.raw())
+            cur.Doc = {};
+    };
+    std::size_t i = 0;
+    const auto erase = [&v](std::size_t at) { v.erase(v.begin() + std::ptrdiff_t(at)); };
+    const auto back = [&i] { i = i > 0 ? i - 1 : 0; };
+    while (i + 1 < v.size()) {
+        auto& cur = v[i];
+        auto& next = v[i + 1];
+        const bool cr = cur._type == plRECEIPT, nr = next._type == plRECEIPT;
+        if (cur.Cost != next.Cost) {
+            ++i;
+        } else if (cr == nr) {
+            if (cur.flDate == next.flDate) {
+                merge(cur, next);
+                erase(i + 1);
+            } else {
+                ++i;
+            }
+        } else {
+            const int32_t q = std::min(cur.Units, next.Units);
+            cur.Units -= q;
+            next.Units -= q;
+            if (!cr) {
+                if (cur.Units == 0) {
+                    const bool both = next.Units == 0;
+                    erase(i);
+                    if (both) {
+                        erase(i);
+                        back();
+                    }
+                } else {
+                    erase(i + 1);
+                    back();
+                }
+            } else {
+                if (next.Units == 0) {
+                    const bool both = cur.Units == 0;
+                    erase(i + 1);
+                    if (both) {
+                        erase(i);
+                        back();
+                    }
+                } else {
+                    erase(i);
+                    back();
+                }
+            }
+        }
+    }
+    // What is left: per cost, issues at the front of the group taken from later receipts.
+    std::vector<product_line_record_type> out;
+    for (std::size_t from = 0; from < v.size();) {
+        std::size_t to = from;
+        while (to < v.size() && v[to].Cost == v[from].Cost)
+            ++to;
+        std::vector<product_line_record_type> g(v.begin() + std::ptrdiff_t(from), v.begin() + std::ptrdiff_t(to));
+        while (!g.empty() && g[0]._type != plRECEIPT) {
+            std::size_t r = 1;
+            while (r < g.size() && g[r]._type != plRECEIPT)
+                ++r;
+            if (r == g.size())
+                break;
+            const int32_t q = std::min(g[0].Units, g[r].Units);
+            g[0].Units -= q;
+            g[r].Units -= q;
+            if (g[r].Units == 0)
+                g.erase(g.begin() + std::ptrdiff_t(r));
+            if (g[0].Units == 0)
+                g.erase(g.begin());
+        }
+        out.insert(out.end(), g.begin(), g.end());
+        from = to;
+    }
+    return out;
+}
+
+TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char kinds[] = {'+', '+', 'F', 'L', '-'};
+    for (int run = 0; run < 500; ++run) {
+        SCOPED_TRACE(testing::Message() << "list " << run);
+        TProdCollection prod(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+        const int n = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int no = 1; no <= n; ++no) {
+            StockMove m{kinds[std::uniform_int_distribution<int>(0, 4)(random)],
+                        20240101 + std::uniform_int_distribution<int32_t>(0, 3)(random),
+                        std::uniform_int_distribution<int32_t>(1, 10)(random),
+                        std::bernoulli_distribution(0.5)(random) ? 100.0 : 200.0,
+                        std::bernoulli_distribution(0.5)(random) ? "TIEK1" : "TIEK2"};
+            m.LayerDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 2)(random);
+            auto l = std::make_unique<product_line_class_type>(vxtest::stockLine(card(), m));
+            l->Line.No = no;
+            prod.Add(std::move(l));
+        }
+        TCostCollection costs(prod.Count(), 1, 0, {}, {}, {});
+        std::vector<product_line_record_type> ordered;
+        for (const product_line_class_type* l : prod)
+            costs.Add(std::make_unique<product_line_class_type>(l->Line));
+        for (const product_line_class_type* l : costs)
+            ordered.push_back(l->Line);
+        costs.FreeAll();
+        vx::StockWarnings warnings;
+        costs.FillList(prod, warnings);
+        const std::vector<product_line_record_type> model = modelCostLayers(ordered);
+        ASSERT_EQ(costs.Count(), int32_t(model.size()));
+        for (int32_t i = 0; i < costs.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(costs.Line(i).No, model[std::size_t(i)].No);
+            EXPECT_EQ(costs.Line(i).Units, model[std::size_t(i)].Units);
+            EXPECT_EQ(costs.Line(i).Date, model[std::size_t(i)].Date);
+            EXPECT_EQ(costs.Line(i).CustCode.raw(), model[std::size_t(i)].CustCode.raw());
+        }
+    }
+}
+
+}  // namespace
