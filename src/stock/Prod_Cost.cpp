@@ -133,7 +133,7 @@ bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 {
     if (Count() == 0)
         return true;
-    TFixList groups(Count(), 1);
+    TFixList groups(Count(), 1, vx::CollectionCap::Uncapped);
     for (std::unique_ptr<product_line_class_type>& l : DeleteAll()) {
         auto probe = std::make_unique<fix_class_type>(fix_class_type{l->Line.Cost, nullptr});
         int32_t at = 0;

@@ -80,7 +80,7 @@ TEST(ProdCollection, SetOnHandDataBuildsLayersPerExactCost)
          {"20240102 10@200 /", "20240103 10@200 /", "20240103 -3@250 /"},
          "+O-OO",
          -3},
-        {"costs a hundredth of a cent apart make two layers",
+        {"costs a ten-thousandth of a cent apart make two layers",
          {{'+', d1, 1, 200}, {'+', d1, 1, 200.0001}},
          {"20240102 1@200 /", "20240102 1@200 /"},
          "++OO",
