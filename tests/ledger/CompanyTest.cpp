@@ -26,6 +26,7 @@
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include "support/LoadedCompany.h"
 
@@ -513,5 +514,23 @@ TEST_F(CompanyFormTest, ExportFolderIsChosenAndTheFileNameKept)
     EXPECT_EQ(boxes.folderTitles(), (QStringList{QStringLiteral("e-VB katalogas"), QStringLiteral("e-VB katalogas")}));
     EXPECT_EQ(path->text(), QStringLiteral("/srv/bankas/VILN.TXT"));
     EXPECT_TRUE(form->ChangesPending);
+    delete form;
+}
+
+TEST_F(CompanyFormTest, ALongTelephoneKeepsItsDigitsWhenTheNameIsSaved)
+{
+    const QByteArray packed("\xFF\xF3\x70\x52\x12\x34\x56\0\0\0", 10);  // 370 5 212 3456
+    CompanyInfo = CompanyInfo.leftJustified(230, '\0');
+    CompanyInfo.replace(182, 10, packed);
+    TCompanyForm* form = open();
+    QString digits = control<QLineEdit>(form, cpName, "ts0_ePhone")->text();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    EXPECT_EQ(digits, QStringLiteral("37052123456"));
+    type(control<QLineEdit>(form, cpName, "ts0_eName"), QStringLiteral("UAB Beržas"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(storedName(), QStringLiteral("UAB Beržas"));
+    QByteArray stored;
+    ASSERT_TRUE(GetGnrl("COMPANY", 230, stored));
+    EXPECT_EQ(stored.mid(182, 10), packed);
     delete form;
 }
