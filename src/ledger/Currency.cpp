@@ -588,14 +588,8 @@ void TCurrencyForm::LookupListView1DblClick(TLookupListView* aList)
 {
     const int32_t pos = aList->chosenPosition();
     closeSearchList();
-    if (pos != 0 && ldBtr->GetDirect(pos)) {
-        ldDataRef = pos;
-        ldBtr->ldPosition = ldpMIDDLE;
-        SetNavButtons();
-        SetData();
-    } else {
+    if (!ShowRecordAt(pos))
         RereadPosition();
-    }
 }
 
 void TCurrencyForm::LookupListView1CancelClick(TLookupListView*)

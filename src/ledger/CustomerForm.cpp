@@ -729,14 +729,8 @@ void TCustomerForm::customerPicked()
         return;
     const int32_t position = LookupCustomer->chosenPosition();
     closeBrowser(LookupCustomer);
-    if (position != 0 && ldBtr->GetDirect(position)) {
-        ldDataRef = position;
-        ldBtr->ldPosition = ldpMIDDLE;
-        SetNavButtons();
-        SetData();
-    } else {
+    if (!ShowRecordAt(position))
         showCurrentAgain();
-    }
 }
 
 void TCustomerForm::showCurrentAgain()

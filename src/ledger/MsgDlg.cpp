@@ -236,14 +236,8 @@ void TMsgForm::LookupStart(int aKeyNum, const QString& aKey)
     LookupMsg->OnDblClick = [this](TLookupListView* view) {
         const int32_t pos = view->selectedPosition();
         closeLookup();
-        if (pos != 0 && ldBtr->GetDirect(pos)) {
-            ldDataRef = pos;
-            ldBtr->ldPosition = ldpMIDDLE;
-            SetData();
-            SetNavButtons();
-        } else {
+        if (!ShowRecordAt(pos))
             RereadPosition();
-        }
     };
     LookupMsg->OnCancel = [this](TLookupListView*) {
         closeLookup();

@@ -409,6 +409,17 @@ TVexaBtrieve* TLookupForm::Btr(db_type db) const
     return it == fBtrs.end() ? nullptr : it->second.get();
 }
 
+bool TLookupForm::ShowRecordAt(int32_t aPosition)
+{
+    if (aPosition == 0 || !ldBtr || !ldBtr->GetDirect(aPosition))
+        return false;
+    ldDataRef = aPosition;
+    ldBtr->ldPosition = ldpMIDDLE;
+    SetNavButtons();
+    SetData();
+    return true;
+}
+
 void TLookupForm::RereadPosition()
 {
     if (!ldBtr || ldBtr->ldPosition == ldpNONE)

@@ -135,6 +135,9 @@ public:
     const db_set_type& UsedBtrs() const { return fUsedBtrs; }
 
     void RereadPosition();
+    // Makes the record at aPosition (a record browser's pick) the dialog's record and shows
+    // it; false, the dialog's record unchanged, when there is none at aPosition.
+    bool ShowRecordAt(int32_t aPosition);
     // The password gate: true when the operation may go on; raises error 1025 when refused.
     bool CheckLicence(access_type i);
     bool CheckDbLicence(db_access_type i);
