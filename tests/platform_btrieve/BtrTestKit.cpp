@@ -1,8 +1,11 @@
 #include "BtrTestKit.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace btrtest {
 
@@ -30,6 +33,32 @@ const std::array<uint8_t, 256>& lie2Weights() {
     }();
     return t;
 }
+
+// The calling thread's capability sets: read them, or set them from `sets`.
+bool PermissionsObeyed::exchange(bool set, Sets& sets) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (set)
+        for (int i = 0; i < 2; ++i) data[i] = {sets.effective[i], sets.permitted[i], sets.inheritable[i]};
+    if (syscall(set ? SYS_capset : SYS_capget, &header, data) != 0) return false;
+    if (!set)
+        for (int i = 0; i < 2; ++i) {
+            sets.effective[i] = data[i].effective;
+            sets.permitted[i] = data[i].permitted;
+            sets.inheritable[i] = data[i].inheritable;
+        }
+    return true;
+}
+
+PermissionsObeyed::PermissionsObeyed() {
+    if (!exchange(false, saved_)) throw std::runtime_error("capget");
+    Sets lowered = saved_;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        lowered.effective[cap / 32] &= ~(1u << (cap % 32));
+    if (!exchange(true, lowered)) throw std::runtime_error("capset");
+}
+
+PermissionsObeyed::~PermissionsObeyed() { exchange(true, saved_); }
 
 std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
 std::string le32(int32_t v) {

@@ -91,6 +91,24 @@ private:
     bool open_ = false;
 };
 
+// While it lives, this thread obeys file and folder permissions even when it runs as
+// root (the overriding capabilities leave its effective set), so that a read-only folder
+// is read-only to the engine's calls made on this thread.
+class PermissionsObeyed {
+public:
+    PermissionsObeyed();
+    ~PermissionsObeyed();
+    PermissionsObeyed(const PermissionsObeyed&) = delete;
+    PermissionsObeyed& operator=(const PermissionsObeyed&) = delete;
+
+private:
+    struct Sets {
+        uint32_t effective[2], permitted[2], inheritable[2];
+    };
+    static bool exchange(bool set, Sets& sets);
+    Sets saved_{};
+};
+
 std::string padKey(const std::string& v);  // to the 255-byte key buffer
 std::string le32(int32_t v);
 std::string le16(uint16_t v);

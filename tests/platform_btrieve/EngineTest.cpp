@@ -3,6 +3,7 @@
 #include "BtrTestKit.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -491,12 +492,112 @@ TEST_F(BtrieveEngine, CreateBufferChecks) {
         {"truncated", createBuffer(10, {{{1, 4, 0}}}).substr(0, 20), 22},
         {"acs without block", createBuffer(10, {{{1, 4, 0}}}).substr(0, 32).replace(20, 1, 1, char(ACS)), 48},
         {"inconsistent dup", createBuffer(10, {{{1, 2, DUP}, {3, 2, 0}}}), 45},
+        {"key of 256 bytes", createBuffer(300, {{{1, 200, 0}, {201, 56, 0}}}), 29},
+        // 6 x 10 923 = 65 538: a 16-bit sum would wrap to 2 and pass.
+        {"key length past 16 bits", createBuffer(12000, {KeyDef(6, SegDef{1, 10923, 0})}), 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(f.create(path(c.name), c.buf), c.status);
     }
     EXPECT_EQ(f.create(path("nokeys.db"), createBuffer(10, {})), 0) << "a file without keys";
+}
+
+// The folder's store changed behind the engine, as a damaged or foreign file would be:
+// the first column of the first row of a query, and a statement with one blob bound.
+std::string storeValue(const TempFolder& dir, const std::string& query) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr), SQLITE_OK);
+    std::string value;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        value.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
+void storeWrite(const TempFolder& dir, const std::string& sql, const std::string& blob) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(s, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// A layout stored with a key longer than a key buffer holds is refused at open as well:
+// get-equal and insert would read and write past the caller's buffer.
+TEST_F(BtrieveEngine, StoredKeyLongerThanTheLayoutAllowsIsRefusedAtOpen) {
+    File f;
+    ASSERT_EQ(f.create(path(), createBuffer(12000, {KeyDef(6, SegDef{1, 40, 0})})), 0);
+    ASSERT_EQ(f.open(path()), 0);
+    ASSERT_EQ(f.close(), 0);
+    std::string spec = storeValue(dir, "SELECT spec FROM vx_catalogue");
+    ASSERT_EQ(spec.size(), 16u + 6 * 16);
+    for (size_t i = 0; i < 6; ++i) spec.replace(16 + 16 * i + 2, 2, le16(10923));
+    storeWrite(dir, "UPDATE vx_catalogue SET spec=?1", spec);
+    File g;
+    EXPECT_EQ(g.open(path()), 29);
+}
+
+// A stored record shorter than its file's records is damaged: every read of it says so,
+// and the position still moves past it.
+TEST_F(BtrieveEngine, StoredRecordShorterThanTheLayoutIsReportedDamaged) {
+    File f;
+    makeFile(f, {{{2, 4, MOD | EXT, T_INTEGER}}});
+    for (char tag : {'A', 'B'}) {
+        std::string r = record(tag, le32(tag));
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    const std::string table = "r" + storeValue(dir, "SELECT CAST(id AS BLOB) FROM vx_catalogue");
+    storeWrite(dir, "UPDATE " + table + " SET rec=?1 WHERE id=1", record('A', le32('A'), 10));
+    std::string k, rec;
+    EXPECT_EQ(f.get(GET_FIRST, 0, k, rec), 54);
+    EXPECT_EQ(f.get(GET_NEXT, 0, k, rec), 0);
+    EXPECT_EQ(rec[0], 'B');
+    EXPECT_EQ(f.step(STEP_FIRST, rec), 54);
+    uint32_t pos = 0;
+    ASSERT_EQ(f.position(pos), 0);
+    EXPECT_EQ(f.direct(pos, 0, rec), 54);
+}
+
+// A company folder the user may only read: its files open and read; a write answers the
+// status of a file that may not be written, and changes nothing.
+TEST_F(BtrieveEngine, ReadOnlyFolderIsReadAndRefusesWrites) {
+    {
+        File f;
+        makeFile(f, {{{2, 4, MOD | EXT, T_INTEGER}}});
+        std::string r = record('A', le32(7));
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    {
+        PermissionsObeyed obeyed;
+        File g;
+        ASSERT_EQ(g.open(path()), 0);
+        std::string k, rec;
+        ASSERT_EQ(g.get(GET_FIRST, 0, k, rec), 0);
+        EXPECT_EQ(rec[0], 'A');
+        std::string changed = rec;
+        changed[0] = 'B';
+        EXPECT_EQ(g.update(changed), 46);
+        EXPECT_EQ(g.remove(), 46);
+        std::string more = record('C', le32(8));
+        EXPECT_EQ(g.insert(more), 46);
+        EXPECT_EQ(g.begin(), 0) << "a transaction over files that are only read";
+        EXPECT_EQ(g.insert(more), 46);
+        EXPECT_EQ(g.end(), 0);
+        EXPECT_EQ(g.get(GET_FIRST, 0, k, rec), 0);
+        EXPECT_EQ(rec[0], 'A');
+        EXPECT_EQ(g.get(GET_NEXT, 0, k, rec), 9);
+        File other;
+        EXPECT_NE(other.create(dir.file("vexaNEW.DB"), createBuffer(kRec, {{{1, 4, 0}}})), 0);
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 }
 
 }  // namespace

@@ -185,6 +185,33 @@ TEST_F(Transactions, NoAttachInsideATransaction) {
     EXPECT_EQ(b.open(ratePath), 0);
 }
 
+// A file created inside a transaction goes with its abort, and so do its positions: the
+// next call on one answers "file not open", not a failure of the store.
+TEST_F(Transactions, AFileCreatedInAnAbortedTransactionIsClosedWithIt) {
+    const std::string newPath = company.file("vexaNEW.DB");
+    File cust(7), made(7), again(7);
+    ASSERT_EQ(cust.open(custPath), 0);
+    ASSERT_EQ(cust.begin(), 0);
+    ASSERT_EQ(made.create(newPath, kSpec), 0);
+    ASSERT_EQ(made.open(newPath), 0);
+    std::string r = rec("N1");
+    ASSERT_EQ(made.insert(r), 0);
+    ASSERT_EQ(cust.abort(), 0);
+    std::string k, out;
+    EXPECT_EQ(made.get(GET_FIRST, 0, k, out), 3);
+    EXPECT_EQ(again.open(newPath), 12);
+    EXPECT_EQ(cust.get(GET_FIRST, 0, k, out), 9) << "a file that was there before stays open";
+
+    // Committed, the file and its position stay.
+    ASSERT_EQ(cust.begin(), 0);
+    ASSERT_EQ(again.create(newPath, kSpec), 0);
+    ASSERT_EQ(again.open(newPath), 0);
+    ASSERT_EQ(again.insert(r), 0);
+    ASSERT_EQ(cust.end(), 0);
+    EXPECT_EQ(again.get(GET_FIRST, 0, k, out), 0);
+    EXPECT_EQ(out.substr(0, 2), "N1");
+}
+
 TEST_F(Transactions, OwnerContinuousAndUnlock) {
     File f(7);
     ASSERT_EQ(f.open(custPath), 0);

@@ -5,6 +5,7 @@
 
 #include "BtrInternal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ struct Client {
     bool inTransaction = false;  // the client's own, begun with operation 19
     bool transactionLost = false;
     std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
+    std::set<std::string> created;  // tables the running transaction created: gone with a rollback
     uint64_t epoch = 0;  // grows with every transaction boundary and every failed write
     std::map<std::string, uint64_t> tableWrites;  // by table: grows with every write to it
     // A walk (next, previous, step next/previous outside a transaction) keeps one read
@@ -248,6 +250,32 @@ void detachUnused(Client& c) {
     }
 }
 
+bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+// The name to attach a store by. A store the user may only read is attached read-only; its
+// log and shared-memory files cannot be made in such a folder, so without them it is read
+// as it stands (immutable). Returns whether it is read-only.
+bool storeName(const std::string& folder, const std::string& file, std::string& name) {
+    if (writable(folder) && (!isFile(file) || writable(file))) {
+        name = file;
+        return false;
+    }
+    name = "file:";
+    for (char ch : file) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            name += '%';
+            name += hex[uint8_t(ch) >> 4];
+            name += hex[uint8_t(ch) & 15];
+        } else {
+            name += ch;
+        }
+    }
+    name += "?mode=ro";
+    if (!isFile(file + "-wal") || !isFile(file + "-shm")) name += "&immutable=1";
+    return true;
+}
+
 // Attaches the folder's store to the client's connection (inv. 6).
 int16_t attachStore(Client& c, const std::string& folder, bool create, std::string& schema) {
     auto it = c.stores.find(folder);
@@ -260,16 +288,20 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     // SQLite cannot attach inside a transaction.
     if (c.inTransaction) return 41;
     schema = "s" + std::to_string(c.nextSchema++);
+    std::string name;
+    const bool readOnly = storeName(folder, file, name);
     Stmt& attach = c.conn->prepare("ATTACH DATABASE ?1 AS " + schema);
-    attach.bindText(1, file);
+    attach.bindText(1, name);
     attach.step(CallKind::Other, kFileInUse);
     attach.reset();
     c.stores[folder] = Attachment{schema, 0};
     try {
-        Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
-        while (wal.step(CallKind::Other, kFileInUse)) {
+        if (!readOnly) {
+            Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
+            while (wal.step(CallKind::Other, kFileInUse)) {
+            }
+            wal.reset();
         }
-        wal.reset();
         c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
         // A run over a year's ledger dirties more than the cache in one transaction; SQLite
         // then writes dirty pages to the log mid-transaction. The runs walk the files in the
@@ -500,14 +532,16 @@ bool fetchById(Cursor& cur, int64_t id, Found& f, std::vector<std::string>* imag
     return true;
 }
 
-// Returns a record into the caller's data buffer: 22 when it does not fit.
-int16_t giveRecord(const Call& c, const std::string& rec) {
+// Returns a record into the caller's data buffer: 22 when it does not fit, 54 when the
+// stored record is shorter than the file's records (the caller would read zeros as data).
+int16_t giveRecord(const Call& c, const Cursor& cur, const std::string& rec) {
     if (!c.dataLen) return kDataBufferLength;
     uint32_t cap = *c.dataLen;
     uint32_t n = uint32_t(std::min<size_t>(cap, rec.size()));
     if (n && c.data) std::memcpy(c.data, rec.data(), n);
     *c.dataLen = n;
-    return n < rec.size() ? kDataBufferLength : kOk;
+    if (n < rec.size()) return kDataBufferLength;
+    return rec.size() < cur.spec->recordLength ? kDamagedRecord : kOk;
 }
 
 void giveKey(const Call& c, const Key& key, const std::string& rec) {
@@ -561,9 +595,11 @@ int16_t openFile(const Call& c) {
         return kFileNotFound;
     }
     auto spec = std::make_shared<FileSpec>();
-    if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(specBuf.data()), uint32_t(specBuf.size()), *spec)) {
+    const auto* specBytes = reinterpret_cast<const uint8_t*>(specBuf.data());
+    if (int16_t st = parseCreateBuffer(specBytes, uint32_t(specBuf.size()), *spec)) {
         detachUnused(cl);
-        return kNotBtrieveFile;
+        // A key too long for a key buffer is named as such: the layout, not the store, is at fault.
+        return st == kKeyLength ? kKeyLength : kNotBtrieveFile;
     }
     if (!owner.empty()) {
         std::string given;
@@ -643,6 +679,7 @@ int16_t createFile(const Call& c) {
             cl.conn->exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table +
                           "_" + keyColumn(k) + " ON " + table + "(" + keyColumn(k) + (unique ? ")" : ", id)"));
         }
+        if (cl.inTransaction) cl.created.insert(schema + "." + table);
         return kOk;
     });
     cl.conn->forgetStatements();
@@ -707,7 +744,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         hit = fetch(s, f, true);
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
-    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, f.rec);
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
     return st;
@@ -816,7 +853,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         readAhead(cur, int(k), next);
         if (!serveAhead(cur, int(k), next, f)) return kEndOfFile;
     }
-    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, f.rec);
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
     return st;
@@ -833,7 +870,7 @@ int16_t getDirect(const Call& c, Cursor& cur) {
     std::vector<std::string> images;
     std::vector<bool> nulls;
     if (id == 0 || !fetchById(cur, id, f, &images, &nulls)) return kInvalidAddress;
-    int16_t st = giveRecord(c, f.rec);
+    int16_t st = giveRecord(c, cur, f.rec);
     if (setPath) {
         f.image = images[size_t(c.keyNum)];
         f.imageNull = nulls[size_t(c.keyNum)];
@@ -866,7 +903,7 @@ int16_t step(const Call& c, Cursor& cur, uint16_t op) {
         hit = fetch(s, f, false);
     }
     if (!hit) return kEndOfFile;
-    int16_t st = giveRecord(c, f.rec);
+    int16_t st = giveRecord(c, cur, f.rec);
     standOn(cur, -1, f, true);
     return st;
 }
@@ -1167,6 +1204,12 @@ void rollback(Client& c) {
     c.inTransaction = false;
     c.transactionLost = false;
     c.counts.clear();
+    // A file the transaction created is gone; its positions answer "not open" from now on.
+    std::vector<Cursor*> orphans;
+    for (auto& [h, cur] : cursors)
+        if (cur->client == &c && c.created.count(cur->table)) orphans.push_back(cur.get());
+    c.created.clear();
+    for (Cursor* cur : orphans) closeCursor(*cur);
 }
 
 int16_t endTransaction(Client& c) {
@@ -1189,6 +1232,7 @@ int16_t endTransaction(Client& c) {
     } else {
         c.inTransaction = false;
         c.counts.clear();
+        c.created.clear();
         ++processCommits;
     }
     detachUnused(c);

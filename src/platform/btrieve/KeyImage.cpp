@@ -89,6 +89,7 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
     bool anyAcs = false;
     for (uint16_t k = 0; k < keyCount; ++k) {
         Key key;
+        uint32_t keyLength = 0;  // wide: six segments of 10 923 bytes must not wrap to 2
         for (;;) {
             if (off + kSegmentSize > len) return kDataBufferLength;
             const uint8_t* p = buf + off;
@@ -110,13 +111,14 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
                 return kInconsistentFlags;
             }
             key.autoinc = key.autoinc || seg.kind == SegKind::AutoInc;
-            key.length = uint16_t(key.length + seg.len);
+            keyLength += seg.len;
             key.segs.push_back(seg);
             s.segmentSpecs.append(reinterpret_cast<const char*>(p), kSegmentSize);
             off += kSegmentSize;
             if (!(seg.flags & kfSegment)) break;
         }
-        if (key.length > kMaxKeyLength) return kKeyLength;
+        if (keyLength > kMaxKeyLength) return kKeyLength;
+        key.length = uint16_t(keyLength);
         // The next number is taken from the highest value: one segment, unique.
         if (key.autoinc && (key.segs.size() != 1 || key.dup)) return kInconsistentFlags;
         s.keys.push_back(std::move(key));

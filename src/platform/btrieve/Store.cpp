@@ -43,6 +43,7 @@ int16_t mapSqliteError(int rc, int16_t busyStatus) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return busyStatus;
     case SQLITE_FULL: return kDiskFull;
+    case SQLITE_READONLY: return kAccessDenied;
     case SQLITE_NOMEM: return kNoMemory;
     case SQLITE_CONSTRAINT: return kDuplicateKey;
     case SQLITE_CORRUPT:
@@ -123,8 +124,9 @@ std::string Stmt::blob(int col) const {
 
 Connection::Connection() {
     // The main database is private memory: every store is attached under its own name.
-    int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    // URI names let a store of a read-only folder be attached read-only.
+    int rc = sqlite3_open_v2(":memory:", &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;

@@ -74,7 +74,9 @@ enum Status : int16_t {
     kInvalidAddress = 43,    /* get direct to a deleted or never-used position */
     kNullKeyPath = 44,       /* the key path holds no value for the current record */
     kInconsistentFlags = 45, /* segments of one key disagree on their flags */
+    kAccessDenied = 46,      /* a write to a file of a folder that may only be read */
     kBadAltSequence = 48,    /* collating sequence block missing or malformed */
+    kDamagedRecord = 54,     /* a stored record is shorter than its file's records */
     kKeyType = 49,           /* a key type the engine does not know */
     kOwnerAlreadySet = 50,   /* set owner on a file that has one */
     kInvalidOwner = 51,      /* open without the file's owner name */
