@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: run test setup configure build bench clean
+.PHONY: run test test-sanitize setup configure build bench clean
 
 run: build
 	$(BUILD_DIR)/bin/vexador
@@ -20,8 +20,18 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
+# The suite built with the address and undefined-behaviour sanitizers, in its own folder;
+# any finding fails its test. Leaks are reported except those inside Qt.
+SANITIZE_DIR ?= build-sanitize
+test-sanitize: setup
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then cmake --preset sanitize -B $(SANITIZE_DIR); fi
+	cmake --build $(SANITIZE_DIR) -j$(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-qt.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j$(JOBS)
+
 bench: setup
 	cmake --preset bench && cmake --build build-bench -j$(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench
+	rm -rf $(BUILD_DIR) build-bench $(SANITIZE_DIR)

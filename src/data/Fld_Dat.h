@@ -42,7 +42,9 @@ struct FixedText {
     void setRaw(QByteArrayView s)
     {
         std::memset(Chars, 0, N);
-        std::memcpy(Chars, s.data(), std::min<std::size_t>(std::size_t(s.size()), MaxLength));
+        // An empty view may carry no data pointer, which memcpy must not be given.
+        if (!s.isEmpty())
+            std::memcpy(Chars, s.data(), std::min<std::size_t>(std::size_t(s.size()), MaxLength));
     }
     QString text() const { return Kbl2String(raw()); }
     // The converted text, cut to MaxLength characters (one byte each).
@@ -67,7 +69,8 @@ struct CountedText {
     {
         std::memset(Chars, 0, N);
         Length = uint8_t(std::min<std::size_t>(std::size_t(s.size()), N));
-        std::memcpy(Chars, s.data(), Length);
+        if (Length != 0)
+            std::memcpy(Chars, s.data(), Length);
     }
     QString text() const { return Kbl2String(raw()); }
     void setText(const QString& s) { setRaw(String2Kbl(s)); }

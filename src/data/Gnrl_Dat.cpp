@@ -480,24 +480,25 @@ StoredGnrl storedGnrl(uint16_t aSize, const void* aRecord)
 
 void movePeriodDatesIntoYear(period_dates_record_type& aPeriods, int aYear)
 {
-    auto move = [aYear](int32_t& aDate, bool aEndOfFebruary) {
+    // By value: the dates are packed fields, no reference may bind to them.
+    auto moved = [aYear](int32_t aDate, bool aEndOfFebruary) {
         if (aDate <= 0)
-            return;
+            return aDate;
         const int month = aDate / 100 % 100;
         int day = aDate % 100;
         if (month < 1 || month > 12)
-            return;
+            return aDate;
         // The last day of February stays the last day; no date lands on a day that
         // the month lacks.
         if (aEndOfFebruary && month == 2 && day >= 28)
             day = DaysInMonthOf(2, aYear);
         day = std::min(day, DaysInMonthOf(month, aYear));
-        aDate = (aYear * 100 + month) * 100 + day;
+        return (aYear * 100 + month) * 100 + day;
     };
-    move(aPeriods.BegDate, false);
+    aPeriods.BegDate = moved(aPeriods.BegDate, false);
     for (auto& year : aPeriods.YearPeriods)
         for (auto& entry : year)
-            move(entry.EndDate, true);
+            entry.EndDate = moved(entry.EndDate, true);
 }
 
 void setHomeCurrencyEuro(QByteArray& aCurrencies)

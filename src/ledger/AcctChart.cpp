@@ -400,7 +400,7 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
             perPeriod[size_t(p)].Dr += bal.Debit;
             perPeriod[size_t(p)].Cr += bal.Credit;
         }
-        latest = std::max(latest, h.TransDate);
+        latest = std::max(latest, int32_t{h.TransDate});  // a copy: no reference to a packed field
     }
 
     std::vector<AcctBalanceRow> rows;

@@ -80,7 +80,7 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
              line._Type == card._Type;
              dcln.xNextRecord(2, lineKey, lineRef, &line)) {
             int64_t amount = line.DB + line.Discount[0] + line.Discount[1] - line.CR;
-            out.LastDate = std::max(out.LastDate, line.Date);
+            out.LastDate = std::max(out.LastDate, int32_t{line.Date});  // a copy: no reference to a packed field
             if (side == 'l')
                 amount = -amount;
             out.Debt += centsHalfEven(amount) * 100;

@@ -492,8 +492,8 @@ void GlEntry::releaseOldNumber(uint8_t year)
     if (const uint8_t p = PeriodOfDate(oldDate); p != 0)
         j.Printed[p - 1] = 'N';
     bool empty = true;
-    for (int32_t n : j.LastTrans)
-        empty = empty && n == 0;
+    for (int k = 0; k < 5; ++k)  // by index: the packed counters take no reference
+        empty = empty && j.LastTrans[k] == 0;
     // The journal stays when the transaction only moved to another year of it.
     if (empty && journalChanged)
         f->DeleteRecord();

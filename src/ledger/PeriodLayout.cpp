@@ -155,7 +155,7 @@ QStringList PeriodLayout::checkFebruary(period_dates_record_type& aLoaded)
     for (int y = 0; y < openYearCount(aLoaded); ++y) {
         if (periodsInYear(aLoaded, y) < 2)
             continue;
-        int32_t& end = aLoaded.YearPeriods[y][1].EndDate;
+        const int32_t end = aLoaded.YearPeriods[y][1].EndDate;  // packed: copied, never bound
         const int year = end / 10000;
         if (year == 0)
             continue;
@@ -163,7 +163,7 @@ QStringList PeriodLayout::checkFebruary(period_dates_record_type& aLoaded)
         if (end % 100 == lastDay)
             continue;
         messages << EVexadorException(1037, QString::number(end), QStringLiteral("yyyymmdd")).message();
-        end = (year * 100 + 2) * 100 + lastDay;
+        aLoaded.YearPeriods[y][1].EndDate = (year * 100 + 2) * 100 + lastDay;
     }
     return messages;
 }

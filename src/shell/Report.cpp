@@ -408,7 +408,7 @@ void TReportForm::loadToolbar()
         index = cbFontName->count() - 1;
     }
     cbFontName->setCurrentIndex(index);
-    niFontSize->setValue(std::clamp<int>(PrntSettings.Font.Size, 1, 32767));
+    niFontSize->setValue(std::clamp(int{PrntSettings.Font.Size}, 1, 32767));
     // A stored margin below this printer's least one is raised to it.
     const TMarginsMm margins = ClampToPrinterMargins(storedMargins(PrntSettings), minMargins_);
     storeMargins(PrntSettings, margins);

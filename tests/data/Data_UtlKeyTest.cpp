@@ -9,6 +9,7 @@
 #include "support/CompanyFolders.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST_F(DataUtlKeys, SortStringsOrderAsTheIndexOnEveryCatalogueKey)
             }
             // Equal sort strings exactly where the index holds equal values.
             const std::set<QByteArray> distinct(walked.begin(), walked.end());
-            EXPECT_EQ(int(distinct.size()), stat.Keys[KeySegmentIndex(db, key) - 1].UniqueKeys);
+            EXPECT_EQ(int(distinct.size()), vxtest::fieldCopy(stat.Keys[KeySegmentIndex(db, key) - 1].UniqueKeys));
             EXPECT_EQ(KeyValueCount(f, key), int(distinct.size()));
             ++keysChecked;
         }

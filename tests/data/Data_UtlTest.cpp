@@ -11,6 +11,7 @@
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -369,7 +370,7 @@ TEST_F(DataUtl, PaySpecificationTexts)
             EXPECT_FLOAT_EQ(spec.Times, float(c.value));
             break;
         default:
-            EXPECT_EQ(spec.Amount, int64_t(c.value * 10000));
+            EXPECT_EQ(vxtest::fieldCopy(spec.Amount), int64_t(c.value * 10000));
         }
         if (c.kind != wpAMOUNT) {  // the unused bytes are zero
             EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&spec) + 5, 4), QByteArray(4, '\0'));

@@ -1,4 +1,5 @@
 #include "data/Fld_Dat.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(FldDatExtraPayment, KindChoosesTheViewAtOffsetOne)
     std::memcpy(image.data() + 1, &amount, 8);
     std::memcpy(&p, image.constData(), 9);
     EXPECT_EQ(p._Type, wpAMOUNT);
-    EXPECT_EQ(p.Amount, amount);
+    EXPECT_EQ(vxtest::fieldCopy(p.Amount), amount);
 
     new_extra_payment_type q{};
     q._Type = wpAMOUNT;

@@ -1,6 +1,7 @@
 #include "data/GL_Dat.h"
 
 #include "support/RecordImage.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(GLDat, LineAmountsAreMoneyUnderBalAndDoublesUnderDbCr)
 
     d.DB = 2.5;   // the older view writes the same bytes
     EXPECT_EQ(imageOf(d).mid(19, 8), bytesOfValue(2.5));
-    EXPECT_EQ(d.Bal.Credit, 0);
+    EXPECT_EQ(vxtest::fieldCopy(d.Bal.Credit), 0);
 }
 
 TEST(GLDat, JournalKeepsTheCountersOfYearsItDoesNotUse)

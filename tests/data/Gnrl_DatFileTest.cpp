@@ -9,6 +9,7 @@
 #include "support/FixedClock.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ TEST_F(GnrlFile, NewCompanyFolderGetsItsSettingsFromTheTemplate)
 {
     LoadGnrlSettings();
     EXPECT_EQ(Kbl2String(vx::countedTextAt(CompanyInfo, 18, 40)), QStringLiteral("Nauja įmonė"));
-    EXPECT_EQ(PeriodDates.BegDate, 20270101);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.BegDate), 20270101);
     EXPECT_EQ(PeriodDates.YearNPeriods[0], 12);
-    EXPECT_EQ(PeriodDates.YearPeriods[0][1].EndDate, 20270228);  // 29 February in the template
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.YearPeriods[0][1].EndDate), 20270228);  // 29 February in the template
     EXPECT_EQ(PeriodDates.YearPeriods[0][11].EndDate, 20271231);
     EXPECT_EQ(Kbl2String(PeriodDates.YearPeriods[0][4].Name.raw()), QStringLiteral("Gegužė"));
     EXPECT_EQ(vx::countedTextAt(Currencies, 18, 3), QByteArray("EUR"));

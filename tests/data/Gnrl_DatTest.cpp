@@ -8,6 +8,7 @@
 #include "data/MyErrors.h"
 #include "support/FixedClock.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -356,7 +357,7 @@ TEST_F(GnrlStore, OldPeriodDatesBodiesAreConverted)
         period_dates_record_type p{};
         ASSERT_TRUE(vx::getGnrl(file.reader(), "PERIOD_DATES", sizeof p, &p));
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&p), 18), header("PERIOD_DATES", uint16_t(bodyLength)));
-        EXPECT_EQ(p.BegDate, beg);
+        EXPECT_EQ(vxtest::fieldCopy(p.BegDate), beg);
         EXPECT_EQ(p.NextYears, 1);
         EXPECT_EQ(p.NPeriods, 18);
         EXPECT_EQ(p.YearNPeriods[0], 12);
@@ -365,9 +366,9 @@ TEST_F(GnrlStore, OldPeriodDatesBodiesAreConverted)
         EXPECT_EQ(p.YearPeriods[0][2].Status, 'P');
         EXPECT_EQ(p.YearPeriods[0][11].EndDate, 20230012);
         EXPECT_EQ(p.YearPeriods[1][0].Name.raw(), QByteArray("P13"));
-        EXPECT_EQ(p.YearPeriods[1][0].EndDate, 20230013);
+        EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[1][0].EndDate), 20230013);
         EXPECT_EQ(p.YearPeriods[1][2].Status, 'k');
-        EXPECT_EQ(p.YearPeriods[2][0].EndDate, 0);
+        EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[2][0].EndDate), 0);
     }
     // A body of the current layout is taken as it stands.
     period_dates_record_type current{};
@@ -378,7 +379,7 @@ TEST_F(GnrlStore, OldPeriodDatesBodiesAreConverted)
     file.put(QByteArray(reinterpret_cast<const char*>(&current), sizeof current));
     period_dates_record_type p{};
     ASSERT_TRUE(vx::getGnrl(file.reader(), "PERIOD_DATES", sizeof p, &p));
-    EXPECT_EQ(p.YearPeriods[0][0].EndDate, 20241231);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][0].EndDate), 20241231);
     EXPECT_EQ(p.FixedPart.VarLen, 1271);
 }
 
@@ -391,13 +392,13 @@ TEST_F(GnrlStore, NewCompanyPeriodsMoveIntoTheCurrentYear)
     p.YearPeriods[0][1].EndDate = 20230228;
     p.YearPeriods[0][2].EndDate = 20230331;
     vx::movePeriodDatesIntoYear(p, 2024);
-    EXPECT_EQ(p.BegDate, 20240101);
-    EXPECT_EQ(p.YearPeriods[0][0].EndDate, 20240131);
-    EXPECT_EQ(p.YearPeriods[0][1].EndDate, 20240229);
-    EXPECT_EQ(p.YearPeriods[0][2].EndDate, 20240331);
+    EXPECT_EQ(vxtest::fieldCopy(p.BegDate), 20240101);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][0].EndDate), 20240131);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][1].EndDate), 20240229);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][2].EndDate), 20240331);
     EXPECT_EQ(p.YearPeriods[0][3].EndDate, 0);
     vx::movePeriodDatesIntoYear(p, 2025);
-    EXPECT_EQ(p.YearPeriods[0][1].EndDate, 20250228);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][1].EndDate), 20250228);
 
     QByteArray currencies(382, '\0');
     vx::setCountedTextAt(currencies, 18, 3, "LTL");

@@ -7,6 +7,7 @@
 #include "data/lBtrErr.h"
 #include "support/TempInstall.h"
 #include "support/CompanyFolders.h"
+#include "support/PackedField.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -113,7 +114,7 @@ TEST_F(VexaDB, CreatesEveryCatalogueFileAsCatalogued)
         EXPECT_EQ(s.Answer.PageSize, DbPageSize[db]);
         EXPECT_EQ(s.Answer.NumOfIdx, DbKeyCount[db]);
         EXPECT_EQ(s.Answer.FileFlag & 1, 0);
-        EXPECT_EQ(s.Answer.NumOfRec, 0);
+        EXPECT_EQ(vxtest::fieldCopy(s.Answer.NumOfRec), 0);
         const IsamDatIndDescrAr segs = DbIndDescr(db);
         for (std::size_t k = 0; k < segs.size(); ++k)
             EXPECT_TRUE(sameSpec(s.Answer.Keys[k], segs[k].Specs)) << "segment " << k;

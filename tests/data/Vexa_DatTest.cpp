@@ -22,6 +22,7 @@
 #include "data/Tran_Dat.h"
 #include "data/Wage_Dat.h"
 #include "data/WayB_Dat.h"
+#include "support/PackedField.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(VexaDat, SegmentsFormTheCataloguedKeys)
             EXPECT_LE(s.Specs.KeyPosition + s.Specs.KeyLength - 1, DbRecordLength[db]);
             EXPECT_EQ(s.Specs.KeyNumber, 1);
             EXPECT_EQ(s.Specs.ACSNumber, 0);
-            EXPECT_EQ(s.Specs.UniqueKeys, 0);
+            EXPECT_EQ(vxtest::fieldCopy(s.Specs.UniqueKeys), 0);
         }
         if (!segs.empty()) {
             EXPECT_FALSE(segs.back().Specs.KeyFlags & kfSEG);

@@ -22,6 +22,7 @@
 #include "support/LoadedCompany.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -253,8 +254,8 @@ TEST_F(CustomerFormTest, DebtBoxOverTheCustomersDebtCards)
     EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
     save();
     EXPECT_EQ(form->ldMode, ldLOOKUP);
-    EXPECT_EQ(customer("PIRK").Balance, units(20));
-    EXPECT_EQ(customer("PIRK").LstPymtDate, 20240201);
+    EXPECT_EQ(vxtest::fieldCopy(customer("PIRK").Balance), units(20));
+    EXPECT_EQ(vxtest::fieldCopy(customer("PIRK").LstPymtDate), 20240201);
     form->EditStart();
     EXPECT_FALSE(form->ChangesPending);
 }
@@ -325,10 +326,10 @@ TEST_F(CustomerFormCodeChange, SavedCodeReachesEveryReferenceAndTheLoadedSetting
     // The card was moved whole: what the card does not show is kept.
     const customer_record_type moved = customer("NEW");
     EXPECT_EQ(moved._Register.raw(), "123");
-    EXPECT_EQ(moved.BegBal, units(7));
-    EXPECT_EQ(moved.FstInvDate, 20230105);
-    EXPECT_EQ(moved.LastPayment, units(3));
-    EXPECT_EQ(moved.Balance, units(3));  // the moved debt cards, evaluated under the new code
+    EXPECT_EQ(vxtest::fieldCopy(moved.BegBal), units(7));
+    EXPECT_EQ(vxtest::fieldCopy(moved.FstInvDate), 20230105);
+    EXPECT_EQ(vxtest::fieldCopy(moved.LastPayment), units(3));
+    EXPECT_EQ(vxtest::fieldCopy(moved.Balance), units(3));  // the moved debt cards, evaluated under the new code
     // The form stands on the moved record, ready for the next change.
     EXPECT_EQ(form->elCode->text(), QStringLiteral("NEW"));
     EXPECT_EQ(form->oldCode.raw(), "NEW");

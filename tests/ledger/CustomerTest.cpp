@@ -21,6 +21,7 @@
 #include "support/CustomerFiles.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -167,11 +168,11 @@ TEST_F(CustomerTest, CardIsReadIntoTheRecord)
     EXPECT_EQ(r.Location.Address[2].text(), QStringLiteral("Vilnius"));
     EXPECT_EQ(r.Address22[1].text(), QStringLiteral("Lietuva"));
     EXPECT_EQ(uint8_t(r.Location.Phone.Chars[0]), 0xFF);
-    EXPECT_EQ(r.CreditLimit, units(1000));
+    EXPECT_EQ(vxtest::fieldCopy(r.CreditLimit), units(1000));
     EXPECT_EQ(r.Discount._Type, wpPERCENT);
     EXPECT_EQ(r.Color, 12);  // red
-    EXPECT_EQ(r.Balance, units(7));
-    EXPECT_EQ(r.LstPymtDate, 20240105);
+    EXPECT_EQ(vxtest::fieldCopy(r.Balance), units(7));
+    EXPECT_EQ(vxtest::fieldCopy(r.LstPymtDate), 20240105);
 
     for (int i = 0; i <= 7; ++i)
         EXPECT_EQ(vx::colourIndexOfMark(vx::colourMarkOfIndex(i)), i >= 1 && i <= 6 ? i : 0);

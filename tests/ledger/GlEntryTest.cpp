@@ -12,6 +12,7 @@
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(GlEntryTest, DefaultJournalIsTheFirstGeneralOne)
     EXPECT_EQ(entry.DefaultJournal(), QByteArray("DB"));
     entry.StartAdd();
     EXPECT_EQ(entry.CurGlTh.Journal.raw(), QByteArray("DB"));
-    EXPECT_EQ(entry.CurGlTh.TransDate, 20240315);
+    EXPECT_EQ(vxtest::fieldCopy(entry.CurGlTh.TransDate), 20240315);
 }
 
 TEST_F(GlEntryTest, NumbersRunPerJournalAndOpenYear)
@@ -69,13 +70,13 @@ TEST_F(GlEntryTest, NumbersRunPerJournalAndOpenYear)
     const int32_t b = add(twoLines("BENDR", 20240320));
     const int32_t c = add(twoLines("BENDR", 20250105));
     const int32_t d = add(twoLines("KITAS", 20240320));
-    EXPECT_EQ(header(a).TransNo, 1);
-    EXPECT_EQ(header(b).TransNo, 2);
-    EXPECT_EQ(header(c).TransNo, 1);
-    EXPECT_EQ(header(d).TransNo, 1);
+    EXPECT_EQ(vxtest::fieldCopy(header(a).TransNo), 1);
+    EXPECT_EQ(vxtest::fieldCopy(header(b).TransNo), 2);
+    EXPECT_EQ(vxtest::fieldCopy(header(c).TransNo), 1);
+    EXPECT_EQ(vxtest::fieldCopy(header(d).TransNo), 1);
     const auto j = company.journal("BENDR");
-    EXPECT_EQ(j.LastTrans[0], 2);
-    EXPECT_EQ(j.LastTrans[1], 1);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[0]), 2);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[1]), 1);
     // What a new transaction shows before it is saved.
     entry.StartAdd();
     entry.CurGlTh.Journal.setRaw("BENDR");
@@ -95,22 +96,22 @@ TEST_F(GlEntryTest, FirstEntryIntoAnUnknownJournalCreatesIt)
     const auto j = company.journal("KOR");
     EXPECT_EQ(j.Code.raw(), QByteArray("KOR"));
     EXPECT_EQ(j._type, 'K');
-    EXPECT_EQ(j.LastTrans[0], 0);
-    EXPECT_EQ(j.LastTrans[1], 1);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[0]), 0);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[1]), 1);
     const uint8_t period = PeriodOfDate(20250415);
     ASSERT_EQ(period, 16);
     for (int p = 1; p <= 60; ++p)
         EXPECT_EQ(j.Printed[p - 1], p == period ? 'N' : 'T') << p;
     const auto h = header(ref);
-    EXPECT_EQ(h.TransNo, 1);
+    EXPECT_EQ(vxtest::fieldCopy(h.TransNo), 1);
     EXPECT_EQ(h.Status, 'N');
     EXPECT_EQ(h.Mode, 'N');
     EXPECT_EQ(h.Description[0].text(), QStringLiteral("Prekių pirkimas"));
     const auto lines = company.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].HeaderNo, h.HeaderNo);
-    EXPECT_EQ(lines[0].Bal.Debit, 1000000);
-    EXPECT_EQ(lines[1].Bal.Credit, 1000000);
+    EXPECT_EQ(vxtest::fieldCopy(lines[0].Bal.Debit), 1000000);
+    EXPECT_EQ(vxtest::fieldCopy(lines[1].Bal.Credit), 1000000);
 }
 
 TEST_F(GlEntryTest, EachValidationErrorNamesItsCell)
@@ -197,8 +198,8 @@ TEST_F(GlEntryTest, DebitAndCreditOnOneLineAreNetted)
     EXPECT_EQ(in.Rows[0].Credit, QString());
     const auto lines = company.lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].Bal.Debit, 700000);
-    EXPECT_EQ(lines[0].Bal.Credit, 0);
+    EXPECT_EQ(vxtest::fieldCopy(lines[0].Bal.Debit), 700000);
+    EXPECT_EQ(vxtest::fieldCopy(lines[0].Bal.Credit), 0);
     EXPECT_EQ(lines[0].Account.raw(), QByteArray("2710"));
 }
 
@@ -221,11 +222,11 @@ TEST_F(GlEntryTest, EmptiedRowDeletesItsStoredLineOnly)
     const auto after = company.lines();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(after[0].No, before[0].No);
-    EXPECT_EQ(after[0].Bal.Debit, 1200000);
-    EXPECT_EQ(after[1].No, before[2].No);
+    EXPECT_EQ(vxtest::fieldCopy(after[0].Bal.Debit), 1200000);
+    EXPECT_EQ(vxtest::fieldCopy(after[1].No), vxtest::fieldCopy(before[2].No));
     EXPECT_EQ(after[1].Account.raw(), QByteArray("5000"));
-    EXPECT_EQ(header(ref).TransNo, 1);  // an edit in place keeps its number
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 1);
+    EXPECT_EQ(vxtest::fieldCopy(header(ref).TransNo), 1);  // an edit in place keeps its number
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 1);
 }
 
 TEST_F(GlEntryTest, DeleteOfTheLastNumberRemovesItAndOlderOnesAreCancelled)
@@ -233,7 +234,7 @@ TEST_F(GlEntryTest, DeleteOfTheLastNumberRemovesItAndOlderOnesAreCancelled)
     const int32_t first = add(twoLines("BENDR", 20240110));
     const int32_t second = add(twoLines("BENDR", 20240320));
     add(twoLines("BENDR", 20250320));  // keeps the journal alive in the next year
-    ASSERT_EQ(company.journal("BENDR").LastTrans[0], 2);
+    ASSERT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 2);
 
     ASSERT_TRUE(entry.LoadAt(first));
     EXPECT_FALSE(entry.DeleteIt());
@@ -243,12 +244,12 @@ TEST_F(GlEntryTest, DeleteOfTheLastNumberRemovesItAndOlderOnesAreCancelled)
 
     ASSERT_TRUE(entry.LoadAt(second));
     EXPECT_TRUE(entry.DeleteIt());
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 1);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 1);
     EXPECT_EQ(company.journal("BENDR").Printed[PeriodOfDate(20240320) - 1], 'N');
 
     ASSERT_TRUE(entry.LoadAt(first));  // cancelled, and now the last number again
     EXPECT_TRUE(entry.DeleteIt());
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 0);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 0);
     EXPECT_EQ(company.headers().size(), 1u);
     EXPECT_EQ(company.lines().size(), 2u);
 }
@@ -261,7 +262,7 @@ TEST_F(GlEntryTest, SecondDeleteOfACancelledOlderNumberKeepsTheCounter)
     EXPECT_FALSE(entry.DeleteIt());
     ASSERT_TRUE(entry.LoadAt(first));
     EXPECT_TRUE(entry.DeleteIt());
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 2);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 2);
     EXPECT_EQ(company.headers().size(), 1u);
 }
 
@@ -282,15 +283,15 @@ TEST_F(GlEntryTest, MoveToAnotherJournal)
     add(twoLines("NAUJAS", 20240110));
 
     edit(last, twoLines("NAUJAS", 20240110));  // held the last number: given back
-    EXPECT_EQ(header(last).TransNo, 2);
-    EXPECT_EQ(company.journal("SENAS").LastTrans[0], 1);
-    EXPECT_EQ(company.journal("NAUJAS").LastTrans[0], 2);
+    EXPECT_EQ(vxtest::fieldCopy(header(last).TransNo), 2);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("SENAS").LastTrans[0]), 1);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("NAUJAS").LastTrans[0]), 2);
 
     add(twoLines("SENAS", 20240110));  // SENAS 2 again, and now the last
     edit(older, twoLines("NAUJAS", 20240110));  // an older number: a gap stays behind
-    EXPECT_EQ(header(older).TransNo, 3);
-    EXPECT_EQ(company.journal("SENAS").LastTrans[0], 2);
-    EXPECT_EQ(company.journal("NAUJAS").LastTrans[0], 3);
+    EXPECT_EQ(vxtest::fieldCopy(header(older).TransNo), 3);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("SENAS").LastTrans[0]), 2);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("NAUJAS").LastTrans[0]), 3);
 }
 
 TEST_F(GlEntryTest, MoveOfTheOnlyTransactionDeletesTheOldJournal)
@@ -298,7 +299,7 @@ TEST_F(GlEntryTest, MoveOfTheOnlyTransactionDeletesTheOldJournal)
     const int32_t ref = add(twoLines("SENAS", 20240110));
     edit(ref, twoLines("NAUJAS", 20240110));
     EXPECT_EQ(company.journal("SENAS").Code.raw(), QByteArray());
-    EXPECT_EQ(header(ref).TransNo, 1);
+    EXPECT_EQ(vxtest::fieldCopy(header(ref).TransNo), 1);
 }
 
 TEST_F(GlEntryTest, MoveToAnotherYearTakesThatYearsNumber)
@@ -308,22 +309,22 @@ TEST_F(GlEntryTest, MoveToAnotherYearTakesThatYearsNumber)
     const int32_t last = add(twoLines("BENDR", 20240210));
 
     edit(last, twoLines("BENDR", 20250210));
-    EXPECT_EQ(header(last).TransNo, 2);
+    EXPECT_EQ(vxtest::fieldCopy(header(last).TransNo), 2);
     auto j = company.journal("BENDR");
-    EXPECT_EQ(j.LastTrans[0], 1);
-    EXPECT_EQ(j.LastTrans[1], 2);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[0]), 1);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[1]), 2);
 
     edit(older, twoLines("BENDR", 20250310));  // the only one left in 2024
-    EXPECT_EQ(header(older).TransNo, 3);
+    EXPECT_EQ(vxtest::fieldCopy(header(older).TransNo), 3);
     j = company.journal("BENDR");
-    EXPECT_EQ(j.LastTrans[0], 0);
-    EXPECT_EQ(j.LastTrans[1], 3);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[0]), 0);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[1]), 3);
     EXPECT_EQ(j.Code.raw(), QByteArray("BENDR"));
 
     // No two transactions of one journal and year share a number.
     std::set<int32_t> numbers;
     for (const auto& h : company.headers())
-        EXPECT_TRUE(numbers.insert(h.TransNo).second) << h.TransNo;
+        EXPECT_TRUE(numbers.insert(vxtest::fieldCopy(h.TransNo)).second) << vxtest::fieldCopy(h.TransNo);
 }
 
 TEST_F(GlEntryTest, EditOfAPrintedPeriodMarksItUnprinted)
@@ -363,7 +364,7 @@ TEST_F(GlEntryTest, CashOrderLinkRefusesUntilConfirmedThenIsCleared)
     EXPECT_TRUE(entry.DeleteIt());
     EXPECT_EQ(entry.chLink.Btr, nullptr);
     ASSERT_TRUE(orders->FirstRecord());
-    EXPECT_EQ(order.TransNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(order.TransNo), 0);
     EXPECT_EQ(order.Code.raw(), QByteArray("KP-0007"));
     EXPECT_TRUE(company.headers().empty());
 }
@@ -407,13 +408,14 @@ TEST_F(GlEntryTest, FailedSaveLeavesNothing)
         EXPECT_EQ(entry.CurGlTh.HeaderNo, 0);
         EXPECT_EQ(company.headers().size(), headersBefore);
         EXPECT_EQ(company.lines().size(), 2u);
-        EXPECT_EQ(company.journal("BENDR").LastTrans[0], journalBefore.LastTrans[0]);
+        EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]),
+                  vxtest::fieldCopy(journalBefore.LastTrans[0]));
     }
     // The same entry saves once the fault is gone.
     entry.StartAdd();
     auto in = twoLines("BENDR", 20240110);
     entry.Save(in);
-    EXPECT_EQ(entry.CurGlTh.TransNo, 2);
+    EXPECT_EQ(vxtest::fieldCopy(entry.CurGlTh.TransNo), 2);
 }
 
 TEST_F(GlEntryTest, FailedDeleteLeavesNothing)
@@ -429,7 +431,7 @@ TEST_F(GlEntryTest, FailedDeleteLeavesNothing)
         }
         EXPECT_EQ(company.headers().size(), 2u);
         EXPECT_EQ(company.lines().size(), 4u);
-        EXPECT_EQ(company.journal("BENDR").LastTrans[0], 2);
+        EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 2);
     }
 }
 

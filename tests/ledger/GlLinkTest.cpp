@@ -12,6 +12,7 @@
 #include "support/QtPrint.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
+#include "support/PackedField.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -234,7 +235,7 @@ TEST_F(GlLinkTest, BatchSaveAndDeletion)
     const int32_t headerNo = vx::SaveProposal(&main, cashProposal());
     ASSERT_EQ(company.headers().size(), 1u);
     EXPECT_EQ(company.headers()[0].HeaderNo, headerNo);
-    EXPECT_EQ(company.journal("KASA").LastTrans[0], 1);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("KASA").LastTrans[0]), 1);
     try {
         vx::SaveProposal(&main, cashProposal("D"));
         ADD_FAILURE() << "saved";

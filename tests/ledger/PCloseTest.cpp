@@ -17,6 +17,7 @@
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -244,9 +245,15 @@ TEST_F(PeriodClose, DeletionTakesThePostedEntriesOfTheRangeAndClearsEveryLinkToT
     EXPECT_TRUE(lines(march).empty());
     EXPECT_TRUE(headerExists(april));
     EXPECT_EQ(lines(april).size(), 2u);
-    EXPECT_EQ(reinterpret_cast<const mp_trans_header_record_type*>(records(dbMPTH)[0].constData())->TransNo, 0);
-    EXPECT_EQ(reinterpret_cast<const invoice_header_record_type*>(records(dbINVC)[0].constData())->TransNo, april);
-    EXPECT_EQ(reinterpret_cast<const product_line_record_type*>(records(dbPDLN)[0].constData())->TransNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(
+                  reinterpret_cast<const mp_trans_header_record_type*>(records(dbMPTH)[0].constData())->TransNo),
+              0);
+    EXPECT_EQ(vxtest::fieldCopy(
+                  reinterpret_cast<const invoice_header_record_type*>(records(dbINVC)[0].constData())->TransNo),
+              april);
+    EXPECT_EQ(vxtest::fieldCopy(
+                  reinterpret_cast<const product_line_record_type*>(records(dbPDLN)[0].constData())->TransNo),
+              0);
 }
 
 TEST_F(PeriodClose, AFailureLeavesTheFileAndTheLoadedPeriodsAsTheyWere)

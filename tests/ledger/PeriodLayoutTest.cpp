@@ -10,6 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/CompanyFixture.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::vector<int32_t> endsOf(const period_dates_record_type& p, int year)
 {
     std::vector<int32_t> ends;
     for (int i = 0; i < 12; ++i)
-        ends.push_back(p.YearPeriods[year][i].EndDate);
+        ends.push_back(vxtest::fieldCopy(p.YearPeriods[year][i].EndDate));
     return ends;
 }
 
@@ -50,7 +51,7 @@ TEST(PeriodLayoutTest, SetUpOf2024GivesItsMonthEnds)
 {
     vx::PeriodLayout layout(period_dates_record_type{});
     layout.setUp(2024);
-    EXPECT_EQ(layout.Copy.BegDate, 20240101);
+    EXPECT_EQ(vxtest::fieldCopy(layout.Copy.BegDate), 20240101);
     layout.storeYear(namedRows(QStringLiteral("Mėn ")));
     EXPECT_EQ(endsOf(layout.Copy, 0), kEnds2024);
     EXPECT_EQ(layout.totalPeriods(), 12);
@@ -70,7 +71,7 @@ TEST(PeriodLayoutTest, SetUpOutsideTheYearsOfTheLayoutIsRefused)
         vx::PeriodLayout layout(period_dates_record_type{});
         EXPECT_EQ(errorOf([&] { layout.setUp(year); }),
                   QStringLiteral("Reikšmė %1 už intervalo [1980, 2079] ribų.").arg(year));
-        EXPECT_EQ(layout.Copy.BegDate, 0);
+        EXPECT_EQ(vxtest::fieldCopy(layout.Copy.BegDate), 0);
         EXPECT_EQ(layout.Copy.YearNPeriods[0], 0);
     }
 }
@@ -102,7 +103,7 @@ TEST(PeriodLayoutTest, OpeningTheNextYear)
     layout.storeYear(namedRows(QStringLiteral("Kitas "), psACTIVE));
     EXPECT_EQ(layout.Copy.YearPeriods[1][0].Status, psNEXT_YEAR);
     EXPECT_EQ(layout.Copy.YearPeriods[1][0].Name.text(), QStringLiteral("Kitas 1"));
-    EXPECT_EQ(layout.Copy.YearPeriods[1][1].EndDate, 20250228);
+    EXPECT_EQ(vxtest::fieldCopy(layout.Copy.YearPeriods[1][1].EndDate), 20250228);
 }
 
 TEST(PeriodLayoutTest, StatusItemsAndLetters)
@@ -129,8 +130,8 @@ TEST(PeriodLayoutTest, FirstYearKeepsItsCenturyOutsideThePivotWindow)
     layout.setUp(2060);
     layout.storeYear(namedRows(QStringLiteral("M")));
     vx::setDateSettingsSource({});
-    EXPECT_EQ(layout.Copy.BegDate, 20600101);
-    EXPECT_EQ(layout.Copy.YearPeriods[0][1].EndDate, 20600229);
+    EXPECT_EQ(vxtest::fieldCopy(layout.Copy.BegDate), 20600101);
+    EXPECT_EQ(vxtest::fieldCopy(layout.Copy.YearPeriods[0][1].EndDate), 20600229);
     EXPECT_EQ(layout.Copy.YearPeriods[0][11].EndDate, 20601231);
 }
 
@@ -146,7 +147,7 @@ TEST(PeriodLayoutTest, BadFebruaryEndIsReportedOnceAndCorrected)
     loaded.YearPeriods[1][1].EndDate = 20250228;  // right
     EXPECT_EQ(vx::PeriodLayout::checkFebruary(loaded),
               QStringList{QStringLiteral("Neteisinga data (formatas yyyymmdd): 20240228.")});
-    EXPECT_EQ(loaded.YearPeriods[0][1].EndDate, 20240229);
+    EXPECT_EQ(vxtest::fieldCopy(loaded.YearPeriods[0][1].EndDate), 20240229);
     EXPECT_TRUE(vx::PeriodLayout::checkFebruary(loaded).isEmpty());
 }
 

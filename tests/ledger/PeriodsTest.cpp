@@ -14,6 +14,7 @@
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -93,11 +94,11 @@ TEST_F(PeriodFormTest, NewCompanySetsItsFirstYearUpAndSavesIt)
     form->Button(bbiSAVE)->click();  // "Išsaugoti"
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     const period_dates_record_type p = stored();
-    EXPECT_EQ(p.BegDate, 20240101);
-    EXPECT_EQ(p.YearPeriods[0][1].EndDate, 20240229);
+    EXPECT_EQ(vxtest::fieldCopy(p.BegDate), 20240101);
+    EXPECT_EQ(vxtest::fieldCopy(p.YearPeriods[0][1].EndDate), 20240229);
     EXPECT_EQ(p.YearPeriods[0][11].EndDate, 20241231);
     EXPECT_EQ(p.YearPeriods[0][0].Name.text(), QStringLiteral("Sausis 24"));
-    EXPECT_EQ(PeriodDates.BegDate, 20240101);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.BegDate), 20240101);
 }
 
 TEST_F(PeriodFormTest, CompanyWithoutAFirstYearOpensQuietlyAndAsksForItAtSetUp)
@@ -212,7 +213,7 @@ TEST_F(PeriodFormTest, BadFebruaryEndIsShownOnceAtOpening)
     PeriodDates.YearPeriods[0][1].EndDate = 20260229;  // 2026 is no leap year
     auto form = open();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Neteisinga data (formatas yyyymmdd): 20260229.")});
-    EXPECT_EQ(PeriodDates.YearPeriods[0][1].EndDate, 20260228);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.YearPeriods[0][1].EndDate), 20260228);
     form.reset();
     boxes.clear();
     auto again = open();

@@ -8,6 +8,7 @@
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +120,8 @@ TEST_F(Posting, ReversingEntriesCountInTheirPeriodAndMoveToTheNextOne)
     const int32_t december = sale(20241220, 30, 'v');
     post(20241231);
 
-    EXPECT_EQ(header(april).TransDate, 20240501);
-    EXPECT_EQ(header(december).TransDate, 20250101);
+    EXPECT_EQ(vxtest::fieldCopy(header(april).TransDate), 20240501);
+    EXPECT_EQ(vxtest::fieldCopy(header(december).TransDate), 20250101);
     EXPECT_EQ(header(december).Status, 'I');
     const account_record_type a = account("100");
     EXPECT_EQ(a.PeriodAmounts[3], money(10));

@@ -17,6 +17,7 @@
 #include "support/QtPrint.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
+#include "support/PackedField.h"
 
 #include <QApplication>
 #include <functional>
@@ -122,7 +123,7 @@ TEST_F(TGLFormTest, NewEntryTypedSavedAndShown)
     EXPECT_EQ(form->lNumber->text(), QStringLiteral("5"));
     EXPECT_EQ(form->eHeaderNo->text(), QString::number(form->CurGlTh().HeaderNo));
     EXPECT_EQ(company.lines().size(), 3u);
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 5);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 5);
 }
 
 TEST_F(TGLFormTest, ValidationErrorFocusesItsCell)
@@ -372,7 +373,7 @@ TEST_F(TGLFormTest, DeleteAsksAndTellsTheOtherForms)
     EXPECT_TRUE(company.headers().empty());
     EXPECT_EQ(listener.changed, 1);
     ASSERT_TRUE(orders->FirstRecord());
-    EXPECT_EQ(order.TransNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(order.TransNo), 0);
     EXPECT_EQ(form->ldBtr->ldPosition, ldpEMPTY);
 }
 
@@ -394,7 +395,7 @@ TEST_F(TGLFormTest, TransactionBrowserOrdersItsColumnsByTheKey)
     EXPECT_EQ(form->Lookup->model()->index(0, 0).data().toString(), IntDate2Str(20240110));
     form->Lookup->selectRow(0);
     form->Lookup->OnDblClick(form->Lookup);
-    EXPECT_EQ(form->CurGlTh().TransDate, 20240110);
+    EXPECT_EQ(vxtest::fieldCopy(form->CurGlTh().TransDate), 20240110);
     EXPECT_EQ(form->eHeaderNo->text(), QStringLiteral("2"));
     EXPECT_FALSE(form->Lookup);
 }
@@ -421,7 +422,7 @@ std::vector<std::tuple<QByteArray, int64_t, int64_t>> linesOf(const LedgerCompan
     std::vector<std::tuple<QByteArray, int64_t, int64_t>> out;
     for (const trans_detail_record_type& td : company.lines())
         if (td.HeaderNo == headerNo)
-            out.emplace_back(td.Account.raw(), td.Bal.Debit, td.Bal.Credit);
+            out.emplace_back(td.Account.raw(), vxtest::fieldCopy(td.Bal.Debit), vxtest::fieldCopy(td.Bal.Credit));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,11 @@ public:
             const auto* h = reinterpret_cast<const gl_trans_header_record_type*>(r.constData());
             if (h->Journal.raw() != "SU")
                 continue;
-            EXPECT_EQ(h->TransDate, 20241231);
+            EXPECT_EQ(vxtest::fieldCopy(h->TransDate), 20241231);
             EXPECT_EQ(h->Status, 'I');
             Closing c{h->Description[0].text(), {}};
             for (const auto& l : lines(h->HeaderNo))
-                c.lines.emplace_back(l.Account.raw(), l.Bal.Debit, l.Bal.Credit);
+                c.lines.emplace_back(l.Account.raw(), vxtest::fieldCopy(l.Bal.Debit), vxtest::fieldCopy(l.Bal.Credit));
             out.push_back(c);
         }
         return out;
@@ -116,9 +117,9 @@ TEST_F(YearEnd, ThePartsExampleWithAProfitAccount)
     EXPECT_EQ(asset.CurrentBal, money(700));
     EXPECT_EQ(asset.PeriodAmounts[0], 0);
 
-    EXPECT_EQ(PeriodDates.BegDate, 20250101);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.BegDate), 20250101);
     EXPECT_EQ(PeriodDates.NextYears, 0);
-    EXPECT_EQ(PeriodDates.YearPeriods[0][1].EndDate, 20250228);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.YearPeriods[0][1].EndDate), 20250228);
     EXPECT_EQ(PeriodDates.YearPeriods[0][0].Status, 'v');
     period_dates_record_type stored{};
     GetGnrl("PERIOD_DATES", sizeof stored, &stored);
@@ -228,8 +229,8 @@ TEST_F(YearEnd, TheLaterYearMovesIntoTheFirst)
     EXPECT_EQ(a.PeriodAmounts[12], 0);
     EXPECT_EQ(a.CurrentBal, money(770));
     j = journal("BZ");
-    EXPECT_EQ(j.LastTrans[0], 4);
-    EXPECT_EQ(j.LastTrans[1], 0);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[0]), 4);
+    EXPECT_EQ(vxtest::fieldCopy(j.LastTrans[1]), 0);
     EXPECT_EQ(j.Printed[0], 'N');
     EXPECT_EQ(j.Printed[1], 'T');
     EXPECT_EQ(j.Printed[12], 'T');

@@ -20,6 +20,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
+#include "support/PackedField.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -636,7 +637,7 @@ TEST_F(SaveLinkTest, NewNumberIsStoredAndZeroRemovesTheLink)
     linkFirst(d, 21);
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(links(), (QStringList{QStringLiteral("A-1=21"), QStringLiteral("A-2=0")}));
-    EXPECT_EQ(d.rec()->TransNo, 21);
+    EXPECT_EQ(vxtest::fieldCopy(d.rec()->TransNo), 21);
     linkFirst(d, 0);
     EXPECT_EQ(links(), (QStringList{QStringLiteral("A-1=0"), QStringLiteral("A-2=0")}));
     ASSERT_TRUE(d.NextItem());
@@ -655,13 +656,13 @@ TEST_F(SaveLinkTest, NumberHeldByAnotherInvoiceMovesOnlyWhenConfirmed)
     linkFirst(d, 30);
     EXPECT_EQ(boxes_.texts(), QStringList{QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")});
     EXPECT_EQ(links(), (QStringList{QStringLiteral("A-1=0"), QStringLiteral("A-2=30")}));
-    EXPECT_EQ(d.rec()->TransNo, 0);  // the dialog does not show a link that was not stored
+    EXPECT_EQ(vxtest::fieldCopy(d.rec()->TransNo), 0);  // the dialog does not show a link that was not stored
 
     boxes_.queueAnswer(vx::mrYes);
     linkFirst(d, 30);
     EXPECT_EQ(links(), (QStringList{QStringLiteral("A-1=30"), QStringLiteral("A-2=0")}));
     EXPECT_EQ(d.rec()->InvCode.text(), QStringLiteral("A-1"));
-    EXPECT_EQ(d.rec()->TransNo, 30);
+    EXPECT_EQ(vxtest::fieldCopy(d.rec()->TransNo), 30);
 }
 
 TEST_F(SaveLinkTest, InvoiceDeletedByAnotherUserIsNotWrittenAgain)
@@ -680,6 +681,6 @@ TEST_F(SaveLinkTest, InvoiceDeletedByAnotherUserIsNotWrittenAgain)
     ASSERT_EQ(boxes_.shown().size(), 1);
     EXPECT_TRUE(boxes_.texts().front().contains(QStringLiteral("ištrynė kitas vartotojas")));
     EXPECT_EQ(links(), QStringList{QStringLiteral("A-2=0")});
-    EXPECT_EQ(d.rec()->TransNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(d.rec()->TransNo), 0);
     EXPECT_FALSE(d.inTransaction);
 }

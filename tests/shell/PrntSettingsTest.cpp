@@ -1,5 +1,6 @@
 #include "shell/PrntSettings.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ TEST(PrntSettings, KeywordDefaultsAndStoredRecords)
     EXPECT_EQ(defaults.FixedPart.VarLen, 311);
     EXPECT_EQ(defaults.FixedPart.KeyWord.raw(), QByteArray("wReport 1049"));
     EXPECT_EQ(defaults.Font._Name.raw(), QByteArray("Arial"));
-    EXPECT_EQ(defaults.Font.Size, 8);
-    EXPECT_EQ(defaults.mmLeft, 4.0f);
-    EXPECT_EQ(defaults.PrintPages[1], 65535);
+    EXPECT_EQ(vxtest::fieldCopy(defaults.Font.Size), 8);
+    EXPECT_EQ(vxtest::fieldCopy(defaults.mmLeft), 4.0f);
+    EXPECT_EQ(vxtest::fieldCopy(defaults.PrintPages[1]), 65535);
 
     // A record of 329 bytes replaces everything; any other length is ignored.
     TPrntSettings stored = defaults;
@@ -27,9 +28,9 @@ TEST(PrntSettings, KeywordDefaultsAndStoredRecords)
     stored.Orient = 1;
     TPrntSettings target = defaults;
     EXPECT_FALSE(ApplyStoredPrntSettings(target, PrntSettingsImage(stored).left(328)));
-    EXPECT_EQ(target.Font.Size, 8);
+    EXPECT_EQ(vxtest::fieldCopy(target.Font.Size), 8);
     EXPECT_TRUE(ApplyStoredPrntSettings(target, PrntSettingsImage(stored)));
-    EXPECT_EQ(target.Font.Size, 11);
+    EXPECT_EQ(vxtest::fieldCopy(target.Font.Size), 11);
     EXPECT_EQ(PrntSettingsImage(target), PrntSettingsImage(stored));
 }
 

@@ -17,6 +17,7 @@
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
 #include "support/ZipReader.h"
+#include "support/PackedField.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -201,7 +202,7 @@ TEST_F(ReportFormTest, PageSettingsDefaultThenStoredPerReport)
     {
         std::unique_ptr<TReportForm> f(makeReport(5));
         EXPECT_TRUE(f->sbSaveDef->isEnabled());  // nothing stored yet
-        EXPECT_EQ(f->PrntSettings.Font.Size, 8);
+        EXPECT_EQ(vxtest::fieldCopy(f->PrntSettings.Font.Size), 8);
         EXPECT_EQ(f->MinimumMargins(), (TMarginsMm{5, 6, 7, 8}));
         showAndLayOut(f.get());
         const std::array<QLineEdit*, 4> edits{f->eMarginLeft, f->eMarginTop, f->eMarginRight, f->eMarginBottom};
@@ -217,14 +218,14 @@ TEST_F(ReportFormTest, PageSettingsDefaultThenStoredPerReport)
     ASSERT_TRUE(GetGnrl(QByteArray("wReport 1049"), 329, stored));
     TPrntSettings s;
     std::memcpy(&s, stored.constData(), sizeof s);
-    EXPECT_EQ(s.Font.Size, 11);
+    EXPECT_EQ(vxtest::fieldCopy(s.Font.Size), 11);
     EXPECT_EQ(s.Font.Style, 1);
-    EXPECT_EQ(s.mmLeft, 20.0f);
+    EXPECT_EQ(vxtest::fieldCopy(s.mmLeft), 20.0f);
     EXPECT_EQ(s.FixedPart.KeyWord.raw(), QByteArray("wReport 1049"));
 
     std::unique_ptr<TReportForm> again(makeReport(5));
     EXPECT_FALSE(again->sbSaveDef->isEnabled());
-    EXPECT_EQ(again->PrntSettings.Font.Size, 11);
+    EXPECT_EQ(vxtest::fieldCopy(again->PrntSettings.Font.Size), 11);
     showAndLayOut(again.get());
     EXPECT_EQ(again->niFontSize->value(), 11);
     EXPECT_TRUE(again->tbBold->isChecked());
@@ -234,7 +235,7 @@ TEST_F(ReportFormTest, PageSettingsDefaultThenStoredPerReport)
     // Another report number has settings of its own.
     std::unique_ptr<TReportForm> other(makeReport(5, 1002));
     EXPECT_TRUE(other->sbSaveDef->isEnabled());
-    EXPECT_EQ(other->PrntSettings.Font.Size, 8);
+    EXPECT_EQ(vxtest::fieldCopy(other->PrntSettings.Font.Size), 8);
 }
 
 TEST_F(ReportFormTest, StoredRecordOfAnotherLengthIsIgnored)
@@ -245,7 +246,7 @@ TEST_F(ReportFormTest, StoredRecordOfAnotherLengthIsIgnored)
     PutGnrl(shorter);
     std::unique_ptr<TReportForm> f(makeReport(5));
     EXPECT_TRUE(f->sbSaveDef->isEnabled());
-    EXPECT_EQ(f->PrntSettings.Font.Size, 8);
+    EXPECT_EQ(vxtest::fieldCopy(f->PrntSettings.Font.Size), 8);
 }
 
 TEST_F(ReportFormTest, MarginEditsAndFontChangesLayOutAgain)

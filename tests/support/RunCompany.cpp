@@ -132,7 +132,7 @@ void RunCompany::addJournal(const JournalSpec& s)
     gl_journal_record_type j{};
     j.Code.setRaw(QByteArray(s.Code));
     j._type = s.Kind;
-    for (std::size_t i = 0; i < s.LastTrans.size() && i < std::size(j.LastTrans); ++i)
+    for (std::size_t i = 0; i < s.LastTrans.size() && i < sizeof j.LastTrans / sizeof j.LastTrans[0]; ++i)
         j.LastTrans[i] = s.LastTrans[i];
     std::memset(j.Printed, s.Printed, sizeof j.Printed);
     insert(dbGLJL, j);
