@@ -38,6 +38,7 @@ struct Counts {
     int64_t fileId = 0;
     int64_t records = 0;
     std::vector<int64_t> distinct;
+    bool readOnly = false;  // of a read-only store: every write fails, nothing to flush
 };
 
 // Statement texts of one open file, built once when it is opened.
@@ -57,6 +58,7 @@ struct FileSql {
 struct Attachment {
     std::string schema;
     int openFiles = 0;
+    bool readOnly = false;
 };
 
 struct Client {
@@ -294,7 +296,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     attach.bindText(1, name);
     attach.step(CallKind::Other, kFileInUse);
     attach.reset();
-    c.stores[folder] = Attachment{schema, 0};
+    c.stores[folder] = Attachment{schema, 0, readOnly};
     try {
         if (!readOnly) {
             Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
@@ -357,6 +359,8 @@ Counts readCounts(Cursor& cur) {
     n.fileId = cur.fileId;
     n.records = s.int64(0);
     n.distinct = unpackCounts(s.blob(1), cur.spec->keys.size());
+    const auto store = cur.client->stores.find(cur.folder);
+    n.readOnly = store != cur.client->stores.end() && store->second.readOnly;
     return n;
 }
 
@@ -369,6 +373,8 @@ Counts& countsFor(Cursor& cur) {
 
 void flushCounts(Client& c) {
     for (auto& [table, n] : c.counts) {
+        // A failed write may have left the counts of a read-only file loaded, unchanged.
+        if (n.readOnly) continue;
         Stmt& s = c.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
         Using u{s};
         s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId);
