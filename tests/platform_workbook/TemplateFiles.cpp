@@ -80,6 +80,11 @@ QString writeSumsTemplate(const QString& folder)
         worksheet_write_number(ws, static_cast<lxw_row_t>(2 + i), 1, i + 1, nullptr);
     worksheet_write_formula_num(ws, 5, 1, "=SUM(B3:B5)", nullptr, 6);
     worksheet_write_formula_num(ws, 6, 1, "=SUM($B$3:$B$5)+B2", nullptr, 6);
+    const QString picture = folder + QStringLiteral("/zenklas.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(picture);
+    worksheet_insert_image(ws, 8, 2, picture.toUtf8().constData());  // C9, below the totals
     EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
     return name;
 }

@@ -16,7 +16,7 @@ namespace vxtest {
 // "Kitas" A1 =Aktas!C4, A2 ='Aktas'!$C$5.
 QString writeActTemplate(const QString& folder);
 
-// Sheet "Sumos": B3..B5 1, 2, 3; B6 =SUM(B3:B5); B7 =SUM($B$3:$B$5)+B2.
+// Sheet "Sumos": B3..B5 1, 2, 3; B6 =SUM(B3:B5); B7 =SUM($B$3:$B$5)+B2; a picture at C9.
 QString writeSumsTemplate(const QString& folder);
 
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'

@@ -92,6 +92,9 @@ TEST_F(TemplateWorkbookTest, WritesKeepTheCellStyleAndNewStylesAreCopies)
     book.setCellStyle(4, 2, wrapped);
     book.writeText(4, 2, QStringLiteral("Penki šimtai eurų ir nulis centų"));
     book.autoFitRow(4);
+    EXPECT_DOUBLE_EQ(book.rowHeight(4), 30);
+    book.autoFitRow(5);  // nothing wrapped: the default height
+    EXPECT_DOUBLE_EQ(book.rowHeight(5), 15);
     const int twoPlaces = book.addStyle(0, {QStringLiteral("0.00"), false, false, {}});
     book.setCellStyle(2, 4, twoPlaces);
     book.writeNumber(2, 4, 7);
@@ -117,8 +120,10 @@ TEST_F(TemplateWorkbookTest, WritesKeepTheCellStyleAndNewStylesAreCopies)
     EXPECT_TRUE(cellOf(dump, QStringLiteral("Aktas!A3"))[QStringLiteral("v")].isNull());
     EXPECT_TRUE(cellOf(dump, QStringLiteral("Aktas!B4"))[QStringLiteral("wrap")].toBool());
     EXPECT_FALSE(cellOf(dump, QStringLiteral("Aktas!C4"))[QStringLiteral("wrap")].toBool());
-    EXPECT_FALSE(dump[QStringLiteral("heights")].toObject()[QStringLiteral("Aktas")].toObject().contains(
-        QStringLiteral("4")));
+    // 32 characters wrap into two lines of the 20-character column B.
+    EXPECT_EQ(dump[QStringLiteral("heights")].toObject()[QStringLiteral("Aktas")].toObject()[QStringLiteral("4")]
+                  .toDouble(),
+              30);
     EXPECT_EQ(cellOf(dump, QStringLiteral("Aktas!D2"))[QStringLiteral("fmt")].toString(), QStringLiteral("0.00"));
     EXPECT_EQ(cellOf(dump, QStringLiteral("Aktas!A6"))[QStringLiteral("v")].toString(),
               QStringLiteral("2025-01-31T00:00:00"));
@@ -232,6 +237,34 @@ TEST_F(TemplateWorkbookTest, SumsBelowCopiedRowsGrow)
         EXPECT_EQ(book.cell(6 + moved, 2).formula, c.total);
         EXPECT_EQ(book.cell(7 + moved, 2).formula, c.fixedTotal);
     }
+}
+
+TEST_F(TemplateWorkbookTest, PicturesBelowMovedRowsMoveWithThem)
+{
+    const QString sums = vxtest::writeSumsTemplate(dir.path());
+    // The row (from 1) of the picture's top left corner in the saved drawing.
+    const auto pictureRow = [&](const TemplateWorkbook& book) {
+        book.save(out);
+        const QByteArray xml = vxtest::readZipMember(out, QStringLiteral("xl/drawings/drawing1.xml"));
+        const qsizetype from = xml.indexOf("<xdr:row>", xml.indexOf("<xdr:from>")) + 9;
+        return xml.mid(from, xml.indexOf('<', from) - from).toInt() + 1;
+    };
+    {
+        TemplateWorkbook book(sums);
+        book.copyRows(4, 4, 3);
+        EXPECT_EQ(pictureRow(book), 12);
+    }
+    {
+        TemplateWorkbook book(sums);
+        book.deleteRows(8, 9);  // the picture's own row goes: it rests on the row that came up
+        EXPECT_EQ(pictureRow(book), 8);
+    }
+    TemplateWorkbook book(sums);
+    book.copyRows(10, 10);
+    book.save(out);
+    EXPECT_EQ(vxtest::readZipMember(out, QStringLiteral("xl/drawings/drawing1.xml")),
+              vxtest::readZipMember(sums, QStringLiteral("xl/drawings/drawing1.xml")))
+        << "rows below the picture leave it as it was";
 }
 
 TEST_F(TemplateWorkbookTest, PageLayoutChangesAndUntouchedPartsStayAsTheyWere)

@@ -445,6 +445,11 @@ double TemplateSheet::rowHeight(int row) const
     const QDomElement rowEl = rowElement(row);
     if (rowEl.hasAttribute(QStringLiteral("ht")))
         return rowEl.attribute(QStringLiteral("ht")).toDouble();
+    return defaultRowHeight();
+}
+
+double TemplateSheet::defaultRowHeight() const
+{
     const QDomElement format = child(QStringLiteral("sheetFormatPr"));
     return format.attribute(QStringLiteral("defaultRowHeight"), QStringLiteral("15")).toDouble();
 }
@@ -499,6 +504,22 @@ double TemplateSheet::columnWidth(int col) const
     if (format.hasAttribute(QStringLiteral("defaultColWidth")))
         return format.attribute(QStringLiteral("defaultColWidth")).toDouble();
     return format.attribute(QStringLiteral("baseColWidth"), QStringLiteral("8")).toDouble() + 0.43;
+}
+
+double TemplateSheet::textWidth(int row, int col) const
+{
+    int lastCol = col;
+    for (const QDomElement& m : children(child(QStringLiteral("mergeCells")), QStringLiteral("mergeCell"))) {
+        const QStringList ends = m.attribute(QStringLiteral("ref")).split(u':');
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        if (ends.size() == 2 && parseCellName(ends[0], r1, c1) && parseCellName(ends[1], r2, c2) && r1 == row &&
+            c1 == col)
+            lastCol = c2;
+    }
+    double width = 0;
+    for (int c = col; c <= lastCol; ++c)
+        width += columnWidth(c);
+    return width;
 }
 
 void TemplateSheet::setColumnWidth(int col, double characters)

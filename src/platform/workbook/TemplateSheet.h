@@ -32,9 +32,12 @@ public:
     void followOtherSheet(const RowEdit& edit, const QString& sheetName);
 
     double rowHeight(int row) const;
+    double defaultRowHeight() const;
     bool rowBreak(int row) const;
     void setRowBreak(int row, bool on);
     double columnWidth(int col) const;
+    // The width a cell's text has: its column's, or its merged range's when it opens one.
+    double textWidth(int row, int col) const;
     void setColumnWidth(int col, double characters);
     PageMargins margins() const;
     void setMargins(const PageMargins& m);

@@ -3,6 +3,7 @@
 #include "platform/workbook/NumberText.h"
 #include "platform/workbook/TemplateSheet.h"
 #include "platform/workbook/TemplateStyles.h"
+#include "platform/workbook/TextFit.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPackage.h"
 #include "platform/workbook/XmlParts.h"
@@ -29,6 +30,7 @@ const QString kRelWorksheet = QStringLiteral("/worksheet");
 const QString kRelStrings = QStringLiteral("/sharedStrings");
 const QString kRelStyles = QStringLiteral("/styles");
 const QString kRelCalcChain = QStringLiteral("/calcChain");
+const QString kRelDrawing = QStringLiteral("/drawing");
 
 const QStringList kWorkbookOrder = {
     QStringLiteral("fileVersion"), QStringLiteral("fileSharing"), QStringLiteral("workbookPr"),
@@ -97,6 +99,7 @@ struct TemplateWorkbook::Impl {
     TemplateStyles styles;
     std::vector<Sheet> sheets;
     int current = 0;  // index into sheets
+    std::map<QString, QDomDocument> drawings;  // drawing parts whose anchors moved with their rows
 
     QDomDocument parse(const QString& part) const { return parsePart(package.part(part), fileName, part); }
 
@@ -224,7 +227,45 @@ struct TemplateWorkbook::Impl {
             n.appendChild(workbook.createTextNode(edited));
             workbookDirty = true;
         }
+        moveDrawings(edit);
         recalculate = true;
+    }
+
+    // Pictures and shapes anchored below the edit move with their rows; a drawing no
+    // edit reaches stays byte for byte as it was.
+    void moveDrawings(const RowEdit& edit)
+    {
+        const QString part = sheets[static_cast<size_t>(current)].part;
+        const QString rels = relsPartOf(part);
+        if (!package.contains(rels))
+            return;
+        for (const Relationship& r : relationships(parse(rels))) {
+            const QString drawing = resolveTarget(part, r.target);
+            if (!r.type.endsWith(kRelDrawing) || !package.contains(drawing))
+                continue;
+            const bool known = drawings.count(drawing) > 0;
+            QDomDocument doc = known ? drawings[drawing] : parse(drawing);
+            bool moved = false;
+            for (QDomElement anchor = doc.documentElement().firstChildElement(); !anchor.isNull();
+                 anchor = anchor.nextSiblingElement())
+                for (const QString& end : {QStringLiteral("from"), QStringLiteral("to")}) {
+                    QDomElement rowEl = firstChild(firstChild(anchor, end), QStringLiteral("row"));
+                    if (rowEl.isNull())
+                        continue;
+                    const int row = rowEl.text().toInt() + 1;  // anchors count rows from 0
+                    int to = mapRow(edit, row);
+                    if (to == 0)
+                        to = edit.first;  // an anchor in deleted rows rests on the row that came up
+                    if (to == row)
+                        continue;
+                    while (!rowEl.firstChild().isNull())
+                        rowEl.removeChild(rowEl.firstChild());
+                    rowEl.appendChild(doc.createTextNode(QString::number(to - 1)));
+                    moved = true;
+                }
+            if (moved || known)
+                drawings[drawing] = doc;
+        }
     }
 
     void removeRelationship(const QString& id)
@@ -473,9 +514,21 @@ void TemplateWorkbook::autoFitRow(int row)
     QDomElement r = s.rowElement(row);
     if (r.isNull())
         return;
-    // Without a stored height the reader sizes the row to its content (wrapped texts too).
-    r.removeAttribute(QStringLiteral("ht"));
+    int lines = 1;
+    for (QDomElement c = r.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        int cellRow = 0, col = 0;
+        if (localName(c) != u"c" || !cellPlace(c, cellRow, col) || !holdsValue(c))
+            continue;
+        if (d->styles.style(c.attribute(QStringLiteral("s"), QStringLiteral("0")).toInt()).wrapText)
+            lines = std::max(lines, wrappedLineCount(shownText(row, col), s.textWidth(row, col)));
+    }
+    // Readers keep a stored height as it is, so the fitted height is stored, not left to them.
+    const double lineHeight = s.defaultRowHeight();
     r.removeAttribute(QStringLiteral("customHeight"));
+    if (lines > 1)
+        r.setAttribute(QStringLiteral("ht"), QString::number(lines * lineHeight, 'g', QLocale::FloatingPointShortest));
+    else
+        r.removeAttribute(QStringLiteral("ht"));
     s.touch();
 }
 
@@ -531,6 +584,8 @@ void TemplateWorkbook::save(const QString& fileName) const
             out.setPart(s.part, s.dom->bytes());
     if (d->styles.dirty())
         out.setPart(d->stylesPart, partBytes(d->styles.doc()));
+    for (const auto& [part, doc] : d->drawings)
+        out.setPart(part, partBytes(doc));
     QDomDocument book = d->workbook.cloneNode(true).toDocument();
     QDomDocument rels = d->workbookRels.cloneNode(true).toDocument();
     QDomDocument types = d->contentTypes.cloneNode(true).toDocument();

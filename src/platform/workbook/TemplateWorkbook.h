@@ -79,7 +79,9 @@ public:
 
     double rowHeight(int row) const;  // points
     void setRowHeight(int row, double points);
-    void autoFitRow(int row);  // the height follows the content again
+    // The row gets the height its wrapped texts need (at least the sheet's default row
+    // height); its custom height is dropped.
+    void autoFitRow(int row);
     // Inserts `copies` copies of rows first..last right below them, with their cells,
     // styles, merges and heights; everything below moves down.
     void copyRows(int first, int last, int copies = 1);
