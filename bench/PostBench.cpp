@@ -1,5 +1,5 @@
-// Posting a year of books beside its plain-SQLite twin. A seeded generator makes 10 000,
-// 50 000 and 100 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
+// Posting a year of books beside its plain-SQLite twin. The shared generator
+// (CompanyGenerator.h) makes 10 000, 50 000 and 100 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
 // the twelve periods, so that date order is far from the order they were stored in. Each
 // size is built once; every run posts a fresh copy of it in a process of its own, so that
 // the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
@@ -11,6 +11,7 @@
 //   bench_PostBench post <folder>          one posting run over a built company
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
+#include "CompanyGenerator.h"
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
@@ -46,7 +47,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int kAccounts = 500;
 constexpr int kRuns = 3;
 constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
@@ -58,91 +58,6 @@ long peakKiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-// The installation in aDir: its folders, the general settings, one open year of twelve months.
-void openInstallation(const QString& aDir)
-{
-    for (const char* folder : {"SYS", "GENERAL", "FIRMA"})
-        QDir(aDir).mkpath(QString::fromLatin1(folder));
-    vx::setProgramRoot(aDir);
-    CompanyFolder = aDir + QStringLiteral("/FIRMA/");
-    GeneralFolder = aDir + QStringLiteral("/GENERAL/");
-    vx::initGnrlDat();
-    LoadGnrlSettings();
-    vx::freeSettingsFile();
-    period_dates_record_type& p = PeriodDates;
-    p.BegDate = 20240101;
-    p.NextYears = 0;
-    p.NPeriods = 12;
-    p.YearNPeriods[0] = 12;
-    for (int m = 0; m < 12; ++m) {
-        p.YearPeriods[0][m].EndDate = DMY2IntDate(uint16_t(DaysInMonthOf(m + 1, 2024)), uint16_t(m + 1), 2024);
-        p.YearPeriods[0][m].Status = 'v';
-    }
-}
-
-void insert(TVexaBtrieve& f, const void* record)
-{
-    std::memcpy(f.Data(), record, f.RecSize());
-    f.InsertRecord();
-}
-
-QByteArray accountCode(int i)
-{
-    return i < 20 ? QByteArray::number(i + 1) : QByteArray::number(i % 20 + 1) + "-" + QByteArray::number(i);
-}
-
-// 20 summary accounts over 480 detail accounts, one printed journal, and aTransactions
-// unposted transactions of 2 to 6 lines each on detail accounts.
-void buildCompany(int aTransactions)
-{
-    TVexaBtrieve acct(dbACCT), gljl(dbGLJL), glth(dbGLTH), gltd(dbGLTD);
-    for (TVexaBtrieve* f : {&acct, &gljl, &glth, &gltd})
-        f->Open();
-    acct.BeginTransaction();
-    const char groups[] = {'T', 'N', 'P', 'd'};
-    for (int i = 0; i < kAccounts; ++i) {
-        account_record_type a{};
-        const bool summary = i < 20;
-        a.Code.setRaw(accountCode(i));
-        a.Level = summary ? '1' : '2';
-        if (!summary)
-            a.Parent.setRaw(QByteArray::number(i % 20 + 1));
-        a.AccType = summary ? 'm' : 'D';
-        a.Group = groups[i % 4];
-        insert(acct, &a);
-    }
-    gl_journal_record_type j{};
-    j.Code.setRaw("BZ");
-    std::memset(j.Printed, 'T', sizeof j.Printed);
-    insert(gljl, &j);
-    std::mt19937 random(kSeed);
-    auto below = [&random](int n) { return int(random() % uint32_t(n)); };
-    for (int t = 0; t < aTransactions; ++t) {
-        gl_trans_header_record_type h{};
-        h.Journal.setRaw("BZ");
-        h.TransNo = t + 1;
-        const int month = below(12) + 1;
-        h.TransDate = DMY2IntDate(uint16_t(below(DaysInMonthOf(month, 2024)) + 1), uint16_t(month), 2024);
-        h.Status = 'N';
-        h.Mode = 'N';
-        insert(glth, &h);
-        const int32_t headerNo = static_cast<gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-        const int lines = 2 + below(5);
-        int64_t balance = 0;
-        for (int l = 0; l < lines; ++l) {
-            trans_detail_record_type d{};
-            d.HeaderNo = headerNo;
-            d.Account.setRaw(accountCode(20 + below(kAccounts - 20)));
-            d.Status = 'N';
-            const int64_t amount = l + 1 < lines ? int64_t(below(1000000) + 1) * 100 : balance;
-            (amount >= 0 ? d.Bal.Debit : d.Bal.Credit) = amount >= 0 ? amount : -amount;
-            balance -= amount;
-            insert(gltd, &d);
-        }
-    }
-    acct.EndTransaction();
 }
 
 // ---- the twin ----
@@ -418,15 +333,15 @@ int main(int argc, char** argv)
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
         if (args.size() == 3 && args[0] == "build") {
-            openInstallation(QString::fromStdString(args[1]));
-            buildCompany(std::stoi(args[2]));
+            vxbench::openInstallation(QString::fromStdString(args[1]));
+            vxbench::generateBooks({.Transactions = std::stoi(args[2])});
             TVexaBtrieve gltd(dbGLTD);
             gltd.Open();
             std::printf("%d\n", gltd.RecordCount());
             return 0;
         }
         if (args.size() == 2 && (args[0] == "post" || args[0] == "twin")) {
-            openInstallation(QString::fromStdString(args[1]));
+            vxbench::openInstallation(QString::fromStdString(args[1]));
             return args[0] == "post" ? postRun() : twinRun(QString::fromStdString(args[1]));
         }
         std::vector<int> sizes;
