@@ -192,7 +192,7 @@ TEST(ProdCopy, ProductLineToRecordKeepsWhatTheWorkLineDoesNotSet)
 TEST(ProdCopy, LinesReadAndWrittenBackAreEqual)
 {
     vxtest::LoadedCompany company;
-    vxtest::ProductFiles files;
+    vxtest::ProductFiles files(company);
     const product_header_record_type c = files.addCard("2010", "P1", "S1", 2);
     files.addLines(c, {{'+', 20240105, 1000, 200, "TIEK1", "PIR-1", 20240104, dbPCHD},
                        {'F', 20240106, 250, 200, "PIRK1", "SF-1"},

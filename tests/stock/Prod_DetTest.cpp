@@ -364,7 +364,7 @@ namespace {
 TEST(ProdCollection, GoldenListOfAStoredCard)
 {
     vxtest::LoadedCompany company;
-    vxtest::ProductFiles files;
+    vxtest::ProductFiles files(company);
     const product_header_record_type c = files.addCard("2010", "MILTAI", "CENTR", 2);
     const product_header_record_type neighbour = files.addCard("2010", "MILTAI", "FILIAL", 2);
     files.addLines(c, {{'+', 20240110, 1000, 150, "TIEK1", "PIR-1", 0, dbPCHD},

@@ -96,33 +96,25 @@ std::unique_ptr<TProdCollection> cardList(const product_header_record_type& aCar
     return list;
 }
 
-ProductFiles::ProductFiles() : pdhd_(std::make_unique<TVexaBtrieve>(dbPDHD)), pdln_(std::make_unique<TVexaBtrieve>(dbPDLN))
-{
-    pdhd_->Open();
-    pdln_->Open();
-}
-
-ProductFiles::~ProductFiles() = default;
-
-TVexaBtrieve& ProductFiles::file(db_type aDb) { return aDb == dbPDHD ? *pdhd_ : *pdln_; }
+TVexaBtrieve& ProductFiles::file(db_type aDb) { return company_.file(aDb); }
 
 product_header_record_type ProductFiles::addCard(const char* aCtrlAcct, const char* aProdCode, const char* aStore,
                                                  uint8_t aDecimal, char aSaleMethod, char aAssembly)
 {
     const product_header_record_type c = productCard(aCtrlAcct, aProdCode, aStore, aDecimal, aSaleMethod, aAssembly);
-    std::memcpy(pdhd_->Data(), &c, sizeof c);
-    pdhd_->InsertRecord();
+    std::memcpy(file(dbPDHD).Data(), &c, sizeof c);
+    file(dbPDHD).InsertRecord();
     return c;
 }
 
 int32_t ProductFiles::addLine(const product_header_record_type& aCard, const StockMove& aMove)
 {
-    return insertLine(*pdln_, stockLine(aCard, aMove));
+    return insertLine(file(dbPDLN), stockLine(aCard, aMove));
 }
 
 int32_t ProductFiles::addKitLine(const product_header_record_type& aCard, int32_t aDate, const KitPart& aPart)
 {
-    return insertLine(*pdln_, kitLine(aCard, aDate, aPart));
+    return insertLine(file(dbPDLN), kitLine(aCard, aDate, aPart));
 }
 
 void ProductFiles::addLines(const product_header_record_type& aCard, const std::vector<StockMove>& aMoves)
@@ -138,8 +130,8 @@ std::vector<product_line_record_type> ProductFiles::lines(const product_header_r
     TKeyBuff key{};
     std::memcpy(key, &l.CtrlAcct, sizeof l.CtrlAcct + sizeof l.ProdCode + sizeof l.Store);
     int32_t ref = 0;
-    for (pdln_->SearchRecord(kLineCardKey, key, ref, &l); pdln_->IsamOK && sameCard(l, aCard);
-         pdln_->xNextRecord(kLineCardKey, key, ref, &l))
+    for (file(dbPDLN).SearchRecord(kLineCardKey, key, ref, &l); file(dbPDLN).IsamOK && sameCard(l, aCard);
+         file(dbPDLN).xNextRecord(kLineCardKey, key, ref, &l))
         out.push_back(l);
     return out;
 }
@@ -149,8 +141,8 @@ bool ProductFiles::line(int32_t aNo, product_line_record_type& aLine)
     TKeyBuff key{};
     std::memcpy(key, &aNo, sizeof aNo);
     int32_t ref = 0;
-    pdln_->FindRecord(1, key, ref, &aLine);
-    return pdln_->IsamOK;
+    file(dbPDLN).FindRecord(1, key, ref, &aLine);
+    return file(dbPDLN).IsamOK;
 }
 
 std::unique_ptr<TProdCollection> ProductFiles::load(const product_header_record_type& aCard)

@@ -1,11 +1,12 @@
 #pragma once
-// Product cards and their stock lines written through the record manager, for the stock,
-// invoice and report tests: a card in vexaPDHD, its movements, reservations and kit lines in
-// vexaPDLN (numbered by the file), read back in the order of the line key and loaded into a
-// card's line list the way the stock engine loads it. The company (folders, settings) is
-// the test's own and must be open before the files are.
+// The product cards of a RunCompany and their stock lines written through the record
+// manager, for the stock, invoice and report tests: a card in vexaPDHD, its movements,
+// reservations and kit lines in vexaPDLN (numbered by the file), read back in the order of
+// the line key and loaded into a card's line list the way the stock engine loads it. Cards
+// and lines can also be made in memory alone.
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
+#include "support/RunCompany.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,8 +53,7 @@ std::unique_ptr<TProdCollection> cardList(const product_header_record_type& aCar
 
 class ProductFiles {
 public:
-    ProductFiles();
-    ~ProductFiles();
+    explicit ProductFiles(RunCompany& aCompany) : company_(aCompany) {}
 
     TVexaBtrieve& file(db_type aDb);
 
@@ -73,7 +73,7 @@ public:
     std::unique_ptr<TProdCollection> load(const product_header_record_type& aCard);
 
 private:
-    std::unique_ptr<TVexaBtrieve> pdhd_, pdln_;
+    RunCompany& company_;
 };
 
 }  // namespace vxtest
