@@ -9,7 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 using namespace btrtest;
 
@@ -46,11 +51,16 @@ public:
         fclose(out_);
     }
     int cmd(const std::string& line) {
+        send(line);
+        return atoi(answer().c_str());
+    }
+    void send(const std::string& line) {
         fprintf(in_, "%s\n", line.c_str());
         fflush(in_);
+    }
+    std::string answer() {
         char buf[64] = {};
-        if (!fgets(buf, sizeof buf, out_)) return -1;
-        return atoi(buf);
+        return fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
     }
     void kill() {
         ::kill(pid_, SIGKILL);
@@ -179,6 +189,32 @@ TEST_F(TwoProcesses, KeyOnlyNextAfterTheKeyWasDeletedElsewhereIsLostPosition) {
     ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
     ASSERT_EQ(f.getKeyOnly(GET_NEXT, 0, k), 0);
     EXPECT_EQ(k.substr(0, 1), "C");
+}
+
+// Writers that keep one store busy take turns: none waits out the busy time-out while
+// the others get through, and each gets a share of the writes.
+TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
+    constexpr int kWriters = 8;
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < kWriters; ++i) {
+        peers.push_back(std::make_unique<Peer>());
+        ASSERT_EQ(peers.back()->cmd("open " + path), 0);
+    }
+    for (int i = 0; i < kWriters; ++i) peers[size_t(i)]->send("hammer " + std::string(1, char('A' + i)) + " 2000");
+    long total = 0, fewest = LONG_MAX, most = 0;
+    for (int i = 0; i < kWriters; ++i) {
+        long inserted = -1, busy = -1, other = -1;
+        std::istringstream(peers[size_t(i)]->answer()) >> inserted >> busy >> other;
+        SCOPED_TRACE("writer " + std::to_string(i));
+        EXPECT_GT(inserted, 0);
+        EXPECT_EQ(busy, 0) << "a writer waited out the busy time-out";
+        EXPECT_EQ(other, 0);
+        total += inserted;
+        fewest = std::min(fewest, inserted);
+        most = std::max(most, inserted);
+    }
+    EXPECT_EQ(count(), total);
+    std::printf("%d writers, 2 s: %ld inserts, fewest %ld, most %ld\n", kWriters, total, fewest, most);
 }
 
 }  // namespace

@@ -22,10 +22,14 @@
 //  (9) A walk (next/previous calls in a row) reads from one snapshot for at most
 //      100 ms; any other operation, and any commit in this process, ends it. Entries
 //      read ahead are served only inside the snapshot they were read in.
+// (10) Writers of one store ask for its write lock in the order they came (WriteQueue),
+//      across processes; a turn not passed on within 50 ms is skipped, so the queue never
+//      makes a writer wait longer than the lock itself would.
 #include "btrieve.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -107,6 +111,28 @@ struct StoreFailure {
 // Maps an SQLite result code to the status of an operation; busyStatus is 84 for
 // record writes and 85 for transactions and opens.
 int16_t mapSqliteError(int rc, int16_t busyStatus);
+
+// How long a write waits for the store's write lock before it answers busy.
+int busyTimeoutMs();
+
+// The queue of the writers of one store (inv. 10), kept in "<store file>-queue". Without
+// that file (a folder that cannot hold it) every turn is given at once.
+class WriteQueue {
+public:
+    explicit WriteQueue(const std::string& storeFile);
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+    // Waits for this writer's turn, at most until the deadline; false when it passed.
+    bool take(std::chrono::steady_clock::time_point deadline);
+    // Ends the turn taken; nothing when none is held.
+    void pass();
+
+private:
+    void* tickets_ = nullptr;  // the shared mapping of the file
+    uint32_t ticket_ = 0;
+    bool holding_ = false;
+};
 
 // Test shim between the engine and SQLite (see vxbtrieve_fault).
 int faultFor(CallKind kind);  // SQLITE_OK, or the code to fail this call with

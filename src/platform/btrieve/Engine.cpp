@@ -59,6 +59,7 @@ struct Attachment {
     std::string schema;
     int openFiles = 0;
     bool readOnly = false;
+    std::shared_ptr<WriteQueue> queue;  // none for a read-only store
 };
 
 struct Client {
@@ -296,7 +297,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     attach.bindText(1, name);
     attach.step(CallKind::Other, kFileInUse);
     attach.reset();
-    c.stores[folder] = Attachment{schema, 0, readOnly};
+    c.stores[folder] = Attachment{schema, 0, readOnly, readOnly ? nullptr : std::make_shared<WriteQueue>(file)};
     try {
         if (!readOnly) {
             Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
@@ -388,6 +389,24 @@ void flushCounts(Client& c) {
 // or gives the whole transaction up, which is noticed. Several: any other work.
 enum class Writes : uint8_t { LastOnly, Several };
 
+// The client's turns on every store it has attached (inv. 10; BEGIN IMMEDIATE locks them
+// all), in folder order; false when the busy time-out passed first.
+void passTurns(Client& c) {
+    for (auto& [folder, a] : c.stores)
+        if (a.queue) a.queue->pass();
+}
+
+bool takeTurns(Client& c) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs());
+    for (auto& [folder, a] : c.stores) {
+        if (a.queue && !a.queue->take(deadline)) {
+            passTurns(c);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Runs the store work of one write under inv. 5: the client's transaction (with a
 // savepoint unless the work writes once, last) or one of its own.
 template <typename Fn>
@@ -425,6 +444,7 @@ int16_t runWrite(Client& c, Writes writes, Fn&& work) {
         return st;
     }
     ++c.epoch;
+    if (!takeTurns(c)) return kRecordInUse;
     int16_t st;
     try {
         conn.exec("BEGIN IMMEDIATE", CallKind::Other, kRecordInUse);
@@ -443,6 +463,7 @@ int16_t runWrite(Client& c, Writes writes, Fn&& work) {
         } catch (const StoreFailure&) {
         }
     }
+    passTurns(c);
     c.counts.clear();
     return st;
 }
@@ -1192,7 +1213,13 @@ int16_t deleteRecord(Cursor& cur) {
 int16_t beginTransaction(Client& c) {
     if (c.inTransaction) return kTransactionActive;
     ++c.epoch;
-    c.conn->exec("BEGIN IMMEDIATE", CallKind::Other, kFileInUse);
+    if (!takeTurns(c)) return kFileInUse;
+    try {
+        c.conn->exec("BEGIN IMMEDIATE", CallKind::Other, kFileInUse);
+    } catch (const StoreFailure&) {
+        passTurns(c);
+        throw;
+    }
     c.inTransaction = true;
     c.transactionLost = false;
     c.counts.clear();
@@ -1210,6 +1237,7 @@ void rollback(Client& c) {
     c.inTransaction = false;
     c.transactionLost = false;
     c.counts.clear();
+    passTurns(c);
     // A file the transaction created is gone; its positions answer "not open" from now on.
     std::vector<Cursor*> orphans;
     for (auto& [h, cur] : cursors)
@@ -1239,6 +1267,7 @@ int16_t endTransaction(Client& c) {
         c.inTransaction = false;
         c.counts.clear();
         c.created.clear();
+        passTurns(c);
         ++processCommits;
     }
     detachUnused(c);

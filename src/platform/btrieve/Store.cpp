@@ -21,6 +21,8 @@ struct Fault {
 std::mutex& faultMutex = *new std::mutex;
 Fault& fault = *new Fault;
 
+}  // namespace
+
 int busyTimeoutMs() {
     static const int ms = [] {
         const char* v = std::getenv("VEXADOR_BTRIEVE_BUSY_MS");
@@ -29,6 +31,8 @@ int busyTimeoutMs() {
     }();
     return ms;
 }
+
+namespace {
 
 // Reads the environment's fault once, when the library is loaded.
 const int faultFromEnvironment = [] {

@@ -2,9 +2,12 @@
 // command a line from standard input and answers the status on standard output.
 //   open <path> | begin | end | abort | insert <code> <text> | get <code>
 //   keyget <code> | keynext | update <text> | delete | quit
+//   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>"
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
 
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +30,8 @@ std::string keyOf(const std::string& code) {
     k.replace(0, std::min<size_t>(code.size(), 8), code.substr(0, 8));
     return k;
 }
+
+constexpr int16_t kAnswered = INT16_MIN;  // the command wrote its own answer
 
 int16_t run(const std::string& line) {
     std::istringstream in(line);
@@ -66,6 +71,21 @@ int16_t run(const std::string& line) {
         return st;
     }
     if (cmd == "delete") return call(4, nullptr, 0, key.data());
+    if (cmd == "hammer") {
+        // hammer <letter> <ms>: inserts records of its own codes for ms milliseconds, one
+        // write transaction each; answers "<inserted> <busy> <other>".
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(b));
+        long inserted = 0, busy = 0, other = 0;
+        for (long n = 0; std::chrono::steady_clock::now() < until; ++n) {
+            std::string r(32, '\0');
+            const std::string code = a.substr(0, 1) + std::to_string(1000000 + n).substr(1);
+            r.replace(0, code.size(), code);
+            const int16_t st = call(2, r.data(), 32, key.data());
+            (st == 0 ? inserted : st == 84 ? busy : other)++;
+        }
+        std::cout << inserted << ' ' << busy << ' ' << other << std::endl;
+        return kAnswered;
+    }
     return 1;
 }
 
@@ -75,7 +95,7 @@ int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "quit") break;
-        std::cout << run(line) << std::endl;
+        if (const int16_t st = run(line); st != kAnswered) std::cout << st << std::endl;
     }
     return 0;
 }
