@@ -70,6 +70,8 @@ TEST(CellRefs, CopiedFormulasMoveTheirRelativeReferences)
     EXPECT_EQ(moveFormula(QStringLiteral("A1"), -1, 0), QStringLiteral("#REF!"));
     EXPECT_EQ(editRangeList(QStringLiteral("A4:B5 D9 C3"), {RowEdit::Delete, 4, 5, 0, false}),
               QStringLiteral("D7 C3"));
+    EXPECT_EQ(editRangeList(QStringLiteral("B4 A1:A4 C9"), {RowEdit::Insert, 4, 4, 2, true}),
+              QStringLiteral("B4:B6 A1:A6 C11"));
 }
 
 }  // namespace

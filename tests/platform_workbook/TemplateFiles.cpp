@@ -102,6 +102,35 @@ void putZipMember(const QString& archive, const QString& member, const QByteArra
     ASSERT_EQ(zip_close(zip), 0);
 }
 
+QString writeTableTemplate(const QString& folder)
+{
+    const QString name = folder + QStringLiteral("/sarasas.xlsx");
+    lxw_workbook* wb = workbook_new(name.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, utf8("Sąrašas").constData());
+    worksheet_add_table(ws, 1, 0, 3, 1, nullptr);
+    worksheet_write_number(ws, 2, 0, 1, nullptr);
+    worksheet_write_number(ws, 2, 1, 5, nullptr);
+    worksheet_write_string(ws, 3, 0, "@27", nullptr);
+    worksheet_write_string(ws, 3, 1, "@32", nullptr);
+    worksheet_write_string(ws, 5, 0, "Pabaiga", nullptr);
+    lxw_format* red = workbook_add_format(wb);
+    format_set_font_color(red, LXW_COLOR_RED);
+    lxw_conditional_format big{};
+    big.type = LXW_CONDITIONAL_TYPE_CELL;
+    big.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
+    big.value = 100;
+    big.format = red;
+    worksheet_conditional_format_range(ws, 2, 1, 3, 1, &big);
+    lxw_data_validation amount{};
+    amount.validate = LXW_VALIDATION_TYPE_DECIMAL;
+    amount.criteria = LXW_VALIDATION_CRITERIA_BETWEEN;
+    amount.minimum_number = 0;
+    amount.maximum_number = 1000000;
+    worksheet_data_validation_range(ws, 3, 1, 3, 1, &amount);
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return name;
+}
+
 namespace {
 
 const char kDump[] = R"PY(
@@ -130,6 +159,9 @@ for ws in wb.worksheets:
     out["margins"][n] = [m.left, m.right, m.top, m.bottom, m.header, m.footer]
     out["breaks"][n] = [b.id for b in ws.row_breaks.brk]
     out["dims"][n] = ws.dimensions
+    out.setdefault("tables", {})[n] = sorted(t.ref for t in ws.tables.values())
+    out.setdefault("formats", {})[n] = sorted(str(f.sqref) for f in ws.conditional_formatting)
+    out.setdefault("validations", {})[n] = sorted(str(v.sqref) for v in ws.data_validations.dataValidation)
 print(json.dumps(out, default=str))
 )PY";
 

@@ -19,6 +19,10 @@ QString writeActTemplate(const QString& folder);
 // Sheet "Sumos": B3..B5 1, 2, 3; B6 =SUM(B3:B5); B7 =SUM($B$3:$B$5)+B2; a picture at C9.
 QString writeSumsTemplate(const QString& folder);
 
+// Sheet "Sąrašas": a table A2:B4 (headers, a line 1 / 5, the line row "@27" / "@32"),
+// a conditional format on B3:B4, a validation on B4, A6 "Pabaiga".
+QString writeTableTemplate(const QString& folder);
+
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
 // way to make a package the writer cannot (a 1904 date system, hostile entries).
 void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes);

@@ -267,6 +267,20 @@ TEST_F(TemplateWorkbookTest, PicturesBelowMovedRowsMoveWithThem)
         << "rows below the picture leave it as it was";
 }
 
+TEST_F(TemplateWorkbookTest, TablesFormatsAndValidationsOfALineRowTakeItsCopies)
+{
+    TemplateWorkbook book(vxtest::writeTableTemplate(dir.path()));
+    book.copyRows(4, 4, 2);
+    const QJsonObject dump = saved(book);
+    const QString sheet = QStringLiteral("Sąrašas");
+    const auto list = [&](const char* key) { return dump[QLatin1String(key)].toObject()[sheet].toArray(); };
+    EXPECT_EQ(list("tables"), QJsonArray{QStringLiteral("A2:B6")});
+    EXPECT_EQ(list("formats"), QJsonArray{QStringLiteral("B3:B6")});
+    EXPECT_EQ(list("validations"), QJsonArray{QStringLiteral("B4:B6")});
+    EXPECT_EQ(text(dump, sheet + QStringLiteral("!A6")), QStringLiteral("@27"));
+    EXPECT_EQ(text(dump, sheet + QStringLiteral("!A8")), QStringLiteral("Pabaiga"));
+}
+
 TEST_F(TemplateWorkbookTest, PageLayoutChangesAndUntouchedPartsStayAsTheyWere)
 {
     TemplateWorkbook book(act);

@@ -323,9 +323,13 @@ QString editRangeList(const QString& ranges, const RowEdit& edit)
 {
     QStringList kept;
     for (const QString& part : ranges.split(u' ', Qt::SkipEmptyParts)) {
-        const QString edited = editFormulaRows(part, edit, QString(), true);
-        if (!edited.contains(kRefError))
-            kept << edited;
+        // A single cell is an area of one cell here: in a line row it grows over the copies.
+        const bool single = !part.contains(u':');
+        QString edited = editFormulaRows(single ? part + u':' + part : part, edit, QString(), true);
+        if (edited.contains(kRefError))
+            continue;
+        const QStringList ends = edited.split(u':');
+        kept << (ends.size() == 2 && ends[0] == ends[1] ? ends[0] : edited);
     }
     return kept.join(u' ');
 }

@@ -67,8 +67,8 @@ QString editFormulaRows(const QString& formula, const RowEdit& edit, const QStri
 // The formula copied `rows` down and `columns` right: relative references move, fixed
 // ones stay; one pushed off the sheet becomes #REF!.
 QString moveFormula(const QString& formula, int rows, int columns);
-// "A1:B3 D5" style reference lists (merged ranges, conditional formats) after `edit`;
-// empty when nothing is left.
+// "A1:B3 D5" style reference lists (merged ranges, conditional formats) after `edit`,
+// a single cell counting as an area of one cell; empty when nothing is left.
 QString editRangeList(const QString& ranges, const RowEdit& edit);
 
 }  // namespace vx::xlsx

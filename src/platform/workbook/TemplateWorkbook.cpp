@@ -31,6 +31,7 @@ const QString kRelStrings = QStringLiteral("/sharedStrings");
 const QString kRelStyles = QStringLiteral("/styles");
 const QString kRelCalcChain = QStringLiteral("/calcChain");
 const QString kRelDrawing = QStringLiteral("/drawing");
+const QString kRelTable = QStringLiteral("/table");
 
 const QStringList kWorkbookOrder = {
     QStringLiteral("fileVersion"), QStringLiteral("fileSharing"), QStringLiteral("workbookPr"),
@@ -99,7 +100,7 @@ struct TemplateWorkbook::Impl {
     TemplateStyles styles;
     std::vector<Sheet> sheets;
     int current = 0;  // index into sheets
-    std::map<QString, QDomDocument> drawings;  // drawing parts whose anchors moved with their rows
+    std::map<QString, QDomDocument> sheetParts;  // drawings and tables moved with their rows
 
     QDomDocument parse(const QString& part) const { return parsePart(package.part(part), fileName, part); }
 
@@ -227,45 +228,69 @@ struct TemplateWorkbook::Impl {
             n.appendChild(workbook.createTextNode(edited));
             workbookDirty = true;
         }
-        moveDrawings(edit);
+        moveSheetParts(edit);
         recalculate = true;
     }
 
-    // Pictures and shapes anchored below the edit move with their rows; a drawing no
-    // edit reaches stays byte for byte as it was.
-    void moveDrawings(const RowEdit& edit)
+    // Pictures and shapes anchored below the edit move with their rows, and tables with
+    // their ranges (a table ending in a copied line row takes the copies); a part no edit
+    // reaches stays byte for byte as it was.
+    void moveSheetParts(const RowEdit& edit)
     {
         const QString part = sheets[static_cast<size_t>(current)].part;
         const QString rels = relsPartOf(part);
         if (!package.contains(rels))
             return;
         for (const Relationship& r : relationships(parse(rels))) {
-            const QString drawing = resolveTarget(part, r.target);
-            if (!r.type.endsWith(kRelDrawing) || !package.contains(drawing))
+            const QString target = resolveTarget(part, r.target);
+            const bool drawing = r.type.endsWith(kRelDrawing), table = r.type.endsWith(kRelTable);
+            if ((!drawing && !table) || !package.contains(target))
                 continue;
-            const bool known = drawings.count(drawing) > 0;
-            QDomDocument doc = known ? drawings[drawing] : parse(drawing);
-            bool moved = false;
-            for (QDomElement anchor = doc.documentElement().firstChildElement(); !anchor.isNull();
-                 anchor = anchor.nextSiblingElement())
-                for (const QString& end : {QStringLiteral("from"), QStringLiteral("to")}) {
-                    QDomElement rowEl = firstChild(firstChild(anchor, end), QStringLiteral("row"));
-                    if (rowEl.isNull())
-                        continue;
-                    const int row = rowEl.text().toInt() + 1;  // anchors count rows from 0
-                    int to = mapRow(edit, row);
-                    if (to == 0)
-                        to = edit.first;  // an anchor in deleted rows rests on the row that came up
-                    if (to == row)
-                        continue;
-                    while (!rowEl.firstChild().isNull())
-                        rowEl.removeChild(rowEl.firstChild());
-                    rowEl.appendChild(doc.createTextNode(QString::number(to - 1)));
-                    moved = true;
-                }
+            const bool known = sheetParts.count(target) > 0;
+            QDomDocument doc = known ? sheetParts[target] : parse(target);
+            const bool moved = drawing ? moveAnchors(doc, edit) : moveTable(doc, edit);
             if (moved || known)
-                drawings[drawing] = doc;
+                sheetParts[target] = doc;
         }
+    }
+
+    static bool moveAnchors(QDomDocument& doc, const RowEdit& edit)
+    {
+        bool moved = false;
+        for (QDomElement anchor = doc.documentElement().firstChildElement(); !anchor.isNull();
+             anchor = anchor.nextSiblingElement())
+            for (const QString& end : {QStringLiteral("from"), QStringLiteral("to")}) {
+                QDomElement rowEl = firstChild(firstChild(anchor, end), QStringLiteral("row"));
+                if (rowEl.isNull())
+                    continue;
+                const int row = rowEl.text().toInt() + 1;  // anchors count rows from 0
+                int to = mapRow(edit, row);
+                if (to == 0)
+                    to = edit.first;  // an anchor in deleted rows rests on the row that came up
+                if (to == row)
+                    continue;
+                while (!rowEl.firstChild().isNull())
+                    rowEl.removeChild(rowEl.firstChild());
+                rowEl.appendChild(doc.createTextNode(QString::number(to - 1)));
+                moved = true;
+            }
+        return moved;
+    }
+
+    static bool moveTable(QDomDocument& doc, const RowEdit& edit)
+    {
+        bool moved = false;
+        QDomElement root = doc.documentElement();
+        for (QDomElement e : {root, firstChild(root, QStringLiteral("autoFilter"))}) {
+            const QString ref = e.attribute(QStringLiteral("ref"));
+            const QString edited = editRangeList(ref, edit);
+            // A table whose rows all went keeps its range: a reader refuses a table without one.
+            if (e.isNull() || edited.isEmpty() || edited == ref)
+                continue;
+            e.setAttribute(QStringLiteral("ref"), edited);
+            moved = true;
+        }
+        return moved;
     }
 
     void removeRelationship(const QString& id)
@@ -584,7 +609,7 @@ void TemplateWorkbook::save(const QString& fileName) const
             out.setPart(s.part, s.dom->bytes());
     if (d->styles.dirty())
         out.setPart(d->stylesPart, partBytes(d->styles.doc()));
-    for (const auto& [part, doc] : d->drawings)
+    for (const auto& [part, doc] : d->sheetParts)
         out.setPart(part, partBytes(doc));
     QDomDocument book = d->workbook.cloneNode(true).toDocument();
     QDomDocument rels = d->workbookRels.cloneNode(true).toDocument();
