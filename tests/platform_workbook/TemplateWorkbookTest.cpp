@@ -156,6 +156,34 @@ TEST_F(TemplateWorkbookTest, DatesFollowTheWorkbookDateSystemAndFormulasAskForRe
     EXPECT_TRUE(savedXml.contains("fullCalcOnLoad=\"1\"")) << savedXml.constData();
 }
 
+TEST_F(TemplateWorkbookTest, PrefixedPartsSharedFormulasAndMissingPlacesAreRead)
+{
+    // Some writers prefix the main namespace, share one formula over a range and leave "r" out.
+    const QString sums = vxtest::writeSumsTemplate(dir.path());
+    vxtest::putZipMember(
+        sums, QStringLiteral("xl/worksheets/sheet1.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+        "<x:row r=\"3\"><x:c r=\"B3\"><x:v>1</x:v></x:c>"
+        "<x:c r=\"C3\"><x:f t=\"shared\" ref=\"B3:C5\" si=\"0\">B3*2</x:f><x:v>2</x:v></x:c></x:row>"
+        "<x:row r=\"4\"><x:c r=\"B4\"><x:v>2</x:v></x:c><x:c r=\"C4\"><x:f t=\"shared\" si=\"0\"/><x:v>4</x:v></x:c></x:row>"
+        "<x:row><x:c><x:v>3</x:v></x:c><x:c><x:f t=\"shared\" si=\"0\"/><x:v>6</x:v></x:c></x:row>"
+        "</x:sheetData></x:worksheet>");
+    TemplateWorkbook book(sums);
+    EXPECT_EQ(book.cell(4, 3).formula, QStringLiteral("B4*2"));
+    EXPECT_EQ(book.cell(5, 2).formula, QStringLiteral("A5*2"));
+    EXPECT_DOUBLE_EQ(book.cell(5, 1).number, 3);
+    EXPECT_EQ(book.rowCount(), 5);
+    book.copyRows(4, 4);
+    EXPECT_EQ(book.cell(5, 3).formula, QStringLiteral("B5*2"));
+    book.writeText(4, 4, QStringLiteral("nauja"));
+
+    const QJsonObject dump = saved(book);
+    EXPECT_EQ(text(dump, QStringLiteral("Sumos!C5")), QStringLiteral("=B5*2"));
+    EXPECT_EQ(text(dump, QStringLiteral("Sumos!B6")), QStringLiteral("=A6*2"));
+    EXPECT_EQ(text(dump, QStringLiteral("Sumos!D4")), QStringLiteral("nauja"));
+}
+
 TEST_F(TemplateWorkbookTest, CopiedRowsCarryCellsStylesMergesAndHeights)
 {
     TemplateWorkbook book(act);
