@@ -9,17 +9,11 @@
 
 namespace {
 
-template <typename A, typename B>
-int32_t order(const A& a, const B& b)
-{
-    return a < b ? -1 : b < a ? 1 : 0;
-}
-
 int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_class_type* b)
 {
-    if (const int32_t byNo = order(std::abs(int64_t(a->Line.No)), std::abs(int64_t(b->Line.No))))
+    if (const int32_t byNo = vx::threeWay(std::abs(int64_t(a->Line.No)), std::abs(int64_t(b->Line.No))))
         return byNo;
-    return order(a->Serial(), b->Serial());
+    return vx::threeWay(a->Serial(), b->Serial());
 }
 
 // Merging keeps what the two lines share: a date, customer or document they differ in is
@@ -49,9 +43,9 @@ void net(product_line_record_type& a, product_line_record_type& b)
 int32_t TCostCollection::Compare(const product_line_class_type* const& aKey1,
                                  const product_line_class_type* const& aKey2) const
 {
-    if (const int32_t byCost = order(aKey1->Line.Cost, aKey2->Line.Cost))
+    if (const int32_t byCost = vx::threeWay(aKey1->Line.Cost, aKey2->Line.Cost))
         return byCost;
-    if (const int32_t byLayerDate = order(aKey1->Line.flDate, aKey2->Line.flDate))
+    if (const int32_t byLayerDate = vx::threeWay(aKey1->Line.flDate, aKey2->Line.flDate))
         return byLayerDate;
     return byAbsNoThenSerial(aKey1, aKey2);
 }
@@ -167,13 +161,13 @@ bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 
 int32_t TFixList::Compare(const fix_class_type* const& aKey1, const fix_class_type* const& aKey2) const
 {
-    return order(aKey1->Cost, aKey2->Cost);
+    return vx::threeWay(aKey1->Cost, aKey2->Cost);
 }
 
 int32_t TDateCollection::Compare(const product_line_class_type* const& aKey1,
                                  const product_line_class_type* const& aKey2) const
 {
-    if (const int32_t byLayerDate = order(aKey1->Line.flDate, aKey2->Line.flDate))
+    if (const int32_t byLayerDate = vx::threeWay(aKey1->Line.flDate, aKey2->Line.flDate))
         return byLayerDate;
     return byAbsNoThenSerial(aKey1, aKey2);
 }

@@ -25,12 +25,6 @@ namespace {
 
 std::atomic<uint64_t> nextSerial{1};
 
-template <typename A, typename B>
-int32_t order(const A& a, const B& b)
-{
-    return a < b ? -1 : b < a ? 1 : 0;
-}
-
 // A kit line's component code as the data files' index orders it, cut to 13 characters.
 QByteArray kitSortCode(const product_line_record_type& l)
 {
@@ -163,7 +157,7 @@ int32_t TProdCollection::Compare(const product_line_class_type* const& aKey1,
     const bool aKit = vx::isKitLine(a), bKit = vx::isKitLine(b);
     if (!aKit && !bKit) {
         if (a.Date != b.Date)
-            return order(a.Date, b.Date);
+            return vx::threeWay(a.Date, b.Date);
         if (vx::isReceiptLine(a) && vx::isIssueLine(b))
             return -1;
         if (vx::isIssueLine(a) && vx::isReceiptLine(b))
@@ -175,13 +169,13 @@ int32_t TProdCollection::Compare(const product_line_class_type* const& aKey1,
     if (aKit && bKit && !sameBytes(a.SetProdCode, b.SetProdCode)) {
         // Codes equal in the collating order fall through to the number, so that the
         // order stays antisymmetric.
-        const int32_t byCode = order(kitSortCode(a), kitSortCode(b));
+        const int32_t byCode = vx::threeWay(kitSortCode(a), kitSortCode(b));
         if (byCode != 0)
             return byCode;
     }
-    if (const int32_t byNo = order(std::abs(int64_t(a.No)), std::abs(int64_t(b.No))))
+    if (const int32_t byNo = vx::threeWay(std::abs(int64_t(a.No)), std::abs(int64_t(b.No))))
         return byNo;
-    return order(aKey1->Serial(), aKey2->Serial());
+    return vx::threeWay(aKey1->Serial(), aKey2->Serial());
 }
 
 int32_t TProdCollection::flDate() const

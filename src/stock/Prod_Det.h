@@ -37,6 +37,13 @@ constexpr bool isLayerLine(const product_line_record_type& l) { return l._type =
 // A 64-bit quantity brought into the Integer range, saturating at +-2147483647.
 int32_t clampUnits(int64_t aUnits);
 
+// -1, 0 or 1 as a sorts before, with or after b: one step of a Compare.
+template <typename A>
+constexpr int32_t threeWay(const A& a, const A& b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
 }  // namespace vx
 
 // The work line: one record and the serial number that makes the object unique.

@@ -271,6 +271,8 @@ TEST_F(ProdCollectionTotals, UnitsWithCostOnHandFindsTheLayerOfACostAtADate)
     list->SetOnHandData();
     const CostCase cases[] = {
         {"within the tolerance of four decimals, the last layer wins", 4, 1234.5, d2, true, 1234.503, 1, {}},
+        {"1234.5 finds the layer of 1234.504 at four decimals and returns its cost", 4, 1234.5, d4, true, 1234.504,
+         10, {}},
         {"beyond the tolerance nothing is found", 4, 1234.51, d2, false, 1234.51, 0,
          "24.01.03 dienai likutis su kaina 12,3451 lygus 0."},
         {"two decimals widen the tolerance to half a cent", 2, 1234.51, d3, true, 1234.503, 1, {}},
