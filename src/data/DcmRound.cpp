@@ -73,6 +73,8 @@ namespace vx {
 
 std::int64_t moneyFromDouble(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
+std::int64_t roundedToCents(std::int64_t amount) { return moneyFromDouble(RoundMoney(-2, 1, double(amount))); }
+
 std::int64_t centsHalfEven(std::int64_t amount)
 {
     std::int64_t cents = amount / 100;  // truncated towards zero

@@ -16,6 +16,10 @@ namespace vx {
 // exact halves to even. Amounts stay far inside the int64 range.
 std::int64_t moneyFromDouble(double value);
 
+// A money value rounded to whole cents as stored amounts are (RoundMoney -2, mode 1), still
+// x 10000.
+std::int64_t roundedToCents(std::int64_t amount);
+
 // A money value in whole cents, exact halves to even, in integers: exact over the
 // whole int64 range, where the way through double loses the cents.
 std::int64_t centsHalfEven(std::int64_t amount);

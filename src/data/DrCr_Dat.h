@@ -46,3 +46,12 @@ struct drcr_line_record_type {
 };
 
 #pragma pack(pop)
+
+// One debt line in a line list: a holder of the whole record, which the list owns.
+class drcr_line_class_type {
+public:
+    drcr_line_class_type() : Line{} {}
+    explicit drcr_line_class_type(const drcr_line_record_type& aLine) : Line(aLine) {}
+
+    drcr_line_record_type Line;
+};

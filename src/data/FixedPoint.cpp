@@ -17,7 +17,6 @@ namespace {
 constexpr int kBadNumber = 106;    // "Neteisingas skaičius XXXXXXXX."
 constexpr int kNoRateOnDate = 1107;  // "Valiutos YYYYYYYY kursas nenustatytas šiai datai: XXXXXXXX."
 constexpr double kFixedLimit = 2147483647.0;
-constexpr std::int32_t kLastLitasDate = 20141231;
 
 double timesTen(double v, int times)
 {
@@ -226,18 +225,28 @@ bool RateFileRecords::take(currency_rates_record_type& day)
     return true;
 }
 
-double homeRate(RateRecords& rates, const QString& code, std::int32_t date)
+std::optional<StoredRate> latestRate(RateRecords& rates, std::int32_t date,
+                                     const std::function<bool(const rate_slot_record_type&)>& isCurrency)
 {
     currency_rates_record_type day{};
+    // A search past the oldest record lands on a newer one: that is no rate on the date.
     for (bool found = rates.findAtOrBefore(date, day); found && day.Date <= date; found = rates.nextOlder(day)) {
-        for (const rate_slot_record_type& slot : day.Origin) {
-            if (slot.Rate2015 == 0 || LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) != code)
-                continue;
-            // Up to 2014 a record holds litas for one unit; later, units for one euro.
-            return day.Date > kLastLitasDate ? 1.0 / slot.Rate2015 : slot.Rate2015;
-        }
+        for (const rate_slot_record_type& slot : day.Origin)
+            if (slot.Rate2015 != 0 && isCurrency(slot))
+                return StoredRate{slot.Rate2015, day.Date};
     }
-    throw EVexadorException(kNoRateOnDate, IntDate2Str(date), u'"' + code + u'"');
+    return std::nullopt;
+}
+
+double homeRate(RateRecords& rates, const QString& code, std::int32_t date)
+{
+    const auto rate = latestRate(rates, date, [&code](const rate_slot_record_type& slot) {
+        return LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) == code;
+    });
+    if (!rate)
+        throw EVexadorException(kNoRateOnDate, IntDate2Str(date), u'"' + code + u'"');
+    // Up to 2014 a record holds litas for one unit; later, units for one euro.
+    return rate->Date > kLastLtlRateDate ? 1.0 / rate->Rate2015 : rate->Rate2015;
 }
 
 }  // namespace vx

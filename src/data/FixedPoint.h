@@ -9,6 +9,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class TxBtrieve;
 
@@ -53,6 +55,16 @@ private:
     std::array<unsigned char, 255> key_{};
     QByteArray record_;
 };
+
+// A rate as the rate file stores it and the date of its record.
+struct StoredRate {
+    float Rate2015;
+    std::int32_t Date;
+};
+// The one walk over the rates: the newest non-zero rate on or before `date` of a slot that
+// isCurrency accepts, going to older records while none does; nullopt when there is none.
+std::optional<StoredRate> latestRate(RateRecords& rates, std::int32_t date,
+                                     const std::function<bool(const rate_slot_record_type&)>& isCurrency);
 
 // Home-currency units per unit of `code` on `date`; error 1107 when no record on or
 // before the date has a non-zero rate for it.

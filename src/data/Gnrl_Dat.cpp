@@ -510,6 +510,11 @@ void setHomeCurrencyEuro(QByteArray& aCurrencies)
 
 double displayRateOfHome(const QString& aHomeCode) { return aHomeCode == EuroSign ? LtlPerEuro : 0.0; }
 
+QString homeCurrencyCode()
+{
+    return Kbl2String(countedTextAt(Currencies, gnrl::CurrencyEntryAt + gnrl::CurrencyCodeOffset, 3));
+}
+
 void setGnrlLoadHooks(GnrlLoadHooks aHooks) { gHooks = std::move(aHooks); }
 
 QString ownDateFormat(const QStringList& aArguments, const QByteArray& aPictures)

@@ -170,6 +170,8 @@ void movePeriodDatesIntoYear(period_dates_record_type& aPeriods, int aYear);
 void setHomeCurrencyEuro(QByteArray& aCurrencies);
 // MoneyDisplayRate while aHomeCode is the home currency: LtlPerEuro for the euro sign, else 0.
 double displayRateOfHome(const QString& aHomeCode);
+// The first code of the loaded "CURRENCIES": the home currency ("EUR", "LTL" or "€").
+QString homeCurrencyCode();
 
 // What the loading does outside this unit; the shell registers it.
 struct GnrlLoadHooks {

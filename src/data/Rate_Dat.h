@@ -12,3 +12,8 @@ struct currency_rates_record_type {
 };
 
 #pragma pack(pop)
+
+namespace vx {
+// The last day rates are LTL per unit; later ones are units per euro.
+constexpr int32_t kLastLtlRateDate = 20141231;
+}  // namespace vx

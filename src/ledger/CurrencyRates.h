@@ -36,8 +36,6 @@ bool ParseRateReply(const QString& aReply, const QString& aSite, double aDisplay
 
 namespace vx {
 
-// The last day rates are LTL per unit; later ones are units per euro.
-constexpr int32_t kLastLtlRateDate = 20141231;
 // Where the rate service answers, below its scheme and host.
 inline const QString kRateServicePath = QStringLiteral("/valiutu_kursai/get_currencies");
 

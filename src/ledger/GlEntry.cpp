@@ -103,11 +103,6 @@ const TKeyDescription* firstSegmentOf(db_type db, uint8_t aKeyNum)
     return nullptr;
 }
 
-QString homeCurrencyCode()
-{
-    return Kbl2String(countedTextAt(Currencies, gnrl::CurrencyEntryAt + gnrl::CurrencyCodeOffset, 3));
-}
-
 int64_t parseAmount(const QString& aText)
 {
     int32_t errorPos = 0;
