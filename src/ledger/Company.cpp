@@ -19,6 +19,7 @@
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/SideTabs.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -258,8 +259,8 @@ void TCompanyForm::buildPages()
         PageControl1->addTab(buildPage(p), pageCaption(p));
     ts3_PageControl2 = new QTabWidget;
     ts3_PageControl2->setObjectName(QStringLiteral("ts3_PageControl2"));
-    // The sub-pages' captions run down the left side, drawn rotated by the tab bar.
-    ts3_PageControl2->setTabPosition(QTabWidget::West);
+    // The sub-pages' captions run down the left side, one under another.
+    vx::setSideTabs(ts3_PageControl2);
     for (int p = SubPageBase; p < cpCount; ++p)
         ts3_PageControl2->addTab(buildPage(CompanyPage(p)), pageCaption(CompanyPage(p)));
     PageControl1->addTab(ts3_PageControl2, QStringLiteral("Pradiniai duomenys"));

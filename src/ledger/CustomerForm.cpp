@@ -252,6 +252,8 @@ void TCustomerForm::buildControls()
     place(c, 2, 0, QStringLiteral("Liko"), sCrLeft);
     auto* last = new QGroupBox(QStringLiteral("Paskutinis mokėjimas"), credit);
     auto* l = new QGridLayout(last);
+    l->setContentsMargins(4, 2, 4, 2);  // two rows beside the three of the credit box
+    l->setVerticalSpacing(2);
     sLastPmnAmnt = readOnlyFigure(last, "sLastPmnAmnt");
     sLastPmntDate = readOnlyFigure(last, "sLastPmntDate");
     place(l, 0, 0, QStringLiteral("Suma"), sLastPmnAmnt);

@@ -115,7 +115,7 @@ TGLForm::TGLForm(QWidget* aOwner)
     eHeaderNo->fBtr = Btr(dbGLTH);
     eProprty->fBtr = Btr(dbGLTH);
     ControlsBuilt();
-    resize(640, 480);
+    resize(760, 540);
     SetMode(ldLOOKUP);
     SetNavButtons();
     Clear();
@@ -199,6 +199,7 @@ void TGLForm::buildControls()
     sgTrans->setSelectionMode(QAbstractItemView::SingleSelection);
     sgTrans->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgTrans->setItemDelegate(new GlCellDelegate(this));
+    sgTrans->viewport()->installEventFilter(this);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < ColumnCount; ++c) {
             auto* item = new QTableWidgetItem;
@@ -306,6 +307,13 @@ void TGLForm::SetCell(int aCol, int aRow, const QString& aText)
 void TGLForm::Size()
 {
     TLookupForm::Size();
+    sizeColumns();
+}
+
+// The grid's own width decides: when the form resizes, its layout has not yet given the
+// grid (nor a grid not yet shown) its new width.
+void TGLForm::sizeColumns()
+{
     if (!sgTrans)
         return;
     const int w = sgTrans->viewport()->width();
@@ -806,6 +814,8 @@ bool TGLForm::FormKeyDown(QKeyEvent* e)
 
 bool TGLForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (sgTrans && watched == sgTrans->viewport() && e->type() == QEvent::Resize)
+        sizeColumns();
     if (watched == sgTrans && e->type() == QEvent::FocusIn && ldMode != ldLOOKUP) {
         if (sBtns[bbiDELETE])
             sBtns[bbiDELETE]->setEnabled(true);

@@ -101,6 +101,7 @@ protected:
     bool FormKeyDown(QKeyEvent* e) override;
 
 private:
+    void sizeColumns();
     void buildControls();
     void showHeader(bool aCheckYear);
     void showTotals();

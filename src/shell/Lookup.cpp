@@ -1157,11 +1157,15 @@ public:
             form_.NavPanel->hide();
         }
     }
-    ~BusyScope()
+    ~BusyScope() { end(); }
+    // Ends the busy state early: before a refusal is shown, so that the form's buttons are
+    // there while the user reads it.
+    void end()
     {
         for (const QPointer<QGroupBox>& g : groups_)
             if (g)
                 g->setEnabled(true);
+        groups_.clear();
         if (form_.NavPanel) {
             form_.NavPanel->setEnabled(true);
             form_.NavPanel->show();
@@ -1273,10 +1277,12 @@ void TLookupForm::EditSave()
         try {
             GetData();
         } catch (const EVexadorException& e) {
+            busy.end();
             ShowError(e.message());
             return;
         } catch (const std::exception& e) {
             // Whatever GetData could not read must not be written half-read.
+            busy.end();
             ShowException(e);
             return;
         }

@@ -59,9 +59,13 @@ public:
     {
         base_ = form_->size();
         items_.clear();
-        for (QWidget* w : form_->findChildren<QWidget*>())
-            if (!w->isWindow())
-                items_.append(Item{w, w->geometry(), w->font().pointSizeF()});
+        // A form laid out by Qt's layouts stretches by them; scaling its widgets (and fonts)
+        // as well would fight the layout and grow captions past their room. The navigation
+        // panel keeps its size and place (the record-dialog base centres it at the bottom).
+        if (!form_->layout())
+            for (QWidget* w : form_->findChildren<QWidget*>())
+                if (!w->isWindow() && !onNavigationPanel(w))
+                    items_.append(Item{w, w->geometry(), w->font().pointSizeF()});
         form_->installEventFilter(this);
     }
 
@@ -95,6 +99,14 @@ protected:
     }
 
 private:
+    bool onNavigationPanel(const QWidget* w) const
+    {
+        for (; w && w != form_; w = w->parentWidget())
+            if (w->objectName() == QLatin1String("NavPanel"))
+                return true;
+        return false;
+    }
+
     struct Item {
         QPointer<QWidget> widget;
         QRect geometry;
@@ -191,11 +203,17 @@ void TPersistentForm::keepAboveScreenBottom()
     if (!screen)
         return;
     const int limit = screen->geometry().height() - kScreenBottomMargin;
+    const int screenWidth = screen->geometry().width();
     placing_ = true;
     if (y() + height() > limit)
         move(x(), 0);
     if (y() + height() > limit)
         resize(width(), limit);
+    // Nor wider than the screen: a window past its right edge hides its own controls.
+    if (x() + width() > screenWidth)
+        move(0, y());
+    if (width() > screenWidth)
+        resize(std::max(screenWidth, minimumWidth()), height());
     placing_ = false;
 }
 

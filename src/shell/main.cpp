@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,6 +122,7 @@ void TMainForm::buildRibbon()
     for (const TRibbonPage& page : MainRibbonPages()) {
         auto* pageWidget = new QWidget;
         auto* row = new QHBoxLayout(pageWidget);
+        row->setSizeConstraint(QLayout::SetMinimumSize);
         row->setContentsMargins(4, 4, 4, 4);
         row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         for (const TRibbonGroup& group : page.groups) {
@@ -136,7 +138,9 @@ void TMainForm::buildRibbon()
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);
                 button->setAutoRaise(true);
                 button->setFixedHeight(56);
-                button->setMinimumWidth(button->sizeHint().width());
+                // Its width comes from its caption in the window's font (known only once
+                // the page is in the window): never narrower, so captions never overlap.
+                button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
                 if (const TActionEntry* entry = ActionForRibbonButton(page.caption, group.caption, caption)) {
                     QAction* a = actions_.value(entry->name);
                     connect(button, &QToolButton::clicked, a, &QAction::trigger);
@@ -155,7 +159,14 @@ void TMainForm::buildRibbon()
             row->addWidget(box);
         }
         row->addStretch();
-        const int index = AdvToolBarPager1->addTab(pageWidget, page.caption);
+        // A page wider than the window scrolls sideways instead of squeezing its groups.
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(page.caption);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidget(pageWidget);
+        const int index = AdvToolBarPager1->addTab(scroller, page.caption);
         if (page.caption == MainFirstRibbonPage())
             first = index;
     }

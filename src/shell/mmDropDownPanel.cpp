@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QStyle>
 
 #include "data/Globals.h"
@@ -196,9 +197,15 @@ TDemoDate::TDemoDate(QWidget* PlaceHolder) : QWidget(PlaceHolder ? PlaceHolder->
     hide();
     if (!PlaceHolder)
         return;
-    fDateTimePicker = new TMyDateTimePicker(PlaceHolder->parentWidget());
+    QWidget* parent = PlaceHolder->parentWidget();
+    fDateTimePicker = new TMyDateTimePicker(parent);
     fDateTimePicker->setProperty("Tag", PlaceHolder->property("Tag"));
     fDateTimePicker->setGeometry(PlaceHolder->x(), PlaceHolder->y(), PlaceHolder->width(), 21);
+    // A placeholder in a layout has no place of its own yet: the picker takes its cell, so
+    // that it never lies over the controls beside it. The placeholder itself is not shown.
+    if (QLayout* layout = parent ? parent->layout() : nullptr)
+        delete layout->replaceWidget(PlaceHolder, fDateTimePicker);
+    PlaceHolder->hide();
 }
 
 QDate TDemoDate::Date() const { return fDateTimePicker ? fDateTimePicker->Date() : QDate(); }

@@ -262,8 +262,12 @@ TEST_F(LookupSaveTest, FailedGetDataAbandonsTheSave)
         d.type(QStringLiteral("naujas"));
         d.getDataFailure = c.failure;
         boxes_.clear();
+        bool panelShownWithTheMessage = false;
+        boxes_.whileShown = [&] { panelShownWithTheMessage = d.NavPanel->isVisibleTo(&d) && d.NavPanel->isEnabled(); };
         d.EditSave();
+        boxes_.whileShown = nullptr;
         ASSERT_EQ(boxes_.shown().size(), 1);
+        EXPECT_TRUE(panelShownWithTheMessage);  // the buttons never vanish behind a refusal
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(boxes_.texts().front(), c.shown);
         }

@@ -35,6 +35,8 @@ QStringList MessageBoxRecorder::texts() const
 int MessageBoxRecorder::answer(const vx::MessageBoxRequest& request)
 {
     shown_.append(request);
+    if (whileShown)
+        whileShown();
     if (!answers_.empty()) {
         const int result = answers_.front();
         answers_.pop_front();

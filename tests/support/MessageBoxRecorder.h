@@ -4,6 +4,7 @@
 #include "shell/MessageHook.h"
 #include <QList>
 #include <deque>
+#include <functional>
 
 namespace vxtest {
 
@@ -20,6 +21,9 @@ public:
     void queueFolder(const QString& folder) { folders_.push_back(folder); }
     // Titles of the folder choosers asked.
     const QStringList& folderTitles() const { return folderTitles_; }
+
+    // Called as each box is shown, before it is answered: what the screen holds then.
+    std::function<void()> whileShown;
 
     const QList<vx::MessageBoxRequest>& shown() const { return shown_; }
     QStringList texts() const;

@@ -1,0 +1,391 @@
+// Every window the main window's actions open (and a window shown modally while one opens),
+// shown offscreen at its own size on the screen of the run (the platform's configuration
+// file gives 1024 × 768 or 1600 × 1000): no two visible sibling widgets overlap, nothing
+// sticks out of its parent, and every label, button, group title and tab has the room its
+// text needs in its own font. A fault names the window and the widgets. The run also grabs
+// the screens a person looks at (PNG files in the working folder, not kept in the tree).
+#include "data/Gnrl_Dat.h"
+#include "ledger/TGL_Dlg.h"
+#include "shell/ActionTable.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Password.h"
+#include "shell/main.h"
+#include "support/RunCompany.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+QString nameOf(const QWidget* w)
+{
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QString text;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"") + plain(text).left(40) + QLatin1Char('"');
+    return name;
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Widgets whose parts are Qt's own business: their children are not looked into.
+bool isComposite(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QCalendarWidget*>(w) ||
+           qobject_cast<const QMenuBar*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
+}
+
+class LayoutCheck {
+public:
+    explicit LayoutCheck(QString window) : window_(std::move(window)) {}
+
+    void tree(const QWidget* w)
+    {
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+            if (scroll->widget())
+                tree(scroll->widget());  // the contents may be larger than the view
+            return;
+        }
+        QList<const QWidget*> shown;
+        for (const QObject* o : w->children())
+            if (const auto* c = qobject_cast<const QWidget*>(o); c && !c->isWindow() && c->isVisible())
+                shown << c;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    fault(QStringLiteral("%1 (%2) and %3 (%4) overlap in %5")
+                              .arg(nameOf(shown[i]), rectText(shown[i]->geometry()), nameOf(shown[j]),
+                                   rectText(shown[j]->geometry()), nameOf(w)));
+        for (const QWidget* c : shown) {
+            if (!w->rect().contains(c->geometry()))
+                fault(QStringLiteral("%1 (%2) is cut off by %3 (%4)")
+                          .arg(nameOf(c), rectText(c->geometry()), nameOf(w), rectText(w->rect())));
+            text(c);
+            if (!isComposite(c))
+                tree(c);
+        }
+    }
+
+    const QStringList& faults() const { return faults_; }
+
+private:
+    void fault(const QString& what) { faults_ << window_ + QStringLiteral(": ") + what; }
+    void tooSmall(const QWidget* w, QSize needed)
+    {
+        fault(QStringLiteral("%1 needs %2×%3 for its text, has %4×%5")
+                  .arg(nameOf(w))
+                  .arg(needed.width())
+                  .arg(needed.height())
+                  .arg(w->width())
+                  .arg(w->height()));
+    }
+
+    void text(const QWidget* w)
+    {
+        const QFontMetrics fm(w->font());
+        if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            if (l->text().isEmpty() || !l->pixmap().isNull())
+                return;
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                if (l->heightForWidth(l->width()) > l->height())
+                    tooSmall(l, {l->width(), l->heightForWidth(l->width())});
+            } else if (l->sizeHint().width() > l->width() || fm.height() > room.height()) {
+                tooSmall(l, l->sizeHint());
+            }
+        } else if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+            if (b->text().isEmpty())
+                return;
+            const QStyle* s = b->style();
+            int needed = fm.horizontalAdvance(plain(b->text())) + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                         2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            if (!b->icon().isNull())
+                needed += b->iconSize().width() + 4;
+            if (needed > b->width() || fm.height() > b->height())
+                tooSmall(b, {needed, fm.height()});
+        } else if (const auto* t = qobject_cast<const QToolButton*>(w)) {
+            const bool textShown = t->toolButtonStyle() != Qt::ToolButtonIconOnly || t->icon().isNull();
+            if (!t->text().isEmpty() && textShown &&
+                (t->sizeHint().width() > t->width() || t->sizeHint().height() > t->height()))
+                tooSmall(t, t->sizeHint());
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            const auto* b = static_cast<const QAbstractButton*>(w);
+            if (!b->text().isEmpty() && (b->sizeHint().width() > b->width() || b->sizeHint().height() > b->height()))
+                tooSmall(b, b->sizeHint());
+        } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+            const int needed = fm.horizontalAdvance(plain(g->title())) + 2 * fm.averageCharWidth();
+            if (!g->title().isEmpty() && needed > g->width())
+                tooSmall(g, {needed, fm.height()});
+        } else if (const auto* bar = qobject_cast<const QTabBar*>(w)) {
+            const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
+                                  bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+            const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect r = bar->tabRect(i);
+                const int needed = fm.horizontalAdvance(plain(bar->tabText(i))) + space;
+                // A side tab's caption runs down it, or across it (shell/SideTabs.h).
+                const int room = vertical ? std::max(r.height(), r.width()) : r.width();
+                if (needed > room || !bar->rect().contains(r))
+                    fault(QStringLiteral("tab \"%1\" of %2 needs %3, has %4 at %5 in %6")
+                              .arg(plain(bar->tabText(i)), nameOf(bar))
+                              .arg(needed)
+                              .arg(room)
+                              .arg(rectText(r), rectText(bar->rect())));
+            }
+        }
+    }
+
+    QString window_;
+    QStringList faults_;
+};
+
+QStringList layoutFaults(const QWidget& window)
+{
+    const QString name = nameOf(&window) + QStringLiteral(" [") + window.windowTitle() + QLatin1Char(']');
+    LayoutCheck check(name);
+    check.tree(&window);
+    QStringList faults = check.faults();
+    const QRect screen = window.screen()->geometry();
+    if (!screen.contains(window.geometry()))
+        faults << name + QStringLiteral(": %1 goes past the screen (%2)").arg(rectText(window.geometry()), rectText(screen));
+    return faults;
+}
+
+// The window on every page of each of its tab widgets (a nested one on the page that holds it).
+QStringList everyPageFaults(QWidget& window)
+{
+    std::set<QString> faults;
+    const auto take = [&] {
+        QApplication::processEvents();
+        for (const QString& f : layoutFaults(window))
+            faults.insert(f);
+    };
+    take();
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        // Bring the pages that hold this tab widget forward first.
+        for (QWidget* w = tabs; w && w != &window; w = w->parentWidget())
+            if (auto* outer = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                outer->setCurrentWidget(w);
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            take();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return {faults.begin(), faults.end()};
+}
+
+QString screenTag()
+{
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+void grabTo(QWidget& w, const QString& name)
+{
+    QApplication::processEvents();
+    const QString file = screenTag() + QLatin1Char('-') + name + QStringLiteral(".png");
+    EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+}
+
+class WindowLayout : public ::testing::Test, public vxtest::RunCompany {
+protected:
+    WindowLayout()
+    {
+        // Window places of a throw-away store: every window at its own designed size.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, placesDir.path());
+        std::fill(std::begin(AccessState), std::end(AccessState), 0);  // every right given before
+        std::fill(std::begin(DbAccessState), std::end(DbAccessState), 0);
+        // The period and year closings open only over a chart with an account.
+        addAccount({"2710", '1', "", 'D', 'T', "Kasa"});
+        addAccount({"5000", '1', "", 'D', 'T', "Pardavimai"});
+        addAccount({"6000", '1', "", 'D', 'T', "Sąnaudos"});
+        addJournal({"BENDR", 'B', {4}});
+        RegisterPasswordForm();
+        main = std::make_unique<TMainForm>();
+        main->show();
+        QApplication::processEvents();
+    }
+    ~WindowLayout() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible())
+                w->hide();
+        main.reset();
+    }
+
+    // The window an action opens. A window shown modally meanwhile (or while the pages of a
+    // window are gone through) is looked at and closed by the watch.
+    QWidget* open(const TActionEntry& entry)
+    {
+        std::set<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        main->action(entry.name)->trigger();
+        QTest::qWait(50);
+        QWidget* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.count(w) && w->isVisible() && w->parentWidget() == main.get())
+                opened = w;
+        return opened;
+    }
+
+    // A window shown modally while a window opens, or a window another one opens and waits
+    // for (a page of the company settings waits for the customer register), is looked at
+    // and closed by the watch, so that the waiting ends.
+    void watchOtherWindows()
+    {
+        modalWatch.setInterval(20);
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            QWidget* other = QApplication::activeModalWidget();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!other && examined && w->isVisible() && w != main.get() && w != examined)
+                    other = w;
+            if (!other)
+                return;
+            QApplication::processEvents();
+            modalFaults << layoutFaults(*other);
+            if (auto* form = dynamic_cast<TLookupForm*>(other))
+                form->ChangesPending = false;
+            other->close();
+        });
+        modalWatch.start();
+    }
+
+    QPointer<QWidget> examined;
+    QTimer modalWatch;
+    QStringList modalFaults;
+    QTemporaryDir placesDir;
+    std::unique_ptr<TMainForm> main;
+};
+
+}  // namespace
+
+TEST_F(WindowLayout, MainWindowOnEveryRibbonPage)
+{
+    auto* ribbon = main->findChild<QTabWidget*>(QStringLiteral("AdvToolBarPager1"));
+    ASSERT_TRUE(ribbon);
+    QStringList faults;
+    for (int i = 0; i < ribbon->count(); ++i) {
+        ribbon->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (const QString& f : layoutFaults(*main))
+            faults << ribbon->tabText(i) + QStringLiteral(" page: ") + f;
+        grabTo(*main, QStringLiteral("main-") + QString::number(i + 1) + QLatin1Char('-') + ribbon->tabText(i));
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(WindowLayout, EveryWindowTheActionsOpen)
+{
+    watchOtherWindows();
+    QStringList faults, opened, skipped;
+    std::set<QString> seen;
+    for (const TActionEntry& entry : MainActionTable()) {
+        if (!RegisteredDialog(entry.opens) || !seen.insert(entry.opens).second)
+            continue;
+        boxes.clear();
+        examined = nullptr;
+        QPointer<QWidget> window = open(entry);
+        examined = window;
+        if (!window) {
+            skipped << entry.name + QStringLiteral(" (") + boxes.texts().join(u'|') + QLatin1Char(')');
+            continue;
+        }
+        QApplication::processEvents();
+        faults << everyPageFaults(*window);
+        opened << entry.opens;
+        grabTo(*window, entry.opens);
+        if (auto* form = dynamic_cast<TLookupForm*>(window.data()))
+            form->ChangesPending = false;
+        delete window.data();
+    }
+    faults << modalFaults;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Nothing registered is left out: every registered dialog an action names was laid out.
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_TRUE(skipped.isEmpty()) << skipped.join(u' ').toStdString();
+}
+
+TEST_F(WindowLayout, JournalEntryWithThreeLines)
+{
+    const TActionEntry* entry = FindMainAction(QStringLiteral("GeneralLedger"));
+    ASSERT_TRUE(entry);
+    QPointer<QWidget> window = open(*entry);
+    auto* form = qobject_cast<TGLForm*>(window.data());
+    ASSERT_TRUE(form);
+    QApplication::processEvents();
+    form->AddStart();
+    const struct {
+        const char* account;
+        const char* debit;
+        const char* credit;
+    } lines[] = {{"2710", "100", ""}, {"5000", "", "30"}, {"6000", "", "70"}};
+    for (int row = 0; row < 3; ++row) {
+        form->sgTransSetEditText(TGLForm::colAccount, row, QString::fromLatin1(lines[row].account));
+        form->sgTransSetEditText(TGLForm::colDebit, row, QString::fromLatin1(lines[row].debit));
+        form->sgTransSetEditText(TGLForm::colCredit, row, QString::fromLatin1(lines[row].credit));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(form->Cell(TGLForm::colName, 2), QStringLiteral("Sąnaudos"));
+    const QStringList faults = everyPageFaults(*form);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // The four columns share the grid's width (474 parts of 499), the name column the most.
+    int columns = 0;
+    for (int c = 0; c < form->sgTrans->columnCount(); ++c)
+        columns += form->sgTrans->columnWidth(c);
+    const int room = form->sgTrans->viewport()->width();
+    EXPECT_NEAR(columns, room * 474 / 499, 4);
+    EXPECT_GE(form->sgTrans->columnWidth(TGLForm::colName), room / 2);
+    for (int c : {int(TGLForm::colDebit), int(TGLForm::colCredit)})
+        EXPECT_GE(form->sgTrans->columnWidth(c),
+                  QFontMetrics(form->sgTrans->font()).horizontalAdvance(QStringLiteral("99 999,99")));
+    grabTo(*form, QStringLiteral("journal-entry-three-lines"));
+    form->ChangesPending = false;
+    delete window.data();
+}
