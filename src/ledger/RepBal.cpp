@@ -1,0 +1,343 @@
+#include "ledger/RepBal.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Data_Utl.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/MyErrors.h"
+#include "data/Period_Dat.h"
+#include "data/Utils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/AccountBalance.h"
+
+#include <QSet>
+#include <cstring>
+
+namespace vx::repbal {
+
+namespace {
+
+constexpr int kPeriodCount = 60;
+// 1-based key numbers of the cursor calls (TxBtrieve) and 0-based engine numbers.
+constexpr uint8_t kAcctCodeKey = 1;
+constexpr uint8_t kHeaderStatusDateKey = 4;
+constexpr int32_t kAcctCodeEngineKey = 0;
+
+int64_t periodAmount(const account_record_type& a, int p)
+{
+    return p >= 1 && p <= kPeriodCount ? a.PeriodAmounts[p - 1] : 0;
+}
+
+// Reads the account of aCode into the file's buffer; false when there is none.
+bool readAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
+{
+    aAccounts.SetKeyNumber(kAcctCodeEngineKey);
+    std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(aAccounts.Key(), aCode.Chars, sizeof aCode.Chars);
+    return aAccounts.FindEqualRecord();
+}
+
+// Whether a posted transaction lies from aBegin to aEnd: a key-only search on the status
+// and date key for ('I', aBegin).
+bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd)
+{
+    gl_trans_header_record_type probe{};
+    probe.Status = 'I';
+    probe.TransDate = aBegin;
+    TKeyBuff key{};
+    Record2Key(dbGLTH, &probe, kHeaderStatusDateKey, key);
+    aHeaders.SearchKey(kHeaderStatusDateKey, key);
+    if (!aHeaders.IsamOK)
+        return false;
+    gl_trans_header_record_type found{};
+    std::memcpy(&found.Status, key, sizeof found.Status);
+    std::memcpy(&found.TransDate, key + sizeof found.Status, sizeof found.TransDate);
+    return found.Status == 'I' && found.TransDate <= aEnd;
+}
+
+void addUnposted(account_balance_class_type& aParent, const account_balance_class_type& aChild)
+{
+    aParent.ToDateBal = AddDrCr(aParent.ToDateBal, '+', aChild.ToDateBal);
+    aParent.ThisPeriod = AddDrCr(aParent.ThisPeriod, '+', aChild.ThisPeriod);
+    if (aChild.zFlag)
+        aParent.zFlag = true;
+}
+
+}  // namespace
+
+QByteArray accountSortKey(const code_type& aCode)
+{
+    TKeyBuff key{};
+    std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
+    QByteArray image;
+    Key2SortString(dbACCT, kAcctCodeKey, key, image);
+    return image;
+}
+
+int32_t TABalCollection::Compare(const account_balance_class_type* const& aKey1,
+                                 const account_balance_class_type* const& aKey2) const
+{
+    const int c = aKey1->SortKey.compare(aKey2->SortKey);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+account_balance_class_type* TABalCollection::Find(const code_type& aCode) const
+{
+    account_balance_class_type key;
+    key.SortKey = accountSortKey(aCode);
+    const account_balance_class_type* k = &key;
+    int32_t index = 0;
+    return Search(k, index) ? At(index) : nullptr;
+}
+
+account_balance_class_type* TABalCollection::Add(std::unique_ptr<account_balance_class_type> aRow)
+{
+    if (aRow->SortKey.isEmpty())
+        aRow->SortKey = accountSortKey(aRow->Account);
+    const account_balance_class_type* k = aRow.get();
+    int32_t index = 0;
+    if (Search(k, index))
+        return At(index);
+    AtInsert(index, std::move(aRow));
+    return At(index);
+}
+
+BalanceVariant trialBalanceVariant() { return {}; }
+
+PostedPeriods postedPeriods(const period_dates_record_type& aPeriods, int32_t aFrom, int32_t aTo)
+{
+    PostedPeriods p{vx::periodOfDate(aPeriods, aFrom), vx::periodOfDate(aPeriods, aTo)};
+    const int last = aPeriods.NPeriods;
+    if (last == 0)
+        return p;
+    int32_t lastBegin = 0, lastEnd = 0;
+    vx::periodBounds(aPeriods, uint8_t(last), lastBegin, lastEnd);
+    if (p.From == 0 && aFrom > lastEnd)
+        p.From = last + 1;
+    if (p.To == 0 && aTo > lastEnd)
+        p.To = last;
+    return p;
+}
+
+int64_t PostedOpeningAmount(const account_record_type& aAccount, int aFrom)
+{
+    int64_t sum = aAccount.BegBal;
+    for (int p = 1; p < aFrom && p <= kPeriodCount; ++p)
+        sum += aAccount.PeriodAmounts[p - 1];
+    return sum;
+}
+
+int64_t PostedPeriodAmount(const account_record_type& aAccount, int aFrom, int aTo)
+{
+    int64_t sum = 0;
+    for (int p = std::max(aFrom, 1); p <= aTo; ++p)
+        sum += periodAmount(aAccount, p);
+    return sum;
+}
+
+std::unique_ptr<account_balance_class_type> rowOfAccount(const account_record_type& aAccount,
+                                                         const PostedPeriods& aPeriods)
+{
+    auto row = std::make_unique<account_balance_class_type>();
+    row->Account = aAccount.Code;
+    row->Level = aAccount.Level;
+    row->Parent = aAccount.Parent;
+    row->AccType = aAccount.AccType;
+    row->Group = aAccount.Group;
+    row->TDAmount = PostedOpeningAmount(aAccount, aPeriods.From);
+    row->ThisAmount = PostedPeriodAmount(aAccount, aPeriods.From, aPeriods.To);
+    row->zFlag = row->TDAmount != 0 || row->ThisAmount != 0;
+    row->SortKey = accountSortKey(aAccount.Code);
+    return row;
+}
+
+AlignedDates AlignReportDates(TVexaBtrieve& aHeaders, TVexaBtrieve& aAccounts,
+                              const period_dates_record_type& aPeriods, int32_t aFrom, int32_t aTo,
+                              const AccountBounds& aRange)
+{
+    AlignedDates d{aFrom, aTo, false, false};
+    const uint8_t pFrom = vx::periodOfDate(aPeriods, aFrom);
+    const uint8_t pTo = vx::periodOfDate(aPeriods, aTo);
+    int32_t b1 = 0, e1 = 0, b2 = 0, e2 = 0;
+    if (pFrom != 0)
+        vx::periodBounds(aPeriods, pFrom, b1, e1);
+    if (pTo != 0)
+        vx::periodBounds(aPeriods, pTo, b2, e2);
+    if (pFrom != 0 && d.From != b1 && postedWithin(aHeaders, b1, e1)) {
+        d.From = b1;
+        d.Moved = true;
+    }
+    if (pTo != 0 && d.To != e2 && postedWithin(aHeaders, b2, e2)) {
+        d.To = e2;
+        d.Moved = true;
+    }
+    bool fromDone = pFrom == 0 || d.From == b1;
+    bool toDone = pTo == 0 || d.To == e2;
+    if (!fromDone || !toDone) {
+        aAccounts.SetKeyNumber(kAcctCodeEngineKey);
+        std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
+        for (bool found = aAccounts.FindGreaterOrEqualRecord(); found && (!fromDone || !toDone);
+             found = aAccounts.NextRecord()) {
+            const auto* a = static_cast<const account_record_type*>(aAccounts.Data());
+            const QByteArray image = accountSortKey(a->Code);
+            if (image < aRange.From)
+                continue;
+            if (!aRange.To.isEmpty() && image > aRange.To)
+                break;
+            if (pFrom != 0 && periodAmount(*a, pFrom) != 0) {
+                d.From = b1;
+                d.ClearNarrowed = true;
+                fromDone = true;
+            }
+            if (pTo != 0 && periodAmount(*a, pTo) != 0) {
+                d.To = e2;
+                d.ClearNarrowed = true;
+                toDone = true;
+            }
+        }
+    }
+    if (d.Moved)
+        d.ClearNarrowed = true;
+    return d;
+}
+
+bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, int32_t aTo,
+                    const JournalBounds& aJournals)
+{
+    if (aStatus != 'N' || aHeader.Mode != 'N' || aHeader.TransDate > aTo)
+        return false;
+    if (!aJournals.Narrowed)
+        return true;
+    TKeyBuff key{};
+    std::memcpy(key, aHeader.Journal.Chars, sizeof aHeader.Journal.Chars);
+    QByteArray image;
+    Key2SortString(dbGLJL, 1, key, image);
+    return image >= aJournals.From && image <= aJournals.To;
+}
+
+void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const PostedPeriods& aPeriods,
+                          const BalanceVariant& aVariant, const std::function<void()>& aStep)
+{
+    // The list grows while it is walked; rows inserted before the walked one shift it on.
+    for (int32_t i = 0; i < aList.Count(); ++i) {
+        account_balance_class_type* start = aList.At(i);
+        if (aStep)
+            aStep();
+        QSet<QByteArray> visited{start->SortKey};
+        account_balance_class_type* row = start;
+        while (row->Level > '1') {
+            const code_type parentCode = row->Parent;
+            account_balance_class_type* parent = aList.Find(parentCode);
+            if (!parent) {
+                if (!aVariant.CreateMissingSummaries || !readAccount(aAccounts, parentCode))
+                    throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(parentCode));
+                parent = aList.Add(rowOfAccount(*static_cast<const account_record_type*>(aAccounts.Data()), aPeriods));
+                if (aList.IndexOf(parent) <= i)
+                    ++i;
+            }
+            if (visited.contains(parent->SortKey)) {
+                // A loop, through the starting row or above it.
+                if (!aVariant.LoopNotice)
+                    throw EVexadorException(1094, QStringLiteral("sąskaitos"), Code2String(row->Account));
+                aVariant.LoopNotice(Code2String(row->Account));
+                break;
+            }
+            visited.insert(parent->SortKey);
+            row = parent;
+        }
+    }
+}
+
+void RollUpUnposted(TABalCollection& aList, const std::function<void()>& aStep)
+{
+    auto parentOf = [&aList](const account_balance_class_type& aRow) {
+        account_balance_class_type* parent = aList.Find(aRow.Parent);
+        if (!parent)
+            throw EVexadorException(1036, QStringLiteral("RepTrBal-> Account ") + Code2String(aRow.Parent));
+        return parent;
+    };
+    for (int32_t i = 0; i < aList.Count(); ++i) {
+        const account_balance_class_type& row = *aList.At(i);
+        if (aStep)
+            aStep();
+        if (row.AccType == 'D' && row.Level > '1')
+            addUnposted(*parentOf(row), row);
+    }
+    for (char level = '8'; level >= '2'; --level) {
+        for (int32_t i = 0; i < aList.Count(); ++i) {
+            const account_balance_class_type& row = *aList.At(i);
+            if (aStep)
+                aStep();
+            if (row.AccType != 'm' || row.Level != level)
+                continue;
+            account_balance_class_type* parent = aList.Find(row.Parent);
+            if (!parent)
+                throw EVexadorException(1036, QStringLiteral("RTrbActv -> ") + Code2String(row.Parent) +
+                                                  QStringLiteral(" not Found"));
+            addUnposted(*parent, row);
+        }
+    }
+}
+
+void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)
+{
+    switch (vx::normalSideOfGroup(aRow.Group)) {
+    case 'C':
+        aRow.ToDateBal.Cr += aRow.TDAmount;
+        aRow.ThisPeriod.Cr += aRow.ThisAmount;
+        break;
+    case 'D':
+        aRow.ToDateBal.Dr += aRow.TDAmount;
+        aRow.ThisPeriod.Dr += aRow.ThisAmount;
+        break;
+    default:
+        break;
+    }
+    aRow.Current = AddDrCr(aRow.ToDateBal, '+', aRow.ThisPeriod);
+    switch (aForm) {
+    case BalanceForm::Balances:
+        NetDrCr(aRow.ToDateBal);
+        NetDrCr(aRow.ThisPeriod);
+        NetDrCr(aRow.Current);
+        break;
+    case BalanceForm::DebitCredit:
+        break;
+    case BalanceForm::Turnover:
+        NetDrCr(aRow.ToDateBal);
+        NetDrCr(aRow.Current);
+        break;
+    }
+}
+
+bool IsShownRow(const account_balance_class_type& aRow, const ShowOptions& aOptions)
+{
+    const bool detail = aRow.AccType == 'D';
+    switch (aOptions.Include) {
+    case IncludeRows::Detail:
+        if (!detail || !aOptions.Range.contains(aRow.SortKey))
+            return false;
+        break;
+    case IncludeRows::All:
+        if (detail && !aOptions.Range.contains(aRow.SortKey))
+            return false;
+        break;
+    case IncludeRows::Summary:
+        if (detail)
+            return false;
+        break;
+    }
+    if (aRow.Level < aOptions.FromLevel || aRow.Level > aOptions.ToLevel)
+        return false;
+    return aRow.zFlag || aOptions.Inactive;
+}
+
+void addToTotals(BalanceTotals& aTotals, const account_balance_class_type& aRow)
+{
+    if (aRow.AccType != 'D')
+        return;
+    aTotals.ToDateBal = AddDrCr(aTotals.ToDateBal, '+', aRow.ToDateBal);
+    aTotals.ThisPeriod = AddDrCr(aTotals.ThisPeriod, '+', aRow.ThisPeriod);
+    aTotals.Current = AddDrCr(aTotals.Current, '+', aRow.Current);
+}
+
+}  // namespace vx::repbal

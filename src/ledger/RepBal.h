@@ -1,0 +1,146 @@
+#pragma once
+// The balance rule of the ledger reports: one work row per account combining the posted
+// amounts stored in the account (opening balance and period amounts) with the unposted
+// journal lines, the sorted list of such rows in the chart's key 1 order, and the steps
+// every balance report takes: which periods' posted amounts count, date alignment to the
+// posted periods, which unposted lines enter, the summary rows above the loaded ones, the
+// roll-up of unposted amounts, the finishing of a row for the chosen form and the printing
+// filter. The points where the statements differ are a BalanceVariant. Free of widgets;
+// UI thread only (it moves the cursors of the files it is given).
+//
+// Posting keeps its own work list of the same class names in the global namespace; the
+// report rows live in vx::repbal so that the two never meet.
+#include "data/Collect.h"
+#include "data/Fld_Dat.h"
+#include "data/Money.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct account_record_type;
+struct gl_trans_header_record_type;
+struct period_dates_record_type;
+class TVexaBtrieve;
+
+namespace vx::repbal {
+
+// The work row of a balance report.
+struct account_balance_class_type {
+    code_type Account{};
+    char Level = '1';
+    code_type Parent{};
+    char AccType = 'D';
+    char Group = 0;
+    bool zFlag = false;      // something to show: posted amounts, a non-zero line, an active child
+    int64_t TDAmount = 0;    // posted opening amount, normal sense
+    int64_t ThisAmount = 0;  // posted movement of the report's periods, normal sense
+    DrCr ToDateBal;          // unposted before the from-date; after finishing, the opening balance
+    DrCr ThisPeriod;         // unposted from the from-date; after finishing, the movement
+    DrCr Current;            // after finishing, the closing balance
+    QByteArray SortKey;      // the ACCT key 1 image of Account, made once
+};
+
+// The code's ACCT key 1 image, the order of the chart.
+QByteArray accountSortKey(const code_type& aCode);
+
+// Rows in the chart's key 1 order, one per code, found by binary search.
+class TABalCollection : public TSortedCollection<account_balance_class_type> {
+public:
+    TABalCollection() : TSortedCollection(32, 8, vx::CollectionCap::Uncapped) {}
+    int32_t Compare(const account_balance_class_type* const& aKey1,
+                    const account_balance_class_type* const& aKey2) const override;
+    // The row of a code, nullptr when there is none.
+    account_balance_class_type* Find(const code_type& aCode) const;
+    // Takes aRow unless its code is present (then returns the present one and drops aRow).
+    account_balance_class_type* Add(std::unique_ptr<account_balance_class_type> aRow);
+};
+
+// The points where the balance reports part ways.
+struct BalanceVariant {
+    enum class Unposted : uint8_t { LineStatus, HeaderStatus };
+    Unposted UnpostedTest = Unposted::LineStatus;
+    bool RoundLines = true;               // a line's pair rounded to cents before adding
+    bool CreateMissingSummaries = true;   // else a missing parent row is 1052
+    bool RollUpOnlyBeyondDetail = true;   // roll up only when summary rows are wanted
+    // A loop in the chart: error 1094 ("sąskaitos" + code) when empty, else this is told
+    // the code and the walk of that row stops.
+    std::function<void(const QString& aCode)> LoopNotice;
+};
+BalanceVariant trialBalanceVariant();
+
+// The periods a report's posted amounts take: period 0 outside the open periods. A date
+// after the last open period counts as its end (to-date) or as after it (from-date), so the
+// posted amounts are not lost for dates that any-date entry lets through.
+struct PostedPeriods {
+    int From = 0;
+    int To = 0;
+};
+PostedPeriods postedPeriods(const period_dates_record_type& aPeriods, int32_t aFrom, int32_t aTo);
+
+// BegBal plus the period amounts of periods 1 .. aFrom - 1.
+int64_t PostedOpeningAmount(const account_record_type& aAccount, int aFrom);
+// The period amounts of aFrom .. aTo (period 0 and those above 60 skipped).
+int64_t PostedPeriodAmount(const account_record_type& aAccount, int aFrom, int aTo);
+
+// A row of an account with its posted amounts (trial-balance fields) and posted activity.
+std::unique_ptr<account_balance_class_type> rowOfAccount(const account_record_type& aAccount,
+                                                         const PostedPeriods& aPeriods);
+
+struct AccountBounds {
+    QByteArray From;  // ACCT key 1 images, both included; empty To: no upper bound
+    QByteArray To;
+    bool contains(const QByteArray& aImage) const { return aImage >= From && (To.isEmpty() || aImage <= To); }
+};
+
+struct AlignedDates {
+    int32_t From = 0;
+    int32_t To = 0;
+    bool Moved = false;        // a date was set to its bound in the first two sub-steps
+    bool ClearNarrowed = false;  // the narrowed-journal flag goes
+};
+// Moves a date that lies inside a period holding posted amounts to the period's bound.
+AlignedDates AlignReportDates(TVexaBtrieve& aHeaders, TVexaBtrieve& aAccounts,
+                              const period_dates_record_type& aPeriods, int32_t aFrom, int32_t aTo,
+                              const AccountBounds& aRange);
+
+struct JournalBounds {
+    bool Narrowed = false;
+    QByteArray From;  // GLJL key 1 images, both included
+    QByteArray To;
+};
+// Whether an unposted line enters: aStatus is the line's (or the header's) status by the
+// variant; the header is normal and dated up to aTo; the journal within a narrowed range.
+bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, int32_t aTo,
+                    const JournalBounds& aJournals);
+
+// Creates the missing summary rows above every row (the list grows while it is walked).
+// aStep is told of every row visited.
+void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const PostedPeriods& aPeriods,
+                          const BalanceVariant& aVariant, const std::function<void()>& aStep = {});
+// Carries unposted amounts and activity into the summary rows: detail rows first, then the
+// summary rows of levels '8' down to '2'. A missing parent is internal error 1036.
+void RollUpUnposted(TABalCollection& aList, const std::function<void()>& aStep = {});
+
+enum class BalanceForm : uint8_t { Balances, DebitCredit, Turnover };  // "Likučiai", "DR/CR", "Apyvarta"
+// Posted amounts onto the normal side, the closing pair, and netting by the form.
+void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm);
+
+enum class IncludeRows : uint8_t { Detail, All, Summary };  // "Detalines", "Visas", "Sumines"
+struct ShowOptions {
+    IncludeRows Include = IncludeRows::Detail;
+    AccountBounds Range;
+    char FromLevel = '1';
+    char ToLevel = '9';
+    bool Inactive = false;  // print inactive rows too
+};
+bool IsShownRow(const account_balance_class_type& aRow, const ShowOptions& aOptions);
+
+// A detail row's three pairs added into the totals (summary rows never count).
+struct BalanceTotals {
+    DrCr ToDateBal, ThisPeriod, Current;
+};
+void addToTotals(BalanceTotals& aTotals, const account_balance_class_type& aRow);
+
+}  // namespace vx::repbal
