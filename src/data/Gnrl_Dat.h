@@ -98,6 +98,9 @@ constexpr int CompanyTotalsMarkerAt = 228;  // marker of the equivalent-totals f
 constexpr int CenturyPivotAt = 18;        // 16-bit
 // "DEFAULT PRODUCT"
 constexpr int PurchaseDecimalsAt = 18;
+constexpr int ProductFlagsAt = 19;
+constexpr uint8_t NegativeBalancesBit = 0x10;  // issues may take a card below zero
+constexpr int TransferNotesAt = 25;            // 'T': issue lines take their receipt's description
 constexpr int SaleDecimalsAt = 26;
 // "CURRENCIES": thirteen entries, the first the home currency
 constexpr int CurrencyEntryAt = 18;

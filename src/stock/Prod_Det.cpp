@@ -13,11 +13,32 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
 
 int32_t clampUnits(int64_t aUnits) { return int32_t(std::clamp<int64_t>(aUnits, -INT32_MAX, INT32_MAX)); }
+
+QStringList unitsOutOfRangeTexts(uint8_t aDecimal, int64_t aUnits)
+{
+    // The shown sum is brought to whole units one decimal at a time.
+    double shown = double(aUnits);
+    for (int d = 0; d < aDecimal; ++d)
+        shown = std::nearbyint(shown / 10);
+    return {Float2StrDigits(6, shown), QStringLiteral("0"), Float2StrDigits(6, Fixed2Float(aDecimal, INT32_MAX))};
+}
+
+int64_t finalLayerUnits(const TProdCollection& aList)
+{
+    int32_t i = aList.Count() - 1;
+    while (i >= 0 && isReservationLine(aList.Line(i)))
+        --i;
+    int64_t units = 0;
+    for (; i >= 0 && isLayerLine(aList.Line(i)); --i)
+        units += aList.Line(i).Units;
+    return units;
+}
 
 }  // namespace vx
 
@@ -49,16 +70,19 @@ std::unique_ptr<product_line_class_type> layerCopy(const product_line_record_typ
     return copy;
 }
 
-// The working set of SetOnHandData: one layer per exact unit cost, in the order opened.
+// The working set of SetOnHandData: one layer per exact unit cost, in the order opened. A
+// layer used up is left as a gap (Units 0) and forgotten by cost, so that a card with many
+// open costs finds each in constant time and never shifts the others.
 class LayerSet {
 public:
-    bool empty() const { return layers_.empty(); }
+    bool empty() const { return open_ == 0; }
 
     // Snapshot copies of every layer, dated aDate.
     void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate) const
     {
         for (const product_line_record_type& l : layers_)
-            aOut.push_back(layerCopy(l, aDate));
+            if (l.Units != 0)
+                aOut.push_back(layerCopy(l, aDate));
     }
 
     // The movement's effect on the layer of its exact cost.
@@ -66,12 +90,12 @@ public:
     {
         const bool receipt = vx::isReceiptLine(aMove);
         const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
-        auto layer = std::find_if(layers_.begin(), layers_.end(),
-                                  [&](const product_line_record_type& l) { return l.Cost == aMove.Cost; });
-        if (layer == layers_.end()) {
+        const auto at = byCost_.find(aMove.Cost);
+        if (at == byCost_.end()) {
             open(aMove, delta, receipt);
             return;
         }
+        product_line_record_type* layer = &layers_[at->second];
         layer->Units = vx::clampUnits(int64_t(layer->Units) + delta);
         if (receipt) {
             if (!sameBytes(layer->CustCode, aMove.CustCode)) {
@@ -81,11 +105,20 @@ public:
                 std::memset(&layer->Doc, 0, sizeof layer->Doc);
             }
         }
-        if (layer->Units == 0)
-            layers_.erase(layer);
+        if (layer->Units == 0) {
+            byCost_.erase(at);
+            --open_;
+        }
     }
 
-    const std::vector<product_line_record_type>& layers() const { return layers_; }
+    // The open layers in the order opened.
+    template <typename F>
+    void forEach(F&& aVisit) const
+    {
+        for (const product_line_record_type& l : layers_)
+            if (l.Units != 0)
+                aVisit(l);
+    }
 
 private:
     void open(const product_line_record_type& aMove, int64_t aUnits, bool aReceipt)
@@ -99,11 +132,16 @@ private:
             l.CustCode = aMove.CustCode;
             l.Doc = aMove.Doc;
         }
-        if (l.Units != 0)
-            layers_.push_back(l);
+        if (l.Units == 0)
+            return;
+        byCost_.emplace(l.Cost, layers_.size());
+        layers_.push_back(l);
+        ++open_;
     }
 
     std::vector<product_line_record_type> layers_;
+    std::unordered_map<double, std::size_t> byCost_;  // open layers only
+    std::size_t open_ = 0;
 };
 
 }  // namespace
@@ -203,7 +241,11 @@ void TProdCollection::AvailableUnits(int32_t& aOnHand, int32_t& aOrdered) const
     aOrdered = vx::clampUnits(ordered);
 }
 
-void TProdCollection::SetOnHandData()
+void TProdCollection::SetOnHandData() { setLayers(true); }
+
+void TProdCollection::SetFinalLayers() { setLayers(false); }
+
+void TProdCollection::setLayers(bool aSnapshots)
 {
     Negative.Line = {};
     std::vector<std::unique_ptr<product_line_class_type>> moves, reservations;
@@ -215,14 +257,14 @@ void TProdCollection::SetOnHandData()
     }
 
     std::vector<std::unique_ptr<product_line_class_type>> lines;
-    lines.reserve(moves.size() * 2);
+    lines.reserve(moves.size() * (aSnapshots ? 2 : 1) + reservations.size());
     LayerSet set;
     int32_t date = 0;  // the date of the last movement walked; every layer of the set carries it
     bool walked = false;
     for (std::unique_ptr<product_line_class_type>& move : moves) {
         const product_line_record_type& m = move->Line;
         if (!vx::isKitLine(m)) {
-            if (!set.empty() && m.Date != date)
+            if (aSnapshots && !set.empty() && m.Date != date)
                 set.copyTo(lines, date);
             date = m.Date;
             walked = true;
@@ -231,11 +273,11 @@ void TProdCollection::SetOnHandData()
         lines.push_back(std::move(move));
     }
     if (walked) {
-        for (const product_line_record_type& l : set.layers()) {
+        set.forEach([&](const product_line_record_type& l) {
             lines.push_back(layerCopy(l, date));
             if (l.Units < 0)
                 Negative.Line = lines.back()->Line;
-        }
+        });
     }
     for (std::unique_ptr<product_line_class_type>& l : reservations)
         lines.push_back(std::move(l));
@@ -305,13 +347,9 @@ bool TProdCollection::TotalProduct(uint8_t aDecimal, int32_t& aOnHandUnits, doub
         aOnHand += Fixed2Float(aDecimal, Line(i).Units) * Line(i).Cost;
     }
     if (units > INT32_MAX || units < -INT32_MAX) {
-        // The shown sum is brought to whole units one decimal at a time.
-        double shown = double(units);
-        for (int d = 0; d < aDecimal; ++d)
-            shown = std::nearbyint(shown / 10);
         aOnHandUnits = vx::clampUnits(units);
-        aErrMsg = vx::numberedErrorMessage(1017, Float2StrDigits(6, shown), QStringLiteral("0"),
-                                           Float2StrDigits(6, Fixed2Float(aDecimal, INT32_MAX)), 0);
+        const QStringList texts = vx::unitsOutOfRangeTexts(aDecimal, units);
+        aErrMsg = vx::numberedErrorMessage(1017, texts[0], texts[1], texts[2], 0);
         return false;
     }
     aOnHandUnits = int32_t(units);

@@ -9,6 +9,7 @@
 #include "data/Prod_Dat.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,17 @@ constexpr int32_t threeWay(const A& a, const A& b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }
+
+}  // namespace vx
+
+class TProdCollection;
+
+namespace vx {
+
+// The three texts of message 1017 for a card's sum of units beyond the Integer range.
+QStringList unitsOutOfRangeTexts(uint8_t aDecimal, int64_t aUnits);
+// The units of the final layers, unclamped (after SetOnHandData or SetFinalLayers).
+int64_t finalLayerUnits(const TProdCollection& aList);
 
 }  // namespace vx
 
@@ -96,6 +108,10 @@ public:
     // cost, a copy of every layer at the end of each movement date, the final layers after
     // the last line. Reservations and kit lines take no part.
     void SetOnHandData();
+    // SetOnHandData without the copies per date: only the final layers, which is all that
+    // AvailableUnits and TotalProduct read. A card with many open costs over many dates
+    // would otherwise hold dates x costs layer lines.
+    void SetFinalLayers();
     // The units on hand at aDate in the layer of aCost (the last layer within half of the
     // last shown decimal of a purchase price; aCost becomes its exact cost), or in all
     // layers of that date when aCost is 0. False with message 1126 (1125 for cost 0) when
@@ -110,4 +126,7 @@ public:
     // numbered line above it; layers 0. A kit line whose description reaches the bytes of
     // ItemNo keeps the description and gets no number. aRange is not used.
     void SetRange(int32_t aRange = 0);
+
+private:
+    void setLayers(bool aSnapshots);
 };

@@ -1,0 +1,375 @@
+#include "data/DUtils.h"
+#include "data/lBtrErr.h"
+#include "stock/Prod_Off.h"
+#include "support/BtrieveFault.h"
+#include "support/QtPrint.h"
+#include "StockEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::doc;
+using vxtest::raised;
+using vxtest::StockMove;
+
+constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+
+class StockEngineTest : public ::testing::Test, public vxtest::StockEngineCompany {};
+
+struct MethodCase {
+    char Method;
+    QStringList Issues;
+    double Cost;
+    double OnHand;
+};
+
+TEST_F(StockEngineTest, IssueTakesLayersFirstInOrFromTheEnd)
+{
+    const MethodCase cases[] = {
+        {'F', {"F 10@100 20240102", "F 5@200 20240103"}, 400.0 / 3, 1000},
+        {'L', {"L 10@200 20240103", "L 5@100 20240102"}, 500.0 / 3, 500},
+    };
+    for (const MethodCase& c : cases) {
+        SCOPED_TRACE(c.Method);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard(c.Method);
+        products.addLines(card, {{'+', d1, 10, 100, "TIEK1", "P-1", 0, dbPCHD}, {'+', d2, 10, 200, "TIEK2", "P-2", 0, dbPCHD}});
+        const vxtest::Issued got = take(d3, 15);
+        EXPECT_EQ(got.Taken, 15);
+        EXPECT_NEAR(got.Cost, c.Cost, 1e-9);
+        EXPECT_EQ(linesOf("FL"), c.Issues);
+        EXPECT_EQ(got.LayerDoc.Code.text(), c.Method == 'F' ? QStringLiteral("P-2") : QStringLiteral("P-1"));
+        const product_header_record_type s = stored();
+        EXPECT_EQ(s.OnHandUnits, 5);
+        EXPECT_NEAR(s.OnHand, c.OnHand, 1e-9);
+        EXPECT_EQ(s.OnOrderUnits, 0);
+        EXPECT_EQ(s.LstSaleDate, d3);
+        EXPECT_EQ(s.LstPrchDate, d2);
+        EXPECT_EQ(s.FstPrch.Date, d1);
+        EXPECT_EQ(s.FstPrch.Doc.Code.text(), QStringLiteral("P-1"));
+    }
+}
+
+TEST_F(StockEngineTest, IssueLinesCarryTheLayersDescriptionWhenNotesTransfer)
+{
+    addCard('F');
+    position();
+    int32_t date = d1;
+    ReceiveProduct(pdhd(), pdln(), date, vxtest::code("TIEK1"), 10, 100, doc("P-1", dbPCHD), QStringLiteral("Žalia partija"),
+                   true);
+    setTransferNotes(true);
+    take(d2, 4);
+    setTransferNotes(false);
+    take(d2, 4);
+    QStringList descr;
+    for (const product_line_record_type& l : products.lines(card))
+        descr << QLatin1Char(l._type) + l.Descr.text();
+    EXPECT_EQ(descr, (QStringList{"+Žalia partija", "FŽalia partija", "F"}));
+}
+
+// Each case on a fresh FIFO card; the same error whether the call commits or not, and a
+// check pass leaves the store as it was.
+struct RefusalCase {
+    const char* Name;
+    std::vector<StockMove> Lines;
+    std::function<void(vxtest::StockEngineCompany&, bool)> Call;
+    int32_t Error;
+    QString Text;  // empty: not compared
+};
+
+TEST_F(StockEngineTest, RefusalsAreRaisedByCheckPassAndCommitAlike)
+{
+    const QString day1 = IntDate2Str(d1);
+    const RefusalCase cases[] = {
+        {"an issue before the only receipt",
+         {{'+', d2, 10, 100}},
+         [](auto& e, bool commit) { e.take(d1, 1, doc("S-1"), commit); },
+         1125,
+         day1 + " dienai \"2010:P1:S1\" likutis lygus 0."},
+        {"an issue beyond the stock",
+         {{'+', d1, 10, 100}},
+         [](auto& e, bool commit) { e.take(d2, 11, doc("S-1"), commit); },
+         1125,
+         IntDate2Str(d2) + " dienai \"2010:P1:S1\" likutis lygus 10."},
+        {"goods reserved by another document",
+         {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK2", "S-9"}},
+         [](auto& e, bool commit) { e.take(d2, 8, doc("S-1"), commit); },
+         1151,
+         "Negalima: užsakymas 8 > 10 - rezervuotų 4."},
+        {"the own reservation mode does not free another document's reservation",
+         {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK2", "S-9"}, {'U', d1, 2, 0, "PIRK1", "S-1"}},
+         [](auto& e, bool commit) { e.take(d2, 8, doc("S-1"), commit, kOwnReservationMode); },
+         1151,
+         "Negalima: užsakymas 8 > 10 - rezervuotų 4."},
+        {"a reservation beyond what is free",
+         {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK2", "S-9"}},
+         [](auto& e, bool commit) { e.order(d2, 7, doc("S-1"), commit); },
+         1151,
+         "Negalima: užsakymas 7 > 10 - rezervuotų 4."},
+        {"a reservation on a card without lines",
+         {},
+         [](auto& e, bool commit) { e.order(d2, 1, doc("S-1"), commit); },
+         1125,
+         IntDate2Str(d2) + " dienai \"2010:P1:S1\" likutis lygus 0."},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLines(card, c.Lines);
+        const std::string before = dump();
+        for (bool commit : {false, true}) {
+            QString text;
+            EXPECT_EQ(raised([&] { c.Call(*this, commit); }, &text), c.Error) << commit;
+            EXPECT_EQ(text, c.Text);
+            EXPECT_EQ(dump(), before);
+        }
+    }
+}
+
+TEST_F(StockEngineTest, OwnReservationModeIssuesGoodsTheDocumentReserved)
+{
+    addCard('F');
+    products.addLines(card, {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK1", "S-1"}});
+    const std::string before = dump();
+    EXPECT_EQ(take(d2, 8, doc("S-1"), false, kOwnReservationMode).Taken, 8);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(take(d2, 8, doc("S-1"), true, kOwnReservationMode).Taken, 8);
+    EXPECT_EQ(stored().OnHandUnits, 2);
+    EXPECT_EQ(stored().OnOrderUnits, 4);
+}
+
+TEST_F(StockEngineTest, PurchaseReturnTakesTheLayerOfItsExactCostAndUnits)
+{
+    struct Case {
+        int32_t Units;
+        QStringList Issues;
+    } cases[] = {
+        {5, {"F 5@320 20240103"}},
+        {4, {"F 4@310 20240102"}},  // no layer of exactly 4 at 3.20: first in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Units);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLines(card, {{'+', d1, 5, 310}, {'+', d2, 5, 320}});
+        const vxtest::Issued got = take(d3, c.Units, doc("P-7", dbPCHD), true, 'N', 320);
+        EXPECT_EQ(got.Taken, c.Units);
+        EXPECT_EQ(linesOf("F"), c.Issues);
+    }
+}
+
+TEST_F(StockEngineTest, BackDatedCommitOfAnOrderedCardRaises1128)
+{
+    for (const bool receiptFollows : {false, true}) {
+        SCOPED_TRACE(receiptFollows);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLines(card, {{'+', d1, 10, 100}, {'F', d3, 2, 100, "", "S-0", d1}});
+        if (receiptFollows)
+            products.addLine(card, {'+', d4, 10, 120});
+        const std::string before = dump();
+        EXPECT_EQ(take(d2, 3, doc("S-1"), false).Taken, 3);  // a check pass does not look at the order
+        QString text;
+        EXPECT_EQ(raised([&] { take(d2, 3); }, &text), 1128);
+        EXPECT_EQ(text, "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d3));
+        EXPECT_EQ(raised([&] { receive(d2, 1, 100); }), 1128);
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(raised([&] { take(d3, 3); }), std::nullopt);
+    }
+}
+
+TEST_F(StockEngineTest, ReceiptWithoutDateTakesTheCardsLatestDate)
+{
+    addCard('F');
+    products.addLines(card, {{'+', 20240301, 10, 100}, {'U', 20240315, 1, 0, "PIRK1", "S-1"}});
+    position();
+    int32_t date = 0;
+    ReceiveProduct(pdhd(), pdln(), date, vxtest::code("TIEK1"), 5, 150, doc("P-2", dbPCHD), {}, true);
+    EXPECT_EQ(date, 20240315);
+    EXPECT_EQ(products.lines(card).back().Date, 20240315);
+    EXPECT_EQ(stored().LstPrchDate, 20240315);
+    EXPECT_EQ(stored().OnHandUnits, 15);
+
+    clearFile(dbPDHD);
+    clearFile(dbPDLN);
+    addCard('F');
+    date = 0;
+    EXPECT_EQ(raised([&] {
+                  position();
+                  ReceiveProduct(pdhd(), pdln(), date, vxtest::code("TIEK1"), 5, 150, doc("P-2", dbPCHD), {}, true);
+              }),
+              1087);
+    EXPECT_EQ(products.lines(card).size(), 0u);
+}
+
+TEST_F(StockEngineTest, ReleaseRunsARemainderDownTheDocumentsLines)
+{
+    struct Case {
+        const char* Name;
+        std::vector<int32_t> Reserved;
+        int32_t Released;
+        QStringList Left;
+    } cases[] = {
+        {"3 of 5", {5}, 3, {"U 2@0 20240102"}},
+        {"4 over lines of 2 and 3", {2, 3}, 4, {"U 1@0 20240102"}},
+        {"all", {2, 3}, 9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLine(card, {'+', d1, 10, 100});
+        for (int32_t u : c.Reserved)
+            products.addLine(card, {'U', d1, u, 0, "PIRK1", "S-1"});
+        products.addLine(card, {'U', d1, 1, 0, "PIRK2", "S-2"});  // another document's stays
+        release(c.Released, doc("S-1"));
+        EXPECT_EQ(linesOf("U"), c.Left + QStringList{"U 1@0 20240102"});
+        int32_t left = 1;
+        for (const QString& l : c.Left)
+            left += l.section(' ', 1, 1).section('@', 0, 0).toInt();
+        EXPECT_EQ(stored().OnOrderUnits, left);
+    }
+}
+
+TEST_F(StockEngineTest, IssueBeyondTheStockWithNegativeBalancesIssuesEveryUnit)
+{
+    setNegativeBalances(true);
+    struct Case {
+        const char* Name;
+        std::vector<StockMove> Lines;
+        int32_t Date;
+        QStringList Issues;
+        int32_t OnHand;
+    } cases[] = {
+        {"the rest at the last layer's cost", {{'+', d1, 10, 100}, {'+', d1, 2, 150}}, d3,
+         {"F 10@100 20240102", "F 2@150 20240102", "F 3@150 20240104"}, -3},
+        {"no layer at the date: the latest receipt's cost", {{'+', d4, 10, 250}}, d3, {"F 15@250 20240104"}, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLines(card, c.Lines);
+        const vxtest::Issued got = take(c.Date, 15);
+        EXPECT_EQ(got.Taken, 15);
+        EXPECT_EQ(linesOf("F"), c.Issues);
+        EXPECT_EQ(stored().OnHandUnits, c.OnHand);
+    }
+    // Goods reserved for others still stop the issue.
+    products.addLine(card, {'U', d4, 1, 0, "PIRK2", "S-9"});
+    EXPECT_EQ(raised([&] { take(d4, 1); }), 1151);
+}
+
+TEST_F(StockEngineTest, BackDatedIssueOfAFreeCardWritesTotalsOfAllLines)
+{
+    addCard('-');
+    products.addLines(card, {{'+', d1, 10, 100}, {'+', d3, 10, 200}});
+    take(d2, 4);
+    const product_header_record_type s = stored();
+    EXPECT_EQ(s.OnHandUnits, 16);
+    EXPECT_NEAR(s.OnHand, 6 * 100 + 10 * 200, 1e-9);
+    EXPECT_EQ(linesOf("-"), QStringList{"- 4@100 20240102"});
+}
+
+TEST_F(StockEngineTest, UnitsBeyondTheIntegerRangeRaise1017AndWriteNothing)
+{
+    addCard('F');
+    products.addLine(card, {'+', d1, 2147483000, 100});
+    const std::string before = dump();
+    QString text;
+    EXPECT_EQ(raised([&] { receive(d2, 1000, 200); }, &text), 1017);  // two layers, each in range
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Reikšmė 2147484000 už intervalo"))) << text.toStdString();
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(StockEngineTest, ReleaseOfADocumentWithoutReservationWritesNothing)
+{
+    addCard('F');
+    products.addLines(card, {{'+', d1, 10, 100}, {'U', d1, 2, 0, "PIRK1", "S-1"}});
+    release(2, doc("S-1"));  // the card's totals now stand as its lines give them
+    const std::string before = dump();
+    for (const char* fault : {"update:1:ioerr", "insert:1:ioerr", "delete:1:ioerr"}) {
+        vxtest::BtrieveFault armed(fault);
+        EXPECT_NO_THROW(release(3, doc("S-1"))) << fault;
+    }
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(StockEngineTest, ReservationAndItsReleaseRestoreLinesAndTotals)
+{
+    addCard('F');
+    products.addLines(card, {{'+', d1, 10, 100}, {'F', d2, 3, 100, "", "S-0", d1}});
+    release(1, doc("none"));  // totals as the lines give them
+    const std::vector<product_line_record_type> lines = products.lines(card);
+    const product_header_record_type before = stored();
+    order(d3, 4, doc("S-1"));
+    EXPECT_EQ(stored().OnOrderUnits, 4);
+    release(4, doc("S-1"));
+    const product_header_record_type after = stored();
+    EXPECT_EQ(products.lines(card).size(), lines.size());
+    EXPECT_EQ(after.OnHandUnits, before.OnHandUnits);
+    EXPECT_EQ(after.OnHand, before.OnHand);
+    EXPECT_EQ(after.OnOrderUnits, before.OnOrderUnits);
+    EXPECT_EQ(after.LstSaleDate, d3);  // dates are only raised
+}
+
+// Each writing call fails at its N-th write of each kind (N = 1, 2, ...) until it completes:
+// the call raises, the test aborts, and the store is as before; then the call succeeds.
+struct FaultCase {
+    const char* Name;
+    std::function<void(vxtest::StockEngineCompany&)> Call;
+};
+
+TEST_F(StockEngineTest, AFailedWriteChangesNothing)
+{
+    const FaultCase cases[] = {
+        {"issue over two layers", [](auto& e) { e.take(d3, 15); }},
+        {"receipt", [](auto& e) { e.receive(d3, 5, 130); }},
+        {"reservation", [](auto& e) { e.order(d3, 2, doc("S-4")); }},
+        {"release over two lines", [](auto& e) { e.release(4, doc("S-3")); }},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        addCard('F');
+        products.addLines(card, {{'+', d1, 10, 100}, {'+', d2, 10, 200}, {'U', d2, 2, 0, "PIRK1", "S-3"},
+                                 {'U', d2, 3, 0, "PIRK1", "S-3"}});
+        const std::string before = dump();
+        int failures = 0;
+        for (const char* kind : {"insert", "update", "delete"}) {
+            for (int n = 1;; ++n) {
+                const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
+                pdhd().BeginTransaction();
+                bool failed = false;
+                {
+                    vxtest::BtrieveFault fault(spec.constData());
+                    try {
+                        c.Call(*this);
+                    } catch (const EBtrieveException&) {
+                        failed = true;
+                    }
+                }
+                pdhd().AbortTransaction();
+                EXPECT_EQ(dump(), before) << spec.constData();
+                if (!failed)
+                    break;
+                ++failures;
+                ASSERT_LT(n, 20) << "the fault never stops the call";
+            }
+        }
+        EXPECT_GE(failures, 2);  // the card and at least one line are written
+        c.Call(*this);
+        EXPECT_NE(dump(), before);
+    }
+}
+
+}  // namespace
