@@ -24,7 +24,7 @@ void CopyProductLine(int32_t aFirstLayerDate, const product_line_record_type& aS
     aTarget = aSource;
     if (vx::isKitLine(aSource))
         return;
-    aTarget.flDate = aSource.Date < aSource.flDate ? aSource.Date : std::max(aSource.flDate, aFirstLayerDate);
+    aTarget.flDate = aSource.Date < aSource.flDate ? aSource.Date : std::max(int32_t{aSource.flDate}, aFirstLayerDate);
 }
 
 bool SameProductLine(const product_line_record_type& aStored, const product_line_record_type& aLine)

@@ -33,7 +33,7 @@ void mergeInto(product_line_record_type& aCur, const product_line_record_type& a
 // Takes the smaller quantity off both lines; one of them is then used up.
 void net(product_line_record_type& a, product_line_record_type& b)
 {
-    const int32_t q = std::min(a.Units, b.Units);
+    const int32_t q = std::min(int32_t{a.Units}, int32_t{b.Units});  // copies of packed fields
     a.Units -= q;
     b.Units -= q;
 }

@@ -221,7 +221,7 @@ int32_t TProdCollection::flDate() const
     int32_t latest = 0;
     for (const product_line_class_type* l : *this)
         if (vx::isIssueLine(l->Line))
-            latest = std::max(latest, l->Line.Date);
+            latest = std::max(latest, int32_t{l->Line.Date});  // a copy: no reference to a packed field
     return latest;
 }
 

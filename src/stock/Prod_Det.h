@@ -38,9 +38,10 @@ constexpr bool isLayerLine(const product_line_record_type& l) { return l._type =
 // A 64-bit quantity brought into the Integer range, saturating at +-2147483647.
 int32_t clampUnits(int64_t aUnits);
 
-// -1, 0 or 1 as a sorts before, with or after b: one step of a Compare.
+// -1, 0 or 1 as a sorts before, with or after b: one step of a Compare. By value: the
+// fields compared are packed record fields, to which no reference may bind.
 template <typename A>
-constexpr int32_t threeWay(const A& a, const A& b)
+constexpr int32_t threeWay(A a, A b)
 {
     return a < b ? -1 : b < a ? 1 : 0;
 }

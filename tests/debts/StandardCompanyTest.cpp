@@ -10,6 +10,7 @@
 #include "data/Rate_Dat.h"
 #include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -97,19 +98,19 @@ TEST_F(StandardCompany, PostingRollsTheFirstQuarterUpToTheTopAccounts)
 TEST_F(StandardCompany, NumbersAndPrintedMarksComeFromTheEntriesAndPostingKeepsThem)
 {
     const gl_journal_record_type general = journal("BENDR");
-    EXPECT_EQ(general.LastTrans[0], 7);  // the cancelled entry keeps its number
-    EXPECT_EQ(general.LastTrans[1], 1);
+    EXPECT_EQ(vxtest::fieldCopy(general.LastTrans[0]), 7);  // the cancelled entry keeps its number
+    EXPECT_EQ(vxtest::fieldCopy(general.LastTrans[1]), 1);
     const gl_journal_record_type cash = journal("KASA");
-    EXPECT_EQ(cash.LastTrans[0], 3);
+    EXPECT_EQ(vxtest::fieldCopy(cash.LastTrans[0]), 3);
     EXPECT_EQ(QByteArray(general.Printed, 13), QByteArray("NTNNNNTTTTTTN"));
     EXPECT_EQ(QByteArray(cash.Printed, 13), QByteArray("TNTTNTTTTTTTT"));
 
     for (const vxtest::MadeEntry& e : entries()) {
         SCOPED_TRACE(e.HeaderNo);
         const gl_trans_header_record_type h = header(e.HeaderNo);
-        EXPECT_EQ(h.TransNo, e.TransNo);
+        EXPECT_EQ(vxtest::fieldCopy(h.TransNo), e.TransNo);
         EXPECT_EQ(h.Mode, e.Mode);
-        EXPECT_EQ(h.TransDate, e.Date);
+        EXPECT_EQ(vxtest::fieldCopy(h.TransDate), e.Date);
         EXPECT_EQ(h.Status, e.Posted ? 'I' : 'N');
     }
     // Posting moved the reversing entry of 25 March to the first day of April.
@@ -134,7 +135,7 @@ TEST_F(StandardCompany, ADebtCardsLinesComeInKeyOrder)
         const auto& l = *static_cast<const drcr_line_record_type*>(f.Data());
         if (l.Code.raw() != "SKOL" || l.CtrlAcct.raw() != "2410" || l._Type != 'C')
             break;
-        got.emplace_back(l.LineNo, l.DB - l.CR);
+        got.emplace_back(vxtest::fieldCopy(l.LineNo), l.DB - l.CR);
     }
     const std::vector<std::pair<int, int64_t>> want{{1, units(100)}, {2, units(50)}, {3, -units(120)}};
     EXPECT_EQ(got, want);
@@ -143,12 +144,12 @@ TEST_F(StandardCompany, ADebtCardsLinesComeInKeyOrder)
     const auto usd = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.Code.raw() == "JAV"; });
     ASSERT_NE(usd, lines.end());
     EXPECT_EQ(usd->Cash.Currency.Curr.raw(), QByteArray("USD"));
-    EXPECT_EQ(usd->Cash.DB, units(100));
+    EXPECT_EQ(vxtest::fieldCopy(usd->Cash.DB), units(100));
     EXPECT_EQ(usd->Doc.Code.raw(), QByteArray("SF-4"));
     const auto linked = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.Code.raw() == "TIEK"; });
     ASSERT_NE(linked, lines.end());
     EXPECT_EQ(linked->TransNo, entries()[1].HeaderNo);
-    EXPECT_EQ(linked->Discount[1], units(4));
+    EXPECT_EQ(vxtest::fieldCopy(linked->Discount[1]), units(4));
 }
 
 TEST_F(StandardCompany, ARateIsTheLatestNonZeroOneOnOrBeforeTheDay)
@@ -181,7 +182,7 @@ TEST_F(StandardCompany, AParentLoopAndATenPeriodYearAreThereOnRequest)
     EXPECT_EQ(account("700").Parent.raw(), QByteArray("70"));
     setPeriods(1, 0, 10);
     EXPECT_EQ(PeriodDates.NPeriods, 10);
-    EXPECT_EQ(PeriodDates.YearPeriods[0][9].EndDate, 20241231);
+    EXPECT_EQ(vxtest::fieldCopy(PeriodDates.YearPeriods[0][9].EndDate), 20241231);
     EXPECT_EQ(PeriodOfDate(20241115), 10);
 }
 

@@ -107,7 +107,7 @@ TEST_F(PeriodFormTest, CompanyWithoutAFirstYearOpensQuietlyAndAsksForItAtSetUp)
     EmptyGnrlRecord("PERIOD_DATES", sizeof none, &none);
     PutGnrl(sizeof none, &none);
     LoadGnrlSettings();
-    ASSERT_EQ(PeriodDates.BegDate, 0);
+    ASSERT_EQ(vxtest::fieldCopy(PeriodDates.BegDate), 0);
     // Opened as the main window opens it: shown first, built by its posted message.
     TPeriodForm form(nullptr);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -125,7 +125,7 @@ TEST_F(PeriodFormTest, CompanyWithoutAFirstYearOpensQuietlyAndAsksForItAtSetUp)
     form.Button(bbiSAVE)->click();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("<Pradžios data> laukas turi būti užpildytas.")});
     EXPECT_TRUE(form.SettingUp());
-    EXPECT_EQ(stored().BegDate, 0);
+    EXPECT_EQ(vxtest::fieldCopy(stored().BegDate), 0);
 }
 
 TEST_F(PeriodFormTest, SetUpStoresTheMonthsAndLeavesNothingPending)
@@ -134,7 +134,7 @@ TEST_F(PeriodFormTest, SetUpStoresTheMonthsAndLeavesNothingPending)
     typeYear(*form, 2025);
     form->Button(bbiSAVE)->click();  // "Vykdyti"
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(stored().BegDate, 20250101);
+    EXPECT_EQ(vxtest::fieldCopy(stored().BegDate), 20250101);
     EXPECT_EQ(stored().YearPeriods[0][11].EndDate, 20251231);
     EXPECT_FALSE(form->ChangesPending);
     EXPECT_FALSE(form->Button(bbiSAVE)->isEnabled());

@@ -287,7 +287,7 @@ TEST_F(TGLFormTest, EntryRefusedForItsEmptyJournalSavesOnceTheJournalIsPicked)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(form->ldMode, ldLOOKUP);
     EXPECT_EQ(company.lines().size(), 3u);
-    EXPECT_EQ(company.journal("BENDR").LastTrans[0], 5);
+    EXPECT_EQ(vxtest::fieldCopy(company.journal("BENDR").LastTrans[0]), 5);
 }
 
 TEST_F(TGLFormTest, DateOutsideTheOpenPeriodsTurnsPinkAndStopsTheSave)

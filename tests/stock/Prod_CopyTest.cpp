@@ -6,6 +6,7 @@
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
 #include "support/RecordImage.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(ProdCopy, CopyProductLineBringsTheLayerDateIntoRange)
         const product_line_record_type source = movement(c.Date, c.LayerDate);
         product_line_record_type target{};
         CopyProductLine(c.FirstLayerDate, source, target);
-        EXPECT_EQ(target.flDate, c.Expected);
+        EXPECT_EQ(vxtest::fieldCopy(target.flDate), c.Expected);
         target.flDate = source.flDate;
         EXPECT_EQ(vx::test::imageOf(target), vx::test::imageOf(source));
     }
@@ -148,13 +149,13 @@ TEST(ProdCopy, ProductLineToRecordKeepsWhatTheWorkLineDoesNotSet)
     EXPECT_EQ(record.CtrlAcct.raw(), "2011");
     EXPECT_EQ(record.ProdCode.raw(), "P2");
     EXPECT_EQ(record.Store.raw(), "S2");
-    EXPECT_EQ(record.Date, 20240103);
-    EXPECT_EQ(record.flDate, 20240102);
-    EXPECT_EQ(record.Units, 8);
-    EXPECT_EQ(record.ItemNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(record.Date), 20240103);
+    EXPECT_EQ(vxtest::fieldCopy(record.flDate), 20240102);
+    EXPECT_EQ(vxtest::fieldCopy(record.Units), 8);
+    EXPECT_EQ(vxtest::fieldCopy(record.ItemNo), 0);
     EXPECT_EQ(uint8_t(record.Purchase.Sign), 0xFF);
     EXPECT_EQ(record.Purchase.Doc.Code.raw(), "PIR-9");
-    EXPECT_EQ(record.LastDate, 20231231);  // not one of the written fields
+    EXPECT_EQ(vxtest::fieldCopy(record.LastDate), 20231231);  // not one of the written fields
     EXPECT_EQ(record.tmpDecimal, 3);
     EXPECT_EQ(record.Pad256[0], 0x5A);
 
@@ -179,12 +180,12 @@ TEST(ProdCopy, ProductLineToRecordKeepsWhatTheWorkLineDoesNotSet)
     record = storedKit;
     ProductLineToRecord(kit, record, card().CtrlAcct, card().ProdCode, card().Store);
     EXPECT_TRUE(record.CustCode.isEmpty());
-    EXPECT_EQ(record.TransNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(record.TransNo), 0);
     EXPECT_EQ(record.SetUnitSalePrice, 1250);
     EXPECT_EQ(record.SetProdCode.raw(), "K2");
     EXPECT_EQ(record.SetUnits, 5);
     EXPECT_EQ(record.SetDescr.raw(), "nauja");
-    EXPECT_EQ(record.ItemNo, 0);  // the display number is not stored
+    EXPECT_EQ(vxtest::fieldCopy(record.ItemNo), 0);  // the display number is not stored
     EXPECT_TRUE(SameProductLine(record, kit));
 }
 
@@ -201,7 +202,7 @@ TEST(ProdCopy, LinesReadAndWrittenBackAreEqual)
     const std::vector<product_line_record_type> stored = files.lines(c);
     ASSERT_EQ(stored.size(), 4u);
     for (const product_line_record_type& s : stored) {
-        SCOPED_TRACE(s.No);
+        SCOPED_TRACE(vxtest::fieldCopy(s.No));
         product_line_record_type work{};
         CopyProductLine(stored.front().flDate, s, work);
         product_line_record_type record = s;

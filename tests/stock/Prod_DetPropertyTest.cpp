@@ -10,6 +10,7 @@
 #include "support/CardListDump.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ std::vector<product_line_record_type> modelCostLayers(std::vector<product_line_r
                 ++i;
             }
         } else {
-            const int32_t q = std::min(cur.Units, next.Units);
+            const int32_t q = std::min(vxtest::fieldCopy(cur.Units), vxtest::fieldCopy(next.Units));
             cur.Units -= q;
             next.Units -= q;
             if (!cr) {
@@ -231,7 +232,7 @@ std::vector<product_line_record_type> modelCostLayers(std::vector<product_line_r
                 ++r;
             if (r == g.size())
                 break;
-            const int32_t q = std::min(g[0].Units, g[r].Units);
+            const int32_t q = std::min(vxtest::fieldCopy(g[0].Units), vxtest::fieldCopy(g[r].Units));
             g[0].Units -= q;
             g[r].Units -= q;
             if (g[r].Units == 0)
@@ -279,9 +280,9 @@ TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
         ASSERT_EQ(costs.Count(), int32_t(model.size()));
         for (int32_t i = 0; i < costs.Count(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(costs.Line(i).No, model[std::size_t(i)].No);
-            EXPECT_EQ(costs.Line(i).Units, model[std::size_t(i)].Units);
-            EXPECT_EQ(costs.Line(i).Date, model[std::size_t(i)].Date);
+            EXPECT_EQ(vxtest::fieldCopy(costs.Line(i).No), vxtest::fieldCopy(model[std::size_t(i)].No));
+            EXPECT_EQ(vxtest::fieldCopy(costs.Line(i).Units), vxtest::fieldCopy(model[std::size_t(i)].Units));
+            EXPECT_EQ(vxtest::fieldCopy(costs.Line(i).Date), vxtest::fieldCopy(model[std::size_t(i)].Date));
             EXPECT_EQ(costs.Line(i).CustCode.raw(), model[std::size_t(i)].CustCode.raw());
         }
     }

@@ -5,6 +5,7 @@
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(ProdCollection, SetOnHandDataBuildsLayersPerExactCost)
         list->SetOnHandData();
         EXPECT_EQ(layersOf(*list), c.Layers);
         EXPECT_EQ(kindsOf(*list), c.Kinds);
-        EXPECT_EQ(list->Negative.Line.Units, c.Negative);
+        EXPECT_EQ(vxtest::fieldCopy(list->Negative.Line.Units), c.Negative);
         EXPECT_EQ(list->Negative.Line._type, c.Negative ? plLAYER : '\0');
     }
 }
@@ -117,12 +118,12 @@ TEST(ProdCollection, SetOnHandDataReplacesOldLayersAndKeepsKitCardsAsTheyAre)
 {
     auto list = vxtest::cardList(card(), {{'+', d1, 10, 200}, {'F', d2, 12, 200}});
     list->SetOnHandData();
-    ASSERT_EQ(list->Negative.Line.Units, -2);
+    ASSERT_EQ(vxtest::fieldCopy(list->Negative.Line.Units), -2);
     list->Clear(list->At(list->Count() - 1));  // the issue's final layer goes with the issue
     list->Clear(list->At(2));
     list->SetOnHandData();
     EXPECT_EQ(layersOf(*list), (QStringList{"20240102 10@200 /"}));
-    EXPECT_EQ(list->Negative.Line.Units, 0);  // cleared, not left from the run before
+    EXPECT_EQ(vxtest::fieldCopy(list->Negative.Line.Units), 0);  // cleared, not left from the run before
 
     auto kits = std::make_unique<TProdCollection>(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
     int32_t no = 0;
@@ -232,7 +233,7 @@ TEST(ProdCollection, SetRangeKeepsLongKitDescriptions)
     list.Add(std::move(a));
     list.Add(std::move(b));
     list.SetRange();
-    EXPECT_EQ(list.Line(0).ItemNo, 1);
+    EXPECT_EQ(vxtest::fieldCopy(list.Line(0).ItemNo), 1);
     EXPECT_EQ(list.Line(0).SetDescr.raw(), shortDescr);
     EXPECT_EQ(list.Line(1).SetDescr.raw(), longDescr);
 }
