@@ -3,6 +3,7 @@
 #include "data/DcmRound.h"
 #include "debts/DrCrLines.h"
 #include "support/CustomerFiles.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -162,11 +163,11 @@ TEST_F(DrCrLines, MatchFirstInFirstOut)
             const Out& want = c.want[std::size_t(i)];
             SCOPED_TRACE("position " + std::to_string(i));
             EXPECT_EQ(got.No, want.No);
-            EXPECT_EQ(got.DB, want.DB);
-            EXPECT_EQ(got.CR, want.CR);
-            EXPECT_EQ(got.LineNo, want.LineNo);
-            EXPECT_EQ(got.tmpPaid, want.tmpPaid);
-            EXPECT_EQ(got.tmpNo, i);
+            EXPECT_EQ(vxtest::fieldCopy(got.DB), vxtest::fieldCopy(want.DB));
+            EXPECT_EQ(vxtest::fieldCopy(got.CR), vxtest::fieldCopy(want.CR));
+            EXPECT_EQ(vxtest::fieldCopy(got.LineNo), vxtest::fieldCopy(want.LineNo));
+            EXPECT_EQ(vxtest::fieldCopy(got.tmpPaid), vxtest::fieldCopy(want.tmpPaid));
+            EXPECT_EQ(vxtest::fieldCopy(got.tmpNo), i);
         }
         EXPECT_EQ(balanceOf(list), before);
         EXPECT_EQ(before, c.balance);
@@ -268,10 +269,10 @@ TEST_F(DrCrLines, CurrencyModeFillsTheCashAmounts)
         list.At(0)->Line.Cash.Currency.Rate2015 = c.rate;
         list.SetRange();
         const drcr_line_record_type& l = list.At(0)->Line;
-        EXPECT_EQ(l.Cash.Currency.Rate2015, c.wantRate);
-        EXPECT_EQ(l.Cash.DB, c.wantDB);
-        EXPECT_EQ(l.Cash.CR, c.wantCR);
-        EXPECT_EQ(l.Cash.Discount, c.wantDiscount);
+        EXPECT_EQ(vxtest::fieldCopy(l.Cash.Currency.Rate2015), c.wantRate);
+        EXPECT_EQ(vxtest::fieldCopy(l.Cash.DB), c.wantDB);
+        EXPECT_EQ(vxtest::fieldCopy(l.Cash.CR), c.wantCR);
+        EXPECT_EQ(vxtest::fieldCopy(l.Cash.Discount), c.wantDiscount);
     }
 }
 
@@ -283,9 +284,9 @@ TEST_F(DrCrLines, WithoutCurrencyModeTheCashAmountsStayAsStored)
     l.Cash.Currency.Rate2015 = 0;
     l.Cash.DB = units(42);
     list.SetRange();
-    EXPECT_EQ(l.Cash.Currency.Rate2015, 0.0f);
-    EXPECT_EQ(l.Cash.DB, units(42));
-    EXPECT_EQ(l.Cash.CR, 0);
+    EXPECT_EQ(vxtest::fieldCopy(l.Cash.Currency.Rate2015), 0.0f);
+    EXPECT_EQ(vxtest::fieldCopy(l.Cash.DB), units(42));
+    EXPECT_EQ(vxtest::fieldCopy(l.Cash.CR), 0);
 }
 
 TEST_F(DrCrLines, CentsAreRoundedInTheShownCurrencyWhileADisplayRateIsSet)
@@ -296,8 +297,8 @@ TEST_F(DrCrLines, CentsAreRoundedInTheShownCurrencyWhileADisplayRateIsSet)
     TDrCrLineCollection list(1, false, 1);
     load(list, {{1, kDay1, 300}, {2, kDay2, 100}});
     list.SetRange();
-    EXPECT_EQ(list.At(0)->Line.LineNo, 1);
-    EXPECT_EQ(list.At(1)->Line.LineNo, 0);
+    EXPECT_EQ(vxtest::fieldCopy(list.At(0)->Line.LineNo), 1);
+    EXPECT_EQ(vxtest::fieldCopy(list.At(1)->Line.LineNo), 0);
 }
 
 }  // namespace
