@@ -132,8 +132,8 @@ TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     verticalHeader()->hide();
-    // Rows of fixed height: the header then keeps no more than a size per row, and a browse
-    // of a file with a million records opens almost as fast as one of a few thousand.
+    // Rows of one fixed height: the header has less to lay out per row when a browse opens
+    // over a large file (its item count is the file's record count).
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(21);
     horizontalHeader()->setSectionsClickable(false);
