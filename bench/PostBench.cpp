@@ -4,8 +4,10 @@
 // size is built once; every run posts a fresh copy of it in a process of its own, so that
 // the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
 // work on the same layout with prepared statements in one transaction: the unposted
-// headers along the status-and-date key, each header's lines along the header key, each
-// line's and header's status and key image, the accounts' period amounts.
+// headers along the status-and-date key, then in the order they are stored as the run
+// posts them, each header's lines along the header key, each line's and header's status and
+// key image, the accounts' period amounts. Times are the best of three runs, by the clock and
+// in processor time (steadier on a busy machine); the times per line are by the clock.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
 //   bench_PostBench post <folder>          one posting run over a built company
@@ -58,6 +60,16 @@ long peakKiB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// Processor time of this process so far, user and system: less shaken than the clock by
+// what else the machine runs.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
 }
 
 // ---- the twin ----
@@ -145,6 +157,7 @@ int twinRun(const QString& aDir)
     };
     const std::string th = table("vexaglth.db"), td = table("vexagltd.db"), ac = table("vexaacct.db");
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     exec(db, "BEGIN IMMEDIATE");
     // The chart, read once along its code key, as the run collects its items.
     std::map<std::string, std::pair<int64_t, account_record_type>> chart;
@@ -229,17 +242,19 @@ int twinRun(const QString& aDir)
     }
     exec(db, "COMMIT");
     const double seconds = since(start);
+    const double cpuUsed = cpuSeconds() - cpu;
     sqlite3_close(db);
-    std::printf("%.6f %ld %zu\n", seconds, peakKiB(), headers.size());
+    std::printf("%.6f %.6f %ld %zu\n", seconds, cpuUsed, peakKiB(), headers.size());
     return 0;
 }
 
 int postRun()
 {
     const auto start = Clock::now();
+    const double cpu = cpuSeconds();
     const vx::PostResult r = vx::PostTransactions({20241231, true});
     const double seconds = since(start);
-    std::printf("%.6f %ld %d\n", seconds, peakKiB(), r.Headers);
+    std::printf("%.6f %.6f %ld %d\n", seconds, cpuSeconds() - cpu, peakKiB(), r.Headers);
     return 0;
 }
 
@@ -282,6 +297,7 @@ std::string runChild(const std::vector<std::string>& aArgs)
 
 struct Figures {
     double seconds = 1e30;
+    double cpu = 1e30;
     long peak = 0;
 };
 
@@ -293,8 +309,8 @@ void copyCompany(const std::string& aFrom, const std::string& aTo)
 
 int table(const std::vector<int>& aSizes)
 {
-    std::printf("%-13s %-8s %10s %10s %7s %12s %12s %10s\n", "transactions", "lines", "post s", "twin s", "ratio",
-                "post us/line", "twin us/line", "peak MiB");
+    std::printf("%-13s %-8s %8s %8s %6s %9s %9s %6s %13s %13s %9s\n", "transactions", "lines", "post s", "twin s",
+                "ratio", "post cpu", "twin cpu", "ratio", "post us/line", "twin us/line", "peak MiB");
     for (int n : aSizes) {
         QTemporaryDir dir;
         const std::string master = (dir.path() + QStringLiteral("/master")).toStdString();
@@ -306,20 +322,23 @@ int table(const std::vector<int>& aSizes)
         for (int i = 0; i < kRuns; ++i) {
             for (bool isTwin : {false, true}) {
                 copyCompany(master, run);
-                double s = 0;
+                double s = 0, cpu = 0;
                 long peak = 0, headers = 0;
-                std::sscanf(runChild({isTwin ? "twin" : "post", run}).c_str(), "%lf %ld %ld", &s, &peak, &headers);
+                std::sscanf(runChild({isTwin ? "twin" : "post", run}).c_str(), "%lf %lf %ld %ld", &s, &cpu, &peak,
+                            &headers);
                 if (headers != n)
                     throw std::runtime_error("a run did not post every transaction");
                 Figures& f = isTwin ? twin : post;
                 f.seconds = std::min(f.seconds, s);
+                f.cpu = std::min(f.cpu, cpu);
                 f.peak = std::max(f.peak, peak);
             }
         }
         std::filesystem::remove_all(run);
-        std::printf("%-13d %-8ld %10.3f %10.3f %7.2f %12.2f %12.2f %10.1f\n", n, lineCount, post.seconds,
-                    twin.seconds, post.seconds / twin.seconds, post.seconds / double(lineCount) * 1e6,
-                    twin.seconds / double(lineCount) * 1e6, double(post.peak) / 1024.0);
+        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %13.2f %13.2f %9.1f\n", n, lineCount,
+                    post.seconds, twin.seconds, post.seconds / twin.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu,
+                    post.seconds / double(lineCount) * 1e6, twin.seconds / double(lineCount) * 1e6,
+                    double(post.peak) / 1024.0);
         std::fflush(stdout);
     }
     return 0;

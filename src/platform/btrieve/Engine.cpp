@@ -836,7 +836,13 @@ bool aheadContinues(const Cursor& cur) {
 bool serveAhead(Cursor& cur, int k, bool next, Found& f) {
     ReadAhead& a = cur.ahead;
     if (a.path != k || a.next != next || !aheadContinues(cur)) return false;
-    f = a.rows[a.at++];
+    // The record is served once; the image stays, the next entry continues from it.
+    Found& row = a.rows[a.at++];
+    f.id = row.id;
+    f.ver = row.ver;
+    f.rec = std::move(row.rec);
+    f.image = row.image;
+    f.imageNull = row.imageNull;
     return true;
 }
 
