@@ -165,6 +165,46 @@ TEST_F(Transactions, WalkThatWritesAsItGoesSeesTheOtherPositionsWrites) {
         EXPECT_EQ(cr[20], 'w') << cr.substr(0, cr.find('\0'));
 }
 
+// The distinct counts of a key with duplicates through a long transaction: more new values
+// than are held back before they are counted, values that come and go, a stat in between.
+TEST_F(Transactions, DistinctCountsStayExactThroughALongTransaction) {
+    File f(7);
+    ASSERT_EQ(f.open(custPath), 0);
+    auto distinctGroups = [&f] {
+        std::string st;
+        EXPECT_EQ(f.stat(st), 0);
+        return readLe32(st, 32 + 6);
+    };
+    std::string first = rec("k0", "keep"), last = rec("k1", "keep");
+    ASSERT_EQ(f.insert(first), 0);
+    ASSERT_EQ(f.insert(last), 0);
+    ASSERT_EQ(f.begin(), 0);
+    for (int i = 0; i < 6000; ++i) {  // 5000 values, the first 1000 twice
+        std::string r = rec("c" + std::to_string(i), std::to_string(1000 + i % 5000));
+        ASSERT_EQ(f.insert(r), 0) << i;
+    }
+    EXPECT_EQ(distinctGroups(), 5001);
+    std::string k = padKey("k0"), r;
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+    r.replace(8, 4, std::string("1000"));  // "keep" still has k1; 1000 had two already
+    ASSERT_EQ(f.update(r, 0), 0);
+    EXPECT_EQ(distinctGroups(), 5001);
+    k = padKey("k1");
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+    ASSERT_EQ(f.remove(0), 0);  // the last "keep"
+    k = padKey("c5000");
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+    ASSERT_EQ(f.remove(0), 0);  // 1000: one of three left gone
+    k = padKey("c4999");
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+    r.replace(8, 4, std::string("new!"));  // 5999 loses its only record to a new value
+    ASSERT_EQ(f.update(r, 0), 0);
+    EXPECT_EQ(distinctGroups(), 5000);
+    ASSERT_EQ(f.end(), 0);
+    EXPECT_EQ(distinctGroups(), 5000);
+    EXPECT_EQ(count(f), 6000);
+}
+
 TEST_F(Transactions, FilesOpenedOnOneThreadWorkOnAnother) {
     File f(21);
     std::thread starter([&] { ASSERT_EQ(f.open(custPath), 0); });

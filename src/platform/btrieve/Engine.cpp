@@ -39,7 +39,15 @@ struct Counts {
     int64_t records = 0;
     std::vector<int64_t> distinct;
     bool readOnly = false;  // of a read-only store: every write fails, nothing to flush
+    // Per key with duplicates: the images whose number of entries the running write
+    // transaction changed, with the net change. What that does to the distinct count is
+    // settled against the store (settleDistinct) before the counts are read or written, so
+    // a write needs no look-up of its own.
+    std::vector<std::map<std::string, int64_t>> pending;
 };
+
+// Images a key's pending changes may hold before they are settled on the next write.
+constexpr size_t kPendingImages = 4096;
 
 // Statement texts of one open file, built once when it is opened.
 struct FileSql {
@@ -49,7 +57,7 @@ struct FileSql {
     std::string updateHead, updateTail;
     std::vector<std::string> updateSets;
     struct PerKey {
-        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasValue, hasOther, hasBoth, hasEntry, top;
+        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasEntry, top;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // the same with LIMIT ?3: read-ahead
     };
     std::vector<PerKey> keys;
@@ -362,20 +370,57 @@ Counts readCounts(Cursor& cur) {
     n.distinct = unpackCounts(s.blob(1), cur.spec->keys.size());
     const auto store = cur.client->stores.find(cur.folder);
     n.readOnly = store != cur.client->stores.end() && store->second.readOnly;
+    n.pending.resize(cur.spec->keys.size());
     return n;
 }
 
-// The counts as this client's running write transaction sees them.
+// Brings the distinct count of key k up to date with its pending changes. An image now has
+// entries when the store holds one; it had some before when it lost entries here, or when
+// the store holds more than it gained.
+void settleDistinct(Client& c, const std::string& table, Counts& n, size_t k) {
+    if (k >= n.pending.size() || n.pending[k].empty()) return;
+    Stmt& s = c.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyColumn(k) +
+                              "=?1 LIMIT ?2)");
+    int64_t delta = 0;
+    for (const auto& [image, net] : n.pending[k]) {
+        if (net == 0) continue;
+        Using u{s};
+        s.bindStatic(1, image).bind(2, std::max<int64_t>(net, 0) + 1);
+        s.step(CallKind::Read);
+        const int64_t now = s.int64(0);
+        delta += int64_t(now > 0) - int64_t(net < 0 || now > net);
+    }
+    n.distinct[k] += delta;
+    n.pending[k].clear();
+}
+
+void settleAll(Client& c, const std::string& table, Counts& n) {
+    for (size_t k = 0; k < n.pending.size(); ++k) settleDistinct(c, table, n, k);
+}
+
+// The counts as this client's running write transaction sees them, with room for one more
+// write's pending changes (a write changes no count before its statement succeeds).
 Counts& countsFor(Cursor& cur) {
     auto it = cur.client->counts.find(cur.table);
-    if (it != cur.client->counts.end()) return it->second;
-    return cur.client->counts[cur.table] = readCounts(cur);
+    Counts& n = it != cur.client->counts.end() ? it->second : (cur.client->counts[cur.table] = readCounts(cur));
+    for (size_t k = 0; k < n.pending.size(); ++k)
+        if (n.pending[k].size() >= kPendingImages) settleDistinct(*cur.client, cur.table, n, k);
+    return n;
+}
+
+// One entry of key k more (+1) or less (-1) with the image, once the write succeeded.
+void countEntry(Cursor& cur, Counts& n, size_t k, const std::string& image, int change) {
+    if (cur.spec->keys[k].dup)
+        n.pending[k][image] += change;
+    else
+        n.distinct[k] += change;  // every value of a unique key is its own
 }
 
 void flushCounts(Client& c) {
     for (auto& [table, n] : c.counts) {
         // A failed write may have left the counts of a read-only file loaded, unchanged.
         if (n.readOnly) continue;
+        settleAll(c, table, n);
         Stmt& s = c.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
         Using u{s};
         s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId);
@@ -516,10 +561,6 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
         p.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
         p.runGt = sel + c + ">?1" + upRun;
         p.runLt = sel + c + "<?1" + downRun;
-        p.hasValue = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 LIMIT 1";
-        p.hasOther = "SELECT 1 FROM " + t + " WHERE " + c + "=?1 AND id<>?2 LIMIT 1";
-        p.hasBoth = "SELECT EXISTS(SELECT 1 FROM " + t + " WHERE " + c + "=?1), EXISTS(SELECT 1 FROM " + t + " WHERE " +
-                    c + "=?2 AND id<>?3)";
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
         q->keys.push_back(std::move(p));
@@ -719,6 +760,7 @@ int16_t statFile(const Call& c, Cursor& cur) {
     const uint32_t need = kStatHeader + uint32_t(spec.segmentSpecs.size() + spec.acsBlock.size());
     if (!c.dataLen || !c.data || *c.dataLen < need) return kDataBufferLength;
     auto cached = cur.client->counts.find(cur.table);
+    if (cached != cur.client->counts.end()) settleAll(*cur.client, cur.table, cached->second);
     Counts n = cached != cur.client->counts.end() ? cached->second : readCounts(cur);
     uint8_t* d = c.data;
     std::memset(d, 0, need);
@@ -973,6 +1015,16 @@ Images imagesOf(const FileSpec& spec, const std::string& rec) {
     return im;
 }
 
+// The key images of the current record as this position read it; of the stored record
+// when what was read is shorter than the layout (written so by something else).
+Images readImages(Cursor& cur) {
+    if (cur.rec.size() >= cur.spec->recordLength) return imagesOf(*cur.spec, cur.rec);
+    Found f;
+    Images stored;
+    if (!fetchById(cur, cur.recId, f, &stored.image, &stored.null)) throw StoreFailure{kConflict};
+    return stored;
+}
+
 ChangedImages changedImages(Cursor& cur, const std::string& rec) {
     const FileSpec& spec = *cur.spec;
     ChangedImages im;
@@ -983,13 +1035,7 @@ ChangedImages changedImages(Cursor& cur, const std::string& rec) {
     im.old.null.assign(n, false);
     im.encoded.assign(n, false);
     const bool readWhole = cur.rec.size() >= spec.recordLength;
-    if (!readWhole) {
-        // Stored shorter than its layout by something else: compare with the stored images.
-        Found f;
-        Images stored;
-        if (!fetchById(cur, cur.recId, f, &stored.image, &stored.null)) throw StoreFailure{kConflict};
-        im.old = std::move(stored);
-    }
+    if (!readWhole) im.old = readImages(cur);
     const auto* now = reinterpret_cast<const uint8_t*>(rec.data());
     const auto* was = reinterpret_cast<const uint8_t*>(cur.rec.data());
     for (size_t k = 0; k < n; ++k) {
@@ -1011,21 +1057,6 @@ bool readVersionStands(Cursor& cur) {
     Using u{s};
     s.bind(1, cur.recId);
     return s.step(CallKind::Read) && s.int64(0) == cur.recVer;
-}
-
-bool hasValue(Cursor& cur, size_t k, const std::string& image) {
-    Stmt& s = stmtOf(cur, cur.sql->keys[k].hasValue);
-    Using u{s};
-    s.bind(1, image);
-    return s.step(CallKind::Read);
-}
-
-// Whether a record other than id holds the image on key k.
-bool hasOther(Cursor& cur, size_t k, const std::string& image, int64_t id) {
-    Stmt& s = stmtOf(cur, cur.sql->keys[k].hasOther);
-    Using u{s};
-    s.bind(1, image).bind(2, id);
-    return s.step(CallKind::Read);
 }
 
 void bindImages(Stmt& s, const Images& im) {
@@ -1076,9 +1107,6 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         numberAutoIncrements(cur, rec);
         im = imagesOf(spec, rec);
         Counts& n = countsFor(cur);
-        std::vector<bool> newValue(spec.keys.size());
-        for (size_t k = 0; k < spec.keys.size(); ++k)
-            newValue[k] = !im.null[k] && (!spec.keys[k].dup || !hasValue(cur, k, im.image[k]));
         Stmt& s = stmtOf(cur, cur.sql->insert);
         {
             Using u{s};
@@ -1088,7 +1116,8 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         }
         id = sqlite3_last_insert_rowid(cur.client->conn->db());
         ++n.records;
-        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] += newValue[k];
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!im.null[k]) countEntry(cur, n, k, im.image[k], +1);
         return kOk;
     });
     if (st) return st;
@@ -1135,24 +1164,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
                 if (changed[k]) sql += cur.sql->updateSets[k];
             text = cur.updates.emplace(changed, sql + cur.sql->updateTail).first;
         }
-        // What the change does to each key's distinct count, asked before the one write.
         Counts& n = countsFor(cur);
-        std::vector<int> delta(spec.keys.size());
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
-            if (!changed[k]) continue;
-            if (!spec.keys[k].dup) {
-                delta[k] = int(!im.null[k]) - int(!oldIm.null[k]);
-                continue;
-            }
-            Stmt& both = stmtOf(cur, cur.sql->keys[k].hasBoth);
-            Using u{both};
-            if (!im.null[k]) both.bindStatic(1, im.image[k]);
-            if (!oldIm.null[k]) both.bindStatic(2, oldIm.image[k]);
-            both.bind(3, cur.recId);
-            both.step(CallKind::Read);
-            if (!im.null[k] && both.int64(0) == 0) ++delta[k];
-            if (!oldIm.null[k] && both.int64(1) == 0) --delta[k];
-        }
         Stmt& s = stmtOf(cur, text->second);
         {
             Using u{s};
@@ -1168,7 +1180,11 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             s.step(CallKind::Update, kRecordInUse);
             if (s.changes() != 1) return kConflict;
         }
-        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] += delta[k];
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            if (!changed[k]) continue;
+            if (!oldIm.null[k]) countEntry(cur, n, k, oldIm.image[k], -1);
+            if (!im.null[k]) countEntry(cur, n, k, im.image[k], +1);
+        }
         return kOk;
     });
     if (st) return st;
@@ -1190,12 +1206,9 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
 int16_t deleteRecord(Cursor& cur) {
     if (!cur.haveRecord) return kNoPosition;
     const FileSpec& spec = *cur.spec;
-    const Images oldIm = imagesOf(spec, cur.rec);  // as read; the statement checks the version
+    const Images oldIm = readImages(cur);  // as read; the statement checks the version
     int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
         Counts& n = countsFor(cur);
-        std::vector<bool> lastOfValue(spec.keys.size());
-        for (size_t k = 0; k < spec.keys.size(); ++k)
-            lastOfValue[k] = !oldIm.null[k] && (!spec.keys[k].dup || !hasOther(cur, k, oldIm.image[k], cur.recId));
         Stmt& s = stmtOf(cur, cur.sql->remove);
         {
             Using u{s};
@@ -1204,7 +1217,8 @@ int16_t deleteRecord(Cursor& cur) {
             if (s.changes() != 1) return kConflict;
         }
         --n.records;
-        for (size_t k = 0; k < spec.keys.size(); ++k) n.distinct[k] -= lastOfValue[k];
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (!oldIm.null[k]) countEntry(cur, n, k, oldIm.image[k], -1);
         return kOk;
     });
     if (st) return st;
