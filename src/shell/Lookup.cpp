@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -977,8 +978,12 @@ void TLookupForm::Size()
             if (p != pos())
                 move(p);
         }
-        NavPanel->move((width() - NavPanel->width()) / 2, height() - NavPanel->height());
-        if (gb) {
+        // A form that put the panel (or its group) into its layout has placed it; moving it
+        // would lay it over what the layout put there (a run's status line).
+        const auto laidOut = [this](QWidget* w) { return layout() && layout()->indexOf(w) >= 0; };
+        if (!laidOut(NavPanel))
+            NavPanel->move((width() - NavPanel->width()) / 2, height() - NavPanel->height());
+        if (gb && !laidOut(gb)) {
             const int w = width() - 5;
             gb->setGeometry(width() - w > 1 ? (width() - w) / 2 : 0, 0, w, height() - NavPanel->height() - 3);
         }

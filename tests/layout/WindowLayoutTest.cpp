@@ -341,6 +341,20 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
         faults << everyPageFaults(*window);
         opened << entry.opens;
         grabTo(*window, entry.opens);
+        if (auto* company = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) {
+            company->setCurrentIndex(company->count() - 1);  // the side tabs of the settings
+            grabTo(*window, entry.opens + QStringLiteral("-") + company->tabText(company->count() - 1));
+        }
+        // A window the user may resize keeps its order when it grows.
+        if (window->minimumSize() != window->maximumSize()) {
+            const QRect screen = window->screen()->availableGeometry();
+            window->move(screen.topLeft());
+            window->resize(std::min(window->width() + 160, screen.width()),
+                           std::min(window->height() + 100, screen.height()));
+            QApplication::processEvents();
+            for (const QString& f : layoutFaults(*window))
+                faults << QStringLiteral("grown: ") + f;
+        }
         if (auto* form = dynamic_cast<TLookupForm*>(window.data()))
             form->ChangesPending = false;
         delete window.data();
