@@ -28,15 +28,6 @@ int64_t periodAmount(const account_record_type& a, int p)
     return p >= 1 && p <= kPeriodCount ? a.PeriodAmounts[p - 1] : 0;
 }
 
-// Reads the account of aCode into the file's buffer; false when there is none.
-bool readAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
-{
-    aAccounts.SetKeyNumber(kAcctCodeEngineKey);
-    std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(aAccounts.Key(), aCode.Chars, sizeof aCode.Chars);
-    return aAccounts.FindEqualRecord();
-}
-
 // Whether a posted transaction lies from aBegin to aEnd: a key-only search on the status
 // and date key for ('I', aBegin).
 bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd)
@@ -64,6 +55,14 @@ void addUnposted(account_balance_class_type& aParent, const account_balance_clas
 }
 
 }  // namespace
+
+bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
+{
+    aAccounts.SetKeyNumber(kAcctCodeEngineKey);
+    std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(aAccounts.Key(), aCode.Chars, sizeof aCode.Chars);
+    return aAccounts.FindEqualRecord();
+}
 
 QByteArray accountSortKey(const code_type& aCode)
 {
@@ -229,7 +228,7 @@ void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const
             const code_type parentCode = row->Parent;
             account_balance_class_type* parent = aList.Find(parentCode);
             if (!parent) {
-                if (!aVariant.CreateMissingSummaries || !readAccount(aAccounts, parentCode))
+                if (!aVariant.CreateMissingSummaries || !findAccount(aAccounts, parentCode))
                     throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(parentCode));
                 parent = aList.Add(rowOfAccount(*static_cast<const account_record_type*>(aAccounts.Data()), aPeriods));
                 if (aList.IndexOf(parent) <= i)

@@ -45,6 +45,9 @@ struct account_balance_class_type {
 // The code's ACCT key 1 image, the order of the chart.
 QByteArray accountSortKey(const code_type& aCode);
 
+// Reads the account of aCode (ACCT key 1) into the file's buffer; false when there is none.
+bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode);
+
 // Rows in the chart's key 1 order, one per code, found by binary search.
 class TABalCollection : public TSortedCollection<account_balance_class_type> {
 public:

@@ -1,0 +1,837 @@
+#include "ledger/RepTrBal.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Period_Dat.h"
+#include "data/Utils.h"
+#include "ledger/AccountBalance.h"
+#include "ledger/Accounts.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/ReportLayout.h"
+#include "shell/ReportPreview.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+using namespace repbal;
+
+// 1-based key numbers (TxBtrieve) and their 0-based engine numbers.
+constexpr uint8_t kAcctCodeKey = 1;
+constexpr uint8_t kJournalCodeKey = 1;
+constexpr uint8_t kLineAccountKey = 3;
+constexpr int32_t kAcctCodeEngineKey = 0;
+constexpr int32_t kHeaderNoEngineKey = 0;
+constexpr int32_t kHeaderDateEngineKey = 2;
+constexpr int32_t kLineAccountEngineKey = 2;
+constexpr int64_t kOneCent = 100;
+const char kOpeningDifferenceAccount[] = "3985";
+
+QString homeCurrency() { return Kbl2String(vx::countedTextAt(Currencies, gnrl::CurrencyEntryAt, 3)); }
+
+char levelOf(const QString& aText, char aEmpty)
+{
+    const QByteArray t = aText.trimmed().toLatin1();
+    return t.isEmpty() ? aEmpty : t[0];
+}
+
+QByteArray imageOf(db_type aDb, uint8_t aKey, const QString& aText, TKeyBuff& aKey_)
+{
+    String2Key(aDb, aKey, aText, aKey_);
+    QByteArray image;
+    Key2SortString(aDb, aKey, aKey_, image);
+    return image;
+}
+
+QByteArray recordImage(db_type aDb, uint8_t aKey, const void* aRecord)
+{
+    TKeyBuff key{};
+    Record2Key(aDb, aRecord, aKey, key);
+    QByteArray image;
+    Key2SortString(aDb, aKey, key, image);
+    return image;
+}
+
+// Runs aWrite in its own record-manager transaction on aFile unless the caller gives one.
+void runWrite(const TrialBalanceHooks& aHooks, TVexaBtrieve& aFile, const std::function<void()>& aWrite)
+{
+    if (aHooks.InTransaction) {
+        aHooks.InTransaction(aWrite);
+        return;
+    }
+    aFile.BeginTransaction();
+    try {
+        aWrite();
+    } catch (...) {
+        aFile.AbortTransaction();
+        throw;
+    }
+    aFile.EndTransaction();
+}
+
+struct Build {
+    const TrialBalanceFiles& files;
+    const period_dates_record_type& periods;
+    const TrialBalanceRequest& request;
+    const TrialBalanceHooks& hooks;
+    TrialBalance result;
+    JournalBounds journals;
+    PostedPeriods posted;
+
+    bool cancelled()
+    {
+        if (hooks.ProgressStep)
+            hooks.ProgressStep();
+        if (hooks.Cancelled && hooks.Cancelled()) {
+            result.Cancelled = true;
+            return true;
+        }
+        return false;
+    }
+    void progress(int aMax)
+    {
+        if (hooks.ProgressStart)
+            hooks.ProgressStart(aMax);
+    }
+
+    void ranges(TKeyBuff& aFrAcct, TKeyBuff& aToAcct)
+    {
+        TKeyBuff first{}, last{}, frKey{}, toKey{};
+        files.Journals->FirstKey(kJournalCodeKey, first);
+        if (!files.Journals->IsamOK)
+            throw EVexadorException(1020, QStringLiteral("žurnalo"));
+        files.Journals->LastKey(kJournalCodeKey, last);
+        String2Key(dbGLJL, kJournalCodeKey, request.FrJournal, frKey);
+        String2Key(dbGLJL, kJournalCodeKey, request.ToJournal, toKey);
+        constexpr std::size_t kCode = sizeof(code_type::Chars);
+        journals.Narrowed = std::memcmp(frKey, first, kCode) != 0 || std::memcmp(toKey, last, kCode) != 0;
+        Key2SortString(dbGLJL, kJournalCodeKey, frKey, journals.From);
+        Key2SortString(dbGLJL, kJournalCodeKey, toKey, journals.To);
+        result.FrJournal = request.FrJournal;
+        result.ToJournal = request.ToJournal;
+
+        result.Show.Range.From = imageOf(dbACCT, kAcctCodeKey, request.FrAcct, aFrAcct);
+        result.Show.Range.To = imageOf(dbACCT, kAcctCodeKey, request.ToAcct, aToAcct);
+        if (result.Show.Range.To.isEmpty())
+            std::memset(aToAcct, 0xFF, sizeof(TKeyBuff));
+        result.Show.Include = request.Include;
+        result.Show.FromLevel = levelOf(request.FrLevel, '1');
+        result.Show.ToLevel = levelOf(request.ToLevel, '9');
+        result.Show.Inactive = request.Inactive;
+
+        const AlignedDates d =
+            AlignReportDates(*files.Headers, *files.Accounts, periods, request.From, request.To, result.Show.Range);
+        result.From = d.From;
+        result.To = d.To;
+        if (d.ClearNarrowed)
+            journals.Narrowed = false;
+        if (!journals.Narrowed) {
+            Key2String(dbGLJL, kJournalCodeKey, first, result.FrJournal);
+            Key2String(dbGLJL, kJournalCodeKey, last, result.ToJournal);
+            Key2SortString(dbGLJL, kJournalCodeKey, first, journals.From);
+            Key2SortString(dbGLJL, kJournalCodeKey, last, journals.To);
+        }
+        result.Narrowed = journals.Narrowed;
+        posted = postedPeriods(periods, result.From, result.To);
+    }
+
+    // Rows of the range's accounts; the opening totals D (debit groups) and C (credit
+    // groups) of the detail rows. False when cancelled.
+    bool accounts(const TKeyBuff& aFrAcct, const TKeyBuff& aToAcct, int64_t& aD, int64_t& aC)
+    {
+        TVexaBtrieve& acct = *files.Accounts;
+        progress(RecordsInKeyRange(acct, kAcctCodeKey, aFrAcct, aToAcct));
+        acct.SetKeyNumber(kAcctCodeEngineKey);
+        std::memcpy(acct.Key(), aFrAcct, sizeof(TKeyBuff));
+        for (bool found = acct.FindGreaterOrEqualRecord(); found; found = acct.NextRecord()) {
+            if (cancelled())
+                return false;
+            const auto a = *static_cast<const account_record_type*>(acct.Data());
+            const QByteArray image = accountSortKey(a.Code);
+            if (!result.Show.Range.contains(image))
+                break;
+            account_balance_class_type* row = result.Rows->Add(rowOfAccount(a, posted));
+            if (row->AccType != 'D')
+                continue;
+            const char side = normalSideOfGroup(row->Group);
+            if (side == 'D')
+                aD += row->TDAmount;
+            else if (side == 'C')
+                aC += row->TDAmount;
+        }
+        return true;
+    }
+
+    // The whole chart lies in the range: its first and its last account.
+    bool wholeChart()
+    {
+        TVexaBtrieve& acct = *files.Accounts;
+        acct.SetKeyNumber(kAcctCodeEngineKey);
+        if (!acct.FirstRecord())
+            return false;
+        if (!result.Show.Range.contains(accountSortKey(static_cast<const account_record_type*>(acct.Data())->Code)))
+            return false;
+        acct.LastRecord();
+        return result.Show.Range.contains(accountSortKey(static_cast<const account_record_type*>(acct.Data())->Code));
+    }
+
+    // The euro changeover left the opening totals a rounding difference apart: it goes into
+    // the opening balance of "3985", on the side that evens them.
+    void openingCorrection(int64_t aD, int64_t aC)
+    {
+        const int64_t diff = aD - aC;
+        if (std::llabs(diff) < kOneCent || homeCurrency() != QLatin1String("EUR") || !wholeChart())
+            return;
+        code_type code{};
+        code.setRaw(QByteArray(kOpeningDifferenceAccount));
+        TVexaBtrieve& acct = *files.Accounts;
+        if (!findAccount(acct, code))
+            return;
+        auto* a = static_cast<account_record_type*>(acct.Data());
+        // Only a detail account of a side takes part in the totals it is to even.
+        const char side = normalSideOfGroup(a->Group);
+        if (a->AccType != 'D' || side == 0)
+            return;
+        const int64_t amount = side == 'C' ? diff : -diff;
+        const int32_t position = acct.Position();
+        runWrite(hooks, acct, [&] {
+            if (!acct.GetDirect(position))
+                throw EVexadorException(1052, QStringLiteral("sąskaitos"), QString::fromLatin1(kOpeningDifferenceAccount));
+            static_cast<account_record_type*>(acct.Data())->BegBal += amount;
+            acct.UpdateRecord();
+        });
+        if (account_balance_class_type* row = result.Rows->Find(code)) {
+            row->TDAmount += amount;
+            row->zFlag = row->TDAmount != 0 || row->ThisAmount != 0 || row->zFlag;
+        }
+        result.Correction = amount;
+    }
+
+    bool lines(const TKeyBuff& aFrAcct, const TKeyBuff& aToAcct)
+    {
+        TVexaBtrieve& gltd = *files.Lines;
+        TVexaBtrieve& glth = *files.Headers;
+        progress(RecordsInKeyRange(gltd, kLineAccountKey, aFrAcct, aToAcct));
+        struct Repair {
+            int32_t Position;
+            char Status;
+        };
+        std::vector<Repair> repairs;
+        gl_trans_header_record_type header{};
+        int32_t headerNo = 0;
+        bool haveHeader = false;
+        gltd.SetKeyNumber(kLineAccountEngineKey);
+        std::memcpy(gltd.Key(), aFrAcct, sizeof(TKeyBuff));
+        for (bool found = gltd.FindGreaterOrEqualRecord(); found; found = gltd.NextRecord()) {
+            if (cancelled())
+                return false;
+            const auto line = *static_cast<const trans_detail_record_type*>(gltd.Data());
+            const QByteArray image = recordImage(dbGLTD, kLineAccountKey, &line);
+            if (!result.Show.Range.To.isEmpty() && image > result.Show.Range.To)
+                break;
+            if (!haveHeader || line.HeaderNo != headerNo) {
+                glth.SetKeyNumber(kHeaderNoEngineKey);
+                std::memset(glth.Key(), 0, sizeof(TKeyBuff));
+                std::memcpy(glth.Key(), &line.HeaderNo, sizeof line.HeaderNo);
+                if (!glth.FindEqualRecord())
+                    throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
+                header = *static_cast<const gl_trans_header_record_type*>(glth.Data());
+                headerNo = line.HeaderNo;
+                haveHeader = true;
+            }
+            char status = line.Status;
+            if (status != header.Status) {
+                repairs.push_back({gltd.Position(), header.Status});
+                status = header.Status;
+            }
+            if (!IsReportedLine(status, header, result.To, journals))
+                continue;
+            ++result.Taken;
+            const DrCr pair{line.Bal.Debit, line.Bal.Credit};
+            if (IsZeroDrCr(pair))
+                continue;
+            account_balance_class_type* row = result.Rows->Find(line.Account);
+            if (!row)
+                throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
+            row->zFlag = true;
+            DrCr& target = header.TransDate < result.From ? row->ToDateBal : row->ThisPeriod;
+            target = AddDrCrRounded(target, '+', pair);
+        }
+        // One short transaction for every repair of the build.
+        if (!repairs.empty()) {
+            runWrite(hooks, gltd, [&] {
+                for (const Repair& r : repairs) {
+                    if (!gltd.GetDirect(r.Position))
+                        continue;  // deleted by another user meanwhile
+                    static_cast<trans_detail_record_type*>(gltd.Data())->Status = r.Status;
+                    gltd.UpdateRecord();
+                }
+            });
+            result.Repaired = int(repairs.size());
+        }
+        return true;
+    }
+
+    bool summaries()
+    {
+        if (result.Taken == 0 || request.Include == IncludeRows::Detail)
+            return true;
+        progress(9 * result.Rows->Count());
+        bool stop = false;
+        auto step = [&] { stop = stop || cancelled(); };
+        const BalanceVariant variant = trialBalanceVariant();
+        CompleteAncestorRows(*result.Rows, *files.Accounts, posted, variant, step);
+        if (stop)
+            return false;
+        RollUpUnposted(*result.Rows, step);
+        return !stop;
+    }
+
+    void finish()
+    {
+        for (int32_t i = 0; i < result.Rows->Count(); ++i) {
+            account_balance_class_type& row = *result.Rows->At(i);
+            if (row.AccType == 'D' || request.Include != IncludeRows::Detail)
+                FinishBalanceRow(row, request.Form);
+        }
+    }
+};
+
+}  // namespace
+
+TrialBalanceRequest trialBalanceDefaults(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods,
+                                         int32_t aToday)
+{
+    TrialBalanceRequest r;
+    r.To = aToday;
+    const uint8_t today = periodOfDate(aPeriods, aToday);
+    int32_t begin = 0, end = 0;
+    r.From = aToday;
+    if (today != 0) {
+        periodBounds(aPeriods, today, begin, end);
+        r.From = begin;
+    }
+    TVexaBtrieve& glth = *aFiles.Headers;
+    glth.SetKeyNumber(kHeaderDateEngineKey);
+    if (glth.LastRecord()) {
+        r.To = static_cast<const gl_trans_header_record_type*>(glth.Data())->TransDate;
+        if (const uint8_t p = periodOfDate(aPeriods, r.To); p != 0) {
+            periodBounds(aPeriods, p, begin, end);
+            r.From = begin;
+        }
+    }
+    TKeyBuff key{};
+    aFiles.Journals->FirstKey(kJournalCodeKey, key);
+    if (!aFiles.Journals->IsamOK)
+        throw EVexadorException(1020, QStringLiteral("žurnalo"));
+    Key2String(dbGLJL, kJournalCodeKey, key, r.FrJournal);
+    aFiles.Journals->LastKey(kJournalCodeKey, key);
+    Key2String(dbGLJL, kJournalCodeKey, key, r.ToJournal);
+    aFiles.Accounts->FirstKey(kAcctCodeKey, key);
+    if (!aFiles.Accounts->IsamOK)
+        throw EVexadorException(1020, QStringLiteral("sąskaitų plano"));
+    Key2String(dbACCT, kAcctCodeKey, key, r.FrAcct);
+    aFiles.Accounts->LastKey(kAcctCodeKey, key);
+    Key2String(dbACCT, kAcctCodeKey, key, r.ToAcct);
+    return r;
+}
+
+TrialBalance buildTrialBalance(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods,
+                               const TrialBalanceRequest& aRequest, const TrialBalanceHooks& aHooks)
+{
+    Build b{aFiles, aPeriods, aRequest, aHooks, {}, {}, {}};
+    b.result.Rows = std::make_unique<TABalCollection>();
+    TKeyBuff frAcct{}, toAcct{};
+    b.ranges(frAcct, toAcct);
+    int64_t d = 0, c = 0;
+    if (!b.accounts(frAcct, toAcct, d, c))
+        return std::move(b.result);
+    b.openingCorrection(d, c);
+    if (!b.lines(frAcct, toAcct) || !b.summaries())
+        return std::move(b.result);
+    b.finish();
+    return std::move(b.result);
+}
+
+void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& aRequest, TVexaBtrieve& aAccounts,
+                      TReportGrids& aGrids)
+{
+    (void)aRequest;
+    TStringGrid& title = aGrids.sgTitle;
+    title.setColCount(1);
+    if (aBalance.Narrowed) {
+        title.appendRow({aBalance.FrJournal == aBalance.ToJournal
+                             ? QStringLiteral("ŽURNALAS ") + aBalance.FrJournal
+                             : QStringLiteral("ŽURNALAI ") + aBalance.FrJournal + QStringLiteral("..") +
+                                   aBalance.ToJournal});
+        title.appendRow({QStringLiteral("DALINIS BALANSAS")});
+    } else {
+        title.appendRow({LtUpperCase(QStringLiteral("Bandomasis balansas"))});
+    }
+    title.appendRow({QStringLiteral("NUO") + QLatin1Char(' ') + IntDate2Str(aBalance.From) + QLatin1Char(' ') +
+                     QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str(aBalance.To)});
+    title.appendRow({QString()});
+
+    constexpr int kCols = 9;
+    TStringGrid& types = aGrids.sgHeader;
+    types.setColCount(kCols);
+    types.setRowCount(1);
+    types.setCell(0, 0, QStringLiteral("TEXT"));
+    for (int c = 2; c <= 7; ++c)
+        types.setCell(c, 0, QStringLiteral("mRight"));
+
+    TStringGrid& body = aGrids.sgReportLines;
+    body.setColCount(kCols);
+    body.FixedCols = 1;
+    if (body.RowCount() == 0)
+        body.setRowCount(1);
+
+    TStringGrid& page = aGrids.sgNewPage;
+    page.setColCount(kCols);
+    page.FixedCols = 1;
+    page.setRowCount(1);
+    page.appendRow({QString(), QString(), QString(), QStringLiteral("IKI ŠIO"), QStringLiteral("PERIODO"),
+                    QStringLiteral("PER ŠĮ"), QStringLiteral("PERIODĄ"), QStringLiteral("DABARTINIS"),
+                    QStringLiteral("BALANSAS")});
+    page.appendRow({QString(), QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"), QStringLiteral("Debetas"),
+                    QStringLiteral("Kreditas"), QStringLiteral("Debetas"), QStringLiteral("Kreditas"),
+                    QStringLiteral("Debetas"), QStringLiteral("Kreditas")});
+    page.appendRow({QString(), QString(8, QLatin1Char('-')), QString(41, QLatin1Char('-')),
+                    QString(7, QLatin1Char('-')), QString(8, QLatin1Char('-')), QString(7, QLatin1Char('-')),
+                    QString(8, QLatin1Char('-')), QString(9, QLatin1Char('-')), QString(8, QLatin1Char('-'))});
+    aGrids.Used[0] = aGrids.Used[1] = aGrids.Used[2] = aGrids.Used[3] = true;
+
+    BalanceTotals totals;
+    for (int32_t i = 0; i < aBalance.Rows->Count(); ++i) {
+        const account_balance_class_type& row = *aBalance.Rows->At(i);
+        addToTotals(totals, row);
+        if (!IsShownRow(row, aBalance.Show))
+            continue;
+        QString name;
+        if (findAccount(aAccounts, row.Account))
+            name = static_cast<const account_record_type*>(aAccounts.Data())->Name.text().trimmed();
+        QStringList cells{QString(), Code2String(row.Account), name};
+        for (const DrCr* pair : {&row.ToDateBal, &row.ThisPeriod, &row.Current}) {
+            QString dr, cr;
+            DrCr2Strings(*pair, row.Group, dr, cr);
+            cells << dr << cr;
+        }
+        body.appendRow(cells);
+    }
+    QStringList rule{QStringLiteral("mRepeat"), QString(), QString()};
+    for (int c = 3; c <= 8; ++c)
+        rule << QStringLiteral("=");
+    body.appendRow(rule);
+    QStringList sums{QString(), QString(), QString()};
+    for (const DrCr* pair : {&totals.ToDateBal, &totals.ThisPeriod, &totals.Current})
+        sums << Money2Text(pair->Dr) << Money2Text(pair->Cr);
+    body.appendRow(sums);
+}
+
+}  // namespace vx
+
+// ---- TTrialBalForm ------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kTrialBalanceReport = 1020;
+
+QWidget* mainFormOf(QWidget* aDialog)
+{
+    QWidget* w = aDialog->parentWidget();
+    while (w && w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
+const bool registered = (RegisterDialog(QStringLiteral("TTrialBalForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TTrialBalForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+QGroupBox* radioGroup(QWidget* aParent, const char* aName, const QString& aTitle, const QStringList& aItems,
+                      QButtonGroup*& aButtons)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* layout = new QVBoxLayout(box);
+    aButtons = new QButtonGroup(box);
+    for (int i = 0; i < aItems.size(); ++i) {
+        auto* b = new QRadioButton(aItems[i], box);
+        aButtons->addButton(b, i);
+        layout->addWidget(b);
+    }
+    aButtons->button(0)->setChecked(true);
+    return box;
+}
+
+TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, int aLength)
+{
+    auto* e = new TLookupEdit(aParent);
+    e->setObjectName(QLatin1String(aName));
+    e->setMaxLength(aLength);
+    e->LeftButton()->setProperty("ImageIndex", 0);
+    return e;
+}
+
+void colour(QWidget* aWidget, const QColor& aColour)
+{
+    QPalette p = aWidget->palette();
+    p.setColor(QPalette::Base, aColour);
+    aWidget->setPalette(p);
+}
+
+}  // namespace
+
+TTrialBalForm::TTrialBalForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TTrialBalForm"), {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Bandomasis balansas"));
+    GroupBox1 = new QWidget(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout(GroupBox1);
+    auto* frImage = new QLabel(GroupBox1);
+    frImage->setObjectName(QStringLiteral("frImage"));
+    auto* toImage = new QLabel(GroupBox1);
+    toImage->setObjectName(QStringLiteral("toImage"));
+    elFrJournal = rangeEdit(GroupBox1, "elFrJournal", 10);
+    elToJournal = rangeEdit(GroupBox1, "elToJournal", 10);
+    elFrAcct = rangeEdit(GroupBox1, "elFrAcct", 10);
+    elToAcct = rangeEdit(GroupBox1, "elToAcct", 10);
+    eFrLevel = new TNumInp(GroupBox1);
+    eFrLevel->setObjectName(QStringLiteral("eFrLevel"));
+    eFrLevel->setMaxLength(1);
+    eToLevel = new TNumInp(GroupBox1);
+    eToLevel->setObjectName(QStringLiteral("eToLevel"));
+    eToLevel->setMaxLength(1);
+    const std::array<std::pair<QString, QWidget*>, 10> rows{{
+        {QStringLiteral("Nuo datos"), frImage}, {QStringLiteral("Iki"), toImage},
+        {QStringLiteral("Nuo žurnalo"), elFrJournal}, {QStringLiteral("Iki"), elToJournal},
+        {QStringLiteral("Nuo sąskaitos"), elFrAcct}, {QStringLiteral("Iki"), elToAcct},
+        {QStringLiteral("Nuo lygio"), eFrLevel}, {QStringLiteral("Iki"), eToLevel},
+        {QString(), nullptr}, {QString(), nullptr},
+    }};
+    const char* const labelNames[] = {"lFrDate", "lToDate", "lFrJournal", "lToJournal", "lFrAcct",
+                                      "lToAcct", "lFrLevel", "lToLevel"};
+    for (int i = 0; i < 8; ++i) {
+        auto* label = new QLabel(rows[std::size_t(i)].first, GroupBox1);
+        label->setObjectName(QLatin1String(labelNames[i]));
+        grid->addWidget(label, i / 2, (i % 2) * 2);
+        grid->addWidget(rows[std::size_t(i)].second, i / 2, (i % 2) * 2 + 1);
+    }
+    rgGeneral = radioGroup(GroupBox1, "rgGeneral", QStringLiteral("Įtraukti sąskaitas"),
+                           {QStringLiteral("Detalines"), QStringLiteral("Visas"), QStringLiteral("Sumines")},
+                           rgGeneralButtons);
+    rgDC = radioGroup(GroupBox1, "rgDC", QStringLiteral("Forma"),
+                      {QStringLiteral("Likučiai"), QStringLiteral("DR/CR"), QStringLiteral("Apyvarta")}, rgDCButtons);
+    rgInact = radioGroup(GroupBox1, "rgInact", QStringLiteral("Neaktyvias"), {QStringLiteral("Ne"), QStringLiteral("Taip")},
+                         rgInactButtons);
+    grid->addWidget(rgGeneral, 4, 0, 1, 2);
+    grid->addWidget(rgDC, 4, 2, 1, 1);
+    grid->addWidget(rgInact, 4, 3, 1, 1);
+    resize(560, 360);
+    dtFrDate = new TDemoDate(frImage);
+    dtToDate = new TDemoDate(toImage);
+    for (TDemoDate* d : {dtFrDate, dtToDate})
+        d->setOnChange([this](QObject*) { dtDateChange(); });
+    connect(eFrLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
+    connect(eToLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
+    for (TLookupEdit* e : {elFrJournal, elToJournal})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+    for (TLookupEdit* e : {elFrAcct, elToAcct}) {
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int at = e->cursorPosition();
+            e->setText(LtUpperCase(t));
+            e->setCursorPosition(at);
+        });
+    }
+    if (QToolButton* print = Button(bbiPRINT)) {
+        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+        print->disconnect(this);
+        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    if (QToolButton* save = Button(bbiSAVE)) {
+        save->setToolTip(QStringLiteral("Pasirinkti"));
+        save->setEnabled(false);
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+        cancel->setEnabled(false);
+    }
+    ControlsBuilt();
+    PostAfterCreate();
+}
+
+void TTrialBalForm::CreateForm()
+{
+    TPookupForm::CreateForm();
+    OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
+    const vx::TrialBalanceRequest d = vx::trialBalanceDefaults(
+        {Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+    const QDate earliest = IntDate2DateTime(PeriodDates.BegDate);
+    for (TDemoDate* c : {dtFrDate, dtToDate})
+        if (earliest.isValid())
+            c->setMinDate(earliest);
+    dtFrDate->setDate(IntDate2DateTime(d.From));
+    dtToDate->setDate(IntDate2DateTime(d.To));
+    elFrJournal->setText(d.FrJournal);
+    elToJournal->setText(d.ToJournal);
+    elFrAcct->setText(d.FrAcct);
+    elToAcct->setText(d.ToAcct);
+    eFrLevel->setText(QStringLiteral("1"));
+    eToLevel->setText(QStringLiteral("9"));
+    for (QButtonGroup* g : {rgGeneralButtons, rgDCButtons, rgInactButtons})
+        g->button(0)->setChecked(true);
+    Active = nullptr;
+    dtDateChange();
+}
+
+vx::TrialBalanceRequest TTrialBalForm::Request() const
+{
+    vx::TrialBalanceRequest r;
+    r.From = DateTime2IntDate(dtFrDate->Date());
+    r.To = DateTime2IntDate(dtToDate->Date());
+    r.FrJournal = elFrJournal->text();
+    r.ToJournal = elToJournal->text();
+    r.FrAcct = elFrAcct->text();
+    r.ToAcct = elToAcct->text();
+    r.FrLevel = eFrLevel->text();
+    r.ToLevel = eToLevel->text();
+    r.Include = vx::repbal::IncludeRows(std::max(0, rgGeneralButtons->checkedId()));
+    r.Form = vx::repbal::BalanceForm(std::max(0, rgDCButtons->checkedId()));
+    r.Inactive = rgInactButtons->checkedId() == 1;
+    return r;
+}
+
+void TTrialBalForm::dtDateChange()
+{
+    const QColor window = palette().color(QPalette::Base);
+    dtFrDate->setColor(window);
+    dtToDate->setColor(window);
+    bool ok = true;
+    TPeriodRange range;
+    for (TDemoDate* c : {dtFrDate, dtToDate})
+        if (!IsOpenPeriodDate(DateTime2IntDate(c->Date()), range)) {
+            c->setColor(kDateErrorColor);
+            ok = false;
+        }
+    if (dtToDate->Date() < dtFrDate->Date()) {
+        dtFrDate->setColor(kDateErrorColor);
+        ok = false;
+    }
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(ok);
+}
+
+void TTrialBalForm::eLevelChange()
+{
+    const bool bad = eToLevel->text() < eFrLevel->text();
+    const QColor c = bad ? kDateErrorColor : palette().color(QPalette::Base);
+    colour(eFrLevel, c);
+    colour(eToLevel, c);
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(!bad);
+}
+
+void TTrialBalForm::F10Click()
+{
+    if (inProgress || !Btr(dbACCT) || !CheckLicence(pwREPORT))
+        return;
+    const bool direct = ctrlFlag || (QApplication::keyboardModifiers() & Qt::ControlModifier);
+    QWidget* mainForm = mainFormOf(this);
+    GroupBox1->setEnabled(false);
+    QPointer<TReportForm> viewer = new TReportForm(mainForm, kTrialBalanceReport);
+    ReportForm = viewer;
+    viewer->PrintPreview1->DirectPrint = direct;
+    viewer->setWindowTitle(QStringLiteral("Bandomasis Balansas") + QStringLiteral(" (") +
+                           (mainForm ? mainForm->windowTitle() : QString()) + QLatin1Char(')'));
+    viewer->sgTitle.setColCount(1);
+    viewer->sgTitle.setRowCount(1);
+    viewer->WriteReportHeader();
+
+    const vx::TrialBalanceRequest request = Request();
+    vx::TrialBalanceHooks hooks;
+    bool progressShown = false;
+    hooks.Cancelled = [this, &viewer] { return !inProgress || !viewer; };
+    hooks.ProgressStart = [this, &progressShown](int aMax) {
+        ProgressStart(QStringLiteral("minutėlę..."), aMax);
+        progressShown = true;
+    };
+    hooks.ProgressStep = [this] { ProgressStep(1); };
+    hooks.InTransaction = [this](const std::function<void()>& aWrite) {
+        vx::DialogTransaction t(*this);
+        aWrite();
+        t.Commit();
+    };
+    auto end = [&] {
+        if (progressShown)
+            ProgressStop();
+        inProgress = false;
+        GroupBox1->setEnabled(true);
+    };
+    vx::TrialBalance result;
+    inProgress = true;
+    try {
+        result = vx::buildTrialBalance({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request,
+                                       hooks);
+        ftDate = {result.From, result.To};
+        dtFrDate->setDate(IntDate2DateTime(result.From));
+        dtToDate->setDate(IntDate2DateTime(result.To));
+        elFrJournal->setText(result.FrJournal);
+        elToJournal->setText(result.ToJournal);
+        if (!result.Cancelled && viewer && result.Taken > 0)
+            vx::fillTrialBalance(result, request, *Btr(dbACCT), viewer->Grids);
+    } catch (...) {
+        end();
+        delete viewer.data();
+        throw;
+    }
+    const bool cancelled = result.Cancelled || !inProgress || !viewer;
+    end();
+    if (cancelled) {
+        delete viewer.data();
+        close();
+        return;
+    }
+    if (result.Taken == 0) {
+        delete viewer.data();
+        ShowInfo(EVexadorException(1097).message());
+        return;
+    }
+    try {
+        viewer->show();
+    } catch (...) {
+        delete viewer.data();
+        throw;
+    }
+}
+
+void TTrialBalForm::sbJournalClick(TLookupEdit* aEdit)
+{
+    TVexaBtrieve* journals = Btr(dbGLJL);
+    if (!journals || LookupFromJournal)
+        return;
+    Active = aEdit;
+    auto* list = new TLookupListView(GroupBox1);
+    list->setObjectName(QStringLiteral("LookupFromJournal"));
+    LookupFromJournal = list;
+    const int w = std::max(GroupBox1->width(), 376);
+    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
+    QList<int> widths{w * 90 / 376, w * 30 / 376};
+    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
+        const int firstPeriod = [y] {
+            int p = 1;
+            for (int k = 0; k < y; ++k)
+                p += PeriodDates.YearNPeriods[k];
+            return p;
+        }();
+        int32_t begin = 0, end = 0;
+        vx::periodBounds(PeriodDates, uint8_t(firstPeriod), begin, end);
+        captions << QString::number(end).left(4);
+        widths << w * 60 / 376;
+    }
+    list->setColumns(captions, widths);
+    list->OnSetData = [](TLookupListView* view, TLookupItem& item) {
+        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
+        item.Caption = Kbl2String(j.Code.raw()).trimmed();
+        item.SubItems << QString(QLatin1Char(j._type));
+        for (int y = 0; y <= PeriodDates.NextYears; ++y)
+            item.SubItems << QString::number(j.LastTrans[y]);
+    };
+    list->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
+    list->OnCancel = [this](TLookupListView*) { LookupFromJournalCancelClick(); };
+    SaveButtonsAndSize();
+    SetLookupButtons(list);
+    static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(list, 0, 0, 5, 4);
+    list->show();
+    list->raise();
+    list->LookupStart(journals, 1, aEdit->text(), 0);  // GLJL key 1
+    list->setFocus();
+}
+
+void TTrialBalForm::LookupFromJournalDblClick()
+{
+    if (!LookupFromJournal)
+        return;
+    const int32_t pos = LookupFromJournal->chosenPosition();
+    TVexaBtrieve* journals = Btr(dbGLJL);
+    if (pos != 0 && Active && journals && journals->GetDirect(pos))
+        Active->setText(Kbl2String(static_cast<const gl_journal_record_type*>(journals->Data())->Code.raw()).trimmed());
+    closeJournalBrowser();
+}
+
+void TTrialBalForm::LookupFromJournalCancelClick() { closeJournalBrowser(); }
+
+void TTrialBalForm::closeJournalBrowser()
+{
+    if (!LookupFromJournal)
+        return;
+    LookupFromJournal->LookupEnd();
+    LookupFromJournal->hide();
+    LookupFromJournal->deleteLater();
+    LookupFromJournal = nullptr;
+    RestoreButtonsAndSize();
+}
+
+void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* other = qobject_cast<TTrialBalForm*>(w))
+            other->Active = nullptr;
+    Active = aEdit;
+    if (QWidget* mainForm = mainFormOf(this))
+        vx::AskChartForAccount(mainForm, aEdit->text());
+}
+
+bool TTrialBalForm::event(QEvent* e)
+{
+    const bool handled = TPookupForm::event(e);
+    if (e->type() == QEvent::Type(WM_DBPICKED)) {
+        const auto* m = static_cast<TWindowMessage*>(e);
+        if (Active && m->WParam == dbACCT)
+            WMDbPicked(m->LParam);
+        return true;
+    }
+    return handled;
+}
+
+void TTrialBalForm::WMDbPicked(std::intptr_t aPosition)
+{
+    Active->setEnabled(false);
+    TVexaBtrieve* accounts = Btr(dbACCT);
+    if (aPosition != 0 && accounts && accounts->GetDirect(int32_t(aPosition)))
+        Active->setText(Kbl2String(static_cast<const account_record_type*>(accounts->Data())->Code.raw()).trimmed());
+    Active->setEnabled(true);
+}

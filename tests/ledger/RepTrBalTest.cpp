@@ -1,0 +1,384 @@
+// The trial balance on the standard company: the report grids by form and row choice, the
+// title of a narrowed journal range, the line-status repair and the opening correction of
+// "3985" with their all-or-nothing writes, hledger's totals as an outside reference, the
+// same report before and after posting, and the dialog's checks and its empty result.
+#include "ledger/RepTrBal.h"
+
+#include "data/Acct_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/DialogRegistry.h"
+#include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/BtrieveFault.h"
+#include "support/LedgerReference.h"
+#include "support/ReportDump.h"
+#include "support/RunCompany.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using vx::TrialBalance;
+using vx::TrialBalanceRequest;
+using vx::repbal::BalanceForm;
+using vx::repbal::IncludeRows;
+
+class TrialBalanceTest : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override { addStandardLedger(); }
+
+    vx::TrialBalanceFiles files() { return {&file(dbACCT), &file(dbGLJL), &file(dbGLTH), &file(dbGLTD)}; }
+    TrialBalanceRequest request(int32_t aFrom, int32_t aTo)
+    {
+        TrialBalanceRequest r = vx::trialBalanceDefaults(files(), PeriodDates, TodayDate);
+        r.From = aFrom;
+        r.To = aTo;
+        return r;
+    }
+    TrialBalance build(const TrialBalanceRequest& aRequest, const vx::TrialBalanceHooks& aHooks = {})
+    {
+        return vx::buildTrialBalance(files(), PeriodDates, aRequest, aHooks);
+    }
+    // The body rows after the company's header, as the dump writes them.
+    QStringList body(const TrialBalanceRequest& aRequest)
+    {
+        const TrialBalance b = build(aRequest);
+        TReportGrids g;
+        vx::fillTrialBalance(b, aRequest, file(dbACCT), g);
+        const QString dump = vxtest::dumpReport(g);
+        return dump.mid(dump.indexOf(QStringLiteral("[body]"))).split(u'\n', Qt::SkipEmptyParts).mid(1);
+    }
+    const vx::repbal::account_balance_class_type& row(const TrialBalance& b, const char* aCode)
+    {
+        code_type c{};
+        c.setRaw(QByteArray(aCode));
+        const auto* r = b.Rows->Find(c);
+        if (!r)
+            throw std::logic_error(std::string("no row ") + aCode);
+        return *r;
+    }
+    void unposted(int32_t aDate, std::vector<vxtest::Line> aLines) { addEntry({"BENDR", aDate, std::move(aLines)}); }
+};
+
+TEST_F(TrialBalanceTest, DefaultsAreTheLastTransactionsPeriodAndTheWholeChartAndJournalList)
+{
+    const TrialBalanceRequest r = vx::trialBalanceDefaults(files(), PeriodDates, TodayDate);
+    EXPECT_EQ(r.To, 20250115);  // the 2025 entry is the latest by date
+    EXPECT_EQ(r.From, 20250101);
+    EXPECT_EQ(r.FrAcct, QStringLiteral("1"));
+    EXPECT_EQ(r.ToAcct, QStringLiteral("D"));
+    EXPECT_EQ(r.FrLevel, QStringLiteral("1"));
+    EXPECT_EQ(r.ToLevel, QStringLiteral("9"));
+    EXPECT_FALSE(r.FrJournal.isEmpty());
+    EXPECT_NE(r.FrJournal, r.ToJournal);
+    clearFile(dbGLJL);
+    try {
+        vx::trialBalanceDefaults(files(), PeriodDates, TodayDate);
+        FAIL() << "no error";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1020);
+    }
+}
+
+TEST_F(TrialBalanceTest, TurnoverShowsTheMovementGrossAndTheClosingNetted)
+{
+    unposted(20240610, {{"120", 50, 0}, {"4480", 0, 50}});
+    unposted(20240612, {{"4480", 20, 0}, {"120", 0, 20}});
+    TrialBalanceRequest r = request(20240601, 20240630);
+    r.FrAcct = r.ToAcct = QStringLiteral("120");
+    r.Form = BalanceForm::Turnover;
+    EXPECT_EQ(body(r), (QStringList{
+                           QStringLiteral(" | 120 | Įranga | 0,00 |  | 50,00 | 20,00 | 30,00"),
+                           QStringLiteral("mRepeat |  |  | = | = | = | = | = | ="),
+                           QStringLiteral(" |  |  |  |  | 50,00 | 20,00 | 30,00"),
+                       }));
+    r.Form = BalanceForm::Balances;
+    EXPECT_EQ(body(r).front(), QStringLiteral(" | 120 | Įranga | 0,00 |  | 30,00 |  | 30,00"));
+}
+
+TEST_F(TrialBalanceTest, ACreditBalanceOnADebitAccountByForm)
+{
+    account_record_type equipment = account("120");
+    equipment.BegBal = money(-30);
+    putAccount(equipment);
+    TrialBalanceRequest r = request(20240601, 20240630);
+    r.FrAcct = r.ToAcct = QStringLiteral("120");
+    r.Form = BalanceForm::DebitCredit;
+    EXPECT_EQ(body(r).front(), QStringLiteral(" | 120 | Įranga | -30,00 |  | 0,00 |  | -30,00"));
+    r.Form = BalanceForm::Balances;
+    EXPECT_EQ(body(r).front(), QStringLiteral(" | 120 | Įranga |  | 30,00 | 0,00 |  |  | 30,00"));
+}
+
+TEST_F(TrialBalanceTest, SummaryRowsOfLevelOneOnlyWithTotalsOfEveryDetailAccount)
+{
+    TrialBalanceRequest r = request(20240101, 20241231);
+    const QStringList detail = body(r);
+    r.Include = IncludeRows::Summary;
+    r.ToLevel = QStringLiteral("1");
+    const QStringList summary = body(r);
+    QStringList codes;
+    for (const QString& line : summary.mid(0, summary.size() - 2))
+        codes << line.section(QStringLiteral(" | "), 1, 1);
+    // Level 1 summaries with something to show; "1" has no entries at all.
+    EXPECT_EQ(codes, (QStringList{"2", "3", "4", "5", "6", "8", "9"}));
+    EXPECT_EQ(summary.back(), detail.back());
+    // A summary row holds its posted balance and the unposted lines of its accounts.
+    const TrialBalance b = build(r);
+    EXPECT_EQ(row(b, "5").Current, (vx::DrCr{0, money(500 + 150)}));
+}
+
+TEST_F(TrialBalanceTest, EverythingInScopePostedTakesNoLine)
+{
+    const TrialBalance b = build(request(20240101, 20240331));
+    EXPECT_EQ(b.Taken, 0);
+    // The April sale, the May rent and the June off-balance pair; the unposted reversing
+    // entry of May never.
+    EXPECT_EQ(build(request(20240101, 20240630)).Taken, 2 + 2 + 2);
+}
+
+TEST_F(TrialBalanceTest, ANarrowedJournalRangeTitlesThePartialBalanceUntilADateMoves)
+{
+    TrialBalanceRequest r = request(20240601, 20240630);
+    r.FrJournal = r.ToJournal = QStringLiteral("KASA");
+    TrialBalance b = build(r);
+    EXPECT_TRUE(b.Narrowed);
+    TReportGrids g;
+    vx::fillTrialBalance(b, r, file(dbACCT), g);
+    EXPECT_TRUE(vxtest::dumpReport(g).startsWith(QStringLiteral("[title]\nŽURNALAS KASA\nDALINIS BALANSAS\n"
+                                                                "NUO 24.06.01 IKI 24.06.30\n")))
+        << vxtest::dumpReport(g).toStdString();
+    // Only the May rent is in "KASA", before the from-date and taken all the same.
+    EXPECT_EQ(b.Taken, 2);
+    EXPECT_EQ(row(b, "2711").ToDateBal, (vx::DrCr{0, money(80.5)}));
+
+    // March holds posted amounts: the from-date moves to its first day and the journal
+    // filter goes, the edits showing the first and last journal again.
+    r.From = 20240315;
+    b = build(r);
+    EXPECT_EQ(b.From, 20240301);
+    EXPECT_FALSE(b.Narrowed);
+    const TrialBalanceRequest d = vx::trialBalanceDefaults(files(), PeriodDates, TodayDate);
+    EXPECT_EQ(b.FrJournal, d.FrJournal);
+    EXPECT_EQ(b.ToJournal, d.ToJournal);
+    EXPECT_GT(b.Taken, 0);
+}
+
+TEST_F(TrialBalanceTest, AStaleLineStatusIsRepairedInOneWriteAndNotTaken)
+{
+    // Both lines of the posted capital entry say 'N'.
+    const int32_t capital = entries().front().HeaderNo;
+    TVexaBtrieve& gltd = file(dbGLTD);
+    gltd.SetKeyNumber(0);
+    int stale = 0;
+    for (bool found = gltd.FirstRecord(); found; found = gltd.NextRecord()) {
+        auto* l = static_cast<trans_detail_record_type*>(gltd.Data());
+        if (l->HeaderNo != capital)
+            continue;
+        ASSERT_EQ(l->Status, 'I');
+        l->Status = 'N';
+        gltd.UpdateRecord();
+        ++stale;
+    }
+    ASSERT_EQ(stale, 2);
+    const auto before = records(dbGLTD);
+    {
+        vxtest::BtrieveFault fault("update:2:ioerr");
+        EXPECT_THROW(build(request(20240101, 20240131)), vx::Error);
+    }
+    EXPECT_EQ(records(dbGLTD), before);
+
+    const TrialBalance b = build(request(20240101, 20240131));
+    EXPECT_EQ(b.Repaired, 2);
+    EXPECT_EQ(b.Taken, 0);
+    for (const trans_detail_record_type& l : lines(capital))
+        EXPECT_EQ(l.Status, 'I');
+    EXPECT_EQ(build(request(20240101, 20240131)).Repaired, 0);
+}
+
+TEST_F(TrialBalanceTest, TheOpeningDifferenceGoesInto3985OnlyForTheWholeChartInEuro)
+{
+    const struct {
+        const char* name;
+        int64_t difference;
+        const char* home;
+        const char* fromAccount;
+        int64_t booked;
+    } cases[] = {
+        {"one cent", 100, "EUR", "1", 100},
+        {"less than a cent", 99, "EUR", "1", 0},
+        {"a cent the other way", -100, "EUR", "1", -100},
+        {"another home currency", 100, "USD", "1", 0},
+        {"a partial range", 100, "EUR", "2", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putCurrencies(QString::fromLatin1(c.home), {});
+        account_record_type bank = account("2710");
+        bank.BegBal = c.difference;
+        putAccount(bank);
+        account_record_type equity = account("3985");
+        equity.BegBal = 0;
+        putAccount(equity);
+
+        TrialBalanceRequest r = request(20240101, 20240630);
+        r.FrAcct = QString::fromLatin1(c.fromAccount);
+        r.Form = BalanceForm::DebitCredit;
+        const TrialBalance b = build(r);
+        EXPECT_EQ(b.Correction, c.booked);
+        EXPECT_EQ(account("3985").BegBal, c.booked);
+        if (c.booked != 0) {
+            EXPECT_EQ(row(b, "3985").TDAmount, c.booked);
+            EXPECT_EQ(row(b, "3985").ToDateBal.Cr, c.booked);
+            // The opening columns balance.
+            vx::repbal::BalanceTotals totals;
+            for (int32_t i = 0; i < b.Rows->Count(); ++i)
+                vx::repbal::addToTotals(totals, *b.Rows->At(i));
+            EXPECT_EQ(totals.ToDateBal.Dr, totals.ToDateBal.Cr);
+            // A second build finds nothing to correct.
+            EXPECT_EQ(build(r).Correction, 0);
+            EXPECT_EQ(account("3985").BegBal, c.booked);
+        }
+    }
+}
+
+TEST_F(TrialBalanceTest, AFailedCorrectionLeavesTheAccountAsItWas)
+{
+    account_record_type bank = account("2710");
+    bank.BegBal = 100;
+    putAccount(bank);
+    const auto before = records(dbACCT);
+    {
+        vxtest::BtrieveFault fault("update:1:ioerr");
+        EXPECT_THROW(build(request(20240101, 20240630)), vx::Error);
+    }
+    EXPECT_EQ(records(dbACCT), before);
+    EXPECT_EQ(build(request(20240101, 20240630)).Correction, 100);
+}
+
+TEST_F(TrialBalanceTest, ClosingBalancesEqualTheHledgerReference)
+{
+    const QString path = install.root() + QStringLiteral("/ledger.journal");
+    vxtest::writeHledgerJournal(entries(), path);
+    for (int32_t to : {20240430, 20240630, 20241231}) {
+        SCOPED_TRACE(to);
+        TrialBalanceRequest r = request(20240101, to);
+        r.Form = BalanceForm::DebitCredit;
+        const TrialBalance b = build(r);
+        vxtest::AccountTotals closing;
+        for (int32_t i = 0; i < b.Rows->Count(); ++i) {
+            const auto& row = *b.Rows->At(i);
+            if (row.AccType == 'D' && row.Current.Dr != row.Current.Cr)
+                closing[row.Account.raw().trimmed()] = row.Current.Dr - row.Current.Cr;
+        }
+        EXPECT_FALSE(closing.empty());
+        EXPECT_EQ(closing, vxtest::hledgerBalance(path, 20240101, to));
+    }
+}
+
+// A company of normal entries only, so that posting moves amounts without changing them.
+class TrialBalancePosting : public TrialBalanceTest {
+protected:
+    void SetUp() override
+    {
+        addAccount({"2", '1', "", 'm', 'T', "Turtas"});
+        addAccount({"27", '2', "2", 'm', 'T', "Pinigai"});
+        addAccount({"2710", '3', "27", 'D', 'T', "Bankas"});
+        addAccount({"5", '1', "", 'm', 'P', "Pajamos"});
+        addAccount({"5000", '2', "5", 'D', 'P', "Pardavimai"});
+        addAccount({"D", '1', "", 'D', 'T'});
+        addJournal({"BENDR"});
+        for (int32_t d : {20240115, 20240220, 20240305, 20240410, 20240512})
+            addEntry({"BENDR", d, {{"2710", double(d % 100), 0}, {"5000", 0, double(d % 100)}}});
+        addEntry({"BENDR", 20240520, {{"2710", 0, 3}, {"5000", 3, 0}}});
+    }
+};
+
+TEST_F(TrialBalancePosting, PostingChangesNothingForPeriodAlignedDates)
+{
+    std::vector<TrialBalanceRequest> requests;
+    for (IncludeRows include : {IncludeRows::Detail, IncludeRows::All})
+        for (BalanceForm form : {BalanceForm::Balances, BalanceForm::DebitCredit, BalanceForm::Turnover}) {
+            TrialBalanceRequest r = request(20240301, 20240531);
+            r.Include = include;
+            r.Form = form;
+            requests.push_back(r);
+        }
+    std::vector<QStringList> before;
+    for (const TrialBalanceRequest& r : requests)
+        before.push_back(body(r));
+    vxtest::RunCompany::post(20240229);
+    vxtest::RunCompany::post(20240430);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(before[i].size(), 3);
+        EXPECT_EQ(body(requests[i]), before[i]);
+    }
+}
+
+// ---- the dialog ----
+
+class TrialBalanceForm : public TrialBalanceTest {
+protected:
+    TTrialBalForm* open()
+    {
+        auto* f = new TTrialBalForm(&main);
+        QCoreApplication::sendPostedEvents(f);
+        return f;
+    }
+    QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+    QWidget main;
+};
+
+TEST_F(TrialBalanceForm, TheInputChecksEachSetPrint)
+{
+    ASSERT_NE(RegisteredDialog(QStringLiteral("TTrialBalForm")), nullptr);
+    TTrialBalForm* f = open();
+    QToolButton* print = f->Button(bbiPRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    f->eFrLevel->setText(QStringLiteral("3"));
+    f->eToLevel->setText(QStringLiteral("2"));
+    EXPECT_FALSE(print->isEnabled());
+    f->eToLevel->setText(QStringLiteral("4"));
+    EXPECT_TRUE(print->isEnabled());
+
+    f->dtFrDate->setDate(QDate(2024, 5, 10));
+    f->dtToDate->setDate(QDate(2024, 5, 1));
+    f->dtDateChange();
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(f->dtFrDate->GetControl()->palette().color(QPalette::Base), kDateErrorColor);
+    f->dtToDate->setDate(QDate(2024, 5, 31));
+    f->dtDateChange();
+    EXPECT_TRUE(print->isEnabled());
+    delete f;
+}
+
+TEST_F(TrialBalanceForm, NothingUnpostedInScopeShows1097AndNoViewer)
+{
+    TTrialBalForm* f = open();
+    boxes.clear();  // the fixture's posting told of its unprinted journals
+    f->dtFrDate->setDate(QDate(2024, 1, 1));
+    f->dtToDate->setDate(QDate(2024, 3, 31));
+    f->F10Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+
+    f->dtToDate->setDate(QDate(2024, 6, 30));
+    f->F10Click();
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(viewers().front()->ReportNo, 1020);
+    EXPECT_TRUE(vxtest::dumpReport(viewers().front()->Grids).contains(QStringLiteral("BANDOMASIS BALANSAS")));
+    delete viewers().front();
+    delete f;
+}
+
+}  // namespace
