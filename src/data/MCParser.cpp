@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -145,16 +146,18 @@ private:
             dot = dot || text_[pos_] == '.';
             ++pos_;
         }
-        std::string numeral = text_.substr(start, pos_ - start);
-        if (numeral == ".") {
+        const std::string_view read(text_.data() + start, pos_ - start);
+        if (read == ".") {
             tok_.State = Tok::Bad;
             return;
         }
-        if (numeral.front() == '.')
-            numeral.insert(0, "0");
+        QByteArray numeral;
+        if (read.front() == '.')
+            numeral += '0';
+        numeral.append(read.data(), qsizetype(read.size()));
         tok_.State = Tok::Number;
         bool ok = false;
-        tok_.Value = QByteArray::fromStdString(numeral).toDouble(&ok);
+        tok_.Value = numeral.toDouble(&ok);
         if (!ok || !std::isfinite(tok_.Value)) {
             valueError = true;
             tok_.Value = 0;
