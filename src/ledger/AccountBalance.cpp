@@ -2,6 +2,7 @@
 
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
@@ -36,10 +37,16 @@ const gl_trans_header_record_type& headerOf(TBtrieve& aHeaders, int32_t aHeaderN
 // own date, and its amounts sit in the period before that day: it counts on every day of
 // that period, and from the next period on through PeriodAmounts alone.
 bool countsAt(const gl_trans_header_record_type& aHeader, const period_dates_record_type& aPeriods, int aPeriod,
-              int32_t aPeriodBegin, int32_t aDate)
+              int32_t aPeriodBegin, int32_t aDate, const BalanceJournals* aJournals)
 {
-    if (aHeader.Status == 'N')
-        return aHeader.Mode == 'N' && aHeader.TransDate <= aDate;
+    if (aHeader.Status == 'N') {
+        if (aHeader.Mode != 'N' || aHeader.TransDate > aDate)
+            return false;
+        if (!aJournals)
+            return true;
+        const QByteArray journal = Code2SortString(aHeader.Journal);
+        return journal >= aJournals->From && journal <= aJournals->To;
+    }
     if (aHeader.Status != 'I' || aHeader.Mode == 'P' || aPeriod == 0)
         return false;
     if (aHeader.Mode == 'v')
@@ -62,7 +69,8 @@ char normalSideOfGroup(char aGroup)
 }
 
 std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period_dates_record_type& aPeriods,
-                                        const QString& aCode, int32_t aDate, const BalanceProgress& aProgress)
+                                        const QString& aCode, int32_t aDate, const BalanceProgress& aProgress,
+                                        const BalanceJournals* aJournals)
 {
     const QByteArray code = String2Kbl(aCode);
     TBtrieve& accounts = *aFiles.Accounts;
@@ -103,7 +111,7 @@ std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period
         if (aProgress)
             aProgress(++read);
         const gl_trans_header_record_type& header = headerOf(*aFiles.Headers, line.HeaderNo);
-        if (countsAt(header, aPeriods, period, periodBegin, aDate))
+        if (countsAt(header, aPeriods, period, periodBegin, aDate, aJournals))
             pair = AddDrCrRounded(pair, '+', DrCr{line.Bal.Debit, line.Bal.Credit});
     }
     if (side == 'C')

@@ -22,12 +22,20 @@ struct BalanceFiles {
     TBtrieve* Lines = nullptr;     // vexaGLTD
 };
 
+// Sort images (GLJL key 1) of the first and last journal whose unposted entries count; the
+// posted amounts count whatever their journal.
+struct BalanceJournals {
+    QByteArray From;
+    QByteArray To;
+};
+
 // Called with the number of ledger lines read so far.
 using BalanceProgress = std::function<void(int aLinesRead)>;
 
 // nullopt when the chart has no account aCode. A line whose header is missing raises 1052.
 std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period_dates_record_type& aPeriods,
-                                        const QString& aCode, int32_t aDate, const BalanceProgress& aProgress = {});
+                                        const QString& aCode, int32_t aDate, const BalanceProgress& aProgress = {},
+                                        const BalanceJournals* aJournals = nullptr);
 
 // Which side an account group keeps its balance on: 'C' credit, 'D' debit, 0 neither.
 char normalSideOfGroup(char aGroup);

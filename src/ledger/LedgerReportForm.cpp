@@ -1,0 +1,120 @@
+#include "ledger/LedgerReportForm.h"
+
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "ledger/LedgerRun.h"
+#include "shell/Comps.h"
+#include "shell/Lookup.h"
+#include "shell/MyDlgs.h"
+#include "shell/Report.h"
+#include "shell/ReportPreview.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace vx {
+
+QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QString& aName, const QString& aTitle,
+                            const QStringList& aItems)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(aName);
+    auto* row = new QHBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    group->setObjectName(aName);
+    for (int i = 0; i < aItems.size(); ++i) {
+        auto* b = new QRadioButton(aItems[i], box);
+        group->addButton(b, i);
+        row->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    aFields->addRow(box);
+    return group;
+}
+
+QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle)
+{
+    auto* w = new QWidget(aParent);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(aLeft);
+    if (!aMiddle.isEmpty())
+        row->addWidget(new QLabel(aMiddle, w));
+    row->addWidget(aRight);
+    return w;
+}
+
+TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint)
+{
+    auto* e = new TLookupEdit(aParent);
+    e->setObjectName(aName);
+    e->setMaxLength(10);
+    e->setToolTip(aHint);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& aText) {
+        const QString upper = LtUpperCase(aText);
+        if (upper != aText) {
+            const int at = e->cursorPosition();
+            e->setText(upper);
+            e->setCursorPosition(at);
+        }
+    });
+    return e;
+}
+
+namespace {
+
+QWidget* mainFormOf(QWidget* aDialog)
+{
+    QWidget* w = aDialog->parentWidget();
+    while (w && w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
+}  // namespace
+
+ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption)
+{
+    QWidget* mainForm = mainFormOf(&aDialog);
+    viewer_ = new TReportForm(mainForm, aReportNo);
+    ReportForm = viewer_;
+    viewer_->PrintPreview1->DirectPrint = aDialog.ctrlFlag ||
+                                          (QApplication::keyboardModifiers() & Qt::ControlModifier);
+    viewer_->setWindowTitle(aCaption + QStringLiteral(" (") + (mainForm ? mainForm->windowTitle() : QString()) +
+                            QLatin1Char(')'));
+    viewer_->sgTitle.setColCount(1);
+    viewer_->sgTitle.setRowCount(1);
+    viewer_->Used[0] = true;
+    viewer_->WriteReportHeader();
+}
+
+ReportRun::~ReportRun()
+{
+    if (!shown_)
+        delete viewer_.data();
+}
+
+void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild)
+{
+    int listed = 0;
+    try {
+        listed = aBuild(viewer_->Grids);
+    } catch (const RunStopped&) {
+        return;  // the user closed the dialog: nothing to show
+    }
+    if (!viewer_)
+        return;
+    if (listed == 0) {
+        ShowInfo(EVexadorException(1097).message());
+        return;
+    }
+    viewer_->show();
+    shown_ = true;
+}
+
+}  // namespace vx

@@ -1,0 +1,45 @@
+#pragma once
+// What the ledger report dialogs share: their small control groups (a titled radio group,
+// two edits side by side, an upper-case code edit) and one report run into a new viewer:
+// the viewer is made under the report's number with the company rows in its title, printed
+// at once with Ctrl held, shown when the build listed something, and dropped when it listed
+// nothing (information 1097), was stopped or failed. UI thread only.
+#include <QString>
+#include <QStringList>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+
+class QButtonGroup;
+class QFormLayout;
+class QWidget;
+class TLookupEdit;
+class TLookupForm;
+class TReportForm;
+struct TReportGrids;
+
+namespace vx {
+
+// The group's buttons have the ids 0, 1, ...; the first is checked.
+QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QString& aName, const QString& aTitle,
+                            const QStringList& aItems);
+QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
+TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
+
+class ReportRun {
+public:
+    ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    TReportForm* viewer() const { return viewer_; }
+    // aBuild fills the grids and answers the entries listed.
+    void build(const std::function<int(TReportGrids&)>& aBuild);
+
+private:
+    QPointer<TReportForm> viewer_;
+    bool shown_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,157 @@
+#include "ledger/LedgerReportRows.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/RepGlJrn.h"
+#include "shell/ReportLayout.h"
+#include "shell/StringGrid.h"
+
+#include <cstring>
+#include <limits>
+
+namespace vx {
+
+namespace {
+
+constexpr int kAccountCodeKey = 0;  // ACCT key 1
+constexpr int kLineHeaderKey = 1;   // GLTD key 2
+constexpr std::size_t kCodeBytes = sizeof(code_type::Chars);
+
+// The engine's 0-based key and the catalogue's 1-based one of an order.
+int engineKey(JournalOrder aOrder)
+{
+    switch (aOrder) {
+    case JournalOrder::Entries:
+        return 1;
+    case JournalOrder::JournalDate:
+        return 4;
+    case JournalOrder::Date:
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
+QString dashes(int aCount) { return QString(std::max(0, aCount), QLatin1Char('-')); }
+
+QString paddedLabel(const QString& aLabel, int aWidth) { return aLabel + dashes(aWidth - int(aLabel.size())); }
+
+code_type codeOfText(const QString& aText)
+{
+    code_type c{};
+    c.setText(aText.trimmed());
+    return c;
+}
+
+LedgerBounds journalBounds(const QString& aFrom, const QString& aTo)
+{
+    return {Code2SortString(codeOfText(aFrom)), Code2SortString(codeOfText(aTo))};
+}
+
+LedgerBounds propertyBounds(const QString& aFrom, const QString& aTo)
+{
+    return {Code2SortString(codeOfText(aFrom)), Code2SortString(codeOfText(aTo))};
+}
+
+bool propertyNarrowed(const QString& aFrom, const QString& aTo, const QString& aFirst, const QString& aLast)
+{
+    return Code2SortString(codeOfText(aFrom)) > Code2SortString(codeOfText(aFirst)) ||
+           Code2SortString(codeOfText(aTo)) < Code2SortString(codeOfText(aLast));
+}
+
+HeaderScan::HeaderScan(TVexaBtrieve& aHeaders, JournalOrder aOrder, const code_type& aFromJournal,
+                       const code_type& aToJournal, int32_t aFromDate, int32_t aToDate)
+    : headers_(aHeaders), key_(engineKey(aOrder)), byDate_(aOrder == JournalOrder::Date), toDate_(aToDate)
+{
+    if (aOrder == JournalOrder::Date) {
+        std::memcpy(from_, &aFromDate, sizeof aFromDate);
+        std::memcpy(to_, &aToDate, sizeof aToDate);
+    } else {
+        std::memcpy(from_, aFromJournal.Chars, kCodeBytes);
+        // With key 5 the range ends after every date of the to-journal.
+        std::memcpy(to_, aToJournal.Chars, kCodeBytes);
+        const int32_t lastDate = std::numeric_limits<int32_t>::max();
+        std::memcpy(to_ + kCodeBytes, &lastDate, sizeof lastDate);
+        toJournal_ = Code2SortString(aToJournal);
+    }
+}
+
+bool HeaderScan::first()
+{
+    headers_.SetKeyNumber(key_);
+    std::memcpy(headers_.Key(), from_, sizeof from_);
+    return headers_.FindGreaterOrEqualRecord() && inRange();
+}
+
+bool HeaderScan::next() { return headers_.NextRecord() && inRange(); }
+
+bool HeaderScan::inRange() const
+{
+    const auto& h = rec<gl_trans_header_record_type>(headers_);
+    if (byDate_)
+        return h.TransDate <= toDate_;
+    return Code2SortString(h.Journal) <= toJournal_;
+}
+
+int HeaderScan::estimate() const { return RecordsInKeyRange(headers_, uint8_t(key_ + 1), from_, to_); }
+
+LineReader::LineReader(const LedgerReportFiles& aFiles) : accounts_(*aFiles.Accounts), lines_(*aFiles.Lines) {}
+
+std::vector<LedgerLine> LineReader::of(int32_t aHeaderNo, const QString& aWhat)
+{
+    std::vector<LedgerLine> out;
+    for (bool found = findGreaterOrEqual(lines_, kLineHeaderKey, &aHeaderNo, sizeof aHeaderNo); found;
+         found = lines_.NextRecord()) {
+        const auto l = rec<trans_detail_record_type>(lines_);
+        if (l.HeaderNo != aHeaderNo)
+            break;
+        const QByteArray raw = l.Account.raw();
+        auto it = known_.find(raw);
+        if (it == known_.end()) {
+            if (!findEqual(accounts_, kAccountCodeKey, l.Account.Chars, kCodeBytes))
+                throw EVexadorException(1052, aWhat, l.Account.text());
+            const auto& a = rec<account_record_type>(accounts_);
+            it = known_.emplace(raw, Account{a.Name.text(), a.Group}).first;
+        }
+        out.push_back({l.Account.text(), it->second.Name, Code2SortString(l.Account), it->second.Group, l.Status,
+                       DrCr{l.Bal.Debit, l.Bal.Credit}});
+    }
+    return out;
+}
+
+void startJournalGrids(TReportGrids& g, int aColumns, const std::vector<QStringList>& aPageHeader)
+{
+    g.sgHeader.clear();
+    g.sgHeader.setColCount(aColumns);
+    g.sgHeader.setRowCount(1);
+    g.sgHeader.setCell(2, 0, QStringLiteral("TEXT"));
+    for (TStringGrid* grid : {&g.sgNewPage, &g.sgReportLines}) {
+        grid->clear();
+        grid->setColCount(aColumns);
+        grid->FixedCols = 1;
+        grid->setRowCount(1);
+    }
+    for (const QStringList& row : aPageHeader)
+        g.sgNewPage.appendRow(row);
+    g.Used[0] = g.Used[1] = g.Used[2] = g.Used[3] = true;
+}
+
+void appendHeaderRows(TStringGrid& aBody, const gl_trans_header_record_type& aHeader, const QStringList& aTail)
+{
+    QStringList row{QStringLiteral("mBeg"), aHeader.Journal.text().trimmed(),
+                    QString::number(aHeader.TransNo) + QLatin1Char('/') + QString::number(aHeader.HeaderNo),
+                    IntDate2Str4(aHeader.TransDate), aHeader.Description[0].text()};
+    row << aTail;
+    aBody.appendRow(row);
+    for (int i = 1; i < 3; ++i)
+        if (!aHeader.Description[i].text().isEmpty())
+            aBody.appendRow({QString(), QString(), QString(), QString(), aHeader.Description[i].text()});
+}
+
+}  // namespace vx

@@ -1,0 +1,86 @@
+#pragma once
+// The account journal: the GL transactions that touch an account range, each with all its
+// lines, as a journal with a grand total, as daily turnover and balances, as a cash book
+// (a page per day: opening, the day's entries, turnover, closing and signatures) or as a
+// short cash book (the whole range as one period). The report only reads; the build works
+// without the dialog, TGlAcctJrnForm ("Sąskaitų žurnalas") is its view. UI thread only.
+#include "data/Money.h"
+#include "data/Period_Dat.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/LedgerRunForm.h"
+#include "ledger/RepGlJrn.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace vx {
+
+inline constexpr uint16_t kAccountJournalReport = 1037;
+
+enum class AccountJournalForm { Journal, Daily, CashBook, ShortCash };
+enum class DrCrSelection { All, Debits, Credits };
+
+struct AccountJournalRequest {
+    QString FromAccount, ToAccount;  // an empty to-account lists nothing
+    QString FromJournal, ToJournal;
+    QString FromProperty, ToProperty;
+    QString FirstProperty, LastProperty;  // the file's own, for the title
+    int32_t FromDate = 0, ToDate = 0;
+    JournalOrder Order = JournalOrder::Entries;
+    AccountJournalForm Form = AccountJournalForm::Journal;
+    DrCrSelection Select = DrCrSelection::All;
+    QString Title = QStringLiteral("Sąskaitų žurnalas");
+};
+
+// The forms other than the journal run in date order: the storing order becomes date order.
+JournalOrder accountJournalOrder(AccountJournalForm aForm, JournalOrder aOrder);
+
+// The balance of the account range at the end of the day before aDate: each detail account's
+// balance (posted periods, posted lines of its period before the day, unposted normal entries
+// of the journal range) on its group's normal side, netted by the caller.
+DrCr accountRangeOpening(const LedgerReportFiles& aFiles, const period_dates_record_type& aPeriods,
+                         const QString& aFromAccount, const QString& aToAccount, const QString& aFromJournal,
+                         const QString& aToJournal, int32_t aDate, const RunHooks& aHooks = {});
+
+// Appends the title after what the caller put there, fills the column grids and the body,
+// and answers the entries listed (each day of an empty cash book counts). Raises 1052 for a
+// missing account or header, RunStopped when the hooks ask to stop.
+int buildAccountJournal(const LedgerReportFiles& aFiles, const period_dates_record_type& aPeriods,
+                        const AccountJournalRequest& aRequest, TReportGrids& aGrids, const RunHooks& aHooks = {});
+
+}  // namespace vx
+
+// "Sąskaitų žurnalas": account, journal, property and date ranges, the order, the form, the
+// debit/credit selection, the title and the first page number; the run button builds
+// report 1037. Not created without detail accounts or journals (1020).
+class TGlAcctJrnForm : public vx::TLedgerRunForm {
+    Q_OBJECT
+public:
+    explicit TGlAcctJrnForm(QWidget* aOwner);
+
+    TLookupEdit* elFrAcct = nullptr;
+    TLookupEdit* elToAcct = nullptr;
+    TLookupEdit* elFrJournal = nullptr;
+    TLookupEdit* elToJournal = nullptr;
+    TLookupEdit* elFrPty = nullptr;
+    TLookupEdit* elToPty = nullptr;
+    TMyDateTimePicker* dtFrDate = nullptr;
+    TMyDateTimePicker* dtToDate = nullptr;
+    QButtonGroup* rgSortBy = nullptr;
+    QButtonGroup* rgForm = nullptr;
+    QButtonGroup* rgDrCr = nullptr;
+    QLineEdit* eTitle = nullptr;
+    TNumInp* niPageNo = nullptr;
+
+    // Print only for an existing detail from-account and an empty or existing to-account,
+    // and dates in order.
+    void Valid();
+    void rgFormClick();
+    void Refresh() override { Valid(); }
+    void F10Click() override;
+    vx::AccountJournalRequest Request() const;
+
+private:
+    bool isDetailAccount(const QString& aCode) const;
+    vx::LedgerCodeRange properties_;
+};
