@@ -37,6 +37,7 @@ struct BooksSize {
     int Customers = 0;
     int DebtLines = 8;
     uint32_t Seed = 20240101;
+    int Years = 1;  // dated over this many years from 2024 (openYears gives their periods)
 };
 
 struct BooksMade {
@@ -52,7 +53,7 @@ inline std::string describe(const BooksSize& s)
                                                   : std::to_string(s.Lines) + " lines";
     return std::to_string(s.Accounts) + " accounts, " + std::to_string(s.Journals) + " journals, " + size + ", "
            + std::to_string(s.Customers) + " customers x " + std::to_string(s.DebtLines) + " debt lines, seed "
-           + std::to_string(s.Seed);
+           + std::to_string(s.Seed) + (s.Years > 1 ? ", " + std::to_string(s.Years) + " years" : std::string());
 }
 
 // The program's folders at aDir, the company's settings made from the template (or those
@@ -75,6 +76,23 @@ inline void openInstallation(const QString& aDir)
     for (int m = 0; m < 12; ++m) {
         p.YearPeriods[0][m].EndDate = DMY2IntDate(uint16_t(DaysInMonthOf(m + 1, 2024)), uint16_t(m + 1), 2024);
         p.YearPeriods[0][m].Status = 'v';
+    }
+}
+
+// Open years of twelve months each from 2024 (1 to 5), the periods of openInstallation's first.
+inline void openYears(int aYears)
+{
+    period_dates_record_type& p = PeriodDates;
+    const int years = std::clamp(aYears, 1, 5);
+    p.NextYears = uint8_t(years - 1);
+    p.NPeriods = uint8_t(12 * years);
+    for (int y = 0; y < years; ++y) {
+        p.YearNPeriods[y] = 12;
+        for (int m = 0; m < 12; ++m) {
+            p.YearPeriods[y][m].EndDate =
+                DMY2IntDate(uint16_t(DaysInMonthOf(m + 1, 2024 + y)), uint16_t(m + 1), uint16_t(2024 + y));
+            p.YearPeriods[y][m].Status = 'v';
+        }
     }
 }
 
@@ -114,9 +132,10 @@ inline BooksMade generateBooks(const BooksSize& aSize)
             f->Open();
     std::mt19937 random(aSize.Seed);
     auto below = [&random](int n) { return int(random() % uint32_t(n)); };
-    auto dayOfYear = [&below] {
+    auto dayOfYear = [&below, &aSize] {
+        const int year = 2024 + (aSize.Years > 1 ? below(aSize.Years) : 0);  // one year draws as it always did
         const int month = below(12) + 1;
-        return DMY2IntDate(uint16_t(below(DaysInMonthOf(month, 2024)) + 1), uint16_t(month), 2024);
+        return DMY2IntDate(uint16_t(below(DaysInMonthOf(month, year)) + 1), uint16_t(month), uint16_t(year));
     };
     const int n = summaries(aSize);
     const char groups[] = {'T', 'N', 'P', 'd'};  // a detail account's is its summary account's
