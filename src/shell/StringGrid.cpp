@@ -35,8 +35,11 @@ void TStringGrid::resize(int cols, int rows)
 {
     cols = std::max(cols, 1);
     rows = std::max(rows, 1);
+    // Rows kept at the same width are left alone, so that appending stays linear in the rows.
+    const std::size_t kept = cols == colCount_ ? std::min(rows_.size(), static_cast<size_t>(rows)) : 0;
     rows_.resize(static_cast<size_t>(rows));
-    for (auto& row : rows_) {
+    for (std::size_t r = kept; r < rows_.size(); ++r) {
+        QStringList& row = rows_[r];
         while (row.size() < cols)
             row.append(QString());
         while (row.size() > cols)
