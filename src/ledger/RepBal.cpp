@@ -214,6 +214,26 @@ bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, in
     return image >= aJournals.From && image <= aJournals.To;
 }
 
+char unpostedStatus(char aLineStatus, const gl_trans_header_record_type& aHeader, const BalanceVariant& aVariant)
+{
+    return aVariant.UnpostedTest == BalanceVariant::Unposted::LineStatus ? aLineStatus : aHeader.Status;
+}
+
+void PlaceLine(account_balance_class_type& aRow, const DrCr& aPair, int32_t aDate, int32_t aFrom,
+               const BalanceVariant& aVariant)
+{
+    if (IsZeroDrCr(aPair))
+        return;
+    aRow.zFlag = true;
+    DrCr& target = aDate < aFrom ? aRow.ToDateBal : aRow.ThisPeriod;
+    target = aVariant.RoundLines ? AddDrCrRounded(target, '+', aPair) : AddDrCr(target, '+', aPair);
+}
+
+bool RollUpWanted(int aTaken, IncludeRows aInclude, const BalanceVariant& aVariant)
+{
+    return aTaken > 0 && !(aVariant.RollUpOnlyBeyondDetail && aInclude == IncludeRows::Detail);
+}
+
 void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const PostedPeriods& aPeriods,
                           const BalanceVariant& aVariant, const std::function<void()>& aStep)
 {

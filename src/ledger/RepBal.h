@@ -118,6 +118,19 @@ struct JournalBounds {
 bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, int32_t aTo,
                     const JournalBounds& aJournals);
 
+// The status that tells whether a line is unposted: the line's own or its transaction's.
+char unpostedStatus(char aLineStatus, const gl_trans_header_record_type& aHeader, const BalanceVariant& aVariant);
+
+// A taken line's pair into the row: dated before aFrom into ToDateBal, else into
+// ThisPeriod (rounded to cents first when the variant rounds). A zero pair adds nothing
+// and leaves the row's activity as it was.
+void PlaceLine(account_balance_class_type& aRow, const DrCr& aPair, int32_t aDate, int32_t aFrom,
+               const BalanceVariant& aVariant);
+
+enum class IncludeRows : uint8_t;
+// Whether summary rows are completed and take the roll-up.
+bool RollUpWanted(int aTaken, IncludeRows aInclude, const BalanceVariant& aVariant);
+
 // Creates the missing summary rows above every row (the list grows while it is walked).
 // aStep is told of every row visited.
 void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const PostedPeriods& aPeriods,

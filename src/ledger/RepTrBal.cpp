@@ -104,6 +104,7 @@ struct Build {
     TrialBalance result;
     JournalBounds journals;
     PostedPeriods posted;
+    BalanceVariant variant = trialBalanceVariant();
 
     bool cancelled()
     {
@@ -266,23 +267,16 @@ struct Build {
                 headerNo = line.HeaderNo;
                 haveHeader = true;
             }
-            char status = line.Status;
-            if (status != header.Status) {
+            // The line's status follows its transaction's before it is tested.
+            if (line.Status != header.Status)
                 repairs.push_back({gltd.Position(), header.Status});
-                status = header.Status;
-            }
-            if (!IsReportedLine(status, header, result.To, journals))
+            if (!IsReportedLine(unpostedStatus(header.Status, header, variant), header, result.To, journals))
                 continue;
             ++result.Taken;
-            const DrCr pair{line.Bal.Debit, line.Bal.Credit};
-            if (IsZeroDrCr(pair))
-                continue;
             account_balance_class_type* row = result.Rows->Find(line.Account);
             if (!row)
                 throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
-            row->zFlag = true;
-            DrCr& target = header.TransDate < result.From ? row->ToDateBal : row->ThisPeriod;
-            target = AddDrCrRounded(target, '+', pair);
+            PlaceLine(*row, DrCr{line.Bal.Debit, line.Bal.Credit}, header.TransDate, result.From, variant);
         }
         // One short transaction for every repair of the build.
         if (!repairs.empty()) {
@@ -301,12 +295,11 @@ struct Build {
 
     bool summaries()
     {
-        if (result.Taken == 0 || request.Include == IncludeRows::Detail)
+        if (!RollUpWanted(result.Taken, request.Include, variant))
             return true;
         progress(9 * result.Rows->Count());
         bool stop = false;
         auto step = [&] { stop = stop || cancelled(); };
-        const BalanceVariant variant = trialBalanceVariant();
         CompleteAncestorRows(*result.Rows, *files.Accounts, posted, variant, step);
         if (stop)
             return false;
@@ -366,7 +359,7 @@ TrialBalanceRequest trialBalanceDefaults(const TrialBalanceFiles& aFiles, const 
 TrialBalance buildTrialBalance(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods,
                                const TrialBalanceRequest& aRequest, const TrialBalanceHooks& aHooks)
 {
-    Build b{aFiles, aPeriods, aRequest, aHooks, {}, {}, {}};
+    Build b{aFiles, aPeriods, aRequest, aHooks, {}, {}, {}, trialBalanceVariant()};
     b.result.Rows = std::make_unique<TABalCollection>();
     TKeyBuff frAcct{}, toAcct{};
     b.ranges(frAcct, toAcct);

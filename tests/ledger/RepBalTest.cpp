@@ -172,6 +172,46 @@ TEST_F(BalanceRule, WhichUnpostedLinesEnter)
     }
 }
 
+TEST_F(BalanceRule, PlacingATakenLine)
+{
+    BalanceVariant unrounded = trialBalanceVariant();
+    unrounded.RoundLines = false;
+    const struct {
+        const char* name;
+        DrCr pair;
+        int32_t date;
+        const BalanceVariant& variant;
+        DrCr opening, movement;
+        bool active;
+    } cases[] = {
+        {"before the from-date", {money(5), 0}, 20240131, trialBalanceVariant(), {money(5), 0}, {}, true},
+        {"on the from-date", {0, money(5)}, 20240201, trialBalanceVariant(), {}, {0, money(5)}, true},
+        {"rounded to cents", {12345, 55}, 20240210, trialBalanceVariant(), {}, {12300, 100}, true},
+        {"not rounded", {12345, 55}, 20240210, unrounded, {}, {12345, 55}, true},
+        {"a zero pair", {}, 20240210, trialBalanceVariant(), {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        account_balance_class_type row;
+        PlaceLine(row, c.pair, c.date, 20240201, c.variant);
+        EXPECT_EQ(row.ToDateBal, c.opening);
+        EXPECT_EQ(row.ThisPeriod, c.movement);
+        EXPECT_EQ(row.zFlag, c.active);
+    }
+    // Which status says "unposted", and when summary rows are made.
+    gl_trans_header_record_type posted{};
+    posted.Status = 'I';
+    BalanceVariant byHeader = trialBalanceVariant();
+    byHeader.UnpostedTest = BalanceVariant::Unposted::HeaderStatus;
+    byHeader.RollUpOnlyBeyondDetail = false;
+    EXPECT_EQ(unpostedStatus('N', posted, trialBalanceVariant()), 'N');
+    EXPECT_EQ(unpostedStatus('N', posted, byHeader), 'I');
+    EXPECT_FALSE(RollUpWanted(1, IncludeRows::Detail, trialBalanceVariant()));
+    EXPECT_TRUE(RollUpWanted(1, IncludeRows::All, trialBalanceVariant()));
+    EXPECT_FALSE(RollUpWanted(0, IncludeRows::All, trialBalanceVariant()));
+    EXPECT_TRUE(RollUpWanted(1, IncludeRows::Detail, byHeader));
+}
+
 class BalanceTree : public BalanceRule {
 protected:
     void SetUp() override
