@@ -64,7 +64,12 @@ TDeduForm::TDeduForm(QWidget* aOwner)
     QCoreApplication::postEvent(this, new TWindowMessage(WM_AFTERCREATE, 0, 0));
 }
 
-TDeduForm::~TDeduForm() = default;
+TDeduForm::~TDeduForm()
+{
+    // The base's destructor hides the window, which moves the focus: the slot would run on
+    // a form whose own part is already gone.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TDeduForm::buildControls()
 {

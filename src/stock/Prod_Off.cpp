@@ -72,9 +72,9 @@ public:
             Any = true;
             Stored.emplace(rec.No, rec);
             maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
-            LatestDate = std::max(LatestDate, rec.Date);
+            LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
             if (vx::isIssueLine(rec))
-                LatestIssueDate = std::max(LatestIssueDate, rec.Date);
+                LatestIssueDate = std::max(LatestIssueDate, int32_t{rec.Date});
             if (vx::isReceiptLine(rec) && (!hasReceipt_ || rec.Date >= latestReceipt_.Date)) {
                 latestReceipt_ = rec;
                 hasReceipt_ = true;
@@ -135,12 +135,19 @@ public:
         for (const product_line_class_type* item : List) {
             const product_line_record_type& l = item->Line;
             if (vx::isReceiptLine(l))
-                Card.LstPrchDate = std::max(Card.LstPrchDate, l.Date);
+                Card.LstPrchDate = std::max(int32_t{Card.LstPrchDate}, int32_t{l.Date});  // copies of packed fields
             else if (vx::isIssueLine(l) || vx::isReservationLine(l))
-                Card.LstSaleDate = std::max(Card.LstSaleDate, l.Date);
+                Card.LstSaleDate = std::max(int32_t{Card.LstSaleDate}, int32_t{l.Date});
         }
         QString msg;
-        if (!List.TotalProduct(Card.Decimal, Card.OnHandUnits, Card.OnHand, Card.OnOrderUnits, msg)) {
+        // The totals come back through references, which may not bind to the packed fields.
+        int32_t onHandUnits = 0, onOrderUnits = 0;
+        double onHand = 0;
+        const bool inRange = List.TotalProduct(Card.Decimal, onHandUnits, onHand, onOrderUnits, msg);
+        Card.OnHandUnits = onHandUnits;
+        Card.OnHand = onHand;
+        Card.OnOrderUnits = onOrderUnits;
+        if (!inRange) {
             const QStringList texts = vx::unitsOutOfRangeTexts(Card.Decimal, vx::finalLayerUnits(List));
             throw EVexadorException(1017, texts[0], texts[1], texts[2]);
         }

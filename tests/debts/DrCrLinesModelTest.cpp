@@ -3,6 +3,7 @@
 // lines without discounts are split must agree on every card.
 #include "data/DcmRound.h"
 #include "debts/DrCrLines.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(DrCrLinesModel, RandomCardsAgreeWithAPlainModel)
         std::shuffle(lines.begin(), lines.end(), random);  // loaded out of date order
         for (const drcr_line_record_type& l : lines) {
             input += csvOf(card, l);
-            hasDiscount[l.No] = l.Discount[0] != 0 || l.Discount[1] != 0;
+            hasDiscount[vxtest::fieldCopy(l.No)] = l.Discount[0] != 0 || l.Discount[1] != 0;
             auto item = std::make_unique<drcr_line_class_type>(l);
             item->Line.tmpNo = list->Count();
             ASSERT_EQ(list->Insert(std::move(item)), nullptr);
@@ -114,12 +115,12 @@ TEST(DrCrLinesModel, RandomCardsAgreeWithAPlainModel)
         ASSERT_LT(position, lists.at(card)->Count());
         const drcr_line_record_type& got = lists.at(card)->At(position)->Line;
         ASSERT_EQ(got.No, f[1].toInt());
-        EXPECT_EQ(got.tmpNo, position);
-        EXPECT_EQ(got.LineNo, f[3].toInt());
-        EXPECT_EQ(got.tmpPaid, f[4].toLongLong());
+        EXPECT_EQ(vxtest::fieldCopy(got.tmpNo), position);
+        EXPECT_EQ(vxtest::fieldCopy(got.LineNo), f[3].toInt());
+        EXPECT_EQ(vxtest::fieldCopy(got.tmpPaid), f[4].toLongLong());
         if (!hasDiscount.at(got.No)) {
-            EXPECT_EQ(got.DB, f[5].toLongLong());
-            EXPECT_EQ(got.CR, f[6].toLongLong());
+            EXPECT_EQ(vxtest::fieldCopy(got.DB), f[5].toLongLong());
+            EXPECT_EQ(vxtest::fieldCopy(got.CR), f[6].toLongLong());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
 #include "StockEngine.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,12 @@ TEST_F(StockEngineTest, IssueTakesLayersFirstInOrFromTheEnd)
         EXPECT_EQ(linesOf("FL"), c.Issues);
         EXPECT_EQ(got.LayerDoc.Code.text(), c.Method == 'F' ? QStringLiteral("P-2") : QStringLiteral("P-1"));
         const product_header_record_type s = stored();
-        EXPECT_EQ(s.OnHandUnits, 5);
+        EXPECT_EQ(vxtest::fieldCopy(s.OnHandUnits), 5);
         EXPECT_NEAR(s.OnHand, c.OnHand, 1e-9);
-        EXPECT_EQ(s.OnOrderUnits, 0);
-        EXPECT_EQ(s.LstSaleDate, d3);
-        EXPECT_EQ(s.LstPrchDate, d2);
-        EXPECT_EQ(s.FstPrch.Date, d1);
+        EXPECT_EQ(vxtest::fieldCopy(s.OnOrderUnits), 0);
+        EXPECT_EQ(vxtest::fieldCopy(s.LstSaleDate), d3);
+        EXPECT_EQ(vxtest::fieldCopy(s.LstPrchDate), d2);
+        EXPECT_EQ(vxtest::fieldCopy(s.FstPrch.Date), d1);
         EXPECT_EQ(s.FstPrch.Doc.Code.text(), QStringLiteral("P-1"));
     }
 }
@@ -138,8 +139,8 @@ TEST_F(StockEngineTest, OwnReservationModeIssuesGoodsTheDocumentReserved)
     EXPECT_EQ(take(d2, 8, doc("S-1"), false, kOwnReservationMode).Taken, 8);
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(take(d2, 8, doc("S-1"), true, kOwnReservationMode).Taken, 8);
-    EXPECT_EQ(stored().OnHandUnits, 2);
-    EXPECT_EQ(stored().OnOrderUnits, 4);
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 2);
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnOrderUnits), 4);
 }
 
 TEST_F(StockEngineTest, PurchaseReturnTakesTheLayerOfItsExactCostAndUnits)
@@ -192,9 +193,9 @@ TEST_F(StockEngineTest, ReceiptWithoutDateTakesTheCardsLatestDate)
     int32_t date = 0;
     ReceiveProduct(pdhd(), pdln(), date, vxtest::code("TIEK1"), 5, 150, doc("P-2", dbPCHD), {}, true);
     EXPECT_EQ(date, 20240315);
-    EXPECT_EQ(products.lines(card).back().Date, 20240315);
-    EXPECT_EQ(stored().LstPrchDate, 20240315);
-    EXPECT_EQ(stored().OnHandUnits, 15);
+    EXPECT_EQ(vxtest::fieldCopy(products.lines(card).back().Date), 20240315);
+    EXPECT_EQ(vxtest::fieldCopy(stored().LstPrchDate), 20240315);
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 15);
 
     clearFile(dbPDHD);
     clearFile(dbPDLN);
@@ -234,7 +235,7 @@ TEST_F(StockEngineTest, ReleaseRunsARemainderDownTheDocumentsLines)
         int32_t left = 1;
         for (const QString& l : c.Left)
             left += l.section(' ', 1, 1).section('@', 0, 0).toInt();
-        EXPECT_EQ(stored().OnOrderUnits, left);
+        EXPECT_EQ(vxtest::fieldCopy(stored().OnOrderUnits), left);
     }
 }
 
@@ -261,7 +262,7 @@ TEST_F(StockEngineTest, IssueBeyondTheStockWithNegativeBalancesIssuesEveryUnit)
         const vxtest::Issued got = take(c.Date, 15);
         EXPECT_EQ(got.Taken, 15);
         EXPECT_EQ(linesOf("F"), c.Issues);
-        EXPECT_EQ(stored().OnHandUnits, c.OnHand);
+        EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), c.OnHand);
     }
     // Goods reserved for others still stop the issue.
     products.addLine(card, {'U', d4, 1, 0, "PIRK2", "S-9"});
@@ -274,7 +275,7 @@ TEST_F(StockEngineTest, BackDatedIssueOfAFreeCardWritesTotalsOfAllLines)
     products.addLines(card, {{'+', d1, 10, 100}, {'+', d3, 10, 200}});
     take(d2, 4);
     const product_header_record_type s = stored();
-    EXPECT_EQ(s.OnHandUnits, 16);
+    EXPECT_EQ(vxtest::fieldCopy(s.OnHandUnits), 16);
     EXPECT_NEAR(s.OnHand, 6 * 100 + 10 * 200, 1e-9);
     EXPECT_EQ(linesOf("-"), QStringList{"- 4@100 20240102"});
 }
@@ -311,14 +312,14 @@ TEST_F(StockEngineTest, ReservationAndItsReleaseRestoreLinesAndTotals)
     const std::vector<product_line_record_type> lines = products.lines(card);
     const product_header_record_type before = stored();
     order(d3, 4, doc("S-1"));
-    EXPECT_EQ(stored().OnOrderUnits, 4);
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnOrderUnits), 4);
     release(4, doc("S-1"));
     const product_header_record_type after = stored();
     EXPECT_EQ(products.lines(card).size(), lines.size());
-    EXPECT_EQ(after.OnHandUnits, before.OnHandUnits);
-    EXPECT_EQ(after.OnHand, before.OnHand);
-    EXPECT_EQ(after.OnOrderUnits, before.OnOrderUnits);
-    EXPECT_EQ(after.LstSaleDate, d3);  // dates are only raised
+    EXPECT_EQ(vxtest::fieldCopy(after.OnHandUnits), vxtest::fieldCopy(before.OnHandUnits));
+    EXPECT_EQ(vxtest::fieldCopy(after.OnHand), vxtest::fieldCopy(before.OnHand));
+    EXPECT_EQ(vxtest::fieldCopy(after.OnOrderUnits), vxtest::fieldCopy(before.OnOrderUnits));
+    EXPECT_EQ(vxtest::fieldCopy(after.LstSaleDate), d3);  // dates are only raised
 }
 
 // Each writing call fails at its N-th write of each kind (N = 1, 2, ...) until it completes:
