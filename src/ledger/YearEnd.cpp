@@ -1,4 +1,5 @@
 #include "ledger/GlEntry.h"
+#include "ledger/GlTransWrite.h"
 #include "ledger/YearEnd.h"
 
 #include "data/Acct_Dat.h"
@@ -13,7 +14,6 @@
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 
-#include <cstring>
 #include <vector>
 
 namespace vx {
@@ -203,45 +203,9 @@ void YearEndRun::ShiftJournals()
 
 void YearEndRun::WriteTransaction(Lines& aLines, const QString& aDescription, const QString& aStatusText)
 {
-    TBtrieve& gljl = *gljl_;
-    TBtrieve& glth = *links_.Files.glth;
-    TBtrieve& gltd = *links_.Files.gltd;
-    const code_type su = codeOf(kClosingJournal);
-    int32_t transNo = 1;
-    if (findEqual(gljl, 0, su.Chars, sizeof su.Chars)) {
-        gl_journal_record_type& j = rec<gl_journal_record_type>(gljl);
-        transNo = ++j.LastTrans[0];
-        j.Printed[0] = 'N';
-        gljl.UpdateRecord();
-    } else {
-        gl_journal_record_type j{};
-        j.Code = su;
-        j._type = 'S';
-        j.LastTrans[0] = 1;
-        std::memset(j.Printed, 'T', sizeof j.Printed);
-        j.Printed[0] = 'N';
-        std::memcpy(gljl.Data(), &j, sizeof j);
-        gljl.InsertRecord();
-    }
-    gl_trans_header_record_type h{};
-    h.Journal = su;
-    h.TransNo = transNo;
-    h.TransDate = end_;
-    h.Status = kPosted;
-    h.Mode = 'N';
-    h.Description[0].setText(aDescription.left(65));
-    std::memcpy(glth.Data(), &h, sizeof h);
-    glth.InsertRecord();
-    const int32_t headerNo = rec<gl_trans_header_record_type>(glth).HeaderNo;
-    int lineNo = 0;
-    for (trans_detail_record_type& l : aLines) {
-        ++lineNo;
-        hooks_.showStatus(aStatusText + QString::number(headerNo) + QLatin1Char('.') + QString::number(lineNo));
-        l.HeaderNo = headerNo;
-        l.Status = kPosted;
-        std::memcpy(gltd.Data(), &l, sizeof l);
-        gltd.InsertRecord();
-    }
+    // Counted in the first year after the shift, in its first period.
+    const NewGlTransaction t{codeOf(kClosingJournal), end_, kPosted, 0, 1, 'S', aDescription, aStatusText};
+    WriteGlTransaction(*gljl_, *links_.Files.glth, *links_.Files.gltd, t, aLines, hooks_);
     ++result_.ClosingHeaders;
 }
 
