@@ -8,7 +8,9 @@
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace {
@@ -378,6 +381,44 @@ TEST_F(TrialBalanceForm, NothingUnpostedInScopeShows1097AndNoViewer)
     EXPECT_EQ(viewers().front()->ReportNo, 1020);
     EXPECT_TRUE(vxtest::dumpReport(viewers().front()->Grids).contains(QStringLiteral("BANDOMASIS BALANSAS")));
     delete viewers().front();
+    delete f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrialBalanceForm, ThePickersFillTheEditTheyWereOpenedFor)
+{
+    TTrialBalForm* f = open();
+    const TrialBalanceRequest d = vx::trialBalanceDefaults(files(), PeriodDates, TodayDate);
+
+    // The chart's pick: the account at the position goes into the waiting edit only.
+    f->Active = f->elToAcct;
+    const account_record_type bank = account("2710");
+    TVexaBtrieve& acct = file(dbACCT);
+    std::memset(acct.Key(), 0, sizeof(TKeyBuff));
+    std::memcpy(acct.Key(), bank.Code.Chars, sizeof bank.Code.Chars);
+    acct.SetKeyNumber(0);
+    ASSERT_TRUE(acct.FindEqualRecord());
+    TWindowMessage picked(WM_DBPICKED, dbACCT, acct.Position());
+    QCoreApplication::sendEvent(f, &picked);
+    EXPECT_EQ(f->elToAcct->text(), QStringLiteral("2710"));
+    EXPECT_EQ(f->elFrAcct->text(), d.FrAcct);
+    EXPECT_TRUE(f->elToAcct->isEnabled());
+
+    // The journal browser starts at the edit's text and its pick closes it.
+    f->elToJournal->setText(QStringLiteral("KASA"));
+    f->sbJournalClick(f->elToJournal);
+    ASSERT_NE(f->LookupFromJournal, nullptr);
+    EXPECT_EQ(f->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    f->LookupFromJournalDblClick();
+    EXPECT_EQ(f->LookupFromJournal, nullptr);
+    EXPECT_EQ(f->elToJournal->text(), QStringLiteral("KASA"));
+    f->sbJournalClick(f->elFrJournal);
+    f->LookupFromJournalCancelClick();
+    EXPECT_EQ(f->LookupFromJournal, nullptr);
+    EXPECT_EQ(f->elFrJournal->text(), d.FrJournal);
     delete f;
 }
 
