@@ -200,6 +200,20 @@ TEST_F(GeneralJournal, OrdersFollowTheirKeysAndTheJournalDateOrderReachesEveryDa
     }
 }
 
+TEST_F(GeneralJournal, AStopDuringTheListingMarksNothing)
+{
+    const auto before = records(dbGLJL);
+    int steps = 0;
+    vx::RunHooks hooks;
+    hooks.progressStep = [&] { ++steps; };
+    hooks.stopRequested = [&] { return steps >= 3; };
+    grids = TReportGrids{};
+    EXPECT_THROW(vx::runGeneralJournal(files(), PeriodDates, report("AP", "SU", 20240101, 20241231), grids, hooks),
+                 vx::RunStopped);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(records(dbGLJL), before);
+}
+
 TEST_F(GeneralJournal, AFailedMarkingLeavesEveryMarkAsItWas)
 {
     const GeneralJournalRequest r = report("AP", "SIST", 20240101, 20241231);
