@@ -423,3 +423,30 @@ TEST_F(TrialBalanceForm, ThePickersFillTheEditTheyWereOpenedFor)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrialBalanceTest, ACancelledBuildEndsAtOnceAndWritesNoRepair)
+{
+    // A stale status that a finished build would repair.
+    TVexaBtrieve& gltd = file(dbGLTD);
+    gltd.SetKeyNumber(0);
+    ASSERT_TRUE(gltd.FirstRecord());
+    static_cast<trans_detail_record_type*>(gltd.Data())->Status = 'N';
+    gltd.UpdateRecord();
+    const auto before = records(dbGLTD);
+    for (int after : {1, 20, 40}) {  // among the accounts, and among the lines
+        SCOPED_TRACE(after);
+        int asked = 0;
+        vx::TrialBalanceHooks hooks;
+        hooks.Cancelled = [&] { return ++asked > after; };
+        const TrialBalance b = build(request(20240101, 20241231), hooks);
+        EXPECT_TRUE(b.Cancelled);
+        EXPECT_EQ(asked, after + 1);  // nothing asked again once cancelled
+        EXPECT_EQ(records(dbGLTD), before);
+    }
+    EXPECT_FALSE(build(request(20240101, 20241231)).Cancelled);
+    EXPECT_NE(records(dbGLTD), before);
+}
+
+}  // namespace
