@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <tuple>
 
 namespace {
@@ -322,6 +323,51 @@ TEST_F(CloseREA, AStopDuringThePostedScanLeavesNothingAndClosesTheTransaction)
     const vx::CloseREAResult again = run();
     EXPECT_EQ(again.Outcome, vx::RunOutcome::Done);
     EXPECT_EQ(closings(again).size(), 2u);
+}
+
+// The standard company, its reversing entries posted, an unposted expense added, closed at
+// the end of 2024 and posted: every income and expense account is then zero at the closing
+// date, in the store and by the outside reference.
+TEST(CloseREAStandard, AfterPostingEveryIncomeAndExpenseAccountIsZeroAtTheDate)
+{
+    vxtest::RunCompany company;
+    company.addStandardLedger();
+    company.post(20240531);
+    company.addEntry({"KASA", 20241115, {{"6110", 12.34, 0}, {"2711", 0, 12.34}}});
+    const vx::CloseREAResult r = vx::CloseIncomeExpense({"BENDR", "3985", "300", 20241231});
+    ASSERT_EQ(r.Outcome, vx::RunOutcome::Done);
+    std::vector<vxtest::MadeEntry> made;
+    std::deque<QByteArray> codes;  // the lines' account texts live here
+    for (int32_t no : r.Headers) {
+        const gl_trans_header_record_type h = company.header(no);
+        vxtest::MadeEntry e{no, h.Journal.raw(), h.TransNo, h.TransDate, 'N', false, {}};
+        for (const trans_detail_record_type& l : company.lines(no)) {
+            codes.push_back(l.Account.raw());
+            e.Lines.push_back({codes.back().constData(), double(l.Bal.Debit) / 10000.0, double(l.Bal.Credit) / 10000.0});
+        }
+        made.push_back(e);
+    }
+    company.post(20241231);
+    made.insert(made.begin(), company.entries().begin(), company.entries().end());
+
+    const QString path = company.install.root() + QStringLiteral("/closed.journal");
+    vxtest::writeHledgerJournal(made, path);
+    const vxtest::AccountTotals totals = vxtest::hledgerBalance(path, 20240101, 20241231);
+    EXPECT_FALSE(totals.empty());
+    int closed = 0;
+    for (const QByteArray& rec : company.records(dbACCT)) {
+        const auto* a = reinterpret_cast<const account_record_type*>(rec.constData());
+        if (a->AccType != 'D' || (a->Group != 'P' && a->Group != 'd'))
+            continue;
+        SCOPED_TRACE(a->Code.raw().constData());
+        int64_t atDate = 0;
+        for (int q = 0; q < 12; ++q)
+            atDate += a->PeriodAmounts[q];
+        EXPECT_EQ(atDate, 0);
+        EXPECT_EQ(totals.count(a->Code.raw()), 0u);
+        ++closed;
+    }
+    EXPECT_GE(closed, 3);
 }
 
 }  // namespace

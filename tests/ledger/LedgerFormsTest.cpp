@@ -1,6 +1,7 @@
 // The ledger's run dialogs offscreen over a real company: registration under the action
 // table's class names, when the run button is enabled, the check-box rules of the locking
 // dialog, and a run through the posting dialog.
+#include "ledger/CloseREAForm.h"
 #include "ledger/PCloseForm.h"
 #include "ledger/PostForm.h"
 #include "ledger/ProtectForm.h"
@@ -37,7 +38,7 @@ public:
 
 TEST_F(LedgerForms, EveryDialogIsRegisteredUnderItsActionsClassName)
 {
-    for (const char* name : {"TPostForm", "TCloseForm", "TYearEndForm", "TProtectForm"})
+    for (const char* name : {"TPostForm", "TCloseForm", "TYearEndForm", "TProtectForm", "TCloseREAForm"})
         EXPECT_NE(RegisteredDialog(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -141,6 +142,66 @@ TEST_F(LedgerForms, YearEndNeedsASummaryAccountOfGroupNAndAllThreeConfirmations)
     f->eProfit->clear();
     vx::TLedgerRunForm::SetAnswer(f->rgClosed, false);
     EXPECT_FALSE(f->RunButton()->isEnabled());
+}
+
+TEST_F(LedgerForms, ClosingIncomeAndExpenseValidatesDateAccountsAndJournal)
+{
+    addAccount({"R", '1', "", 'D', 'N'});
+    addAccount({"M", '1', "", 'm', 'N'});
+    std::unique_ptr<TCloseREAForm> f(new TCloseREAForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(f->elJournal->text(), QStringLiteral("BZ"));
+    EXPECT_EQ(f->ToDate(), 20240630);
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+    struct Case {
+        int32_t date;
+        const char* summary;
+        const char* profit;
+        const char* journal;
+        bool valid;
+    } const cases[] = {
+        {20241231, "S", "R", "BZ", true},   {20241231, "S", "", "NAUJAS", true}, {20261231, "S", "R", "BZ", false},
+        {20241231, "", "R", "BZ", false},   {20241231, "M", "", "BZ", false},    {20241231, "50", "", "BZ", false},
+        {20241231, "S", "S", "BZ", false},  {20241231, "S", "X", "BZ", false},   {20241231, "S", "R", "", false},
+        {20241231, "S", "R", "su", false},  {20241231, "S", "R", "AR", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.summary) + "/" + c.profit + "/" + c.journal + "/" + std::to_string(c.date));
+        f->dtToDate->SetDate(IntDate2DateTime(c.date));
+        f->elClearToAcct->setText(QString::fromLatin1(c.summary));
+        f->elProfitLossAcct->setText(QString::fromLatin1(c.profit));
+        f->elJournal->setText(QString::fromLatin1(c.journal));
+        EXPECT_EQ(f->Valid(), c.valid);
+        EXPECT_EQ(f->RunButton()->isEnabled(), c.valid);
+    }
+
+    // A run through the dialog.
+    account_record_type a = account("50");
+    a.PeriodAmounts[2] = money(300);
+    a.CurrentBal = money(300);
+    putAccount(a);
+    f->dtToDate->SetDate(IntDate2DateTime(20241231));
+    f->elClearToAcct->setText(QStringLiteral("S"));
+    f->elProfitLossAcct->setText(QStringLiteral("R"));
+    f->elJournal->setText(QStringLiteral("BZ"));
+    ASSERT_TRUE(f->RunButton()->isEnabled());
+    const std::size_t before = records(dbGLTH).size();
+    f->F10Click();
+    EXPECT_EQ(f->StatusText()->text(), QStringLiteral("PAJAMOS IR SĄNAUDOS UŽDARYTOS SĖKMINGAI"));
+    EXPECT_EQ(records(dbGLTH).size(), before + 2);
+    EXPECT_TRUE(f->GroupBox1Enabled());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(LedgerForms, ClosingIncomeAndExpenseNeedsAChartAndAJournal)
+{
+    clearFile(dbGLJL);
+    try {
+        std::unique_ptr<TCloseREAForm> f(new TCloseREAForm(nullptr));
+        ADD_FAILURE() << "created without journals";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno žurnalo įrašo."));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// TCloseREAForm: the closing of income and expense accounts ("Pajamų/sąnaudų uždarymas "),
+// a thin view over CloseIncomeExpense: the journal, the income and expense summary account
+// and the optional profit or loss account (detail accounts of group 'N', picked from the
+// chart through WM_DBLOCATE / WM_DBPICKED), the closing date and the run. Made by the main
+// window's "CloseREAccts" action.
+#include "ledger/LedgerRunForm.h"
+
+class QLineEdit;
+
+class TCloseREAForm : public vx::TLedgerRunForm {
+public:
+    explicit TCloseREAForm(QWidget* aOwner);
+
+    // Colours the failing fields and enables the run only when date, accounts and journal
+    // hold.
+    bool Valid();
+    void Refresh() override { Valid(); }
+    void F10Click() override;
+    // Asks the chart of accounts for the account of an edit.
+    void sbAcctClick(QLineEdit* aEdit);
+
+    QLineEdit* elJournal = nullptr;
+    QLineEdit* elClearToAcct = nullptr;
+    QLineEdit* elProfitLossAcct = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    QLineEdit* Active = nullptr;
+};
