@@ -5,6 +5,7 @@
 #include "debts/DrCrLines.h"
 #include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,10 @@ TEST_F(StandardCards, EachCardIsMatchedFromItsStoredLines)
             const drcr_line_record_type& got = list->At(i)->Line;
             const Want& want = c.lines[std::size_t(i)];
             EXPECT_EQ(got.Doc.Code.raw(), QByteArray(want.doc));
-            EXPECT_EQ(got.DB, want.db);
-            EXPECT_EQ(got.CR, want.cr);
-            EXPECT_EQ(got.LineNo, want.open);
-            EXPECT_EQ(got.tmpPaid, want.covered);
+            EXPECT_EQ(vxtest::fieldCopy(got.DB), want.db);
+            EXPECT_EQ(vxtest::fieldCopy(got.CR), want.cr);
+            EXPECT_EQ(vxtest::fieldCopy(got.LineNo), want.open);
+            EXPECT_EQ(vxtest::fieldCopy(got.tmpPaid), want.covered);
         }
     }
 }
@@ -108,16 +109,16 @@ TEST_F(StandardCards, CurrencyModeDerivesTheCurrencyAmountsFromTheHomeOnes)
     ASSERT_EQ(usd->Count(), 1);
     const drcr_line_record_type& l = usd->At(0)->Line;
     EXPECT_EQ(l.Cash.Currency.Curr.raw(), QByteArray("USD"));
-    EXPECT_EQ(l.Cash.Currency.Rate2015, 1.08f);
-    EXPECT_EQ(l.Cash.DB, 999972);
-    EXPECT_EQ(l.LineNo, 1);
+    EXPECT_EQ(vxtest::fieldCopy(l.Cash.Currency.Rate2015), 1.08f);
+    EXPECT_EQ(vxtest::fieldCopy(l.Cash.DB), 999972);
+    EXPECT_EQ(vxtest::fieldCopy(l.LineNo), 1);
 
     const auto home = card('C', "2410", "SKOL", true);
     for (const drcr_line_class_type* item : *home) {
         SCOPED_TRACE(item->Line.Doc.Code.raw().toStdString());
-        EXPECT_EQ(item->Line.Cash.Currency.Rate2015, 1.0f);
-        EXPECT_EQ(item->Line.Cash.DB, item->Line.DB);
-        EXPECT_EQ(item->Line.Cash.CR, item->Line.CR);
+        EXPECT_EQ(vxtest::fieldCopy(item->Line.Cash.Currency.Rate2015), 1.0f);
+        EXPECT_EQ(vxtest::fieldCopy(item->Line.Cash.DB), vxtest::fieldCopy(item->Line.DB));
+        EXPECT_EQ(vxtest::fieldCopy(item->Line.Cash.CR), vxtest::fieldCopy(item->Line.CR));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "stock/Prod_Off.h"
 #include "support/QtPrint.h"
 #include "StockEngine.h"
+#include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
@@ -310,9 +311,9 @@ protected:
             value += u / std::pow(10.0, aDecimal) * cost;
         }
         const product_header_record_type s = stored();
-        EXPECT_EQ(s.OnHandUnits, units);
+        EXPECT_EQ(vxtest::fieldCopy(s.OnHandUnits), units);
         EXPECT_NEAR(s.OnHand, value, 1e-6 * double(products.lines(card).size() + 1));
-        EXPECT_EQ(s.OnOrderUnits, aModel.reserved(INT32_MAX));
+        EXPECT_EQ(vxtest::fieldCopy(s.OnOrderUnits), aModel.reserved(INT32_MAX));
     }
 };
 
@@ -405,8 +406,8 @@ TEST_F(StockEngineModel, RandomRunsAgreeWithALotModel)
             ASSERT_EQ(got.value_or(0), want.Error) << gotText.toStdString();
             EXPECT_EQ(gotText, want.Text);
             const product_header_record_type after = stored();
-            EXPECT_GE(after.LstPrchDate, before.LstPrchDate);
-            EXPECT_GE(after.LstSaleDate, before.LstSaleDate);
+            EXPECT_GE(vxtest::fieldCopy(after.LstPrchDate), vxtest::fieldCopy(before.LstPrchDate));
+            EXPECT_GE(vxtest::fieldCopy(after.LstSaleDate), vxtest::fieldCopy(before.LstSaleDate));
             compare(model, cfg.Decimal);
             if (HasFatalFailure())
                 return;
