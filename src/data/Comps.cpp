@@ -25,13 +25,14 @@ const TBtrErrorSet kEndOrLostKey{kEndOfFile, kNullKeyPath, kLostPosition};
 }  // namespace
 
 int32_t TxBtrieve::BtrieveCallDirect(uint16_t Operation, void* DataBuf, int32_t& DataLen, void* KeyBuf,
-                                     uint8_t KeyNum, const TBtrErrorSet& aErrorIgnore)
+                                     TKeyNumber KeyNum, const TBtrErrorSet& aErrorIgnore)
 {
-    if (KeyNum == 0 || KeyNum > KeyCount())
-        throw vx::AssertionFailure(QStringLiteral("BTRIEVE CALL DIRECT -> INVALID KEY#=") + QString::number(KeyNum));
+    if (KeyNum.number() == 0 || KeyNum.number() > KeyCount())
+        throw vx::AssertionFailure(QStringLiteral("BTRIEVE CALL DIRECT -> INVALID KEY#=") +
+                                   QString::number(KeyNum.number()));
     auto len = static_cast<uint32_t>(DataLen);
     const int32_t status =
-        EngineCall(Operation, fPosBlock, DataBuf, &len, KeyBuf, static_cast<uint8_t>(KeyLen()), KeyNum - 1);
+        EngineCall(Operation, fPosBlock, DataBuf, &len, KeyBuf, static_cast<uint8_t>(KeyLen()), KeyNum.engineIndex());
     DataLen = static_cast<int32_t>(len);
     if (IgnoreException() && aErrorIgnore.Tolerates(status)) {
         fStatus = 0;
@@ -43,7 +44,7 @@ int32_t TxBtrieve::BtrieveCallDirect(uint16_t Operation, void* DataBuf, int32_t&
     return status;
 }
 
-int32_t TxBtrieve::RecordCall(uint16_t op, uint8_t KeyNum, void* KeyBuf, void* DataBuf,
+int32_t TxBtrieve::RecordCall(uint16_t op, TKeyNumber KeyNum, void* KeyBuf, void* DataBuf,
                               const TBtrErrorSet& tolerated)
 {
     int32_t len = RecSize();
@@ -51,7 +52,7 @@ int32_t TxBtrieve::RecordCall(uint16_t op, uint8_t KeyNum, void* KeyBuf, void* D
 }
 
 // The engine takes the address to read from the first four bytes of the data buffer.
-int32_t TxBtrieve::DirectCall(uint8_t KeyNum, void* KeyBuf, int32_t DataRef, void* DataBuf,
+int32_t TxBtrieve::DirectCall(TKeyNumber KeyNum, void* KeyBuf, int32_t DataRef, void* DataBuf,
                               const TBtrErrorSet& tolerated)
 {
     if (RecSize() >= sizeof DataRef) {
@@ -68,7 +69,7 @@ int32_t TxBtrieve::DirectCall(uint8_t KeyNum, void* KeyBuf, int32_t DataRef, voi
     return status;
 }
 
-void TxBtrieve::TakePosition(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef)
+void TxBtrieve::TakePosition(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef)
 {
     int32_t pos = 0;
     int32_t len = sizeof pos;
@@ -77,7 +78,7 @@ void TxBtrieve::TakePosition(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef)
         DataRef = pos;
 }
 
-void TxBtrieve::FindRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+void TxBtrieve::FindRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     RecordCall(opGetEqual, KeyNum, KeyBuf, DataBuf, kNotFoundOrEnd);
     if (IsamOK)
@@ -86,7 +87,7 @@ void TxBtrieve::FindRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void*
         ldPosition = ldpMIDDLE;
 }
 
-void TxBtrieve::SearchRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+void TxBtrieve::SearchRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     if (DataRef != 0) {
         DirectCall(KeyNum, KeyBuf, DataRef, DataBuf, kEndOrBadAddress);
@@ -102,7 +103,7 @@ void TxBtrieve::SearchRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, voi
         ldPosition = ldpMIDDLE;
 }
 
-void TxBtrieve::xNextRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+void TxBtrieve::xNextRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     RecordCall(ldPosition == ldpNONE ? opGetFirst : opGetNext, KeyNum, KeyBuf, DataBuf, kEnd);
     if (IsamOK)
@@ -110,7 +111,7 @@ void TxBtrieve::xNextRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void
     ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
 }
 
-void TxBtrieve::xPrevRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+void TxBtrieve::xPrevRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     RecordCall(ldPosition == ldpNONE ? opGetLast : opGetPrevious, KeyNum, KeyBuf, DataBuf, kEnd);
     if (IsamOK)
@@ -118,14 +119,14 @@ void TxBtrieve::xPrevRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void
     ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
 }
 
-void TxBtrieve::xGetRecord(uint8_t KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
+void TxBtrieve::xGetRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     DirectCall(KeyNum, KeyBuf, DataRef, DataBuf, kEnd);
     if (IsamOK)
         ldPosition = ldpMIDDLE;
 }
 
-int32_t TxBtrieve::KeyCall(uint16_t op, uint8_t KeyNum, TKeyBuff& KeyBuf, const TBtrErrorSet& tolerated)
+int32_t TxBtrieve::KeyCall(uint16_t op, TKeyNumber KeyNum, TKeyBuff& KeyBuf, const TBtrErrorSet& tolerated)
 {
     IsamOK = false;
     uint8_t scratch[4]{};
@@ -133,14 +134,14 @@ int32_t TxBtrieve::KeyCall(uint16_t op, uint8_t KeyNum, TKeyBuff& KeyBuf, const 
     return BtrieveCallDirect(op, scratch, len, KeyBuf, KeyNum, tolerated);
 }
 
-void TxBtrieve::FirstKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::FirstKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     KeyCall(opKeyGetFirst, KeyNum, KeyBuf, kEnd);
     if (IsamOK)
         ldPosition = ldpFIRST;
 }
 
-void TxBtrieve::LastKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::LastKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     KeyCall(opKeyGetLast, KeyNum, KeyBuf, kEnd);
     if (IsamOK)
@@ -149,7 +150,7 @@ void TxBtrieve::LastKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
 
 // A get-next that lost its place (the key value under the cursor went away or the key
 // path was dropped) re-finds the value still in KeyBuf and tries once more.
-void TxBtrieve::NextKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::NextKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     const uint16_t op = ldPosition == ldpNONE ? opKeyGetFirst : opKeyGetNext;
     for (int attempt = 1;; ++attempt) {
@@ -165,21 +166,21 @@ void TxBtrieve::NextKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
         ldPosition = ldpMIDDLE;
 }
 
-void TxBtrieve::PrevKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::PrevKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     KeyCall(ldPosition == ldpNONE ? opKeyGetLast : opKeyGetPrevious, KeyNum, KeyBuf, kEnd);
     if (IsamOK)
         ldPosition = ldpMIDDLE;
 }
 
-void TxBtrieve::SearchKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::SearchKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     KeyCall(opKeyGetGreaterOrEqual, KeyNum, KeyBuf, kEnd);
     if (IsamOK)
         ldPosition = ldpMIDDLE;
 }
 
-void TxBtrieve::FindKey(uint8_t KeyNum, TKeyBuff& KeyBuf)
+void TxBtrieve::FindKey(TKeyNumber KeyNum, TKeyBuff& KeyBuf)
 {
     KeyCall(opKeyGetEqual, KeyNum, KeyBuf, kNotFoundOrEnd);
     if (IsamOK)

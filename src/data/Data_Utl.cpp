@@ -612,7 +612,7 @@ uint64_t littleEndian(const uint8_t* p, int bytes)
 }
 
 // The segments of a key, in order.
-IsamDatIndDescrAr keySegments(db_type db, uint8_t key)
+IsamDatIndDescrAr keySegments(db_type db, TKeyNumber key)
 {
     const int first = KeySegmentIndex(db, key);
     if (first == 0)
@@ -729,12 +729,12 @@ QByteArray Word2SortKey(std::uint16_t aValue) { return bigEndian(aValue, 2); }
 QByteArray LongInt2SortKey(std::int32_t aValue) { return bigEndian(uint32_t(aValue) ^ 0x80000000u, 4); }
 QByteArray Comp2SortKey(std::int64_t aValue) { return bigEndian(uint64_t(aValue) ^ (uint64_t(1) << 63), 8); }
 
-int KeySegmentIndex(db_type aDb, std::uint8_t aKey)
+int KeySegmentIndex(db_type aDb, TKeyNumber aKey)
 {
     const IsamDatIndDescrAr segs = DbIndDescr(aDb);
     int key = 1;
     for (std::size_t i = 0; i < segs.size(); ++i) {
-        if (key == aKey)
+        if (key == aKey.number())
             return int(i) + 1;
         if (!(segs[i].Specs.KeyFlags & kfSEG))
             ++key;
@@ -742,7 +742,7 @@ int KeySegmentIndex(db_type aDb, std::uint8_t aKey)
     return 0;
 }
 
-int KeyLength(db_type aDb, std::uint8_t aKey)
+int KeyLength(db_type aDb, TKeyNumber aKey)
 {
     int total = 0;
     for (const IsamDatIndDescr& s : keySegments(aDb, aKey))
@@ -750,7 +750,7 @@ int KeyLength(db_type aDb, std::uint8_t aKey)
     return total;
 }
 
-void Record2Key(db_type aDb, const void* aRecord, std::uint8_t aKey, TKeyBuff& aKeyBuf)
+void Record2Key(db_type aDb, const void* aRecord, TKeyNumber aKey, TKeyBuff& aKeyBuf)
 {
     std::memset(aKeyBuf, 0, sizeof aKeyBuf);
     std::size_t at = 0;
@@ -761,13 +761,13 @@ void Record2Key(db_type aDb, const void* aRecord, std::uint8_t aKey, TKeyBuff& a
     }
 }
 
-bool IsKeyEmpty(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf)
+bool IsKeyEmpty(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf)
 {
     const int n = std::min<int>(KeyLength(aDb, aKey), sizeof aKeyBuf);
     return std::all_of(aKeyBuf, aKeyBuf + n, [](uint8_t b) { return b == 0; });
 }
 
-int KeyItemNo(TVexaBtrieve& aFile, std::uint8_t aKey)
+int KeyItemNo(TVexaBtrieve& aFile, TKeyNumber aKey)
 {
     const data_descr_type& d = descrOf(aFile);
     const IsamDatIndDescrAr segs = keySegments(aFile.ldDb, aKey);
@@ -793,7 +793,7 @@ void Item2SortString(TVexaBtrieve& aFile, const void* aRecord, std::uint8_t aIte
     aSort = vx::itemSortString(descrOf(aFile), aRecord, aItem);
 }
 
-void Key2SortString(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QByteArray& aSort)
+void Key2SortString(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf, QByteArray& aSort)
 {
     aSort.clear();
     std::size_t at = 0;
@@ -805,7 +805,7 @@ void Key2SortString(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QBy
     }
 }
 
-void Key2String(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QString& aText)
+void Key2String(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf, QString& aText)
 {
     QByteArray out;
     std::size_t at = 0;
@@ -848,7 +848,7 @@ void Key2String(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QString
     aText = Kbl2String(out);
 }
 
-void String2Key(db_type aDb, std::uint8_t aKey, const QString& aText, TKeyBuff& aKeyBuf)
+void String2Key(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff& aKeyBuf)
 {
     std::memset(aKeyBuf, 0, sizeof aKeyBuf);
     QByteArray text = String2Kbl(TrimRightSpaces(aText));
@@ -918,7 +918,7 @@ void String2Key(db_type aDb, std::uint8_t aKey, const QString& aText, TKeyBuff& 
     }
 }
 
-std::int32_t KeyValueCount(TxBtrieve& aFile, std::uint8_t aKey)
+std::int32_t KeyValueCount(TxBtrieve& aFile, TKeyNumber aKey)
 {
     const db_type db = aFile.ldDb;
     const int first = KeySegmentIndex(db, aKey);
@@ -962,7 +962,7 @@ int64_t scalePosition(const QByteArray& sort)
 
 }  // namespace
 
-std::int32_t RecordsInKeyRange(TxBtrieve& aFile, std::uint8_t aKey, const TKeyBuff& aFrom, const TKeyBuff& aTo)
+std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff& aFrom, const TKeyBuff& aTo)
 {
     const db_type db = aFile.ldDb;
     const int32_t records = aFile.RecordCount();

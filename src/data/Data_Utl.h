@@ -37,28 +37,28 @@ QByteArray Word2SortKey(std::uint16_t aValue);
 QByteArray LongInt2SortKey(std::int32_t aValue);
 QByteArray Comp2SortKey(std::int64_t aValue);
 
-// Keys are numbered from 1. Index (1-based) into DbIndDescr of the key's first segment,
+// Index (1-based) into DbIndDescr of the key's first segment,
 // 0 for a key the file does not have.
-int KeySegmentIndex(db_type aDb, std::uint8_t aKey);
-int KeyLength(db_type aDb, std::uint8_t aKey);
-void Record2Key(db_type aDb, const void* aRecord, std::uint8_t aKey, TKeyBuff& aKeyBuf);
-bool IsKeyEmpty(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf);
+int KeySegmentIndex(db_type aDb, TKeyNumber aKey);
+int KeyLength(db_type aDb, TKeyNumber aKey);
+void Record2Key(db_type aDb, const void* aRecord, TKeyNumber aKey, TKeyBuff& aKeyBuf);
+bool IsKeyEmpty(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf);
 // The description item at the key's first segment, else the item count.
-int KeyItemNo(TVexaBtrieve& aFile, std::uint8_t aKey);
+int KeyItemNo(TVexaBtrieve& aFile, TKeyNumber aKey);
 
 // Stored text mapped through the collating sequence of the data files.
 QByteArray SortString(const QByteArray& aText);
 QByteArray Code2SortString(const code_type& aCode);
 void Item2SortString(TVexaBtrieve& aFile, const void* aRecord, std::uint8_t aItem, QByteArray& aSort);
-void Key2SortString(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QByteArray& aSort);
-void Key2String(db_type aDb, std::uint8_t aKey, const TKeyBuff& aKeyBuf, QString& aText);
-void String2Key(db_type aDb, std::uint8_t aKey, const QString& aText, TKeyBuff& aKeyBuf);
+void Key2SortString(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf, QByteArray& aSort);
+void Key2String(db_type aDb, TKeyNumber aKey, const TKeyBuff& aKeyBuf, QString& aText);
+void String2Key(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff& aKeyBuf);
 
 // Both read the key through the catalogue of aFile.ldDb.
 // Index entries of the key (the engine's distinct-value count for current files).
-std::int32_t KeyValueCount(TxBtrieve& aFile, std::uint8_t aKey);
+std::int32_t KeyValueCount(TxBtrieve& aFile, TKeyNumber aKey);
 // Estimate of the records whose key lies from aFrom to aTo, for progress bars.
-std::int32_t RecordsInKeyRange(TxBtrieve& aFile, std::uint8_t aKey, const TKeyBuff& aFrom,
+std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff& aFrom,
                                const TKeyBuff& aTo);
 
 namespace vx {

@@ -207,13 +207,13 @@ bool RateFileRecords::findAtOrBefore(std::int32_t date, currency_rates_record_ty
     key_.fill(0);
     std::memcpy(key_.data(), &date, sizeof date);
     position_ = 0;  // search by the key, not back to a remembered record
-    file_.SearchRecord(1, key_.data(), position_, record_.data());
+    file_.SearchRecord(keys::RATE::Date, key_.data(), position_, record_.data());
     return take(day);
 }
 
 bool RateFileRecords::nextOlder(currency_rates_record_type& day)
 {
-    file_.xNextRecord(1, key_.data(), position_, record_.data());
+    file_.xNextRecord(keys::RATE::Date, key_.data(), position_, record_.data());
     return take(day);
 }
 

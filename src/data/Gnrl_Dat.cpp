@@ -669,7 +669,7 @@ TxBtrieve& settingsFile()
 // Positions aFile on the record of aKeyWord (the first 16 characters).
 bool findKeyWord(TBtrieve& aFile, const QByteArray& aKeyWord, QIODevice* aBody)
 {
-    aFile.SetKeyNumber(0);
+    aFile.SetKeyNumber(keys::GNRL::KeyWord);
     aFile.SetUseChunkOperation(false);
     std::memset(aFile.Key(), 0, 16);
     const QByteArray key = aKeyWord.left(16);

@@ -113,6 +113,138 @@ inline constexpr std::uint8_t ktZSTRING = 11;   // NUL-terminated string
 inline constexpr std::uint8_t ktUNSIGNED = 14;  // unsigned binary
 inline constexpr std::uint8_t ktAUTOINC = 15;   // autoincrement
 
+// A key of a catalogue file, numbered from 1 as the catalogue lists them (key 1 is the
+// engine's key 0). Only the named keys below make one, and a number converts only on
+// purpose (TKeyNumber{n}, for a key chosen at run time): a bare number does not compile where a
+// key is meant, and the 0-based index the engine takes is computed in one place.
+class TKeyNumber {
+public:
+    constexpr explicit TKeyNumber(std::uint8_t number) : number_(number) {}
+    constexpr std::uint8_t number() const { return number_; }       // 1-based
+    constexpr std::int8_t engineIndex() const { return std::int8_t(number_ - 1); }  // 0-based
+    friend constexpr bool operator==(TKeyNumber, TKeyNumber) = default;
+
+private:
+    std::uint8_t number_;
+};
+
+// The keys of every catalogue file, named by their segments in order (GLTH's key of
+// status and date is keys::GLTH::StatusTransDate). Keep them beside the segment tables
+// of Vexa_Dat.cpp: a test checks each file's last key against the catalogue.
+namespace keys {
+// Key 1 of any file: its main order (for walks over files of several kinds).
+inline constexpr TKeyNumber First{1};
+namespace PRNT {
+inline constexpr TKeyNumber PrinterName{1};
+}
+namespace CUST {
+inline constexpr TKeyNumber Code{1}, Name{2}, Register{3}, Proprty{4};
+}
+namespace ACCT {
+inline constexpr TKeyNumber Code{1}, Name{2}, Level{3};
+}
+namespace GLJL {
+inline constexpr TKeyNumber Code{1};
+}
+namespace GLTH {
+inline constexpr TKeyNumber HeaderNo{1}, Journal{2}, TransDate{3}, StatusTransDate{4}, JournalTransDate{5},
+    ProprtyTransDate{6};
+}
+namespace GLTD {
+inline constexpr TKeyNumber No{1}, HeaderNo{2}, Account{3}, AccountStatus{4};
+}
+namespace OPF {
+inline constexpr TKeyNumber No{1}, Name{2}, Default{3};
+}
+namespace RATE {
+inline constexpr TKeyNumber Date{1}, TargetDate{2};
+}
+namespace MPTH {
+inline constexpr TKeyNumber CodeOrderType{1}, DateOrderType{2}, TransNo{3}, PayeeCodeOrderType{4}, PersonNameOrderType{5};
+}
+namespace BANK {
+inline constexpr TKeyNumber Code{1}, Name{2};
+}
+namespace RPHD {
+inline constexpr TKeyNumber Code{1}, Title{2};
+}
+namespace RPLN {
+inline constexpr TKeyNumber No{1}, CodeLineNo{2};
+}
+namespace PDHD {
+inline constexpr TKeyNumber CtrlAcctProdCodeStore{1}, ProdCodeStoreCtrlAcct{2}, StoreProdCodeCtrlAcct{3}, Name{4};
+}
+namespace PDLN {
+inline constexpr TKeyNumber No{1}, CtrlAcctProdCodeStoreDateNo{2}, TransNo{3}, CustCode{4};
+}
+namespace FAHD {
+inline constexpr TKeyNumber ControlAccountCode{1}, Code{2}, ItemName{3}, PersonCodeCode{4}, TransNo{5}, PersonName{6};
+}
+namespace FALN {
+inline constexpr TKeyNumber No{1}, CodeYearMonth{2}, TransNo{3};
+}
+namespace TRAN {
+inline constexpr TKeyNumber Code{1}, Name{2};
+}
+namespace OAHD {
+inline constexpr TKeyNumber ControlAcctPersonCode{1}, PersonCode{2}, Balance{3}, Name{4};
+}
+namespace OALN {
+inline constexpr TKeyNumber No{1}, PersonCodeLineNo{2}, TransNo{3};
+}
+namespace INVC {
+inline constexpr TKeyNumber InvCode{1}, Date{2}, TransNo{3}, PayeeCodeStatus{4};
+}
+namespace WAYB {
+inline constexpr TKeyNumber No{1}, Date{2}, TransNo{3}, ReceiverCode{4}, TransporterCode{5};
+}
+namespace PERS {
+inline constexpr TKeyNumber PersonCode{1}, ControlAcctName{2}, Dept{3}, Name{4};
+}
+namespace JOB {
+inline constexpr TKeyNumber Code{1}, Name{2};
+}
+namespace WEXT {
+inline constexpr TKeyNumber GroupCode{1}, Code{2}, Name{3};
+}
+namespace WDED {
+inline constexpr TKeyNumber GroupCode{1}, Code{2}, Name{3};
+}
+namespace AVHD {
+inline constexpr TKeyNumber PeriodDate{1}, TransNo{2};
+}
+namespace AVLN {
+inline constexpr TKeyNumber No{1}, PeriodDate{2}, PeriodDateLineNo{3}, PeriodDatePersonCode{4};
+}
+namespace WPHD {
+inline constexpr TKeyNumber PeriodDate{1}, TransNo{2};
+}
+namespace WPLN {
+inline constexpr TKeyNumber No{1}, PeriodDate{2}, PeriodDateLineNo{3};
+}
+namespace INLN {
+inline constexpr TKeyNumber No{1}, InvCodeLineNo{2};
+}
+namespace MSG {
+inline constexpr TKeyNumber Code{1}, Warning{2};
+}
+namespace PCHD {
+inline constexpr TKeyNumber PrchCode{1}, Group{2}, Date{3}, TransNo{4}, FromCodeStatus{5};
+}
+namespace PCLN {
+inline constexpr TKeyNumber No{1}, PrchCodeLineNo{2};
+}
+namespace DCHD {
+inline constexpr TKeyNumber CtrlAcctCodeType{1}, CodeCtrlAcctType{2}, Balance{3};
+}
+namespace DCLN {
+inline constexpr TKeyNumber No{1}, CodeCtrlAcctTypeLineNoDate{2}, TransNo{3};
+}
+namespace GNRL {
+inline constexpr TKeyNumber KeyWord{1};
+}
+}  // namespace keys
+
 // The catalogue, indexed by db_type. Members without a file have an empty code, folder
 // kind None or NoFile, record length 0 and no keys.
 extern const char* const DbFileCode[db_type_count];  // "CUST"; the file is "vexa" + code + ".DB"

@@ -449,9 +449,9 @@ int TBtrieve::GetServerVersionByName(const QByteArray& ServerName, TFullVersion&
 }
 
 int32_t TBtrieve::BtrieveCallDirect(uint16_t Operation, void* DataBuf, uint32_t& DataLen, void* KeyBuf,
-                                    uint8_t KeyNum)
+                                    TKeyNumber KeyNum)
 {
-    EngineCall(Operation, fPosBlock, DataBuf, &DataLen, KeyBuf, static_cast<uint8_t>(fKeyLen), KeyNum - 1);
+    EngineCall(Operation, fPosBlock, DataBuf, &DataLen, KeyBuf, static_cast<uint8_t>(fKeyLen), KeyNum.engineIndex());
     RaiseOnError();
     return fStatus;
 }

@@ -79,8 +79,8 @@ public:
     int GetServerVersion(TFullVersion& VerData);
     int GetServerVersionByName(const QByteArray& ServerName, TFullVersion& VerData);
 
-    // A raw call on this file's position block; KeyNum is 1-based. Raises on any non-zero status.
-    int32_t BtrieveCallDirect(uint16_t Operation, void* DataBuf, uint32_t& DataLen, void* KeyBuf, uint8_t KeyNum);
+    // A raw call on this file's position block. Raises on any non-zero status.
+    int32_t BtrieveCallDirect(uint16_t Operation, void* DataBuf, uint32_t& DataLen, void* KeyBuf, TKeyNumber KeyNum);
 
     // Properties. Owner is set with SetOwnerName: SetOwner is the engine's set-owner operation.
     const QByteArray& Name() const { return fName; }
@@ -99,8 +99,9 @@ public:
     void SetActive(bool aActive);
     bool UseClientID() const { return fUseClientID; }
     void SetUseClientID(bool aUse) { fUseClientID = aUse; }
-    int32_t KeyNumber() const { return fKeyNumber; }
-    void SetKeyNumber(int32_t aKeyNumber) { fKeyNumber = aKeyNumber; }
+    // The key the record operations of this wrapper go by.
+    TKeyNumber KeyNumber() const { return TKeyNumber(std::uint8_t(fKeyNumber + 1)); }
+    void SetKeyNumber(TKeyNumber aKey) { fKeyNumber = aKey.engineIndex(); }
     int32_t LockType() const { return fLockType; }
     void SetLockType(int32_t aLockType) { fLockType = aLockType; }
     int32_t TransactionType() const { return fTransactionType; }

@@ -16,14 +16,9 @@ namespace vx {
 
 namespace {
 
-// Engine key numbers (0-based) of the keys read here.
-constexpr int32_t kAccountCodeKey = 0;
-constexpr int32_t kHeaderNoKey = 0;
-constexpr int32_t kLineAccountKey = 2;
-
 const gl_trans_header_record_type& headerOf(TBtrieve& aHeaders, int32_t aHeaderNo)
 {
-    aHeaders.SetKeyNumber(kHeaderNoKey);
+    aHeaders.SetKeyNumber(keys::GLTH::HeaderNo);
     std::memcpy(aHeaders.Key(), &aHeaderNo, sizeof aHeaderNo);
     if (!aHeaders.FindEqualRecord())
         throw EVexadorException(1052, QStringLiteral("ORŽ įrašo"), QString::number(aHeaderNo));
@@ -74,7 +69,7 @@ std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period
 {
     const QByteArray code = String2Kbl(aCode);
     TBtrieve& accounts = *aFiles.Accounts;
-    accounts.SetKeyNumber(kAccountCodeKey);
+    accounts.SetKeyNumber(keys::ACCT::Code);
     code_type key{};
     key.setRaw(code);
     std::memcpy(accounts.Key(), key.Chars, sizeof key.Chars);
@@ -100,7 +95,7 @@ std::optional<int64_t> accountBalanceAt(const BalanceFiles& aFiles, const period
         vx::periodBounds(aPeriods, uint8_t(period), periodBegin, periodEnd);
 
     TBtrieve& lines = *aFiles.Lines;
-    lines.SetKeyNumber(kLineAccountKey);
+    lines.SetKeyNumber(keys::GLTD::Account);
     std::memcpy(lines.Key(), key.Chars, sizeof key.Chars);
     const QString wanted = LtUpperCase(Kbl2String(key.raw()));
     int read = 0;

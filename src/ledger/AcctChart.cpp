@@ -36,19 +36,19 @@ constexpr GroupRow kGroups[AcctGroupCount] = {
 
 const QChar kCaptionSeparator(0x00B4);
 
-// Positions the file on the first record at or after aKey on key aKeyNo (1-based); the key
+// Positions the file on the first record at or after aKey on key aKeyNo; the key
 // buffer holds aKey followed by zero bytes, so every longer key starting with it follows.
-bool seekAtLeast(TBtrieve& aFile, int aKeyNo, const QByteArray& aKey)
+bool seekAtLeast(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
 {
-    aFile.SetKeyNumber(aKeyNo - 1);
+    aFile.SetKeyNumber(aKeyNo);
     std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aFile.Key(), aKey.constData(), std::min<size_t>(size_t(aKey.size()), sizeof(TKeyBuff)));
     return aFile.FindGreaterOrEqualRecord();
 }
 
-bool seekEqual(TBtrieve& aFile, int aKeyNo, const QByteArray& aKey)
+bool seekEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
 {
-    aFile.SetKeyNumber(aKeyNo - 1);
+    aFile.SetKeyNumber(aKeyNo);
     std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aFile.Key(), aKey.constData(), std::min<size_t>(size_t(aKey.size()), sizeof(TKeyBuff)));
     return aFile.FindEqualRecord();
@@ -148,7 +148,7 @@ std::vector<AcctTreeNode> buildAcctTree(TxBtrieve& aAcct, const std::function<vo
     };
 
     // Level order: a child finds its parent when the parent came earlier.
-    for (bool ok = seekAtLeast(aAcct, 3, QByteArray("1")); ok; ok = aAcct.NextRecord()) {
+    for (bool ok = seekAtLeast(aAcct, keys::ACCT::Level, QByteArray("1")); ok; ok = aAcct.NextRecord()) {
         if (aStep)
             aStep();
         const auto& a = rec<account_record_type>(aAcct);
@@ -162,7 +162,7 @@ std::vector<AcctTreeNode> buildAcctTree(TxBtrieve& aAcct, const std::function<vo
             place(parent->second, pos);
     }
     // Whatever is left (its parent missing, or read after it) is still shown, at the top.
-    aAcct.SetKeyNumber(0);
+    aAcct.SetKeyNumber(keys::ACCT::Code);
     for (bool ok = aAcct.FirstRecord(); ok; ok = aAcct.NextRecord()) {
         if (aStep)
             aStep();
@@ -214,7 +214,7 @@ bool TAcctChart::readAt(int32_t aPosition, account_record_type& aRec)
 
 bool TAcctChart::find(const QByteArray& aCode, account_record_type& aRec, int32_t* aPosition)
 {
-    if (!seekEqual(acct_, 1, codeKey(aCode)))
+    if (!seekEqual(acct_, keys::ACCT::Code, codeKey(aCode)))
         return false;
     aRec = rec<account_record_type>(acct_);
     if (aPosition)
@@ -224,17 +224,17 @@ bool TAcctChart::find(const QByteArray& aCode, account_record_type& aRec, int32_
 
 bool TAcctChart::hasUnpostedLines(const QByteArray& aCode)
 {
-    return seekEqual(gltd_, 4, codeKey(aCode) + 'N');
+    return seekEqual(gltd_, keys::GLTD::AccountStatus, codeKey(aCode) + 'N');
 }
 
 bool TAcctChart::hasDebtCard(const QByteArray& aCode)
 {
-    return seekAtLeast(dchd_, 1, codeKey(aCode)) && rec<drcr_header_record_type>(dchd_).CtrlAcct.raw() == aCode;
+    return seekAtLeast(dchd_, keys::DCHD::CtrlAcctCodeType, codeKey(aCode)) && rec<drcr_header_record_type>(dchd_).CtrlAcct.raw() == aCode;
 }
 
 QByteArray TAcctChart::firstSubAccount(const QByteArray& aCode)
 {
-    acct_.SetKeyNumber(0);
+    acct_.SetKeyNumber(keys::ACCT::Code);
     for (bool ok = acct_.FirstRecord(); ok; ok = acct_.NextRecord()) {
         const auto& a = rec<account_record_type>(acct_);
         if (a.Parent.raw() == aCode)
@@ -291,7 +291,7 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     const QByteArray key = codeKey(aCode);
     if (!firstSubAccount(aCode).isEmpty())
         refs << QStringLiteral("subsąskaitos");
-    if (seekAtLeast(gltd_, 3, key) && rec<trans_detail_record_type>(gltd_).Account.raw() == aCode)
+    if (seekAtLeast(gltd_, keys::GLTD::Account, key) && rec<trans_detail_record_type>(gltd_).Account.raw() == aCode)
         refs << QStringLiteral("ORŽ įrašai");
     if (hasDebtCard(aCode))
         refs << QStringLiteral("skolų kortelės");
@@ -304,13 +304,13 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     };
     {
         auto stock = open(dbPDHD);
-        if (seekAtLeast(*stock, 1, key) && rec<product_header_record_type>(*stock).CtrlAcct.raw() == aCode)
+        if (seekAtLeast(*stock, keys::PDHD::CtrlAcctProdCodeStore, key) && rec<product_header_record_type>(*stock).CtrlAcct.raw() == aCode)
             refs << QStringLiteral("prekių kortelės");
     }
     {
         auto assets = open(dbFAHD);
         bool used = false;
-        assets->SetKeyNumber(0);
+        assets->SetKeyNumber(keys::FAHD::ControlAccountCode);
         for (bool ok = assets->FirstRecord(); ok && !used; ok = assets->NextRecord()) {
             const auto& a = rec<fixed_assets_header_record_type>(*assets);
             used = a.ControlAccount.raw() == aCode || a.DBAccount.raw() == aCode || a.CRAccount.raw() == aCode;
@@ -321,7 +321,7 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     {
         auto codes = open(dbWDED);
         bool used = false;
-        codes->SetKeyNumber(1);
+        codes->SetKeyNumber(keys::WDED::Code);
         for (bool ok = codes->FirstRecord(); ok && !used; ok = codes->NextRecord()) {
             const auto& d = rec<deduction_record_type>(*codes);
             used = d.Account.raw() == aCode || d.DebitAccount.raw() == aCode;
@@ -332,7 +332,7 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     {
         auto templates = open(dbTRAN);
         bool used = false;
-        templates->SetKeyNumber(0);
+        templates->SetKeyNumber(keys::TRAN::Code);
         for (bool ok = templates->FirstRecord(); ok && !used; ok = templates->NextRecord())
             for (const auto& line : rec<trans_record_type>(*templates).Accounts)
                 used = used || line.Account.raw() == aCode;
@@ -381,7 +381,7 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
     int32_t latest = aPeriods.BegDate;
     const QByteArray code = aRec.Code.raw();
     const QByteArray upperCode = KblUpperCase(code);
-    for (bool ok = seekAtLeast(gltd_, 3, codeKey(code)); ok; ok = gltd_.NextRecord()) {
+    for (bool ok = seekAtLeast(gltd_, keys::GLTD::Account, codeKey(code)); ok; ok = gltd_.NextRecord()) {
         if (aStep)
             aStep();
         const auto& line = rec<trans_detail_record_type>(gltd_);
@@ -390,7 +390,7 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
         const int32_t headerNo = line.HeaderNo;
         const new_balance_record_type bal = line.Bal;
         QByteArray key(reinterpret_cast<const char*>(&headerNo), sizeof headerNo);
-        if (!seekEqual(glth_, 1, key))
+        if (!seekEqual(glth_, keys::GLTH::HeaderNo, key))
             throw EVexadorException(1052, QStringLiteral("ORŽ įrašo"), QString::number(headerNo));
         const auto& h = rec<gl_trans_header_record_type>(glth_);
         if (h.Mode != 'N' || h.Status != 'N')

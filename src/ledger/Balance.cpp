@@ -90,7 +90,7 @@ void TBalanceForm::CreateForm()
     TLookupForm::CreateForm();
     OpenBtrs({dbACCT, dbGLTH, dbGLTD});
     cbAuto->setChecked(false);
-    if (const int32_t latest = lastTransactionDate(2); latest > 0)  // key 3: the latest journal date
+    if (const int32_t latest = lastTransactionDate(keys::GLTH::TransDate); latest > 0)
         dtDate->setDate(IntDate2DateTime(latest));
     for (int r = 0; r < kRows; ++r) {
         code_type code{};
@@ -179,12 +179,12 @@ void TBalanceForm::WMDbChanged(const TWindowMessage& m)
     TLookupForm::WMDbChanged(m);
     if ((m.WParam & 0xFF) != dbGLTH || !cbAuto->isChecked())
         return;
-    if (const int32_t latest = lastTransactionDate(0); latest > 0)  // key 1: the highest number
+    if (const int32_t latest = lastTransactionDate(keys::GLTH::HeaderNo); latest > 0)
         dtDate->setDate(IntDate2DateTime(latest));
     F10Click();
 }
 
-int32_t TBalanceForm::lastTransactionDate(int aKeyNumber)
+int32_t TBalanceForm::lastTransactionDate(TKeyNumber aKeyNumber)
 {
     TVexaBtrieve* headers = Btr(dbGLTH);
     if (!headers)

@@ -45,5 +45,5 @@ protected:
 
 private:
     void WMDbPicked(std::intptr_t aPosition);
-    int32_t lastTransactionDate(int aKeyNumber);
+    int32_t lastTransactionDate(TKeyNumber aKeyNumber);
 };

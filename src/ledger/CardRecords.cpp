@@ -21,10 +21,10 @@ QByteArray codeKeyBytes(const QByteArray& aCode)
     return QByteArray(c.Chars, sizeof c.Chars);
 }
 
-bool findByCode(TBtrieve& aFile, int aKeyNo, const QByteArray& aCode)
+bool findByCode(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aCode)
 {
     const QByteArray key = codeKeyBytes(aCode);
-    aFile.SetKeyNumber(aKeyNo - 1);
+    aFile.SetKeyNumber(aKeyNo);
     std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aFile.Key(), key.constData(), size_t(key.size()));
     return aFile.FindEqualRecord();

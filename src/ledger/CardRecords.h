@@ -3,6 +3,8 @@
 // finding a record by a code key, and saving a card whose code, the file's unmodifiable key,
 // may have changed (the record-dialog base's save with vxbtr::kModifiableKey tolerated, so that the
 // record is deleted and inserted anew). UI thread only.
+#include "data/Vexa_Dat.h"
+
 #include <QByteArray>
 
 class QLineEdit;
@@ -11,9 +13,9 @@ class TLookupForm;
 
 namespace vx {
 
-// Reads the record whose code key aKeyNo (1-based) equals aCode (ten bytes, NUL-filled);
+// Reads the record whose code key aKeyNo equals aCode (ten bytes, NUL-filled);
 // false when there is none.
-bool findByCode(TBtrieve& aFile, int aKeyNo, const QByteArray& aCode);
+bool findByCode(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aCode);
 // The ten bytes a code key holds for aCode.
 QByteArray codeKeyBytes(const QByteArray& aCode);
 

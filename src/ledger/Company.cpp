@@ -155,20 +155,20 @@ BrowseKind browseKindOf(const Field& f)
 
 struct BrowseSource {
     db_type Db;
-    uint8_t Key;
+    TKeyNumber Key;
 };
 
 BrowseSource browseSourceOf(int kind)
 {
     switch (kind) {
-    case bkJournal: return {dbGLJL, 1};
-    case bkCustomer: return {dbCUST, 1};
-    case bkStdTrans: return {dbTRAN, 1};
-    case bkStore: return {dbPDHD, 3};
+    case bkJournal: return {dbGLJL, keys::GLJL::Code};
+    case bkCustomer: return {dbCUST, keys::CUST::Code};
+    case bkStdTrans: return {dbTRAN, keys::TRAN::Code};
+    case bkStore: return {dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct};
     case bkEarnings:
-    case bkCompensation: return {dbWEXT, 1};
-    case bkDeduction: return {dbWDED, 1};
-    default: return {dbNONE, 0};
+    case bkCompensation: return {dbWEXT, keys::WEXT::GroupCode};
+    case bkDeduction: return {dbWDED, keys::WDED::GroupCode};
+    default: return {dbNONE, keys::First};
     }
 }
 

@@ -13,8 +13,6 @@ namespace vx::company {
 
 namespace {
 
-constexpr int kDeductionCodeKey = 1;  // engine key of Code (key 2)
-
 // One transaction over the settings file: aborted unless committed, so that an exception
 // on any write leaves the file as it was.
 class SettingsTransaction {
@@ -48,7 +46,7 @@ QStringList fillCurrencyList() { return currencyCodes(Currencies); }
 QStringList fillTaxList(TBtrieve& aDeductions)
 {
     QStringList list{QString()};
-    aDeductions.SetKeyNumber(kDeductionCodeKey);
+    aDeductions.SetKeyNumber(keys::WDED::Code);
     for (bool ok = aDeductions.FirstRecord(); ok; ok = aDeductions.NextRecord()) {
         deduction_record_type d{};
         std::memcpy(&d, aDeductions.Data(), std::min<size_t>(sizeof d, aDeductions.RecSize()));

@@ -339,7 +339,7 @@ void TCurrencyForm::GetData()
             tmpRate = std::make_unique<TVexaBtrieve>(dbRATE);
             tmpRate->Open();
         }
-        tmpRate->SetKeyNumber(0);
+        tmpRate->SetKeyNumber(keys::RATE::Date);
         std::memcpy(tmpRate->Key(), &date, sizeof date);
         if (tmpRate->FindEqualRecord()) {
             if (ldDataRef != 0)
@@ -395,7 +395,7 @@ void TCurrencyForm::CopyStart()
         TxBtrieve* rates = ldBtr;
         int32_t key = today;
         int32_t ref = 0;
-        rates->FindRecord(1, &key, ref, rates->Data());
+        rates->FindRecord(keys::RATE::Date, &key, ref, rates->Data());
         if (rates->IsamOK) {
             ldDataRef = ref;
             SetNavButtons();
@@ -544,7 +544,7 @@ void TCurrencyForm::ts1_sbDateClick()
     int32_t ref = date == oldDate ? ldDataRef : 0;
     if (ref == 0) {
         int32_t key = date;
-        ldBtr->SearchRecord(1, &key, ref, ldBtr->Data());
+        ldBtr->SearchRecord(keys::RATE::Date, &key, ref, ldBtr->Data());
         if (!ldBtr->IsamOK) {
             if (ldDataRef != 0)
                 RereadPosition();
@@ -570,7 +570,7 @@ void TCurrencyForm::ts1_sbDateClick()
     layout->insertWidget(layout->indexOf(sgCurr), list, 1);
     sgCurr->hide();
     list->show();
-    list->LookupStart(ldBtr, 1, QString(), ref);
+    list->LookupStart(ldBtr, keys::RATE::Date, QString(), ref);
     list->setFocus();
 }
 

@@ -129,7 +129,7 @@ void TCustForm::sbCustomerClick(QObject* Sender)
         LookupFromCustomer->setParent(gb);
     LookupFromCustomer->setColumns(captions, widths);
     fitBrowser();
-    LookupFromCustomer->LookupStart(cust, uint8_t(cKeyNo), tmpStr, 0);
+    LookupFromCustomer->LookupStart(cust, TKeyNumber(uint8_t(cKeyNo)), tmpStr, 0);
     setBottomAlignment(true);
     SaveButtonsAndSize();
     SetLookupButtons(LookupFromCustomer);
@@ -154,7 +154,7 @@ QString TCustForm::chosenText()
         return {};
     TKeyBuff key{};
     try {
-        cust->xGetRecord(uint8_t(cKeyNo), key, position, cust->Data());
+        cust->xGetRecord(TKeyNumber(uint8_t(cKeyNo)), key, position, cust->Data());
     } catch (const EBtrieveException& e) {
         if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;

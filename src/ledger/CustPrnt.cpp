@@ -29,11 +29,14 @@ namespace {
 
 // The four ranges by CUST key (1 code, 2 name, 3 registration code, 4 property) and the
 // characters of each that count.
+constexpr std::array<TKeyNumber, 4> kRangeKey = {keys::CUST::Code, keys::CUST::Name, keys::CUST::Register,
+                                                  keys::CUST::Proprty};
 constexpr std::array<int, 4> kBoundLength = {10, 53, 11, 10};
 
-QByteArray boundOf(uint8_t key, const QString& text, bool upper)
+QByteArray boundOf(int range, const QString& text, bool upper)
 {
-    const int len = kBoundLength[key - 1];
+    const TKeyNumber key = kRangeKey[range];
+    const int len = kBoundLength[range];
     if (text.isEmpty())
         return QByteArray(len, upper ? char(0xFF) : '\0');
     TKeyBuff buf;
@@ -43,16 +46,16 @@ QByteArray boundOf(uint8_t key, const QString& text, bool upper)
     return sort.left(len);
 }
 
-QByteArray fieldSortString(uint8_t key, const customer_record_type& c)
+QByteArray fieldSortString(int range, const customer_record_type& c)
 {
     TKeyBuff buf;
-    Record2Key(dbCUST, &c, key, buf);
+    Record2Key(dbCUST, &c, kRangeKey[range], buf);
     QByteArray sort;
-    Key2SortString(dbCUST, key, buf, sort);
-    return sort.left(kBoundLength[key - 1]);
+    Key2SortString(dbCUST, kRangeKey[range], buf, sort);
+    return sort.left(kBoundLength[range]);
 }
 
-QString keyText(TVexaBtrieve& cust, uint8_t key, bool last)
+QString keyText(TVexaBtrieve& cust, TKeyNumber key, bool last)
 {
     TKeyBuff buf{};
     if (last)
@@ -78,10 +81,10 @@ CustomerListRequest customerListDefaults(TVexaBtrieve& aCust)
     if (aCust.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Kliento"));
     CustomerListRequest r;
-    r.Code = {keyText(aCust, 1, false), keyText(aCust, 1, true)};
-    r.Name = {keyText(aCust, 2, false), keyText(aCust, 2, true)};
-    r.Register = {QString(), keyText(aCust, 3, true)};
-    r.Property = {QString(), keyText(aCust, 4, true)};
+    r.Code = {keyText(aCust, keys::CUST::Code, false), keyText(aCust, keys::CUST::Code, true)};
+    r.Name = {keyText(aCust, keys::CUST::Name, false), keyText(aCust, keys::CUST::Name, true)};
+    r.Register = {QString(), keyText(aCust, keys::CUST::Register, true)};
+    r.Property = {QString(), keyText(aCust, keys::CUST::Proprty, true)};
     return r;
 }
 
@@ -90,11 +93,12 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
                       const std::function<void()>& aProgressStep)
 {
     const CustomerListRange* ranges[] = {&aRequest.Code, &aRequest.Name, &aRequest.Register, &aRequest.Property};
-    const uint8_t sortKey = uint8_t(aRequest.Sort >= 0 && aRequest.Sort <= 3 ? aRequest.Sort + 1 : 1);
+    const int sortRange = aRequest.Sort >= 0 && aRequest.Sort <= 3 ? aRequest.Sort : 0;
+    const TKeyNumber sortKey = kRangeKey[sortRange];
     std::array<QByteArray, 4> from, to;
-    for (uint8_t k = 1; k <= 4; ++k) {
-        from[k - 1] = boundOf(k, ranges[k - 1]->From, false);
-        to[k - 1] = boundOf(k, ranges[k - 1]->To, true);
+    for (int k = 0; k < 4; ++k) {
+        from[k] = boundOf(k, ranges[k]->From, false);
+        to[k] = boundOf(k, ranges[k]->To, true);
     }
 
     g.sgTitle.setColCount(1);
@@ -119,12 +123,12 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
     g.Used[0] = g.Used[2] = g.Used[3] = true;  // title, continuation header, body
 
     TKeyBuff start{}, end{};
-    if (!ranges[sortKey - 1]->From.isEmpty())
-        String2Key(dbCUST, sortKey, ranges[sortKey - 1]->From, start);
-    if (ranges[sortKey - 1]->To.isEmpty())
+    if (!ranges[sortRange]->From.isEmpty())
+        String2Key(dbCUST, sortKey, ranges[sortRange]->From, start);
+    if (ranges[sortRange]->To.isEmpty())
         std::memset(end, 0xFF, sizeof end);
     else
-        String2Key(dbCUST, sortKey, ranges[sortKey - 1]->To, end);
+        String2Key(dbCUST, sortKey, ranges[sortRange]->To, end);
     if (aProgressStart)
         aProgressStart(RecordsInKeyRange(aCust, sortKey, start, end));
 
@@ -141,13 +145,13 @@ int buildCustomerList(TVexaBtrieve& aCust, const CustomerListRequest& aRequest, 
         if (aCancelled && aCancelled())
             return -1;
         bool inside = true, past = false;
-        for (uint8_t k = 1; k <= 4 && inside; ++k) {
+        for (int k = 0; k < 4 && inside; ++k) {
             const QByteArray s = fieldSortString(k, c);
-            if (s < from[k - 1])
+            if (s < from[k])
                 inside = false;
-            else if (s > to[k - 1]) {
+            else if (s > to[k]) {
                 inside = false;
-                past = k == sortKey;
+                past = k == sortRange;
             }
         }
         if (past)

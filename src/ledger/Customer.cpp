@@ -48,8 +48,8 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
     TKeyBuff key{};
     std::memcpy(key, customer.Chars, sizeof customer.Chars);
     int32_t ref = 0;
-    for (dchd.SearchRecord(2, key, ref, &card); dchd.IsamOK && sameCode(card.Code, customer);
-         dchd.xNextRecord(2, key, ref, &card)) {
+    for (dchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); dchd.IsamOK && sameCode(card.Code, customer);
+         dchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card)) {
         char side = 0;
         switch (card._Type) {
         case 'C': {
@@ -57,7 +57,7 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
             TKeyBuff accountKey{};
             std::memcpy(accountKey, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars);
             int32_t accountRef = 0;
-            acct.FindRecord(1, accountKey, accountRef, &account);
+            acct.FindRecord(keys::ACCT::Code, accountKey, accountRef, &account);
             if (!acct.IsamOK)
                 return out;  // what was summed so far stands
             side = account.Group;
@@ -75,10 +75,10 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
         std::memcpy(lineKey + 10, card.CtrlAcct.Chars, 10);
         lineKey[20] = uint8_t(card._Type);
         int32_t lineRef = 0;
-        for (dcln.SearchRecord(2, lineKey, lineRef, &line);
+        for (dcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line);
              dcln.IsamOK && sameCode(line.Code, card.Code) && sameCode(line.CtrlAcct, card.CtrlAcct) &&
              line._Type == card._Type;
-             dcln.xNextRecord(2, lineKey, lineRef, &line)) {
+             dcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line)) {
             int64_t amount = line.DB + line.Discount[0] + line.Discount[1] - line.CR;
             out.LastDate = std::max(out.LastDate, int32_t{line.Date});  // a copy: no reference to a packed field
             if (side == 'l')
@@ -174,7 +174,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     if (oldCode.isEmpty() || r.Code.raw() != oldCode) {
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
-        cx.Cust.FindRecord(1, key, ref, scratch.data());
+        cx.Cust.FindRecord(keys::CUST::Code, key, ref, scratch.data());
         if (cx.Cust.IsamOK && !(ref == cx.Position && cx.Position != 0))
             throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
         // Deleting a customer leaves its debt cards; rewriting a code onto theirs would
@@ -183,7 +183,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
             drcr_header_record_type card{};
             std::memset(key, 0, sizeof key);
             std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
-            cx.DebtCards->SearchRecord(2, key, ref, &card);
+            cx.DebtCards->SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card);
             if (cx.DebtCards->IsamOK && sameCode(card.Code, r.Code))
                 throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
         }
@@ -194,7 +194,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     if (!r._Register.isEmpty()) {
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r._Register.Chars, sizeof r._Register.Chars);
-        cx.Cust.FindRecord(3, key, ref, scratch.data());
+        cx.Cust.FindRecord(keys::CUST::Register, key, ref, scratch.data());
         if (cx.Cust.IsamOK && ref != cx.Position)
             throw EVexadorException(1094, QStringLiteral("Įmonės kodas"), quoted(r._Register.text()));
     }
@@ -236,7 +236,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
         std::vector<uint8_t> bank(std::size_t(std::max<int>(cx.Bank.RecSize(), 1)));
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r.BankCode.Chars, sizeof r.BankCode.Chars);
-        cx.Bank.FindRecord(1, key, ref, bank.data());
+        cx.Bank.FindRecord(keys::BANK::Code, key, ref, bank.data());
         if (!cx.Bank.IsamOK)
             throw EVexadorException(1052, QStringLiteral("Banko"), r.BankCode.text());
     }
@@ -254,7 +254,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
         std::vector<uint8_t> note(std::size_t(std::max<int>(cx.Msg.RecSize(), 1)));
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r.MsgCode.Chars, sizeof r.MsgCode.Chars);
-        cx.Msg.FindRecord(1, key, ref, note.data());
+        cx.Msg.FindRecord(keys::MSG::Code, key, ref, note.data());
         if (!cx.Msg.IsamOK)
             throw EVexadorException(1052, QStringLiteral("Pranešimo"), quoted(r.MsgCode.text()));
     }
@@ -289,15 +289,15 @@ bool recode(const code_type& from, const code_type& to, Codes&... codes)
     return changed;
 }
 
-// Every record of the file in key 1 order, updated where `change` says so.
+// Every record of the file in aKey order, updated where `change` says so.
 template <typename R, typename F>
-void recodeAll(TxBtrieve& file, F change, const vx::CustomerProgressStep& step)
+void recodeAll(TxBtrieve& file, TKeyNumber aKey, F change, const vx::CustomerProgressStep& step)
 {
     TKeyBuff key{};
     int32_t ref = 0;
     auto* record = static_cast<R*>(file.Data());
     file.ldPosition = ldpNONE;
-    for (file.xNextRecord(1, key, ref, record); file.IsamOK; file.xNextRecord(1, key, ref, record)) {
+    for (file.xNextRecord(aKey, key, ref, record); file.IsamOK; file.xNextRecord(aKey, key, ref, record)) {
         if (change(*record))
             file.UpdateRecord();
         if (step)
@@ -308,7 +308,7 @@ void recodeAll(TxBtrieve& file, F change, const vx::CustomerProgressStep& step)
 // The records whose key aKey starts with the old code at key offset 0: the first is found
 // again after each update, since the update moves it out of the old code's range.
 template <typename R>
-void recodeByKey(TxBtrieve& file, uint8_t aKey, code_type R::*field, const code_type& from, const code_type& to,
+void recodeByKey(TxBtrieve& file, TKeyNumber aKey, code_type R::*field, const code_type& from, const code_type& to,
                  const vx::CustomerProgressStep& step)
 {
     auto* record = static_cast<R*>(file.Data());
@@ -371,38 +371,38 @@ void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, 
     TxBtrieve& mpth = aFiles(dbMPTH);
     progress("Konvertuojame Banką ir kasą...", mpth);
     recodeAll<mp_trans_header_record_type>(
-        mpth, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Payer.Code); }, aStep);
+        mpth, keys::MPTH::CodeOrderType, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Payer.Code); }, aStep);
 
     TxBtrieve& invc = aFiles(dbINVC);
     progress("Konvertuojame Sąskaitas...", invc);
     recodeAll<invoice_header_record_type>(
-        invc, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Customer.Code); }, aStep);
+        invc, keys::INVC::InvCode, [&](auto& r) { return recode(o, n, r.Payee.Code, r.Customer.Code); }, aStep);
 
     TxBtrieve& pchd = aFiles(dbPCHD);
     progress("Konvertuojame Įsigijimo sąskaitas...", pchd);
     recodeAll<purchase_header_record_type>(
-        pchd, [&](auto& r) { return recode(o, n, r.From.Code, r.SoldTo.Code); }, aStep);
+        pchd, keys::PCHD::PrchCode, [&](auto& r) { return recode(o, n, r.From.Code, r.SoldTo.Code); }, aStep);
 
     TxBtrieve& wayb = aFiles(dbWAYB);
     progress("Konvertuojame Gabenimo važtaraščius...", wayb);
     recodeAll<way_bill_header_record_type>(
-        wayb, [&](auto& r) { return recode(o, n, r.Customer.Code, r.Receiver.Code, r.Transporter.Code); }, aStep);
+        wayb, keys::WAYB::No, [&](auto& r) { return recode(o, n, r.Customer.Code, r.Receiver.Code, r.Transporter.Code); }, aStep);
 
     TxBtrieve& pdln = aFiles(dbPDLN);
     progress("Konvertuojame Atsargas...", pdln);
-    recodeByKey<product_line_record_type>(pdln, 4, &product_line_record_type::CustCode, o, n, aStep);
+    recodeByKey<product_line_record_type>(pdln, keys::PDLN::CustCode, &product_line_record_type::CustCode, o, n, aStep);
 
     TxBtrieve& dcln = aFiles(dbDCLN);
     progress("Konvertuojame Debitorius/Kreditorius...", dcln);
-    recodeByKey<drcr_line_record_type>(dcln, 2, &drcr_line_record_type::Code, o, n, aStep);
+    recodeByKey<drcr_line_record_type>(dcln, keys::DCLN::CodeCtrlAcctTypeLineNoDate, &drcr_line_record_type::Code, o, n, aStep);
     TxBtrieve& dchd = aFiles(dbDCHD);
     progress("Konvertuojame Debitorius/Kreditorius...", dcln);
-    recodeByKey<drcr_header_record_type>(dchd, 2, &drcr_header_record_type::Code, o, n, aStep);
+    recodeByKey<drcr_header_record_type>(dchd, keys::DCHD::CodeCtrlAcctType, &drcr_header_record_type::Code, o, n, aStep);
 
     // Asset cards name their supplier, and the settings the company's own card: left alone
     // they would point at a customer that no longer exists.
     recodeAll<fixed_assets_header_record_type>(
-        aFiles(dbFAHD), [&](auto& r) { return recode(o, n, r.FromCode); }, aStep);
+        aFiles(dbFAHD), keys::FAHD::ControlAccountCode, [&](auto& r) { return recode(o, n, r.FromCode); }, aStep);
     for (const char* keyWord : kOwnCustomerRecords) {
         const std::optional<StoredGnrl> stored = readStoredGnrl(keyWord);
         if (!stored)

@@ -311,10 +311,10 @@ void TCustomerForm::buildControls()
     grid->addWidget(marks, 7, 3, 1, 3);
     grid->setRowStretch(8, 1);
 
-    connect(elCode->RightButton(), &QAction::triggered, this, [this] { LookupStart(1, elCode->text()); });
-    connect(elCustName->RightButton(), &QAction::triggered, this, [this] { LookupStart(2, elCustName->text()); });
-    connect(elRegister->RightButton(), &QAction::triggered, this, [this] { LookupStart(3, elRegister->text()); });
-    connect(elProperty->RightButton(), &QAction::triggered, this, [this] { LookupStart(4, elProperty->text()); });
+    connect(elCode->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::CUST::Code, elCode->text()); });
+    connect(elCustName->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::CUST::Name, elCustName->text()); });
+    connect(elRegister->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::CUST::Register, elRegister->text()); });
+    connect(elProperty->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::CUST::Proprty, elProperty->text()); });
     connect(elBank->RightButton(), &QAction::triggered, this, [this] { sbBankClick(); });
     connect(elMessage->RightButton(), &QAction::triggered, this, [this] { sbMessageClick(); });
     connect(ccbColor, &QComboBox::currentIndexChanged, this, [this] { ccbColorChange(); });
@@ -477,7 +477,7 @@ void TCustomerForm::elBankChange()
 {
     TVexaBtrieve* banks = Btr(dbBANK);
     const QByteArray code = vx::typedCode(elBank->text());
-    if (!banks || code.isEmpty() || !vx::findByCode(*banks, 1, code)) {
+    if (!banks || code.isEmpty() || !vx::findByCode(*banks, keys::BANK::Code, code)) {
         lBankName->clear();
         return;
     }
@@ -687,12 +687,12 @@ void TCustomerForm::closeBrowser(QPointer<TLookupListView>& aList)
     RestoreButtonsAndSize();
 }
 
-void TCustomerForm::LookupStart(int aKeyNum, const QString& aKey)
+void TCustomerForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
-    const std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(aKeyNum);
+    const std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(aKeyNum.number());
     if (ldMode != ldLOOKUP || !ldBtr || columns.empty() || LookupCustomer)
         return;
-    sKeyNo = aKeyNum;
+    sKeyNo = aKeyNum.number();
     auto* list = new TLookupListView(fields_->parentWidget());
     list->setObjectName(QStringLiteral("LookupCustomer"));
     LookupCustomer = list;
@@ -722,7 +722,7 @@ void TCustomerForm::LookupStart(int aKeyNum, const QString& aKey)
         showCurrentAgain();
     };
     openBrowser(list);
-    list->LookupStart(ldBtr, uint8_t(aKeyNum), aKey, 0);
+    list->LookupStart(ldBtr, aKeyNum, aKey, 0);
 }
 
 void TCustomerForm::customerPicked()
@@ -783,7 +783,7 @@ void TCustomerForm::openCodeBrowser(QPointer<TLookupListView>& aList, const char
             vx::markCardChanged(*this);
     };
     openBrowser(list);
-    list->LookupStart(aFile, 1, aEdit->text(), 0);
+    list->LookupStart(aFile, keys::First, aEdit->text(), 0);
 }
 
 void TCustomerForm::sbBankClick()

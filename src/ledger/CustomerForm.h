@@ -60,8 +60,8 @@ public:
     // While a changed code is being rewritten a close asks first, then stops the save; the
     // card closes once the save has been undone.
     bool FormCloseQuery() override;
-    // The customer browser on key aKeyNum (1 code, 2 name, 3 registration code, 4 property).
-    void LookupStart(int aKeyNum, const QString& aKey) override;
+    // The customer browser on key aKeyNum (code, name, registration code or property).
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
 
     void sbBankClick();
     void sbMessageClick();

@@ -214,7 +214,7 @@ DeduCardValues TDeduCodes::values(const deduction_record_type& aRec)
 
 QString TDeduCodes::accountName(const QString& aCode)
 {
-    if (aCode.trimmed().isEmpty() || !findByCode(acct_, 1, String2Kbl(aCode.trimmed()).left(10)))
+    if (aCode.trimmed().isEmpty() || !findByCode(acct_, keys::ACCT::Code, String2Kbl(aCode.trimmed()).left(10)))
         return {};
     return rec<account_record_type>(acct_).Name.text();
 }
@@ -223,7 +223,7 @@ void TDeduCodes::checkAccount(const QString& aCode)
 {
     if (aCode.isEmpty())
         return;
-    if (!findByCode(acct_, 1, String2Kbl(aCode)))
+    if (!findByCode(acct_, keys::ACCT::Code, String2Kbl(aCode)))
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), aCode);
     if (rec<account_record_type>(acct_).AccType != 'D')
         throw EVexadorException(1093, QStringLiteral("\"%1\"").arg(aCode), QStringLiteral("Detalinė"));
@@ -241,7 +241,7 @@ void TDeduCodes::read(const DeduCardValues& aValues, const QByteArray& aOldCode,
     const code_type code = String2Code(LtUpperCase(aValues.Code));
     if (code.isEmpty())
         throw EVexadorException(1087, QStringLiteral("Kodas"));
-    if (code.raw() != aOldCode && findByCode(wded_, 2, code.raw()))
+    if (code.raw() != aOldCode && findByCode(wded_, keys::WDED::Code, code.raw()))
         throw EVexadorException(1094, QStringLiteral("Kodas \"%1\"").arg(code.text()));
 
     at(DeduField::Group);

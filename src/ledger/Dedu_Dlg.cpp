@@ -193,7 +193,7 @@ void TDeduForm::CreateForm()
 {
     OpenBtrs({dbACCT, dbWDED});
     ldBtr = Btr(dbWDED);
-    ldBtr->SetKeyNumber(1);  // browsed by code
+    ldBtr->SetKeyNumber(keys::WDED::Code);
     scanWded_ = std::make_unique<TVexaBtrieve>(dbWDED);
     scanWded_->Open();
     codes_ = std::make_unique<vx::TDeduCodes>(*scanWded_, *Btr(dbACCT));

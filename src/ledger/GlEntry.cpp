@@ -28,22 +28,22 @@ constexpr double kLitasPerEuro = 3.4528;
 // The document files that may hold a link to a header, in the order they are searched.
 struct LinkedFile {
     db_type Db;
-    uint8_t KeyNum;    // key whose first segment is the link field
+    TKeyNumber KeyNum;  // key whose first segment is the link field
     const char16_t* Kind;
     uint8_t Item;      // data-description item of the document's number
 };
 const LinkedFile kLinkedFiles[] = {
-    {dbMPTH, 3, nullptr, 2},
-    {dbFAHD, 5, u"Ilgalaikio turto kortele ", 2},
-    {dbFALN, 3, u"Ilgalaikio turto kortelės eilute ", 2},
-    {dbDCLN, 3, u"skola ", 4},
-    {dbPDLN, 3, u"Atsargų kortele ", 3},
-    {dbOALN, 3, u"Atskaitingo asmens kortele ", 2},
-    {dbINVC, 3, u"sąskaita ", 1},
-    {dbAVHD, 2, u"Avansiniu žinaraščiu ", 1},
-    {dbWPHD, 2, u"Atlyginimų žinaraščiu ", 1},
-    {dbPCHD, 4, u"įsigijimo sąskaita ", 1},
-    {dbWAYB, 3, u"gabenimo važtaraščiu ", 1},
+    {dbMPTH, keys::MPTH::TransNo, nullptr, 2},
+    {dbFAHD, keys::FAHD::TransNo, u"Ilgalaikio turto kortele ", 2},
+    {dbFALN, keys::FALN::TransNo, u"Ilgalaikio turto kortelės eilute ", 2},
+    {dbDCLN, keys::DCLN::TransNo, u"skola ", 4},
+    {dbPDLN, keys::PDLN::TransNo, u"Atsargų kortele ", 3},
+    {dbOALN, keys::OALN::TransNo, u"Atskaitingo asmens kortele ", 2},
+    {dbINVC, keys::INVC::TransNo, u"sąskaita ", 1},
+    {dbAVHD, keys::AVHD::TransNo, u"Avansiniu žinaraščiu ", 1},
+    {dbWPHD, keys::WPHD::TransNo, u"Atlyginimų žinaraščiu ", 1},
+    {dbPCHD, keys::PCHD::TransNo, u"įsigijimo sąskaita ", 1},
+    {dbWAYB, keys::WAYB::TransNo, u"gabenimo važtaraščiu ", 1},
 };
 
 QString moneyOrderKind(char orderType)
@@ -64,7 +64,7 @@ R& rec(TVexaBtrieve* f)
 }
 
 // Get-equal on key aKey with a value of aLen bytes, into the file's buffer.
-bool findEqual(TVexaBtrieve* f, uint8_t aKey, const void* aValue, std::size_t aLen, int32_t& aRef)
+bool findEqual(TVexaBtrieve* f, TKeyNumber aKey, const void* aValue, std::size_t aLen, int32_t& aRef)
 {
     TKeyBuff key{};
     std::memcpy(key, aValue, aLen);
@@ -72,7 +72,8 @@ bool findEqual(TVexaBtrieve* f, uint8_t aKey, const void* aValue, std::size_t aL
     return f->IsamOK;
 }
 
-// The record whose code (key 1) is aCode, none for an empty or unknown code.
+// The record whose code (key 1 of the journal and account files) is aCode, none for an
+// empty or unknown code.
 template <class R>
 std::optional<R> recordOfCode(TVexaBtrieve* f, const QByteArray& aCode)
 {
@@ -81,26 +82,18 @@ std::optional<R> recordOfCode(TVexaBtrieve* f, const QByteArray& aCode)
     code_type code;
     code.setRaw(aCode);
     int32_t ref = 0;
-    if (!findEqual(f, 1, code.Chars, sizeof code.Chars, ref))
+    if (!findEqual(f, keys::First, code.Chars, sizeof code.Chars, ref))
         return std::nullopt;
     return rec<R>(f);
 }
 
 bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
 
-// The first segment of key aKeyNum (1-based) of a catalogue file.
-const TKeyDescription* firstSegmentOf(db_type db, uint8_t aKeyNum)
+// The first segment of key aKeyNum of a catalogue file.
+const TKeyDescription* firstSegmentOf(db_type db, TKeyNumber aKeyNum)
 {
-    int key = 1;
-    bool startsKey = true;
-    for (const IsamDatIndDescr& s : DbIndDescr(db)) {
-        if (startsKey && key == aKeyNum)
-            return &s.Specs;
-        startsKey = !(s.Specs.KeyFlags & kfSEG);
-        if (startsKey)
-            ++key;
-    }
-    return nullptr;
+    const int first = KeySegmentIndex(db, aKeyNum);
+    return first == 0 ? nullptr : &DbIndDescr(db)[std::size_t(first - 1)].Specs;
 }
 
 int64_t parseAmount(const QString& aText)
@@ -241,7 +234,7 @@ QByteArray GlEntry::DefaultJournal() const
     int32_t ref = 0;
     f->ldPosition = ldpNONE;
     for (;;) {
-        f->xNextRecord(1, key, ref, f->Data());
+        f->xNextRecord(keys::GLJL::Code, key, ref, f->Data());
         if (!f->IsamOK)
             break;
         const auto& j = rec<gl_journal_record_type>(f);
@@ -259,7 +252,7 @@ int32_t GlEntry::NextHeaderNo() const
 {
     TVexaBtrieve* f = file(dbGLTH);
     TKeyBuff key{};
-    f->LastKey(1, key);
+    f->LastKey(keys::GLTH::HeaderNo, key);
     if (!f->IsamOK)
         return 0;
     int32_t last = 0;
@@ -308,13 +301,13 @@ void GlEntry::reloadLines()
     const int32_t headerNo = CurGlTh.HeaderNo;
     TKeyBuff key{};
     std::memcpy(key, &headerNo, sizeof headerNo);
-    f->FindRecord(2, key, ref, f->Data());
+    f->FindRecord(keys::GLTD::HeaderNo, key, ref, f->Data());
     while (f->IsamOK) {
         const auto& td = rec<trans_detail_record_type>(f);
         if (td.HeaderNo != headerNo)
             break;
         tdList.Insert(std::make_unique<trans_detail_list_class>(td));
-        f->xNextRecord(2, key, ref, f->Data());
+        f->xNextRecord(keys::GLTD::HeaderNo, key, ref, f->Data());
     }
 }
 
@@ -545,7 +538,7 @@ void GlEntry::writeLines()
         td.Status = CurGlTh.Status;
         const bool blank = td.Account.isEmpty();
         int32_t ref = 0;
-        if (td.No > 0 && findEqual(f, 1, &td.No, sizeof td.No, ref)) {
+        if (td.No > 0 && findEqual(f, keys::GLTD::No, &td.No, sizeof td.No, ref)) {
             auto& stored = rec<trans_detail_record_type>(f);
             if (std::memcmp(&stored, &td, sizeof td) == 0)
                 continue;
@@ -644,7 +637,7 @@ bool GlEntry::EDCheck(case_edit_delete_type ED)
 }
 
 bool GlEntry::EDCheckTransaction(case_edit_delete_type, TVexaBtrieve* aBtr, bool flag, const QString& text,
-                                 uint8_t item, uint8_t KeyNum)
+                                 uint8_t item, TKeyNumber KeyNum)
 {
     chLink = {};
     const int32_t headerNo = CurGlTh.HeaderNo;
@@ -668,7 +661,7 @@ void GlEntry::deleteLinesAndHeader()
     for (int32_t i = 0; i < tdList.Count(); ++i) {
         const int32_t no = tdList.At(i)->Td.No;
         int32_t ref = 0;
-        if (no > 0 && findEqual(lines, 1, &no, sizeof no, ref))
+        if (no > 0 && findEqual(lines, keys::GLTD::No, &no, sizeof no, ref))
             lines->DeleteRecord();
     }
     TVexaBtrieve* headers = file(dbGLTH);

@@ -41,7 +41,7 @@ enum case_edit_delete_type { edEDIT, edDELETE };
 struct ch_link_record_type {
     TVexaBtrieve* Btr = nullptr;  // the document's file; none when nothing is linked
     int32_t RecNo = 0;            // the record's position
-    uint8_t KeyNo = 0;            // the key (1-based) whose first segment holds the link
+    TKeyNumber KeyNo{0};          // the key whose first segment holds the link; 0 when none
 };
 
 // Journal codes into which nothing may be typed here.
@@ -158,7 +158,7 @@ public:
     bool EDCheck(case_edit_delete_type ED);
     // Looks for a record of aBtr whose key aKeyNum holds HeaderNo; raises 1120 when found.
     bool EDCheckTransaction(case_edit_delete_type ED, TVexaBtrieve* aBtr, bool flag, const QString& text,
-                            uint8_t item, uint8_t KeyNum);
+                            uint8_t item, TKeyNumber KeyNum);
     // Deletes or cancels the transaction at DataRef in its own record-manager transaction;
     // clears the link of chLink when set. True when it was deleted for good.
     bool DeleteIt();

@@ -97,7 +97,7 @@ bool findHeader(TGLForm& aForm, int32_t aHeaderNo)
 {
     TKeyBuff key{};
     std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
-    aForm.ldBtr->FindRecord(1, key, aForm.ldDataRef, aForm.ldBtr->Data());
+    aForm.ldBtr->FindRecord(keys::GLTH::HeaderNo, key, aForm.ldDataRef, aForm.ldBtr->Data());
     return aForm.ldBtr->IsamOK;
 }
 

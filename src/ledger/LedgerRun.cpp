@@ -82,28 +82,28 @@ std::unique_ptr<TVexaBtrieve> openDataFile(db_type aDb)
     return f;
 }
 
-void setKey(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+void setKey(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen)
 {
     std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aFile.Key(), aKey, std::min(aLen, sizeof(TKeyBuff)));
-    aFile.SetKeyNumber(aKey0);
+    aFile.SetKeyNumber(aKeyNo);
 }
 
-bool findEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+bool findEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen)
 {
-    setKey(aFile, aKey0, aKey, aLen);
+    setKey(aFile, aKeyNo, aKey, aLen);
     return aFile.FindEqualRecord();
 }
 
-bool findGreaterOrEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen)
+bool findGreaterOrEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen)
 {
-    setKey(aFile, aKey0, aKey, aLen);
+    setKey(aFile, aKeyNo, aKey, aLen);
     return aFile.FindGreaterOrEqualRecord();
 }
 
-bool firstByKey(TBtrieve& aFile, int aKey0)
+bool firstByKey(TBtrieve& aFile, TKeyNumber aKeyNo)
 {
-    aFile.SetKeyNumber(aKey0);
+    aFile.SetKeyNumber(aKeyNo);
     return aFile.FirstRecord();
 }
 

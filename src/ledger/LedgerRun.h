@@ -82,11 +82,11 @@ private:
 std::unique_ptr<TVexaBtrieve> openDataFile(db_type aDb);
 
 // Keyed reads through the file's own buffers: the key buffer gets aLen bytes of aKey
-// (zero-filled after), aKey0 is the engine's 0-based key number.
-void setKey(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
-bool findEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
-bool findGreaterOrEqual(TBtrieve& aFile, int aKey0, const void* aKey, std::size_t aLen);
-bool firstByKey(TBtrieve& aFile, int aKey0);
+// (zero-filled after), and the file goes by key aKeyNo.
+void setKey(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen);
+bool findEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen);
+bool findGreaterOrEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen);
+bool firstByKey(TBtrieve& aFile, TKeyNumber aKeyNo);
 
 // The file's record buffer as its record type.
 template <class R>

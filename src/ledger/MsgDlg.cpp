@@ -108,7 +108,7 @@ TMsgForm::TMsgForm(QWidget* aOwner)
     ldBtr = Btr(dbMSG);
     eLookupCode->fBtr = Btr(dbMSG);
     connect(eLookupCode->RightButton(), &QAction::triggered, this,
-            [this] { LookupStart(1, eLookupCode->text().left(10)); });
+            [this] { LookupStart(keys::MSG::Code, eLookupCode->text().left(10)); });
     resize(520, 260);
     SetMode(ldLOOKUP);
     SetNavButtons();
@@ -181,7 +181,7 @@ void TMsgForm::GetData()
         TKeyBuff keyBuf{};
         std::memcpy(keyBuf, key.Chars, sizeof key.Chars);
         int32_t ref = 0;
-        ldBtr->FindRecord(1, keyBuf, ref, &other);
+        ldBtr->FindRecord(keys::MSG::Code, keyBuf, ref, &other);
         const bool taken = ldBtr->IsamOK;
         if (ldMode == ldEDIT && ldDataRef != 0) {
             const message_record_type shown = m;
@@ -222,7 +222,7 @@ void TMsgForm::closeLookup()
     mDescription->setVisible(true);
 }
 
-void TMsgForm::LookupStart(int aKeyNum, const QString& aKey)
+void TMsgForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
     if (ldMode != ldLOOKUP)
         return;
@@ -246,7 +246,7 @@ void TMsgForm::LookupStart(int aKeyNum, const QString& aKey)
     };
     mDescription->setVisible(false);
     LookupMsg->show();
-    LookupMsg->LookupStart(ldBtr, uint8_t(aKeyNum), aKey, 0);
+    LookupMsg->LookupStart(ldBtr, aKeyNum, aKey, 0);
     LookupMsg->setFocus();
 }
 

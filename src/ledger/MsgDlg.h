@@ -49,7 +49,7 @@ public:
     void EditStart() override;
     void AddStart() override;
     void EditSave() override;
-    void LookupStart(int aKeyNum, const QString& aKey) override;
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
 
     TLookupEdit* eLookupCode = nullptr;
     QRadioButton* trgWarning[4] = {};

@@ -11,10 +11,6 @@
 
 namespace vx {
 
-namespace {
-constexpr uint8_t kCodeKey = 2;
-constexpr uint8_t kDefaultKey = 3;
-}  // namespace
 
 FolderNotCreated::FolderNotCreated(const QString& aFolder)
     : Error(QStringLiteral("Nepavyko sukurti katalogo %1").arg(aFolder))
@@ -47,7 +43,7 @@ std::vector<OpfEntry> OpfRegister::entries()
     file_.ldPosition = ldpNONE;
     for (;;) {
         OpfEntry entry;
-        file_.xNextRecord(kCodeKey, key, entry.Position, &entry.Record);
+        file_.xNextRecord(keys::OPF::Name, key, entry.Position, &entry.Record);
         if (!file_.IsamOK)
             break;
         result.push_back(entry);
@@ -71,7 +67,7 @@ int32_t OpfRegister::defaultPosition()
     key[0] = 'T';
     int32_t position = 0;
     open_file_record_type r;
-    file_.FindRecord(kDefaultKey, key, position, &r);
+    file_.FindRecord(keys::OPF::Default, key, position, &r);
     return file_.IsamOK ? position : 0;
 }
 
@@ -85,7 +81,7 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
         std::memcpy(key, code.Chars, sizeof code.Chars);
         int32_t found = 0;
         open_file_record_type other;
-        file_.FindRecord(kCodeKey, key, found, &other);
+        file_.FindRecord(keys::OPF::Name, key, found, &other);
         if (file_.IsamOK && found != aPosition)
             throw EVexadorException(1094, QStringLiteral("Kodas"),
                                     QStringLiteral("\"%1\"").arg(Kbl2String(code.raw())));

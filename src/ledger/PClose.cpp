@@ -2,6 +2,7 @@
 
 #include "data/Adv_Dat.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/DocStatus.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
@@ -31,30 +32,22 @@ struct StatusDateKey {
 #pragma pack(pop)
 
 // The first segment of key aKey (1-based) of a catalogue file.
-const TKeyDescription& firstSegmentOf(db_type aDb, int aKey)
+const TKeyDescription& firstSegmentOf(db_type aDb, TKeyNumber aKey)
 {
-    IsamDatIndDescrAr segments = DbIndDescr(aDb);
-    int key = 1;
-    bool atStart = true;
-    for (const IsamDatIndDescr& s : segments) {
-        if (atStart && key == aKey)
-            return s.Specs;
-        atStart = (s.Specs.KeyFlags & kfSEG) == 0;
-        if (atStart)
-            ++key;
-    }
+    if (const int first = KeySegmentIndex(aDb, aKey); first > 0)
+        return DbIndDescr(aDb)[std::size_t(first - 1)].Specs;
     throw vx::AssertionFailure(QStringLiteral("ERROR in PClose->DeleteTransactionLink->db not Open"));
 }
 
 }  // namespace
 
-void DeleteTransactionLink(int32_t HeaderNo, TVexaBtrieve* aFile, int aKey)
+void DeleteTransactionLink(int32_t HeaderNo, TVexaBtrieve* aFile, TKeyNumber aKey)
 {
     if (aFile == nullptr || !aFile->Active())
         throw vx::AssertionFailure(QStringLiteral("ERROR in PClose->DeleteTransactionLink->db not Open"));
     const TKeyDescription& segment = firstSegmentOf(aFile->ldDb, aKey);
     // The link keys are unique (a cleared link leaves them), so one record at most links here.
-    if (vx::findEqual(*aFile, aKey - 1, &HeaderNo, sizeof HeaderNo)) {
+    if (vx::findEqual(*aFile, aKey, &HeaderNo, sizeof HeaderNo)) {
         std::memset(static_cast<char*>(aFile->Data()) + segment.KeyPosition - 1, 0, segment.KeyLength);
         aFile->UpdateRecord();
     }
@@ -70,20 +63,23 @@ int32_t DeleteGLTransactions(const TGLLinkFiles& aFiles, const from_to_date_type
     TBtrieve& gltd = *aFiles.gltd;
     const struct {
         TVexaBtrieve* file;
-        int key;
-    } links[] = {{aFiles.mpth, 3}, {aFiles.faln, 3}, {aFiles.fahd, 5}, {aFiles.dcln, 3},
-                 {aFiles.pdln, 3}, {aFiles.oaln, 3}, {aFiles.invc, 3}, {aFiles.avhd, 2},
-                 {aFiles.wphd, 2}, {aFiles.pchd, 4}, {aFiles.wayb, 3}};
+        TKeyNumber key;
+    } links[] = {{aFiles.mpth, keys::MPTH::TransNo}, {aFiles.faln, keys::FALN::TransNo},
+                 {aFiles.fahd, keys::FAHD::TransNo}, {aFiles.dcln, keys::DCLN::TransNo},
+                 {aFiles.pdln, keys::PDLN::TransNo}, {aFiles.oaln, keys::OALN::TransNo},
+                 {aFiles.invc, keys::INVC::TransNo}, {aFiles.avhd, keys::AVHD::TransNo},
+                 {aFiles.wphd, keys::WPHD::TransNo}, {aFiles.pchd, keys::PCHD::TransNo},
+                 {aFiles.wayb, keys::WAYB::TransNo}};
     int32_t deleted = 0;
     const StatusDateKey from{kPosted, aRange.FromDate};
     // Each deletion takes the header out of the key, so the search from the start finds the next.
-    while (vx::findGreaterOrEqual(glth, 3, &from, sizeof from)) {
+    while (vx::findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &from, sizeof from)) {
         const gl_trans_header_record_type& h = vx::rec<gl_trans_header_record_type>(glth);
         if (h.Status != kPosted || h.TransDate > aRange.ToDate)
             break;
         aHooks.step();
         const int32_t headerNo = h.HeaderNo;
-        while (vx::findEqual(gltd, 1, &headerNo, sizeof headerNo))
+        while (vx::findEqual(gltd, keys::GLTD::HeaderNo, &headerNo, sizeof headerNo))
             gltd.DeleteRecord();
         glth.DeleteRecord();
         for (const auto& l : links)
@@ -126,7 +122,7 @@ namespace {
 // One document file of the check: its date key and what makes a record final.
 struct DocumentCheck {
     db_type Db;
-    int DateKey0;
+    TKeyNumber DateKey;
     QString StatusText;
     std::function<int32_t(const void*)> Date;
     std::function<bool(const void*)> Final;
@@ -156,27 +152,27 @@ std::vector<DocumentCheck> documentChecks()
     using WP = wage_payment_header_record_type;
     using PR = purchase_header_record_type;
     return {
-        {dbMPTH, 1, QStringLiteral("Tikrinam neužfiksuotus mokėjimo pavedimus ..."),
+        {dbMPTH, keys::MPTH::DateOrderType, QStringLiteral("Tikrinam neužfiksuotus mokėjimo pavedimus ..."),
          [](const void* r) { return static_cast<const MP*>(r)->Date; },
          [](const void* r) { return IsFinalMoneyOrder(static_cast<const MP*>(r)->Status); },
          [](const void* r) { return moneyOrderKind(static_cast<const MP*>(r)->OrderType); }, false},
-        {dbINVC, 1, QStringLiteral("Tikrinam neužfiksuotas sąskaitas ..."),
+        {dbINVC, keys::INVC::Date, QStringLiteral("Tikrinam neužfiksuotas sąskaitas ..."),
          [](const void* r) { return static_cast<const INV*>(r)->Date; },
          [](const void* r) { return IsFinalInvoice(static_cast<const INV*>(r)->Mode); },
          [](const void*) { return QStringLiteral("Sąskaitų"); }, false},
-        {dbWAYB, 1, QStringLiteral("Tikrinam neužfiksuotus gabenimo važtaraščius"),
+        {dbWAYB, keys::WAYB::Date, QStringLiteral("Tikrinam neužfiksuotus gabenimo važtaraščius"),
          [](const void* r) { return static_cast<const WB*>(r)->Date; },
          [](const void* r) { return IsFinalWaybill(static_cast<const WB*>(r)->Status); },
          [](const void*) { return QStringLiteral("Gabenimo važtaraščių"); }, false},
-        {dbAVHD, 0, QStringLiteral("Tikrinam neužfiksuotus avansų žiniaraščius"),
+        {dbAVHD, keys::AVHD::PeriodDate, QStringLiteral("Tikrinam neužfiksuotus avansų žiniaraščius"),
          [](const void* r) { return static_cast<const AV*>(r)->PeriodDate; },
          [](const void* r) { return IsFinalWageSheet(static_cast<const AV*>(r)->Status); },
          [](const void*) { return QStringLiteral("Avansų žiniaraščių"); }, true},
-        {dbWPHD, 0, QStringLiteral("Tikrinam neužfiksuotus algų žiniaraščius"),
+        {dbWPHD, keys::WPHD::PeriodDate, QStringLiteral("Tikrinam neužfiksuotus algų žiniaraščius"),
          [](const void* r) { return static_cast<const WP*>(r)->PeriodDate; },
          [](const void* r) { return IsFinalWageSheet(static_cast<const WP*>(r)->Status); },
          [](const void*) { return QStringLiteral("Atlyginimų žiniaraščių"); }, true},
-        {dbPCHD, 2, QStringLiteral("Tikrinam neužfiksuotas Įsigijimo sąskaitas ..."),
+        {dbPCHD, keys::PCHD::Date, QStringLiteral("Tikrinam neužfiksuotas Įsigijimo sąskaitas ..."),
          [](const void* r) { return static_cast<const PR*>(r)->Date; },
          [](const void* r) { return IsFinalPurchase(static_cast<const PR*>(r)->Mode); },
          [](const void*) { return QStringLiteral("Įsigijimo sąskaitų"); }, false},
@@ -199,7 +195,7 @@ TVexaBtrieve* fileOf(const TGLLinkFiles& aFiles, db_type aDb)
 void CheckUnpostedEntries(TBtrieve& aGlth, const from_to_date_type& aRange)
 {
     const StatusDateKey from{kUnposted, aRange.FromDate};
-    if (!findGreaterOrEqual(aGlth, 3, &from, sizeof from))
+    if (!findGreaterOrEqual(aGlth, keys::GLTH::StatusTransDate, &from, sizeof from))
         return;
     const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(aGlth);
     if (h.Status == kUnposted && h.TransDate <= aRange.ToDate)
@@ -213,7 +209,7 @@ void CheckDocuments(const TGLLinkFiles& aFiles, const from_to_date_type& aRange,
         TBtrieve& f = *fileOf(aFiles, c.Db);
         // The date leads every date key; the order type after it in the money orders' key
         // starts at its lowest value.
-        for (bool ok = findGreaterOrEqual(f, c.DateKey0, &aRange.FromDate, sizeof aRange.FromDate); ok;
+        for (bool ok = findGreaterOrEqual(f, c.DateKey, &aRange.FromDate, sizeof aRange.FromDate); ok;
              ok = f.NextRecord()) {
             const void* r = f.Data();
             const int32_t date = c.Date(r);

@@ -42,7 +42,7 @@ int32_t DeleteGLTransactions(const TGLLinkFiles& aFiles, const from_to_date_type
                              const vx::RunHooks& aHooks = {});
 // Sets to 0 the link field (the first segment of key aKey, 1-based) of the record of the
 // file that links to HeaderNo, when there is one.
-void DeleteTransactionLink(int32_t HeaderNo, TVexaBtrieve* aFile, int aKey);
+void DeleteTransactionLink(int32_t HeaderNo, TVexaBtrieve* aFile, TKeyNumber aKey);
 
 namespace vx {
 

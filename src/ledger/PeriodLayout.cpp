@@ -15,8 +15,6 @@ namespace vx {
 
 namespace {
 
-constexpr uint8_t kDateKey = 3;        // GLTH: TransDate
-constexpr uint8_t kStatusDateKey = 4;  // GLTH: Status, TransDate
 constexpr char kPostedStatus = 'I';
 constexpr char kStatusLetters[] = {'v', psACTIVE, psFINISHED, psNEXT_YEAR};
 
@@ -173,8 +171,8 @@ int32_t countTransactions(TxBtrieve& aHeaders, int32_t aFrom, int32_t aTo)
     TKeyBuff key{};
     std::memcpy(key, &aFrom, sizeof aFrom);
     int32_t count = 0;
-    for (aHeaders.SearchKey(kDateKey, key); aHeaders.IsamOK && readDate(key, 0) <= aTo;
-         aHeaders.NextKey(kDateKey, key))
+    for (aHeaders.SearchKey(keys::GLTH::TransDate, key); aHeaders.IsamOK && readDate(key, 0) <= aTo;
+         aHeaders.NextKey(keys::GLTH::TransDate, key))
         ++count;
     return count;
 }
@@ -183,7 +181,7 @@ bool hasPostedTransaction(TxBtrieve& aHeaders)
 {
     TKeyBuff key{};
     key[0] = kPostedStatus;
-    aHeaders.SearchKey(kStatusDateKey, key);
+    aHeaders.SearchKey(keys::GLTH::StatusTransDate, key);
     return aHeaders.IsamOK && key[0] == kPostedStatus;
 }
 

@@ -131,13 +131,13 @@ void PostRun::CheckPrintedJournals()
     TBtrieve& glth = *files_.glth;
     hooks_.startProgress(gljl.RecordCount(), QStringLiteral("minutėlę..."));
     const uint8_t first = PeriodOfDate(result_.StartDate);
-    for (bool ok = firstByKey(gljl, 0); ok; ok = gljl.NextRecord()) {
+    for (bool ok = firstByKey(gljl, keys::GLJL::Code); ok; ok = gljl.NextRecord()) {
         hooks_.step();
         const gl_journal_record_type journal = rec<gl_journal_record_type>(gljl);
         const QByteArray code = journal.Code.raw();
         if (code.endsWith(' '))
             continue;
-        if (!findEqual(glth, 1, journal.Code.Chars, sizeof journal.Code))
+        if (!findEqual(glth, keys::GLTH::Journal, journal.Code.Chars, sizeof journal.Code))
             continue;
         for (int q = std::max<int>(first, 1); q <= endPeriod_; ++q) {
             if (journal.Printed[q - 1] == 'T')
@@ -159,12 +159,12 @@ void PostRun::CheckFallbackAccount()
         char Status;
     } key{fallbackAccountCode(), kUnposted};
     const code_type closing = codeOf(kClosingJournal);
-    for (bool ok = findGreaterOrEqual(gltd, 3, &key, sizeof key); ok; ok = gltd.NextRecord()) {
+    for (bool ok = findGreaterOrEqual(gltd, keys::GLTD::AccountStatus, &key, sizeof key); ok; ok = gltd.NextRecord()) {
         const trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
         if (!sameCode(line.Account, key.Account) || line.Status != kUnposted)
             break;
         const int32_t headerNo = line.HeaderNo;
-        if (findEqual(glth, 0, &headerNo, sizeof headerNo)
+        if (findEqual(glth, keys::GLTH::HeaderNo, &headerNo, sizeof headerNo)
             && sameCode(rec<gl_trans_header_record_type>(glth).Journal, closing))
             throw EVexadorException(1112, QString::fromLatin1(kClosingJournal));
     }
@@ -174,7 +174,7 @@ void PostRun::CollectSummaryAccounts()
 {
     TBtrieve& acct = *files_.acct;
     hooks_.showStatus(QStringLiteral("Paruošiam sąskaitą 0000000000"));
-    for (bool ok = firstByKey(acct, 0); ok; ok = acct.NextRecord()) {
+    for (bool ok = firstByKey(acct, keys::ACCT::Code); ok; ok = acct.NextRecord()) {
         const account_record_type& a = rec<account_record_type>(acct);
         hooks_.showStatus(QStringLiteral("Paruošiam sąskaitą ") + a.Code.text());
         if (a.AccType != 'm')
@@ -196,7 +196,7 @@ std::vector<int32_t> PostRun::UnpostedHeaders()
         int32_t TransDate;
     } key{kUnposted, result_.StartDate};
 #pragma pack(pop)
-    for (bool ok = findGreaterOrEqual(glth, 3, &key, sizeof key); ok; ok = glth.NextRecord()) {
+    for (bool ok = findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &key, sizeof key); ok; ok = glth.NextRecord()) {
         const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
         if (h.Status != kUnposted || h.TransDate > result_.EndDate)
             break;
@@ -210,7 +210,7 @@ account_balance_sheet_record_type& PostRun::ItemOf(const code_type& aAccount)
     if (account_balance_sheet_record_type* item = items_.Find(aAccount))
         return *item;
     TBtrieve& acct = *files_.acct;
-    if (!findEqual(acct, 0, aAccount.Chars, sizeof aAccount.Chars))
+    if (!findEqual(acct, keys::ACCT::Code, aAccount.Chars, sizeof aAccount.Chars))
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), aAccount.text());
     const account_record_type& a = rec<account_record_type>(acct);
     std::unique_ptr<account_balance_sheet_record_type> item = newItem(a);
@@ -223,7 +223,7 @@ void PostRun::PostHeader(int32_t aPosition)
 {
     TBtrieve& glth = *files_.glth;
     TBtrieve& gltd = *files_.gltd;
-    glth.SetKeyNumber(0);
+    glth.SetKeyNumber(keys::GLTH::HeaderNo);
     if (!glth.GetDirect(aPosition))
         return;
     gl_trans_header_record_type header = rec<gl_trans_header_record_type>(glth);
@@ -241,7 +241,7 @@ void PostRun::PostHeader(int32_t aPosition)
             newDate = IncIntDate(PeriodDates.BegDate, 0, 0, 1);
     }
     const int32_t headerNo = header.HeaderNo;
-    for (bool ok = findEqual(gltd, 1, &headerNo, sizeof headerNo); ok; ok = gltd.NextRecord()) {
+    for (bool ok = findEqual(gltd, keys::GLTD::HeaderNo, &headerNo, sizeof headerNo); ok; ok = gltd.NextRecord()) {
         trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
         if (line.HeaderNo != headerNo)
             break;
@@ -324,7 +324,7 @@ void PostRun::WriteAccounts()
             any = any || item.Amounts[q] != 0;
         if (!any)
             continue;
-        if (!findEqual(acct, 0, item.Code.Chars, sizeof item.Code.Chars))
+        if (!findEqual(acct, keys::ACCT::Code, item.Code.Chars, sizeof item.Code.Chars))
             throw EVexadorException(1052, QStringLiteral("sąskaitos"), item.Code.text());
         account_record_type& a = rec<account_record_type>(acct);
         for (int q = 0; q < n_; ++q) {

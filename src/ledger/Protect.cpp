@@ -53,7 +53,7 @@ namespace {
 // One file's shape for the lock: its date key, and how a record is read and locked.
 struct LockTarget {
     db_type Db;
-    int DateKey0;
+    TKeyNumber DateKey;
     char OrderKind;  // money orders of one kind; 0 for every record
     QString Genitive;
     QString Running;
@@ -69,7 +69,7 @@ LockTarget moneyOrders(char aKind)
 {
     const OrderKindTexts& t = orderKindTextsOf(aKind);
     using R = mp_trans_header_record_type;
-    return {dbMPTH, 1, aKind, t.Genitive, t.Running, t.PerDocument, t.Success,
+    return {dbMPTH, keys::MPTH::DateOrderType, aKind, t.Genitive, t.Running, t.PerDocument, t.Success,
             [](const void* r) { return static_cast<const R*>(r)->Date; },
             [](const void* r) { return static_cast<const R*>(r)->OrderType; },
             [](void* r) {
@@ -85,7 +85,7 @@ LockTarget moneyOrders(char aKind)
 LockTarget invoices()
 {
     using R = invoice_header_record_type;
-    return {dbINVC, 1, 0, QStringLiteral("Sąskaitos"), QString(), QStringLiteral("Sąskaita"),
+    return {dbINVC, keys::INVC::Date, 0, QStringLiteral("Sąskaitos"), QString(), QStringLiteral("Sąskaita"),
             QStringLiteral("Sąskaitos užfiksuotos sėkmingai"),
             [](const void* r) { return static_cast<const R*>(r)->Date; }, nullptr,
             [](void* r) {
@@ -101,7 +101,7 @@ LockTarget invoices()
 LockTarget purchases()
 {
     using R = purchase_header_record_type;
-    return {dbPCHD, 2, 0, QStringLiteral("Įsigijimo sąskaitos"), QString(), QStringLiteral("Įsigijimo sąskaita"),
+    return {dbPCHD, keys::PCHD::Date, 0, QStringLiteral("Įsigijimo sąskaitos"), QString(), QStringLiteral("Įsigijimo sąskaita"),
             QStringLiteral("Įsigijimo sąskaitos užfiksuotos sėkmingai"),
             [](const void* r) { return static_cast<const R*>(r)->Date; }, nullptr,
             [](void* r) {
@@ -117,7 +117,7 @@ LockTarget purchases()
 LockTarget waybills()
 {
     using R = way_bill_header_record_type;
-    return {dbWAYB, 1, 0, QStringLiteral("Gabenimo važtaraščio"), QString(), QStringLiteral("Gabenimo važtaraščis"),
+    return {dbWAYB, keys::WAYB::Date, 0, QStringLiteral("Gabenimo važtaraščio"), QString(), QStringLiteral("Gabenimo važtaraščis"),
             QStringLiteral("Gabenimo važtaraščiai užfiksuoti sėkmingai"),
             [](const void* r) { return static_cast<const R*>(r)->Date; }, nullptr,
             [](void* r) {
@@ -151,7 +151,7 @@ private:
 
 bool ProtectRun::HasDocuments(TBtrieve& aFile, const LockTarget& aTarget)
 {
-    for (bool ok = firstByKey(aFile, 0); ok; ok = aFile.NextRecord())
+    for (bool ok = firstByKey(aFile, keys::First); ok; ok = aFile.NextRecord())
         if (aTarget.OrderKind == 0 || aTarget.Kind(aFile.Data()) == aTarget.OrderKind)
             return true;
     return false;
@@ -173,7 +173,7 @@ bool ProtectRun::LockFile(const LockTarget& aTarget)
     {
         const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*file);
         hooks_.startProgress(file->RecordCount());
-        for (bool ok = firstByKey(*file, aTarget.DateKey0); ok; ok = file->NextRecord()) {
+        for (bool ok = firstByKey(*file, aTarget.DateKey); ok; ok = file->NextRecord()) {
             if (hooks_.stopRequested && hooks_.stopRequested()) {
                 stopped = true;
                 break;

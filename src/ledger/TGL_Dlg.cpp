@@ -267,12 +267,12 @@ void TGLForm::buildControls()
     connect(eJournal, &QLineEdit::textEdited, this, [this] { eJournalChange(); });
     connect(eJournal->RightButton(), &QAction::triggered, this, [this] {
         if (ldMode == ldLOOKUP)
-            LookupStart(5, journalKey(eJournal->text(), dateOf(dtDate)));
+            LookupStart(keys::GLTH::JournalTransDate, journalKey(eJournal->text(), dateOf(dtDate)));
         else
             sbDbJournalClick();
     });
-    connect(eHeaderNo->RightButton(), &QAction::triggered, this, [this] { LookupStart(1, eHeaderNo->text()); });
-    connect(eProprty->RightButton(), &QAction::triggered, this, [this] { LookupStart(6, eProprty->text().left(10)); });
+    connect(eHeaderNo->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::GLTH::HeaderNo, eHeaderNo->text()); });
+    connect(eProprty->RightButton(), &QAction::triggered, this, [this] { LookupStart(keys::GLTH::ProprtyTransDate, eProprty->text().left(10)); });
     connect(mDescription, &QPlainTextEdit::textChanged, this, [this] {
         if (!filling_ && ldMode != ldLOOKUP) {
             ChangesPending = true;
@@ -927,7 +927,7 @@ void TGLForm::closeLookup()
     RereadPosition();
 }
 
-void TGLForm::startBrowser(TxBtrieve* aFile, uint8_t aKey, const QString& aStart, const QStringList& aColumns,
+void TGLForm::startBrowser(TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart, const QStringList& aColumns,
                            const QList<int>& aWidths)
 {
     if (Lookup)
@@ -972,17 +972,17 @@ void TGLForm::transactionRow(TLookupItem& aItem)
     const QString property = h.Proprty.text();
     const QString text = lines.join(QLatin1Char(' '));
     QStringList values;
-    switch (Lookup ? Lookup->KeyNo() : 1) {
-    case 3: values = {date, headerNo, journal, number, mark, property, text}; break;
-    case 5: values = {journal, headerNo, date, number, mark, property, text}; break;
-    case 6: values = {property, headerNo, journal, date, number, mark, text}; break;
+    switch ((Lookup ? Lookup->KeyNo() : keys::GLTH::HeaderNo).number()) {
+    case keys::GLTH::TransDate.number(): values = {date, headerNo, journal, number, mark, property, text}; break;
+    case keys::GLTH::JournalTransDate.number(): values = {journal, headerNo, date, number, mark, property, text}; break;
+    case keys::GLTH::ProprtyTransDate.number(): values = {property, headerNo, journal, date, number, mark, text}; break;
     default: values = {headerNo, journal, date, number, mark, property, text}; break;
     }
     aItem.Caption = values.takeFirst();
     aItem.SubItems = values;
 }
 
-void TGLForm::LookupStart(int aKeyNum, const QString& aKey)
+void TGLForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
     if (ldMode != ldLOOKUP)
         return;
@@ -991,33 +991,33 @@ void TGLForm::LookupStart(int aKeyNum, const QString& aKey)
                   text = QStringLiteral("Turinys");
     QStringList columns;
     QList<int> widths;
-    switch (aKeyNum) {
-    case 3:
+    switch (aKeyNum.number()) {
+    case keys::GLTH::TransDate.number():
         columns = {date, hash, journal, nr, star, prop, text};
         widths = {64, 64, 86, 50, 26, 90, 560};
         break;
-    case 5:
+    case keys::GLTH::JournalTransDate.number():
         columns = {journal, hash, date, nr, star, prop, text};
         widths = {86, 64, 64, 50, 26, 90, 560};
         break;
-    case 6:
+    case keys::GLTH::ProprtyTransDate.number():
         columns = {prop, hash, journal, date, nr, star, text};
         widths = {90, 64, 86, 64, 50, 26, 560};
         break;
     default:
-        aKeyNum = 1;
+        aKeyNum = keys::GLTH::HeaderNo;
         columns = {hash, journal, date, nr, star, prop, text};
         widths = {64, 86, 64, 50, 26, 90, 560};
         break;
     }
-    startBrowser(ldBtr, uint8_t(aKeyNum), aKey, columns, widths);
+    startBrowser(ldBtr, aKeyNum, aKey, columns, widths);
     Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) { transactionRow(item); };
     Lookup->OnDblClick = [this](TLookupListView* view) {
         const int32_t pos = view->selectedPosition();
-        const uint8_t key = view->KeyNo();
+        const TKeyNumber key = view->KeyNo();
         closeLookup();
         if (pos != 0 && ldBtr->GetDirect(pos)) {
-            ldBtr->SetKeyNumber(key - 1);
+            ldBtr->SetKeyNumber(key);
             ldDataRef = pos;
             ldBtr->ldPosition = ldpMIDDLE;
             SetData();
@@ -1039,7 +1039,7 @@ void TGLForm::sbDbJournalClick()
         columns << QString::number(end / 10000);
         widths << 60;
     }
-    startBrowser(Btr(dbGLJL), 1, eJournal->text(), columns, widths);
+    startBrowser(Btr(dbGLJL), keys::GLJL::Code, eJournal->text(), columns, widths);
     Lookup->OnCheckData = [this](TLookupListView*, bool& accept) {
         accept = static_cast<const gl_journal_record_type*>(Btr(dbGLJL)->Data())->_type != jkSYSTEM;
     };
@@ -1078,7 +1078,7 @@ void TGLForm::sbDescrClick()
 {
     if (ldMode == ldLOOKUP)
         return;
-    startBrowser(Btr(dbMSG), 1, QString(), {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
+    startBrowser(Btr(dbMSG), keys::MSG::Code, QString(), {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
                  {86, 75, 400});
     Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) {
         vx::fillNoteRow(*static_cast<const message_record_type*>(Btr(dbMSG)->Data()), item);

@@ -41,7 +41,7 @@ public:
     void Delete() override;
     void GetData() override;
     void SetData() override;
-    void LookupStart(int aKeyNum, const QString& aKey) override;
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
     void Size() override;
 
     // tdList to the grid, totals and their equivalent.
@@ -117,7 +117,7 @@ private:
     char kindFromRadio() const;
     void onPicked(std::intptr_t wParam, std::intptr_t lParam);
     void closeLookup();
-    void startBrowser(TxBtrieve* aFile, uint8_t aKey, const QString& aStart, const QStringList& aColumns,
+    void startBrowser(TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart, const QStringList& aColumns,
                       const QList<int>& aWidths);
     void runBrowser();
     void transactionRow(TLookupItem& aItem);
@@ -127,6 +127,6 @@ private:
     int selRow_ = -1;
     bool filling_ = false;  // cells being written by the form, not typed
     TxBtrieve* browserFile_ = nullptr;
-    uint8_t browserKey_ = 1;
+    TKeyNumber browserKey_ = keys::First;
     QString browserStart_;
 };

@@ -91,7 +91,7 @@ void TStdTrans::read(const TranCardValues& aValues, const QByteArray& aOldCode, 
     const code_type code = String2Code(LtUpperCase(aValues.Code));
     if (code.isEmpty())
         throw EVexadorException(1087, QStringLiteral("Kodas"));
-    if (code.raw() != aOldCode && findByCode(tran_, 1, code.raw()))
+    if (code.raw() != aOldCode && findByCode(tran_, keys::TRAN::Code, code.raw()))
         throw EVexadorException(1094, QStringLiteral("Kodas \"%1\"").arg(code.text()));
     at(TranField::Name);
     at(TranField::A0);
@@ -137,7 +137,7 @@ std::vector<StdTransLine> applyStdTrans(const trans_record_type& aTemplate, int6
             line.Account = aDocumentAccount;
         } else {
             line.Account = l.Account.raw();
-            if (!findByCode(aAcct, 1, line.Account))
+            if (!findByCode(aAcct, keys::ACCT::Code, line.Account))
                 throw EVexadorException(1052, QStringLiteral("sąskaitos"), Kbl2String(line.Account));
         }
         line.Debit = l.DrCr == 'D';

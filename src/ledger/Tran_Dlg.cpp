@@ -154,7 +154,7 @@ void TStdTransForm::CreateForm()
 {
     OpenBtrs({dbACCT, dbTRAN});
     ldBtr = Btr(dbTRAN);
-    ldBtr->SetKeyNumber(0);  // browsed by code
+    ldBtr->SetKeyNumber(keys::TRAN::Code);
     scanTran_ = std::make_unique<TVexaBtrieve>(dbTRAN);
     scanTran_->Open();
     templates_ = std::make_unique<vx::TStdTrans>(*scanTran_);

@@ -24,7 +24,7 @@ bool IsClosingAccount(TBtrieve& aAcct, const QByteArray& aCode)
         return false;
     code_type code{};
     code.setRaw(aCode);
-    if (!findEqual(aAcct, 0, code.Chars, sizeof code.Chars))
+    if (!findEqual(aAcct, keys::ACCT::Code, code.Chars, sizeof code.Chars))
         return false;
     const account_record_type& a = rec<account_record_type>(aAcct);
     return a.AccType == 'D' && a.Group == 'N';
@@ -100,7 +100,7 @@ void YearEndRun::CheckPreconditions()
 {
     TBtrieve& acct = *acct_;
     const code_type fallback = fallbackAccountCode();
-    if (findEqual(acct, 0, fallback.Chars, sizeof fallback.Chars)) {
+    if (findEqual(acct, keys::ACCT::Code, fallback.Chars, sizeof fallback.Chars)) {
         const int64_t balance = rec<account_record_type>(acct).CurrentBal;
         if (balance != 0)
             throw EVexadorException(1140, Money2Text(balance), FallbackAccount);
@@ -117,7 +117,7 @@ void YearEndRun::CheckPreconditions()
     } from{kUnposted, PeriodDates.BegDate};
 #pragma pack(pop)
     TBtrieve& glth = *links_.Files.glth;
-    if (findGreaterOrEqual(glth, 3, &from, sizeof from)) {
+    if (findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &from, sizeof from)) {
         const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
         if (h.Status == kUnposted && h.TransDate <= end_)
             throw EVexadorException(1113, QStringLiteral("ORŽ"), QString::number(PeriodOfDate(h.TransDate)));
@@ -169,7 +169,7 @@ void YearEndRun::CloseAccount(account_record_type& a)
 void YearEndRun::CloseAccounts()
 {
     TBtrieve& acct = *acct_;
-    for (bool ok = firstByKey(acct, 0); ok; ok = acct.NextRecord()) {
+    for (bool ok = firstByKey(acct, keys::ACCT::Code); ok; ok = acct.NextRecord()) {
         account_record_type& a = rec<account_record_type>(acct);
         hooks_.showStatus(QStringLiteral("Uždarom sąskaitą ") + a.Code.text());
         hooks_.checkStop();
@@ -184,7 +184,7 @@ void YearEndRun::ShiftJournals()
     const int nextYears = std::min<int>(PeriodDates.NextYears, 4);
     const int shifted = count_ - n_;
     const int openAfter = nextYears > 0 ? shifted : n_;
-    for (bool ok = firstByKey(gljl, 0); ok; ok = gljl.NextRecord()) {
+    for (bool ok = firstByKey(gljl, keys::GLJL::Code); ok; ok = gljl.NextRecord()) {
         gl_journal_record_type& j = rec<gl_journal_record_type>(gljl);
         hooks_.showStatus(QStringLiteral("Redaguojam žurnalą ") + j.Code.text());
         for (int i = 1; i <= nextYears; ++i)
@@ -241,7 +241,7 @@ void YearEndRun::AddProfit()
     TBtrieve& acct = *acct_;
     // Up the parent chain; a chain that loops is cut after nine levels.
     for (int guard = 0; guard < 9; ++guard) {
-        if (!findEqual(acct, 0, code.Chars, sizeof code.Chars))
+        if (!findEqual(acct, keys::ACCT::Code, code.Chars, sizeof code.Chars))
             return;
         account_record_type& a = rec<account_record_type>(acct);
         hooks_.showStatus(QStringLiteral("Uždarom sąskaitą ") + a.Code.text());

@@ -92,7 +92,7 @@ bool TYearEndForm::event(QEvent* e)
             asking_ = nullptr;
             edit->setEnabled(false);
             TVexaBtrieve& acct = *Btr(dbACCT);
-            acct.SetKeyNumber(0);
+            acct.SetKeyNumber(keys::ACCT::Code);
             if (acct.GetDirect(int32_t(m->LParam))) {
                 const auto& a = *static_cast<const account_record_type*>(acct.Data());
                 if (a.AccType == 'D' && a.Group == 'N')

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace vx {
 
@@ -261,7 +262,7 @@ void TLookupForm::baseClick(TsbName b)
     switch (b) {
     case bbiFIRST: FirstItem(); break;
     case bbiPREV: PrevItem(); break;
-    case bbiLOOKUP: LookupStart(1, QString()); break;
+    case bbiLOOKUP: LookupStart(keys::First, QString()); break;
     case bbiADD: AddStart(); break;
     case bbiCOPY: CopyStart(); break;
     case bbiEDIT: EditStart(); break;
@@ -875,7 +876,7 @@ void TLookupForm::EditCancel()
     if (parentWidget() && ldBtr)
         SendToForms(WM_DBCANCELED, MainFileKind(), true);
 }
-void TLookupForm::LookupStart(int, const QString&) {}
+void TLookupForm::LookupStart(TKeyNumber, const QString&) {}
 
 bool TLookupForm::AddBlinking() const { return blinkOwner() == this && blinkTimer()->isActive(); }
 
@@ -1441,14 +1442,14 @@ void putLink(uint8_t* record, const LinkItem& item, int32_t value)
     std::memcpy(record + item.offset, &value, item.length);
 }
 
-// The key that holds a link uniquely (1-based), or 0 for a file without one.
-uint8_t uniqueLinkKey(db_type db)
+// The key that holds a link uniquely, or none for a file without one.
+std::optional<TKeyNumber> uniqueLinkKey(db_type db)
 {
     switch (db) {
-    case dbMPTH:
-    case dbINVC: return 3;
-    case dbFAHD: return 5;
-    default: return 0;
+    case dbMPTH: return keys::MPTH::TransNo;
+    case dbINVC: return keys::INVC::TransNo;
+    case dbFAHD: return keys::FAHD::TransNo;
+    default: return std::nullopt;
     }
 }
 
@@ -1459,8 +1460,8 @@ uint8_t uniqueLinkKey(db_type db)
 bool TLookupForm::takeOverLink(int ThNo, int32_t TransNo, int CoNo)
 {
     auto& file = dynamic_cast<TVexaBtrieve&>(*ldBtr);
-    const uint8_t key = uniqueLinkKey(file.ldDb);
-    if (key == 0)
+    const std::optional<TKeyNumber> key = uniqueLinkKey(file.ldDb);
+    if (!key)
         return false;
     const LinkItem item = linkItem(file, ThNo);
     auto* record = static_cast<uint8_t*>(file.Data());
@@ -1468,7 +1469,7 @@ bool TLookupForm::takeOverLink(int ThNo, int32_t TransNo, int CoNo)
     std::memset(tmpKey, 0, sizeof tmpKey);
     std::memcpy(tmpKey, &TransNo, sizeof TransNo);
     int32_t other = 0;
-    file.FindRecord(key, tmpKey, other, record);
+    file.FindRecord(*key, tmpKey, other, record);
     if (!file.IsamOK) {
         std::memcpy(record, current.constData(), current.size());
         return false;

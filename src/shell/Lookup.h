@@ -195,7 +195,7 @@ public:
     virtual void CheckModified(bool& Deleted, bool& Modified);
     virtual void GetData() { ldError = 0; }
     virtual void SetData() {}
-    virtual void LookupStart(int aKeyNum, const QString& aKey);
+    virtual void LookupStart(TKeyNumber aKeyNum, const QString& aKey);
     virtual bool Accept() { return true; }
     // Keeps the panel inside the form and the form inside the screen.
     virtual void Size();

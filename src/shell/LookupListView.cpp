@@ -1,6 +1,7 @@
 #include "shell/LookupListView.h"
 
 #include "data/Comps.h"
+#include "data/Data_Utl.h"
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
@@ -25,21 +26,10 @@ std::function<bool()>& latestDocumentSetting()
     return source;
 }
 
-// Index in DbIndDescr of the first segment of key keyNo (1-based), -1 when none.
-int firstSegmentOfKey(db_type db, uint8_t keyNo)
-{
-    const IsamDatIndDescrAr segs = DbIndDescr(db);
-    int key = 1;
-    for (size_t i = 0; i < segs.size(); ++i) {
-        if (key == keyNo)
-            return static_cast<int>(i);
-        if (!(segs[i].Specs.KeyFlags & kfSEG))
-            ++key;
-    }
-    return -1;
-}
+// Index in DbIndDescr of the first segment of key keyNo, -1 when none.
+int firstSegmentOfKey(db_type db, TKeyNumber keyNo) { return KeySegmentIndex(db, keyNo) - 1; }
 
-int segmentsOfKey(db_type db, uint8_t keyNo)
+int segmentsOfKey(db_type db, TKeyNumber keyNo)
 {
     const int first = firstSegmentOfKey(db, keyNo);
     if (first < 0)
@@ -58,13 +48,13 @@ struct CustomerDocumentKey {
     size_t dateOffset;
 };
 
-bool customerDocumentKey(db_type db, uint8_t keyNo, CustomerDocumentKey& where)
+bool customerDocumentKey(db_type db, TKeyNumber keyNo, CustomerDocumentKey& where)
 {
-    if (db == dbMPTH && keyNo == 4)
+    if (db == dbMPTH && keyNo == keys::MPTH::PayeeCodeOrderType)
         where = {offsetof(mp_trans_header_record_type, Payee), offsetof(mp_trans_header_record_type, Date)};
-    else if (db == dbINVC && keyNo == 4)
+    else if (db == dbINVC && keyNo == keys::INVC::PayeeCodeStatus)
         where = {offsetof(invoice_header_record_type, Payee), offsetof(invoice_header_record_type, Date)};
-    else if (db == dbPCHD && keyNo == 5)
+    else if (db == dbPCHD && keyNo == keys::PCHD::FromCodeStatus)
         where = {offsetof(purchase_header_record_type, From), offsetof(purchase_header_record_type, Date)};
     else
         return false;
@@ -181,7 +171,7 @@ void TLookupListView::setLatestDocumentSetting(std::function<bool()> source)
     latestDocumentSetting() = std::move(source);
 }
 
-QByteArray TLookupListView::KeyBytesFromText(db_type db, uint8_t keyNo, const QString& text)
+QByteArray TLookupListView::KeyBytesFromText(db_type db, TKeyNumber keyNo, const QString& text)
 {
     QByteArray out;
     int i = firstSegmentOfKey(db, keyNo);
@@ -260,7 +250,7 @@ void TLookupListView::startAtLatestDocument(int32_t& ref)
     fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
 }
 
-void TLookupListView::LookupStart(TxBtrieve* aBtr, uint8_t aKeyNum, const QString& aKey, int32_t aDataRef)
+void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QString& aKey, int32_t aDataRef)
 {
     oldActive = window() ? window()->focusWidget() : nullptr;
     if (window())
@@ -482,7 +472,7 @@ void TLookupListView::RestartFromKeyColumn(int col, const QString& text)
             break;
     }
     TxBtrieve* file = fBtr;
-    const uint8_t key = fKeyNo;
+    const TKeyNumber key = fKeyNo;
     QPointer<QWidget> active = oldActive;
     LookupEnd();
     oldActive = active;

@@ -54,7 +54,7 @@ public:
     // Columns as the dialog declares them: the key's columns first.
     void setColumns(const QStringList& captions, const QList<int>& widths = {});
 
-    void LookupStart(TxBtrieve* aBtr, uint8_t aKeyNum, const QString& aKey, int32_t aDataRef);
+    void LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QString& aKey, int32_t aDataRef);
     void LookupEnd();
     void PgUpClick();
     // Clicks the selected row, so the owner's click handling runs as for a real click.
@@ -68,7 +68,7 @@ public:
     std::function<void(TLookupListView*)> OnClick;
 
     uint8_t fNStartLines = 10;
-    uint8_t KeyNo() const { return fKeyNo; }
+    TKeyNumber KeyNo() const { return fKeyNo; }
     TxBtrieve* File() const { return fBtr; }
     int keyColumnCount() const { return keyCols; }
     bool browsing() const { return fBtr != nullptr; }
@@ -92,7 +92,7 @@ public:
     static void setLatestDocumentSetting(std::function<bool()> source);
 
     // Key bytes of a start text for a key of a catalogue file, segment by segment.
-    static QByteArray KeyBytesFromText(db_type db, uint8_t keyNo, const QString& text);
+    static QByteArray KeyBytesFromText(db_type db, TKeyNumber keyNo, const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -118,7 +118,7 @@ private:
 
     std::vector<lookup_record_type> fRecList;
     TxBtrieve* fBtr = nullptr;
-    uint8_t fKeyNo = 0;
+    TKeyNumber fKeyNo{0};  // none until a browse starts
     int keyCols = 0;
     int Col = -1;
     bool selFlag = false;

@@ -151,7 +151,6 @@ namespace vx {
 
 void chooseDefaultCompany()
 {
-    constexpr uint8_t kDefaultKey = 3;
     open_file_record_type company{};
     try {
         TVexaBtrieve opf(dbOPF);
@@ -159,11 +158,11 @@ void chooseDefaultCompany()
         TKeyBuff key{};
         key[0] = 'T';
         int32_t position = 0;
-        opf.FindRecord(kDefaultKey, key, position, &company);
+        opf.FindRecord(keys::OPF::Default, key, position, &company);
         if (!opf.IsamOK) {
             TKeyBuff first{};
             opf.ldPosition = ldpNONE;
-            opf.xNextRecord(kDefaultKey, first, position, &company);
+            opf.xNextRecord(keys::OPF::Default, first, position, &company);
             if (!opf.IsamOK)
                 company = open_file_record_type{};
         }

@@ -42,7 +42,7 @@ protected:
     {
         std::memset(probe.Key(), 0, sizeof(TKeyBuff));
         std::memcpy(probe.Key(), code, std::strlen(code));
-        probe.SetKeyNumber(0);
+        probe.SetKeyNumber(TKeyNumber{1});
         EXPECT_TRUE(probe.FindEqualRecord()) << code;
         return probe.Position();
     }
@@ -94,18 +94,18 @@ TEST_F(TxBtrieveFile, KeyNumberOutsideTheFileIsRefusedBeforeTheEngine)
         SCOPED_TRACE(k);
         int32_t len = 0;
         try {
-            file.BtrieveCallDirect(12, &rec, len, key, k, TBtrErrorSet{9});
+            file.BtrieveCallDirect(12, &rec, len, key, TKeyNumber(k), TBtrErrorSet{9});
             ADD_FAILURE() << "accepted";
         } catch (const vx::AssertionFailure& e) {
             EXPECT_EQ(e.message(), QStringLiteral("BTRIEVE CALL DIRECT -> INVALID KEY#=") + QString::number(k));
         }
         int32_t ref = 0;
-        EXPECT_THROW(file.xNextRecord(k, key, ref, &rec), vx::AssertionFailure);
-        EXPECT_THROW(file.FirstKey(k, key), vx::AssertionFailure);
+        EXPECT_THROW(file.xNextRecord(TKeyNumber(k), key, ref, &rec), vx::AssertionFailure);
+        EXPECT_THROW(file.FirstKey(TKeyNumber(k), key), vx::AssertionFailure);
     }
     TxBtrieve closed;  // no keys known: every key number is outside
     int32_t ref = 0;
-    EXPECT_THROW(closed.FindRecord(1, key, ref, &rec), vx::AssertionFailure);
+    EXPECT_THROW(closed.FindRecord(TKeyNumber{1}, key, ref, &rec), vx::AssertionFailure);
 }
 
 TEST_F(TxBtrieveFile, CallDirectReturnsTheToleratedStatusAsItCame)
@@ -115,13 +115,13 @@ TEST_F(TxBtrieveFile, CallDirectReturnsTheToleratedStatusAsItCame)
     empty.Open();
     empty.IsamOK = true;
     int32_t len = sizeof rec;
-    EXPECT_EQ(empty.BtrieveCallDirect(12, &rec, len, key, 1, TBtrErrorSet{9}), 9);
+    EXPECT_EQ(empty.BtrieveCallDirect(12, &rec, len, key, TKeyNumber{1}, TBtrErrorSet{9}), 9);
     EXPECT_EQ(empty.Status(), 0);
     EXPECT_FALSE(empty.IsamOK);
 
     empty.SetIgnoreException(false);
     empty.IsamOK = true;
-    EXPECT_THROW(empty.BtrieveCallDirect(12, &rec, len, key, 1, TBtrErrorSet{9}), EBtrieveException);
+    EXPECT_THROW(empty.BtrieveCallDirect(12, &rec, len, key, TKeyNumber{1}, TBtrErrorSet{9}), EBtrieveException);
     EXPECT_EQ(empty.Status(), 9);
     EXPECT_TRUE(empty.IsamOK);  // a raised call leaves it as it was
 }
@@ -137,7 +137,7 @@ TEST_F(TxBtrieveFile, NextRecordWalksTheKeyAndStopsAtLast)
         file.ldPosition = ldpNONE;
         for (const char* expected : w.order) {
             int32_t ref = 0;
-            file.xNextRecord(w.keyNum, key, ref, &rec);
+            file.xNextRecord(TKeyNumber(w.keyNum), key, ref, &rec);
             ASSERT_TRUE(file.IsamOK);
             EXPECT_EQ(codeOf(&rec), expected);
             EXPECT_EQ(file.ldPosition, ldpMIDDLE);
@@ -145,7 +145,7 @@ TEST_F(TxBtrieveFile, NextRecordWalksTheKeyAndStopsAtLast)
         }
         for (int again = 0; again < 2; ++again) {  // the end is asked for again, and stays the end
             int32_t ref = 77;
-            file.xNextRecord(w.keyNum, key, ref, &rec);
+            file.xNextRecord(TKeyNumber(w.keyNum), key, ref, &rec);
             EXPECT_FALSE(file.IsamOK);
             EXPECT_EQ(file.ldPosition, ldpLAST);
             EXPECT_EQ(ref, 77);
@@ -160,11 +160,11 @@ TEST_F(TxBtrieveFile, PrevRecordStartsAtTheLastAndRunsOffToLdpLast)
     int32_t ref = 0;
     const char* order[] = {"C4", "C3", "C2", "C1"};
     for (const char* expected : order) {
-        file.xPrevRecord(1, key, ref, &rec);
+        file.xPrevRecord(TKeyNumber{1}, key, ref, &rec);
         ASSERT_TRUE(file.IsamOK);
         EXPECT_EQ(codeOf(&rec), expected);
     }
-    file.xPrevRecord(1, key, ref, &rec);
+    file.xPrevRecord(TKeyNumber{1}, key, ref, &rec);
     EXPECT_FALSE(file.IsamOK);
     EXPECT_EQ(file.ldPosition, ldpLAST);
 }
@@ -173,7 +173,7 @@ TEST_F(TxBtrieveFile, FindRecordSetsThePositionOnlyWhenFound)
 {
     int32_t ref = 0;
     setKey("C3");
-    file.FindRecord(1, key, ref, &rec);
+    file.FindRecord(TKeyNumber{1}, key, ref, &rec);
     ASSERT_TRUE(file.IsamOK);
     EXPECT_EQ(codeOf(&rec), "C3");
     EXPECT_EQ(file.ldPosition, ldpMIDDLE);
@@ -183,7 +183,7 @@ TEST_F(TxBtrieveFile, FindRecordSetsThePositionOnlyWhenFound)
     const int32_t before = ref;
     std::memset(&rec, 0x5A, sizeof rec);
     setKey("C35");
-    file.FindRecord(1, key, ref, &rec);
+    file.FindRecord(TKeyNumber{1}, key, ref, &rec);
     EXPECT_FALSE(file.IsamOK);
     EXPECT_EQ(ref, before);
     EXPECT_EQ(file.ldPosition, ldpFIRST);
@@ -221,7 +221,7 @@ TEST_F(TxBtrieveFile, SearchRecordUsesThePositionThenTheKey)
         file.ldPosition = ldpFIRST;
         int32_t ref = c.ref;
         setKey(c.key);
-        file.SearchRecord(1, key, ref, &rec);
+        file.SearchRecord(TKeyNumber{1}, key, ref, &rec);
         ASSERT_TRUE(file.IsamOK);
         EXPECT_EQ(codeOf(&rec), c.found);
         EXPECT_EQ(ref, c.refAfter);
@@ -233,14 +233,14 @@ TEST_F(TxBtrieveFile, GetRecordReturnsToAPositionAndTheWalkGoesOnInKeyOrder)
 {
     int32_t ref = positionOf("C2");
     file.ldPosition = ldpNONE;
-    file.xGetRecord(2, key, ref, &rec);  // C2 "Beta": by name, C4 "Beta" follows
+    file.xGetRecord(TKeyNumber{2}, key, ref, &rec);  // C2 "Beta": by name, C4 "Beta" follows
     ASSERT_TRUE(file.IsamOK);
     EXPECT_EQ(codeOf(&rec), "C2");
     EXPECT_EQ(file.ldPosition, ldpMIDDLE);
-    file.xNextRecord(2, key, ref, &rec);
+    file.xNextRecord(TKeyNumber{2}, key, ref, &rec);
     ASSERT_TRUE(file.IsamOK);
     EXPECT_EQ(codeOf(&rec), "C4");
-    file.xNextRecord(2, key, ref, &rec);
+    file.xNextRecord(TKeyNumber{2}, key, ref, &rec);
     EXPECT_EQ(codeOf(&rec), "C1");
 }
 
@@ -248,7 +248,7 @@ TEST_F(TxBtrieveFile, KeyOnlyOperationsMoveAlongTheIndex)
 {
     const struct {
         const char* name;
-        void (TxBtrieve::*op)(uint8_t, TKeyBuff&);
+        void (TxBtrieve::*op)(TKeyNumber, TKeyBuff&);
         ld_position_type start;
         const char* keyIn;
         const char* keyOut;  // nullptr: nothing found
@@ -269,11 +269,11 @@ TEST_F(TxBtrieveFile, KeyOnlyOperationsMoveAlongTheIndex)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         if (s.name == std::string("next after the last"))
-            file.LastKey(1, key);
+            file.LastKey(TKeyNumber{1}, key);
         if (s.keyIn)
             setKey(s.keyIn);
         file.ldPosition = s.start;
-        (file.*s.op)(1, key);
+        (file.*s.op)(TKeyNumber{1}, key);
         EXPECT_EQ(file.IsamOK, s.keyOut != nullptr);
         if (s.keyOut) {
             EXPECT_EQ(keyText(), s.keyOut);
@@ -288,12 +288,12 @@ TEST_F(TxBtrieveFile, NextKeyRefindsALostKeyValueAndTriesOnce)
     // Another client deletes the entry the cursor stands on (C2 "Beta"); the get-next
     // reports a lost position, the value "Beta" is found again (C4) and the walk goes on.
     setKey("Alpha");
-    file.FindKey(2, key);
-    file.NextKey(2, key);
+    file.FindKey(TKeyNumber{2}, key);
+    file.NextKey(TKeyNumber{2}, key);
     ASSERT_EQ(keyText(), "Beta");  // on C2
     deleteAsAnotherClient("C2");
 
-    file.NextKey(2, key);
+    file.NextKey(TKeyNumber{2}, key);
     EXPECT_TRUE(file.IsamOK);
     EXPECT_EQ(keyText(), "Gamma");
     EXPECT_EQ(file.ldPosition, ldpMIDDLE);
@@ -302,12 +302,12 @@ TEST_F(TxBtrieveFile, NextKeyRefindsALostKeyValueAndTriesOnce)
 TEST_F(TxBtrieveFile, NextKeyWhoseValueIsGoneRaisesTheRefindsStatus)
 {
     setKey("C3");
-    file.FindKey(1, key);
+    file.FindKey(TKeyNumber{1}, key);
     ASSERT_TRUE(file.IsamOK);
     deleteAsAnotherClient("C3");
 
     try {
-        file.NextKey(1, key);
+        file.NextKey(TKeyNumber{1}, key);
         ADD_FAILURE() << "no exception";
     } catch (const EBtrieveException& e) {
         EXPECT_EQ(e.ErrorCode(), 4);
@@ -319,11 +319,11 @@ TEST_F(TxBtrieveFile, WithoutIgnoreExceptionTheEndRaises)
     file.SetIgnoreException(false);
     file.ldPosition = ldpNONE;
     int32_t ref = 0;
-    file.xPrevRecord(1, key, ref, &rec);
+    file.xPrevRecord(TKeyNumber{1}, key, ref, &rec);
     ASSERT_TRUE(file.IsamOK);
     try {
         for (int i = 0; i < 4; ++i)  // C3, C2, C1, then the start
-            file.xPrevRecord(1, key, ref, &rec);
+            file.xPrevRecord(TKeyNumber{1}, key, ref, &rec);
         ADD_FAILURE() << "ran off the start without an exception";
     } catch (const EBtrieveException& e) {
         EXPECT_EQ(e.ErrorCode(), 9);

@@ -96,13 +96,13 @@ TEST_F(DataUtlKeys, SortStringsOrderAsTheIndexOnEveryCatalogueKey)
             TKeyBuff engineKey{}, ownKey{};
             int32_t ref = 0;
             f.ldPosition = ldpNONE;
-            for (f.xNextRecord(key, engineKey, ref, record.data()); f.IsamOK;
-                 f.xNextRecord(key, engineKey, ref, record.data())) {
-                Record2Key(db, record.data(), key, ownKey);
-                ASSERT_EQ(std::memcmp(engineKey, ownKey, std::size_t(KeyLength(db, key))), 0);
+            for (f.xNextRecord(TKeyNumber(key), engineKey, ref, record.data()); f.IsamOK;
+                 f.xNextRecord(TKeyNumber(key), engineKey, ref, record.data())) {
+                Record2Key(db, record.data(), TKeyNumber(key), ownKey);
+                ASSERT_EQ(std::memcmp(engineKey, ownKey, std::size_t(KeyLength(db, TKeyNumber(key)))), 0);
                 QByteArray sort;
-                Key2SortString(db, key, ownKey, sort);
-                ASSERT_EQ(sort.size(), KeyLength(db, key));
+                Key2SortString(db, TKeyNumber(key), ownKey, sort);
+                ASSERT_EQ(sort.size(), KeyLength(db, TKeyNumber(key)));
                 if (!walked.empty()) {
                     ASSERT_LE(walked.back(), sort) << "entry " << walked.size();
                 }
@@ -110,8 +110,8 @@ TEST_F(DataUtlKeys, SortStringsOrderAsTheIndexOnEveryCatalogueKey)
             }
             // Equal sort strings exactly where the index holds equal values.
             const std::set<QByteArray> distinct(walked.begin(), walked.end());
-            EXPECT_EQ(int(distinct.size()), vxtest::fieldCopy(stat.Keys[KeySegmentIndex(db, key) - 1].UniqueKeys));
-            EXPECT_EQ(KeyValueCount(f, key), int(distinct.size()));
+            EXPECT_EQ(int(distinct.size()), vxtest::fieldCopy(stat.Keys[KeySegmentIndex(db, TKeyNumber(key)) - 1].UniqueKeys));
+            EXPECT_EQ(KeyValueCount(f, TKeyNumber(key)), int(distinct.size()));
             ++keysChecked;
         }
         f.Close();
@@ -124,9 +124,9 @@ TEST_F(DataUtlKeys, RecordsInKeyRange)
     TVexaBtrieve f(dbACCT);
     f.Open();
     TKeyBuff from{}, to{};
-    String2Key(dbACCT, 1, QStringLiteral("100"), from);
-    String2Key(dbACCT, 1, QStringLiteral("999"), to);
-    EXPECT_EQ(RecordsInKeyRange(f, 1, from, to), 0);  // an empty file
+    String2Key(dbACCT, keys::ACCT::Code, QStringLiteral("100"), from);
+    String2Key(dbACCT, keys::ACCT::Code, QStringLiteral("999"), to);
+    EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Code, from, to), 0);  // an empty file
 
     f.BeginTransaction();
     for (int i = 0; i < 300; ++i) {
@@ -141,17 +141,17 @@ TEST_F(DataUtlKeys, RecordsInKeyRange)
 
     TKeyBuff none{}, all{};
     std::memset(all, 0xFF, sizeof all);
-    EXPECT_EQ(RecordsInKeyRange(f, 1, none, all), 300);
-    EXPECT_EQ(RecordsInKeyRange(f, 2, none, all), 300);
+    EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Code, none, all), 300);
+    EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Name, none, all), 300);
     const struct {
         const char* from;
         const char* to;
         int count;
     } ranges[] = {{"1000", "1009", 10}, {"1100", "1299", 200}, {"1290", "9", 10}, {"0", "1000", 1}, {"2", "3", 0}};
     for (const auto& r : ranges) {
-        String2Key(dbACCT, 1, QString::fromLatin1(r.from), from);
-        String2Key(dbACCT, 1, QString::fromLatin1(r.to), to);
-        EXPECT_EQ(RecordsInKeyRange(f, 1, from, to), r.count) << r.from << ".." << r.to;
+        String2Key(dbACCT, keys::ACCT::Code, QString::fromLatin1(r.from), from);
+        String2Key(dbACCT, keys::ACCT::Code, QString::fromLatin1(r.to), to);
+        EXPECT_EQ(RecordsInKeyRange(f, keys::ACCT::Code, from, to), r.count) << r.from << ".." << r.to;
     }
     f.Close();
 }

@@ -490,9 +490,9 @@ template <typename R>
 QByteArray sortOf(db_type db, uint8_t key, const R& record)
 {
     TKeyBuff buf;
-    Record2Key(db, &record, key, buf);
+    Record2Key(db, &record, TKeyNumber(key), buf);
     QByteArray sort;
-    Key2SortString(db, key, buf, sort);
+    Key2SortString(db, TKeyNumber(key), buf, sort);
     return sort;
 }
 
@@ -540,56 +540,56 @@ TEST_F(DataUtl, KeyTexts)
     h.Journal.setRaw("AR");
     TKeyBuff buf;
     QString text;
-    Record2Key(dbGLTH, &h, 4, buf);
-    Key2String(dbGLTH, 4, buf, text);
+    Record2Key(dbGLTH, &h, keys::GLTH::StatusTransDate, buf);
+    Key2String(dbGLTH, keys::GLTH::StatusTransDate, buf, text);
     EXPECT_EQ(text, QStringLiteral("\u202224.01.05"));
-    Record2Key(dbGLTH, &h, 1, buf);
-    Key2String(dbGLTH, 1, buf, text);
+    Record2Key(dbGLTH, &h, keys::GLTH::HeaderNo, buf);
+    Key2String(dbGLTH, keys::GLTH::HeaderNo, buf, text);
     EXPECT_EQ(text, QString(10, u' '));  // no number assigned yet
     h.HeaderNo = 42;
-    Record2Key(dbGLTH, &h, 1, buf);
-    Key2String(dbGLTH, 1, buf, text);
+    Record2Key(dbGLTH, &h, keys::GLTH::HeaderNo, buf);
+    Key2String(dbGLTH, keys::GLTH::HeaderNo, buf, text);
     EXPECT_EQ(text, QStringLiteral("        42"));
 
     std::array<uint8_t, 300> message{};
     message[10] = 'S';
-    Record2Key(dbMSG, message.data(), 2, buf);
-    Key2String(dbMSG, 2, buf, text);
+    Record2Key(dbMSG, message.data(), keys::MSG::Warning, buf);
+    Key2String(dbMSG, keys::MSG::Warning, buf, text);
     EXPECT_EQ(text, QString());
 
     account_record_type a{};
     a.Level = 'D';
-    Record2Key(dbACCT, &a, 3, buf);
-    Key2String(dbACCT, 3, buf, text);
+    Record2Key(dbACCT, &a, keys::ACCT::Level, buf);
+    Key2String(dbACCT, keys::ACCT::Level, buf, text);
     EXPECT_EQ(text, QStringLiteral("D"));
 }
 
 TEST_F(DataUtl, KeysFromTypedText)
 {
     TKeyBuff buf;
-    String2Key(dbPDHD, 1, QStringLiteral("2040      prekė-123456xxsand"), buf);
+    String2Key(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, QStringLiteral("2040      prekė-123456xxsand"), buf);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buf), 34),
               QByteArray("2040\0\0\0\0\0\0", 10) + String2Kbl(QStringLiteral("PREKĖ-123456X")) + QByteArray(1, '\0') +
                   QByteArray("XSAND\0\0\0\0\0", 10));
     EXPECT_TRUE(std::all_of(buf + 34, buf + sizeof buf, [](uint8_t b) { return b == 0; }));
 
     // A date, then a journal code; a piece that is no date leaves its segment zero.
-    String2Key(dbGLTH, 3, QStringLiteral("24.01.05"), buf);
+    String2Key(dbGLTH, keys::GLTH::TransDate, QStringLiteral("24.01.05"), buf);
     int32_t date;
     std::memcpy(&date, buf, 4);
     EXPECT_EQ(date, 20240105);
-    String2Key(dbGLTH, 3, QStringLiteral("xx"), buf);
+    String2Key(dbGLTH, keys::GLTH::TransDate, QStringLiteral("xx"), buf);
     std::memcpy(&date, buf, 4);
     EXPECT_EQ(date, 0);
-    String2Key(dbGLTH, 1, QStringLiteral("   17"), buf);
+    String2Key(dbGLTH, keys::GLTH::HeaderNo, QStringLiteral("   17"), buf);
     int32_t number;
     std::memcpy(&number, buf, 4);
     EXPECT_EQ(number, 17);
 
     // Typed text comes back as it is shown.
     QString shown;
-    String2Key(dbGLTH, 5, QStringLiteral("ar        24.01.05"), buf);
-    Key2String(dbGLTH, 5, buf, shown);
+    String2Key(dbGLTH, keys::GLTH::JournalTransDate, QStringLiteral("ar        24.01.05"), buf);
+    Key2String(dbGLTH, keys::GLTH::JournalTransDate, buf, shown);
     EXPECT_EQ(shown, QStringLiteral("AR\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u202224.01.05"));
 }
 
@@ -598,16 +598,16 @@ TEST_F(DataUtl, EmptyKeysAndKeyShapes)
     for (int d = 1; d < db_type_count; ++d)
         for (uint8_t key = 1; key <= DbKeyCount[d]; ++key) {
             TKeyBuff buf{};
-            EXPECT_TRUE(IsKeyEmpty(db_type(d), key, buf)) << DbFileCode[d] << " " << int(key);
-            const int n = KeyLength(db_type(d), key);
+            EXPECT_TRUE(IsKeyEmpty(db_type(d), TKeyNumber(key), buf)) << DbFileCode[d] << " " << int(key);
+            const int n = KeyLength(db_type(d), TKeyNumber(key));
             ASSERT_GT(n, 0);
             buf[n - 1] = 1;
-            EXPECT_FALSE(IsKeyEmpty(db_type(d), key, buf));
+            EXPECT_FALSE(IsKeyEmpty(db_type(d), TKeyNumber(key), buf));
         }
-    EXPECT_EQ(KeySegmentIndex(dbGLTH, 1), 1);
-    EXPECT_EQ(KeySegmentIndex(dbGLTH, 5), 6);
-    EXPECT_EQ(KeySegmentIndex(dbGLTH, 7), 0);
-    EXPECT_EQ(KeyLength(dbPDHD, 1), 34);
+    EXPECT_EQ(KeySegmentIndex(dbGLTH, keys::GLTH::HeaderNo), 1);
+    EXPECT_EQ(KeySegmentIndex(dbGLTH, keys::GLTH::JournalTransDate), 6);
+    EXPECT_EQ(KeySegmentIndex(dbGLTH, TKeyNumber{7}), 0);
+    EXPECT_EQ(KeyLength(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore), 34);
 }
 
 }  // namespace

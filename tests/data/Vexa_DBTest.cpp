@@ -31,7 +31,7 @@ Stat rawStat(TBtrieve& f)
     Stat s{};
     s.Length = sizeof s.Answer;
     TKeyBuff key{};
-    f.BtrieveCallDirect(kOpStat, &s.Answer, s.Length, key, 0);  // engine key number 255
+    f.BtrieveCallDirect(kOpStat, &s.Answer, s.Length, key, TKeyNumber{0});  // engine key number 255
     return s;
 }
 

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -132,6 +133,65 @@ TEST(VexaDat, GlthHasSixKeysOfNineSegmentsEndingInTheDate)
     }
     EXPECT_EQ(s[0].Specs.KeyFlags, 0x0108);
     EXPECT_EQ(s[0].Specs.ExtendedKey, ktAUTOINC);
+}
+
+// The named keys stand beside the segment tables: each file's last named key is the
+// catalogue's last key, and every file with keys has its names.
+TEST(VexaDat, NamedKeysEndAtEachFilesLastKey)
+{
+    const struct {
+        db_type db;
+        TKeyNumber last;
+    } files[] = {
+        {dbPRNT, keys::PRNT::PrinterName},
+        {dbCUST, keys::CUST::Proprty},
+        {dbACCT, keys::ACCT::Level},
+        {dbGLJL, keys::GLJL::Code},
+        {dbGLTH, keys::GLTH::ProprtyTransDate},
+        {dbGLTD, keys::GLTD::AccountStatus},
+        {dbOPF, keys::OPF::Default},
+        {dbRATE, keys::RATE::TargetDate},
+        {dbMPTH, keys::MPTH::PersonNameOrderType},
+        {dbBANK, keys::BANK::Name},
+        {dbRPHD, keys::RPHD::Title},
+        {dbRPLN, keys::RPLN::CodeLineNo},
+        {dbPDHD, keys::PDHD::Name},
+        {dbPDLN, keys::PDLN::CustCode},
+        {dbFAHD, keys::FAHD::PersonName},
+        {dbFALN, keys::FALN::TransNo},
+        {dbTRAN, keys::TRAN::Name},
+        {dbOAHD, keys::OAHD::Name},
+        {dbOALN, keys::OALN::TransNo},
+        {dbINVC, keys::INVC::PayeeCodeStatus},
+        {dbWAYB, keys::WAYB::TransporterCode},
+        {dbPERS, keys::PERS::Name},
+        {dbJOB, keys::JOB::Name},
+        {dbWEXT, keys::WEXT::Name},
+        {dbWDED, keys::WDED::Name},
+        {dbAVHD, keys::AVHD::TransNo},
+        {dbAVLN, keys::AVLN::PeriodDatePersonCode},
+        {dbWPHD, keys::WPHD::TransNo},
+        {dbWPLN, keys::WPLN::PeriodDateLineNo},
+        {dbINLN, keys::INLN::InvCodeLineNo},
+        {dbMSG, keys::MSG::Warning},
+        {dbPCHD, keys::PCHD::FromCodeStatus},
+        {dbPCLN, keys::PCLN::PrchCodeLineNo},
+        {dbDCHD, keys::DCHD::Balance},
+        {dbDCLN, keys::DCLN::TransNo},
+        {dbGNRL, keys::GNRL::KeyWord},
+    };
+    std::set<int> named;
+    for (const auto& f : files) {
+        SCOPED_TRACE(DbFileCode[f.db]);
+        EXPECT_EQ(f.last.number(), DbKeyCount[f.db]);
+        EXPECT_EQ(f.last.engineIndex(), DbKeyCount[f.db] - 1);
+        named.insert(f.db);
+    }
+    for (int d = 0; d < db_type_count; ++d) {
+        if (DbKeyCount[d] > 0) {
+            EXPECT_TRUE(named.count(d)) << DbFileCode[d] << " has keys without names";
+        }
+    }
 }
 
 TEST(VexaDat, SegmentsNeedNotFollowRecordOrder)

@@ -283,7 +283,7 @@ TEST_F(TBtrieveFile, KeyedAndPhysicalReadsFollowTheirOrder)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        file.SetKeyNumber(s.keyNumber);
+        file.SetKeyNumber(TKeyNumber(uint8_t(s.keyNumber + 1)));
         if (s.key)
             setKey(s.key);
         fillData(0xCD);
@@ -298,7 +298,7 @@ TEST_F(TBtrieveFile, KeyedAndPhysicalReadsFollowTheirOrder)
         }
     }
     // A keyed read leaves the found record's key value in the key buffer.
-    file.SetKeyNumber(0);
+    file.SetKeyNumber(TKeyNumber{1});
     ASSERT_TRUE(file.LastRecord());
     EXPECT_EQ(vxtest::keyText(file.Key(), 10), "C3");
 }
@@ -327,7 +327,7 @@ TEST_F(TBtrieveFile, UpdateRewritesTheCurrentRecord)
     std::memset(r->Name, 0, sizeof r->Name);
     std::memcpy(r->Name, "Aaa", 3);
     file.UpdateRecord();
-    file.SetKeyNumber(1);
+    file.SetKeyNumber(TKeyNumber{2});
     ASSERT_TRUE(file.FirstRecord());
     EXPECT_EQ(codeOf(file.Data()), "C1");
     EXPECT_EQ(nameOf(file.Data()), "Aaa");
@@ -376,14 +376,14 @@ TEST_F(TBtrieveFile, RawCallTakesA1BasedKeyNumberAndRaisesOnAnyStatus)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyNum);
         uint32_t len = sizeof r;
-        EXPECT_EQ(file.BtrieveCallDirect(12, &r, len, key, c.keyNum), 0);
+        EXPECT_EQ(file.BtrieveCallDirect(12, &r, len, key, TKeyNumber(c.keyNum)), 0);
         EXPECT_EQ(codeOf(&r), c.first);
     }
     uint32_t len = sizeof r;
-    file.BtrieveCallDirect(13, &r, len, key, 2);
+    file.BtrieveCallDirect(13, &r, len, key, TKeyNumber{2});
     EXPECT_EQ(codeOf(&r), "C1");  // "Gamma", the last name
     len = sizeof r;
-    EXPECT_EQ(raisedStatus([&] { file.BtrieveCallDirect(6, &r, len, key, 2); }), 9);
+    EXPECT_EQ(raisedStatus([&] { file.BtrieveCallDirect(6, &r, len, key, TKeyNumber{2}); }), 9);
 }
 
 TEST_F(TBtrieveFile, ChunkTransfersAreNotOffered)
@@ -481,7 +481,7 @@ TEST_F(TBtrieveFile, WrappersOfAnotherThreadAreAnotherClient)
     file.BeginTransaction();
     insert(file, "T1", "Not yet committed");
     EXPECT_EQ(foreign->RecordCount(), 0);
-    foreign->SetKeyNumber(0);
+    foreign->SetKeyNumber(TKeyNumber{1});
     EXPECT_FALSE(foreign->FirstRecord());
     file.AbortTransaction();
     EXPECT_EQ(file.RecordCount(), 0);

@@ -73,7 +73,7 @@ public:
     void changeAccount(const char* aCode, const std::function<void(account_record_type&)>& aChange)
     {
         TVexaBtrieve& f = file(dbACCT);
-        f.SetKeyNumber(0);
+        f.SetKeyNumber(keys::ACCT::Code);
         std::memset(f.Key(), 0, sizeof(TKeyBuff));
         std::memcpy(f.Key(), aCode, std::strlen(aCode));
         if (!f.FindEqualRecord())
@@ -87,7 +87,7 @@ public:
     {
         QList<QByteArray> out;
         TVexaBtrieve& f = file(dbACCT);
-        f.SetKeyNumber(0);
+        f.SetKeyNumber(keys::ACCT::Code);
         for (bool ok = f.FirstRecord(); ok; ok = f.NextRecord())
             out << static_cast<account_record_type*>(f.Data())->Code.raw();
         return out;

@@ -51,7 +51,7 @@ protected:
     {
         TVexaBtrieve rates(dbRATE);
         rates.Open();
-        rates.SetKeyNumber(0);
+        rates.SetKeyNumber(keys::RATE::Date);
         std::memcpy(rates.Key(), &date, sizeof date);
         EXPECT_TRUE(rates.FindEqualRecord()) << date;
         return *static_cast<currency_rates_record_type*>(rates.Data());

@@ -62,7 +62,7 @@ protected:
     {
         TVexaBtrieve wded(dbWDED);
         wded.Open();
-        wded.SetKeyNumber(1);
+        wded.SetKeyNumber(keys::WDED::Code);
         for (bool ok = wded.FirstRecord(); ok; ok = wded.NextRecord()) {
             const auto& d = *static_cast<const deduction_record_type*>(wded.Data());
             if (d.Code.raw() == code)
@@ -208,7 +208,7 @@ TEST_F(CardsTest, TemplateAccountChosenInThePopUpIsSavedWithoutLeavingIt)
 
     TVexaBtrieve tran(dbTRAN);
     tran.Open();
-    tran.SetKeyNumber(0);
+    tran.SetKeyNumber(keys::TRAN::Code);
     ASSERT_TRUE(tran.FirstRecord());
     const auto& t = *static_cast<const trans_record_type*>(tran.Data());
     EXPECT_EQ(t.Accounts[0].Account.raw(), QByteArray("4492"));

@@ -386,7 +386,7 @@ TEST_F(TGLFormTest, TransactionBrowserOrdersItsColumnsByTheKey)
         entry.Save(in);
     }
     form->FirstItem();
-    form->LookupStart(3, IntDate2Str(20240101));
+    form->LookupStart(keys::GLTH::TransDate, IntDate2Str(20240101));
     ASSERT_TRUE(form->Lookup);
     QApplication::processEvents();
     EXPECT_EQ(form->Lookup->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Data"));

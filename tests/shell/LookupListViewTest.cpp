@@ -71,7 +71,7 @@ TEST_F(LookupListViewTest, ReadsTenBeforeShowingAndTheRestWhenAsked)
     fill(1000);
     int checked = 0;
     view.OnCheckData = [&](TLookupListView*, bool&) { ++checked; };
-    view.LookupStart(&file, 1, QStringLiteral("M0500"), 0);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0500"), 0);
     EXPECT_TRUE(view.isVisible());
     EXPECT_EQ(view.RecList().size(), 10u);
     EXPECT_EQ(checked, 10);
@@ -95,7 +95,7 @@ TEST_F(LookupListViewTest, FilterKeepingEverySecondRecord)
         const auto* rec = static_cast<const message_record_type*>(file.Data());
         accept = (rec->Code.raw().right(1).toInt() % 2) == 1;
     };
-    view.LookupStart(&file, 1, QString(), 0);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0001"));
     EXPECT_EQ(codeAt(3), QStringLiteral("M0007"));
 }
@@ -103,14 +103,14 @@ TEST_F(LookupListViewTest, FilterKeepingEverySecondRecord)
 TEST_F(LookupListViewTest, StartAfterTheLastKeyShowsTheLastTen)
 {
     fill(30);
-    view.LookupStart(&file, 1, QStringLiteral("ZZZ"), 0);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("ZZZ"), 0);
     ASSERT_EQ(view.RecList().size(), 10u);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0021"));
     EXPECT_EQ(codeAt(9), QStringLiteral("M0030"));
     EXPECT_EQ(view.selectedRow(), 9);
     // A start three before the end: the first screen is filled from before the start,
     // and the start record is the one selected.
-    view.LookupStart(&file, 1, QStringLiteral("M0028"), 0);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0028"), 0);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0021"));
     EXPECT_EQ(view.selectedRow(), 7);
 }
@@ -118,7 +118,7 @@ TEST_F(LookupListViewTest, StartAfterTheLastKeyShowsTheLastTen)
 TEST_F(LookupListViewTest, ScrollingAboveTheFirstAddsEarlierRecordsUntilTheBeginning)
 {
     fill(30);
-    view.LookupStart(&file, 1, QStringLiteral("M0003"), 0);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0003"), 0);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0003"));
     QTest::keyClick(&view, Qt::Key_Up);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0002"));
@@ -132,7 +132,7 @@ TEST_F(LookupListViewTest, ScrollingAboveTheFirstAddsEarlierRecordsUntilTheBegin
 TEST_F(LookupListViewTest, UpInAListScrolledDownMovesOneRowAndTheArrowAtTheTopReadsBackward)
 {
     fill(100);
-    view.LookupStart(&file, 1, QStringLiteral("M0050"), 0);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0050"), 0);
     ASSERT_EQ(codeAt(0), QStringLiteral("M0050"));
     codeAt(40);  // read the rows the scroll shows
     view.verticalScrollBar()->setValue(10);
@@ -169,13 +169,13 @@ TEST(LookupListViewModel, GoesWithItsView)
 
 TEST_F(LookupListViewTest, EmptyFileAndMarks)
 {
-    view.LookupStart(&file, 1, QString(), 0);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
     EXPECT_TRUE(view.RecList().empty());
     EXPECT_EQ(view.selectedRow(), -1);
     view.LookupEnd();
 
     fill(5);
-    view.LookupStart(&file, 1, QString(), 0);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
     ASSERT_EQ(view.selectedRow(), 0);
     QTest::keyRelease(&view, Qt::Key_Insert);
     EXPECT_TRUE(view.RecList()[0].Selected);
@@ -196,7 +196,7 @@ TEST_F(LookupListViewTest, EmptyFileAndMarks)
 TEST_F(LookupListViewTest, RestartFromTheKeyColumnAndRefreshOnChange)
 {
     fill(80);
-    view.LookupStart(&file, 1, QString(), 0);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
     view.RestartFromKeyColumn(0, QStringLiteral("M0040"));
     EXPECT_EQ(codeAt(0), QStringLiteral("M0040"));
     // The in-place edit opens over the key column on a right click and restarts from it.
@@ -217,9 +217,9 @@ TEST_F(LookupListViewTest, RestartFromTheKeyColumnAndRefreshOnChange)
 TEST(LookupListViewKeys, StartTextBecomesKeyBytesSegmentBySegment)
 {
     // vexaMSG key 1 is one string segment of 10 bytes in the stored code page.
-    EXPECT_EQ(TLookupListView::KeyBytesFromText(dbMSG, 1, QStringLiteral("ŽŪKIS")), String2Kbl(QStringLiteral("ŽŪKIS")));
-    EXPECT_EQ(TLookupListView::KeyBytesFromText(dbMSG, 1, QStringLiteral("ABCDEFGHIJKLMN")).size(), 10);
-    EXPECT_TRUE(TLookupListView::KeyBytesFromText(dbMSG, 9, QStringLiteral("A")).isEmpty());
+    EXPECT_EQ(TLookupListView::KeyBytesFromText(dbMSG, keys::MSG::Code, QStringLiteral("ŽŪKIS")), String2Kbl(QStringLiteral("ŽŪKIS")));
+    EXPECT_EQ(TLookupListView::KeyBytesFromText(dbMSG, keys::MSG::Code, QStringLiteral("ABCDEFGHIJKLMN")).size(), 10);
+    EXPECT_TRUE(TLookupListView::KeyBytesFromText(dbMSG, TKeyNumber{9}, QStringLiteral("A")).isEmpty());
 }
 
 
@@ -258,11 +258,11 @@ TEST(LookupListViewLatest, InvoiceBrowseByCustomerStartsAtTheLatestDocument)
     };
     bool latestFirst = true;
     TLookupListView::setLatestDocumentSetting([&] { return latestFirst; });
-    view.LookupStart(&invoices, 4, QStringLiteral("K1"), 0);
+    view.LookupStart(&invoices, keys::INVC::PayeeCodeStatus, QStringLiteral("K1"), 0);
     EXPECT_EQ(startNumber(), QStringLiteral("SF2"));
     view.LookupEnd();
     latestFirst = false;
-    view.LookupStart(&invoices, 4, QStringLiteral("K1"), 0);
+    view.LookupStart(&invoices, keys::INVC::PayeeCodeStatus, QStringLiteral("K1"), 0);
     EXPECT_EQ(startNumber(), QStringLiteral("SF1"));
     TLookupListView::setLatestDocumentSetting({});
 }

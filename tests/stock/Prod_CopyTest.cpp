@@ -211,7 +211,7 @@ TEST(ProdCopy, LinesReadAndWrittenBackAreEqual)
         int32_t ref = 0;
         product_line_record_type found{};
         std::memcpy(key, &s.No, sizeof s.No);
-        files.file(dbPDLN).FindRecord(1, key, ref, &found);
+        files.file(dbPDLN).FindRecord(keys::PDLN::No, key, ref, &found);
         ASSERT_TRUE(files.file(dbPDLN).IsamOK);
         std::memcpy(files.file(dbPDLN).Data(), &record, sizeof record);
         files.file(dbPDLN).UpdateRecord();

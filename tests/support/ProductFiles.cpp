@@ -11,7 +11,6 @@ namespace vxtest {
 
 namespace {
 
-constexpr uint8_t kLineCardKey = 2;  // card key + Date + No
 
 bool sameCard(const product_line_record_type& l, const product_header_record_type& c)
 {
@@ -130,8 +129,9 @@ std::vector<product_line_record_type> ProductFiles::lines(const product_header_r
     TKeyBuff key{};
     std::memcpy(key, &l.CtrlAcct, sizeof l.CtrlAcct + sizeof l.ProdCode + sizeof l.Store);
     int32_t ref = 0;
-    for (file(dbPDLN).SearchRecord(kLineCardKey, key, ref, &l); file(dbPDLN).IsamOK && sameCard(l, aCard);
-         file(dbPDLN).xNextRecord(kLineCardKey, key, ref, &l))
+    const TKeyNumber byCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
+    for (file(dbPDLN).SearchRecord(byCard, key, ref, &l); file(dbPDLN).IsamOK && sameCard(l, aCard);
+         file(dbPDLN).xNextRecord(byCard, key, ref, &l))
         out.push_back(l);
     return out;
 }
@@ -141,7 +141,7 @@ bool ProductFiles::line(int32_t aNo, product_line_record_type& aLine)
     TKeyBuff key{};
     std::memcpy(key, &aNo, sizeof aNo);
     int32_t ref = 0;
-    file(dbPDLN).FindRecord(1, key, ref, &aLine);
+    file(dbPDLN).FindRecord(keys::PDLN::No, key, ref, &aLine);
     return file(dbPDLN).IsamOK;
 }
 

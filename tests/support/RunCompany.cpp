@@ -17,7 +17,7 @@ bool findByFirstKey(TVexaBtrieve& f, const void* aKey, std::size_t aSize, R& aRe
 {
     std::memset(f.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(f.Key(), aKey, aSize);
-    f.SetKeyNumber(0);
+    f.SetKeyNumber(keys::First);
     if (!f.FindEqualRecord())
         return false;
     std::memcpy(&aRecord, f.Data(), sizeof aRecord);
@@ -193,7 +193,7 @@ std::vector<trans_detail_record_type> RunCompany::lines(int32_t headerNo)
     TVexaBtrieve& f = file(dbGLTD);
     std::memset(f.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(f.Key(), &headerNo, sizeof headerNo);
-    f.SetKeyNumber(1);
+    f.SetKeyNumber(keys::GLTD::HeaderNo);
     for (bool ok = f.FindEqualRecord(); ok; ok = f.NextRecord()) {
         trans_detail_record_type d{};
         std::memcpy(&d, f.Data(), sizeof d);
