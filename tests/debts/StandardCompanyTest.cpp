@@ -127,9 +127,9 @@ TEST_F(StandardCompany, ADebtCardsLinesComeInKeyOrder)
     probe.CtrlAcct.setRaw("2410");
     probe.Code.setRaw("SKOL");
     TKeyBuff key{};
-    Record2Key(dbDCLN, &probe, 2, key);  // Code + CtrlAcct + _Type + LineNo + Date
+    Record2Key(dbDCLN, &probe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
     std::memcpy(f.Key(), key, sizeof key);
-    f.SetKeyNumber(1);
+    f.SetKeyNumber(keys::DCLN::CodeCtrlAcctTypeLineNoDate);
     std::vector<std::pair<int, int64_t>> got;
     for (bool ok = f.FindGreaterOrEqualRecord(); ok; ok = f.NextRecord()) {
         const auto& l = *static_cast<const drcr_line_record_type*>(f.Data());
