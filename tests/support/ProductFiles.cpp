@@ -11,7 +11,6 @@ namespace vxtest {
 
 namespace {
 
-
 bool sameCard(const product_line_record_type& l, const product_header_record_type& c)
 {
     return std::memcmp(&l.CtrlAcct, &c.CtrlAcct, sizeof l.CtrlAcct) == 0
