@@ -9,13 +9,14 @@ namespace {
 
 constexpr int kPaddedDocLength = 20;  // blanks are added while the number is shorter
 
-// Get-equal on key 1, the document number, into the file's own buffer.
+// Get-equal on the first key (the document number of invoices and purchases) into the
+// file's own buffer.
 bool findByNumber(TxBtrieve& aFile, const QByteArray& aNumber)
 {
     TKeyBuff key{};
     std::memcpy(key, aNumber.constData(), std::min<std::size_t>(std::size_t(aNumber.size()), sizeof(long_code_type)));
     int32_t position = 0;
-    aFile.FindRecord(1, key, position, aFile.Data());
+    aFile.FindRecord(keys::First, key, position, aFile.Data());
     return aFile.IsamOK;
 }
 
