@@ -18,10 +18,6 @@ namespace vx::repbal {
 namespace {
 
 constexpr int kPeriodCount = 60;
-// 1-based key numbers of the cursor calls (TxBtrieve) and 0-based engine numbers.
-constexpr uint8_t kAcctCodeKey = 1;
-constexpr uint8_t kHeaderStatusDateKey = 4;
-constexpr int32_t kAcctCodeEngineKey = 0;
 
 int64_t periodAmount(const account_record_type& a, int p)
 {
@@ -36,8 +32,8 @@ bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd)
     probe.Status = 'I';
     probe.TransDate = aBegin;
     TKeyBuff key{};
-    Record2Key(dbGLTH, &probe, kHeaderStatusDateKey, key);
-    aHeaders.SearchKey(kHeaderStatusDateKey, key);
+    Record2Key(dbGLTH, &probe, keys::GLTH::StatusTransDate, key);
+    aHeaders.SearchKey(keys::GLTH::StatusTransDate, key);
     if (!aHeaders.IsamOK)
         return false;
     gl_trans_header_record_type found{};
@@ -58,7 +54,7 @@ void addUnposted(account_balance_class_type& aParent, const account_balance_clas
 
 bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
 {
-    aAccounts.SetKeyNumber(kAcctCodeEngineKey);
+    aAccounts.SetKeyNumber(keys::ACCT::Code);
     std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aAccounts.Key(), aCode.Chars, sizeof aCode.Chars);
     return aAccounts.FindEqualRecord();
@@ -69,7 +65,7 @@ QByteArray accountSortKey(const code_type& aCode)
     TKeyBuff key{};
     std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
     QByteArray image;
-    Key2SortString(dbACCT, kAcctCodeKey, key, image);
+    Key2SortString(dbACCT, keys::ACCT::Code, key, image);
     return image;
 }
 
@@ -173,7 +169,7 @@ AlignedDates AlignReportDates(TVexaBtrieve& aHeaders, TVexaBtrieve& aAccounts,
     bool fromDone = pFrom == 0 || d.From == b1;
     bool toDone = pTo == 0 || d.To == e2;
     if (!fromDone || !toDone) {
-        aAccounts.SetKeyNumber(kAcctCodeEngineKey);
+        aAccounts.SetKeyNumber(keys::ACCT::Code);
         std::memset(aAccounts.Key(), 0, sizeof(TKeyBuff));
         for (bool found = aAccounts.FindGreaterOrEqualRecord(); found && (!fromDone || !toDone);
              found = aAccounts.NextRecord()) {
@@ -210,7 +206,7 @@ bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, in
     TKeyBuff key{};
     std::memcpy(key, aHeader.Journal.Chars, sizeof aHeader.Journal.Chars);
     QByteArray image;
-    Key2SortString(dbGLJL, 1, key, image);
+    Key2SortString(dbGLJL, keys::GLJL::Code, key, image);
     return image >= aJournals.From && image <= aJournals.To;
 }
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr uint8_t kLineByNo = 1;    // No
-constexpr uint8_t kLineByCard = 2;  // card key + Date + No
+constexpr TKeyNumber kLineByNo = keys::PDLN::No;
+constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
 
 using LinePtr = std::unique_ptr<product_line_class_type>;
 

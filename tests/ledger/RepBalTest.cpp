@@ -137,7 +137,7 @@ TEST_F(BalanceRule, WhichUnpostedLinesEnter)
         TKeyBuff key{};
         std::memcpy(key, code(journal).Chars, sizeof(code_type::Chars));
         QByteArray s;
-        Key2SortString(dbGLJL, 1, key, s);
+        Key2SortString(dbGLJL, keys::GLJL::Code, key, s);
         return s;
     };
     const JournalBounds all{false, {}, {}};

@@ -61,7 +61,7 @@ public:
         TKeyBuff key{};
         std::memcpy(key, &card.CtrlAcct, sizeof card.CtrlAcct + sizeof card.ProdCode + sizeof card.Store);
         int32_t ref = 0;
-        pdhd().FindRecord(1, key, ref, pdhd().Data());
+        pdhd().FindRecord(keys::PDHD::CtrlAcctProdCodeStore, key, ref, pdhd().Data());
         if (!pdhd().IsamOK)
             throw std::logic_error("the test card is not stored");
         return *static_cast<product_header_record_type*>(pdhd().Data());
