@@ -18,22 +18,22 @@ namespace vx {
 
 namespace {
 
-constexpr int kAccountCodeKey = 0;  // ACCT key 1
-constexpr int kLineHeaderKey = 1;   // GLTD key 2
+constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
+constexpr TKeyNumber kLineHeaderKey = keys::GLTD::HeaderNo;
 constexpr std::size_t kCodeBytes = sizeof(code_type::Chars);
 
-// The engine's 0-based key and the catalogue's 1-based one of an order.
-int engineKey(JournalOrder aOrder)
+// The header key an order reads by.
+TKeyNumber headerKey(JournalOrder aOrder)
 {
     switch (aOrder) {
     case JournalOrder::Entries:
-        return 1;
+        return keys::GLTH::Journal;
     case JournalOrder::JournalDate:
-        return 4;
+        return keys::GLTH::JournalTransDate;
     case JournalOrder::Date:
-        return 2;
+        return keys::GLTH::TransDate;
     }
-    return 1;
+    return keys::GLTH::Journal;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool propertyNarrowed(const QString& aFrom, const QString& aTo, const QString& a
 
 HeaderScan::HeaderScan(TVexaBtrieve& aHeaders, JournalOrder aOrder, const code_type& aFromJournal,
                        const code_type& aToJournal, int32_t aFromDate, int32_t aToDate)
-    : headers_(aHeaders), key_(engineKey(aOrder)), byDate_(aOrder == JournalOrder::Date), toDate_(aToDate)
+    : headers_(aHeaders), key_(headerKey(aOrder)), byDate_(aOrder == JournalOrder::Date), toDate_(aToDate)
 {
     if (aOrder == JournalOrder::Date) {
         std::memcpy(from_, &aFromDate, sizeof aFromDate);
@@ -99,7 +99,7 @@ bool HeaderScan::inRange() const
     return Code2SortString(h.Journal) <= toJournal_;
 }
 
-int HeaderScan::estimate() const { return RecordsInKeyRange(headers_, uint8_t(key_ + 1), from_, to_); }
+int HeaderScan::estimate() const { return RecordsInKeyRange(headers_, key_, from_, to_); }
 
 LineReader::LineReader(const LedgerReportFiles& aFiles) : accounts_(*aFiles.Accounts), lines_(*aFiles.Lines) {}
 

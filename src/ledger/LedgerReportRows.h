@@ -53,7 +53,7 @@ private:
     bool inRange() const;
 
     TVexaBtrieve& headers_;
-    int key_;
+    TKeyNumber key_;
     bool byDate_;
     TKeyBuff from_{}, to_{};
     QByteArray toJournal_;

@@ -19,7 +19,7 @@ namespace vx {
 
 namespace {
 
-constexpr int kAccountCodeKey = 0;  // ACCT key 1
+constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 constexpr int kColumns = 8;
 
 // "DEFAULT MANAGER": the finance manager and the cashier; "DEFAULT RECEIPT": its cashier.

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kAccountCodeKey = 0;  // ACCT key 1
+constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 
 const bool registered = (RegisterDialog(QStringLiteral("TGlAcctJrnForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {

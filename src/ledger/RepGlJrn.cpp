@@ -18,11 +18,11 @@ namespace vx {
 
 namespace {
 
-constexpr int kJournalCodeKey = 0;   // GLJL key 1
-constexpr int kHeaderJournalKey = 1; // GLTH key 2: journal, then storing order
-constexpr int kHeaderDateKey = 2;    // GLTH key 3
-constexpr int kHeaderJournalDateKey = 4;  // GLTH key 5
-constexpr int kHeaderPropertyKey = 5;     // GLTH key 6
+constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
+constexpr TKeyNumber kHeaderJournalKey = keys::GLTH::Journal;  // journal, then storing order
+constexpr TKeyNumber kHeaderDateKey = keys::GLTH::TransDate;
+constexpr TKeyNumber kHeaderJournalDateKey = keys::GLTH::JournalTransDate;
+constexpr TKeyNumber kHeaderPropertyKey = keys::GLTH::ProprtyTransDate;
 constexpr int kColumns = 9;
 
 const QStringList& separatorRow()

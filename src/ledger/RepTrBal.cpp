@@ -43,14 +43,14 @@ namespace {
 
 using namespace repbal;
 
-// 1-based key numbers (TxBtrieve) and their 0-based engine numbers.
-constexpr uint8_t kAcctCodeKey = 1;
-constexpr uint8_t kJournalCodeKey = 1;
-constexpr uint8_t kLineAccountKey = 3;
-constexpr int32_t kAcctCodeEngineKey = 0;
-constexpr int32_t kHeaderNoEngineKey = 0;
-constexpr int32_t kHeaderDateEngineKey = 2;
-constexpr int32_t kLineAccountEngineKey = 2;
+// The keys of the reads below.
+constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
+constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
+constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
+constexpr TKeyNumber kAcctCodeEngineKey = keys::ACCT::Code;
+constexpr TKeyNumber kHeaderNoEngineKey = keys::GLTH::HeaderNo;
+constexpr TKeyNumber kHeaderDateEngineKey = keys::GLTH::TransDate;
+constexpr TKeyNumber kLineAccountEngineKey = keys::GLTD::Account;
 constexpr int64_t kOneCent = 100;
 const char kOpeningDifferenceAccount[] = "3985";
 
@@ -62,7 +62,7 @@ char levelOf(const QString& aText, char aEmpty)
     return t.isEmpty() ? aEmpty : t[0];
 }
 
-QByteArray imageOf(db_type aDb, uint8_t aKey, const QString& aText, TKeyBuff& aKey_)
+QByteArray imageOf(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff& aKey_)
 {
     String2Key(aDb, aKey, aText, aKey_);
     QByteArray image;
@@ -70,7 +70,7 @@ QByteArray imageOf(db_type aDb, uint8_t aKey, const QString& aText, TKeyBuff& aK
     return image;
 }
 
-QByteArray recordImage(db_type aDb, uint8_t aKey, const void* aRecord)
+QByteArray recordImage(db_type aDb, TKeyNumber aKey, const void* aRecord)
 {
     TKeyBuff key{};
     Record2Key(aDb, aRecord, aKey, key);
@@ -770,7 +770,7 @@ void TTrialBalForm::sbJournalClick(TLookupEdit* aEdit)
     static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(list, 0, 0, 5, 4);
     list->show();
     list->raise();
-    list->LookupStart(journals, 1, aEdit->text(), 0);  // GLJL key 1
+    list->LookupStart(journals, keys::GLJL::Code, aEdit->text(), 0);
     list->setFocus();
 }
 

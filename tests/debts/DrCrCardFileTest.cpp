@@ -36,9 +36,9 @@ protected:
         probe.CtrlAcct.setRaw(aAccount);
         probe.Code.setRaw(aCustomer);
         TKeyBuff key{};
-        Record2Key(dbDCLN, &probe, 2, key);
+        Record2Key(dbDCLN, &probe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
         std::memcpy(f.Key(), key, sizeof key);
-        f.SetKeyNumber(1);
+        f.SetKeyNumber(keys::DCLN::CodeCtrlAcctTypeLineNoDate);
         for (bool ok = f.FindGreaterOrEqualRecord(); ok; ok = f.NextRecord()) {
             const auto& l = *static_cast<const drcr_line_record_type*>(f.Data());
             if (l._Type != aType || l.CtrlAcct.raw() != aAccount || l.Code.raw() != aCustomer)

@@ -179,7 +179,7 @@ TEST_F(TrialBalanceTest, AStaleLineStatusIsRepairedInOneWriteAndNotTaken)
     // Both lines of the posted capital entry say 'N'.
     const int32_t capital = entries().front().HeaderNo;
     TVexaBtrieve& gltd = file(dbGLTD);
-    gltd.SetKeyNumber(0);
+    gltd.SetKeyNumber(keys::GLTD::No);
     int stale = 0;
     for (bool found = gltd.FirstRecord(); found; found = gltd.NextRecord()) {
         auto* l = static_cast<trans_detail_record_type*>(gltd.Data());
