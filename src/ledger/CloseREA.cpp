@@ -118,7 +118,7 @@ private:
 
 bool CloseREARun::readAccount(TBtrieve& aAcct, const code_type& aCode)
 {
-    return findEqual(aAcct, 0, aCode.Chars, sizeof aCode.Chars);
+    return findEqual(aAcct, keys::ACCT::Code, aCode.Chars, sizeof aCode.Chars);
 }
 
 void CloseREARun::CheckPreconditions()
@@ -138,7 +138,7 @@ void CloseREARun::ScanPosted()
 {
     TBtrieve& acct = *acct_;
     hooks_.startProgress(int(acct.RecordCount()), QStringLiteral("minutėlę..."));
-    for (bool ok = firstByKey(acct, 0); ok; ok = acct.NextRecord()) {
+    for (bool ok = firstByKey(acct, keys::ACCT::Code); ok; ok = acct.NextRecord()) {
         hooks_.step();
         hooks_.checkStop();
         const account_record_type& a = rec<account_record_type>(acct);
@@ -173,7 +173,7 @@ void CloseREARun::ScanUnposted()
     int32_t headerNo = 0;
     bool haveHeader = false;
     bool taken = false;
-    for (bool ok = firstByKey(gltd, 3); ok; ok = gltd.NextRecord()) {
+    for (bool ok = firstByKey(gltd, keys::GLTD::AccountStatus); ok; ok = gltd.NextRecord()) {
         hooks_.step();
         hooks_.checkStop();
         const trans_detail_record_type line = rec<trans_detail_record_type>(gltd);
@@ -191,7 +191,7 @@ void CloseREARun::ScanUnposted()
             continue;
         if (!haveHeader || line.HeaderNo != headerNo) {
             const int32_t no = line.HeaderNo;
-            if (!findEqual(glth, 0, &no, sizeof no))
+            if (!findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no))
                 throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(no));
             const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
             taken = h.Status == kUnposted && h.Mode == 'N' && h.TransDate <= options_.ToDate;

@@ -13,7 +13,7 @@ int32_t RegisterJournalTransaction(TBtrieve& aGljl, const code_type& aJournal, u
 {
     if (aYear > 4)
         throw std::logic_error("journal counter of no open year");
-    if (findEqual(aGljl, 0, aJournal.Chars, sizeof aJournal.Chars)) {
+    if (findEqual(aGljl, keys::GLJL::Code, aJournal.Chars, sizeof aJournal.Chars)) {
         gl_journal_record_type& j = rec<gl_journal_record_type>(aGljl);
         const int32_t transNo = ++j.LastTrans[aYear];
         if (aPeriod != 0)
@@ -46,7 +46,7 @@ int32_t WriteGlTransaction(TBtrieve& aGljl, TBtrieve& aGlth, TBtrieve& aGltd, co
     std::memcpy(aGlth.Data(), &h, sizeof h);
     aGlth.InsertRecord();
     const int32_t headerNo = rec<gl_trans_header_record_type>(aGlth).HeaderNo;
-    if (!findEqual(aGlth, 0, &headerNo, sizeof headerNo))
+    if (!findEqual(aGlth, keys::GLTH::HeaderNo, &headerNo, sizeof headerNo))
         throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(headerNo));
     for (trans_detail_record_type& l : aLines) {
         l.No = 0;
