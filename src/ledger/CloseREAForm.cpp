@@ -57,7 +57,7 @@ TCloseREAForm::TCloseREAForm(QWidget* aOwner)
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     vx::requireLedgerFiles(*this);
     TBtrieve& gljl = *Btr(dbGLJL);
-    if (vx::firstByKey(gljl, 0))
+    if (vx::firstByKey(gljl, keys::GLJL::Code))
         elJournal->setText(vx::rec<gl_journal_record_type>(gljl).Code.text());
     for (QLineEdit* e : {elClearToAcct, elProfitLossAcct}) {
         QAction* search = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
@@ -111,7 +111,7 @@ bool TCloseREAForm::event(QEvent* e)
                 QLineEdit* edit = Active;
                 edit->setEnabled(false);
                 TVexaBtrieve& acct = *Btr(dbACCT);
-                acct.SetKeyNumber(0);
+                acct.SetKeyNumber(keys::ACCT::Code);
                 if (acct.GetDirect(int32_t(m->LParam))) {
                     const auto& a = *static_cast<const account_record_type*>(acct.Data());
                     if (a.AccType == 'D' && a.Group == 'N')
