@@ -399,7 +399,7 @@ TEST_F(TrialBalanceForm, ThePickersFillTheEditTheyWereOpenedFor)
     TVexaBtrieve& acct = file(dbACCT);
     std::memset(acct.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(acct.Key(), bank.Code.Chars, sizeof bank.Code.Chars);
-    acct.SetKeyNumber(0);
+    acct.SetKeyNumber(keys::ACCT::Code);
     ASSERT_TRUE(acct.FindEqualRecord());
     TWindowMessage picked(WM_DBPICKED, dbACCT, acct.Position());
     QCoreApplication::sendEvent(f, &picked);
@@ -430,7 +430,7 @@ TEST_F(TrialBalanceTest, ACancelledBuildEndsAtOnceAndWritesNoRepair)
 {
     // A stale status that a finished build would repair.
     TVexaBtrieve& gltd = file(dbGLTD);
-    gltd.SetKeyNumber(0);
+    gltd.SetKeyNumber(keys::GLTD::No);
     ASSERT_TRUE(gltd.FirstRecord());
     static_cast<trans_detail_record_type*>(gltd.Data())->Status = 'N';
     gltd.UpdateRecord();
