@@ -15,6 +15,7 @@
 #include "data/lBtrErr.h"
 #include "ledger/CardRecords.h"
 #include "ledger/CompanyFields.h"
+#include "ledger/LedgerRun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,31 +37,7 @@ constexpr GroupRow kGroups[AcctGroupCount] = {
 
 const QChar kCaptionSeparator(0x00B4);
 
-// Positions the file on the first record at or after aKey on key aKeyNo; the key
-// buffer holds aKey followed by zero bytes, so every longer key starting with it follows.
-bool seekAtLeast(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
-{
-    aFile.SetKeyNumber(aKeyNo);
-    std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(aFile.Key(), aKey.constData(), std::min<size_t>(size_t(aKey.size()), sizeof(TKeyBuff)));
-    return aFile.FindGreaterOrEqualRecord();
-}
-
-bool seekEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
-{
-    aFile.SetKeyNumber(aKeyNo);
-    std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(aFile.Key(), aKey.constData(), std::min<size_t>(size_t(aKey.size()), sizeof(TKeyBuff)));
-    return aFile.FindEqualRecord();
-}
-
 QByteArray codeKey(const QByteArray& aCode) { return codeKeyBytes(aCode); }
-
-template <class R>
-const R& rec(TBtrieve& aFile)
-{
-    return *static_cast<const R*>(aFile.Data());
-}
 
 // The key by which the build finds an account's node: the code in the collating order.
 QByteArray collated(const QByteArray& aCode)
@@ -148,7 +125,7 @@ std::vector<AcctTreeNode> buildAcctTree(TxBtrieve& aAcct, const std::function<vo
     };
 
     // Level order: a child finds its parent when the parent came earlier.
-    for (bool ok = seekAtLeast(aAcct, keys::ACCT::Level, QByteArray("1")); ok; ok = aAcct.NextRecord()) {
+    for (bool ok = findGreaterOrEqual(aAcct, keys::ACCT::Level, QByteArray("1")); ok; ok = aAcct.NextRecord()) {
         if (aStep)
             aStep();
         const auto& a = rec<account_record_type>(aAcct);
@@ -214,7 +191,7 @@ bool TAcctChart::readAt(int32_t aPosition, account_record_type& aRec)
 
 bool TAcctChart::find(const QByteArray& aCode, account_record_type& aRec, int32_t* aPosition)
 {
-    if (!seekEqual(acct_, keys::ACCT::Code, codeKey(aCode)))
+    if (!findEqual(acct_, keys::ACCT::Code, codeKey(aCode)))
         return false;
     aRec = rec<account_record_type>(acct_);
     if (aPosition)
@@ -224,12 +201,12 @@ bool TAcctChart::find(const QByteArray& aCode, account_record_type& aRec, int32_
 
 bool TAcctChart::hasUnpostedLines(const QByteArray& aCode)
 {
-    return seekEqual(gltd_, keys::GLTD::AccountStatus, codeKey(aCode) + 'N');
+    return findEqual(gltd_, keys::GLTD::AccountStatus, codeKey(aCode) + 'N');
 }
 
 bool TAcctChart::hasDebtCard(const QByteArray& aCode)
 {
-    return seekAtLeast(dchd_, keys::DCHD::CtrlAcctCodeType, codeKey(aCode)) && rec<drcr_header_record_type>(dchd_).CtrlAcct.raw() == aCode;
+    return findGreaterOrEqual(dchd_, keys::DCHD::CtrlAcctCodeType, codeKey(aCode)) && rec<drcr_header_record_type>(dchd_).CtrlAcct.raw() == aCode;
 }
 
 QByteArray TAcctChart::firstSubAccount(const QByteArray& aCode)
@@ -291,7 +268,7 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     const QByteArray key = codeKey(aCode);
     if (!firstSubAccount(aCode).isEmpty())
         refs << QStringLiteral("subsąskaitos");
-    if (seekAtLeast(gltd_, keys::GLTD::Account, key) && rec<trans_detail_record_type>(gltd_).Account.raw() == aCode)
+    if (findGreaterOrEqual(gltd_, keys::GLTD::Account, key) && rec<trans_detail_record_type>(gltd_).Account.raw() == aCode)
         refs << QStringLiteral("ORŽ įrašai");
     if (hasDebtCard(aCode))
         refs << QStringLiteral("skolų kortelės");
@@ -304,7 +281,7 @@ QStringList TAcctChart::codeReferences(const QByteArray& aCode)
     };
     {
         auto stock = open(dbPDHD);
-        if (seekAtLeast(*stock, keys::PDHD::CtrlAcctProdCodeStore, key) && rec<product_header_record_type>(*stock).CtrlAcct.raw() == aCode)
+        if (findGreaterOrEqual(*stock, keys::PDHD::CtrlAcctProdCodeStore, key) && rec<product_header_record_type>(*stock).CtrlAcct.raw() == aCode)
             refs << QStringLiteral("prekių kortelės");
     }
     {
@@ -381,7 +358,7 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
     int32_t latest = aPeriods.BegDate;
     const QByteArray code = aRec.Code.raw();
     const QByteArray upperCode = KblUpperCase(code);
-    for (bool ok = seekAtLeast(gltd_, keys::GLTD::Account, codeKey(code)); ok; ok = gltd_.NextRecord()) {
+    for (bool ok = findGreaterOrEqual(gltd_, keys::GLTD::Account, codeKey(code)); ok; ok = gltd_.NextRecord()) {
         if (aStep)
             aStep();
         const auto& line = rec<trans_detail_record_type>(gltd_);
@@ -390,7 +367,7 @@ std::vector<AcctBalanceRow> TAcctChart::balanceBreakdown(const account_record_ty
         const int32_t headerNo = line.HeaderNo;
         const new_balance_record_type bal = line.Bal;
         QByteArray key(reinterpret_cast<const char*>(&headerNo), sizeof headerNo);
-        if (!seekEqual(glth_, keys::GLTH::HeaderNo, key))
+        if (!findEqual(glth_, keys::GLTH::HeaderNo, key))
             throw EVexadorException(1052, QStringLiteral("ORŽ įrašo"), QString::number(headerNo));
         const auto& h = rec<gl_trans_header_record_type>(glth_);
         if (h.Mode != 'N' || h.Status != 'N')

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace vx {
@@ -115,8 +116,8 @@ void TCustForm::sbCustomerClick(QObject* Sender)
     std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(vx::controlTag(edit));
     if (columns.empty())
         return;
-    cKeyNo = vx::controlTag(edit);
-    cNo = cKeyNo;
+    cNo = vx::controlTag(edit);
+    cKey = std::array{keys::CUST::Code, keys::CUST::Name, keys::CUST::Register, keys::CUST::Proprty}[cNo - 1];
     columns_ = std::move(columns);
 
     QStringList captions;
@@ -129,7 +130,7 @@ void TCustForm::sbCustomerClick(QObject* Sender)
         LookupFromCustomer->setParent(gb);
     LookupFromCustomer->setColumns(captions, widths);
     fitBrowser();
-    LookupFromCustomer->LookupStart(cust, TKeyNumber(uint8_t(cKeyNo)), tmpStr, 0);
+    LookupFromCustomer->LookupStart(cust, cKey, tmpStr, 0);
     setBottomAlignment(true);
     SaveButtonsAndSize();
     SetLookupButtons(LookupFromCustomer);
@@ -154,7 +155,7 @@ QString TCustForm::chosenText()
         return {};
     TKeyBuff key{};
     try {
-        cust->xGetRecord(TKeyNumber(uint8_t(cKeyNo)), key, position, cust->Data());
+        cust->xGetRecord(cKey, key, position, cust->Data());
     } catch (const EBtrieveException& e) {
         if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;

@@ -75,8 +75,8 @@ public:
     TLookupListView* LookupFromCustomer = nullptr;  // created with the form, shown only while open
     QPointer<QLineEdit> Active;                     // the edit that opened the browser
     QString tmpStr;                                 // the edit's text when it opened
-    int cKeyNo = 0;                                 // CUST key of the browse, 1..4
-    int cNo = 0;                                    // item written back, equal to cKeyNo
+    TKeyNumber cKey = keys::CUST::Code;             // CUST key of the browse, chosen by the edit's tag
+    int cNo = 0;                                    // item written back: the edit's tag, 1..4
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -7,6 +7,7 @@
 #include "data/VxError.h"
 #include "data/Vexa_Dat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -87,6 +88,14 @@ void setKey(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aL
 bool findEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen);
 bool findGreaterOrEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const void* aKey, std::size_t aLen);
 bool firstByKey(TBtrieve& aFile, TKeyNumber aKeyNo);
+inline bool findEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
+{
+    return findEqual(aFile, aKeyNo, aKey.constData(), std::size_t(aKey.size()));
+}
+inline bool findGreaterOrEqual(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aKey)
+{
+    return findGreaterOrEqual(aFile, aKeyNo, aKey.constData(), std::size_t(aKey.size()));
+}
 
 // The file's record buffer as its record type.
 template <class R>

@@ -159,7 +159,15 @@ TEST_F(CurrencyFormTest, ADownloadPastItsDeadlineFailsAndClosingTheWindowAbortsI
     f->postLimits = {};
     f->show();
     boxes_.queueAnswer(vx::mrYes);
-    QTimer::singleShot(200, f, [f] { f->close(); });
+    // The close comes once the server holds the second request, however long that takes.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, f, [f, &slow, &closer] {
+        if (slow.Bodies.size() == 2) {
+            closer.stop();
+            f->close();
+        }
+    });
+    closer.start(20);
     f->ts1_dtDate->setDate(QDate(2024, 1, 3));
     f->ts1_dtDateChange();  // as a date typed by the user
     EXPECT_EQ(slow.Bodies.size(), 2);

@@ -172,7 +172,8 @@ TEST_F(CustFormTest, EachTagBrowsesItsKeyFromTheEditsTextAndWritesItsField)
         if (c.codeCell == QStringLiteral("UAB1")) {
             EXPECT_EQ(cell(view, row, 6), QStringLiteral("Gatvė 1, Vilnius"));
         }
-        EXPECT_EQ(f.cKeyNo, c.tag);
+        EXPECT_EQ(f.cNo, c.tag);
+        EXPECT_EQ(f.cKey.number(), c.tag);
         EXPECT_EQ(f.jBottom, f.findChildren<QGroupBox*>().indexOf(f.bottom));
         EXPECT_EQ(f.bottom->property(TCustForm::kAlignProperty).toString(), QStringLiteral("alCustom"));
         EXPECT_EQ(f.Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
