@@ -160,14 +160,7 @@ TEST_F(CurrencyFormTest, ADownloadPastItsDeadlineFailsAndClosingTheWindowAbortsI
     f->show();
     boxes_.queueAnswer(vx::mrYes);
     // The close comes once the server holds the second request, however long that takes.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, f, [f, &slow, &closer] {
-        if (slow.Bodies.size() == 2) {
-            closer.stop();
-            f->close();
-        }
-    });
-    closer.start(20);
+    slow.OnBody = [f] { QTimer::singleShot(0, f, [f] { f->close(); }); };
     f->ts1_dtDate->setDate(QDate(2024, 1, 3));
     f->ts1_dtDateChange();  // as a date typed by the user
     EXPECT_EQ(slow.Bodies.size(), 2);

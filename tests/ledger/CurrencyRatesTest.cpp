@@ -184,7 +184,7 @@ TEST(RatePost, DeadlineSizeCapAndAbort)
 
     vxtest::RateServer silent(vxtest::RateServer::Mode::Silent);
     vx::RatePostAbort abort;
-    QTimer::singleShot(100, [&abort] { abort.abort(); });
+    silent.OnBody = [&abort] { QTimer::singleShot(0, [&abort] { abort.abort(); }); };
     const vx::RatePostResult stopped = vx::postRateForm(vx::rateServiceUrl(silent.site()), fields, {}, &abort);
     EXPECT_FALSE(stopped.Ok);
     EXPECT_EQ(stopped.Error, QStringLiteral("Valiutų kursų siuntimas nutrauktas"));

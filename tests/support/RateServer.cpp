@@ -25,6 +25,8 @@ RateServer::RateServer(Mode aMode) : mode_(aMode)
                     return;
                 Paths.append(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1));
                 Bodies.append(buffer->mid(headerEnd + 4, length));
+                if (OnBody)
+                    OnBody();
                 buffer->clear();
                 serve(s);
             });

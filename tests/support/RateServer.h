@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 
 class QTcpSocket;
 
@@ -27,6 +28,7 @@ public:
     QByteArray Reply;
     QList<QByteArray> Bodies;  // the request bodies, in order
     QList<QByteArray> Paths;
+    std::function<void()> OnBody;  // called once each body is kept, so a test acts on its arrival, not on a clock
     int TrickleMs = 20;
 
 private:
