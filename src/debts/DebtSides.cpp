@@ -17,7 +17,7 @@ char DebtAccountGroups::groupOf(const code_type& aAccount)
     if (auto it = known_.find(code); it != known_.end())
         return it->second;
     if (code.isEmpty() || !findEqual(accounts_, keys::ACCT::Code, aAccount.Chars, sizeof aAccount.Chars))
-        throw EVexadorException(1052, QStringLiteral("Sąskaita"), aAccount.text());
+        throw EVexadorException(1052, what_, aAccount.text());
     const char group = rec<account_record_type>(accounts_).Group;
     known_.emplace(code, group);
     return group;

@@ -7,6 +7,7 @@
 #include "data/DrCr_Dat.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <map>
 
@@ -19,10 +20,14 @@ bool isDebitSide(char aGroup);
 
 class DebtAccountGroups {
 public:
-    explicit DebtAccountGroups(TVexaBtrieve& aAccounts) : accounts_(aAccounts) {}
+    // aWhat names the account in error 1052.
+    explicit DebtAccountGroups(TVexaBtrieve& aAccounts, const QString& aWhat = QStringLiteral("Sąskaita"))
+        : accounts_(aAccounts), what_(aWhat)
+    {
+    }
 
-    // The group of an account of the chart; 1052 ("Sąskaita", code) when it has none, an
-    // empty code included.
+    // The group of an account of the chart; 1052 (what, code) when it has none, an empty
+    // code included.
     char groupOf(const code_type& aAccount);
 
     // DB + both discounts - CR, negated for kind 'C' unless the line's control account is
@@ -34,6 +39,7 @@ public:
 
 private:
     TVexaBtrieve& accounts_;
+    QString what_;
     std::map<QByteArray, char> known_;
 };
 

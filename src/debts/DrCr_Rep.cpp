@@ -18,39 +18,33 @@ namespace vx {
 
 namespace {
 
-QString textOfFirst(TVexaBtrieve& aFile, TKeyNumber aKey, bool aLast, const code_type& (*aField)(const void*))
+QString firstAttribute(TVexaBtrieve& aCustomers, bool aLast)
 {
-    aFile.SetKeyNumber(aKey);
-    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
+    aCustomers.SetKeyNumber(keys::CUST::Proprty);
+    if (!(aLast ? aCustomers.LastRecord() : aCustomers.FirstRecord()))
         return {};
-    return aField(aFile.Data()).text();
+    return rec<customer_record_type>(aCustomers).Proprty.text();
 }
-
-const code_type& cardAccount(const void* r) { return static_cast<const drcr_header_record_type*>(r)->CtrlAcct; }
-const code_type& cardCode(const void* r) { return static_cast<const drcr_header_record_type*>(r)->Code; }
-const code_type& customerAttribute(const void* r) { return static_cast<const customer_record_type*>(r)->Proprty; }
 
 }  // namespace
 
-DebtsReportRequest debtsReportDefaults(const DebtsReportFiles& aFiles, int32_t aToday)
+DebtsReportRequest debtsReportDefaults(const DebtReportFiles& aFiles, int32_t aToday)
 {
-    if (aFiles.Cards->RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("Skolos"));
+    const DebtCardRanges cards = debtCardRanges(*aFiles.Cards);
     if (aFiles.Customers->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Kliento"));
     DebtsReportRequest r;
-    TVexaBtrieve& cards = *aFiles.Cards;
-    r.FrAcct = textOfFirst(cards, keys::DCHD::CtrlAcctCodeType, false, cardAccount);
-    r.ToAcct = textOfFirst(cards, keys::DCHD::CtrlAcctCodeType, true, cardAccount);
-    r.FrCode = textOfFirst(cards, keys::DCHD::CodeCtrlAcctType, false, cardCode);
-    r.ToCode = textOfFirst(cards, keys::DCHD::CodeCtrlAcctType, true, cardCode);
-    r.FrPty = textOfFirst(*aFiles.Customers, keys::CUST::Proprty, false, customerAttribute);
-    r.ToPty = textOfFirst(*aFiles.Customers, keys::CUST::Proprty, true, customerAttribute);
+    r.FrAcct = cards.FrAcct;
+    r.ToAcct = cards.ToAcct;
+    r.FrCode = cards.FrCode;
+    r.ToCode = cards.ToCode;
+    r.FrPty = firstAttribute(*aFiles.Customers, false);
+    r.ToPty = firstAttribute(*aFiles.Customers, true);
     r.ToDate = aToday;
     return r;
 }
 
-int buildDebtsReport(const DebtsReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
+int buildDebtsReport(const DebtReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
                      const RunHooks& aHooks)
 {
     drcrrep::Build build(aFiles, aRequest, aGrids, aHooks);

@@ -6,14 +6,13 @@
 // matching is the one of that day; every amount is in the home currency. The build reads
 // only and works without widgets (buildDebtsReport); TCreditReportForm is its dialog.
 // UI thread only.
-#include "shell/Lookup.h"
+#include "debts/DebtReportForm.h"
 
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 
 class QButtonGroup;
-class QGroupBox;
 class QLineEdit;
 class TDemoDate;
 class TLookupEdit;
@@ -47,25 +46,17 @@ struct DebtsReportRequest {
     bool Merge = false;      // "Sudengti"
 };
 
-struct DebtsReportFiles {
-    TVexaBtrieve* Customers = nullptr;  // CUST
-    TVexaBtrieve* Accounts = nullptr;   // ACCT
-    TVexaBtrieve* Cards = nullptr;      // DCHD
-    TVexaBtrieve* Lines = nullptr;      // DCLN
-    TVexaBtrieve* Invoices = nullptr;   // INVC
-    TVexaBtrieve* Purchases = nullptr;  // PCHD
-};
 
 // The ranges the dialog opens with: the first and last control account and customer code of
 // the cards, the first and last attribute of the customers; to-date aToday. 1020 ("Skolos",
 // "Kliento") when the cards or the customers are none.
-DebtsReportRequest debtsReportDefaults(const DebtsReportFiles& aFiles, int32_t aToday);
+DebtsReportRequest debtsReportDefaults(const DebtReportFiles& aFiles, int32_t aToday);
 
 // Appends the title after what the caller put in the title grid (the company rows), fills
 // the other grids and answers the count: customers taken in the order by customer, lines
 // read in the others. Raises 1052, 1087 and 1133 as the data demand, and RunStopped when
 // the hooks ask to stop; the grids are then incomplete.
-int buildDebtsReport(const DebtsReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
+int buildDebtsReport(const DebtReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
                      const RunHooks& aHooks);
 
 }  // namespace vx
@@ -74,19 +65,17 @@ int buildDebtsReport(const DebtsReportFiles& aFiles, const DebtsReportRequest& a
 // button (F2) builds report 1030 into a new viewer, printed at once with Ctrl held. Closing
 // the dialog during a build stops it and closes the dialog. Not created without cards or
 // customers (1020).
-class TCreditReportForm : public TPookupForm {
+class TCreditReportForm : public vx::TDebtReportForm {
     Q_OBJECT
 public:
     explicit TCreditReportForm(QWidget* aOwner);
 
     void CreateForm() override;
-    void F10Click();
+    void F10Click() override;
     void rgDocsClick();
     void dtDateChange();
-    void sbCodeClick(TLookupEdit* aEdit);
     void sbPropertyClick(TLookupEdit* aEdit);
-    void LookupDblClick();
-    void LookupCancelClick();
+    void LookupDblClick() override;
     vx::DebtsReportRequest Request() const;
 
     TLookupEdit* elFrAcct = nullptr;
@@ -104,13 +93,5 @@ public:
     QButtonGroup* rgTerm = nullptr;
     QButtonGroup* rgNeg = nullptr;
     QButtonGroup* rgMerge = nullptr;
-    TLookupListView* LookupFromDrCr = nullptr;
-    TLookupListView* LookupFromCustomer = nullptr;
-    QPointer<TLookupEdit> Active;
-    QGroupBox* GroupBox1 = nullptr;  // the options, disabled while a build runs
-    TKeyNumber sKeyNo{keys::DCHD::CodeCtrlAcctType.number()};
-
-private:
-    vx::DebtsReportFiles files() const;
-    void closeLookup();
+    TLookupListView*& LookupFromCustomer = OtherLookup;
 };

@@ -82,7 +82,7 @@ public:
 
 class Build {
 public:
-    Build(const DebtsReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
+    Build(const DebtReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
           const RunHooks& aHooks);
     int run();
 
@@ -145,7 +145,7 @@ private:
     void startWalk(int aMaximum);
     void stepCard(const QByteArray& aFirst, const QByteArray& aSecond);
 
-    const DebtsReportFiles& files_;
+    const DebtReportFiles& files_;
     const DebtsReportRequest& request_;
     const Options opt_;
     TReportGrids& grids_;

@@ -4,17 +4,14 @@
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
-#include "data/Period_Dat.h"
-#include "debts/DrCrLookup.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
-#include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -22,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,25 +46,16 @@ void colourEdit(QWidget* aEdit, const QColor& aColour)
 }  // namespace
 
 TCreditReportForm::TCreditReportForm(QWidget* aOwner)
-    : TPookupForm(aOwner, QStringLiteral("TCreditReportForm"), {bbiSAVE, bbiPRINT, bbiCANCEL})
+    : TDebtReportForm(aOwner, QStringLiteral("TCreditReportForm"), QStringLiteral("Skolos"), 182)
 {
-    setWindowTitle(QStringLiteral("Skolos"));
-    OpenBtrs({dbCUST, dbACCT, dbDCHD, dbDCLN, dbINVC, dbPCHD});
     const vx::DebtsReportRequest defaults = vx::debtsReportDefaults(files(), TodayDate);
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    layout->addWidget(GroupBox1, 1);
-    auto* box = new QVBoxLayout(GroupBox1);
     auto* ranges = new QGridLayout;
-    box->addLayout(ranges);
-    elFrAcct = vx::codeEdit(GroupBox1, QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"));
-    elToAcct = vx::codeEdit(GroupBox1, QStringLiteral("elToAcct"), QStringLiteral("Iki"));
-    elFrCode = vx::codeEdit(GroupBox1, QStringLiteral("elFrCode"), QStringLiteral("Nuo kodo"));
-    elToCode = vx::codeEdit(GroupBox1, QStringLiteral("elToCode"), QStringLiteral("Iki"));
+    Fields->addLayout(ranges);
+    elFrAcct = rangeEdit(QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"), true);
+    elToAcct = rangeEdit(QStringLiteral("elToAcct"), QStringLiteral("Iki"), true);
+    elFrCode = rangeEdit(QStringLiteral("elFrCode"), QStringLiteral("Nuo kodo"), false);
+    elToCode = rangeEdit(QStringLiteral("elToCode"), QStringLiteral("Iki"), false);
     elFrPty = vx::codeEdit(GroupBox1, QStringLiteral("elFrPty"), QStringLiteral("Nuo požymio"));
     elToPty = vx::codeEdit(GroupBox1, QStringLiteral("elToPty"), QStringLiteral("Iki"));
     auto* dateImage = new QLabel(GroupBox1);
@@ -88,7 +75,7 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
         ranges->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
     auto* options = new QHBoxLayout;
-    box->addLayout(options);
+    Fields->addLayout(options);
     QFormLayout* columns[2] = {new QFormLayout, new QFormLayout};
     options->addLayout(columns[0]);
     options->addLayout(columns[1]);
@@ -108,24 +95,8 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
         if (aOn)
             rgDocsClick();
     });
-
-    for (TLookupEdit* e : {elFrAcct, elToAcct, elFrCode, elToCode})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbCodeClick(e); });
     for (TLookupEdit* e : {elFrPty, elToPty})
         connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPropertyClick(e); });
-    if (QToolButton* print = Button(bbiPRINT)) {
-        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-        print->disconnect(this);
-        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
-    }
-    if (QToolButton* save = Button(bbiSAVE)) {
-        save->setToolTip(QStringLiteral("Pasirinkti"));
-        save->setEnabled(false);
-    }
-    if (QToolButton* cancel = Button(bbiCANCEL)) {
-        cancel->setToolTip(QStringLiteral("Grįžti"));
-        cancel->setEnabled(false);
-    }
     resize(620, 390);
     setMinimumHeight(390);
 
@@ -149,15 +120,10 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
 
 void TCreditReportForm::CreateForm()
 {
-    TPookupForm::CreateForm();
+    TDebtReportForm::CreateForm();
     for (QButtonGroup* g : {rgSort, rgDocs, rgPaid, rgNull, rgTerm, rgNeg, rgMerge})
         g->button(0)->setChecked(true);
     rgDocsClick();
-}
-
-vx::DebtsReportFiles TCreditReportForm::files() const
-{
-    return {Btr(dbCUST), Btr(dbACCT), Btr(dbDCHD), Btr(dbDCLN), Btr(dbINVC), Btr(dbPCHD)};
 }
 
 void TCreditReportForm::rgDocsClick()
@@ -175,7 +141,8 @@ void TCreditReportForm::dtDateChange()
     dtToDate->setColor(normal);
     colourEdit(eFrDate, normal);
     int errorAt = 0;
-    const int32_t from = Str2IntDate(eFrDate->text().trimmed(), errorAt);
+    const QString text = eFrDate->text().trimmed();
+    const int32_t from = text.isEmpty() ? 0 : Str2IntDate(text, errorAt);
     const bool badFrom = errorAt != 0;
     const bool reversed = !badFrom && from != 0 && DateTime2IntDate(dtToDate->Date()) < from;
     if (reversed) {
@@ -199,7 +166,8 @@ vx::DebtsReportRequest TCreditReportForm::Request() const
     r.ToPty = elToPty->text();
     r.ToDate = DateTime2IntDate(dtToDate->Date());
     int errorAt = 0;
-    r.FrDate = Str2IntDate(eFrDate->text().trimmed(), errorAt);
+    const QString from = eFrDate->text().trimmed();
+    r.FrDate = from.isEmpty() ? 0 : Str2IntDate(from, errorAt);
     auto chosen = [](const QButtonGroup* g) { return std::max(0, g->checkedId()); };
     r.Order = vx::DebtsOrder(chosen(rgSort));
     r.Docs = vx::DebtsDocs(chosen(rgDocs));
@@ -213,70 +181,22 @@ vx::DebtsReportRequest TCreditReportForm::Request() const
 
 void TCreditReportForm::F10Click()
 {
-    if (inProgress || LookupFromDrCr || LookupFromCustomer || !CheckLicence(pwREPORT))
-        return;
     const vx::DebtsReportRequest request = Request();
-    bool progressShown = false;
-    GroupBox1->setEnabled(false);
-    inProgress = true;
-    auto end = [&] {
-        inProgress = false;
-        if (progressShown)
-            ProgressStop();
-        GroupBox1->setEnabled(true);
-    };
-    try {
-        vx::ReportRun report(*this, vx::kDebtsReport, QStringLiteral("Skolos įmonei"));
-        vx::RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                ProgressStop();
-            ProgressStart(aTitle, std::max(aMaximum, 1));
-            fPB->setTextVisible(true);
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        hooks.status = [this](const QString& aText) { fPB->setFormat(aText); };
-        QPointer<TReportForm> viewer = report.viewer();
-        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return vx::buildDebtsReport(files(), request, aGrids, hooks); });
-    } catch (...) {
-        end();
-        throw;
-    }
-    const bool stopped = !inProgress;
-    end();
-    if (stopped)
-        close();  // the viewer went with the stopped run
-}
-
-void TCreditReportForm::sbCodeClick(TLookupEdit* aEdit)
-{
-    if (LookupFromDrCr || LookupFromCustomer || inProgress)
-        return;
-    Active = aEdit;
-    sKeyNo = aEdit == elFrAcct || aEdit == elToAcct ? keys::DCHD::CtrlAcctCodeType : keys::DCHD::CodeCtrlAcctType;
-    SaveButtonsAndSize();
-    LookupFromDrCr = vx::startDebtCardLookup(GroupBox1, *Btr(dbDCHD), *Btr(dbCUST), sKeyNo, aEdit->text(),
-                                             std::max(GroupBox1->width(), 458), 182);
-    LookupFromDrCr->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
-    LookupFromDrCr->OnCancel = [this](TLookupListView*) { LookupCancelClick(); };
-    SetLookupButtons(LookupFromDrCr);
-    LookupFromDrCr->setGeometry(GroupBox1->rect());
-    LookupFromDrCr->show();
-    LookupFromDrCr->raise();
-    LookupFromDrCr->setFocus();
+    runReport(vx::kDebtsReport, QStringLiteral("Skolos įmonei"), true,
+              [this, &request](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                  return vx::buildDebtsReport(files(), request, aGrids, aHooks);
+              });
 }
 
 void TCreditReportForm::sbPropertyClick(TLookupEdit* aEdit)
 {
-    if (LookupFromDrCr || LookupFromCustomer || inProgress)
+    if (lookupOpen() || inProgress)
         return;
     Active = aEdit;
     SaveButtonsAndSize();
     auto* list = new TLookupListView(GroupBox1);
     list->setObjectName(QStringLiteral("LookupFromCustomer"));
-    LookupFromCustomer = list;
+    OtherLookup = list;
     const int w = std::max(GroupBox1->width(), 464);
     list->setColumns({QStringLiteral("Požymis"), QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")},
                      {w * 90 / 464, w * 90 / 464, w * 284 / 464});
@@ -286,42 +206,17 @@ void TCreditReportForm::sbPropertyClick(TLookupEdit* aEdit)
         item.Caption = c.Proprty.text();
         item.SubItems << c.Code.text() << c.Name.text();
     };
-    list->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupCancelClick(); };
-    SetLookupButtons(list);
-    list->setGeometry(GroupBox1->rect());
-    list->show();
-    list->raise();
+    showLookup(list);
     list->LookupStart(&customers, keys::CUST::Proprty, aEdit->text(), 0);
-    list->setFocus();
 }
 
 void TCreditReportForm::LookupDblClick()
 {
-    if (LookupFromDrCr) {
-        const QString code = vx::pickedDebtCardCode(*Btr(dbDCHD), sKeyNo, LookupFromDrCr->chosenPosition());
-        if (Active && !code.isEmpty())
-            Active->setText(code);
-    } else if (LookupFromCustomer) {
+    if (OtherLookup) {
         TVexaBtrieve& customers = *Btr(dbCUST);
-        const int32_t at = LookupFromCustomer->chosenPosition();
+        const int32_t at = OtherLookup->chosenPosition();
         if (Active && at != 0 && customers.GetDirect(at))
             Active->setText(vx::rec<customer_record_type>(customers).Proprty.text());
     }
-    closeLookup();
-}
-
-void TCreditReportForm::LookupCancelClick() { closeLookup(); }
-
-void TCreditReportForm::closeLookup()
-{
-    for (TLookupListView** list : {&LookupFromDrCr, &LookupFromCustomer}) {
-        if (!*list)
-            continue;
-        (*list)->LookupEnd();
-        (*list)->hide();
-        (*list)->deleteLater();
-        *list = nullptr;
-        RestoreButtonsAndSize();
-    }
+    TDebtReportForm::LookupDblClick();
 }

@@ -76,7 +76,7 @@ Options::Options(const DebtsReportRequest& r)
 {
 }
 
-Build::Build(const DebtsReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
+Build::Build(const DebtReportFiles& aFiles, const DebtsReportRequest& aRequest, TReportGrids& aGrids,
              const RunHooks& aHooks)
     : files_(aFiles),
       request_(aRequest),

@@ -1,0 +1,94 @@
+// The debts report on 500, 2 000 and 8 000 customers with a card of 50 invoices and payments
+// each (the shared generator's), built in each of its five orders with the documents and
+// their due dates, into grids without a viewer. s_per_customer stays flat where the time
+// grows with the customers alone.
+#include "CompanyGenerator.h"
+
+#include "data/Gnrl_Dat.h"
+#include "debts/DrCr_Rep.h"
+#include "ledger/LedgerRun.h"
+#include "shell/ReportLayout.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class DebtBooks {
+public:
+    explicit DebtBooks(int aCustomers) : customers_(aCustomers)
+    {
+        vxbench::openInstallation(dir_.path());
+        const vxbench::BooksSize size{.Accounts = 50, .Lines = 0, .Customers = aCustomers, .DebtLines = 50};
+        label_ = vxbench::describe(size);
+        vxbench::generateBooks(size);
+        for (db_type db : {dbCUST, dbACCT, dbDCHD, dbDCLN, dbINVC, dbPCHD}) {
+            files_[db] = std::make_unique<TVexaBtrieve>(db);
+            files_[db]->Open();
+        }
+    }
+
+    vx::DebtReportFiles files() const
+    {
+        return {files_.at(dbCUST).get(), files_.at(dbACCT).get(), files_.at(dbDCHD).get(),
+                files_.at(dbDCLN).get(), files_.at(dbINVC).get(), files_.at(dbPCHD).get()};
+    }
+    const std::string& label() const { return label_; }
+    int customers() const { return customers_; }
+
+private:
+    QTemporaryDir dir_;
+    std::string label_;
+    int customers_;
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+};
+
+DebtBooks& booksOf(int aCustomers)
+{
+    static std::map<int, std::unique_ptr<DebtBooks>> books;
+    auto& b = books[aCustomers];
+    if (!b)
+        b = std::make_unique<DebtBooks>(aCustomers);
+    return *b;
+}
+
+void BM_DebtsReport(benchmark::State& state)
+{
+    DebtBooks& books = booksOf(int(state.range(0)));
+    vx::DebtsReportRequest r = vx::debtsReportDefaults(books.files(), 20241231);
+    r.Order = vx::DebtsOrder(state.range(1));
+    r.Docs = vx::DebtsDocs::Yes;
+    r.Term = vx::DebtsTerm::Yes;
+    r.Negatives = vx::DebtsNegatives::Yes;  // every customer stays in the grouped orders
+    for (auto _ : state) {
+        TReportGrids grids;
+        const int count = vx::buildDebtsReport(books.files(), r, grids, {});
+        if (count == 0)
+            state.SkipWithError("nothing listed");
+        benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
+    }
+    static const char* const orders[] = {"Klientą", "Kontr.sąsk.", "Mums/mūsų", "DB/CR", "Požymį"};
+    state.SetLabel(std::string(orders[state.range(1)]) + ", " + books.label());
+    state.counters["s_per_customer"] = benchmark::Counter(
+        double(books.customers()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_DebtsReport)
+    ->ArgsProduct({{500, 2000, 8000}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

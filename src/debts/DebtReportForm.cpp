@@ -1,0 +1,171 @@
+#include "debts/DebtReportForm.h"
+
+#include "data/DrCr_Dat.h"
+#include "data/MyErrors.h"
+#include "debts/DrCrLookup.h"
+#include "ledger/LedgerReportForm.h"
+#include "ledger/LedgerRun.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/Report.h"
+
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vx {
+
+namespace {
+
+QString cardText(TVexaBtrieve& aCards, TKeyNumber aKey, bool aLast, bool aAccount)
+{
+    aCards.SetKeyNumber(aKey);
+    if (!(aLast ? aCards.LastRecord() : aCards.FirstRecord()))
+        return {};
+    const auto& card = rec<drcr_header_record_type>(aCards);
+    return (aAccount ? card.CtrlAcct : card.Code).text();
+}
+
+}  // namespace
+
+DebtCardRanges debtCardRanges(TVexaBtrieve& aCards)
+{
+    if (aCards.RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Skolos"));
+    return {cardText(aCards, keys::DCHD::CtrlAcctCodeType, false, true),
+            cardText(aCards, keys::DCHD::CtrlAcctCodeType, true, true),
+            cardText(aCards, keys::DCHD::CodeCtrlAcctType, false, false),
+            cardText(aCards, keys::DCHD::CodeCtrlAcctType, true, false)};
+}
+
+TDebtReportForm::TDebtReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption, int aNameRatio)
+    : TPookupForm(aOwner, aName, {bbiSAVE, bbiPRINT, bbiCANCEL}), nameRatio_(aNameRatio)
+{
+    setWindowTitle(aCaption);
+    OpenBtrs({dbCUST, dbACCT, dbDCHD, dbDCLN, dbINVC, dbPCHD});
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(GroupBox1, 1);
+    Fields = new QVBoxLayout(GroupBox1);
+    if (QToolButton* print = Button(bbiPRINT)) {
+        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+        print->disconnect(this);
+        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    if (QToolButton* save = Button(bbiSAVE)) {
+        save->setToolTip(QStringLiteral("Pasirinkti"));
+        save->setEnabled(false);
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+        cancel->setEnabled(false);
+    }
+}
+
+DebtReportFiles TDebtReportForm::files() const
+{
+    return {Btr(dbCUST), Btr(dbACCT), Btr(dbDCHD), Btr(dbDCLN), Btr(dbINVC), Btr(dbPCHD)};
+}
+
+TLookupEdit* TDebtReportForm::rangeEdit(const QString& aName, const QString& aHint, bool aByAccount)
+{
+    TLookupEdit* e = codeEdit(GroupBox1, aName, aHint);
+    e->setProperty("byAccount", aByAccount);
+    connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbCodeClick(e); });
+    return e;
+}
+
+bool TDebtReportForm::lookupOpen() const { return LookupFromDrCr || OtherLookup; }
+
+void TDebtReportForm::sbCodeClick(TLookupEdit* aEdit)
+{
+    if (lookupOpen() || inProgress)
+        return;
+    Active = aEdit;
+    sKeyNo = aEdit->property("byAccount").toBool() ? keys::DCHD::CtrlAcctCodeType : keys::DCHD::CodeCtrlAcctType;
+    SaveButtonsAndSize();
+    LookupFromDrCr = startDebtCardLookup(GroupBox1, *Btr(dbDCHD), *Btr(dbCUST), sKeyNo, aEdit->text(),
+                                         std::max(GroupBox1->width(), 276 + nameRatio_), nameRatio_);
+    showLookup(LookupFromDrCr);
+}
+
+void TDebtReportForm::showLookup(TLookupListView* aList)
+{
+    aList->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
+    aList->OnCancel = [this](TLookupListView*) { LookupCancelClick(); };
+    SetLookupButtons(aList);
+    aList->setGeometry(GroupBox1->rect());
+    aList->show();
+    aList->raise();
+    aList->setFocus();
+}
+
+void TDebtReportForm::LookupDblClick()
+{
+    if (LookupFromDrCr) {
+        const QString code = pickedDebtCardCode(*Btr(dbDCHD), sKeyNo, LookupFromDrCr->chosenPosition());
+        if (Active && !code.isEmpty())
+            Active->setText(code);
+    }
+    closeLookup();
+}
+
+void TDebtReportForm::closeLookup()
+{
+    for (TLookupListView** list : {&LookupFromDrCr, &OtherLookup}) {
+        if (!*list)
+            continue;
+        (*list)->LookupEnd();
+        (*list)->hide();
+        (*list)->deleteLater();
+        *list = nullptr;
+        RestoreButtonsAndSize();
+    }
+}
+
+void TDebtReportForm::runReport(uint16_t aReportNo, const QString& aCaption, bool aStoppable,
+                                const std::function<int(TReportGrids&, const RunHooks&)>& aBuild)
+{
+    if (inProgress || lookupOpen() || !CheckLicence(pwREPORT))
+        return;
+    bool progressShown = false;
+    GroupBox1->setEnabled(false);
+    inProgress = true;
+    auto end = [&] {
+        inProgress = false;
+        if (progressShown)
+            ProgressStop();
+        GroupBox1->setEnabled(true);
+    };
+    try {
+        ReportRun report(*this, aReportNo, aCaption);
+        RunHooks hooks;
+        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
+            if (progressShown)
+                ProgressStop();
+            ProgressStart(aTitle, std::max(aMaximum, 1));
+            fPB->setTextVisible(true);
+            progressShown = true;
+        };
+        hooks.progressStep = [this] { ProgressStep(1); };
+        hooks.status = [this](const QString& aText) { fPB->setFormat(aText); };
+        if (aStoppable) {
+            QPointer<TReportForm> viewer = report.viewer();
+            hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
+        }
+        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); });
+    } catch (...) {
+        end();
+        throw;
+    }
+    const bool stopped = aStoppable && !inProgress;
+    end();
+    if (stopped)
+        close();  // the viewer went with the stopped run
+}
+
+}  // namespace vx

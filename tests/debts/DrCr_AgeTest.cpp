@@ -1,0 +1,327 @@
+// The debt ageing report on a small company of its own: the buckets of the day counts, the
+// boundaries, payments off the oldest amounts, the order by balance, the due dates, the
+// account line of the dialog, and the buckets against a model script.
+#include "debts/DrCr_Age.h"
+
+#include "data/DrCr_Dat.h"
+#include "data/DcmRound.h"
+#include "data/FixedPoint.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "ledger/LedgerRun.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
+#include "shell/Report.h"
+#include "shell/ReportLayout.h"
+#include "support/CustomerFiles.h"
+#include "support/QtPrint.h"
+#include "support/ReportDump.h"
+#include "support/RunCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <random>
+
+#ifndef VX_AGING_MODEL
+#error "VX_AGING_MODEL names the model script"
+#endif
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using vx::DebtAgingRequest;
+using vxtest::units;
+
+constexpr int32_t kToDate = 20240331;  // today is 15 June
+
+class DebtAging : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        addStandardLedger();
+        vx::TransactionScope written(file(dbCUST));
+        // Bounds 31, 24, 17, 10 and 3 March.
+        debts.addCustomer({"A1", "", 0, "", "300 d."});
+        debts.addInvoice("SF-A1", "A1", 20240324, 10);  // due 3 April
+        debts.addCard('C', "2410", "A1");
+        debts.addLine('C', "2410", "A1", 1, 20240324, units(100), 0, {.DocKind = dbINVC, .Doc = "SF-A1"});
+        debts.addLine('C', "2410", "A1", 2, 20240101, units(200), 0, {.Doc = "X-1"});  // 300 days: 26 October
+        debts.addLine('C', "2410", "A1", 3, 20240326, units(50), 0);
+        debts.addLine('C', "2410", "A1", 4, 20240328, 0, units(120));
+        debts.addLine('C', "2410", "A1", 5, 20240401, units(999), 0);  // after the to-date
+        // A payment larger than every bucket.
+        debts.addCustomer({"A2"});
+        debts.addCard('C', "2410", "A2");
+        debts.addLine('C', "2410", "A2", 1, 20240305, units(40), 0);
+        debts.addLine('C', "2410", "A2", 2, 20240320, 0, units(100));
+        // A payment stored before the debts it pays: the buckets add up to 0.
+        debts.addCustomer({"A3"});
+        debts.addCard('C', "2410", "A3");
+        debts.addLine('C', "2410", "A3", 1, 20240325, 0, units(100));
+        debts.addLine('C', "2410", "A3", 2, 20240301, units(50), 0);
+        debts.addLine('C', "2410", "A3", 3, 20240302, units(50), 0);
+        // What the company owes.
+        debts.addCustomer({"A4"});
+        debts.addCard('D', "4480", "A4");
+        debts.addLine('D', "4480", "A4", 1, 20240312, units(30), 0);
+        // Equal balances.
+        debts.addCustomer({"B2X"});
+        debts.addCard('L', "2410", "B2X");
+        debts.addLine('L', "2410", "B2X", 1, 20240330, units(100), 0);
+        debts.addCustomer({"B1X"});
+        debts.addCard('C', "2410", "B1X");
+        debts.addLine('C', "2410", "B1X", 1, 20240330, units(100), 0);
+        written.Commit();
+    }
+
+    vx::DebtReportFiles files()
+    {
+        return {&file(dbCUST), &file(dbACCT), &file(dbDCHD), &file(dbDCLN), &file(dbINVC), &file(dbPCHD)};
+    }
+    DebtAgingRequest request()
+    {
+        const vx::DebtCardRanges r = vx::debtCardRanges(file(dbDCHD));
+        DebtAgingRequest a;
+        a.FrCode = r.FrCode;
+        a.ToCode = r.ToCode;
+        a.FrAcct = r.FrAcct;
+        a.ToAcct = r.ToAcct;
+        a.ToDate = kToDate;
+        a.Address = a.Phone = false;
+        return a;
+    }
+    TReportGrids build(const DebtAgingRequest& aRequest, int* aCount = nullptr)
+    {
+        TReportGrids g;
+        const int n = vx::buildDebtAging(files(), aRequest, g, {});
+        if (aCount)
+            *aCount = n;
+        return g;
+    }
+
+    vxtest::CustomerFiles debts{*this};
+    vx::MoneyDisplayRateScope books{0};
+};
+
+TEST_F(DebtAging, BucketsOfSevenDaysFromTheToDate)
+{
+    int count = 0;
+    EXPECT_TRUE(vxtest::reportMatches(build(request(), &count), uR"(
+[title]
+ĮMONĖS SKOLININKAI
+[columns]
+[page header]
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ |   Kodas  |  Klientas                       |   Skola    | 24.03.31 | 24.03.24 | 24.03.17 | 24.03.10 | 24.03.03
+ |          |                                 | 24.03.31 | 24.03.25 | 24.03.18 | 24.03.11 | 24.03.04 |           
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+[body]
+ | A1 | Klientas A1 | 230,00 | 50,00 | 100,00 |  |  | 80,00
+ | B1X | Klientas B1X | 100,00 | 100,00
+ | B2X | Klientas B2X | 100,00 | 100,00
+ | A4 | Klientas A4 | -30,00 |  |  | -30,00
+ | A2 | Klientas A2 | -60,00 |  | -60,00
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ | IŠ VISO: |  | 340,00 | 150,00 | 40,00 | -30,00 |  | 180,00
+)"_s));
+    EXPECT_EQ(count, 6);  // A3 is taken, not printed
+}
+
+TEST_F(DebtAging, DueDatesAfterTheToDateAreNotYetDue)
+{
+    DebtAgingRequest r = request();
+    r.Term = true;
+    EXPECT_TRUE(vxtest::reportMatches(build(r), uR"(
+[title]
+ĮMONĖS SKOLININKAI
+[columns]
+[page header]
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ |   Kodas  |  Klientas                       |   Skola    |            | 24.03.31 | 24.03.24 | 24.03.17 | 24.03.10 | 24.03.03
+ |          |                                 | 24.03.31 |            | 24.03.25 | 24.03.18 | 24.03.11 | 24.03.04 |           
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+[body]
+ | A1 | Klientas A1 | 230,00 | 230,00
+ | B1X | Klientas B1X | 100,00 |  | 100,00
+ | B2X | Klientas B2X | 100,00 |  | 100,00
+ | A4 | Klientas A4 | -30,00 |  |  |  | -30,00
+ | A2 | Klientas A2 | -60,00 |  |  | -60,00
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ | IŠ VISO: |  | 340,00 | 230,00 | 100,00 | -60,00 | -30,00 |  | 100,00
+)"_s));
+}
+
+TEST_F(DebtAging, OtherDayCountsAndAnAccountLine)
+{
+    DebtAgingRequest r = request();
+    r.Days = {1, 30, 0, 60};
+    r.AccountLine = true;
+    r.FrAcct = r.ToAcct = u"2410"_s;
+    EXPECT_TRUE(vxtest::reportMatches(build(r), uR"(
+[title]
+ĮMONĖS SKOLININKAI
+Kontrolinė sąskaita 2410
+[columns]
+[page header]
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ |   Kodas  |  Klientas                       |   Skola    | 24.03.31 | 24.03.30 | 24.02.29 | 24.02.29 | 23.12.31
+ |          |                                 | 24.03.31 | 24.03.31 | 24.03.01 | 24.03.01 | 24.01.01 |           
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+[body]
+ | A1 | Klientas A1 | 230,00 |  | 150,00 |  | 80,00
+ | B1X | Klientas B1X | 100,00 |  | 100,00
+ | B2X | Klientas B2X | 100,00 |  | 100,00
+ | A2 | Klientas A2 | -60,00 |  | -60,00
+ | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
+ | IŠ VISO: |  | 370,00 |  | 290,00 |  | 80,00
+)"_s));
+}
+
+QList<QByteArray> runAgingModel(const QByteArray& aInput)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral(VX_AGING_MODEL)});
+    if (!p.waitForStarted(10000))
+        throw std::runtime_error("python3 did not start: " + p.errorString().toStdString());
+    p.write(aInput);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("the model failed: " + p.readAllStandardError().toStdString());
+    QList<QByteArray> rows = p.readAllStandardOutput().split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+// Random debtors' and creditors' cards, their lines stored out of date order: every printed
+// customer's buckets against a plain model, for two to-dates.
+TEST_F(DebtAging, BucketsAgreeWithAPlainModel)
+{
+    const char* fixed = std::getenv("VX_DEBTS_SEED");
+    const unsigned seed = fixed ? unsigned(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("VX_DEBTS_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    struct Line {
+        QByteArray Code;
+        int32_t Date;
+        char Side;
+        int64_t Amount;
+    };
+    std::vector<Line> lines;
+    {
+        vx::TransactionScope written(file(dbCUST));
+        for (int k = 1; k <= 40; ++k) {
+            const QByteArray code = "R" + QByteArray::number(k).rightJustified(3, '0');
+            debts.addCustomer({code.constData()});
+            const bool debtor = k % 4 != 0;
+            const char type = debtor ? 'C' : 'D';
+            const char* account = debtor ? "2410" : "4480";
+            debts.addCard(type, account, code.constData());
+            const int n = pick(1, 12);
+            for (int l = 1; l <= n; ++l) {
+                const int32_t date = 20240201 + 100 * pick(0, 2) + pick(0, 27);
+                const int64_t amount = int64_t(pick(1, 5000)) * 100;
+                const bool db = pick(0, 2) != 0;
+                debts.addLine(type, account, code.constData(), uint16_t(l), date, db ? amount : 0, db ? 0 : amount);
+                const int64_t net = db ? amount : -amount;
+                lines.push_back({code, date, debtor ? 'T' : 'l', debtor ? net : -net});
+            }
+        }
+        written.Commit();
+    }
+    for (int32_t toDate : {20240331, 20240315}) {
+        SCOPED_TRACE(toDate);
+        DebtAgingRequest r = request();
+        r.FrCode = u"R001"_s;
+        r.ToCode = u"R040"_s;
+        r.ToDate = toDate;
+        r.Days = {5, 9, 14, 20};
+        QByteArray input = QByteArray::number(toDate) + ",5,9,14,20\n";
+        for (const Line& l : lines)
+            if (l.Date <= toDate)
+                input += l.Code + ',' + QByteArray::number(l.Date) + ',' + l.Side + ',' + QByteArray::number(l.Amount) + '\n';
+        std::map<QString, QStringList> want;
+        for (const QByteArray& row : runAgingModel(input)) {
+            const QList<QByteArray> f = row.split(',');
+            ASSERT_EQ(f.size(), 6) << row.toStdString();
+            QStringList cells;
+            for (int i = 1; i < 6; ++i)
+                cells << Money2Text(f[i].toLongLong());
+            want[QString::fromLatin1(f[0])] = cells;
+        }
+        const TReportGrids g = build(r);
+        std::map<QString, QStringList> got;
+        const TStringGrid& b = g.sgReportLines;
+        for (int row = 0; row < b.RowCount(); ++row) {
+            const QString code = b.Cells(1, row);
+            if (!code.startsWith(u'R'))
+                continue;
+            QStringList cells;
+            for (int c = 4; c < 9; ++c)
+                cells << b.Cells(c, row);
+            got[code] = cells;
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+// ---- the dialog ----
+
+class DebtAgingForm : public DebtAging {
+protected:
+    TDrCrAgingReportForm* open()
+    {
+        auto* f = new TDrCrAgingReportForm(&main);
+        QCoreApplication::sendPostedEvents(f);
+        return f;
+    }
+    QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+    QWidget main;
+};
+
+TEST_F(DebtAgingForm, TheAccountLineFollowsAChangeOfTheRange)
+{
+    ASSERT_NE(RegisteredDialog(QStringLiteral("TDrCrAgingReportForm")), nullptr);
+    TDrCrAgingReportForm* f = open();
+    EXPECT_EQ(f->Request().Days, (std::array<int, 4>{7, 7, 7, 7}));
+    f->dtToDate->setDate(QDate(2024, 3, 31));
+    auto titleOfRun = [&] {
+        f->F10Click();
+        EXPECT_EQ(viewers().size(), 1);
+        if (viewers().isEmpty())
+            return QString();
+        TReportForm* v = viewers().front();
+        EXPECT_EQ(v->ReportNo, vx::kDebtAgingReport);
+        EXPECT_TRUE(v->windowTitle().startsWith(u"Skolų senumo ataskaita ("_s));
+        const QString dump = vxtest::dumpReport(v->Grids);
+        delete v;
+        return dump.left(dump.indexOf(u"[columns]"_s));
+    };
+    EXPECT_FALSE(titleOfRun().contains(u"Kontrolin"_s));
+    f->elToAcct->setText(u"2410"_s);
+    EXPECT_TRUE(titleOfRun().contains(u"Kontrolinė sąskaita 2410"_s));
+    EXPECT_FALSE(titleOfRun().contains(u"Kontrolin"_s));
+    delete f;
+}
+
+TEST_F(DebtAgingForm, ClosingTheDialogDuringABuildClosesViewerAndDialog)
+{
+    QPointer<TDrCrAgingReportForm> f = open();
+    f->show();
+    QTimer::singleShot(0, f, [f] { f->close(); });
+    f->F10Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(!f || !f->isVisible());
+    delete f.data();
+}
+
+}  // namespace
