@@ -4,6 +4,7 @@
 // that a build disables, the range edits with the debt-card browser, and one build into a
 // new viewer with its progress - information 1097 when nothing was taken, and, for a
 // report that stops on a close, the viewer and then the dialog closed. UI thread only.
+#include "shell/DialogRegistry.h"
 #include "shell/Lookup.h"
 
 #include <QPointer>
@@ -74,5 +75,19 @@ protected:
 private:
     int nameRatio_;
 };
+
+// Registers a debt report dialog's factory under its class name, for the main window's
+// action; answers true, for a static initialiser.
+template <class Form>
+bool registerDebtReport(const QString& aClassName)
+{
+    RegisterDialog(aClassName, {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                    auto* form = new Form(owner);
+                                    form->show();
+                                    return form;
+                                },
+                                false});
+    return true;
+}
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/Vexa_DB.h"
+#include "debts/DebtCardLines.h"
 #include "debts/DebtSides.h"
 #include "debts/DrCrLines.h"
 #include "ledger/LedgerReportRows.h"
@@ -203,25 +204,14 @@ void ActivityBuild::customer(const customer_record_type& aCustomer)
 
 void ActivityBuild::addCard(const drcr_header_record_type& aCard, Sums& aSums)
 {
-    // Whether a line's net counts as it is and the class of a positive value.
+    // A 'C' card off a debtor's account counts its lines turned.
     bool turned = false;
     if (aCard._Type == 'C')
         turned = groups_.groupOf(aCard.CtrlAcct) != 'T';
-    drcr_line_record_type probe{};
-    probe._Type = aCard._Type;
-    probe.CtrlAcct = aCard.CtrlAcct;
-    probe.Code = aCard.Code;
-    TKeyBuff key{};
-    Record2Key(dbDCLN, &probe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
-    TVexaBtrieve& f = *files_.Lines;
-    for (bool ok = findGreaterOrEqual(f, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, sizeof key); ok;
-         ok = f.NextRecord()) {
-        const drcr_line_record_type l = rec<drcr_line_record_type>(f);
-        if (l._Type != aCard._Type || !sameCode(l.CtrlAcct, aCard.CtrlAcct) || !sameCode(l.Code, aCard.Code))
-            break;
+    eachCardLine(*files_.Lines, aCard, [&](const drcr_line_record_type& l) {
         hooks_.step();
         if (l.Date > request_.ToDate)
-            continue;
+            return;
         const int64_t x = drcrLineNet(l);
         int64_t v = 0;
         bool debit = true;
@@ -248,7 +238,7 @@ void ActivityBuild::addCard(const drcr_header_record_type& aCard, Sums& aSums)
             aSums[opening ? 0 : 2] += v;
         else
             aSums[opening ? 1 : 3] -= v;
-    }
+    });
 }
 
 void ActivityBuild::writeAmounts(const QStringList& aTexts, const Sums& aSums)

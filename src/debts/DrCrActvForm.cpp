@@ -20,14 +20,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TDrCrActivityReportForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TDrCrActivityReportForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool registered = vx::registerDebtReport<TDrCrActivityReportForm>(QStringLiteral("TDrCrActivityReportForm"));
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "data/Money.h"
 #include "data/Prch_Dat.h"
 #include "data/Vexa_DB.h"
+#include "debts/DebtCardLines.h"
 #include "debts/DebtDocs.h"
 #include "debts/DebtSides.h"
 #include "ledger/LedgerReportRows.h"
@@ -18,6 +19,7 @@
 #include "shell/ReportLayout.h"
 
 #include <cstring>
+#include <functional>
 
 namespace vx {
 
@@ -83,8 +85,8 @@ private:
     int32_t dueDate(const drcr_line_record_type& aLine, char aSide);
     QString customerText(const code_type& aCode);
     void writeRow(const QString& aFirst, const QString& aSecond, const Buckets& aBuckets);
-    template <class F>
-    void eachLine(const drcr_header_record_type& aCard, F&& aLine);
+    // The card's lines up to the to-date, in stored order.
+    void eachLine(const drcr_header_record_type& aCard, const std::function<void(const drcr_line_record_type&)>& aLine);
     bool accountInRange(const code_type& aAccount) const { return accounts_.holds(Code2SortString(aAccount)); }
 
     const DebtReportFiles& files_;
@@ -166,24 +168,12 @@ void AgingBuild::writeHeader()
     page.setRowCount(page.RowCount() - 1);
 }
 
-template <class F>
-void AgingBuild::eachLine(const drcr_header_record_type& aCard, F&& aLine)
+void AgingBuild::eachLine(const drcr_header_record_type& aCard, const std::function<void(const drcr_line_record_type&)>& aLine)
 {
-    drcr_line_record_type probe{};
-    probe._Type = aCard._Type;
-    probe.CtrlAcct = aCard.CtrlAcct;
-    probe.Code = aCard.Code;
-    TKeyBuff key{};
-    Record2Key(dbDCLN, &probe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
-    TVexaBtrieve& f = *files_.Lines;
-    for (bool ok = findGreaterOrEqual(f, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, sizeof key); ok;
-         ok = f.NextRecord()) {
-        const drcr_line_record_type l = rec<drcr_line_record_type>(f);
-        if (l._Type != aCard._Type || !sameCode(l.CtrlAcct, aCard.CtrlAcct) || !sameCode(l.Code, aCard.Code))
-            break;
+    eachCardLine(*files_.Lines, aCard, [&](const drcr_line_record_type& l) {
         if (l.Date <= request_.ToDate)
             aLine(l);
-    }
+    });
 }
 
 void AgingBuild::balances(TBalCollection& aItems)

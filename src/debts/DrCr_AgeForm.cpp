@@ -20,14 +20,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TDrCrAgingReportForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TDrCrAgingReportForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool registered = vx::registerDebtReport<TDrCrAgingReportForm>(QStringLiteral("TDrCrAgingReportForm"));
 
 }  // namespace
 

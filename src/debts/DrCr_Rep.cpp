@@ -8,6 +8,7 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "debts/DebtCardLines.h"
 #include "debts/DrCr_RepBuild.h"
 #include "shell/ReportLayout.h"
 
@@ -146,7 +147,7 @@ int64_t Build::netTestSum(const drcr_header_record_type& aCard, char aSide)
         net_ = NetSums{aCard.Code.raw(), true, {}, 0, 0};
         drcr_line_record_type probe{};
         probe.Code = aCard.Code;
-        eachLineFrom(probe, [&](const drcr_line_record_type& l) {
+        eachLineFrom(*files_.Lines, probe, [&](const drcr_line_record_type& l) {
             if (!sameCode(l.Code, aCard.Code))
                 return false;
             if (l.Date > request_.ToDate)

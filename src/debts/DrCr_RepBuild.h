@@ -111,8 +111,6 @@ private:
     // each of a customer's cards (the line list emptied before its first), then aEnd.
     void eachCustomer(const std::function<void(const drcr_header_record_type&)>& aCard,
                       const std::function<void(const code_type&)>& aEnd);
-    // The lines from aProbe's key on (DCLN key 2) while aLine answers true.
-    void eachLineFrom(const drcr_line_record_type& aProbe, const std::function<bool(const drcr_line_record_type&)>& aLine);
     // The card's lines dated up to the to-date, in key order.
     std::vector<drcr_line_record_type> cardLines(const drcr_header_record_type& aCard);
     int64_t sumOf(const std::vector<drcr_line_record_type>& aLines);

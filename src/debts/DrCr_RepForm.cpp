@@ -25,14 +25,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TCreditReportForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TCreditReportForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool registered = vx::registerDebtReport<TCreditReportForm>(QStringLiteral("TCreditReportForm"));
 
 const QStringList kNoYes{QStringLiteral("Ne"), QStringLiteral("Taip")};
 

@@ -12,6 +12,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Vexa_DB.h"
+#include "debts/DebtCardLines.h"
 #include "debts/DebtDocs.h"
 #include "shell/ReportLayout.h"
 
@@ -192,31 +193,12 @@ const DocTerms& Build::purchaseTerms(const long_doc_type& aDoc)
     return termsOf<purchase_header_record_type>(purchases_, *files_.Purchases, aDoc, &FindPurchaseOfDoc);
 }
 
-void Build::eachLineFrom(const drcr_line_record_type& aProbe,
-                         const std::function<bool(const drcr_line_record_type&)>& aLine)
-{
-    TKeyBuff key{};
-    Record2Key(dbDCLN, &aProbe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
-    TVexaBtrieve& f = *files_.Lines;
-    for (bool ok = findGreaterOrEqual(f, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, sizeof key); ok;
-         ok = f.NextRecord())
-        if (!aLine(rec<drcr_line_record_type>(f)))
-            break;
-}
-
 std::vector<drcr_line_record_type> Build::cardLines(const drcr_header_record_type& aCard)
 {
     std::vector<drcr_line_record_type> out;
-    drcr_line_record_type probe{};
-    probe._Type = aCard._Type;
-    probe.CtrlAcct = aCard.CtrlAcct;
-    probe.Code = aCard.Code;
-    eachLineFrom(probe, [&](const drcr_line_record_type& l) {
-        if (l._Type != aCard._Type || !sameCode(l.CtrlAcct, aCard.CtrlAcct) || !sameCode(l.Code, aCard.Code))
-            return false;
+    eachCardLine(*files_.Lines, aCard, [&](const drcr_line_record_type& l) {
         if (l.Date <= request_.ToDate)
             out.push_back(l);
-        return true;
     });
     return out;
 }

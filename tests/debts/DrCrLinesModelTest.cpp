@@ -3,6 +3,7 @@
 // lines without discounts are split must agree on every card.
 #include "data/DcmRound.h"
 #include "debts/DrCrLines.h"
+#include "support/ModelScript.h"
 #include "support/PackedField.h"
 
 #include <gtest/gtest.h>
@@ -63,18 +64,7 @@ QByteArray csvOf(int aCard, const drcr_line_record_type& l)
 
 QList<QByteArray> runModel(const QByteArray& aInput)
 {
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(VX_DEBTS_MODEL)});
-    if (!p.waitForStarted(10000))
-        throw std::runtime_error("python3 did not start: " + p.errorString().toStdString());
-    p.write(aInput);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the model failed: " + p.readAllStandardError().toStdString());
-    QList<QByteArray> rows = p.readAllStandardOutput().split('\n');
-    if (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows;
+    return vxtest::runModelScript(QStringLiteral(VX_DEBTS_MODEL), aInput);
 }
 
 TEST(DrCrLinesModel, RandomCardsAgreeWithAPlainModel)

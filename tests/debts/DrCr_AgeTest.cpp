@@ -15,6 +15,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "support/ModelScript.h"
 #include "support/CustomerFiles.h"
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
@@ -186,18 +187,7 @@ Kontrolinė sąskaita 2410
 
 QList<QByteArray> runAgingModel(const QByteArray& aInput)
 {
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(VX_AGING_MODEL)});
-    if (!p.waitForStarted(10000))
-        throw std::runtime_error("python3 did not start: " + p.errorString().toStdString());
-    p.write(aInput);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the model failed: " + p.readAllStandardError().toStdString());
-    QList<QByteArray> rows = p.readAllStandardOutput().split('\n');
-    if (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows;
+    return vxtest::runModelScript(QStringLiteral(VX_AGING_MODEL), aInput);
 }
 
 // Random debtors' and creditors' cards, their lines stored out of date order: every printed

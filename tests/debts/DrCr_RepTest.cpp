@@ -18,6 +18,7 @@
 #include "debts/DebtNetting.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "support/ModelScript.h"
 #include "support/CustomerFiles.h"
 #include "support/QtPrint.h"
 #include "support/ReportDump.h"
@@ -662,18 +663,7 @@ TEST(DebtNetting, PairsNetWithTheRunJustBeforeThem)
 
 QList<QByteArray> runOpenDocsModel(const QByteArray& aInput)
 {
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(VX_OPEN_DOCS_MODEL)});
-    if (!p.waitForStarted(10000))
-        throw std::runtime_error("python3 did not start: " + p.errorString().toStdString());
-    p.write(aInput);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error("the model failed: " + p.readAllStandardError().toStdString());
-    QList<QByteArray> rows = p.readAllStandardOutput().split('\n');
-    if (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows;
+    return vxtest::runModelScript(QStringLiteral(VX_OPEN_DOCS_MODEL), aInput);
 }
 
 // Random customers with debtor and creditor cards of every kind: the documents the report
