@@ -358,6 +358,17 @@ QByteArray countedTextAt(const QByteArray& aRecord, int aAt, int aMaxLength)
     return aRecord.mid(aAt + 1, std::min<int>(length, int(aRecord.size()) - aAt - 1));
 }
 
+QStringList companyTitleLines()
+{
+    QStringList lines{Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40))};
+    for (int line = 0; line < 3; ++line) {
+        const QByteArray address = countedTextAt(CompanyInfo, gnrl::CompanyAddressAt + 41 * line, 40);
+        if (line == 0 || !address.isEmpty())
+            lines << Kbl2String(address);
+    }
+    return lines;
+}
+
 void setCountedTextAt(QByteArray& aRecord, int aAt, int aMaxLength, QByteArrayView aText)
 {
     Q_ASSERT(aAt >= 0 && aAt + aMaxLength < aRecord.size());

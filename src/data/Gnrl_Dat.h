@@ -139,6 +139,9 @@ uint16_t gnrlRecordSize(const QByteArray& aKeyWord);
 uint8_t byteAt(const QByteArray& aRecord, int aAt);
 uint16_t wordAt(const QByteArray& aRecord, int aAt);
 QByteArray countedTextAt(const QByteArray& aRecord, int aAt, int aMaxLength);
+// The loaded company's name and first address line, then its second and third address lines
+// when they are not empty: the company rows of the reports' titles.
+QStringList companyTitleLines();
 // Zeroes the field's aMaxLength + 1 bytes, then stores at most aMaxLength bytes of aText.
 void setCountedTextAt(QByteArray& aRecord, int aAt, int aMaxLength, QByteArrayView aText);
 // A byte guarded by the validity marker just before it: the byte when the marker is 7,

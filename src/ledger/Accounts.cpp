@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -253,7 +252,7 @@ void TAcctForm::buildControls()
             TreeView1Change();
     });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { TreeView1DblClick(); });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { StoreSplitterPlace(Splitter1); });
     connect(trgGroup, &QButtonGroup::idClicked, this, [this] { trgGroupClick(); });
     connect(trgType, &QButtonGroup::idClicked, this, [this] { trgTypeClick(); });
     connect(sbBal, &QToolButton::clicked, this, [this] { sbBalClick(); });
@@ -319,14 +318,7 @@ void TAcctForm::buildTree()
     treeBuilt = true;
 
     // The splitter as the user left it.
-    QSettings settings(QSettings::UserScope, fManufacturer, fProduct);
-    const QVariant left = settings.value(splitterKey());
-    if (left.isValid()) {
-        const QList<int> sizes = Splitter1->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        if (total > 0 && left.toInt() != sizes.value(0))
-            Splitter1->setSizes({left.toInt(), std::max(0, total - left.toInt())});
-    }
+    RestoreSplitterPlace(Splitter1);
 
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
@@ -335,20 +327,6 @@ void TAcctForm::buildTree()
     TreeView1Change();
     if (!Act.isEmpty())
         LocateAccount();
-}
-
-QString TAcctForm::splitterKey() const
-{
-    QString group;
-    if (!fVersion.isEmpty())
-        group += fVersion + QLatin1Char('/');
-    return group + fSubKey + QStringLiteral("/Position/Splitter/Left");
-}
-
-void TAcctForm::splitterMoved()
-{
-    QSettings settings(QSettings::UserScope, fManufacturer, fProduct);
-    settings.setValue(splitterKey(), Splitter1->sizes().value(0));
 }
 
 void TAcctForm::Size()

@@ -130,8 +130,6 @@ private:
     void eCodeChange();
     void showCommands(const account_record_type* aRec, QTreeWidgetItem* aNode);
     void saftColour();
-    void splitterMoved();
-    QString splitterKey() const;
 
     std::unique_ptr<TVexaBtrieve> scanAcct_;  // the chart's reads; ldBtr keeps the record shown
     std::unique_ptr<vx::TAcctChart> chart_;

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTimer>
 #include <cmath>
 
@@ -165,6 +166,27 @@ QString TPersistentForm::settingsGroup() const
     if (!fSubKey.isEmpty())
         group += fSubKey + QLatin1Char('/');
     return group + QStringLiteral("Position");
+}
+
+namespace {
+QString splitterLeftKey(const QString& aGroup) { return aGroup + QStringLiteral("/Splitter/Left"); }
+}  // namespace
+
+void TPersistentForm::RestoreSplitterPlace(QSplitter* aSplitter)
+{
+    bool readable = false;
+    const int left = openSettings()->value(splitterLeftKey(settingsGroup())).toInt(&readable);
+    if (!readable || left < 0)
+        return;
+    const QList<int> sizes = aSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 0 && left != sizes.value(0))
+        aSplitter->setSizes({std::min(left, total), std::max(0, total - left)});
+}
+
+void TPersistentForm::StoreSplitterPlace(const QSplitter* aSplitter)
+{
+    openSettings()->setValue(splitterLeftKey(settingsGroup()), aSplitter->sizes().value(0));
 }
 
 void TPersistentForm::MoveToPosition()

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QSettings;
+class QSplitter;
 
 enum stretch_type { strHORIZONTAL = 1, strVERTICAL = 2 };
 using stretch_set_type = int;  // or-ed stretch_type members; 0 = no stretching
@@ -52,6 +53,12 @@ public:
     void setPersistent(bool on) { fEnabled = on; }
 
 protected:
+    // The place of a form's splitter, kept as "Left" under the form's key + "/Splitter": put
+    // back when a readable place is stored (a missing or unreadable one changes nothing), and
+    // stored when the user moves the splitter.
+    void RestoreSplitterPlace(QSplitter* aSplitter);
+    void StoreSplitterPlace(const QSplitter* aSplitter);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -863,12 +863,6 @@ void TReportForm::ExcelSpeedButtonClick(bool toPdf)
 
 void TReportForm::WriteReportHeader()
 {
-    using vx::countedTextAt;
-    const auto add = [this](const QByteArray& text) { sgTitle.appendRow({Kbl2String(text)}); };
-    add(countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40));
-    for (int line = 0; line < 3; ++line) {
-        const QByteArray address = countedTextAt(CompanyInfo, vx::gnrl::CompanyAddressAt + 41 * line, 40);
-        if (line == 0 || !address.isEmpty())
-            add(address);
-    }
+    for (const QString& line : vx::companyTitleLines())
+        sgTitle.appendRow({line});
 }
