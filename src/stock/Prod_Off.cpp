@@ -7,8 +7,13 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Utils.h"
+#include "data/InvLines.h"
+#include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
-#include "stock/Prod_Copy.h"
+#include "data/VxError.h"
+#include "stock/CardLines.h"
+#include "stock/InvoiceStockForm.h"
+#include "stock/LotTakes.h"
 #include "stock/Prod_Cost.h"
 #include "stock/Prod_Det.h"
 #include "stock/StockWarnings.h"
@@ -21,265 +26,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-constexpr TKeyNumber kLineByNo = keys::PDLN::No;
-constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
-
-using LinePtr = std::unique_ptr<product_line_class_type>;
-
-bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool sameDoc(const long_doc_type& a, const long_doc_type& b) { return a.Db == b.Db && same(a.Code, b.Code); }
-
-bool negativeBalancesAllowed()
-{
-    return (vx::byteAt(DefaultProduct, vx::gnrl::ProductFlagsAt) & vx::gnrl::NegativeBalancesBit) != 0;
-}
-
-bool transferNotes() { return vx::byteAt(DefaultProduct, vx::gnrl::TransferNotesAt) == 'T'; }
-
-bool takesInOrder(char aMethod) { return aMethod == plFIFO_ISSUE || aMethod == plLIFO_ISSUE; }
-
-// The card in the header file's buffer and its lines as loaded, with the stored image of
-// every loaded line, so that a commit looks up and writes only what changed.
-class CardLines {
-public:
-    CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile)
-        : header_(aHeaderFile),
-          lines_(aLineFile),
-          Card(*static_cast<const product_header_record_type*>(aHeaderFile.Data())),
-          List(10, 10, Card.Decimal, Card.CtrlAcct, Card.ProdCode, Card.Store)
-    {
-    }
-
-    // Reads every line of the card; those dated after aUpTo are kept apart in Later.
-    void load(int32_t aUpTo = std::numeric_limits<int32_t>::max())
-    {
-        product_line_record_type rec{};
-        rec.CtrlAcct = Card.CtrlAcct;
-        rec.ProdCode = Card.ProdCode;
-        rec.Store = Card.Store;
-        TKeyBuff key{};
-        std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
-        int32_t ref = 0;
-        int32_t firstLayerDate = 0;
-        std::vector<LinePtr> upTo;
-        for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
-             lines_.xNextRecord(kLineByCard, key, ref, &rec)) {
-            if (!Any)
-                firstLayerDate = rec.flDate;
-            Any = true;
-            Stored.emplace(rec.No, rec);
-            maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
-            LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
-            if (vx::isIssueLine(rec))
-                LatestIssueDate = std::max(LatestIssueDate, int32_t{rec.Date});
-            if (vx::isReceiptLine(rec) && (!hasReceipt_ || rec.Date >= latestReceipt_.Date)) {
-                latestReceipt_ = rec;
-                hasReceipt_ = true;
-            }
-            auto l = std::make_unique<product_line_class_type>();
-            CopyProductLine(firstLayerDate, rec, l->Line);
-            (rec.Date <= aUpTo ? upTo : Later).push_back(std::move(l));
-        }
-        List.AddAll(std::move(upTo));
-        if (List.Count() > 0)
-            List.SetFinalLayers();
-    }
-
-    // A new movement of the card, its layer date its own date, every other field zero;
-    // numbered below every line of the card until the file numbers it.
-    LinePtr newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode, const long_doc_type& aDoc)
-    {
-        auto l = std::make_unique<product_line_class_type>();
-        l->Line.No = -int32_t(++maxNo_);
-        l->Line.CtrlAcct = Card.CtrlAcct;
-        l->Line.ProdCode = Card.ProdCode;
-        l->Line.Store = Card.Store;
-        l->Line._type = aKind;
-        l->Line.Date = aDate;
-        l->Line.flDate = aDate;
-        l->Line.Units = aUnits;
-        l->Line.CustCode = aCustCode;
-        l->Line.Doc = aDoc;
-        return l;
-    }
-
-    // The new line into the list; with aCommit the card and its lines written.
-    void addLine(LinePtr aLine, bool aCommit)
-    {
-        List.Add(std::move(aLine));
-        List.SetFinalLayers();
-        if (!aCommit)
-            return;
-        settle();
-        write();
-    }
-
-    double latestReceiptCost() const { return hasReceipt_ ? latestReceipt_.Cost : 0; }
-
-    // Puts the lines kept apart back into the list.
-    void joinLater()
-    {
-        for (LinePtr& l : Later)
-            List.Add(std::move(l));
-        Later.clear();
-        List.SetFinalLayers();
-    }
-
-    // The card's dates raised and its totals from the list; raises 1017 when the units on
-    // hand pass the Integer range. Nothing is written.
-    void settle()
-    {
-        for (const product_line_class_type* item : List) {
-            const product_line_record_type& l = item->Line;
-            if (vx::isReceiptLine(l))
-                Card.LstPrchDate = std::max(int32_t{Card.LstPrchDate}, int32_t{l.Date});  // copies of packed fields
-            else if (vx::isIssueLine(l) || vx::isReservationLine(l))
-                Card.LstSaleDate = std::max(int32_t{Card.LstSaleDate}, int32_t{l.Date});
-        }
-        QString msg;
-        // The totals come back through references, which may not bind to the packed fields.
-        int32_t onHandUnits = 0, onOrderUnits = 0;
-        double onHand = 0;
-        const bool inRange = List.TotalProduct(Card.Decimal, onHandUnits, onHand, onOrderUnits, msg);
-        Card.OnHandUnits = onHandUnits;
-        Card.OnHand = onHand;
-        Card.OnOrderUnits = onOrderUnits;
-        if (!inRange) {
-            const QStringList texts = vx::unitsOutOfRangeTexts(Card.Decimal, vx::finalLayerUnits(List));
-            throw EVexadorException(1017, texts[0], texts[1], texts[2]);
-        }
-    }
-
-    // The earliest receipt of the list as the card's first acquisition, when it is earlier.
-    void noteFirstReceipt()
-    {
-        for (const product_line_class_type* item : List) {
-            const product_line_record_type& l = item->Line;
-            if (!vx::isReceiptLine(l))
-                continue;
-            if (Card.FstPrch.Date == 0 || Card.FstPrch.Date > l.Date) {
-                Card.FstPrch.Date = l.Date;
-                Card.FstPrch.Doc = l.Doc;
-            }
-            break;
-        }
-    }
-
-    // The stored line of that number, looked up in the file; false when there is none.
-    bool find(int32_t aNo, product_line_record_type& aRecord)
-    {
-        TKeyBuff key{};
-        std::memcpy(key, &aNo, sizeof aNo);
-        int32_t ref = 0;
-        lines_.FindRecord(kLineByNo, key, ref, &aRecord);
-        return lines_.IsamOK;
-    }
-
-    void remove(int32_t aNo)
-    {
-        product_line_record_type rec{};
-        if (find(aNo, rec))
-            lines_.DeleteRecord();
-    }
-
-    // The card updated when it changed, then every line that is new or differs from its
-    // stored record.
-    void write()
-    {
-        if (std::memcmp(header_.Data(), &Card, sizeof Card) != 0) {
-            std::memcpy(header_.Data(), &Card, sizeof Card);
-            header_.UpdateRecord();
-        }
-        for (const product_line_class_type* item : List) {
-            const product_line_record_type& l = item->Line;
-            if (vx::isLayerLine(l))
-                continue;
-            product_line_record_type rec{};
-            if (l.No > 0) {
-                const auto loaded = Stored.find(l.No);
-                if (loaded != Stored.end() && SameProductLine(loaded->second, l))
-                    continue;
-                if (find(l.No, rec)) {
-                    if (SameProductLine(rec, l))
-                        continue;
-                    ProductLineToRecord(l, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
-                    put(rec);
-                    lines_.UpdateRecord();
-                    continue;
-                }
-                rec = {};
-            }
-            product_line_record_type line = l;
-            line.No = 0;
-            ProductLineToRecord(line, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
-            put(rec);
-            lines_.InsertRecord();
-        }
-    }
-
-    QString cardKey() const
-    {
-        return QLatin1Char('"') + Code2String(Card.CtrlAcct) + QLatin1Char(':') + Kbl2String(Card.ProdCode.raw())
-               + QLatin1Char(':') + Code2String(Card.Store) + QLatin1Char('"');
-    }
-
-    QString units(int64_t aUnits) const { return Fixed2String(Card.Decimal, vx::clampUnits(aUnits)); }
-
-private:
-    bool ofCard(const product_line_record_type& l) const
-    {
-        return same(l.CtrlAcct, Card.CtrlAcct) && same(l.ProdCode, Card.ProdCode) && same(l.Store, Card.Store);
-    }
-
-    void put(const product_line_record_type& aRecord) { std::memcpy(lines_.Data(), &aRecord, sizeof aRecord); }
-
-    TxBtrieve& header_;
-    TxBtrieve& lines_;
-    int64_t maxNo_ = 0;
-    product_line_record_type latestReceipt_{};
-    bool hasReceipt_ = false;
-
-public:
-    product_header_record_type Card;
-    TProdCollection List;
-    std::vector<LinePtr> Later;                                     // dated after the load's date
-    std::unordered_map<int32_t, product_line_record_type> Stored;  // by No, as read
-    bool Any = false;                                               // the card has a line at all
-    int32_t LatestDate = 0;
-    int32_t LatestIssueDate = 0;
-};
-
-[[noreturn]] void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance)
-{
-    throw EVexadorException(1125, aCard.units(aBalance), IntDate2Str(aDate), aCard.cardKey());
-}
-
-[[noreturn]] void raiseOrder(const CardLines& aCard, int32_t aLatest)
-{
-    throw EVexadorException(1128, IntDate2Str(aLatest),
-                            Kbl2String(aCard.Card.ProdCode.raw()) + QLatin1Char(':') + Code2String(aCard.Card.Store));
-}
-
-[[noreturn]] void raiseReserved(const CardLines& aCard, int64_t aUnits, int64_t aOnHand, int64_t aReserved)
-{
-    throw EVexadorException(1151, aCard.units(aUnits), aCard.units(aOnHand), aCard.units(aReserved));
-}
-
-// A layer of the date list: a receipt's remainder holds units; an issue that no receipt
-// covered is a lot below zero and is never taken from. Kit lines hold no units here.
-int64_t lotUnits(const product_line_record_type& l)
-{
-    if (vx::isReceiptLine(l))
-        return l.Units;
-    if (vx::isIssueLine(l))
-        return -int64_t(l.Units);
-    return 0;
-}
-
-}  // namespace
+using vx::CardLines;
+using vx::LinePtr;
+using vx::lotUnits;
+using vx::raiseBalance;
+using vx::raiseOrder;
+using vx::raiseReserved;
+using vx::sameDoc;
+using vx::takesInOrder;
 
 void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, const code_type& aCustCode,
                  int32_t aUnits, const long_doc_type& aDoc, uint8_t aMode, bool aCommit, bool aWantCost,
@@ -304,7 +58,7 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
     lots.FillList(costs, aDate, false);
 
     const char method = c.Card.SaleMethod;
-    const bool negative = negativeBalancesAllowed();
+    const bool negative = vx::negativeBalancesAllowed();
     std::vector<LinePtr> issued;
     double value = 0;
     int64_t taken = 0;
@@ -328,7 +82,7 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         if (inLots < aUnits && !negative)
             raiseBalance(c, aDate, inLots);
 
-        const bool notes = transferNotes();
+        const bool notes = vx::transferNotes();
         const product_line_record_type* last = nullptr;
         auto take = [&](const product_line_record_type& aLot, int32_t aQty, bool aLayer = true) {
             LinePtr l = c.newLine(method, aDate, aQty, aCustCode, aDoc);
@@ -458,4 +212,88 @@ void CancelProductOrder(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, const code
     for (int32_t no : deleted)
         c.remove(no);
     c.write();
+}
+
+namespace {
+
+TVexaBtrieve& formFile(vx::InvoiceStockForm& aForm, db_type aDb)
+{
+    TVexaBtrieve* f = aForm.Btr(aDb);
+    if (!f)
+        throw vx::AssertionFailure(QStringLiteral("ERROR -> Prod_off: file not open"));
+    return *f;
+}
+
+// The i-th of the k lines a written-off line became: the units of the i-th take at the
+// lot's cost, the lot's acquisition document, no discount, no tax.
+void priceAtLot(invoice_detail_record_type& aLine, const product_line_record_type& aIssue)
+{
+    aLine.Item.Units = aIssue.Units;
+    aLine.UnitSale.Price = aIssue.Cost;
+    aLine.UnitSale.Revenue = aIssue.Cost;
+    aLine.UnitSale.DiscTaken = {};
+    aLine.UnitSale.DiscAmnt = 0;
+    aLine.UnitSale.Tax = {};
+    aLine.UnitSale.Tax.Mode = 's';
+    aLine.Prch.UnitCost = aIssue.Cost;
+    aLine.Prch.Doc = aIssue.Purchase.Doc;
+}
+
+}  // namespace
+
+void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const code_type& aCustCode,
+                             const long_doc_type& aDoc, bool aCommit)
+{
+    TVexaBtrieve& cards = formFile(aForm, dbPDHD);
+    TVexaBtrieve& lines = formFile(aForm, dbPDLN);
+    TInvCollection& inv = aForm.InvoiceLines();
+    for (int32_t i = inv.FirstItem; i < inv.Count(); ++i) {
+        const invoice_detail_record_type::item_type item = inv.Line(i).Item;
+        if (item.Units <= 0)
+            continue;
+        aForm.SelectLine(i);
+        if (!vx::findCard(cards, item.CtrlAcct, item.ProdCode, item.Store))
+            throw EVexadorException(1052, QStringLiteral("Atsargų kortelės"),
+                                    QLatin1Char('"') + Kbl2String(item.ProdCode.raw()) + QLatin1Char(':')
+                                        + Code2String(item.Store) + QLatin1Char('"'));
+        CardLines c(cards, lines);
+        if (c.Card.Assembly == 'T')
+            continue;
+        c.load();
+        if (!c.Any) {
+            inv.Line(i).Item.Units = 0;
+            aForm.SetDataLine(i, *inv.At(i));
+            throw EVexadorException(1124, c.units(item.Units), QString());
+        }
+        const std::vector<vx::LotTake> takes = vx::takeLots(c, aForm, i, aDate, vx::ShortageText::WriteOff);
+        std::vector<product_line_record_type> issued;
+        for (const vx::LotTake& t : takes) {
+            LinePtr l = c.newLine(c.Card.SaleMethod, aDate, t.Units, aCustCode, aDoc);
+            l->Line.Cost = t.Lot.Cost;
+            l->Line.flDate = t.Lot.flDate;
+            l->Line.Descr.setText(QStringLiteral("Nurašyta"));
+            l->Line.Purchase.Doc = t.Lot.Doc;
+            issued.push_back(l->Line);
+            c.List.Add(std::move(l));
+        }
+        c.List.SetFinalLayers();
+        if (!aCommit)
+            continue;
+        if (!aForm.InTransaction())
+            throw vx::AssertionFailure(QStringLiteral("ERROR -> Prod_off: not in transaction"));
+        if (takesInOrder(c.Card.SaleMethod) && aDate < c.LatestIssueDate)
+            raiseOrder(c, c.LatestIssueDate);
+        c.settle();
+        c.write();
+        if (issued.empty())
+            continue;
+        vx::splitInvoiceLine(aForm, i, int32_t(issued.size()));
+        for (const product_line_record_type& l : issued)
+            priceAtLot(inv.Line(i++), l);
+        --i;  // the walk goes on after the last of the parts
+    }
+    aForm.SetDataLines();
+    aForm.RecalcDiscount();
+    aForm.RecalcTax();
+    aForm.RecalcTotal();
 }

@@ -42,3 +42,16 @@ void OrderProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, c
 // Releases aUnits of aDoc's reservation, its lines in order; always writes.
 void CancelProductOrder(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, const code_type& aCustCode, int32_t aUnits,
                         const long_doc_type& aDoc);
+
+namespace vx {
+class InvoiceStockForm;
+}
+
+// Writes an invoice's goods off the stock: every line of aForm from its FirstItem with units
+// above 0 (kit cards skipped) is issued from its card's lots dated up to aDate as lines
+// "Nurašyta" of aCustCode and aDoc. With aCommit the cards and lines are written and each
+// invoice line is split into one line per lot taken, priced at the lot's cost, without
+// discount or tax; then the lines are shown and recalculated. A shortage leaves the line
+// with the units available. Runs inside aForm's save transaction (an assertion otherwise).
+void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const code_type& aCustCode,
+                             const long_doc_type& aDoc, bool aCommit);

@@ -129,7 +129,8 @@ public:
     }
 };
 
-// The numbered error a call raises, nullopt when it raises none; the text goes to aText.
+// The numbered error a call raises (-1 for an assertion), nullopt when it raises none; the
+// text goes to aText.
 inline std::optional<int32_t> raised(const std::function<void()>& aCall, QString* aText = nullptr)
 {
     try {
@@ -138,6 +139,10 @@ inline std::optional<int32_t> raised(const std::function<void()>& aCall, QString
         if (aText)
             *aText = e.message();
         return e.ErrorCode();
+    } catch (const vx::AssertionFailure& e) {
+        if (aText)
+            *aText = e.message();
+        return -1;
     }
     return std::nullopt;
 }

@@ -1,0 +1,277 @@
+#include "stock/CardLines.h"
+
+#include "data/Comps.h"
+#include "data/DUtils.h"
+#include "data/FixedPoint.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
+#include "data/Vexa_Dat.h"
+#include "stock/Prod_Copy.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+constexpr TKeyNumber kLineByNo = keys::PDLN::No;
+constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
+
+bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+bool sameDoc(const long_doc_type& a, const long_doc_type& b) { return a.Db == b.Db && same(a.Code, b.Code); }
+
+bool negativeBalancesAllowed()
+{
+    return (byteAt(DefaultProduct, gnrl::ProductFlagsAt) & gnrl::NegativeBalancesBit) != 0;
+}
+
+bool transferNotes() { return byteAt(DefaultProduct, gnrl::TransferNotesAt) == 'T'; }
+
+bool takesInOrder(char aMethod) { return aMethod == plFIFO_ISSUE || aMethod == plLIFO_ISSUE; }
+
+bool issuesStock(char aMethod) { return aMethod == plFREE_ISSUE || takesInOrder(aMethod); }
+
+int64_t lotUnits(const product_line_record_type& l)
+{
+    if (isReceiptLine(l))
+        return l.Units;
+    if (isIssueLine(l))
+        return -int64_t(l.Units);
+    return 0;
+}
+
+QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode, const code_type& aStore)
+{
+    return QLatin1Char('"') + Code2String(aCtrlAcct) + QLatin1Char(':') + Kbl2String(aProdCode.raw())
+           + QLatin1Char(':') + Code2String(aStore) + QLatin1Char('"');
+}
+
+bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_code_type& aProdCode,
+              const code_type& aStore)
+{
+    product_header_record_type key{};
+    key.CtrlAcct = aCtrlAcct;
+    key.ProdCode = aProdCode;
+    key.Store = aStore;
+    TKeyBuff buf{};
+    std::memcpy(buf, &key.CtrlAcct, sizeof key.CtrlAcct + sizeof key.ProdCode + sizeof key.Store);
+    int32_t ref = 0;
+    aHeaderFile.FindRecord(keys::PDHD::CtrlAcctProdCodeStore, buf, ref, aHeaderFile.Data());
+    return aHeaderFile.IsamOK;
+}
+
+CardLines::CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, bool aNewCard)
+    : Card(*static_cast<const product_header_record_type*>(aHeaderFile.Data())),
+      List(10, 10, Card.Decimal, Card.CtrlAcct, Card.ProdCode, Card.Store),
+      header_(aHeaderFile),
+      lines_(aLineFile),
+      newCard_(aNewCard)
+{
+}
+
+void CardLines::load(int32_t aUpTo)
+{
+    product_line_record_type rec{};
+    rec.CtrlAcct = Card.CtrlAcct;
+    rec.ProdCode = Card.ProdCode;
+    rec.Store = Card.Store;
+    TKeyBuff key{};
+    std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
+    int32_t ref = 0;
+    int32_t firstLayerDate = 0;
+    std::vector<LinePtr> upTo;
+    for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
+         lines_.xNextRecord(kLineByCard, key, ref, &rec)) {
+        if (!Any)
+            firstLayerDate = rec.flDate;
+        Any = true;
+        Stored.emplace(rec.No, rec);
+        maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
+        LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
+        if (isIssueLine(rec))
+            LatestIssueDate = std::max(LatestIssueDate, int32_t{rec.Date});
+        if (isReceiptLine(rec) && (!hasReceipt_ || rec.Date >= latestReceipt_.Date)) {
+            latestReceipt_ = rec;
+            hasReceipt_ = true;
+        }
+        auto l = std::make_unique<product_line_class_type>();
+        CopyProductLine(firstLayerDate, rec, l->Line);
+        (rec.Date <= aUpTo ? upTo : Later).push_back(std::move(l));
+    }
+    List.AddAll(std::move(upTo));
+    if (List.Count() > 0)
+        List.SetFinalLayers();
+}
+
+LinePtr CardLines::newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode,
+                           const long_doc_type& aDoc)
+{
+    auto l = std::make_unique<product_line_class_type>();
+    l->Line.No = -int32_t(++maxNo_);
+    l->Line.CtrlAcct = Card.CtrlAcct;
+    l->Line.ProdCode = Card.ProdCode;
+    l->Line.Store = Card.Store;
+    l->Line._type = aKind;
+    l->Line.Date = aDate;
+    l->Line.flDate = aDate;
+    l->Line.Units = aUnits;
+    l->Line.CustCode = aCustCode;
+    l->Line.Doc = aDoc;
+    return l;
+}
+
+void CardLines::addLine(LinePtr aLine, bool aCommit)
+{
+    List.Add(std::move(aLine));
+    List.SetFinalLayers();
+    if (!aCommit)
+        return;
+    settle();
+    write();
+}
+
+void CardLines::joinLater()
+{
+    for (LinePtr& l : Later)
+        List.Add(std::move(l));
+    Later.clear();
+    List.SetFinalLayers();
+}
+
+void CardLines::settle()
+{
+    for (const product_line_class_type* item : List) {
+        const product_line_record_type& l = item->Line;
+        if (isReceiptLine(l))
+            Card.LstPrchDate = std::max(int32_t{Card.LstPrchDate}, int32_t{l.Date});  // copies of packed fields
+        else if (isIssueLine(l) || isReservationLine(l))
+            Card.LstSaleDate = std::max(int32_t{Card.LstSaleDate}, int32_t{l.Date});
+    }
+    QString msg;
+    // The totals come back through references, which may not bind to the packed fields.
+    int32_t onHandUnits = 0, onOrderUnits = 0;
+    double onHand = 0;
+    const bool inRange = List.TotalProduct(Card.Decimal, onHandUnits, onHand, onOrderUnits, msg);
+    Card.OnHandUnits = onHandUnits;
+    Card.OnHand = onHand;
+    Card.OnOrderUnits = onOrderUnits;
+    if (!inRange) {
+        const QStringList texts = unitsOutOfRangeTexts(Card.Decimal, finalLayerUnits(List));
+        throw EVexadorException(1017, texts[0], texts[1], texts[2]);
+    }
+}
+
+void CardLines::noteFirstReceipt()
+{
+    for (const product_line_class_type* item : List) {
+        const product_line_record_type& l = item->Line;
+        if (!isReceiptLine(l))
+            continue;
+        if (Card.FstPrch.Date == 0 || Card.FstPrch.Date > l.Date) {
+            Card.FstPrch.Date = l.Date;
+            Card.FstPrch.Doc = l.Doc;
+        }
+        break;
+    }
+}
+
+bool CardLines::find(int32_t aNo, product_line_record_type& aRecord)
+{
+    TKeyBuff key{};
+    std::memcpy(key, &aNo, sizeof aNo);
+    int32_t ref = 0;
+    lines_.FindRecord(kLineByNo, key, ref, &aRecord);
+    return lines_.IsamOK;
+}
+
+void CardLines::remove(int32_t aNo)
+{
+    product_line_record_type rec{};
+    if (find(aNo, rec))
+        lines_.DeleteRecord();
+}
+
+void CardLines::writeCard()
+{
+    if (newCard_) {
+        std::memcpy(header_.Data(), &Card, sizeof Card);
+        header_.InsertRecord();
+        newCard_ = false;
+    } else if (std::memcmp(header_.Data(), &Card, sizeof Card) != 0) {
+        std::memcpy(header_.Data(), &Card, sizeof Card);
+        header_.UpdateRecord();
+    }
+}
+
+void CardLines::write()
+{
+    writeCard();
+    for (const product_line_class_type* item : List) {
+        const product_line_record_type& l = item->Line;
+        if (isLayerLine(l))
+            continue;
+        product_line_record_type rec{};
+        if (l.No > 0) {
+            const auto loaded = Stored.find(l.No);
+            if (loaded != Stored.end() && SameProductLine(loaded->second, l))
+                continue;
+            if (find(l.No, rec)) {
+                if (SameProductLine(rec, l))
+                    continue;
+                ProductLineToRecord(l, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
+                put(rec);
+                lines_.UpdateRecord();
+                continue;
+            }
+            rec = {};
+        }
+        product_line_record_type line = l;
+        line.No = 0;
+        ProductLineToRecord(line, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
+        put(rec);
+        lines_.InsertRecord();
+    }
+}
+
+QString CardLines::units(int64_t aUnits) const { return Fixed2String(Card.Decimal, clampUnits(aUnits)); }
+
+bool CardLines::ofCard(const product_line_record_type& l) const
+{
+    return same(l.CtrlAcct, Card.CtrlAcct) && same(l.ProdCode, Card.ProdCode) && same(l.Store, Card.Store);
+}
+
+void CardLines::put(const product_line_record_type& aRecord)
+{
+    std::memcpy(lines_.Data(), &aRecord, sizeof aRecord);
+}
+
+void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance)
+{
+    throw EVexadorException(1125, aCard.units(aBalance), IntDate2Str(aDate), aCard.cardKey());
+}
+
+void raiseOrder(const QString& aCardText, int32_t aLatest)
+{
+    throw EVexadorException(1128, IntDate2Str(aLatest), aCardText);
+}
+
+void raiseOrder(const CardLines& aCard, int32_t aLatest)
+{
+    raiseOrder(Kbl2String(aCard.Card.ProdCode.raw()) + QLatin1Char(':') + Code2String(aCard.Card.Store), aLatest);
+}
+
+void raiseReserved(const CardLines& aCard, int64_t aUnits, int64_t aOnHand, int64_t aReserved)
+{
+    throw EVexadorException(1151, aCard.units(aUnits), aCard.units(aOnHand), aCard.units(aReserved));
+}
+
+}  // namespace vx

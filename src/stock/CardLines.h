@@ -1,0 +1,101 @@
+#pragma once
+// One product card as the stock routines work on it: the card from the card file's buffer,
+// its lines loaded into a TProdCollection with the stored image of each, new lines numbered
+// below every stored one, the card's dates and totals settled from the list, and a write of
+// the card and of only the lines that are new or changed. Also the card texts and the
+// numbered errors that every stock routine raises the same way. Writes go through the two
+// wrappers given, inside the caller's transaction; nothing here begins or ends one. UI thread.
+#include "data/Prod_Dat.h"
+#include "stock/Prod_Det.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TxBtrieve;
+
+namespace vx {
+
+using LinePtr = std::unique_ptr<product_line_class_type>;
+
+bool sameDoc(const long_doc_type& a, const long_doc_type& b);
+bool negativeBalancesAllowed();
+bool transferNotes();
+// The card is issued in date order ('F', 'L'): nothing may be issued before its latest issue.
+bool takesInOrder(char aMethod);
+// The card is issued at all ('-', 'F', 'L').
+bool issuesStock(char aMethod);
+// A lot of the date list: a receipt's remainder holds units; an issue that no receipt
+// covered is a lot below zero and is never taken from. Kit lines hold no units here.
+int64_t lotUnits(const product_line_record_type& l);
+
+// The card key as messages show it: account, code and store joined by ":" in double quotes.
+QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode, const code_type& aStore);
+// Reads the card of that key into aHeaderFile's buffer and positions the file on it; false
+// when there is none.
+bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_code_type& aProdCode,
+              const code_type& aStore);
+
+class CardLines {
+public:
+    // The card in aHeaderFile's buffer; aNewCard: not stored yet, the write inserts it.
+    CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, bool aNewCard = false);
+
+    // Reads every line of the card; those dated after aUpTo are kept apart in Later.
+    void load(int32_t aUpTo = std::numeric_limits<int32_t>::max());
+    // A new movement of the card, its layer date its own date, every other field zero;
+    // numbered below every line of the card until the file numbers it.
+    LinePtr newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode, const long_doc_type& aDoc);
+    // The new line into the list; with aCommit the card and its lines written.
+    void addLine(LinePtr aLine, bool aCommit);
+    double latestReceiptCost() const { return hasReceipt_ ? latestReceipt_.Cost : 0; }
+    // Puts the lines kept apart back into the list.
+    void joinLater();
+    // The card's dates raised and its totals from the list; raises 1017 when the units on
+    // hand pass the Integer range. Nothing is written.
+    void settle();
+    // The earliest receipt of the list as the card's first acquisition, when it is earlier.
+    void noteFirstReceipt();
+    // The stored line of that number, looked up in the file; false when there is none.
+    bool find(int32_t aNo, product_line_record_type& aRecord);
+    void remove(int32_t aNo);
+    // The card inserted (a new card) or updated when it changed.
+    void writeCard();
+    // writeCard, then every line that is new or differs from its stored record.
+    void write();
+
+    QString cardKey() const { return cardText(Card.CtrlAcct, Card.ProdCode, Card.Store); }
+    QString units(int64_t aUnits) const;
+
+    product_header_record_type Card;
+    TProdCollection List;
+    std::vector<LinePtr> Later;                                     // dated after the load's date
+    std::unordered_map<int32_t, product_line_record_type> Stored;  // by No, as read
+    bool Any = false;                                               // the card has a line at all
+    int32_t LatestDate = 0;
+    int32_t LatestIssueDate = 0;
+
+private:
+    bool ofCard(const product_line_record_type& l) const;
+    void put(const product_line_record_type& aRecord);
+
+    TxBtrieve& header_;
+    TxBtrieve& lines_;
+    bool newCard_;
+    int64_t maxNo_ = 0;
+    product_line_record_type latestReceipt_{};
+    bool hasReceipt_ = false;
+};
+
+[[noreturn]] void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance);
+// 1128 naming aCardText (without quotes; the message adds them) and the latest issue date.
+[[noreturn]] void raiseOrder(const QString& aCardText, int32_t aLatest);
+// 1128 for the product code and store of the card.
+[[noreturn]] void raiseOrder(const CardLines& aCard, int32_t aLatest);
+[[noreturn]] void raiseReserved(const CardLines& aCard, int64_t aUnits, int64_t aOnHand, int64_t aReserved);
+
+}  // namespace vx

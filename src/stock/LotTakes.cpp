@@ -1,0 +1,97 @@
+#include "stock/LotTakes.h"
+
+#include "data/DUtils.h"
+#include "data/InvLines.h"
+#include "data/MyErrors.h"
+#include "stock/CardLines.h"
+#include "stock/InvoiceStockForm.h"
+#include "stock/Prod_Cost.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace vx {
+
+namespace {
+
+// Neighbours of one exact cost, both dated on or before aDate, become one lot: the later
+// one (in cost order) takes the earlier one's units.
+void mergeEqualCosts(TCostCollection& aCosts, int32_t aDate)
+{
+    int32_t i = 0;
+    while (i + 1 < aCosts.Count()) {
+        const product_line_record_type& cur = aCosts.Line(i);
+        product_line_record_type& next = aCosts.At(i + 1)->Line;
+        if (cur.Cost == next.Cost && cur.Date <= aDate && next.Date <= aDate) {
+            next.Units += cur.Units;
+            aCosts.AtFree(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRow, int32_t aDate,
+                              ShortageText aText)
+{
+    const product_header_record_type& card = c.Card;
+    TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
+    costs.FillList(c.List, aForm.Warnings());
+    mergeEqualCosts(costs, aDate);
+    TDateCollection lots(10, 2, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
+    lots.FillList(costs, aDate, false);
+
+    std::vector<LotTake> takes;
+    if (!issuesStock(card.SaleMethod))
+        return takes;
+
+    invoice_detail_class_type& item = *aForm.InvoiceLines().At(aRow);
+    const int32_t units = item.Line.Item.Units;
+    int32_t g = 0;
+    for (int32_t i = 0; i < lots.Count(); ++i)
+        if (lots.Line(i).Date <= aDate)
+            g = i + 1;
+    int64_t available = 0;
+    for (int32_t i = 0; i < g; ++i)
+        available += lotUnits(lots.Line(i));
+    if (available < units) {
+        item.Line.Item.Units = clampUnits(std::max<int64_t>(available, 0));
+        aForm.SetDataLine(aRow, item);
+        raiseBalance(c, aDate, available);
+    }
+    int32_t onHand = 0, reserved = 0;
+    c.List.AvailableUnits(onHand, reserved);
+    if (int64_t(onHand) - reserved < units) {
+        if (aText == ShortageText::Move)
+            raiseReserved(c, units, onHand, reserved);
+        throw EVexadorException(1151, c.cardKey() + QStringLiteral(" ->") + IntDate2Str(aDate)
+                                          + QStringLiteral(": ") + c.units(units),
+                                c.units(onHand), c.units(reserved));
+    }
+
+    const bool fromEnd = card.SaleMethod == plLIFO_ISSUE;
+    int64_t taken = 0;
+    for (int32_t k = 0; k < g && taken < units; ++k) {
+        const product_line_record_type& lot = lots.Line(fromEnd ? g - 1 - k : k);
+        if (lotUnits(lot) <= 0)
+            continue;
+        const int32_t q = int32_t(std::min<int64_t>(lot.Units, units - taken));
+        takes.push_back({lot, q});
+        taken += q;
+    }
+    return takes;
+}
+
+void splitInvoiceLine(InvoiceStockForm& aForm, int32_t aRow, int32_t aCount)
+{
+    TInvCollection& lines = aForm.InvoiceLines();
+    for (int32_t k = 1; k < aCount; ++k) {
+        auto copy = std::make_unique<invoice_detail_class_type>(lines.Line(aRow));
+        copy->Line.No = 0;
+        lines.AtInsert(aRow + k, std::move(copy));
+    }
+}
+
+}  // namespace vx
