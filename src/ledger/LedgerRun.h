@@ -23,6 +23,14 @@ inline constexpr char kClosingJournal[] = "SU";
 // FallbackAccount (ledger/GlEntry.h) as a stored code.
 code_type fallbackAccountCode();
 
+// The files a ledger report reads (ACCT, GLJL, GLTH, GLTD).
+struct LedgerReportFiles {
+    TVexaBtrieve* Accounts = nullptr;
+    TVexaBtrieve* Journals = nullptr;
+    TVexaBtrieve* Headers = nullptr;
+    TVexaBtrieve* Lines = nullptr;
+};
+
 // A record-manager transaction of a run: aborted when destroyed without Commit.
 class RunTransaction {
 public:

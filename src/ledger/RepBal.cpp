@@ -9,6 +9,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/AccountBalance.h"
+#include "shell/ReportLayout.h"
 
 #include <QSet>
 #include <cstring>
@@ -60,6 +61,15 @@ bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
     return aAccounts.FindEqualRecord();
 }
 
+QByteArray journalSortKey(const code_type& aCode)
+{
+    TKeyBuff key{};
+    std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
+    QByteArray image;
+    Key2SortString(dbGLJL, keys::GLJL::Code, key, image);
+    return image;
+}
+
 QByteArray accountSortKey(const code_type& aCode)
 {
     TKeyBuff key{};
@@ -67,34 +77,6 @@ QByteArray accountSortKey(const code_type& aCode)
     QByteArray image;
     Key2SortString(dbACCT, keys::ACCT::Code, key, image);
     return image;
-}
-
-int32_t TABalCollection::Compare(const account_balance_class_type* const& aKey1,
-                                 const account_balance_class_type* const& aKey2) const
-{
-    const int c = aKey1->SortKey.compare(aKey2->SortKey);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-account_balance_class_type* TABalCollection::Find(const code_type& aCode) const
-{
-    account_balance_class_type key;
-    key.SortKey = accountSortKey(aCode);
-    const account_balance_class_type* k = &key;
-    int32_t index = 0;
-    return Search(k, index) ? At(index) : nullptr;
-}
-
-account_balance_class_type* TABalCollection::Add(std::unique_ptr<account_balance_class_type> aRow)
-{
-    if (aRow->SortKey.isEmpty())
-        aRow->SortKey = accountSortKey(aRow->Account);
-    const account_balance_class_type* k = aRow.get();
-    int32_t index = 0;
-    if (Search(k, index))
-        return At(index);
-    AtInsert(index, std::move(aRow));
-    return At(index);
 }
 
 BalanceVariant trialBalanceVariant() { return {}; }
@@ -203,10 +185,7 @@ bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, in
         return false;
     if (!aJournals.Narrowed)
         return true;
-    TKeyBuff key{};
-    std::memcpy(key, aHeader.Journal.Chars, sizeof aHeader.Journal.Chars);
-    QByteArray image;
-    Key2SortString(dbGLJL, keys::GLJL::Code, key, image);
+    const QByteArray image = journalSortKey(aHeader.Journal);
     return image >= aJournals.From && image <= aJournals.To;
 }
 
@@ -265,33 +244,85 @@ void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const
 
 void RollUpUnposted(TABalCollection& aList, const std::function<void()>& aStep)
 {
-    auto parentOf = [&aList](const account_balance_class_type& aRow) {
-        account_balance_class_type* parent = aList.Find(aRow.Parent);
-        if (!parent)
-            throw EVexadorException(1036, QStringLiteral("RepTrBal-> Account ") + Code2String(aRow.Parent));
-        return parent;
-    };
-    for (int32_t i = 0; i < aList.Count(); ++i) {
-        const account_balance_class_type& row = *aList.At(i);
-        if (aStep)
-            aStep();
-        if (row.AccType == 'D' && row.Level > '1')
-            addUnposted(*parentOf(row), row);
-    }
-    for (char level = '8'; level >= '2'; --level) {
-        for (int32_t i = 0; i < aList.Count(); ++i) {
-            const account_balance_class_type& row = *aList.At(i);
-            if (aStep)
-                aStep();
-            if (row.AccType != 'm' || row.Level != level)
-                continue;
-            account_balance_class_type* parent = aList.Find(row.Parent);
+    rollUpRows(
+        aList,
+        [&aList](const account_balance_class_type& aRow, bool aSummaryPass) {
+            account_balance_class_type* parent = aList.Find(aRow.Parent);
             if (!parent)
-                throw EVexadorException(1036, QStringLiteral("RTrbActv -> ") + Code2String(row.Parent) +
-                                                  QStringLiteral(" not Found"));
-            addUnposted(*parent, row);
+                throw EVexadorException(1036, aSummaryPass ? QStringLiteral("RTrbActv -> ") + Code2String(aRow.Parent) +
+                                                                 QStringLiteral(" not Found")
+                                                           : QStringLiteral("RepTrBal-> Account ") +
+                                                                 Code2String(aRow.Parent));
+            return parent;
+        },
+        addUnposted, aStep);
+}
+
+JournalRange journalRange(TVexaBtrieve& aJournals, const QString& aFrom, const QString& aTo)
+{
+    TKeyBuff first{}, last{}, frKey{}, toKey{};
+    aJournals.FirstKey(keys::GLJL::Code, first);
+    if (!aJournals.IsamOK)
+        throw EVexadorException(1020, QStringLiteral("žurnalo"));
+    aJournals.LastKey(keys::GLJL::Code, last);
+    JournalRange r;
+    Key2String(dbGLJL, keys::GLJL::Code, first, r.First);
+    Key2String(dbGLJL, keys::GLJL::Code, last, r.Last);
+    Key2SortString(dbGLJL, keys::GLJL::Code, first, r.Whole.From);
+    Key2SortString(dbGLJL, keys::GLJL::Code, last, r.Whole.To);
+    String2Key(dbGLJL, keys::GLJL::Code, aFrom, frKey);
+    String2Key(dbGLJL, keys::GLJL::Code, aTo, toKey);
+    constexpr std::size_t kCode = sizeof(code_type::Chars);
+    r.Bounds.Narrowed = std::memcmp(frKey, first, kCode) != 0 || std::memcmp(toKey, last, kCode) != 0;
+    Key2SortString(dbGLJL, keys::GLJL::Code, frKey, r.Bounds.From);
+    Key2SortString(dbGLJL, keys::GLJL::Code, toKey, r.Bounds.To);
+    r.From = aFrom;
+    r.To = aTo;
+    return r;
+}
+
+void dropJournalFilter(JournalRange& aRange)
+{
+    aRange.Bounds = aRange.Whole;
+    aRange.From = aRange.First;
+    aRange.To = aRange.Last;
+}
+
+bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
+               const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit)
+{
+    gl_trans_header_record_type header{};
+    int32_t headerNo = 0;
+    bool haveHeader = false;
+    aLines.SetKeyNumber(keys::GLTD::Account);
+    std::memcpy(aLines.Key(), aFrom, sizeof(TKeyBuff));
+    for (bool found = aLines.FindGreaterOrEqualRecord(); found; found = aLines.NextRecord()) {
+        if (!aStep())
+            return false;
+        const auto line = *static_cast<const trans_detail_record_type*>(aLines.Data());
+        if (!aToImage.isEmpty()) {
+            TKeyBuff key{};
+            Record2Key(dbGLTD, &line, keys::GLTD::Account, key);
+            QByteArray image;
+            Key2SortString(dbGLTD, keys::GLTD::Account, key, image);
+            if (image > aToImage)
+                break;
         }
+        if (aFilter && !aFilter(line))
+            continue;
+        if (!haveHeader || line.HeaderNo != headerNo) {
+            aHeaders.SetKeyNumber(keys::GLTH::HeaderNo);
+            std::memset(aHeaders.Key(), 0, sizeof(TKeyBuff));
+            std::memcpy(aHeaders.Key(), &line.HeaderNo, sizeof line.HeaderNo);
+            if (!aHeaders.FindEqualRecord())
+                throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
+            header = *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+            headerNo = line.HeaderNo;
+            haveHeader = true;
+        }
+        aVisit(line, header);
     }
+    return true;
 }
 
 void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)
@@ -344,6 +375,39 @@ bool IsShownRow(const account_balance_class_type& aRow, const ShowOptions& aOpti
     if (aRow.Level < aOptions.FromLevel || aRow.Level > aOptions.ToLevel)
         return false;
     return aRow.zFlag || aOptions.Inactive;
+}
+
+bool isShownStatementRow(char aAccType, char aLevel, bool aActive, const StatementShow& aOptions)
+{
+    if (aAccType != 'D' && !aOptions.Summaries)
+        return false;
+    return aLevel <= aOptions.ToLevel && (aActive || aOptions.Inactive);
+}
+
+char levelOf(const QString& aText, char aEmpty)
+{
+    const QByteArray t = aText.trimmed().toLatin1();
+    return t.isEmpty() ? aEmpty : t[0];
+}
+
+void startBalanceGrids(TReportGrids& aGrids, int aColumns, int aFirstRight, int aLastRight)
+{
+    TStringGrid& types = aGrids.sgHeader;
+    types.setColCount(aColumns);
+    types.setRowCount(1);
+    types.setCell(0, 0, QStringLiteral("TEXT"));
+    for (int c = aFirstRight; c <= aLastRight; ++c)
+        types.setCell(c, 0, QStringLiteral("mRight"));
+    TStringGrid& body = aGrids.sgReportLines;
+    body.setColCount(aColumns);
+    body.FixedCols = 1;
+    if (body.RowCount() == 0)
+        body.setRowCount(1);
+    TStringGrid& page = aGrids.sgNewPage;
+    page.setColCount(aColumns);
+    page.FixedCols = 1;
+    page.setRowCount(1);
+    aGrids.Used[0] = aGrids.Used[1] = aGrids.Used[2] = aGrids.Used[3] = true;
 }
 
 void addToTotals(BalanceTotals& aTotals, const account_balance_class_type& aRow)

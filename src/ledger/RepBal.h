@@ -13,16 +13,20 @@
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
 #include "data/Money.h"
+#include "data/lBtrType.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 struct account_record_type;
 struct gl_trans_header_record_type;
+struct trans_detail_record_type;
 struct period_dates_record_type;
 class TVexaBtrieve;
+struct TReportGrids;
 
 namespace vx::repbal {
 
@@ -45,20 +49,79 @@ struct account_balance_class_type {
 // The code's ACCT key 1 image, the order of the chart.
 QByteArray accountSortKey(const code_type& aCode);
 
+// The code's GLJL key 1 image, the order of the journals.
+QByteArray journalSortKey(const code_type& aCode);
+
 // Reads the account of aCode (ACCT key 1) into the file's buffer; false when there is none.
 bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode);
 
-// Rows in the chart's key 1 order, one per code, found by binary search.
-class TABalCollection : public TSortedCollection<account_balance_class_type> {
+// Rows of one report's class (each with an Account and its SortKey) in the chart's key 1
+// order, one per code, found by binary search.
+template <class Row>
+class BalanceRows : public TSortedCollection<Row> {
 public:
-    TABalCollection() : TSortedCollection(32, 8, vx::CollectionCap::Uncapped) {}
-    int32_t Compare(const account_balance_class_type* const& aKey1,
-                    const account_balance_class_type* const& aKey2) const override;
+    BalanceRows() : TSortedCollection<Row>(32, 8, vx::CollectionCap::Uncapped) {}
+    int32_t Compare(const Row* const& aKey1, const Row* const& aKey2) const override
+    {
+        const int c = aKey1->SortKey.compare(aKey2->SortKey);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     // The row of a code, nullptr when there is none.
-    account_balance_class_type* Find(const code_type& aCode) const;
-    // Takes aRow unless its code is present (then returns the present one and drops aRow).
-    account_balance_class_type* Add(std::unique_ptr<account_balance_class_type> aRow);
+    Row* Find(const code_type& aCode) const
+    {
+        Row key;
+        key.SortKey = accountSortKey(aCode);
+        const Row* k = &key;
+        int32_t index = 0;
+        return this->Search(k, index) ? this->At(index) : nullptr;
+    }
+    // Takes aRow unless its code is present (then answers the present one, drops aRow and
+    // sets *aPresent).
+    Row* Add(std::unique_ptr<Row> aRow, bool* aPresent = nullptr)
+    {
+        if (aRow->SortKey.isEmpty())
+            aRow->SortKey = accountSortKey(aRow->Account);
+        const Row* k = aRow.get();
+        int32_t index = 0;
+        const bool present = this->Search(k, index);
+        if (aPresent)
+            *aPresent = present;
+        if (!present)
+            this->AtInsert(index, std::move(aRow));
+        return this->At(index);
+    }
 };
+
+class TABalCollection : public BalanceRows<account_balance_class_type> {};
+
+// Carries what rows hold unposted into their summary rows: every detail row of a level
+// above '1' into its parent's row, then the summary rows of levels '8' down to '2' the
+// same way (level '9' summaries and level '1' rows carry nothing). aParent(row, summary
+// pass) answers the parent's row, or nullptr to carry nothing, and raises when a missing
+// parent is an error; aCarry(parent, row) adds. aStep is told of every row visited.
+template <class Row, class ParentOf, class Carry>
+void rollUpRows(BalanceRows<Row>& aList, ParentOf aParent, Carry aCarry, const std::function<void()>& aStep = {})
+{
+    for (int32_t i = 0; i < aList.Count(); ++i) {
+        const Row& row = *aList.At(i);
+        if (aStep)
+            aStep();
+        if (row.AccType == 'D' && row.Level > '1')
+            if (Row* parent = aParent(row, false))
+                aCarry(*parent, row);
+    }
+    for (char level = '8'; level >= '2'; --level) {
+        for (int32_t i = 0; i < aList.Count(); ++i) {
+            const Row& row = *aList.At(i);
+            if (aStep)
+                aStep();
+            if (row.AccType != 'm' || row.Level != level)
+                continue;
+            if (Row* parent = aParent(row, true))
+                aCarry(*parent, row);
+        }
+    }
+}
 
 // The points where the balance reports part ways.
 struct BalanceVariant {
@@ -113,6 +176,27 @@ struct JournalBounds {
     QByteArray From;  // GLJL key 1 images, both included
     QByteArray To;
 };
+// The journal range of a build from the edits' texts: narrowed when either differs from
+// the first or last journal of GLJL (1020 "žurnalo" when it has none).
+struct JournalRange {
+    JournalBounds Bounds;
+    QString From, To;    // the texts of the build
+    QString First, Last; // GLJL's first and last journal
+    JournalBounds Whole; // their bounds
+};
+JournalRange journalRange(TVexaBtrieve& aJournals, const QString& aFrom, const QString& aTo);
+// No journal filter: the first and last journal's texts and bounds.
+void dropJournalFilter(JournalRange& aRange);
+
+// The lines of GLTD key 3 from aFrom while their key image is not above aToImage (empty:
+// to the end), each that aFilter (when given) lets through with its transaction header,
+// read only when the header number changes (1052 "Įrašo #" when it is missing). aStep
+// runs first at every line and answers false to stop the walk; false when stopped.
+using LineFilter = std::function<bool(const trans_detail_record_type&)>;
+using LineVisit = std::function<void(const trans_detail_record_type&, const gl_trans_header_record_type&)>;
+bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
+               const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit);
+
 // Whether an unposted line enters: aStatus is the line's (or the header's) status by the
 // variant; the header is normal and dated up to aTo; the journal within a narrowed range.
 bool IsReportedLine(char aStatus, const gl_trans_header_record_type& aHeader, int32_t aTo,
@@ -152,6 +236,22 @@ struct ShowOptions {
     bool Inactive = false;  // print inactive rows too
 };
 bool IsShownRow(const account_balance_class_type& aRow, const ShowOptions& aOptions);
+
+// The printing filter of the balance sheet and the income statement: detail rows, and
+// summary rows when wanted; a level not above ToLevel; active, or inactive rows wanted.
+struct StatementShow {
+    bool Summaries = false;
+    char ToLevel = '9';
+    bool Inactive = false;
+};
+bool isShownStatementRow(char aAccType, char aLevel, bool aActive, const StatementShow& aOptions);
+// The first character of a level text, aEmpty when there is none.
+char levelOf(const QString& aText, char aEmpty);
+
+// The report grids of a balance report of aColumns columns (the first the markers'): the
+// column types ("TEXT", body columns aFirstRight + 1 .. aLastRight + 1 right-aligned), the
+// body and an empty page header; all four grids in use.
+void startBalanceGrids(TReportGrids& aGrids, int aColumns, int aFirstRight, int aLastRight);
 
 // A detail row's three pairs added into the totals (summary rows never count).
 struct BalanceTotals {

@@ -24,14 +24,6 @@ namespace vx {
 
 inline constexpr uint16_t kGeneralJournalReport = 1017;
 
-// The files a ledger report reads (ACCT, GLJL, GLTH, GLTD).
-struct LedgerReportFiles {
-    TVexaBtrieve* Accounts = nullptr;
-    TVexaBtrieve* Journals = nullptr;
-    TVexaBtrieve* Headers = nullptr;
-    TVexaBtrieve* Lines = nullptr;
-};
-
 // The orders of the listing: journal then storing order, journal then date, date.
 enum class JournalOrder { Entries, JournalDate, Date };
 

@@ -48,34 +48,17 @@ constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
 constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
 constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
 constexpr TKeyNumber kAcctCodeEngineKey = keys::ACCT::Code;
-constexpr TKeyNumber kHeaderNoEngineKey = keys::GLTH::HeaderNo;
 constexpr TKeyNumber kHeaderDateEngineKey = keys::GLTH::TransDate;
-constexpr TKeyNumber kLineAccountEngineKey = keys::GLTD::Account;
 constexpr int64_t kOneCent = 100;
 const char kOpeningDifferenceAccount[] = "3985";
 
 QString homeCurrency() { return Kbl2String(vx::countedTextAt(Currencies, gnrl::CurrencyEntryAt, 3)); }
-
-char levelOf(const QString& aText, char aEmpty)
-{
-    const QByteArray t = aText.trimmed().toLatin1();
-    return t.isEmpty() ? aEmpty : t[0];
-}
 
 QByteArray imageOf(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff& aKey_)
 {
     String2Key(aDb, aKey, aText, aKey_);
     QByteArray image;
     Key2SortString(aDb, aKey, aKey_, image);
-    return image;
-}
-
-QByteArray recordImage(db_type aDb, TKeyNumber aKey, const void* aRecord)
-{
-    TKeyBuff key{};
-    Record2Key(aDb, aRecord, aKey, key);
-    QByteArray image;
-    Key2SortString(aDb, aKey, key, image);
     return image;
 }
 
@@ -124,19 +107,7 @@ struct Build {
 
     void ranges(TKeyBuff& aFrAcct, TKeyBuff& aToAcct)
     {
-        TKeyBuff first{}, last{}, frKey{}, toKey{};
-        files.Journals->FirstKey(kJournalCodeKey, first);
-        if (!files.Journals->IsamOK)
-            throw EVexadorException(1020, QStringLiteral("žurnalo"));
-        files.Journals->LastKey(kJournalCodeKey, last);
-        String2Key(dbGLJL, kJournalCodeKey, request.FrJournal, frKey);
-        String2Key(dbGLJL, kJournalCodeKey, request.ToJournal, toKey);
-        constexpr std::size_t kCode = sizeof(code_type::Chars);
-        journals.Narrowed = std::memcmp(frKey, first, kCode) != 0 || std::memcmp(toKey, last, kCode) != 0;
-        Key2SortString(dbGLJL, kJournalCodeKey, frKey, journals.From);
-        Key2SortString(dbGLJL, kJournalCodeKey, toKey, journals.To);
-        result.FrJournal = request.FrJournal;
-        result.ToJournal = request.ToJournal;
+        JournalRange range = journalRange(*files.Journals, request.FrJournal, request.ToJournal);
 
         result.Show.Range.From = imageOf(dbACCT, kAcctCodeKey, request.FrAcct, aFrAcct);
         result.Show.Range.To = imageOf(dbACCT, kAcctCodeKey, request.ToAcct, aToAcct);
@@ -151,14 +122,11 @@ struct Build {
             AlignReportDates(*files.Headers, *files.Accounts, periods, request.From, request.To, result.Show.Range);
         result.From = d.From;
         result.To = d.To;
-        if (d.ClearNarrowed)
-            journals.Narrowed = false;
-        if (!journals.Narrowed) {
-            Key2String(dbGLJL, kJournalCodeKey, first, result.FrJournal);
-            Key2String(dbGLJL, kJournalCodeKey, last, result.ToJournal);
-            Key2SortString(dbGLJL, kJournalCodeKey, first, journals.From);
-            Key2SortString(dbGLJL, kJournalCodeKey, last, journals.To);
-        }
+        if (d.ClearNarrowed || !range.Bounds.Narrowed)
+            dropJournalFilter(range);
+        journals = range.Bounds;
+        result.FrJournal = range.From;
+        result.ToJournal = range.To;
         result.Narrowed = journals.Narrowed;
         posted = postedPeriods(periods, result.From, result.To);
     }
@@ -245,39 +213,22 @@ struct Build {
             char Status;
         };
         std::vector<Repair> repairs;
-        gl_trans_header_record_type header{};
-        int32_t headerNo = 0;
-        bool haveHeader = false;
-        gltd.SetKeyNumber(kLineAccountEngineKey);
-        std::memcpy(gltd.Key(), aFrAcct, sizeof(TKeyBuff));
-        for (bool found = gltd.FindGreaterOrEqualRecord(); found; found = gltd.NextRecord()) {
-            if (cancelled())
-                return false;
-            const auto line = *static_cast<const trans_detail_record_type*>(gltd.Data());
-            const QByteArray image = recordImage(dbGLTD, kLineAccountKey, &line);
-            if (!result.Show.Range.To.isEmpty() && image > result.Show.Range.To)
-                break;
-            if (!haveHeader || line.HeaderNo != headerNo) {
-                glth.SetKeyNumber(kHeaderNoEngineKey);
-                std::memset(glth.Key(), 0, sizeof(TKeyBuff));
-                std::memcpy(glth.Key(), &line.HeaderNo, sizeof line.HeaderNo);
-                if (!glth.FindEqualRecord())
-                    throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
-                header = *static_cast<const gl_trans_header_record_type*>(glth.Data());
-                headerNo = line.HeaderNo;
-                haveHeader = true;
-            }
-            // The line's status follows its transaction's before it is tested.
-            if (line.Status != header.Status)
-                repairs.push_back({gltd.Position(), header.Status});
-            if (!IsReportedLine(unpostedStatus(header.Status, header, variant), header, result.To, journals))
-                continue;
-            ++result.Taken;
-            account_balance_class_type* row = result.Rows->Find(line.Account);
-            if (!row)
-                throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
-            PlaceLine(*row, DrCr{line.Bal.Debit, line.Bal.Credit}, header.TransDate, result.From, variant);
-        }
+        const bool walked = walkLines(
+            gltd, glth, aFrAcct, result.Show.Range.To, [this] { return !cancelled(); }, {},
+            [&](const trans_detail_record_type& line, const gl_trans_header_record_type& header) {
+                // The line's status follows its transaction's before it is tested.
+                if (line.Status != header.Status)
+                    repairs.push_back({gltd.Position(), header.Status});
+                if (!IsReportedLine(unpostedStatus(header.Status, header, variant), header, result.To, journals))
+                    return;
+                ++result.Taken;
+                account_balance_class_type* row = result.Rows->Find(line.Account);
+                if (!row)
+                    throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
+                PlaceLine(*row, DrCr{line.Bal.Debit, line.Bal.Credit}, header.TransDate, result.From, variant);
+            });
+        if (!walked)
+            return false;
         // One short transaction for every repair of the build.
         if (!repairs.empty()) {
             runWrite(hooks, gltd, [&] {
@@ -392,24 +343,9 @@ void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& a
                      QStringLiteral("IKI") + QLatin1Char(' ') + IntDate2Str(aBalance.To)});
     title.appendRow({QString()});
 
-    constexpr int kCols = 9;
-    TStringGrid& types = aGrids.sgHeader;
-    types.setColCount(kCols);
-    types.setRowCount(1);
-    types.setCell(0, 0, QStringLiteral("TEXT"));
-    for (int c = 2; c <= 7; ++c)
-        types.setCell(c, 0, QStringLiteral("mRight"));
-
+    startBalanceGrids(aGrids, 9, 2, 7);
     TStringGrid& body = aGrids.sgReportLines;
-    body.setColCount(kCols);
-    body.FixedCols = 1;
-    if (body.RowCount() == 0)
-        body.setRowCount(1);
-
     TStringGrid& page = aGrids.sgNewPage;
-    page.setColCount(kCols);
-    page.FixedCols = 1;
-    page.setRowCount(1);
     page.appendRow({QString(), QString(), QString(), QStringLiteral("IKI ŠIO"), QStringLiteral("PERIODO"),
                     QStringLiteral("PER ŠĮ"), QStringLiteral("PERIODĄ"), QStringLiteral("DABARTINIS"),
                     QStringLiteral("BALANSAS")});
@@ -419,7 +355,6 @@ void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& a
     page.appendRow({QString(), QString(8, QLatin1Char('-')), QString(41, QLatin1Char('-')),
                     QString(7, QLatin1Char('-')), QString(8, QLatin1Char('-')), QString(7, QLatin1Char('-')),
                     QString(8, QLatin1Char('-')), QString(9, QLatin1Char('-')), QString(8, QLatin1Char('-'))});
-    aGrids.Used[0] = aGrids.Used[1] = aGrids.Used[2] = aGrids.Used[3] = true;
 
     BalanceTotals totals;
     for (int32_t i = 0; i < aBalance.Rows->Count(); ++i) {
@@ -473,22 +408,6 @@ const bool registered = (RegisterDialog(QStringLiteral("TTrialBalForm"),
                                          false}),
                          true);
 
-QGroupBox* radioGroup(QWidget* aParent, const char* aName, const QString& aTitle, const QStringList& aItems,
-                      QButtonGroup*& aButtons)
-{
-    auto* box = new QGroupBox(aTitle, aParent);
-    box->setObjectName(QLatin1String(aName));
-    auto* layout = new QVBoxLayout(box);
-    aButtons = new QButtonGroup(box);
-    for (int i = 0; i < aItems.size(); ++i) {
-        auto* b = new QRadioButton(aItems[i], box);
-        aButtons->addButton(b, i);
-        layout->addWidget(b);
-    }
-    aButtons->button(0)->setChecked(true);
-    return box;
-}
-
 TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, int aLength)
 {
     auto* e = new TLookupEdit(aParent);
@@ -508,18 +427,13 @@ void colour(QWidget* aWidget, const QColor& aColour)
 }  // namespace
 
 TTrialBalForm::TTrialBalForm(QWidget* aOwner)
-    : TPookupForm(aOwner, QStringLiteral("TTrialBalForm"), {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT})
+    : TBalanceReportForm(aOwner, QStringLiteral("TTrialBalForm"), QStringLiteral("Bandomasis balansas"), 376)
 {
-    setWindowTitle(QStringLiteral("Bandomasis balansas"));
-    GroupBox1 = new QWidget(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* grid = new QGridLayout(GroupBox1);
+    QGridLayout* grid = Grid;
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);
     toImage->setObjectName(QStringLiteral("toImage"));
-    elFrJournal = rangeEdit(GroupBox1, "elFrJournal", 10);
-    elToJournal = rangeEdit(GroupBox1, "elToJournal", 10);
     elFrAcct = rangeEdit(GroupBox1, "elFrAcct", 10);
     elToAcct = rangeEdit(GroupBox1, "elToAcct", 10);
     eFrLevel = new TNumInp(GroupBox1);
@@ -543,12 +457,12 @@ TTrialBalForm::TTrialBalForm(QWidget* aOwner)
         grid->addWidget(label, i / 2, (i % 2) * 2);
         grid->addWidget(rows[std::size_t(i)].second, i / 2, (i % 2) * 2 + 1);
     }
-    rgGeneral = radioGroup(GroupBox1, "rgGeneral", QStringLiteral("Įtraukti sąskaitas"),
+    rgGeneral = vx::optionGroup(GroupBox1, "rgGeneral", QStringLiteral("Įtraukti sąskaitas"),
                            {QStringLiteral("Detalines"), QStringLiteral("Visas"), QStringLiteral("Sumines")},
                            rgGeneralButtons);
-    rgDC = radioGroup(GroupBox1, "rgDC", QStringLiteral("Forma"),
+    rgDC = vx::optionGroup(GroupBox1, "rgDC", QStringLiteral("Forma"),
                       {QStringLiteral("Likučiai"), QStringLiteral("DR/CR"), QStringLiteral("Apyvarta")}, rgDCButtons);
-    rgInact = radioGroup(GroupBox1, "rgInact", QStringLiteral("Neaktyvias"), {QStringLiteral("Ne"), QStringLiteral("Taip")},
+    rgInact = vx::optionGroup(GroupBox1, "rgInact", QStringLiteral("Neaktyvias"), {QStringLiteral("Ne"), QStringLiteral("Taip")},
                          rgInactButtons);
     grid->addWidget(rgGeneral, 4, 0, 1, 2);
     grid->addWidget(rgDC, 4, 2, 1, 1);
@@ -560,8 +474,6 @@ TTrialBalForm::TTrialBalForm(QWidget* aOwner)
         d->setOnChange([this](QObject*) { dtDateChange(); });
     connect(eFrLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
     connect(eToLevel, &QLineEdit::textChanged, this, [this] { eLevelChange(); });
-    for (TLookupEdit* e : {elFrJournal, elToJournal})
-        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
     for (TLookupEdit* e : {elFrAcct, elToAcct}) {
         connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -569,19 +481,6 @@ TTrialBalForm::TTrialBalForm(QWidget* aOwner)
             e->setText(LtUpperCase(t));
             e->setCursorPosition(at);
         });
-    }
-    if (QToolButton* print = Button(bbiPRINT)) {
-        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-        print->disconnect(this);
-        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
-    }
-    if (QToolButton* save = Button(bbiSAVE)) {
-        save->setToolTip(QStringLiteral("Pasirinkti"));
-        save->setEnabled(false);
-    }
-    if (QToolButton* cancel = Button(bbiCANCEL)) {
-        cancel->setToolTip(QStringLiteral("Grįžti"));
-        cancel->setEnabled(false);
     }
     ControlsBuilt();
     PostAfterCreate();
@@ -628,25 +527,7 @@ vx::TrialBalanceRequest TTrialBalForm::Request() const
     return r;
 }
 
-void TTrialBalForm::dtDateChange()
-{
-    const QColor window = palette().color(QPalette::Base);
-    dtFrDate->setColor(window);
-    dtToDate->setColor(window);
-    bool ok = true;
-    TPeriodRange range;
-    for (TDemoDate* c : {dtFrDate, dtToDate})
-        if (!IsOpenPeriodDate(DateTime2IntDate(c->Date()), range)) {
-            c->setColor(kDateErrorColor);
-            ok = false;
-        }
-    if (dtToDate->Date() < dtFrDate->Date()) {
-        dtFrDate->setColor(kDateErrorColor);
-        ok = false;
-    }
-    if (QToolButton* print = Button(bbiPRINT))
-        print->setEnabled(ok);
-}
+void TTrialBalForm::dtDateChange() { CheckDates(dtFrDate, dtToDate); }
 
 void TTrialBalForm::eLevelChange()
 {
@@ -729,73 +610,6 @@ void TTrialBalForm::F10Click()
         delete viewer.data();
         throw;
     }
-}
-
-void TTrialBalForm::sbJournalClick(TLookupEdit* aEdit)
-{
-    TVexaBtrieve* journals = Btr(dbGLJL);
-    if (!journals || LookupFromJournal)
-        return;
-    Active = aEdit;
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromJournal"));
-    LookupFromJournal = list;
-    const int w = std::max(GroupBox1->width(), 376);
-    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
-    QList<int> widths{w * 90 / 376, w * 30 / 376};
-    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
-        const int firstPeriod = [y] {
-            int p = 1;
-            for (int k = 0; k < y; ++k)
-                p += PeriodDates.YearNPeriods[k];
-            return p;
-        }();
-        int32_t begin = 0, end = 0;
-        vx::periodBounds(PeriodDates, uint8_t(firstPeriod), begin, end);
-        captions << QString::number(end).left(4);
-        widths << w * 60 / 376;
-    }
-    list->setColumns(captions, widths);
-    list->OnSetData = [](TLookupListView* view, TLookupItem& item) {
-        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
-        item.Caption = Kbl2String(j.Code.raw()).trimmed();
-        item.SubItems << QString(QLatin1Char(j._type));
-        for (int y = 0; y <= PeriodDates.NextYears; ++y)
-            item.SubItems << QString::number(j.LastTrans[y]);
-    };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromJournalCancelClick(); };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    static_cast<QGridLayout*>(GroupBox1->layout())->addWidget(list, 0, 0, 5, 4);
-    list->show();
-    list->raise();
-    list->LookupStart(journals, keys::GLJL::Code, aEdit->text(), 0);
-    list->setFocus();
-}
-
-void TTrialBalForm::LookupFromJournalDblClick()
-{
-    if (!LookupFromJournal)
-        return;
-    const int32_t pos = LookupFromJournal->chosenPosition();
-    TVexaBtrieve* journals = Btr(dbGLJL);
-    if (pos != 0 && Active && journals && journals->GetDirect(pos))
-        Active->setText(Kbl2String(static_cast<const gl_journal_record_type*>(journals->Data())->Code.raw()).trimmed());
-    closeJournalBrowser();
-}
-
-void TTrialBalForm::LookupFromJournalCancelClick() { closeJournalBrowser(); }
-
-void TTrialBalForm::closeJournalBrowser()
-{
-    if (!LookupFromJournal)
-        return;
-    LookupFromJournal->LookupEnd();
-    LookupFromJournal->hide();
-    LookupFromJournal->deleteLater();
-    LookupFromJournal = nullptr;
-    RestoreButtonsAndSize();
 }
 
 void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit)

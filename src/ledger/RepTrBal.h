@@ -6,8 +6,8 @@
 // rounding difference of the opening totals is booked into account "3985" when the range
 // covers the whole chart. buildTrialBalance and fillTrialBalance work without widgets;
 // TTrialBalForm is the report dialog. UI thread only.
+#include "ledger/BalanceReportForm.h"
 #include "ledger/RepBal.h"
-#include "shell/Lookup.h"
 
 #include <QPointer>
 #include <QString>
@@ -83,25 +83,20 @@ void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& a
 
 // TTrialBalForm ("Bandomasis balansas"): the report dialog. Print (F2) builds the report into
 // a new viewer (report 1020); with Ctrl held it is printed at once.
-class TTrialBalForm : public TPookupForm {
+class TTrialBalForm : public vx::TBalanceReportForm {
     Q_OBJECT
 public:
     explicit TTrialBalForm(QWidget* aOwner);
 
     void CreateForm() override;
-    void F10Click();
+    void F10Click() override;
     void dtDateChange();
     void eLevelChange();
-    void sbJournalClick(TLookupEdit* aEdit);
     void sbAcctClick(TLookupEdit* aEdit);
-    void LookupFromJournalDblClick();
-    void LookupFromJournalCancelClick();
     vx::TrialBalanceRequest Request() const;
 
     TDemoDate* dtFrDate = nullptr;
     TDemoDate* dtToDate = nullptr;
-    TLookupEdit* elFrJournal = nullptr;
-    TLookupEdit* elToJournal = nullptr;
     TLookupEdit* elFrAcct = nullptr;
     TLookupEdit* elToAcct = nullptr;
     TNumInp* eFrLevel = nullptr;
@@ -112,9 +107,6 @@ public:
     QButtonGroup* rgGeneralButtons = nullptr;
     QButtonGroup* rgDCButtons = nullptr;
     QButtonGroup* rgInactButtons = nullptr;
-    TLookupListView* LookupFromJournal = nullptr;
-    QPointer<TLookupEdit> Active;
-    QWidget* GroupBox1 = nullptr;  // the options, disabled while a build runs
     std::array<int32_t, 2> ftDate{};
 
 protected:
@@ -122,5 +114,4 @@ protected:
 
 private:
     void WMDbPicked(std::intptr_t aPosition);
-    void closeJournalBrowser();
 };

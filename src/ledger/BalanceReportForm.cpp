@@ -1,0 +1,255 @@
+#include "ledger/BalanceReportForm.h"
+
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/Report.h"
+#include "shell/NumInput.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vx {
+
+namespace {
+
+TLookupEdit* journalEdit(QWidget* aParent, const char* aName)
+{
+    auto* e = new TLookupEdit(aParent);
+    e->setObjectName(QLatin1String(aName));
+    e->setMaxLength(10);
+    e->LeftButton()->setProperty("ImageIndex", 0);
+    return e;
+}
+
+}  // namespace
+
+QGroupBox* optionGroup(QWidget* aParent, const char* aName, const QString& aTitle, const QStringList& aItems,
+                       QButtonGroup*& aButtons)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* layout = new QVBoxLayout(box);
+    aButtons = new QButtonGroup(box);
+    for (int i = 0; i < aItems.size(); ++i) {
+        auto* b = new QRadioButton(aItems[i], box);
+        aButtons->addButton(b, i);
+        layout->addWidget(b);
+    }
+    aButtons->button(0)->setChecked(true);
+    return box;
+}
+
+TBalanceReportForm::TBalanceReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption,
+                                       int aBrowserBase)
+    : TPookupForm(aOwner, aName, {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT}), browserBase_(aBrowserBase)
+{
+    setWindowTitle(aCaption);
+    GroupBox1 = new QWidget(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Grid = new QGridLayout(GroupBox1);
+    elFrJournal = journalEdit(GroupBox1, "elFrJournal");
+    elToJournal = journalEdit(GroupBox1, "elToJournal");
+    for (TLookupEdit* e : {elFrJournal, elToJournal})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+    if (QToolButton* print = Button(bbiPRINT)) {
+        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+        print->disconnect(this);
+        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    if (QToolButton* save = Button(bbiSAVE)) {
+        save->setToolTip(QStringLiteral("Pasirinkti"));
+        save->setEnabled(false);
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+        cancel->setEnabled(false);
+    }
+}
+
+QLabel* TBalanceReportForm::AddLabel(const char* aName, const QString& aText, int aRow, int aColumn)
+{
+    auto* l = new QLabel(aText, GroupBox1);
+    l->setObjectName(QLatin1String(aName));
+    Grid->addWidget(l, aRow, aColumn);
+    return l;
+}
+
+TNumInp* TBalanceReportForm::AddJournalsAndLevel(int aRow, const char* aToLabel)
+{
+    AddLabel("lFrJournal", QStringLiteral("Nuo žurnalo"), aRow, 0);
+    Grid->addWidget(elFrJournal, aRow, 1);
+    AddLabel(aToLabel, QStringLiteral("Iki"), aRow, 2);
+    Grid->addWidget(elToJournal, aRow, 3);
+    auto* level = new TNumInp(GroupBox1);
+    level->setObjectName(QStringLiteral("eToLevel"));
+    level->setDatatype(dtWord);
+    level->setDecimals(0);
+    level->setMaxLength(1);
+    AddLabel("lToLevel", QStringLiteral("Spausdinti sąskaitas iki"), aRow + 1, 0);
+    Grid->addWidget(level, aRow + 1, 1);
+    AddLabel("Label1", QStringLiteral("lygio"), aRow + 1, 2);
+    return level;
+}
+
+void TBalanceReportForm::AddStatementOptions(int aRow, QButtonGroup*& aGeneral, QButtonGroup*& aInactive)
+{
+    const QStringList noYes{QStringLiteral("Ne"), QStringLiteral("Taip")};
+    Grid->addWidget(optionGroup(GroupBox1, "rgGeneral", QStringLiteral("Įtraukti sumines sąskaitas"), noYes, aGeneral),
+                    aRow, 0, 1, 2);
+    Grid->addWidget(optionGroup(GroupBox1, "rgInactive", QStringLiteral("Įtraukti neveiklias sąskaitas"), noYes,
+                                aInactive),
+                    aRow, 2, 1, 1);
+}
+
+void TBalanceReportForm::ShowWholeJournalRange()
+{
+    TVexaBtrieve& journals = *Btr(dbGLJL);
+    TKeyBuff key{};
+    journals.FirstKey(keys::GLJL::Code, key);
+    if (!journals.IsamOK)
+        throw EVexadorException(1020, QStringLiteral("žurnalo"));
+    QString text;
+    Key2String(dbGLJL, keys::GLJL::Code, key, text);
+    elFrJournal->setText(text);
+    journals.LastKey(keys::GLJL::Code, key);
+    Key2String(dbGLJL, keys::GLJL::Code, key, text);
+    elToJournal->setText(text);
+}
+
+void TBalanceReportForm::CheckDates(TDemoDate* aFrom, TDemoDate* aTo)
+{
+    const QColor window = palette().color(QPalette::Base);
+    aFrom->setColor(window);
+    aTo->setColor(window);
+    bool ok = true;
+    TPeriodRange range;
+    for (TDemoDate* c : {aFrom, aTo})
+        if (!IsOpenPeriodDate(DateTime2IntDate(c->Date()), range)) {
+            c->setColor(kDateErrorColor);
+            ok = false;
+        }
+    if (aTo->Date() < aFrom->Date()) {
+        aFrom->setColor(kDateErrorColor);
+        ok = false;
+    }
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(ok);
+}
+
+void TBalanceReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
+                                   const std::function<int(TReportGrids&, const RunHooks&)>& aBuild)
+{
+    if (inProgress || !CheckLicence(pwREPORT))
+        return;
+    GroupBox1->setEnabled(false);
+    bool progressShown = false;
+    auto end = [&] {
+        if (progressShown)
+            ProgressStop();
+        inProgress = false;
+        GroupBox1->setEnabled(true);
+    };
+    bool stopped = false;
+    inProgress = true;
+    try {
+        ReportRun report(*this, aReportNo, aCaption);
+        QPointer<TReportForm> viewer = report.viewer();
+        RunHooks hooks;
+        hooks.progressStart = [this, &progressShown](int aMax, const QString&) {
+            ProgressStart(QStringLiteral("minutėlę..."), aMax);
+            progressShown = true;
+        };
+        hooks.progressStep = [this] { ProgressStep(1); };
+        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
+        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); });
+        stopped = !inProgress;
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (stopped)
+        close();
+}
+
+void TBalanceReportForm::sbJournalClick(TLookupEdit* aEdit)
+{
+    TVexaBtrieve* journals = Btr(dbGLJL);
+    if (!journals || LookupFromJournal)
+        return;
+    Active = aEdit;
+    auto* list = new TLookupListView(GroupBox1);
+    list->setObjectName(QStringLiteral("LookupFromJournal"));
+    LookupFromJournal = list;
+    const int base = browserBase_;
+    const int w = std::max(GroupBox1->width(), base);
+    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
+    QList<int> widths{w * 90 / base, w * 30 / base};
+    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
+        int firstPeriod = 1;
+        for (int k = 0; k < y; ++k)
+            firstPeriod += PeriodDates.YearNPeriods[k];
+        int32_t begin = 0, end = 0;
+        periodBounds(PeriodDates, uint8_t(firstPeriod), begin, end);
+        captions << QString::number(end).left(4);
+        widths << w * 60 / base;
+    }
+    list->setColumns(captions, widths);
+    list->OnSetData = [](TLookupListView* view, TLookupItem& item) {
+        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
+        item.Caption = Kbl2String(j.Code.raw()).trimmed();
+        item.SubItems << QString(QLatin1Char(j._type));
+        for (int y = 0; y <= PeriodDates.NextYears; ++y)
+            item.SubItems << QString::number(j.LastTrans[y]);
+    };
+    list->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
+    list->OnCancel = [this](TLookupListView*) { LookupFromJournalCancelClick(); };
+    SaveButtonsAndSize();
+    SetLookupButtons(list);
+    Grid->addWidget(list, 0, 0, std::max(1, Grid->rowCount()), std::max(1, Grid->columnCount()));
+    list->show();
+    list->raise();
+    list->LookupStart(journals, keys::GLJL::Code, aEdit->text(), 0);
+    list->setFocus();
+}
+
+void TBalanceReportForm::LookupFromJournalDblClick()
+{
+    if (!LookupFromJournal)
+        return;
+    const int32_t pos = LookupFromJournal->chosenPosition();
+    TVexaBtrieve* journals = Btr(dbGLJL);
+    if (pos != 0 && Active && journals && journals->GetDirect(pos))
+        Active->setText(Kbl2String(static_cast<const gl_journal_record_type*>(journals->Data())->Code.raw()).trimmed());
+    closeJournalBrowser();
+}
+
+void TBalanceReportForm::LookupFromJournalCancelClick() { closeJournalBrowser(); }
+
+void TBalanceReportForm::closeJournalBrowser()
+{
+    if (!LookupFromJournal)
+        return;
+    LookupFromJournal->LookupEnd();
+    LookupFromJournal->hide();
+    LookupFromJournal->deleteLater();
+    LookupFromJournal = nullptr;
+    RestoreButtonsAndSize();
+}
+
+}  // namespace vx
