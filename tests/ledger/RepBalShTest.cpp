@@ -237,6 +237,24 @@ TEST_F(BalanceSheetTest, AMissingParentRowIs1052)
     }
 }
 
+TEST_F(BalanceSheetTest, AStopRequestEndsTheBuildAmongTheAccountsTheLinesOrTheRollUp)
+{
+    int steps = 0;
+    vx::RunHooks counting;
+    counting.stopRequested = [&] { return ++steps < 0; };
+    TReportGrids whole;
+    vx::buildBalanceSheet(files(), PeriodDates, request(5), whole, counting);
+    for (int after : {1, 40, steps - 1}) {
+        SCOPED_TRACE(after);
+        int asked = 0;
+        vx::RunHooks hooks;
+        hooks.stopRequested = [&] { return ++asked > after; };
+        TReportGrids g;
+        EXPECT_THROW(vx::buildBalanceSheet(files(), PeriodDates, request(5), g, hooks), vx::RunStopped);
+        EXPECT_EQ(asked, after + 1);
+    }
+}
+
 // ---- the dialog ----
 
 class BalanceSheetForm : public BalanceSheetTest {

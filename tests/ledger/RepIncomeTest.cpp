@@ -270,6 +270,26 @@ TEST_F(IncomeStatementTest, ANarrowedRangeTitlesThePartialStatementUntilADateMov
     EXPECT_TRUE(d.contains(QStringLiteral("PELNO (NUOSTOLIŲ) ATASKAITA")));
 }
 
+TEST_F(IncomeStatementTest, AStopRequestEndsTheBuildInAnySection)
+{
+    IncomeRequest r = request(20240401, 20240531);
+    r.ByJournals = true;
+    int steps = 0;
+    vx::RunHooks counting;
+    counting.stopRequested = [&] { return ++steps < 0; };
+    TReportGrids whole;
+    vx::buildIncomeStatement(files(), PeriodDates, r, whole, counting);
+    for (int after : {1, 40, steps - 1}) {
+        SCOPED_TRACE(after);
+        int asked = 0;
+        vx::RunHooks hooks;
+        hooks.stopRequested = [&] { return ++asked > after; };
+        TReportGrids g;
+        EXPECT_THROW(vx::buildIncomeStatement(files(), PeriodDates, r, g, hooks), vx::RunStopped);
+        EXPECT_EQ(asked, after + 1);
+    }
+}
+
 // ---- the dialog ----
 
 class IncomeStatementForm : public IncomeStatementTest {
