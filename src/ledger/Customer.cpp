@@ -41,6 +41,23 @@ namespace vx {
 
 QByteArray typedCode(const QString& aText) { return KblUpperCase(String2Kbl(aText.trimmed())); }
 
+char debtCardSide(TxBtrieve& acct, char aType, const code_type& aCtrlAcct)
+{
+    switch (aType) {
+    case 'C': {
+        account_record_type account{};
+        TKeyBuff accountKey{};
+        std::memcpy(accountKey, aCtrlAcct.Chars, sizeof aCtrlAcct.Chars);
+        int32_t accountRef = 0;
+        acct.FindRecord(keys::ACCT::Code, accountKey, accountRef, &account);
+        return acct.IsamOK ? account.Group : 0;
+    }
+    case 'D': return 'l';
+    case 'L': return 'T';
+    default: return 0;
+    }
+}
+
 CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve& acct, const code_type& customer)
 {
     CreditBalance out;
@@ -50,25 +67,12 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
     int32_t ref = 0;
     for (dchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); dchd.IsamOK && sameCode(card.Code, customer);
          dchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card)) {
-        char side = 0;
-        switch (card._Type) {
-        case 'C': {
-            account_record_type account{};
-            TKeyBuff accountKey{};
-            std::memcpy(accountKey, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars);
-            int32_t accountRef = 0;
-            acct.FindRecord(keys::ACCT::Code, accountKey, accountRef, &account);
-            if (!acct.IsamOK)
-                return out;  // what was summed so far stands
-            side = account.Group;
-            break;
-        }
-        case 'D': side = 'l'; break;
-        case 'L': side = 'T'; break;
-        default:
+        if (card._Type != 'C' && card._Type != 'D' && card._Type != 'L')
             throw AssertionFailure(QStringLiteral("ERROR -> Customer -> EvaluateCreditBalance -> CurDcHd._type of ") +
                                    customer.text());
-        }
+        const char side = debtCardSide(acct, card._Type, card.CtrlAcct);
+        if (side == 0)
+            return out;  // a card whose control account is gone: what was summed so far stands
         drcr_line_record_type line{};
         TKeyBuff lineKey{};
         std::memcpy(lineKey, card.Code.Chars, 10);

@@ -26,6 +26,10 @@ struct CreditBalance {
     std::int32_t LastDate = 0;
     std::int64_t LastAmount = 0;
 };
+// The side of a debt card, the letter its amounts are read by: a card of kind 'C' the
+// Group of its control account (0 when ACCT has no such account), 'D' 'l', 'L' 'T', any
+// other kind 0. 'T' and 'b' are the debtor sides, 'K' and 'l' the creditor sides.
+char debtCardSide(TxBtrieve& acct, char aType, const code_type& aCtrlAcct);
 // DCHD and DCLN read on key 2 from the customer's code only; ACCT gives a customer card's side.
 CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve& acct, const code_type& customer);
 

@@ -206,18 +206,26 @@ int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal)
     return form.CurGlTh().HeaderNo;
 }
 
-void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos)
+void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos, const GlDeleteFailed& aFailed)
 {
     FormOwner owner{newTaggedForm(aMainWindow)};
     TGLForm& form = *owner.form;
     form.show();
     for (const int32_t headerNo : aHeaderNos) {
-        if (headerNo == 0 || !findHeader(form, headerNo))
-            continue;
-        form.ldMode = ldLOOKUP;
-        form.ldBtr->ldPosition = ldpMIDDLE;
-        form.SetData();
-        form.DeleteIt();
+        try {
+            if (headerNo == 0 || !findHeader(form, headerNo))
+                continue;
+            form.ldMode = ldLOOKUP;
+            form.ldBtr->ldPosition = ldpMIDDLE;
+            form.SetData();
+            form.DeleteIt();
+        } catch (const std::exception& e) {
+            if (!aFailed)
+                throw;
+            aFailed(headerNo, e);
+        }
+        if (!owner.form)
+            return;  // the user closed the form meanwhile
     }
 }
 

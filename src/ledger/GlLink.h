@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -61,8 +62,13 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
 // Validation errors are raised (EVexadorException) and nothing is written then.
 int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal);
 
+// A transaction that could not be deleted, and why.
+using GlDeleteFailed = std::function<void(int32_t aHeaderNo, const std::exception& aFailure)>;
+
 // Deletes (or cancels, by the journal's rules) each of the documents' transactions that
-// still exists; clearing the documents' links is the caller's task.
-void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos);
+// still exists; clearing the documents' links is the caller's task. A failure ends the
+// walk with the exception, or, with aFailed, is handed to it and the walk goes on.
+void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos,
+                        const GlDeleteFailed& aFailed = {});
 
 }  // namespace vx

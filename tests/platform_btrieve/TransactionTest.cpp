@@ -385,6 +385,34 @@ TEST(FaultHook, RefusesSpecsItCannotRead) {
     EXPECT_EQ(vxbtrieve_fault(""), 0);
 }
 
+TEST(WriteTally, CountsSuccessfulWritesPerFileSinceTheMark) {
+    TempFolder dir;
+    File f(31);
+    ASSERT_EQ(f.create(dir.file("vexaTALY.DB"), kSpec), 0);
+    ASSERT_EQ(f.open(dir.file("vexaTALY.DB")), 0);
+    std::string a = rec("A", "a");
+    ASSERT_EQ(f.insert(a), 0);
+    vxbtrieve_write_mark();
+    std::string b = rec("B", "b"), c = rec("C", "c");
+    ASSERT_EQ(f.insert(b), 0);
+    ASSERT_EQ(f.insert(c), 0);
+    std::string k = padKey("A"), got;
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
+    ASSERT_EQ(f.update(rec("A", "a2")), 0);
+    ASSERT_EQ(vxbtrieve_fault("delete:1:full"), 0);
+    EXPECT_NE(f.remove(), 0);  // a failed write is no write
+    vxbtrieve_fault(nullptr);
+    ASSERT_EQ(f.remove(), 0);
+    EXPECT_EQ(vxbtrieve_write_count("vexaTALY.DB", "insert"), 2);
+    EXPECT_EQ(vxbtrieve_write_count("VEXATALY.DB", "update"), 1);
+    EXPECT_EQ(vxbtrieve_write_count("vexataly.db", "delete"), 1);
+    EXPECT_EQ(vxbtrieve_write_count("vexaTALY.DB", nullptr), 4);
+    EXPECT_EQ(vxbtrieve_write_count("vexaOTHR.DB", nullptr), 0);
+    EXPECT_EQ(vxbtrieve_write_count("vexaTALY.DB", "read"), -1);
+    vxbtrieve_write_mark();
+    EXPECT_EQ(vxbtrieve_write_count("vexaTALY.DB", nullptr), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -60,12 +60,15 @@ void CustomerFiles::addPurchase(const char* aCode, const char* aSupplier, std::i
     insert(dbPCHD, p);
 }
 
-void CustomerFiles::addCard(char aType, const char* aAccount, const char* aCustomer)
+void CustomerFiles::addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter,
+                            std::int64_t aBalance)
 {
     drcr_header_record_type h{};
     h._Type = aType;
     h.CtrlAcct.setRaw(aAccount);
     h.Code.setRaw(aCustomer);
+    h.Account.setRaw(aCounter);
+    h.Balance = aBalance;
     insert(dbDCHD, h);
 }
 

@@ -65,7 +65,9 @@ public:
                     std::int32_t aTransNo = 0);
     void addPurchase(const char* aCode, const char* aSupplier, std::int32_t aDate, uint8_t aDueDays,
                      std::int32_t aTransNo = 0);
-    void addCard(char aType, const char* aAccount, const char* aCustomer);
+    // aCounter: the card's counter account; aBalance its stored balance.
+    void addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter = "",
+                 std::int64_t aBalance = 0);
     void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
                  std::int64_t aDb, std::int64_t aCr, const DebtLineExtra& aExtra = {});
     // A record of the shared rate file: the currencies' rates in its slots, in order.

@@ -137,6 +137,10 @@ private:
 // Test shim between the engine and SQLite (see vxbtrieve_fault).
 int faultFor(CallKind kind);  // SQLITE_OK, or the code to fail this call with
 int setFault(const char* spec);
+// Test tally of successful writes per file name (see vxbtrieve_write_count).
+void countWrite(const std::string& fileName, CallKind kind);
+void markWrites();
+long writesSinceMark(const char* fileName, const char* kind);
 
 class Stmt;
 

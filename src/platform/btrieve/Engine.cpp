@@ -122,6 +122,7 @@ struct Cursor {
     std::string folder;
     int64_t fileId = 0;
     std::string table;  // schema-qualified
+    std::string name;   // the file name as opened, lower case, without its folder
     std::shared_ptr<const FileSpec> spec;
     std::shared_ptr<const FileSql> sql;
     // Logical position: an entry (image, id) of key path `path`, or none.
@@ -685,6 +686,7 @@ int16_t openFile(const Call& c) {
     cur->folder = folder;
     cur->fileId = id;
     cur->table = schema + ".r" + std::to_string(id);
+    cur->name = name;
     cur->spec = spec;
     cur->sql = buildSql(cur->table, *spec);
     cur->writes = &cl.tableWrites[cur->table];
@@ -1121,6 +1123,7 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
         return kOk;
     });
     if (st) return st;
+    countWrite(cur.name, CallKind::Insert);
     noteWrite(cur, false);
     // The numbers given to autoincrement fields go back to the caller.
     for (const Key& key : spec.keys)
@@ -1188,6 +1191,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
         return kOk;
     });
     if (st) return st;
+    countWrite(cur.name, CallKind::Update);
     noteWrite(cur, cur.path >= 0 && cur.recId == cur.entryId && !changed[size_t(cur.path)]);
     cur.recVer++;
     cur.rec = std::move(rec);
@@ -1222,6 +1226,7 @@ int16_t deleteRecord(Cursor& cur) {
         return kOk;
     });
     if (st) return st;
+    countWrite(cur.name, CallKind::Delete);
     noteWrite(cur, cur.recId == cur.entryId);
     // Next and previous go on from where the record stood; step from its address.
     cur.haveRecord = false;
@@ -1484,4 +1489,6 @@ int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* dataBuffer, uin
 }
 
 int vxbtrieve_fault(const char* spec) { return vx::btr::setFault(spec); }
+void vxbtrieve_write_mark(void) { vx::btr::markWrites(); }
+long vxbtrieve_write_count(const char* file, const char* kind) { return vx::btr::writesSinceMark(file, kind); }
 }

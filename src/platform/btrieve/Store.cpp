@@ -94,6 +94,47 @@ int faultFor(CallKind kind) {
     return SQLITE_OK;
 }
 
+namespace {
+
+struct WriteTally {
+    long inserts = 0, updates = 0, deletes = 0;
+};
+std::map<std::string, WriteTally>& tallies = *new std::map<std::string, WriteTally>;
+
+std::string lowerName(const char* name) {
+    std::string s(name ? name : "");
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
+void countWrite(const std::string& fileName, CallKind kind) {
+    std::lock_guard lock(faultMutex);
+    WriteTally& t = tallies[fileName];
+    if (kind == CallKind::Insert) ++t.inserts;
+    else if (kind == CallKind::Update) ++t.updates;
+    else if (kind == CallKind::Delete) ++t.deletes;
+}
+
+void markWrites() {
+    std::lock_guard lock(faultMutex);
+    tallies.clear();
+}
+
+long writesSinceMark(const char* fileName, const char* kind) {
+    std::lock_guard lock(faultMutex);
+    const auto it = tallies.find(lowerName(fileName));
+    const WriteTally t = it == tallies.end() ? WriteTally{} : it->second;
+    const std::string k(kind ? kind : "");
+    if (k.empty()) return t.inserts + t.updates + t.deletes;
+    if (k == "insert") return t.inserts;
+    if (k == "update") return t.updates;
+    if (k == "delete") return t.deletes;
+    return -1;
+}
+
 // ---- Stmt ----
 
 Stmt& Stmt::bind(int i, const std::string& blob) {

@@ -1,0 +1,64 @@
+#pragma once
+// The stored side of one debt card without its widgets: its lines read from DCLN in the
+// card's order, the header totals, the counter balance over the customer's other cards,
+// and the save of the lines by difference. The save keeps every stored line's No (the
+// link that documents hold): an unchanged line writes nothing, a changed one is updated
+// in place, only a vanished one is deleted and only a new one inserted. It writes inside
+// the caller's transaction and leaves the list empty; nothing is half-written when a
+// write fails, because the caller's transaction is then aborted. UI thread only.
+#include "data/DrCr_Dat.h"
+#include "data/VxError.h"
+
+#include <QString>
+#include <cstdint>
+
+class TDrCrLineCollection;
+class TxBtrieve;
+
+namespace vx {
+
+// What makes a card: kind, control account and customer (DCHD key 1).
+struct DrCrCardKey {
+    char Type = 0;
+    code_type CtrlAcct{};
+    code_type Code{};
+};
+DrCrCardKey cardKeyOf(const drcr_header_record_type& aCard);
+
+// How far loading got: Truncated when the key chain gave more lines than the line file
+// holds (FileRecords), which stops the load.
+struct DrCrLoadResult {
+    bool Truncated = false;
+    int32_t FileRecords = 0;
+};
+
+// A line file whose key chain gives more lines than it holds: what was read is shown, but
+// nothing may be saved over it (the lines never read would be deleted).
+class EDrCrLineCount : public Error {
+public:
+    EDrCrLineCount(const QString& aFileName, int32_t aRecords);
+};
+
+// The card's lines from DCLN key 2 into aList (emptied first), each with tmpNo its load
+// position; a line whose code differs from the card's only in its bytes takes the card's.
+// aFileRecords: the line file's record count, which no card can exceed.
+DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLineCollection& aList,
+                             int32_t aFileRecords);
+
+// The sum of the lines' nets, each rounded to whole cents: the card's stored Balance.
+int64_t cardBalance(const TDrCrLineCollection& aList);
+// The later of aStored and the latest line date: LastDate never moves back.
+int32_t cardLastDate(const TDrCrLineCollection& aList, int32_t aStored);
+
+// The stored balances of the customer's other cards with the sign of their side against
+// this card's: a card on the same side subtracts, one on the other side adds. The file's
+// position is left where the walk ended.
+int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aCard);
+
+// Writes aLines as the card aNew, whose lines were stored under aOld (the same key unless
+// the card's key changed), by difference; aLines is empty afterwards. A changed line
+// whose journal entry another stored line holds takes it over (that line's TransNo
+// becomes 0). Stored lines that cannot all be read raise EDrCrLineCount, nothing written.
+void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCardKey& aNew, const DrCrCardKey& aOld);
+
+}  // namespace vx

@@ -1,0 +1,37 @@
+#pragma once
+// What the debt card shows of its lines, without widgets: one text row per line in fixed
+// columns (journal mark, date, document with the open mark, the 25-character amount
+// column, discounts, notes) in the two display modes of "DEFAULT CREDIT", and the card's
+// balance per currency with its difference from the home balance. Positive debits stand
+// left, credits right and the returned parts that the matching writes on a side in the
+// middle. Run SetRange on the list first. UI thread only (the loaded settings).
+#include "data/DrCr_Dat.h"
+
+#include <QString>
+#include <cstdint>
+
+class TDrCrLineCollection;
+
+namespace vx {
+
+class RateRecords;
+
+struct DrCrRowStyle {
+    bool OneColumn = false;     // "DEFAULT CREDIT" byte 18 'N': DB - CR in one column
+    bool Exchanged = false;     // byte 19 'T' on a card of side 'l': debit and credit swap places
+    bool CurrencyMode = false;  // byte 100 'T': amounts in the line's currency
+};
+// The style of a card of side aSide by the loaded "DEFAULT CREDIT".
+DrCrRowStyle drcrRowStyle(char aSide);
+// The currency mode of the debt cards ("DEFAULT CREDIT" byte 100).
+bool drcrCurrencyMode();
+
+// One row of the card's line list.
+QString drcrLineRow(const drcr_line_record_type& aLine, const DrCrRowStyle& aStyle);
+
+// The balance per currency on aDate, "USD 100,00+EUR 10,00", followed by " [+…]" or
+// " [-…]" when aCardBalance (the home balance) differs from the currencies' home equivalent.
+QString drcrCurrencyBalanceText(const TDrCrLineCollection& aLines, int64_t aCardBalance, int32_t aDate,
+                                RateRecords& aRates);
+
+}  // namespace vx

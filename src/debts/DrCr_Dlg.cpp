@@ -1,0 +1,1098 @@
+#include "debts/DrCr_Dlg.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Data_Utl.h"
+#include "data/DUtils.h"
+#include "data/FixedPoint.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/Prch_Dat.h"
+#include "data/lBtrErr.h"
+#include "debts/DebtDocs.h"
+#include "debts/DrCrCard.h"
+#include "debts/DrCrLines.h"
+#include "debts/DrCrRows.h"
+#include "ledger/Accounts.h"
+#include "ledger/Customer.h"
+#include "ledger/GlLink.h"
+#include "shell/ButtonImages.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/LookupListView.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// DCHD items shown in the header.
+enum DcHdItem : uint8_t { itemCtrlAcct = 2, itemCode = 3, itemBalance = 4, itemLastDate = 5, itemAccount = 6 };
+// CUST items shown of the customer.
+enum CustItem : uint8_t { itemCustName = 2, itemCustRegister = 3, itemCustPhone = 9 };
+
+const QColor kErrorColour{0xFA, 0xE0, 0xE0};  // $E0E0FA
+constexpr int kMarkRole = Qt::UserRole + 1;   // 1 own journal entry, 2 only the document's
+constexpr int kHeaderWide = 766;
+
+const QString kDebtorBalance = QStringLiteral("Skola įmonei");
+const QString kCreditorBalance = QStringLiteral("Įmonės skola");
+const QString kDebtorColumn = QStringLiteral("DB ---- grąžinta ---- KR");
+const QString kCreditorColumn = QStringLiteral("KR ---- grąžinta ---- DB");
+
+bool creditorSide(char aGroup) { return aGroup == 'K' || aGroup == 'l'; }
+bool debtorSide(char aGroup) { return aGroup == 'T' || aGroup == 'b'; }
+bool cardGroup(char aGroup) { return creditorSide(aGroup) || debtorSide(aGroup); }
+
+code_type codeOf(const QString& aText)
+{
+    code_type c{};
+    c.setRaw(vx::typedCode(aText).left(10));
+    return c;
+}
+
+bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
+
+// A record of a file found by a 10-character code on key 1, read into aRecord.
+template <class R>
+bool findByCode(TxBtrieve* aFile, const code_type& aCode, R& aRecord)
+{
+    if (!aFile || aCode.raw().isEmpty())
+        return false;
+    TKeyBuff key{};
+    std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
+    int32_t ref = 0;
+    aFile->FindRecord(keys::First, key, ref, &aRecord);
+    return aFile->IsamOK;
+}
+
+bool headerExists(TxBtrieve* aGlth, int32_t aHeaderNo)
+{
+    if (!aGlth || aHeaderNo == 0)
+        return false;
+    gl_trans_header_record_type h{};
+    TKeyBuff key{};
+    std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
+    int32_t ref = 0;
+    aGlth->FindRecord(keys::GLTH::HeaderNo, key, ref, &h);
+    return aGlth->IsamOK;
+}
+
+// The rows in the list's fixed-width font, each with the mark of its journal link at its
+// left edge.
+class LineRowDelegate : public QStyledItemDelegate {
+public:
+    LineRowDelegate(TDrCrForm* aForm, QObject* aParent) : QStyledItemDelegate(aParent), form_(aForm) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool enabled = option.state & QStyle::State_Enabled;
+        p->save();
+        p->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(Qt::white));
+        p->setPen(selected ? option.palette.highlightedText().color() : enabled ? Qt::black : Qt::gray);
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        const int mark = index.data(kMarkRole).toInt();
+        const QPixmap& image = mark == 1 ? form_->imTrans : form_->imDocTrans;
+        if (mark != 0 && !image.isNull())
+            p->drawPixmap(option.rect.left(), option.rect.top() + (option.rect.height() - image.height()) / 2, image);
+        p->restore();
+    }
+
+private:
+    TDrCrForm* form_;
+};
+
+QPixmap markOf(int aImage)
+{
+    const QList<QPixmap>& images = ImageList1();
+    if (aImage < 0 || aImage >= images.size())
+        return {};
+    return images[aImage].scaled(8, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+const bool registered = (RegisterDialog(QStringLiteral("TDrCrForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TDrCrForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+}  // namespace
+
+// ---- TDrCrTransCollection --------------------------------------------------------------
+
+void TDrCrTransCollection::Add(drcr_trans_type aType, int32_t aTransNo)
+{
+    static_cast<void>(Insert(std::make_unique<_drcr_trans_class_type>(aType, aTransNo)));
+}
+
+std::vector<int32_t> TDrCrTransCollection::Of(drcr_trans_type aType) const
+{
+    std::vector<int32_t> out;
+    for (const _drcr_trans_class_type* item : *this)
+        if (item->_type == aType)
+            out.push_back(item->TransNo);
+    return out;
+}
+
+// ---- TDrCrForm -------------------------------------------------------------------------
+
+TDrCrForm::TDrCrForm(QWidget* aOwner)
+    : TCustForm(aOwner, QStringLiteral("TDrCrForm"),
+                {bbiFIRST, bbiPREV, bbiADD, bbiUP, bbiEDIT, bbiMINUS, bbiSAVE, bbiREG_GL, bbiDEL_REG_GL, bbiDELETE,
+                 bbiNEXT, bbiLAST, bbiSEND, bbiPRINT, bbiEXCEL, bbiPDF, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Skolos"));
+    dcType = 'C';
+    cryFlag = vx::drcrCurrencyMode();
+    buildControls();
+    ControlsBuilt();
+    resize(820, 540);
+    setMinimumWidth(NavPanel ? NavPanel->width() + 16 : 600);
+    Clear();
+    try {
+        CheckDbLicence(dbpwCREDITS);
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
+    PostAfterCreate();
+}
+
+TDrCrForm::~TDrCrForm()
+{
+    delete emp;
+    emp = nullptr;
+}
+
+drcr_header_record_type& TDrCrForm::CurDcHd() const
+{
+    static drcr_header_record_type none{};
+    TVexaBtrieve* f = Btr(dbDCHD);
+    return f ? *static_cast<drcr_header_record_type*>(f->Data()) : (none = {});
+}
+
+void TDrCrForm::buildControls()
+{
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 4);
+
+    gbHeader = new QGroupBox(box);
+    gbHeader->setObjectName(QStringLiteral("gbHeader"));
+    auto* g = new QGridLayout(gbHeader);
+    auto edit = [this](const char* name, int tag, int maxLength) {
+        auto* e = new TLookupEdit(gbHeader);
+        e->setObjectName(QLatin1String(name));
+        vx::setControlTag(e, tag);
+        e->setMaxLength(maxLength);
+        e->LeftButton()->setVisible(false);
+        e->RightButton()->setProperty("ImageIndex", 0);
+        return e;
+    };
+    auto label = [this](const QString& text, const char* name = nullptr) {
+        auto* l = new QLabel(text, gbHeader);
+        if (name)
+            l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    elCtrlAcct = edit("elCtrlAcct", vx::tagSearch, 10);
+    elCode = edit("elCode", vx::tagSearch, 10);
+    elBalance = edit("elBalance", vx::tagSearch, 40);
+    elAccount = edit("elAccount", vx::tagData, 10);
+    elAccount->setToolTip(QStringLiteral("Nurodykite kontrolinę sąskaitą"));
+    lBalance = label(kDebtorBalance, "lBalance");
+    sName = label(QString(), "sName");
+    sAddress = label(QString(), "sAddress");
+    sPhone = label(QString(), "sPhone");
+    sVs = label(QString(), "sVs");
+    sLastDate = label(QString(), "sLastDate");
+    sLastDate->setToolTip(QStringLiteral("Paskutinės operacijos data"));
+    g->addWidget(label(QStringLiteral("Kontrolinės sąskaitos")), 0, 0);
+    g->addWidget(elCtrlAcct, 0, 1);
+    g->addWidget(label(QStringLiteral("Kodas")), 0, 2);
+    g->addWidget(elCode, 0, 3);
+    g->addWidget(lBalance, 0, 4);
+    g->addWidget(elBalance, 0, 5);
+    g->addWidget(label(QStringLiteral("Klientas")), 1, 0);
+    g->addWidget(sName, 1, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("Adresas")), 2, 0);
+    g->addWidget(sAddress, 2, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Tel.")), 2, 4);
+    g->addWidget(sPhone, 2, 5);
+    g->addWidget(label(QStringLiteral("vs.")), 3, 0);
+    g->addWidget(elAccount, 3, 1);
+    g->addWidget(sVs, 3, 2, 1, 2);
+    g->addWidget(label(QStringLiteral("Paskutinė data")), 3, 4);
+    g->addWidget(sLastDate, 3, 5);
+    g->setColumnStretch(5, 1);
+    v->addWidget(gbHeader);
+
+    gbLines = new QGroupBox(box);
+    gbLines->setObjectName(QStringLiteral("gbLines"));
+    auto* lv = new QVBoxLayout(gbLines);
+    lv->setSpacing(0);
+    lbLines = new QListWidget(gbLines);
+    lbLines->setObjectName(QStringLiteral("lbLines"));
+    lbLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lbLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbLines->setItemDelegate(new LineRowDelegate(this, lbLines));
+    lbLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    buildHeaderRow();
+    lv->addWidget(lvHeader);
+    lv->addWidget(lbLines, 1);
+    v->addWidget(gbLines, 1);
+    connect(lbLines, &QListWidget::itemClicked, this, [this] { lbLinesClick(); });
+    connect(lvHeader, &QHeaderView::sectionClicked, this, [this] { lbLines->clearSelection(); });
+    connect(lbLines->horizontalScrollBar(), &QScrollBar::valueChanged, lvHeader, &QHeaderView::setOffset);
+
+    // The line page: opened below the list for one line at a time.
+    pgLine = new QTabWidget(box);
+    pgLine->setObjectName(QStringLiteral("pgLine"));
+    tsEdit = new QWidget(pgLine);
+    tsEdit->setObjectName(QStringLiteral("tsEdit"));
+    pgLine->addTab(tsEdit, QStringLiteral("Skola"));
+    Gap = pgLine->sizeHint().height() + 4;
+    pgLine->setEnabled(false);
+    pgLine->setMaximumHeight(0);
+    pgLine->hide();
+    v->addWidget(pgLine);
+
+    imTrans = markOf(49);
+    imDocTrans = markOf(126);
+
+    connect(elCode, &QLineEdit::textChanged, this, [this] { eCodeChange(); });
+    connect(elCtrlAcct, &QLineEdit::textChanged, this, [this] {
+        if (ldMode != ldLOOKUP)
+            AcctChange();
+    });
+    connect(elAccount, &QLineEdit::textChanged, this, [this] { AcctChange(); });
+    connect(elCode->RightButton(), &QAction::triggered, this, [this] {
+        if (ldMode == ldLOOKUP)
+            sbDrCrClick(2);
+        else
+            sbCustomerClick(elCode);
+    });
+    connect(elCtrlAcct->RightButton(), &QAction::triggered, this, [this] {
+        if (ldMode == ldLOOKUP)
+            sbDrCrClick(1);
+        else
+            sbAcctClick(elCtrlAcct);
+    });
+    connect(elBalance->RightButton(), &QAction::triggered, this, [this] { sbDrCrClick(3); });
+    connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
+    OnPaint = [this](QObject*) { ShowCustomer(); };
+
+    setButtonHint(bbiUP, QStringLiteral("Skolos padidėjimas"));
+    setButtonHint(bbiMINUS, QStringLiteral("Skolos sumažėjimas"));
+    setButtonHint(bbiREG_GL, QStringLiteral("Užregistruoti bendrajame žurnale"));
+    setButtonHint(bbiDEL_REG_GL, QStringLiteral("Panaikinti įrašą bendrajame žurnale"));
+    setButtonHint(bbiSEND, QStringLiteral("Perduoti skolos duomenis į eBuhalteris"));
+    setButtonHint(bbiPRINT, QStringLiteral("Spausdinti"));
+    setButtonHint(bbiEXCEL, QStringLiteral("Perkelti į Excel'į"));
+    setButtonHint(bbiPDF, QStringLiteral("Perkelti į PDF pagal formą"));
+    setCaptions(false);
+}
+
+void TDrCrForm::buildHeaderRow()
+{
+    const QString captions[] = {QStringLiteral("  Data  "), QStringLiteral(" Dokumento Nr.     "), kDebtorColumn,
+                                QStringLiteral(" Diskontai "), QStringLiteral(" Terminas, sąlygos")};
+    headerModel_ = new QStandardItemModel(0, 5, this);
+    lvHeader = new QHeaderView(Qt::Horizontal, gbLines);
+    lvHeader->setObjectName(QStringLiteral("lvHeader"));
+    lvHeader->setModel(headerModel_);
+    lvHeader->setSectionsClickable(true);
+    lvHeader->setStretchLastSection(true);
+    lvHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics fm(lbLines->font());
+    const QList<QPixmap>& images = ImageList1();
+    for (int i = 0; i < 5; ++i) {
+        QString trimmed = captions[i];
+        while (trimmed.endsWith(u' '))
+            trimmed.chop(1);
+        headerModel_->setHeaderData(i, Qt::Horizontal, trimmed);
+        lvHeader->resizeSection(i, fm.horizontalAdvance(captions[i] + u' ') + 6);
+    }
+    if (images.size() > 100) {
+        headerModel_->setHeaderData(1, Qt::Horizontal, QIcon(images[83]), Qt::DecorationRole);
+        headerModel_->setHeaderData(4, Qt::Horizontal, QIcon(images[100]), Qt::DecorationRole);
+    }
+}
+
+void TDrCrForm::setButtonHint(TsbName b, const QString& aHint)
+{
+    if (QToolButton* button = Button(b))
+        button->setToolTip(aHint);
+}
+
+// Edit and Delete act on the card, or on the selected line while a line is chosen.
+void TDrCrForm::setCaptions(bool aLineMode)
+{
+    setButtonHint(bbiEDIT, aLineMode ? QStringLiteral("Redaguoti eilutę") : QStringLiteral("Redaguoti"));
+    setButtonHint(bbiDELETE, aLineMode ? QStringLiteral("Ištrinti eilutę") : QStringLiteral("Ištrinti"));
+    setButtonHint(bbiSAVE, QStringLiteral("Išsaugoti"));
+    setButtonHint(bbiCANCEL, QStringLiteral("Grįžti"));
+}
+
+void TDrCrForm::CreateForm()
+{
+    TCustForm::CreateForm();
+    OpenBtrs(db_set_type{dbACCT, dbGLTH, dbRATE, dbBANK, dbTRAN, dbINVC, dbPCHD, dbDCHD, dbDCLN});
+    ldBtr = Btr(dbDCHD);
+    ldBtr->SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    lnList = std::make_unique<TDrCrLineCollection>(1, cryFlag, 1);
+    trnList = std::make_unique<TDrCrTransCollection>();
+    elCtrlAcct->fBtr = Btr(dbDCHD);
+    elCode->fBtr = Btr(dbDCHD);
+    elBalance->fBtr = Btr(dbDCHD);
+    elAccount->fBtr = Btr(dbACCT);
+    SetMode(ldLOOKUP);
+    SetNavButtons();
+    Clear();
+    SetData();
+}
+
+bool TDrCrForm::Accept() { return CurDcHd()._Type == dcType; }
+
+void TDrCrForm::Clear()
+{
+    settingControls_ = true;
+    TCustForm::Clear();
+    settingControls_ = false;
+    oldCode = {};
+    oldCtrlAcct = {};
+    for (QLabel* l : {sName, sAddress, sPhone, sVs, sLastDate})
+        if (l)
+            l->clear();
+    debitorCode.clear();
+    if (lbLines)
+        lbLines->clear();
+}
+
+QString TDrCrForm::headerText(int aItem)
+{
+    QString text;
+    Data2String(*Btr(dbDCHD), Btr(dbDCHD)->Data(), uint8_t(aItem), text);
+    return text.trimmed();
+}
+
+void TDrCrForm::SetData()
+{
+    if (!ldBtr || !lnList)
+        return;
+    drcr_header_record_type& h = CurDcHd();
+    if (ldMode == ldADD && !h.Code.raw().isEmpty()) {
+        SetPrintButtons();  // a document has prepared a new card and fills it itself
+        return;
+    }
+    TCustForm::SetData();
+    sFlag = false;
+    oldCtrlAcct = h.CtrlAcct;
+    oldCode = h.Code;
+
+    settingControls_ = true;
+    elCtrlAcct->setText(headerText(itemCtrlAcct));
+    elAccount->setText(headerText(itemAccount));
+    elCode->setText(headerText(itemCode));
+    elBalance->setText(headerText(itemBalance));
+    sLastDate->setText(h.LastDate != 0 ? IntDate2Str(h.LastDate) : QString());
+    settingControls_ = false;
+    ShowCardSide();
+    ShowCustomer();
+
+    const vx::DrCrLoadResult read =
+        vx::loadCardLines(*Btr(dbDCLN), vx::cardKeyOf(h), *lnList, LineFileRecords());
+    linesTruncated = read.Truncated;
+    if (read.Truncated)
+        ShowError(vx::EDrCrLineCount(Kbl2String(Btr(dbDCLN)->Name()), read.FileRecords).message());
+    // The marks of the rows need the links checked first.
+    markTransactions();
+    RecalcLines();
+    if (!h.Code.raw().isEmpty())
+        FillLineList();
+    else
+        lbLines->clear();
+    sVs->setText(Money2Text(CounterBalance()));
+    SetPrintButtons();
+    if (lbLines->count() > 1)
+        lbLines->scrollToBottom();
+}
+
+// Which journal entries the lines name still exist, and which entry each unlinked line's
+// document has.
+void TDrCrForm::markTransactions()
+{
+    trnList->FreeAll();
+    TxBtrieve* glth = Btr(dbGLTH);
+    for (drcr_line_class_type* item : *lnList) {
+        drcr_line_record_type& l = item->Line;
+        if (l.TransNo == 0 || headerExists(glth, l.TransNo))
+            continue;
+        trnList->Add(dctrNOT_FOUND, l.TransNo);
+        if (ldMode != ldLOOKUP) {
+            l.TransNo = 0;
+            ChangesPending = true;
+            if (QToolButton* save = Button(bbiSAVE))
+                save->setEnabled(true);
+        }
+    }
+    TVexaBtrieve* invc = Btr(dbINVC);
+    TVexaBtrieve* pchd = Btr(dbPCHD);
+    for (drcr_line_class_type* item : *lnList) {
+        drcr_line_record_type& l = item->Line;
+        if (l.TransNo != 0)
+            continue;
+        int32_t docTransNo = 0;
+        if (FindInvoiceOfDoc(*invc, l.Doc) && invc->IsamOK)
+            docTransNo = static_cast<const invoice_header_record_type*>(invc->Data())->TransNo;
+        else if (FindPurchaseOfDoc(*pchd, l.Doc) && pchd->IsamOK)
+            docTransNo = static_cast<const purchase_header_record_type*>(pchd->Data())->TransNo;
+        if (docTransNo != 0 && !headerExists(glth, docTransNo))
+            docTransNo = 0;
+        l.docTransNo = docTransNo;
+    }
+}
+
+void TDrCrForm::ShowCardSide()
+{
+    const code_type code = codeOf(elCtrlAcct->text());
+    if (!code.raw().isEmpty() && Btr(dbACCT)) {
+        const char side = vx::debtCardSide(*Btr(dbACCT), 'C', code);
+        if (side == 0)
+            ShowInfo(EVexadorException(1052, QStringLiteral("sąskaitos"), code.text()).message());
+        else
+            dcGroup = side;
+    }
+    const bool creditor = creditorSide(dcGroup);
+    lBalance->setText(creditor ? kCreditorBalance : kDebtorBalance);
+    headerModel_->setHeaderData(2, Qt::Horizontal, creditor ? kCreditorColumn : kDebtorColumn);
+}
+
+void TDrCrForm::ShowCustomer()
+{
+    customer_record_type c{};
+    if (!findByCode(Btr(dbCUST), codeOf(elCode->text()), c)) {
+        for (QLabel* l : {sName, sAddress, sPhone})
+            l->clear();
+        debitorCode.clear();
+        return;
+    }
+    QString text;
+    Data2String(*Btr(dbCUST), &c, itemCustName, text);
+    sName->setText(text.trimmed());
+    sAddress->setText((c.Location.Address[0].text() + u' ' + c.Location.Address[1].text() + u' ' +
+                       c.Location.Address[2].text())
+                          .trimmed());
+    Data2String(*Btr(dbCUST), &c, itemCustPhone, text);
+    sPhone->setText(text.trimmed());
+    Data2String(*Btr(dbCUST), &c, itemCustRegister, text);
+    debitorCode = text.trimmed();
+}
+
+int64_t TDrCrForm::CounterBalance()
+{
+    if (!ldBtr || !Btr(dbACCT))
+        return 0;
+    const vx::DrCrCardKey key{dcType, codeOf(elCtrlAcct->text()), codeOf(elCode->text())};
+    const int64_t sum = vx::counterBalance(*ldBtr, *Btr(dbACCT), key);
+    restoreCardPosition();
+    return sum;
+}
+
+// Back on the card after a walk of the card file, its record buffer untouched.
+void TDrCrForm::restoreCardPosition()
+{
+    if (!ldBtr || ldDataRef == 0)
+        return;
+    drcr_header_record_type scratch{};
+    TKeyBuff key{};
+    int32_t ref = ldDataRef;
+    try {
+        ldBtr->xGetRecord(ldBtr->KeyNumber(), key, ref, &scratch);
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;  // a card another user deleted has no position to go back to
+    }
+}
+
+void TDrCrForm::RecalcLines()
+{
+    if (!lnList)
+        return;
+    lnList->SetRange();
+    if (ldMode == ldLOOKUP)
+        return;
+    const int32_t last = vx::cardLastDate(*lnList, CurDcHd().LastDate);
+    sLastDate->setText(last != 0 ? IntDate2Str(last) : QString());
+    const int64_t balance = vx::cardBalance(*lnList);
+    if (!cryFlag) {
+        elBalance->setText(Money2Text(balance));
+        return;
+    }
+    vx::RateFileRecords rates(*Btr(dbRATE));
+    elBalance->setText(vx::drcrCurrencyBalanceText(*lnList, balance, TodayDate, rates));
+}
+
+void TDrCrForm::FillLineList()
+{
+    if (!lnList)
+        return;
+    const vx::DrCrRowStyle style = vx::drcrRowStyle(dcGroup);
+    lbLines->setUpdatesEnabled(false);
+    lbLines->clear();
+    for (const drcr_line_class_type* item : *lnList) {
+        auto* row = new QListWidgetItem(vx::drcrLineRow(item->Line, style));
+        row->setData(kMarkRole, item->Line.TransNo != 0 ? 1 : item->Line.docTransNo != 0 ? 2 : 0);
+        lbLines->addItem(row);
+    }
+    lbLines->setUpdatesEnabled(true);
+}
+
+void TDrCrForm::SetPrintButtons()
+{
+    if (!ldBtr)
+        return;
+    const bool browsing = ldMode == ldLOOKUP;
+    const bool hasRecords = ldBtr->RecordCount() > 0;
+    const bool hasCode = !CurDcHd().Code.raw().isEmpty();
+    const bool print = browsing && hasRecords && hasCode && lnList && lnList->Count() > 0;
+    for (TsbName b : {bbiPRINT, bbiEXCEL, bbiPDF})
+        if (QToolButton* button = Button(b))
+            button->setEnabled(print);
+    if (browsing) {
+        if (QToolButton* edit = Button(bbiEDIT))
+            edit->setEnabled(hasCode && !linesTruncated);
+        if (QToolButton* del = Button(bbiDELETE))
+            del->setEnabled(hasCode);
+    }
+}
+
+void TDrCrForm::SetMode(ld_mode_type aMode)
+{
+    TCustForm::SetMode(aMode);
+    const bool browsing = aMode == ldLOOKUP;
+    // While editing the customer edit looks customers up and the control account opens
+    // the chart; while browsing both open the card browser.
+    for (TLookupEdit* e : {elCode, elCtrlAcct}) {
+        e->RightButton()->setVisible(true);
+        e->RightButton()->setEnabled(browsing ? (ldBtr && ldBtr->RecordCount() > 0) : true);
+    }
+    elCode->setToolTip(browsing ? QStringLiteral("Skolininko kodas") : QStringLiteral("Pasirinkite klientą"));
+    elBalance->setEnabled(browsing);
+    elBalance->setReadOnly(!browsing);
+    auto enable = [this](std::initializer_list<TsbName> bs, bool on) {
+        for (TsbName b : bs)
+            if (QToolButton* button = Button(b))
+                button->setEnabled(on);
+    };
+    if (browsing) {
+        enable({bbiUP, bbiMINUS, bbiREG_GL, bbiDEL_REG_GL, bbiSEND}, false);
+        enable({bbiEDIT}, ldBtr && ldBtr->RecordCount() > 0);
+    } else {
+        enable({bbiUP, bbiMINUS}, true);
+        enable({bbiEDIT, bbiREG_GL}, iSel >= 0);
+    }
+    SetPrintButtons();
+}
+
+bool TDrCrForm::headerAccountBad(const QString& aText) const
+{
+    account_record_type a{};
+    return !findByCode(Btr(dbACCT), codeOf(aText), a) || a.AccType != 'D' || !cardGroup(a.Group);
+}
+
+bool TDrCrForm::CheckHeader()
+{
+    if (!Btr(dbACCT))
+        return false;
+    auto colour = [](QWidget* w, const QColor& c) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, c);
+        w->setPalette(p);
+    };
+    const QColor modeColour = ldMode == ldLOOKUP ? vx::kKeyFieldColor : palette().color(QPalette::Base);
+    colour(elCode, modeColour);
+    colour(elCtrlAcct, modeColour);
+    colour(elAccount, palette().color(QPalette::Base));
+
+    customer_record_type c{};
+    const bool customerBad = !findByCode(Btr(dbCUST), codeOf(elCode->text()), c);
+    bool ctrlBad = headerAccountBad(elCtrlAcct->text());
+    bool counterBad = headerAccountBad(elAccount->text());
+    if (!ctrlBad && !counterBad) {
+        account_record_type ctrl{}, counter{};
+        findByCode(Btr(dbACCT), codeOf(elCtrlAcct->text()), ctrl);
+        findByCode(Btr(dbACCT), codeOf(elAccount->text()), counter);
+        const bool opposite = (debtorSide(ctrl.Group) && creditorSide(counter.Group)) ||
+                              (debtorSide(counter.Group) && creditorSide(ctrl.Group));
+        ctrlBad = counterBad = !opposite;
+    }
+    if (customerBad)
+        colour(elCode, kErrorColour);
+    if (ctrlBad)
+        colour(elCtrlAcct, kErrorColour);
+    else
+        ShowCardSide();
+    if (counterBad)
+        colour(elAccount, kErrorColour);
+    return !customerBad && !ctrlBad && !counterBad;
+}
+
+void TDrCrForm::eCodeChange()
+{
+    if (settingControls_ || !ldBtr)
+        return;
+    const bool editing = ldMode != ldLOOKUP;
+    if (editing) {
+        elCode->setModified(true);
+        ChangesPending = true;
+    }
+    const bool sound = CheckHeader();
+    if (!editing)
+        return;
+    if (!sound)
+        if (QToolButton* save = Button(bbiSAVE))
+            save->setEnabled(false);
+    ShowCustomer();
+    sVs->setText(Money2Text(CounterBalance()));
+}
+
+void TDrCrForm::AcctChange()
+{
+    if (settingControls_ || !ldBtr)
+        return;
+    const bool editing = ldMode != ldLOOKUP;
+    QToolButton* save = Button(bbiSAVE);
+    if (editing) {
+        ChangesPending = true;
+        if (save)
+            save->setEnabled(true);
+    }
+    if (!CheckHeader() && editing && save)
+        save->setEnabled(false);
+}
+
+void TDrCrForm::GetData()
+{
+    ldError = 0;
+    drcr_header_record_type& h = CurDcHd();
+    auto refuse = [this](QWidget* aEdit, const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        SetFocusedControl(aEdit);
+        throw e;
+    };
+    h._Type = dcType;
+
+    const code_type code = codeOf(elCode->text());
+    customer_record_type c{};
+    if (code.raw().isEmpty())
+        refuse(elCode, EVexadorException(1087, QStringLiteral("Kodas")));
+    if (!findByCode(Btr(dbCUST), code, c))
+        refuse(elCode, EVexadorException(1052, QStringLiteral("Kliento"), code.text()));
+
+    const code_type ctrl = codeOf(elCtrlAcct->text().trimmed().left(10));
+    account_record_type a{};
+    if (ctrl.raw().isEmpty())
+        refuse(elCtrlAcct, EVexadorException(1087, QStringLiteral("Kontrolinė sąskaita")));
+    if (!findByCode(Btr(dbACCT), ctrl, a))
+        refuse(elCtrlAcct, EVexadorException(1052, QStringLiteral("sąskaitos"), ctrl.text()));
+    if (a.AccType != 'D')
+        refuse(elCtrlAcct, EVexadorException(1093, u'"' + ctrl.text() + u'"', QStringLiteral("Detalinė")));
+
+    if (!sameCode(ctrl, oldCtrlAcct) || !sameCode(code, oldCode)) {
+        drcr_header_record_type other{};
+        TKeyBuff key{};
+        std::memcpy(key, ctrl.Chars, sizeof ctrl.Chars);
+        std::memcpy(key + sizeof ctrl.Chars, code.Chars, sizeof code.Chars);
+        key[2 * sizeof code.Chars] = uint8_t(dcType);
+        int32_t ref = 0;
+        ldBtr->FindRecord(keys::DCHD::CtrlAcctCodeType, key, ref, &other);
+        const bool taken = ldBtr->IsamOK;
+        restoreCardPosition();
+        if (taken)
+            refuse(elCtrlAcct, EVexadorException(1094, QStringLiteral("Kontrolinė sąskaita") + u':' +
+                                                           QStringLiteral("Kodas") + QStringLiteral(" \"") +
+                                                           ctrl.text() + u':' + code.text() + u'"',
+                                                   QString()));
+    }
+    h.CtrlAcct = ctrl;
+    h.Code = code;
+
+    const code_type counter = codeOf(elAccount->text());
+    if (counter.raw().isEmpty())
+        refuse(elAccount, EVexadorException(1087, QStringLiteral("Sąskaita")));
+    if (!findByCode(Btr(dbACCT), counter, a))
+        refuse(elAccount, EVexadorException(1052, QStringLiteral("sąskaitos"), counter.text()));
+    if (a.AccType != 'D')
+        refuse(elAccount, EVexadorException(1093, u'"' + counter.text() + u'"', QStringLiteral("Detalinė")));
+    String2Data(counter.text(), *Btr(dbDCHD), itemAccount, &h);
+
+    h.LastDate = vx::cardLastDate(*lnList, h.LastDate);
+    h.Balance = vx::cardBalance(*lnList);
+    sLastDate->setText(h.LastDate != 0 ? IntDate2Str(h.LastDate) : QString());
+    if (!cryFlag)
+        elBalance->setText(Money2Text(h.Balance));
+}
+
+int32_t TDrCrForm::LineFileRecords() { return Btr(dbDCLN)->RecordCount(); }
+
+bool TDrCrForm::refuseTruncated()
+{
+    if (!linesTruncated)
+        return false;
+    ShowError(vx::EDrCrLineCount(Kbl2String(Btr(dbDCLN)->Name()), LineFileRecords()).message());
+    return true;
+}
+
+void TDrCrForm::AddStart()
+{
+    TCustForm::AddStart();
+    linesTruncated = false;
+    lnList->FreeAll();
+    trnList->FreeAll();
+    iSel = -1;
+    FillLineList();
+}
+
+void TDrCrForm::EditStart()
+{
+    if (refuseTruncated())
+        return;
+    const int selected = lbLines->currentRow();
+    iSel = lbLines->selectedItems().isEmpty() ? -1 : selected;
+    TCustForm::EditStart();
+    if (iSel >= 0 && iSel < lbLines->count()) {
+        lbLines->setCurrentRow(iSel);
+        lbLinesClick();
+    }
+    SetFocusedControl(elAccount);
+}
+
+void TDrCrForm::EditSave()
+{
+    if (ldMode != ldLOOKUP && refuseTruncated())
+        return;
+    LineSelect(0);
+    const int kept = iSel;
+    TCustForm::EditSave();
+    iSel = kept;
+    if (ldMode != ldLOOKUP)
+        return;  // a header error: the user corrects it and saves again
+    std::vector<int32_t> deleted = trnList->Of(dctrDELETED);
+    std::reverse(deleted.begin(), deleted.end());
+    if (!deleted.empty())
+        deleteEntries(deleted);
+    SetData();
+}
+
+void TDrCrForm::EditSaveInTransaction()
+{
+    const vx::DrCrCardKey stored{dcType, oldCtrlAcct, oldCode};
+    vx::saveCardLines(*Btr(dbDCLN), *lnList, vx::cardKeyOf(CurDcHd()), stored);
+}
+
+// The entries go through one journal-entry form after the card's own transaction; one that
+// cannot go is named, and the card stays as saved.
+void TDrCrForm::deleteEntries(const std::vector<int32_t>& aHeaderNos)
+{
+    vx::DeleteTransactions(parentWidget(), aHeaderNos, [](int32_t aHeaderNo, const std::exception& aFailure) {
+        const auto* error = dynamic_cast<const vx::Error*>(&aFailure);
+        ShowError(QStringLiteral("Nepavyko ištrinti bendrojo žurnalo įrašo Nr. %1: %2")
+                      .arg(aHeaderNo)
+                      .arg(error ? error->message() : QString::fromUtf8(aFailure.what())));
+    });
+}
+
+void TDrCrForm::EditCancel()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    if (trnList && trnList->Count() > 0) {
+        const int answer =
+            CustomMessageDialog(QStringLiteral("Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?"),
+                                QStringLiteral("Patvirtinkite"), QStringLiteral("&Ne"), QStringLiteral("Grįžti"),
+                                QStringLiteral("&Taip"), siQuestion, 3, this);
+        if (answer == 3) {
+            EditSave();
+            return;
+        }
+        if (answer != 1)
+            return;
+    }
+    const std::vector<int32_t> inserted = trnList ? trnList->Of(dctrINSERTED) : std::vector<int32_t>{};
+    TCustForm::EditCancel();
+    if (ldMode != ldLOOKUP)
+        return;  // the user went on editing
+    if (!inserted.empty())
+        deleteEntries(inserted);
+    if (QToolButton* edit = Button(bbiEDIT))
+        edit->setEnabled(ldBtr && ldBtr->ldPosition != ldpNONE && !linesTruncated);
+    setCaptions(false);
+    lbLines->clearSelection();
+    iSel = -1;
+    switch (ldBtr ? ldBtr->KeyNumber().number() : 2) {
+    case 1: SetFocusedControl(elCtrlAcct); break;
+    case 3: SetFocusedControl(elBalance); break;
+    default: SetFocusedControl(elCode); break;
+    }
+    if (CurDcHd().Code.raw().isEmpty())
+        lbLines->clear();
+}
+
+void TDrCrForm::DeleteInTransaction()
+{
+    TVexaBtrieve* dcln = Btr(dbDCLN);
+    for (const drcr_line_class_type* item : *lnList) {
+        const int32_t no = item->Line.No;
+        TKeyBuff key{};
+        std::memcpy(key, &no, sizeof no);
+        int32_t ref = 0;
+        dcln->FindRecord(keys::DCLN::No, key, ref, dcln->Data());
+        if (dcln->IsamOK)
+            dcln->DeleteRecord();
+    }
+}
+
+void TDrCrForm::LineSelect(int aSel)
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    sFlag = false;
+    const bool lineMode = aSel == 1;
+    setCaptions(lineMode);
+    auto enable = [this](TsbName b, bool on) {
+        if (QToolButton* button = Button(b))
+            button->setEnabled(on);
+    };
+    enable(bbiEDIT, lineMode);
+    enable(bbiDELETE, lineMode);
+    enable(bbiREG_GL, lineMode);
+    bool linked = false, sendable = false;
+    if (lineMode && iSel >= 0 && iSel < lnList->Count()) {
+        const drcr_line_record_type& l = lnList->At(iSel)->Line;
+        linked = l.TransNo != 0;
+        sendable = debtorSide(dcGroup) && l.DB > 0 && l.No > 0;
+    } else {
+        lbLines->setFocus();
+    }
+    enable(bbiDEL_REG_GL, linked);
+    enable(bbiSEND, sendable);
+    sFlag = true;
+}
+
+void TDrCrForm::lbLinesClick()
+{
+    if (ldMode == ldLOOKUP) {
+        iSel = -1;
+        lbLines->clearSelection();
+        return;
+    }
+    if (lbLines->selectedItems().isEmpty())
+        return;
+    iSel = lbLines->currentRow();
+    LineSelect(1);
+}
+
+// ---- the card browser ------------------------------------------------------------------
+
+void TDrCrForm::sbDrCrClick(int aKeyNo)
+{
+    if (ldMode != ldLOOKUP || !ldBtr || LookupDrCr || aKeyNo < 1 || aKeyNo > 3)
+        return;
+    sKeyNo = aKeyNo;
+    const QString account = QStringLiteral("Sąskaita"), code = QStringLiteral("Kodas"),
+                  name = QStringLiteral("Pavadinimas"), debt = QStringLiteral("Skola");
+    QStringList captions;
+    QList<int> widths;
+    switch (aKeyNo) {
+    case 1: captions = {account, code, debt, name}; break;
+    case 2: captions = {code, account, debt, name}; break;
+    default: captions = {debt, account, code, name}; break;
+    }
+    const double scale = gbHeader->width() > kHeaderWide ? double(gbHeader->width()) / kHeaderWide : 1.0;
+    for (const QString& c : captions)
+        widths << int((c == account ? 80 : c == code ? 92 : c == name ? 250 : 100) * scale);
+
+    auto* list = new TLookupListView(gbHeader);
+    list->setObjectName(QStringLiteral("LookupDrCr"));
+    LookupDrCr = list;
+    list->setColumns(captions, widths);
+    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupDrCrSetData(item); };
+    list->OnCheckData = [this](TLookupListView*, bool& accept) { accept = CurDcHd()._Type == dcType; };
+    list->OnDblClick = [this](TLookupListView*) { LookupDrCrDblClick(); };
+    list->OnCancel = [this](TLookupListView*) {
+        LookupDrCrEnd();
+        RereadPosition();
+        SetData();
+    };
+    SaveButtonsAndSize();
+    SetLookupButtons(list);
+    gbLines->hide();
+    static_cast<QGridLayout*>(gbHeader->layout())->addWidget(list, 4, 0, 1, 6);
+    list->show();
+    list->setFocus();
+    QString start;
+    switch (aKeyNo) {
+    case 1: start = elCtrlAcct->text(); break;
+    case 2: start = elCode->text(); break;
+    default: {
+        int32_t errorPos = 0;
+        start = Money2Text(Str2Money(elBalance->text(), errorPos));
+        break;
+    }
+    }
+    list->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+}
+
+void TDrCrForm::LookupDrCrSetData(TLookupItem& aItem)
+{
+    const QString account = headerText(itemCtrlAcct), code = headerText(itemCode),
+                  debt = headerText(itemBalance);
+    customer_record_type c{};
+    const QString name = findByCode(Btr(dbCUST), CurDcHd().Code, c) ? c.Name.text().trimmed() : QString();
+    QStringList texts;
+    switch (sKeyNo) {
+    case 1: texts = {account, code, debt, name}; break;
+    case 2: texts = {code, account, debt, name}; break;
+    default: texts = {debt, account, code, name}; break;
+    }
+    aItem.Caption = texts.takeFirst();
+    aItem.SubItems = texts;
+}
+
+void TDrCrForm::LookupDrCrDblClick()
+{
+    if (!LookupDrCr)
+        return;
+    const int32_t position = LookupDrCr->chosenPosition();
+    const TKeyNumber key = LookupDrCr->KeyNo();
+    LookupDrCrEnd();
+    ldBtr->SetKeyNumber(key);
+    if (!ShowRecordAt(position)) {
+        RereadPosition();
+        SetData();
+    }
+    SetNavButtons();
+}
+
+void TDrCrForm::LookupDrCrEnd()
+{
+    if (!LookupDrCr)
+        return;
+    LookupDrCr->LookupEnd();
+    LookupDrCr->hide();
+    LookupDrCr->deleteLater();
+    LookupDrCr = nullptr;
+    gbLines->show();
+    RestoreButtonsAndSize();
+}
+
+// ---- accounts and messages -------------------------------------------------------------
+
+void TDrCrForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    accountAsker_ = aEdit;
+    vx::AskChartForAccount(parentWidget(), aEdit->text());
+}
+
+void TDrCrForm::accountPicked(int32_t aPosition)
+{
+    TLookupEdit* edit = accountAsker_;
+    TVexaBtrieve* acct = Btr(dbACCT);
+    if (!edit || aPosition == 0 || !acct)
+        return;
+    edit->setEnabled(false);
+    account_record_type a{};
+    bool sound = false;
+    try {
+        TKeyBuff key{};
+        int32_t ref = aPosition;
+        acct->xGetRecord(keys::First, key, ref, &a);
+        sound = acct->IsamOK && a.AccType == 'D' && cardGroup(a.Group);
+    } catch (const EBtrieveException& e) {
+        edit->setEnabled(true);
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return;
+    }
+    if (sound) {
+        edit->setText(a.Code.text().trimmed());
+        edit->setModified(true);
+    }
+    edit->setEnabled(true);
+    AcctChange();
+}
+
+bool TDrCrForm::event(QEvent* e)
+{
+    const int type = int(e->type());
+    if (type == WM_DBPICKED) {
+        const auto* m = static_cast<const TWindowMessage*>(e);
+        if ((m->WParam & 0xFF) == dbACCT)
+            accountPicked(int32_t(m->LParam));
+        return true;
+    }
+    if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
+        const bool handled = TCustForm::event(e);
+        const auto* m = static_cast<const TWindowMessage*>(e);
+        if ((m->WParam & 0xFF) == dbGLTH && glFormTag != 0 && (m->LParam & 0xFFFF) == (glFormTag & 0xFFFF)) {
+            if (type == WM_DBCANCELED)
+                opCanceled = true;
+            else
+                opDestroyed = true;
+        }
+        return handled;
+    }
+    return TCustForm::event(e);
+}
+
+void TDrCrForm::WMDbChanged(const TWindowMessage& m)
+{
+    TCustForm::WMDbChanged(m);
+    if ((m.WParam & 0xFF) == dbGLTH && glFormTag != 0 && (m.LParam & 0xFFFF) == (glFormTag & 0xFFFF))
+        opDone = true;
+}
+
+bool TDrCrForm::FormClose()
+{
+    if (inProgress)
+        return TCustForm::FormClose();
+    if (emp) {
+        if (lnMode == crlnEDIT && lnList)
+            static_cast<void>(lnList->Insert(std::unique_ptr<drcr_line_class_type>(emp)));
+        else
+            delete emp;
+        emp = nullptr;
+    }
+    return TCustForm::FormClose();
+}

@@ -1,0 +1,167 @@
+#pragma once
+// TDrCrForm, the debt cards ("Skolos"): one card per customer, control account and kind
+// 'C' over DCHD with its lines in DCLN. It browses the cards (also on keys 1, 2 and 3
+// through its card browser), adds, edits and deletes them, shows the lines as text rows
+// with their open marks, the balance (per currency in currency mode) and the counter
+// balance of the customer's other cards. A save writes the header and the lines by
+// difference in one transaction (debts/DrCrCard.h) and then deletes the journal entries
+// whose lines or links were removed; a cancel deletes the entries made during the edit.
+// The card's side is the Group of its own control account. Documents and the bank import
+// drive it too. A card whose lines could not all be read refuses Edit and Save. UI thread
+// only.
+#include "data/DrCr_Dat.h"
+#include "data/Collect.h"
+#include "ledger/CustForm.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QHeaderView;
+class QLabel;
+class QListWidget;
+class QStandardItemModel;
+class QTabWidget;
+class TDrCrLineCollection;
+class TLookupEdit;
+class TLookupListView;
+struct TLookupItem;
+
+enum drcr_trans_type { dctrNOT_FOUND, dctrDELETED, dctrINSERTED };
+
+// A journal entry touched while a card is shown or edited.
+class _drcr_trans_class_type {
+public:
+    _drcr_trans_class_type(drcr_trans_type aType, int32_t aTransNo) : _type(aType), TransNo(aTransNo) {}
+    drcr_trans_type _type;
+    int32_t TransNo;  // the entry's HeaderNo
+};
+
+// The touched entries in the order they were touched.
+class TDrCrTransCollection : public TCollection<_drcr_trans_class_type> {
+public:
+    TDrCrTransCollection() : TCollection(1, 1) {}
+    void Add(drcr_trans_type aType, int32_t aTransNo);
+    // The entries of one kind, in order.
+    std::vector<int32_t> Of(drcr_trans_type aType) const;
+};
+
+enum line_edit_type { crlnEDIT, crlnTAKEN, crlnRETURNED };
+
+class TDrCrForm : public TCustForm {
+    Q_OBJECT
+public:
+    // A refused debts password shows the gate's message and closes the form unopened.
+    explicit TDrCrForm(QWidget* aOwner);
+    ~TDrCrForm() override;
+
+    void CreateForm() override;
+    void Clear() override;
+    void SetMode(ld_mode_type aMode) override;
+    void EditStart() override;
+    void EditCancel() override;
+    void EditSave() override;
+    void EditSaveInTransaction() override;
+    void AddStart() override;
+    void DeleteInTransaction() override;
+    void GetData() override;
+    void SetData() override;
+    bool Accept() override;
+
+    // SetRange on the lines and, while adding or editing, the header's totals.
+    void RecalcLines();
+    // The list rows from lnList.
+    void FillLineList();
+    // The customer's other cards' balances against this one's side.
+    int64_t CounterBalance();
+    void SetPrintButtons();
+    // The header as typed: true when customer, control and counter account are sound.
+    bool CheckHeader();
+    void ShowCardSide();
+    void ShowCustomer();
+
+    // The card browser from one of the header edits: 1 control account, 2 code, 3 balance.
+    void sbDrCrClick(int aKeyNo);
+    void LookupDrCrDblClick();
+    void LookupDrCrEnd();
+    // The chart of accounts for aEdit (the counter account, or the control account while editing).
+    void sbAcctClick(TLookupEdit* aEdit);
+    void eCodeChange();
+    void AcctChange();
+    void LineSelect(int aSel);
+    void lbLinesClick();
+
+    drcr_header_record_type& CurDcHd() const;
+
+    char dcType = 'C';
+    char dcGroup = 0;
+    bool cryFlag = false;
+    std::unique_ptr<TDrCrLineCollection> lnList;
+    std::unique_ptr<TDrCrTransCollection> trnList;
+    drcr_line_class_type* emp = nullptr;  // the line on the line page
+    line_edit_type lnMode = crlnEDIT;
+    int iSel = -1;
+    code_type oldCode{};
+    code_type oldCtrlAcct{};
+    bool oPending = false;
+    bool sFlag = false;
+    bool bEdit = false;
+    int Gap = 0;
+    QString oldDocStr;
+    QString debitorCode;
+    int glFormTag = 0;  // tag of the journal-entry form the card waits on; 0 none
+    bool opDone = false;
+    bool opCanceled = false;
+    bool opDestroyed = false;
+    QPixmap imTrans;
+    QPixmap imDocTrans;
+    int sKeyNo = 2;
+    // The line file gave more lines than it holds: the card is shown but not saved.
+    bool linesTruncated = false;
+
+    QGroupBox* gbHeader = nullptr;
+    TLookupEdit* elCtrlAcct = nullptr;
+    TLookupEdit* elCode = nullptr;
+    TLookupEdit* elBalance = nullptr;
+    TLookupEdit* elAccount = nullptr;
+    QLabel* lBalance = nullptr;
+    QLabel* sName = nullptr;
+    QLabel* sAddress = nullptr;
+    QLabel* sPhone = nullptr;
+    QLabel* sVs = nullptr;
+    QLabel* sLastDate = nullptr;
+    QGroupBox* gbLines = nullptr;
+    QHeaderView* lvHeader = nullptr;
+    QListWidget* lbLines = nullptr;
+    QTabWidget* pgLine = nullptr;
+    QWidget* tsEdit = nullptr;
+    QPointer<TLookupListView> LookupDrCr;
+
+protected:
+    // The line file's record count: no card can have more lines.
+    virtual int32_t LineFileRecords();
+    bool event(QEvent* e) override;
+    void WMDbChanged(const TWindowMessage& m) override;
+    bool FormClose() override;
+
+private:
+    void buildControls();
+    void buildHeaderRow();
+    void setCaptions(bool aLineMode);
+    void setButtonHint(TsbName b, const QString& aHint);
+    void markTransactions();
+    void deleteEntries(const std::vector<int32_t>& aHeaderNos);
+    void restoreCardPosition();
+    bool refuseTruncated();
+    void accountPicked(int32_t aPosition);
+    void LookupDrCrSetData(TLookupItem& aItem);
+    bool headerAccountBad(const QString& aText) const;
+    QString headerText(int aItem);
+
+    QStandardItemModel* headerModel_ = nullptr;
+    QPointer<TLookupEdit> accountAsker_;  // the edit that asked the chart for an account
+    bool settingControls_ = false;        // SetData fills the header edits
+};
