@@ -12,6 +12,7 @@
 #include "data/SystemClock.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dsc.h"
+#include "ledger/GlLinkedFiles.h"
 #include "shell/MyDlgs.h"
 
 #include <cmath>
@@ -32,19 +33,20 @@ struct LinkedFile {
     const char16_t* Kind;
     uint8_t Item;      // data-description item of the document's number
 };
-const LinkedFile kLinkedFiles[] = {
-    {dbMPTH, keys::MPTH::TransNo, nullptr, 2},
-    {dbFAHD, keys::FAHD::TransNo, u"Ilgalaikio turto kortele ", 2},
-    {dbFALN, keys::FALN::TransNo, u"Ilgalaikio turto kortelės eilute ", 2},
-    {dbDCLN, keys::DCLN::TransNo, u"skola ", 4},
-    {dbPDLN, keys::PDLN::TransNo, u"Atsargų kortele ", 3},
-    {dbOALN, keys::OALN::TransNo, u"Atskaitingo asmens kortele ", 2},
-    {dbINVC, keys::INVC::TransNo, u"sąskaita ", 1},
-    {dbAVHD, keys::AVHD::TransNo, u"Avansiniu žinaraščiu ", 1},
-    {dbWPHD, keys::WPHD::TransNo, u"Atlyginimų žinaraščiu ", 1},
-    {dbPCHD, keys::PCHD::TransNo, u"įsigijimo sąskaita ", 1},
-    {dbWAYB, keys::WAYB::TransNo, u"gabenimo važtaraščiu ", 1},
+constexpr LinkedFile kLinkedFiles[] = {
+    {dbMPTH, glLinkKey(dbMPTH), nullptr, 2},
+    {dbFAHD, glLinkKey(dbFAHD), u"Ilgalaikio turto kortele ", 2},
+    {dbFALN, glLinkKey(dbFALN), u"Ilgalaikio turto kortelės eilute ", 2},
+    {dbDCLN, glLinkKey(dbDCLN), u"skola ", 4},
+    {dbPDLN, glLinkKey(dbPDLN), u"Atsargų kortele ", 3},
+    {dbOALN, glLinkKey(dbOALN), u"Atskaitingo asmens kortele ", 2},
+    {dbINVC, glLinkKey(dbINVC), u"sąskaita ", 1},
+    {dbAVHD, glLinkKey(dbAVHD), u"Avansiniu žinaraščiu ", 1},
+    {dbWPHD, glLinkKey(dbWPHD), u"Atlyginimų žinaraščiu ", 1},
+    {dbPCHD, glLinkKey(dbPCHD), u"įsigijimo sąskaita ", 1},
+    {dbWAYB, glLinkKey(dbWAYB), u"gabenimo važtaraščiu ", 1},
 };
+static_assert(std::size(kLinkedFiles) == kGlLinkFiles.size());
 
 QString moneyOrderKind(char orderType)
 {

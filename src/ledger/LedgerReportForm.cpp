@@ -1,5 +1,7 @@
 #include "ledger/LedgerReportForm.h"
 
+#include "data/DUtils.h"
+#include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/LedgerRun.h"
@@ -8,6 +10,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace vx {
 
@@ -66,8 +70,6 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
     return e;
 }
 
-namespace {
-
 QWidget* mainFormOf(QWidget* aDialog)
 {
     QWidget* w = aDialog->parentWidget();
@@ -76,7 +78,41 @@ QWidget* mainFormOf(QWidget* aDialog)
     return w;
 }
 
-}  // namespace
+bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo)
+{
+    const QColor window = QApplication::palette().base().color();
+    aFrom->setColor(window);
+    aTo->setColor(window);
+    bool ok = true;
+    TPeriodRange range;
+    for (TDemoDate* c : {aFrom, aTo})
+        if (!IsOpenPeriodDate(DateTime2IntDate(c->Date()), range)) {
+            c->setColor(kDateErrorColor);
+            ok = false;
+        }
+    if (aTo->Date() < aFrom->Date()) {
+        aFrom->setColor(kDateErrorColor);
+        ok = false;
+    }
+    return ok;
+}
+
+void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
+{
+    if (QToolButton* print = aDialog.Button(bbiPRINT)) {
+        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+        print->disconnect(&aDialog);
+        QObject::connect(print, &QToolButton::clicked, &aDialog, aPrint);
+    }
+    if (QToolButton* save = aDialog.Button(bbiSAVE)) {
+        save->setToolTip(QStringLiteral("Pasirinkti"));
+        save->setEnabled(false);
+    }
+    if (QToolButton* cancel = aDialog.Button(bbiCANCEL)) {
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+        cancel->setEnabled(false);
+    }
+}
 
 ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption)
 {

@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QFormLayout;
 class QWidget;
+class TDemoDate;
 class TLookupEdit;
 class TLookupForm;
 class TReportForm;
@@ -25,6 +26,14 @@ QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QStrin
                             const QStringList& aItems);
 QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
+// The main window a dialog belongs to (the top of its parents), or none.
+QWidget* mainFormOf(QWidget* aDialog);
+// The dates of a report dialog: a date outside the open periods, and a from-date after the
+// to-date, get the error colour, the others the window colour; true when neither has it.
+bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo);
+// The navigation of a report dialog with record browsers: Print runs aPrint, Save
+// ("Pasirinkti") and Cancel ("Grįžti") wait disabled for a browser.
+void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint);
 
 class ReportRun {
 public:

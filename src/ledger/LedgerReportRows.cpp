@@ -49,6 +49,23 @@ code_type codeOfText(const QString& aText)
     return c;
 }
 
+LedgerCodeRange detailAccountRange(TVexaBtrieve& aAccounts)
+{
+    LedgerCodeRange r;
+    aAccounts.SetKeyNumber(kAccountCodeKey);
+    for (bool found = aAccounts.FirstRecord(); found; found = aAccounts.NextRecord()) {
+        const auto& a = rec<account_record_type>(aAccounts);
+        if (a.AccType != 'D')
+            continue;
+        if (r.First.isEmpty())
+            r.First = a.Code.text().trimmed();
+        r.Last = a.Code.text().trimmed();
+    }
+    if (r.First.isEmpty())
+        throw EVexadorException(1020, QStringLiteral("sąskaitų plano"));
+    return r;
+}
+
 LedgerBounds journalBounds(const QString& aFrom, const QString& aTo)
 {
     return {Code2SortString(codeOfText(aFrom)), Code2SortString(codeOfText(aTo))};

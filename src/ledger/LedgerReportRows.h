@@ -21,12 +21,15 @@ struct TReportGrids;
 namespace vx {
 
 struct LedgerReportFiles;
+struct LedgerCodeRange;
 enum class JournalOrder;
 
 QString dashes(int aCount);
 // aLabel followed by as many dashes as aWidth exceeds its length.
 QString paddedLabel(const QString& aLabel, int aWidth);
 code_type codeOfText(const QString& aText);
+// The first and the last detail account of the chart (1020 when it has none).
+LedgerCodeRange detailAccountRange(TVexaBtrieve& aAccounts);
 
 // Both bounds included; an empty text is the lowest image.
 struct LedgerBounds {

@@ -35,31 +35,13 @@ const bool registered = (RegisterDialog(QStringLiteral("TGlAcctJrnForm"),
                                          true}),
                          true);
 
-// The first and the last detail account of the chart (1020 when it has none).
-vx::LedgerCodeRange detailAccountRange(TVexaBtrieve& aAccounts)
-{
-    vx::LedgerCodeRange r;
-    aAccounts.SetKeyNumber(kAccountCodeKey);
-    for (bool found = aAccounts.FirstRecord(); found; found = aAccounts.NextRecord()) {
-        const auto& a = vx::rec<account_record_type>(aAccounts);
-        if (a.AccType != 'D')
-            continue;
-        if (r.First.isEmpty())
-            r.First = a.Code.text().trimmed();
-        r.Last = a.Code.text().trimmed();
-    }
-    if (r.First.isEmpty())
-        throw EVexadorException(1020, QStringLiteral("sąskaitų plano"));
-    return r;
-}
-
 }  // namespace
 
 TGlAcctJrnForm::TGlAcctJrnForm(QWidget* aOwner)
     : TLedgerRunForm(aOwner, QStringLiteral("TGlAcctJrnForm"), QStringLiteral("Sąskaitų žurnalas"))
 {
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
-    const vx::LedgerCodeRange accounts = detailAccountRange(*Btr(dbACCT));
+    const vx::LedgerCodeRange accounts = vx::detailAccountRange(*Btr(dbACCT));
     if (Btr(dbGLJL)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
     setMinimumSize(440, 380);

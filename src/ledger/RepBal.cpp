@@ -25,8 +25,16 @@ int64_t periodAmount(const account_record_type& a, int p)
     return p >= 1 && p <= kPeriodCount ? a.PeriodAmounts[p - 1] : 0;
 }
 
-// Whether a posted transaction lies from aBegin to aEnd: a key-only search on the status
-// and date key for ('I', aBegin).
+void addUnposted(account_balance_class_type& aParent, const account_balance_class_type& aChild)
+{
+    aParent.ToDateBal = AddDrCr(aParent.ToDateBal, '+', aChild.ToDateBal);
+    aParent.ThisPeriod = AddDrCr(aParent.ThisPeriod, '+', aChild.ThisPeriod);
+    if (aChild.zFlag)
+        aParent.zFlag = true;
+}
+
+}  // namespace
+
 bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd)
 {
     gl_trans_header_record_type probe{};
@@ -42,16 +50,6 @@ bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd)
     std::memcpy(&found.TransDate, key + sizeof found.Status, sizeof found.TransDate);
     return found.Status == 'I' && found.TransDate <= aEnd;
 }
-
-void addUnposted(account_balance_class_type& aParent, const account_balance_class_type& aChild)
-{
-    aParent.ToDateBal = AddDrCr(aParent.ToDateBal, '+', aChild.ToDateBal);
-    aParent.ThisPeriod = AddDrCr(aParent.ThisPeriod, '+', aChild.ThisPeriod);
-    if (aChild.zFlag)
-        aParent.zFlag = true;
-}
-
-}  // namespace
 
 bool findAccount(TVexaBtrieve& aAccounts, const code_type& aCode)
 {

@@ -160,6 +160,10 @@ struct AccountBounds {
     bool contains(const QByteArray& aImage) const { return aImage >= From && (To.isEmpty() || aImage <= To); }
 };
 
+// Whether a posted transaction is dated from aBegin to aEnd (a key-only search on GLTH's
+// status and date key).
+bool postedWithin(TVexaBtrieve& aHeaders, int32_t aBegin, int32_t aEnd);
+
 struct AlignedDates {
     int32_t From = 0;
     int32_t To = 0;

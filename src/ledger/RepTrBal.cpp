@@ -12,6 +12,7 @@
 #include "data/Utils.h"
 #include "ledger/AccountBalance.h"
 #include "ledger/Accounts.h"
+#include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/DialogTransaction.h"
@@ -391,13 +392,7 @@ namespace {
 
 constexpr uint16_t kTrialBalanceReport = 1020;
 
-QWidget* mainFormOf(QWidget* aDialog)
-{
-    QWidget* w = aDialog->parentWidget();
-    while (w && w->parentWidget())
-        w = w->parentWidget();
-    return w;
-}
+using vx::mainFormOf;
 
 const bool registered = (RegisterDialog(QStringLiteral("TTrialBalForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {

@@ -1,0 +1,377 @@
+// TGlActivityForm: the dialog of the account activity report (ledger/RepGlAct.h).
+#include "ledger/RepGlAct.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/GL_Dat.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Vexa_DB.h"
+#include "ledger/Accounts.h"
+#include "ledger/GlLinkedFiles.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TGlActivityForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TGlActivityForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+// The report's write held as the dialog's transaction, so that no other dialog writes into it.
+class DialogRunTransaction : public vx::RunTransaction {
+public:
+    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
+    void Commit() override { transaction_.Commit(); }
+
+private:
+    vx::DialogTransaction transaction_;
+};
+
+TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
+{
+    TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), aHint);
+    e->LeftButton()->setProperty("ImageIndex", 0);
+    return e;
+}
+
+bool yes(const QButtonGroup* aGroup) { return aGroup->checkedId() == 1; }
+
+}  // namespace
+
+TGlActivityForm::TGlActivityForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TGlActivityForm"), {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Sąskaitų aktyvumas"));
+    db_set_type used{dbACCT, dbGLJL, dbGLTH, dbGLTD};
+    for (const vx::GlLinkFile& f : vx::kGlLinkFiles)
+        used.include(f.Db);
+    OpenBtrs(used);
+    const vx::GlActivityRequest d =
+        vx::glActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    layout->addWidget(GroupBox1, 1);
+    auto* fields = new QFormLayout(GroupBox1);
+    elFrAcct = rangeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = rangeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrJournal = rangeEdit(GroupBox1, "elFrJournal", QStringLiteral("Nuo žurnalo"));
+    elToJournal = rangeEdit(GroupBox1, "elToJournal", QStringLiteral("Iki žurnalo"));
+    elFrPty = rangeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = rangeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    auto* frImage = new QLabel(GroupBox1);
+    frImage->setObjectName(QStringLiteral("frImage"));
+    auto* toImage = new QLabel(GroupBox1);
+    toImage->setObjectName(QStringLiteral("toImage"));
+    const QString to = QStringLiteral("Iki");
+    fields->addRow(QStringLiteral("Nuo sąskaitos"), vx::pairRow(GroupBox1, elFrAcct, elToAcct, to));
+    fields->addRow(QStringLiteral("Nuo žurnalo"), vx::pairRow(GroupBox1, elFrJournal, elToJournal, to));
+    fields->addRow(QStringLiteral("Nuo datos"), vx::pairRow(GroupBox1, frImage, toImage, to));
+    fields->addRow(QStringLiteral("Nuo požymio"), vx::pairRow(GroupBox1, elFrPty, elToPty, to));
+    const QStringList noYes{QStringLiteral("Ne"), QStringLiteral("Taip")};
+    rgSortBy = vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgSortBy"), QStringLiteral("Sutvarkyti pagal"),
+                                 {QStringLiteral("Datą"), QStringLiteral("Žurnalus")});
+    rgByDay = vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgByDay"), QStringLiteral("Likučius kas dieną"), noYes);
+    rgCheckLink =
+        vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgCheckLink"), QStringLiteral("Patikrinti ryšį"), noYes);
+    rgByPage =
+        vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgByPage"), QStringLiteral("Vieną sąskaitą į psl."), noYes);
+    rgNull = vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgNull"), QStringLiteral("Apyv. kai = 0+Db!Cr"), noYes);
+    rgSort = vx::addRadioGroup(GroupBox1, fields, QStringLiteral("rgSort"), QStringLiteral("Rūšiuoti"), noYes);
+    rgSortBox = qobject_cast<QGroupBox*>(rgSort->parent());
+    dtFrDate = new TDemoDate(frImage);
+    dtToDate = new TDemoDate(toImage);
+    resize(560, 480);
+
+    for (TDemoDate* c : {dtFrDate, dtToDate})
+        c->setOnChange([this](QObject*) { dtDateChange(); });
+    for (TLookupEdit* e : {elFrAcct, elToAcct})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+    for (TLookupEdit* e : {elFrJournal, elToJournal})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
+    for (TLookupEdit* e : {elFrPty, elToPty})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPtyClick(e); });
+    vx::setReportButtons(*this, [this] { F10Click(); });
+    ControlsBuilt();
+
+    elFrAcct->setText(d.FrAcct);
+    elToAcct->setText(d.ToAcct);
+    elFrJournal->setText(d.FrJournal);
+    elToJournal->setText(d.ToJournal);
+    dtFrDate->setDate(IntDate2DateTime(d.From));
+    dtToDate->setDate(IntDate2DateTime(d.To));
+    elFrPty->setText(d.FrPty);
+    elToPty->setText(d.ToPty);
+    ftPtyRtr = {d.FirstPty, d.LastPty};
+    connect(elFrAcct, &QLineEdit::textChanged, this, [this] { eFrAcctChange(); });
+    connect(elToAcct, &QLineEdit::textChanged, this, [this] { eToAcctChange(); });
+    eToAcctChange();
+    toAcctChangedFlag = false;
+    dtDateChange();
+    PostAfterCreate();
+}
+
+vx::GlActivityRequest TGlActivityForm::Request() const
+{
+    vx::GlActivityRequest r;
+    r.FrAcct = elFrAcct->text();
+    r.ToAcct = elToAcct->text();
+    r.FrJournal = elFrJournal->text();
+    r.ToJournal = elToJournal->text();
+    r.FrPty = elFrPty->text().trimmed();
+    r.ToPty = elToPty->text().trimmed();
+    r.FirstPty = ftPtyRtr[0];
+    r.LastPty = ftPtyRtr[1];
+    r.From = DateTime2IntDate(dtFrDate->Date());
+    r.To = DateTime2IntDate(dtToDate->Date());
+    r.SortBy = vx::ActivityOrder(std::max(0, rgSortBy->checkedId()));
+    r.ByDay = yes(rgByDay);
+    r.CheckLink = yes(rgCheckLink);
+    r.ByPage = yes(rgByPage);
+    r.Null = yes(rgNull);
+    r.Sort = yes(rgSort) && rgSortBox->isEnabled();
+    return r;
+}
+
+void TGlActivityForm::sortRule()
+{
+    const bool same = elFrAcct->text() == elToAcct->text();
+    rgSortBox->setEnabled(same);
+    if (!same)
+        rgSort->button(0)->setChecked(true);
+}
+
+void TGlActivityForm::eFrAcctChange()
+{
+    if (!toAcctChangedFlag) {
+        const QSignalBlocker detached(elToAcct);
+        elToAcct->setText(elFrAcct->text());
+    }
+    sortRule();
+}
+
+void TGlActivityForm::eToAcctChange()
+{
+    toAcctChangedFlag = true;
+    sortRule();
+}
+
+void TGlActivityForm::dtDateChange()
+{
+    const bool ok = vx::checkReportDates(dtFrDate, dtToDate);
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(ok);
+}
+
+void TGlActivityForm::F10Click()
+{
+    if (inProgress || !CheckLicence(pwREPORT))
+        return;
+    vx::GlActivityRequest request = Request();
+    GroupBox1->setEnabled(false);
+    vx::ReportRun report(*this, vx::kAccountActivityReport, QStringLiteral("Didžiosios knygos sąskaitų aktyvumas"));
+    bool progressShown = false;
+    bool stopped = false;
+    vx::RunHooks hooks;
+    hooks.progressStart = [this, &progressShown](int aMax, const QString& aTitle) {
+        ProgressStart(aTitle, aMax);
+        progressShown = true;
+    };
+    hooks.progressStep = [this] { ProgressStep(1); };
+    hooks.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
+    hooks.beginTransaction = [this](TBtrieve&) -> std::unique_ptr<vx::RunTransaction> {
+        return std::make_unique<DialogRunTransaction>(*this);
+    };
+    auto end = [&] {
+        if (progressShown)
+            ProgressStop();
+        inProgress = false;
+        GroupBox1->setEnabled(true);
+    };
+    inProgress = true;
+    try {
+        const vx::LedgerReportFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
+        const vx::GlActivityScope scope = vx::glActivityScope(files, PeriodDates, request);
+        // The dates and journals used stay in the dialog for the next run.
+        dtFrDate->setDate(IntDate2DateTime(scope.From));
+        dtToDate->setDate(IntDate2DateTime(scope.To));
+        elFrJournal->setText(scope.FrJournal);
+        elToJournal->setText(scope.ToJournal);
+        vx::GlActivityFiles all;
+        static_cast<vx::LedgerReportFiles&>(all) = files;
+        all.Linked = [this](db_type aDb) { return Btr(aDb); };
+        report.build([&](TReportGrids& aGrids) {
+            return vx::buildGlActivity(all, PeriodDates, request, scope, aGrids, hooks).Printed;
+        });
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (stopped)
+        close();
+}
+
+void TGlActivityForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* other = qobject_cast<TGlActivityForm*>(w))
+            other->Active = nullptr;
+    Active = aEdit;
+    if (QWidget* mainForm = vx::mainFormOf(this))
+        vx::AskChartForAccount(mainForm, aEdit->text());
+}
+
+bool TGlActivityForm::event(QEvent* e)
+{
+    const bool handled = TPookupForm::event(e);
+    if (e->type() != QEvent::Type(WM_DBPICKED))
+        return handled;
+    const auto* m = static_cast<TWindowMessage*>(e);
+    TVexaBtrieve* accounts = Btr(dbACCT);
+    if (Active && m->WParam == dbACCT && accounts && (Active == elFrAcct || Active == elToAcct)) {
+        Active->setEnabled(false);
+        if (m->LParam != 0 && accounts->GetDirect(int32_t(m->LParam))) {
+            const auto& a = *static_cast<const account_record_type*>(accounts->Data());
+            if (a.AccType == 'D')
+                Active->setText(a.Code.text().trimmed());
+        }
+        Active->setEnabled(true);
+    }
+    return true;
+}
+
+TLookupListView* TGlActivityForm::startLookup(const char* aName, const QStringList& aCaptions,
+                                              const QList<int>& aWidths, db_type aDb, TKeyNumber aKey,
+                                              TLookupEdit* aEdit)
+{
+    TVexaBtrieve* file = Btr(aDb);
+    if (!file || LookupFromJournal || LookupProperty)
+        return nullptr;
+    Active = aEdit;
+    auto* list = new TLookupListView(GroupBox1);
+    list->setObjectName(QLatin1String(aName));
+    list->setColumns(aCaptions, aWidths);
+    list->OnCancel = [this](TLookupListView*) { LookupEndClick(); };
+    SaveButtonsAndSize();
+    SetLookupButtons(list);
+    list->setGeometry(GroupBox1->contentsRect());
+    list->show();
+    list->raise();
+    list->LookupStart(file, aKey, aEdit->text(), 0);
+    list->setFocus();
+    return list;
+}
+
+void TGlActivityForm::sbJournalClick(TLookupEdit* aEdit)
+{
+    const int w = std::max(GroupBox1->width(), 500);
+    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
+    QList<int> widths{w * 90 / 500, w * 30 / 500};
+    int first = 1;
+    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
+        int32_t begin = 0, end = 0;
+        vx::periodBounds(PeriodDates, uint8_t(first), begin, end);
+        captions << QString::number(begin).left(4);
+        widths << w * 60 / 500;
+        first += vx::periodsInYear(PeriodDates, y);
+    }
+    LookupFromJournal = startLookup("LookupFromJournal", captions, widths, dbGLJL, keys::GLJL::Code, aEdit);
+    if (!LookupFromJournal)
+        return;
+    LookupFromJournal->OnSetData = [](TLookupListView* view, TLookupItem& item) {
+        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
+        item.Caption = j.Code.text().trimmed();
+        item.SubItems << QString(QLatin1Char(j._type));
+        for (int y = 0; y <= PeriodDates.NextYears; ++y)
+            item.SubItems << QString::number(j.LastTrans[y]);
+    };
+    LookupFromJournal->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
+}
+
+void TGlActivityForm::sbPtyClick(TLookupEdit* aEdit)
+{
+    const int w = std::max(GroupBox1->width(), 500);
+    LookupProperty = startLookup(
+        "LookupProperty",
+        {QStringLiteral("Požymis"), QStringLiteral("Žurnalas"), QStringLiteral("Data"), QStringLiteral("Įrašo #"),
+         QStringLiteral("Turinys")},
+        {w * 70 / 500, w * 90 / 500, w * 70 / 500, w * 60 / 500, w * 600 / 500}, dbGLTH, keys::GLTH::ProprtyTransDate,
+        aEdit);
+    if (!LookupProperty)
+        return;
+    LookupProperty->OnSetData = [this](TLookupListView*, TLookupItem& item) {
+        TVexaBtrieve& glth = *Btr(dbGLTH);
+        QString text;
+        Data2String(glth, glth.Data(), 6, text);
+        item.Caption = text.trimmed();
+        for (uint8_t field : {2, 4, 3, 7}) {
+            Data2String(glth, glth.Data(), field, text);
+            item.SubItems << text.trimmed();
+        }
+    };
+    LookupProperty->OnDblClick = [this](TLookupListView*) { LookupPropertyDblClick(); };
+}
+
+void TGlActivityForm::takeLookup(TLookupListView* aList, const std::function<QString(const void*)>& aValue)
+{
+    if (!aList)
+        return;
+    const int32_t pos = aList->chosenPosition();
+    TxBtrieve* file = aList->File();
+    if (Active && file)
+        Active->setText(pos != 0 && file->GetDirect(pos) ? aValue(file->Data()) : QString());
+    LookupEndClick();
+}
+
+void TGlActivityForm::LookupFromJournalDblClick()
+{
+    takeLookup(LookupFromJournal, [](const void* aRecord) {
+        return static_cast<const gl_journal_record_type*>(aRecord)->Code.text().trimmed();
+    });
+}
+
+void TGlActivityForm::LookupPropertyDblClick()
+{
+    takeLookup(LookupProperty, [](const void* aRecord) {
+        return static_cast<const gl_trans_header_record_type*>(aRecord)->Proprty.text().trimmed();
+    });
+}
+
+void TGlActivityForm::LookupEndClick()
+{
+    for (TLookupListView** list : {&LookupFromJournal, &LookupProperty}) {
+        if (!*list)
+            continue;
+        (*list)->LookupEnd();
+        (*list)->hide();
+        (*list)->deleteLater();
+        *list = nullptr;
+        RestoreButtonsAndSize();
+    }
+}
