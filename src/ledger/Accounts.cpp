@@ -859,4 +859,21 @@ TAcctForm* AskChartForAccount(QWidget* aMainForm, const QString& aText)
     return chart;
 }
 
+bool TakePickedAccount(TVexaBtrieve& aAccounts, QLineEdit* aEdit, const TWindowMessage& aMessage,
+                       const std::function<bool(const account_record_type&)>& aAccept)
+{
+    if (aMessage.WParam != dbACCT || !aEdit)
+        return false;
+    if (aMessage.LParam == 0)
+        return true;
+    aEdit->setEnabled(false);
+    if (aAccounts.GetDirect(int32_t(aMessage.LParam))) {
+        const auto& a = *static_cast<const account_record_type*>(aAccounts.Data());
+        if (!aAccept || aAccept(a))
+            aEdit->setText(a.Code.text().trimmed());
+    }
+    aEdit->setEnabled(true);
+    return true;
+}
+
 }  // namespace vx

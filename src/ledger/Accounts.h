@@ -17,6 +17,7 @@
 #include "shell/Lookup.h"
 
 #include <QComboBox>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,5 +142,11 @@ namespace vx {
 // Finds the chart of accounts among aMainForm's windows or opens it, brings it forward and
 // asks it to show aText. Returns the chart.
 TAcctForm* AskChartForAccount(QWidget* aMainForm, const QString& aText);
+
+// The chart's answer to an edit that asked (step 2 above): when aMessage picks an account
+// that aAccept takes (every account when it is empty), its code goes into aEdit, which is
+// disabled while the account is read. False when aMessage is no pick of an account.
+bool TakePickedAccount(TVexaBtrieve& aAccounts, QLineEdit* aEdit, const TWindowMessage& aMessage,
+                       const std::function<bool(const account_record_type&)>& aAccept = {});
 
 }  // namespace vx

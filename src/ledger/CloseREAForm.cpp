@@ -7,17 +7,17 @@
 #include "ledger/Accounts.h"
 #include "ledger/CloseREA.h"
 #include "ledger/GlEntry.h"
+#include "ledger/LedgerReportForm.h"
 #include "ledger/YearEnd.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -29,40 +29,35 @@ const bool registered = (RegisterDialog(QStringLiteral("TCloseREAForm"),
                                          true}),
                          true);
 
-QLineEdit* codeEdit(QWidget* parent, const QString& aPlaceholder)
+TLookupEdit* codeEdit(QWidget* aParent, const char* aName, const QString& aPlaceholder)
 {
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(10);
+    TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), QString());
     e->setPlaceholderText(aPlaceholder);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper())
-            e->setText(t.toUpper());
-    });
     return e;
 }
 
 }  // namespace
 
 TCloseREAForm::TCloseREAForm(QWidget* aOwner)
-    : TLedgerRunForm(aOwner, QStringLiteral("TCloseREAForm"), QStringLiteral("Pajamų/sąnaudų uždarymas "))
+    : TLedgerRunForm(aOwner, QStringLiteral("TCloseREAForm"), QStringLiteral("Pajamų/sąnaudų uždarymas "),
+                     {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
 {
-    elJournal = codeEdit(GroupBox1, QStringLiteral("Nuo žurnalo"));
-    elClearToAcct = codeEdit(GroupBox1, QStringLiteral("Suvestinė sąskaita"));
-    elProfitLossAcct = codeEdit(GroupBox1, QStringLiteral("Pelno (nuostolių) sąskaita"));
+    elJournal = codeEdit(GroupBox1, "elJournal", QStringLiteral("Nuo žurnalo"));
+    elClearToAcct = codeEdit(GroupBox1, "elClearToAcct", QStringLiteral("Suvestinė sąskaita"));
+    elProfitLossAcct = codeEdit(GroupBox1, "elProfitLossAcct", QStringLiteral("Pelno (nuostolių) sąskaita"));
     Fields->addRow(QStringLiteral("Žurnalas"), elJournal);
     Fields->addRow(QStringLiteral("Pajamų ir sąnaudų suvestinė"), elClearToAcct);
     Fields->addRow(QStringLiteral("Pelno (nuostolių) sąskaita"), elProfitLossAcct);
     AddPeriodDate();
+    vx::onSearch(elJournal, [this] { sbJournalClick(); });
+    for (TLookupEdit* e : {elClearToAcct, elProfitLossAcct})
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
     ControlsBuilt();
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     vx::requireLedgerFiles(*this);
     TBtrieve& gljl = *Btr(dbGLJL);
     if (vx::firstByKey(gljl, keys::GLJL::Code))
         elJournal->setText(vx::rec<gl_journal_record_type>(gljl).Code.text());
-    for (QLineEdit* e : {elClearToAcct, elProfitLossAcct}) {
-        QAction* search = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-        connect(search, &QAction::triggered, this, [this, e] { sbAcctClick(e); });
-    }
     for (QLineEdit* e : {elJournal, elClearToAcct, elProfitLossAcct})
         connect(e, &QLineEdit::textChanged, this, [this] { Valid(); });
     dtToDateChange();
@@ -97,32 +92,23 @@ bool TCloseREAForm::Valid()
 void TCloseREAForm::sbAcctClick(QLineEdit* aEdit)
 {
     Active = aEdit;
-    vx::AskChartForAccount(parentWidget(), aEdit->text());
+    vx::AskChartForAccount(vx::mainFormOf(this), aEdit->text());
 }
+
+void TCloseREAForm::sbJournalClick() { journalLookup_.Start(elJournal, GroupBox1, 317); }
 
 bool TCloseREAForm::event(QEvent* e)
 {
+    const bool handled = TLedgerRunForm::event(e);
     if (e->type() == QEvent::Type(WM_DBPICKED)) {
         if (QWidget* f = focusWidget(); f == elClearToAcct || f == elProfitLossAcct)
             Active = static_cast<QLineEdit*>(f);
-        const auto* m = static_cast<TWindowMessage*>(e);
-        if ((m->WParam & 0xFF) == dbACCT && Active) {
-            if (m->LParam != 0) {
-                QLineEdit* edit = Active;
-                edit->setEnabled(false);
-                TVexaBtrieve& acct = *Btr(dbACCT);
-                acct.SetKeyNumber(keys::ACCT::Code);
-                if (acct.GetDirect(int32_t(m->LParam))) {
-                    const auto& a = *static_cast<const account_record_type*>(acct.Data());
-                    if (a.AccType == 'D' && a.Group == 'N')
-                        edit->setText(a.Code.text());
-                }
-                edit->setEnabled(true);
-            }
-            return true;
-        }
+        if (Active)
+            vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
+                                  [](const account_record_type& a) { return a.AccType == 'D' && a.Group == 'N'; });
+        return true;
     }
-    return TLedgerRunForm::event(e);
+    return handled;
 }
 
 void TCloseREAForm::F10Click()

@@ -12,6 +12,7 @@
 #include "shell/ReportPreview.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -68,6 +69,13 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
         }
     });
     return e;
+}
+
+void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
+{
+    aEdit->LeftButton()->setVisible(false);
+    aEdit->RightButton()->setProperty("ImageIndex", 0);
+    QObject::connect(aEdit->RightButton(), &QAction::triggered, aEdit, aClick);
 }
 
 QWidget* mainFormOf(QWidget* aDialog)
@@ -128,6 +136,8 @@ ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aC
     viewer_->Used[0] = true;
     viewer_->WriteReportHeader();
 }
+
+TReportForm* ReportRun::viewer() const { return viewer_; }
 
 ReportRun::~ReportRun()
 {

@@ -34,6 +34,9 @@ bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo);
 // The navigation of a report dialog with record browsers: Print runs aPrint, Save
 // ("Pasirinkti") and Cancel ("Grįžti") wait disabled for a browser.
 void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint);
+// The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
+// controls are built.
+void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
 
 class ReportRun {
 public:
@@ -42,7 +45,7 @@ public:
     ReportRun(const ReportRun&) = delete;
     ReportRun& operator=(const ReportRun&) = delete;
 
-    TReportForm* viewer() const { return viewer_; }
+    TReportForm* viewer() const;
     // aBuild fills the grids and answers the entries listed.
     void build(const std::function<int(TReportGrids&)>& aBuild);
 

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vx {
 
 void requireLedgerFiles(TLookupForm& aForm)
@@ -31,8 +33,9 @@ void requireLedgerFiles(TLookupForm& aForm)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
 }
 
-TLedgerRunForm::TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption)
-    : TPookupForm(aOwner, aName, {bbiCOPY, _bbiEXIT}), caption_(aCaption)
+TLedgerRunForm::TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption,
+                               sb_set_type aButtons, TsbName aRun)
+    : TPookupForm(aOwner, aName, aButtons), run_(aRun), caption_(aCaption)
 {
     setWindowTitle(aCaption);
     auto* layout = new QVBoxLayout(this);
@@ -52,8 +55,21 @@ TLedgerRunForm::TLedgerRunForm(QWidget* aOwner, const QString& aName, const QStr
     barLayout->addWidget(status_, 1);
     barLayout->addWidget(progress_);
     layout->addWidget(bar);
-    if (RunButton())
-        RunButton()->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+    if (QToolButton* run = RunButton()) {
+        run->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+        if (run_ != bbiCOPY) {
+            run->disconnect(this);
+            connect(run, &QToolButton::clicked, this, [this] { F10Click(); });
+        }
+    }
+    const std::pair<TsbName, QString> lookupButtons[] = {
+        {bbiPREV, QString()}, {bbiSAVE, QStringLiteral("Pasirinkti")}, {bbiCANCEL, QStringLiteral("Grįžti")}};
+    for (const auto& [b, hint] : lookupButtons)
+        if (QToolButton* button = Button(b); button && b != run_) {
+            if (!hint.isEmpty())
+                button->setToolTip(hint);
+            button->setEnabled(false);
+        }
 }
 
 void TLedgerRunForm::AddPeriodDate()

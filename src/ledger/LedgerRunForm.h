@@ -1,7 +1,7 @@
 #pragma once
 // The common view of the ledger's run dialogs (posting, locking, period close, year end):
 // a group box of fields and "Ne"/"Taip" confirmations, a status bar with a progress bar,
-// and the run button in the Copy slot. While a run goes the group box is disabled, the
+// and the run button in the Copy slot (Print for a report dialog). While a run goes the group box is disabled, the
 // caption names the run, and closing the window stops the run; the run itself lives in a
 // function without widgets. UI thread only.
 #include "ledger/LedgerRun.h"
@@ -28,7 +28,10 @@ void requireLedgerFiles(TLookupForm& aForm);
 
 class TLedgerRunForm : public TPookupForm {
 public:
-    TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption);
+    // aButtons: the panel; aRun: the button that runs. Prev, Save and Cancel, when the panel
+    // has them, wait disabled for a lookup list to take them.
+    TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption,
+                   sb_set_type aButtons = {bbiCOPY, _bbiEXIT}, TsbName aRun = bbiCOPY);
 
     // A "Ne"/"Taip" group, answered "Ne"; its changes call Refresh().
     QGroupBox* AddConfirmation(const QString& aTitle, bool aYes = false);
@@ -49,7 +52,7 @@ public:
     QLineEdit* eToPeriod = nullptr;
     QLineEdit* eToName = nullptr;
 
-    QToolButton* RunButton() const { return Button(bbiCOPY); }
+    QToolButton* RunButton() const { return Button(run_); }
     QLabel* StatusText() const { return status_; }
     bool GroupBox1Enabled() const;
     QProgressBar* Progress() const { return progress_; }
@@ -75,6 +78,7 @@ protected:
     QFormLayout* Fields = nullptr;
 
 private:
+    TsbName run_;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QString caption_;

@@ -201,6 +201,13 @@ QString typeText(const gl_trans_header_record_type& h)
 
 }  // namespace
 
+bool journalsNarrowed(const QString& aFrom, const QString& aTo, const LedgerCodeRange& aAll)
+{
+    const LedgerBounds range = journalBounds(aFrom, aTo);
+    const LedgerBounds all = journalBounds(aAll.First, aAll.Last);
+    return range.From != all.From || range.To != all.To;
+}
+
 JournalOrder accountJournalOrder(AccountJournalForm aForm, JournalOrder aOrder)
 {
     if (aForm != AccountJournalForm::Journal && aOrder == JournalOrder::Entries)
@@ -244,8 +251,10 @@ int buildAccountJournal(const LedgerReportFiles& aFiles, const period_dates_reco
     const AccountJournalForm form = r.Form;
     const LedgerCodeRange allJournals = journalCodeRange(*aFiles.Journals);
     const LedgerBounds journals = journalBounds(r.FromJournal, r.ToJournal);
-    const bool narrowed = journals.From != Code2SortString(codeOfText(allJournals.First)) ||
-                          journals.To != Code2SortString(codeOfText(allJournals.Last));
+    const bool narrowed = journalsNarrowed(
+        r.FromJournal, r.ToJournal,
+        {r.FirstJournal.isEmpty() ? allJournals.First : r.FirstJournal,
+         r.LastJournal.isEmpty() ? allJournals.Last : r.LastJournal});
     const LedgerBounds accounts = {Code2SortString(codeOfText(r.FromAccount)),
                                    Code2SortString(codeOfText(r.ToAccount))};
     const LedgerBounds properties = propertyBounds(r.FromProperty, r.ToProperty);

@@ -10,6 +10,7 @@
 #include "ledger/LedgerRunForm.h"
 #include "ledger/RepGlJrn.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +24,9 @@ enum class DrCrSelection { All, Debits, Credits };
 struct AccountJournalRequest {
     QString FromAccount, ToAccount;  // an empty to-account lists nothing
     QString FromJournal, ToJournal;
+    // The range that is not narrowed (the dialog's first and last journal when it opened);
+    // empty: the file's own.
+    QString FirstJournal, LastJournal;
     QString FromProperty, ToProperty;
     QString FirstProperty, LastProperty;  // the file's own, for the title
     int32_t FromDate = 0, ToDate = 0;
@@ -31,6 +35,10 @@ struct AccountJournalRequest {
     DrCrSelection Select = DrCrSelection::All;
     QString Title = QStringLiteral("Sąskaitų žurnalas");
 };
+
+// Whether aFrom..aTo leaves out journals of aAll (the first and last journal), compared on
+// the codes' sort images; an empty text is a bound of its own.
+bool journalsNarrowed(const QString& aFrom, const QString& aTo, const LedgerCodeRange& aAll);
 
 // The forms other than the journal run in date order: the storing order becomes date order.
 JournalOrder accountJournalOrder(AccountJournalForm aForm, JournalOrder aOrder);
@@ -51,8 +59,11 @@ int buildAccountJournal(const LedgerReportFiles& aFiles, const period_dates_reco
 }  // namespace vx
 
 // "Sąskaitų žurnalas": account, journal, property and date ranges, the order, the form, the
-// debit/credit selection, the title and the first page number; the run button builds
-// report 1037. Not created without detail accounts or journals (1020).
+// debit/credit selection, the title and the first page number. The account edits pick from
+// the chart of accounts, the journal and property edits from their lookup lists. Print (F2)
+// builds report 1037; journal edits that still name the first and last journal of the
+// dialog's opening are set back to them and list every journal. Not created without detail
+// accounts or journals (1020).
 class TGlAcctJrnForm : public vx::TLedgerRunForm {
     Q_OBJECT
 public:
@@ -80,7 +91,28 @@ public:
     void F10Click() override;
     vx::AccountJournalRequest Request() const;
 
+    // The chart of accounts is asked for the edit's account (WM_DBLOCATE); its pick
+    // (WM_DBPICKED) of a detail account goes into that edit.
+    void sbAcctClick(TLookupEdit* aEdit);
+    void sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
+    void LookupFromJournalDblClick() { journalLookup_.DblClick(); }
+    void LookupFromJournalCancelClick() { journalLookup_.End(); }
+    void sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
+    void LookupPropertyDblClick() { propertyLookup_.DblClick(); }
+    void LookupPropertyCancelClick() { propertyLookup_.End(); }
+
+    TLookupListView* LookupFromJournal = nullptr;  // shown while a journal is looked up
+    TLookupListView* LookupProperty = nullptr;
+    QPointer<TLookupEdit> Active;  // the account edit waiting for the chart's pick
+
+protected:
+    bool event(QEvent* e) override;
+
 private:
     bool isDetailAccount(const QString& aCode) const;
+    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
     vx::LedgerCodeRange properties_;
+    vx::LedgerCodeRange journals_;  // the first and last journal when the dialog opened
+    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
 };

@@ -8,10 +8,12 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "ledger/Accounts.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerReportRows.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -38,7 +40,8 @@ const bool registered = (RegisterDialog(QStringLiteral("TGlAcctJrnForm"),
 }  // namespace
 
 TGlAcctJrnForm::TGlAcctJrnForm(QWidget* aOwner)
-    : TLedgerRunForm(aOwner, QStringLiteral("TGlAcctJrnForm"), QStringLiteral("Sąskaitų žurnalas"))
+    : TLedgerRunForm(aOwner, QStringLiteral("TGlAcctJrnForm"), QStringLiteral("Sąskaitų žurnalas"),
+                     {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT}, bbiPRINT)
 {
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     const vx::LedgerCodeRange accounts = vx::detailAccountRange(*Btr(dbACCT));
@@ -78,13 +81,19 @@ TGlAcctJrnForm::TGlAcctJrnForm(QWidget* aOwner)
     niPageNo->setValue(1);
     niPageNo->setToolTip(QStringLiteral("Pradinis puslapio numeris"));
     Fields->addRow(QStringLiteral("Pradinis psl. #"), niPageNo);
+    for (TLookupEdit* e : {elFrAcct, elToAcct})
+        vx::onSearch(e, [this, e] { sbAcctClick(e); });
+    for (TLookupEdit* e : {elFrJournal, elToJournal})
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
+    for (TLookupEdit* e : {elFrPty, elToPty})
+        vx::onSearch(e, [this, e] { sbPtyClick(e); });
     ControlsBuilt();
 
     elFrAcct->setText(accounts.First);
     elToAcct->setText(accounts.Last);
-    const vx::LedgerCodeRange journals = vx::journalCodeRange(*Btr(dbGLJL));
-    elFrJournal->setText(journals.First);
-    elToJournal->setText(journals.Last);
+    journals_ = vx::journalCodeRange(*Btr(dbGLJL));
+    elFrJournal->setText(journals_.First);
+    elToJournal->setText(journals_.Last);
     properties_ = vx::propertyCodeRange(*Btr(dbGLTH));
     elFrPty->setText(properties_.First);
     elToPty->setText(properties_.Last);
@@ -153,6 +162,8 @@ vx::AccountJournalRequest TGlAcctJrnForm::Request() const
     r.ToAccount = elToAcct->text().trimmed();
     r.FromJournal = elFrJournal->text().trimmed();
     r.ToJournal = elToJournal->text().trimmed();
+    r.FirstJournal = journals_.First;
+    r.LastJournal = journals_.Last;
     r.FromProperty = elFrPty->text().trimmed();
     r.ToProperty = elToPty->text().trimmed();
     r.FirstProperty = properties_.First;
@@ -174,12 +185,11 @@ void TGlAcctJrnForm::F10Click()
     // The forms other than the journal run in date order, and the dialog shows it.
     request.Order = vx::accountJournalOrder(request.Form, request.Order);
     rgSortBy->button(int(request.Order))->setChecked(true);
-    if (request.FromJournal.isEmpty() || request.ToJournal.isEmpty()) {
-        const vx::LedgerCodeRange journals = vx::journalCodeRange(*Btr(dbGLJL));
-        elFrJournal->setText(journals.First);
-        elToJournal->setText(journals.Last);
-        request.FromJournal = journals.First;
-        request.ToJournal = journals.Last;
+    if (!vx::journalsNarrowed(request.FromJournal, request.ToJournal, journals_)) {
+        elFrJournal->setText(journals_.First);
+        elToJournal->setText(journals_.Last);
+        request.FromJournal = journals_.First;
+        request.ToJournal = journals_.Last;
     }
     vx::ReportRun report(*this, vx::kAccountJournalReport, request.Title);
     bool ok = false;
@@ -191,4 +201,32 @@ void TGlAcctJrnForm::F10Click()
                                            aGrids, Hooks());
         });
     });
+}
+
+void TGlAcctJrnForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
+{
+    if (!LookupFromJournal && !LookupProperty)
+        aLookup.Start(aEdit, GroupBox1, 440);
+}
+
+void TGlAcctJrnForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    // One dialog at a time waits: the chart's pick reaches every window.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* other = qobject_cast<TGlAcctJrnForm*>(w))
+            other->Active = nullptr;
+    Active = aEdit;
+    vx::AskChartForAccount(vx::mainFormOf(this), aEdit->text());
+}
+
+bool TGlAcctJrnForm::event(QEvent* e)
+{
+    const bool handled = TLedgerRunForm::event(e);
+    if (e->type() == QEvent::Type(WM_DBPICKED)) {
+        if (Active)
+            vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
+                                  [](const account_record_type& a) { return a.AccType == 'D'; });
+        return true;
+    }
+    return handled;
 }

@@ -6,6 +6,7 @@
 // view and shows the result in the report viewer. UI thread only.
 #include "data/Period_Dat.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/JournalLookup.h"
 #include "ledger/LedgerRunForm.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ class QButtonGroup;
 class QLineEdit;
 class QTabWidget;
 class TLookupEdit;
+class TLookupListView;
 class TMyDateTimePicker;
 class TNumInp;
 class TVexaBtrieve;
@@ -73,9 +75,9 @@ int runGeneralJournal(const LedgerReportFiles& aFiles, const period_dates_record
 }  // namespace vx
 
 // "Bendrasis Žurnalas": the page "Neužfiksuotus" (one period, every journal, what is not
-// posted) and the page "Ataskaitą" (journal, property and date ranges), the order, and the
-// run button that builds report 1017 and marks the journals printed. Not created without
-// journals (1020).
+// posted) and the page "Ataskaitą" (journal, property and date ranges, each edit with its
+// lookup list), the order, and Print (F2), which builds report 1017 and marks the journals
+// printed. Its width is fixed but while a list is shown. Not created without journals (1020).
 class TGlJrnForm : public vx::TLedgerRunForm {
     Q_OBJECT
 public:
@@ -94,7 +96,15 @@ public:
     TLookupEdit* el2ToPty = nullptr;
     TMyDateTimePicker* dt2FrDate = nullptr;
     TMyDateTimePicker* dt2ToDate = nullptr;
+    TLookupListView* LookupFromJournal = nullptr;  // shown while a journal is looked up
+    TLookupListView* LookupProperty = nullptr;
 
+    void sbJournalClick(TLookupEdit* aEdit);
+    void LookupFromJournalDblClick() { journalLookup_.DblClick(); }
+    void LookupFromJournalCancelClick() { journalLookup_.End(); }
+    void sbPtyClick(TLookupEdit* aEdit);
+    void LookupPropertyDblClick() { propertyLookup_.DblClick(); }
+    void LookupPropertyCancelClick() { propertyLookup_.End(); }
     void e1FrToPeriodChange();
     void dt2FrToDateChange();
     void Refresh() override;
@@ -106,6 +116,9 @@ public:
 
 private:
     vx::LedgerReportFiles files() const;
+    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
     vx::LedgerCodeRange properties_;
     int32_t period1From_ = 0, period1To_ = 0;
+    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
 };

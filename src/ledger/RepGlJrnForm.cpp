@@ -73,7 +73,8 @@ QLineEdit* readOnlyEdit(QWidget* aParent)
 }  // namespace
 
 TGlJrnForm::TGlJrnForm(QWidget* aOwner)
-    : TLedgerRunForm(aOwner, QStringLiteral("TGlJrnForm"), QStringLiteral("Bendrasis Žurnalas"))
+    : TLedgerRunForm(aOwner, QStringLiteral("TGlJrnForm"), QStringLiteral("Bendrasis Žurnalas"),
+                     {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT}, bbiPRINT)
 {
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
     if (Btr(dbGLJL)->RecordCount() == 0)
@@ -120,6 +121,10 @@ TGlJrnForm::TGlJrnForm(QWidget* aOwner)
     PageControl1->addTab(page2, QStringLiteral("Ataskaitą"));
     PageControl1->setCurrentIndex(1);
     Fields->addRow(PageControl1);
+    for (TLookupEdit* e : {el2FrJournal, el2ToJournal})
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
+    for (TLookupEdit* e : {el2FrPty, el2ToPty})
+        vx::onSearch(e, [this, e] { sbPtyClick(e); });
     ControlsBuilt();
 
     const vx::LedgerCodeRange journals = vx::journalCodeRange(*Btr(dbGLJL));
@@ -143,7 +148,22 @@ TGlJrnForm::TGlJrnForm(QWidget* aOwner)
     e1FrToPeriodChange();
     dt2FrToDateChange();
     setFixedHeight(sizeHint().height());
+    setMinimumWidth(sizeHint().width());
+    setMaximumWidth(minimumWidth());
 }
+
+void TGlJrnForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
+{
+    if (LookupFromJournal || LookupProperty)
+        return;
+    aLookup.Start(aEdit, GroupBox1, 416);
+    // The list may widen the dialog; its end gives the fixed width back.
+    setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void TGlJrnForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
+
+void TGlJrnForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
 
 vx::LedgerReportFiles TGlJrnForm::files() const
 {

@@ -16,7 +16,6 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/DialogTransaction.h"
-#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
@@ -622,18 +621,9 @@ bool TTrialBalForm::event(QEvent* e)
     const bool handled = TPookupForm::event(e);
     if (e->type() == QEvent::Type(WM_DBPICKED)) {
         const auto* m = static_cast<TWindowMessage*>(e);
-        if (Active && m->WParam == dbACCT)
-            WMDbPicked(m->LParam);
+        if (Active && Btr(dbACCT))
+            vx::TakePickedAccount(*Btr(dbACCT), Active, *m);
         return true;
     }
     return handled;
-}
-
-void TTrialBalForm::WMDbPicked(std::intptr_t aPosition)
-{
-    Active->setEnabled(false);
-    TVexaBtrieve* accounts = Btr(dbACCT);
-    if (aPosition != 0 && accounts && accounts->GetDirect(int32_t(aPosition)))
-        Active->setText(Kbl2String(static_cast<const account_record_type*>(accounts->Data())->Code.raw()).trimmed());
-    Active->setEnabled(true);
 }

@@ -111,7 +111,4 @@ public:
 
 protected:
     bool event(QEvent* e) override;
-
-private:
-    void WMDbPicked(std::intptr_t aPosition);
 };

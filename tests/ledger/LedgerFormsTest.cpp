@@ -1,6 +1,7 @@
 // The ledger's run dialogs offscreen over a real company: registration under the action
 // table's class names, when the run button is enabled, the check-box rules of the locking
-// dialog, and a run through the posting dialog.
+// dialog, a run through the posting dialog, and the closing dialog's journal list and chart
+// picks.
 #include "ledger/CloseREAForm.h"
 #include "ledger/PCloseForm.h"
 #include "ledger/PostForm.h"
@@ -10,11 +11,17 @@
 #include "support/RunCompany.h"
 #include "data/DUtils.h"
 #include "data/MyErrors.h"
+#include "ledger/Accounts.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/QtPrint.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +209,75 @@ TEST_F(LedgerForms, ClosingIncomeAndExpenseNeedsAChartAndAJournal)
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno žurnalo įrašo."));
     }
+}
+
+TEST_F(LedgerForms, ClosingIncomeAndExpensesJournalListFillsTheEditAndItsChecksDecideTheRun)
+{
+    addJournal({"KASA", 'K', {4, 1}});
+    std::unique_ptr<TCloseREAForm> f(new TCloseREAForm(nullptr));
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (TsbName b : {bbiPREV, bbiSAVE, bbiCANCEL}) {
+        ASSERT_NE(f->Button(b), nullptr);
+        EXPECT_FALSE(f->Button(b)->isEnabled());
+    }
+    EXPECT_EQ(f->RunButton(), f->Button(bbiCOPY));
+    f->dtToDate->SetDate(IntDate2DateTime(20241231));
+    f->elClearToAcct->setText(QStringLiteral("S"));
+    f->elJournal->setText(QStringLiteral("AR"));  // a special journal: no run
+    ASSERT_FALSE(f->RunButton()->isEnabled());
+
+    f->elJournal->RightButton()->trigger();
+    TLookupListView* list = f->LookupFromJournal;
+    ASSERT_NE(list, nullptr);
+    QStringList captions;
+    for (int i = 0; i < list->model()->columnCount(); ++i)
+        captions << list->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Žurnalas"), QStringLiteral("@"), QStringLiteral("2024"),
+                                     QStringLiteral("2025")}));
+    const auto row = [list](int r) {
+        QStringList c;
+        for (int i = 0; i < list->model()->columnCount(); ++i)
+            c << list->model()->data(list->model()->index(r, i)).toString();
+        return c;
+    };
+    const int start = list->selectedRow();  // the first journal after "AR"
+    EXPECT_EQ(row(start), (QStringList{"BZ", "B", "0", "0"}));
+    EXPECT_EQ(row(start + 1), (QStringList{"KASA", "K", "4", "1"}));
+    EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled());
+    list->selectRow(start + 1);
+    f->Button(bbiSAVE)->click();
+    EXPECT_EQ(f->LookupFromJournal, nullptr);
+    EXPECT_EQ(f->elJournal->text(), QStringLiteral("KASA"));
+    EXPECT_TRUE(f->RunButton()->isEnabled());  // as the checks decide, not as before the list
+    EXPECT_FALSE(f->Button(bbiSAVE)->isEnabled());
+
+    f->elJournal->setText(QStringLiteral("AR"));
+    f->sbJournalClick();
+    ASSERT_NE(f->LookupFromJournal, nullptr);
+    f->Button(bbiCANCEL)->click();
+    EXPECT_EQ(f->LookupFromJournal, nullptr);
+    EXPECT_EQ(f->elJournal->text(), QStringLiteral("AR"));
+    EXPECT_FALSE(f->RunButton()->isEnabled());
+}
+
+TEST_F(LedgerForms, ClosingIncomeAndExpenseTakesOnlyDetailAccountsOfGroupNFromTheChart)
+{
+    addAccount({"R", '1', "", 'D', 'N'});
+    addAccount({"M", '1', "", 'm', 'N'});
+    TMainForm main;
+    auto* f = new TCloseREAForm(&main);
+    f->elProfitLossAcct->RightButton()->trigger();
+    EXPECT_NE(main.findChild<TAcctForm*>(), nullptr);
+    for (const char* refused : {"M", "50", "100"}) {
+        TWindowMessage picked(WM_DBPICKED, dbACCT, accountPosition(refused));
+        QCoreApplication::sendEvent(f, &picked);
+        EXPECT_EQ(f->elProfitLossAcct->text(), QString()) << refused;
+    }
+    TWindowMessage picked(WM_DBPICKED, dbACCT, accountPosition("R"));
+    QCoreApplication::sendEvent(f, &picked);
+    EXPECT_EQ(f->elProfitLossAcct->text(), QStringLiteral("R"));
+    EXPECT_TRUE(f->elProfitLossAcct->isEnabled());
+    EXPECT_EQ(f->elClearToAcct->text(), QString());
 }
 
 }  // namespace

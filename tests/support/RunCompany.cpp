@@ -122,6 +122,12 @@ account_record_type RunCompany::account(const char* code)
     return a;
 }
 
+int32_t RunCompany::accountPosition(const char* code)
+{
+    account(code);
+    return file(dbACCT).Position();
+}
+
 void RunCompany::putAccount(const account_record_type& a)
 {
     updateByFirstKey(file(dbACCT), a.Code.Chars, sizeof a.Code.Chars, a);

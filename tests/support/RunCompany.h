@@ -134,6 +134,8 @@ public:
     // Returns the account's record position.
     int32_t addAccount(const AccountSpec& aSpec);
     account_record_type account(const char* code);
+    // The record position of an account, as the chart's pick (WM_DBPICKED) names it.
+    int32_t accountPosition(const char* code);
     void putAccount(const account_record_type& a);
     void addJournal(const JournalSpec& aSpec);
     gl_journal_record_type journal(const char* code);

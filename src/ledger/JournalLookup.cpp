@@ -1,0 +1,148 @@
+#include "ledger/JournalLookup.h"
+
+#include "data/DUtils.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Vexa_DB.h"
+#include "shell/Lookup.h"
+#include "shell/LookupListView.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <algorithm>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+// Keeps the list over the whole box while the box changes its size.
+class CoverBox : public QObject {
+public:
+    CoverBox(QWidget* aBox, QWidget* aList) : QObject(aList), box_(aBox), list_(aList)
+    {
+        aBox->installEventFilter(this);
+        list_->setGeometry(box_->contentsRect());
+    }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* e) override
+    {
+        if (aWatched == box_ && e->type() == QEvent::Resize)
+            list_->setGeometry(box_->contentsRect());
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    QWidget* list_;
+};
+
+QString yearCaption(int aYear)
+{
+    int32_t begin = 0, end = 0;
+    periodBounds(PeriodDates, periodNumber(PeriodDates, aYear, 0), begin, end);
+    return QString::number(begin).left(4);
+}
+
+void journalColumns(TLookupListView& aList, int aWidth, int aBase)
+{
+    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
+    QList<int> widths{aWidth * 90 / aBase, aWidth * 30 / aBase};
+    for (int y = 0; y < openYearCount(PeriodDates); ++y) {
+        captions << yearCaption(y);
+        widths << aWidth * 60 / aBase;
+    }
+    aList.setColumns(captions, widths);
+    aList.OnSetData = [](TLookupListView* aView, TLookupItem& aItem) {
+        const auto& j = *static_cast<const gl_journal_record_type*>(aView->File()->Data());
+        aItem.Caption = j.Code.text().trimmed();
+        aItem.SubItems << QString(QLatin1Char(j._type));
+        for (int y = 0; y < openYearCount(PeriodDates); ++y)
+            aItem.SubItems << QString::number(j.LastTrans[y]);
+    };
+}
+
+void propertyColumns(TLookupListView& aList, int aWidth, int aBase)
+{
+    QList<int> widths;
+    for (int parts : {70, 90, 70, 60, 600})
+        widths << aWidth * parts / aBase;
+    aList.setColumns({QStringLiteral("Požymis"), QStringLiteral("Žurnalas"), QStringLiteral("Data"),
+                      QStringLiteral("Įrašo #"), QStringLiteral("Turinys")},
+                     widths);
+    aList.OnSetData = [](TLookupListView* aView, TLookupItem& aItem) {
+        const auto& h = *static_cast<const gl_trans_header_record_type*>(aView->File()->Data());
+        aItem.Caption = h.Proprty.text().trimmed();
+        aItem.SubItems << h.Journal.text().trimmed() << IntDate2Str(h.TransDate) << QString::number(h.TransNo)
+                       << h.Description[0].text();
+    };
+}
+
+}  // namespace
+
+JournalLookup::JournalLookup(TLookupForm& aForm, LookupOf aOf, TLookupListView*& aList)
+    : form_(aForm), of_(aOf), list_(aList)
+{
+}
+
+void JournalLookup::Start(QLineEdit* aEdit, QWidget* aBox, int aWidthBase)
+{
+    const bool journals = of_ == LookupOf::Journals;
+    TVexaBtrieve* file = form_.Btr(journals ? dbGLJL : dbGLTH);
+    if (!file || list_ || !aEdit)
+        return;
+    edit_ = aEdit;
+    auto* list = new TLookupListView(aBox);
+    list->setObjectName(journals ? QStringLiteral("LookupFromJournal") : QStringLiteral("LookupProperty"));
+    list_ = list;
+    const int width = std::max(form_.width(), aWidthBase);
+    if (journals)
+        journalColumns(*list, width, aWidthBase);
+    else
+        propertyColumns(*list, width, aWidthBase);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->OnDblClick = [this](TLookupListView*) { DblClick(); };
+    list->OnCancel = [this](TLookupListView*) { End(); };
+    form_.SaveButtonsAndSize();
+    form_.SetLookupButtons(list);
+    new CoverBox(aBox, list);
+    list->show();
+    list->raise();
+    list->LookupStart(file, journals ? keys::GLJL::Code : keys::GLTH::ProprtyTransDate, aEdit->text(), 0);
+    list->setFocus();
+}
+
+void JournalLookup::DblClick()
+{
+    if (!list_)
+        return;
+    std::optional<QString> picked;
+    const int32_t pos = list_->chosenPosition();
+    TVexaBtrieve* file = form_.Btr(of_ == LookupOf::Journals ? dbGLJL : dbGLTH);
+    if (pos != 0 && file && file->GetDirect(pos)) {
+        if (of_ == LookupOf::Journals)
+            picked = static_cast<const gl_journal_record_type*>(file->Data())->Code.text().trimmed();
+        else
+            picked = static_cast<const gl_trans_header_record_type*>(file->Data())->Proprty.text().trimmed();
+    }
+    // The panel first: a check run by the new text then sets the buttons it decides.
+    End();
+    if (picked && edit_)
+        edit_->setText(*picked);
+}
+
+void JournalLookup::End()
+{
+    if (!list_)
+        return;
+    TLookupListView* list = list_;
+    list_ = nullptr;
+    list->LookupEnd();
+    list->hide();
+    list->deleteLater();
+    form_.RestoreButtonsAndSize();
+}
+
+}  // namespace vx
