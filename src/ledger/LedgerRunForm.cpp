@@ -148,6 +148,15 @@ void TLedgerRunForm::ColourField(QWidget* aField, bool aAcceptable)
     aField->setPalette(p);
 }
 
+void TLedgerRunForm::AnyEditChanged(QObject* Sender)
+{
+    QToolButton* save = Button(bbiSAVE);
+    const bool enabled = save && save->isEnabled();
+    TPookupForm::AnyEditChanged(Sender);
+    if (save)
+        save->setEnabled(enabled);
+}
+
 bool TLedgerRunForm::GroupBox1Enabled() const { return GroupBox1->isEnabled(); }
 
 bool TLedgerRunForm::FormCloseQuery()

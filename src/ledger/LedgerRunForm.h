@@ -65,6 +65,9 @@ public:
     // A close asked during a run stops the run; the window closes when the run has ended.
     bool FormCloseQuery() override;
 
+    // A typed field enables nothing: Save serves the lookup lists only.
+    void AnyEditChanged(QObject* Sender) override;
+
 protected:
     void CopyStart() override { F10Click(); }
     // Hooks that show the run's status and progress here, let the window paint and learn of

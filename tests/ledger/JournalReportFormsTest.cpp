@@ -24,9 +24,11 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -151,9 +153,9 @@ TEST_F(JournalReportForms, BothDialogsRunFromPrintAndKeepSaveAndCancelForTheList
 {
     TGlJrnForm g(&main);
     TGlAcctJrnForm a(&main);
-    const std::pair<vx::TLedgerRunForm*, uint16_t> dialogs[] = {{&g, vx::kGeneralJournalReport},
-                                                                {&a, vx::kAccountJournalReport}};
-    for (const auto& [f, report] : dialogs) {
+    const std::tuple<vx::TLedgerRunForm*, uint16_t, QLineEdit*> dialogs[] = {
+        {&g, vx::kGeneralJournalReport, g.el2ToPty}, {&a, vx::kAccountJournalReport, a.eTitle}};
+    for (const auto& [f, report, typed] : dialogs) {
         SCOPED_TRACE(report);
         EXPECT_EQ(f->Button(bbiCOPY), nullptr);
         ASSERT_NE(f->Button(bbiPRINT), nullptr);
@@ -164,6 +166,9 @@ TEST_F(JournalReportForms, BothDialogsRunFromPrintAndKeepSaveAndCancelForTheList
             EXPECT_FALSE(f->Button(b)->isEnabled());
             EXPECT_EQ(f->Button(b)->toolTip(), QString::fromUtf8(hint));
         }
+        QTest::keyClicks(typed, QStringLiteral("X"));  // nothing for Save to write
+        EXPECT_TRUE(typed->text().endsWith(u'X'));
+        EXPECT_FALSE(f->Button(bbiSAVE)->isEnabled());
         f->Button(bbiPRINT)->click();
         ASSERT_EQ(viewers().size(), 1);
         EXPECT_EQ(viewers().front()->ReportNo, report);
