@@ -5,6 +5,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "data/VxError.h"
+#include "ledger/LedgerReportForm.h"
 #include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/mmDropDownPanel.h"
@@ -20,8 +21,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace vx {
 
@@ -55,21 +54,12 @@ TLedgerRunForm::TLedgerRunForm(QWidget* aOwner, const QString& aName, const QStr
     barLayout->addWidget(status_, 1);
     barLayout->addWidget(progress_);
     layout->addWidget(bar);
-    if (QToolButton* run = RunButton()) {
+    if (QToolButton* run = RunButton())
         run->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-        if (run_ != bbiCOPY) {
-            run->disconnect(this);
-            connect(run, &QToolButton::clicked, this, [this] { F10Click(); });
-        }
-    }
-    const std::pair<TsbName, QString> lookupButtons[] = {
-        {bbiPREV, QString()}, {bbiSAVE, QStringLiteral("Pasirinkti")}, {bbiCANCEL, QStringLiteral("Grįžti")}};
-    for (const auto& [b, hint] : lookupButtons)
-        if (QToolButton* button = Button(b); button && b != run_) {
-            if (!hint.isEmpty())
-                button->setToolTip(hint);
-            button->setEnabled(false);
-        }
+    // Print, when it runs, and the buttons that wait for a lookup list.
+    setReportButtons(*this, [this] { F10Click(); });
+    if (QToolButton* prev = Button(bbiPREV))
+        prev->setEnabled(false);
 }
 
 void TLedgerRunForm::AddPeriodDate()

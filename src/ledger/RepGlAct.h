@@ -9,6 +9,7 @@
 #include "data/Fld_Dat.h"
 #include "data/Money.h"
 #include "data/Period_Dat.h"
+#include "ledger/JournalLookup.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepGlJrn.h"
 #include "shell/Lookup.h"
@@ -159,8 +160,8 @@ protected:
 
 private:
     void sortRule();
-    TLookupListView* startLookup(const char* aName, const QStringList& aCaptions, const QList<int>& aWidths,
-                                 db_type aDb, TKeyNumber aKey, TLookupEdit* aEdit);
-    void takeLookup(TLookupListView* aList, const std::function<QString(const void*)>& aValue);
+    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
     std::array<QString, 2> ftPtyRtr;
+    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
 };

@@ -15,7 +15,6 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/DialogTransaction.h"
-#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -252,126 +251,30 @@ bool TGlActivityForm::event(QEvent* e)
     const bool handled = TPookupForm::event(e);
     if (e->type() != QEvent::Type(WM_DBPICKED))
         return handled;
-    const auto* m = static_cast<TWindowMessage*>(e);
-    TVexaBtrieve* accounts = Btr(dbACCT);
-    if (Active && m->WParam == dbACCT && accounts && (Active == elFrAcct || Active == elToAcct)) {
-        Active->setEnabled(false);
-        if (m->LParam != 0 && accounts->GetDirect(int32_t(m->LParam))) {
-            const auto& a = *static_cast<const account_record_type*>(accounts->Data());
-            if (a.AccType == 'D')
-                Active->setText(a.Code.text().trimmed());
-        }
-        Active->setEnabled(true);
-    }
+    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
+        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
+                              [](const account_record_type& a) { return a.AccType == 'D'; });
     return true;
 }
 
-TLookupListView* TGlActivityForm::startLookup(const char* aName, const QStringList& aCaptions,
-                                              const QList<int>& aWidths, db_type aDb, TKeyNumber aKey,
-                                              TLookupEdit* aEdit)
+void TGlActivityForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
 {
-    TVexaBtrieve* file = Btr(aDb);
-    if (!file || LookupFromJournal || LookupProperty)
-        return nullptr;
+    if (LookupFromJournal || LookupProperty)
+        return;
     Active = aEdit;
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QLatin1String(aName));
-    list->setColumns(aCaptions, aWidths);
-    list->OnCancel = [this](TLookupListView*) { LookupEndClick(); };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    list->setGeometry(GroupBox1->contentsRect());
-    list->show();
-    list->raise();
-    list->LookupStart(file, aKey, aEdit->text(), 0);
-    list->setFocus();
-    return list;
+    aLookup.Start(aEdit, GroupBox1, 500);
 }
 
-void TGlActivityForm::sbJournalClick(TLookupEdit* aEdit)
-{
-    const int w = std::max(GroupBox1->width(), 500);
-    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
-    QList<int> widths{w * 90 / 500, w * 30 / 500};
-    int first = 1;
-    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
-        int32_t begin = 0, end = 0;
-        vx::periodBounds(PeriodDates, uint8_t(first), begin, end);
-        captions << QString::number(begin).left(4);
-        widths << w * 60 / 500;
-        first += vx::periodsInYear(PeriodDates, y);
-    }
-    LookupFromJournal = startLookup("LookupFromJournal", captions, widths, dbGLJL, keys::GLJL::Code, aEdit);
-    if (!LookupFromJournal)
-        return;
-    LookupFromJournal->OnSetData = [](TLookupListView* view, TLookupItem& item) {
-        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
-        item.Caption = j.Code.text().trimmed();
-        item.SubItems << QString(QLatin1Char(j._type));
-        for (int y = 0; y <= PeriodDates.NextYears; ++y)
-            item.SubItems << QString::number(j.LastTrans[y]);
-    };
-    LookupFromJournal->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
-}
+void TGlActivityForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
 
-void TGlActivityForm::sbPtyClick(TLookupEdit* aEdit)
-{
-    const int w = std::max(GroupBox1->width(), 500);
-    LookupProperty = startLookup(
-        "LookupProperty",
-        {QStringLiteral("Požymis"), QStringLiteral("Žurnalas"), QStringLiteral("Data"), QStringLiteral("Įrašo #"),
-         QStringLiteral("Turinys")},
-        {w * 70 / 500, w * 90 / 500, w * 70 / 500, w * 60 / 500, w * 600 / 500}, dbGLTH, keys::GLTH::ProprtyTransDate,
-        aEdit);
-    if (!LookupProperty)
-        return;
-    LookupProperty->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        TVexaBtrieve& glth = *Btr(dbGLTH);
-        QString text;
-        Data2String(glth, glth.Data(), 6, text);
-        item.Caption = text.trimmed();
-        for (uint8_t field : {2, 4, 3, 7}) {
-            Data2String(glth, glth.Data(), field, text);
-            item.SubItems << text.trimmed();
-        }
-    };
-    LookupProperty->OnDblClick = [this](TLookupListView*) { LookupPropertyDblClick(); };
-}
+void TGlActivityForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
 
-void TGlActivityForm::takeLookup(TLookupListView* aList, const std::function<QString(const void*)>& aValue)
-{
-    if (!aList)
-        return;
-    const int32_t pos = aList->chosenPosition();
-    TxBtrieve* file = aList->File();
-    if (Active && file)
-        Active->setText(pos != 0 && file->GetDirect(pos) ? aValue(file->Data()) : QString());
-    LookupEndClick();
-}
+void TGlActivityForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }
 
-void TGlActivityForm::LookupFromJournalDblClick()
-{
-    takeLookup(LookupFromJournal, [](const void* aRecord) {
-        return static_cast<const gl_journal_record_type*>(aRecord)->Code.text().trimmed();
-    });
-}
-
-void TGlActivityForm::LookupPropertyDblClick()
-{
-    takeLookup(LookupProperty, [](const void* aRecord) {
-        return static_cast<const gl_trans_header_record_type*>(aRecord)->Proprty.text().trimmed();
-    });
-}
+void TGlActivityForm::LookupPropertyDblClick() { propertyLookup_.DblClick(); }
 
 void TGlActivityForm::LookupEndClick()
 {
-    for (TLookupListView** list : {&LookupFromJournal, &LookupProperty}) {
-        if (!*list)
-            continue;
-        (*list)->LookupEnd();
-        (*list)->hide();
-        (*list)->deleteLater();
-        *list = nullptr;
-        RestoreButtonsAndSize();
-    }
+    journalLookup_.End();
+    propertyLookup_.End();
 }
