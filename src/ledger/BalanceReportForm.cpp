@@ -10,7 +10,6 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
-#include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
@@ -189,67 +188,14 @@ void TBalanceReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
 
 void TBalanceReportForm::sbJournalClick(TLookupEdit* aEdit)
 {
-    TVexaBtrieve* journals = Btr(dbGLJL);
-    if (!journals || LookupFromJournal)
+    if (LookupFromJournal)
         return;
     Active = aEdit;
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromJournal"));
-    LookupFromJournal = list;
-    const int base = browserBase_;
-    const int w = std::max(GroupBox1->width(), base);
-    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
-    QList<int> widths{w * 90 / base, w * 30 / base};
-    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
-        int firstPeriod = 1;
-        for (int k = 0; k < y; ++k)
-            firstPeriod += PeriodDates.YearNPeriods[k];
-        int32_t begin = 0, end = 0;
-        periodBounds(PeriodDates, uint8_t(firstPeriod), begin, end);
-        captions << QString::number(end).left(4);
-        widths << w * 60 / base;
-    }
-    list->setColumns(captions, widths);
-    list->OnSetData = [](TLookupListView* view, TLookupItem& item) {
-        const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
-        item.Caption = Kbl2String(j.Code.raw()).trimmed();
-        item.SubItems << QString(QLatin1Char(j._type));
-        for (int y = 0; y <= PeriodDates.NextYears; ++y)
-            item.SubItems << QString::number(j.LastTrans[y]);
-    };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromJournalDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromJournalCancelClick(); };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    Grid->addWidget(list, 0, 0, std::max(1, Grid->rowCount()), std::max(1, Grid->columnCount()));
-    list->show();
-    list->raise();
-    list->LookupStart(journals, keys::GLJL::Code, aEdit->text(), 0);
-    list->setFocus();
+    journalLookup_.Start(aEdit, GroupBox1, browserBase_);
 }
 
-void TBalanceReportForm::LookupFromJournalDblClick()
-{
-    if (!LookupFromJournal)
-        return;
-    const int32_t pos = LookupFromJournal->chosenPosition();
-    TVexaBtrieve* journals = Btr(dbGLJL);
-    if (pos != 0 && Active && journals && journals->GetDirect(pos))
-        Active->setText(Kbl2String(static_cast<const gl_journal_record_type*>(journals->Data())->Code.raw()).trimmed());
-    closeJournalBrowser();
-}
+void TBalanceReportForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }
 
-void TBalanceReportForm::LookupFromJournalCancelClick() { closeJournalBrowser(); }
-
-void TBalanceReportForm::closeJournalBrowser()
-{
-    if (!LookupFromJournal)
-        return;
-    LookupFromJournal->LookupEnd();
-    LookupFromJournal->hide();
-    LookupFromJournal->deleteLater();
-    LookupFromJournal = nullptr;
-    RestoreButtonsAndSize();
-}
+void TBalanceReportForm::LookupFromJournalCancelClick() { journalLookup_.End(); }
 
 }  // namespace vx

@@ -1,9 +1,10 @@
 #pragma once
 // What the dialogs of the balance statements share: the options box on a grid, the journal
-// range edits with the journal browser that takes the options' place while it is open,
+// range edits with the journal list (vx::JournalLookup) over the options while it is open,
 // and a build into a new report viewer with the report right asked first, the options
 // disabled and the progress bar running meanwhile; closing the dialog during a build stops
 // it and closes the dialog once the build has ended. UI thread only.
+#include "ledger/JournalLookup.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Lookup.h"
 
@@ -62,8 +63,8 @@ protected:
                    const std::function<int(TReportGrids&, const RunHooks&)>& aBuild);
 
 private:
-    void closeJournalBrowser();
     int browserBase_;
+    JournalLookup journalLookup_{*this, LookupOf::Journals, LookupFromJournal};
 };
 
 // A titled group of radio buttons with the ids 0, 1, ..., the first checked.
