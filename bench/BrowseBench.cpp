@@ -42,7 +42,7 @@ QByteArray customerCode(int i) { return "C" + QByteArray::number(1000000 + i); }
 struct Browsed {
     const char* name;
     db_type db;
-    uint8_t key;
+    TKeyNumber key;
     QString middle;  // what the user types to start in the middle
     std::function<void(void* record, int i)> make;
     std::function<void(const void* record, TLookupItem& item)> show;
@@ -51,7 +51,7 @@ struct Browsed {
 std::vector<Browsed> browsed(int n)
 {
     return {
-        {"journal headers", dbGLTH, 2, QString::fromLatin1(journalCode(kJournals / 2)),
+        {"journal headers", dbGLTH, keys::GLTH::Journal, QString::fromLatin1(journalCode(kJournals / 2)),
          [n](void* p, int i) {
              auto* h = static_cast<gl_trans_header_record_type*>(p);
              std::memset(h, 0, sizeof *h);
@@ -66,7 +66,7 @@ std::vector<Browsed> browsed(int n)
              item.Caption = QString::fromLatin1(h->Journal.raw());
              item.SubItems = {QString::number(h->TransDate), QString::number(h->TransNo)};
          }},
-        {"customers", dbCUST, 1, QString::fromLatin1(customerCode(n / 2)),
+        {"customers", dbCUST, keys::CUST::Code, QString::fromLatin1(customerCode(n / 2)),
          [](void* p, int i) {
              auto* c = static_cast<customer_record_type*>(p);
              std::memset(c, 0, sizeof *c);
