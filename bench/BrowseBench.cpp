@@ -1,8 +1,9 @@
 // The record browser, offscreen, over the journal headers (by journal and date) and the
 // customers (by code) at 10 000 and 1 000 000 records: the first screen at the start, in
-// the middle by a typed key and at the end, then ten pages down. It should read only what
-// it shows, so each figure is the same at both sizes; the last column is the larger
-// size's time over the smaller's (best of three runs each).
+// the middle by a typed key and at the end, then ten pages down, End and Home, and a key
+// typed in the list. It should read only what it shows, so each figure is the same at both
+// sizes; the last columns are the larger size's times over the smaller's (best of three
+// runs each).
 //
 //   bench_BrowseBench [records ...]   (default: 10000 1000000)
 #include "data/Comps.h"
@@ -84,7 +85,10 @@ std::vector<Browsed> browsed(int n)
 struct Figures {
     double first = 1e30;  // ms to the painted first screen
     double page = 1e30;   // ms a painted page down, the mean of ten
+    double ends = 1e30;   // ms a painted End or Home, the mean of both
+    double typed = 1e30;  // ms to the painted screen of a key typed in the list
 };
+
 
 void paint(TLookupListView& view)
 {
@@ -92,7 +96,14 @@ void paint(TLookupListView& view)
     QApplication::processEvents();
 }
 
-Figures measure(TxBtrieve& file, const Browsed& b, const QString& start)
+void press(TLookupListView& view, Qt::Key key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&view, &down);
+    paint(view);
+}
+
+Figures measure(TxBtrieve& file, const Browsed& b, const QString& start, const QString& typed)
 {
     Figures best;
     for (int run = 0; run < kRuns; ++run) {
@@ -105,12 +116,21 @@ Figures measure(TxBtrieve& file, const Browsed& b, const QString& start)
         paint(view);
         best.first = std::min(best.first, msSince(t0));
         const auto t1 = Clock::now();
-        for (int p = 0; p < kPages; ++p) {
-            QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(&view, &down);
-            paint(view);
-        }
+        for (int p = 0; p < kPages; ++p)
+            press(view, Qt::Key_PageDown);
         best.page = std::min(best.page, msSince(t1) / kPages);
+        const auto t2 = Clock::now();
+        press(view, Qt::Key_End);
+        press(view, Qt::Key_Home);
+        best.ends = std::min(best.ends, msSince(t2) / 2);
+        // Typed as one key: the letters come within the keyboard interval.
+        const auto t3 = Clock::now();
+        for (const QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&view, &key);
+        }
+        paint(view);
+        best.typed = std::min(best.typed, msSince(t3));
         view.LookupEnd();
     }
     return best;
@@ -157,22 +177,25 @@ int main(int argc, char** argv)
                 const std::string row = std::string(b.name) + ", " + where;
                 if (std::find(order.begin(), order.end(), row) == order.end())
                     order.push_back(row);
-                table[row][n] = measure(file, b, text);
+                table[row][n] = measure(file, b, text, b.middle);
             }
             file.Close();
         }
     }
-    std::printf("%-26s", "first screen / page (ms)");
+    std::printf("%-24s", "first/page/ends/typed ms");
     for (int n : sizes)
-        std::printf(" %19d", n);
-    std::printf(" %15s\n", "ratio");
+        std::printf(" %31d", n);
+    std::printf(" %27s\n", "ratio");
     for (const std::string& row : order) {
-        std::printf("%-26s", row.c_str());
-        for (int n : sizes)
-            std::printf("      %6.2f / %6.2f", table[row][n].first, table[row][n].page);
+        std::printf("%-24s", row.c_str());
+        for (int n : sizes) {
+            const Figures& f = table[row][n];
+            std::printf("  %6.2f/%6.2f/%6.2f/%6.2f", f.first, f.page, f.ends, f.typed);
+        }
         const Figures& a = table[row][sizes.front()];
         const Figures& z = table[row][sizes.back()];
-        std::printf("     %4.2f / %4.2f\n", z.first / a.first, z.page / a.page);
+        std::printf("   %4.2f/%4.2f/%4.2f/%4.2f\n", z.first / a.first, z.page / a.page, z.ends / a.ends,
+                    z.typed / a.typed);
     }
     return 0;
 }

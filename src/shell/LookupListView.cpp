@@ -10,11 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -70,7 +73,7 @@ TLookupListModel::TLookupListModel(TLookupListView* view) : QAbstractTableModel(
 
 int TLookupListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !view_->fBtr ? 0 : view_->recordCount_;
+    return parent.isValid() || !view_->fBtr ? 0 : static_cast<int>(view_->fRecList.size());
 }
 
 int TLookupListModel::columnCount(const QModelIndex& parent) const
@@ -88,8 +91,10 @@ QVariant TLookupListModel::headerData(int section, Qt::Orientation orientation, 
 QVariant TLookupListModel::data(const QModelIndex& index, int role) const
 {
     const int row = index.row();
+    if (row < 0 || row >= static_cast<int>(view_->fRecList.size()))
+        return {};
     if (role == Qt::BackgroundRole) {
-        if (row < static_cast<int>(view_->fRecList.size()) && view_->fRecList[static_cast<size_t>(row)].Selected)
+        if (view_->fRecList[static_cast<size_t>(row)].Selected)
             return QColor(0xFF, 0xFF, 0xD0);
         return {};
     }
@@ -112,18 +117,18 @@ TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent)
 {
     model_ = new TLookupListModel(this);
     setModel(model_);
-    // The scroll bar's up arrow at the top reads backward, as the wheel does.
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (action == QAbstractSlider::SliderSingleStepSub && verticalScrollBar()->value() <= 0 && rowAt(0) <= 0)
-            extendBackward();
-    });
+    // The rows are the window itself, so the view never scrolls them; its vertical scroll
+    // bar moves the window instead and shows where it lies in the file.
+    setAutoScroll(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) { scrollBarAction(action); });
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] { syncScrollBar(); });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     verticalHeader()->hide();
-    // Rows of one fixed height: the header has less to lay out per row when a browse opens
-    // over a large file (its item count is the file's record count).
+    // Rows of one fixed height: a screenful is the viewport's height over it.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(21);
     horizontalHeader()->setSectionsClickable(false);
@@ -211,10 +216,34 @@ bool TLookupListView::accepted()
     return accept;
 }
 
+bool TLookupListView::standOn(int32_t& ref)
+{
+    // By position when the record is still there, else at the key in tmpKey; either way
+    // the next and previous reads go on from it.
+    fBtr->SearchRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+    if (fBtr->IsamOK)
+        fBtr->ldPosition = ldpMIDDLE;
+    return fBtr->IsamOK;
+}
+
+void TLookupListView::letMessagesThrough()
+{
+    // A paint or a resize met here would move the file under the read in progress: they
+    // wait until it is done.
+    ++reading_;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --reading_;
+    if (reading_ == 0 && paintDeferred_) {
+        paintDeferred_ = false;
+        cachedRow_ = -1;
+        viewport()->update();
+    }
+}
+
 bool TLookupListView::skipRefused(int32_t& ref, bool forward)
 {
     while (fBtr->IsamOK && !accepted()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        letMessagesThrough();
         if (forward)
             fBtr->xNextRecord(fKeyNo, tmpKey, ref, fBtr->Data());
         else
@@ -243,7 +272,7 @@ void TLookupListView::startAtLatestDocument(int32_t& ref)
             latestDate = date;
             latest = at;
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        letMessagesThrough();
         fBtr->xNextRecord(fKeyNo, tmpKey, at, fBtr->Data());
     }
     ref = latest;
@@ -265,7 +294,9 @@ void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QSt
     int32_t ref = aDataRef;
     int startRow = 0;
     fRecList.clear();
-    fBtr->SearchRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+    marks_.clear();
+    scale_.clear();
+    standOn(ref);
     bool found = skipRefused(ref, true);
     if (found)
         startAtLatestDocument(ref);
@@ -274,7 +305,7 @@ void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QSt
         fRecList.push_back({ref, false});
         if (fRecList.size() >= fNStartLines)
             break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        letMessagesThrough();
         fBtr->xNextRecord(fKeyNo, tmpKey, ref, fBtr->Data());
         found = skipRefused(ref, true);
         reachedEnd = !found;
@@ -295,32 +326,41 @@ void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QSt
         // The start lay near the end: earlier records fill the first screen, so that a
         // start after the last key shows the last records before it; the start record
         // stays the selected one.
-        while (fRecList.size() < fNStartLines && extendBackward())
-            ++startRow;
+        startRow = fillBackward(fNStartLines);
     }
 
     recordCount_ = fBtr->RecordCount();
     cachedRow_ = -1;
     model_->reset();
+    starting_ = true;  // fitted below, once the start record is selected
     show();
+    starting_ = false;
     setEnabled(true);
     clearSelection();
     raise();
     if (!fRecList.empty()) {
-        scrollTo(model_->index(0, 0));
         selectRow(startRow);
         setCurrentIndex(model_->index(startRow, 0));
+        const bool filledToEnd = fitWindow();
+        placeByEstimate(reachedEnd || filledToEnd);
+        showWindow(selectedRow());
         setFocus();
         Sel();
+    } else {
+        syncScrollBar();
     }
 }
 
 void TLookupListView::LookupEnd()
 {
     fRecList.clear();
+    marks_.clear();
+    scale_.clear();
+    topOrdinal_ = 0;
     fBtr = nullptr;
     cachedRow_ = -1;
     model_->reset();
+    syncScrollBar();
     hide();
     setEnabled(false);
     ButtonedEdit1->hide();
@@ -355,30 +395,15 @@ int32_t TLookupListView::chosenPosition() const
     return top >= 0 && top < static_cast<int>(fRecList.size()) ? fRecList[static_cast<size_t>(top)].RecPos : 0;
 }
 
-bool TLookupListView::ensureEntry(int row)
-{
-    if (!fBtr || fRecList.empty() || row >= recordCount_)
-        return false;
-    if (row >= static_cast<int>(fRecList.size())) {
-        int32_t ref = fRecList.back().RecPos;
-        fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
-        if (!fBtr->IsamOK)
-            return false;
-        while (row >= static_cast<int>(fRecList.size())) {
-            fBtr->xNextRecord(fKeyNo, tmpKey, ref, fBtr->Data());
-            if (!skipRefused(ref, true))
-                return false;
-            fRecList.push_back({ref, false});
-        }
-    }
-    return true;
-}
-
 bool TLookupListView::rowItem(int row, TLookupItem& item)
 {
     try {
-        if (!ensureEntry(row))
+        if (!fBtr || row < 0 || row >= static_cast<int>(fRecList.size()))
             return false;
+        if (reading_ > 0) {
+            paintDeferred_ = true;
+            return false;
+        }
         int32_t ref = fRecList[static_cast<size_t>(row)].RecPos;
         fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
         if (!fBtr->IsamOK)
@@ -396,38 +421,308 @@ bool TLookupListView::rowItem(int row, TLookupItem& item)
     }
 }
 
-bool TLookupListView::extendBackward()
+int TLookupListView::pageRows() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+int TLookupListView::capacity() const
+{
+    // Before it is shown the list has no height of its own: it keeps what it collected.
+    return isVisible() ? pageRows() : std::max(static_cast<int>(fNStartLines), static_cast<int>(fRecList.size()));
+}
+
+int TLookupListView::scrollRecords(int rows)
+{
+    if (!fBtr || fRecList.empty() || rows == 0)
+        return 0;
+    const bool forward = rows > 0;
+    const int wanted = std::abs(rows);
+    const size_t cap = static_cast<size_t>(capacity());
+    int32_t ref = forward ? fRecList.back().RecPos : fRecList.front().RecPos;
+    if (!standOn(ref))
+        return 0;
+    int read = 0;
+    int moved = 0;
+    while (read < wanted) {
+        if (forward)
+            fBtr->xNextRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+        else
+            fBtr->xPrevRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+        if (!skipRefused(ref, forward))
+            break;
+        ++read;
+        if (forward) {
+            fRecList.push_back(entry(ref));
+            if (fRecList.size() > cap) {
+                fRecList.erase(fRecList.begin());
+                ++moved;
+            }
+        } else {
+            fRecList.insert(fRecList.begin(), entry(ref));
+            if (fRecList.size() > cap)
+                fRecList.pop_back();
+            ++moved;
+        }
+    }
+    cachedRow_ = -1;
+    if (read < wanted)
+        topOrdinal_ = forward ? std::max(0, recordCount_ - static_cast<int>(fRecList.size())) : 0;
+    else
+        topOrdinal_ += forward ? moved : -moved;
+    return forward ? moved : -moved;
+}
+
+int TLookupListView::fillFrom(int32_t ref, bool& atEnd)
+{
+    fRecList.assign(1, entry(ref));
+    const size_t cap = static_cast<size_t>(capacity());
+    int32_t at = ref;
+    atEnd = false;
+    while (fRecList.size() < cap) {
+        fBtr->xNextRecord(fKeyNo, tmpKey, at, fBtr->Data());
+        if (!skipRefused(at, true)) {
+            atEnd = true;
+            break;
+        }
+        fRecList.push_back(entry(at));
+    }
+    const int row = fillBackward(cap);
+    cachedRow_ = -1;
+    return row;
+}
+
+int TLookupListView::fillBackward(size_t upTo)
+{
+    if (fRecList.empty() || fRecList.size() >= upTo)
+        return 0;
+    int32_t at = fRecList.front().RecPos;
+    standOn(at);
+    int added = 0;
+    while (fBtr->IsamOK && fRecList.size() < upTo) {
+        fBtr->xPrevRecord(fKeyNo, tmpKey, at, fBtr->Data());
+        if (!skipRefused(at, false))
+            break;
+        fRecList.insert(fRecList.begin(), entry(at));
+        ++added;
+    }
+    return added;
+}
+
+bool TLookupListView::fitWindow()
+{
+    if (!fBtr || fRecList.empty() || !isVisible() || starting_ || reading_ > 0)
+        return false;
+    const size_t cap = static_cast<size_t>(pageRows());
+    int row = selectedRow();
+    bool atEnd = false;
+    if (fRecList.size() > cap) {
+        // The selected record stays on screen.
+        const int dropFront = std::max(0, row - static_cast<int>(cap) + 1);
+        fRecList.erase(fRecList.begin(), fRecList.begin() + dropFront);
+        fRecList.resize(cap);
+        row -= dropFront;
+        topOrdinal_ += dropFront;
+    } else if (fRecList.size() < cap) {
+        const int before = static_cast<int>(fRecList.size());
+        scrollRecords(static_cast<int>(cap) - before);
+        atEnd = fRecList.size() < cap;
+        if (atEnd) {
+            const int moved = scrollRecords(static_cast<int>(fRecList.size()) - static_cast<int>(cap));
+            if (row >= 0)
+                row -= moved;
+        }
+        if (fRecList.size() == static_cast<size_t>(before))
+            return atEnd;
+    } else {
+        return false;
+    }
+    showWindow(row);
+    return atEnd;
+}
+
+void TLookupListView::showWindow(int row)
+{
+    cachedRow_ = -1;
+    model_->reset();
+    if (row >= 0 && row < static_cast<int>(fRecList.size())) {
+        selectRow(row);
+        setCurrentIndex(model_->index(row, 0));
+    }
+    syncScrollBar();
+    viewport()->update();
+}
+
+void TLookupListView::syncScrollBar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const QSignalBlocker block(bar);
+    const int rows = pageRows();
+    const int last = fBtr ? std::max(0, recordCount_ - rows) : 0;
+    topOrdinal_ = std::clamp(topOrdinal_, 0, last);
+    bar->setRange(0, last);
+    bar->setPageStep(rows);
+    bar->setSingleStep(1);
+    if (!bar->isSliderDown())
+        bar->setValue(topOrdinal_);
+}
+
+void TLookupListView::placeByEstimate(bool atEnd)
+{
+    if (fRecList.empty())
+        return;
+    if (atEnd) {
+        topOrdinal_ = std::max(0, recordCount_ - static_cast<int>(fRecList.size()));
+        return;
+    }
+    int32_t ref = fRecList.front().RecPos;
+    if (!standOn(ref))
+        return;
+    fBtr->xPrevRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+    if (!skipRefused(ref, false)) {
+        topOrdinal_ = 0;
+        return;
+    }
+    if (!scale_.built())
+        scale_.build(*fBtr, fKeyNo);
+    ref = fRecList.front().RecPos;
+    const double share = standOn(ref) ? scale_.shareBefore(*fBtr, fKeyNo, ref) : 0;
+    // Neither end: the thumb stays off both.
+    const int last = std::max(1, recordCount_ - static_cast<int>(fRecList.size()) - 1);
+    topOrdinal_ = std::clamp(static_cast<int>(std::lround(share * recordCount_)), 1, last);
+}
+
+void TLookupListView::toEdge(bool last)
+{
+    if (!fBtr)
+        return;
+    fBtr->ldPosition = ldpNONE;  // the next read is the first on the key, the previous the last
+    int32_t ref = 0;
+    if (last)
+        fBtr->xPrevRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+    else
+        fBtr->xNextRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+    if (!skipRefused(ref, !last))
+        return;
+    bool atEnd = false;
+    const int row = fillFrom(ref, atEnd);
+    if (last)
+        placeByEstimate(true);
+    else
+        topOrdinal_ = 0;
+    showWindow(row);
+}
+
+void TLookupListView::jumpTo(double share)
+{
+    if (!fBtr)
+        return;
+    if (share <= 0) {
+        toEdge(false);
+        return;
+    }
+    if (share >= 1) {
+        toEdge(true);
+        return;
+    }
+    if (!scale_.built())
+        scale_.build(*fBtr, fKeyNo);
+    const TLookupScale::Entry* sampled = scale_.at(share);
+    if (!sampled) {
+        toEdge(false);
+        return;
+    }
+    std::memset(tmpKey, 0, sizeof tmpKey);
+    std::memcpy(tmpKey, sampled->key.constData(), std::min(sizeof tmpKey, static_cast<size_t>(sampled->key.size())));
+    int32_t ref = sampled->position;
+    standOn(ref);
+    if (!skipRefused(ref, true)) {
+        toEdge(true);
+        return;
+    }
+    bool atEnd = false;
+    const int row = fillFrom(ref, atEnd);
+    topOrdinal_ = static_cast<int>(std::lround(share * recordCount_)) - row;
+    if (atEnd)
+        placeByEstimate(true);
+    showWindow(row);
+}
+
+bool TLookupListView::seekText(const QString& text)
+{
+    const auto seek = [this](const QString& wanted) {
+        std::memset(tmpKey, 0, sizeof tmpKey);
+        const QByteArray key = KeyBytesFromText(fBtr->ldDb, fKeyNo, wanted);
+        std::memcpy(tmpKey, key.constData(), static_cast<size_t>(key.size()));
+        int32_t ref = 0;
+        fBtr->SearchRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+        if (!skipRefused(ref, true))
+            return false;
+        bool atEnd = false;
+        const int row = fillFrom(ref, atEnd);
+        placeByEstimate(atEnd || row > 0);
+        showWindow(row);
+        return true;
+    };
+    if (!fBtr || text.isEmpty() || !seek(text))
+        return false;
+    // Codes are kept in capitals: a code typed in small letters is found as well.
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        TLookupItem item;
+        if (rowItem(selectedRow(), item) && !item.Caption.startsWith(text, Qt::CaseInsensitive))
+            seek(upper);
+    }
+    return true;
+}
+
+void TLookupListView::scrollBarAction(int action)
 {
     if (!fBtr || fRecList.empty())
-        return false;
-    int32_t ref = fRecList.front().RecPos;
-    fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
-    if (!fBtr->IsamOK)
-        return false;
-    fBtr->xPrevRecord(fKeyNo, tmpKey, ref, fBtr->Data());
-    if (!skipRefused(ref, false))
-        return false;
-    fRecList.insert(fRecList.begin(), {ref, false});
-    cachedRow_ = -1;
-    viewport()->update();
-    return true;
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    int moved = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: moved = scrollRecords(1); break;
+    case QAbstractSlider::SliderSingleStepSub: moved = scrollRecords(-1); break;
+    case QAbstractSlider::SliderPageStepAdd: moved = scrollRecords(pageRows()); break;
+    case QAbstractSlider::SliderPageStepSub: moved = scrollRecords(-pageRows()); break;
+    case QAbstractSlider::SliderToMinimum: toEdge(false); bar->setSliderPosition(topOrdinal_); return;
+    case QAbstractSlider::SliderToMaximum: toEdge(true); bar->setSliderPosition(topOrdinal_); return;
+    case QAbstractSlider::SliderMove:
+        if (bar->isSliderDown()) {
+            // The thumb goes where the user drags it; the window follows by the estimate.
+            const int position = bar->sliderPosition();
+            jumpTo(bar->maximum() > 0 ? static_cast<double>(position) / bar->maximum() : 0);
+            topOrdinal_ = position;
+            return;
+        }
+        moved = scrollRecords(bar->sliderPosition() - topOrdinal_);
+        break;
+    default: return;
+    }
+    const int row = selectedRow();
+    showWindow(row < 0 ? -1 : std::clamp(row - moved, 0, static_cast<int>(fRecList.size()) - 1));
+    bar->setSliderPosition(topOrdinal_);
 }
 
 void TLookupListView::PgUpClick()
 {
-    const int lines = std::max(1, height() / 21);
-    for (int i = 0; i < lines; ++i) {
-        if (rowAt(0) > 0)
-            verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
-        else if (!extendBackward())
-            break;
-    }
+    const int row = selectedRow();
+    const int moved = scrollRecords(-pageRows());
+    if (moved != 0)
+        showWindow(row < 0 ? -1 : std::clamp(row - moved, 0, static_cast<int>(fRecList.size()) - 1));
 }
 
 void TLookupListView::toggleMark(int row)
 {
     if (row >= 0 && row < static_cast<int>(fRecList.size())) {
-        fRecList[static_cast<size_t>(row)].Selected = !fRecList[static_cast<size_t>(row)].Selected;
+        lookup_record_type& e = fRecList[static_cast<size_t>(row)];
+        e.Selected = !e.Selected;
+        if (e.Selected)
+            marks_.insert(e.RecPos);
+        else
+            marks_.erase(e.RecPos);
         viewport()->update();
     }
 }
@@ -484,7 +779,12 @@ bool TLookupListView::event(QEvent* e)
     if (e->type() == static_cast<QEvent::Type>(WM_DBCHANGED)) {
         const auto* message = static_cast<TWindowMessage*>(e);
         if (fBtr && static_cast<uint8_t>(message->WParam & 0xFF) == fBtr->ldDb) {
+            // Records may have come or gone: the count and the estimate are taken anew.
+            recordCount_ = fBtr->RecordCount();
+            scale_.clear();
             cachedRow_ = -1;
+            fitWindow();
+            syncScrollBar();
             viewport()->update();
         }
         return true;
@@ -492,14 +792,98 @@ bool TLookupListView::event(QEvent* e)
     return QTableView::event(e);
 }
 
+void TLookupListView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    syncScrollBar();
+}
+
+void TLookupListView::scrollContentsBy(int dx, int dy)
+{
+    // The window is the screen: vertical moves read records instead (scrollRecords).
+    Q_UNUSED(dy);
+    QTableView::scrollContentsBy(dx, 0);
+}
+
+void TLookupListView::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    fitWindow();
+}
+
+void TLookupListView::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    fitWindow();
+}
+
+void TLookupListView::keyboardSearch(const QString& search)
+{
+    // Letters typed in a row are a key to go to, as a start text is.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    if (!fBtr || search.isEmpty())
+        return;
+    const qint64 now = clock.elapsed();
+    if (now - typedAt_ > QApplication::keyboardInputInterval())
+        typed_.clear();
+    typedAt_ = now;
+    typed_ += search;
+    seekText(typed_);
+}
+
 void TLookupListView::keyPressEvent(QKeyEvent* e)
 {
-    // Only above entry 0 is there nothing to move to: an earlier record is read in front.
-    if (e->key() == Qt::Key_Up && rowAt(0) <= 0 && currentIndex().row() <= 0 && extendBackward()) {
-        selectRow(0);
-        setCurrentIndex(model_->index(0, 0));
+    if (!fBtr || fRecList.empty()) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    const int row = currentIndex().row();
+    const int last = static_cast<int>(fRecList.size()) - 1;
+    const int page = pageRows();
+    const auto select = [this](int target) {
+        showWindow(std::clamp(target, 0, static_cast<int>(fRecList.size()) - 1));
+    };
+    switch (e->key()) {
+    case Qt::Key_Up:
+        // Only above the first row is there nothing to move to: an earlier record is read in front.
+        if (row != 0)
+            break;
+        if (const int moved = scrollRecords(-1))
+            select(row - 1 - moved);
         e->accept();
         return;
+    case Qt::Key_Down:
+        if (row != last)
+            break;
+        if (const int moved = scrollRecords(1); moved != 0 || static_cast<int>(fRecList.size()) - 1 > last)
+            select(row + 1 - moved);
+        e->accept();
+        return;
+    case Qt::Key_PageDown: {
+        // A page further on the same row of the screen; at the end, down to the last record.
+        const int moved = scrollRecords(page);
+        select(std::max(row, 0) + page - moved);
+        e->accept();
+        return;
+    }
+    case Qt::Key_PageUp: {
+        const int moved = -scrollRecords(-page);
+        select(std::max(row, 0) - (page - moved));
+        e->accept();
+        return;
+    }
+    case Qt::Key_Home:
+        toEdge(false);
+        e->accept();
+        return;
+    case Qt::Key_End:
+        toEdge(true);
+        e->accept();
+        return;
+    default:
+        break;
     }
     QTableView::keyPressEvent(e);
 }
@@ -510,9 +894,13 @@ void TLookupListView::keyReleaseEvent(QKeyEvent* e)
     case Qt::Key_Insert: {
         const int row = selectedRow();
         toggleMark(row);
-        if (row + 1 < static_cast<int>(fRecList.size()) || ensureEntry(row + 1)) {
+        if (row < 0)
+            break;
+        if (row + 1 < static_cast<int>(fRecList.size())) {
             selectRow(row + 1);
             setCurrentIndex(model_->index(row + 1, 0));
+        } else if (const int moved = scrollRecords(1); moved != 0 || row + 1 < static_cast<int>(fRecList.size())) {
+            showWindow(row + 1 - moved);
         }
         break;
     }
@@ -562,11 +950,18 @@ void TLookupListView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void TLookupListView::wheelEvent(QWheelEvent* e)
 {
-    if (e->angleDelta().y() > 0 && rowAt(0) <= 0 && extendBackward()) {
-        e->accept();
+    const int delta = e->angleDelta().y();
+    if (!fBtr || fRecList.empty() || delta == 0) {
+        QTableView::wheelEvent(e);
         return;
     }
-    QTableView::wheelEvent(e);
+    // Three records a notch, as the wheel scrolls lines elsewhere.
+    const int rows = -delta * QApplication::wheelScrollLines() / 120;
+    const int row = selectedRow();
+    const int moved = scrollRecords(rows != 0 ? rows : (delta > 0 ? -1 : 1));
+    if (moved != 0)
+        showWindow(row < 0 ? -1 : std::clamp(row - moved, 0, static_cast<int>(fRecList.size()) - 1));
+    e->accept();
 }
 
 void TLookupListView::focusOutEvent(QFocusEvent* e)

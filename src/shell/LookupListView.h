@@ -1,18 +1,21 @@
 #pragma once
-// The record browser of the dialogs: a virtual list over an open cursor file in key
-// order, from a start text or a record. It keeps only the physical positions of the
-// records it has met (in key order) and re-reads a record by position whenever a row
-// is painted; rows are read only when they become visible, and earlier records are
-// added one by one when the user scrolls above the first. A filter lets the owner skip
-// records, marks let the user select several rows, and a key column can be edited in
-// place to restart the browse from another key value.
+// The record browser of the dialogs: a list over an open cursor file in key order, from a
+// start text or a record. It holds a window of the records on screen only (their physical
+// positions, in key order) and re-reads a record by position whenever a row is painted;
+// moving past either edge of the window reads on along the key, so a browse costs the same
+// over a file of any size. The scroll bar is the browser's own: it shows where the window
+// lies in the key order, by an estimate, and a drag of its thumb goes there. A filter lets
+// the owner skip records, marks let the user select several rows, and a key column can be
+// edited in place to restart the browse from another key value.
 #include "data/Vexa_Dat.h"
+#include "shell/LookupScale.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QTableView>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 class TxBtrieve;
@@ -67,12 +70,15 @@ public:
     std::function<void(TLookupListView*)> OnDblClick;
     std::function<void(TLookupListView*)> OnClick;
 
+    // How many records a browse collects before it shows; then the window is fitted to the
+    // rows on screen.
     uint8_t fNStartLines = 10;
     TKeyNumber KeyNo() const { return fKeyNo; }
     TxBtrieve* File() const { return fBtr; }
     int keyColumnCount() const { return keyCols; }
     bool browsing() const { return fBtr != nullptr; }
 
+    // The window: the records on screen, in key order.
     const std::vector<lookup_record_type>& RecList() const { return fRecList; }
     int selectedRow() const;
     // Position of the selected row's record, 0 when none.
@@ -96,6 +102,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyboardSearch(const QString& search) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -108,13 +119,43 @@ private:
     friend class TLookupListModel;
 
     bool accepted();
+    // Makes the record at ref the file's current one on the browse key.
+    bool standOn(int32_t& ref);
+    // Lets messages through between records of a long read.
+    void letMessagesThrough();
     // Reads on (next or previous on the key) until the filter accepts a record.
     bool skipRefused(int32_t& ref, bool forward);
     void startAtLatestDocument(int32_t& ref);
     bool rowItem(int row, TLookupItem& item);
-    bool ensureEntry(int row);
-    bool extendBackward();
     void toggleMark(int row);
+
+    // Rows that fit on screen, at least one.
+    int pageRows() const;
+    // How many entries the window holds: a screenful while shown.
+    int capacity() const;
+    lookup_record_type entry(int32_t ref) const { return {ref, marks_.count(ref) > 0}; }
+    // Moves the window by `rows` records along the key (forward when positive); answers the
+    // rows it moved, fewer at either end of the file.
+    int scrollRecords(int rows);
+    // Fills the window forward from the record current in the file, then backward when the
+    // file ends first; answers the row of the record it started from.
+    int fillFrom(int32_t ref, bool& atEnd);
+    // Adds earlier records in front until the window holds upTo; answers how many.
+    int fillBackward(size_t upTo);
+    // Fits the window to the rows on screen; answers whether filling it met the file's end.
+    bool fitWindow();
+    // The first screenful (Home) or the last (End).
+    void toEdge(bool last);
+    // Goes to the share `share` of the key order, by the estimate.
+    void jumpTo(double share);
+    // Goes to the first record whose key is not below the text.
+    bool seekText(const QString& text);
+    // Where the window's first record lies: exact at either end, else by the estimate.
+    void placeByEstimate(bool atEnd);
+    void scrollBarAction(int action);
+    void syncScrollBar();
+    // The model shows the window again, with `row` selected (none when -1).
+    void showWindow(int row);
 
     std::vector<lookup_record_type> fRecList;
     TxBtrieve* fBtr = nullptr;
@@ -128,6 +169,15 @@ private:
     TLookupListModel* model_ = nullptr;
     QStringList captions_;
     int recordCount_ = 0;
+    // Estimated rank of the window's first record in the key order; exact at either end.
+    int topOrdinal_ = 0;
+    bool starting_ = false;
+    int reading_ = 0;             // messages let through in the middle of a read
+    bool paintDeferred_ = false;  // a row asked meanwhile, to paint once the read is done
+    std::set<int32_t> marks_;  // marked records, by position, for the whole browse
+    TLookupScale scale_;
+    QString typed_;            // what the user typed in a row, for the key search
+    qint64 typedAt_ = 0;
     // One row is read per paint; its cells come from this until another row is asked.
     mutable int cachedRow_ = -1;
     mutable TLookupItem cachedItem_;

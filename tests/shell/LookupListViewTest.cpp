@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -57,6 +58,17 @@ protected:
     {
         return view.model()->data(view.model()->index(row, 0)).toString();
     }
+    static QString code(int i) { return QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')); }
+    // Rows of the screenful the browser holds.
+    int rows() const { return view.viewport()->height() / 21; }
+    int codeNumber(int row) { return codeAt(row).mid(1).toInt(); }
+    void wheel(int delta)
+    {
+        const QPointF at = view.viewport()->rect().center();
+        QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
 
     vxtest::TempInstall install;
     TxBtrieve file;
@@ -66,23 +78,68 @@ protected:
 
 }  // namespace
 
-TEST_F(LookupListViewTest, ReadsTenBeforeShowingAndTheRestWhenAsked)
+TEST_F(LookupListViewTest, HoldsAScreenfulAndPagesAlongTheKey)
 {
     fill(1000);
     int checked = 0;
     view.OnCheckData = [&](TLookupListView*, bool&) { ++checked; };
     view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0500"), 0);
     EXPECT_TRUE(view.isVisible());
-    EXPECT_EQ(view.RecList().size(), 10u);
-    EXPECT_EQ(checked, 10);
-    EXPECT_EQ(view.model()->rowCount(), 1000);
+    const int n = rows();
+    ASSERT_GT(n, 5);
+    // Only the screen's records are read and held, whatever the file's size, and the one
+    // before them, which tells that the thumb is not at the top.
+    EXPECT_EQ(view.model()->rowCount(), n);
+    EXPECT_EQ(int(view.RecList().size()), n);
+    EXPECT_EQ(checked, n + 1);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0500"));
-    // Row 14 is read on demand, forward from the last entry met.
-    EXPECT_EQ(codeAt(14), QStringLiteral("M0514"));
-    EXPECT_EQ(view.RecList().size(), 15u);
-    EXPECT_EQ(checked, 15);
-    // Rows past what the file can reach stay blank.
-    EXPECT_EQ(codeAt(999), QString());
+    EXPECT_EQ(codeAt(n - 1), code(500 + n - 1));
+    EXPECT_EQ(codeAt(n), QString());
+
+    // A page down shows the next screenful, the selection on the same row of the screen.
+    view.selectRow(2);
+    view.setCurrentIndex(view.model()->index(2, 0));
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(codeAt(0), code(500 + n));
+    EXPECT_EQ(view.selectedRow(), 2);
+    EXPECT_EQ(checked, 2 * n + 1);
+    EXPECT_EQ(int(view.RecList().size()), n);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0500"));
+    EXPECT_EQ(view.selectedRow(), 2);
+
+    // End: the last screenful with the last record selected, the thumb at the bottom; a page
+    // down there stays on the last record, a Down reads nothing.
+    QScrollBar* bar = view.verticalScrollBar();
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(codeAt(n - 1), QStringLiteral("M1000"));
+    EXPECT_EQ(view.selectedRow(), n - 1);
+    EXPECT_EQ(bar->maximum(), 1000 - n);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(codeAt(n - 1), QStringLiteral("M1000"));
+    EXPECT_EQ(view.selectedRow(), n - 1);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(codeAt(n - 1), code(1000 - n));
+
+    // Home: the first screenful, the thumb at the top; a page up there goes to the first row.
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0001"));
+    EXPECT_EQ(view.selectedRow(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    view.selectRow(3);
+    view.setCurrentIndex(view.model()->index(3, 0));
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0001"));
+    EXPECT_EQ(view.selectedRow(), 0);
+    // Down on the last row of the screen reads one record on.
+    view.selectRow(n - 1);
+    view.setCurrentIndex(view.model()->index(n - 1, 0));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0002"));
+    EXPECT_EQ(view.selectedRow(), n - 1);
+    EXPECT_EQ(bar->value(), 1);
     view.LookupEnd();
     EXPECT_FALSE(view.isVisible());
     EXPECT_TRUE(view.RecList().empty());
@@ -100,19 +157,21 @@ TEST_F(LookupListViewTest, FilterKeepingEverySecondRecord)
     EXPECT_EQ(codeAt(3), QStringLiteral("M0007"));
 }
 
-TEST_F(LookupListViewTest, StartAfterTheLastKeyShowsTheLastTen)
+TEST_F(LookupListViewTest, StartAfterTheLastKeyShowsTheLastScreenful)
 {
     fill(30);
     view.LookupStart(&file, keys::MSG::Code, QStringLiteral("ZZZ"), 0);
-    ASSERT_EQ(view.RecList().size(), 10u);
-    EXPECT_EQ(codeAt(0), QStringLiteral("M0021"));
-    EXPECT_EQ(codeAt(9), QStringLiteral("M0030"));
-    EXPECT_EQ(view.selectedRow(), 9);
+    const int n = rows();
+    ASSERT_LT(n, 20);
+    ASSERT_EQ(int(view.RecList().size()), n);
+    EXPECT_EQ(codeAt(0), code(31 - n));
+    EXPECT_EQ(codeAt(n - 1), QStringLiteral("M0030"));
+    EXPECT_EQ(view.selectedRow(), n - 1);
     // A start three before the end: the first screen is filled from before the start,
     // and the start record is the one selected.
     view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0028"), 0);
-    EXPECT_EQ(codeAt(0), QStringLiteral("M0021"));
-    EXPECT_EQ(view.selectedRow(), 7);
+    EXPECT_EQ(codeAt(0), code(31 - n));
+    EXPECT_EQ(view.selectedRow(), n - 3);
 }
 
 TEST_F(LookupListViewTest, ScrollingAboveTheFirstAddsEarlierRecordsUntilTheBeginning)
@@ -129,33 +188,104 @@ TEST_F(LookupListViewTest, ScrollingAboveTheFirstAddsEarlierRecordsUntilTheBegin
     EXPECT_EQ(view.RecList().size(), entries);  // nothing before the first record
 }
 
-TEST_F(LookupListViewTest, UpInAListScrolledDownMovesOneRowAndTheArrowAtTheTopReadsBackward)
+TEST_F(LookupListViewTest, UpMovesInTheScreenAndTheScrollBarAndWheelMoveTheWindow)
 {
     fill(100);
     view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0050"), 0);
+    const int n = rows();
     ASSERT_EQ(codeAt(0), QStringLiteral("M0050"));
-    codeAt(40);  // read the rows the scroll shows
-    view.verticalScrollBar()->setValue(10);
-    const int top = view.rowAt(0);
-    ASSERT_GT(top, 0);
-    view.setCurrentIndex(view.model()->index(top, 0));
-    const size_t entries = view.RecList().size();
+    view.selectRow(5);
+    view.setCurrentIndex(view.model()->index(5, 0));
     QTest::keyClick(&view, Qt::Key_Up);
-    EXPECT_EQ(view.RecList().size(), entries);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0050"));
-    EXPECT_EQ(view.currentIndex().row(), top - 1);
-    EXPECT_EQ(view.selectedRow(), top - 1);
+    EXPECT_EQ(view.currentIndex().row(), 4);
+    EXPECT_EQ(view.selectedRow(), 4);
 
-    // Back at the top, one step of the scroll bar's arrow reads the record before.
-    view.verticalScrollBar()->setValue(0);
-    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    // The thumb stands about halfway, by the estimate, off both ends.
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 100 - n);
+    EXPECT_GT(bar->value(), 25);
+    EXPECT_LT(bar->value(), 75);
+    const int at = bar->value();
+    // The arrows move the window by a record, the selected record staying selected.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(codeAt(0), QStringLiteral("M0049"));
-    EXPECT_EQ(view.RecList().size(), entries + 1);
-    // A step of the arrow lower down only scrolls.
-    view.verticalScrollBar()->setValue(5);
-    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(codeAt(0), QStringLiteral("M0049"));
-    EXPECT_EQ(view.verticalScrollBar()->value(), 4);
+    EXPECT_EQ(view.selectedRow(), 5);
+    EXPECT_EQ(bar->value(), at - 1);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0051"));
+    EXPECT_EQ(view.selectedRow(), 3);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(codeAt(0), code(51 + n));
+    EXPECT_EQ(bar->value(), at + 1 + n);
+    // The wheel: three records a notch.
+    wheel(120);
+    EXPECT_EQ(codeAt(0), code(48 + n));
+    wheel(-120);
+    EXPECT_EQ(codeAt(0), code(51 + n));
+
+    // At the top the arrow up reads nothing more.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0001"));
+    EXPECT_EQ(bar->value(), 0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0001"));
+
+    // A drag of the thumb to the middle goes about halfway; to the bottom, to the end.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    bar->setSliderDown(false);
+    EXPECT_GT(codeNumber(0), 25);
+    EXPECT_LT(codeNumber(0), 75);
+    EXPECT_EQ(int(view.RecList().size()), n);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(codeAt(n - 1), QStringLiteral("M0100"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(LookupListViewTest, TypingInTheListGoesToTheKey)
+{
+    fill(500);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    // Letters typed one after another make one key; small letters find the capitals.
+    QTest::keyClicks(&view, QStringLiteral("m03"));
+    EXPECT_EQ(codeAt(view.selectedRow()), QStringLiteral("M0300"));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), bar->maximum());
+    // After a pause a new key starts; past the last key, the last record.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(&view, QStringLiteral("Z"));
+    EXPECT_EQ(codeAt(view.selectedRow()), QStringLiteral("M0500"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(LookupListViewTest, MarksLastWhileTheWindowMoves)
+{
+    fill(200);
+    view.LookupStart(&file, keys::MSG::Code, QString(), 0);
+    QTest::keyRelease(&view, Qt::Key_Insert);
+    ASSERT_TRUE(view.RecList()[0].Selected);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    for (const lookup_record_type& e : view.RecList())
+        EXPECT_FALSE(e.Selected);
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_TRUE(view.RecList()[0].Selected);
+    EXPECT_FALSE(view.RecList()[1].Selected);
+    EXPECT_EQ(view.model()->data(view.model()->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(0xFF, 0xFF, 0xD0));
+    // Insert on the last row of the screen marks it and reads the next record in.
+    const int n = rows();
+    view.selectRow(n - 1);
+    view.setCurrentIndex(view.model()->index(n - 1, 0));
+    QTest::keyRelease(&view, Qt::Key_Insert);
+    EXPECT_EQ(codeAt(0), QStringLiteral("M0002"));
+    EXPECT_TRUE(view.RecList()[size_t(n - 2)].Selected);
+    EXPECT_EQ(view.selectedRow(), n - 1);
 }
 
 TEST(LookupListViewModel, GoesWithItsView)
