@@ -112,7 +112,7 @@ void TBalanceReportForm::AddStatementOptions(int aRow, QButtonGroup*& aGeneral, 
                     aRow, 0, 1, 2);
     Grid->addWidget(optionGroup(GroupBox1, "rgInactive", QStringLiteral("Įtraukti neveiklias sąskaitas"), noYes,
                                 aInactive),
-                    aRow, 2, 1, 1);
+                    aRow, 2, 1, 2);
 }
 
 void TBalanceReportForm::ShowWholeJournalRange()

@@ -66,7 +66,7 @@ TBalSheetForm::TBalSheetForm(QWidget* aOwner)
     Grid->addWidget(vx::optionGroup(GroupBox1, "rgNewPage", QStringLiteral("Skolas į naują psl."),
                                     {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgNewPage),
                     3, 3, 1, 1);
-    resize(520, 300);
+    resize(620, 300);
     connect(ePeriod, &QLineEdit::textChanged, this, [this] { ePeriodChange(); });
     ControlsBuilt();
     PostAfterCreate();

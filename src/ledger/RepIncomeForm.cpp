@@ -51,7 +51,7 @@ TIncomeForm::TIncomeForm(QWidget* aOwner)
     cbYear->setObjectName(QStringLiteral("cbYear"));
     box2->addWidget(cbYear);
     Grid->addWidget(groupBox2, 4, 0, 1, 4);
-    resize(560, 340);
+    resize(620, 340);
     dtFrDate = new TDemoDate(frImage);
     dtToDate = new TDemoDate(toImage);
     for (TDemoDate* d : {dtFrDate, dtToDate})

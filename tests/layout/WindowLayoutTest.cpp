@@ -10,6 +10,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/Password.h"
 #include "shell/main.h"
+#include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
 
 #include <QAbstractScrollArea>
@@ -246,6 +247,10 @@ protected:
         addAccount({"5000", '1', "", 'D', 'T', "Pardavimai"});
         addAccount({"6000", '1', "", 'D', 'T', "Sąnaudos"});
         addJournal({"BENDR", 'B', {4}});
+        // The debt reports open only over a debt card.
+        addAccount({"2410", '1', "", 'D', 'T', "Pirkėjų skolos"});
+        debts.addCustomer({"UAB1"});
+        debts.addCard('C', "2410", "UAB1");
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();
@@ -297,6 +302,7 @@ protected:
         modalWatch.start();
     }
 
+    vxtest::CustomerFiles debts{*this};
     QPointer<QWidget> examined;
     QTimer modalWatch;
     QStringList modalFaults;
