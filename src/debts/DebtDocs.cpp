@@ -1,6 +1,8 @@
 #include "debts/DebtDocs.h"
 
 #include "data/Comps.h"
+#include "data/Inv_Dat.h"
+#include "data/Prch_Dat.h"
 #include "data/Utils.h"
 
 #include <cstring>
@@ -54,3 +56,36 @@ bool FindPurchaseOfDoc(TxBtrieve& aPurchases, const long_doc_type& aDoc)
         return false;
     return findByNumber(aPurchases, aDoc.Code.raw());
 }
+
+namespace vx {
+
+namespace {
+
+template <class Record>
+const DocTerms& termsOf(std::map<QByteArray, DocTerms>& aKnown, TxBtrieve& aFile, const long_doc_type& aDoc,
+                        bool (*aFind)(TxBtrieve&, const long_doc_type&))
+{
+    const QByteArray key = QByteArray(1, char(aDoc.Db)) + aDoc.Code.raw();
+    if (auto it = aKnown.find(key); it != aKnown.end())
+        return it->second;
+    DocTerms terms;
+    if (aFind(aFile, aDoc)) {
+        const auto* r = static_cast<const Record*>(aFile.Data());
+        terms = {true, r->Date, r->DueDays};
+    }
+    return aKnown.emplace(key, terms).first->second;
+}
+
+}  // namespace
+
+const DocTerms& DocTermsCache::invoice(const long_doc_type& aDoc)
+{
+    return termsOf<invoice_header_record_type>(knownInvoices_, invoices_, aDoc, &FindInvoiceOfDoc);
+}
+
+const DocTerms& DocTermsCache::purchase(const long_doc_type& aDoc)
+{
+    return termsOf<purchase_header_record_type>(knownPurchases_, purchases_, aDoc, &FindPurchaseOfDoc);
+}
+
+}  // namespace vx

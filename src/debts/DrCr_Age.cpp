@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 namespace vx {
 
@@ -65,7 +66,8 @@ public:
     AgingBuild(const DebtReportFiles& aFiles, const DebtAgingRequest& aRequest, TReportGrids& aGrids,
                const RunHooks& aHooks)
         : files_(aFiles), request_(aRequest), grids_(aGrids), body_(aGrids.sgReportLines), hooks_(aHooks),
-          groups_(*aFiles.Accounts), columns_(aRequest.Term ? 10 : 9), first_(aRequest.Term ? 5 : 4)
+          groups_(*aFiles.Accounts), columns_(aRequest.Term ? 10 : 9), first_(aRequest.Term ? 5 : 4),
+          docs_(*aFiles.Invoices, *aFiles.Purchases)
     {
         bounds_[0] = aRequest.ToDate;
         for (int i = 0; i < 4; ++i)
@@ -83,6 +85,8 @@ private:
     Buckets bucketsOf(const code_type& aCode);
     void place(Buckets& aBuckets, int64_t aAmount, int32_t aDate) const;
     int32_t dueDate(const drcr_line_record_type& aLine, char aSide);
+    // The customer's terms in days, read once per customer.
+    int termDays(const code_type& aCode);
     QString customerText(const code_type& aCode);
     void writeRow(const QString& aFirst, const QString& aSecond, const Buckets& aBuckets);
     // The card's lines up to the to-date, in stored order.
@@ -98,6 +102,8 @@ private:
     const int columns_, first_;  // body columns; the first bucket column (B1)
     std::array<int32_t, 5> bounds_{};  // b0 .. b4
     LedgerBounds codes_, accounts_;
+    DocTermsCache docs_;
+    std::map<QByteArray, int> terms_;
 };
 
 int AgingBuild::run()
@@ -306,18 +312,23 @@ int32_t AgingBuild::dueDate(const drcr_line_record_type& aLine, char aSide)
     const bool debtor = aSide == 'T';
     if (!debtor && aLine._Type != 'D')
         return aLine.Date;
-    TVexaBtrieve& docs = debtor ? *files_.Invoices : *files_.Purchases;
-    const bool found = debtor ? FindInvoiceOfDoc(docs, aLine.Doc) : FindPurchaseOfDoc(docs, aLine.Doc);
-    if (found) {
-        const int32_t date = debtor ? rec<invoice_header_record_type>(docs).Date : rec<purchase_header_record_type>(docs).Date;
-        const int days = debtor ? rec<invoice_header_record_type>(docs).DueDays : rec<purchase_header_record_type>(docs).DueDays;
-        return days > 0 ? IncIntDate(date, days, 0, 0) : aLine.Date;
-    }
+    const DocTerms& doc = debtor ? docs_.invoice(aLine.Doc) : docs_.purchase(aLine.Doc);
+    if (doc.Found)
+        return doc.DueDays > 0 ? IncIntDate(doc.Date, doc.DueDays, 0, 0) : aLine.Date;
+    return IncIntDate(aLine.Date, termDays(aLine.Code), 0, 0);
+}
+
+int AgingBuild::termDays(const code_type& aCode)
+{
+    const QByteArray code = aCode.raw();
+    if (auto it = terms_.find(code); it != terms_.end())
+        return it->second;
     TVexaBtrieve& customers = *files_.Customers;
-    const int days = findEqual(customers, keys::CUST::Code, aLine.Code.Chars, sizeof aLine.Code.Chars)
+    const int days = findEqual(customers, keys::CUST::Code, aCode.Chars, sizeof aCode.Chars)
                          ? leadingDays(rec<customer_record_type>(customers).TermsCode)
                          : 0;
-    return IncIntDate(aLine.Date, days, 0, 0);
+    terms_.emplace(code, days);
+    return days;
 }
 
 QString AgingBuild::customerText(const code_type& aCode)

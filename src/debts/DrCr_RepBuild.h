@@ -3,6 +3,7 @@
 // share - the ranges on index-order images, a card's lines up to the to-date, the
 // customer's rows with their documents and due dates, the titles, rule rows and totals.
 // The orders themselves are in DrCr_Rep.cpp. Only DrCr_Rep*.cpp include this header.
+#include "debts/DebtDocs.h"
 #include "debts/DebtNetting.h"
 #include "debts/DebtSides.h"
 #include "debts/DrCr_Rep.h"
@@ -55,13 +56,6 @@ struct CustomerInfo {
     int TermDays = 0;    // "TermsCode" as a whole number of days, 0 when it is none
 };
 
-// A source document's date and days to pay.
-struct DocTerms {
-    bool Found = false;
-    int32_t Date = 0;
-    int DueDays = 0;
-};
-
 // A grouping item of the orders by control account and by attribute: one customer's cards
 // of one kind gathered under one group code.
 struct dc_activity_class_type {
@@ -104,8 +98,6 @@ private:
     char cardSide(const drcr_header_record_type& aCard);
 
     const CustomerInfo& customer(const code_type& aCode);
-    const DocTerms& invoiceTerms(const long_doc_type& aDoc);
-    const DocTerms& purchaseTerms(const long_doc_type& aDoc);
 
     // Every card of the walk by customer whose first card passes the ranges: aCard for
     // each of a customer's cards (the line list emptied before its first), then aEnd.
@@ -153,7 +145,7 @@ private:
     LedgerBounds accounts_, codes_, attributes_;
     TDrCrLineCollection lines_;
     std::map<QByteArray, CustomerInfo> customers_;
-    std::map<QByteArray, DocTerms> invoices_, purchases_;
+    DocTermsCache docs_;
     // A customer's lines summed once for the test sums of "DB/CR": kind 'C' by the group
     // of their control account, 'L' and 'D' apart.
     struct NetSums {

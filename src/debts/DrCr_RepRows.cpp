@@ -89,7 +89,8 @@ Build::Build(const DebtReportFiles& aFiles, const DebtsReportRequest& aRequest, 
       accounts_(boundsOf(dbACCT, keys::ACCT::Code, aRequest.FrAcct, aRequest.ToAcct)),
       codes_(boundsOf(dbCUST, keys::CUST::Code, aRequest.FrCode, aRequest.ToCode)),
       attributes_(boundsOf(dbCUST, keys::CUST::Proprty, aRequest.FrPty, aRequest.ToPty)),
-      lines_(1, currencyMode(), 1)
+      lines_(1, currencyMode(), 1),
+      docs_(*aFiles.Invoices, *aFiles.Purchases)
 {
     lines_.Duplicates = true;
 }
@@ -163,36 +164,6 @@ const CustomerInfo& Build::customer(const code_type& aCode)
     return customers_.emplace(code, info).first->second;
 }
 
-namespace {
-
-// A lookup of up to forty key reads: done once per document of a build.
-template <class Record>
-const DocTerms& termsOf(std::map<QByteArray, DocTerms>& aKnown, TVexaBtrieve& aFile, const long_doc_type& aDoc,
-                        bool (*aFind)(TxBtrieve&, const long_doc_type&))
-{
-    const QByteArray key = QByteArray(1, char(aDoc.Db)) + aDoc.Code.raw();
-    if (auto it = aKnown.find(key); it != aKnown.end())
-        return it->second;
-    DocTerms terms;
-    if (aFind(aFile, aDoc)) {
-        const auto& r = rec<Record>(aFile);
-        terms = {true, r.Date, r.DueDays};
-    }
-    return aKnown.emplace(key, terms).first->second;
-}
-
-}  // namespace
-
-const DocTerms& Build::invoiceTerms(const long_doc_type& aDoc)
-{
-    return termsOf<invoice_header_record_type>(invoices_, *files_.Invoices, aDoc, &FindInvoiceOfDoc);
-}
-
-const DocTerms& Build::purchaseTerms(const long_doc_type& aDoc)
-{
-    return termsOf<purchase_header_record_type>(purchases_, *files_.Purchases, aDoc, &FindPurchaseOfDoc);
-}
-
 std::vector<drcr_line_record_type> Build::cardLines(const drcr_header_record_type& aCard)
 {
     std::vector<drcr_line_record_type> out;
@@ -255,7 +226,7 @@ int32_t Build::dueDate(const drcr_line_record_type& aLine, char aKind, int64_t a
 {
     if (aKind != 'L' && aKind != 'D')
         return 0;
-    const DocTerms& doc = aKind == 'L' ? invoiceTerms(aLine.Doc) : purchaseTerms(aLine.Doc);
+    const DocTerms& doc = aKind == 'L' ? docs_.invoice(aLine.Doc) : docs_.purchase(aLine.Doc);
     if (doc.Found)
         return aOpenOrFollowing && doc.DueDays > 0 ? IncIntDate(doc.Date, doc.DueDays, 0, 0) : 0;
     const bool owedOnItsSide = aKind == 'L' ? aAmount > 0 : aAmount < 0;

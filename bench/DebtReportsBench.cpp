@@ -1,10 +1,13 @@
-// The debts report on 500, 2 000 and 8 000 customers with a card of 50 invoices and payments
-// each (the shared generator's), built in each of its five orders with the documents and
-// their due dates, into grids without a viewer. s_per_customer stays flat where the time
-// grows with the customers alone.
+// The debt reports on 500, 2 000 and 8 000 customers with a card of 50 invoices and payments
+// each (the shared generator's), into grids without a viewer: the debts report in each of
+// its five orders with the documents and their due dates, the ageing with and without due
+// dates, and the activity by code. s_per_customer stays flat where the time grows with the
+// customers alone.
 #include "CompanyGenerator.h"
 
 #include "data/Gnrl_Dat.h"
+#include "debts/DrCrActv.h"
+#include "debts/DrCr_Age.h"
 #include "debts/DrCr_Rep.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
@@ -56,6 +59,13 @@ DebtBooks& booksOf(int aCustomers)
     return *b;
 }
 
+void perCustomer(benchmark::State& state, const DebtBooks& aBooks, const std::string& aWhat)
+{
+    state.SetLabel(aWhat + ", " + aBooks.label());
+    state.counters["s_per_customer"] = benchmark::Counter(
+        double(aBooks.customers()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_DebtsReport(benchmark::State& state)
 {
     DebtBooks& books = booksOf(int(state.range(0)));
@@ -72,15 +82,56 @@ void BM_DebtsReport(benchmark::State& state)
         benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
     }
     static const char* const orders[] = {"Klientą", "Kontr.sąsk.", "Mums/mūsų", "DB/CR", "Požymį"};
-    state.SetLabel(std::string(orders[state.range(1)]) + ", " + books.label());
-    state.counters["s_per_customer"] = benchmark::Counter(
-        double(books.customers()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    perCustomer(state, books, orders[state.range(1)]);
+}
+
+void BM_DebtAging(benchmark::State& state)
+{
+    DebtBooks& books = booksOf(int(state.range(0)));
+    const vx::DebtCardRanges ranges = vx::debtCardRanges(*books.files().Cards);
+    vx::DebtAgingRequest r;
+    r.FrCode = ranges.FrCode;
+    r.ToCode = ranges.ToCode;
+    r.FrAcct = ranges.FrAcct;
+    r.ToAcct = ranges.ToAcct;
+    r.ToDate = 20241231;
+    r.Days = {30, 30, 30, 30};
+    r.Term = state.range(1) != 0;
+    for (auto _ : state) {
+        TReportGrids grids;
+        if (vx::buildDebtAging(books.files(), r, grids, {}) == 0)
+            state.SkipWithError("nothing listed");
+        benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
+    }
+    perCustomer(state, books, r.Term ? "senumas, terminai" : "senumas");
+}
+
+void BM_DebtActivity(benchmark::State& state)
+{
+    DebtBooks& books = booksOf(int(state.range(0)));
+    const vx::DebtCardRanges ranges = vx::debtCardRanges(*books.files().Cards);
+    vx::DebtActivityRequest r;
+    r.FrCode = ranges.FrCode;
+    r.ToCode = ranges.ToCode;
+    r.FrAcct = ranges.FrAcct;
+    r.ToAcct = ranges.ToAcct;
+    r.FrDate = 20240701;
+    r.ToDate = 20241231;
+    for (auto _ : state) {
+        TReportGrids grids;
+        if (vx::buildDebtActivity(books.files(), r, grids, {}) == 0)
+            state.SkipWithError("nothing listed");
+        benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
+    }
+    perCustomer(state, books, "aktyvumas");
 }
 
 BENCHMARK(BM_DebtsReport)
     ->ArgsProduct({{500, 2000, 8000}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_DebtAging)->ArgsProduct({{500, 2000, 8000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
