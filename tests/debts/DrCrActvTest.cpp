@@ -164,6 +164,21 @@ TEST_F(DebtActivity, ByAttributeWithGroupTotals)
 )"_s);
 }
 
+// The account range applies when asked; the title names it.
+TEST_F(DebtActivity, AnAccountRangeLeavesOtherCardsOut)
+{
+    DebtActivityRequest r = request();
+    r.AccountFilter = true;
+    r.FrAcct = r.ToAcct = u"2410"_s;
+    const QString dump = vxtest::dumpReport(build(r));
+    EXPECT_TRUE(dump.contains(u"[title]\nSKOLININKŲ (KREDITORIŲ) AKTYVUMO ATASKAITA\nKontrolinė sąskaita 2410\n"_s))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(u"\n | C2 | 10,00 |  | 50,00 | 20,00 | 60,00 | 20,00\n"_s)) << dump.toStdString();
+    EXPECT_FALSE(dump.contains(u" | C3 "_s));
+    r.ToAcct = u"4430"_s;
+    EXPECT_TRUE(vxtest::dumpReport(build(r)).contains(u"Kontrolinės sąskaitos 2410..4430\n"_s));
+}
+
 TEST_F(DebtActivity, ColumnsForEachPrintChoice)
 {
     const struct {

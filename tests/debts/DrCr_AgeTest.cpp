@@ -3,6 +3,8 @@
 // account line of the dialog, and the buckets against a model script.
 #include "debts/DrCr_Age.h"
 
+#include "data/Cust_Dat.h"
+#include "data/Data_Utl.h"
 #include "data/DrCr_Dat.h"
 #include "data/DcmRound.h"
 #include "data/FixedPoint.h"
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstring>
 #include <random>
 
 #ifndef VX_AGING_MODEL
@@ -183,6 +186,48 @@ Kontrolinė sąskaita 2410
  | -------- | ------------------------------- | ---------- | ---------- | ---------- | ---------- | ---------- | ----------
  | IŠ VISO: |  | 370,00 |  | 290,00 |  | 80,00
 )"_s));
+}
+
+// The debtor's text joins the ticked parts: the name, each address line that is not empty,
+// the phone.
+TEST_F(DebtAging, TheDebtorsTextJoinsItsTickedParts)
+{
+    {
+        TVexaBtrieve& cust = file(dbCUST);
+        vx::TransactionScope written(cust);
+        const code_type code = vx::codeOf("B1X");
+        ASSERT_TRUE(vx::findEqual(cust, keys::CUST::Code, code.Chars, sizeof code.Chars));
+        auto& c = vx::rec<customer_record_type>(cust);
+        c.Location.Address[0].setText(u"Gedimino pr. 1"_s);
+        c.Location.Address[2].setText(u"Vilnius"_s);
+        String2Data(u"852123456"_s, cust, 9, &c);
+        cust.UpdateRecord();
+        written.Commit();
+    }
+    DebtAgingRequest r = request();
+    r.FrCode = r.ToCode = u"B1X"_s;
+    const struct {
+        bool name, address, phone;
+        const char* text;
+    } cases[] = {
+        {true, true, true, "Klientas B1X, Gedimino pr. 1, Vilnius, "},
+        {false, true, false, "Gedimino pr. 1, Vilnius"},
+        {true, false, false, "Klientas B1X"},
+        {false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        r.Name = c.name;
+        r.Address = c.address;
+        r.Phone = c.phone;
+        const QString text = build(r).sgReportLines.Cells(2, 0);
+        if (c.phone) {  // the phone as its picture shows it
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
+            EXPECT_GT(text.size(), int(std::strlen(c.text)));
+        } else {
+            EXPECT_EQ(text, QString::fromUtf8(c.text));
+        }
+    }
 }
 
 QList<QByteArray> runAgingModel(const QByteArray& aInput)
