@@ -21,7 +21,6 @@ struct account_record_type;
 struct product_header_record_type;
 
 class TProdTargetForm : public TOKForm {
-    Q_OBJECT
 public:
     // The store edit shows atoStore; the account edit starts empty.
     TProdTargetForm(QWidget* aOwner, const QString& aName, const QString& aCaption, TxBtrieve* apdhdBtr,
@@ -60,7 +59,6 @@ protected:
 };
 
 class TProdMoveForm : public TProdTargetForm {
-    Q_OBJECT
 public:
     TProdMoveForm(QWidget* aOwner, TxBtrieve* apdhdBtr, TxBtrieve* aacctBtr, code_type& atoStore,
                   code_type& atoCtrlAcct, bool& aCodeFlag);

@@ -8,7 +8,6 @@
 #include <array>
 
 class TProdMoveWithPriceForm : public TProdTargetForm {
-    Q_OBJECT
 public:
     // The radio button of aType is checked (any kind beyond the first two is "Kainą").
     TProdMoveWithPriceForm(QWidget* aOwner, TxBtrieve* apdhdBtr, TxBtrieve* aacctBtr, code_type& atoStore,
