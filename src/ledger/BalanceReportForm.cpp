@@ -112,7 +112,9 @@ void TBalanceReportForm::AddStatementOptions(int aRow, QButtonGroup*& aGeneral, 
                     aRow, 0, 1, 2);
     Grid->addWidget(optionGroup(GroupBox1, "rgInactive", QStringLiteral("Įtraukti neveiklias sąskaitas"), noYes,
                                 aInactive),
-                    aRow, 2, 1, 2);
+                    aRow, 2, 1, 1);
+    // The inactive accounts' caption is the widest of the row; its column keeps room for it.
+    Grid->setColumnMinimumWidth(2, 190);
 }
 
 void TBalanceReportForm::ShowWholeJournalRange()
