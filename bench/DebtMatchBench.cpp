@@ -51,11 +51,11 @@ public:
         f.Open();
         std::vector<drcr_line_record_type> out;
         out.reserve(std::size_t(made_));
-        f.SetKeyNumber(1);
+        f.SetKeyNumber(keys::DCLN::CodeCtrlAcctTypeLineNoDate);
         TKeyBuff key{};
         drcr_line_record_type probe{};
         probe.Code.setRaw("K1");
-        Record2Key(dbDCLN, &probe, 2, key);
+        Record2Key(dbDCLN, &probe, keys::DCLN::CodeCtrlAcctTypeLineNoDate, key);
         std::memcpy(f.Key(), key, sizeof key);
         for (bool ok = f.FindGreaterOrEqualRecord(); ok; ok = f.NextRecord()) {
             const auto& l = *static_cast<const drcr_line_record_type*>(f.Data());

@@ -91,7 +91,7 @@ void positionCard(Store& s, char aMethod)
     TKeyBuff key{};
     std::memcpy(key, &s.card.CtrlAcct, sizeof s.card.CtrlAcct + sizeof s.card.ProdCode + sizeof s.card.Store);
     int32_t ref = 0;
-    s.pdhd->FindRecord(1, key, ref, s.pdhd->Data());
+    s.pdhd->FindRecord(keys::PDHD::CtrlAcctProdCodeStore, key, ref, s.pdhd->Data());
     auto* card = static_cast<product_header_record_type*>(s.pdhd->Data());
     if (card->SaleMethod != aMethod) {
         card->SaleMethod = aMethod;
