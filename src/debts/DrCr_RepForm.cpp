@@ -90,7 +90,7 @@ TCreditReportForm::TCreditReportForm(QWidget* aOwner)
     });
     for (TLookupEdit* e : {elFrPty, elToPty})
         connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPropertyClick(e); });
-    resize(620, 390);
+    resize(640, 600);
     setMinimumHeight(390);
 
     dtToDate = new TDemoDate(dateImage);

@@ -47,7 +47,7 @@ TGlAcctJrnForm::TGlAcctJrnForm(QWidget* aOwner)
     const vx::LedgerCodeRange accounts = vx::detailAccountRange(*Btr(dbACCT));
     if (Btr(dbGLJL)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
-    setMinimumSize(440, 480);
+    setMinimumSize(480, 480);
 
     elFrAcct = vx::codeEdit(GroupBox1, QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"));
     elToAcct = vx::codeEdit(GroupBox1, QStringLiteral("elToAcct"), QStringLiteral("Iki sąskaitos"));
