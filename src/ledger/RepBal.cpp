@@ -29,6 +29,8 @@ void addUnposted(account_balance_class_type& aParent, const account_balance_clas
 {
     aParent.ToDateBal = AddDrCr(aParent.ToDateBal, '+', aChild.ToDateBal);
     aParent.ThisPeriod = AddDrCr(aParent.ThisPeriod, '+', aChild.ThisPeriod);
+    for (std::size_t k = 0; k < aChild.thisPeriod.size() && k < aParent.thisPeriod.size(); ++k)
+        aParent.thisPeriod[k] = AddDrCr(aParent.thisPeriod[k], '+', aChild.thisPeriod[k]);
     if (aChild.zFlag)
         aParent.zFlag = true;
 }
@@ -124,6 +126,33 @@ std::unique_ptr<account_balance_class_type> rowOfAccount(const account_record_ty
     row->zFlag = row->TDAmount != 0 || row->ThisAmount != 0;
     row->SortKey = accountSortKey(aAccount.Code);
     return row;
+}
+
+std::unique_ptr<account_balance_class_type> turnoverRowOf(const account_record_type& aAccount, int aFrom,
+                                                          int aCount)
+{
+    auto row = rowOfAccount(aAccount, PostedPeriods{aFrom, aFrom + aCount - 1});
+    const int count = std::max(aCount, 0);
+    row->thisAmount.resize(std::size_t(count));
+    row->thisPeriod.resize(std::size_t(count));
+    bool posted = row->TDAmount != 0;
+    for (int k = 0; k < count; ++k) {
+        row->thisAmount[std::size_t(k)] = periodAmount(aAccount, aFrom + k);
+        posted = posted || row->thisAmount[std::size_t(k)] != 0;
+    }
+    row->zFlag = count > 0 && posted;
+    return row;
+}
+
+void PlaceTurnoverLine(account_balance_class_type& aRow, const DrCr& aPair, int aPeriod, int aFrom)
+{
+    if (IsZeroDrCr(aPair))
+        return;
+    aRow.zFlag = true;
+    const int k = aPeriod - aFrom;
+    DrCr& target = aPeriod < aFrom || k >= int(aRow.thisPeriod.size()) ? aRow.ToDateBal
+                                                                        : aRow.thisPeriod[std::size_t(k)];
+    target = AddDrCr(target, '+', aPair);
 }
 
 AlignedDates AlignReportDates(TVexaBtrieve& aHeaders, TVexaBtrieve& aAccounts,
@@ -223,7 +252,8 @@ void CompleteAncestorRows(TABalCollection& aList, TVexaBtrieve& aAccounts, const
             if (!parent) {
                 if (!aVariant.CreateMissingSummaries || !findAccount(aAccounts, parentCode))
                     throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(parentCode));
-                parent = aList.Add(rowOfAccount(*static_cast<const account_record_type*>(aAccounts.Data()), aPeriods));
+                const auto& account = *static_cast<const account_record_type*>(aAccounts.Data());
+                parent = aList.Add(aVariant.MakeRow ? aVariant.MakeRow(account) : rowOfAccount(account, aPeriods));
                 if (aList.IndexOf(parent) <= i)
                     ++i;
             }
@@ -351,6 +381,25 @@ void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)
         NetDrCr(aRow.Current);
         break;
     }
+}
+
+void FinishTurnoverRow(account_balance_class_type& aRow, bool aNet)
+{
+    const char side = vx::normalSideOfGroup(aRow.Group);
+    auto onNormalSide = [side](DrCr& aPair, int64_t aAmount) {
+        if (side == 'C')
+            aPair.Cr += aAmount;
+        else if (side == 'D')
+            aPair.Dr += aAmount;
+    };
+    onNormalSide(aRow.ToDateBal, aRow.TDAmount);
+    for (std::size_t k = 0; k < aRow.thisPeriod.size(); ++k)
+        onNormalSide(aRow.thisPeriod[k], aRow.thisAmount[k]);
+    if (!aNet)
+        return;
+    NetDrCr(aRow.ToDateBal);
+    for (DrCr& pair : aRow.thisPeriod)
+        NetDrCr(pair);
 }
 
 bool IsShownRow(const account_balance_class_type& aRow, const ShowOptions& aOptions)

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct account_record_type;
 struct gl_trans_header_record_type;
@@ -44,6 +45,10 @@ struct account_balance_class_type {
     DrCr ThisPeriod;         // unposted from the from-date; after finishing, the movement
     DrCr Current;            // after finishing, the closing balance
     QByteArray SortKey;      // the ACCT key 1 image of Account, made once
+    // Turnover by periods, one entry per report period (empty in the other reports): the
+    // posted movement, and the unposted lines, after finishing the period's movement.
+    std::vector<int64_t> thisAmount;
+    std::vector<DrCr> thisPeriod;
 };
 
 // The code's ACCT key 1 image, the order of the chart.
@@ -133,6 +138,8 @@ struct BalanceVariant {
     // A loop in the chart: error 1094 ("sąskaitos" + code) when empty, else this is told
     // the code and the walk of that row stops.
     std::function<void(const QString& aCode)> LoopNotice;
+    // The row of a summary account that CompleteAncestorRows adds; empty: rowOfAccount.
+    std::function<std::unique_ptr<account_balance_class_type>(const account_record_type&)> MakeRow;
 };
 BalanceVariant trialBalanceVariant();
 
@@ -153,6 +160,13 @@ int64_t PostedPeriodAmount(const account_record_type& aAccount, int aFrom, int a
 // A row of an account with its posted amounts (trial-balance fields) and posted activity.
 std::unique_ptr<account_balance_class_type> rowOfAccount(const account_record_type& aAccount,
                                                          const PostedPeriods& aPeriods);
+// A row of the turnover by periods: the opening before period aFrom and the posted movement
+// of each of aCount periods from aFrom; active by them, and never without a report period.
+std::unique_ptr<account_balance_class_type> turnoverRowOf(const account_record_type& aAccount, int aFrom,
+                                                          int aCount);
+// A taken line's pair, unrounded, into the pair of its period aPeriod: before aFrom (or
+// outside the periods) the opening. A zero pair adds nothing.
+void PlaceTurnoverLine(account_balance_class_type& aRow, const DrCr& aPair, int aPeriod, int aFrom);
 
 struct AccountBounds {
     QByteArray From;  // ACCT key 1 images, both included; empty To: no upper bound
@@ -230,6 +244,9 @@ void RollUpUnposted(TABalCollection& aList, const std::function<void()>& aStep =
 enum class BalanceForm : uint8_t { Balances, DebitCredit, Turnover };  // "Likučiai", "DR/CR", "Apyvarta"
 // Posted amounts onto the normal side, the closing pair, and netting by the form.
 void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm);
+// The turnover's finishing: the posted amounts of the opening and of every period onto the
+// normal side; with aNet ("Apyvarta") the opening and every period's pair netted.
+void FinishTurnoverRow(account_balance_class_type& aRow, bool aNet);
 
 enum class IncludeRows : uint8_t { Detail, All, Summary };  // "Detalines", "Visas", "Sumines"
 struct ShowOptions {

@@ -1,0 +1,181 @@
+// TChartForm: the dialog of the chart of accounts report (ledger/RepChart.h).
+#include "ledger/RepChart.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "ledger/Accounts.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TChartForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TChartForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+}  // namespace
+
+TChartForm::TChartForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TChartForm"), {bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Sąskaitų planas"));
+    OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD});
+    const vx::ChartRequest d = vx::chartDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, TodayDate);
+
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = box;
+    layout->addWidget(box, 1);
+    auto* fields = new QFormLayout(box);
+    elFrAcct = vx::codeEdit(box, QStringLiteral("elFrAcct"), QStringLiteral("Nuo sąskaitos"));
+    elToAcct = vx::codeEdit(box, QStringLiteral("elToAcct"), QStringLiteral("Iki sąskaitos"));
+    for (TLookupEdit* e : {elFrAcct, elToAcct})
+        e->LeftButton()->setProperty("ImageIndex", 0);
+    eToLevel = new TNumInp(box);
+    eToLevel->setObjectName(QStringLiteral("eToLevel"));
+    eToLevel->setDatatype(dtWord);
+    eToLevel->setMin(1);
+    eToLevel->setMax(9);
+    auto* imDate = new QLabel(box);
+    imDate->setObjectName(QStringLiteral("imDate"));
+    cbBalance = new QCheckBox(box);
+    cbBalance->setObjectName(QStringLiteral("cbBalance"));
+    fields->addRow(QStringLiteral("Nuo sąskaitos"), vx::pairRow(box, elFrAcct, elToAcct, QStringLiteral("Iki")));
+    fields->addRow(QStringLiteral("Iki lygio"), eToLevel);
+    fields->addRow(QStringLiteral("Likutis datai"), vx::pairRow(box, imDate, cbBalance));
+    rgUsed = vx::addRadioGroup(box, fields, QStringLiteral("rgUsed"), QStringLiteral("Tik panaudotas sąskaitas"),
+                               {QStringLiteral("Ne"), QStringLiteral("Taip")});
+    dtBalDate = new TDemoDate(imDate);
+    resize(480, 300);
+
+    for (TLookupEdit* e : {elFrAcct, elToAcct})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+    connect(rgUsed, &QButtonGroup::idClicked, this, [this] { rgUsedClick(); });
+    vx::setReportButtons(*this, [this] { F10Click(); });
+    ControlsBuilt();
+
+    elFrAcct->setText(d.FrAcct);
+    elToAcct->setText(d.ToAcct);
+    eToLevel->setText(QStringLiteral("9"));
+    dtBalDate->setDate(IntDate2DateTime(d.BalDate));
+    PostAfterCreate();
+}
+
+void TChartForm::rgUsedClick()
+{
+    if (rgUsed->checkedId() != 1)
+        return;
+    cbBalance->setChecked(true);
+    eToLevel->setText(QStringLiteral("9"));
+    dtBalDate->setDate(IntDate2DateTime(PeriodDates.BegDate));
+}
+
+void TChartForm::PresetUsedAccounts()
+{
+    rgUsed->button(1)->setChecked(true);
+    rgUsedClick();
+    show();
+}
+
+vx::ChartRequest TChartForm::Request() const
+{
+    vx::ChartRequest r;
+    r.FrAcct = elFrAcct->text();
+    r.ToAcct = elToAcct->text();
+    r.ToLevel = eToLevel->text();
+    r.Balance = cbBalance->isChecked();
+    r.BalDate = DateTime2IntDate(dtBalDate->Date());
+    r.Used = rgUsed->checkedId() == 1;
+    return r;
+}
+
+void TChartForm::F10Click()
+{
+    if (inProgress || !CheckLicence(pwREPORT))
+        return;
+    const vx::ChartRequest request = Request();
+    GroupBox1->setEnabled(false);
+    vx::ReportRun report(*this, vx::kChartReport, QStringLiteral("Sąskaitų planas"));
+    bool progressShown = false;
+    bool stopped = false;
+    vx::ChartHooks hooks;
+    hooks.Run.progressStart = [this, &progressShown](int aMax, const QString& aTitle) {
+        if (progressShown)
+            ProgressStop();
+        ProgressStart(aTitle, aMax);
+        progressShown = true;
+    };
+    hooks.Run.progressStep = [this] { ProgressStep(1); };
+    hooks.Run.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
+    hooks.Loop = [](const QString& aCode) { ShowInfo(EVexadorException(1094, aCode, QString()).message()); };
+    auto end = [&] {
+        if (progressShown)
+            ProgressStop();
+        inProgress = false;
+        GroupBox1->setEnabled(true);
+    };
+    inProgress = true;
+    try {
+        report.build([&](TReportGrids& aGrids) {
+            const vx::Chart chart =
+                vx::buildChart({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request, hooks);
+            return vx::fillChart(chart, request, *Btr(dbACCT), aGrids, hooks.Run);
+        });
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (stopped)
+        close();
+}
+
+void TChartForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* other = qobject_cast<TChartForm*>(w))
+            other->Active = nullptr;
+    Active = aEdit;
+    if (QWidget* mainForm = vx::mainFormOf(this))
+        vx::AskChartForAccount(mainForm, aEdit->text());
+}
+
+bool TChartForm::event(QEvent* e)
+{
+    const bool handled = TPookupForm::event(e);
+    if (e->type() != QEvent::Type(WM_DBPICKED))
+        return handled;
+    const auto* m = static_cast<TWindowMessage*>(e);
+    TVexaBtrieve* accounts = Btr(dbACCT);
+    if (Active && m->WParam == dbACCT && m->LParam != 0 && accounts) {
+        Active->LeftButton()->setEnabled(false);
+        if (accounts->GetDirect(int32_t(m->LParam)))
+            Active->setText(static_cast<const account_record_type*>(accounts->Data())->Code.text().trimmed());
+        Active->LeftButton()->setEnabled(true);
+    }
+    return true;
+}
