@@ -5,10 +5,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/LedgerRun.h"
-#include "data/GL_Dat.h"
-#include "data/Gnrl_Dat.h"
 #include "shell/Comps.h"
-#include "shell/LookupListView.h"
 #include "shell/Lookup.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
@@ -123,75 +120,6 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
         cancel->setToolTip(QStringLiteral("Grįžti"));
         cancel->setEnabled(false);
     }
-}
-
-TLookupListView* openBrowser(TLookupForm& aDialog, QWidget* aBox, const char* aName, const QStringList& aCaptions,
-                             const QList<int>& aWidths, db_type aDb, TKeyNumber aKey, TLookupEdit* aEdit,
-                             const std::function<void()>& aPick, const std::function<void()>& aCancel)
-{
-    TVexaBtrieve* file = aDialog.Btr(aDb);
-    if (!file)
-        return nullptr;
-    auto* list = new TLookupListView(aBox);
-    list->setObjectName(QLatin1String(aName));
-    list->setColumns(aCaptions, aWidths);
-    list->OnDblClick = [aPick](TLookupListView*) { aPick(); };
-    list->OnCancel = [aCancel](TLookupListView*) { aCancel(); };
-    aDialog.SaveButtonsAndSize();
-    aDialog.SetLookupButtons(list);
-    list->setGeometry(aBox->contentsRect());
-    list->show();
-    list->raise();
-    list->LookupStart(file, aKey, aEdit->text(), 0);
-    list->setFocus();
-    return list;
-}
-
-TLookupListView* openJournalBrowser(TLookupForm& aDialog, QWidget* aBox, TLookupEdit* aEdit, int aScale,
-                                    const std::function<void()>& aPick, const std::function<void()>& aCancel)
-{
-    const int w = std::max(aBox->width(), aScale);
-    QStringList captions{QStringLiteral("Žurnalas"), QStringLiteral("@")};
-    QList<int> widths{w * 90 / aScale, w * 30 / aScale};
-    int first = 1;
-    for (int y = 0; y <= PeriodDates.NextYears; ++y) {
-        int32_t begin = 0, end = 0;
-        periodBounds(PeriodDates, uint8_t(first), begin, end);
-        captions << QString::number(begin).left(4);
-        widths << w * 60 / aScale;
-        first += periodsInYear(PeriodDates, y);
-    }
-    TLookupListView* list = openBrowser(aDialog, aBox, "LookupFromJournal", captions, widths, dbGLJL,
-                                        keys::GLJL::Code, aEdit, aPick, aCancel);
-    if (list)
-        list->OnSetData = [](TLookupListView* view, TLookupItem& item) {
-            const auto& j = *static_cast<const gl_journal_record_type*>(view->File()->Data());
-            item.Caption = j.Code.text().trimmed();
-            item.SubItems << QString(QLatin1Char(j._type));
-            for (int y = 0; y <= PeriodDates.NextYears; ++y)
-                item.SubItems << QString::number(j.LastTrans[y]);
-        };
-    return list;
-}
-
-QString chosenJournal(TLookupListView* aList)
-{
-    const int32_t pos = aList ? aList->chosenPosition() : 0;
-    TxBtrieve* file = aList ? aList->File() : nullptr;
-    if (pos == 0 || !file || !file->GetDirect(pos))
-        return {};
-    return static_cast<const gl_journal_record_type*>(file->Data())->Code.text().trimmed();
-}
-
-void endBrowser(TLookupForm& aDialog, TLookupListView*& aList)
-{
-    if (!aList)
-        return;
-    aList->LookupEnd();
-    aList->hide();
-    aList->deleteLater();
-    aList = nullptr;
-    aDialog.RestoreButtonsAndSize();
 }
 
 ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption)

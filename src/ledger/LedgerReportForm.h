@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QPointer>
 #include <cstdint>
-#include "data/Vexa_Dat.h"
 #include <functional>
 
 class QButtonGroup;
@@ -17,7 +16,6 @@ class QWidget;
 class TDemoDate;
 class TLookupEdit;
 class TLookupForm;
-class TLookupListView;
 class TReportForm;
 struct TReportGrids;
 
@@ -39,21 +37,6 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
 // The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
 // controls are built.
 void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
-
-// The journal browser of a report dialog over GLJL key 1, laid over aBox and starting at
-// aEdit's text: the code, the kind letter and the last entry number of each open year,
-// widths in parts of aScale of the box's width; the navigation is handed to it. aPick and
-// aCancel are its double click (Save) and its cancel; endBrowser ends it.
-TLookupListView* openJournalBrowser(TLookupForm& aDialog, QWidget* aBox, TLookupEdit* aEdit, int aScale,
-                                    const std::function<void()>& aPick, const std::function<void()>& aCancel);
-// A browser laid over aBox for aDb by aKey from aEdit's text, the navigation handed to it.
-TLookupListView* openBrowser(TLookupForm& aDialog, QWidget* aBox, const char* aName, const QStringList& aCaptions,
-                             const QList<int>& aWidths, db_type aDb, TKeyNumber aKey, TLookupEdit* aEdit,
-                             const std::function<void()>& aPick, const std::function<void()>& aCancel);
-// The code of the journal the browser chose, empty when it chose none.
-QString chosenJournal(TLookupListView* aList);
-// Ends a browser and gives the navigation back; aList becomes none.
-void endBrowser(TLookupForm& aDialog, TLookupListView*& aList);
 
 class ReportRun {
 public:

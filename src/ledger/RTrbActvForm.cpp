@@ -224,21 +224,13 @@ void TTrialBalActivityForm::F10Click()
 
 void TTrialBalActivityForm::sbJournalClick(TLookupEdit* aEdit)
 {
-    if (LookupFromJournal)
-        return;
     Active = aEdit;
-    LookupFromJournal = vx::openJournalBrowser(
-        *this, GroupBox1, aEdit, 376, [this] { LookupFromJournalDblClick(); }, [this] { LookupFromJournalCancelClick(); });
+    journalLookup_.Start(aEdit, GroupBox1, 376);
 }
 
-void TTrialBalActivityForm::LookupFromJournalDblClick()
-{
-    if (Active && LookupFromJournal)
-        Active->setText(vx::chosenJournal(LookupFromJournal));
-    vx::endBrowser(*this, LookupFromJournal);
-}
+void TTrialBalActivityForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }
 
-void TTrialBalActivityForm::LookupFromJournalCancelClick() { vx::endBrowser(*this, LookupFromJournal); }
+void TTrialBalActivityForm::LookupFromJournalCancelClick() { journalLookup_.End(); }
 
 void TTrialBalActivityForm::sbAcctClick(TLookupEdit* aEdit)
 {
@@ -255,13 +247,7 @@ bool TTrialBalActivityForm::event(QEvent* e)
     const bool handled = TPookupForm::event(e);
     if (e->type() != QEvent::Type(WM_DBPICKED))
         return handled;
-    const auto* m = static_cast<TWindowMessage*>(e);
-    TVexaBtrieve* accounts = Btr(dbACCT);
-    if (Active && m->WParam == dbACCT && accounts && (Active == elFrAcct || Active == elToAcct)) {
-        Active->setEnabled(false);
-        if (m->LParam != 0 && accounts->GetDirect(int32_t(m->LParam)))
-            Active->setText(static_cast<const account_record_type*>(accounts->Data())->Code.text().trimmed());
-        Active->setEnabled(true);
-    }
+    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
+        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e));
     return true;
 }

@@ -169,13 +169,7 @@ bool TChartForm::event(QEvent* e)
     const bool handled = TPookupForm::event(e);
     if (e->type() != QEvent::Type(WM_DBPICKED))
         return handled;
-    const auto* m = static_cast<TWindowMessage*>(e);
-    TVexaBtrieve* accounts = Btr(dbACCT);
-    if (Active && m->WParam == dbACCT && m->LParam != 0 && accounts) {
-        Active->LeftButton()->setEnabled(false);
-        if (accounts->GetDirect(int32_t(m->LParam)))
-            Active->setText(static_cast<const account_record_type*>(accounts->Data())->Code.text().trimmed());
-        Active->LeftButton()->setEnabled(true);
-    }
+    if (Active && Btr(dbACCT))
+        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e));
     return true;
 }
