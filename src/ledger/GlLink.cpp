@@ -3,11 +3,9 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/TGL_Dlg.h"
-#include "shell/Messages.h"
+#include "shell/FormWait.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QToolButton>
 #include <atomic>
@@ -17,66 +15,6 @@
 namespace vx {
 
 namespace {
-
-// Watches one document for the three messages of its journal form with its tag.
-class FormOutcomeWatch : public QObject {
-public:
-    FormOutcomeWatch(QWidget* document, int tag) : document_(document), tag_(tag)
-    {
-        document_->installEventFilter(this);
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-            terminating_ = true;
-            loop_.quit();
-        });
-    }
-    ~FormOutcomeWatch() override
-    {
-        if (document_)
-            document_->removeEventFilter(this);
-    }
-
-    GlWaitOutcome wait()
-    {
-        if (!settled())
-            loop_.exec();
-        if (terminating_ || QCoreApplication::closingDown())
-            return GlWaitOutcome::Terminated;
-        if (done_)
-            return GlWaitOutcome::Done;
-        if (canceled_)
-            return GlWaitOutcome::Cancelled;
-        return GlWaitOutcome::Closed;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == document_) {
-            const int type = int(e->type());
-            if (type == WM_DBCHANGED || type == WM_DBCANCELED || type == WM_DBCLOSED) {
-                const auto* m = static_cast<const TWindowMessage*>(e);
-                if ((m->WParam & 0xFF) == dbGLTH && m->LParam == tag_) {
-                    done_ = done_ || type == WM_DBCHANGED;
-                    canceled_ = canceled_ || type == WM_DBCANCELED;
-                    destroyed_ = destroyed_ || type == WM_DBCLOSED;
-                    loop_.quit();
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    bool settled() const { return done_ || canceled_ || destroyed_ || terminating_; }
-
-    QPointer<QWidget> document_;
-    int tag_;
-    QEventLoop loop_;
-    bool done_ = false;
-    bool canceled_ = false;
-    bool destroyed_ = false;
-    bool terminating_ = false;
-};
 
 // The document's text as at most three lines of 65 characters.
 QStringList descriptionLines(const QString& aText)
@@ -162,7 +100,7 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
 {
     FormOwner owner{newTaggedForm(aDocument->parentWidget())};
     TGLForm& form = *owner.form;
-    const int tag = controlTag(&form);
+    FormOutcomeWatch watch(aDocument, dbGLTH, controlTag(&form));
     form.show();
     QCoreApplication::processEvents();
     if (aLinkedHeaderNo != 0 && findHeader(form, aLinkedHeaderNo)) {
@@ -176,16 +114,7 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
         FillProposal(form, aProposal);
     }
 
-    FormOutcomeWatch watch(aDocument, tag);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    aDocument->setEnabled(false);
-    form.raise();
-    form.activateWindow();
-    const GlWaitOutcome outcome = watch.wait();
-    QApplication::restoreOverrideCursor();
-    if (outcome == GlWaitOutcome::Terminated)
-        return outcome;
-    aDocument->setEnabled(true);
+    const GlWaitOutcome outcome = watch.wait(owner.form, Qt::WaitCursor);
     if (outcome == GlWaitOutcome::Done && owner.form) {
         const int32_t headerNo = owner.form->CurGlTh().HeaderNo;
         if (headerNo != aLinkedHeaderNo)

@@ -7,6 +7,7 @@
 // Tags come from one process-wide counter, so two waiting documents never share one.
 // Documents (areas above the ledger) call this; UI thread only.
 #include "data/Fld_Dat.h"
+#include "shell/FormWait.h"
 
 #include <QString>
 #include <cstdint>
@@ -40,12 +41,8 @@ struct GlProposal {
 // The document's own link: stores a header number (0 removes the link), as SaveLink does.
 using GlSaveLink = std::function<void(int32_t aHeaderNo)>;
 
-enum class GlWaitOutcome {
-    Done,        // the entry was saved; its number is stored in the document
-    Cancelled,   // the edit was cancelled; nothing stored
-    Closed,      // the form went away; nothing stored
-    Terminated,  // the program is closing; nothing stored
-};
+// Done: the entry was saved and its number stored in the document; otherwise nothing stored.
+using GlWaitOutcome = FormOutcome;
 
 // Fills a form in add mode with a proposal (AddStart, header, SetData, lines, SetDataLines,
 // changes pending).
