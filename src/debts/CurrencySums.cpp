@@ -1,6 +1,8 @@
 #include "debts/CurrencySums.h"
 
 #include "data/DcmRound.h"
+#include "data/Globals.h"
+#include "data/Rate_Dat.h"
 #include "debts/DebtRates.h"
 
 #include <QByteArrayView>
@@ -51,3 +53,27 @@ const currency_sume_class_type* TCurrencyLineCollection::Find(const QByteArray& 
     const int32_t at = IndexOf(&probe);
     return at < 0 ? nullptr : At(at);
 }
+
+namespace vx {
+
+double currencySumsEquivalent(const TCurrencyLineCollection& aSums, int32_t aDate, RateRecords& aRates)
+{
+    double equivalent = 0;
+    for (const currency_sume_class_type* item : aSums) {
+        const QByteArray code = item->Pict.raw();
+        const StoredRate found = RateAtDate(code, aDate, aRates);
+        double rate = found.Rate2015;
+        if (!isHomeOrNoCurrency(code) && MoneyDisplayRate != 0)
+            rate *= MoneyDisplayRate;
+        if (found.Date == 0 && rate < 0) {
+            equivalent += double(item->Amnt);
+            continue;
+        }
+        if (found.Date > kLastLtlRateDate && rate > 0)
+            rate = 1.0 / rate;
+        equivalent += double(item->Amnt) * rate;
+    }
+    return equivalent;
+}
+
+}  // namespace vx

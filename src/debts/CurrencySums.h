@@ -9,6 +9,10 @@
 #include <QByteArray>
 #include <cstdint>
 
+namespace vx {
+class RateRecords;
+}
+
 class currency_sume_class_type {
 public:
     currency_sume_class_type() : Pict{}, Amnt(0) {}
@@ -33,3 +37,10 @@ public:
     // The item of aCode, nullptr when there is none.
     const currency_sume_class_type* Find(const QByteArray& aCode) const;
 };
+
+namespace vx {
+// The home equivalent of the sums on aDate, as the card's currency balance counts it: each
+// sum times RateAtDate (times MoneyDisplayRate for a foreign code while that is set), a
+// rate after 2014 inverted, and a sum without a rate unconverted. Unrounded money.
+double currencySumsEquivalent(const TCurrencyLineCollection& aSums, int32_t aDate, RateRecords& aRates);
+}  // namespace vx

@@ -23,7 +23,6 @@ namespace {
 constexpr int kOneColumnAt = 18;   // "DEFAULT CREDIT": 'N' nets DB and CR in one column
 constexpr int kExchangedAt = 19;   // 'T' swaps debit and credit on cards of side 'l'
 constexpr int kAmountWidth = 25;
-constexpr int kLastLitasDate = 20141231;
 
 // An amount as a row shows it: trimmed, in the line's own currency without the display
 // factor when it has one.
@@ -145,21 +144,10 @@ QString drcrCurrencyBalanceText(const TDrCrLineCollection& aLines, int64_t aCard
     TCurrencyLineCollection sums;
     for (const drcr_line_class_type* item : aLines)
         sums.AddLine(item->Line);
-    double equivalent = 0;
+    const double equivalent = currencySumsEquivalent(sums, aDate, aRates);
     QStringList parts;
     for (const currency_sume_class_type* item : sums) {
         const QByteArray code = item->Pict.raw();
-        const StoredRate found = RateAtDate(code, aDate, aRates);
-        double rate = found.Rate2015;
-        if (!isHomeOrNoCurrency(code) && MoneyDisplayRate != 0)
-            rate *= MoneyDisplayRate;
-        if (found.Date == 0 && rate < 0) {
-            equivalent += double(item->Amnt);
-        } else {
-            if (found.Date > kLastLitasDate && rate > 0)
-                rate = 1.0 / rate;
-            equivalent += double(item->Amnt) * rate;
-        }
         if (item->Amnt == 0)
             continue;
         if (code.isEmpty()) {

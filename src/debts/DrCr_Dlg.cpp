@@ -272,6 +272,7 @@ void TDrCrForm::buildControls()
     lv->addWidget(lbLines, 1);
     v->addWidget(gbLines, 1);
     connect(lbLines, &QListWidget::itemClicked, this, [this] { lbLinesClick(); });
+    lbLines->installEventFilter(this);
     connect(lvHeader, &QHeaderView::sectionClicked, this, [this] { lbLines->clearSelection(); });
     connect(lbLines->horizontalScrollBar(), &QScrollBar::valueChanged, lvHeader, &QHeaderView::setOffset);
 
@@ -281,6 +282,7 @@ void TDrCrForm::buildControls()
     tsEdit = new QWidget(pgLine);
     tsEdit->setObjectName(QStringLiteral("tsEdit"));
     pgLine->addTab(tsEdit, QStringLiteral("Skola"));
+    buildLinePage();
     Gap = pgLine->sizeHint().height() + 4;
     pgLine->setEnabled(false);
     pgLine->setMaximumHeight(0);
@@ -309,6 +311,10 @@ void TDrCrForm::buildControls()
             sbAcctClick(elCtrlAcct);
     });
     connect(elBalance->RightButton(), &QAction::triggered, this, [this] { sbDrCrClick(3); });
+    if (QToolButton* up = Button(bbiUP))
+        connect(up, &QToolButton::clicked, this, [this] { LineTaken(); });
+    if (QToolButton* minus = Button(bbiMINUS))
+        connect(minus, &QToolButton::clicked, this, [this] { LineReturned(); });
     connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
     OnPaint = [this](QObject*) { ShowCustomer(); };
 
@@ -786,6 +792,10 @@ void TDrCrForm::AddStart()
 
 void TDrCrForm::EditStart()
 {
+    if (ldMode != ldLOOKUP) {
+        LineEdit();  // while editing the card, Edit edits the selected line
+        return;
+    }
     if (refuseTruncated())
         return;
     const int selected = lbLines->currentRow();
@@ -800,6 +810,10 @@ void TDrCrForm::EditStart()
 
 void TDrCrForm::EditSave()
 {
+    if (emp) {
+        LineSave();  // the page's Save
+        return;
+    }
     if (ldMode != ldLOOKUP && refuseTruncated())
         return;
     LineSelect(0);
@@ -835,6 +849,10 @@ void TDrCrForm::deleteEntries(const std::vector<int32_t>& aHeaderNos)
 
 void TDrCrForm::EditCancel()
 {
+    if (emp) {
+        LineCancel();  // the page's Cancel
+        return;
+    }
     if (ldMode == ldLOOKUP)
         return;
     if (trnList && trnList->Count() > 0) {
@@ -869,6 +887,15 @@ void TDrCrForm::EditCancel()
         lbLines->clear();
 }
 
+void TDrCrForm::Delete()
+{
+    if (ldMode != ldLOOKUP) {
+        LineDelete();  // while editing the card, Delete deletes the selected line
+        return;
+    }
+    TCustForm::Delete();
+}
+
 void TDrCrForm::DeleteInTransaction()
 {
     TVexaBtrieve* dcln = Btr(dbDCLN);
@@ -898,12 +925,12 @@ void TDrCrForm::LineSelect(int aSel)
     enable(bbiDELETE, lineMode);
     enable(bbiREG_GL, lineMode);
     bool linked = false, sendable = false;
+    if (lineMode)
+        lbLines->setFocus();
     if (lineMode && iSel >= 0 && iSel < lnList->Count()) {
         const drcr_line_record_type& l = lnList->At(iSel)->Line;
         linked = l.TransNo != 0;
         sendable = debtorSide(dcGroup) && l.DB > 0 && l.No > 0;
-    } else {
-        lbLines->setFocus();
     }
     enable(bbiDEL_REG_GL, linked);
     enable(bbiSEND, sendable);
@@ -1079,6 +1106,11 @@ bool TDrCrForm::event(QEvent* e)
 void TDrCrForm::WMDbChanged(const TWindowMessage& m)
 {
     TCustForm::WMDbChanged(m);
+    const int kind = int(m.WParam & 0xFF);
+    if (cryFlag && kind == dbGNRL)
+        FillCurrencies();
+    if (cryFlag && kind == dbRATE && emp)
+        ts1_cbCurrencyChange(true);
     if ((m.WParam & 0xFF) == dbGLTH && glFormTag != 0 && (m.LParam & 0xFFFF) == (glFormTag & 0xFFFF))
         opDone = true;
 }

@@ -19,12 +19,15 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QGroupBox;
 class QHeaderView;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QStandardItemModel;
 class QTabWidget;
+class TDemoDate;
 class TDrCrLineCollection;
 class TLookupEdit;
 class TLookupListView;
@@ -91,8 +94,32 @@ public:
     void sbAcctClick(TLookupEdit* aEdit);
     void eCodeChange();
     void AcctChange();
+    void Delete() override;
+
+    // The line page (debts/DrCr_Line.cpp): in add and edit mode one line at a time is on
+    // it, outside lnList, while the rest of the card is disabled.
     void LineSelect(int aSel);
     void lbLinesClick();
+    void lbLinesEnter();
+    void lbLinesExit();
+    // Opens the page for lnMode, which the caller has set.
+    void LineEditStart();
+    void LineEdit();
+    void LineTaken();
+    void LineReturned();
+    // emp onto the page.
+    void EditLine();
+    // The page's amounts that are not amounts raise 1086 and change nothing.
+    void LineSave();
+    void LineCancel();
+    void LineDelete();
+    void FillCurrencies();
+    // aByUser: the user chose the currency, so the card counts as changed.
+    void ts1_cbCurrencyChange(bool aByUser);
+    void ts1_dtDateChange();
+    // The card's exchange difference on aDate over lnList (emp is not in it).
+    int64_t RevaluationAt(int32_t aDate);
+    void ts1_sbCalcDiscClick(QLineEdit* aEdit);
 
     drcr_header_record_type& CurDcHd() const;
 
@@ -111,6 +138,8 @@ public:
     bool bEdit = false;
     int Gap = 0;
     QString oldDocStr;
+    int32_t LineCurDate = 0;       // the date of the line currency's rate; 0 no rate
+    float LineCurRate2015 = 0;     // that rate as RateAtDate gives it
     QString debitorCode;
     int glFormTag = 0;  // tag of the journal-entry form the card waits on; 0 none
     bool opDone = false;
@@ -138,6 +167,23 @@ public:
     QListWidget* lbLines = nullptr;
     QTabWidget* pgLine = nullptr;
     QWidget* tsEdit = nullptr;
+    TDemoDate* ts1_dtDate = nullptr;
+    QLineEdit* ts1_eDocNo = nullptr;
+    QLineEdit* ts1_eNotes = nullptr;
+    TLookupEdit* ts1_elDebit = nullptr;
+    TLookupEdit* ts1_elCredit = nullptr;
+    TLookupEdit* ts1_elDiscount = nullptr;
+    QLabel* ts1_lDebit = nullptr;
+    QLabel* ts1_lCredit = nullptr;
+    QLabel* ts1_lDiscount = nullptr;
+    QComboBox* ts1_cbCurrency = nullptr;
+    QLabel* ts1_lCurrency = nullptr;
+    QLabel* ts1_lRateDate = nullptr;
+    QLabel* ts1_sRateDate = nullptr;
+    QLabel* ts1_lRate = nullptr;
+    QLabel* ts1_sRate = nullptr;
+    QLabel* ts1_lRc = nullptr;
+    QLineEdit* ts1_aeRc = nullptr;
     QPointer<TLookupListView> LookupDrCr;
 
 protected:
@@ -147,8 +193,20 @@ protected:
     void WMDbChanged(const TWindowMessage& m) override;
     bool FormClose() override;
 
+    bool eventFilter(QObject* aWatched, QEvent* e) override;
+
 private:
     void buildControls();
+    void buildLinePage();
+    void setPageCaptions();
+    void closeLinePage();
+    // A new line dated today onto the page for aMode; nullptr while no line may be started.
+    drcr_line_record_type* startNewLine(line_edit_type aMode);
+    // The first selected row while a line may be chosen (editing, no line on the page); -1 none.
+    int selectedLine() const;
+    // Puts aLine into lnList; a new line gets a tmpNo above every other when its place is
+    // taken. Returns its index.
+    int32_t insertLine(std::unique_ptr<drcr_line_class_type> aLine);
     void buildHeaderRow();
     void setCaptions(bool aLineMode);
     void setButtonHint(TsbName b, const QString& aHint);

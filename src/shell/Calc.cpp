@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "data/Money.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 #include "shell/PlatformFloat.h"
@@ -453,4 +455,19 @@ void TCalcForm::mouseMoveEvent(QMouseEvent* event)
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         move(event->globalPosition().toPoint() - dragOffset_);
     TPersistentForm::mouseMoveEvent(event);
+}
+
+bool vx::calculateInto(QWidget* aOwner, QLineEdit* aEdit)
+{
+    int32_t errorPos = 0;
+    double value = Money2CalcValue(Str2Money(aEdit->text(), errorPos));
+    TCalcForm calc(aOwner, &value);
+    if (calc.exec() != QDialog::Accepted)
+        return false;
+    const QString text = Money2Text(CalcValue2Money(value));
+    if (text == aEdit->text())
+        return false;
+    aEdit->setText(text);
+    aEdit->setModified(true);
+    return true;
 }

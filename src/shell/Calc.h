@@ -9,6 +9,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 
 // The platform's conversion and floating-point failures of the calculator.
 class EConvertError : public vx::Error {
@@ -70,6 +71,12 @@ private:
     bool memoryShown_ = false;
 };
 
+}  // namespace vx
+
+namespace vx {
+// The calculator, owned by aOwner, on the amount in aEdit: true when its accepted result
+// differs from the text and replaced it (the edit then counts as modified).
+bool calculateInto(QWidget* aOwner, QLineEdit* aEdit);
 }  // namespace vx
 
 class TCalcForm : public TPersistentForm {

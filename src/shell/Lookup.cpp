@@ -1026,17 +1026,8 @@ bool TLookupForm::calculatorOnFocusedControl()
     auto* edit = qobject_cast<QLineEdit*>(focusWidget());
     if (!edit || !(qobject_cast<TAlignedEdit*>(edit) || qobject_cast<TLookupEdit*>(edit)))
         return false;
-    int32_t errorPos = 0;
-    double value = Money2CalcValue(Str2Money(edit->text(), errorPos));
-    TCalcForm calc(this, &value);
-    if (calc.exec() != QDialog::Accepted)
-        return true;
-    const QString text = Money2Text(CalcValue2Money(value));
-    if (text != edit->text()) {
-        edit->setText(text);
-        edit->setModified(true);
+    if (vx::calculateInto(this, edit))
         AnyEditChanged(edit);
-    }
     return true;
 }
 
