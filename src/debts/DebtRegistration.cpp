@@ -1,0 +1,237 @@
+#include "debts/DebtRegistration.h"
+
+#include "data/DrCr_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/lBtrErr.h"
+#include "debts/DrCrLines.h"
+#include "debts/DrCr_Dlg.h"
+#include "ledger/GlLink.h"
+#include "shell/MyDlgs.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QWidget>
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+code_type codeOf(const QString& aText)
+{
+    code_type c{};
+    c.setRaw(String2Kbl(aText.trimmed().toUpper()).left(int(sizeof c.Chars)));
+    return c;
+}
+
+// A document number as a line stores it: at most 20 characters and a NUL.
+void setDocNo(long_code_type& aCode, const QString& aText)
+{
+    aCode.setRaw(String2Kbl(aText).left(int(sizeof aCode.Chars) - 1));
+}
+
+TDrCrForm* newTaggedCard(QWidget* aOwner)
+{
+    auto* card = new TDrCrForm(aOwner);
+    setControlTag(card, newFormTag());
+    return card;
+}
+
+// The index in the card's list of the document's own line, -1 when it has none.
+int32_t documentLine(const TDrCrForm& aCard, const DebtDocumentLine& aLine, int32_t aLinkedNo)
+{
+    const TDrCrLineCollection& lines = *aCard.lnList;
+    if (aLinkedNo != 0)
+        for (int32_t i = 0; i < lines.Count(); ++i)
+            if (lines.At(i)->Line.No == aLinkedNo)
+                return i;
+    long_code_type number{};
+    setDocNo(number, aLine.DocNo);
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        const drcr_line_record_type& l = lines.At(i)->Line;
+        if (l.Doc.Db == aLine.DocKind && l.Doc.Code.raw() == number.raw() && l.Date == aLine.Date)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+DebtRegistration::DebtRegistration(QWidget* aDocument) : document_(aDocument)
+{
+    card_ = newTaggedCard(aDocument->parentWidget());
+    // Heard from before the card shows: a refused password closes it at once.
+    watch_ = std::make_unique<FormOutcomeWatch>(aDocument, dbDCHD, controlTag(card_));
+    card_->show();
+    QCoreApplication::processEvents();
+    if (card_ && !card_->ldBtr)
+        delete card_.data();  // it closed unopened (a refused password), with no word to wait for
+}
+
+DebtRegistration::~DebtRegistration()
+{
+    watch_.reset();
+    delete card_.data();
+}
+
+TDrCrForm* DebtRegistration::card() const { return card_.data(); }
+
+bool DebtRegistration::chooseCard(int32_t aPosition)
+{
+    if (!card_ || !card_->ldBtr)
+        return false;
+    TDrCrForm& card = *card_;
+    card.ldMode = ldLOOKUP;
+    card.ldBtr->SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    if (!card.ShowRecordAt(aPosition))
+        return false;
+    try {
+        card.EditStart();
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());  // the edit password refused
+    }
+    return card_ && card.ldMode == ldEDIT;
+}
+
+bool DebtRegistration::newCard(const QString& aCtrlAcct, const QString& aCode)
+{
+    if (!card_ || !card_->ldBtr)
+        return false;
+    TDrCrForm& card = *card_;
+    card.ldMode = ldLOOKUP;
+    card.ldDataRef = 0;
+    card.Clear();
+    drcr_header_record_type& h = card.CurDcHd();
+    h._Type = card.dcType;
+    h.CtrlAcct = codeOf(aCtrlAcct);
+    h.Code = codeOf(aCode);
+    card.SetData();
+    try {
+        card.EditStart();
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());
+        return false;
+    }
+    if (!card_ || card.ldMode != ldEDIT)
+        return false;
+    card.ldMode = ldADD;  // the save inserts the header
+    return true;
+}
+
+void DebtRegistration::putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo)
+{
+    if (!card_ || card_->ldMode == ldLOOKUP || card_->emp)
+        return;
+    TDrCrForm& card = *card_;
+    const int32_t own = documentLine(card, aLine, aLinkedNo);
+    if (own >= 0 && own < card.lbLines->count()) {
+        card.iSel = own;
+        card.lbLines->setCurrentRow(own);
+        card.LineSelect(1);
+        card.LineEdit();
+        return;
+    }
+    auto* line = new drcr_line_class_type();
+    drcr_line_record_type& l = line->Line;
+    const drcr_header_record_type& h = card.CurDcHd();
+    l._Type = h._Type;
+    l.CtrlAcct = h.CtrlAcct;
+    l.Code = h.Code;
+    l.Date = aLine.Date;
+    l.Doc.Db = aLine.DocKind;
+    setDocNo(l.Doc.Code, aLine.DocNo);
+    (aLine.Repayment ? l.CR : l.DB) = aLine.Amount;
+    l.Notes.setText(aLine.Notes);
+    if (card.cryFlag) {
+        l.Cash.Currency.Rate2015 = 1;
+        l.Cash.DB = l.DB;
+        l.Cash.CR = l.CR;
+        l.Cash.Discount = l.Discount[0];
+    }
+    l.tmpNo = kNewDrCrLineNo;
+    card.emp = line;
+    card.LineCurDate = l.Date;
+    card.lnMode = aLine.Repayment ? crlnRETURNED : crlnTAKEN;
+    card.LineEditStart();
+    card.EditLine();
+}
+
+FormOutcome DebtRegistration::wait()
+{
+    savedNo_ = 0;
+    const FormOutcome outcome = watch_->wait(card_, Qt::BusyCursor);
+    if (outcome == FormOutcome::Done && card_) {
+        const TDrCrForm& card = *card_;
+        if (card.iSel >= 0 && card.iSel < card.lnList->Count())
+            savedNo_ = card.lnList->At(card.iSel)->Line.No;
+    }
+    return outcome;
+}
+
+// ---- the bank import -------------------------------------------------------------------
+
+DebtBatch::DebtBatch(QWidget* aMainWindow) : card_(newTaggedCard(aMainWindow))
+{
+    card_->show();
+    QCoreApplication::processEvents();
+}
+
+DebtBatch::~DebtBatch() { delete card_.data(); }
+
+int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment)
+{
+    if (!card_ || !card_->ldBtr)
+        throw EVexadorException(1025);  // the debts password was refused
+    TDrCrForm& card = *card_;
+    card.ldMode = ldLOOKUP;
+    card.ldDataRef = aCardPosition;
+    card.ldBtr->SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    try {
+        card.ldBtr->GetDirect(aCardPosition);
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return 0;  // the card went meanwhile: the run goes on without this repayment
+    }
+    card.ldBtr->ldPosition = ldpMIDDLE;
+    card.SetData();
+    card.lnMode = crlnRETURNED;
+    const drcr_header_record_type& h = card.CurDcHd();
+    auto line = std::make_unique<drcr_line_class_type>();
+    drcr_line_record_type& l = line->Line;
+    l._Type = h._Type;
+    l.CtrlAcct = h.CtrlAcct;
+    l.Code = h.Code;
+    l.LineNo = 0;
+    l.Date = aRepayment.Date;
+    l.TransNo = aRepayment.TransNo;
+    l.Doc.Db = 0;
+    setDocNo(l.Doc.Code, aRepayment.Reference);
+    l.CR = aRepayment.Amount;
+    l.Notes.setText(aRepayment.Notes);
+    l.tmpNo = kNewDrCrLineNo;
+    l.docTransNo = 0;
+    if (card.lnList->Insert(std::move(line)))
+        throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
+    card.ChangesPending = true;
+    card.EditSave();
+    QCoreApplication::processEvents();
+    if (!card_)
+        return 0;
+    if (card.ChangesPending)
+        throw EVexadorException(card.ldError);
+    // The file numbers a new line above every stored one.
+    long_code_type reference{};
+    setDocNo(reference, aRepayment.Reference);
+    int32_t saved = 0;
+    for (const drcr_line_class_type* item : *card.lnList) {
+        const drcr_line_record_type& stored = item->Line;
+        if (stored.TransNo == aRepayment.TransNo && stored.Date == aRepayment.Date &&
+            stored.Doc.Code.raw() == reference.raw())
+            saved = std::max(saved, stored.No);
+    }
+    return saved;
+}
+
+}  // namespace vx

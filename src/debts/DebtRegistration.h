@@ -1,0 +1,92 @@
+#pragma once
+// How a document registers the debt or the repayment it causes on the customer's debt card,
+// without writing DCHD or DCLN itself. DebtRegistration drives a debt card form: created
+// with a tag of its own and shown (a refused debts password closes it), the card chosen or
+// prepared, the document's line put on the card's line page (its own stored line when it
+// has one), then the wait, during which the user confirms or changes the line and the card
+// and saves or cancels; after a save the number of the saved line is the document's link.
+// DebtBatch is the bank import's: one unseen card for the run, each repayment saved at
+// once. Which card, what amount and where the link is kept are the document's own rules.
+// UI thread only.
+#include "shell/FormWait.h"
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+class TDrCrForm;
+
+namespace vx {
+
+// The line a document proposes.
+struct DebtDocumentLine {
+    uint8_t DocKind = 0;     // the document's db_type
+    QString DocNo;           // at most 20 characters count
+    int32_t Date = 0;
+    int64_t Amount = 0;      // money: the debt, or the repayment
+    bool Repayment = false;  // the line lowers the debt
+    QString Notes;
+};
+
+class DebtRegistration {
+public:
+    // aDocument: the document's window, a window of the main window (the card's owner).
+    explicit DebtRegistration(QWidget* aDocument);
+    ~DebtRegistration();  // frees the card unless it went away by itself
+    DebtRegistration(const DebtRegistration&) = delete;
+    DebtRegistration& operator=(const DebtRegistration&) = delete;
+
+    // The card while it is there; nullptr once it closed (a refused password, the user).
+    TDrCrForm* card() const;
+
+    // The stored card at aPosition (DCHD), opened for editing; false when the card is gone,
+    // the record cannot be read or the edit was refused.
+    bool chooseCard(int32_t aPosition);
+    // A new card on aCtrlAcct for the customer aCode, prepared in add mode for its save to
+    // insert; false when the card is gone or the edit was refused.
+    bool newCard(const QString& aCtrlAcct, const QString& aCode);
+    // The document's line onto the card's page: its stored line (by aLinkedNo, the link it
+    // keeps, else by its kind, number and date) to edit, or a new one.
+    void putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo);
+    // Until the card is saved, cancelled or closed (or the program ends); the document's
+    // window is disabled meanwhile.
+    FormOutcome wait();
+    // After FormOutcome::Done: the No of the line that was selected when the card was saved,
+    // 0 when none was.
+    int32_t savedLineNo() const { return savedNo_; }
+
+private:
+    QPointer<QWidget> document_;
+    QPointer<TDrCrForm> card_;
+    std::unique_ptr<FormOutcomeWatch> watch_;
+    int32_t savedNo_ = 0;
+};
+
+// A repayment of the bank import.
+struct DebtRepayment {
+    int32_t Date = 0;
+    int32_t TransNo = 0;   // the journal entry the import has just saved
+    QString Reference;     // the statement's reference, at most 20 characters count
+    int64_t Amount = 0;    // money
+    QString Notes;
+};
+
+class DebtBatch {
+public:
+    explicit DebtBatch(QWidget* aMainWindow);
+    ~DebtBatch();
+    DebtBatch(const DebtBatch&) = delete;
+    DebtBatch& operator=(const DebtBatch&) = delete;
+
+    // Saves aRepayment as a new line of the card at aCardPosition (DCHD) and returns the
+    // line's No; 0 when there is no card there any more (nothing written). A card that
+    // refuses the save raises its error (EVexadorException), nothing written.
+    int32_t saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment);
+
+private:
+    QPointer<TDrCrForm> card_;
+};
+
+}  // namespace vx
