@@ -32,7 +32,8 @@ public:
 
     // The Print button's handler (F2).
     virtual void F10Click() = 0;
-    void sbJournalClick(TLookupEdit* aEdit);
+    // Opens the journal list for aEdit; a dialog with lists of its own keeps one at a time.
+    virtual void sbJournalClick(TLookupEdit* aEdit);
     void LookupFromJournalDblClick();
     void LookupFromJournalCancelClick();
 

@@ -2,6 +2,7 @@
 
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/Tran_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Vexa_DB.h"
@@ -80,6 +81,35 @@ void propertyColumns(TLookupListView& aList, int aWidth, int aBase)
     };
 }
 
+void transColumns(TLookupListView& aList, int aWidth, int aBase)
+{
+    QList<int> widths;
+    for (int parts : {90, 300, 90})
+        widths << aWidth * parts / aBase;
+    aList.setColumns({QStringLiteral("Vardas"), QStringLiteral("Turinys"), QStringLiteral("A1")}, widths);
+    aList.OnSetData = [](TLookupListView* aView, TLookupItem& aItem) {
+        const auto& t = *static_cast<const trans_record_type*>(aView->File()->Data());
+        aItem.Caption = t.Code.text().trimmed();
+        aItem.SubItems << t.Name.text().trimmed() << t.Accounts[0].Account.text().trimmed();
+    };
+}
+
+struct ListOf {
+    db_type Db;
+    TKeyNumber Key;
+    const char* Name;
+};
+
+ListOf listOf(LookupOf aOf)
+{
+    switch (aOf) {
+    case LookupOf::Journals: return {dbGLJL, keys::GLJL::Code, "LookupFromJournal"};
+    case LookupOf::Properties: return {dbGLTH, keys::GLTH::ProprtyTransDate, "LookupProperty"};
+    case LookupOf::StdTrans: break;
+    }
+    return {dbTRAN, keys::TRAN::Code, "LookupStdTrans"};
+}
+
 }  // namespace
 
 JournalLookup::JournalLookup(TLookupForm& aForm, LookupOf aOf, TLookupListView*& aList)
@@ -89,19 +119,20 @@ JournalLookup::JournalLookup(TLookupForm& aForm, LookupOf aOf, TLookupListView*&
 
 void JournalLookup::Start(QLineEdit* aEdit, QWidget* aBox, int aWidthBase)
 {
-    const bool journals = of_ == LookupOf::Journals;
-    TVexaBtrieve* file = form_.Btr(journals ? dbGLJL : dbGLTH);
+    const ListOf of = listOf(of_);
+    TVexaBtrieve* file = form_.Btr(of.Db);
     if (!file || list_ || !aEdit)
         return;
     edit_ = aEdit;
     auto* list = new TLookupListView(aBox);
-    list->setObjectName(journals ? QStringLiteral("LookupFromJournal") : QStringLiteral("LookupProperty"));
+    list->setObjectName(QLatin1String(of.Name));
     list_ = list;
     const int width = std::max(form_.width(), aWidthBase);
-    if (journals)
-        journalColumns(*list, width, aWidthBase);
-    else
-        propertyColumns(*list, width, aWidthBase);
+    switch (of_) {
+    case LookupOf::Journals: journalColumns(*list, width, aWidthBase); break;
+    case LookupOf::Properties: propertyColumns(*list, width, aWidthBase); break;
+    case LookupOf::StdTrans: transColumns(*list, width, aWidthBase); break;
+    }
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->OnDblClick = [this](TLookupListView*) { DblClick(); };
     list->OnCancel = [this](TLookupListView*) { End(); };
@@ -110,7 +141,7 @@ void JournalLookup::Start(QLineEdit* aEdit, QWidget* aBox, int aWidthBase)
     new CoverBox(aBox, list);
     list->show();
     list->raise();
-    list->LookupStart(file, journals ? keys::GLJL::Code : keys::GLTH::ProprtyTransDate, aEdit->text(), 0);
+    list->LookupStart(file, of.Key, aEdit->text(), 0);
     list->setFocus();
 }
 
@@ -120,12 +151,19 @@ void JournalLookup::DblClick()
         return;
     std::optional<QString> picked;
     const int32_t pos = list_->chosenPosition();
-    TVexaBtrieve* file = form_.Btr(of_ == LookupOf::Journals ? dbGLJL : dbGLTH);
+    TVexaBtrieve* file = form_.Btr(listOf(of_).Db);
     if (pos != 0 && file && file->GetDirect(pos)) {
-        if (of_ == LookupOf::Journals)
+        switch (of_) {
+        case LookupOf::Journals:
             picked = static_cast<const gl_journal_record_type*>(file->Data())->Code.text().trimmed();
-        else
+            break;
+        case LookupOf::Properties:
             picked = static_cast<const gl_trans_header_record_type*>(file->Data())->Proprty.text().trimmed();
+            break;
+        case LookupOf::StdTrans:
+            picked = static_cast<const trans_record_type*>(file->Data())->Code.text().trimmed();
+            break;
+        }
     }
     // The panel first: a check run by the new text then sets the buttons it decides.
     End();

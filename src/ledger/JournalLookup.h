@@ -5,7 +5,8 @@
 // ends. A pick puts the code of the chosen journal, or the property of the chosen GL
 // transaction, into the edit. The journal list shows each journal's kind letter and its last
 // entry number of every open year; the property list the transactions in property and date
-// order. UI thread only.
+// order; the standard-transaction list the standard transactions by code, a pick there puts
+// the transaction's code into the edit. UI thread only.
 #include <QPointer>
 
 class QLineEdit;
@@ -15,7 +16,7 @@ class TLookupListView;
 
 namespace vx {
 
-enum class LookupOf { Journals, Properties };
+enum class LookupOf { Journals, Properties, StdTrans };
 
 class JournalLookup {
 public:

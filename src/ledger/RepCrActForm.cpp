@@ -1,0 +1,203 @@
+// TGlCrossActivityForm: the dialog of the account correspondence report (ledger/RepCrAct.h).
+#include "ledger/RepCrAct.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Vexa_DB.h"
+#include "ledger/Accounts.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/LookupListView.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TGlCrossActivityForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TGlCrossActivityForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
+{
+    TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), aHint);
+    e->LeftButton()->setProperty("ImageIndex", 0);
+    return e;
+}
+
+}  // namespace
+
+TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
+    : TBalanceReportForm(aOwner, QStringLiteral("TGlCrossActivityForm"), QStringLiteral("Sąskaitų tarpusavio aktyvumas"),
+                         500)
+{
+    OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD, dbTRAN});
+    const vx::CrossActivityRequest d =
+        vx::crossActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
+
+    elFrAcct = rangeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = rangeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrPty = rangeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = rangeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    elExcl = rangeEdit(GroupBox1, "elExcl", QStringLiteral("Neįtraukti korespondencijų"));
+    auto* frImage = new QLabel(GroupBox1);
+    frImage->setObjectName(QStringLiteral("frImage"));
+    auto* toImage = new QLabel(GroupBox1);
+    toImage->setObjectName(QStringLiteral("toImage"));
+    const std::array<std::pair<QString, QWidget*>, 8> rows{{
+        {QStringLiteral("Nuo sąskaitos"), elFrAcct}, {QStringLiteral("Iki"), elToAcct},
+        {QStringLiteral("Nuo žurnalo"), elFrJournal}, {QStringLiteral("Iki"), elToJournal},
+        {QStringLiteral("Nuo datos"), frImage}, {QStringLiteral("Iki"), toImage},
+        {QStringLiteral("Nuo požymio"), elFrPty}, {QStringLiteral("Iki"), elToPty},
+    }};
+    const char* const labelNames[] = {"lFrAcct", "lToAcct", "lFrJournal", "lToJournal",
+                                      "lFrDate", "lToDate", "lFrPty",     "lToPty"};
+    for (int i = 0; i < 8; ++i) {
+        AddLabel(labelNames[i], rows[std::size_t(i)].first, i / 2, (i % 2) * 2);
+        Grid->addWidget(rows[std::size_t(i)].second, i / 2, (i % 2) * 2 + 1);
+    }
+    Grid->addWidget(vx::optionGroup(GroupBox1, "rgGAcct", QStringLiteral("Įtraukti sąskaitas"),
+                                    {QStringLiteral("Detalines"), QStringLiteral("Visas"), QStringLiteral("Sumines")},
+                                    rgGAcct),
+                    4, 0, 1, 2);
+    Grid->addWidget(vx::optionGroup(GroupBox1, "rgBegBal", QStringLiteral("Pradinis likutis"),
+                                    {QStringLiteral("Taip"), QStringLiteral("Ne")}, rgBegBal),
+                    4, 2, 1, 1);
+    Grid->addWidget(vx::optionGroup(GroupBox1, "rgByPage", QStringLiteral("Vieną sąskaitą į psl."),
+                                    {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgByPage),
+                    4, 3, 1, 1);
+    AddLabel("lExcl", QStringLiteral("Neįtraukti korespondencijų"), 5, 0);
+    Grid->addWidget(elExcl, 5, 1);
+    dtFrDate = new TDemoDate(frImage);
+    dtToDate = new TDemoDate(toImage);
+    resize(600, 400);
+
+    for (TDemoDate* c : {dtFrDate, dtToDate})
+        c->setOnChange([this](QObject*) { dtDateChange(); });
+    for (TLookupEdit* e : {elFrAcct, elToAcct})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbAcctClick(e); });
+    for (TLookupEdit* e : {elFrPty, elToPty})
+        connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbPtyClick(e); });
+    connect(elExcl->LeftButton(), &QAction::triggered, this, [this] { sbTransClick(); });
+    ControlsBuilt();
+
+    elFrAcct->setText(d.FrAcct);
+    elToAcct->setText(d.ToAcct);
+    elFrJournal->setText(d.FrJournal);
+    elToJournal->setText(d.ToJournal);
+    dtFrDate->setDate(IntDate2DateTime(d.From));
+    dtToDate->setDate(IntDate2DateTime(d.To));
+    elFrPty->setText(d.FrPty);
+    elToPty->setText(d.ToPty);
+    ftPtyRtr = {d.FirstPty, d.LastPty};
+    dtDateChange();
+    PostAfterCreate();
+}
+
+vx::CrossActivityRequest TGlCrossActivityForm::Request() const
+{
+    vx::CrossActivityRequest r;
+    r.FrAcct = elFrAcct->text();
+    r.ToAcct = elToAcct->text();
+    r.FrJournal = elFrJournal->text();
+    r.ToJournal = elToJournal->text();
+    r.FrPty = elFrPty->text().trimmed();
+    r.ToPty = elToPty->text().trimmed();
+    r.FirstPty = ftPtyRtr[0];
+    r.LastPty = ftPtyRtr[1];
+    r.From = DateTime2IntDate(dtFrDate->Date());
+    r.To = DateTime2IntDate(dtToDate->Date());
+    r.Include = vx::repbal::IncludeRows(std::max(0, rgGAcct->checkedId()));
+    r.Opening = rgBegBal->checkedId() != 1;
+    r.ByPage = rgByPage->checkedId() == 1;
+    r.Excl = elExcl->text().trimmed();
+    return r;
+}
+
+void TGlCrossActivityForm::dtDateChange() { CheckDates(dtFrDate, dtToDate); }
+
+void TGlCrossActivityForm::F10Click()
+{
+    if (!Btr(dbACCT))
+        return;
+    const vx::CrossActivityRequest request = Request();
+    RunReport(vx::kCrossActivityReport, QStringLiteral("Didžiosios knygos sąskaitų tarpusavio aktyvumas"),
+              [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                  vx::CrossActivityFiles files;
+                  static_cast<vx::LedgerReportFiles&>(files) = {Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
+                  files.StdTrans = Btr(dbTRAN);
+                  const vx::CrossActivityScope scope = vx::crossActivityScope(files, PeriodDates, request);
+                  // The dates and journals used stay in the dialog for the next run.
+                  dtFrDate->setDate(IntDate2DateTime(scope.From));
+                  dtToDate->setDate(IntDate2DateTime(scope.To));
+                  elFrJournal->setText(scope.FrJournal);
+                  elToJournal->setText(scope.ToJournal);
+                  return vx::buildCrossActivity(files, PeriodDates, request, scope, aGrids, aHooks);
+              });
+}
+
+void TGlCrossActivityForm::sbAcctClick(TLookupEdit* aEdit)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* other = qobject_cast<TGlCrossActivityForm*>(w))
+            other->Active = nullptr;
+    Active = aEdit;
+    if (QWidget* mainForm = vx::mainFormOf(this))
+        vx::AskChartForAccount(mainForm, aEdit->text());
+}
+
+bool TGlCrossActivityForm::event(QEvent* e)
+{
+    const bool handled = TPookupForm::event(e);
+    if (e->type() != QEvent::Type(WM_DBPICKED))
+        return handled;
+    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
+        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
+                              [](const account_record_type& a) { return a.AccType == 'D'; });
+    return true;
+}
+
+bool TGlCrossActivityForm::listShown() const { return LookupFromJournal || LookupProperty || LookupStdTrans; }
+
+void TGlCrossActivityForm::sbJournalClick(TLookupEdit* aEdit)
+{
+    if (!listShown())
+        TBalanceReportForm::sbJournalClick(aEdit);
+}
+
+void TGlCrossActivityForm::sbPtyClick(TLookupEdit* aEdit)
+{
+    if (listShown())
+        return;
+    Active = aEdit;
+    propertyLookup_.Start(aEdit, GroupBox1, 500);
+}
+
+void TGlCrossActivityForm::sbTransClick()
+{
+    if (listShown())
+        return;
+    Active = elExcl;
+    transLookup_.Start(elExcl, GroupBox1, 500);
+}
+
+void TGlCrossActivityForm::LookupEndClick()
+{
+    LookupFromJournalCancelClick();
+    propertyLookup_.End();
+    transLookup_.End();
+}
