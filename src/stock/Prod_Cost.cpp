@@ -3,6 +3,7 @@
 #include "data/KBL.h"
 #include "stock/StockWarnings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -123,38 +124,49 @@ void TCostCollection::walkNeighbours()
     AddAll(std::move(walked));
 }
 
+// The list is in cost order, so each group is a run of one cost and takes its lines in
+// order. Within a group the issue at the front meets the first receipt after it; the netting
+// marks the lines it uses up and drops them once the group is done, so that a group of many
+// issues costs no shifting of its list.
 bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 {
     if (Count() == 0)
         return true;
     TFixList groups(Count(), 1, vx::CollectionCap::Uncapped);
     for (std::unique_ptr<product_line_class_type>& l : DeleteAll()) {
-        auto probe = std::make_unique<fix_class_type>(fix_class_type{l->Line.Cost, nullptr});
-        int32_t at = 0;
-        if (!groups.Search(probe.get(), at)) {
-            probe->List = std::make_unique<TCostCollection>(10, 10, pcDecimal, pcCtrlAcct, pcCode, pcStore);
-            groups.AtInsert(at, std::move(probe));
+        if (groups.Count() == 0 || groups.At(groups.Count() - 1)->Cost != l->Line.Cost) {
+            auto list = std::make_unique<TCostCollection>(10, 10, pcDecimal, pcCtrlAcct, pcCode, pcStore);
+            groups.AtInsert(groups.Count(), std::make_unique<fix_class_type>(fix_class_type{l->Line.Cost, std::move(list)}));
         }
-        groups.At(at)->List->Add(std::move(l));
+        TCostCollection& g = *groups.At(groups.Count() - 1)->List;
+        g.AtInsert(g.Count(), std::move(l));
     }
     for (const fix_class_type* group : groups) {
         TCostCollection& g = *group->List;
-        while (g.Count() > 0 && !vx::isReceiptLine(g.Line(0)) && !vx::isKitLine(g.Line(0))) {
-            int32_t r = 1;
-            while (r < g.Count() && !vx::isReceiptLine(g.Line(r)))
+        const int32_t n = g.Count();
+        std::vector<bool> gone(std::size_t(n), false);
+        int32_t front = 0, r = 0;
+        while (front < n && !vx::isReceiptLine(g.Line(front)) && !vx::isKitLine(g.Line(front))) {
+            r = std::max(r, front + 1);
+            while (r < n && (gone[std::size_t(r)] || !vx::isReceiptLine(g.Line(r))))
                 ++r;
-            if (r == g.Count()) {
+            if (r == n) {
                 aWarnings.Add(1051, Kbl2String(pcCode.raw()) + QStringLiteral(" likutis"));
                 break;
             }
-            net(g.At(0)->Line, g.At(r)->Line);
+            net(g.At(front)->Line, g.At(r)->Line);
             if (g.Line(r).Units == 0)
-                g.AtFree(r);
-            if (g.Line(0).Units == 0)
-                g.AtFree(0);
+                gone[std::size_t(r)] = true;
+            if (g.Line(front).Units == 0) {
+                gone[std::size_t(front)] = true;
+                while (front < n && gone[std::size_t(front)])
+                    ++front;
+            }
         }
+        int32_t at = 0;
         for (std::unique_ptr<product_line_class_type>& l : g.DeleteAll())
-            Add(std::move(l));
+            if (!gone[std::size_t(at++)])
+                AtInsert(Count(), std::move(l));
     }
     return true;
 }
