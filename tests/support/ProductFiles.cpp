@@ -100,9 +100,14 @@ product_header_record_type ProductFiles::addCard(const char* aCtrlAcct, const ch
                                                  uint8_t aDecimal, char aSaleMethod, char aAssembly)
 {
     const product_header_record_type c = productCard(aCtrlAcct, aProdCode, aStore, aDecimal, aSaleMethod, aAssembly);
-    std::memcpy(file(dbPDHD).Data(), &c, sizeof c);
-    file(dbPDHD).InsertRecord();
+    addCard(c);
     return c;
+}
+
+void ProductFiles::addCard(const product_header_record_type& aCard)
+{
+    std::memcpy(file(dbPDHD).Data(), &aCard, sizeof aCard);
+    file(dbPDHD).InsertRecord();
 }
 
 int32_t ProductFiles::addLine(const product_header_record_type& aCard, const StockMove& aMove)

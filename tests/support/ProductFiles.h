@@ -59,6 +59,8 @@ public:
 
     product_header_record_type addCard(const char* aCtrlAcct, const char* aProdCode, const char* aStore,
                                        uint8_t aDecimal = 0, char aSaleMethod = 'F', char aAssembly = 'N');
+    // Stores a card made (and changed) by the test.
+    void addCard(const product_header_record_type& aCard);
     // Stores the line and returns the number the file gave it.
     int32_t addLine(const product_header_record_type& aCard, const StockMove& aMove);
     int32_t addKitLine(const product_header_record_type& aCard, int32_t aDate, const KitPart& aPart);
