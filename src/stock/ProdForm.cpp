@@ -1,0 +1,171 @@
+#include "stock/ProdForm.h"
+
+#include "data/Data_Utl.h"
+#include "data/lBtrErr.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLayout>
+#include <array>
+
+namespace {
+
+// The card's first four fields, as the browser's columns name them.
+enum Column { colAcct, colCode, colStore, colName };
+
+std::array<Column, 4> columnsOf(int aTag)
+{
+    switch (aTag) {
+    case 1: return {colAcct, colCode, colStore, colName};
+    case 2: return {colCode, colStore, colAcct, colName};
+    case 3: return {colStore, colCode, colAcct, colName};
+    default: return {colName, colAcct, colStore, colCode};
+    }
+}
+
+bool validTag(int aTag) { return aTag >= 1 && aTag <= 4; }
+
+}  // namespace
+
+namespace vx {
+
+QStringList productLookupCaptions(int aTag)
+{
+    if (!validTag(aTag))
+        return {};
+    static const QString captions[] = {QStringLiteral("Sąskaita"), QStringLiteral("Kodas"),
+                                       QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas")};
+    QStringList out;
+    for (Column c : columnsOf(aTag))
+        out << captions[c];
+    return out;
+}
+
+QList<int> productLookupWidths(int aTag)
+{
+    if (!validTag(aTag))
+        return {};
+    static const int widths[] = {80, 132, 90, 260};
+    QList<int> out;
+    for (Column c : columnsOf(aTag))
+        out << widths[c];
+    return out;
+}
+
+}  // namespace vx
+
+TProdForm::TProdForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
+    : TLookupForm(aOwner, name, aUsedBtns)
+{
+    OpenBtrs(db_set_type{dbPDHD});
+    Active = nullptr;
+    // The group box does not exist yet: the browser moves into it when it opens.
+    LookupFromProduct = new TLookupListView(this);
+    LookupFromProduct->setObjectName(QStringLiteral("LookupFromProduct"));
+    LookupFromProduct->horizontalHeader()->setSectionsClickable(false);
+    LookupFromProduct->setFocusPolicy(Qt::ClickFocus);
+    LookupFromProduct->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LookupFromProduct->setEnabled(false);
+    LookupFromProduct->hide();
+    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
+    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
+    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
+}
+
+TProdForm::~TProdForm()
+{
+    delete LookupFromProduct;
+    LookupFromProduct = nullptr;
+}
+
+void TProdForm::BindProductEdit(TLookupEdit* aEdit)
+{
+    aEdit->fBtr = Btr(dbPDHD);
+    aEdit->LeftButton()->setVisible(false);
+    aEdit->RightButton()->setProperty("ImageIndex", 0);
+    connect(aEdit->RightButton(), &QAction::triggered, this, [this, aEdit] { sbProductClick(aEdit); });
+}
+
+bool TProdForm::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+
+void TProdForm::sbProductClick(QObject* Sender)
+{
+    auto* edit = qobject_cast<TLookupEdit*>(Sender);
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    if (!edit || !cards || ProductLookupOpen() || !validTag(vx::controlTag(edit)))
+        return;
+    Active = edit;
+    tmpStr = edit->text();
+    pKeyNo = pNo = vx::controlTag(edit);
+    if (gb && LookupFromProduct->parentWidget() != gb) {
+        LookupFromProduct->setParent(gb);
+        if (QLayout* layout = gb->layout())
+            layout->addWidget(LookupFromProduct);
+    }
+    LookupFromProduct->setColumns(vx::productLookupCaptions(pKeyNo), vx::productLookupWidths(pKeyNo));
+    LookupFromProduct->setEnabled(true);
+    LookupFromProduct->show();
+    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), tmpStr, 0);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromProduct);
+    setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TProdForm::LookupFromProductSetData(TLookupItem& aItem) const
+{
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    QString texts[4];
+    for (uint8_t item = 1; item <= 4; ++item)
+        Data2String(*cards, cards->Data(), item, texts[item - 1]);
+    const std::array<Column, 4> order = columnsOf(pKeyNo);
+    aItem.Caption = texts[order[0]];
+    for (std::size_t i = 1; i < order.size(); ++i)
+        aItem.SubItems << texts[order[i]];
+}
+
+void TProdForm::LookupFromProductDblClick()
+{
+    if (!ProductLookupOpen())
+        return;
+    struct EndAlways {
+        TProdForm* form;
+        ~EndAlways() { form->LookupFromProductEnd(); }
+    } end{this};
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    const int32_t position = LookupFromProduct->chosenPosition();
+    if (position == 0)
+        return;  // no row: the edit stays as it was
+    tmpStr.clear();
+    TKeyBuff key{};
+    int32_t ref = position;
+    try {
+        cards->xGetRecord(LookupFromProduct->KeyNo(), key, ref, cards->Data());
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+    }
+    if (cards->IsamOK)
+        Data2String(*cards, cards->Data(), uint8_t(pNo), tmpStr);
+    if (Active) {
+        Active->setText(tmpStr);
+        if (ldMode != ldLOOKUP) {
+            Active->setModified(true);
+            ChangesPending = true;
+        }
+    }
+}
+
+void TProdForm::LookupFromProductCancelClick() { LookupFromProductEnd(); }
+
+void TProdForm::LookupFromProductEnd()
+{
+    if (!ProductLookupOpen())
+        return;
+    LookupFromProduct->LookupEnd();
+    LookupFromProduct->setEnabled(false);
+    LookupFromProduct->hide();
+    RestoreButtonsAndSize();
+}
