@@ -9,6 +9,8 @@
 // Rounds value at `decimals` places (negative: tens, hundreds ... of the unit) by `mode`
 // 0..9 (above 9 acts as 0). Money values (x 10000) use decimals -2, mode 1.
 double RoundMoney(std::int32_t decimals, std::uint8_t mode, double value);
+// The rounding mode of invoice money: half away from zero. Never changed at run time.
+constexpr std::uint8_t MoneyRoundingMode = 5;
 
 namespace vx {
 

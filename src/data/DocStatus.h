@@ -1,8 +1,10 @@
 #pragma once
 // Status letters of the primary documents as the ledger's period routines read and write
 // them: which letters make a document final, the letter the locking writes, and the kinds
-// of money documents; and the modes of the document transfer dialogs. The document areas own
-// the meaning of every other letter. Any unit may include this header; constants only.
+// of money documents; the letters of the sales invoices (status, stock state, kind) that the
+// stock, sales and report units read; and the modes of the document transfer dialogs. Any unit
+// may include this header; constants only.
+#include <cstddef>
 
 // Money documents (vexaMPTH), field Status.
 constexpr char mpsLOCKED = 'A';   // fixed by the locking of primary documents
@@ -15,9 +17,66 @@ constexpr char motRECEIPT = 'P';           // "Pinigų priėmimo kvitas" written
 constexpr char motCASH_INCOME = 'R';
 constexpr char motRECEIPT_RECEIVED = 'U';  // "Pinigų priėmimo kvitas" received
 
-// Sales invoices (vexaINVC), field Mode.
+// Sales invoices (vexaINVC), field Mode: the stock state, what the stock engine has done.
+constexpr char invmNONE = 'P';           // nothing done to the stock
+constexpr char invmISSUED = 'I';         // the goods left the stock
+constexpr char invmRESERVED = char(254); // the goods are reserved
+constexpr char invmRETURNED = 'G';       // the goods came back
+constexpr char invmWRITTEN_OFF = 'N';    // written off
+constexpr char invmPRODUCED = 'm';       // written off, the kits produced
+constexpr char invmMOVED = 'k';          // moved to another store or stock account
+constexpr char invmREPRICED = 'e';       // moved with a new cost
 constexpr char invLOCKED = 'U';   // fixed by the locking
-constexpr char invFINAL = 'n';    // final by the invoice's own rules
+constexpr char invFINAL = 'n';    // final by the invoice's own rules: annulled by a first delete
+// Sales invoices, field Status: what the user chose, in the order of the status radio group.
+constexpr char invsPREPARED = 'P';     // nothing is done to the stock
+constexpr char invsORDERED = 'U';      // the goods are reserved
+constexpr char invsISSUED = 'I';       // the goods leave the stock
+constexpr char invsPAID = 'A';         // paid; the goods leave the stock
+constexpr char invsWRITTEN_OFF = 'N';  // written off (also the production of kits)
+constexpr char invsMOVED = 'k';        // moved to another store or stock account
+constexpr char invsREPRICED = 'e';     // moved with a new cost
+constexpr char invsRETURNED = 'G';     // returned by the buyer; the goods come back
+// Sales invoices, field InvType: the kind, in the order of the kind radio group.
+constexpr char invtVAT = 'P';      // "PVM SF"
+constexpr char invtWAYBILL = 'V';  // "Važtar."
+constexpr char invtNO_VAT = 'n';   // "nePVM"
+
+// A letter with its radio caption (UTF-8); the radio index is the place in the table.
+struct InvoiceLetter {
+    char Letter;
+    const char* Caption;
+};
+inline constexpr InvoiceLetter InvoiceStatuses[] = {
+    {invsPREPARED, "Paruošta"}, {invsORDERED, "Užsakyta"},  {invsISSUED, "Išduota"},  {invsPAID, "Apmokėta"},
+    {invsWRITTEN_OFF, "Nurašyta"}, {invsMOVED, "Perkelta"}, {invsREPRICED, "Perkaina"}, {invsRETURNED, "Grąžinta"},
+};
+inline constexpr InvoiceLetter InvoiceTypes[] = {{invtVAT, "PVM SF"}, {invtWAYBILL, "Važtar."}, {invtNO_VAT, "nePVM"}};
+
+// The radio index of a letter; a letter outside the table shows as index 0.
+template <std::size_t N>
+constexpr int InvoiceLetterIndex(const InvoiceLetter (&aTable)[N], char aLetter)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (aTable[i].Letter == aLetter)
+            return int(i);
+    return 0;
+}
+// The letter of a radio index; an index outside the table gives the first letter.
+template <std::size_t N>
+constexpr char InvoiceLetterOfIndex(const InvoiceLetter (&aTable)[N], int aIndex)
+{
+    return aIndex >= 0 && std::size_t(aIndex) < N ? aTable[aIndex].Letter : aTable[0].Letter;
+}
+// Whether a letter is one of the table's.
+template <std::size_t N>
+constexpr bool IsInvoiceLetter(const InvoiceLetter (&aTable)[N], char aLetter)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (aTable[i].Letter == aLetter)
+            return true;
+    return false;
+}
 // Purchase invoices (vexaPCHD), field Mode.
 constexpr char prchLOCKED = 'U';
 constexpr char prchFINAL = 'a';

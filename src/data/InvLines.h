@@ -17,6 +17,13 @@ public:
     invoice_detail_record_type Line;
 };
 
+// A line with no goods, quantity, price, cost or cost document: its item texts empty and its
+// numbers zero. The computed sale fields (discount, tax, revenue) do not count.
+bool IsEmptyInvoiceLine(const invoice_detail_record_type& aLine);
+// The quantity every money sum of the line takes: the litres when a density is set, else
+// the units, as a number.
+double InvoiceLineQuantity(const invoice_detail_record_type& aLine);
+
 class TInvCollection : public TCollection<invoice_detail_class_type> {
 public:
     using TCollection::TCollection;
