@@ -1,6 +1,8 @@
 #include "support/CustomerFiles.h"
 
+#include "data/Bank_Dat.h"
 #include "data/Cust_Dat.h"
+#include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
 #include "data/FAss_Dat.h"
 #include "data/Inv_Dat.h"
@@ -10,6 +12,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
 #include "data/WayB_Dat.h"
+#include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
 
 #include <stdexcept>
@@ -32,7 +35,34 @@ void CustomerFiles::addCustomer(const CustomerSpec& aSpec)
     c.Proprty.setRaw(aSpec.Proprty);
     c.TermsCode.setRaw(aSpec.TermsCode);
     c.newVATRegisterCode.setRaw(aSpec.VatCode);
+    std::int32_t errorPos = 0;
+    String2ExtraPayment(QString::fromUtf8(aSpec.Discount), c.Discount, errorPos);
+    if (errorPos != 0)
+        throw std::logic_error("a fixture discount that does not read");
+    c.BankCode.setRaw(aSpec.BankCode);
+    c.BankAccount.setRaw(aSpec.BankAccount);
     insert(dbCUST, c);
+}
+
+void CustomerFiles::addBank(const char* aCode, const char* aName)
+{
+    bank_record_type b{};
+    b.Code.setRaw(aCode);
+    b.Name.setText(QString::fromUtf8(aName));
+    insert(dbBANK, b);
+}
+
+void CustomerFiles::addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas)
+{
+    deduction_record_type d{};
+    if (aFormulas.size() > std::size(d.Formulas))
+        throw std::logic_error("more formula lines than a tax code holds");
+    d.Code.setRaw(aCode);
+    d.Name.setRaw(aCode);
+    d.Mode = aMode;
+    for (std::size_t i = 0; i < aFormulas.size(); ++i)
+        d.Formulas[i].setRaw(aFormulas[i]);
+    insert(dbWDED, d);
 }
 
 void CustomerFiles::addInvoice(const char* aCode, const char* aCustomer, std::int32_t aDate, uint8_t aDueDays,

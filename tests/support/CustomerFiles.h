@@ -23,6 +23,9 @@ struct CustomerSpec {
     const char* Proprty = "";    // the grouping attribute
     const char* TermsCode = "";  // a leading number is the payment term in days
     const char* VatCode = "";
+    const char* Discount = "";  // as typed: "5%", "x0,9", an amount
+    const char* BankCode = "";
+    const char* BankAccount = "";
 };
 
 // What a debt line carries besides its kind, card, number, date and amounts.
@@ -70,6 +73,10 @@ public:
                  std::int64_t aBalance = 0);
     void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
                  std::int64_t aDb, std::int64_t aCr, const DebtLineExtra& aExtra = {});
+    // A bank of the BANK file.
+    void addBank(const char* aCode, const char* aName);
+    // A tax code of WDED: its mode letter and its formula lines from line 1.
+    void addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas);
     // A record of the shared rate file: the currencies' rates in its slots, in order.
     void addRate(std::int32_t aDate, const std::vector<std::pair<const char*, float>>& aRates);
 

@@ -1,0 +1,277 @@
+#include "sales/Inv_Low.h"
+
+#include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Data_Utl.h"
+#include "data/DcmRound.h"
+#include "data/DUtils.h"
+#include "data/Dedu_Dat.h"
+#include "data/DocStatus.h"
+#include "data/FixedPoint.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Globals.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/Prod_Dat.h"
+#include "data/Rate_Dat.h"
+#include "data/Vexa_DB.h"
+#include "data/Vexa_Dsc.h"
+#include "data/Wage_Utl.h"
+#include "ledger/CardRecords.h"
+#include "stock/CardLines.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+constexpr int32_t kNoRateOnDate = 1107;
+constexpr int kWarnDebtorsAt = 160;  // "DEFAULT INVOICE": 'T' checks the buyer's debts
+
+// Items of the customer file's description that the party boxes show.
+enum CustomerItem : int { itemAddress = 6, itemBankAccount = 14, itemVatRegister = 27, itemRegister = 3 };
+
+template <typename R>
+const R& bufferOf(TVexaBtrieve& aFile)
+{
+    return *static_cast<const R*>(aFile.Data());
+}
+
+int64_t roundedMoney(double aCents)
+{
+    return moneyFromDouble(RoundMoney(-2, MoneyRoundingMode, double(CentsFloat2Money(aCents))));
+}
+
+new_extra_payment_type readExtraPayment(const QString& aText)
+{
+    new_extra_payment_type spec{};
+    int32_t errorPos = 0;
+    String2ExtraPayment(aText, spec, errorPos);
+    return spec;
+}
+
+// The tax codes one recalculation meets, each read once.
+class TaxCodes {
+public:
+    explicit TaxCodes(TVexaBtrieve& aFile) : file_(aFile) {}
+
+    const deduction_record_type* find(const code_type& aCode)
+    {
+        if (aCode.isEmpty())
+            return nullptr;
+        auto [it, fresh] = known_.try_emplace(aCode.raw());
+        if (fresh && findByCode(file_, keys::WDED::Code, aCode.raw()))
+            it->second = bufferOf<deduction_record_type>(file_);
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    TVexaBtrieve& file_;
+    std::map<QByteArray, std::optional<deduction_record_type>> known_;
+};
+
+}  // namespace
+
+InvoiceModel::InvoiceModel(InvoiceFileOf aFiles) : files_(std::move(aFiles)) {}
+
+void InvoiceModel::RecalcDiscount()
+{
+    tmpInv.DiscTaken = readExtraPayment(DiscountText);
+    const new_extra_payment_type& disc = tmpInv.DiscTaken;
+    const bool empty = IsEmptyExtraPayment(disc);
+
+    double s0 = 0;
+    if (disc._Type == wpAMOUNT && disc.Amount != 0)
+        for (const invoice_detail_class_type* item : lnList)
+            if (!IsEmptyInvoiceLine(item->Line))
+                s0 += InvoiceLineQuantity(item->Line) * item->Line.UnitSale.Price;
+
+    for (invoice_detail_class_type* item : lnList) {
+        invoice_detail_record_type& l = item->Line;
+        if (IsEmptyInvoiceLine(l))
+            continue;
+        auto& sale = l.UnitSale;
+        sale.Revenue = sale.Price;
+        if (empty) {
+            sale.DiscTaken.Amount = 0;  // the whole value, whatever its kind
+            sale.DiscAmnt = 0;
+            continue;
+        }
+        sale.DiscTaken = disc;
+        if (disc._Type == wpAMOUNT && s0 != 0) {
+            // The amount spread over the lines by quantity x price; the line keeps its share.
+            sale.DiscAmnt = Money2CentsFloat(disc.Amount) * sale.Price / s0;
+            sale.DiscTaken.Amount = CentsFloat2Money(RoundMoney(0, MoneyRoundingMode, sale.DiscAmnt));
+        } else if (disc._Type == wpTIMES) {
+            // A times discount t leaves the price x t.
+            sale.DiscAmnt = sale.Price - sale.Price * double(disc.Times);
+        } else {
+            sale.DiscAmnt = sale.Price - ApplyExtraPaymentFloat('-', disc, sale.Price);
+        }
+        sale.Revenue -= sale.DiscAmnt;
+    }
+}
+
+bool InvoiceModel::RecalcTax()
+{
+    TaxCodes codes(files_(dbWDED));
+    bool found = false;
+    tmpInv.Tax.Code.setText(TaxText);
+    if (const deduction_record_type* header = codes.find(tmpInv.Tax.Code)) {
+        tmpInv.Tax.Mode = header->Mode;
+        found = true;
+    } else {
+        tmpInv.Tax.Mode = 's';
+    }
+    tmpInv.Tax.Amnt = 0;
+
+    TVexaBtrieve& cards = files_(dbPDHD);
+    const bool untaxed = CurInvc.Status == invsWRITTEN_OFF || CurInvc.Status == invsMOVED;
+    for (invoice_detail_class_type* item : lnList) {
+        invoice_detail_record_type& l = item->Line;
+        if (IsEmptyInvoiceLine(l))
+            continue;
+        auto& tax = l.UnitSale.Tax;
+        tax.Code = tmpInv.Tax.Code;
+        if (findCard(cards, l.Item.CtrlAcct, l.Item.ProdCode, l.Item.Store)) {
+            const auto& card = bufferOf<product_header_record_type>(cards);
+            if (!card.TaxCode.isEmpty())
+                tax.Code = card.TaxCode;
+        }
+        if (untaxed)
+            tax.Code.clear();
+        if (const deduction_record_type* code = codes.find(tax.Code)) {
+            found = true;
+            tax.Mode = code->Mode;
+            tax.Amnt = EvalTaxFormulas(code->Formulas, l.UnitSale.Price - l.UnitSale.DiscAmnt);
+            if (code->Mode == 'T')
+                l.UnitSale.Revenue -= tax.Amnt;
+        } else {
+            tax.Amnt = 0;
+            tax.Mode = 's';
+        }
+    }
+    return found;
+}
+
+void InvoiceModel::RecalcTotal()
+{
+    double s = 0, d = 0, v = 0, vt = 0;
+    for (invoice_detail_class_type* item : lnList) {
+        invoice_detail_record_type& l = item->Line;
+        auto& sale = l.UnitSale;
+        const double q = InvoiceLineQuantity(l);
+        if (sale.Price <= 0) {
+            sale.DiscAmnt = 0;
+            sale.Tax.Amnt = 0;
+        }
+        s += RoundMoney(int32_t(SalePriceDecimals) - 2, MoneyRoundingMode, q * sale.Price);
+        d += q * sale.DiscAmnt;
+        v += q * sale.Tax.Amnt;
+        if (sale.Tax.Mode == 'T')
+            vt += q * sale.Tax.Amnt;
+    }
+    // With VAT included the correction goes into the included part: the total moves, the VAT stays.
+    tmpInv.ExtraTax = readExtraPayment(ExtraTaxText);
+    if (tmpInv.Tax.Mode == 'T')
+        vt = ApplyExtraPaymentFloat('+', tmpInv.ExtraTax, vt);
+    else
+        v = ApplyExtraPaymentFloat('+', tmpInv.ExtraTax, v);
+
+    SumeText = Float2MoneyStr(SalePriceDecimals, s);
+    if (!editing()) {
+        DiscountAmountText = Money2Text(CurInvc.DiscAmnt);
+        TaxAmountText = Money2Text(CurInvc.Tax.Amnt);
+        AmountText = Money2Text(CurInvc.Amount);
+        return;
+    }
+    tmpInv.DiscAmnt = roundedMoney(d);
+    tmpInv.Tax.Amnt = roundedMoney(v);
+    tmpInv.Amount = roundedMoney((s - d) + (v - vt));
+    DiscountAmountText = Money2Text(tmpInv.DiscAmnt);
+    TaxAmountText = Money2Text(tmpInv.Tax.Amnt);
+    AmountText = Money2Text(tmpInv.Amount);
+}
+
+PartyView InvoiceModel::showParty(const QString& aText, const r255_doc_customer_record_type& aStored,
+                                  customer_record_type* aCard)
+{
+    if (editing())
+        Changed = true;
+    PartyView view;
+    TVexaBtrieve& customers = files_(dbCUST);
+    customer_record_type c{};
+    view.Found = findByCode(customers, keys::CUST::Code, String2Kbl(aText));
+    if (view.Found)
+        c = bufferOf<customer_record_type>(customers);
+    else
+        view.Shaded = editing() || !aText.isEmpty();
+    if (aCard)
+        *aCard = c;
+
+    view.Name = c.Name.text();
+    if (!view.Name.isEmpty()) {
+        static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
+        view.Register = dataToString(*descr, &c, itemRegister);
+        view.VatRegister = dataToString(*descr, &c, itemVatRegister);
+        view.Address = dataToString(*descr, &c, itemAddress);
+        if (editing())
+            view.BankAccount = dataToString(*descr, &c, itemBankAccount);
+    }
+    if (!editing())
+        view.BankAccount = aStored._Account.text();
+    code_type bank{};
+    if (!editing())
+        bank = aStored.BankCode;
+    else if (view.Found)
+        bank = c.BankCode;
+    TVexaBtrieve& banks = files_(dbBANK);
+    if (!bank.isEmpty() && findByCode(banks, keys::BANK::Code, bank.raw()))
+        view.BankName = bufferOf<bank_record_type>(banks).Name.text();
+    return view;
+}
+
+PartyView InvoiceModel::eCustomerCodeChange(const QString& aSellerText)
+{
+    return showParty(aSellerText, CurInvc.Customer, nullptr);
+}
+
+PartyView InvoiceModel::ePayeeCodeChange(const QString& aBuyerText, const QString& aSellerText)
+{
+    customer_record_type buyer{};
+    PartyView view = showParty(aBuyerText, CurInvc.Payee, &buyer);
+    if (editing() && view.Found) {
+        const QString terms = buyer.TermsCode.text();
+        DueDaysText = terms.isEmpty() ? QStringLiteral("0") : terms;
+        DiscountText = ExtraPayment2String(buyer.Discount);
+        Payed.DropDown = false;
+        Payed.Items.clear();
+        Payed.Shaded = false;
+        if (byteAt(DefaultInvoice, kWarnDebtorsAt) == 'T' && aBuyerText != aSellerText)
+            checkDebts(buyer);
+    }
+    return view;
+}
+
+double InvoiceModel::MoneyToCurrency(double M)
+{
+    const QString currency = LtUpperCase(CurInvc.Currency.text());
+    RateFileRecords records(files_(dbRATE));
+    const auto rate = latestRate(records, CurInvc.Date, [&currency](const rate_slot_record_type& slot) {
+        return LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) == currency;
+    });
+    if (!rate || rate->Date != CurInvc.Date)
+        throw EVexadorException(kNoRateOnDate, IntDate2Str(CurInvc.Date), u'"' + CurInvc.Currency.text() + u'"');
+    // Up to 2014 a record holds litas for one unit; later, units for one euro.
+    double r = rate->Date > kLastLtlRateDate ? 1.0 / double(rate->Rate2015) : double(rate->Rate2015);
+    if (MoneyDisplayRate != 0)
+        r = r / MoneyDisplayRate;
+    return M / r;
+}
+
+}  // namespace vx
