@@ -1,0 +1,141 @@
+// The buyer's debt check of the sales invoice on a buyer with 100, 1 000 and 10 000 debt
+// lines on one receivable card: invoices of 10.00 named by their lines, each with an invoice
+// record of 30 days to pay, and payments of 9.00 in turn, dated over a year, so that the
+// first line stays open and every line after it is examined. One iteration is one change of
+// buyer in an invoice being added. s_per_line stays flat where the time grows with the
+// lines alone.
+#include "CompanyGenerator.h"
+
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/DrCr_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "sales/Inv_Low.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kWarnDebtorsAt = 160;  // "DEFAULT INVOICE": 'T' checks the buyer's debts
+
+class BuyerBooks {
+public:
+    explicit BuyerBooks(int aLines) : lines_(aLines)
+    {
+        vxbench::openInstallation(dir_.path());
+        const vxbench::BooksSize size{.Accounts = 50, .Lines = 0, .Customers = 0, .DebtLines = 0};
+        vxbench::generateBooks(size);
+        control_ = vxbench::detail::accountCode(size, vxbench::detail::summaries(size));  // group 'T'
+        writeBuyer();
+        // Every file the check may read, opened while this installation's folders are current.
+        for (db_type db : {dbCUST, dbBANK, dbDCHD, dbDCLN, dbACCT, dbINVC})
+            file(db);
+    }
+
+    TVexaBtrieve& file(db_type aDb)
+    {
+        auto& f = files_[aDb];
+        if (!f) {
+            f = std::make_unique<TVexaBtrieve>(aDb);
+            f->Open();
+        }
+        return *f;
+    }
+    int lines() const { return lines_; }
+
+private:
+    void writeBuyer()
+    {
+        TVexaBtrieve& cust = file(dbCUST);
+        cust.BeginTransaction();
+        for (const char* code : {"K1", "SAVAS"}) {
+            customer_record_type c{};
+            c.Code.setRaw(code);
+            c.Name.setRaw(code);
+            c.TermsCode.setRaw("30");
+            c.CreditLimit = 5000000;
+            vxbench::detail::insert(cust, &c);
+        }
+        drcr_header_record_type h{};
+        h._Type = 'C';
+        h.CtrlAcct.setRaw(control_);
+        h.Code.setRaw("K1");
+        vxbench::detail::insert(file(dbDCHD), &h);
+        for (int l = 0; l < lines_; ++l) {
+            const int32_t date = IncIntDate(20240101, l * 365 / lines_, 0, 0);
+            drcr_line_record_type d{};
+            d._Type = 'C';
+            d.CtrlAcct = h.CtrlAcct;
+            d.Code = h.Code;
+            d.LineNo = uint16_t(l + 1);
+            d.Date = date;
+            if (l % 2 == 0) {
+                d.DB = 100000;
+                d.Doc.Db = dbINVC;
+                d.Doc.Code.setRaw("SF-" + QByteArray::number(l));
+                invoice_header_record_type inv{};
+                inv.InvCode = d.Doc.Code;
+                inv.Date = date;
+                inv.DueDays = 30;
+                inv.Payee.Code = h.Code;
+                vxbench::detail::insert(file(dbINVC), &inv);
+            } else {
+                d.CR = 90000;
+            }
+            vxbench::detail::insert(file(dbDCLN), &d);
+        }
+        cust.EndTransaction();
+    }
+
+    QTemporaryDir dir_;
+    int lines_;
+    QByteArray control_;
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+};
+
+BuyerBooks& booksOf(int aLines)
+{
+    static std::map<int, std::unique_ptr<BuyerBooks>> books;
+    auto& b = books[aLines];
+    if (!b)
+        b = std::make_unique<BuyerBooks>(aLines);
+    return *b;
+}
+
+void BM_DebtCheck(benchmark::State& state)
+{
+    BuyerBooks& books = booksOf(int(state.range(0)));
+    DefaultInvoice[kWarnDebtorsAt] = 'T';
+    TodayDate = 20241231;
+    vx::InvoiceModel model([&books](db_type aDb) -> TVexaBtrieve& { return books.file(aDb); });
+    model.ldMode = ldADD;
+    for (auto _ : state) {
+        model.ePayeeCodeChange(QStringLiteral("K1"), QStringLiteral("SAVAS"));
+        if (model.Payed.Items.size() != 3)
+            state.SkipWithError("the buyer's debt was not listed");
+        benchmark::DoNotOptimize(model.Payed.Items.data());
+    }
+    state.SetLabel(std::to_string(books.lines()) + " debt lines, " + std::to_string(books.lines() / 2) + " invoices");
+    state.counters["s_per_line"] = benchmark::Counter(double(books.lines()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_DebtCheck)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
