@@ -1,9 +1,9 @@
 // The buyer's debt check of the sales invoice on a buyer with 100, 1 000 and 10 000 debt
-// lines on one receivable card: invoices of 10.00 named by their lines, each with an invoice
-// record of 30 days to pay, and payments of 9.00 in turn, dated over a year, so that the
-// first line stays open and every line after it is examined. One iteration is one change of
-// buyer in an invoice being added. s_per_line stays flat where the time grows with the
-// lines alone.
+// lines on one receivable card: invoices named by their lines, each with an invoice record
+// of 30 days to pay, and payments of 9.00 in turn, dated over a year. The first invoice is
+// larger than all the payments, so it stays open and every line is examined (the worst
+// case: one invoice lookup per invoice line). One iteration is one change of buyer in an
+// invoice being added. s_per_line stays flat where the time grows with the lines alone.
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -76,7 +76,7 @@ private:
             d.LineNo = uint16_t(l + 1);
             d.Date = date;
             if (l % 2 == 0) {
-                d.DB = 100000;
+                d.DB = l == 0 ? int64_t(lines_) * 100000 : 100000;
                 d.Doc.Db = dbINVC;
                 d.Doc.Code.setRaw("SF-" + QByteArray::number(l));
                 invoice_header_record_type inv{};
