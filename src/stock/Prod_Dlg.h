@@ -1,0 +1,167 @@
+#pragma once
+// TProductForm, the product card "Atsargos": one card of PDHD (a product in one store under
+// one control account) with all its stock lines of PDLN and the cost layers computed between
+// them, browsed on the code key until a header search chooses another key. It shows the card's
+// fields, its lines as fixed-pitch rows and its totals; a card whose stored units on hand
+// disagree with its lines shows them in the error shade and, while edited, is marked changed.
+// The header edits search the cards by each of the four keys, the account edits pick from the
+// chart of accounts by the account's group. The card never calls the stock engine: it works on
+// its line list with the layer routines. UI thread only.
+#include "data/Collect.h"
+#include "data/Prod_Dat.h"
+#include "shell/Lookup.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class TCustomNumInp;
+class TLookupEdit;
+class TLookupListView;
+class TProdCollection;
+class TWindowMessage;
+class TxComboBox;
+class product_line_class_type;
+struct TLookupItem;
+
+// A journal link made (TransNo) or dropped (0) during an edit of the card.
+class drcr_trans_class_type {
+public:
+    explicit drcr_trans_class_type(int32_t aTransNo) : TransNo(aTransNo) {}
+    int32_t TransNo;
+};
+
+class TDrCrTransCollection : public TSortedCollection<drcr_trans_class_type> {
+public:
+    TDrCrTransCollection() : TSortedCollection(10, 10) {}
+    int32_t Compare(const drcr_trans_class_type* const& aKey1, const drcr_trans_class_type* const& aKey2) const override;
+};
+
+enum line_edit_type { pdlnEDIT, pdlnTAKEN, pdlnPURCHASED, pdlnORDERED, pdlnSET };
+
+namespace vx {
+// The card settings the form reads.
+bool kitsEnabled();
+bool onOrderCounted();
+bool methodChangeAllowed();
+bool viadaCodesUsed();
+bool packagingWeights();
+// The error shade of a field that disagrees ($E0E0FA).
+QColor productErrorColour();
+}  // namespace vx
+
+class TProductForm : public TLookupForm {
+    // no meta-object of its own: it declares no signals or slots
+public:
+    // A refused products password closes the form unopened.
+    explicit TProductForm(QWidget* aOwner);
+    ~TProductForm() override;
+
+    void CreateForm() override;
+    void Clear() override;
+    void SetMode(ld_mode_type aMode) override;
+    void SetData() override;
+
+    // The line rows and the totals from lnList.
+    void ShowCardLines();
+    void LineSelect(bool Sel);
+    void lbLinesClick();
+    void lbLinesEnter();
+    void lbLinesExit();
+    // A header search: 1 control account, 2 code, 3 store, 4 name.
+    void sbProductClick(int aKeyNo);
+    void LookupProductDblClick();
+    void LookupProductCancelClick();
+    void LookupProductEnd();
+    // The chart of accounts for a revenue, expense or (editing) control account edit.
+    void sbAcctClick(TLookupEdit* aEdit);
+    void AcctChange();
+    void FillTaxList();
+
+    product_header_record_type& CurPdHd() const;
+
+    QPointer<QWidget> glForm;
+    int glFormTag = 0;
+    std::unique_ptr<TDrCrTransCollection> trnList;
+    QString tmpStr;
+    product_code_type oldProdCode{};
+    code_type oldStore{};
+    code_type oldAcct{};
+    uint8_t oldDecimal = 0;
+    QPointer<TLookupEdit> Active;
+    int pKeyNo = 2;
+    QPixmap imTrans;
+    bool opDone = false;
+    bool opCanceled = false;
+    bool opDestroyed = false;
+    std::unique_ptr<TProdCollection> lnList;
+    int iSel = -1;
+    product_line_class_type* emp = nullptr;
+    line_edit_type lnMode = pdlnEDIT;
+
+    QGroupBox* gbHeader = nullptr;
+    TLookupEdit* elCtrlAcct = nullptr;
+    TLookupEdit* elProdCode = nullptr;
+    TLookupEdit* elStore = nullptr;
+    TLookupEdit* elName = nullptr;
+    TLookupEdit* elRevenueAcct = nullptr;
+    TLookupEdit* elExpenseAcct = nullptr;
+    QLineEdit* eBarCode = nullptr;
+    QLabel* lStand = nullptr;
+    QLineEdit* eStand = nullptr;
+    QLineEdit* eSection = nullptr;
+    QLineEdit* eMeasure = nullptr;
+    TCustomNumInp* niDecimal = nullptr;
+    QLabel* lWeight = nullptr;
+    TCustomNumInp* niWeight = nullptr;
+    TCustomNumInp* niMin = nullptr;
+    TLookupEdit* elPrice = nullptr;
+    QComboBox* cbTax = nullptr;
+    QGroupBox* rgSet = nullptr;
+    QGroupBox* rgNonInventory = nullptr;
+    QGroupBox* rgMethod = nullptr;
+    QButtonGroup* bgSet = nullptr;
+    QButtonGroup* bgNonInventory = nullptr;
+    QButtonGroup* bgMethod = nullptr;
+    QLineEdit* eCustomsCode = nullptr;
+    TxComboBox* cbCustomsOrigin = nullptr;
+    TxComboBox* cbCustomsMeasure = nullptr;
+    QLabel* lBrutto = nullptr;
+    TCustomNumInp* niBrutto = nullptr;
+    QGroupBox* gbLines = nullptr;
+    QListWidget* lbLines = nullptr;
+    QGroupBox* gbTotals = nullptr;
+    QLineEdit* niPurchased = nullptr;
+    QLineEdit* niSold = nullptr;
+    QLineEdit* niOrdered = nullptr;
+    QLineEdit* niOnHandUnits = nullptr;
+    QLineEdit* asOnHand = nullptr;
+    QPointer<TLookupListView> LookupProduct;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void WMDbChanged(const TWindowMessage& m) override;
+    bool FormClose() override;
+
+private:
+    void buildControls();
+    void setHint(TsbName b, const QString& aHint);
+    void setCtrlAcctMode(bool aBrowsing);
+    void markChanged();
+    void accountPicked(int32_t aPosition);
+    void LookupProductSetData(TLookupItem& aItem);
+    void loadLines();
+    void cbTaxChange();
+    bool kitCard() const;
+    bool nonInventory() const;
+
+    bool settingControls_ = false;
+};

@@ -1,0 +1,362 @@
+// The product card form offscreen on fixture cards: the line list of a stored card as a
+// golden text, the disagreeing stored units on hand, a kit card, the account picks by
+// group, the header browser's quantity with reservations counted and its store order, the
+// combos, and a screenshot of the card in the build folder.
+#include "stock/Prod_Dlg.h"
+
+#include "data/DUtils.h"
+#include "data/Dedu_Dat.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "stock/Prod_Det.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ProductFiles.h"
+#include "support/QtPrint.h"
+#include "support/RunCompany.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::StockMove;
+
+constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104;
+
+class ProductCardForm : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        PurchasePriceDecimals = 2;
+        addAccount({.Code = "2010", .Group = 'T'});
+        addAccount({.Code = "5000", .Group = 'P'});
+        addAccount({.Code = "6000", .Group = 'd'});
+        addAccount({.Code = "200", .AccType = 'm', .Group = 'T'});
+        addTax("PVM1", 'P');
+        addTax("PVM2", 'T');
+        addTax("GPM", 'N');
+    }
+    void TearDown() override
+    {
+        PurchasePriceDecimals = savedDecimals_;
+        DefaultInvoice = savedInvoice_;
+    }
+    void addTax(const char* aCode, char aMode)
+    {
+        deduction_record_type d{};
+        d.Code.setRaw(aCode);
+        d.Mode = aMode;
+        insert(dbWDED, d);
+    }
+    // A card with receipts, issues and a reservation over three dates.
+    product_header_record_type addMovingCard(const char* aCode = "P1", const char* aStore = "S1",
+                                             int32_t aStoredOnHand = 13)
+    {
+        product_header_record_type c = vxtest::productCard("2010", aCode, aStore);
+        c.OnHandUnits = aStoredOnHand;
+        c.TaxCode.setRaw("PVM1");
+        products.addCard(c);
+        products.addLines(c, {{'+', d1, 10, 200, "TIEK1", "PVZ-7", 0, dbPCHD},
+                              {'+', d1, 5, 300, "TIEK2", "PVZ-8", 0, dbPCHD},
+                              {'F', d2, 2, 200, "PIRK", "S-12"},
+                              {'U', d3, 4, 0, "PIRK", "S-13"}});
+        return c;
+    }
+    int32_t cardAt(const char* aCode, const char* aStore)
+    {
+        TVexaBtrieve& f = file(dbPDHD);
+        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord()) {
+            const auto& h = *static_cast<const product_header_record_type*>(f.Data());
+            if (h.ProdCode.raw() == aCode && h.Store.raw() == aStore)
+                return f.Position();
+        }
+        return 0;
+    }
+    TProductForm* open()
+    {
+        auto* f = new TProductForm(&main_);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+        forms_.emplace_back(f);
+        return f;
+    }
+    static QStringList rows(const TProductForm* f)
+    {
+        QStringList out;
+        for (int i = 0; i < f->lbLines->count(); ++i)
+            out << f->lbLines->item(i)->text();
+        return out;
+    }
+    static QColor shade(const QWidget* w) { return w->palette().color(QPalette::Base); }
+
+    vxtest::ProductFiles products{*this};
+    vxtest::MessageBoxRecorder boxes;
+    uint8_t savedDecimals_ = PurchasePriceDecimals;
+    QByteArray savedInvoice_ = DefaultInvoice;
+    QWidget main_;
+    std::vector<std::unique_ptr<TProductForm>> forms_;
+};
+
+TEST_F(ProductCardForm, IsRegisteredForItsAction)
+{
+    EXPECT_NE(RegisteredDialog(QStringLiteral("TProductForm")), nullptr);
+}
+
+TEST_F(ProductCardForm, TheLineListOfAStoredCardEqualsItsGoldenText)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    const QString day1 = IntDate2Str(d1), day2 = IntDate2Str(d2), day3 = IntDate2Str(d3), none(8, u' ');
+    const QStringList golden = {
+        "   1|" + day1 + "+PVZ-7               |+|       10|        2,00|       20,00|TIEK1     |",
+        "   2|" + none + "+PVZ-8               |+|        5|        3,00|       15,00|TIEK2     |",
+        "    |        |                    |=|       10|        2,00|       20,00|TIEK1     |PVZ-7",
+        "    |        |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
+        "   3|" + day2 + "|S-12                |-f        2|        2,00|        4,00|PIRK      |",
+        "    |        |                    |=|        8|        2,00|       16,00|TIEK1     |PVZ-7",
+        "    |        |                    |=|        5|        3,00|       15,00|TIEK2     |PVZ-8",
+        "   4|" + day3 + "|S-13                |~|        4|            +            +PIRK      |",
+    };
+    EXPECT_EQ(rows(f), golden);
+    EXPECT_EQ(f->niPurchased->text(), QStringLiteral("15"));
+    EXPECT_EQ(f->niSold->text(), QStringLiteral("2"));
+    EXPECT_EQ(f->niOrdered->text(), QStringLiteral("4"));
+    EXPECT_EQ(f->niOnHandUnits->text(), QStringLiteral("13"));
+    EXPECT_EQ(f->asOnHand->text(), QStringLiteral("31,00"));
+    EXPECT_EQ(shade(f->niOnHandUnits), QColor(Qt::white));
+    EXPECT_EQ(f->cbTax->currentText(), QStringLiteral("PVM1"));
+    // Browsing: no line can be chosen, the card can be printed, edited and copied.
+    f->lbLines->setCurrentRow(0);
+    f->lbLinesClick();
+    EXPECT_EQ(f->iSel, -1);
+    EXPECT_TRUE(f->Button(bbiPRINT)->isEnabled());
+    EXPECT_TRUE(f->Button(bbiEDIT)->isEnabled());
+    EXPECT_TRUE(f->Button(bbiCOPY)->isEnabled());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ProductCardForm, DisagreeingStoredUnitsAreShadedAndMarkTheEditedCardChanged)
+{
+    addMovingCard("P1", "S1", 12);
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    EXPECT_EQ(shade(f->niOnHandUnits), vx::productErrorColour());
+    EXPECT_FALSE(f->ChangesPending);
+    const QStringList before = rows(f);
+
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    EXPECT_TRUE(f->ChangesPending);
+    EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled());
+    EXPECT_EQ(rows(f), before);
+    EXPECT_EQ(f->elProdCode->text().trimmed(), QStringLiteral("P1"));
+    EXPECT_EQ(f->cbTax->currentText(), QStringLiteral("PVM1"));
+}
+
+TEST_F(ProductCardForm, AKitCardShowsItsComponentsAndEmptyTotals)
+{
+    product_header_record_type kit = vxtest::productCard("2010", "K1", "S1", 0, 'F', 'T');
+    kit.OnHandUnits = 3;
+    products.addCard(kit);
+    products.addKitLine(kit, d1, {"2010", "DALIS1", "S1", 2, 0, "Varžtas"});
+    products.addKitLine(kit, d1, {"2010", "DALIS2", "S1", 5, 0, "Veržlė"});
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("K1", "S1")));
+    EXPECT_EQ(rows(f), (QStringList{QStringLiteral("   1|DALIS1       |S1        |        2|Varžtas"),
+                                    QStringLiteral("   2|DALIS2       |S1        |        5|Veržlė")}));
+    for (const QLineEdit* e : {f->niPurchased, f->niSold, f->niOrdered, f->niOnHandUnits, f->asOnHand})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(shade(f->niOnHandUnits), QColor(Qt::white));
+}
+
+TEST_F(ProductCardForm, AccountPicksFollowTheEditsGroups)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    f->EditStart();
+    struct Pick {
+        TLookupEdit* Edit;
+        const char* Account;
+        const char* Shown;
+    };
+    const Pick picks[] = {
+        {f->elCtrlAcct, "5000", "2010"},      // an income account is no stock account
+        {f->elCtrlAcct, "200", "2010"},       // a summary account is never taken
+        {f->elRevenueAcct, "5000", "5000"},   // income for the revenue
+        {f->elExpenseAcct, "5000", ""},       // but not for the expense
+        {f->elExpenseAcct, "6000", "6000"},
+        {f->elRevenueAcct, "6000", "5000"},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.Edit->objectName().toStdString() + " " + p.Account);
+        f->Active = p.Edit;
+        TWindowMessage picked(WM_DBPICKED, dbACCT, accountPosition(p.Account));
+        QCoreApplication::sendEvent(f, &picked);
+        EXPECT_EQ(p.Edit->text().trimmed(), QString::fromLatin1(p.Shown));
+        EXPECT_TRUE(p.Edit->isEnabled());
+    }
+}
+
+TEST_F(ProductCardForm, TheHeaderBrowserCountsReservationsAndBrowsesOnInStoreOrder)
+{
+    product_header_record_type a = vxtest::productCard("2010", "P1", "S3");
+    a.OnHandUnits = 10;
+    a.OnOrderUnits = 4;
+    a.OnHand = 2000;
+    products.addCard(a);
+    product_header_record_type b = vxtest::productCard("2010", "P2", "S1");
+    b.UnitSalePrice = 1250;
+    products.addCard(b);
+    product_header_record_type c = vxtest::productCard("2010", "P0", "S2");
+    products.addCard(c);
+    DefaultInvoice[182] = 'T';  // reserved units count against the quantity
+
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P0", "S2")));
+    f->elStore->setText(QStringLiteral("S3"));
+    f->sbProductClick(3);
+    ASSERT_NE(f->LookupProduct, nullptr);
+    TLookupListView* view = f->LookupProduct;
+    QStringList captions;
+    for (int i = 0; i < view->model()->columnCount(); ++i)
+        captions << view->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Sandėlis", "Kodas", "Sąskaita", "Kiekis", "Kaina", "Pavadinimas"}));
+    const int row = view->selectedRow();
+    ASSERT_GE(row, 0);
+    const auto cell = [view](int r, int c) { return view->model()->data(view->model()->index(r, c)).toString(); };
+    EXPECT_EQ(cell(row, 0).trimmed(), QStringLiteral("S3"));
+    EXPECT_EQ(cell(row, 3), QStringLiteral("6"));
+    EXPECT_EQ(cell(row, 4), QStringLiteral("2,00"));  // the average cost of 10 units worth 20.00
+
+    f->LookupProductDblClick();
+    EXPECT_EQ(f->LookupProduct, nullptr);
+    EXPECT_EQ(f->elProdCode->text().trimmed(), QStringLiteral("P1"));
+    EXPECT_EQ(f->elStore->text().trimmed(), QStringLiteral("S3"));
+    // In store order S3 is the last card: Prev goes to S2, then S1.
+    f->ClickNavButton(bbiPREV);
+    EXPECT_EQ(f->elStore->text().trimmed(), QStringLiteral("S2"));
+    f->ClickNavButton(bbiPREV);
+    EXPECT_EQ(f->elStore->text().trimmed(), QStringLiteral("S1"));
+}
+
+TEST_F(ProductCardForm, TheCombosHoldTheCountriesTheUnitsAndTheSalesTaxCodes)
+{
+    TProductForm* f = open();
+    ASSERT_EQ(f->cbCustomsOrigin->count(), 136);
+    EXPECT_TRUE(f->cbCustomsOrigin->itemText(0).startsWith(QStringLiteral("AF ")));
+    EXPECT_TRUE(f->cbCustomsOrigin->itemText(135).startsWith(QStringLiteral("XX ")));
+    ASSERT_EQ(f->cbCustomsMeasure->count(), 56);
+    EXPECT_TRUE(f->cbCustomsMeasure->itemText(0).startsWith(QStringLiteral("ASV")));
+    EXPECT_TRUE(f->cbCustomsMeasure->itemText(55).startsWith(QStringLiteral("TNE")));
+    QStringList taxes;
+    for (int i = 0; i < f->cbTax->count(); ++i)
+        taxes << f->cbTax->itemText(i);
+    EXPECT_EQ(taxes, (QStringList{QString(), QStringLiteral("PVM1"), QStringLiteral("PVM2")}));
+}
+
+TEST_F(ProductCardForm, AnUnknownTaxCodeIsShownInTheErrorShade)
+{
+    product_header_record_type c = vxtest::productCard("2010", "P1", "S1");
+    c.TaxCode.setRaw("NERA");
+    products.addCard(c);
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    EXPECT_EQ(f->cbTax->currentText(), QStringLiteral("NERA"));
+    EXPECT_EQ(shade(f->cbTax), vx::productErrorColour());
+}
+
+TEST_F(ProductCardForm, MessagesRefillTheTaxCodesAndMarkTheAwaitedJournalForm)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    addTax("PVM0", 'T');
+    TWindowMessage taxes(WM_DBCHANGED, dbWDED, 0);
+    QCoreApplication::sendEvent(f, &taxes);
+    ASSERT_EQ(f->cbTax->count(), 4);
+    EXPECT_EQ(f->cbTax->itemText(1), QStringLiteral("PVM0"));
+    EXPECT_EQ(f->cbTax->currentText(), QStringLiteral("PVM1"));
+
+    f->glFormTag = 77;
+    for (int message : {WM_DBCHANGED, WM_DBCANCELED, WM_DBCLOSED}) {
+        TWindowMessage other(message, dbGLTH, 78);
+        QCoreApplication::sendEvent(f, &other);
+    }
+    EXPECT_FALSE(f->opDone || f->opCanceled || f->opDestroyed);
+    TWindowMessage done(WM_DBCHANGED, dbGLTH, 77);
+    QCoreApplication::sendEvent(f, &done);
+    EXPECT_TRUE(f->opDone);
+    TWindowMessage canceled(WM_DBCANCELED, dbGLTH, 77);
+    QCoreApplication::sendEvent(f, &canceled);
+    EXPECT_TRUE(f->opCanceled);
+    TWindowMessage closed(WM_DBCLOSED, dbGLTH, 77);
+    QCoreApplication::sendEvent(f, &closed);
+    EXPECT_TRUE(f->opDestroyed);
+}
+
+TEST_F(ProductCardForm, ARowCountOtherThanTheListsIsAnAssertion)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    f->lbLines->addItem(QStringLiteral("svetima"));
+    try {
+        f->lbLinesClick();
+        ADD_FAILURE() << "no assertion";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("PROD_DLG->lbLinesClick ERROR: lbLines.Count<>lnList.Count"));
+    }
+}
+
+TEST_F(ProductCardForm, EditingTheSelectedLineSwitchesTheButtons)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->lbLines->setCurrentRow(2);  // a layer: never chosen
+    f->lbLinesClick();
+    EXPECT_EQ(f->iSel, -1);
+    EXPECT_FALSE(f->Button(bbiMINUS)->isEnabled());
+    f->lbLines->setCurrentRow(4);  // the issue
+    f->lbLinesClick();
+    EXPECT_EQ(f->iSel, 4);
+    EXPECT_EQ(f->Button(bbiEDIT)->toolTip(), QStringLiteral("Redaguoti eilutę"));
+    EXPECT_EQ(f->Button(bbiDELETE)->toolTip(), QStringLiteral("Ištrinti eilutę"));
+    for (TsbName b : {bbiUP, bbiORDER, bbiMINUS, bbiALT_EDIT, bbiREG_GL, bbiEDIT, bbiDELETE})
+        EXPECT_TRUE(f->Button(b)->isEnabled()) << int(b);
+    EXPECT_FALSE(f->Button(bbiCHILD)->isEnabled());
+    f->lbLines->setCurrentRow(7);  // the reservation has no journal entry of its own
+    f->lbLinesClick();
+    EXPECT_FALSE(f->Button(bbiREG_GL)->isEnabled());
+    f->lbLinesExit();
+    EXPECT_EQ(f->iSel, -1);
+    EXPECT_EQ(f->Button(bbiEDIT)->toolTip(), QStringLiteral("Redaguoti"));
+    EXPECT_FALSE(f->Button(bbiDELETE)->isEnabled());
+    EXPECT_FALSE(f->Button(bbiUP)->isEnabled());  // the card has lines
+    EXPECT_FALSE(f->rgNonInventory->isEnabled());
+}
+
+TEST_F(ProductCardForm, ScreenOfACardWithItsLinesAndLayers)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    f->show();
+    QCoreApplication::processEvents();
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/ProductCard.png");
+    EXPECT_TRUE(f->grab().save(path));
+}
+
+}  // namespace
