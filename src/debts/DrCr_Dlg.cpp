@@ -14,6 +14,7 @@
 #include "data/Prch_Dat.h"
 #include "data/lBtrErr.h"
 #include "debts/DebtDocs.h"
+#include "debts/DebtGlProposal.h"
 #include "debts/DrCrCard.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCrRows.h"
@@ -315,6 +316,10 @@ void TDrCrForm::buildControls()
         connect(up, &QToolButton::clicked, this, [this] { LineTaken(); });
     if (QToolButton* minus = Button(bbiMINUS))
         connect(minus, &QToolButton::clicked, this, [this] { LineReturned(); });
+    if (QToolButton* link = Button(bbiREG_GL))
+        connect(link, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
+    if (QToolButton* unlink = Button(bbiDEL_REG_GL))
+        connect(unlink, &QToolButton::clicked, this, [this] { CtrlF8Click(); });
     connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
     OnPaint = [this](QObject*) { ShowCustomer(); };
 
@@ -373,7 +378,7 @@ void TDrCrForm::setCaptions(bool aLineMode)
 void TDrCrForm::CreateForm()
 {
     TCustForm::CreateForm();
-    OpenBtrs(db_set_type{dbACCT, dbGLTH, dbRATE, dbBANK, dbTRAN, dbINVC, dbPCHD, dbDCHD, dbDCLN});
+    OpenBtrs(db_set_type{dbACCT, dbGLJL, dbGLTH, dbRATE, dbBANK, dbTRAN, dbINVC, dbPCHD, dbDCHD, dbDCLN});
     ldBtr = Btr(dbDCHD);
     ldBtr->SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
     lnList = std::make_unique<TDrCrLineCollection>(1, cryFlag, 1);
@@ -627,6 +632,11 @@ void TDrCrForm::SetMode(ld_mode_type aMode)
     } else {
         enable({bbiUP, bbiMINUS}, true);
         enable({bbiEDIT, bbiREG_GL}, iSel >= 0);
+    }
+    if (emp && !browsing) {
+        // A line on the page keeps the buttons the page gave the card.
+        enable({bbiUP, bbiMINUS, bbiEDIT, bbiDELETE, bbiREG_GL, bbiDEL_REG_GL, bbiSEND}, false);
+        enable({bbiSAVE}, ChangesPending);
     }
     SetPrintButtons();
 }
@@ -950,6 +960,77 @@ void TDrCrForm::lbLinesClick()
     LineSelect(1);
 }
 
+// ---- the journal link of a line --------------------------------------------------------
+
+void TDrCrForm::CtrlF10Click()
+{
+    const int row = selectedLine();
+    if (row < 0)
+        return;
+    iSel = row;
+    drcr_line_class_type* item = lnList->At(row);
+    drcr_line_record_type& l = item->Line;
+    // The line's own entry, else its document's; a link to nothing is dropped.
+    int32_t shown = l.TransNo != 0 ? l.TransNo : l.docTransNo;
+    if (shown != 0 && !headerExists(Btr(dbGLTH), shown)) {
+        if (l.TransNo != 0) {
+            trnList->Add(dctrNOT_FOUND, l.TransNo);
+            l.TransNo = 0;
+        }
+        shown = 0;
+    }
+    const auto link = [this, item](int32_t aHeaderNo) {
+        drcr_line_record_type& line = item->Line;
+        if (aHeaderNo == 0 || aHeaderNo == line.TransNo || aHeaderNo == line.docTransNo)
+            return;
+        line.TransNo = aHeaderNo;
+        trnList->Add(dctrINSERTED, aHeaderNo);  // deleted again should the card be cancelled
+        ChangesPending = true;
+        if (QToolButton* save = Button(bbiSAVE))
+            save->setEnabled(true);
+        FillLineList();
+    };
+    try {
+        vx::GlProposal proposal;
+        if (shown == 0) {
+            const vx::DebtGlCard card{dcGroup, codeOf(elCtrlAcct->text()), codeOf(elAccount->text()),
+                                      codeOf(elCode->text())};
+            proposal = vx::debtLineProposal(
+                l, card, {*Btr(dbGLJL), *Btr(dbTRAN), *Btr(dbACCT), *Btr(dbCUST)});
+        }
+        if (vx::OpenJournalEntry(this, shown, proposal, link) == vx::GlWaitOutcome::Terminated)
+            return;
+    } catch (const EVexadorException& e) {
+        if (e.ErrorCode() == 1052)
+            ShowInfo(e.message());  // a standard transaction's account is not in the chart
+        else
+            ShowError(e.message());
+    }
+    if (iSel >= 0 && iSel < lbLines->count()) {
+        lbLines->setCurrentRow(iSel);
+        LineSelect(1);
+    }
+    raise();
+    activateWindow();
+}
+
+void TDrCrForm::CtrlF8Click()
+{
+    if (ldMode == ldLOOKUP || emp || iSel < 0 || iSel >= lnList->Count())
+        return;
+    drcr_line_record_type& l = lnList->At(iSel)->Line;
+    if (l.TransNo == 0)
+        return;
+    trnList->Add(dctrDELETED, l.TransNo);  // the entry goes when the card is saved
+    l.TransNo = 0;
+    ChangesPending = true;
+    if (QToolButton* save = Button(bbiSAVE))
+        save->setEnabled(true);
+    FillLineList();
+    lbLines->setCurrentRow(iSel);
+    LineSelect(1);
+}
+
 // ---- the card browser ------------------------------------------------------------------
 
 void TDrCrForm::sbDrCrClick(int aKeyNo)
@@ -1089,17 +1170,6 @@ bool TDrCrForm::event(QEvent* e)
             accountPicked(int32_t(m->LParam));
         return true;
     }
-    if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
-        const bool handled = TCustForm::event(e);
-        const auto* m = static_cast<const TWindowMessage*>(e);
-        if ((m->WParam & 0xFF) == dbGLTH && glFormTag != 0 && (m->LParam & 0xFFFF) == (glFormTag & 0xFFFF)) {
-            if (type == WM_DBCANCELED)
-                opCanceled = true;
-            else
-                opDestroyed = true;
-        }
-        return handled;
-    }
     return TCustForm::event(e);
 }
 
@@ -1111,8 +1181,6 @@ void TDrCrForm::WMDbChanged(const TWindowMessage& m)
         FillCurrencies();
     if (cryFlag && kind == dbRATE && emp)
         ts1_cbCurrencyChange(true);
-    if ((m.WParam & 0xFF) == dbGLTH && glFormTag != 0 && (m.LParam & 0xFFFF) == (glFormTag & 0xFFFF))
-        opDone = true;
 }
 
 bool TDrCrForm::FormClose()

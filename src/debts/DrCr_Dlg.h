@@ -121,6 +121,12 @@ public:
     int64_t RevaluationAt(int32_t aDate);
     void ts1_sbCalcDiscClick(QLineEdit* aEdit);
 
+    // The selected line's journal entry (its own, else its document's) opened for editing,
+    // or a proposal made from the line; a new entry saved becomes the line's link.
+    void CtrlF10Click();
+    // The link of the line at iSel removed; its entry is deleted when the card is saved.
+    void CtrlF8Click();
+
     drcr_header_record_type& CurDcHd() const;
 
     char dcType = 'C';
@@ -141,10 +147,6 @@ public:
     int32_t LineCurDate = 0;       // the date of the line currency's rate; 0 no rate
     float LineCurRate2015 = 0;     // that rate as RateAtDate gives it
     QString debitorCode;
-    int glFormTag = 0;  // tag of the journal-entry form the card waits on; 0 none
-    bool opDone = false;
-    bool opCanceled = false;
-    bool opDestroyed = false;
     QPixmap imTrans;
     QPixmap imDocTrans;
     int sKeyNo = 2;

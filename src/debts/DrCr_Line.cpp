@@ -376,7 +376,6 @@ void TDrCrForm::LineSave()
     LineCancel();
     ChangesPending = true;
     enableButton(*this, bbiSAVE, true);
-    FillLineList();
     if (iSel >= 0 && iSel < lbLines->count()) {
         lbLines->setCurrentRow(iSel);
         lbLinesClick();

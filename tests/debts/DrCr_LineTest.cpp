@@ -11,6 +11,7 @@
 #include "debts/DebtCardFixture.h"
 #include "debts/DrCrLines.h"
 #include "shell/Comps.h"
+#include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/PackedField.h"
 
@@ -167,6 +168,18 @@ TEST_F(DebtLinePage, NumberOfANewLineIsCutToTwentyCharacters)
     const drcr_line_record_type& l = savedLine(f);
     EXPECT_EQ(l.Doc.Code.raw(), QByteArray("SF-12345678901234567"));
     EXPECT_EQ(l.Doc.Code.Chars[20], '\0');
+    delete f;
+}
+
+TEST_F(DebtLinePage, RefreshWhileALineIsOnThePageKeepsThePagesButtons)
+{
+    TDrCrForm* f = editing("2410", "SKOL");
+    f->LineTaken();
+    TWindowMessage changed(WM_DBCHANGED, dbCUST, 0);  // another dialog saved a customer
+    QCoreApplication::sendEvent(f, &changed);
+    EXPECT_FALSE(f->Button(bbiUP)->isEnabled());
+    EXPECT_FALSE(f->Button(bbiMINUS)->isEnabled());
+    EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled()) << "the new line can still be saved";
     delete f;
 }
 
