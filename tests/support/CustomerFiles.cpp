@@ -29,7 +29,7 @@ void CustomerFiles::addCustomer(const CustomerSpec& aSpec)
 {
     customer_record_type c{};
     c.Code.setRaw(aSpec.Code);
-    c.Name.setText(QStringLiteral("Klientas ") + QString::fromLatin1(aSpec.Code));
+    c.Name.setText(*aSpec.Name ? QString::fromUtf8(aSpec.Name) : QStringLiteral("Klientas ") + QString::fromLatin1(aSpec.Code));
     c._Register.setRaw(aSpec.Register);
     c.CreditLimit = aSpec.CreditLimit;
     c.Proprty.setRaw(aSpec.Proprty);
@@ -41,6 +41,7 @@ void CustomerFiles::addCustomer(const CustomerSpec& aSpec)
         throw std::logic_error("a fixture discount that does not read");
     c.BankCode.setRaw(aSpec.BankCode);
     c.BankAccount.setRaw(aSpec.BankAccount);
+    c.SecondAccount.setRaw(aSpec.SecondAccount);
     insert(dbCUST, c);
 }
 

@@ -26,6 +26,8 @@ struct CustomerSpec {
     const char* Discount = "";  // as typed: "5%", "x0,9", an amount
     const char* BankCode = "";
     const char* BankAccount = "";
+    const char* SecondAccount = "";
+    const char* Name = "";  // UTF-8; empty: "Klientas " and the code
 };
 
 // What a debt line carries besides its kind, card, number, date and amounts.

@@ -1,0 +1,234 @@
+#include "cashbank/BankImpRead.h"
+
+#include "cashbank/StatementAmount.h"
+#include "cashbank/StatementXml.h"
+#include "data/Comps.h"
+#include "data/Cust_Dat.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "data/Vexa_Dat.h"
+
+#include <QDate>
+#include <algorithm>
+#include <QFileInfo>
+#include <cstring>
+#include <memory>
+
+namespace st = vx::statement;
+
+namespace {
+
+struct Recognised {
+    const st::Element* Group = nullptr;       // BkToCstmrStmt or BkToCstmrAcctRpt
+    std::vector<const st::Element*> Parts;   // its Stmt or Rpt elements
+};
+
+Recognised recognise(const st::Element& root)
+{
+    for (const auto& [group, part] : {std::pair{u"BkToCstmrStmt", u"Stmt"}, std::pair{u"BkToCstmrAcctRpt", u"Rpt"}}) {
+        const st::Element* g = root.child(group);
+        if (g && !st::textAt(g, u"GrpHdr/MsgId").isEmpty())
+            return {g, g->children(part)};
+    }
+    return {};
+}
+
+bool knownNamespace(const QString& uri)
+{
+    static const QString prefix = QStringLiteral("urn:iso:std:iso:20022:tech:xsd:");
+    return uri.isEmpty() || uri.startsWith(prefix + QStringLiteral("camt.052.")) ||
+           uri.startsWith(prefix + QStringLiteral("camt.053."));
+}
+
+std::vector<const st::Element*> transactions(const st::Element& entry)
+{
+    std::vector<const st::Element*> out;
+    for (const st::Element* details : entry.children(u"NtryDtls"))
+        for (const st::Element* tx : details->children(u"TxDtls"))
+            out.push_back(tx);
+    return out;
+}
+
+// Every amount of every entry is checked before anything is read, so a refused file leaves
+// no item behind.
+void checkAmounts(const std::vector<const st::Element*>& entries, const QString& fileName)
+{
+    int position = 0;
+    for (const st::Element* entry : entries) {
+        ++position;
+        std::vector<std::pair<const char16_t*, QString>> amounts{{u"Amt", st::textAt(entry, u"Amt")}};
+        for (const st::Element* tx : transactions(*entry))
+            for (const char16_t* path : {u"AmtDtls/TxAmt/Amt", u"AmtDtls/PrtryAmt/Amt"})
+                if (const st::Element* e = st::at(tx, path))
+                    amounts.emplace_back(path, e->Text);
+        for (const auto& [path, text] : amounts)
+            if (!st::readDecimal(text))
+                throw EBankStatementError(QStringLiteral("Banko išrašas %1, įrašas %2 (%3): neteisinga suma „%4“.")
+                                              .arg(fileName)
+                                              .arg(position)
+                                              .arg(QString::fromUtf16(path), text));
+    }
+}
+
+// A party wrapped in Pty, as later versions write it, is read there.
+const st::Element* party(const st::Element* tx, QStringView path)
+{
+    const st::Element* p = st::at(tx, path);
+    if (const st::Element* inner = p ? p->child(u"Pty") : nullptr)
+        return inner;
+    return p;
+}
+
+int32_t isoDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
+}
+
+void readParties(const st::Element* tx, bank_import_item_class_type& i)
+{
+    const st::Element* dbtr = party(tx, u"RltdPties/Dbtr");
+    const st::Element* cdtr = party(tx, u"RltdPties/Cdtr");
+    i.DbtrNm = st::textAt(dbtr, u"Nm");
+    i.DbtrId = st::textAt(dbtr, u"Id/OrgId/Othr/Id").trimmed();
+    if (i.DbtrId.isEmpty())
+        i.DbtrId = st::textAt(dbtr, u"Id/PrvtId/Othr/Id");
+    i.DbtrIBAN = st::textAt(tx, u"RltdPties/DbtrAcct/Id/IBAN");
+    i.CdtrNm = st::textAt(cdtr, u"Nm");
+    i.CdtrId = st::textAt(cdtr, u"Id/OrgId/Othr/Id");
+    if (i.CdtrId.isEmpty())
+        i.CdtrId = st::textAt(cdtr, u"Id/PrvtId/Othr/Id");
+    if (i.CdtrId.isEmpty())
+        i.CdtrId = st::textAt(tx, u"RltdPties/CdtrAcct/Id/Othr/Id");
+    i.CdtrIBAN = st::textAt(tx, u"RltdPties/CdtrAcct/Id/IBAN");
+}
+
+QString summary(const BankImportCounts& c)
+{
+    return QStringLiteral("Banko išraše rasta: %1 Pirkėjų, %2 Tiekėjų, %3 Atskaitingų, %4(¿), %5(S), %6(B), "
+                          "%7(C), %8(?); viso %9 įrašų.")
+        .arg(c.P)
+        .arg(c.T)
+        .arg(c.A)
+        .arg(c.Unknown)
+        .arg(c.S)
+        .arg(c.B)
+        .arg(c.C)
+        .arg(c.Open)
+        .arg(c.Total);
+}
+
+}  // namespace
+
+TBankStatementReader::TBankStatementReader(BankImportFiles aFiles, const TBankCustomerCollection& aIndex,
+                                           BankAccountChoice aChoose)
+    : files_(aFiles), classifier_(aFiles, aIndex, std::move(aChoose))
+{
+}
+
+BankImportCompany TBankStatementReader::loadCompany(const QString& aCompanyCode)
+{
+    const code_type code = String2Code(aCompanyCode);
+    TKeyBuff key{};
+    std::memcpy(key, code.Chars, sizeof code.Chars);
+    customer_record_type c{};
+    int32_t ref = 0;
+    files_.Customers.FindRecord(keys::CUST::Code, key, ref, &c);
+    if (!files_.Customers.IsamOK)
+        throw EVexadorException(1052, QStringLiteral("Įmonė"), QStringLiteral("\"%1\"").arg(aCompanyCode));
+    return {c.Code.text(), c._Register.text(), c.newVATRegisterCode.text()};
+}
+
+BankReadResult TBankStatementReader::read(const QString& aPath, const QString& aCompanyCode,
+                                          TBankImportCollection& aItems)
+{
+    aItems.FreeAll();
+    const BankImportCompany company = loadCompany(aCompanyCode);
+    classifier_.setCompany(company);
+    const QString fileName = QFileInfo(aPath).fileName();
+    const std::unique_ptr<st::Element> root = st::loadFile(aPath);
+    if (!knownNamespace(root->NamespaceUri))
+        throw EBankStatementError(QStringLiteral("Banko išrašas %1: nežinoma XML vardų sritis „%2“.")
+                                      .arg(fileName, root->NamespaceUri));
+
+    BankReadResult result;
+    const Recognised found = recognise(*root);
+    const st::Element* part = found.Parts.empty() ? nullptr : found.Parts.front();
+    std::vector<const st::Element*> entries;
+    if (part)
+        entries = part->children(u"Ntry");
+    checkAmounts(entries, fileName);
+
+    if (part) {
+        result.UnreadStatements = int(found.Parts.size()) - 1;
+        result.Owner = st::textAt(part, u"Acct/Ownr/Id/OrgId/Othr/Id");
+        result.OtherCompany = !result.Owner.isEmpty() && result.Owner != company.Register;
+        const QString stmtAcct = st::textAt(part, u"Acct/Id/IBAN");
+        QString stmtId = st::textAt(part, u"Id");
+        if (stmtId.isEmpty())
+            stmtId = st::textAt(found.Group, u"GrpHdr/MsgId");
+        int position = 0;
+        for (const auto& child : part->Children) {
+            if (result.OtherCompany || !result.StopText.isEmpty())
+                break;
+            if (child->Name != u"Ntry")
+                continue;
+            const st::Element* entry = child.get();
+            ++result.Counts.Total;
+            auto item = std::make_unique<bank_import_item_class_type>();
+            bank_import_item_class_type& i = *item;
+            i.StmtAcct = stmtAcct;
+            i.StmtId = stmtId;
+            i.Position = ++position;
+            i.Amt = st::textAt(entry, u"Amt");
+            const st::Decimal amount = *st::readDecimal(i.Amt);
+            i.Money = amount.money();
+            i.CdtDbtInd = st::textAt(entry, u"CdtDbtInd");
+            QString date = st::textAt(entry, u"BookgDt/DtTm");
+            if (date.isEmpty())
+                date = st::textAt(entry, u"ValDt/Dt");
+            if (date.isEmpty())
+                date = st::textAt(entry, u"BookgDt/Dt");
+            i.Dt = date.left(10);
+            i.Date = isoDate(i.Dt);
+            if (i.Date != 0) {
+                result.FirstDate = std::min(result.FirstDate, i.Date);
+                result.LastDate = std::max(result.LastDate, i.Date);
+            }
+            i.AcctSvcrRef = st::textAt(entry, u"AcctSvcrRef");
+            i.FmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/Cd");
+            i.SubFmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/SubFmlyCd");
+            const std::vector<const st::Element*> txs = transactions(*entry);
+            if (txs.size() > 1) {
+                // A batch: its transactions' parties differ, so it is listed for the user, never posted.
+                i.BatchCount = int32_t(txs.size());
+                i.Ustrd = QStringLiteral("Paketinis įrašas: %1 operacijų").arg(txs.size());
+                TBankImportClassifier::countFinal(i, result.Counts);
+                aItems.Insert(std::move(item));
+                continue;
+            }
+            const st::Element* tx = txs.empty() ? nullptr : txs.front();
+            i.TxId = st::textAt(tx, u"Refs/TxId");
+            i.TxAmt = st::textAt(tx, u"AmtDtls/TxAmt/Amt");
+            i.PrtryAmt = st::textAt(tx, u"AmtDtls/PrtryAmt/Amt");
+            if (!i.TxAmt.isEmpty() && *st::readDecimal(i.TxAmt) != amount) {
+                result.StopText = QStringLiteral("TxAmt=") + i.TxAmt + QStringLiteral(" <> Amt=") + i.Amt;
+                break;
+            }
+            readParties(tx, i);
+            i.Ustrd = st::textAt(tx, u"RmtInf/Ustrd");
+            classifier_.identify(i);
+            classifier_.classify(i, result.Counts);
+            TBankImportClassifier::countFinal(i, result.Counts);
+            aItems.Insert(std::move(item));
+        }
+    }
+
+    if (result.OtherCompany)
+        result.Status = QStringLiteral("Banko išrašai priklauso kitai įmonei su įmonės kodu ") + result.Owner;
+    else
+        result.Status = summary(result.Counts);
+    if (result.UnreadStatements > 0)
+        result.Status += QStringLiteral(" Faile dar %1 neperskaityti išrašai.").arg(result.UnreadStatements);
+    return result;
+}

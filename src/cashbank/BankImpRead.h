@@ -1,0 +1,41 @@
+#pragma once
+// Reading a camt.053 statement or camt.052 account report into the import items: the
+// company card, recognition, the owner check, the entries with their parties, identified
+// and classed. Reading writes nothing to the data files.
+#include "cashbank/BankImpClassify.h"
+#include "cashbank/BankImpItems.h"
+
+#include <QString>
+#include <cstdint>
+
+struct BankReadResult {
+    BankImportCounts Counts;
+    int32_t FirstDate = 20991231;  // the lowest entry date
+    int32_t LastDate = 0;          // the highest
+    QString Owner;                 // the owner identification of the file
+    bool OtherCompany = false;     // the file belongs to another company: nothing was read
+    QString StopText;              // why reading stopped before the end; empty when it ran through
+    int UnreadStatements = 0;      // further statements or reports of the file, not read
+    QString Status;                // the status bar text
+
+    // Execute may post these items (the dialog also asks for its backup confirmation).
+    bool postable(const TBankImportCollection& aItems) const
+    {
+        return StopText.isEmpty() && !OtherCompany && aItems.Count() > 0;
+    }
+};
+
+class TBankStatementReader {
+public:
+    TBankStatementReader(BankImportFiles aFiles, const TBankCustomerCollection& aIndex, BankAccountChoice aChoose);
+
+    // Reads the file into aItems (emptied first). A refused or broken file, or a missing
+    // company card, raises and leaves aItems empty.
+    BankReadResult read(const QString& aPath, const QString& aCompanyCode, TBankImportCollection& aItems);
+
+private:
+    BankImportCompany loadCompany(const QString& aCompanyCode);
+
+    BankImportFiles files_;
+    TBankImportClassifier classifier_;
+};

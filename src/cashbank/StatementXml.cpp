@@ -1,0 +1,117 @@
+#include "cashbank/StatementXml.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace vx::statement {
+
+const Element* Element::child(QStringView aName) const
+{
+    for (const auto& c : Children)
+        if (c->Name == aName)
+            return c.get();
+    return nullptr;
+}
+
+std::vector<const Element*> Element::children(QStringView aName) const
+{
+    std::vector<const Element*> out;
+    for (const auto& c : Children)
+        if (c->Name == aName)
+            out.push_back(c.get());
+    return out;
+}
+
+const Element* at(const Element* aFrom, QStringView aPath)
+{
+    const Element* e = aFrom;
+    for (const QStringView name : aPath.tokenize(u'/')) {
+        if (e == nullptr)
+            return nullptr;
+        e = e->child(name);
+    }
+    return e;
+}
+
+QString textAt(const Element* aFrom, QStringView aPath)
+{
+    const Element* e = at(aFrom, aPath);
+    return e ? e->Text : QString();
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QString& aName, const QString& aFault)
+{
+    throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aName, aFault));
+}
+
+}  // namespace
+
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
+{
+    if (aXml.size() > kMaxFileBytes)
+        refuse(aName, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
+    QXmlStreamReader xml(aXml);
+    xml.setNamespaceProcessing(true);
+    std::unique_ptr<Element> root;
+    std::vector<Element*> open;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            refuse(aName, QStringLiteral("dokumento tipo aprašas (DTD) neleidžiamas."));
+        case QXmlStreamReader::EntityReference:
+            refuse(aName, QStringLiteral("nuoroda į esybę „%1“ neleidžiama.").arg(xml.name()));
+        case QXmlStreamReader::StartElement: {
+            auto e = std::make_unique<Element>();
+            e->Name = xml.name().toString();
+            e->NamespaceUri = xml.namespaceUri().toString();
+            Element* raw = e.get();
+            if (open.empty())
+                root = std::move(e);
+            else
+                open.back()->Children.push_back(std::move(e));
+            open.push_back(raw);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty()) {
+                open.back()->Text = open.back()->Text.trimmed();
+                open.pop_back();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty())
+                open.back()->Text += xml.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        throw EBankStatementError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4)")
+                                      .arg(aName, xml.errorString())
+                                      .arg(xml.lineNumber())
+                                      .arg(xml.columnNumber()));
+    if (!root)
+        refuse(aName, QStringLiteral("failas tuščias."));
+    return root;
+}
+
+std::unique_ptr<Element> loadFile(const QString& aPath)
+{
+    const QString name = QFileInfo(aPath).fileName();
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(name, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
+    // Refused before anything is read into memory.
+    if (file.size() > kMaxFileBytes)
+        refuse(name, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        refuse(name, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
+    return loadBytes(bytes, name);
+}
+
+}  // namespace vx::statement

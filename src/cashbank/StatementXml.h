@@ -1,0 +1,44 @@
+#pragma once
+// Bank statements come from outside: they are read into a small element tree with no DTD,
+// no entity but the predefined five and a size limit, so a file can neither fetch, expand
+// nor read anything. Element names are local names; the text of an element is its own
+// character data, trimmed.
+#include "data/VxError.h"
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+class EBankStatementError : public vx::Error {
+public:
+    using vx::Error::Error;
+};
+
+namespace vx::statement {
+
+inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+
+struct Element {
+    QString Name;
+    QString NamespaceUri;
+    QString Text;
+    std::vector<std::unique_ptr<Element>> Children;
+
+    // The first child of that name, or nullptr.
+    const Element* child(QStringView aName) const;
+    // Children named aName.
+    std::vector<const Element*> children(QStringView aName) const;
+};
+
+// The element at a path of names separated by '/', each the first child of that name.
+const Element* at(const Element* aFrom, QStringView aPath);
+// Its text; a missing element reads as empty.
+QString textAt(const Element* aFrom, QStringView aPath);
+
+// The whole file as a tree of its root element. A refused or broken file raises
+// EBankStatementError naming the file and the fault.
+std::unique_ptr<Element> loadFile(const QString& aPath);
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName);
+
+}  // namespace vx::statement

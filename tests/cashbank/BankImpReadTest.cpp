@@ -1,0 +1,432 @@
+#include "StatementFixture.h"
+
+#include "cashbank/BankImpRead.h"
+#include "cashbank/StatementAmount.h"
+#include "cashbank/StatementXml.h"
+#include "data/Globals.h"
+#include "data/MyErrors.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace vxtest;
+
+namespace {
+
+StTx from(const QString& iban, const QString& org = {}, const QString& ustrd = {})
+{
+    StTx t;
+    t.DbtrIban = iban;
+    t.DbtrOrgId = org;
+    t.Ustrd = ustrd;
+    return t;
+}
+
+// A payment out of the company's first account.
+StTx paid(const QString& cdtrNm = {}, const QString& cdtrOrg = {}, const QString& cdtrIban = {},
+          const QString& ustrd = {})
+{
+    StTx t;
+    t.DbtrNm = QStringLiteral("UAB Įmonė");
+    t.DbtrIban = kOwnAccount1;
+    t.CdtrNm = cdtrNm;
+    t.CdtrOrgId = cdtrOrg;
+    t.CdtrIban = cdtrIban;
+    t.Ustrd = ustrd;
+    return t;
+}
+
+StEntry in(const QString& amt, const StTx& t)
+{
+    StEntry e;
+    e.Amt = amt;
+    e.Txs = {t};
+    return e;
+}
+
+StEntry out(const QString& amt, const StTx& t, const char* fmly = "ICDT", const char* sub = "ESCT")
+{
+    StEntry e = in(amt, t);
+    e.Ind = QStringLiteral("DBIT");
+    e.Fmly = QString::fromLatin1(fmly);
+    e.SubFmly = QString::fromLatin1(sub);
+    return e;
+}
+
+class BankImpReadTest : public ::testing::Test {
+protected:
+    BankCompany bank;
+    TBankCustomerCollection index;
+    TBankImportCollection items;
+    struct Asked {
+        QString Caption, TopLine;
+        QStringList Accounts;
+    };
+    std::vector<Asked> asked;
+    int answer = 1;  // the index the chooser confirms; -1 cancels
+
+    BankReadResult read(const StFile& f, const char* name = "israsas.xml", bool validate = true)
+    {
+        return readPath(bank.write(QString::fromLatin1(name), statementXml(f), validate));
+    }
+    BankReadResult readPath(const QString& path, const QString& company = QStringLiteral("IMONE"))
+    {
+        index.build(bank.Company.file(dbCUST));
+        TBankStatementReader reader(
+            {bank.Company.file(dbCUST), bank.Company.file(dbACCT), bank.Company.file(dbDCHD),
+             bank.Company.file(dbOAHD)},
+            index, [this](const QString& caption, const QString& top, const QStringList& accounts, int& i) {
+                asked.push_back({caption, top, accounts});
+                i = answer;
+                return answer >= 0;
+            });
+        return reader.read(path, company, items);
+    }
+    const bank_import_item_class_type& item(int i) { return *items.At(i); }
+};
+
+TEST(StatementAmountTest, ReadsExactlyAndRoundsTheFifthDigitHalfToEven)
+{
+    const std::vector<std::pair<const char*, int64_t>> good{
+        {"0.00001", 0},       {"12.34567", 123457},  {"12.34565", 123456},         {"12.34575", 123458},
+        {"1234567890123.5", 12345678901235000}, {"01.00", 10000}, {"1.00", 10000}, {"7", 70000},
+        {"0.5", 5000},        {".25", 2500},         {"00000000000000000.1", 1000}};
+    for (const auto& [text, money] : good) {
+        const auto d = vx::statement::readDecimal(QString::fromLatin1(text));
+        ASSERT_TRUE(d) << text;
+        EXPECT_EQ(d->money(), money) << text;
+    }
+    EXPECT_EQ(vx::statement::readDecimal(u"01.00"), vx::statement::readDecimal(u"1.0"));
+    EXPECT_NE(vx::statement::readDecimal(u"1.01"), vx::statement::readDecimal(u"1.1"));
+    for (const char* bad : {"1e3", "-5.00", "+5.00", "1.234567", "", ".", "1.2.3", "1,00", " 1.00", "1234567890123456789",
+                            "123456789012345.1"})
+        EXPECT_FALSE(vx::statement::readDecimal(QString::fromLatin1(bad))) << bad;
+}
+
+TEST_F(BankImpReadTest, ClassifiesEveryKindOfEntryAndCountsThem)
+{
+    StTx toBank = paid(QStringLiteral("Bankas"), QStringLiteral("112027341"));
+    StTx anonymousWages;
+    anonymousWages.Ustrd = QStringLiteral("Darbo užmokestis už kovą");
+    StTx anonymous;
+    anonymous.Ustrd = QStringLiteral("Darbo reikmėms");
+    StTx cardFee;
+    cardFee.CdtrNm = QStringLiteral("Kortelė");
+    cardFee.Ustrd = QStringLiteral("koregavimas");
+    StTx cardPos = cardFee;
+    StTx cash = paid({}, {}, QStringLiteral("LT990000000000000099"), QStringLiteral("Grynieji JONAS jonaitis Petras"));
+    StTx ownForeign = paid({}, QStringLiteral("300000001"), QStringLiteral("LT440000000000000012"));
+    StFile f;
+    f.Statements = {{
+        in("100.00", from(QStringLiteral("LT300000000000000011"), QStringLiteral("111111111"))),  // 0 buyer, one card
+        in("50.00", from(QStringLiteral("LT300000000000000022"), QStringLiteral("222222222"), QStringLiteral("Sąskaita 7"))),  // 1 two cards
+        out("30.00", paid(QStringLiteral("Tiekėjas"), QStringLiteral("333333333"))),  // 2 supplier
+        out("10.00", paid({}, {}, kOwnAccount2)),                                     // 3 own accounts
+        out("1.20", paid()),                                                          // 4 fee, nobody paid
+        out("1.30", paid({}, {}, {}, QStringLiteral("Mokestis 123456789012"))),       // 5 twelve digits
+        out("1.40", paid({}, {}, {}, QStringLiteral("Mokestis 12345678901"))),        // 6 eleven digits
+        out("900.00", anonymousWages),                                                // 7 wages: not a fee
+        out("20.00", anonymous),                                                      // 8 anonymous out
+        in("5.00", from(QStringLiteral("LT990000000000000098"))),                     // 9 known by account only
+        out("0.50", paid(QStringLiteral("Kitas"), {}, QStringLiteral("LT990000000000000097"), QStringLiteral("komisinis")),
+            "MDOP", "FEES"),                                                          // 10 fee of an account
+        out("200.00", cash, "CCRD", "CWDL"),                                          // 11 cash withdrawal
+        out("2.00", toBank),                                                          // 12 the bank as creditor
+        out("3.00", cardFee, "CCRD", "DAJT"),                                         // 13 card adjustment
+        out("4.00", cardPos, "CCRD", "POSD"),                                         // 14 card purchase
+        in("60.00", from(QStringLiteral("LT440000000000000012"))),                    // 15 joined account
+        in("70.00", from(QStringLiteral("LT4400000000000000"))),                      // 16 its first part alone
+        in("80.00", from(QStringLiteral("LT550000000000000055"))),                    // 17 two customers, one account
+        in("90.00", from(QStringLiteral("LT660000000000000066"))),                    // 18 no registration code
+        out("15.00", ownForeign),                                                     // 19 own transfer abroad
+        out("16.00", paid(QStringLiteral("PVM"), QStringLiteral("LT100000001"))),     // 20 the company's VAT code: its own
+        out("17.00", paid(QStringLiteral("Niekas"), QStringLiteral("987"))),          // 21 unknown creditor id
+    }};
+    const BankReadResult r = read(f);
+    ASSERT_EQ(items.Count(), 22);
+    const std::vector<std::pair<int, const char16_t*>> letters{
+        {0, u"P"},  {1, u"P"},  {2, u"T"},  {3, u"S"},  {4, u"B"},  {5, u"?"},  {6, u"B"},  {7, u"?"},
+        {8, u"B"},  {9, u"¿"},  {10, u"B"}, {11, u"A"}, {12, u"B"}, {13, u"C"}, {14, u"?"}, {15, u"P"},
+        {16, u"¿"}, {17, u"?"}, {18, u"P"}, {19, u"B"}, {20, u"S"}, {21, u"?"}};
+    for (const auto& [i, letter] : letters)
+        EXPECT_EQ(item(i)._type, QStringView(letter)) << "entry " << i;
+
+    EXPECT_EQ(item(0).DbtrCtrlAcct, u"2410");
+    ASSERT_EQ(asked.size(), 1u);  // only the buyer with two receivables cards asks
+    EXPECT_EQ(asked[0].Caption, u"Pirkėjo \"PIRK2\"");
+    EXPECT_EQ(asked[0].TopLine, u"Sąskaita 7");
+    EXPECT_EQ(asked[0].Accounts, QStringList({QStringLiteral("2410"), QStringLiteral("2411")}));
+    EXPECT_EQ(item(1).DbtrCtrlAcct, u"2411");
+    EXPECT_EQ(item(2).CdtrCode, u"TIEK1");
+    EXPECT_EQ(item(2).CdtrCtrlAcct, u"4430");
+    EXPECT_EQ(item(2).DbtrId, u"300000001");  // the company found by its own account
+    EXPECT_EQ(item(8).DbtrId, u"300000001");
+    EXPECT_EQ(item(8).DbtrCode, u"IMONE");
+    EXPECT_EQ(item(9).DbtrId, u"LT990000000000000098");
+    EXPECT_EQ(item(10).Ustrd, u"FEES Kitas komisinis");
+    EXPECT_EQ(item(11).DbtrId, u"A001");  // the first matching person in name order
+    EXPECT_EQ(item(11).DbtrNm, u"Jonas  Jonaitis");
+    EXPECT_EQ(item(13).Ustrd, u"FEES Kortelė koregavimas");
+    EXPECT_EQ(item(14).Ustrd, u"koregavimas");
+    EXPECT_EQ(item(15).DbtrCode, u"JUNGT");
+    EXPECT_EQ(item(17).DbtrCode, u"DUP1");
+    EXPECT_EQ(item(18).DbtrCode, u"BEKODO");
+    EXPECT_EQ(item(19).CdtrCode, u"JUNGT");
+    EXPECT_EQ(item(20).CdtrId, u"300000001");
+    EXPECT_EQ(item(21).CdtrOthr, u"987");
+    EXPECT_TRUE(item(21).CdtrId.isEmpty());
+
+    EXPECT_EQ(r.Status, u"Banko išraše rasta: 4 Pirkėjų, 1 Tiekėjų, 1 Atskaitingų, 2(¿), 2(S), 6(B), 1(C), 5(?); "
+                        u"viso 22 įrašų.");
+    EXPECT_TRUE(r.postable(items));
+    EXPECT_EQ(r.FirstDate, 20240305);
+    EXPECT_EQ(r.LastDate, 20240305);
+
+    const std::array<QString, 6> row = vx::bankImportRow(item(2));
+    EXPECT_EQ(row[0], u"2024-03-05");
+    EXPECT_EQ(row[2], u"-30.00");
+    EXPECT_EQ(row[3], u"300000001:IMONE");
+    EXPECT_EQ(row[4], u"333333333:TIEK1");
+    EXPECT_EQ(vx::bankImportRow(item(3))[3], QStringLiteral("IMONE:") + kOwnAccount1);
+    EXPECT_EQ(vx::bankImportRow(item(9))[3], u"LT990000000000000098:");
+    EXPECT_EQ(vx::bankImportRow(item(7))[5], u"ICDT+ESCT+Darbo užmokestis už kovą");
+    EXPECT_EQ(vx::bankImportRow(item(21))[4], u"987::Niekas");
+}
+
+TEST_F(BankImpReadTest, ACancelledAccountChoiceLeavesTheEntryOpen)
+{
+    answer = -1;
+    StFile f;
+    f.Statements = {{in("50.00", from(QStringLiteral("LT300000000000000022"), QStringLiteral("222222222")))}};
+    const BankReadResult r = read(f);
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_EQ(item(0)._type, u"?");
+    EXPECT_EQ(r.Counts.P, 0);
+    EXPECT_EQ(r.Counts.Open, 1);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(BankImpReadTest, ReadsAmountsDatesAndTheStatementsPlace)
+{
+    StFile f;
+    StEntry late = in("01.00", from(QStringLiteral("LT300000000000000011"), QStringLiteral("111111111")));
+    late.Date = QStringLiteral("2024-03-09");
+    late.Txs[0].TxAmt = QStringLiteral("1.00");  // equal as decimals
+    StEntry early = in("12.34565", StTx{});       // no TxAmt: the entry's amount stands
+    early.Date = QStringLiteral("2024-02-28");
+    f.Statements = {{in("0.00001", StTx{}), in("12.34567", StTx{}), early, in("1234567890123.5", StTx{}), late}};
+    // The entry dates are ISO dates whatever the company's date picture.
+    const QString picture = LocaleDateFormat;
+    LocaleDateFormat = QStringLiteral("dd.MM.yyyy");
+    const BankReadResult r = read(f);
+    LocaleDateFormat = picture;
+    ASSERT_EQ(items.Count(), 5);
+    const int64_t money[] = {0, 123457, 123456, 12345678901235000, 10000};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(item(i).Money, money[i]) << i;
+        EXPECT_EQ(item(i).Position, i + 1);
+        EXPECT_EQ(item(i).StmtId, u"ST-1");
+        EXPECT_EQ(item(i).StmtAcct, kOwnAccount1);
+    }
+    EXPECT_EQ(item(4).Amt, u"01.00");
+    EXPECT_EQ(r.FirstDate, 20240228);
+    EXPECT_EQ(r.LastDate, 20240309);
+    EXPECT_TRUE(r.StopText.isEmpty());
+}
+
+TEST_F(BankImpReadTest, ADifferentTxAmtStopsTheReadingAndKeepsWhatWasRead)
+{
+    StFile f;
+    StEntry wrong = in("1.00", StTx{});
+    wrong.Txs[0].TxAmt = QStringLiteral("2.00");
+    f.Statements = {{in("5.00", StTx{}), wrong, in("6.00", StTx{})}};
+    const BankReadResult r = read(f);
+    EXPECT_EQ(r.StopText, u"TxAmt=2.00 <> Amt=1.00");
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_FALSE(r.postable(items));
+}
+
+TEST_F(BankImpReadTest, RefusesAmountsBreakingTheRulesNamingFileAndEntry)
+{
+    for (const char* bad : {"1e3", "-5.00", "1.123456"}) {
+        StFile f;
+        StEntry e = in("1.00", StTx{});
+        e.Txs[0].TxAmt = QString::fromLatin1(bad);
+        f.Statements = {{in("5.00", StTx{}), e}};
+        // Not schema-valid on purpose.
+        try {
+            read(f, "blogas.xml", false);
+            ADD_FAILURE() << bad << " was read";
+        } catch (const EBankStatementError& e) {
+            EXPECT_TRUE(e.message().contains(u"blogas.xml")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"įrašas 2")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(bad))) << e.message().toStdString();
+        }
+        EXPECT_EQ(items.Count(), 0) << bad;
+    }
+}
+
+TEST_F(BankImpReadTest, OwnerRecognitionAndEmptyStatements)
+{
+    StFile other;
+    other.Owner = QStringLiteral("399999999");
+    other.Statements = {{in("5.00", StTx{})}};
+    BankReadResult r = read(other);
+    EXPECT_TRUE(r.OtherCompany);
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_EQ(r.Status, u"Banko išrašai priklauso kitai įmonei su įmonės kodu 399999999");
+    EXPECT_FALSE(r.postable(items));
+
+    StFile anyone;
+    anyone.Owner.clear();
+    anyone.Statements = {{in("5.00", StTx{})}};
+    r = read(anyone);
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_FALSE(r.OtherCompany);
+
+    StFile empty;
+    empty.Report = true;  // an account report is recognised as well
+    r = read(empty, "tuscias.xml");
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_EQ(r.FirstDate, 20991231);
+    EXPECT_EQ(r.LastDate, 0);
+    EXPECT_EQ(r.Status, u"Banko išraše rasta: 0 Pirkėjų, 0 Tiekėjų, 0 Atskaitingų, 0(¿), 0(S), 0(B), 0(C), 0(?); "
+                        u"viso 0 įrašų.");
+
+    const QString unknown = bank.write(
+        QStringLiteral("kitas.xml"),
+        QStringLiteral("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+                       "<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>1</MsgId></GrpHdr></BkToCstmrDbtCdtNtfctn></Document>"),
+        false);
+    r = readPath(unknown);
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_EQ(r.Counts.Total, 0);
+}
+
+TEST_F(BankImpReadTest, ReportsAccountReportsBatchesTwoStatementsAndThePartyLayout)
+{
+    StFile report;
+    report.Report = true;
+    StEntry batch = in("30.00", StTx{});
+    batch.Txs = {from(QStringLiteral("LT300000000000000011"), QStringLiteral("111111111")),
+                 from(QStringLiteral("LT300000000000000022"), QStringLiteral("222222222"))};
+    report.Statements = {{in("100.00", from(QStringLiteral("LT300000000000000011"), QStringLiteral("111111111"))), batch},
+                         {in("1.00", StTx{})}};
+    BankReadResult r = read(report, "ataskaita.xml");
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(item(0)._type, u"P");
+    EXPECT_EQ(item(1)._type, u"?");
+    EXPECT_EQ(item(1).BatchCount, 2);
+    EXPECT_TRUE(item(1).Ustrd.contains(u"2")) << item(1).Ustrd.toStdString();
+    EXPECT_TRUE(item(1).DbtrCode.isEmpty());
+    EXPECT_TRUE(asked.empty());  // a batch asks nothing
+    EXPECT_EQ(r.UnreadStatements, 1);
+    EXPECT_TRUE(r.Status.contains(u"1 neperskaityti")) << r.Status.toStdString();
+
+    StFile wrapped;
+    wrapped.PartyLayout = true;
+    wrapped.Statements = {{in("100.00", [] {
+        StTx t = from(QStringLiteral("LT300000000000000011"), QStringLiteral("111111111"));
+        t.DbtrNm = QStringLiteral("Pirkėjas vienas");
+        return t;
+    }())}};
+    r = read(wrapped, "pty.xml", false);  // a later version's layout: no schema of it at hand
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_EQ(item(0).DbtrNm, u"Pirkėjas vienas");
+    EXPECT_EQ(item(0)._type, u"P");
+}
+
+TEST_F(BankImpReadTest, RefusesHostileAndBrokenFiles)
+{
+    const QString secretPath = bank.Dir.filePath(QStringLiteral("slaptas.txt"));
+    {
+        QFile s(secretPath);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("SLAPTAS-TEKSTAS");
+    }
+    const QString body = QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+                                        "<BkToCstmrStmt><GrpHdr><MsgId>&x;</MsgId></GrpHdr><Stmt><Ntry><Amt>1.00</Amt>"
+                                        "<NtryDtls><TxDtls><RmtInf><Ustrd>&x;</Ustrd></RmtInf></TxDtls></NtryDtls>"
+                                        "</Ntry></Stmt></BkToCstmrStmt></Document>");
+    StFile completeFile;
+    completeFile.Statements = {{in("5.00", StTx{})}};
+    const QString complete = statementXml(completeFile);
+    struct Hostile {
+        const char* Name;
+        QByteArray Bytes;
+        const char16_t* Fault;
+    };
+    const std::vector<Hostile> files{
+        {"isorinis.xml", (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x SYSTEM \"file://") +
+                          secretPath + QStringLiteral("\">]>") + body)
+                             .toUtf8(),
+         u"DTD"},
+        {"vidinis.xml", (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\">"
+                                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY x \"&b;&b;&b;&b;&b;\">]>") +
+                         body)
+                            .toUtf8(),
+         u"DTD"},
+        {"neaprasytas.xml", body.toUtf8(), u"XML interpretatoriaus klaida"},
+        {"nutrauktas.xml", complete.left(complete.size() / 2).toUtf8(), u"XML interpretatoriaus klaida"},
+        {"svetimas.xml", QByteArrayLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\">"
+                                           "<BkToCstmrStmt><GrpHdr><MsgId>1</MsgId></GrpHdr><Stmt><Ntry><Amt>1.00</Amt>"
+                                           "</Ntry></Stmt></BkToCstmrStmt></Document>"),
+         u"pain.001.001.03"},
+    };
+    for (const auto& [name, bytes, fault] : files) {
+        const QString path = bank.Dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        try {
+            readPath(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const EBankStatementError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(name))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringView(fault))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u"SLAPTAS")) << e.message().toStdString();
+        }
+        EXPECT_EQ(items.Count(), 0) << name;
+    }
+
+    // One byte over the limit, refused before it is read.
+    const QString big = bank.Dir.filePath(QStringLiteral("didelis.xml"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(vx::statement::kMaxFileBytes + 1));
+    }
+    try {
+        readPath(big);
+        ADD_FAILURE() << "a file over the limit was read";
+    } catch (const EBankStatementError& e) {
+        EXPECT_TRUE(e.message().contains(u"didelis.xml")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"64 MiB")) << e.message().toStdString();
+    }
+
+    try {
+        readPath(bank.write(QStringLiteral("nutrauktas2.xml"), complete.left(complete.size() - 20), false));
+        ADD_FAILURE() << "a truncated file was read";
+    } catch (const EBankStatementError& e) {
+        EXPECT_TRUE(e.message().startsWith(u"XML interpretatoriaus klaida:\n")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"eilutė")) << e.message().toStdString();
+    }
+}
+
+TEST_F(BankImpReadTest, AMissingCompanyCardIsNamed)
+{
+    StFile f;
+    f.Statements = {{in("5.00", StTx{})}};
+    const QString path = bank.write(QStringLiteral("israsas.xml"), statementXml(f));
+    try {
+        readPath(path, QStringLiteral("NERA"));
+        ADD_FAILURE() << "read without a company card";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1052);
+        EXPECT_TRUE(e.message().contains(u"Įmonė \"NERA\"")) << e.message().toStdString();
+    }
+    EXPECT_EQ(items.Count(), 0);
+}
+
+}  // namespace

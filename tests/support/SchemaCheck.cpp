@@ -1,0 +1,23 @@
+#include "support/SchemaCheck.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace vxtest {
+
+QString schemaErrors(const QString& aXmlPath, const QString& aSchema)
+{
+    const QString schema = QStringLiteral(VX_SCHEMA_DIR "/") + aSchema;
+    if (!QFileInfo::exists(schema))
+        return QStringLiteral("no schema ") + schema;
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
+                                           QStringLiteral("--schema"), schema, aXmlPath});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not run: ") + lint.errorString();
+    if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
+        return QString::fromLocal8Bit(lint.readAllStandardError());
+    return {};
+}
+
+}  // namespace vxtest
