@@ -1,0 +1,181 @@
+#include "debts/DebtRevaluation.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Comps.h"
+#include "data/DUtils.h"
+#include "data/DcmRound.h"
+#include "data/FixedPoint.h"
+#include "data/Globals.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Rate_Dat.h"
+#include "debts/CurrencySums.h"
+#include "debts/DebtRates.h"
+#include "debts/DrCrCard.h"
+#include "debts/DrCrLines.h"
+#include "ledger/CardRecords.h"
+#include "ledger/GlEntry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+// The rates of the run's date, read once per currency.
+StoredRate rateOf(const QByteArray& aCode, int32_t aDate, RateRecords& aRates, std::map<QByteArray, StoredRate>& aSeen)
+{
+    const auto at = aSeen.find(aCode);
+    if (at != aSeen.end())
+        return at->second;
+    const StoredRate rate = RateAtDate(aCode, aDate, aRates);
+    aSeen.emplace(aCode, rate);
+    return rate;
+}
+
+CardRevaluation revalueWith(TDrCrLineCollection& aLines, int32_t aDate, RateRecords& aRates,
+                            std::map<QByteArray, StoredRate>& aSeen)
+{
+    aLines.SetRange();
+    const int64_t v = cardBalance(aLines);
+    TCurrencyLineCollection sums;
+    for (const drcr_line_class_type* item : aLines)
+        sums.AddLine(item->Line);
+    CardRevaluation out;
+    int64_t e = 0;
+    for (const currency_sume_class_type* item : sums) {
+        const QByteArray code = item->Pict.raw();
+        const bool foreign = !isHomeOrNoCurrency(code);
+        const StoredRate found = rateOf(code, aDate, aRates, aSeen);
+        double rate = found.Rate2015;
+        if (foreign && MoneyDisplayRate != 0)
+            rate *= MoneyDisplayRate;
+        if ((found.Date == 0 && rate < 0) || (foreign && found.Date != aDate))
+            throw EVexadorException(1107, IntDate2Str(aDate), u'"' + Kbl2String(code) + u'"');
+        float factor = float(rate);
+        if (found.Date > kLastLtlRateDate && rate > 0)
+            factor = 1.0f / float(rate);
+        e = moneyFromDouble(double(e) + double(item->Amnt) * double(factor));
+        out.Currency = item->Pict;
+        out.Factor = factor;
+    }
+    // Below a cent there is nothing to book: the card line, the collector and the control
+    // account all take the same whole cents.
+    out.Difference = roundedToCents(v - e);
+    return out;
+}
+
+// The card positions in the order of the balance key, taken before any balance changes.
+std::vector<int32_t> cardsByBalance(TxBtrieve& aDchd)
+{
+    std::vector<int32_t> out;
+    const TKeyNumber saved = aDchd.KeyNumber();
+    aDchd.SetKeyNumber(keys::DCHD::Balance);
+    for (bool ok = aDchd.FirstRecord(); ok; ok = aDchd.NextRecord())
+        out.push_back(aDchd.Position());
+    aDchd.SetKeyNumber(saved);
+    return out;
+}
+
+}  // namespace
+
+CardRevaluation revalueCard(TDrCrLineCollection& aLines, int32_t aDate, RateRecords& aRates)
+{
+    std::map<QByteArray, StoredRate> seen;
+    return revalueWith(aLines, aDate, aRates, seen);
+}
+
+RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, RevaluationFiles aFiles,
+                               const RunHooks& aHooks)
+{
+    RevaluationResult result;
+    RateFileRecords rates(aFiles.Rate);
+    std::map<QByteArray, StoredRate> seen;
+    int64_t debitCollector = 0, creditCollector = 0;
+    std::vector<GlProposalLine> controls;
+    auto controlLine = [&controls](const code_type& aAccount) -> GlProposalLine& {
+        const QString account = Kbl2String(aAccount.raw());
+        for (GlProposalLine& l : controls)
+            if (l.Account == account)
+                return l;
+        controls.push_back({account, 0, 0});
+        return controls.back();
+    };
+
+    const std::vector<int32_t> cards = cardsByBalance(aFiles.Dchd);
+    aHooks.startProgress(int(cards.size()), QStringLiteral("minutėlę..."));
+    std::unique_ptr<RunTransaction> tx = aHooks.begin(aFiles.Dchd);
+    TDrCrLineCollection lines(1, true, 1);
+    for (const int32_t position : cards) {
+        aHooks.checkStop();
+        aHooks.step();
+        if (!aFiles.Dchd.GetDirect(position))
+            continue;
+        drcr_header_record_type h = *static_cast<const drcr_header_record_type*>(aFiles.Dchd.Data());
+        aHooks.showStatus(h.Code.text());
+        if (h.Balance == 0)
+            continue;
+        loadCardLines(aFiles.Dcln, cardKeyOf(h), lines, aFiles.Dcln.RecordCount());
+        const CardRevaluation r = revalueWith(lines, aDate, rates, seen);
+        if (r.Difference == 0)
+            continue;
+        ++result.Revalued;
+        if (aRecord) {
+            drcr_line_record_type l{};
+            l._Type = h._Type;
+            l.CtrlAcct = h.CtrlAcct;
+            l.Code = h.Code;
+            l.Date = aDate;
+            l.Discount[1] = -r.Difference;
+            l.Notes.setText(kRevaluationNotes);
+            l.Cash.Currency.Curr = r.Currency;
+            l.Cash.Currency.Rate2015 = r.Factor;
+            std::memcpy(aFiles.Dcln.Data(), &l, sizeof l);
+            aFiles.Dcln.InsertRecord();
+            // The stored balance stays the lines' sum: the key, the browsers and the counter
+            // balances read it.
+            h.Balance -= r.Difference;
+            h.LastDate = std::max(h.LastDate, aDate);
+            if (!aFiles.Dchd.GetDirect(position))
+                throw EVexadorException(1052, QStringLiteral("Skolos"), h.Code.text());
+            std::memcpy(aFiles.Dchd.Data(), &h, sizeof h);
+            aFiles.Dchd.UpdateRecord();
+            result.LinesWritten = true;
+        }
+        if (aPropose) {
+            const bool debtor = findByCode(aFiles.Acct, keys::ACCT::Code, h.CtrlAcct.raw()) &&
+                                static_cast<const account_record_type*>(aFiles.Acct.Data())->Group == 'T';
+            const int64_t d = debtor ? -r.Difference : r.Difference;
+            GlProposalLine& control = controlLine(h.CtrlAcct);
+            if (d < 0) {
+                debitCollector += -d;
+                control.Credit += -d;
+            } else {
+                creditCollector += d;
+                control.Debit += d;
+            }
+        }
+    }
+    tx->Commit();
+    aHooks.stopProgress();
+
+    if (aPropose) {
+        GlProposal& p = result.Proposal;
+        p.TransDate = aDate;
+        p.Description = kRevaluationNotes + u' ' + IntDate2Str(aDate);
+        if (debitCollector != 0)
+            p.Lines.push_back({FallbackAccount, debitCollector, 0});
+        if (creditCollector != 0)
+            p.Lines.push_back({FallbackAccount, 0, creditCollector});
+        for (const GlProposalLine& l : controls)
+            if (l.Debit != 0 || l.Credit != 0)
+                p.Lines.push_back(l);
+    }
+    return result;
+}
+
+}  // namespace vx
