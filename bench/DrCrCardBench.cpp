@@ -1,16 +1,19 @@
 // The debt card form on one customer's card of 1 000, 10 000 and 50 000 lines (the shared
 // generator's invoices and payments, with a counter account added): showing the card (lines
 // read, matched, their rows built) and saving it with one changed line (the edit's reload,
-// the save by difference that writes one line and the header, and the reload after it).
+// the save by difference that writes one line and the header, and the reload after it), and
+// a repayment entered on the line page.
 // s_per_line stays flat where the time grows with the lines alone.
 #include "CompanyGenerator.h"
 
 #include "data/Acct_Dat.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
+#include "shell/Comps.h"
 #include "shell/Messages.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -121,9 +124,29 @@ void BM_SaveOneChangedLine(benchmark::State& state)
     perLine(state, books);
 }
 
+// A repayment entered on the line page and saved into the card's list (the proposal of
+// what is owed, the closing cent, the list re-matched and its rows rebuilt), then deleted
+// again, so that every iteration sees the same card.
+void BM_LinePageRepayment(benchmark::State& state)
+{
+    CardBooks& books = booksOf(int(state.range(0)));
+    auto form = cardForm();
+    form->EditStart();
+    for (auto _ : state) {
+        form->LineReturned();
+        form->ts1_elCredit->setText(QStringLiteral("1,00"));
+        form->LineSave();
+        if (form->emp || form->lnList->Count() != books.made() + 1)
+            state.SkipWithError("the line was not saved");
+        form->LineDelete();
+    }
+    perLine(state, books);
+}
+
 #define CARD_SIZES Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ShowCard)->CARD_SIZES;
 BENCHMARK(BM_SaveOneChangedLine)->CARD_SIZES;
+BENCHMARK(BM_LinePageRepayment)->CARD_SIZES;
 
 }  // namespace
 
