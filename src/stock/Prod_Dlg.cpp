@@ -460,8 +460,7 @@ void TProductForm::CreateForm()
     connect(cbTax, &QComboBox::currentTextChanged, this, [this] { cbTaxChange(); });
 
     const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
-    const int itemHeight = (dpi - 96) / 12 + 14;
-    lbLines->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(itemHeight));
+    itemHeight_ = (dpi - 96) / 12 + 14;
     const QList<QPixmap>& images = ImageList1();
     if (images.size() > 49)
         imTrans = images[49].scaled(8, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -648,12 +647,21 @@ void TProductForm::ShowCardLines()
     const QStringList rows = vx::productCardRows(*lnList);
     lbLines->setUpdatesEnabled(false);
     lbLines->clear();
+    qsizetype widest = 0;
+    for (const QString& r : rows)
+        widest = std::max(widest, r.size());
     int i = 0;
     for (const product_line_class_type* item : *lnList) {
         auto* row = new QListWidgetItem(rows[i++]);
         row->setData(kLayerRole, vx::isLayerLine(item->Line));
         row->setData(kTransRole, item->Line.TransNo != 0);
         lbLines->addItem(row);
+    }
+    // The rows share one size (the font has a fixed pitch): the first row's size is the
+    // widest text's, so that the list scrolls across all of every row.
+    if (QListWidgetItem* first = lbLines->item(0)) {
+        const QFontMetrics fm(lbLines->font());
+        first->setSizeHint(QSize(fm.horizontalAdvance(QString(widest, u'0')) + 4, std::max(itemHeight_, fm.height())));
     }
     if (lbLines->count() > 0) {
         lbLines->setCurrentRow(lbLines->count() - 1);

@@ -164,4 +164,5 @@ private:
     bool nonInventory() const;
 
     bool settingControls_ = false;
+    int itemHeight_ = 14;  // of a line row, by the screen's resolution
 };

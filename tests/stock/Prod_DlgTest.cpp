@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
@@ -127,6 +128,12 @@ TEST_F(ProductCardForm, TheLineListOfAStoredCardEqualsItsGoldenText)
         "   4|" + day3 + "|S-13                |~|        4|            +            +PIRK      |",
     };
     EXPECT_EQ(rows(f), golden);
+    // The list scrolls across its widest row, a layer's, not only across the first.
+    const QFontMetrics fm(f->lbLines->font());
+    int widest = 0;
+    for (const QString& r : golden)
+        widest = std::max(widest, fm.horizontalAdvance(r));
+    EXPECT_GE(f->lbLines->item(0)->sizeHint().width(), widest);
     EXPECT_EQ(f->niPurchased->text(), QStringLiteral("15"));
     EXPECT_EQ(f->niSold->text(), QStringLiteral("2"));
     EXPECT_EQ(f->niOrdered->text(), QStringLiteral("4"));
