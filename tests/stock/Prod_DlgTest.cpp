@@ -282,6 +282,23 @@ TEST_F(ProductCardForm, AnUnknownTaxCodeIsShownInTheErrorShade)
     EXPECT_EQ(shade(f->cbTax), vx::productErrorColour());
 }
 
+TEST_F(ProductCardForm, ATaxCodeTypedWhileEditingIsShadedUnlessATaxCodeHasIt)
+{
+    addMovingCard();
+    TProductForm* f = open();
+    ASSERT_TRUE(f->ShowRecordAt(cardAt("P1", "S1")));
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->ChangesPending = false;
+    f->cbTax->setEditText(QStringLiteral("NERA"));
+    EXPECT_EQ(shade(f->cbTax), vx::productErrorColour());
+    EXPECT_TRUE(f->ChangesPending);
+    f->cbTax->setEditText(QStringLiteral("PVM2"));
+    EXPECT_EQ(shade(f->cbTax), QColor(Qt::white));
+    f->cbTax->setEditText(QString());
+    EXPECT_EQ(shade(f->cbTax), QColor(Qt::white));
+}
+
 TEST_F(ProductCardForm, MessagesRefillTheTaxCodesAndMarkTheAwaitedJournalForm)
 {
     addMovingCard();
