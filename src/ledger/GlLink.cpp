@@ -77,7 +77,8 @@ void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
     h.Status = 'N';
     h.Mode = 'N';
     h.Proprty.setText(aProposal.Proprty);
-    const QStringList lines = descriptionLines(aProposal.Description);
+    const QStringList lines =
+        aProposal.DescriptionLines.isEmpty() ? descriptionLines(aProposal.Description) : aProposal.DescriptionLines;
     for (int i = 0; i < 3; ++i)
         h.Description[i].setText(i < lines.size() ? lines[i] : QString());
     aForm.SetData();

@@ -10,6 +10,7 @@
 #include "shell/FormWait.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -35,6 +36,7 @@ struct GlProposal {
     int32_t TransDate = 0;
     QString Proprty;       // a code of the document's partner
     QString Description;   // cut into at most three lines of 65 characters
+    QStringList DescriptionLines;  // when given, the three lines as they stand instead
     std::vector<GlProposalLine> Lines;
 };
 
