@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -73,15 +74,20 @@ void BM_GlImport(benchmark::State& state)
     vx::GlImportLedger ledger;
     ledger.Save = [&main](const vx::GlProposal& p) { return vx::SaveProposal(&main, p); };
     int registered = 0;
+    QString error;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(copy);
         QFile::copy(request.Path, copy);
         state.ResumeTiming();
-        registered = vx::importGlExchangeFile(copy, vx::GlImportOnError::Stop, ledger).Registered;
+        const vx::GlImportResult r = vx::importGlExchangeFile(copy, vx::GlImportOnError::Stop, ledger);
+        registered = r.Registered;
+        error = r.Error;
     }
+    static std::string failure;
+    failure = "the import registered another number of rows than the file holds: " + error.toStdString();
     if (registered != books.Transactions)
-        state.SkipWithError("the import registered another number of rows than the file holds");
+        state.SkipWithError(failure.c_str());
     state.counters["rows"] = double(registered);
 }
 BENCHMARK(BM_GlImport)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,12 +7,15 @@
 // without widgets through the ledger it is given. UI thread only.
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/LedgerRunForm.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+class QButtonGroup;
+class TLookupEdit;
 struct TReportGrids;
 
 namespace vx {
@@ -52,3 +55,19 @@ void fillGlImportProtocol(const LedgerReportFiles& aFiles, const std::vector<int
                           TReportGrids& aGrids);
 
 }  // namespace vx
+
+// TDBF2TGlForm ("ORŽ operacijų įkėlimas"): the import dialog. Its run (F10, the edit right
+// asked first) imports the file of the path by the error mode chosen, shows the final text
+// and the protocol of the registered entries. Not created without accounts (1020).
+class TDBF2TGlForm : public vx::TLedgerRunForm {
+    Q_OBJECT
+public:
+    explicit TDBF2TGlForm(QWidget* aOwner);
+
+    void F10Click() override;
+    void sbFromPathClick();
+
+    TLookupEdit* elFromPath = nullptr;
+    QButtonGroup* rgOnError = nullptr;
+    QString DBFileName;
+};

@@ -13,6 +13,12 @@ FolderAnswerer& installedFolderAnswerer()
     static FolderAnswerer answerer;
     return answerer;
 }
+
+FileAnswerer& installedFileAnswerer()
+{
+    static FileAnswerer answerer;
+    return answerer;
+}
 }  // namespace
 
 void setMessageBoxAnswerer(MessageBoxAnswerer answerer) { installedAnswerer() = std::move(answerer); }
@@ -33,6 +39,16 @@ std::optional<QString> answerFolderRequest(const QString& title, const QString& 
     if (!answerer)
         return std::nullopt;
     return answerer(title, initialFolder);
+}
+
+void setFileAnswerer(FileAnswerer answerer) { installedFileAnswerer() = std::move(answerer); }
+
+std::optional<QString> answerFileRequest(const QString& title, const QString& initialFile, const QString& filter)
+{
+    const auto& answerer = installedFileAnswerer();
+    if (!answerer)
+        return std::nullopt;
+    return answerer(title, initialFile, filter);
 }
 
 }  // namespace vx

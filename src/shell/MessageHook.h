@@ -35,4 +35,11 @@ using FolderAnswerer = std::function<QString(const QString& title, const QString
 void setFolderAnswerer(FolderAnswerer answerer);  // empty function removes it
 std::optional<QString> answerFolderRequest(const QString& title, const QString& initialFolder);
 
+// File choosers likewise: the answerer returns the chosen file, an empty text for a
+// cancelled choice. SelectOpenFile shows the real chooser only without one.
+using FileAnswerer = std::function<QString(const QString& title, const QString& initialFile, const QString& filter)>;
+
+void setFileAnswerer(FileAnswerer answerer);  // empty function removes it
+std::optional<QString> answerFileRequest(const QString& title, const QString& initialFile, const QString& filter);
+
 }  // namespace vx

@@ -401,6 +401,13 @@ QString SelectFolder(const QString& Title, const QString& InitialFolder)
     return QFileDialog::getExistingDirectory(nullptr, Title, start, QFileDialog::ShowDirsOnly);
 }
 
+QString SelectOpenFile(const QString& Title, const QString& InitialFile, const QString& Filter)
+{
+    if (const auto answer = vx::answerFileRequest(Title, InitialFile, Filter))
+        return *answer;
+    return QFileDialog::getOpenFileName(nullptr, Title, InitialFile, Filter);
+}
+
 void vx::AnimationBand::advance()
 {
     switch (phase) {

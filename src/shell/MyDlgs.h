@@ -33,6 +33,8 @@ int ChooseControlAccount(TOKForm* Owner, const QString& Caption, const QString& 
 void ShowInfoForSeconds(const QString& message, int seconds);
 // The chosen folder, or an empty text when the user cancels.
 QString SelectFolder(const QString& Title, const QString& InitialFolder);
+// The chosen existing file, or an empty text when the user cancels.
+QString SelectOpenFile(const QString& Title, const QString& InitialFile, const QString& Filter);
 
 namespace vx {
 

@@ -7,11 +7,17 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/TGL2DBF.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
+#include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -264,6 +270,46 @@ TEST_F(GlImportTest, AFileOfNoRowsOrAnotherLayoutIsNotImported)
     writeBytes(QByteArray(384, ' '));
     EXPECT_EQ(code(), 1102);
     EXPECT_TRUE(saved.empty());
+}
+
+// ---- the dialog ----
+
+TEST_F(GlImportTest, TheDialogImportsByTheModeChosenAndShowsTheProtocol)
+{
+    ASSERT_NE(RegisteredDialog(QStringLiteral("TDBF2TGlForm")), nullptr);
+    exportAll();
+    const int rows = int(ledger().size());
+    auto* f = new TDBF2TGlForm(&main);
+    QCoreApplication::sendPostedEvents(f);
+    EXPECT_TRUE(f->elFromPath->text().endsWith(QStringLiteral("GL_TRANS.DBF")));
+    EXPECT_EQ(f->rgOnError->checkedId(), 0);
+
+    boxes.queueFile(path);
+    f->sbFromPathClick();
+    EXPECT_EQ(f->elFromPath->text(), path);
+    f->sbFromPathClick();  // cancelled
+    EXPECT_EQ(f->elFromPath->text(), path);
+
+    f->rgOnError->button(1)->setChecked(true);
+    f->F10Click();
+    EXPECT_EQ(f->StatusText()->text(), QStringLiteral("Importas užbaigtas. Įregistruota %1 įrašų, ").arg(rows));
+    const QList<TReportForm*> viewers = main.findChildren<TReportForm*>();
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_EQ(viewers.front()->ReportNo, 1036);
+    qDeleteAll(viewers);
+
+    // Again: nothing left to register, no protocol.
+    f->F10Click();
+    EXPECT_EQ(f->StatusText()->text(),
+              QStringLiteral("Importas užbaigtas. Įregistruota 0 įrašų, %1 praleista").arg(rows));
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+
+    writeBytes(QByteArray(10, 'x'));
+    boxes.clear();
+    f->F10Click();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("384")));
+    delete f;
 }
 
 }  // namespace

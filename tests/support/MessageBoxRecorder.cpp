@@ -6,12 +6,21 @@ MessageBoxRecorder::MessageBoxRecorder()
 {
     vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) { return answer(r); });
     vx::setFolderAnswerer([this](const QString& title, const QString&) { return answerFolder(title); });
+    vx::setFileAnswerer([this](const QString& title, const QString&, const QString&) {
+        folderTitles_.append(title);
+        if (files_.empty())
+            return QString();
+        QString file = files_.front();
+        files_.pop_front();
+        return file;
+    });
 }
 
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     vx::setMessageBoxAnswerer({});
     vx::setFolderAnswerer({});
+    vx::setFileAnswerer({});
 }
 
 QString MessageBoxRecorder::answerFolder(const QString& title)

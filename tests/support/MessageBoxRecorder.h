@@ -19,8 +19,10 @@ public:
     void queueAnswer(int modalResult) { answers_.push_back(modalResult); }
     // Folders chosen in order; once they run out, a folder chooser is cancelled.
     void queueFolder(const QString& folder) { folders_.push_back(folder); }
-    // Titles of the folder choosers asked.
+    // Titles of the folder and file choosers asked.
     const QStringList& folderTitles() const { return folderTitles_; }
+    // Files chosen in order; once they run out, a file chooser is cancelled.
+    void queueFile(const QString& file) { files_.push_back(file); }
 
     // Called as each box is shown, before it is answered: what the screen holds then.
     std::function<void()> whileShown;
@@ -36,6 +38,7 @@ private:
     QList<vx::MessageBoxRequest> shown_;
     std::deque<int> answers_;
     std::deque<QString> folders_;
+    std::deque<QString> files_;
     QStringList folderTitles_;
 };
 
