@@ -251,6 +251,8 @@ protected:
         addAccount({"2410", '1', "", 'D', 'T', "Pirkėjų skolos"});
         debts.addCustomer({"UAB1"});
         debts.addCard('C', "2410", "UAB1");
+        // The ledger exchange export opens only over a journal entry.
+        addTransaction("BENDR", 20240115, {{"2710", 100, 0}, {"5000", 0, 100}});
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();
