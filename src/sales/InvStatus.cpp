@@ -62,15 +62,20 @@ bool stateDisagrees(char aStatus, char aMode)
 bool FindCustomerDebtCards(const r255_doc_customer_record_type& aParty, TxBtrieve& aDchd, TxBtrieve& aAcct,
                            CustomerDebtCards& aCards)
 {
+    return FindCustomerDebtCards(aParty.Code, aDchd, aAcct, aCards);
+}
+
+bool FindCustomerDebtCards(const code_type& aCode, TxBtrieve& aDchd, TxBtrieve& aAcct, CustomerDebtCards& aCards)
+{
     aCards = {};
-    if (aParty.Code.isEmpty())
+    if (aCode.isEmpty())
         return false;
     TKeyBuff key{};
-    std::memcpy(key, aParty.Code.Chars, sizeof aParty.Code.Chars);
+    std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
     drcr_header_record_type card{};
     int32_t ref = 0;
     for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card);
-         aDchd.IsamOK && vx::sameCode(card.Code, aParty.Code) && aCards.Count < int(aCards.Cards.size());
+         aDchd.IsamOK && vx::sameCode(card.Code, aCode) && aCards.Count < int(aCards.Cards.size());
          aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card)) {
         DebtCardEntry& entry = aCards.Cards[std::size_t(aCards.Count++)];
         entry.Type = card._Type;
@@ -155,20 +160,6 @@ void normaliseLine(drcr_line_record_type& aLine)
     aLine.tmpNo = 0;
 }
 
-// The card at aPosition into the file's buffer; false when the position holds no record.
-bool readCardAt(TVexaBtrieve& aCards, int32_t aPosition)
-{
-    if (aPosition == 0)
-        return false;
-    try {
-        return aCards.GetDirect(aPosition);
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kInvalidPosition)
-            throw;
-        return false;
-    }
-}
-
 bool findTransHeader(TVexaBtrieve& aHeaders, int32_t aHeaderNo)
 {
     return findEqual(aHeaders, keys::GLTH::HeaderNo, &aHeaderNo, sizeof aHeaderNo);
@@ -187,6 +178,19 @@ QString journalText(const gl_trans_header_record_type& aHeader, bool aDebt, int3
 
 }  // namespace
 
+bool readDebtCardAt(TVexaBtrieve& aCards, int32_t aPosition)
+{
+    if (aPosition == 0)
+        return false;
+    try {
+        return aCards.GetDirect(aPosition);
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != kInvalidPosition)
+            throw;
+        return false;
+    }
+}
+
 void InvoiceModel::EvaluateGLTrans()
 {
     if (editing())
@@ -201,7 +205,7 @@ void InvoiceModel::EvaluateGLTrans()
         (link.HdRecNo != 0 ||
          (byteAt(DefaultCrMode, kDrCrModeAt) != kDrCrSeparately && found.Loan == 0 && found.CreditL != 0))) {
         drcr_line_record_type image = debtLineImage(CurInvc);
-        if (readCardAt(cards, link.HdRecNo != 0 ? link.HdRecNo : found.CreditL)) {
+        if (readDebtCardAt(cards, link.HdRecNo != 0 ? link.HdRecNo : found.CreditL)) {
             const auto& card = rec<drcr_header_record_type>(cards);
             image._Type = card._Type;
             image.CtrlAcct = card.CtrlAcct;

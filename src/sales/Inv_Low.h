@@ -73,6 +73,8 @@ struct CustomerDebtCards {
 // card whose control account is not in the chart.
 bool FindCustomerDebtCards(const r255_doc_customer_record_type& aParty, TxBtrieve& aDchd, TxBtrieve& aAcct,
                            CustomerDebtCards& aCards);
+// The same by the customer's code.
+bool FindCustomerDebtCards(const code_type& aCode, TxBtrieve& aDchd, TxBtrieve& aAcct, CustomerDebtCards& aCards);
 
 // The stock part of the status bar: the status's name, " sandėlyje" once the stock moved,
 // "Užfiksuota: " or "ANULIUOTA: " in front for a locked or annulled invoice, else "(NE) "
@@ -80,6 +82,10 @@ bool FindCustomerDebtCards(const r255_doc_customer_record_type& aParty, TxBtriev
 QString InvoiceStockText(char aStatus, char aMode);
 
 namespace vx {
+
+// The debt card at aPosition into the file's buffer; false for 0 and for a position that
+// holds no record any more (a deleted card).
+bool readDebtCardAt(TVexaBtrieve& aCards, int32_t aPosition);
 
 // The form's open file of a kind: CUST, BANK, WDED, PDHD, DCHD, DCLN, ACCT, INVC, GLTH, RATE.
 using InvoiceFileOf = std::function<TVexaBtrieve&(db_type)>;

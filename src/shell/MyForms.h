@@ -58,6 +58,9 @@ protected:
     // stored when the user moves the splitter.
     void RestoreSplitterPlace(QSplitter* aSplitter);
     void StoreSplitterPlace(const QSplitter* aSplitter);
+    // The per-user settings and the form's group within them.
+    std::unique_ptr<QSettings> openSettings() const;
+    QString settingsGroup() const;
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -78,8 +81,6 @@ protected:
     bool oldFlexHeight = false, oldFlexWidth = false;
 
 private:
-    QString settingsGroup() const;
-    std::unique_ptr<QSettings> openSettings() const;
     void keepAboveScreenBottom();
     void placeBeforeFirstShow();
 

@@ -21,7 +21,7 @@ namespace vxtest {
 
 CustomerFiles::CustomerFiles(RunCompany& aCompany) : company_(aCompany)
 {
-    for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbWAYB, dbPDLN, dbFAHD})
+    for (db_type db : {dbCUST, dbBANK, dbMSG, dbACCT, dbDCHD, dbDCLN, dbMPTH, dbINVC, dbPCHD, dbPCLN, dbWAYB, dbPDLN, dbFAHD})
         company_.file(db);
 }
 
@@ -53,13 +53,15 @@ void CustomerFiles::addBank(const char* aCode, const char* aName)
     insert(dbBANK, b);
 }
 
-void CustomerFiles::addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas)
+void CustomerFiles::addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas,
+                               const char* aGroup)
 {
     deduction_record_type d{};
     if (aFormulas.size() > std::size(d.Formulas))
         throw std::logic_error("more formula lines than a tax code holds");
     d.Code.setRaw(aCode);
     d.Name.setRaw(aCode);
+    d.GroupCode.setRaw(aGroup);
     d.Mode = aMode;
     for (std::size_t i = 0; i < aFormulas.size(); ++i)
         d.Formulas[i].setRaw(aFormulas[i]);
@@ -91,8 +93,45 @@ void CustomerFiles::addPurchase(const char* aCode, const char* aSupplier, std::i
     insert(dbPCHD, p);
 }
 
-void CustomerFiles::addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter,
-                            std::int64_t aBalance)
+std::int32_t CustomerFiles::addPurchase(const PurchaseSpec& aSpec)
+{
+    purchase_header_record_type p{};
+    p.PrchCode.setRaw(aSpec.Code);
+    p.From.Code.setRaw(aSpec.Supplier);
+    p.SoldTo.Code.setRaw(aSpec.Buyer);
+    p.Date = aSpec.Date;
+    p.Status = aSpec.Status;
+    p.Mode = aSpec.Mode;
+    p.InvType = aSpec.InvType;
+    p.TransNo = aSpec.TransNo;
+    p.DebtLinkNo = aSpec.DebtLinkNo;
+    p.oaLinkNo = aSpec.oaLinkNo;
+    p.RcptDate = aSpec.RcptDate;
+    p.Amount = aSpec.Amount;
+    p.AmountPayed = aSpec.AmountPayed;
+    p.Tax.Code.setRaw(aSpec.TaxCode);
+    p.Tax.Amnt = aSpec.Tax;
+    return company_.insert(dbPCHD, p);
+}
+
+void CustomerFiles::addPurchaseLine(const PurchaseLineSpec& aSpec)
+{
+    purchase_detail_record_type l{};
+    l.PrchCode.setRaw(aSpec.PrchCode);
+    l.LineNo = aSpec.LineNo;
+    l.ItemName.setText(QString::fromUtf8(aSpec.Name));
+    l.Quantity = aSpec.Quantity;
+    l.Decimal = aSpec.Decimal;
+    l.PrchPrice = aSpec.Price;
+    l.ItemProdCode.setRaw(aSpec.ProdCode);
+    l.ItemStore.setRaw(aSpec.Store);
+    l.iSAF.Tax.Code.setRaw(aSpec.TaxCode);
+    l.iSAF.Tax.Amnt = aSpec.Tax;
+    insert(dbPCLN, l);
+}
+
+std::int32_t CustomerFiles::addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter,
+                                    std::int64_t aBalance)
 {
     drcr_header_record_type h{};
     h._Type = aType;
@@ -100,7 +139,7 @@ void CustomerFiles::addCard(char aType, const char* aAccount, const char* aCusto
     h.Code.setRaw(aCustomer);
     h.Account.setRaw(aCounter);
     h.Balance = aBalance;
-    insert(dbDCHD, h);
+    return company_.insert(dbDCHD, h);
 }
 
 void CustomerFiles::addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo,

@@ -44,6 +44,38 @@ struct DebtLineExtra {
     const char* Notes = "";
 };
 
+// A purchase of PCHD as the purchase dialog shows it.
+struct PurchaseSpec {
+    const char* Code;
+    const char* Supplier = "";
+    std::int32_t Date = 0;
+    char Status = 'P';
+    char Mode = 'P';        // stock state
+    char InvType = 'P';
+    std::int32_t TransNo = 0;
+    std::int32_t DebtLinkNo = 0;  // a DCHD position
+    std::int32_t oaLinkNo = 0;    // an OALN No
+    std::int32_t RcptDate = 0;
+    std::int64_t Amount = 0;
+    std::int64_t AmountPayed = 0;
+    const char* TaxCode = "";
+    std::int64_t Tax = 0;
+    const char* Buyer = "";
+};
+// A line of PCLN; price in cents per unit.
+struct PurchaseLineSpec {
+    const char* PrchCode;
+    std::uint16_t LineNo;
+    const char* Name = "";
+    std::int32_t Quantity = 1;
+    std::uint8_t Decimal = 0;
+    double Price = 0;
+    const char* ProdCode = "";
+    const char* Store = "";
+    const char* TaxCode = "";
+    std::int64_t Tax = 0;
+};
+
 class CustomerFiles {
 public:
     explicit CustomerFiles(RunCompany& aCompany);
@@ -70,15 +102,19 @@ public:
                     std::int32_t aTransNo = 0);
     void addPurchase(const char* aCode, const char* aSupplier, std::int32_t aDate, uint8_t aDueDays,
                      std::int32_t aTransNo = 0);
-    // aCounter: the card's counter account; aBalance its stored balance.
-    void addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter = "",
+    // Returns the purchase's record position.
+    std::int32_t addPurchase(const PurchaseSpec& aSpec);
+    void addPurchaseLine(const PurchaseLineSpec& aSpec);
+    // aCounter: the card's counter account; aBalance its stored balance. Returns its position.
+    std::int32_t addCard(char aType, const char* aAccount, const char* aCustomer, const char* aCounter = "",
                  std::int64_t aBalance = 0);
     void addLine(char aType, const char* aAccount, const char* aCustomer, std::uint16_t aLineNo, std::int32_t aDate,
                  std::int64_t aDb, std::int64_t aCr, const DebtLineExtra& aExtra = {});
     // A bank of the BANK file.
     void addBank(const char* aCode, const char* aName);
     // A tax code of WDED: its mode letter and its formula lines from line 1.
-    void addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas);
+    void addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas,
+                    const char* aGroup = "");
     // A record of the shared rate file: the currencies' rates in its slots, in order.
     void addRate(std::int32_t aDate, const std::vector<std::pair<const char*, float>>& aRates);
 

@@ -1,0 +1,357 @@
+// The two browsers of the purchase dialog: product cards for a grid line, and the stored
+// purchases by number, date or supplier.
+#include "purchases/Prch_Low.h"
+
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/FixedPoint.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Prod_Dat.h"
+#include "data/lBtrErr.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QHeaderView>
+#include <QLayout>
+#include <QToolButton>
+#include <cstring>
+
+namespace {
+
+constexpr int kReservedAt = 182;  // "DEFAULT INVOICE": 'T' the browser shows on hand less reserved
+
+struct Column {
+    QString Caption;
+    int Units;
+};
+
+QList<int> widthsOf(const std::vector<Column>& aColumns, int aWidth, int aBase)
+{
+    QList<int> out;
+    for (const Column& c : aColumns)
+        out << aWidth * c.Units / aBase;
+    return out;
+}
+
+QStringList captionsOf(const std::vector<Column>& aColumns)
+{
+    QStringList out;
+    for (const Column& c : aColumns)
+        out << c.Caption;
+    return out;
+}
+
+std::vector<Column> productColumns(int aKey)
+{
+    const Column acct{QStringLiteral("Sąskaita"), 65}, code{QStringLiteral("Kodas"), 108},
+        store{QStringLiteral("Sandėlis"), 80}, qty{QStringLiteral("Kiekis"), 60}, price{QStringLiteral("Kaina"), 60},
+        name{QStringLiteral("Pavadinimas"), 200};
+    switch (aKey) {
+    case 3: return {store, code, acct, qty, price, name};
+    case 4: return {name, store, qty, price, acct, code};
+    default: return {code, store, acct, qty, price, name};
+    }
+}
+
+std::vector<Column> purchaseColumns(int aKey)
+{
+    const Column no{QStringLiteral("Serija ir Nr."), 130}, date{QStringLiteral("Data"), 80},
+        reg{QStringLiteral("Reg.Nr."), 70}, b{QStringLiteral("B"), 24}, from{QStringLiteral("Tiekėjas"), 100},
+        item{QStringLiteral("Prekės ar paslaugos pavadinimas"), 400};
+    switch (aKey) {
+    case 3: return {date, reg, b, no, from, item};
+    case 5: return {from, no, date, reg, b, item};
+    default: return {no, date, reg, b, from, item};
+    }
+}
+
+TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
+{
+    auto* v = new TLookupListView(aParent);
+    v->setObjectName(QLatin1String(aName));
+    v->horizontalHeader()->setSectionsClickable(false);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setFocusPolicy(Qt::ClickFocus);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    v->setEnabled(false);
+    v->hide();
+    return v;
+}
+
+}  // namespace
+
+void TPrchFormLow::buildBrowsers()
+{
+    LookupInv = makeBrowser(this, "LookupInv");
+    LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
+    LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
+    LookupInv->OnCancel = [this](TLookupListView*) { LookupInvCancelClick(); };
+    LookupFromProduct = makeBrowser(this, "LookupFromProductCard");
+    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
+    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
+    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
+    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
+}
+
+// The browser takes the outer box: the header and grid give way, the totals too for purchases.
+void TPrchFormLow::showBoxesForBrowser(bool aBrowsing, bool aTotalsToo)
+{
+    gbHeader->setVisible(!aBrowsing);
+    gbGrid->setVisible(!aBrowsing);
+    if (aTotalsToo)
+        gbTotals->setVisible(!aBrowsing);
+}
+
+static void placeInBox(QWidget* gb, TLookupListView* aView)
+{
+    if (gb && aView->parentWidget() != gb) {
+        aView->setParent(gb);
+        if (QLayout* layout = gb->layout())
+            layout->addWidget(aView);
+    }
+    if (gb && gb->layout())
+        if (auto* box = qobject_cast<QBoxLayout*>(gb->layout()))
+            box->setStretchFactor(aView, 1);
+}
+
+// ---- products --------------------------------------------------------------------------------
+
+bool TPrchFormLow::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+
+void TPrchFormLow::sbProductClick(QObject* Sender)
+{
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    const int row = selRect.top();
+    if (!cards || ProductLookupOpen() || PurchaseLookupOpen() || row < 0 || !editing())
+        return;
+    oldSel = selRect;
+    const QString code = sgLines->Cells(0, row), store = sgLines->Cells(1, row);
+    // The browser reads the text segment by segment: a short code is padded to its segment.
+    QString key;
+    if (Sender == sbProdCode) {
+        pKeyNo = 2;
+        key = code.left(14).leftJustified(14, QChar(0)) + store;
+    } else if (Sender == sbProdStore) {
+        pKeyNo = 3;
+        key = store.left(10).leftJustified(10, QChar(0)) + code;
+    } else if (Sender == sbProdName) {
+        pKeyNo = 4;
+        key = sgLines->Cells(2, row);
+    } else {
+        return;
+    }
+    placeInBox(gb, LookupFromProduct);
+    showBoxesForBrowser(true, false);
+    const std::vector<Column> columns = productColumns(pKeyNo);
+    LookupFromProduct->setColumns(captionsOf(columns), widthsOf(columns, (gb ? gb->width() : width()) - 4, 573));
+    LookupFromProduct->setEnabled(true);
+    LookupFromProduct->show();
+    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromProduct);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TPrchFormLow::LookupFromProductSetData(TLookupItem& aItem)
+{
+    const auto& c = *static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data());
+    int32_t units = c.OnHandUnits;
+    if (vx::byteAt(DefaultInvoice, kReservedAt) == 'T')
+        units -= c.OnOrderUnits;
+    QString price;
+    if (c.UnitSalePrice > 0)
+        price = Float2MoneyStr(2, c.UnitSalePrice);
+    else
+        price = Float2MoneyStr(2, c.OnHandUnits == 0 ? 0.0
+                                                     : Money2CentsFloat(c.OnHand) /
+                                                           Fixed2Float(c.Decimal, c.OnHandUnits));
+    QString texts[6];
+    const std::vector<Column> columns = productColumns(pKeyNo);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QString& caption = columns[i].Caption;
+        if (caption == QStringLiteral("Sąskaita"))
+            texts[i] = c.CtrlAcct.text();
+        else if (caption == QStringLiteral("Kodas"))
+            texts[i] = c.ProdCode.text();
+        else if (caption == QStringLiteral("Sandėlis"))
+            texts[i] = c.Store.text();
+        else if (caption == QStringLiteral("Pavadinimas"))
+            texts[i] = c.Name.text();
+        else if (caption == QStringLiteral("Kiekis"))
+            texts[i] = Fixed2String(c.Decimal, units);
+        else
+            texts[i] = price;
+    }
+    aItem.Caption = texts[0];
+    for (int i = 1; i < 6; ++i)
+        aItem.SubItems << texts[i];
+}
+
+bool TPrchFormLow::LookupFromProductCheckData()
+{
+    return static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data())->Assembly != 'T';
+}
+
+void TPrchFormLow::LookupFromProductDblClick()
+{
+    if (!ProductLookupOpen())
+        return;
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    const int32_t position = LookupFromProduct->chosenPosition();
+    bool found = false;
+    if (position != 0) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        try {
+            cards->xGetRecord(LookupFromProduct->KeyNo(), key, ref, cards->Data());
+            found = cards->IsamOK;
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != vxbtr::kInvalidAddress)
+                throw;
+        }
+    }
+    if (found) {
+        LookupFromProductSetLine();
+        ChangesPending = true;
+    }
+    LookupFromProductEnd();
+    selRect = oldSel;
+    const int row = oldSel.top(), col = oldSel.left();
+    if (row >= 0 && col >= 0) {
+        // One row down and back by Shift+Tab: from the code this is the price of the row filled.
+        const int down = std::min(row + 1, sgLines->rowCount() - 1);
+        sgLines->setCurrentCell(down, col);
+        if (!sgLinesKeyDown(Qt::Key_Backtab, Qt::ShiftModifier)) {
+            int c = col - 1;
+            if (c == 6)
+                c = 5;
+            sgLines->setCurrentCell(down, std::max(0, c));
+        }
+    }
+    if (ChangesPending)
+        Modified();
+}
+
+void TPrchFormLow::LookupFromProductCancelClick()
+{
+    LookupFromProductEnd();
+    sgLines->setFocus();
+}
+
+void TPrchFormLow::LookupFromProductEnd()
+{
+    if (!ProductLookupOpen())
+        return;
+    LookupFromProduct->LookupEnd();
+    LookupFromProduct->setEnabled(false);
+    LookupFromProduct->hide();
+    showBoxesForBrowser(false, false);
+    RestoreButtonsAndSize();
+    sgLines->setFocus();
+}
+
+// ---- purchases -------------------------------------------------------------------------------
+
+bool TPrchFormLow::PurchaseLookupOpen() const { return LookupInv && LookupInv->browsing(); }
+
+void TPrchFormLow::sbLookupClick(QObject* Sender)
+{
+    TVexaBtrieve* purchases = Btr(dbPCHD);
+    if (!purchases || PurchaseLookupOpen() || ProductLookupOpen())
+        return;
+    QByteArray key;
+    if (Sender == sbNo) {
+        pcKeyNo = 1;
+        cbNO->setFocus();
+        key = String2Kbl(cbNO->currentText()).left(20);
+    } else if (Sender == sbDate) {
+        pcKeyNo = 3;
+        if (dtDate->GetControl())
+            dtDate->GetControl()->setFocus();
+        const int32_t date = DateTime2IntDate(dtDate->Date());
+        key = QByteArray(reinterpret_cast<const char*>(&date), sizeof date);
+    } else if (Sender == elFromCode) {
+        pcKeyNo = 5;
+        elFromCode->setFocus();
+        key = String2Kbl(elFromCode->text()).left(10);
+    } else {
+        return;
+    }
+    const std::vector<Column> columns = purchaseColumns(pcKeyNo);
+    LookupInv->setColumns(captionsOf(columns), widthsOf(columns, contentsRect().width(), 854));
+    LookupStart(TKeyNumber(uint8_t(pcKeyNo)), Kbl2String(key));
+}
+
+void TPrchFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
+{
+    TVexaBtrieve* purchases = Btr(dbPCHD);
+    if (!purchases || PurchaseLookupOpen())
+        return;
+    placeInBox(gb, LookupInv);
+    showBoxesForBrowser(true, true);
+    LookupInv->setEnabled(true);
+    LookupInv->show();
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupInv);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    LookupInv->LookupStart(purchases, aKeyNum, aKey, 0);
+}
+
+void TPrchFormLow::LookupInvSetData(TLookupItem& aItem)
+{
+    TVexaBtrieve* purchases = Btr(dbPCHD);
+    const purchase_header_record_type h = *static_cast<const purchase_header_record_type*>(purchases->Data());
+    QString item;
+    TVexaBtrieve& lines = *Btr(dbPCLN);
+    TKeyBuff key{};
+    std::memcpy(key, h.PrchCode.Chars, sizeof h.PrchCode.Chars);
+    purchase_detail_record_type line{};
+    int32_t ref = 0;
+    lines.SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
+    if (lines.IsamOK && std::memcmp(line.PrchCode.Chars, h.PrchCode.Chars, sizeof h.PrchCode.Chars) == 0)
+        item = line.ItemName.text();
+    const QString no = h.PrchCode.text(), date = IntDate2Str(h.Date),
+                  reg = QString::number(vx::purchaseRegNo(h, *Btr(dbDCHD), *Btr(dbDCLN))),
+                  b = h.Status == 'N' ? QStringLiteral("R") : QString(QChar::fromLatin1(h.Status)).trimmed(),
+                  from = h.From.Code.text();
+    QStringList row;
+    switch (pcKeyNo) {
+    case 1: row = {no, date, reg, b, from, item}; break;
+    case 3: row = {date, reg, b, no, from, item}; break;
+    case 5: row = {from, no, date, reg, b, item}; break;
+    default: return;
+    }
+    aItem.Caption = row.takeFirst();
+    aItem.SubItems = row;
+}
+
+void TPrchFormLow::LookupInvDblClick()
+{
+    if (!PurchaseLookupOpen())
+        return;
+    const int32_t position = LookupInv->chosenPosition();
+    const TKeyNumber key = LookupInv->KeyNo();
+    LookupEnd();
+    if (position == 0)
+        return;
+    ldBtr->SetKeyNumber(key);
+    if (ShowRecordAt(position))
+        SetNavButtons();
+}
+
+void TPrchFormLow::LookupInvCancelClick() { LookupEnd(); }
+
+void TPrchFormLow::LookupEnd()
+{
+    if (!PurchaseLookupOpen())
+        return;
+    LookupInv->LookupEnd();
+    LookupInv->setEnabled(false);
+    LookupInv->hide();
+    RestoreButtonsAndSize();
+    if (ldDataRef != 0)
+        RereadPosition();
+    showBoxesForBrowser(false, true);
+}

@@ -1,0 +1,511 @@
+// The purchase line grid: its columns and header panels with their splitters (widths kept
+// per user), the cell rules of adding and editing, the keys, the line tax-code box and the
+// calculator.
+#include "purchases/Prch_Low.h"
+
+#include "data/DUtils.h"
+#include "data/FixedPoint.h"
+#include "data/MyErrors.h"
+#include "ledger/CardRecords.h"
+#include "shell/Calc.h"
+#include "shell/Comps.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRows = 255;
+constexpr int kCols = 8;
+constexpr int kSumCol = 6;
+constexpr int kTaxCol = 7;
+constexpr int kPriceCol = 5;
+constexpr int kSplitterWidth = 2;
+const int kPanelWidths[kCols] = {100, 70, 240, 50, 70, 80, 90, 80};
+const QColor kSelectedRow{0xCF, 0xEF, 0xFF};
+
+// Codes and stores are typed in upper case.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(editor); e && index.column() <= 1)
+            vx::upperCaseAsTyped(e);
+        return editor;
+    }
+};
+
+}  // namespace
+
+void TPrchFormLow::buildGrid()
+{
+    gbGrid = new QWidget(this);
+    gbGrid->setObjectName(QStringLiteral("gbGrid"));
+    auto* v = new QVBoxLayout(gbGrid);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this](const char* name, const QString& hint) {
+        auto* b = new QToolButton(gbGrid);
+        b->setObjectName(QLatin1String(name));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(hint);
+        b->setEnabled(false);
+        return b;
+    };
+    sbProdCode = button("sbProdCode", QStringLiteral("Kodas"));
+    sbProdStore = button("sbProdStore", QStringLiteral("Sandėlis"));
+    sbProdName = button("sbProdName", QStringLiteral("Pavadinimas"));
+    sbCalc = button("sbCalc", QStringLiteral("Kalkulaitorius, taip pat {Shift+F2}"));
+    sbCalc->setText(QStringLiteral("="));
+    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+
+    gridHeader = new QWidget(gbGrid);
+    gridHeader->setObjectName(QStringLiteral("gridHeader"));
+    gridHeader->setFixedHeight(20);
+    const QString captions[kCols] = {QStringLiteral("Kodas"),  QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas"),
+                                     QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
+                                     QStringLiteral("Suma"),   QStringLiteral("PVM kodas")};
+    for (int i = 0; i < kCols; ++i) {
+        auto* p = new QLabel(captions[i], gridHeader);
+        p->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        p->setAlignment(Qt::AlignCenter);
+        p->resize(kPanelWidths[i], 20);
+        pn[std::size_t(i)] = p;
+    }
+    for (int i = 0; i < 7; ++i) {
+        auto* s = new QFrame(gridHeader);
+        s->setObjectName(QStringLiteral("Splitter") + QString::number(i + 1));
+        s->setCursor(Qt::SplitHCursor);
+        s->resize(kSplitterWidth, 20);
+        s->installEventFilter(this);
+        sp[std::size_t(i)] = s;
+    }
+    layOutColumnHeader();
+    v->addWidget(gridHeader);
+
+    sgLines = new TEmiStringGrid(gbGrid);
+    sgLines->setObjectName(QStringLiteral("sgLines"));
+    sgLines->setFixedRows(0);
+    sgLines->setFixedCols(0);
+    sgLines->setColCount(kCols);
+    sgLines->setRowCount(kRows);
+    sgLines->horizontalHeader()->hide();
+    sgLines->verticalHeader()->hide();
+    sgLines->verticalHeader()->setDefaultSectionSize(21);
+    sgLines->setTabKeyNavigation(true);
+    sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgLines->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    sgLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sgLines->setMinimumHeight(120);
+    sgLines->installEventFilter(this);
+    sgLines->setItemDelegate(new LineDelegate(sgLines));
+    fitColumnsToPanels();
+    v->addWidget(sgLines, 1);
+
+    cbItemTax = new TxComboBox(sgLines->viewport());
+    cbItemTax->setObjectName(QStringLiteral("cbItemTax"));
+    cbItemTax->setMaxLength(10);
+    cbItemTax->hide();
+    cbItemTax->installEventFilter(this);
+
+    sgLines->OnGetCellColor = [this](QObject*, int aRow, int aCol, TGridDrawState, TCellAlignment& aAlign,
+                                     QColor& aBrush, QFont&) {
+        if (aCol == kSumCol)
+            aBrush = palette().color(QPalette::Button);
+        else if (editing() && aRow == selRect.top())
+            aBrush = kSelectedRow;
+        else
+            aBrush = Qt::white;
+        aAlign = aCol >= 4 && aCol <= 6 ? caMiddleRight : caMiddleLeft;
+    };
+    connect(sgLines, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
+        if (row < 0 || col < 0 || showing_)
+            return;
+        if (!sgLinesSelectCell(col, row)) {
+            const QSignalBlocker block(sgLines);
+            if (prevRow >= 0 && prevCol >= 0 && editing())
+                sgLines->setCurrentCell(prevRow, prevCol);
+            else
+                sgLines->setCurrentItem(nullptr);
+            sgLines->clearSelection();
+        }
+    });
+    connect(sgLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!showing_ && editing())
+            sgLinesSetEditText(item->column(), item->row(), item->text());
+    });
+    connect(cbItemTax, &QComboBox::currentTextChanged, this, [this] { cbTaxChange(cbItemTax); });
+    connect(sbProdCode, &QToolButton::clicked, this, [this] { sbProductClick(sbProdCode); });
+    connect(sbProdStore, &QToolButton::clicked, this, [this] { sbProductClick(sbProdStore); });
+    connect(sbProdName, &QToolButton::clicked, this, [this] { sbProductClick(sbProdName); });
+    connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(sbCalc); });
+}
+
+// ---- column layout ---------------------------------------------------------------------------
+
+void TPrchFormLow::layOutColumnHeader()
+{
+    int left = 0;
+    for (int i = 0; i < kCols; ++i) {
+        QLabel* p = pn[std::size_t(i)];
+        p->move(left, 0);
+        left += p->width();
+        if (i < 7) {
+            sp[std::size_t(i)]->move(left, 0);
+            left += kSplitterWidth;
+        }
+    }
+}
+
+void TPrchFormLow::fitColumnsToPanels()
+{
+    if (!sgLines)
+        return;
+    for (int i = 0; i < 7; ++i)
+        sgLines->setColumnWidth(i, pn[std::size_t(i)]->width() + 2);
+    sgLines->setColumnWidth(kTaxCol, pn[7]->width() + 1);
+}
+
+QString TPrchFormLow::settingsKey(int aSplitter) const
+{
+    return settingsGroup() + QStringLiteral("/Splitter") + QString::number(aSplitter);
+}
+
+// Panel i of splitter i gets the room up to the splitter's place.
+static int panelWidthFor(const std::array<QLabel*, 8>& aPanels, int aSplitter, int aLeft)
+{
+    int before = 0;
+    for (int j = 0; j < aSplitter - 1; ++j)
+        before += aPanels[std::size_t(j)]->width() + kSplitterWidth;
+    return std::max(4, aLeft - before);
+}
+
+void TPrchFormLow::RestoreColumnWidths()
+{
+    std::unique_ptr<QSettings> settings = openSettings();
+    if (!settings->contains(settingsKey(7) + QStringLiteral("/Left")))
+        return;
+    for (int i = 1; i <= 7; ++i) {
+        bool readable = false;
+        const int left = settings->value(settingsKey(i) + QStringLiteral("/Left")).toInt(&readable);
+        if (!readable || left <= 0 || left == sp[std::size_t(i - 1)]->x())
+            continue;
+        pn[std::size_t(i - 1)]->resize(panelWidthFor(pn, i, left), pn[std::size_t(i - 1)]->height());
+        layOutColumnHeader();
+    }
+    fitColumnsToPanels();
+}
+
+void TPrchFormLow::SplitterMoved(int aSplitter)
+{
+    if (aSplitter < 1 || aSplitter > 7)
+        return;
+    QFrame* s = sp[std::size_t(aSplitter - 1)];
+    pn[std::size_t(aSplitter - 1)]->resize(panelWidthFor(pn, aSplitter, s->x()), pn[std::size_t(aSplitter - 1)]->height());
+    layOutColumnHeader();
+    fitColumnsToPanels();
+    // The splitters after it moved along: their places are kept too, so that a reopening
+    // does not shrink the columns behind the moved one.
+    std::unique_ptr<QSettings> settings = openSettings();
+    for (int i = 1; i <= 7; ++i)
+        settings->setValue(settingsKey(i) + QStringLiteral("/Left"), sp[std::size_t(i - 1)]->x());
+}
+
+void TPrchFormLow::Size()
+{
+    TCustForm::Size();
+    fitColumnsToPanels();
+}
+
+// ---- lines -----------------------------------------------------------------------------------
+
+void TPrchFormLow::SetDataLine(int aRow, const purchase_detail_class_type& aLine)
+{
+    if (aRow >= sgLines->rowCount())
+        sgLines->setRowCount(aRow + 1);  // a stored purchase of more lines shows them all
+    const purchase_detail_record_type& l = aLine.Line;
+    const uint8_t decimals = vx::purchasePriceDecimals();
+    const double sum = vx::purchaseLineQuantity(l) * l.PrchPrice;
+    const QString texts[kCols] = {l.ItemProdCode.text(),
+                                  l.ItemStore.text(),
+                                  l.ItemName.text(),
+                                  l.ItemMeasure.text(),
+                                  vx::purchaseQuantityText(l),
+                                  l.PrchPrice == 0 ? QStringLiteral("0") : Float2MoneyStr(decimals, l.PrchPrice),
+                                  sum == 0 ? QStringLiteral("0") : Float2MoneyStr(decimals, sum),
+                                  l.iSAF.Tax.Code.text()};
+    const bool was = showing_;
+    showing_ = true;
+    for (int c = 0; c < kCols; ++c)
+        sgLines->setCells(c, aRow, texts[c]);
+    showing_ = was;
+}
+
+void TPrchFormLow::SetDataLines()
+{
+    const bool was = showing_;
+    showing_ = true;
+    if (sgLines->rowCount() < kRows)
+        sgLines->setRowCount(kRows);
+    for (int r = 0; r < sgLines->rowCount(); ++r)
+        for (int c = 0; c < kCols; ++c)
+            sgLines->setCells(c, r, QString());
+    if (lnList) {
+        if (lnList->Count() > sgLines->rowCount())
+            sgLines->setRowCount(lnList->Count());
+        for (int32_t i = 0; i < lnList->Count(); ++i)
+            SetDataLine(i, *lnList->At(i));
+    }
+    showing_ = was;
+}
+
+// ---- cells -----------------------------------------------------------------------------------
+
+void TPrchFormLow::setSearchButtons(int aCol)
+{
+    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
+        b->setEnabled(false);
+    cbItemTax->hide();
+    switch (aCol) {
+    case 0: sbProdCode->setEnabled(true); break;
+    case 1: sbProdStore->setEnabled(true); break;
+    case 2: sbProdName->setEnabled(true); break;
+    case kPriceCol: sbCalc->setEnabled(true); break;
+    default: break;
+    }
+}
+
+void TPrchFormLow::openItemTaxBox(int aCol, int aRow)
+{
+    const QRect cell = sgLines->visualRect(sgLines->model()->index(aRow, aCol));
+    cbItemTax->setGeometry(cell.left(), cell.top(), cell.width(), cbItemTax->sizeHint().height());
+    const bool was = showing_;
+    showing_ = true;
+    cbItemTax->setCurrentIndex(0);
+    const int item = cbItemTax->findText(sgLines->Cells(aCol, aRow));
+    if (item >= 0)
+        cbItemTax->setCurrentIndex(item);
+    showing_ = was;
+    Modified();
+    cbItemTax->show();
+}
+
+bool TPrchFormLow::sgLinesSelectCell(int aCol, int aRow)
+{
+    if (!editing() || aCol == kSumCol)
+        return false;
+    selRect = QRect(aCol, aRow, 1, 1);
+    sgLines->viewport()->update();
+    setSearchButtons(aCol);
+    if (aCol == kTaxCol)
+        openItemTaxBox(aCol, aRow);
+    return true;
+}
+
+void TPrchFormLow::sgLinesEnter()
+{
+    if (!editing())
+        return;
+    if (QToolButton* del = Button(bbiDELETE))
+        del->setEnabled(true);
+    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+    selRect = QRect(col, row, 1, 1);
+    setSearchButtons(col);
+    if (col == kTaxCol && row >= 0)
+        openItemTaxBox(col, row);
+    sgLines->viewport()->update();
+}
+
+void TPrchFormLow::sgLinesExit()
+{
+    oldSel = QRect(sgLines->currentColumn(), sgLines->currentRow(), 1, 1);
+    if (QToolButton* del = Button(bbiDELETE))
+        if (editing())
+            del->setEnabled(false);
+    selRect = QRect(-1, -1, 0, 0);
+    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
+        b->setEnabled(false);
+}
+
+void TPrchFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
+
+QChar TPrchFormLow::sgLinesKeyPress(QChar aKey) const
+{
+    return sbProdCode->isEnabled() || sbProdStore->isEnabled() ? aKey.toUpper() : aKey;
+}
+
+bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
+{
+    if (!editing())
+        return false;
+    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+    const bool shift = aShift & Qt::ShiftModifier;
+    if (aKey == Qt::Key_Tab && !shift && col == kPriceCol) {
+        // "Suma" is skipped.
+        sgLines->setCurrentCell(row, kTaxCol);
+        return true;
+    }
+    if ((aKey == Qt::Key_Backtab || (aKey == Qt::Key_Tab && shift)) && col == 0) {
+        sgLines->setCurrentCell(row > 0 ? row - 1 : row, kPriceCol);
+        return true;
+    }
+    if ((aKey == Qt::Key_Backtab || (aKey == Qt::Key_Tab && shift)) && col == kTaxCol) {
+        sgLines->setCurrentCell(row, kPriceCol);
+        return true;
+    }
+    if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
+        const QString before = sgLines->Cells(col, row);
+        vx::RateFileRecords rates(*Btr(dbRATE));
+        double value = Str2HomeAmount(before, DateTime2IntDate(dtDate->Date()), rates) / 100.0;
+        if (!Calculator(value))
+            return true;
+        const QString after = Float2MoneyStr(vx::purchasePriceDecimals(), value * 100.0);
+        sgLines->setCells(col, row, after);
+        if (after != before)
+            Modified();
+        return true;
+    }
+    return false;
+}
+
+bool TPrchFormLow::Calculator(double& aValue)
+{
+    if (calculator)
+        return calculator(aValue);
+    TCalcForm calc(this, &aValue);
+    return calc.exec() == QDialog::Accepted;
+}
+
+void TPrchFormLow::cbItemTaxChange()
+{
+    if (showing_ || !cbItemTax->isVisible())
+        return;
+    const int row = sgLines->currentRow();
+    if (row < 0)
+        return;
+    const QString text = cbItemTax->currentText();
+    const bool was = showing_;
+    showing_ = true;
+    sgLines->setCells(kTaxCol, row, text);
+    showing_ = was;
+    GetDataLine(sgLines->currentColumn(), row, text);
+}
+
+void TPrchFormLow::cbItemTaxExit()
+{
+    cbItemTax->hide();
+    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+    if (row >= 0 && col >= 0) {
+        const bool was = showing_;
+        showing_ = true;
+        sgLines->setCells(col, row, cbItemTax->currentText());
+        showing_ = was;
+    }
+}
+
+void TPrchFormLow::sbCalcClick(QObject* Sender)
+{
+    if (Sender == sbCalc) {
+        sgLines->setFocus();
+        sgLinesKeyDown(Qt::Key_F2, Qt::ShiftModifier);
+        return;
+    }
+    if (Sender == eExtraTax && editing()) {
+        eExtraTax->setFocus();
+        vx::RateFileRecords rates(*Btr(dbRATE));
+        double value = 0;
+        try {
+            value = Str2HomeAmount(eExtraTax->text(), DateTime2IntDate(dtDate->Date()), rates) / 100.0;
+        } catch (const EVexadorException&) {
+            value = 0;  // a percentage or a factor: the calculator starts from nothing
+        }
+        if (Calculator(value))
+            eExtraTax->setText(Float2MoneyStr(2, value * 100.0));
+    }
+}
+
+bool TPrchFormLow::DialogKey(int aKey, Qt::KeyboardModifiers aShift)
+{
+    if (aKey != Qt::Key_Tab && aKey != Qt::Key_Backtab)
+        return false;
+    if (cbItemTax->isVisible() && cbItemTax->hasFocus()) {
+        sgLines->setFocus();
+        if (!sgLinesKeyDown(aKey, aShift)) {
+            const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+            const bool back = aKey == Qt::Key_Backtab || (aShift & Qt::ShiftModifier);
+            int c = col + (back ? -1 : 1), r = row;
+            if (c == kSumCol)
+                c += back ? -1 : 1;
+            if (c >= kCols)
+                c = 0, ++r;
+            if (c < 0)
+                c = kCols - 1, --r;
+            if (r >= 0 && r < sgLines->rowCount())
+                sgLines->setCurrentCell(r, c);
+        }
+        return true;
+    }
+    return false;
+}
+
+QWidget* TPrchFormLow::NextControl(QWidget* aFrom, bool aForward)
+{
+    QWidget* date = dtDate->GetControl();
+    if (aForward && aFrom == cbNO)
+        return date;
+    if (!aForward && aFrom == date)
+        return cbNO;
+    return nullptr;
+}
+
+bool TPrchFormLow::eventFilter(QObject* aWatched, QEvent* e)
+{
+    if (aWatched == sgLines) {
+        switch (e->type()) {
+        case QEvent::FocusIn: sgLinesEnter(); break;
+        case QEvent::FocusOut:
+            if (!cbItemTax->isVisible())
+                sgLinesExit();
+            break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (sgLinesKeyDown(k->key(), k->modifiers()))
+                return true;
+            break;
+        }
+        default: break;
+        }
+    } else if (aWatched == cbItemTax && e->type() == QEvent::FocusOut) {
+        cbItemTaxExit();
+    } else if (auto* s = qobject_cast<QFrame*>(aWatched); s && s->parentWidget() == gridHeader) {
+        const int i = int(std::find(sp.begin(), sp.end(), s) - sp.begin()) + 1;
+        if (i >= 1 && i <= 7 && e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->buttons() & Qt::LeftButton) {
+                s->move(std::max(0, s->mapToParent(m->position().toPoint()).x()), 0);
+                SplitterMoved(i);
+            }
+            return true;
+        }
+    }
+    return TCustForm::eventFilter(aWatched, e);
+}

@@ -1,0 +1,288 @@
+#pragma once
+// TPrchFormLow, the base of the purchase invoice dialog "Įsigijimo sąskaita": one purchase
+// (a PCHD header and its PCLN lines) in memory, shown in the header, the line grid and the
+// totals box, browsed in date order and by the purchase browser; the supplier and buyer
+// boxes, the tax-code lists, the date rules, the one-line status of the purchase's links
+// and the registration buttons. Saving, line editing, totals, registrations and printing
+// are the descendants' (the operations below that stay abstract here); until they exist
+// their buttons stay disabled. Program callers (the imports) may drive it without input:
+// AddStart, fill CurPcHd and lnList, SetData, SetDataLines, RecalcTotal, the party handlers.
+// The stored-purchase helpers without widgets (status text, stored totals, the debt line)
+// are free functions below, shared with the registers and the benchmarks. UI thread only.
+#include "data/Collect.h"
+#include "data/DrCr_Dat.h"
+#include "data/Prch_Dat.h"
+#include "ledger/CustForm.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class TDemoDate;
+class TEmiStringGrid;
+class TLookupEdit;
+class TLookupListView;
+class TVexaBtrieve;
+class TxComboBox;
+struct TLookupItem;
+struct on_account_line_record_type;
+
+// One line of the purchase.
+class purchase_detail_class_type {
+public:
+    explicit purchase_detail_class_type(const purchase_detail_record_type& aLine) : Line(aLine) {}
+    purchase_detail_record_type Line;
+};
+using TPrchCollection = TCollection<purchase_detail_class_type>;
+
+// The working totals the totals code writes and the save copies into the header.
+struct tmp_prch_record_type {
+    new_extra_payment_type DiscTakenIntoCost;
+    new_extra_payment_type ExtraAmnt;
+    new_money_tax_record_type Tax;
+    new_extra_payment_type ExtraTax;
+    int64_t Amount;
+};
+
+enum lnk_drcr_type { drcrVEND, drcrCUST, drcrCROSS };
+
+// The VAT groups whose VAT is not paid to the supplier.
+inline constexpr std::array<const char*, 9> NonPayableTaxGroups{"PVM25", "PVM26", "PVM27", "PVM16", "PVM17",
+                                                                "PVM18", "PVM21", "PVM40", "PVM20"};
+bool IsNonPayableTaxGroup(const code_type& aGroup);
+
+// No goods, texts, quantity, price, cost, tax code or VAT.
+bool IsEmptyPurchaseLine(const purchase_detail_record_type& aLine);
+
+namespace vx {
+
+// The decimals of purchase prices and line sums: the product settings' count, 0 read as 2.
+uint8_t purchasePriceDecimals();
+// The quantity of a line as shown: decimal comma, trailing zeros and comma dropped.
+QString purchaseQuantityText(const purchase_detail_record_type& aLine);
+double purchaseLineQuantity(const purchase_detail_record_type& aLine);
+
+// The lines of a stored purchase (PCLN key 2), in line order.
+void loadPurchaseLines(TVexaBtrieve& aLines, const long_code_type& aPrchCode, TPrchCollection& aList);
+
+// The totals of a stored purchase as shown without recalculation.
+struct StoredPurchaseTotals {
+    double Sume = 0;            // cents, each line rounded at price decimals
+    double TotalCorrected = 0;  // cents, with ExtraAmnt
+    int64_t TaxAmount = 0;      // money, with ExtraTax
+    int64_t PayDue = 0;         // money: Amount less the VAT of non-payable groups
+};
+StoredPurchaseTotals storedPurchaseTotals(const purchase_header_record_type& aHeader, const TPrchCollection& aLines,
+                                          TVexaBtrieve& aTaxCodes);
+
+// The files the status text reads.
+struct PurchaseLinkFiles {
+    TVexaBtrieve& Glth;
+    TVexaBtrieve& Oaln;
+    TVexaBtrieve& Oahd;
+    TVexaBtrieve& Dchd;
+    TVexaBtrieve& Dcln;
+    TVexaBtrieve& Acct;
+};
+// The purchase's line in its linked debt card (DebtLinkNo a card position), when there is one.
+bool findPurchaseDebtLine(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines,
+                          drcr_line_record_type& aLine);
+// The status text of a stored purchase; aDebtType gets the debt kind of its linked card.
+QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrchCollection& aLines,
+                         const PurchaseLinkFiles& aFiles, lnk_drcr_type& aDebtType);
+// The stock part of it: status name, " sandėlyje", the locked, annulled or agreement mark.
+QString purchaseStockText(char aStatus, char aMode, bool aHasProducts);
+// The journal number the purchase browser shows: TransNo, else the debt line's, else 0.
+int32_t purchaseRegNo(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines);
+
+// The status radio's item for a status letter, and the kind radio's (-1 outside the list).
+int purchaseStatusIndex(char aStatus);
+int purchaseKindIndex(char aKind);
+
+}  // namespace vx
+
+class TPrchFormLow : public TCustForm {
+    Q_OBJECT
+public:
+    // A refused documents password closes the dialog right after creation.
+    explicit TPrchFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TPrchFormLow"));
+    ~TPrchFormLow() override;
+
+    // The operations of the descendants, in this order; GetDataLine's base marks a change.
+    virtual void LookupFromProductSetLine() = 0;
+    virtual void GetDataLine(int aCol, int aRow, const QString& aText);
+    virtual void LinkedGlTrans() = 0;
+    virtual void LinkedDrCr() = 0;
+    virtual void LinkedOA() = 0;
+    virtual void PrintForm(QObject* Sender, const QString& aTemplate) = 0;
+    virtual void SelectLine(int aRow) = 0;
+    // The totals; the descendant's (it reads cbTax and the adjustment edits).
+    virtual void RecalcTotal() {}
+    // Whether the operation behind an output or registration button exists yet; the
+    // buttons stay disabled for those that do not.
+    virtual bool Offers(TsbName) const { return false; }
+
+    void CreateForm() override;
+    void Clear() override;
+    void SetData() override;
+    void SetMode(ld_mode_type aMode) override;
+    void EditCancel() override;
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
+    void Size() override;
+
+    void SetDataLine(int aRow, const purchase_detail_class_type& aLine);
+    void SetDataLines();
+    void EvaluateGLTrans();
+    void EnableRegButtons();
+    void eCustomerCodeChange(QObject* Sender = nullptr);
+    void ePayeeCodeChange(QObject* Sender = nullptr);
+    void cbTaxChange(QObject* Sender);
+    void eExtraAmountChange();
+    void rgStatusClick();
+    void aeAmountChange();
+    void dtDateChange();
+    void dtRcptDateChange();
+    void FillTaxLists();
+    void CtrlF2Click(QObject* Sender);
+    void ShiftF2Click(QObject* Sender);
+
+    // The grid (Prch_Grid.cpp).
+    bool sgLinesSelectCell(int aCol, int aRow);
+    void sgLinesEnter();
+    void sgLinesExit();
+    void sgLinesSetEditText(int aCol, int aRow, const QString& aText);
+    // Tab, Shift+Tab and Shift+F2 before the grid's own handling; true when consumed.
+    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    QChar sgLinesKeyPress(QChar aKey) const;
+    void cbItemTaxExit();
+    void cbItemTaxChange();
+    void sbCalcClick(QObject* Sender);
+    // The calculator dialog on aValue (units); true on OK. Tests answer it through `calculator`.
+    bool Calculator(double& aValue);
+    std::function<bool(double&)> calculator;
+    // The dialog-key rule for Tab: true when consumed.
+    bool DialogKey(int aKey, Qt::KeyboardModifiers aShift);
+    // The next-control rule: the control to go to from aFrom, nullptr for the usual move.
+    QWidget* NextControl(QWidget* aFrom, bool aForward);
+
+    // The product browser (Prch_Browse.cpp).
+    void sbProductClick(QObject* Sender);
+    void LookupFromProductSetData(TLookupItem& aItem);
+    bool LookupFromProductCheckData();
+    void LookupFromProductDblClick();
+    void LookupFromProductCancelClick();
+    void LookupFromProductEnd();
+    bool ProductLookupOpen() const;
+    // The purchase browser.
+    void sbLookupClick(QObject* Sender);
+    void LookupInvSetData(TLookupItem& aItem);
+    void LookupInvDblClick();
+    void LookupInvCancelClick();
+    void LookupEnd();
+    bool PurchaseLookupOpen() const;
+    // The column layout.
+    void SplitterMoved(int aSplitter);
+    void RestoreColumnWidths();
+
+    purchase_header_record_type& CurPcHd() const;
+    void Modified();  // a change while adding or editing: pending and Save enabled
+    bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
+
+    std::unique_ptr<TPrchCollection> lnList;
+    purchase_detail_class_type* P = nullptr;
+    tmp_prch_record_type tmpPrch{};
+    long_code_type oldCode{};
+    purchase_header_record_type oldPrch{};
+    QPointer<QWidget> glForm;
+    QPointer<QWidget> dcForm;
+    bool opDone = false;
+    bool opCanceled = false;
+    bool opDestroyed = false;
+    lnk_drcr_type debtType = drcrVEND;
+    QRect oldSel{-1, -1, 0, 0};   // left column, top row; width/height 1 per cell
+    QRect selRect{-1, -1, 0, 0};
+    int pKeyNo = 2;
+    int pcKeyNo = 3;
+    int hGap1 = 0, hGap2 = 0, wGap2 = 0;
+    std::array<QFrame*, 7> sp{};
+    std::array<QLabel*, 8> pn{};
+    bool dateCaptionSetting = false;  // "DEFAULT PURCHASE" byte 95
+
+    // Controls.
+    QWidget* gbHeader = nullptr;
+    QWidget* gbGrid = nullptr;
+    QWidget* gbTotals = nullptr;
+    QWidget* gridHeader = nullptr;
+    TxComboBox* cbNO = nullptr;
+    QToolButton* sbNo = nullptr;
+    QToolButton* sbDate = nullptr;
+    QLabel* lDate = nullptr;
+    QLabel* lRcptDate = nullptr;
+    TDemoDate* dtDate = nullptr;
+    TDemoDate* dtRcptDate = nullptr;
+    TLookupEdit* elFromCode = nullptr;
+    TLookupEdit* elSoldToCode = nullptr;
+    std::array<QLabel*, 6> sFrom{};    // name, register, VAT code, address, bank account, bank name
+    std::array<QLabel*, 6> sSoldTo{};
+    QButtonGroup* rgInvType = nullptr;
+    QButtonGroup* rgStatus = nullptr;
+    QGroupBox* gbInvType = nullptr;
+    QGroupBox* gbStatus = nullptr;
+    TEmiStringGrid* sgLines = nullptr;
+    QToolButton* sbProdCode = nullptr;
+    QToolButton* sbProdStore = nullptr;
+    QToolButton* sbProdName = nullptr;
+    QToolButton* sbCalc = nullptr;
+    TxComboBox* cbItemTax = nullptr;
+    QLineEdit* aeSume = nullptr;
+    QLineEdit* eExtraAmount = nullptr;
+    QLineEdit* aeTotalCorrected = nullptr;
+    QLineEdit* eDiscTakenIntoCost = nullptr;
+    TxComboBox* cbTax = nullptr;
+    QLineEdit* aeTaxAmount = nullptr;
+    TLookupEdit* eExtraTax = nullptr;
+    QLineEdit* aeAmount = nullptr;
+    QLineEdit* aePayed = nullptr;
+    QSpinBox* niDueDays = nullptr;
+    QLineEdit* aePayDue = nullptr;
+    QLineEdit* eCurrency = nullptr;
+    QLabel* statusText = nullptr;  // the first status pane
+    TLookupListView* LookupInv = nullptr;
+    TLookupListView* LookupFromProduct = nullptr;
+
+protected:
+    void WMDbChanged(const TWindowMessage& m) override;
+    bool event(QEvent* e) override;
+    bool FormClose() override;
+    bool eventFilter(QObject* aWatched, QEvent* e) override;
+
+private:
+    void buildControls();
+    void buildHeader();
+    void buildGrid();
+    void buildTotals();
+    void buildBrowsers();
+    void layOutColumnHeader();
+    void fitColumnsToPanels();
+    void setSearchButtons(int aCol);
+    void openItemTaxBox(int aCol, int aRow);
+    void showBoxesForBrowser(bool aBrowsing, bool aTotalsToo);
+    bool spreadsheetOffered() const;
+    void showParty(TLookupEdit* aEdit, const r255_doc_customer_record_type& aStored, std::array<QLabel*, 6>& aFields,
+                   bool aBuyer);
+    QString settingsKey(int aSplitter) const;
+
+    bool showing_ = false;  // SetData fills the controls
+};
