@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
@@ -130,11 +129,14 @@ void TPrchFormLow::buildControls()
     v->addWidget(gbHeader);
     v->addWidget(gbGrid, 1);
     v->addWidget(gbTotals);
-    buildBrowsers();
-    statusText = new QLabel(this);
+    // The link status line under the totals: the base's status bar belongs to its progress runs.
+    statusText = new QLabel(box);
     statusText->setObjectName(QStringLiteral("StatusPane0"));
-    if (StatusBar1)
-        StatusBar1->addWidget(statusText, 1);
+    statusText->setFrameShape(QFrame::StyledPanel);
+    statusText->setFrameShadow(QFrame::Sunken);
+    statusText->setMinimumHeight(statusText->fontMetrics().height() + 6);
+    v->addWidget(statusText);
+    buildBrowsers();
 
     const QString hints[][2] = {{QStringLiteral("Perkelti į Excel'į"), {}},
                                 {QStringLiteral("Perkelti į Excel'į pagal formą"), {}},
