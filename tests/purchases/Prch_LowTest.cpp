@@ -12,6 +12,9 @@
 #include "data/Gnrl_Dat.h"
 #include "ledger/CardRecords.h"
 #include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/Passwords.h"
+#include "shell/AccessGate.h"
 #include "purchases/PrchForm.h"
 #include "purchases/PurchaseFixture.h"
 #include "shell/Comps.h"
@@ -20,6 +23,7 @@
 #include "support/QtPrint.h"
 
 #include <QButtonGroup>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -335,6 +339,20 @@ TEST_F(PurchaseForm, StoredPurchaseOfMoreLinesThanRowsShowsThemAll)
     EXPECT_EQ(f->lnList->Count(), 300);
     EXPECT_GE(f->sgLines->rowCount(), 300);
     EXPECT_EQ(f->sgLines->Cells(2, 299), QStringLiteral("Eilutė"));
+}
+
+TEST_F(PurchaseForm, RefusedDocumentsPasswordClosesTheDialog)
+{
+    vx::PasswordTable(DbAccessPasswords, kDbAccessTypeCount).setPassword(dbpwDOCUMENTS, QStringLiteral("DOK"));
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    QPointer<TPrchFormLow> f = new vxtest::TestPurchaseForm(&main_);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull()) << "closed and freed, its files never opened";
+    EXPECT_TRUE(boxes.texts().contains(EVexadorException(1025).message())) << qPrintable(boxes.texts().join(u'|'));
+    vx::setPasswordPrompt({});
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
 }
 
 }  // namespace
