@@ -447,7 +447,7 @@ bool TPrchFormLow::DialogKey(int aKey, Qt::KeyboardModifiers aShift)
 {
     if (aKey != Qt::Key_Tab && aKey != Qt::Key_Backtab)
         return false;
-    if (cbItemTax->isVisible() && cbItemTax->hasFocus()) {
+    if (cbItemTax->isVisible()) {
         sgLines->setFocus();
         if (!sgLinesKeyDown(aKey, aShift)) {
             const int row = sgLines->currentRow(), col = sgLines->currentColumn();
@@ -475,6 +475,25 @@ QWidget* TPrchFormLow::NextControl(QWidget* aFrom, bool aForward)
     if (!aForward && aFrom == date)
         return cbNO;
     return nullptr;
+}
+
+bool TPrchFormLow::focusNextPrevChild(bool aNext)
+{
+    QWidget* from = focusWidget();
+    if (from && cbItemTax->isAncestorOf(from))
+        from = cbItemTax;
+    if (from && cbNO->isAncestorOf(from))
+        from = cbNO;
+    if (from == cbItemTax && cbItemTax->isVisible())
+        return DialogKey(Qt::Key_Tab, aNext ? Qt::NoModifier : Qt::ShiftModifier);
+    if (QWidget* to = NextControl(from, aNext)) {
+        to->setFocus(aNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (aNext)
+            if (auto* picker = qobject_cast<QLineEdit*>(to))
+                picker->setCursorPosition(0);  // the date is typed from its first part
+        return true;
+    }
+    return TCustForm::focusNextPrevChild(aNext);
 }
 
 bool TPrchFormLow::eventFilter(QObject* aWatched, QEvent* e)

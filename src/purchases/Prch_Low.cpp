@@ -826,11 +826,6 @@ bool TPrchFormLow::event(QEvent* e)
             (type == WM_DBCANCELED ? opCanceled : opDestroyed) = true;
         return handled;
     }
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && DialogKey(k->key(), k->modifiers()))
-            return true;
-    }
     return TCustForm::event(e);
 }
 

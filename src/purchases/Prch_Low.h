@@ -267,6 +267,8 @@ protected:
     bool event(QEvent* e) override;
     bool FormClose() override;
     bool eventFilter(QObject* aWatched, QEvent* e) override;
+    // The next-control rule for Enter and Tab moves, and the tax-code box's Tab.
+    bool focusNextPrevChild(bool aNext) override;
 
 private:
     void buildControls();

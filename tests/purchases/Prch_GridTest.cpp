@@ -11,6 +11,7 @@
 #include "purchases/PurchaseFixture.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/mmDropDownPanel.h"
 #include "support/QtPrint.h"
 
 #include <QFrame>
@@ -144,6 +145,26 @@ TEST_F(PurchaseGrid, TabSkipsSumaBothWays)
         EXPECT_EQ(f->sgLines->currentRow(), c.toRow);
         EXPECT_EQ(f->sgLines->currentColumn(), c.toCol);
     }
+    cancel(f);
+}
+
+TEST_F(PurchaseGrid, NextControlAndTheTaxBoxTab)
+{
+    auto* f = editing();
+    QWidget* date = f->dtDate->GetControl();
+    EXPECT_EQ(f->NextControl(f->cbNO, true), date);
+    EXPECT_EQ(f->NextControl(date, false), f->cbNO);
+    EXPECT_EQ(f->NextControl(date, true), nullptr) << "the usual move";
+    EXPECT_EQ(f->NextControl(f->cbNO, false), nullptr);
+    // Tab in the open tax-code box goes back into the grid, to the next cell.
+    f->sgLines->setCurrentCell(0, 7);
+    ASSERT_TRUE(f->cbItemTax->isVisible());
+    EXPECT_TRUE(f->DialogKey(Qt::Key_Tab, Qt::NoModifier));
+    EXPECT_EQ(f->sgLines->currentRow(), 1);
+    EXPECT_EQ(f->sgLines->currentColumn(), 0);
+    f->sgLines->setCurrentCell(1, 7);
+    EXPECT_TRUE(f->DialogKey(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(f->sgLines->currentColumn(), 5) << "Shift+Tab from the tax code skips \"Suma\"";
     cancel(f);
 }
 
