@@ -372,6 +372,15 @@ bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
         sgLines->setCurrentCell(row, kPriceCol);
         return true;
     }
+    if (aKey == Qt::Key_F5 && !shift) {
+        // F5 presses the search button of the chosen column.
+        for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName})
+            if (b->isEnabled()) {
+                sbProductClick(b);
+                return true;
+            }
+        return false;
+    }
     if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
         const QString before = sgLines->Cells(col, row);
         vx::RateFileRecords rates(*Btr(dbRATE));

@@ -231,9 +231,11 @@ TEST_F(PurchaseGrid, ProductFromRowThreeLandsOnItsPrice)
     EXPECT_TRUE(f->ChangesPending);
     EXPECT_TRUE(f->gbGrid->isVisible());
 
-    // By store and by name: their own column orders.
+    // By store (F5 in the grid presses the column's button) and by name: their own column orders.
     f->sgLines->setCurrentCell(0, 1);
-    f->sbProductClick(f->sbProdStore);
+    QTest::keyClick(f->sgLines, Qt::Key_F5);
+    ASSERT_TRUE(f->ProductLookupOpen());
+    EXPECT_EQ(f->pKeyNo, 3);
     EXPECT_EQ(captions(f->LookupFromProduct),
               (QStringList{"Sandėlis", "Kodas", "Sąskaita", "Kiekis", "Kaina", "Pavadinimas"}));
     f->LookupFromProductCancelClick();
