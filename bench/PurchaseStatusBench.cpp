@@ -59,11 +59,14 @@ private:
         h.Code.setRaw("TIEK");
         vxbench::detail::insert(cards, &h);
         const int32_t card = cards.Position();
-        gl_trans_header_record_type entry{};
-        entry.Journal.setRaw("PIRK");
-        entry.TransNo = 1;
-        vxbench::detail::insert(file(dbGLTH), &entry);
-        const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(file(dbGLTH).Data())->HeaderNo;
+        // One journal entry per purchase of the screen: a debt line's entry is its own.
+        auto newEntry = [this] {
+            gl_trans_header_record_type entry{};
+            entry.Journal.setRaw("PIRK");
+            entry.TransNo = 1;
+            vxbench::detail::insert(file(dbGLTH), &entry);
+            return static_cast<const gl_trans_header_record_type*>(file(dbGLTH).Data())->HeaderNo;
+        };
         for (int l = 0; l < lines_; ++l) {
             drcr_line_record_type d{};
             d._Type = 'C';
@@ -75,7 +78,7 @@ private:
             d.Doc.Db = dbPCHD;
             const bool ours = l >= lines_ - kScreen;  // the screen's purchases, at the card's end
             d.Doc.Code.setRaw((ours ? "P-" : "X-") + QByteArray::number(l));
-            d.TransNo = ours ? headerNo : 0;
+            d.TransNo = ours ? newEntry() : 0;
             d.Date = ours ? 20241231 : d.Date;
             vxbench::detail::insert(file(dbDCLN), &d);
             if (ours) {
@@ -128,7 +131,7 @@ void BM_ShowPurchase(benchmark::State& state)
         const vx::StoredPurchaseTotals totals = vx::storedPurchaseTotals(p, lines, books.file(dbWDED));
         lnk_drcr_type type = drcrVEND;
         const QString text = vx::purchaseLinkText(p, lines, files, type);
-        if (!text.contains(QStringLiteral("PIRK #1")))
+        if (!text.contains(QStringLiteral("PIRK #1/")))
             state.SkipWithError("the debt line's entry was not found");
         benchmark::DoNotOptimize(totals);
     }
