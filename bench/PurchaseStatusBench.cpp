@@ -3,7 +3,8 @@
 // own, so the status text and the "Reg.Nr." column walk the card to the purchase's line;
 // each purchase's line lies at the card's end (the worst case). One iteration of
 // BM_ShowPurchase is the status text and the stored totals of one purchase of three lines;
-// one of BM_BrowserScreen is the "Reg.Nr." of a screen of 20 purchases.
+// one of BM_BrowserScreen is the "Reg.Nr." of a screen of 20 purchases, each walking the card,
+// and of BM_BrowserScreenOneWalk the same as the browser fills it, one walk for the screen.
 #include "CompanyGenerator.h"
 
 #include "data/DUtils.h"
@@ -152,8 +153,25 @@ void BM_BrowserScreen(benchmark::State& state)
     state.SetLabel(std::to_string(books.lines()) + " debt lines, " + std::to_string(kScreen) + " rows");
 }
 
+// As the browser fills a screen: one walk of the card for all its rows.
+void BM_BrowserScreenOneWalk(benchmark::State& state)
+{
+    SupplierBooks& books = booksOf(int(state.range(0)));
+    for (auto _ : state) {
+        vx::PurchaseRegNos regNos(books.file(dbDCHD), books.file(dbDCLN));
+        int32_t sum = 0;
+        for (const purchase_header_record_type& p : books.purchases)
+            sum += regNos.of(p);
+        if (sum == 0)
+            state.SkipWithError("no journal number found");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetLabel(std::to_string(books.lines()) + " debt lines, " + std::to_string(kScreen) + " rows");
+}
+
 BENCHMARK(BM_ShowPurchase)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowserScreen)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserScreenOneWalk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

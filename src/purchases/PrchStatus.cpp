@@ -18,6 +18,7 @@
 #include "sales/Inv_Low.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -156,33 +157,51 @@ StoredPurchaseTotals storedPurchaseTotals(const purchase_header_record_type& aHe
     return t;
 }
 
-bool findPurchaseDebtLine(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines,
-                          drcr_line_record_type& aLine)
+namespace {
+
+// The lines of the debt card at aPosition in key order, while aLine answers true; false
+// when the position holds no card. The walk ends at the first line of another customer
+// code (compared upper-cased), control account or kind.
+bool walkCardLines(TVexaBtrieve& aCards, TVexaBtrieve& aLines, int32_t aPosition,
+                   const std::function<bool(const drcr_line_record_type&)>& aLine)
 {
-    if (aHeader.DebtLinkNo == 0 || !readDebtCardAt(aCards, aHeader.DebtLinkNo))
+    if (aPosition == 0 || !readDebtCardAt(aCards, aPosition))
         return false;
     const drcr_header_record_type card = rec<drcr_header_record_type>(aCards);
-    drcr_line_record_type probe{};
-    probe.Code = card.Code;
-    probe.CtrlAcct = card.CtrlAcct;
-    probe._Type = card._Type;
     TKeyBuff key{};
-    std::memcpy(key, probe.Code.Chars, sizeof probe.Code.Chars);
-    std::memcpy(key + sizeof probe.Code.Chars, probe.CtrlAcct.Chars, sizeof probe.CtrlAcct.Chars);
-    key[sizeof probe.Code.Chars + sizeof probe.CtrlAcct.Chars] = static_cast<unsigned char>(probe._Type);
+    std::memcpy(key, card.Code.Chars, sizeof card.Code.Chars);
+    std::memcpy(key + sizeof card.Code.Chars, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars);
+    key[sizeof card.Code.Chars + sizeof card.CtrlAcct.Chars] = static_cast<unsigned char>(card._Type);
     const QString code = LtUpperCase(card.Code.text());
     drcr_line_record_type line{};
     int32_t ref = 0;
     for (aLines.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line);
          aLines.IsamOK && LtUpperCase(line.Code.text()) == code && sameCode(line.CtrlAcct, card.CtrlAcct) &&
          line._Type == card._Type;
-         aLines.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
-        if (line.Doc.Db == dbPCHD && sameLongCode(line.Doc.Code, aHeader.PrchCode) && line.Date == aHeader.Date) {
-            aLine = line;
-            return true;
-        }
-    }
-    return false;
+         aLines.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line))
+        if (!aLine(line))
+            break;
+    return true;
+}
+
+bool isPurchaseLine(const drcr_line_record_type& aLine, const purchase_header_record_type& aHeader)
+{
+    return aLine.Doc.Db == dbPCHD && sameLongCode(aLine.Doc.Code, aHeader.PrchCode) && aLine.Date == aHeader.Date;
+}
+
+}  // namespace
+
+bool findPurchaseDebtLine(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines,
+                          drcr_line_record_type& aLine)
+{
+    bool found = false;
+    walkCardLines(aCards, aLines, aHeader.DebtLinkNo, [&](const drcr_line_record_type& l) {
+        found = isPurchaseLine(l, aHeader);
+        if (found)
+            aLine = l;
+        return !found;
+    });
+    return found;
 }
 
 int32_t purchaseRegNo(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines)
@@ -193,6 +212,21 @@ int32_t purchaseRegNo(const purchase_header_record_type& aHeader, TVexaBtrieve& 
     if (findPurchaseDebtLine(aHeader, aCards, aLines, line) && line.TransNo > 0)
         return line.TransNo;
     return 0;
+}
+
+int32_t PurchaseRegNos::of(const purchase_header_record_type& aHeader)
+{
+    if (aHeader.TransNo != 0 || aHeader.DebtLinkNo == 0)
+        return aHeader.TransNo;
+    auto [card, fresh] = cards_.try_emplace(aHeader.DebtLinkNo);
+    if (fresh)
+        walkCardLines(aCards_, aLines_, aHeader.DebtLinkNo, [&](const drcr_line_record_type& l) {
+            if (l.Doc.Db == dbPCHD)
+                card->second.try_emplace({l.Doc.Code.raw(), l.Date}, l.TransNo);  // the first line counts
+            return true;
+        });
+    const auto line = card->second.find({aHeader.PrchCode.raw(), aHeader.Date});
+    return line != card->second.end() && line->second > 0 ? line->second : 0;
 }
 
 QString purchaseStockText(char aStatus, char aMode, bool aHasProducts)

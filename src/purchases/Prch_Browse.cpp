@@ -289,6 +289,7 @@ void TPrchFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     TVexaBtrieve* purchases = Btr(dbPCHD);
     if (!purchases || PurchaseLookupOpen())
         return;
+    regNos = std::make_unique<vx::PurchaseRegNos>(*Btr(dbDCHD), *Btr(dbDCLN));
     placeInBox(gb, LookupInv);
     showBoxesForBrowser(true, true);
     LookupInv->setEnabled(true);
@@ -313,7 +314,7 @@ void TPrchFormLow::LookupInvSetData(TLookupItem& aItem)
     if (lines.IsamOK && std::memcmp(line.PrchCode.Chars, h.PrchCode.Chars, sizeof h.PrchCode.Chars) == 0)
         item = line.ItemName.text();
     const QString no = h.PrchCode.text(), date = IntDate2Str(h.Date),
-                  reg = QString::number(vx::purchaseRegNo(h, *Btr(dbDCHD), *Btr(dbDCLN))),
+                  reg = QString::number(regNos ? regNos->of(h) : vx::purchaseRegNo(h, *Btr(dbDCHD), *Btr(dbDCLN))),
                   b = h.Status == 'N' ? QStringLiteral("R") : QString(QChar::fromLatin1(h.Status)).trimmed(),
                   from = h.From.Code.text();
     QStringList row;
@@ -348,6 +349,7 @@ void TPrchFormLow::LookupEnd()
     if (!PurchaseLookupOpen())
         return;
     LookupInv->LookupEnd();
+    regNos.reset();
     LookupInv->setEnabled(false);
     LookupInv->hide();
     RestoreButtonsAndSize();

@@ -16,9 +16,12 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
+#include <utility>
 #include <memory>
 
 class QButtonGroup;
@@ -106,6 +109,20 @@ QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrch
 QString purchaseStockText(char aStatus, char aMode, bool aHasProducts);
 // The journal number the purchase browser shows: TransNo, else the debt line's, else 0.
 int32_t purchaseRegNo(const purchase_header_record_type& aHeader, TVexaBtrieve& aCards, TVexaBtrieve& aLines);
+// The same for the rows of one browse: each linked card is walked once and its purchase
+// lines kept, so a screen of one supplier's purchases costs one walk of the card.
+class PurchaseRegNos {
+public:
+    PurchaseRegNos(TVexaBtrieve& aCards, TVexaBtrieve& aLines) : aCards_(aCards), aLines_(aLines) {}
+    int32_t of(const purchase_header_record_type& aHeader);
+    void clear() { cards_.clear(); }
+
+private:
+    TVexaBtrieve& aCards_;
+    TVexaBtrieve& aLines_;
+    // Card position -> (purchase number, line date) -> journal number of its first such line.
+    std::map<int32_t, std::map<std::pair<QByteArray, int32_t>, int32_t>> cards_;
+};
 
 // The status radio's item for a status letter, and the kind radio's (-1 outside the list).
 int purchaseStatusIndex(char aStatus);
@@ -261,6 +278,7 @@ public:
     QLabel* statusText = nullptr;  // the first status pane
     TLookupListView* LookupInv = nullptr;
     TLookupListView* LookupFromProduct = nullptr;
+    std::unique_ptr<vx::PurchaseRegNos> regNos;  // the purchase browser's, for one browse
 
 protected:
     void WMDbChanged(const TWindowMessage& m) override;

@@ -166,16 +166,24 @@ TEST_F(PurchaseStatus, RegNoFromEntryElseDebtLineElseZero)
     const int32_t card = debtCard("4430", "R1", 20240310, 5);
     // The walk ends at the first line of another kind: a line there is not the purchase's.
     customers.addLine('D', "4430", "TIEK", 1, 20240310, 0, units(1), {.DocKind = dbPCHD, .Doc = "R4", .TransNo = 4});
-    EXPECT_EQ(vx::purchaseRegNo(purchase({.Code = "R4", .Date = 20240310, .DebtLinkNo = card}), file(dbDCHD),
-                                file(dbDCLN)),
-              0);
-    EXPECT_EQ(vx::purchaseRegNo(purchase({.Code = "R1", .Date = 20240310, .DebtLinkNo = card}), file(dbDCHD),
-                                file(dbDCLN)),
-              5);
-    EXPECT_EQ(vx::purchaseRegNo(purchase({.Code = "R2", .Date = 20240310, .TransNo = entry2, .DebtLinkNo = card}),
-                                file(dbDCHD), file(dbDCLN)),
-              entry2);
-    EXPECT_EQ(vx::purchaseRegNo(purchase({.Code = "R3", .Date = 20240310}), file(dbDCHD), file(dbDCLN)), 0);
+    const int32_t wrongDate = 20240311;
+    const struct {
+        purchase_header_record_type h;
+        int32_t expected;
+    } cases[] = {
+        {purchase({.Code = "R4", .Date = 20240310, .DebtLinkNo = card}), 0},
+        {purchase({.Code = "R1", .Date = 20240310, .DebtLinkNo = card}), 5},
+        {purchase({.Code = "R5", .Date = wrongDate, .DebtLinkNo = card}), 0},
+        {purchase({.Code = "R2", .Date = 20240310, .TransNo = entry2, .DebtLinkNo = card}), entry2},
+        {purchase({.Code = "R3", .Date = 20240310}), 0},
+    };
+    // The browser's one walk per card gives what each row's own walk gives.
+    vx::PurchaseRegNos regNos(file(dbDCHD), file(dbDCLN));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h.PrchCode.text().toStdString());
+        EXPECT_EQ(vx::purchaseRegNo(c.h, file(dbDCHD), file(dbDCLN)), c.expected);
+        EXPECT_EQ(regNos.of(c.h), c.expected);
+    }
 }
 
 TEST_F(PurchaseStatus, StoredTotalsRoundEachLineHalfEvenAndLeaveOutNonPayableVat)
