@@ -24,6 +24,13 @@ RateServer::RateServer(Mode aMode) : mode_(aMode)
                 if (buffer->size() < headerEnd + 4 + length)
                     return;
                 Paths.append(buffer->left(buffer->indexOf("\r\n")).split(' ').value(1));
+                QMap<QByteArray, QByteArray> headers;
+                for (const QByteArray& line : buffer->left(headerEnd).split('\n').mid(1)) {
+                    const qsizetype colon = line.indexOf(':');
+                    if (colon > 0)
+                        headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+                }
+                Headers.append(headers);
                 Bodies.append(buffer->mid(headerEnd + 4, length));
                 if (OnBody)
                     OnBody();
@@ -47,12 +54,13 @@ void RateServer::serve(QTcpSocket* aSocket)
         return;
     }
     if (mode_ == Mode::Unsized) {
-        aSocket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + Reply);
+        aSocket->write("HTTP/1.1 " + Status + "\r\nContent-Type: " + ContentType + "\r\nConnection: close\r\n\r\n" +
+                       Reply);
         aSocket->disconnectFromHost();
         return;
     }
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                            + QByteArray::number(Reply.size()) + "\r\nConnection: close\r\n\r\n";
+    const QByteArray head = "HTTP/1.1 " + Status + "\r\nContent-Type: " + ContentType + "\r\nContent-Length: " +
+                            QByteArray::number(Reply.size()) + "\r\nConnection: close\r\n\r\n";
     if (mode_ == Mode::Trickle) {
         aSocket->write(head);
         auto* timer = new QTimer(aSocket);

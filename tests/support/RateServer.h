@@ -1,9 +1,11 @@
 #pragma once
-// A loopback HTTP server for the rate download: answers each POST with a fixed reply, a
-// redirect, the reply one byte at a time, the reply without its length, or nothing at all,
-// and keeps the bodies it was sent.
+// A loopback HTTP server for the web-service clients (the rate download, the debt-reporting
+// service): answers each POST with a fixed reply, a redirect, the reply one byte at a time,
+// the reply without its length, or nothing at all, and keeps the bodies and headers it was
+// sent.
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
@@ -26,8 +28,11 @@ public:
     QString site() const;  // "http://127.0.0.1:port"
 
     QByteArray Reply;
+    QByteArray Status = "200 OK";            // the reply's status line after "HTTP/1.1 "
+    QByteArray ContentType = "text/html";
     QList<QByteArray> Bodies;  // the request bodies, in order
     QList<QByteArray> Paths;
+    QList<QMap<QByteArray, QByteArray>> Headers;  // each request's headers, names in lower case
     std::function<void()> OnBody;  // called once each body is kept, so a test acts on its arrival, not on a clock
     int TrickleMs = 20;
 
