@@ -320,6 +320,8 @@ void TDrCrForm::buildControls()
         connect(link, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
     if (QToolButton* unlink = Button(bbiDEL_REG_GL))
         connect(unlink, &QToolButton::clicked, this, [this] { CtrlF8Click(); });
+    if (QToolButton* send = Button(bbiSEND))
+        connect(send, &QToolButton::clicked, this, [this] { eBuhalteris(); });
     connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
     OnPaint = [this](QObject*) { ShowCustomer(); };
 
@@ -940,11 +942,19 @@ void TDrCrForm::LineSelect(int aSel)
     if (lineMode && iSel >= 0 && iSel < lnList->Count()) {
         const drcr_line_record_type& l = lnList->At(iSel)->Line;
         linked = l.TransNo != 0;
-        sendable = debtorSide(dcGroup) && l.DB > 0 && l.No > 0;
+        sendable = SendableLine(iSel);
     }
     enable(bbiDEL_REG_GL, linked);
     enable(bbiSEND, sendable);
     sFlag = true;
+}
+
+bool TDrCrForm::SendableLine(int aSel) const
+{
+    if (aSel < 0 || aSel >= lnList->Count() || !debtorSide(dcGroup))
+        return false;
+    const drcr_line_record_type& l = lnList->At(aSel)->Line;
+    return l.DB > 0 && l.No > 0;
 }
 
 void TDrCrForm::lbLinesClick()

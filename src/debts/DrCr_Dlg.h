@@ -120,6 +120,11 @@ public:
     // The card's exchange difference on aDate over lnList (emp is not in it).
     int64_t RevaluationAt(int32_t aDate);
     void ts1_sbCalcDiscClick(QLineEdit* aEdit);
+    // Whether line aSel may go to the debt-reporting service: a stored debit line of a
+    // debtor card.
+    bool SendableLine(int aSel) const;
+    // The send button (debts/DrCreBuhForm.cpp): the selected line to the debt-reporting service.
+    void eBuhalteris();
 
     // The selected line's journal entry (its own, else its document's) opened for editing,
     // or a proposal made from the line; a new entry saved becomes the line's link.
