@@ -117,6 +117,19 @@ constexpr int RepeatedAccountAt = 22;     // 'T': one account on several lines o
 // "DEFAULT MANAGER"
 constexpr int ManagerAt = 18;             // string[63]
 constexpr int ChiefAccountantAt = 82;     // string[63]
+// "DEFAULT MP2"
+constexpr int MoneyKeyModeAt = 115;       // 'N': money-document numbers keyed as typed, else right-aligned
+// "DEFAULT RECEIPT": receipt orders and vouchers
+constexpr int ReceiptCompanyAt = 18;      // code[10]: the company's own customer code
+constexpr int ReceiptJournalAt = 28;      // code[10]
+constexpr int ReceiptCashAccountAt = 38;  // code[10]
+constexpr int ReceiptAccountantAt = 49;   // string[47]
+constexpr int ReceiptCashierAt = 97;      // string[47]
+// "DEFAULT CASH ORD": disbursement orders
+constexpr int CashOrdCompanyAt = 18;      // code[10]
+constexpr int CashOrdJournalAt = 28;      // code[10]
+constexpr int CashOrdCashAccountAt = 38;  // code[10]
+constexpr int CashOrdCashierAt = 49;      // string[47]
 // "DEFAULT BACKUP": command texts of earlier versions, kept as stored
 constexpr int ArchiveCommandAt = 98;
 constexpr int RestoreCommandAt = 130;

@@ -8,6 +8,7 @@
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
+#include "data/Pers_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
@@ -177,6 +178,30 @@ void CustomerFiles::addRate(std::int32_t aDate, const std::vector<std::pair<cons
         r.Origin[i].Rate2015 = aRates[i].second;
     }
     company_.insert(dbRATE, r);
+}
+
+std::int32_t CustomerFiles::addMoneyDocument(const MoneyDocSpec& aSpec)
+{
+    mp_trans_header_record_type mp{};
+    mp.OrderType = aSpec.OrderType;
+    mp.Code.setRaw(aSpec.Code);
+    mp.Date = aSpec.Date;
+    mp.Payee.Code.setRaw(aSpec.Payee);
+    mp.PersonName.setText(QString::fromUtf8(aSpec.PersonName));
+    mp.Payer.Amount = aSpec.Amount;
+    mp.Status = aSpec.Status;
+    mp.TransNo = aSpec.TransNo;
+    mp.Description[0].setText(QString::fromUtf8(aSpec.Description));
+    return company_.insert(dbMPTH, mp);
+}
+
+void CustomerFiles::addPerson(const char* aCode, const char* aName, const char* aNotes)
+{
+    person_record_type p{};
+    p.PersonCode.setRaw(aCode);
+    p.Name.setText(QString::fromUtf8(aName));
+    p.Notes.setText(QString::fromUtf8(aNotes));
+    insert(dbPERS, p);
 }
 
 void CustomerFiles::addDocumentsOf(const char* aWho)

@@ -1,8 +1,8 @@
 #pragma once
 // The customers register of a RunCompany, its files opened on this thread: fixture
-// customers, invoices and purchases, debt cards and lines, the documents of a customer in
-// every file a code change rewrites, every customer code those documents hold, and the
-// exchange rates of the shared folder.
+// customers, invoices and purchases, debt cards and lines, money documents, banks and
+// employees, the documents of a customer in every file a code change rewrites, every
+// customer code those documents hold, and the exchange rates of the shared folder.
 #include "data/Vexa_DB.h"
 #include "support/RunCompany.h"
 
@@ -28,6 +28,19 @@ struct CustomerSpec {
     const char* BankAccount = "";
     const char* SecondAccount = "";
     const char* Name = "";  // UTF-8; empty: "Klientas " and the code
+};
+
+// A money document of vexaMPTH. Code is stored as given, leading blanks included.
+struct MoneyDocSpec {
+    char OrderType;
+    const char* Code;
+    std::int32_t Date;
+    const char* Payee = "";
+    const char* PersonName = "";
+    std::int64_t Amount = 0;
+    char Status = 0;
+    std::int32_t TransNo = 0;
+    const char* Description = "";  // line 1
 };
 
 // What a debt line carries besides its kind, card, number, date and amounts.
@@ -115,6 +128,10 @@ public:
     // A tax code of WDED: its mode letter and its formula lines from line 1.
     void addTaxCode(const char* aCode, char aMode, const std::vector<const char*>& aFormulas,
                     const char* aGroup = "");
+    // Returns the document's record position.
+    std::int32_t addMoneyDocument(const MoneyDocSpec& aSpec);
+    // An employee of vexaPERS; the name and notes are UTF-8.
+    void addPerson(const char* aCode, const char* aName, const char* aNotes = "");
     // A record of the shared rate file: the currencies' rates in its slots, in order.
     void addRate(std::int32_t aDate, const std::vector<std::pair<const char*, float>>& aRates);
 

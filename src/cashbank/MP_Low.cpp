@@ -1,0 +1,226 @@
+#include "cashbank/MP_Low.h"
+
+#include "cashbank/MP_Number.h"
+#include "data/Acct_Dat.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/lBtrErr.h"
+#include "ledger/Accounts.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QUuid>
+#include <cstring>
+
+TMpLowForm::TMpLowForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
+    : TCustForm(aOwner, name, aUsedBtns)
+{
+    OpenBtrs(db_set_type{dbACCT});
+}
+
+TMpLowForm::~TMpLowForm() = default;
+
+mp_trans_header_record_type& TMpLowForm::CurMpTh() const
+{
+    static mp_trans_header_record_type none{};
+    TVexaBtrieve* f = Btr(dbMPTH);
+    return f ? *static_cast<mp_trans_header_record_type*>(f->Data()) : (none = {});
+}
+
+bool TMpLowForm::Accept() { return Btr(dbMPTH) && CurMpTh().OrderType == mpType; }
+
+void TMpLowForm::String2AddKey(const QString& aText, TKeyBuff& aKey) const { vx::moneyNumberKey(aText, mpType, aKey); }
+
+bool TMpLowForm::IncrementNumber(QString& aText)
+{
+    TVexaBtrieve* mpth = Btr(dbMPTH);
+    if (!mpth)
+        return false;
+    return vx::nextMoneyNumber(*mpth, mpType, ldBtr == mpth ? ldDataRef : 0, aText);
+}
+
+void TMpLowForm::Clear()
+{
+    TCustForm::Clear();
+    oldCode.clear();
+}
+
+void TMpLowForm::EditStart()
+{
+    TCustForm::EditStart();
+    if (ldMode != ldEDIT)
+        return;
+    if (auto* date = findChild<TMyDateTimePicker*>(QStringLiteral("dtDate")))
+        SetFocusedControl(date);
+}
+
+void TMpLowForm::EditCancel()
+{
+    TCustForm::EditCancel();
+    if (ldMode == ldLOOKUP && ldDataRef != 0 && !Accept())
+        Clear();
+}
+
+void TMpLowForm::EditSave()
+{
+    // An engine that refuses a changed key 1 (status 10) has the record replaced, for this
+    // save only.
+    TVexaBtrieve* mpth = Btr(dbMPTH);
+    if (!mpth) {
+        TCustForm::EditSave();
+        return;
+    }
+    vx::KeyChangeTolerated tolerated(*mpth);
+    TCustForm::EditSave();
+}
+
+void TMpLowForm::resetLinkFields()
+{
+    mp_trans_header_record_type& mp = CurMpTh();
+    mp.Date = TodayDate;
+    mp.TransNo = 0;
+    mp.DebtLinkNo = 0;
+    mp.oaLinkNo = 0;
+    mp.Status = mpsISSUED;
+    if (mp.ServiceDate != 0)
+        mp.ServiceDate = TodayDate;
+}
+
+void TMpLowForm::CopyStart()
+{
+    const int32_t source = ldDataRef;
+    if (source == 0 || !ldBtr)
+        return;
+    AddStart();
+    if (ldMode != ldADD)
+        return;
+    ldBtr->GetDirect(source);
+    resetLinkFields();
+    SetData();
+    QString number;
+    IncrementNumber(number);
+    resetLinkFields();  // the number routine gave the buffer back as it was read
+    CurMpTh().Code.setText(number);
+}
+
+void TMpLowForm::sbAcctClick(QObject* Sender)
+{
+    auto* edit = qobject_cast<TLookupEdit*>(Sender);
+    if (!edit)
+        return;
+    accountAsker_ = edit;
+    tmpStr = edit->text();
+    vx::AskChartForAccount(vx::mainFormOf(this), tmpStr);
+}
+
+void TMpLowForm::accountPicked(int32_t aPosition)
+{
+    TLookupEdit* edit = accountAsker_;
+    TVexaBtrieve* acct = Btr(dbACCT);
+    if (!edit || aPosition == 0 || !acct)
+        return;
+    edit->setEnabled(false);
+    account_record_type a{};
+    bool found = false;
+    try {
+        TKeyBuff key{};
+        int32_t ref = aPosition;
+        acct->xGetRecord(keys::ACCT::Code, key, ref, &a);
+        found = acct->IsamOK;
+    } catch (const EBtrieveException& e) {
+        edit->setEnabled(true);
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return;
+    }
+    // A summary account is no account of a document line: the pick is ignored.
+    if (found && a.AccType == 'D') {
+        edit->setText(a.Code.text().trimmed());
+        edit->setModified(true);
+        ChangesPending = true;
+        if (QToolButton* save = Button(bbiSAVE))
+            save->setEnabled(true);
+    }
+    edit->setEnabled(true);
+}
+
+void TMpLowForm::WatchLinkedForm(QWidget* aForm, db_type aKind)
+{
+    switch (aKind) {
+    case dbGLTH: glForm = aForm; break;
+    case dbDCHD: dcForm = aForm; break;
+    case dbOAHD: oaForm = aForm; break;
+    default: return;
+    }
+    vx::setControlTag(aForm, QUuid::createUuid().data2);
+    opDone = false;
+    opCanceled = false;
+    opDestroyed = false;
+}
+
+bool TMpLowForm::linkedFormReports(const TWindowMessage& m) const
+{
+    const QWidget* form = nullptr;
+    switch (m.WParam & 0xFF) {
+    case dbGLTH: form = glForm; break;
+    case dbDCHD: form = dcForm; break;
+    case dbOAHD: form = oaForm; break;
+    default: return false;
+    }
+    if (!form)
+        return false;
+    return (m.LParam & 0xFFFF) == (vx::controlTag(form) & 0xFFFF);
+}
+
+bool TMpLowForm::event(QEvent* e)
+{
+    const int type = int(e->type());
+    if (type == WM_DBPICKED) {
+        const auto* m = static_cast<const TWindowMessage*>(e);
+        if (accountAsker_ && (m->WParam & 0xFF) == dbACCT)
+            accountPicked(int32_t(m->LParam));
+        return true;
+    }
+    if (type == WM_DBCANCELED || type == WM_DBCLOSED) {
+        const bool handled = TCustForm::event(e);
+        if (linkedFormReports(*static_cast<const TWindowMessage*>(e))) {
+            if (type == WM_DBCANCELED)
+                opCanceled = true;
+            else
+                opDestroyed = true;
+        }
+        return handled;
+    }
+    return TCustForm::event(e);
+}
+
+void TMpLowForm::WMDbChanged(const TWindowMessage& m)
+{
+    TCustForm::WMDbChanged(m);
+    if (linkedFormReports(m))
+        opDone = true;
+}
+
+bool TMpLowForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Paint && watched == gb && gb)
+        FormPaint(gb);
+    return TCustForm::eventFilter(watched, e);
+}
+
+void TMpLowForm::FormPaint(QWidget* aBox)
+{
+    if (BackgroundBitmap.isNull())
+        return;
+    QPainter p(aBox);
+    p.drawPixmap(aBox->rect().adjusted(2, 5, -2, -25), BackgroundBitmap);
+    if (auto* list = findChild<TLookupListView*>(QStringLiteral("LookupMP")); list && list->isVisible())
+        list->verticalScrollBar()->show();
+}

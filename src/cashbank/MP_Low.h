@@ -1,0 +1,74 @@
+#pragma once
+// TMpLowForm, the base of the money-document dialogs over vexaMPTH: the dialog's order
+// type (it browses and edits only its own type), the next number of the type, the copy of
+// a document under a new number, the account picker through the chart of accounts (detail
+// accounts only), the paper form drawn behind the controls, and the three flags with which
+// a dialog waits for the journal-entry, debt-card or accountable-person form it opened.
+// A save tolerates the engine's key-change status on MPTH for its length only. UI thread
+// only.
+#include "data/MP_Dat.h"
+#include "ledger/CustForm.h"
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+class TLookupEdit;
+
+class TMpLowForm : public TCustForm {
+    Q_OBJECT
+public:
+    TMpLowForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns);
+    ~TMpLowForm() override;
+
+    void Clear() override;
+    void EditStart() override;
+    void EditCancel() override;
+    void EditSave() override;
+    // A copy of the current document: dated the working date, issued, without links, under
+    // the next number. Nothing without a current document.
+    void CopyStart() override;
+    bool Accept() override;
+
+    // The key-1 image of a typed number for the dialog's type (cashbank/MP_Number.h).
+    void String2AddKey(const QString& aText, TKeyBuff& aKey) const;
+    // The next free number of the dialog's type; false with the newest number itself when
+    // it has no trailing number. The dialog's record and place are as before.
+    bool IncrementNumber(QString& aText);
+    // The chart of accounts for an account edit; its pick of a detail account fills it.
+    void sbAcctClick(QObject* Sender);
+
+    mp_trans_header_record_type& CurMpTh() const;
+
+    // The linked form a dialog waits for: the form is remembered, given a fresh tag and
+    // the three outcome flags are cleared. Its WM_DBCHANGED, WM_DBCANCELED and WM_DBCLOSED
+    // (file kind 4, 38 or 21 and that tag) set opDone, opCanceled and opDestroyed.
+    void WatchLinkedForm(QWidget* aForm, db_type aKind);
+
+    char mpType = 0;
+    QPixmap BackgroundBitmap;
+    bool opDone = false;
+    bool opCanceled = false;
+    bool opDestroyed = false;
+    QPointer<QWidget> glForm;
+    QPointer<QWidget> dcForm;
+    QPointer<QWidget> oaForm;
+    // Code of the record as loaded, NUL-padded to its field: a save looks for another
+    // document of the number only when it differs.
+    QByteArray oldCode;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void WMDbChanged(const TWindowMessage& m) override;
+    // Draws BackgroundBitmap into the main group box.
+    void FormPaint(QWidget* aBox);
+
+private:
+    bool linkedFormReports(const TWindowMessage& m) const;
+    void accountPicked(int32_t aPosition);
+    void resetLinkFields();
+
+    QPointer<TLookupEdit> accountAsker_;
+};
