@@ -104,6 +104,8 @@ void TMpLowForm::CopyStart()
     ldBtr->GetDirect(source);
     resetLinkFields();
     SetData();
+    // The copy is a new document: its number is tested even when it is the source's.
+    oldCode.clear();
     QString number;
     IncrementNumber(number);
     resetLinkFields();  // the number routine gave the buffer back as it was read

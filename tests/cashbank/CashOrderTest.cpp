@@ -474,6 +474,13 @@ TEST_F(CashOrders, LockedVoucherIsNotCopiedALockedReceiptOrderIs)
     EXPECT_EQ(copy.Payee.Code.raw(), QByteArray("UAB1"));
     EXPECT_EQ(vxtest::fieldCopy(copy.Payer.Amount), units(10));
     EXPECT_EQ(stored(order).Status, mpsLOCKED) << "the source stays as it was";
+
+    // A copy given its source's number back is refused as any other taken number.
+    ASSERT_TRUE(kpo->ShowRecordAt(order));
+    kpo->CopyStart();
+    kpo->elNo->setText(QStringLiteral("  KPO-0099"));
+    EXPECT_FALSE(saveOf(kpo.get()));
+    EXPECT_EQ(boxes.texts().last(), EVexadorException(1094, QStringLiteral("Nr. \"  KPO-0099\"")).message());
 }
 
 TEST_F(CashOrders, NumberProposalLeavesTheShownOrderAndItsPlace)
