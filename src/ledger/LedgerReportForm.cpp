@@ -6,6 +6,7 @@
 #include "data/MyErrors.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
+#include "shell/DialogTransaction.h"
 #include "shell/Lookup.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
@@ -120,6 +121,24 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
         cancel->setToolTip(QStringLiteral("Grįžti"));
         cancel->setEnabled(false);
     }
+}
+
+namespace {
+
+class DialogRunTransaction : public RunTransaction {
+public:
+    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
+    void Commit() override { transaction_.Commit(); }
+
+private:
+    DialogTransaction transaction_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog)
+{
+    return std::make_unique<DialogRunTransaction>(aDialog);
 }
 
 ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QFormLayout;
@@ -37,6 +38,10 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
 // The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
 // controls are built.
 void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
+
+class RunTransaction;
+// A run's transaction as the dialog's own (vx::DialogTransaction), for RunHooks::beginTransaction.
+std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog);
 
 class ReportRun {
 public:

@@ -6,7 +6,6 @@
 #include "data/MyErrors.h"
 #include "data/VxError.h"
 #include "ledger/LedgerReportForm.h"
-#include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -158,20 +157,6 @@ bool TLedgerRunForm::FormCloseQuery()
     return TPookupForm::FormCloseQuery();
 }
 
-namespace {
-
-// A run's transaction held as this dialog's, so that no other dialog writes into it.
-class DialogRunTransaction : public RunTransaction {
-public:
-    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
-    void Commit() override { transaction_.Commit(); }
-
-private:
-    DialogTransaction transaction_;
-};
-
-}  // namespace
-
 RunHooks TLedgerRunForm::Hooks()
 {
     auto pump = std::make_shared<QElapsedTimer>();
@@ -200,9 +185,8 @@ RunHooks TLedgerRunForm::Hooks()
     };
     h.progressStop = [this] { progress_->setVisible(false); };
     h.stopRequested = [this] { return !inProgress; };
-    h.beginTransaction = [this](TBtrieve&) -> std::unique_ptr<RunTransaction> {
-        return std::make_unique<DialogRunTransaction>(*this);
-    };
+    // The run's transaction held as this dialog's, so that no other dialog writes into it.
+    h.beginTransaction = [this](TBtrieve&) { return dialogRunTransaction(*this); };
     return h;
 }
 

@@ -14,7 +14,6 @@
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
-#include "shell/DialogTransaction.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -37,16 +36,6 @@ const bool registered = (RegisterDialog(QStringLiteral("TGlActivityForm"),
                                          },
                                          false}),
                          true);
-
-// The report's write held as the dialog's transaction, so that no other dialog writes into it.
-class DialogRunTransaction : public vx::RunTransaction {
-public:
-    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
-    void Commit() override { transaction_.Commit(); }
-
-private:
-    vx::DialogTransaction transaction_;
-};
 
 TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
 {
@@ -203,9 +192,8 @@ void TGlActivityForm::F10Click()
     };
     hooks.progressStep = [this] { ProgressStep(1); };
     hooks.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
-    hooks.beginTransaction = [this](TBtrieve&) -> std::unique_ptr<vx::RunTransaction> {
-        return std::make_unique<DialogRunTransaction>(*this);
-    };
+    // The report's write held as the dialog's transaction, so that no other dialog writes into it.
+    hooks.beginTransaction = [this](TBtrieve&) { return vx::dialogRunTransaction(*this); };
     auto end = [&] {
         if (progressShown)
             ProgressStop();

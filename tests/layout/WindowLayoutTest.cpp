@@ -11,6 +11,7 @@
 #include "shell/Password.h"
 #include "shell/main.h"
 #include "support/CustomerFiles.h"
+#include "support/ProductFiles.h"
 #include "support/RunCompany.h"
 
 #include <QAbstractScrollArea>
@@ -253,6 +254,8 @@ protected:
         debts.addCard('C', "2410", "UAB1");
         // The ledger exchange export opens only over a journal entry.
         addTransaction("BENDR", 20240115, {{"2710", 100, 0}, {"5000", 0, 100}});
+        // The stock reports open only over a product card.
+        stock.addCard("2010", "P1", "S1");
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();
@@ -305,6 +308,7 @@ protected:
     }
 
     vxtest::CustomerFiles debts{*this};
+    vxtest::ProductFiles stock{*this};
     QPointer<QWidget> examined;
     QTimer modalWatch;
     QStringList modalFaults;

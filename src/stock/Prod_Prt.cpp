@@ -1,0 +1,150 @@
+#include "stock/Prod_Prt.h"
+
+#include "data/Vexa_DB.h"
+#include "ledger/BalanceReportForm.h"
+#include "ledger/LedgerRun.h"
+#include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint16_t kStockListReport = 1004;
+
+const bool registered = (RegisterDialog(QStringLiteral("TProdPrintForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TProdPrintForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+}  // namespace
+
+TProdPrintForm::TProdPrintForm(QWidget* aOwner)
+    : TProdReportForm(aOwner, QStringLiteral("TProdPrintForm"), QStringLiteral("Atsargų ataskaita"))
+{
+    OpenBtrs({dbCUST, dbACCT, dbPDLN});
+    QWidget* page = Options->parentWidget();
+    QGroupBox* sort = vx::optionGroup(page, "rgSort", QStringLiteral("Rūšiuoti pagal"),
+                                      {QStringLiteral("Kodą ir sandėlį"), QStringLiteral("Sandėlį ir kodą"),
+                                       QStringLiteral("Pavadinimą"), QStringLiteral("Sąskaitą"),
+                                       QStringLiteral("Sąskaitą ir sandėlį"), QStringLiteral("Sąskaitą (sumas)")},
+                                      rgSort);
+    QGroupBox* form = vx::optionGroup(page, "rgForm", QStringLiteral("Ataskaita"),
+                                      {QStringLiteral("Standartinė"), QStringLiteral("Pagal formą"),
+                                       QStringLiteral("Įsigijimo data")},
+                                      rgForm);
+    QGroupBox* cost = vx::optionGroup(page, "rgCost", QStringLiteral("Vertė"),
+                                      {QStringLiteral("Savikaina"), QStringLiteral("Pardavimo"),
+                                       QStringLiteral("Istorija"), QStringLiteral("Vidutinė")},
+                                      rgCost);
+    QGroupBox* type = vx::optionGroup(page, "rgType", QStringLiteral("Spausdinti"),
+                                      {QStringLiteral("Visi likučiai"), QStringLiteral("Ne nuliniai"),
+                                       QStringLiteral("Maži likučiai")},
+                                      rgType);
+    QGroupBox* round = vx::optionGroup(page, "rgRound", QStringLiteral("Apvalinti"),
+                                       {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgRound);
+    auto* columns = new QGroupBox(QStringLiteral("Spausdinti"), page);
+    columns->setObjectName(QStringLiteral("GroupBox2"));
+    auto* boxes = new QVBoxLayout(columns);
+    const auto check = [&](const char* aName, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, columns);
+        c->setObjectName(QLatin1String(aName));
+        boxes->addWidget(c);
+        return c;
+    };
+    cbProdCode = check("cbProdCode", QStringLiteral("Kodą"));
+    cbStore = check("cbStore", QStringLiteral("Sandėlį"));
+    cbName = check("cbName", QStringLiteral("Pavadinimą"));
+    cbMeasure = check("cbMeasure", QStringLiteral("Matą"));
+    Options->addWidget(sort, 0, 0, 2, 1);
+    Options->addWidget(form, 0, 1);
+    Options->addWidget(cost, 1, 1);
+    Options->addWidget(type, 0, 2);
+    Options->addWidget(round, 1, 2);
+    Options->addWidget(columns, 0, 3, 2, 1);
+
+    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
+    connect(rgForm, &QButtonGroup::idClicked, this, [this] { rgFormClick(); });
+    ControlsBuilt();
+    resize(720, 560);
+    PostAfterCreate();
+}
+
+void TProdPrintForm::CreateForm()
+{
+    TProdReportForm::CreateForm();
+    for (QButtonGroup* g : {rgSort, rgForm, rgCost, rgType, rgRound})
+        g->button(0)->setChecked(true);
+    cbProdCode->setChecked(true);
+    cbName->setChecked(true);
+    cbStore->setChecked(false);
+    cbMeasure->setChecked(false);
+    rgSortClick();
+    rgFormClick();
+}
+
+void TProdPrintForm::rgSortClick()
+{
+    const int sort = rgSort->checkedId();
+    if (sort == 4)
+        cbName->setChecked(true);
+    const bool sums = sort == 5;
+    if (sums) {
+        rgType->button(0)->setChecked(true);
+        if (rgForm->checkedId() == 2)
+            rgForm->button(0)->setChecked(true);
+    }
+    rgType->button(1)->setEnabled(!sums);
+    rgType->button(2)->setEnabled(!sums);
+    rgForm->button(2)->setEnabled(!sums);
+}
+
+void TProdPrintForm::rgFormClick()
+{
+    // The template form waits for its output; until then it cannot be chosen.
+    rgForm->button(1)->setEnabled(false);
+    if (rgForm->checkedId() == 1)
+        rgForm->button(0)->setChecked(true);
+    if (QToolButton* print = PrintButton())
+        print->setEnabled(true);
+    if (QToolButton* pdf = PdfButton())
+        pdf->setEnabled(false);
+}
+
+vx::StockListRequest TProdPrintForm::Request() const
+{
+    vx::StockListRequest r;
+    r.Ranges = Ranges();
+    r.Date = ReportDate();
+    r.Sort = vx::StockSort(std::max(0, rgSort->checkedId()));
+    r.Form = vx::StockForm(std::max(0, rgForm->checkedId()));
+    r.Basis = vx::StockBasis(std::max(0, rgCost->checkedId()));
+    r.Rows = vx::StockRows(std::max(0, rgType->checkedId()));
+    r.ShowCode = cbProdCode->isChecked();
+    r.ShowStore = cbStore->isChecked();
+    r.ShowName = cbName->isChecked();
+    r.ShowMeasure = cbMeasure->isChecked();
+    r.Round = rgRound->checkedId() == 1;
+    return r;
+}
+
+void TProdPrintForm::F10Click(bool aPdf)
+{
+    if (aPdf || rgForm->checkedId() == 1)
+        return;  // the template output is not in use yet
+    const vx::StockListRequest request = Request();
+    const vx::StockListFiles files{Btr(dbPDHD), Btr(dbPDLN), Btr(dbACCT)};
+    RunReport(kStockListReport, windowTitle(), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+        return vx::buildStockList(files, request, aGrids, aHooks);
+    });
+}
