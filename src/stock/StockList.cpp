@@ -387,13 +387,9 @@ void StockListRun::collectAcquired(const product_line_record_type& l)
     int64_t left = l.Units;
     if (list.Count() == 1) {
         product_line_record_type& h = list.At(0)->Line;
-        if (left > h.Units && h._type == plRECEIPT) {
-            // The receipt becomes the issue's shortage.
+        // A holding the issue passes is a shortage from then on; it keeps the line that opened it.
+        if (left > h.Units)
             h._type = l._type;
-            h.Date = l.Date;
-            h.Doc = l.Doc;
-            h.CustCode = l.CustCode;
-        }
         h.Units = clampUnits(int64_t{h.Units} - left);
     } else {
         for (int32_t i = 0; left > 0 && i < list.Count();) {
@@ -495,7 +491,8 @@ void StockListRun::average(const product_header_record_type& aCard)
 // transaction of its own; a card that another user changed meanwhile keeps its state.
 void StockListRun::fillFirstAcquisition(product_header_record_type& aCard, int32_t aPosition)
 {
-    if (aCard.FstPrch.Date != 0)
+    // A kit's one holding is its units on hand at the report date, no receipt.
+    if (aCard.FstPrch.Date != 0 || isKitCard(aCard))
         return;
     std::optional<int32_t> date;
     for (int32_t i = 0; i < holdings_.Count() && !date; ++i)

@@ -44,7 +44,8 @@ struct StockListFiles {
 
 // Appends the title line after what the caller put in the title, lays out the column
 // declarations, the page header and the body, and answers the rows listed (cards printed,
-// or account rows in the account-sums sort). A stop through the hooks raises RunStopped.
+// or account rows in the account-sums sort). A stop through the hooks raises RunStopped, and
+// so does an account-and-store sort whose pre-pass finds no card: nothing is shown, nothing said.
 // The template form is not built here.
 int buildStockList(const StockListFiles& aFiles, const StockListRequest& aRequest, TReportGrids& aGrids,
                    const RunHooks& aHooks);
