@@ -533,6 +533,32 @@ TEST_F(StockListTest, AStandardRunFillsTheEmptyFirstAcquisitionDatesAndNothingEl
     }
 }
 
+TEST_F(StockListTest, TheFirstAcquisitionDateGoesIntoTheCardAsStoredNotAsTheRunReadIt)
+{
+    // Another user renames the first card after the run has read it.
+    TVexaBtrieve other(dbPDHD);
+    other.Open();
+    bool renamed = false;
+    vx::RunHooks hooks;
+    hooks.progressStep = [&] {
+        if (renamed)
+            return;
+        renamed = true;
+        other.SetKeyNumber(keys::PDHD::ProdCodeStoreCtrlAcct);
+        ASSERT_TRUE(other.FirstRecord());
+        static_cast<product_header_record_type*>(other.Data())->Name.setText(QStringLiteral("Žalioji arbata"));
+        other.UpdateRecord();
+    };
+    TReportGrids g;
+    vx::buildStockList(files(), request(), g, hooks);
+    other.SetKeyNumber(keys::PDHD::ProdCodeStoreCtrlAcct);
+    ASSERT_TRUE(other.FirstRecord());
+    const auto& stored = *static_cast<const product_header_record_type*>(other.Data());
+    EXPECT_EQ(stored.Name.text(), QStringLiteral("Žalioji arbata"));
+    EXPECT_EQ(stored.FstPrch.Date, 20240110);
+    other.Close();
+}
+
 TEST_F(StockListTest, AFailedWriteOfAFirstAcquisitionDateEndsTheRunAndKeepsThatCard)
 {
     const std::vector<QByteArray> before = storedCards(company);
