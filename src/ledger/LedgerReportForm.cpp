@@ -1,19 +1,23 @@
 #include "ledger/LedgerReportForm.h"
+#include "data/Acct_Dat.h"
 
 #include "data/DUtils.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "ledger/Accounts.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/Lookup.h"
+#include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -86,6 +90,32 @@ QWidget* mainFormOf(QWidget* aDialog)
         w = w->parentWidget();
     return w;
 }
+
+void forEachWidget(const std::function<void(QWidget*)>& aVisit)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        aVisit(w);
+}
+
+void askChartFor(QWidget* aDialog, const QString& aText)
+{
+    if (QWidget* mainForm = mainFormOf(aDialog))
+        AskChartForAccount(mainForm, aText);
+}
+
+bool takeChartPick(QEvent* aEvent, TVexaBtrieve* aAccounts, QLineEdit* aWaiting,
+                   std::initializer_list<const QLineEdit*> aEdits,
+                   const std::function<bool(const account_record_type&)>& aAccept)
+{
+    if (aEvent->type() != QEvent::Type(WM_DBPICKED))
+        return false;
+    const bool named = aEdits.size() == 0 || std::find(aEdits.begin(), aEdits.end(), aWaiting) != aEdits.end();
+    if (aWaiting && aAccounts && named)
+        TakePickedAccount(*aAccounts, aWaiting, *static_cast<TWindowMessage*>(aEvent), aAccept);
+    return true;
+}
+
+bool isDetailAccount(const account_record_type& aAccount) { return aAccount.AccType == 'D'; }
 
 bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo)
 {

@@ -9,11 +9,16 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QButtonGroup;
+class QEvent;
 class QFormLayout;
+class QLineEdit;
 class QWidget;
+class TVexaBtrieve;
+struct account_record_type;
 class TDemoDate;
 class TLookupEdit;
 class TLookupForm;
@@ -29,6 +34,29 @@ QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QStrin
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
 // The main window a dialog belongs to (the top of its parents), or none.
 QWidget* mainFormOf(QWidget* aDialog);
+
+// Account edits of report dialogs ask the chart of accounts for an account. The chart's
+// pick reaches every window, so of the open dialogs of one class only the edit asked last
+// waits (each dialog's Active).
+void forEachWidget(const std::function<void(QWidget*)>& aVisit);
+void askChartFor(QWidget* aDialog, const QString& aText);
+template <class Dialog, class Edit>
+void askChartForEdit(Dialog* aDialog, Edit* aEdit)
+{
+    forEachWidget([](QWidget* w) {
+        if (auto* other = qobject_cast<Dialog*>(w))
+            other->Active = nullptr;
+    });
+    aDialog->Active = aEdit;
+    askChartFor(aDialog, aEdit->text());
+}
+// A dialog's answer to the chart's pick (WM_DBPICKED): the picked account goes into the
+// waiting edit when that is one of aEdits (any edit when none is named) and aAccept takes
+// it. True when aEvent was the pick.
+bool takeChartPick(QEvent* aEvent, TVexaBtrieve* aAccounts, QLineEdit* aWaiting,
+                   std::initializer_list<const QLineEdit*> aEdits = {},
+                   const std::function<bool(const account_record_type&)>& aAccept = {});
+bool isDetailAccount(const account_record_type& aAccount);
 // The dates of a report dialog: a date outside the open periods, and a from-date after the
 // to-date, get the error colour, the others the window colour; true when neither has it.
 bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo);

@@ -232,22 +232,10 @@ void TTrialBalActivityForm::LookupFromJournalDblClick() { journalLookup_.DblClic
 
 void TTrialBalActivityForm::LookupFromJournalCancelClick() { journalLookup_.End(); }
 
-void TTrialBalActivityForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TTrialBalActivityForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    if (QWidget* mainForm = vx::mainFormOf(this))
-        vx::AskChartForAccount(mainForm, aEdit->text());
-}
+void TTrialBalActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TTrialBalActivityForm::event(QEvent* e)
 {
     const bool handled = TPookupForm::event(e);
-    if (e->type() != QEvent::Type(WM_DBPICKED))
-        return handled;
-    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
-        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e));
-    return true;
+    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}) || handled;
 }

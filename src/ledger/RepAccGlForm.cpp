@@ -209,24 +209,10 @@ void TGlAcctJrnForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
         aLookup.Start(aEdit, GroupBox1, 440);
 }
 
-void TGlAcctJrnForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    // One dialog at a time waits: the chart's pick reaches every window.
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TGlAcctJrnForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    vx::AskChartForAccount(vx::mainFormOf(this), aEdit->text());
-}
+void TGlAcctJrnForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TGlAcctJrnForm::event(QEvent* e)
 {
     const bool handled = TLedgerRunForm::event(e);
-    if (e->type() == QEvent::Type(WM_DBPICKED)) {
-        if (Active)
-            vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
-                                  [](const account_record_type& a) { return a.AccType == 'D'; });
-        return true;
-    }
-    return handled;
+    return vx::takeChartPick(e, Btr(dbACCT), Active, {}, vx::isDetailAccount) || handled;
 }

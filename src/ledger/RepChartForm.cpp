@@ -154,22 +154,10 @@ void TChartForm::F10Click()
         close();
 }
 
-void TChartForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TChartForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    if (QWidget* mainForm = vx::mainFormOf(this))
-        vx::AskChartForAccount(mainForm, aEdit->text());
-}
+void TChartForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TChartForm::event(QEvent* e)
 {
     const bool handled = TPookupForm::event(e);
-    if (e->type() != QEvent::Type(WM_DBPICKED))
-        return handled;
-    if (Active && Btr(dbACCT))
-        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e));
-    return true;
+    return vx::takeChartPick(e, Btr(dbACCT), Active) || handled;
 }

@@ -150,25 +150,12 @@ void TGlCrossActivityForm::F10Click()
               });
 }
 
-void TGlCrossActivityForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TGlCrossActivityForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    if (QWidget* mainForm = vx::mainFormOf(this))
-        vx::AskChartForAccount(mainForm, aEdit->text());
-}
+void TGlCrossActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TGlCrossActivityForm::event(QEvent* e)
 {
     const bool handled = TPookupForm::event(e);
-    if (e->type() != QEvent::Type(WM_DBPICKED))
-        return handled;
-    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
-        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
-                              [](const account_record_type& a) { return a.AccType == 'D'; });
-    return true;
+    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount) || handled;
 }
 
 bool TGlCrossActivityForm::listShown() const { return LookupFromJournal || LookupProperty || LookupStdTrans; }

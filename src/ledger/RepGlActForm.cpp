@@ -224,25 +224,12 @@ void TGlActivityForm::F10Click()
         close();
 }
 
-void TGlActivityForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TGlActivityForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    if (QWidget* mainForm = vx::mainFormOf(this))
-        vx::AskChartForAccount(mainForm, aEdit->text());
-}
+void TGlActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TGlActivityForm::event(QEvent* e)
 {
     const bool handled = TPookupForm::event(e);
-    if (e->type() != QEvent::Type(WM_DBPICKED))
-        return handled;
-    if (Active && Btr(dbACCT) && (Active == elFrAcct || Active == elToAcct))
-        vx::TakePickedAccount(*Btr(dbACCT), Active, *static_cast<TWindowMessage*>(e),
-                              [](const account_record_type& a) { return a.AccType == 'D'; });
-    return true;
+    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount) || handled;
 }
 
 void TGlActivityForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)

@@ -606,24 +606,10 @@ void TTrialBalForm::F10Click()
     }
 }
 
-void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* other = qobject_cast<TTrialBalForm*>(w))
-            other->Active = nullptr;
-    Active = aEdit;
-    if (QWidget* mainForm = mainFormOf(this))
-        vx::AskChartForAccount(mainForm, aEdit->text());
-}
+void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }
 
 bool TTrialBalForm::event(QEvent* e)
 {
     const bool handled = TPookupForm::event(e);
-    if (e->type() == QEvent::Type(WM_DBPICKED)) {
-        const auto* m = static_cast<TWindowMessage*>(e);
-        if (Active && Btr(dbACCT))
-            vx::TakePickedAccount(*Btr(dbACCT), Active, *m);
-        return true;
-    }
-    return handled;
+    return vx::takeChartPick(e, Btr(dbACCT), Active) || handled;
 }
