@@ -1412,6 +1412,10 @@ bool isWalk(uint16_t op) {
     return base == opGetNext || base == opGetPrevious || base == opStepNext || base == opStepPrevious;
 }
 
+// Answered from the position alone: such a call neither starts a walk's snapshot nor ends
+// one, so a walk that asks where it stands after every step keeps its read-ahead.
+bool readsNothing(uint16_t op) { return op == opGetPosition; }
+
 void endWalk(Client& c) {
     if (!c.walkOpen) return;
     c.walkOpen = false;
@@ -1462,7 +1466,7 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
-        settleReads(cur ? *cur->client : *c.client, isWalk(op));
+        if (!readsNothing(op)) settleReads(cur ? *cur->client : *c.client, isWalk(op));
         return dispatch(c);
     } catch (const StoreFailure& f) {
         return f.status;
