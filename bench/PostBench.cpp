@@ -309,8 +309,13 @@ void copyCompany(const std::string& aFrom, const std::string& aTo)
 
 int table(const std::vector<int>& aSizes)
 {
-    std::printf("%-13s %-8s %8s %8s %6s %9s %9s %6s %13s %13s %9s\n", "transactions", "lines", "post s", "twin s",
-                "ratio", "post cpu", "twin cpu", "ratio", "post us/line", "twin us/line", "peak MiB");
+    std::printf("%-13s %-8s %8s %8s %6s %9s %9s %6s %13s %13s %9s %9s\n", "transactions", "lines", "post s", "twin s",
+                "ratio", "post cpu", "twin cpu", "ratio", "post us/line", "twin us/line", "post MiB", "twin MiB");
+    struct Row {
+        double ratio, perLine;
+        long peak;
+    };
+    std::vector<Row> rows;
     for (int n : aSizes) {
         QTemporaryDir dir;
         const std::string master = (dir.path() + QStringLiteral("/master")).toStdString();
@@ -335,11 +340,21 @@ int table(const std::vector<int>& aSizes)
             }
         }
         std::filesystem::remove_all(run);
-        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %13.2f %13.2f %9.1f\n", n, lineCount,
+        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %13.2f %13.2f %9.1f %9.1f\n", n, lineCount,
                     post.seconds, twin.seconds, post.seconds / twin.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu,
                     post.seconds / double(lineCount) * 1e6, twin.seconds / double(lineCount) * 1e6,
-                    double(post.peak) / 1024.0);
+                    double(post.peak) / 1024.0, double(twin.peak) / 1024.0);
         std::fflush(stdout);
+        rows.push_back({post.seconds / twin.seconds, post.seconds / double(lineCount), post.peak});
+    }
+    if (rows.size() > 1) {
+        // What the posting run is held to: beside its twin at the largest size, the time of a
+        // line and the peak memory from the smallest size to the largest.
+        const Row& a = rows.front();
+        const Row& z = rows.back();
+        std::printf("largest over twin %.2f (at most 1.50); a line, largest over smallest %.2f (at most 1.20); "
+                    "peak memory, largest over smallest %.2f (at most 1.50)\n",
+                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak));
     }
     return 0;
 }
