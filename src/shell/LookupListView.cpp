@@ -226,6 +226,12 @@ bool TLookupListView::standOn(int32_t& ref)
     return fBtr->IsamOK;
 }
 
+lookup_record_type TLookupListView::entry(int32_t ref)
+{
+    walked_.insert_or_assign(ref, QByteArray(static_cast<const char*>(fBtr->Data()), fBtr->RecSize()));
+    return {ref, marks_.count(ref) > 0};
+}
+
 void TLookupListView::letMessagesThrough()
 {
     // A paint or a resize met here would move the file under the read in progress: they
@@ -296,13 +302,14 @@ void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QSt
     fRecList.clear();
     marks_.clear();
     scale_.clear();
+    walked_.clear();
     standOn(ref);
     bool found = skipRefused(ref, true);
     if (found)
         startAtLatestDocument(ref);
     bool reachedEnd = !found;
     while (found) {
-        fRecList.push_back({ref, false});
+        fRecList.push_back(entry(ref));
         if (fRecList.size() >= fNStartLines)
             break;
         letMessagesThrough();
@@ -318,7 +325,7 @@ void TLookupListView::LookupStart(TxBtrieve* aBtr, TKeyNumber aKeyNum, const QSt
         fBtr->SearchRecord(fKeyNo, tmpKey, ref, fBtr->Data());
         found = skipRefused(ref, false);
         while (found && fRecList.size() < fNStartLines) {
-            fRecList.insert(fRecList.begin(), {ref, false});
+            fRecList.insert(fRecList.begin(), entry(ref));
             fBtr->xPrevRecord(fKeyNo, tmpKey, ref, fBtr->Data());
             found = skipRefused(ref, false);
         }
@@ -356,6 +363,7 @@ void TLookupListView::LookupEnd()
     fRecList.clear();
     marks_.clear();
     scale_.clear();
+    walked_.clear();
     topOrdinal_ = 0;
     fBtr = nullptr;
     cachedRow_ = -1;
@@ -405,9 +413,13 @@ bool TLookupListView::rowItem(int row, TLookupItem& item)
             return false;
         }
         int32_t ref = fRecList[static_cast<size_t>(row)].RecPos;
-        fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
-        if (!fBtr->IsamOK)
-            return false;
+        if (const auto walked = walked_.find(ref); walked != walked_.end()) {
+            std::memcpy(fBtr->Data(), walked->second.constData(), static_cast<size_t>(walked->second.size()));
+        } else {
+            fBtr->xGetRecord(fKeyNo, tmpKey, ref, fBtr->Data());
+            if (!fBtr->IsamOK)
+                return false;
+        }
         if (OnSetData)
             OnSetData(this, item);
         return true;
@@ -782,6 +794,7 @@ bool TLookupListView::event(QEvent* e)
             // Records may have come or gone: the count and the estimate are taken anew.
             recordCount_ = fBtr->RecordCount();
             scale_.clear();
+            walked_.clear();
             cachedRow_ = -1;
             fitWindow();
             syncScrollBar();
@@ -962,6 +975,13 @@ void TLookupListView::wheelEvent(QWheelEvent* e)
     if (moved != 0)
         showWindow(row < 0 ? -1 : std::clamp(row - moved, 0, static_cast<int>(fRecList.size()) - 1));
     e->accept();
+}
+
+void TLookupListView::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    if (reading_ == 0)
+        walked_.clear();
 }
 
 void TLookupListView::focusOutEvent(QFocusEvent* e)

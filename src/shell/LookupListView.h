@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class TxBtrieve;
@@ -114,6 +115,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TLookupListModel;
@@ -133,7 +135,9 @@ private:
     int pageRows() const;
     // How many entries the window holds: a screenful while shown.
     int capacity() const;
-    lookup_record_type entry(int32_t ref) const { return {ref, marks_.count(ref) > 0}; }
+    // The window's entry of the record at ref, which the file's data buffer holds: its bytes
+    // are kept for the paint that follows the move.
+    lookup_record_type entry(int32_t ref);
     // Moves the window by `rows` records along the key (forward when positive); answers the
     // rows it moved, fewer at either end of the file.
     int scrollRecords(int rows);
@@ -175,6 +179,9 @@ private:
     int reading_ = 0;             // messages let through in the middle of a read
     bool paintDeferred_ = false;  // a row asked meanwhile, to paint once the read is done
     std::set<int32_t> marks_;  // marked records, by position, for the whole browse
+    // Records read by the moves since the last paint, by position: that paint shows them as
+    // read; every later one reads its rows again.
+    std::unordered_map<int32_t, QByteArray> walked_;
     TLookupScale scale_;
     QString typed_;            // what the user typed in a row, for the key search
     qint64 typedAt_ = 0;

@@ -145,6 +145,36 @@ TEST_F(LookupListViewTest, HoldsAScreenfulAndPagesAlongTheKey)
     EXPECT_TRUE(view.RecList().empty());
 }
 
+// A move's paint shows the records as the move read them; any later paint reads them
+// again, so a change made elsewhere shows at the next paint without a message.
+TEST_F(LookupListViewTest, LaterPaintsReadTheRecordsAgain)
+{
+    fill(100);
+    view.LookupStart(&file, keys::MSG::Code, QStringLiteral("M0010"), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    const QString top = codeAt(0);
+    ASSERT_EQ(top, code(10 + rows()));
+    EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), QStringLiteral("N"));
+    view.viewport()->repaint();
+
+    TxBtrieve other;
+    other.SetName(file.Name());
+    other.Open();
+    uint8_t key[255] = {};
+    const QByteArray wanted = TLookupListView::KeyBytesFromText(dbMSG, keys::MSG::Code, top);
+    std::memcpy(key, wanted.constData(), static_cast<size_t>(wanted.size()));
+    int32_t at = 0;
+    other.FindRecord(keys::MSG::Code, key, at, other.Data());
+    ASSERT_TRUE(other.IsamOK);
+    static_cast<message_record_type*>(other.Data())->Warning = 'T';
+    other.UpdateRecord();
+    other.Close();
+
+    view.viewport()->repaint();
+    EXPECT_EQ(view.model()->data(view.model()->index(0, 1)).toString(), QStringLiteral("T"));
+}
+
 TEST_F(LookupListViewTest, FilterKeepingEverySecondRecord)
 {
     fill(40);
