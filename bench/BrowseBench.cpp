@@ -2,8 +2,8 @@
 // customers (by code) at 10 000 and 1 000 000 records: the first screen at the start, in
 // the middle by a typed key and at the end, then ten pages down, End and Home, and a key
 // typed in the list. It should read only what it shows, so each figure is the same at both
-// sizes; the last columns are the larger size's times over the smaller's (best of three
-// runs each).
+// sizes; the last columns are the larger size's times over the smaller's (best of five
+// runs each, the runs going round the sizes), by the clock and in processor time.
 //
 //   bench_BrowseBench [records ...]   (default: 10000 1000000)
 #include "data/Comps.h"
@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,11 +32,26 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kPages = 10;
 constexpr int kJournals = 10;
 
 double msSince(Clock::time_point a) { return std::chrono::duration<double, std::milli>(Clock::now() - a).count(); }
+
+// Processor time of this process in ms: less shaken than the clock by what else the machine runs.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A step's time by the clock and in processor time.
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    double cpu = cpuMs();
+    std::pair<double, double> ms() const { return {msSince(wall), cpuMs() - cpu}; }
+};
 
 QByteArray journalCode(int j) { return "J" + QByteArray::number(10 + j); }
 QByteArray customerCode(int i) { return "C" + QByteArray::number(1000000 + i); }
@@ -89,6 +105,16 @@ struct Figures {
     double typed = 1e30;  // ms to the painted screen of a key typed in the list
 };
 
+// The best of the runs by the clock and in processor time.
+struct Best {
+    Figures wall, cpu;
+    void take(double Figures::*step, const Stopwatch& w, double per = 1)
+    {
+        const auto [clock, processor] = w.ms();
+        wall.*step = std::min(wall.*step, clock / per);
+        cpu.*step = std::min(cpu.*step, processor / per);
+    }
+};
 
 void paint(TLookupListView& view)
 {
@@ -103,38 +129,42 @@ void press(TLookupListView& view, Qt::Key key)
     paint(view);
 }
 
-Figures measure(TxBtrieve& file, const Browsed& b, const QString& start, const QString& typed)
+// One run of every step over the file, kept where it beats the best so far.
+void measure(TxBtrieve& file, const Browsed& b, const QString& start, const QString& typed, Best& best)
 {
-    Figures best;
-    for (int run = 0; run < kRuns; ++run) {
-        TLookupListView view;
-        view.setColumns({QStringLiteral("Kodas"), QStringLiteral("Kita"), QStringLiteral("Dar")});
-        view.resize(600, 420);
-        view.OnSetData = [&](TLookupListView*, TLookupItem& item) { b.show(file.Data(), item); };
-        const auto t0 = Clock::now();
-        view.LookupStart(&file, b.key, start, 0);
-        paint(view);
-        best.first = std::min(best.first, msSince(t0));
-        const auto t1 = Clock::now();
-        for (int p = 0; p < kPages; ++p)
-            press(view, Qt::Key_PageDown);
-        best.page = std::min(best.page, msSince(t1) / kPages);
-        const auto t2 = Clock::now();
-        press(view, Qt::Key_End);
-        press(view, Qt::Key_Home);
-        best.ends = std::min(best.ends, msSince(t2) / 2);
-        // Typed as one key: the letters come within the keyboard interval.
-        const auto t3 = Clock::now();
-        for (const QChar c : typed) {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(&view, &key);
-        }
-        paint(view);
-        best.typed = std::min(best.typed, msSince(t3));
-        view.LookupEnd();
+    TLookupListView view;
+    view.setColumns({QStringLiteral("Kodas"), QStringLiteral("Kita"), QStringLiteral("Dar")});
+    view.resize(600, 420);
+    view.OnSetData = [&](TLookupListView*, TLookupItem& item) { b.show(file.Data(), item); };
+    const Stopwatch t0;
+    view.LookupStart(&file, b.key, start, 0);
+    paint(view);
+    best.take(&Figures::first, t0);
+    const Stopwatch t1;
+    for (int p = 0; p < kPages; ++p)
+        press(view, Qt::Key_PageDown);
+    best.take(&Figures::page, t1, kPages);
+    const Stopwatch t2;
+    press(view, Qt::Key_End);
+    press(view, Qt::Key_Home);
+    best.take(&Figures::ends, t2, 2);
+    // Typed as one key: the letters come within the keyboard interval.
+    const Stopwatch t3;
+    for (const QChar c : typed) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&view, &key);
     }
-    return best;
+    paint(view);
+    best.take(&Figures::typed, t3);
+    view.LookupEnd();
 }
+
+// A file of one size, built and open for the whole benchmark.
+struct Built {
+    int size;
+    Browsed browsed;
+    std::unique_ptr<TxBtrieve> file;
+};
 
 }  // namespace
 
@@ -150,52 +180,65 @@ int main(int argc, char** argv)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {10000, 1000000};
-    // figures[file][where] by size
-    std::map<std::string, std::map<int, Figures>> table;
-    std::vector<std::string> order;
+    // Every size is built first and the runs go round the sizes, so that a change in the
+    // machine's load falls on both sizes alike and the ratios stay fair.
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    std::vector<Built> files;
     for (int n : sizes) {
-        QTemporaryDir dir;
+        dirs.push_back(std::make_unique<QTemporaryDir>());
         for (const Browsed& b : browsed(n)) {
-            TxBtrieve file;
-            file.SetName(QFile::encodeName(dir.path() + QStringLiteral("/vexa") + QLatin1String(DbFileCode[b.db]) +
-                                           QStringLiteral(".DB")));
+            auto file = std::make_unique<TxBtrieve>();
+            file->SetName(QFile::encodeName(dirs.back()->path() + QStringLiteral("/vexa") +
+                                            QLatin1String(DbFileCode[b.db]) + QStringLiteral(".DB")));
             const QByteArray spec = vx::dataFileCreateBuffer(b.db);
-            file.CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
-            file.Open();
-            file.ldDb = b.db;
+            file->CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
+            file->Open();
+            file->ldDb = b.db;
             const auto built = Clock::now();
-            file.BeginTransaction();
+            file->BeginTransaction();
             for (int i = 0; i < n; ++i) {
-                b.make(file.Data(), i);
-                file.InsertRecord();
+                b.make(file->Data(), i);
+                file->InsertRecord();
             }
-            file.EndTransaction();
+            file->EndTransaction();
             std::fprintf(stderr, "%s: %d records built in %.1f s\n", b.name, n, msSince(built) / 1000);
-            const std::pair<const char*, QString> starts[] = {
-                {"start", QString()}, {"middle", b.middle}, {"end", QStringLiteral("ZZZZZZ")}};
-            for (const auto& [where, text] : starts) {
-                const std::string row = std::string(b.name) + ", " + where;
-                if (std::find(order.begin(), order.end(), row) == order.end())
-                    order.push_back(row);
-                table[row][n] = measure(file, b, text, b.middle);
-            }
-            file.Close();
+            files.push_back({n, b, std::move(file)});
         }
     }
-    std::printf("%-24s", "first/page/ends/typed ms");
-    for (int n : sizes)
-        std::printf(" %31d", n);
-    std::printf(" %27s\n", "ratio");
-    for (const std::string& row : order) {
-        std::printf("%-24s", row.c_str());
-        for (int n : sizes) {
-            const Figures& f = table[row][n];
-            std::printf("  %6.2f/%6.2f/%6.2f/%6.2f", f.first, f.page, f.ends, f.typed);
+    // figures[file][where] by size
+    std::map<std::string, std::map<int, Best>> table;
+    std::vector<std::string> order;
+    for (int run = 0; run < kRuns; ++run) {
+        for (Built& f : files) {
+            const std::pair<const char*, QString> starts[] = {
+                {"start", QString()}, {"middle", f.browsed.middle}, {"end", QStringLiteral("ZZZZZZ")}};
+            for (const auto& [where, text] : starts) {
+                const std::string row = std::string(f.browsed.name) + ", " + where;
+                if (std::find(order.begin(), order.end(), row) == order.end())
+                    order.push_back(row);
+                measure(*f.file, f.browsed, text, f.browsed.middle, table[row][f.size]);
+            }
         }
-        const Figures& a = table[row][sizes.front()];
-        const Figures& z = table[row][sizes.back()];
-        std::printf("   %4.2f/%4.2f/%4.2f/%4.2f\n", z.first / a.first, z.page / a.page, z.ends / a.ends,
-                    z.typed / a.typed);
+    }
+    for (Built& f : files)
+        f.file->Close();
+    for (const bool processor : {false, true}) {
+        std::printf("%-24s", processor ? "processor ms" : "first/page/ends/typed ms");
+        for (int n : sizes)
+            std::printf(" %31d", n);
+        std::printf(" %27s\n", "ratio");
+        for (const std::string& row : order) {
+            std::printf("%-24s", row.c_str());
+            auto of = [&](int n) -> const Figures& { return processor ? table[row][n].cpu : table[row][n].wall; };
+            for (int n : sizes) {
+                const Figures& f = of(n);
+                std::printf("  %6.2f/%6.2f/%6.2f/%6.2f", f.first, f.page, f.ends, f.typed);
+            }
+            const Figures& a = of(sizes.front());
+            const Figures& z = of(sizes.back());
+            std::printf("   %4.2f/%4.2f/%4.2f/%4.2f\n", z.first / a.first, z.page / a.page, z.ends / a.ends,
+                        z.typed / a.typed);
+        }
     }
     return 0;
 }
