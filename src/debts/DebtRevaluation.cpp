@@ -40,7 +40,8 @@ StoredRate rateOf(const QByteArray& aCode, int32_t aDate, RateRecords& aRates, s
 CardRevaluation revalueWith(TDrCrLineCollection& aLines, int32_t aDate, RateRecords& aRates,
                             std::map<QByteArray, StoredRate>& aSeen)
 {
-    aLines.SetRange();
+    aLines.ResplitExact();
+    aLines.FillCurrencyAmounts();
     const int64_t v = cardBalance(aLines);
     TCurrencyLineCollection sums;
     for (const drcr_line_class_type* item : aLines)

@@ -28,7 +28,7 @@ struct CardRevaluation {
     float Factor = 0;              // the rate that currency's sum was multiplied by
 };
 
-// aLines: the card's lines; SetRange is run on them with the currency amounts filled.
+// aLines: the card's lines, re-split on exact nets with the currency amounts filled.
 // Raises 1107 for a currency without a rate dated on aDate (or none before it).
 CardRevaluation revalueCard(TDrCrLineCollection& aLines, int32_t aDate, RateRecords& aRates);
 

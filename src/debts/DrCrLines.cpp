@@ -10,7 +10,7 @@ constexpr int32_t kLastLitasDate = 20141231;  // rates up to this day are litas 
 
 int32_t signOf(int64_t aValue) { return aValue > 0 ? 1 : aValue < 0 ? -1 : 0; }
 
-// Pass 1 on one line: t is the card balance before it, u its rounded net.
+// Pass 1 on one line: t is the card balance before it, u its net.
 void resplitLine(drcr_line_record_type& aLine, int64_t t, int64_t u)
 {
     const int64_t v = t + u;
@@ -94,19 +94,28 @@ int32_t TDrCrLineCollection::Compare(const drcr_line_class_type* const& aKey1,
 
 void TDrCrLineCollection::SetRange()
 {
-    resplitAgainstBalance();
+    resplitAgainstBalance(false);
     matchFirstInFirstOut(creditTotal());
 }
 
-void TDrCrLineCollection::resplitAgainstBalance()
+void TDrCrLineCollection::ResplitExact() { resplitAgainstBalance(true); }
+
+void TDrCrLineCollection::FillCurrencyAmounts()
 {
-    int64_t a = 0, b = 0;  // rounded debit and credit sides so far
+    for (drcr_line_class_type* item : *this)
+        fillCash(item->Line);
+}
+
+void TDrCrLineCollection::resplitAgainstBalance(bool aExact)
+{
+    auto cents = [aExact](int64_t aAmount) { return aExact ? aAmount : vx::roundedToCents(aAmount); };
+    int64_t a = 0, b = 0;  // debit and credit sides so far
     int32_t i = 0;
     for (drcr_line_class_type* item : *this) {
         drcr_line_record_type& l = item->Line;
-        resplitLine(l, a - b, vx::drcrLineRoundedNet(l));
-        a += vx::roundedToCents(l.DB + l.Discount[0] + l.Discount[1]);
-        b += vx::roundedToCents(l.CR);
+        resplitLine(l, a - b, cents(vx::drcrLineNet(l)));
+        a += cents(l.DB + l.Discount[0] + l.Discount[1]);
+        b += cents(l.CR);
         l.tmpNo = i++;
     }
 }

@@ -39,9 +39,13 @@ public:
     int32_t Compare(const drcr_line_class_type* const& aKey1,
                     const drcr_line_class_type* const& aKey2) const override;
     void SetRange();
+    // The revaluation's own passes: pass 1 with each net and the running sides exact, not
+    // rounded to cents, then the Cash amounts of every line whatever the list's mode.
+    void ResplitExact();
+    void FillCurrencyAmounts();
 
 private:
-    void resplitAgainstBalance();
+    void resplitAgainstBalance(bool aExact);
     int64_t creditTotal() const;
     void matchFirstInFirstOut(int64_t aCredits);
 };

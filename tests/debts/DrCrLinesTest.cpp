@@ -174,6 +174,31 @@ TEST_F(DrCrLines, MatchFirstInFirstOut)
     }
 }
 
+// The revaluation re-splits on exact nets: 100,0040 then a payment of 100,0060 splits at the
+// exact balance, where the matching splits at the balance rounded to 100,00.
+TEST_F(DrCrLines, TheRevaluationResplitsOnExactNets)
+{
+    const std::vector<In> lines = {{1, kDay1, 1000040}, {2, kDay2, 0, 1000060}};
+    TDrCrLineCollection rounded(1, false, 1), exact(1, false, 1);
+    load(rounded, lines);
+    load(exact, lines);
+    rounded.SetRange();
+    exact.ResplitExact();
+    EXPECT_EQ(vxtest::fieldCopy(rounded.At(1)->Line.DB), -1000000);
+    EXPECT_EQ(vxtest::fieldCopy(rounded.At(1)->Line.CR), 60);
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(0)->Line.DB), 1000040);
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(1)->Line.DB), -1000040);
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(1)->Line.CR), 20);
+    EXPECT_EQ(balanceOf(exact), -20);
+
+    // Outside currency mode the revaluation still gives every line its currency amounts.
+    exact.At(1)->Line.Cash.Currency.Rate2015 = 0;
+    exact.FillCurrencyAmounts();
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(1)->Line.Cash.Currency.Rate2015), 1.0f);
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(1)->Line.Cash.DB), -1000040);
+    EXPECT_EQ(vxtest::fieldCopy(exact.At(1)->Line.Cash.CR), 20);
+}
+
 TEST_F(DrCrLines, MatchingTwiceChangesNothing)
 {
     TDrCrLineCollection list(1, false, 1);
