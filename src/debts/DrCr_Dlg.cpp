@@ -13,6 +13,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/lBtrErr.h"
+#include "debts/CardJournal.h"
 #include "debts/DebtDocs.h"
 #include "debts/DebtGlProposal.h"
 #include "debts/DrCrCard.h"
@@ -87,18 +88,6 @@ bool findByCode(TxBtrieve* aFile, const code_type& aCode, R& aRecord)
     int32_t ref = 0;
     aFile->FindRecord(keys::First, key, ref, &aRecord);
     return aFile->IsamOK;
-}
-
-bool headerExists(TxBtrieve* aGlth, int32_t aHeaderNo)
-{
-    if (!aGlth || aHeaderNo == 0)
-        return false;
-    gl_trans_header_record_type h{};
-    TKeyBuff key{};
-    std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
-    int32_t ref = 0;
-    aGlth->FindRecord(keys::GLTH::HeaderNo, key, ref, &h);
-    return aGlth->IsamOK;
 }
 
 // The rows in the list's fixed-width font, each with the mark of its journal link at its
@@ -469,7 +458,7 @@ void TDrCrForm::markTransactions()
     TxBtrieve* glth = Btr(dbGLTH);
     for (drcr_line_class_type* item : *lnList) {
         drcr_line_record_type& l = item->Line;
-        if (l.TransNo == 0 || headerExists(glth, l.TransNo))
+        if (l.TransNo == 0 || vx::journalEntryExists(glth, l.TransNo))
             continue;
         trnList->Add(dctrNOT_FOUND, l.TransNo);
         if (ldMode != ldLOOKUP) {
@@ -490,7 +479,7 @@ void TDrCrForm::markTransactions()
             docTransNo = static_cast<const invoice_header_record_type*>(invc->Data())->TransNo;
         else if (FindPurchaseOfDoc(*pchd, l.Doc) && pchd->IsamOK)
             docTransNo = static_cast<const purchase_header_record_type*>(pchd->Data())->TransNo;
-        if (docTransNo != 0 && !headerExists(glth, docTransNo))
+        if (docTransNo != 0 && !vx::journalEntryExists(glth, docTransNo))
             docTransNo = 0;
         l.docTransNo = docTransNo;
     }
@@ -851,12 +840,7 @@ void TDrCrForm::EditSaveInTransaction()
 // cannot go is named, and the card stays as saved.
 void TDrCrForm::deleteEntries(const std::vector<int32_t>& aHeaderNos)
 {
-    vx::DeleteTransactions(parentWidget(), aHeaderNos, [](int32_t aHeaderNo, const std::exception& aFailure) {
-        const auto* error = dynamic_cast<const vx::Error*>(&aFailure);
-        ShowError(QStringLiteral("Nepavyko ištrinti bendrojo žurnalo įrašo Nr. %1: %2")
-                      .arg(aHeaderNo)
-                      .arg(error ? error->message() : QString::fromUtf8(aFailure.what())));
-    });
+    vx::deleteJournalEntries(parentWidget(), aHeaderNos);
 }
 
 void TDrCrForm::EditCancel()
@@ -868,10 +852,7 @@ void TDrCrForm::EditCancel()
     if (ldMode == ldLOOKUP)
         return;
     if (trnList && trnList->Count() > 0) {
-        const int answer =
-            CustomMessageDialog(QStringLiteral("Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?"),
-                                QStringLiteral("Patvirtinkite"), QStringLiteral("&Ne"), QStringLiteral("Grįžti"),
-                                QStringLiteral("&Taip"), siQuestion, 3, this);
+        const int answer = vx::askKeepingJournalLinks(this);
         if (answer == 3) {
             EditSave();
             return;
@@ -982,7 +963,7 @@ void TDrCrForm::CtrlF10Click()
     drcr_line_record_type& l = item->Line;
     // The line's own entry, else its document's; a link to nothing is dropped.
     int32_t shown = l.TransNo != 0 ? l.TransNo : l.docTransNo;
-    if (shown != 0 && !headerExists(Btr(dbGLTH), shown)) {
+    if (shown != 0 && !vx::journalEntryExists(Btr(dbGLTH), shown)) {
         if (l.TransNo != 0) {
             trnList->Add(dctrNOT_FOUND, l.TransNo);
             l.TransNo = 0;

@@ -1290,15 +1290,15 @@ void TLookupForm::EditSave()
         try {
             vx::DialogTransaction tx(*this);
             busy.lockGroupBoxes();
-            if (ldBtr != SettingsFile) {
-                try {
+            // Another station's change of the record or of one of its lines refuses the save.
+            try {
+                if (ldBtr != SettingsFile)
                     writeMainRecord();
-                } catch (const EBtrieveException& e) {
-                    conflict = e.ErrorCode() == vxbtr::kConflict;
-                    throw;
-                }
+                EditSaveInTransaction();
+            } catch (const EBtrieveException& e) {
+                conflict = e.ErrorCode() == vxbtr::kConflict;
+                throw;
             }
-            EditSaveInTransaction();
             tx.Commit();
         } catch (...) {
             ldDataRef = savedRef;

@@ -15,6 +15,7 @@
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/PackedField.h"
+#include "support/WhenWaiting.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -61,31 +62,10 @@ public:
 
 class DebtRegistrationTest : public vxtest::DebtCardFixture {
 protected:
-    TDrCrForm* openCard() const
-    {
-        const auto cards = main_.findChildren<TDrCrForm*>(Qt::FindDirectChildrenOnly);
-        return cards.isEmpty() ? nullptr : cards.back();
-    }
-    // Runs aStep once aDocument waits (its window is disabled then). A step that leaves the
-    // wait open has the cards freed after a while, which ends it.
+    TDrCrForm* openCard() const { return vxtest::newestForm<TDrCrForm>(main_); }
     void whenWaiting(QWidget& aDocument, std::function<void(TDrCrForm&)> aStep)
     {
-        auto* poll = new QTimer(&main_);
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, &aDocument, step = std::move(aStep)] {
-            if (aDocument.isEnabled())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            TDrCrForm* card = openCard();
-            if (!card) {
-                ADD_FAILURE() << "no card";
-                return;
-            }
-            step(*card);
-        });
-        poll->start();
-        QTimer::singleShot(20000, &main_, [this] { qDeleteAll(main_.findChildren<TDrCrForm*>(Qt::FindDirectChildrenOnly)); });
+        vxtest::whenWaiting<TDrCrForm>(main_, aDocument, std::move(aStep));
     }
     const drcr_line_record_type* storedLine(const char* aAccount, const char* aCode, const char* aDoc)
     {

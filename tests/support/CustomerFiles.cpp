@@ -8,6 +8,7 @@
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
+#include "data/OnAcc_Dat.h"
 #include "data/Pers_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
@@ -195,13 +196,69 @@ std::int32_t CustomerFiles::addMoneyDocument(const MoneyDocSpec& aSpec)
     return company_.insert(dbMPTH, mp);
 }
 
-void CustomerFiles::addPerson(const char* aCode, const char* aName, const char* aNotes)
+void CustomerFiles::addPerson(const char* aCode, const char* aName, const char* aNotes, const char* aCtrlAcct,
+                              const char* aDept)
 {
     person_record_type p{};
     p.PersonCode.setRaw(aCode);
+    p.ControlAcct.setRaw(aCtrlAcct);
+    p.Dept.setRaw(aDept);
     p.Name.setText(QString::fromUtf8(aName));
     p.Notes.setText(QString::fromUtf8(aNotes));
     insert(dbPERS, p);
+}
+
+std::int32_t CustomerFiles::addOnAccCard(const char* aCtrlAcct, const char* aPerson, const char* aName,
+                                         std::int64_t aBalance, std::int32_t aLastDate)
+{
+    on_account_header_record_type h{};
+    h.ControlAcct.setRaw(aCtrlAcct);
+    h.PersonCode.setRaw(aPerson);
+    h.Name.setText(QString::fromUtf8(aName));
+    h.Balance = aBalance;
+    h.LastDate = aLastDate;
+    return company_.insert(dbOAHD, h);
+}
+
+std::int32_t CustomerFiles::addOnAccLine(const OnAccLineSpec& aSpec)
+{
+    on_account_line_record_type l{};
+    l.PersonCode.setRaw(aSpec.Person);
+    l.LineNo = aSpec.LineNo;
+    l.Date = aSpec.Date;
+    l.Amount = aSpec.Amount;
+    l.Doc.Db = aSpec.DocKind;
+    l.Doc.Code.setRaw(aSpec.Doc);
+    l.TransNo = aSpec.TransNo;
+    l.Notes.setText(QString::fromUtf8(aSpec.Notes));
+    const std::int32_t at = company_.insert(dbOALN, l);
+    TVexaBtrieve& f = file(dbOALN);
+    f.GetDirect(at);
+    return static_cast<const on_account_line_record_type*>(f.Data())->No;
+}
+
+void CustomerFiles::addStandardOnAccount()
+{
+    const std::vector<MadeEntry>& entries = company_.entries();
+    if (entries.empty())
+        throw std::logic_error("the accountable persons link to an entry of the standard ledger");
+    company_.addAccount({"2440", '3', "24", 'D', 'T', "Atskaitingi asmenys"});
+    for (db_type db : {dbPERS, dbOAHD, dbOALN})
+        file(db);  // no file opens inside a transaction
+    vx::TransactionScope written(file(dbOAHD));
+    addPerson("JONAS", "Jonas Jonaitis", "", "2440", "ADMIN");
+    addPerson("PETRAS", "Petras Petraitis", "", "2440", "SAND");
+    addPerson("ONA", "Ona Onaitė", "", "2440", "ADMIN");
+    addPerson("LAISVAS", "Laisvas Laisvūnas", "", "2440", "SAND");
+    addOnAccCard("2440", "JONAS", "Jonas Jonaitis", units(120), 20240402);
+    addOnAccLine({"JONAS", 0, 20240402, units(100), dbMPTH, "KIO-1", entries.back().HeaderNo, "Avansas"});
+    addOnAccLine({"JONAS", 1, 20240410, -units(30), dbPCHD, "P-7", 0, "Kuras"});
+    addOnAccLine({"JONAS", 2, 20240420, units(50), dbMPTH, "KIO-2"});
+    addOnAccCard("2440", "PETRAS", "Petras Petraitis", -units(50), 20240501);
+    addOnAccLine({"PETRAS", 0, 20240501, units(50), dbCASH, "KIO-3"});
+    addOnAccLine({"PETRAS", 1, 20240503, -units(100), dbPCHD, "P-8", 0, "Prekės"});
+    addOnAccCard("2440", "ONA", "Ona Onaitė");
+    written.Commit();
 }
 
 void CustomerFiles::addDocumentsOf(const char* aWho)

@@ -89,6 +89,19 @@ struct PurchaseLineSpec {
     std::int64_t Tax = 0;
 };
 
+// A line of an accountable-person card (OALN); Amount above 0 paid out to the person, else
+// returned or accounted for.
+struct OnAccLineSpec {
+    const char* Person;
+    std::uint16_t LineNo;
+    std::int32_t Date;
+    std::int64_t Amount;
+    uint8_t DocKind = 0;  // db_type of the source document
+    const char* Doc = "";
+    std::int32_t TransNo = 0;
+    const char* Notes = "";  // UTF-8
+};
+
 class CustomerFiles {
 public:
     explicit CustomerFiles(RunCompany& aCompany);
@@ -131,7 +144,20 @@ public:
     // Returns the document's record position.
     std::int32_t addMoneyDocument(const MoneyDocSpec& aSpec);
     // An employee of vexaPERS; the name and notes are UTF-8.
-    void addPerson(const char* aCode, const char* aName, const char* aNotes = "");
+    void addPerson(const char* aCode, const char* aName, const char* aNotes = "", const char* aCtrlAcct = "",
+                   const char* aDept = "");
+    // An accountable-person card (OAHD); the name is UTF-8. Returns its position.
+    std::int32_t addOnAccCard(const char* aCtrlAcct, const char* aPerson, const char* aName,
+                              std::int64_t aBalance = 0, std::int32_t aLastDate = 0);
+    // Returns the line's No.
+    std::int32_t addOnAccLine(const OnAccLineSpec& aSpec);
+    // Accountable persons over RunCompany::addStandardLedger: the detail account "2440"
+    // ("Atskaitingi asmenys"), employees JONAS, PETRAS, ONA and LAISVAS, and cards on 2440:
+    // JONAS paid 100,00 (a money order, linked to the standard ledger's last entry), back
+    // 30,00 (a purchase) and paid 50,00 again, balance 120,00; PETRAS paid 50,00 and
+    // accounted for 100,00 (the running balance +50,00, then -50,00: the company owes);
+    // ONA without lines. LAISVAS has no card.
+    void addStandardOnAccount();
     // A record of the shared rate file: the currencies' rates in its slots, in order.
     void addRate(std::int32_t aDate, const std::vector<std::pair<const char*, float>>& aRates);
 
