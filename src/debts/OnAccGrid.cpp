@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kLinkColumnWidth = 8;
-constexpr int kHeadingHeight = 30;
+constexpr int kHeadingHeight = 34;
+constexpr int kPictureWidth = 18;
+constexpr int kButtonWidth = 24;
 // The shares of the other columns in the grid's width.
 constexpr int kShares[TOnAccForm::colCount] = {36, 0, 76, 150, 62, 62, 80, 192};
 const QColor kEditedRow{0xCF, 0xEF, 0xFF};  // $FFEFCF
@@ -188,12 +190,17 @@ void TOnAccForm::layOutColumns()
     for (int c = 0; c < colCount; ++c) {
         const int w = c == colTrans ? kLinkColumnWidth : room * kShares[c] / shares;
         sgLines->setColumnWidth(c, w);
-        headings_[std::size_t(c)]->setGeometry(left, 0, w, kHeadingHeight);
+        // The picture before "Dokumentas" and the calculator button after "Pastabos" have
+        // their own room in their columns.
+        const int picture = c == colDoc ? std::min(w, kPictureWidth) : 0;
+        const int button = c == colNotes ? std::min(w - picture, kButtonWidth) : 0;
+        headings_[std::size_t(c)]->setGeometry(left + picture, 0, w - picture - button, kHeadingHeight);
+        if (c == colDoc)
+            docPicture_->setGeometry(left + 1, (kHeadingHeight - 16) / 2, std::max(0, picture - 2), 16);
+        if (c == colNotes)
+            sbCalc->setGeometry(left + w - button, (kHeadingHeight - 22) / 2, std::max(0, button - 2), 22);
         left += w;
     }
-    const QRect doc = headings_[colDoc]->geometry();
-    docPicture_->setGeometry(doc.left() + 2, (kHeadingHeight - 16) / 2, 16, 16);
-    sbCalc->setGeometry(headings_[colNotes]->geometry().right() - 22, 4, 22, 22);
 }
 
 void TOnAccForm::Size()
@@ -418,6 +425,9 @@ bool TOnAccForm::FormKeyDown(QKeyEvent* e)
 
 bool TOnAccForm::eventFilter(QObject* aWatched, QEvent* e)
 {
+    // The columns follow the grid's own width, which its layout sets after the form's resize.
+    if (sgLines && aWatched == sgLines->viewport() && e->type() == QEvent::Resize)
+        layOutColumns();
     if (aWatched == sgLines) {
         if (e->type() == QEvent::FocusIn) {
             gridEnter();
