@@ -15,6 +15,8 @@
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/TaxCodes.h"
+#include "purchases/PrchTotals.h"
 #include "sales/Inv_Low.h"
 
 #include <cstring>
@@ -141,19 +143,8 @@ StoredPurchaseTotals storedPurchaseTotals(const purchase_header_record_type& aHe
     t.TotalCorrected = ApplyExtraPaymentFloat('+', aHeader.ExtraAmnt, t.Sume);
     t.TaxAmount = CentsFloat2Money(ApplyExtraPaymentFloat('+', aHeader.ExtraTax, Money2CentsFloat(aHeader.Tax.Amnt)));
 
-    // Each tax code read once: a purchase has few.
-    std::map<QByteArray, bool> nonPayable;
-    t.PayDue = aHeader.Amount;
-    for (const purchase_detail_class_type* item : aLines) {
-        const code_type& code = item->Line.iSAF.Tax.Code.isEmpty() ? aHeader.Tax.Code : item->Line.iSAF.Tax.Code;
-        if (code.isEmpty())
-            continue;
-        auto [it, fresh] = nonPayable.try_emplace(code.raw(), false);
-        if (fresh && findByCode(aTaxCodes, keys::WDED::Code, code.raw()))
-            it->second = IsNonPayableTaxGroup(rec<deduction_record_type>(aTaxCodes).GroupCode);
-        if (it->second)
-            t.PayDue -= item->Line.iSAF.Tax.Amnt;
-    }
+    TaxCodes codes(aTaxCodes);
+    t.PayDue = purchasePayable(aHeader.Amount, aHeader.Tax.Code, aLines, codes);
     return t;
 }
 

@@ -154,6 +154,16 @@ void TPrchFormLow::sbProductClick(QObject* Sender)
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+namespace vx {
+
+// The card's value on hand is the sum of units x unit cost, in cents like the costs.
+double productAverageCost(const product_header_record_type& aCard)
+{
+    return aCard.OnHandUnits == 0 ? 0.0 : aCard.OnHand / Fixed2Float(aCard.Decimal, aCard.OnHandUnits);
+}
+
+}  // namespace vx
+
 void TPrchFormLow::LookupFromProductSetData(TLookupItem& aItem)
 {
     const auto& c = *static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data());
@@ -164,9 +174,7 @@ void TPrchFormLow::LookupFromProductSetData(TLookupItem& aItem)
     if (c.UnitSalePrice > 0)
         price = Float2MoneyStr(2, c.UnitSalePrice);
     else
-        price = Float2MoneyStr(2, c.OnHandUnits == 0 ? 0.0
-                                                     : Money2CentsFloat(c.OnHand) /
-                                                           Fixed2Float(c.Decimal, c.OnHandUnits));
+        price = Float2MoneyStr(2, vx::productAverageCost(c));
     QString texts[6];
     const std::vector<Column> columns = productColumns(pKeyNo);
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -260,6 +260,14 @@ void TPrchFormLow::SetDataLine(int aRow, const purchase_detail_class_type& aLine
     showing_ = was;
 }
 
+void TPrchFormLow::SetCellQuietly(int aCol, int aRow, const QString& aText)
+{
+    const bool was = showing_;
+    showing_ = true;
+    sgLines->setCells(aCol, aRow, aText);
+    showing_ = was;
+}
+
 void TPrchFormLow::SetDataLines()
 {
     const bool was = showing_;

@@ -13,10 +13,13 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Money.h"
+#include "data/MoneyToCurrency.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/TaxCodes.h"
+#include "purchases/PrchTotals.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -111,6 +114,8 @@ void TPrchFormLow::Modified()
     if (QToolButton* save = Button(bbiSAVE))
         save->setEnabled(true);
 }
+
+void TPrchFormLow::Shade(QWidget* aControl, bool aError) { paint(aControl, aError ? kErrorColour : windowColor()); }
 
 void TPrchFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
@@ -661,6 +666,31 @@ void TPrchFormLow::cbTaxChange(QObject* Sender)
         cbItemTaxChange();
     if (editing())
         RecalcTotal();
+}
+
+void TPrchFormLow::RecalcTotal()
+{
+    if (!lnList || !Btr(dbWDED))
+        return;
+    vx::TaxCodes codes(*Btr(dbWDED));
+    const vx::PurchaseTotalTexts texts{cbTax->currentText(), eExtraAmount->text(), eDiscTakenIntoCost->text(),
+                                       eExtraTax->text()};
+    const vx::PurchaseTotals t = vx::recalcPurchaseTotals(*lnList, texts, codes, tmpPrch);
+    const bool was = showing_;
+    showing_ = true;
+    aeSume->setText(Float2MoneyStr(vx::purchasePriceDecimals(), t.Sume));
+    aeTotalCorrected->setText(Float2MoneyStr(2, t.TotalCorrected));
+    aeTaxAmount->setText(Money2Text(t.TaxAmount));
+    aeAmount->setText(Money2Text(t.Amount));
+    aePayDue->setText(Money2Text(t.PayDue));
+    showing_ = was;
+}
+
+double TPrchFormLow::MoneyToCurrency(double M)
+{
+    const purchase_header_record_type& h = CurPcHd();
+    vx::RateFileRecords rates(*Btr(dbRATE));
+    return vx::moneyToCurrency(M, h.Currency.text(), h.Date, rates);
 }
 
 void TPrchFormLow::eExtraAmountChange()

@@ -41,6 +41,7 @@ class TVexaBtrieve;
 class TxComboBox;
 struct TLookupItem;
 struct on_account_line_record_type;
+struct product_header_record_type;
 
 // One line of the purchase.
 class purchase_detail_class_type {
@@ -124,6 +125,9 @@ private:
     std::map<int32_t, std::map<std::pair<QByteArray, int32_t>, int32_t>> cards_;
 };
 
+// A card's average cost of the units on hand (OnHand / quantity on hand), cents; 0 without units.
+double productAverageCost(const product_header_record_type& aCard);
+
 // The status radio's item for a status letter, and the kind radio's (-1 outside the list).
 int purchaseStatusIndex(char aStatus);
 int purchaseKindIndex(char aKind);
@@ -145,8 +149,12 @@ public:
     virtual void LinkedOA() = 0;
     virtual void PrintForm(QObject* Sender, const QString& aTemplate) = 0;
     virtual void SelectLine(int aRow) = 0;
-    // The totals; the descendant's (it reads cbTax and the adjustment edits).
-    virtual void RecalcTotal() {}
+    // Totals, VAT and unit costs from lnList, cbTax and the three adjustment edits, into the
+    // lines and tmpPrch, and shown; neither saves nor marks a change.
+    void RecalcTotal();
+    // M (home currency) in the purchase's currency at its date; error 1107 without a rate
+    // recorded on exactly that date.
+    double MoneyToCurrency(double M);
     // Whether the operation behind an output or registration button exists yet; the
     // buttons stay disabled for those that do not.
     virtual bool Offers(TsbName) const { return false; }
@@ -215,6 +223,8 @@ public:
 
     purchase_header_record_type& CurPcHd() const;
     void Modified();  // a change while adding or editing: pending and Save enabled
+    // The dialogs' error shade (0xE0E0FA) on a control, or its window colour again.
+    void Shade(QWidget* aControl, bool aError);
     bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
 
     std::unique_ptr<TPrchCollection> lnList;
@@ -281,6 +291,8 @@ public:
     std::unique_ptr<vx::PurchaseRegNos> regNos;  // the purchase browser's, for one browse
 
 protected:
+    // A grid cell written without reading it back into its line.
+    void SetCellQuietly(int aCol, int aRow, const QString& aText);
     void WMDbChanged(const TWindowMessage& m) override;
     bool event(QEvent* e) override;
     bool FormClose() override;

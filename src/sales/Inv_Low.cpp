@@ -12,6 +12,7 @@
 #include "data/KBL.h"
 #include "data/Globals.h"
 #include "data/Money.h"
+#include "data/MoneyToCurrency.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
@@ -19,18 +20,16 @@
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
+#include "ledger/TaxCodes.h"
 #include "stock/CardLines.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
-#include <optional>
 
 namespace vx {
 
 namespace {
 
-constexpr int32_t kNoRateOnDate = 1107;
 constexpr int kWarnDebtorsAt = 160;  // "DEFAULT INVOICE": 'T' checks the buyer's debts
 
 // Items of the customer file's description that the party boxes show.
@@ -55,25 +54,6 @@ new_extra_payment_type readExtraPayment(const QString& aText)
     return spec;
 }
 
-// The tax codes one recalculation meets, each read once.
-class TaxCodes {
-public:
-    explicit TaxCodes(TVexaBtrieve& aFile) : file_(aFile) {}
-
-    const deduction_record_type* find(const code_type& aCode)
-    {
-        if (aCode.isEmpty())
-            return nullptr;
-        auto [it, fresh] = known_.try_emplace(aCode.raw());
-        if (fresh && findByCode(file_, keys::WDED::Code, aCode.raw()))
-            it->second = bufferOf<deduction_record_type>(file_);
-        return it->second ? &*it->second : nullptr;
-    }
-
-private:
-    TVexaBtrieve& file_;
-    std::map<QByteArray, std::optional<deduction_record_type>> known_;
-};
 
 }  // namespace
 
@@ -260,18 +240,8 @@ PartyView InvoiceModel::ePayeeCodeChange(const QString& aBuyerText, const QStrin
 
 double InvoiceModel::MoneyToCurrency(double M)
 {
-    const QString currency = LtUpperCase(CurInvc.Currency.text());
     RateFileRecords records(files_(dbRATE));
-    const auto rate = latestRate(records, CurInvc.Date, [&currency](const rate_slot_record_type& slot) {
-        return LtUpperCase(Kbl2String(slot.Picture.raw()).trimmed()) == currency;
-    });
-    if (!rate || rate->Date != CurInvc.Date)
-        throw EVexadorException(kNoRateOnDate, IntDate2Str(CurInvc.Date), u'"' + CurInvc.Currency.text() + u'"');
-    // Up to 2014 a record holds litas for one unit; later, units for one euro.
-    double r = rate->Date > kLastLtlRateDate ? 1.0 / double(rate->Rate2015) : double(rate->Rate2015);
-    if (MoneyDisplayRate != 0)
-        r = r / MoneyDisplayRate;
-    return M / r;
+    return moneyToCurrency(M, CurInvc.Currency.text(), CurInvc.Date, records);
 }
 
 }  // namespace vx
