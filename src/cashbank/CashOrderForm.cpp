@@ -2,6 +2,7 @@
 
 #include "cashbank/MP_Number.h"
 #include "cashbank/MP_Paper.h"
+#include "cashbank/MoneyDocEdits.h"
 #include "data/Acct_Dat.h"
 #include "data/AmountWords.h"
 #include "data/Cust_Dat.h"
@@ -54,265 +55,121 @@ constexpr int kPersonNameLength = 53;
 constexpr int kVoucherPersonLength = 11;  // OnAcc.PersonCode keeps its terminator
 constexpr int kPaperRows = 11;
 
-QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
+using vx::findByCode;
+using vx::windowColour;
+void paint(QWidget* w, const QColor& c) { vx::shadeEdit(w, c); }
 
-void paint(QWidget* w, const QColor& c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, c);
-    w->setPalette(pal);
-}
-
-// Codes are typed in capitals.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = LtUpperCase(input);
-        return Acceptable;
-    }
-};
-
-QString codeAt(const QByteArray& aRecord, int aAt)
-{
-    QByteArray raw = aRecord.mid(aAt, 10);
-    if (const int nul = int(raw.indexOf('\0')); nul >= 0)
-        raw.truncate(nul);
-    return Kbl2String(raw).trimmed();
-}
+using vx::settingsCodeAt;
 
 QString nameAt(const QByteArray& aRecord, int aAt) { return Kbl2String(vx::countedTextAt(aRecord, aAt, 47)); }
 
-// A record of a file by its code on key 1 (NUL-padded to aLength), into aRecord.
-template <class R>
-bool findByCode(TxBtrieve* aFile, const QString& aCode, int aLength, R& aRecord)
+using vx::MoneyListColumn;
+
+const vx::MoneyListFaces& listFaces(TCashOrderForm::Kind aKind)
 {
-    if (!aFile || aCode.isEmpty())
-        return false;
-    TKeyBuff key{};
-    const QByteArray code = String2Kbl(aCode).left(aLength);
-    std::memcpy(key, code.constData(), std::size_t(code.size()));
-    int32_t ref = 0;
-    aFile->FindRecord(keys::First, key, ref, &aRecord);
-    return aFile->IsamOK;
-}
-
-// The order list's columns: the key's column first after the mark, then the others in order.
-enum class ListColumn { Mark, No, Date, Payee, Person, Purpose };
-
-struct ColumnFace {
-    ListColumn Column;
-    const char16_t* Caption;
-    int Width;
-};
-
-struct ListFaces {
-    std::array<ColumnFace, 6> Columns;  // in the order of key 1
-    int ScaleBase;                      // 0: widths in pixels
-    bool Mark;
-};
-
-const ListFaces kReceiptList{{{{ListColumn::Mark, u" ", 22},
-                               {ListColumn::No, u"Nr.", 110},
-                               {ListColumn::Date, u"Data", 60},
-                               {ListColumn::Payee, u"Priimta iš", 80},
-                               {ListColumn::Person, u"Vardas, pavardė", 140},
-                               {ListColumn::Purpose, u"Paskirtis", 540}}},
-                             622,
-                             true};
-const ListFaces kExpenseList{{{{ListColumn::Mark, u" ", 22},
-                               {ListColumn::No, u"Nr.", 80},
-                               {ListColumn::Date, u"Data", 70},
-                               {ListColumn::Person, u"Išduota", 120},
-                               {ListColumn::Payee, u"Įmonė", 80},
-                               {ListColumn::Purpose, u"Paskirtis", 600}}},
-                             574,
-                             true};
-const ListFaces kVoucherList{{{{ListColumn::Mark, u"", 0},
-                               {ListColumn::No, u"Nr.", 80},
-                               {ListColumn::Date, u"Data", 70},
-                               {ListColumn::Payee, u"Priimta iš", 90},
-                               {ListColumn::Person, u"Vardas, pavardė", 150},
-                               {ListColumn::Purpose, u"Sumokėta už", 520}}},
-                             0,
-                             false};
-
-const ListFaces& listFaces(TCashOrderForm::Kind aKind)
-{
+    static const vx::MoneyListFaces receipt{{{MoneyListColumn::Mark, u" ", 22},
+                                             {MoneyListColumn::No, u"Nr.", 110},
+                                             {MoneyListColumn::Date, u"Data", 60},
+                                             {MoneyListColumn::Payee, u"Priimta iš", 80},
+                                             {MoneyListColumn::Person, u"Vardas, pavardė", 140},
+                                             {MoneyListColumn::Purpose, u"Paskirtis", 540}},
+                                            622,
+                                            true};
+    static const vx::MoneyListFaces expense{{{MoneyListColumn::Mark, u" ", 22},
+                                             {MoneyListColumn::No, u"Nr.", 80},
+                                             {MoneyListColumn::Date, u"Data", 70},
+                                             {MoneyListColumn::Person, u"Išduota", 120},
+                                             {MoneyListColumn::Payee, u"Įmonė", 80},
+                                             {MoneyListColumn::Purpose, u"Paskirtis", 600}},
+                                            574,
+                                            true};
+    static const vx::MoneyListFaces voucher{{{MoneyListColumn::Mark, u"", 0},
+                                             {MoneyListColumn::No, u"Nr.", 80},
+                                             {MoneyListColumn::Date, u"Data", 70},
+                                             {MoneyListColumn::Payee, u"Priimta iš", 90},
+                                             {MoneyListColumn::Person, u"Vardas, pavardė", 150},
+                                             {MoneyListColumn::Purpose, u"Sumokėta už", 520}},
+                                            0,
+                                            false};
     switch (aKind) {
-    case TCashOrderForm::Kind::Receipt: return kReceiptList;
-    case TCashOrderForm::Kind::Expense: return kExpenseList;
+    case TCashOrderForm::Kind::Receipt: return receipt;
+    case TCashOrderForm::Kind::Expense: return expense;
     case TCashOrderForm::Kind::Voucher: break;
     }
-    return kVoucherList;
-}
-
-std::vector<ColumnFace> listColumns(TCashOrderForm::Kind aKind, int aKeyNo)
-{
-    const ListFaces& faces = listFaces(aKind);
-    ListColumn first = ListColumn::No;
-    switch (aKeyNo) {
-    case 2: first = ListColumn::Date; break;
-    case 4: first = ListColumn::Payee; break;
-    case 5: first = ListColumn::Person; break;
-    default: break;
-    }
-    std::vector<ColumnFace> out;
-    if (faces.Mark)
-        out.push_back(faces.Columns[0]);
-    for (const ColumnFace& c : faces.Columns)
-        if (c.Column == first)
-            out.push_back(c);
-    for (const ColumnFace& c : faces.Columns)
-        if (c.Column != first && c.Column != ListColumn::Mark)
-            out.push_back(c);
-    return out;
-}
-
-QString columnText(ListColumn aColumn, const mp_trans_header_record_type& mp)
-{
-    switch (aColumn) {
-    case ListColumn::Mark: return mp.TransNo != 0 ? QStringLiteral("®") : QStringLiteral(" ");
-    case ListColumn::No: return mp.Code.text();
-    case ListColumn::Date: return IntDate2Str(mp.Date);
-    case ListColumn::Payee: return mp.Payee.Code.text();
-    case ListColumn::Person: return mp.PersonName.text();
-    case ListColumn::Purpose: {
-        QStringList lines;
-        for (const auto& line : mp.Description)
-            if (!line.isEmpty())
-                lines << line.text().trimmed();
-        return lines.join(u' ');
-    }
-    }
-    return {};
+    return voucher;
 }
 
 const QString kDebtsCaption = QStringLiteral("Užregistruoti skolose");
 const QString kPersonCaption = QStringLiteral("Užregistruoti Atskaitingo asmens kortelėje");
 const QString kJournalCaption = QStringLiteral("Užregistruoti bendrajame žurnale");
+
+char typeOf(TCashOrderForm::Kind aKind)
+{
+    return aKind == TCashOrderForm::Kind::Receipt ? motCASH_INCOME
+           : aKind == TCashOrderForm::Kind::Expense ? motCASH_EXPENSE
+                                                    : motRECEIPT;
+}
 const QString kBreakJournalCaption = QStringLiteral("Nutraukti ryšį su ORŽ");
 
 }  // namespace
 
 TCashOrderForm::TCashOrderForm(QWidget* aOwner, const QString& aName, Kind aKind)
-    : TMpLowForm(aOwner, aName,
-                 aKind == Kind::Voucher
-                     ? sb_set_type{bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiON_ACC,
-                                   bbiDELETE, bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL,
-                                   _bbiEXIT}
-                     : sb_set_type{bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiDELETE,
-                                   bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL, _bbiEXIT}),
+    : TMoneyOrderForm(aOwner, aName,
+                      aKind == Kind::Voucher
+                          ? sb_set_type{bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR,
+                                        bbiON_ACC, bbiDELETE, bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF,
+                                        bbiCANCEL, _bbiEXIT}
+                          : sb_set_type{bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR,
+                                        bbiDELETE, bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL,
+                                        _bbiEXIT},
+                      typeOf(aKind), listFaces(aKind)),
       kind_(aKind)
 {
-    mpType = aKind == Kind::Receipt ? motCASH_INCOME : aKind == Kind::Expense ? motCASH_EXPENSE : motRECEIPT;
-    setWindowTitle(vx::moneyOrderCaption(mpType));
     buildControls();
-    ControlsBuilt();
-    Size();
-    BackgroundBitmap = vx::cashOrderPaper(windowTitle(), kPaperRows);
-    Clear();
-    try {
-        CheckDbLicence(dbpwDOCUMENTS);
-    } catch (const EVexadorException& e) {
-        ShowError(e.message());
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-        return;
-    }
-    PostAfterCreate();
-}
-
-TLookupEdit* TCashOrderForm::lookupEdit(const char* aName, int aTag, int aMaxLength, bool aUpper, int aImage)
-{
-    auto* e = new TLookupEdit(GroupBox1);
-    e->setObjectName(QLatin1String(aName));
-    vx::setControlTag(e, aTag);
-    e->setMaxLength(aMaxLength);
-    e->LeftButton()->setVisible(false);
-    if (aImage >= 0)
-        e->RightButton()->setProperty("ImageIndex", aImage);
-    else
-        e->RightButton()->setVisible(false);
-    if (aUpper)
-        e->setValidator(new UpperCase(e));
-    return e;
-}
-
-QLineEdit* TCashOrderForm::shownEdit(const char* aName, int aMaxLength)
-{
-    auto* e = new QLineEdit(GroupBox1);
-    e->setObjectName(QLatin1String(aName));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    vx::setControlTag(e, vx::tagFixed);
-    if (aMaxLength > 0)
-        e->setMaxLength(aMaxLength);
-    return e;
+    OpenOverPaper(kPaperRows);
 }
 
 void TCashOrderForm::buildControls()
 {
-    GroupBox1 = new QWidget(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(GroupBox1);
-    g->setContentsMargins(14, 46, 14, 30);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(5);
+    QGridLayout* g = MakeGroupBox();
     auto label = [this](const QString& text) { return new QLabel(text, GroupBox1); };
     const bool receipt = kind_ == Kind::Receipt;
     const bool expense = kind_ == Kind::Expense;
     const bool voucher = kind_ == Kind::Voucher;
 
-    elNo = lookupEdit("elNo", vx::tagSearch, vx::kMoneyNumberLength, true, 0);
-    elNo->setToolTip(receipt ? QStringLiteral("Kasos pajamų orderio numeris")
-                     : expense ? QStringLiteral("Kasos išlaidų orderio numeris")
-                               : QStringLiteral("Pinigų priėmimo kvito numeris"));
-    auto* imDate = new QWidget(GroupBox1);
-    imDate->setObjectName(QStringLiteral("imDate"));
-    sbDate = new TLookupButton(GroupBox1);
-    sbDate->setObjectName(QStringLiteral("sbDate"));
-    vx::setControlTag(sbDate, vx::tagSearch);
-    sbDate->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
-    sbDate->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setSpacing(2);
-    dateRow->addWidget(imDate, 1);
-    dateRow->addWidget(sbDate);
-    g->addWidget(label(QStringLiteral("Nr.")), 0, 0);
-    g->addWidget(elNo, 0, 1, 1, 2);
-    g->addWidget(label(QStringLiteral("Data")), 0, 3, Qt::AlignRight);
-    g->addLayout(dateRow, 0, 4);
+    AddNumberAndDate(g, receipt   ? QStringLiteral("Kasos pajamų orderio numeris")
+                        : expense ? QStringLiteral("Kasos išlaidų orderio numeris")
+                                  : QStringLiteral("Pinigų priėmimo kvito numeris"));
 
-    elPayerCode = lookupEdit("elPayerCode", vx::tagFilled, 10, true, 0);
-    sPayerName = shownEdit("sPayerName");
+    elPayerCode = MoneyEdit("elPayerCode", vx::tagFilled, 10, true, 0);
+    sPayerName = ShownEdit("sPayerName");
     g->addWidget(label(expense ? QStringLiteral("Mokėtojas") : QStringLiteral("Gavėjas")), 1, 0);
     g->addWidget(elPayerCode, 1, 1);
     g->addWidget(sPayerName, 1, 2, 1, receipt || voucher ? 2 : 3);
     if (receipt || voucher) {
-        sPayerRegister = shownEdit("sPayerRegister", 20);
+        sPayerRegister = ShownEdit("sPayerRegister", 20);
         g->addWidget(sPayerRegister, 1, 4);
     }
 
-    elPayeeCode = lookupEdit("elPayeeCode", vx::tagSearch, 10, true, 0);
+    elPayeeCode = MoneyEdit("elPayeeCode", vx::tagSearch, 10, true, 0);
     elPayeeCode->setToolTip(QStringLiteral("Gavėjas (įmonė)"));
-    sPayeeName = shownEdit("sPayeeName");
+    sPayeeName = ShownEdit("sPayeeName");
     g->addWidget(label(expense ? QStringLiteral("Išmokėta") : QStringLiteral("Priimta iš")), 2, 0);
     g->addWidget(elPayeeCode, 2, 1);
     g->addWidget(sPayeeName, 2, 2, 1, receipt ? 2 : 3);
     if (receipt) {
-        sPayeeRegister = shownEdit("sPayeeRegister", 20);
+        sPayeeRegister = ShownEdit("sPayeeRegister", 20);
         g->addWidget(sPayeeRegister, 2, 4);
     }
 
-    elPersonCode = lookupEdit("elPersonCode", vx::tagFilled, 10, true, 0);
-    elPersonName = lookupEdit("elPersonName", vx::tagSearch, kPersonNameLength, false, 0);
+    elPersonCode = MoneyEdit("elPersonCode", vx::tagFilled, 10, true, 0);
+    elPersonName = MoneyEdit("elPersonName", vx::tagSearch, kPersonNameLength, false, 0);
     if (receipt)
         elPersonName->setToolTip(QStringLiteral("Gavėjo pavadinimas"));
     g->addWidget(label(voucher ? QStringLiteral("Darbuotojas") : QStringLiteral("Asmuo")), 3, 0);
     g->addWidget(elPersonCode, 3, 1);
     if (voucher) {
-        sPersonName = shownEdit("sPersonName", kPersonNameLength);
+        sPersonName = ShownEdit("sPersonName", kPersonNameLength);
         g->addWidget(sPersonName, 3, 2, 1, 3);
         g->addWidget(label(QStringLiteral("Vardas, pavardė")), 4, 0);
         g->addWidget(elPersonName, 4, 1, 1, 4);
@@ -321,29 +178,15 @@ void TCashOrderForm::buildControls()
     }
     int row = voucher ? 5 : 4;
     if (expense) {
-        sPersonNotes = shownEdit("sPersonNotes", kDescriptionWidth);
+        sPersonNotes = ShownEdit("sPersonNotes", kDescriptionWidth);
         g->addWidget(label(QStringLiteral("Pastabos")), row, 0);
         g->addWidget(sPersonNotes, row, 1, 1, 4);
         ++row;
     }
 
-    elAmount = lookupEdit("elAmount", vx::tagData, kPersonNameLength, false, 4);
+    AddAmountAndWords(g, row);
     if (receipt)
         elAmount->setToolTip(QStringLiteral("Išmokama suma"));
-    elAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    eCurrency = new QLineEdit(GroupBox1);
-    eCurrency->setObjectName(QStringLiteral("eCurrency"));
-    eCurrency->setMaxLength(3);
-    eCurrency->setValidator(new UpperCase(eCurrency));
-    g->addWidget(label(QStringLiteral("Suma")), row, 0);
-    g->addWidget(elAmount, row, 1, 1, 2);
-    g->addWidget(label(QStringLiteral("Valiuta")), row, 3, Qt::AlignRight);
-    g->addWidget(eCurrency, row, 4);
-    ++row;
-    sWords = shownEdit("sWords");
-    g->addWidget(label(QStringLiteral("Suma žodžiais")), row, 0);
-    g->addWidget(sWords, row, 1, 1, 4);
-    ++row;
 
     mDescription = new TxMemo(GroupBox1);
     mDescription->setObjectName(QStringLiteral("mDescription"));
@@ -363,7 +206,7 @@ void TCashOrderForm::buildControls()
     g->addWidget(xMemo1, row, 1, 1, 4);
     ++row;
 
-    elCtrlAcct = lookupEdit("elCtrlAcct", vx::tagFilled, 10, true, expense ? 0 : -1);
+    elCtrlAcct = MoneyEdit("elCtrlAcct", vx::tagFilled, 10, true, expense ? 0 : -1);
     elCtrlAcct->setToolTip(QStringLiteral("Debituojama kontrolinė sąskaita"));
     g->addWidget(label(QStringLiteral("Kontrolinė sąskaita")), row, 0);
     g->addWidget(elCtrlAcct, row, 1);
@@ -382,43 +225,21 @@ void TCashOrderForm::buildControls()
     }
     ++row;
     if (receipt) {
-        sAccountant = shownEdit("sAccountant");
-        sCashier = shownEdit("sCashier");
+        sAccountant = ShownEdit("sAccountant");
+        sCashier = ShownEdit("sCashier");
         g->addWidget(label(QStringLiteral("Vyr. buhalteris")), row, 0);
         g->addWidget(sAccountant, row, 1, 1, 2);
         g->addWidget(label(QStringLiteral("Kasininkas")), row, 3, Qt::AlignRight);
         g->addWidget(sCashier, row, 4);
         ++row;
     }
-    sOrderLinks = new QLabel(GroupBox1);
-    sOrderLinks->setObjectName(QStringLiteral("sOrderLinks"));
-    g->addWidget(sOrderLinks, row, 0, 1, 5);
-    g->setRowStretch(row, 1);
-    g->setColumnMinimumWidth(1, 100);
-    g->setColumnStretch(2, 1);
-    g->setColumnStretch(4, 1);
+    FinishControls(g, row);
 
-    dtDate = new TDemoDate(imDate);
-    dtDate->GetControl()->setObjectName(QStringLiteral("dtDate"));
-    dtDate->GetControl()->setMinimumWidth(dtDate->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
-    sbDate->setFocusControl(dtDate->GetControl());
-
-    auto list = [this](const char* aName) {
-        auto* l = new TLookupListView(GroupBox1);
-        l->setObjectName(QLatin1String(aName));
-        l->horizontalHeader()->setSectionsClickable(false);
-        l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        l->hide();
-        return l;
-    };
-    LookupMP = list("LookupMP");
-    LookupMP->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupMPSetData(item); };
-    LookupMP->OnCheckData = [this](TLookupListView* l, bool& accept) {
-        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == mpType;
-    };
-    LookupMP->OnDblClick = [this](TLookupListView*) { LookupMPDblClick(); };
-    LookupMP->OnCancel = [this](TLookupListView*) { LookupMPCancelClick(); };
-    LookupFromPerson = list("LookupFromPerson");
+    LookupFromPerson = new TLookupListView(GroupBox1);
+    LookupFromPerson->setObjectName(QStringLiteral("LookupFromPerson"));
+    LookupFromPerson->horizontalHeader()->setSectionsClickable(false);
+    LookupFromPerson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LookupFromPerson->hide();
     LookupFromPerson->OnSetData = [](TLookupListView* l, TLookupItem& item) {
         const auto& p = *static_cast<const person_record_type*>(l->File()->Data());
         item.Caption = p.PersonCode.text();
@@ -429,11 +250,7 @@ void TCashOrderForm::buildControls()
 
     wireControls();
 
-    const QSize inner = g->minimumSize();
-    const int navHeight = NavPanel ? NavPanel->height() : 0;
-    const int minWidth = std::max(NavPanel ? NavPanel->width() + 16 : 0, inner.width() + 8);
-    setMinimumSize(minWidth, inner.height() + navHeight + 6);
-    resize(std::max(minWidth, 680), minimumHeight() + 20);
+    FitToControls(g, 680);
     if (kind_ != Kind::Receipt)
         setMaximumWidth(minimumWidth());
     if (voucher)
@@ -442,62 +259,24 @@ void TCashOrderForm::buildControls()
 
 void TCashOrderForm::wireControls()
 {
-    auto setTip = [this](TsbName b, const QString& hint) {
-        if (QToolButton* button = Button(b))
-            button->setToolTip(hint);
-    };
-    setTip(bbiREG_GL, kJournalCaption);
-    setTip(bbiDR_CR, kDebtsCaption);
-    setTip(bbiON_ACC, kPersonCaption);
-    setTip(bbiEXCEL, QStringLiteral("Perkelti į Excel'į"));
-    setTip(bbiEXCEL_FORM, QStringLiteral("Perkelti į Excel'į pagal formą"));
-    setTip(bbiADOBE, QStringLiteral("Perkelti į PDF"));
-    setTip(bbiPDF, QStringLiteral("Perkelti į PDF pagal formą"));
-
-    BindCustomerEdit(elPayerCode);
-    elPayeeCode->fBtr = Btr(dbCUST);
-    connect(elPayeeCode->RightButton(), &QAction::triggered, this, [this] {
-        if (ldMode == ldLOOKUP)
-            OpenOrderList(4);
-        else
-            sbCustomerClick(elPayeeCode);
-    });
-    connect(elNo->RightButton(), &QAction::triggered, this, [this] { OpenOrderList(1); });
     connect(elPersonName->RightButton(), &QAction::triggered, this, [this] { OpenOrderList(5); });
     connect(elPersonCode->RightButton(), &QAction::triggered, this, [this] { sbPersonClick(); });
-    connect(elAmount->RightButton(), &QAction::triggered, this, [this] { sbCalcClick(); });
     if (kind_ == Kind::Expense)
         connect(elCtrlAcct->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elCtrlAcct); });
     else
         elCtrlAcct->installEventFilter(this);
-    connect(sbDate, &QToolButton::clicked, this, [this] {
-        if (!sbDate->FocusControl())
-            return;
-        SetFocusedControl(sbDate->FocusControl());
-        OpenOrderList(2);
-    });
-
-    connect(elAmount, &QLineEdit::textChanged, this, [this] { aeAmountChange(); });
-    connect(eCurrency, &QLineEdit::textChanged, this, [this] { aeAmountChange(); });
-    connect(elPayerCode, &QLineEdit::textChanged, this, [this] { ePayerCodeChange(); });
-    connect(elPayeeCode, &QLineEdit::textChanged, this, [this] { ePayeeCodeChange(); });
     if (kind_ != Kind::Receipt)
         connect(elPersonCode, &QLineEdit::textChanged, this, [this] { ePersonCodeChange(); });
-    dtDate->setOnChange([this](QObject*) { dtDateChange(); });
 }
 
 void TCashOrderForm::CreateForm()
 {
-    TMpLowForm::CreateForm();
+    TMoneyOrderForm::CreateForm();
     db_set_type files{dbMPTH, dbGLTH, dbOALN, dbPERS, dbDCHD, dbDCLN};
     if (kind_ != Kind::Expense)
         files.include(dbBANK);
-    OpenBtrs(files);
-    ldBtr = Btr(dbMPTH);
-    ldBtr->SetKeyNumber(keys::MPTH::CodeOrderType);
-    for (TLookupEdit* e : {elNo, elPersonName})
-        e->fBtr = ldBtr;
-    sbDate->fBtr = ldBtr;
+    OpenOrderFiles(files);
+    elPersonName->fBtr = ldBtr;
     elPersonCode->fBtr = Btr(dbPERS);
     elCtrlAcct->fBtr = Btr(dbACCT);
     SetMode(ldLOOKUP);
@@ -505,7 +284,7 @@ void TCashOrderForm::CreateForm()
     SetData();
 }
 
-bool TCashOrderForm::euroBooks() const { return LtUpperCase(vx::homeCurrencyCode()).trimmed() == EuroSign; }
+bool TCashOrderForm::euroBooks() const { return vx::euroSignBooks(); }
 
 void TCashOrderForm::fillStaffNames()
 {
@@ -520,9 +299,6 @@ void TCashOrderForm::fillStaffNames()
 void TCashOrderForm::SetMode(ld_mode_type aMode)
 {
     const bool browsing = aMode == ldLOOKUP;
-    // The counterparty searches the orders while browsing and the customers while editing.
-    vx::setControlTag(elPayeeCode, browsing ? vx::tagSearch : vx::tagFilled);
-    elPayeeCode->fBtr = browsing ? ldBtr : Btr(dbCUST);
     if (kind_ == Kind::Receipt) {
         if (QToolButton* reg = Button(bbiREG_GL)) {
             const bool breaks = aMode == ldEDIT && CurMpTh().TransNo != 0;
@@ -530,7 +306,7 @@ void TCashOrderForm::SetMode(ld_mode_type aMode)
             SetGreyedGlyph(ImageList1(), ButtonImage(breaks ? bbiDEL_REG_GL : bbiREG_GL), reg);
         }
     }
-    TMpLowForm::SetMode(aMode);
+    TMoneyOrderForm::SetMode(aMode);
     if (kind_ != Kind::Expense) {
         // Its account opens the chart on a click into it: no button says so.
         elCtrlAcct->setEnabled(!browsing);
@@ -572,7 +348,7 @@ void TCashOrderForm::SetOrderButtons()
 
 void TCashOrderForm::AddStart()
 {
-    TMpLowForm::AddStart();
+    TMoneyOrderForm::AddStart();
     if (ldMode != ldADD)
         return;
     dtDate->setDate(IntDate2DateTime(TodayDate));
@@ -581,7 +357,7 @@ void TCashOrderForm::AddStart()
     IncrementNumber(number);
     elNo->setText(number);
     eCurrency->setText(vx::homeCurrencyCode());
-    elPayerCode->setText(codeAt(kind_ == Kind::Expense ? DefaultCashOrd : DefaultReceipt,
+    elPayerCode->setText(settingsCodeAt(kind_ == Kind::Expense ? DefaultCashOrd : DefaultReceipt,
                                 kind_ == Kind::Expense ? vx::gnrl::CashOrdCompanyAt : vx::gnrl::ReceiptCompanyAt));
     if (kind_ != Kind::Voucher)
         SetFocusedControl(elNo);
@@ -592,16 +368,8 @@ void TCashOrderForm::CopyStart()
     // A locked voucher stays as it is: it is not copied.
     if (kind_ == Kind::Voucher && CurMpTh().Status == mpsLOCKED)
         return;
-    TMpLowForm::CopyStart();
-    if (ldMode != ldADD)
-        return;
-    const mp_trans_header_record_type& mp = CurMpTh();
-    elNo->setText(mp.Code.text());
-    elNo->setModified(true);
-    dtDate->setDate(IntDate2DateTime(mp.Date));
-    dtDateChange();
-    sOrderLinks->clear();
-    if (kind_ != Kind::Voucher)
+    TMoneyOrderForm::CopyStart();
+    if (ldMode == ldADD && kind_ != Kind::Voucher)
         SetFocusedControl(elNo);
 }
 
@@ -609,39 +377,22 @@ void TCashOrderForm::CopyStart()
 
 void TCashOrderForm::SetData()
 {
-    TMpLowForm::SetData();
+    TMoneyOrderForm::SetData();
     TVexaBtrieve* mpth = Btr(dbMPTH);
     if (!mpth)
         return;
     mp_trans_header_record_type& mp = CurMpTh();
-    oldCode = QByteArray(mp.Code.Chars, sizeof mp.Code.Chars);
-    // The change handlers mark nothing while the record is put into the controls.
-    struct ModeKept {
-        TCashOrderForm& f;
-        ld_mode_type mode;
-        ~ModeKept() { f.ldMode = mode; }
-    } kept{*this, ldMode};
-    ldMode = ldLOOKUP;
+    const FillingScope filling(*this);
 
     if (kind_ == Kind::Expense)
         for (auto& line : mp.Description)
             if (line.Length > kDescriptionWidth)
                 line.clear();
-    elNo->setText(mp.Code.text());
     const QString line2 = mp.Description[1].text();
     mDescription->setPlainText(line2.isEmpty() ? mp.Description[0].text()
                                                : mp.Description[0].text() + QLatin1Char('\n') + line2);
     xMemo1->setPlainText(mp.Description[2].text());
-    QString text;
-    Data2String(*mpth, &mp, itemAmount, text);
-    elAmount->setText(text);
-    eCurrency->setText(kind_ != Kind::Voucher && euroBooks() ? EuroSign : mp.Payer.Currency.text());
-    dtDate->setDate(IntDate2DateTime(mp.Date));
-    dtDateChange();
-    elPayerCode->setText(mp.Payer.Code.text());
-    ePayerCodeChange();
-    elPayeeCode->setText(mp.Payee.Code.text());
-    ePayeeCodeChange();
+    ShowOrderHead(kind_ != Kind::Voucher);
     elCtrlAcct->setText(mp.DBAccount.text());
     if (eCode1) {
         eCode1->setText(mp.Code1.text());
@@ -667,68 +418,12 @@ void TCashOrderForm::SetData()
 
 // ---- Saving ------------------------------------------------------------------------------
 
-void TCashOrderForm::GetData()
+void TCashOrderForm::ReadControls()
 {
-    try {
-        readControls();
-    } catch (...) {
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        throw;
-    }
-}
-
-void TCashOrderForm::readControls()
-{
-    ldError = 0;
     TVexaBtrieve& mpth = *Btr(dbMPTH);
     mp_trans_header_record_type& mp = CurMpTh();
     auto store = [&mpth, &mp](const QString& aText, uint8_t aItem) { String2Data(aText, mpth, aItem, &mp); };
-    mp.OrderType = mpType;
-
-    SetFocusedControl(elNo);
-    const QString number = TrimRightSpaces(elNo->text()).left(vx::kMoneyNumberLength);
-    if (number.trimmed().isEmpty()) {
-        ldError = 1087;
-        throw EVexadorException(1087, QStringLiteral("Nr."));
-    }
-    const QByteArray code = String2Kbl(number).leftJustified(sizeof mp.Code.Chars, '\0', true);
-    if (code != oldCode) {
-        TKeyBuff key{};
-        std::memcpy(key, code.constData(), std::size_t(code.size()));
-        key[sizeof mp.Code.Chars] = uint8_t(mpType);
-        std::vector<uint8_t> found(mpth.RecSize());
-        const ld_position_type position = mpth.ldPosition;
-        int32_t ref = 0;
-        mpth.FindRecord(keys::MPTH::CodeOrderType, key, ref, found.data());
-        const bool taken = mpth.IsamOK;
-        if (ldDataRef != 0) {
-            try {
-                TKeyBuff back{};
-                int32_t at = ldDataRef;
-                mpth.xGetRecord(mpth.KeyNumber(), back, at, found.data());
-            } catch (const EBtrieveException& e) {
-                if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                    throw;
-            }
-        }
-        mpth.ldPosition = position;
-        if (taken) {
-            ldError = 1094;
-            throw EVexadorException(1094, QStringLiteral("Nr. \"") + number + QLatin1Char('"'));
-        }
-    }
-    mp.Code.setRaw(String2Kbl(number));
-
-    SetFocusedControl(dtDate);
-    mp.Date = DateTime2IntDate(dtDate->Date());
-    TPeriodRange range;
-    if (!IsOpenPeriodDate(mp.Date, range)) {
-        ldError = 1104;
-        throw EVexadorException(1104, IntDate2Str(mp.Date),
-                                QLatin1Char('[') + IntDate2Str(range.First) + QLatin1Char(',') + IntDate2Str(range.Last) +
-                                    QLatin1Char(']'));
-    }
+    ReadNumberAndDate();
 
     SetFocusedControl(elPayerCode);
     store(elPayerCode->text(), itemPayerCode);
@@ -792,45 +487,6 @@ void TCashOrderForm::readControls()
 
 // ---- Change handlers ---------------------------------------------------------------------
 
-void TCashOrderForm::aeAmountChange()
-{
-    int32_t error = 0;
-    int64_t amount = Str2Money(elAmount->text(), error);
-    if (error != 0) {
-        paint(elAmount, kDateErrorColor);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        sWords->clear();
-        return;
-    }
-    paint(elAmount, windowColour());
-    QString unit, cent;
-    if (kind_ != Kind::Voucher && euroBooks()) {
-        amount = vx::roundedToCents(amount);
-        unit = QStringLiteral("euras");
-        cent = QStringLiteral("centas");
-    } else {
-        GetCurrencyWords(eCurrency->text(), Currencies, unit, cent);
-    }
-    QString words = Amount2WordsLt(unit, cent, amount).trimmed();
-    if (!words.isEmpty())
-        words = LtUpperCase(words.left(1)) + words.mid(1);
-    sWords->setText(words);
-}
-
-void TCashOrderForm::dtDateChange()
-{
-    AnyEditChanged(dtDate->GetControl());
-    TPeriodRange range;
-    if (ldMode == ldLOOKUP || IsOpenPeriodDate(DateTime2IntDate(dtDate->Date()), range)) {
-        dtDate->setColor(ldMode == ldLOOKUP ? vx::kKeyFieldColor : windowColour());
-        return;
-    }
-    dtDate->setColor(kDateErrorColor);
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(false);
-}
-
 void TCashOrderForm::customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee)
 {
     customer_record_type c{};
@@ -887,19 +543,9 @@ void TCashOrderForm::ePersonCodeChange()
     AnyEditChanged(elPersonName);
 }
 
-void TCashOrderForm::sbCalcClick()
-{
-    if (!SetFocusedControl(elAmount))
-        return;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent key(type, Qt::Key_F2, Qt::ShiftModifier);
-        QCoreApplication::sendEvent(elAmount, &key);
-    }
-}
-
 void TCashOrderForm::WMDbChanged(const TWindowMessage& m)
 {
-    TMpLowForm::WMDbChanged(m);
+    TMoneyOrderForm::WMDbChanged(m);
     if ((m.WParam & 0xFF) == dbGNRL)
         fillStaffNames();
 }
@@ -908,122 +554,27 @@ bool TCashOrderForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == elCtrlAcct && e->type() == QEvent::MouseButtonPress && ldMode != ldLOOKUP)
         sbAcctClick(elCtrlAcct);
-    return TMpLowForm::eventFilter(watched, e);
+    return TMoneyOrderForm::eventFilter(watched, e);
 }
 
 // ---- The lists inside the form -----------------------------------------------------------
 
 void TCashOrderForm::resizeEvent(QResizeEvent* e)
 {
-    TMpLowForm::resizeEvent(e);
-    for (TLookupListView* list : {LookupMP, LookupFromPerson})
-        if (list && list->browsing())
-            fitList(list);
+    TMoneyOrderForm::resizeEvent(e);
+    if (LookupFromPerson && LookupFromPerson->browsing())
+        fitList(LookupFromPerson);
 }
 
-bool TCashOrderForm::OrderListOpen() const { return LookupMP->browsing(); }
 bool TCashOrderForm::PersonListOpen() const { return LookupFromPerson->browsing(); }
 
-void TCashOrderForm::fitList(TLookupListView* aList) { aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2)); }
+bool TCashOrderForm::EuroWords() const { return kind_ != Kind::Voucher && euroBooks(); }
 
-void TCashOrderForm::openList(TLookupListView* aList)
+QString TCashOrderForm::OrderListStart(int aKeyNo) const
 {
-    fitList(aList);
-    aList->show();
-    aList->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
-void TCashOrderForm::closeList(TLookupListView* aList)
-{
-    aList->LookupEnd();
-    aList->hide();
-    RestoreButtonsAndSize();
-    GroupBox1->update();
-}
-
-void TCashOrderForm::OpenOrderList(int aKeyNo)
-{
-    if (!ldBtr || ldMode != ldLOOKUP || OrderListOpen() || PersonListOpen())
-        return;
-    QString start;
-    switch (aKeyNo) {
-    case 1: start = elNo->text().left(kind_ == Kind::Voucher ? elNo->text().size() : vx::kMoneyNumberLength); break;
-    case 2: {
-        const int32_t date = DateTime2IntDate(dtDate->Date());
-        start = Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date));
-        break;
-    }
-    case 4: start = elPayeeCode->text().left(kind_ == Kind::Voucher ? elPayeeCode->text().size() : 10); break;
-    case 5: start = elPersonName->text().left(kind_ == Kind::Expense ? kPersonNameLength : elPersonName->text().size()); break;
-    default: return;
-    }
-    sKeyNo = aKeyNo;
-    const ListFaces& faces = listFaces(kind_);
-    QStringList captions;
-    QList<int> widths;
-    for (const ColumnFace& c : listColumns(kind_, aKeyNo)) {
-        captions << QString::fromUtf16(c.Caption);
-        widths << (faces.ScaleBase > 0 ? c.Width * width() / faces.ScaleBase : c.Width);
-    }
-    LookupMP->setColumns(captions, widths);
-    listPosition_ = ldBtr->ldPosition;
-    openList(LookupMP);
-    LookupMP->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
-}
-
-void TCashOrderForm::LookupMPSetData(TLookupItem& aItem) const
-{
-    const auto& mp = *static_cast<const mp_trans_header_record_type*>(LookupMP->File()->Data());
-    bool first = true;
-    for (const ColumnFace& c : listColumns(kind_, sKeyNo)) {
-        if (first)
-            aItem.Caption = columnText(c.Column, mp);
-        else
-            aItem.SubItems << columnText(c.Column, mp);
-        first = false;
-    }
-}
-
-void TCashOrderForm::LookupMPDblClick()
-{
-    if (!OrderListOpen())
-        return;
-    int32_t position = LookupMP->chosenPosition();
-    if (position == 0)
-        return;
-    closeList(LookupMP);
-    // Navigation goes on along the list's key from the chosen order.
-    const TKeyNumber key{uint8_t(sKeyNo)};
-    ldBtr->SetKeyNumber(key);
-    TKeyBuff buffer{};
-    ldBtr->xGetRecord(key, buffer, position, ldBtr->Data());
-    if (!ldBtr->IsamOK) {
-        ldBtr->ldPosition = listPosition_;
-        RereadPosition();
-        SetData();
-        return;
-    }
-    ldDataRef = position;
-    ldBtr->ldPosition = ldpMIDDLE;
-    SetData();
-    SetNavButtons();
-}
-
-void TCashOrderForm::LookupMPCancelClick()
-{
-    if (!OrderListOpen())
-        return;
-    closeList(LookupMP);
-    ldBtr->ldPosition = listPosition_;
-    if (ldDataRef == 0 || ldBtr->ldPosition == ldpNONE || ldBtr->ldPosition == ldpEMPTY)
-        std::memset(ldBtr->Data(), 0, ldBtr->RecSize());
-    else
-        RereadPosition();
-    SetData();
+    if (aKeyNo == 5)
+        return elPersonName->text().left(kind_ == Kind::Expense ? kPersonNameLength : elPersonName->text().size());
+    return TMoneyOrderForm::OrderListStart(aKeyNo);
 }
 
 void TCashOrderForm::sbPersonClick()

@@ -9,20 +9,9 @@
 // (AddStart, GetData, its own fields into CurMpTh, SetData, EditSave). The journal, debt
 // and accountable-person commands and the prints are not offered yet: their buttons stay
 // off and the status line empty. UI thread only.
-#include "cashbank/MP_Low.h"
+#include "cashbank/MoneyOrderForm.h"
 
-#include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class TDemoDate;
-class TLookupButton;
-class TLookupEdit;
-class TLookupListView;
-class TxMemo;
-struct TLookupItem;
-
-class TCashOrderForm : public TMpLowForm {
+class TCashOrderForm : public TMoneyOrderForm {
     Q_OBJECT
 public:
     enum class Kind { Receipt, Expense, Voucher };
@@ -31,63 +20,42 @@ public:
     void SetMode(ld_mode_type aMode) override;
     void AddStart() override;
     void CopyStart() override;
-    void GetData() override;
     void SetData() override;
 
     Kind kind() const { return kind_; }
 
-    void aeAmountChange();
-    void dtDateChange();
-    void ePayerCodeChange();
-    void ePayeeCodeChange();
+    void ePayerCodeChange() override;
+    void ePayeeCodeChange() override;
     void ePersonCodeChange();  // the disbursement order and the voucher
-    void sbCalcClick();
     void SetOrderButtons();
 
-    // The order list over the dialog's own type on an MPTH key (1, 2, 4 or 5), from the
-    // text of the control that opens it; a pick makes its key the navigation key.
-    void OpenOrderList(int aKeyNo);
-    void LookupMPDblClick();
-    void LookupMPCancelClick();
     // The employee list from the typed employee code; a pick fills code and name.
     void sbPersonClick();
     void LookupFromPersonDblClick();
     void LookupFromPersonCancelClick();
-    bool OrderListOpen() const;
     bool PersonListOpen() const;
 
-    int sKeyNo = 1;
-
-    QWidget* GroupBox1 = nullptr;
-    TLookupEdit* elNo = nullptr;
-    TDemoDate* dtDate = nullptr;
-    TLookupButton* sbDate = nullptr;
-    TLookupEdit* elPayerCode = nullptr;
     QLineEdit* sPayerName = nullptr;
     QLineEdit* sPayerRegister = nullptr;  // receipt order and voucher
-    TLookupEdit* elPayeeCode = nullptr;
     QLineEdit* sPayeeName = nullptr;
     QLineEdit* sPayeeRegister = nullptr;  // receipt order
     TLookupEdit* elPersonCode = nullptr;
     TLookupEdit* elPersonName = nullptr;
     QLineEdit* sPersonNotes = nullptr;  // disbursement order
     QLineEdit* sPersonName = nullptr;   // voucher
-    TLookupEdit* elAmount = nullptr;
-    QLineEdit* sWords = nullptr;
-    QLineEdit* eCurrency = nullptr;
-    TxMemo* mDescription = nullptr;
     TxMemo* xMemo1 = nullptr;
     TLookupEdit* elCtrlAcct = nullptr;
     QLineEdit* eCode1 = nullptr;  // receipt and disbursement orders
     QLineEdit* eCode2 = nullptr;
     QLineEdit* sAccountant = nullptr;  // receipt order
     QLineEdit* sCashier = nullptr;
-    QLabel* sOrderLinks = nullptr;  // the status line of the order's links
-    TLookupListView* LookupMP = nullptr;
     TLookupListView* LookupFromPerson = nullptr;
 
 protected:
     TCashOrderForm(QWidget* aOwner, const QString& aName, Kind aKind);
+
+    bool EuroWords() const override;
+    QString OrderListStart(int aKeyNo) const override;
 
     void WMDbChanged(const TWindowMessage& m) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -95,18 +63,11 @@ protected:
 
 private:
     void buildControls();
-    TLookupEdit* lookupEdit(const char* aName, int aTag, int aMaxLength, bool aUpper, int aImage);
-    QLineEdit* shownEdit(const char* aName, int aMaxLength = 0);
     void wireControls();
     void fillStaffNames();
     void customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee);
-    void fitList(TLookupListView* aList);
-    void openList(TLookupListView* aList);
-    void closeList(TLookupListView* aList);
-    void LookupMPSetData(TLookupItem& aItem) const;
     bool euroBooks() const;
-    void readControls();
+    void ReadControls() override;
 
     Kind kind_;
-    ld_position_type listPosition_ = ldpNONE;
 };

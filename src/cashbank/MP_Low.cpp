@@ -2,8 +2,13 @@
 
 #include "cashbank/MP_Number.h"
 #include "data/Acct_Dat.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
 #include "data/lBtrErr.h"
 #include "ledger/Accounts.h"
 #include "ledger/LedgerReportForm.h"
@@ -18,6 +23,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <cstring>
+#include <vector>
 
 TMpLowForm::TMpLowForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
     : TCustForm(aOwner, name, aUsedBtns)
@@ -44,6 +50,53 @@ bool TMpLowForm::IncrementNumber(QString& aText)
     if (!mpth)
         return false;
     return vx::nextMoneyNumber(*mpth, mpType, ldBtr == mpth ? ldDataRef : 0, aText);
+}
+
+void TMpLowForm::CheckNumber(const QString& aNumber)
+{
+    if (aNumber.trimmed().isEmpty()) {
+        ldError = 1087;
+        throw EVexadorException(1087, QStringLiteral("Nr."));
+    }
+    mp_trans_header_record_type& mp = CurMpTh();
+    const QByteArray code = String2Kbl(aNumber).leftJustified(sizeof mp.Code.Chars, '\0', true);
+    if (code == oldCode)
+        return;
+    TVexaBtrieve& mpth = *Btr(dbMPTH);
+    TKeyBuff key{};
+    std::memcpy(key, code.constData(), std::size_t(code.size()));
+    key[sizeof mp.Code.Chars] = uint8_t(mpType);
+    std::vector<uint8_t> found(mpth.RecSize());
+    const ld_position_type position = mpth.ldPosition;
+    int32_t ref = 0;
+    mpth.FindRecord(keys::MPTH::CodeOrderType, key, ref, found.data());
+    const bool taken = mpth.IsamOK;
+    if (ldDataRef != 0) {
+        try {
+            TKeyBuff back{};
+            int32_t at = ldDataRef;
+            mpth.xGetRecord(mpth.KeyNumber(), back, at, found.data());
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != vxbtr::kInvalidAddress)
+                throw;
+        }
+    }
+    mpth.ldPosition = position;
+    if (taken) {
+        ldError = 1094;
+        throw EVexadorException(1094, QStringLiteral("Nr. \"") + aNumber + QLatin1Char('"'));
+    }
+}
+
+void TMpLowForm::CheckOpenDate(int32_t aDate)
+{
+    TPeriodRange range;
+    if (IsOpenPeriodDate(aDate, range))
+        return;
+    ldError = 1104;
+    throw EVexadorException(1104, IntDate2Str(aDate),
+                            QLatin1Char('[') + IntDate2Str(range.First) + QLatin1Char(',') + IntDate2Str(range.Last) +
+                                QLatin1Char(']'));
 }
 
 void TMpLowForm::Clear()

@@ -41,6 +41,13 @@ public:
 
     mp_trans_header_record_type& CurMpTh() const;
 
+    // The checks of a save that every money document makes, with ldError set: 1087 for an
+    // empty number; 1094 when the number was changed (oldCode) to one another document of
+    // the type holds, the dialog's record and place as before; 1104 for a date outside the
+    // open periods.
+    void CheckNumber(const QString& aNumber);
+    void CheckOpenDate(int32_t aDate);
+
     // The linked form a dialog waits for: the form is remembered, given a fresh tag and
     // the three outcome flags are cleared. Its WM_DBCHANGED, WM_DBCANCELED and WM_DBCLOSED
     // (file kind 4, 38 or 21 and that tag) set opDone, opCanceled and opDestroyed.

@@ -1,0 +1,74 @@
+#pragma once
+// TMpThForm, the payment order ("Mokėjimo nurodymas", type 'B'): the payer and the payee
+// picked among the customers with their bank accounts and banks, the amount in words, the
+// purpose, the payment code and the payer's code at the payee, over the paper form. It
+// numbers, checks and stores an order within its type (a payee must be a customer or
+// empty), lists the orders on number, date and payee, and offers the payee's open debts on
+// its debt cards for the amount. The journal, debt and accountable-person commands, the
+// bank file and the prints are not offered yet: their buttons stay off and the status line
+// empty. UI thread only.
+#include "cashbank/MoneyOrderForm.h"
+#include "cashbank/PayeeDebts.h"
+
+class QTreeWidget;
+
+class TMpThForm : public TMoneyOrderForm {
+    Q_OBJECT
+public:
+    // A refused documents password shows the gate's message and closes the dialog unopened.
+    explicit TMpThForm(QWidget* aOwner);
+
+    void CreateForm() override;
+    void SetMode(ld_mode_type aMode) override;
+    void AddStart() override;
+    void CopyStart() override;
+    void SetData() override;
+    // While the open debts are listed, Save takes the selected row and Cancel goes back.
+    void EditSave() override;
+    void EditCancel() override;
+
+    void ePayerCodeChange() override;
+    void ePayeeCodeChange() override;
+    void SetMpButtons();
+    // Whether the debt registration would be offered for the order shown: browsing an
+    // order with a number or a debt link, the debts area not refused, and the company's
+    // debt display mode letting the payee's cards take it.
+    bool DebtRegistrationOffered() const;
+
+    // The payee's open debts (the amount's left button): nothing unless the payee's last
+    // payable card has a positive balance and a line remains.
+    void ShowPayeeDebts();
+    // Takes the selected row into the amount and the purpose, and closes the list.
+    void lvDebtsTake();
+    void lvDebtsClose();
+    bool DebtsListOpen() const;
+
+    int hGap1 = 0;
+    bool debtFlag = false;
+    vx::PayeeDebts Debts;
+
+    QLineEdit* sPayerName = nullptr;
+    QLineEdit* sPayerRegister = nullptr;
+    QLineEdit* sPayerBankAccount = nullptr;
+    QLineEdit* sPayerBankName = nullptr;
+    QLineEdit* sPayeeName = nullptr;
+    QLineEdit* sPayeeRegister = nullptr;
+    QLineEdit* sPayeeBankAccount = nullptr;
+    QLineEdit* sPayeeBankName = nullptr;
+    QLineEdit* ePaymentCode = nullptr;
+    QLineEdit* eCustCode = nullptr;
+    QTreeWidget* lvDebts = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildControls();
+    // The customer of a code edit into its name, register, bank account and bank name
+    // edits; true when the code names a customer.
+    bool customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, QLineEdit* aAccount,
+                        QLineEdit* aBankName, bool aPayee);
+    void ReadControls() override;
+    void fitDebts();
+};
