@@ -102,7 +102,7 @@ QString withoutLeadingBlanks(const QString& aText)
 
 // One step of the count: the successor of T, or false (aText := T) when T ends in no
 // number. Leading zeros of the trailing digits belong to the prefix.
-bool successor(const QString& aCode, char aType, QString& aText)
+bool successor(const QString& aCode, char aType, MoneyKeyMode aMode, QString& aText)
 {
     const QString t = withoutLeadingBlanks(aCode);
     const int l = int(t.size());
@@ -120,7 +120,7 @@ bool successor(const QString& aCode, char aType, QString& aText)
         return false;
     }
     TKeyBuff key{};
-    moneyNumberKey(QString::number(n + 1), aType, key);
+    moneyNumberKey(QString::number(n + 1), aType, key, aMode);
     const QString k = moneyNumberOfKey(key);
     QString code;
     if (i == 0) {
@@ -169,13 +169,13 @@ QString moneyStatusBanner(char aStatus)
 
 bool moneyNumbersAsTyped() { return byteAt(DefaultMP2, gnrl::MoneyKeyModeAt) == 'N'; }
 
-void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey)
+void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey, MoneyKeyMode aMode)
 {
     std::memset(aKey, 0, sizeof(TKeyBuff));
     if (aNumber.trimmed().isEmpty())
         return;
     const QString number = TrimRightSpaces(aNumber);
-    if (moneyNumbersAsTyped()) {
+    if (aMode == MoneyKeyMode::Company && moneyNumbersAsTyped()) {
         const QByteArray stored = String2Kbl(number).left(kMoneyNumberLength);
         std::memcpy(aKey, stored.constData(), std::size_t(stored.size()));
     } else {
@@ -191,7 +191,7 @@ QString moneyNumberOfKey(const TKeyBuff& aKey)
     return Kbl2String(QByteArray(begin, end ? int(end - begin) : kTypeAt));
 }
 
-bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber)
+bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber, MoneyKeyMode aMode)
 {
     CursorKeeper keeper(aMpth, aCurrent);
     TKeyBuff candidate{};
@@ -201,18 +201,18 @@ bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aN
     }
     for (int collisions = 0;;) {
         QString code;
-        if (!successor(moneyNumberOfKey(candidate), aType, code)) {
+        if (!successor(moneyNumberOfKey(candidate), aType, aMode, code)) {
             aNumber = code;
             return false;
         }
-        moneyNumberKey(code, aType, candidate);
+        moneyNumberKey(code, aType, candidate, aMode);
         if (!keyExists(aMpth, candidate))
             break;
         if (!highestOfType(aMpth, aType, candidate) || ++collisions == 2)
             break;
     }
     aNumber = moneyNumberOfKey(candidate);
-    if (!moneyNumbersAsTyped())
+    if (aMode == MoneyKeyMode::RightAligned || !moneyNumbersAsTyped())
         aNumber = PadLeft(LtUpperCase(aNumber), kMoneyNumberWidth);
     return true;
 }

@@ -34,10 +34,15 @@ constexpr int kMoneyNumberWidth = 10;
 // Whether "DEFAULT MP2" keys numbers as typed (byte 'N') rather than right-aligned.
 bool moneyNumbersAsTyped();
 
+// How numbers become key images: in the company's key mode, or always right-aligned (the
+// periodic copies of payment orders).
+enum class MoneyKeyMode { Company, RightAligned };
+
 // The 22-byte key-1 image (number, then the type byte at 21) of a typed number in the
 // key mode of the company; a number blank after trimming gives an all-zero key without
 // the type byte.
-void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey);
+void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey,
+                    MoneyKeyMode aMode = MoneyKeyMode::Company);
 // The number held by a key-1 image, up to its first NUL.
 QString moneyNumberOfKey(const TKeyBuff& aKey);
 
@@ -50,6 +55,7 @@ QString moneyNumberOfKey(const TKeyBuff& aKey);
 // number has no trailing number to count on (ABC, A000). The wrapper's record buffer and
 // cursor state are as before afterwards; aCurrent (0 none) is the position re-read to
 // give the cursor back its place.
-bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber);
+bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber,
+                     MoneyKeyMode aMode = MoneyKeyMode::Company);
 
 }  // namespace vx

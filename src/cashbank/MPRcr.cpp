@@ -1,0 +1,239 @@
+#include "cashbank/MPRcr.h"
+
+#include "cashbank/MoneyDocEdits.h"
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/DocStatus.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "ledger/CustForm.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+const bool registered = (RegisterDialog(QStringLiteral("TPaymentOrderRecurringForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             return new TPaymentOrderRecurringForm(owner);
+                                         },
+                                         true}),
+                         true);
+
+const QString kCaption = QStringLiteral("Periodiniai mokėjimo nurodymai");
+
+int32_t dateOf(const TMyDateTimePicker* aEdit)
+{
+    // An empty date lies before any real one.
+    return aEdit->Date().isValid() ? DateTime2IntDate(aEdit->Date()) : 0;
+}
+
+}  // namespace
+
+TPaymentOrderRecurringForm::TPaymentOrderRecurringForm(QWidget* aOwner)
+    : TLedgerRunForm(aOwner, QStringLiteral("TPaymentOrderRecurringForm"), kCaption,
+                     {bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+{
+    if (QToolButton* run = RunButton())
+        run->setToolTip(QStringLiteral("Vykdyti"));
+    auto* copy = new QGroupBox(QStringLiteral("Kopijuoti"), GroupBox1);
+    auto* range = new QFormLayout(copy);
+    auto dateRow = [&](const QString& aLabel, TMyDateTimePicker*& aEdit, QToolButton** aButton) {
+        aEdit = new TMyDateTimePicker(copy);
+        auto* row = new QHBoxLayout;
+        row->addWidget(aEdit, 1);
+        if (aButton) {
+            *aButton = new TLookupButton(copy);
+            (*aButton)->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+            (*aButton)->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
+            row->addWidget(*aButton);
+        }
+        range->addRow(aLabel, row);
+        aEdit->OnChange = [this](QObject*) { dtDateChange(); };
+    };
+    dateRow(QStringLiteral("Nuo datos"), dtFrDate, &sbFrDate);
+    dateRow(QStringLiteral("Iki"), dtToDate, &sbToDate);
+    Fields->addRow(copy);
+    elProperty = new TLookupEdit(GroupBox1);
+    elProperty->setObjectName(QStringLiteral("elProperty"));
+    elProperty->setMaxLength(10);
+    elProperty->setValidator(new vx::UpperCaseValidator(elProperty));
+    elProperty->setToolTip(QStringLiteral("Ūkinės operacijos požymis"));
+    elProperty->LeftButton()->setVisible(false);
+    elProperty->RightButton()->setProperty("ImageIndex", 0);
+    elProperty->setText(QStringLiteral("DU DARBUOT"));
+    Fields->addRow(QStringLiteral("Su požymiu"), elProperty);
+    dtMPDate = new TMyDateTimePicker(GroupBox1);
+    dtMPDate->OnChange = [this](QObject*) { dtDateChange(); };
+    Fields->addRow(QStringLiteral("Išrašymo data"), dtMPDate);
+    rgCheckArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
+
+    auto list = [this](const char* aName) {
+        auto* l = new TLookupListView(GroupBox1);
+        l->setObjectName(QLatin1String(aName));
+        l->hide();
+        l->OnDblClick = [this](TLookupListView*) { CloseBrowser(); };
+        l->OnCancel = [this](TLookupListView*) { CloseBrowser(); };
+        return l;
+    };
+    LookupMP = list("LookupMP");
+    LookupMP->setColumns({QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"),
+                          QStringLiteral("Paskirtis")},
+                         {90, 80, 90, 300});
+    LookupMP->OnSetData = [](TLookupListView* l, TLookupItem& item) {
+        const auto& mp = *static_cast<const mp_trans_header_record_type*>(l->File()->Data());
+        item.Caption = mp.Code.text();
+        item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
+    };
+    LookupMP->OnCheckData = [](TLookupListView* l, bool& accept) {
+        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == motPAYMENT_ORDER;
+    };
+    LookupCustomer = list("LookupCustomer");
+    LookupCustomer->setColumns({QStringLiteral("Kodas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas"),
+                                QStringLiteral("Įm. kodas"), QStringLiteral("PVM kodas"), QStringLiteral("Telefonas")},
+                               {80, 80, 200, 90, 90, 90});
+    LookupCustomer->OnSetData = [](TLookupListView* l, TLookupItem& item) {
+        const QStringList texts = vx::customerColumnTexts(*static_cast<const customer_record_type*>(l->File()->Data()));
+        item.Caption = texts.value(0);
+        item.SubItems = texts.mid(1, 5);
+    };
+
+    connect(sbFrDate, &QToolButton::clicked, this, [this] { OpenOrders(dtFrDate); });
+    connect(sbToDate, &QToolButton::clicked, this, [this] { OpenOrders(dtToDate); });
+    connect(elProperty->RightButton(), &QAction::triggered, this, [this] { OpenCustomers(); });
+
+    ControlsBuilt();
+    OpenBtrs({dbCUST, dbMPTH});
+    if (Btr(dbMPTH)->RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Mokėjimo nurodymų"));
+    // The period before the working date's, or the table's last one.
+    int period = PeriodOfDate(TodayDate);
+    period = period <= 1 ? PeriodDates.NPeriods : period - 1;
+    int32_t begin = 0, end = 0;
+    PeriodBounds(uint8_t(period), begin, end);
+    dtFrDate->SetDate(IntDate2DateTime(begin));
+    dtToDate->SetDate(IntDate2DateTime(end));
+    rgCheckArchiveClick();
+    try {
+        CheckDbLicence(dbpwDOCUMENTS);
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TPaymentOrderRecurringForm::Refresh() { rgCheckArchiveClick(); }
+
+void TPaymentOrderRecurringForm::rgCheckArchiveClick()
+{
+    if (!rgCheckArchive)
+        return;  // the group is being made
+    ColourConfirmation(rgCheckArchive);
+    dtDateChange();
+}
+
+void TPaymentOrderRecurringForm::dtDateChange()
+{
+    QToolButton* run = RunButton();
+    if (!run || !rgCheckArchive)
+        return;
+    const bool yes = AnsweredYes(rgCheckArchive);
+    run->setEnabled(yes);
+    if (!dtFrDate || !dtToDate || !dtMPDate)
+        return;
+    const int32_t from = dateOf(dtFrDate), to = dateOf(dtToDate), issue = dateOf(dtMPDate);
+    const bool rangeOk = to >= from;
+    const bool issueOk = to < issue;
+    ColourField(dtFrDate, rangeOk);
+    ColourField(dtToDate, rangeOk);
+    ColourField(dtMPDate, issueOk);
+    run->setEnabled(yes && rangeOk && issueOk);
+}
+
+void TPaymentOrderRecurringForm::F10Click()
+{
+    dtDateChange();
+    if (!RunButton() || !RunButton()->isEnabled())
+        return;
+    Run(QStringLiteral("Kopijuojame mokėjimo nurodymus"), [this] {
+        if (!CheckLicence(pwADD))
+            return;
+        CopyPaymentOrders();
+    });
+}
+
+void TPaymentOrderRecurringForm::CopyPaymentOrders()
+{
+    RunButton()->setEnabled(false);
+    if (Btr(dbMPTH)->RecordCount() == 0) {
+        ShowInfo(EVexadorException(1020, QStringLiteral("Mokėjimo nurodymo")).message());
+        return;
+    }
+    const vx::PaymentOrderCopySpec spec{elProperty->text().trimmed(), dateOf(dtFrDate), dateOf(dtToDate),
+                                        dateOf(dtMPDate)};
+    LastRun = vx::copyPaymentOrders(*Btr(dbMPTH), *Btr(dbCUST), spec, Hooks());
+    StatusText()->setText(vx::paymentOrderCopyText(LastRun));
+    SetAnswer(rgCheckArchive, false);
+    rgCheckArchiveClick();
+}
+
+// ---- The browsers ------------------------------------------------------------------------
+
+TLookupListView* TPaymentOrderRecurringForm::OpenBrowser() const
+{
+    for (TLookupListView* l : {LookupMP, LookupCustomer})
+        if (l->browsing())
+            return l;
+    return nullptr;
+}
+
+void TPaymentOrderRecurringForm::openBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey,
+                                             const QString& aStart)
+{
+    if (OpenBrowser() || inProgress)
+        return;
+    aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+    aList->show();
+    aList->raise();
+    SaveButtonsAndSize();
+    SetLookupButtons(aList);
+    aList->LookupStart(aFile, aKey, aStart, 0);
+}
+
+void TPaymentOrderRecurringForm::OpenOrders(TMyDateTimePicker* aFrom)
+{
+    const int32_t date = dateOf(aFrom);
+    openBrowser(LookupMP, Btr(dbMPTH), keys::MPTH::DateOrderType,
+                Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date)));
+}
+
+void TPaymentOrderRecurringForm::OpenCustomers()
+{
+    openBrowser(LookupCustomer, Btr(dbCUST), keys::CUST::Proprty, elProperty->text());
+}
+
+void TPaymentOrderRecurringForm::CloseBrowser()
+{
+    TLookupListView* open = OpenBrowser();
+    if (!open)
+        return;
+    open->LookupEnd();
+    open->hide();
+    RestoreButtonsAndSize();
+    dtDateChange();
+}
