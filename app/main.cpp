@@ -10,6 +10,7 @@
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/Password.h"
+#include "shell/ShippedTemplates.h"
 #include "shell/StartSwitches.h"
 #include "shell/StartUp.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char** argv)
     if (!vx::layOutRoot(ProgramRoot)) {
         ShowError(QStringLiteral("Nepavyko sukurti katalogo %1").arg(ProgramRoot));
         return 1;
+    }
+    try {
+        vx::layShippedTemplates(GeneralFolder);
+    } catch (const vx::Error& e) {
+        ShowError(e.message());  // the program runs on; a print from that template names the file
     }
     const vx::StartSwitches switches = vx::readStartSwitches(QCoreApplication::arguments());
     vx::applyStartSwitches(switches);

@@ -120,14 +120,33 @@ int32_t cardLastDate(const TDrCrLineCollection& aList, int32_t aStored)
     return last;
 }
 
+char counterSideOf(TxBtrieve& aAcct, const DrCrCardKey& aCard)
+{
+    if (aCard.Type == 'C' || aCard.Type == 'D' || aCard.Type == 'L')
+        return debtCardSide(aAcct, aCard.Type, aCard.CtrlAcct);
+    return 'b';
+}
+
+int otherCardSign(TxBtrieve& aAcct, const DrCrCardKey& aOther, char aSide)
+{
+    switch (aOther.Type) {
+    case 'C': {
+        const char otherSide = debtCardSide(aAcct, 'C', aOther.CtrlAcct);
+        if (otherSide == 0)
+            return 0;
+        return otherSide == aSide ? -1 : 1;
+    }
+    case 'D': return aSide == 'l' ? -1 : 1;
+    case 'L': return aSide != 'l' ? -1 : 1;
+    default: return 0;
+    }
+}
+
 int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aCard)
 {
-    char side = 'b';
-    if (aCard.Type == 'C' || aCard.Type == 'D' || aCard.Type == 'L') {
-        side = debtCardSide(aAcct, aCard.Type, aCard.CtrlAcct);
-        if (side == 0)
-            return 0;
-    }
+    const char side = counterSideOf(aAcct, aCard);
+    if (side == 0)
+        return 0;
     int64_t sum = 0;
     drcr_header_record_type other{};
     TKeyBuff key{};
@@ -138,20 +157,7 @@ int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aC
          aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &other)) {
         if (other._Type == aCard.Type && sameBytes(other.CtrlAcct, aCard.CtrlAcct))
             continue;  // the card itself
-        bool subtract = false;
-        switch (other._Type) {
-        case 'C': {
-            const char otherSide = debtCardSide(aAcct, 'C', other.CtrlAcct);
-            if (otherSide == 0)
-                continue;
-            subtract = otherSide == side;
-            break;
-        }
-        case 'D': subtract = side == 'l'; break;
-        case 'L': subtract = side != 'l'; break;
-        default: continue;
-        }
-        sum += subtract ? -other.Balance : int64_t{other.Balance};
+        sum += otherCardSign(aAcct, cardKeyOf(other), side) * int64_t{other.Balance};
     }
     return sum;
 }

@@ -54,6 +54,12 @@ int32_t cardLastDate(const TDrCrLineCollection& aList, int32_t aStored);
 // this card's: a card on the same side subtracts, one on the other side adds. The file's
 // position is left where the walk ended.
 int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aCard);
+// The side another card is set against: the group of a card's control account for kind
+// 'C' (0 when the account is gone), 'l' for 'D', 'T' for 'L', 'b' for any other kind.
+char counterSideOf(TxBtrieve& aAcct, const DrCrCardKey& aCard);
+// How another card counts against side aSide: -1 subtracts, 1 adds, 0 not at all (a kind
+// without a side, a control account that is gone).
+int otherCardSign(TxBtrieve& aAcct, const DrCrCardKey& aOther, char aSide);
 
 // Writes aLines as the card aNew, whose lines were stored under aOld (the same key unless
 // the card's key changed), by difference; aLines is empty afterwards. A changed line

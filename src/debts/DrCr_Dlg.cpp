@@ -311,6 +311,8 @@ void TDrCrForm::buildControls()
         connect(unlink, &QToolButton::clicked, this, [this] { CtrlF8Click(); });
     if (QToolButton* send = Button(bbiSEND))
         connect(send, &QToolButton::clicked, this, [this] { eBuhalteris(); });
+    if (QToolButton* print = Button(bbiPRINT))
+        connect(print, &QToolButton::clicked, this, [this] { CtrlF2Click(); });
     connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
     OnPaint = [this](QObject*) { ShowCustomer(); };
 

@@ -11,11 +11,14 @@
 // only.
 #include "data/DrCr_Dat.h"
 #include "data/Collect.h"
+#include "debts/DebtPrintLines.h"
 #include "ledger/CustForm.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -126,6 +129,16 @@ public:
     // The send button (debts/DrCreBuhForm.cpp): the selected line to the debt-reporting service.
     void eBuhalteris();
 
+    // The print (debts/DrCrPrint.cpp): the options asked, then a plain listing (kind 0),
+    // "RECONCIL.FRM" or "REMIND.FRM" (1) or a picked "*.FRM" (2) shown in report 1009.
+    void CtrlF2Click();
+    // The print's rows for the state below and, for kinds 1 and 2, a template file.
+    QStringList DebtPrintRows(int aKind, const QString& aTemplateFile);
+    // prtList and prtSums for ftDate, termFlag and upFlag over all cards of the customer.
+    void PreparePrintLines();
+    // OtherCardsBalanceAt for this card; the card file back on the card afterwards.
+    int64_t CounterBalanceAt(int32_t aDate);
+
     // The selected line's journal entry (its own, else its document's) opened for editing,
     // or a proposal made from the line; a new entry saved becomes the line's link.
     void CtrlF10Click();
@@ -157,6 +170,13 @@ public:
     int sKeyNo = 2;
     // The line file gave more lines than it holds: the card is shown but not saved.
     bool linesTruncated = false;
+
+    // The last print: F and T, "Terminas", "Tik neapmokėtus", its lines and sums.
+    std::array<int32_t, 2> ftDate{};
+    bool termFlag = false;
+    bool upFlag = false;
+    std::unique_ptr<TDrCrLineCollection> prtList;
+    vx::DebtPrintSums prtSums;
 
     QGroupBox* gbHeader = nullptr;
     TLookupEdit* elCtrlAcct = nullptr;

@@ -1,0 +1,22 @@
+# The print templates the program ships: readable UTF-8 sources in resources/templates/
+# (<name>.txt) turned into the stored 8-bit code page at build and compiled into
+# vx_shell's resources as :/templates/<name>, from where the start lays them into the
+# shared folder.
+add_executable(vx_kblconvert ${CMAKE_SOURCE_DIR}/cmake/KblConvert.cpp)
+target_link_libraries(vx_kblconvert PRIVATE vx_data)
+file(GLOB vx_template_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/templates/*.txt)
+set(vx_templates "")
+foreach(source IN LISTS vx_template_sources)
+  get_filename_component(name ${source} NAME_WLE)
+  set(target ${CMAKE_BINARY_DIR}/templates/${name})
+  add_custom_command(OUTPUT ${target}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
+                     COMMAND vx_kblconvert ${source} ${target}
+                     DEPENDS vx_kblconvert ${source}
+                     COMMENT "Template ${name} in the stored code page")
+  list(APPEND vx_templates ${target})
+endforeach()
+if(vx_templates)
+  qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
+                   FILES ${vx_templates})
+endif()

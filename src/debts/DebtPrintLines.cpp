@@ -1,0 +1,249 @@
+#include "debts/DebtPrintLines.h"
+
+#include "data/DUtils.h"
+#include "data/DcmRound.h"
+#include "data/KBL.h"
+#include "data/Vexa_DB.h"
+#include "debts/DebtDocs.h"
+#include "debts/DebtSides.h"
+#include "debts/DrCrCard.h"
+#include "debts/DrCrLines.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+bool sameBytes(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
+
+drcr_line_record_type& lineAt(TDrCrLineCollection& aList, int32_t aIndex) { return aList.At(aIndex)->Line; }
+
+// The cards of the customer, in the order of DCHD key 2.
+std::vector<DrCrCardKey> cardsOf(TxBtrieve& aDchd, const code_type& aCode)
+{
+    std::vector<DrCrCardKey> cards;
+    drcr_header_record_type card{};
+    TKeyBuff key{};
+    std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
+    int32_t ref = 0;
+    for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); aDchd.IsamOK && sameBytes(card.Code, aCode);
+         aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card))
+        cards.push_back(cardKeyOf(card));
+    return cards;
+}
+
+// Every line dated up to aTo, numbered in the order read so that lines of one day and
+// side keep it.
+void collect(const DebtPrintFiles& aFiles, const code_type& aCode, int32_t aTo, TDrCrLineCollection& aList)
+{
+    int32_t n = 0;
+    for (const DrCrCardKey& card : cardsOf(aFiles.Dchd, aCode)) {
+        TDrCrLineCollection lines(1, aList.cryFlag, 1);
+        const DrCrLoadResult read = loadCardLines(aFiles.Dcln, card, lines, aFiles.Dcln.RecordCount());
+        if (read.Truncated)
+            throw EDrCrLineCount(Kbl2String(aFiles.Dcln.Name()), read.FileRecords);
+        for (std::unique_ptr<drcr_line_class_type>& item : lines.DeleteAll()) {
+            if (item->Line.Date > aTo)
+                continue;
+            item->Line.tmpNo = n++;
+            static_cast<void>(aList.Insert(std::move(item)));
+        }
+    }
+}
+
+void add(new_balance_record_type& aSum, const drcr_line_record_type& aLine)
+{
+    aSum.Debit += aLine.DB;
+    aSum.Credit += aLine.CR;
+}
+
+int64_t net(const new_balance_record_type& aSum) { return aSum.Debit - aSum.Credit; }
+
+// Payments set against the oldest line (line 0), for "Terminas".
+void payOldestFirst(TDrCrLineCollection& aList)
+{
+    int32_t l = 1;
+    while (l <= aList.Count() - 1) {
+        drcr_line_record_type& o = lineAt(aList, 0);
+        drcr_line_record_type& p = lineAt(aList, l);
+        // A payment of the side of its kind: CR of an 'L' line, DB of a 'D' line.
+        int64_t* paid = nullptr;
+        int64_t* oPaid = nullptr;
+        int64_t* oOwed = nullptr;
+        if (p._Type == 'L' && p.CR != 0) {
+            paid = &p.CR;
+            oPaid = &o.CR;
+            oOwed = &o.DB;
+        } else if (p._Type == 'D' && p.DB != 0) {
+            paid = &p.DB;
+            oPaid = &o.DB;
+            oOwed = &o.CR;
+        }
+        if (!paid) {
+            ++l;
+        } else {
+            *oPaid += *paid;
+            if (*oPaid > *oOwed) {
+                *paid = *oPaid - *oOwed;
+                aList.AtFree(0);
+                --l;
+            } else if (*oPaid == *oOwed) {
+                aList.AtFree(l);
+                aList.AtFree(0);
+                --l;
+            } else {
+                aList.AtFree(l);
+            }
+        }
+        if (l == 0)
+            l = 1;
+    }
+}
+
+// Lines not yet due at T leave the list and the overdue part, for "Terminas".
+void dropNotYetDue(TDrCrLineCollection& aList, const DebtPrintFiles& aFiles, const DebtPrintOptions& aOptions,
+                   DebtPrintSums& aSums)
+{
+    DocTermsCache docs(aFiles.Invc, aFiles.Pchd);
+    int32_t l = 0;
+    while (l <= aList.Count() - 1) {
+        const drcr_line_record_type& line = lineAt(aList, l);
+        if (line.Date > aOptions.To)
+            break;
+        bool removed = false;
+        if (line.Date >= aOptions.From && (line._Type == 'L' || line._Type == 'D')) {
+            const bool debt = line._Type == 'L';
+            const DocTerms& terms = debt ? docs.invoice(line.Doc) : docs.purchase(line.Doc);
+            if (terms.Found && terms.DueDays > 0) {
+                aSums.termDate = IncIntDate(terms.Date, terms.DueDays, 0, 0);
+                if (aSums.termDate > aOptions.To) {
+                    aSums.tSume += debt ? -line.DB : line.CR;
+                    aList.AtFree(l);
+                    removed = true;
+                }
+            }
+        }
+        if (!removed)
+            ++l;
+    }
+}
+
+int64_t owed(const drcr_line_record_type& aLine)
+{
+    return aLine.DB + aLine.Discount[0] + aLine.Discount[1] - aLine.CR;
+}
+
+}  // namespace
+
+void normalisePrintLine(drcr_line_record_type& l, const std::function<char(const code_type&)>& aGroupOf)
+{
+    const int64_t v = roundedToCents(drcrLineNet(l));
+    l.CR = roundedToCents(l.CR);
+    l.DB = v + l.CR;
+    l.Discount[0] = l.Discount[1] = 0;
+    switch (l._Type) {
+    case 'C': {
+        const char group = aGroupOf(l.CtrlAcct);
+        l.DB -= l.CR;
+        l.CR = 0;
+        if (l.DB < 0) {
+            l.CR = -l.DB;
+            l.DB = 0;
+        }
+        if (group == 'T') {
+            l._Type = 'L';
+        } else {
+            std::swap(l.DB, l.CR);
+            l._Type = 'D';
+        }
+        break;
+    }
+    case 'D':
+        l.CR = l.DB;
+        l.DB = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void unpaidOnlyPass(TDrCrLineCollection& aList, char aG)
+{
+    const bool debtor = aG == 'T';
+    int32_t i = 0;
+    while (i < aList.Count()) {
+        drcr_line_record_type& p = lineAt(aList, i);
+        const int64_t a = owed(p);
+        if (i == 0 || !(debtor ? a < 0 : a > 0)) {
+            ++i;
+            continue;
+        }
+        int64_t r = a < 0 ? -a : a;
+        while (i > 0) {
+            drcr_line_record_type& q = lineAt(aList, 0);
+            const int64_t b = debtor ? owed(q) : -owed(q);
+            if (b == r) {
+                aList.AtFree(i);
+                aList.AtFree(0);
+                i = 0;
+                break;
+            }
+            if (b > r) {
+                q.DB += p.DB;
+                q.CR += p.CR;
+                q.Discount[0] += p.Discount[0];
+                q.Discount[1] += p.Discount[1];
+                aList.AtFree(i);
+                break;
+            }
+            if (q.CR < q.DB) {
+                q.DB -= q.CR;
+                q.CR = 0;
+            } else {
+                q.CR -= q.DB;
+                q.DB = 0;
+            }
+            p.CR -= q.DB;
+            p.DB -= q.CR;
+            p.Discount[0] += q.Discount[0];
+            p.Discount[1] += q.Discount[1];
+            aList.AtFree(0);
+            r -= b;
+            --i;
+        }
+        // At i = 0 the rest of the payment is an ordinary line: the next round passes it.
+    }
+}
+
+DebtPrintSums PreparePrintLines(const DebtPrintFiles& aFiles, const code_type& aCode, char aG,
+                                const DebtPrintOptions& aOptions, TDrCrLineCollection& aList)
+{
+    collect(aFiles, aCode, aOptions.To, aList);
+    DebtAccountGroups groups(aFiles.Acct, QStringLiteral("sąskaitos"));
+    const auto groupOf = [&groups](const code_type& aAccount) { return groups.groupOf(aAccount); };
+    DebtPrintSums sums;
+    for (drcr_line_class_type* item : aList) {
+        drcr_line_record_type& l = item->Line;
+        normalisePrintLine(l, groupOf);
+        const bool before = l.Date < aOptions.From;
+        if (l._Type == 'L')
+            add(before ? sums.BegBal : sums.EndBal, l);
+        else
+            add(before ? sums.vsBegBal : sums.vsEndBal, l);
+    }
+    sums.Sume = net(sums.BegBal) + net(sums.vsBegBal) + net(sums.EndBal) + net(sums.vsEndBal);
+    sums.tSume = sums.Sume;
+    if (aOptions.Term) {
+        payOldestFirst(aList);
+        dropNotYetDue(aList, aFiles, aOptions, sums);
+    }
+    if (aOptions.UnpaidOnly)
+        unpaidOnlyPass(aList, aG);
+    return sums;
+}
+
+}  // namespace vx

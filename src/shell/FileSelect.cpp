@@ -1,0 +1,125 @@
+#include "shell/FileSelect.h"
+
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "shell/MessageHook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The company folder's own name made a mask: "UAB.Alfa/" gives "UAB_Alfa.*".
+QString defaultMask()
+{
+    QString folder = CompanyFolder;
+    while (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        folder.chop(1);
+    QString name = folder.mid(std::max(folder.lastIndexOf(u'/'), folder.lastIndexOf(u'\\')) + 1);
+    name.replace(u'.', u'_');
+    return name + QStringLiteral(".*");
+}
+
+}  // namespace
+
+TFileSelectForm::TFileSelectForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("TFileSelectForm"), {bbiSAVE, bbiCANCEL})
+{
+    setWindowTitle(QStringLiteral("Pasirinkite"));
+    setPersistent(false);
+    // The caller reads sFileName after exec() and frees the picker itself.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    eName = new QLineEdit(box);
+    eName->setObjectName(QStringLiteral("eName"));
+    eName->setToolTip(QStringLiteral("Atsarginės kopijos katalogas"));
+    lvFiles = new QTreeWidget(box);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setRootIsDecorated(false);
+    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    lvFiles->header()->setStretchLastSection(false);
+    lvFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sFileName = new QLineEdit(box);
+    sFileName->setObjectName(QStringLiteral("sFileName"));
+    sFileName->setReadOnly(true);
+    v->addWidget(eName);
+    v->addWidget(lvFiles, 1);
+    v->addWidget(sFileName);
+    archStr = CompanyFolder;
+
+    if (QToolButton* ok = Button(bbiSAVE)) {
+        ok->disconnect(this);
+        ok->setEnabled(false);
+        connect(ok, &QToolButton::clicked, this, [this] { OKClick(); });
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->disconnect(this);
+        cancel->setEnabled(true);
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+        connect(cancel, &QToolButton::clicked, this, [this] { reject(); });
+    }
+    connect(eName, &QLineEdit::textChanged, this, [this] { eNameChange(); });
+    connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
+    connect(lvFiles, &QTreeWidget::itemDoubleClicked, this, [this] { lvFilesDblClick(); });
+    resize(520, 360);
+    ControlsBuilt();
+    eName->setText(defaultMask());
+}
+
+void TFileSelectForm::eNameChange()
+{
+    lvFiles->clear();
+    if (archStr.isEmpty())
+        return;
+    // Only names are masks: a separator in the mask matches nothing.
+    const QString mask = eName->text();
+    if (mask.contains(u'/') || mask.contains(u'\\'))
+        return;
+    QDir folder(archStr);
+    folder.setNameFilters({mask});
+    folder.setFilter(QDir::Files);  // no folders, hidden or system entries
+    QFileInfoList files = folder.entryInfoList();
+    const QString prefix = archStr;
+    std::sort(files.begin(), files.end(), [&prefix](const QFileInfo& a, const QFileInfo& b) {
+        const int c = QString::compare(prefix + a.fileName(), prefix + b.fileName(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    });
+    for (const QFileInfo& f : files) {
+        auto* row = new QTreeWidgetItem(lvFiles);
+        row->setText(0, prefix + f.fileName());
+        row->setText(1, IntDate2Str(DateTime2IntDate(f.lastModified())));
+        row->setText(2, QString::number(f.size() / 1024));
+        row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TFileSelectForm::lvFilesClick()
+{
+    QToolButton* ok = Button(bbiSAVE);
+    if (ok)
+        ok->setEnabled(false);
+    const QList<QTreeWidgetItem*> selected = lvFiles->selectedItems();
+    if (selected.isEmpty())
+        return;
+    sFileName->setText(selected.first()->text(0));
+    if (ok)
+        ok->setEnabled(true);
+}
+
+void TFileSelectForm::lvFilesDblClick()
+{
+    lvFilesClick();
+    if (QToolButton* ok = Button(bbiSAVE); ok && ok->isEnabled())
+        OKClick();
+}
+
+void TFileSelectForm::OKClick() { done(vx::mrOk); }

@@ -1,0 +1,30 @@
+#include "shell/ShippedTemplates.h"
+
+#include "data/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vx {
+
+QStringList layShippedTemplates(const QString& aFolder)
+{
+    QStringList laid;
+    const QDir shipped(QStringLiteral(":/templates"));
+    for (const QString& name : shipped.entryList(QDir::Files, QDir::Name)) {
+        const QString target = QDir(aFolder).filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile source(shipped.filePath(name));
+        QSaveFile out(target);
+        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 ||
+            !out.commit())
+            throw SystemError(QStringLiteral("Nepavyko įrašyti šablono %1").arg(QDir::toNativeSeparators(target)));
+        laid << name;
+    }
+    return laid;
+}
+
+}  // namespace vx
