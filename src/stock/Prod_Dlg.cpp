@@ -43,11 +43,7 @@
 
 namespace {
 
-// PDHD items of the header fields shown as text, as the data description numbers them.
-enum PdHdItem : uint8_t {
-    itemCtrlAcct = 1, itemProdCode = 2, itemStore = 3, itemName = 4, itemStand = 5, itemSection = 6,
-    itemBarCode = 7, itemMeasure = 10, itemPrice = 11, itemRevenue = 38, itemExpense = 39, itemCustomsCode = 41
-};
+using namespace vx::pdhd_item;
 
 constexpr int kLayerRole = Qt::UserRole + 1;  // the row is a computed layer
 constexpr int kTransRole = Qt::UserRole + 2;  // the row's line has a journal entry
@@ -446,6 +442,16 @@ void TProductForm::CreateForm()
     for (TsbName b : {bbiALT_EDIT, bbiPRINT})
         if (QToolButton* button = Button(b))
             button->setEnabled(false);
+    const auto action = [this](TsbName b, void (TProductForm::*aAction)()) {
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, [this, aAction] { (this->*aAction)(); });
+    };
+    action(bbiUP, &TProductForm::LinePurchase);
+    action(bbiMINUS, &TProductForm::LineTake);
+    action(bbiORDER, &TProductForm::LineOrder);
+    action(bbiCHILD, &TProductForm::LineSet);
+    if (QToolButton* button = Button(bbiALT_EDIT))
+        connect(button, &QToolButton::clicked, this, [this] { LineEdit(true); });
 
     inProgress = false;
     Active = nullptr;

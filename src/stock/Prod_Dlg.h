@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -26,6 +27,7 @@ class TCustomNumInp;
 class TLookupEdit;
 class TLookupListView;
 class TProdCollection;
+class TProdLineEditForm;
 class TWindowMessage;
 class TxComboBox;
 class product_line_class_type;
@@ -55,6 +57,14 @@ bool viadaCodesUsed();
 bool packagingWeights();
 // The error shade of a field that disagrees ($E0E0FA).
 QColor productErrorColour();
+
+// PDHD items of the header fields shown as text, as the data description numbers them.
+namespace pdhd_item {
+enum : uint8_t {
+    itemCtrlAcct = 1, itemProdCode = 2, itemStore = 3, itemName = 4, itemStand = 5, itemSection = 6,
+    itemBarCode = 7, itemMeasure = 10, itemPrice = 11, itemRevenue = 38, itemExpense = 39, itemCustomsCode = 41
+};
+}
 }  // namespace vx
 
 class TProductForm : public TLookupForm {
@@ -68,6 +78,32 @@ public:
     void Clear() override;
     void SetMode(ld_mode_type aMode) override;
     void SetData() override;
+    // The header's checks, the card record filled (its totals from the lines); raises the
+    // first refusal with the failing control focused.
+    void GetData() override;
+    void EditStart() override;
+    void EditCancel() override;
+    void EditSave() override;
+    // The card's lines against the stored ones and, for an edited card whose key changed,
+    // the new key in every invoice line, purchase line and kit component.
+    void EditSaveInTransaction() override;
+    void AddStart() override;
+    void CopyStart() override;
+    void Delete() override;
+    void DeleteInTransaction() override;
+
+    // The manual line actions; every change stays in lnList until the card is saved.
+    void LinePurchase();
+    void LineTake();
+    void LineOrder();
+    void LineSet();
+    // aPartial: "Dalinai redaguoti eilutę", without the order check.
+    void LineEdit(bool aPartial = false);
+    void LineDelete();
+
+    // Runs the modal line editor and answers its modal result; tests script it, the
+    // program leaves it empty (the editor is then shown).
+    std::function<int(TProdLineEditForm&)> lineEditor;
 
     // The line rows and the totals from lnList.
     void ShowCardLines();
@@ -162,6 +198,18 @@ private:
     void cbTaxChange();
     bool kitCard() const;
     bool nonInventory() const;
+    char cardMethod() const;
+    void checkRows(const char* aText) const;
+    int runLineEditor(product_line_class_type& aLine, bool aBuyer = false);
+    void recomputeLines();
+    void selectLine(const product_line_class_type* aLine);
+    int32_t rowOf(const product_line_class_type* aLine) const;
+    // The line of an action: made, edited (false, freed, when cancelled), taken into the list.
+    void newEmp(char aKind);
+    bool editEmp(bool aBuyer = false);
+    void acceptEmp();
+    void deleteEntriesOfEdit();
+    void refuseAt(QWidget* aControl, int32_t aError);
 
     bool settingControls_ = false;
     int itemHeight_ = 14;  // of a line row, by the screen's resolution

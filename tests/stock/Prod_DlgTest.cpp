@@ -4,6 +4,8 @@
 // combos, and a screenshot of the card in the build folder.
 #include "stock/Prod_Dlg.h"
 
+#include "ProductCardForm.h"
+
 #include "data/DUtils.h"
 #include "data/Dedu_Dat.h"
 #include "data/Globals.h"
@@ -30,81 +32,11 @@ namespace {
 
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
 
-class ProductCardForm : public vxtest::RunCompanyTest {
-protected:
-    void SetUp() override
-    {
-        PurchasePriceDecimals = 2;
-        addAccount({.Code = "2010", .Group = 'T'});
-        addAccount({.Code = "5000", .Group = 'P'});
-        addAccount({.Code = "6000", .Group = 'd'});
-        addAccount({.Code = "200", .AccType = 'm', .Group = 'T'});
-        addTax("PVM1", 'P');
-        addTax("PVM2", 'T');
-        addTax("GPM", 'N');
-    }
-    void TearDown() override
-    {
-        PurchasePriceDecimals = savedDecimals_;
-        DefaultInvoice = savedInvoice_;
-    }
-    void addTax(const char* aCode, char aMode)
-    {
-        deduction_record_type d{};
-        d.Code.setRaw(aCode);
-        d.Mode = aMode;
-        insert(dbWDED, d);
-    }
-    // A card with receipts, issues and a reservation over three dates.
-    product_header_record_type addMovingCard(const char* aCode = "P1", const char* aStore = "S1",
-                                             int32_t aStoredOnHand = 13)
-    {
-        product_header_record_type c = vxtest::productCard("2010", aCode, aStore);
-        c.OnHandUnits = aStoredOnHand;
-        c.TaxCode.setRaw("PVM1");
-        products.addCard(c);
-        products.addLines(c, {{'+', d1, 10, 200, "TIEK1", "PVZ-7", 0, dbPCHD},
-                              {'+', d1, 5, 300, "TIEK2", "PVZ-8", 0, dbPCHD},
-                              {'F', d2, 2, 200, "PIRK", "S-12"},
-                              {'U', d3, 4, 0, "PIRK", "S-13"}});
-        return c;
-    }
-    int32_t cardAt(const char* aCode, const char* aStore)
-    {
-        TVexaBtrieve& f = file(dbPDHD);
-        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord()) {
-            const auto& h = *static_cast<const product_header_record_type*>(f.Data());
-            if (h.ProdCode.raw() == aCode && h.Store.raw() == aStore)
-                return f.Position();
-        }
-        return 0;
-    }
-    TProductForm* open()
-    {
-        auto* f = new TProductForm(&main_);
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        forms_.emplace_back(f);
-        return f;
-    }
-    static QStringList rows(const TProductForm* f)
-    {
-        QStringList out;
-        for (int i = 0; i < f->lbLines->count(); ++i)
-            out << f->lbLines->item(i)->text();
-        return out;
-    }
-    static QColor shade(const QWidget* w) { return w->palette().color(QPalette::Base); }
-
-    vxtest::ProductFiles products{*this};
-    vxtest::MessageBoxRecorder boxes;
-    uint8_t savedDecimals_ = PurchasePriceDecimals;
-    QByteArray savedInvoice_ = DefaultInvoice;
-    QWidget main_;
-    std::vector<std::unique_ptr<TProductForm>> forms_;
-};
+class ProductCardForm : public vxtest::ProductCardFormTest {};
 
 TEST_F(ProductCardForm, IsRegisteredForItsAction)
 {

@@ -1,0 +1,234 @@
+#include "stock/ProdCardSave.h"
+
+#include "data/FixedPoint.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Prch_Dat.h"
+#include "data/Vexa_DB.h"
+#include "data/Vexa_Dat.h"
+#include "stock/Prod_Copy.h"
+#include "stock/Prod_Det.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool names(const ProductKey& k, const code_type& aCtrlAcct, const product_code_type& aProdCode,
+           const code_type& aStore)
+{
+    return same(k.CtrlAcct, aCtrlAcct) && same(k.ProdCode, aProdCode) && same(k.Store, aStore);
+}
+
+bool findLine(TxBtrieve& aLineFile, int32_t aNo)
+{
+    TKeyBuff key{};
+    std::memcpy(key, &aNo, sizeof aNo);
+    int32_t ref = 0;
+    aLineFile.FindRecord(keys::PDLN::No, key, ref, aLineFile.Data());
+    return aLineFile.IsamOK;
+}
+
+void put(TxBtrieve& aLineFile, const product_line_record_type& aRecord)
+{
+    std::memcpy(aLineFile.Data(), &aRecord, sizeof aRecord);
+}
+
+// Every record of the file in its first key's order, updated where aChange says so.
+template <typename R, typename F>
+int rewriteAll(TxBtrieve& aFile, F aChange, const QString& aText, const KeyProgress& aProgress,
+               const KeyProgressStep& aStep)
+{
+    if (aProgress)
+        aProgress(aText, aFile.RecordCount());
+    int rewritten = 0;
+    TKeyBuff key{};
+    int32_t ref = 0;
+    auto* record = static_cast<R*>(aFile.Data());
+    aFile.ldPosition = ldpNONE;
+    for (aFile.xNextRecord(keys::First, key, ref, record); aFile.IsamOK;
+         aFile.xNextRecord(keys::First, key, ref, record)) {
+        if (aChange(*record)) {
+            aFile.UpdateRecord();
+            ++rewritten;
+        }
+        if (aStep)
+            aStep();
+    }
+    return rewritten;
+}
+
+}  // namespace
+
+ProductKey productKeyOf(const product_header_record_type& aCard)
+{
+    return {aCard.CtrlAcct, aCard.ProdCode, aCard.Store};
+}
+
+bool sameProductKey(const ProductKey& a, const ProductKey& b) { return names(a, b.CtrlAcct, b.ProdCode, b.Store); }
+
+void rescaleCardLines(TProdCollection& aList, uint8_t aDecimal)
+{
+    const uint8_t from = aList.pcDecimal;
+    if (from == aDecimal)
+        return;
+    int64_t factor = 1;
+    for (int i = from < aDecimal ? aDecimal - from : from - aDecimal; i > 0; --i)
+        factor *= 10;
+    const bool up = aDecimal > from;
+    const auto scaled = [&](int32_t aUnits) -> int32_t {
+        if (!up) {
+            if (aUnits % factor != 0)
+                throw EDecimalsLowered(
+                    QStringLiteral("Skaitmenų po kablelio sumažinti negalima: eilutės kiekis %1 būtų pakeistas.")
+                        .arg(Fixed2String(from, aUnits)));
+            return int32_t(aUnits / factor);
+        }
+        const int64_t u = int64_t(aUnits) * factor;
+        if (u > std::numeric_limits<int32_t>::max() || u < -std::numeric_limits<int32_t>::max()) {
+            const QStringList texts = unitsOutOfRangeTexts(aDecimal, u);
+            throw EVexadorException(1017, texts[0], texts[1], texts[2]);
+        }
+        return int32_t(u);
+    };
+    // Every quantity is checked before the first one changes.
+    std::vector<std::array<int32_t, 3>> units;
+    units.reserve(std::size_t(aList.Count()));
+    for (const product_line_class_type* item : aList) {
+        const product_line_record_type& l = item->Line;
+        if (isKitLine(l))
+            units.push_back({0, 0, 0});
+        else
+            units.push_back({scaled(l.Units), scaled(l.OnHandUnits), scaled(l.OnOrderUnits)});
+    }
+    std::size_t i = 0;
+    for (product_line_class_type* item : aList) {
+        product_line_record_type& l = item->Line;
+        if (!isKitLine(l)) {
+            l.Units = units[i][0];
+            l.OnHandUnits = units[i][1];
+            l.OnOrderUnits = units[i][2];
+        }
+        ++i;
+    }
+    aList.pcDecimal = aDecimal;
+}
+
+CardLineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList, const ProductKey& aOld,
+                             const ProductKey& aNew)
+{
+    CardLineWrites w;
+    std::unordered_map<int32_t, product_line_record_type> stored;
+    if (!aOld.ProdCode.raw().isEmpty()) {
+        product_line_record_type rec{};
+        rec.CtrlAcct = aOld.CtrlAcct;
+        rec.ProdCode = aOld.ProdCode;
+        rec.Store = aOld.Store;
+        TKeyBuff key{};
+        std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
+        int32_t ref = 0;
+        for (aLineFile.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec);
+             aLineFile.IsamOK && names(aOld, rec.CtrlAcct, rec.ProdCode, rec.Store);
+             aLineFile.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec))
+            stored.emplace(rec.No, rec);
+    }
+
+    std::vector<const product_line_record_type*> fresh;
+    for (const product_line_class_type* item : aList) {
+        const product_line_record_type& l = item->Line;
+        if (isLayerLine(l))
+            continue;
+        const auto s = l.No > 0 ? stored.find(l.No) : stored.end();
+        if (s == stored.end()) {
+            fresh.push_back(&l);
+            continue;
+        }
+        product_line_record_type rec = s->second;
+        ProductLineToRecord(l, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
+        if (same(rec, s->second)) {
+            ++w.Unchanged;
+        } else {
+            if (!findLine(aLineFile, l.No))
+                throw EVexadorException(1052, QStringLiteral("Atsargų eilutės"), QString::number(l.No));
+            put(aLineFile, rec);
+            aLineFile.UpdateRecord();
+            ++w.Updated;
+        }
+        stored.erase(s);
+    }
+    // In number order, so that a run deletes the same way every time.
+    std::vector<int32_t> vanished;
+    for (const auto& [no, rec] : stored)
+        vanished.push_back(no);
+    std::sort(vanished.begin(), vanished.end());
+    for (const int32_t no : vanished) {
+        if (findLine(aLineFile, no)) {
+            aLineFile.DeleteRecord();
+            ++w.Deleted;
+        }
+    }
+    for (const product_line_record_type* l : fresh) {
+        product_line_record_type line = *l;
+        line.No = 0;
+        product_line_record_type rec{};
+        ProductLineToRecord(line, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
+        put(aLineFile, rec);
+        aLineFile.InsertRecord();
+        ++w.Inserted;
+    }
+    return w;
+}
+
+KeyChangeWrites propagateProductKey(TxBtrieve& aInvoiceLines, TxBtrieve& aPurchaseLines, TxBtrieve& aProductLines,
+                                    const ProductKey& aOld, const ProductKey& aNew, const KeyProgress& aProgress,
+                                    const KeyProgressStep& aStep)
+{
+    KeyChangeWrites w;
+    if (sameProductKey(aOld, aNew) || aOld.ProdCode.raw().isEmpty())
+        return w;
+    w.InvoiceLines = rewriteAll<invoice_detail_record_type>(
+        aInvoiceLines,
+        [&](invoice_detail_record_type& r) {
+            if (!names(aOld, r.Item.CtrlAcct, r.Item.ProdCode, r.Item.Store))
+                return false;
+            r.Item.CtrlAcct = aNew.CtrlAcct;
+            r.Item.ProdCode = aNew.ProdCode;
+            r.Item.Store = aNew.Store;
+            return true;
+        },
+        QStringLiteral("Konvertuojame Sąskaitas..."), aProgress, aStep);
+    w.PurchaseLines = rewriteAll<purchase_detail_record_type>(
+        aPurchaseLines,
+        [&](purchase_detail_record_type& r) {
+            if (!names(aOld, r.ItemCtrlAcct, r.ItemProdCode, r.ItemStore))
+                return false;
+            r.ItemCtrlAcct = aNew.CtrlAcct;
+            r.ItemProdCode = aNew.ProdCode;
+            r.ItemStore = aNew.Store;
+            return true;
+        },
+        QStringLiteral("Konvertuojame Įsigijimo sąskaitas..."), aProgress, aStep);
+    // A kit names its components by their key: left alone, it would name a card that is gone.
+    w.KitLines = rewriteAll<product_line_record_type>(
+        aProductLines,
+        [&](product_line_record_type& r) {
+            if (!isKitLine(r) || !names(aOld, r.SetCtrlAcct, r.SetProdCode, r.SetStore))
+                return false;
+            r.SetCtrlAcct = aNew.CtrlAcct;
+            r.SetProdCode = aNew.ProdCode;
+            r.SetStore = aNew.Store;
+            return true;
+        },
+        QStringLiteral("Konvertuojame Atsargas..."), aProgress, aStep);
+    return w;
+}
+
+}  // namespace vx
