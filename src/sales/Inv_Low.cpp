@@ -57,6 +57,20 @@ new_extra_payment_type readExtraPayment(const QString& aText)
 
 }  // namespace
 
+void forEachInvoiceLine(TVexaBtrieve& aLines, const long_code_type& aInvCode,
+                        const std::function<bool(const invoice_detail_record_type&)>& aTake)
+{
+    TKeyBuff key{};
+    std::memcpy(key, aInvCode.Chars, sizeof aInvCode.Chars);
+    invoice_detail_record_type line{};
+    int32_t ref = 0;
+    for (aLines.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
+         aLines.IsamOK && std::memcmp(line.InvCode.Chars, aInvCode.Chars, sizeof aInvCode.Chars) == 0;
+         aLines.xNextRecord(keys::INLN::InvCodeLineNo, key, ref, &line))
+        if (!aTake(line))
+            return;
+}
+
 InvoiceModel::InvoiceModel(InvoiceFileOf aFiles) : files_(std::move(aFiles)) {}
 
 void InvoiceModel::RecalcDiscount()

@@ -87,6 +87,11 @@ namespace vx {
 // holds no record any more (a deleted card).
 bool readDebtCardAt(TVexaBtrieve& aCards, int32_t aPosition);
 
+// Every stored line of the invoice in line order (INLN key invoice number + line number);
+// aTake returns false to stop.
+void forEachInvoiceLine(TVexaBtrieve& aLines, const long_code_type& aInvCode,
+                        const std::function<bool(const invoice_detail_record_type&)>& aTake);
+
 // The form's open file of a kind: CUST, BANK, WDED, PDHD, DCHD, DCLN, ACCT, INVC, GLTH, RATE.
 using InvoiceFileOf = std::function<TVexaBtrieve&(db_type)>;
 

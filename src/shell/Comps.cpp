@@ -63,6 +63,9 @@ public:
         if (grid_->OnGetCellColor) {
             grid_->OnGetCellColor(grid_, index.row(), index.column(), state, alignment, brush, font);
         }
+        // A cell given its own text colour (a marked cell) keeps it.
+        if (const QVariant own = index.data(Qt::ForegroundRole); own.isValid())
+            textColor = own.value<QBrush>().color();
         painter->fillRect(option.rect, brush);
         painter->setFont(font);
         painter->setPen(textColor);

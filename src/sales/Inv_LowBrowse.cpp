@@ -1,0 +1,442 @@
+// The three browsers of the invoice dialog, each in the place of the totals box: product
+// cards for the grid's rows, the stored invoices by number, date or buyer, and the notes for
+// the note-code edits.
+#include "sales/Inv_LowForm.h"
+
+#include "data/DocStatus.h"
+#include "data/DrCr_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/FixedPoint.h"
+#include "data/GL_Dat.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Msg_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/Vexa_Dsc.h"
+#include "data/lBtrErr.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/MsgDlg.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace {
+
+constexpr int kShowBarcodesAt = 27;  // "DEFAULT PRODUCT"
+constexpr int kNullQtyAt = 62;       // "DEFAULT INVOICE"
+constexpr int kKitsEnabledAt = 150;
+constexpr int kOnOrderAt = 182;
+
+struct Column {
+    const char* Caption;
+    int Width;
+};
+
+QStringList captionsOf(const std::vector<Column>& aColumns)
+{
+    QStringList out;
+    for (const Column& c : aColumns)
+        out << QString::fromUtf8(c.Caption);
+    return out;
+}
+
+std::vector<Column> productColumns(int aKey)
+{
+    const bool barcodes = vx::byteAt(DefaultProduct, kShowBarcodesAt) == 'T';
+    const Column acct{"Sąskaita", 80}, code{"Kodas", 110}, store{"Sandėlis", 80}, qty{"Kiekis", 60},
+        price{"Kaina", 60}, name{"Pavadinimas", 220}, seventh{barcodes ? "Barkodas" : "Skyrelis", 90};
+    switch (aKey) {
+    case 3: return {store, code, acct, qty, price, name, seventh};
+    case 4: return {name, store, qty, price, acct, code, seventh};
+    default: return {code, store, acct, qty, price, name, seventh};
+    }
+}
+
+std::vector<Column> invoiceColumns(int aKey)
+{
+    const Column no{"Serija ir Nr.", 160}, date{"Data", 70}, reg{"Reg.Nr.", 60}, b{"B", 24}, buyer{"Pirkėjas", 90},
+        item{"Prekės ar paslaugos pavadinimas", 320};
+    switch (aKey) {
+    case 2: return {date, reg, b, no, buyer, item};
+    case 4: return {buyer, no, date, reg, b, item};
+    default: return {no, date, reg, b, buyer, item};
+    }
+}
+
+TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
+{
+    auto* v = new TLookupListView(aParent);
+    v->setObjectName(QLatin1String(aName));
+    v->horizontalHeader()->setSectionsClickable(false);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setFocusPolicy(Qt::ClickFocus);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    v->setEnabled(false);
+    v->hide();
+    return v;
+}
+
+// The units a card offers: on hand, less the reserved ones when they count.
+int32_t offeredUnits(const product_header_record_type& c)
+{
+    return vx::byteAt(DefaultInvoice, kOnOrderAt) == 'T' ? c.OnHandUnits - c.OnOrderUnits : c.OnHandUnits;
+}
+
+QString fixedText(const uint8_t* aBytes, int aLen)
+{
+    const char* p = reinterpret_cast<const char*>(aBytes);
+    return Kbl2String(QByteArray(p, int(strnlen(p, std::size_t(aLen))))).trimmed();
+}
+
+}  // namespace
+
+void TInvcFormLow::buildBrowsers()
+{
+    LookupInv = makeBrowser(gbOuter, "LookupInv");
+    LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
+    LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
+    LookupInv->OnCancel = [this](TLookupListView*) { LookupEnd(); };
+    LookupFromProduct = makeBrowser(gbOuter, "LookupFromProduct");
+    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
+    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
+    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
+    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
+    LookupFromMsg = makeBrowser(gbOuter, "LookupFromMsg");
+    LookupFromMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromMsgData(item); };
+    LookupFromMsg->OnDblClick = [this](TLookupListView*) { LookupFromMsgDblClick(); };
+    LookupFromMsg->OnCancel = [this](TLookupListView*) { LookupFromMsgEnd(); };
+    auto* box = static_cast<QVBoxLayout*>(gbOuter->layout());
+    const int at = box->indexOf(gbTotals);
+    for (TLookupListView* v : {LookupInv, LookupFromProduct, LookupFromMsg})
+        box->insertWidget(at, v, 1);
+}
+
+// The browser in the place of the totals box; the navigation panel acts on it.
+void TInvcFormLow::browserInPlace(TLookupListView* aView, bool aOpen)
+{
+    gbTotals->setVisible(!aOpen);
+    if (aView == LookupInv) {
+        gbHeader->setVisible(!aOpen);
+        gbLines->setVisible(!aOpen);
+        gbAdd->setVisible(!aOpen);
+    }
+    aView->setEnabled(aOpen);
+    aView->setVisible(aOpen);
+    if (aOpen) {
+        SaveButtonsAndSize();
+        SetLookupButtons(aView);
+    } else {
+        RestoreButtonsAndSize();
+    }
+}
+
+// ---- products ----------------------------------------------------------------------------
+
+bool TInvcFormLow::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+
+void TInvcFormLow::sbProductClick(QObject* Sender)
+{
+    TVexaBtrieve* cards = TLookupForm::Btr(dbPDHD);
+    if (!cards || ProductLookupOpen() || InvoiceLookupOpen() || MessageLookupOpen() || !editing())
+        return;
+    if (selRect.top() < 0)
+        selRect = oldSel;
+    int row = selRect.top();
+    if (row < 0)
+        return;
+    oldSel = selRect;
+    auto cells = [this](int r) {
+        return std::array<QString, 3>{sgLines->Cells(0, r), sgLines->Cells(1, r), sgLines->Cells(2, r)};
+    };
+    std::array<QString, 3> start = cells(row);
+    if (start[0].isEmpty() && start[1].isEmpty() && start[2].isEmpty() && row > 0)
+        start = cells(row - 1);
+    QString key;
+    if (Sender == sbProdCode) {
+        pKeyNo = 2;
+        key = start[0].left(14).leftJustified(14, QChar(0)) + start[1];
+    } else if (Sender == sbProdStore) {
+        pKeyNo = 3;
+        key = start[1].left(10).leftJustified(10, QChar(0)) + start[0];
+    } else if (Sender == sbProdName) {
+        pKeyNo = 4;
+        key = start[2];
+    } else {
+        return;
+    }
+    const std::vector<Column> columns = productColumns(pKeyNo);
+    QList<int> widths;
+    for (const Column& c : columns)
+        widths << c.Width;
+    LookupFromProduct->setColumns(captionsOf(columns), widths);
+    browserInPlace(LookupFromProduct, true);
+    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
+}
+
+void TInvcFormLow::LookupFromProductSetData(TLookupItem& aItem)
+{
+    const auto& c = *static_cast<const product_header_record_type*>(TLookupForm::Btr(dbPDHD)->Data());
+    static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbPDHD);
+    QString price;
+    if (c.UnitSalePrice > 0)
+        price = Float2MoneyStr(SalePriceDecimals, c.UnitSalePrice);
+    else
+        price = Float2MoneyStr(2, c.OnHandUnits == 0 ? 0.0 : c.OnHand / Fixed2Float(c.Decimal, c.OnHandUnits));
+    const QString seventh = vx::byteAt(DefaultProduct, kShowBarcodesAt) == 'T'
+                                ? c.BarCode.text()
+                                : fixedText(c.StandCode, 5) + fixedText(c.SectionCode, 5);
+    const QString acct = c.CtrlAcct.text(), code = c.ProdCode.text(), store = c.Store.text(),
+                  qty = Fixed2String(c.Decimal, offeredUnits(c)), name = c.Name.text();
+    QStringList row;
+    switch (pKeyNo) {
+    case 3: row = {store, code, acct, qty, price, name, seventh}; break;
+    case 4: row = {name, store, qty, price, acct, code, seventh}; break;
+    default: row = {code, store, acct, qty, price, name, seventh}; break;
+    }
+    aItem.Caption = row.takeFirst();
+    aItem.SubItems = row;
+}
+
+bool TInvcFormLow::LookupFromProductCheckData()
+{
+    const auto& c = *static_cast<const product_header_record_type*>(TLookupForm::Btr(dbPDHD)->Data());
+    const bool kit = c.Assembly == 'T';
+    if (CurInvc().Status == invsRETURNED || rgStatus->checkedId() == InvoiceLetterIndex(InvoiceStatuses, invsRETURNED))
+        return !kit;
+    if (kit)
+        return vx::byteAt(DefaultInvoice, kKitsEnabledAt) != 'N';
+    return vx::byteAt(DefaultInvoice, kNullQtyAt) == 'T' || offeredUnits(c) > 0;
+}
+
+void TInvcFormLow::LookupFromProductDblClick()
+{
+    if (!ProductLookupOpen())
+        return;
+    TVexaBtrieve* cards = TLookupForm::Btr(dbPDHD);
+    // The marked rows in list order; the row picked counts as marked.
+    std::vector<int32_t> picked;
+    const int32_t chosen = LookupFromProduct->chosenPosition();
+    bool chosenMarked = false;
+    for (const lookup_record_type& r : LookupFromProduct->RecList())
+        if (r.Selected || r.RecPos == chosen) {
+            picked.push_back(r.RecPos);
+            chosenMarked = chosenMarked || r.RecPos == chosen;
+        }
+    if (!chosenMarked && chosen != 0)
+        picked.push_back(chosen);
+    const TKeyNumber keyNo = LookupFromProduct->KeyNo();
+    int filled = 0;
+    selRect = oldSel;
+    const QRect start = oldSel;
+    for (int32_t position : picked) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        bool found = false;
+        try {
+            cards->xGetRecord(keyNo, key, ref, cards->Data());
+            found = cards->IsamOK;
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != vxbtr::kInvalidAddress)
+                throw;
+        }
+        if (!found)
+            continue;  // a card another user removed meanwhile
+        oldSel = selRect;
+        LookupFromProductSetLine();
+        ChangesPending = true;
+        ++filled;
+        selRect.translate(0, 1);
+        oldSel.translate(0, 1);
+    }
+    LookupFromProductEnd();
+    // From the row the browser was opened on, Down to the row after the last line filled.
+    if (start.top() >= 0) {
+        sgLines->setCurrentCell(start.top(), std::max(0, start.left()));
+        for (int i = 0; i < filled; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(sgLines, &down);
+        }
+    }
+    if (ChangesPending)
+        Modified();
+}
+
+void TInvcFormLow::LookupFromProductCancelClick() { LookupFromProductEnd(); }
+
+void TInvcFormLow::LookupFromProductEnd()
+{
+    if (!ProductLookupOpen())
+        return;
+    LookupFromProduct->LookupEnd();
+    browserInPlace(LookupFromProduct, false);
+    sgLines->setFocus();
+}
+
+// ---- invoices ----------------------------------------------------------------------------
+
+bool TInvcFormLow::InvoiceLookupOpen() const { return LookupInv && LookupInv->browsing(); }
+
+void TInvcFormLow::sbLookupClick(QObject* Sender)
+{
+    if (!TLookupForm::Btr(dbINVC) || InvoiceLookupOpen() || ProductLookupOpen() || MessageLookupOpen())
+        return;
+    QByteArray key;
+    if (Sender == sbNo) {
+        sKeyNo = 1;
+        cbNO->setFocus();
+        key = String2Kbl(cbNO->currentText()).left(20);
+    } else if (Sender == sbDate) {
+        sKeyNo = 2;
+        if (dtDate->GetControl())
+            dtDate->GetControl()->setFocus();
+        const int32_t date = DateTime2IntDate(dtDate->Date());
+        key = QByteArray(reinterpret_cast<const char*>(&date), sizeof date);
+    } else if (Sender == elPayeeCode) {
+        sKeyNo = 4;
+        elPayeeCode->setFocus();
+        key = String2Kbl(elPayeeCode->text()).left(10);
+    } else {
+        return;
+    }
+    const std::vector<Column> columns = invoiceColumns(sKeyNo);
+    QList<int> widths;
+    for (const Column& c : columns)
+        widths << contentsRect().width() * c.Width / 784;
+    LookupInv->setColumns(captionsOf(columns), widths);
+    LookupStart(TKeyNumber(uint8_t(sKeyNo)), Kbl2String(key));
+}
+
+void TInvcFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
+{
+    TVexaBtrieve* invoices = TLookupForm::Btr(dbINVC);
+    if (!invoices || InvoiceLookupOpen())
+        return;
+    sKeyNo = aKeyNum.number();
+    browserInPlace(LookupInv, true);
+    LookupInv->LookupStart(invoices, aKeyNum, aKey, 0);
+}
+
+void TInvcFormLow::LookupInvSetData(TLookupItem& aItem)
+{
+    const invoice_header_record_type h = *static_cast<const invoice_header_record_type*>(TLookupForm::Btr(dbINVC)->Data());
+    QString name;
+    vx::forEachInvoiceLine(*TLookupForm::Btr(dbINLN), h.InvCode, [&name](const invoice_detail_record_type& l) {
+        name = l.Item.Name.text();
+        return false;
+    });
+    int32_t reg = h.TransNo;
+    if (reg == 0 && h.LinkedCredit.HdRecNo != 0 && h.LinkedCredit.LnRecNo != 0) {
+        TVexaBtrieve& debtLines = *TLookupForm::Btr(dbDCLN);
+        const int32_t no = h.LinkedCredit.LnRecNo;
+        if (vx::findEqual(debtLines, keys::DCLN::No, &no, sizeof no)) {
+            const int32_t transNo = vx::rec<drcr_line_record_type>(debtLines).TransNo;
+            if (transNo != 0 && vx::findEqual(*TLookupForm::Btr(dbGLTH), keys::GLTH::HeaderNo, &transNo, sizeof transNo))
+                reg = transNo;
+        }
+    }
+    const QString no = h.InvCode.text(), date = IntDate2Str(h.Date), regText = QString::number(reg),
+                  b = QString(QChar::fromLatin1(h.Status)).trimmed(), buyer = h.Payee.Code.text();
+    QStringList row;
+    switch (sKeyNo) {
+    case 2: row = {date, regText, b, no, buyer, name}; break;
+    case 4: row = {buyer, no, date, regText, b, name}; break;
+    default: row = {no, date, regText, b, buyer, name}; break;
+    }
+    aItem.Caption = row.takeFirst();
+    aItem.SubItems = row;
+}
+
+void TInvcFormLow::LookupInvDblClick()
+{
+    if (!InvoiceLookupOpen())
+        return;
+    const int32_t position = LookupInv->chosenPosition();
+    const TKeyNumber key = LookupInv->KeyNo();
+    LookupInv->LookupEnd();
+    browserInPlace(LookupInv, false);
+    if (position == 0)
+        return;
+    ldBtr->SetKeyNumber(key);
+    if (ShowRecordAt(position))
+        SetNavButtons();
+}
+
+void TInvcFormLow::LookupEnd()
+{
+    if (!InvoiceLookupOpen())
+        return;
+    LookupInv->LookupEnd();
+    browserInPlace(LookupInv, false);
+    if (ldDataRef != 0)
+        RereadPosition();
+}
+
+// ---- notes -------------------------------------------------------------------------------
+
+bool TInvcFormLow::MessageLookupOpen() const { return LookupFromMsg && LookupFromMsg->browsing(); }
+
+void TInvcFormLow::sbMessageClick(QObject* Sender)
+{
+    auto* edit = qobject_cast<QLineEdit*>(Sender);
+    TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
+    if (!edit || !notes || MessageLookupOpen() || ProductLookupOpen() || InvoiceLookupOpen())
+        return;
+    msgEdit_ = edit;
+    msgModified_ = false;
+    edit->setFocus();
+    LookupFromMsg->setColumns({QStringLiteral("Kodas"), QStringLiteral("Rodyti"), QStringLiteral("Tekstas")},
+                              {90, 110, 400});
+    browserInPlace(LookupFromMsg, true);
+    LookupFromMsg->LookupStart(notes, keys::MSG::Code, edit->text(), 0);
+}
+
+void TInvcFormLow::LookupFromMsgData(TLookupItem& aItem)
+{
+    const auto& m = *static_cast<const message_record_type*>(TLookupForm::Btr(dbMSG)->Data());
+    aItem.Caption = m.Code.text();
+    aItem.SubItems = {vx::warningName(m.Warning), m.Description[0].text()};
+}
+
+void TInvcFormLow::LookupFromMsgDblClick()
+{
+    if (!MessageLookupOpen())
+        return;
+    TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
+    const int32_t position = LookupFromMsg->chosenPosition();
+    if (position != 0 && msgEdit_) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        notes->xGetRecord(LookupFromMsg->KeyNo(), key, ref, notes->Data());
+        if (notes->IsamOK) {
+            msgEdit_->setText(static_cast<const message_record_type*>(notes->Data())->Code.text());
+            msgEdit_->setModified(true);
+            msgModified_ = true;
+            ChangesPending = editing();
+        }
+    }
+    LookupFromMsgEnd();
+}
+
+void TInvcFormLow::LookupFromMsgEnd()
+{
+    if (!MessageLookupOpen())
+        return;
+    LookupFromMsg->LookupEnd();
+    browserInPlace(LookupFromMsg, false);
+    if (msgModified_)
+        Modified();
+    if (msgEdit_)
+        msgEdit_->setFocus();
+}

@@ -1,0 +1,245 @@
+#pragma once
+// TInvcFormLow, the base of the sales invoice dialog "Sąskaita": one invoice (an INVC header
+// and its INLN lines) shown in the header, the line grid, the totals and the additional box,
+// browsed by number; the invoice, product and notes browsers; the modes with line-append,
+// the buttons by status and rights, the splitters of the grid kept per user and the answers
+// of the linked journal and debt forms. The totals, VAT and party texts come from the
+// widget-free vx::InvoiceModel. Numbering, saving, the links and printing are the
+// descendants': their buttons stay disabled until an operation exists (Offers). The form is
+// the invoice the stock routines work on. The terminal import drives a form that is never
+// shown through Create, SetDataLines, RecalcTax, RecalcTotal and the party handlers. UI
+// thread only.
+#include "ledger/CustForm.h"
+#include "sales/Inv_Low.h"
+#include "stock/InvoiceStockForm.h"
+#include "stock/StockWarnings.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TDemoDate;
+class TEmiStringGrid;
+class TLookupEdit;
+class TLookupListView;
+class TxComboBox;
+struct TLookupItem;
+
+namespace vx {
+
+// The marker objects of the grid's cells: blue bold, red bold.
+enum InvoiceCellKind : int { cellPlain = 0, cellMarked = 1, cellBelowCost = 2 };
+
+// The grid row's text of a line, columns 0 to 6.
+std::array<QString, 7> invoiceLineTexts(const invoice_detail_record_type& aLine);
+// The price is red in browse mode: the unit revenue is below the unit cost, except on a
+// written-off, locked, repriced or moved invoice.
+bool invoiceLineBelowCost(const invoice_detail_record_type& aLine, char aStatus);
+
+}  // namespace vx
+
+class TInvcFormLow : public TCustForm, public vx::InvoiceStockForm {
+    Q_OBJECT
+public:
+    // A refused documents password closes the dialog right after creation.
+    explicit TInvcFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TInvcFormLow"));
+    ~TInvcFormLow() override;
+
+    // The operations of the descendants, in this order; GetDataLine's base marks a change.
+    virtual void LookupFromProductSetLine() = 0;
+    virtual void GetDataLine(int aCol, int aRow, const QString& aText);
+    virtual void LinkedGlTrans() = 0;
+    virtual void LinkedDrCr() = 0;
+    virtual void PrintForm(QObject* Sender, const QString& frmStr) = 0;
+    void SelectLine(int32_t aRow) override = 0;
+    // Whether the operation behind an output or link button exists yet; the buttons stay
+    // disabled for those that do not.
+    virtual bool Offers(TsbName) const { return false; }
+
+    void CreateForm() override;
+    void Clear() override;
+    void SetData() override;
+    void SetMode(ld_mode_type aMode) override;
+    void EditStart() override;
+    void EditCancel() override;
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
+    void Size() override;
+
+    // What the stock routines take.
+    TInvCollection& InvoiceLines() override { return model.lnList; }
+    TVexaBtrieve* Btr(db_type aDb) const override { return TLookupForm::Btr(aDb); }
+    bool InTransaction() const override { return inTransaction; }
+    void SetDataLine(int32_t aRow, invoice_detail_class_type& aLine) override;
+    void SetDataLines() override;
+    void RecalcDiscount() override;
+    void RecalcTax() override;
+    void RecalcTotal() override;
+    vx::StockWarnings& Warnings() override { return warnings; }
+
+    void SetButtons();
+    void EvaluateGLTrans();
+    void AltF10Click();
+    void CtrlF2Click(QObject* Sender);
+    void ShiftF2Click(QObject* Sender);
+    void eCustomerCodeChange(QObject* Sender = nullptr);
+    void ePayeeCodeChange(QObject* Sender = nullptr);
+    void eTransporterChange();
+    void elDeliveryChange();
+    void cbTaxChange(QObject* Sender);
+    void eDiscountChange();
+    void eExtraTaxChange();
+    void aeAmountChange();
+    void dtDateChange();
+    void rgStatusClick();
+    void sbAddClick();
+    void FillTaxCodes();
+    bool AddFolded() const;
+    // A template of the shared folder; tests answer it through `pickTemplate`.
+    std::function<QString()> pickTemplate;
+
+    // The grid (Inv_LowGrid.cpp).
+    bool sgLinesSelectCell(int aCol, int aRow);
+    void sgLinesEnter();
+    void sgLinesExit();
+    void sgLinesSetEditText(int aCol, int aRow, const QString& aText);
+    // Tab, Shift+Tab and Shift+F2 before the grid's own handling; true when consumed.
+    bool sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift);
+    QChar sgLinesKeyPress(QChar aKey) const;
+    void sbCalcClick(QObject* Sender);
+    // The calculator on aValue (units); true on OK. Tests answer it through `calculator`.
+    bool Calculator(double& aValue);
+    std::function<bool(double&)> calculator;
+    void SplitterMoved(int aSplitter);
+    void RestoreColumnWidths();
+    int CellKind(int aCol, int aRow) const;
+
+    // The browsers (Inv_LowBrowse.cpp).
+    void sbProductClick(QObject* Sender);
+    void LookupFromProductSetData(TLookupItem& aItem);
+    bool LookupFromProductCheckData();
+    void LookupFromProductDblClick();
+    void LookupFromProductCancelClick();
+    void LookupFromProductEnd();
+    bool ProductLookupOpen() const;
+    void sbLookupClick(QObject* Sender);
+    void LookupInvSetData(TLookupItem& aItem);
+    void LookupInvDblClick();
+    void LookupEnd();
+    bool InvoiceLookupOpen() const;
+    void sbMessageClick(QObject* Sender);
+    void LookupFromMsgData(TLookupItem& aItem);
+    void LookupFromMsgDblClick();
+    void LookupFromMsgEnd();
+    bool MessageLookupOpen() const;
+
+    invoice_header_record_type& CurInvc() const;
+    void Modified();  // a change while adding or editing: pending and Save enabled
+    bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
+
+    vx::InvoiceModel model;
+    TInvCollection& lnList = model.lnList;
+    invoice_detail_class_type* P = nullptr;
+    long_code_type oldCode{};
+    invoice_header_record_type oldInvc{};
+    double oldCost = 0;
+    char oldMode = 0;
+    QPointer<QWidget> glForm;
+    QPointer<QWidget> dcForm;
+    bool altFlag = false;
+    bool opDone = false;
+    bool opCanceled = false;
+    bool opDestroyed = false;
+    QRect oldSel{-1, -1, 0, 0};  // left column, top row
+    QRect selRect{-1, -1, 0, 0};
+    int pKeyNo = 2;
+    int sKeyNo = 1;
+    int hGap1 = -1, hGap2 = -1;
+    std::array<QFrame*, 6> sp{};
+    std::array<QLabel*, 7> pn{};
+    vx::StockWarnings warnings;
+
+    // Controls.
+    QWidget* gbOuter = nullptr;
+    QGroupBox* gbHeader = nullptr;
+    QGroupBox* gbLines = nullptr;
+    QGroupBox* gbTotals = nullptr;
+    QGroupBox* gbAdd = nullptr;
+    QWidget* gridHeader = nullptr;
+    TxComboBox* cbNO = nullptr;
+    QToolButton* sbNo = nullptr;
+    QToolButton* sbDate = nullptr;
+    TDemoDate* dtDate = nullptr;
+    QGroupBox* gbInvType = nullptr;
+    QButtonGroup* rzrgInvType = nullptr;
+    TLookupEdit* elCustomerCode = nullptr;
+    TLookupEdit* elPayeeCode = nullptr;
+    std::array<QLabel*, 6> sCustomer{};  // name, register, VAT code, address, bank account, bank name
+    std::array<QLabel*, 6> sPayee{};
+    TEmiStringGrid* sgLines = nullptr;
+    QToolButton* sbProdCode = nullptr;
+    QToolButton* sbProdStore = nullptr;
+    QToolButton* sbProdName = nullptr;
+    QToolButton* sbCalc = nullptr;
+    QLineEdit* aeSume = nullptr;
+    TLookupEdit* eDiscount = nullptr;
+    QLineEdit* aeDiscountAmount = nullptr;
+    TxComboBox* cbTax = nullptr;
+    QLineEdit* aeTaxAmount = nullptr;
+    TLookupEdit* eExtraTax = nullptr;
+    QLineEdit* aeAmount = nullptr;
+    QLineEdit* eCurrency = nullptr;
+    TxComboBox* cbPayed = nullptr;
+    QSpinBox* niDueDays = nullptr;
+    QGroupBox* gbStatus = nullptr;
+    QButtonGroup* rgStatus = nullptr;
+    QLabel* statusText = nullptr;  // the first status pane
+    QToolButton* sbAdd = nullptr;
+    TLookupEdit* elTransporter = nullptr;
+    QLabel* sTransporterName = nullptr;
+    std::array<TLookupEdit*, 3> elAdd{};  // elAdd2, elAdd3, elAdd4
+    TLookupEdit* elDelivery = nullptr;
+    QLabel* sDeliveryName = nullptr;
+    QLineEdit* rzeOrderNumber = nullptr;
+    TDemoDate* dtEdiSoftOrderDate = nullptr;
+    TLookupListView* LookupInv = nullptr;
+    TLookupListView* LookupFromProduct = nullptr;
+    TLookupListView* LookupFromMsg = nullptr;
+
+protected:
+    void WMDbChanged(const TWindowMessage& m) override;
+    bool event(QEvent* e) override;
+    bool FormKeyDown(QKeyEvent* e) override;
+    bool FormClose() override;
+    bool eventFilter(QObject* aWatched, QEvent* e) override;
+
+private:
+    void buildHeader(QWidget* aParent);
+    void buildLines(QWidget* aParent);
+    void buildTotals(QWidget* aParent);
+    void buildAdd(QWidget* aParent);
+    void buildBrowsers();
+    void wireButtons();
+    void layOutColumnHeader();
+    void fitColumnsToPanels();
+    void setSearchButtons(int aCol);
+    void showParty(const PartyView& aView, TLookupEdit* aEdit, std::array<QLabel*, 6>& aFields);
+    void showTotals();
+    void syncModel();
+    void showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLookEmpty);
+    void browserInPlace(TLookupListView* aView, bool aOpen);
+    bool linkedForm(const TWindowMessage& m) const;
+    QString splitterKey(int aSplitter) const;
+
+    bool showing_ = false;  // SetData fills the controls
+    QPointer<QLineEdit> msgEdit_;
+    bool msgModified_ = false;
+};

@@ -1,0 +1,452 @@
+// The invoice line grid: its columns under seven header panels with six splitters (places
+// kept per user), the rows' texts, marker cells and colours, the cell rules of adding,
+// editing and appending, the keys and the calculator.
+#include "sales/Inv_LowForm.h"
+
+#include "data/DocStatus.h"
+#include "data/DUtils.h"
+#include "data/FixedPoint.h"
+#include "data/Globals.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
+#include "ledger/CardRecords.h"
+#include "shell/Calc.h"
+#include "shell/Comps.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRows = 64;
+constexpr int kCols = 7;
+constexpr int kPriceCol = 5;
+constexpr int kSumCol = 6;
+constexpr int kSplitterWidth = 3;
+constexpr int kCellKindRole = Qt::UserRole + 1;
+const int kPanelWidths[kCols] = {110, 70, 260, 50, 70, 80, 90};
+constexpr uint32_t kCurrentRow = 0xFFEFCF;  // light blue, blue byte first
+
+QColor systemColour(uint32_t aValue) { return QColor(aValue & 0xFF, (aValue >> 8) & 0xFF, (aValue >> 16) & 0xFF); }
+
+}  // namespace
+
+namespace vx {
+
+std::array<QString, 7> invoiceLineTexts(const invoice_detail_record_type& l)
+{
+    const double quantity = InvoiceLineQuantity(l);
+    const double sum = quantity * l.UnitSale.Price;
+    return {l.Item.ProdCode.text(),
+            l.Item.Store.text(),
+            l.Item.Name.text(),
+            l.Item.Measure.text(),
+            l.Ltr.Density > 0 ? Float2Str(Fixed2Float(l.Ltr.Decimal, l.Ltr.Qty))
+                              : Fixed2String(l.Item.Decimal, l.Item.Units),
+            l.UnitSale.Price == 0 ? QStringLiteral("0") : Float2MoneyStr(SalePriceDecimals, l.UnitSale.Price),
+            sum == 0 ? QStringLiteral("0") : Float2MoneyStr(SalePriceDecimals, sum)};
+}
+
+bool invoiceLineBelowCost(const invoice_detail_record_type& aLine, char aStatus)
+{
+    if (aStatus == invsWRITTEN_OFF || aStatus == invsORDERED || aStatus == invsREPRICED || aStatus == invsMOVED)
+        return false;
+    return aLine.UnitSale.Revenue - aLine.Prch.UnitCost < -0.0001;
+}
+
+}  // namespace vx
+
+void TInvcFormLow::buildLines(QWidget* aParent)
+{
+    gbLines = new QGroupBox(aParent);
+    gbLines->setObjectName(QStringLiteral("gbLines"));
+    auto* v = new QVBoxLayout(gbLines);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(0);
+
+    gridHeader = new QWidget(gbLines);
+    gridHeader->setObjectName(QStringLiteral("gridHeader"));
+    gridHeader->setFixedHeight(22);
+    const QString captions[kCols] = {QStringLiteral("Kodas"),  QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas"),
+                                     QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
+                                     QStringLiteral("Suma")};
+    for (int i = 0; i < kCols; ++i) {
+        auto* p = new QLabel(captions[i], gridHeader);
+        p->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        p->setAlignment(Qt::AlignCenter);
+        p->resize(kPanelWidths[i], 22);
+        pn[std::size_t(i)] = p;
+    }
+    auto button = [this](QLabel* aPanel, const char* name, const QString& hint) {
+        auto* b = new QToolButton(aPanel);
+        b->setObjectName(QLatin1String(name));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(hint);
+        b->setEnabled(false);
+        b->setFixedSize(18, 18);
+        return b;
+    };
+    const QString hint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
+    sbProdCode = button(pn[0], "sbProdCode", hint);
+    sbProdStore = button(pn[1], "sbProdStore", hint);
+    sbProdName = button(pn[2], "sbProdName", hint);
+    sbCalc = button(pn[5], "sbCalc", QStringLiteral("Kalkuliatorius, taip pat {Shift+F2}"));
+    sbCalc->setText(QStringLiteral("="));
+    for (int i = 0; i < 6; ++i) {
+        auto* s = new QFrame(gridHeader);
+        s->setObjectName(QStringLiteral("Splitter") + QString::number(i + 1));
+        s->setCursor(Qt::SplitHCursor);
+        s->resize(kSplitterWidth, 22);
+        s->installEventFilter(this);
+        sp[std::size_t(i)] = s;
+    }
+    layOutColumnHeader();
+    v->addWidget(gridHeader);
+
+    sgLines = new TEmiStringGrid(gbLines);
+    sgLines->setObjectName(QStringLiteral("sgLines"));
+    sgLines->setFixedRows(0);
+    sgLines->setFixedCols(0);
+    sgLines->setColCount(kCols);
+    sgLines->setRowCount(kRows);
+    sgLines->horizontalHeader()->hide();
+    sgLines->verticalHeader()->hide();
+    sgLines->verticalHeader()->setDefaultSectionSize(20);
+    sgLines->setTabKeyNavigation(true);
+    sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgLines->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    sgLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sgLines->setMinimumHeight(120);
+    sgLines->installEventFilter(this);
+    sgLines->viewport()->installEventFilter(this);
+    fitColumnsToPanels();
+    v->addWidget(sgLines, 1);
+
+    sgLines->OnGetCellColor = [this](QObject*, int aRow, int aCol, TGridDrawState, TCellAlignment& aAlign,
+                                     QColor& aBrush, QFont& aFont) {
+        if (aRow < lnList.FirstItem || aCol == kSumCol)
+            aBrush = QApplication::palette().color(QPalette::Button);
+        else if (editing() && aRow == selRect.top())
+            aBrush = systemColour(kCurrentRow);
+        else
+            aBrush = Qt::white;
+        if (CellKind(aCol, aRow) != vx::cellPlain)
+            aFont.setBold(true);
+        aAlign = aCol >= 4 ? caMiddleRight : caMiddleLeft;
+    };
+    connect(sgLines, &QTableWidget::currentCellChanged, this, [this](int row, int col, int prevRow, int prevCol) {
+        if (row < 0 || col < 0 || showing_)
+            return;
+        if (!sgLinesSelectCell(col, row)) {
+            const QSignalBlocker block(sgLines);
+            if (prevRow >= 0 && prevCol >= 0 && editing() && sgLinesSelectCell(prevCol, prevRow))
+                sgLines->setCurrentCell(prevRow, prevCol);
+            else
+                sgLines->setCurrentItem(nullptr);
+            sgLines->clearSelection();
+        }
+    });
+    connect(sgLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!showing_ && editing())
+            sgLinesSetEditText(item->column(), item->row(), item->text());
+    });
+    connect(sbProdCode, &QToolButton::clicked, this, [this] { sbProductClick(sbProdCode); });
+    connect(sbProdStore, &QToolButton::clicked, this, [this] { sbProductClick(sbProdStore); });
+    connect(sbProdName, &QToolButton::clicked, this, [this] { sbProductClick(sbProdName); });
+    connect(sbCalc, &QToolButton::clicked, this, [this] { sbCalcClick(sbCalc); });
+}
+
+// ---- column layout -----------------------------------------------------------------------
+
+void TInvcFormLow::layOutColumnHeader()
+{
+    int left = 0;
+    for (int i = 0; i < kCols; ++i) {
+        QLabel* p = pn[std::size_t(i)];
+        p->move(left, 0);
+        left += p->width();
+        if (QToolButton* b = p->findChild<QToolButton*>())
+            b->move(p->width() - b->width() - 2, 2);
+        if (i < 6) {
+            sp[std::size_t(i)]->move(left, 0);
+            left += kSplitterWidth;
+        }
+    }
+}
+
+void TInvcFormLow::fitColumnsToPanels()
+{
+    for (int i = 0; i < 6; ++i)
+        sgLines->setColumnWidth(i, pn[std::size_t(i)]->width() + kSplitterWidth);
+    sgLines->setColumnWidth(kSumCol, pn[6]->width() + 1);
+}
+
+QString TInvcFormLow::splitterKey(int aSplitter) const
+{
+    return settingsGroup() + QStringLiteral("/Splitter") + QString::number(aSplitter) + QStringLiteral("/Left");
+}
+
+// Panel i takes the room from the end of the panels before it up to splitter i.
+static int panelWidthFor(const std::array<QLabel*, 7>& aPanels, int aSplitter, int aLeft)
+{
+    int before = 0;
+    for (int j = 0; j < aSplitter - 1; ++j)
+        before += aPanels[std::size_t(j)]->width() + kSplitterWidth;
+    return std::max(8, aLeft - before);
+}
+
+void TInvcFormLow::RestoreColumnWidths()
+{
+    std::unique_ptr<QSettings> settings = openSettings();
+    for (int i = 1; i <= 6; ++i) {
+        bool readable = false;
+        const int left = settings->value(splitterKey(i)).toInt(&readable);
+        if (!readable || left <= 0 || left == sp[std::size_t(i - 1)]->x())
+            continue;
+        QLabel* p = pn[std::size_t(i - 1)];
+        p->resize(panelWidthFor(pn, i, left), p->height());
+        layOutColumnHeader();
+    }
+    fitColumnsToPanels();
+}
+
+void TInvcFormLow::SplitterMoved(int aSplitter)
+{
+    if (aSplitter < 1 || aSplitter > 6)
+        return;
+    QFrame* s = sp[std::size_t(aSplitter - 1)];
+    QLabel* p = pn[std::size_t(aSplitter - 1)];
+    p->resize(panelWidthFor(pn, aSplitter, s->x()), p->height());
+    layOutColumnHeader();
+    fitColumnsToPanels();
+    // The splitters after it moved along: their places are kept too.
+    std::unique_ptr<QSettings> settings = openSettings();
+    for (int i = 1; i <= 6; ++i)
+        settings->setValue(splitterKey(i), sp[std::size_t(i - 1)]->x());
+}
+
+// ---- rows --------------------------------------------------------------------------------
+
+int TInvcFormLow::CellKind(int aCol, int aRow) const
+{
+    const QTableWidgetItem* item = sgLines->item(aRow, aCol);
+    return item ? item->data(kCellKindRole).toInt() : vx::cellPlain;
+}
+
+void TInvcFormLow::SetDataLine(int32_t aRow, invoice_detail_class_type& aLine)
+{
+    if (aRow >= sgLines->rowCount())
+        sgLines->setRowCount(aRow + 1);
+    const std::array<QString, 7> texts = vx::invoiceLineTexts(aLine.Line);
+    const bool was = showing_;
+    showing_ = true;
+    for (int c = 0; c < kCols; ++c) {
+        sgLines->setCells(c, aRow, texts[std::size_t(c)]);
+        if (QTableWidgetItem* item = sgLines->item(aRow, c)) {
+            item->setData(kCellKindRole, QVariant());
+            item->setData(Qt::ForegroundRole, QVariant());
+        }
+    }
+    if (ldMode == ldLOOKUP && vx::invoiceLineBelowCost(aLine.Line, CurInvc().Status))
+        if (QTableWidgetItem* item = sgLines->item(aRow, kPriceCol)) {
+            item->setData(kCellKindRole, int(vx::cellBelowCost));
+            item->setData(Qt::ForegroundRole, QBrush(Qt::red));
+        }
+    showing_ = was;
+}
+
+void TInvcFormLow::SetDataLines()
+{
+    const bool was = showing_;
+    showing_ = true;
+    for (int r = 0; r < sgLines->rowCount(); ++r)
+        for (int c = 0; c < kCols; ++c) {
+            sgLines->setCells(c, r, QString());
+            if (QTableWidgetItem* item = sgLines->item(r, c)) {
+                item->setData(kCellKindRole, QVariant());
+                item->setData(Qt::ForegroundRole, QVariant());
+            }
+        }
+    if (lnList.Count() > sgLines->rowCount())
+        sgLines->setRowCount(lnList.Count());
+    for (int32_t i = 0; i < lnList.Count(); ++i)
+        SetDataLine(i, *lnList.At(i));
+    showing_ = was;
+}
+
+// ---- cells -------------------------------------------------------------------------------
+
+void TInvcFormLow::setSearchButtons(int aCol)
+{
+    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
+        b->setEnabled(false);
+    switch (aCol) {
+    case 0: sbProdCode->setEnabled(true); break;
+    case 1: sbProdStore->setEnabled(true); break;
+    case 2: sbProdName->setEnabled(true); break;
+    case kPriceCol: sbCalc->setEnabled(true); break;
+    default: break;
+    }
+}
+
+bool TInvcFormLow::sgLinesSelectCell(int aCol, int aRow)
+{
+    if (!editing() || aCol == kSumCol || aRow < lnList.FirstItem)
+        return false;
+    selRect = QRect(aCol, aRow, 1, 1);
+    sgLines->viewport()->update();
+    setSearchButtons(aCol);
+    return true;
+}
+
+void TInvcFormLow::sgLinesEnter()
+{
+    if (!editing())
+        return;
+    if (QToolButton* del = Button(bbiDELETE))
+        del->setEnabled(true);
+    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+    selRect = QRect(col, row, 1, 1);
+    setSearchButtons(col);
+    sgLines->viewport()->update();
+}
+
+void TInvcFormLow::sgLinesExit()
+{
+    oldSel = QRect(sgLines->currentColumn(), sgLines->currentRow(), 1, 1);
+    if (editing())
+        if (QToolButton* del = Button(bbiDELETE))
+            del->setEnabled(false);
+    selRect = QRect(-1, -1, 0, 0);
+    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
+        b->setEnabled(false);
+}
+
+void TInvcFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
+
+QChar TInvcFormLow::sgLinesKeyPress(QChar aKey) const
+{
+    const int col = sgLines->currentColumn();
+    return col == 0 || col == 1 ? LtUpperCase(QString(aKey)).at(0) : aKey;
+}
+
+bool TInvcFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
+{
+    if (!editing())
+        return false;
+    const int row = sgLines->currentRow(), col = sgLines->currentColumn();
+    const bool shift = aShift & Qt::ShiftModifier;
+    const bool back = aKey == Qt::Key_Backtab || (aKey == Qt::Key_Tab && shift);
+    if (aKey == Qt::Key_Tab && !shift && col == kPriceCol) {
+        // "Suma" is never current: on to the next row's code.
+        if (row + 1 < sgLines->rowCount())
+            sgLines->setCurrentCell(row + 1, 0);
+        return true;
+    }
+    if (back && col == 0) {
+        const int to = row > lnList.FirstItem ? row - 1 : row;
+        sgLines->setCurrentCell(to, kPriceCol);
+        return true;
+    }
+    if (aKey == Qt::Key_F5 && !shift) {
+        for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName})
+            if (b->isEnabled()) {
+                sbProductClick(b);
+                return true;
+            }
+        return false;
+    }
+    if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
+        const QString before = sgLines->Cells(col, row);
+        double value = 0;
+        try {
+            vx::RateFileRecords rates(*TLookupForm::Btr(dbRATE));
+            value = Str2HomeAmount(before, DateTime2IntDate(dtDate->Date()), rates) / 100.0;
+        } catch (const EVexadorException&) {
+            value = 0;  // an unreadable price starts the calculator at zero
+        }
+        if (!Calculator(value))
+            return true;
+        const QString after = Float2MoneyStr(SalePriceDecimals, value * 100.0);
+        const bool was = showing_;
+        showing_ = true;
+        sgLines->setCells(col, row, after);
+        showing_ = was;
+        if (after != before)
+            Modified();
+        return true;
+    }
+    return false;
+}
+
+bool TInvcFormLow::Calculator(double& aValue)
+{
+    if (calculator)
+        return calculator(aValue);
+    TCalcForm calc(this, &aValue);
+    return calc.exec() == QDialog::Accepted;
+}
+
+void TInvcFormLow::sbCalcClick(QObject* Sender)
+{
+    if (Sender == sbCalc) {
+        sgLines->setFocus();
+        sgLinesKeyDown(Qt::Key_F2, Qt::ShiftModifier);
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(Sender);
+    if (!edit || !editing())
+        return;
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::ShiftModifier);
+    QApplication::sendEvent(edit, &press);
+}
+
+bool TInvcFormLow::eventFilter(QObject* aWatched, QEvent* e)
+{
+    if (!sgLines || !gridHeader)
+        return TCustForm::eventFilter(aWatched, e);
+    if (aWatched == sgLines) {
+        switch (e->type()) {
+        case QEvent::FocusIn: sgLinesEnter(); break;
+        case QEvent::FocusOut: sgLinesExit(); break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (sgLinesKeyDown(k->key(), k->modifiers()))
+                return true;
+            break;
+        }
+        default: break;
+        }
+    } else if (aWatched == sgLines->viewport() && e->type() == QEvent::ChildPolished) {
+        // The cell editor of a code or a store turns what is typed into upper case.
+        auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child());
+        if (editor && sgLines->currentColumn() <= 1)
+            vx::upperCaseAsTyped(editor);
+    } else if (auto* s = qobject_cast<QFrame*>(aWatched); s && s->parentWidget() == gridHeader) {
+        const int i = int(std::find(sp.begin(), sp.end(), s) - sp.begin()) + 1;
+        if (i >= 1 && i <= 6 && e->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->buttons() & Qt::LeftButton) {
+                s->move(std::max(0, s->mapToParent(m->position().toPoint()).x()), 0);
+                SplitterMoved(i);
+            }
+            return true;
+        }
+    }
+    return TCustForm::eventFilter(aWatched, e);
+}
