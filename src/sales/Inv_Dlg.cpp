@@ -77,7 +77,7 @@ bool findTypedCard(TVexaBtrieve& aCards, const product_code_type& aCode, const c
 
 }  // namespace
 
-int32_t ParseQuantity(const QString& aText, uint8_t& aDecimals)
+int32_t vx::ParseQuantity(const QString& aText, uint8_t& aDecimals)
 {
     QString t = aText.trimmed();
     if (t.isEmpty())
@@ -145,7 +145,7 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
                 l.Item.Units = String2Fixed(l.Item.Decimal, aText);
             } else {
                 uint8_t decimals = 0;
-                l.Item.Units = ParseQuantity(aText, decimals);
+                l.Item.Units = vx::ParseQuantity(aText, decimals);
                 l.Item.Decimal = decimals;
             }
         } else {

@@ -9,9 +9,11 @@
 #include <QString>
 #include <cstdint>
 
+namespace vx {
 // Text to a quantity: trimmed, empty is "0", the first comma a point; aDecimals := the
 // digits after the point. Error 106 with the text for an unreadable or too large number.
 int32_t ParseQuantity(const QString& aText, uint8_t& aDecimals);
+}  // namespace vx
 
 class TInvcForm : public TInvcFormLow {
     Q_OBJECT

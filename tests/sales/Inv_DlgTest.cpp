@@ -20,7 +20,7 @@ namespace {
 using vxtest::InvoiceForm;
 using vxtest::units;
 
-TEST(ParseQuantity, TextsAndTheirDecimals)
+TEST(InvoiceQuantityText, TextsAndTheirDecimals)
 {
     const struct {
         const char* text;
@@ -30,14 +30,14 @@ TEST(ParseQuantity, TextsAndTheirDecimals)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         uint8_t decimals = 99;
-        EXPECT_EQ(ParseQuantity(QString::fromUtf8(c.text), decimals), c.units);
+        EXPECT_EQ(vx::ParseQuantity(QString::fromUtf8(c.text), decimals), c.units);
         EXPECT_EQ(decimals, c.decimals);
     }
     for (const char* bad : {"abc", "1,2,3", "3000000000"}) {
         SCOPED_TRACE(bad);
         uint8_t decimals = 5;
         try {
-            ParseQuantity(QString::fromUtf8(bad), decimals);
+            vx::ParseQuantity(QString::fromUtf8(bad), decimals);
             ADD_FAILURE() << "read";
         } catch (const EVexadorException& e) {
             EXPECT_EQ(e.ErrorCode(), 106);
