@@ -410,7 +410,6 @@ void TInvcFormLow::buildAdd(QWidget* aParent)
     outer->setContentsMargins(2, 0, 2, 0);
     sbAdd = new QToolButton(gbAdd);
     sbAdd->setObjectName(QStringLiteral("sbAdd"));
-    sbAdd->setFixedSize(12, 12);
     outer->addWidget(sbAdd, 0, Qt::AlignTop);
     auto* body = new QWidget(gbAdd);
     body->setObjectName(QStringLiteral("gbAddBody"));
@@ -926,17 +925,24 @@ void TInvcFormLow::rgStatusClick()
         Modified();
 }
 
-bool TInvcFormLow::AddFolded() const { return gbAdd->maximumHeight() <= 15; }
+bool TInvcFormLow::AddFolded() const
+{
+    const QWidget* body = gbAdd->findChild<QWidget*>(QStringLiteral("gbAddBody"));
+    return body && body->isHidden();
+}
 
 void TInvcFormLow::sbAddClick()
 {
     QWidget* body = gbAdd->findChild<QWidget*>(QStringLiteral("gbAddBody"));
-    const bool fold = gbAdd->maximumHeight() > 15;
-    gbAdd->setFixedHeight(fold ? kFoldedHeight : kUnfoldedHeight);
+    const bool fold = !AddFolded();
     gbAdd->setTitle(fold ? QString() : QStringLiteral("Papildoma informacija"));
     if (body)
         body->setVisible(!fold);
-    gbAdd->resize(gbAdd->width(), fold ? kFoldedHeight : kUnfoldedHeight);
+    // The strip keeps room for its button; the box at least its contents.
+    gbAdd->setMinimumHeight(0);
+    gbAdd->setMaximumHeight(QWIDGETSIZE_MAX);
+    const int need = gbAdd->minimumSizeHint().height();
+    gbAdd->setFixedHeight(std::max(fold ? kFoldedHeight : kUnfoldedHeight, need));
     sbAdd->setProperty("ImageIndex", fold ? 3 : 7);
     sbAdd->setText(fold ? QStringLiteral("+") : QStringLiteral("-"));
     if (gbOuter && gbOuter->layout())

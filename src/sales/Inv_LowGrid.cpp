@@ -97,7 +97,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
         b->setText(QStringLiteral("..."));
         b->setToolTip(hint);
         b->setEnabled(false);
-        b->setFixedSize(18, 18);
+        b->setFixedSize(b->sizeHint());
         return b;
     };
     const QString hint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
@@ -106,11 +106,15 @@ void TInvcFormLow::buildLines(QWidget* aParent)
     sbProdName = button(pn[2], "sbProdName", hint);
     sbCalc = button(pn[5], "sbCalc", QStringLiteral("Kalkuliatorius, taip pat {Shift+F2}"));
     sbCalc->setText(QStringLiteral("="));
+    sbCalc->setFixedSize(sbCalc->sizeHint());
+    gridHeader->setFixedHeight(std::max(22, sbProdCode->height() + 2));
+    for (QLabel* p : pn)
+        p->resize(p->width(), gridHeader->height());
     for (int i = 0; i < 6; ++i) {
         auto* s = new QFrame(gridHeader);
         s->setObjectName(QStringLiteral("Splitter") + QString::number(i + 1));
         s->setCursor(Qt::SplitHCursor);
-        s->resize(kSplitterWidth, 22);
+        s->resize(kSplitterWidth, gridHeader->height());
         s->installEventFilter(this);
         sp[std::size_t(i)] = s;
     }
@@ -180,7 +184,7 @@ void TInvcFormLow::layOutColumnHeader()
         p->move(left, 0);
         left += p->width();
         if (QToolButton* b = p->findChild<QToolButton*>())
-            b->move(p->width() - b->width() - 2, 2);
+            b->move(p->width() - b->width() - 2, 1);
         if (i < 6) {
             sp[std::size_t(i)]->move(left, 0);
             left += kSplitterWidth;
