@@ -2,10 +2,7 @@
 
 #include "data/KBL.h"
 #include "data/MyErrors.h"
-#include "data/GL_Dat.h"
-#include "data/Vexa_Dat.h"
 #include "ledger/TGL_Dlg.h"
-#include "shell/MyDlgs.h"
 #include "shell/FormWait.h"
 
 #include <QCoreApplication>
@@ -160,35 +157,6 @@ void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeade
         if (!owner.form)
             return;  // the user closed the form meanwhile
     }
-}
-
-void DeleteTransactionsShown(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos)
-{
-    DeleteTransactions(aMainWindow, aHeaderNos, [](int32_t aHeaderNo, const std::exception& aFailure) {
-        const auto* error = dynamic_cast<const vx::Error*>(&aFailure);
-        ShowError(QStringLiteral("Nepavyko ištrinti bendrojo žurnalo įrašo Nr. %1: %2")
-                      .arg(aHeaderNo)
-                      .arg(error ? error->message() : QString::fromUtf8(aFailure.what())));
-    });
-}
-
-bool JournalHeaderExists(TxBtrieve* aGlth, int32_t aHeaderNo)
-{
-    if (!aGlth || aHeaderNo == 0)
-        return false;
-    gl_trans_header_record_type h{};
-    TKeyBuff key{};
-    std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
-    int32_t ref = 0;
-    aGlth->FindRecord(keys::GLTH::HeaderNo, key, ref, &h);
-    return aGlth->IsamOK;
-}
-
-int AskLostJournalLink(QWidget* aOwner)
-{
-    return CustomMessageDialog(QStringLiteral("Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?"),
-                               QStringLiteral("Patvirtinkite"), QStringLiteral("&Ne"), QStringLiteral("Grįžti"),
-                               QStringLiteral("&Taip"), siQuestion, 3, aOwner);
 }
 
 }  // namespace vx

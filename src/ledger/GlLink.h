@@ -18,7 +18,6 @@
 
 class QWidget;
 class TGLForm;
-class TxBtrieve;
 
 namespace vx {
 
@@ -70,15 +69,5 @@ using GlDeleteFailed = std::function<void(int32_t aHeaderNo, const std::exceptio
 // walk with the exception, or, with aFailed, is handed to it and the walk goes on.
 void DeleteTransactions(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos,
                         const GlDeleteFailed& aFailed = {});
-// DeleteTransactions with each failure shown in the error box, naming its entry; the walk
-// goes on.
-void DeleteTransactionsShown(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos);
-
-// Whether the journal header aHeaderNo is in aGlth (an open GLTH file); never for 0.
-bool JournalHeaderExists(TxBtrieve* aGlth, int32_t aHeaderNo);
-
-// The answer to leaving an edit that made or dropped journal links: "&Ne" (leave: 1),
-// "Grįžti" (go on editing: 2), "&Taip" (save instead: 3, the default).
-int AskLostJournalLink(QWidget* aOwner);
 
 }  // namespace vx

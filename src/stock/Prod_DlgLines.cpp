@@ -7,7 +7,7 @@
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
-#include "ledger/GlLink.h"
+#include "debts/CardJournal.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -254,7 +254,7 @@ void TProductForm::LineDelete()
         }
     }
     const int32_t transNo = line->Line.TransNo;
-    if (vx::JournalHeaderExists(Btr(dbGLTH), transNo) &&
+    if (vx::journalEntryExists(Btr(dbGLTH), transNo) &&
         ConfirmYesNo(EVexadorException(1131, {}, {}, {}, transNo).message() + QStringLiteral(". Ar jūs įsitikinęs?")) !=
             vx::mrYes)
         return;

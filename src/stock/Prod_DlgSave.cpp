@@ -13,7 +13,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
-#include "ledger/GlLink.h"
+#include "debts/CardJournal.h"
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/MyDlgs.h"
@@ -296,7 +296,7 @@ void TProductForm::deleteEntriesOfEdit()
     trnList->FreeAll();
     if (made.empty())
         return;
-    vx::DeleteTransactionsShown(parentWidget(), made);
+    vx::deleteJournalEntries(parentWidget(), made);
 }
 
 void TProductForm::EditCancel()
@@ -304,7 +304,7 @@ void TProductForm::EditCancel()
     if (ldMode == ldLOOKUP)
         return;
     if (trnList->Count() > 0) {
-        const int answer = vx::AskLostJournalLink(this);
+        const int answer = vx::askKeepingJournalLinks(this);
         if (answer == 3) {
             EditSave();
             return;
