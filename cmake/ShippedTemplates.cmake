@@ -1,5 +1,6 @@
 # The print templates the program ships: readable UTF-8 sources in resources/templates/
-# (<name>.txt) turned into the stored 8-bit code page at build and compiled into
+# (<name>.txt) turned into the stored 8-bit code page at build, and the spreadsheet
+# templates that cmake/*Template.cpp generators write, all compiled into
 # vx_shell's resources as :/templates/<name>, from where the start lays them into the
 # shared folder.
 add_executable(vx_kblconvert ${CMAKE_SOURCE_DIR}/cmake/KblConvert.cpp)
@@ -16,6 +17,17 @@ foreach(source IN LISTS vx_template_sources)
                      COMMENT "Template ${name} in the stored code page")
   list(APPEND vx_templates ${target})
 endforeach()
+# The invoice template is a spreadsheet written at build by a small generator.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VX_TEMPLATE_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+add_executable(vx_invoicetemplate ${CMAKE_SOURCE_DIR}/cmake/InvoiceTemplate.cpp)
+target_link_libraries(vx_invoicetemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
+                   COMMAND vx_invoicetemplate ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx
+                   DEPENDS vx_invoicetemplate
+                   COMMENT "Invoice template Invoice.xlsx")
+list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx)
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})

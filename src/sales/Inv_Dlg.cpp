@@ -13,7 +13,6 @@
 #include "ledger/LedgerRun.h"
 #include "sales/InvPrice.h"
 #include "shell/Comps.h"
-#include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -31,15 +30,6 @@ constexpr int kOnOrderAt = 182;
 constexpr int kQuantityCol = 4;
 constexpr int kPriceCol = 5;
 constexpr int kSumCol = 6;
-
-const bool registered = (RegisterDialog(QStringLiteral("TInvcPrtForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TInvcForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
 
 template <typename T>
 bool same(const T& a, const T& b)

@@ -6,12 +6,13 @@
 #include "shell/MyDlgs.h"
 #include "shell/ShellOpen.h"
 
-QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const vx::PdfOptions& options)
+QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const vx::PdfOptions& options,
+                           const QString& pdfFile)
 {
     const QString workbook = TempXlsFileName();
     QString produced = workbook;
     if (kind == TemplateOutputKind::Pdf) {
-        produced = SpoolFolder + QStringLiteral("TEMP.PDF");
+        produced = pdfFile.isEmpty() ? SpoolFolder + QStringLiteral("TEMP.PDF") : pdfFile;
         vx::SaveTemplatePdf(book, workbook, produced, options);
     } else {
         book.save(workbook);

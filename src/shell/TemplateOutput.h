@@ -1,6 +1,7 @@
 #pragma once
 // Hands a filled template to the user: saved as the user's scratch workbook
-// (TempXlsFileName) or turned into SpoolFolder + "TEMP.PDF", then opened in the program
+// (TempXlsFileName) or turned into a PDF file (SpoolFolder + "TEMP.PDF" unless the caller
+// names one; the scratch workbook is its source), then opened in the program
 // the desktop registers for the file. The spreadsheet commands are always offered:
 // whether a spreadsheet program is installed is the desktop's question, not ours.
 // User-interface thread only.
@@ -17,4 +18,4 @@ enum class TemplateOutputKind { Spreadsheet, Pdf };
 // Gives the file written. A failed save or conversion raises EWorkbookError (nothing is
 // opened); a file the desktop cannot open is told in an error box that names it.
 QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind,
-                           const vx::PdfOptions& options = {});
+                           const vx::PdfOptions& options = {}, const QString& pdfFile = {});

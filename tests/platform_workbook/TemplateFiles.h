@@ -1,7 +1,8 @@
 #pragma once
 // Small templates written with libxlsxwriter, and a look at saved workbooks through
 // openpyxl: two programs that share no code with the layer under test.
-#include <QJsonObject>
+#include "support/OpenpyxlDump.h"
+
 #include <QString>
 
 namespace vxtest {
@@ -26,8 +27,5 @@ QString writeTableTemplate(const QString& folder);
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
 // way to make a package the writer cannot (a 1904 date system, hostile entries).
 void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes);
-
-// The workbook as openpyxl reads it (see the script in TemplateFiles.cpp for the keys).
-QJsonObject readWithOpenpyxl(const QString& fileName);
 
 }  // namespace vxtest

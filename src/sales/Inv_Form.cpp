@@ -1,0 +1,356 @@
+#include "sales/Inv_Form.h"
+
+#include "data/Globals.h"
+#include "data/InvLines.h"
+#include "data/SysUtils.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "sales/Inv_FormFields.h"
+#include "shell/DialogRegistry.h"
+#include "shell/TemplateOutput.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QHash>
+#include <QToolButton>
+
+namespace {
+
+const QString kWait = QStringLiteral("minutėlę...");
+constexpr TsbName kPrintButtons[] = {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF};
+
+const bool registered = (RegisterDialog(QStringLiteral("TInvcPrtForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TInvcPrtForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+vx::InvoiceTemplateValuesFactory& valuesFactory()
+{
+    static vx::InvoiceTemplateValuesFactory factory;
+    return factory;
+}
+
+// "@" + name of every placeholder, to its number; the codes by number.
+struct FieldTexts {
+    QHash<QString, int> byLongForm;
+    std::array<QString, vx::kInvoiceFieldCount + 1> code;
+
+    FieldTexts()
+    {
+        for (int n = vx::kInvoiceFieldCount; n >= 1; --n) {  // the first of equal names wins
+            byLongForm.insert(u'@' + vx::InvoiceFieldName(n), n);
+            code[size_t(n)] = vx::InvoiceFieldCode(n);
+        }
+    }
+};
+
+const FieldTexts& fields()
+{
+    static const FieldTexts texts;
+    return texts;
+}
+
+// Placeholders and formula texts are looked for in text values only, never in numbers,
+// dates or the stored results of formulas.
+bool isTextCell(const vx::TemplateCell& c) { return c.kind == vx::TemplateCell::Text && c.formula.isEmpty(); }
+
+bool isPrintButton(TsbName b) { return std::find(std::begin(kPrintButtons), std::end(kPrintButtons), b) != std::end(kPrintButtons); }
+
+// A component of a file name made from free text: characters a path or a file system would
+// read otherwise become "_".
+QString fileNamePart(const QString& aText)
+{
+    QString safe = aText;
+    for (QChar& c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\<>:\"|?*").contains(c))
+            c = u'_';
+    while (safe.contains(QStringLiteral("..")))
+        safe.replace(QStringLiteral(".."), QStringLiteral("__"));
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}
+
+}  // namespace
+
+void vx::setInvoiceTemplateValues(InvoiceTemplateValuesFactory aFactory) { valuesFactory() = std::move(aFactory); }
+
+std::unique_ptr<vx::InvoiceTemplateValues> vx::makeInvoiceTemplateValues()
+{
+    return valuesFactory() ? valuesFactory()() : nullptr;
+}
+
+// Steps 1 and 13 of a run: the dialog locked, and put back on every way out.
+class TInvcPrtForm::RunLock {
+public:
+    explicit RunLock(TInvcPrtForm& aForm) : form_(aForm), line_(aForm.P)
+    {
+        form_.printing_ = true;
+        for (size_t i = 0; i < std::size(kPrintButtons); ++i)
+            if (QToolButton* b = form_.Button(kPrintButtons[i])) {
+                enabled_[i] = b->isEnabled();
+                b->setEnabled(false);
+            }
+        if (form_.NavPanel) {
+            navVisible_ = form_.NavPanel->isVisibleTo(&form_);
+            form_.NavPanel->setEnabled(false);
+        }
+        ownCursor_ = form_.testAttribute(Qt::WA_SetCursor);
+        oldCursor_ = form_.cursor();
+        form_.setCursor(Qt::BusyCursor);
+    }
+    ~RunLock()
+    {
+        form_.ProgressStop();
+        if (form_.NavPanel) {
+            form_.NavPanel->setEnabled(true);
+            form_.NavPanel->setVisible(navVisible_);
+        }
+        for (size_t i = 0; i < std::size(kPrintButtons); ++i)
+            if (QToolButton* b = form_.Button(kPrintButtons[i]))
+                b->setEnabled(enabled_[i]);
+        if (ownCursor_) {
+            form_.setCursor(oldCursor_);
+        } else {
+            form_.unsetCursor();
+            form_.setAttribute(Qt::WA_SetCursor, false);  // a window keeps the mark otherwise
+        }
+        form_.Xls = nullptr;
+        form_.P = line_;
+        form_.printing_ = false;
+    }
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+private:
+    TInvcPrtForm& form_;
+    invoice_detail_class_type* line_;
+    std::array<bool, std::size(kPrintButtons)> enabled_{};
+    bool navVisible_ = true;
+    bool ownCursor_ = false;
+    QCursor oldCursor_;
+};
+
+// One pass's progress bar.
+class TInvcPrtForm::Pass {
+public:
+    Pass(TInvcPrtForm& aForm, int aMax) : form_(aForm) { form_.ProgressStart(kWait, aMax); }
+    ~Pass() { form_.ProgressStop(); }
+    void step(int aStep) { form_.ProgressStep(aStep); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+private:
+    TInvcPrtForm& form_;
+};
+
+TInvcPrtForm::TInvcPrtForm(QWidget* aOwner, const QString& aName)
+    : TInvcForm(aOwner, aName), values(vx::makeInvoiceTemplateValues())
+{
+}
+
+TInvcPrtForm::~TInvcPrtForm() = default;
+
+bool TInvcPrtForm::Offers(TsbName b) const { return isPrintButton(b) ? values != nullptr : TInvcForm::Offers(b); }
+
+bool TInvcPrtForm::FormClose() { return !printing_ && TInvcForm::FormClose(); }
+
+void TInvcPrtForm::done(int r)
+{
+    if (printing_)
+        return;
+    TInvcForm::done(r);
+}
+
+void TInvcPrtForm::PrintForm(QObject* Sender, const QString& frmStr)
+{
+    if (!values || printing_)
+        return;
+    RunLock lock(*this);
+    toPdf = Sender && (Sender == Button(bbiADOBE) || Sender == Button(bbiPDF));
+    vx::TemplateWorkbook book(frmStr);
+    Xls = &book;
+    XlsTemplateSize(book, R, C);
+    prchFlag = false;
+    values->StartRun(*this);
+    markFormulaTexts();
+    namesToCodes();
+    headerValues();
+    int lines = 0;
+    if (findLineBlock()) {
+        lines = makeRoomForLines();
+        lineValues();
+        ActivateFormulas();
+    }
+    clearLeftoverRows(lines);
+    // Text cells keep their rich runs as the template has them: no refresh is needed.
+    output(Sender);
+}
+
+void TInvcPrtForm::markFormulaTexts()
+{
+    formulaTexts_.assign(size_t(R), {});
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c) {
+            const vx::TemplateCell cell = Xls->cell(r, c);
+            if (isTextCell(cell) && cell.text.startsWith(u'=') && !cell.text.contains(u'@'))
+                formulaTexts_[size_t(r - 1)].push_back(c);
+        }
+}
+
+bool TInvcPrtForm::isFormulaText(int aRow, int aCol) const
+{
+    if (aRow < 1 || aRow > int(formulaTexts_.size()))
+        return false;
+    const std::vector<int>& cols = formulaTexts_[size_t(aRow - 1)];
+    return std::find(cols.begin(), cols.end(), aCol) != cols.end();
+}
+
+void TInvcPrtForm::namesToCodes()
+{
+    Pass pass(*this, R * C);
+    const FieldTexts& f = fields();
+    for (Row = 1; Row <= R; ++Row, pass.step(C))
+        for (Col = 1; Col <= C; ++Col) {
+            const vx::TemplateCell cell = Xls->cell(Row, Col);
+            if (!isTextCell(cell) || !cell.text.contains(u'@'))
+                continue;
+            if (const auto it = f.byLongForm.constFind(cell.text); it != f.byLongForm.cend())
+                Xls->writeText(Row, Col, f.code[size_t(it.value())]);
+        }
+}
+
+void TInvcPrtForm::writeCell()
+{
+    if (cellWritten)
+        return;
+    if (tmpNumber)
+        Xls->writeNumber(Row, Col, *tmpNumber);
+    else
+        Xls->writeText(Row, Col, tmpStr);
+}
+
+void TInvcPrtForm::headerValues()
+{
+    Pass pass(*this, R * C);
+    const FieldTexts& f = fields();
+    // R grows while rows are added for the VAT rates; they are visited too.
+    for (Row = 1; Row <= R; ++Row, pass.step(C))
+        for (Col = 1; Col <= C; ++Col) {
+            tmpStr.clear();
+            tmpNumber.reset();
+            cellWritten = false;
+            const vx::TemplateCell cell = Xls->cell(Row, Col);
+            if (!isTextCell(cell))
+                continue;
+            const QString text = Xls->shownText(Row, Col);
+            if (!text.contains(u'@'))
+                continue;
+            for (int n = 1; n <= vx::kInvoiceFieldCount; ++n) {
+                if (!text.contains(f.code[size_t(n)]))
+                    continue;
+                if (vx::IsInvoiceLineField(n))
+                    tmpStr = f.code[size_t(n)];
+                else
+                    values->HeaderValue(*this, n);
+            }
+            writeCell();
+        }
+}
+
+bool TInvcPrtForm::findLineBlock()
+{
+    Pass pass(*this, R * C);
+    const FieldTexts& f = fields();
+    FirstLineRow = LastLineRow = 0;
+    for (int r = 1; r <= R; ++r, pass.step(C))
+        for (int c = 1; c <= C; ++c) {
+            const vx::TemplateCell cell = Xls->cell(r, c);
+            if (!isTextCell(cell) || !cell.text.contains(u'@'))
+                continue;
+            const bool line = std::any_of(vx::InvoiceLineFields.begin(), vx::InvoiceLineFields.end(), [&](int n) {
+                return cell.text == u'@' + vx::InvoiceFieldName(n) || cell.text.contains(f.code[size_t(n)]);
+            });
+            if (line) {
+                if (FirstLineRow == 0)
+                    FirstLineRow = r;
+                LastLineRow = r;
+            }
+        }
+    return FirstLineRow > 0;
+}
+
+int TInvcPrtForm::makeRoomForLines()
+{
+    Pass pass(*this, lnList.Count());
+    int lines = 0;
+    for (int32_t i = 0; i < lnList.Count(); ++i, pass.step(1))
+        if (!IsEmptyInvoiceLine(lnList.Line(i)))
+            ++lines;
+    // n lines give n - 1 copies of the block's last row, whatever the block's height.
+    if (lines > 1) {
+        InsertTemplateRows(LastLineRow, lines - 1);
+        LastLineRow += lines - 1;
+    }
+    return lines;
+}
+
+void TInvcPrtForm::lineValues()
+{
+    Pass pass(*this, R * C);
+    const FieldTexts& f = fields();
+    int k = 0;
+    for (int32_t i = 0; i < lnList.Count(); ++i) {
+        if (IsEmptyInvoiceLine(lnList.Line(i)))
+            continue;
+        P = lnList.At(i);
+        Row = FirstLineRow + k++;
+        for (Col = 1; Col <= C; ++Col) {
+            tmpStr.clear();
+            tmpNumber.reset();
+            cellWritten = false;
+            const vx::TemplateCell cell = Xls->cell(Row, Col);
+            if (!isTextCell(cell) || !cell.text.contains(u'@'))
+                continue;
+            for (int n : vx::InvoiceLineFields)
+                if (cell.text.contains(f.code[size_t(n)]))
+                    values->LineValue(*this, n);
+            writeCell();
+        }
+        pass.step(C);
+    }
+}
+
+void TInvcPrtForm::clearLeftoverRows(int aLines)
+{
+    if (FirstLineRow == 0)
+        return;
+    const int first = FirstLineRow + aLines;
+    Pass pass(*this, (LastLineRow - first + 1) * C);
+    for (int r = first; r <= LastLineRow; ++r, pass.step(C))
+        for (int c = 1; c <= C; ++c) {
+            const vx::TemplateCell cell = Xls->cell(r, c);
+            if (isTextCell(cell) && cell.text.contains(u'@'))
+                Xls->writeText(r, c, QString());
+        }
+}
+
+QString TInvcPrtForm::pdfFileName() const
+{
+    return SpoolFolder + fileNamePart(CurInvc().InvCode.text().trimmed()) + QStringLiteral(".PDF");
+}
+
+void TInvcPrtForm::output(QObject* Sender)
+{
+    if (toPdf) {
+        ProgressStartAnimated(kWait);
+        vx::PdfOptions options;
+        options.waiting = [] { QCoreApplication::processEvents(); };
+        ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, options, pdfFileName());
+        ProgressStop();
+    } else if (Sender && (Sender == Button(bbiEXCEL) || Sender == Button(bbiEXCEL_FORM))) {
+        ShowTemplateOutput(*Xls, TemplateOutputKind::Spreadsheet);
+    }
+}

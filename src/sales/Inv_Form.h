@@ -1,0 +1,85 @@
+#pragma once
+// TInvcPrtForm, the invoice dialog the main window opens: TInvcForm with the print from a
+// spreadsheet template. PrintForm fills the template's "@" placeholders with the values of
+// vx::InvoiceTemplateValues (header placeholders once per cell, line placeholders once per
+// invoice line in a row of the line block, which grows by copies of its last row), turns
+// the template's formula texts into formulas and saves the workbook as the user's scratch
+// workbook or converts it to a PDF named after the invoice, then opens the file. While a
+// run works the dialog cannot be closed and its navigation and print buttons are off; a
+// failure anywhere saves and opens nothing. UI thread only.
+#include "sales/Inv_Dlg.h"
+#include "sales/Inv_FormValues.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vx {
+class TemplateWorkbook;
+}
+
+class TInvcPrtForm : public TInvcForm {
+    Q_OBJECT
+public:
+    explicit TInvcPrtForm(QWidget* aOwner, const QString& aName = QStringLiteral("TInvcPrtForm"));
+    ~TInvcPrtForm() override;
+
+    // Prints the current invoice with the template frmStr: Excel buttons give the scratch
+    // workbook, PDF buttons the PDF file; any other sender fills the template only.
+    void PrintForm(QObject* Sender, const QString& frmStr) override;
+    bool Offers(TsbName b) const override;
+
+    // 1 "A", 26 "Z", 27 "AA"; 0 or less "".
+    static QString ColumnLetters(int n);
+    // A copy of row aRow right below it, with the row's height and format; the formula
+    // texts of the copy and of the rows below follow (every reference to aRow or a row
+    // below it moves down, references above stay). R grows by one.
+    void InsertTemplateRow(int aRow);
+    // aCopies copies at once, as many InsertTemplateRow calls on the rows just inserted
+    // would give.
+    void InsertTemplateRows(int aRow, int aCopies);
+    // Writes tmpStr into the cell at Row, Col with wrapping on and fits the row's height.
+    void WriteWrappedCell();
+    // The template's formula texts (cells that began with "=" before any value was
+    // written) become formulas, the first "," of each read as ".".
+    void ActivateFormulas();
+
+    // What a run and the placeholder values share; trusted only while a run works.
+    QString pDateStr;
+    QString pDocStr;
+    bool prchFlag = false;
+    QString tmpStr;
+    std::optional<double> tmpNumber;
+    bool cellWritten = false;  // the value wrote its cell itself
+    vx::TemplateWorkbook* Xls = nullptr;
+    int R = 0, C = 0;      // the used rows and columns
+    int Row = 0, Col = 0;  // the cell being worked on
+    int FirstLineRow = 0, LastLineRow = 0;
+    bool toPdf = false;  // the run ends in a PDF file
+    // The values printed; tests plug in their own.
+    std::unique_ptr<vx::InvoiceTemplateValues> values;
+
+protected:
+    bool FormClose() override;
+    void done(int r) override;
+
+private:
+    class RunLock;
+    class Pass;
+    void markFormulaTexts();
+    void namesToCodes();
+    void headerValues();
+    bool findLineBlock();
+    int makeRoomForLines();
+    void lineValues();
+    void clearLeftoverRows(int aLines);
+    void writeCell();
+    void output(QObject* Sender);
+    QString pdfFileName() const;
+    bool isFormulaText(int aRow, int aCol) const;
+
+    bool printing_ = false;
+    // Per row (index row - 1), the columns whose cells held a formula text in the template.
+    std::vector<std::vector<int>> formulaTexts_;
+};
