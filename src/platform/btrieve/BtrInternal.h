@@ -31,7 +31,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,16 +87,17 @@ struct FileSpec {
 // Reads a create buffer. Returns a status; spec is filled only on success.
 int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec);
 
-// Bytes of a key's segments, one after another: where the encoder reads segment i.
-using SegmentSource = std::function<const uint8_t*(size_t segIndex, const Segment&)>;
-SegmentSource recordSource(const Key& key, const uint8_t* record);
-SegmentSource keyBufferSource(const Key& key, const uint8_t* keyBuffer);
+// Where the encoder reads a key's segments: at their places in a record, or one after
+// another as a key buffer holds them. A plain value: the encoder runs on every write.
+struct SegmentSource {
+    const uint8_t* bytes;
+    bool packed;  // the segments follow one another (a key buffer)
+};
+inline SegmentSource recordSource(const Key&, const uint8_t* record) { return {record, false}; }
+inline SegmentSource keyBufferSource(const Key&, const uint8_t* keyBuffer) { return {keyBuffer, true}; }
 
 // The byte image of a key (inv. 1); false when the key is null (inv. 2).
 bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image);
-
-// The key value as the caller's key buffer holds it: the segments' record bytes.
-std::string keyValue(const Key& key, const uint8_t* record);
 
 // ---- store ----
 
@@ -183,6 +183,8 @@ public:
     bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse);  // true: a row
     int64_t int64(int col) const { return sqlite3_column_int64(s_, col); }
     std::string blob(int col) const;
+    // The column's bytes into out, reusing its storage.
+    void blobInto(int col, std::string& out) const;
     bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
     int changes() const { return sqlite3_changes(db_); }
 

@@ -43,7 +43,7 @@ struct Counts {
     // transaction changed, with the net change. What that does to the distinct count is
     // settled against the store (settleDistinct) before the counts are read or written, so
     // a write needs no look-up of its own.
-    std::vector<std::map<std::string, int64_t>> pending;
+    std::vector<std::unordered_map<std::string, int64_t>> pending;
 };
 
 // Images a key's pending changes may hold before they are settled on the next write.
@@ -98,6 +98,19 @@ struct Found {
     bool imageNull = true;
 };
 
+// The key images of one record, by key; null: the key has no image (inv. 2).
+struct Images {
+    std::vector<std::string> image;
+    std::vector<bool> null;
+};
+
+// The new images of an update beside the old, made only for the keys whose bytes differ
+// (encoded); equal bytes make equal images.
+struct ChangedImages : Images {
+    Images old;
+    std::vector<bool> encoded;
+};
+
 // Entries read ahead along a key path by one next/previous: served only within the
 // read snapshot they came from, before this connection writes to the file again (a write
 // of the record the position stands on excepted, see noteWrite), and only to the
@@ -144,6 +157,10 @@ struct Cursor {
     std::unordered_map<const std::string*, Stmt*> stmts;
     uint64_t stmtGeneration = 0;
     std::map<std::vector<bool>, std::string> updates;  // update texts by the keys they assign
+    // Working storage of updates, kept so that an update allocates nothing.
+    std::string updateRec;
+    ChangedImages updateImages;
+    std::vector<bool> updateChanged;
 };
 
 struct Call {
@@ -575,27 +592,35 @@ bool fetch(Stmt& s, Found& f, bool withImage) {
     if (!s.step(CallKind::Read)) return false;
     f.id = s.int64(0);
     f.ver = s.int64(1);
-    f.rec = s.blob(2);
+    s.blobInto(2, f.rec);
     if (withImage) {
         f.imageNull = s.isNull(3);
-        f.image = s.blob(3);
+        s.blobInto(3, f.image);
     }
     return true;
 }
 
-bool fetchById(Cursor& cur, int64_t id, Found& f, std::vector<std::string>* images = nullptr,
-               std::vector<bool>* nulls = nullptr) {
+// The record at an address, with the image of key `key` in f (none when -1) and, when
+// asked, the images of every key.
+bool fetchById(Cursor& cur, int64_t id, Found& f, int key, Images* all = nullptr) {
     Stmt& s = stmtOf(cur, cur.sql->byId);
     Using u{s};
     s.bind(1, id);
     if (!s.step(CallKind::Read)) return false;
     f.id = s.int64(0);
     f.ver = s.int64(1);
-    f.rec = s.blob(2);
-    if (images) {
-        for (size_t k = 0; k < cur.spec->keys.size(); ++k) {
-            nulls->push_back(s.isNull(3 + int(k)));
-            images->push_back(s.blob(3 + int(k)));
+    s.blobInto(2, f.rec);
+    if (key >= 0) {
+        f.imageNull = s.isNull(3 + key);
+        s.blobInto(3 + key, f.image);
+    }
+    if (all) {
+        const size_t n = cur.spec->keys.size();
+        all->image.resize(n);
+        all->null.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            all->null[k] = s.isNull(3 + int(k));
+            s.blobInto(3 + int(k), all->image[k]);
         }
     }
     return true;
@@ -613,12 +638,17 @@ int16_t giveRecord(const Call& c, const Cursor& cur, const std::string& rec) {
     return rec.size() < cur.spec->recordLength ? kDamagedRecord : kOk;
 }
 
+// The key value into the caller's key buffer: the segments' record bytes, one after another.
 void giveKey(const Call& c, const Key& key, const std::string& rec) {
-    std::string v = keyValue(key, reinterpret_cast<const uint8_t*>(rec.data()));
-    std::memcpy(c.key, v.data(), v.size());
+    uint8_t* out = c.key;
+    for (const Segment& seg : key.segs) {
+        std::memcpy(out, rec.data() + seg.pos, seg.len);
+        out += seg.len;
+    }
 }
 
-void standOn(Cursor& cur, int path, const Found& f, bool withRecord) {
+// The position stands on f, whose record the cursor takes over.
+void standOn(Cursor& cur, int path, Found& f, bool withRecord) {
     cur.path = path;
     cur.onEntry = path >= 0 && !f.imageNull;
     cur.pathNull = path >= 0 && f.imageNull;
@@ -628,7 +658,7 @@ void standOn(Cursor& cur, int path, const Found& f, bool withRecord) {
     cur.recId = f.id;
     cur.recVer = f.ver;
     cur.haveRecord = withRecord;
-    if (withRecord) cur.rec.assign(f.rec);
+    if (withRecord) cur.rec.swap(f.rec);
     cur.physId = f.id;
 }
 
@@ -816,8 +846,8 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
-    standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
+    standOn(cur, int(k), f, !keyOnly);
     return st;
 }
 
@@ -844,9 +874,9 @@ void readAhead(Cursor& cur, int k, bool next) {
             Found f;
             f.id = s.int64(0);
             f.ver = s.int64(1);
-            f.rec = s.blob(2);
+            s.blobInto(2, f.rec);
             f.imageNull = false;
-            f.image = s.blob(3);
+            s.blobInto(3, f.image);
             bytes += f.rec.size();
             a.rows.push_back(std::move(f));
             if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
@@ -909,11 +939,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
         Found f;
-        std::vector<std::string> images;
-        std::vector<bool> nulls;
-        if (!cur.recId || !fetchById(cur, cur.recId, f, &images, &nulls)) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
-        f.image = images[k];
-        f.imageNull = nulls[k];
+        if (!cur.recId || !fetchById(cur, cur.recId, f, int(k))) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
         const bool had = cur.haveRecord;
         standOn(cur, int(k), f, had);
     }
@@ -931,8 +957,8 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         if (!serveAhead(cur, int(k), next, f)) return kEndOfFile;
     }
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
-    standOn(cur, int(k), f, !keyOnly);
     giveKey(c, key, f.rec);
+    standOn(cur, int(k), f, !keyOnly);
     return st;
 }
 
@@ -944,15 +970,11 @@ int16_t getDirect(const Call& c, Cursor& cur) {
         if (int16_t st = checkKey(cur, c)) return st;
     }
     Found f;
-    std::vector<std::string> images;
-    std::vector<bool> nulls;
-    if (id == 0 || !fetchById(cur, id, f, &images, &nulls)) return kInvalidAddress;
+    if (id == 0 || !fetchById(cur, id, f, setPath ? c.keyNum : -1)) return kInvalidAddress;
     int16_t st = giveRecord(c, cur, f.rec);
     if (setPath) {
-        f.image = images[size_t(c.keyNum)];
-        f.imageNull = nulls[size_t(c.keyNum)];
-        standOn(cur, c.keyNum, f, true);
         giveKey(c, cur.spec->keys[size_t(c.keyNum)], f.rec);
+        standOn(cur, c.keyNum, f, true);
     } else {
         standOn(cur, -1, f, true);
     }
@@ -994,18 +1016,6 @@ int16_t takeRecord(const Call& c, const FileSpec& spec, std::string& rec) {
     return kOk;
 }
 
-struct Images {
-    std::vector<std::string> image;
-    std::vector<bool> null;
-};
-
-// The new images of an update beside the old, made only for the keys whose bytes differ
-// (encoded); equal bytes make equal images.
-struct ChangedImages : Images {
-    Images old;
-    std::vector<bool> encoded;
-};
-
 Images imagesOf(const FileSpec& spec, const std::string& rec) {
     Images im;
     const auto* r = reinterpret_cast<const uint8_t*>(rec.data());
@@ -1023,13 +1033,12 @@ Images readImages(Cursor& cur) {
     if (cur.rec.size() >= cur.spec->recordLength) return imagesOf(*cur.spec, cur.rec);
     Found f;
     Images stored;
-    if (!fetchById(cur, cur.recId, f, &stored.image, &stored.null)) throw StoreFailure{kConflict};
+    if (!fetchById(cur, cur.recId, f, -1, &stored)) throw StoreFailure{kConflict};
     return stored;
 }
 
-ChangedImages changedImages(Cursor& cur, const std::string& rec) {
+void changedImages(Cursor& cur, const std::string& rec, ChangedImages& im) {
     const FileSpec& spec = *cur.spec;
-    ChangedImages im;
     const size_t n = spec.keys.size();
     im.image.resize(n);
     im.null.assign(n, false);
@@ -1050,7 +1059,6 @@ ChangedImages changedImages(Cursor& cur, const std::string& rec) {
         im.null[k] = !encodeKey(spec, key, recordSource(key, now), im.image[k]);
         if (readWhole) im.old.null[k] = !encodeKey(spec, key, recordSource(key, was), im.old.image[k]);
     }
-    return im;
 }
 
 // Whether the current record is still the version this position read.
@@ -1135,8 +1143,8 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
     if (setPath) {
         f.image = im.image[size_t(c.keyNum)];
         f.imageNull = im.null[size_t(c.keyNum)];
-        standOn(cur, c.keyNum, f, true);
         giveKey(c, spec.keys[size_t(c.keyNum)], f.rec);
+        standOn(cur, c.keyNum, f, true);
     } else {
         standOn(cur, -1, f, true);
     }
@@ -1146,14 +1154,16 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
 int16_t updateRecord(const Call& c, Cursor& cur) {
     if (!cur.haveRecord) return kNoPosition;
     const FileSpec& spec = *cur.spec;
-    std::string rec;
+    std::string& rec = cur.updateRec;
     if (int16_t st = takeRecord(c, spec, rec)) return st;
     // The images of the keys whose bytes differ from the record as this position read it.
     // The statement writes only that version (inv. 8): a record changed since is a conflict
     // there, and nothing is written.
-    ChangedImages im = changedImages(cur, rec);
+    ChangedImages& im = cur.updateImages;
+    changedImages(cur, rec, im);
     const Images& oldIm = im.old;
-    std::vector<bool> changed(spec.keys.size());
+    std::vector<bool>& changed = cur.updateChanged;
+    changed.assign(spec.keys.size(), false);
     int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             changed[k] = im.encoded[k] &&
@@ -1194,7 +1204,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     countWrite(cur.name, CallKind::Update);
     noteWrite(cur, cur.path >= 0 && cur.recId == cur.entryId && !changed[size_t(cur.path)]);
     cur.recVer++;
-    cur.rec = std::move(rec);
+    cur.rec.swap(rec);
     if (cur.path >= 0) {
         if (changed[size_t(cur.path)]) {
             cur.image = im.image[size_t(cur.path)];

@@ -131,40 +131,28 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
     return kOk;
 }
 
-SegmentSource recordSource(const Key&, const uint8_t* record) {
-    return [record](size_t, const Segment& seg) { return record + seg.pos; };
-}
-
-SegmentSource keyBufferSource(const Key& key, const uint8_t* keyBuffer) {
-    return [&key, keyBuffer](size_t i, const Segment&) {
-        size_t off = 0;
-        for (size_t j = 0; j < i; ++j) off += key.segs[j].len;
-        return keyBuffer + off;
-    };
-}
-
 bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image) {
     image.clear();
     if (key.nullable) {
         bool allNull = true;
+        size_t off = 0;
         for (size_t i = 0; i < key.segs.size() && allNull; ++i) {
-            const uint8_t* p = src(i, key.segs[i]);
-            for (size_t j = 0; j < key.segs[i].len; ++j)
-                if (p[j] != key.segs[i].nullValue) { allNull = false; break; }
+            const Segment& seg = key.segs[i];
+            const uint8_t* p = src.bytes + (src.packed ? off : seg.pos);
+            off += seg.len;
+            for (size_t j = 0; j < seg.len; ++j)
+                if (p[j] != seg.nullValue) { allNull = false; break; }
         }
         if (allNull) return false;  // inv. 2
     }
     const uint8_t* weights = spec.acsBlock.empty() ? nullptr : spec.weights();
     image.reserve(key.length);
-    for (size_t i = 0; i < key.segs.size(); ++i) encodeSegment(key.segs[i], src(i, key.segs[i]), weights, image);
+    size_t off = 0;
+    for (const Segment& seg : key.segs) {
+        encodeSegment(seg, src.bytes + (src.packed ? off : seg.pos), weights, image);
+        off += seg.len;
+    }
     return true;
-}
-
-std::string keyValue(const Key& key, const uint8_t* record) {
-    std::string v;
-    v.reserve(key.length);
-    for (const Segment& seg : key.segs) v.append(reinterpret_cast<const char*>(record + seg.pos), seg.len);
-    return v;
 }
 
 }  // namespace vx::btr

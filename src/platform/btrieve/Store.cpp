@@ -165,6 +165,15 @@ std::string Stmt::blob(int col) const {
     return p ? std::string(static_cast<const char*>(p), size_t(n)) : std::string();
 }
 
+void Stmt::blobInto(int col, std::string& out) const {
+    const void* p = sqlite3_column_blob(s_, col);
+    const int n = sqlite3_column_bytes(s_, col);
+    if (p)
+        out.assign(static_cast<const char*>(p), size_t(n));
+    else
+        out.clear();
+}
+
 // ---- Connection ----
 
 Connection::Connection() {
