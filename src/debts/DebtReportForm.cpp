@@ -39,11 +39,12 @@ DebtCardRanges debtCardRanges(TVexaBtrieve& aCards)
             cardText(aCards, keys::DCHD::CodeCtrlAcctType, true, false)};
 }
 
-TDebtReportForm::TDebtReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption, int aNameRatio)
+TDebtReportForm::TDebtReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption, int aNameRatio,
+                                 const db_set_type& aFiles)
     : TPookupForm(aOwner, aName, {bbiSAVE, bbiPRINT, bbiCANCEL}), nameRatio_(aNameRatio)
 {
     setWindowTitle(aCaption);
-    OpenBtrs({dbCUST, dbACCT, dbDCHD, dbDCLN, dbINVC, dbPCHD});
+    OpenBtrs(aFiles);
     auto* layout = new QVBoxLayout(this);
     if (NavPanel)
         layout->addWidget(NavPanel);

@@ -41,8 +41,10 @@ DebtCardRanges debtCardRanges(TVexaBtrieve& aCards);
 class TDebtReportForm : public TPookupForm {
     Q_OBJECT
 public:
-    // aNameRatio: the share of the customer's name in the debt-card browser.
-    TDebtReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption, int aNameRatio);
+    // aNameRatio: the share of the customer's name in the debt-card browser; aFiles: what
+    // the dialog reads (files() holds none of the debt files when they are left out).
+    TDebtReportForm(QWidget* aOwner, const QString& aName, const QString& aCaption, int aNameRatio,
+                    const db_set_type& aFiles = {dbCUST, dbACCT, dbDCHD, dbDCLN, dbINVC, dbPCHD});
 
     DebtReportFiles files() const;
     virtual void F10Click() = 0;

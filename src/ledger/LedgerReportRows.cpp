@@ -142,12 +142,8 @@ std::vector<LedgerLine> LineReader::of(int32_t aHeaderNo, const QString& aWhat)
     return out;
 }
 
-void startJournalGrids(TReportGrids& g, int aColumns, const std::vector<QStringList>& aPageHeader)
+void startReportGrids(TReportGrids& g, int aColumns, const std::vector<QStringList>& aPageHeader)
 {
-    g.sgHeader.clear();
-    g.sgHeader.setColCount(aColumns);
-    g.sgHeader.setRowCount(1);
-    g.sgHeader.setCell(2, 0, QStringLiteral("TEXT"));
     for (TStringGrid* grid : {&g.sgNewPage, &g.sgReportLines}) {
         grid->clear();
         grid->setColCount(aColumns);
@@ -156,7 +152,17 @@ void startJournalGrids(TReportGrids& g, int aColumns, const std::vector<QStringL
     }
     for (const QStringList& row : aPageHeader)
         g.sgNewPage.appendRow(row);
-    g.Used[0] = g.Used[1] = g.Used[2] = g.Used[3] = true;
+    g.Used[0] = g.Used[2] = g.Used[3] = true;
+}
+
+void startJournalGrids(TReportGrids& g, int aColumns, const std::vector<QStringList>& aPageHeader)
+{
+    g.sgHeader.clear();
+    g.sgHeader.setColCount(aColumns);
+    g.sgHeader.setRowCount(1);
+    g.sgHeader.setCell(2, 0, QStringLiteral("TEXT"));
+    startReportGrids(g, aColumns, aPageHeader);
+    g.Used[1] = true;
 }
 
 void appendHeaderRows(TStringGrid& aBody, const gl_trans_header_record_type& aHeader, const QStringList& aTail)

@@ -89,8 +89,10 @@ private:
     std::map<QByteArray, Account> known_;
 };
 
-// Empties the column declarations (column 2 typed as text), the page header and the body
-// for aColumns columns, the first the markers', and appends aPageHeader to the page header.
+// Empties the page header and the body for aColumns columns, the first the markers', appends
+// aPageHeader to the page header and marks the title, page header and body used.
+void startReportGrids(TReportGrids& aGrids, int aColumns, const std::vector<QStringList>& aPageHeader);
+// startReportGrids, and the column declarations too (column 2 typed as text).
 void startJournalGrids(TReportGrids& aGrids, int aColumns, const std::vector<QStringList>& aPageHeader);
 
 // The header row ("mBeg", journal, entry / header number, date, the first description

@@ -254,6 +254,8 @@ protected:
         debts.addCard('C', "2410", "UAB1");
         // The ledger exchange export opens only over a journal entry.
         addTransaction("BENDR", 20240115, {{"2710", 100, 0}, {"5000", 0, 100}});
+        // The accountable persons report opens only over a card.
+        debts.addOnAccCard("2440", "JONAS", "Jonas Jonaitis");
         // The periodic payment orders open only over a money document.
         debts.addMoneyDocument({.OrderType = 'B', .Code = "         1", .Date = 20240115, .Payee = "UAB1"});
         // The stock reports open only over a product card.
