@@ -190,6 +190,7 @@ std::int32_t CustomerFiles::addMoneyDocument(const MoneyDocSpec& aSpec)
     mp.Payee.Code.setRaw(aSpec.Payee);
     mp.PersonName.setText(QString::fromUtf8(aSpec.PersonName));
     mp.Payer.Amount = aSpec.Amount;
+    mp.Payer._Account.setText(QString::fromUtf8(aSpec.Account));
     mp.Status = aSpec.Status;
     mp.TransNo = aSpec.TransNo;
     mp.Description[0].setText(QString::fromUtf8(aSpec.Description));

@@ -41,6 +41,7 @@ struct MoneyDocSpec {
     char Status = 0;
     std::int32_t TransNo = 0;
     const char* Description = "";  // line 1
+    const char* Account = "";      // the payer's bank account
 };
 
 // What a debt line carries besides its kind, card, number, date and amounts.
