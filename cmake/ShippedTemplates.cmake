@@ -28,6 +28,15 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx
                    DEPENDS vx_invoicetemplate
                    COMMENT "Invoice template Invoice.xlsx")
 list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx)
+# So is the debt reconciliation act.
+add_executable(vx_debtacttemplate ${CMAKE_SOURCE_DIR}/cmake/DebtActTemplate.cpp)
+target_link_libraries(vx_debtacttemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
+                   COMMAND vx_debtacttemplate ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx
+                   DEPENDS vx_debtacttemplate
+                   COMMENT "Debt reconciliation act template AktasDelSkoluSuderinimo.xlsx")
+list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx)
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})

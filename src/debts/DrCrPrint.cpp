@@ -33,18 +33,6 @@ constexpr uint16_t kDebtPrintReport = 1009;
 // The report font: a fixed one, so that the template's columns stay columns.
 const QString kReportFont = QStringLiteral("DejaVu Sans Mono");
 
-// The picked "*.FRM" of the shared folder; empty when none was chosen.
-QString pickTemplate(QWidget* aOwner)
-{
-    QPointer<TFileSelectForm> picker = new TFileSelectForm(aOwner);
-    picker->archStr = GeneralFolder;
-    picker->eName->setText(QStringLiteral("*.FRM"));
-    const int result = picker->exec();
-    const QString chosen = picker ? picker->sFileName->text() : QString();
-    delete picker.data();
-    return result == vx::mrOk ? chosen : QString();
-}
-
 }  // namespace
 
 void TDrCrForm::PreparePrintLines()
@@ -98,38 +86,44 @@ QStringList TDrCrForm::DebtPrintRows(int aKind, const QString& aTemplateFile)
     return vx::fillDebtTemplate(form, values, *prtList, options.From, options.To);
 }
 
-void TDrCrForm::CtrlF2Click()
+bool TDrCrForm::AskPrintOptions(int& aKind)
 {
-    if (!ldBtr || !lnList || ldMode != ldLOOKUP || CurDcHd().Code.raw().isEmpty())
-        return;
     int32_t from = TodayDate, to = 0;
     for (const drcr_line_class_type* item : *lnList) {
         to = std::max(to, int32_t{item->Line.Date});
         from = std::min(from, int32_t{item->Line.Date});
     }
+    int term = 0, paid = 0;
+    QPointer<TDrCrCtrlF2Form> options = new TDrCrCtrlF2Form(this, from, to, aKind, term, paid);
+    const int result = options->exec();
+    delete options.data();
+    if (result != vx::mrOk)
+        return false;
+    termFlag = term == 1;
+    upFlag = paid == 1;
+    ftDate = {from, to};
+    return true;
+}
+
+void TDrCrForm::CtrlF2Click()
+{
+    if (!ldBtr || !lnList || ldMode != ldLOOKUP || CurDcHd().Code.raw().isEmpty())
+        return;
     gbHeader->setEnabled(false);
     const auto enableAgain = qScopeGuard([this] {
         gbHeader->setEnabled(true);
         prtList.reset();
     });
 
-    int kind = 0, term = 0, paid = 0;
-    {
-        QPointer<TDrCrCtrlF2Form> options = new TDrCrCtrlF2Form(this, from, to, kind, term, paid);
-        const int result = options->exec();
-        delete options.data();
-        if (result != vx::mrOk)
-            return;
-    }
-    termFlag = term == 1;
-    upFlag = paid == 1;
-    ftDate = {from, to};
+    int kind = 0;
+    if (!AskPrintOptions(kind))
+        return;
 
     QString file;
     if (kind == 1) {
         file = GeneralFolder + (termFlag ? QStringLiteral("REMIND.FRM") : QStringLiteral("RECONCIL.FRM"));
     } else if (kind == 2) {
-        file = pickTemplate(this);
+        file = PickFile(this, GeneralFolder, QStringLiteral("*.FRM"));
         if (file.isEmpty())
             return;
     }

@@ -313,6 +313,9 @@ void TDrCrForm::buildControls()
         connect(send, &QToolButton::clicked, this, [this] { eBuhalteris(); });
     if (QToolButton* print = Button(bbiPRINT))
         connect(print, &QToolButton::clicked, this, [this] { CtrlF2Click(); });
+    for (TsbName b : {bbiEXCEL, bbiPDF})
+        if (QToolButton* act = Button(b))
+            connect(act, &QToolButton::clicked, this, [this, act] { ShiftF2Click(act); });
     connect(elAccount->RightButton(), &QAction::triggered, this, [this] { sbAcctClick(elAccount); });
     OnPaint = [this](QObject*) { ShowCustomer(); };
 
@@ -1178,6 +1181,8 @@ void TDrCrForm::WMDbChanged(const TWindowMessage& m)
 
 bool TDrCrForm::FormClose()
 {
+    if (actRunning)
+        return false;
     if (inProgress)
         return TCustForm::FormClose();
     if (emp) {

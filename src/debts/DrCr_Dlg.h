@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -35,6 +36,10 @@ class TDrCrLineCollection;
 class TLookupEdit;
 class TLookupListView;
 struct TLookupItem;
+namespace vx {
+class DebtActValues;
+class TemplateWorkbook;
+}
 
 enum drcr_trans_type { dctrNOT_FOUND, dctrDELETED, dctrINSERTED };
 
@@ -132,12 +137,32 @@ public:
     // The print (debts/DrCrPrint.cpp): the options asked, then a plain listing (kind 0),
     // "RECONCIL.FRM" or "REMIND.FRM" (1) or a picked "*.FRM" (2) shown in report 1009.
     void CtrlF2Click();
+    // The print's options asked, its dates proposed from the card's lines: on OK the kind
+    // in aKind (given: the one proposed; 1 or more leaves "Paprasta" out), ftDate, termFlag
+    // and upFlag set.
+    bool AskPrintOptions(int& aKind);
     // The print's rows for the state below and, for kinds 1 and 2, a template file.
     QStringList DebtPrintRows(int aKind, const QString& aTemplateFile);
     // prtList and prtSums for ftDate, termFlag and upFlag over all cards of the customer.
     void PreparePrintLines();
     // OtherCardsBalanceAt for this card; the card file back on the card afterwards.
     int64_t CounterBalanceAt(int32_t aDate);
+
+    // The reconciliation act (debts/DrCrAct.cpp): the options asked ("Suderinimas" the
+    // shared folder's act template, "Forma" a picked "*.xlsx"), then ReconciliationAct.
+    // The card, its navigation and both act buttons are locked for the run.
+    void ShiftF2Click(QObject* Sender);
+    // The act of the customer for ftDate, termFlag and upFlag from aTemplate: the header
+    // tags filled, the first row with a line tag repeated once per line from F to T and
+    // filled, then saved as the user's scratch workbook (Sender bbiEXCEL) or a PDF beside
+    // it (bbiPDF) and opened; any other sender fills the template only. A failure raises
+    // and nothing is opened.
+    void ReconciliationAct(QObject* Sender, const QString& aTemplate);
+    // tmpStr into the cell at Row, Col as a wrapping text; the row's height fits it.
+    void WriteWrappedCell();
+    // aCopies copies of row aRow right below it; every row keeps the height it had, the
+    // copies get aRow's. R grows by aCopies.
+    void InsertLineRowCopy(int aRow, int aCopies = 1);
 
     // The selected line's journal entry (its own, else its document's) opened for editing,
     // or a proposal made from the line; a new entry saved becomes the line's link.
@@ -177,6 +202,14 @@ public:
     bool upFlag = false;
     std::unique_ptr<TDrCrLineCollection> prtList;
     vx::DebtPrintSums prtSums;
+    // The act's workbook and the cell worked on; trusted only while an act runs.
+    vx::TemplateWorkbook* Xls = nullptr;
+    int R = 0, C = 0;
+    int Row = 0, Col = 0;
+    QString tmpStr;
+    std::optional<double> tmpNumber;
+    bool cellWritten = false;
+    bool actRunning = false;
 
     QGroupBox* gbHeader = nullptr;
     TLookupEdit* elCtrlAcct = nullptr;
@@ -245,6 +278,15 @@ private:
     void LookupDrCrSetData(TLookupItem& aItem);
     bool headerAccountBad(const QString& aText) const;
     QString headerText(int aItem);
+    class ActLock;
+    class ActPass;
+    void actNamesToNumbers();
+    void actHeaderTags(vx::DebtActValues& aValues);
+    int actLineRow();
+    int actLineRows(int aLineRow);
+    void actFill(int aLineRow, vx::DebtActValues& aValues);
+    void actOutput(QObject* Sender);
+    void writeActCell();
 
     QStandardItemModel* headerModel_ = nullptr;
     QPointer<TLookupEdit> accountAsker_;  // the edit that asked the chart for an account

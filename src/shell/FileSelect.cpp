@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -123,3 +124,14 @@ void TFileSelectForm::lvFilesDblClick()
 }
 
 void TFileSelectForm::OKClick() { done(vx::mrOk); }
+
+QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask)
+{
+    QPointer<TFileSelectForm> picker = new TFileSelectForm(aOwner);
+    picker->archStr = aFolder;
+    picker->eName->setText(aMask);
+    const int result = picker->exec();
+    const QString chosen = picker ? picker->sFileName->text() : QString();
+    delete picker.data();
+    return result == vx::mrOk ? chosen : QString();
+}

@@ -29,3 +29,7 @@ public:
     QTreeWidget* lvFiles = nullptr;
     QLineEdit* sFileName = nullptr;
 };
+
+// The protocol above in one call: the full name of the file of aFolder matching aMask that
+// the user chose; empty when the picker was left without a choice.
+QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask);

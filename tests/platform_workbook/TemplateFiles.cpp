@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <string>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -84,6 +85,35 @@ QString writeSumsTemplate(const QString& folder)
     worksheet_insert_image(ws, 8, 2, picture.toUtf8().constData());  // C9, below the totals
     EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
     return name;
+}
+
+QString writeCellsTemplate(const QString& file, const std::vector<SheetCell>& cells,
+                           const std::map<int, double>& heights)
+{
+    lxw_workbook* wb = workbook_new(file.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Aktas");
+    std::map<std::string, lxw_format*> formats;
+    for (const auto& [row, points] : heights)
+        worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), points, nullptr);
+    for (const SheetCell& c : cells) {
+        lxw_format* format = nullptr;
+        if (c.format) {
+            lxw_format*& f = formats[c.format];
+            if (!f) {
+                f = workbook_add_format(wb);
+                format_set_num_format(f, c.format);
+            }
+            format = f;
+        }
+        const auto row = static_cast<lxw_row_t>(c.row - 1);
+        const auto col = static_cast<lxw_col_t>(c.col - 1);
+        if (const QString* text = std::get_if<QString>(&c.value))
+            worksheet_write_string(ws, row, col, text->toUtf8().constData(), format);
+        else
+            worksheet_write_number(ws, row, col, std::get<double>(c.value), format);
+    }
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return file;
 }
 
 void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes)

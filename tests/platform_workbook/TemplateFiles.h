@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <map>
+#include <variant>
+#include <vector>
+
 namespace vxtest {
 
 // Sheet "Aktas" (and "Kitas", which reads it):
@@ -23,6 +27,16 @@ QString writeSumsTemplate(const QString& folder);
 // Sheet "Sąrašas": a table A2:B4 (headers, a line 1 / 5, the line row "@27" / "@32"),
 // a conditional format on B3:B4, a validation on B4, A6 "Pabaiga".
 QString writeTableTemplate(const QString& folder);
+
+// One cell of a small template: a text, or a number; `format` a number format or null.
+struct SheetCell {
+    int row, col;  // from 1
+    std::variant<QString, double> value;
+    const char* format = nullptr;
+};
+// Sheet "Aktas" with these cells; `heights` gives rows a height of their own, in points.
+QString writeCellsTemplate(const QString& file, const std::vector<SheetCell>& cells,
+                           const std::map<int, double>& heights = {});
 
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
 // way to make a package the writer cannot (a 1904 date system, hostile entries).

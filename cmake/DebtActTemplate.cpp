@@ -1,0 +1,107 @@
+// Writes the debt reconciliation act the program ships, AktasDelSkoluSuderinimo.xlsx: the
+// company and the customer, the period, the opening balance, one line row that the act
+// repeats for every debt line, the turnover, the ending balance on its side and in words,
+// and the signatures. Every tag fills its whole cell. Run at build:
+//   vx_debtacttemplate <output file>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+        return 2;
+    }
+    lxw_workbook* wb = workbook_new(argv[1]);
+    if (!wb)
+        return 1;
+    // A fixed creation time keeps the file the same from build to build.
+    char title[] = "Skolų suderinimo aktas";
+    lxw_doc_properties properties{};
+    properties.title = title;
+    properties.created = 946684800;  // 2000-01-01
+    workbook_set_properties(wb, &properties);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Aktas");
+
+    lxw_format* heading = workbook_add_format(wb);
+    format_set_bold(heading);
+    format_set_font_size(heading, 14);
+    format_set_align(heading, LXW_ALIGN_CENTER);
+    lxw_format* centre = workbook_add_format(wb);
+    format_set_align(centre, LXW_ALIGN_CENTER);
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format* head = workbook_add_format(wb);
+    format_set_bold(head);
+    format_set_border(head, LXW_BORDER_THIN);
+    format_set_align(head, LXW_ALIGN_CENTER);
+    lxw_format* line = workbook_add_format(wb);
+    format_set_border(line, LXW_BORDER_THIN);
+    lxw_format* amount = workbook_add_format(wb);
+    format_set_border(amount, LXW_BORDER_THIN);
+    format_set_num_format(amount, "#,##0.00");
+    lxw_format* total = workbook_add_format(wb);
+    format_set_bold(total);
+    format_set_num_format(total, "#,##0.00");
+    lxw_format* words = workbook_add_format(wb);
+    format_set_align(words, LXW_ALIGN_VERTICAL_TOP);
+
+    worksheet_set_column(ws, 0, 0, 6, nullptr);
+    worksheet_set_column(ws, 1, 1, 12, nullptr);
+    worksheet_set_column(ws, 2, 2, 24, nullptr);
+    worksheet_set_column(ws, 3, 5, 14, nullptr);
+
+    worksheet_merge_range(ws, 0, 0, 0, 5, "SKOLŲ SUDERINIMO AKTAS", heading);
+    worksheet_merge_range(ws, 1, 0, 1, 5, "@CURRENT.DATE_STRING", centre);
+
+    // The company at the left, the customer at the right.
+    const char* const company[] = {"@COMPANY.NAME", "@COMPANY.REGISTER", "@COMPANY.ADDRESS1", "@COMPANY.ADDRESS2"};
+    const char* const customer[] = {"@CUSTOMER.NAME", "@CUSTOMER.REGISTER", "@CUSTOMER.ADDRESS1",
+                                    "@CUSTOMER.ADDRESS2"};
+    const char* const labels[] = {"", "Įmonės kodas", "Adresas", ""};
+    for (lxw_row_t i = 0; i < 4; ++i) {
+        if (*labels[i])
+            worksheet_write_string(ws, 3 + i, 0, labels[i], nullptr);
+        worksheet_write_string(ws, 3 + i, 1, company[i], i == 0 ? bold : nullptr);
+        worksheet_write_string(ws, 3 + i, 4, customer[i], i == 0 ? bold : nullptr);
+    }
+
+    worksheet_write_string(ws, 8, 0, "Laikotarpis nuo", nullptr);
+    worksheet_write_string(ws, 8, 2, "@FROM.DATE", nullptr);
+    worksheet_write_string(ws, 8, 3, "iki", centre);
+    worksheet_write_string(ws, 8, 4, "@TO.DATE", nullptr);
+    worksheet_write_string(ws, 9, 0, "Likutis laikotarpio pradžioje", nullptr);
+    worksheet_write_string(ws, 9, 5, "@BEGINNING_BALANCE", total);
+
+    const char* const heads[] = {"Nr.", "Data", "Dokumentas", "Debetas", "Kreditas", "Likutis"};
+    for (lxw_col_t c = 0; c < 6; ++c)
+        worksheet_write_string(ws, 11, c, heads[c], head);
+    // The line row, repeated once for every debt line of the period.
+    const char* const lineTags[] = {"@LINE.#", "@LINE.DATE", "@LINE.DOCUMENT", "@LINE.DB.AMOUNT", "@LINE.CR.AMOUNT",
+                                    "@LINE.CURRENT.AMOUNT"};
+    for (lxw_col_t c = 0; c < 6; ++c)
+        worksheet_write_string(ws, 12, c, lineTags[c], c >= 3 ? amount : line);
+
+    worksheet_write_string(ws, 13, 2, "Apyvarta", bold);
+    worksheet_write_string(ws, 13, 3, "@PERIOD.DB.AMOUNT", total);
+    worksheet_write_string(ws, 13, 4, "@PERIOD.CR.AMOUNT", total);
+    worksheet_write_string(ws, 15, 0, "Likutis laikotarpio pabaigoje:", bold);
+    worksheet_write_string(ws, 16, 0, "klientas skolingas mums", nullptr);
+    worksheet_write_string(ws, 16, 5, "@ENDING_BALANCE.DB", total);
+    worksheet_write_string(ws, 17, 0, "mes skolingi klientui", nullptr);
+    worksheet_write_string(ws, 17, 5, "@ENDING_BALANCE.CR", total);
+    worksheet_write_string(ws, 18, 0, "Suma žodžiais:", nullptr);
+    worksheet_merge_range(ws, 18, 2, 18, 5, "@ENDING_BALANCE.WORDS", words);
+
+    worksheet_write_string(ws, 20, 0, "Prašome patikrinti ir, sutinkant, pasirašyti vieną akto egzempliorių grąžinti mums.",
+                           nullptr);
+    worksheet_write_string(ws, 22, 1, "@COMPANY.MANAGER", nullptr);
+    worksheet_write_string(ws, 22, 4, "@CUSTOMER.CONTACT", nullptr);
+    worksheet_write_string(ws, 23, 1, "(parašas)", nullptr);
+    worksheet_write_string(ws, 23, 4, "(parašas)", nullptr);
+
+    worksheet_set_paper(ws, 9);  // A4
+    worksheet_set_margins(ws, 0.6, 0.5, 0.6, 0.6);
+    worksheet_fit_to_pages(ws, 1, 0);
+    return workbook_close(wb) == LXW_NO_ERROR ? 0 : 1;
+}
