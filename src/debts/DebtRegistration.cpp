@@ -157,10 +157,10 @@ void DebtRegistration::putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo)
     card.EditLine();
 }
 
-FormOutcome DebtRegistration::wait()
+FormOutcome DebtRegistration::wait(const QCursor& aCursor)
 {
     savedNo_ = 0;
-    const FormOutcome outcome = watch_->wait(card_, Qt::BusyCursor);
+    const FormOutcome outcome = watch_->wait(card_, aCursor);
     if (outcome == FormOutcome::Done && card_) {
         const TDrCrForm& card = *card_;
         if (card.iSel >= 0 && card.iSel < card.lnList->Count())

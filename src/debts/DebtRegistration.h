@@ -51,8 +51,8 @@ public:
     // keeps, else by its kind, number and date) to edit, or a new one.
     void putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo);
     // Until the card is saved, cancelled or closed (or the program ends); the document's
-    // window is disabled meanwhile.
-    FormOutcome wait();
+    // window is disabled and aCursor shown meanwhile.
+    FormOutcome wait(const QCursor& aCursor = QCursor(Qt::BusyCursor));
     // After FormOutcome::Done: the No of the line that was selected when the card was saved,
     // 0 when none was.
     int32_t savedLineNo() const { return savedNo_; }

@@ -74,14 +74,17 @@ void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
     gl_trans_header_record_type& h = aForm.CurGlTh();
     h.Journal.setText(LtUpperCase(aProposal.Journal.trimmed()));
     h.TransDate = aProposal.TransDate;
-    h.Status = 'N';
-    h.Mode = 'N';
+    h.Status = aProposal.Status;
+    h.Mode = aProposal.Mode;
     h.Proprty.setText(aProposal.Proprty);
     const QStringList lines =
         aProposal.DescriptionLines.isEmpty() ? descriptionLines(aProposal.Description) : aProposal.DescriptionLines;
     for (int i = 0; i < 3; ++i)
         h.Description[i].setText(i < lines.size() ? lines[i] : QString());
     aForm.SetData();
+    // Lines left over in a fresh entry would be saved with the proposal's.
+    if (aForm.tdList().Count() > 0)
+        throw EVexadorException(1133, QStringLiteral("Klaida ORŽ įrašuose. Prašau restauruoti."));
     for (const GlProposalLine& line : aProposal.Lines) {
         trans_detail_record_type td{};
         td.Account.setText(LtUpperCase(line.Account));
@@ -97,13 +100,17 @@ void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
 }
 
 GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, const GlProposal& aProposal,
-                               const GlSaveLink& aSaveLink)
+                               const GlSaveLink& aSaveLink, const GlWaitOptions& aOptions)
 {
     FormOwner owner{newTaggedForm(aDocument->parentWidget())};
     TGLForm& form = *owner.form;
     FormOutcomeWatch watch(aDocument, dbGLTH, controlTag(&form));
     form.show();
     QCoreApplication::processEvents();
+    if (!owner.form)
+        return GlWaitOutcome::Closed;  // it closed while it was shown (a refused password)
+    if (aOptions.Opened)
+        aOptions.Opened(&form);
     if (aLinkedHeaderNo != 0 && findHeader(form, aLinkedHeaderNo)) {
         form.ldMode = ldLOOKUP;
         form.ldBtr->ldPosition = ldpMIDDLE;
@@ -115,7 +122,7 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
         FillProposal(form, aProposal);
     }
 
-    const GlWaitOutcome outcome = watch.wait(owner.form, Qt::WaitCursor);
+    const GlWaitOutcome outcome = watch.wait(owner.form, aOptions.Cursor);
     if (outcome == GlWaitOutcome::Done && owner.form) {
         const int32_t headerNo = owner.form->CurGlTh().HeaderNo;
         if (headerNo != aLinkedHeaderNo)

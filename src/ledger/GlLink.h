@@ -9,6 +9,7 @@
 #include "data/Fld_Dat.h"
 #include "shell/FormWait.h"
 
+#include <QCursor>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,6 +35,8 @@ struct GlProposalLine {
 struct GlProposal {
     QString Journal;       // the document kind's default journal
     int32_t TransDate = 0;
+    char Status = 'N';     // a new entry, not posted
+    char Mode = 'N';
     QString Proprty;       // a code of the document's partner
     QString Description;   // cut into at most three lines of 65 characters
     QStringList DescriptionLines;  // when given, the three lines as they stand instead
@@ -47,15 +50,22 @@ using GlSaveLink = std::function<void(int32_t aHeaderNo)>;
 using GlWaitOutcome = FormOutcome;
 
 // Fills a form in add mode with a proposal (AddStart, header, SetData, lines, SetDataLines,
-// changes pending).
+// changes pending). A started entry that already holds lines is refused (1133).
 void FillProposal(TGLForm& aForm, const GlProposal& aProposal);
+
+// How a document waits: the cursor meanwhile, and what it wants to know of the form once
+// it is shown (a document that must not close while the form is open keeps it).
+struct GlWaitOptions {
+    QCursor Cursor{Qt::WaitCursor};
+    std::function<void(QWidget* aForm)> Opened;
+};
 
 // The document's journal entry: opens aLinkedHeaderNo for editing when it exists, else a
 // proposal (a stale link is removed first); the document's window is disabled while it
 // waits. aDocument must be a window owned by the main window, so the form's messages
 // reach it. The form is freed before returning unless it went away by itself.
 GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, const GlProposal& aProposal,
-                               const GlSaveLink& aSaveLink);
+                               const GlSaveLink& aSaveLink, const GlWaitOptions& aOptions = {});
 
 // A batch run's entry: an unseen form is filled and saved; returns the new header's number.
 // Validation errors are raised (EVexadorException) and nothing is written then.

@@ -3,6 +3,15 @@
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 
+bool IsNonPayableTaxGroup(const code_type& aGroup)
+{
+    const QByteArray g = aGroup.raw();
+    for (const char* code : NonPayableTaxGroups)
+        if (g == code)
+            return true;
+    return false;
+}
+
 namespace vx {
 
 const deduction_record_type* TaxCodes::find(const code_type& aCode)

@@ -5,10 +5,17 @@
 #include "data/Dedu_Dat.h"
 
 #include <QByteArray>
+#include <array>
 #include <map>
 #include <optional>
 
 class TVexaBtrieve;
+
+// The VAT groups whose VAT the other party does not owe: left out of what is paid or
+// received, and out of the VAT lines of the documents' journal entries.
+inline constexpr std::array<const char*, 9> NonPayableTaxGroups{"PVM25", "PVM26", "PVM27", "PVM16", "PVM17",
+                                                                "PVM18", "PVM21", "PVM40", "PVM20"};
+bool IsNonPayableTaxGroup(const code_type& aGroup);
 
 namespace vx {
 

@@ -81,15 +81,6 @@ QString statusName(char aStatus)
 
 }  // namespace
 
-bool IsNonPayableTaxGroup(const code_type& aGroup)
-{
-    const QByteArray g = aGroup.raw();
-    for (const char* code : NonPayableTaxGroups)
-        if (g == code)
-            return true;
-    return false;
-}
-
 bool IsEmptyPurchaseLine(const purchase_detail_record_type& aLine)
 {
     return aLine.ItemCtrlAcct.isEmpty() && aLine.ItemProdCode.isEmpty() && aLine.ItemStore.isEmpty() &&

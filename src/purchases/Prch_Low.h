@@ -13,6 +13,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/Prch_Dat.h"
 #include "ledger/CustForm.h"
+#include "ledger/TaxCodes.h"  // NonPayableTaxGroups
 
 #include <QPointer>
 #include <QRect>
@@ -62,10 +63,6 @@ struct tmp_prch_record_type {
 
 enum lnk_drcr_type { drcrVEND, drcrCUST, drcrCROSS };
 
-// The VAT groups whose VAT is not paid to the supplier.
-inline constexpr std::array<const char*, 9> NonPayableTaxGroups{"PVM25", "PVM26", "PVM27", "PVM16", "PVM17",
-                                                                "PVM18", "PVM21", "PVM40", "PVM20"};
-bool IsNonPayableTaxGroup(const code_type& aGroup);
 
 // No goods, texts, quantity, price, cost, tax code or VAT.
 bool IsEmptyPurchaseLine(const purchase_detail_record_type& aLine);

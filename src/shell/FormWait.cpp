@@ -26,7 +26,7 @@ FormOutcomeWatch::~FormOutcomeWatch()
         waiter_->removeEventFilter(this);
 }
 
-FormOutcome FormOutcomeWatch::wait(QWidget* aForm, Qt::CursorShape aCursor)
+FormOutcome FormOutcomeWatch::wait(QWidget* aForm, const QCursor& aCursor)
 {
     QApplication::setOverrideCursor(aCursor);
     if (waiter_)

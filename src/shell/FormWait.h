@@ -5,6 +5,7 @@
 // the program is closing. Watch before the other form can send anything (it may close
 // itself while it is being shown). The waiter must be a window of the main window, where
 // the forms send their messages. UI thread only.
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 
@@ -30,7 +31,7 @@ public:
     // Disables the waiter, shows aCursor, brings aForm to the front and waits; aForm gone
     // (also one that could not announce it) counts as closed. The waiter is enabled again
     // unless the program is closing.
-    FormOutcome wait(QWidget* aForm, Qt::CursorShape aCursor);
+    FormOutcome wait(QWidget* aForm, const QCursor& aCursor);
 
 protected:
     bool eventFilter(QObject* aWatched, QEvent* e) override;

@@ -1,0 +1,257 @@
+// The invoice's journal entry (Ctrl+F10) and its debt line on the buyer's card (Ctrl+F9):
+// the child form is opened and waited for, the dialog locked meanwhile, and the link stored
+// after a save.
+#include "sales/Inv_Dlg.h"
+
+#include "data/DocStatus.h"
+#include "data/DrCr_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrErr.h"
+#include "debts/DebtRegistration.h"
+#include "debts/DrCr_Dlg.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+#include "sales/InvLinkSettings.h"
+#include "ledger/GlLink.h"
+#include "ledger/LedgerRun.h"
+#include "sales/InvGlProposal.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kTransNoItem = 3;  // TransNo in the invoices' field description
+
+// The waiting pointer: an arrow with a sign of what is waited for.
+QCursor waitingCursor(bool aLedger)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF arrow[] = {{1, 1}, {1, 17}, {5, 13}, {8, 20}, {11, 19}, {8, 12}, {13, 12}};
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow, int(std::size(arrow)));
+    if (aLedger) {
+        // A bound book with ruled lines.
+        p.setBrush(QColor(0x2E, 0x5C, 0x9E));
+        p.drawRect(QRectF(14, 14, 16, 16));
+        p.setPen(QPen(Qt::white, 1));
+        for (int y = 18; y <= 27; y += 3)
+            p.drawLine(QPointF(18, y), QPointF(28, y));
+        p.drawLine(QPointF(16, 15), QPointF(16, 29));
+    } else {
+        // A coin.
+        p.setBrush(QColor(0xD4, 0xA0, 0x17));
+        p.drawEllipse(QRectF(14, 14, 16, 16));
+        p.setPen(QPen(Qt::black, 1.5));
+        p.drawLine(QPointF(22, 17), QPointF(22, 27));
+        p.drawArc(QRectF(18, 18, 8, 8), 30 * 16, 300 * 16);
+    }
+    p.end();
+    return QCursor(picture, 1, 1);
+}
+
+// While a child form is open: its button, the header and the navigation are locked (the
+// whole dialog is); the dialog's buttons and status bar are evaluated again on every way out.
+class LinkLock {
+public:
+    LinkLock(TInvcForm& aForm, TsbName aButton) : form_(&aForm)
+    {
+        if (QToolButton* b = aForm.Button(aButton))
+            b->setEnabled(false);
+    }
+    ~LinkLock()
+    {
+        if (!form_)
+            return;
+        form_->glForm = nullptr;
+        form_->dcForm = nullptr;
+        if (!QCoreApplication::closingDown()) {
+            form_->SetButtons();
+            form_->EvaluateGLTrans();
+        }
+    }
+    LinkLock(const LinkLock&) = delete;
+    LinkLock& operator=(const LinkLock&) = delete;
+
+private:
+    QPointer<TInvcForm> form_;
+};
+
+vx::InvoiceGlFiles filesOf(const TInvcForm& aForm)
+{
+    return {*aForm.Btr(dbCUST), *aForm.Btr(dbWDED), *aForm.Btr(dbPDHD),
+            *aForm.Btr(dbDCHD), *aForm.Btr(dbDCLN), *aForm.Btr(dbACCT)};
+}
+
+}  // namespace
+
+bool TInvcForm::Offers(TsbName b) const { return b == bbiREG_GL || b == bbiDR_CR || TInvcFormLow::Offers(b); }
+
+void TInvcForm::LinkedGlTrans()
+{
+    if (ldMode != ldLOOKUP || ldDataRef == 0 || glForm || dcForm)
+        return;
+    const invoice_header_record_type inv = CurInvc();
+    if (inv.Status == invsPREPARED && inv.TransNo == 0)
+        return;
+    // The entry to show: the invoice's own, else the one of its debt line.
+    int32_t shown = inv.TransNo;
+    const invoice_linked_credit_record_type& debt = inv.LinkedCredit;
+    if (shown == 0 && debt.HdRecNo != 0 && debt.LnRecNo != 0 &&
+        vx::findEqual(*Btr(dbDCLN), keys::DCLN::No, &debt.LnRecNo, sizeof debt.LnRecNo))
+        shown = vx::rec<drcr_line_record_type>(*Btr(dbDCLN)).TransNo;
+    // The proposal only when there is no entry to open.
+    vx::GlProposal proposal;
+    if (shown == 0 || !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &shown, sizeof shown))
+        proposal = vx::invoiceGlProposal(inv, lnList, filesOf(*this));
+
+    LinkLock lock(*this, bbiREG_GL);
+    vx::GlWaitOptions options;
+    options.Cursor = waitingCursor(true);
+    options.Opened = [this](QWidget* aForm) { glForm = aForm; };
+    const auto link = [this](int32_t aHeaderNo) { SaveLink(kTransNoItem, aHeaderNo, 0, 0, 0, code_type{}); };
+    // An entry reached through the debt line becomes the invoice's own once saved.
+    if (vx::OpenJournalEntry(this, shown, proposal, link, options) == vx::GlWaitOutcome::Done && inv.TransNo == 0 &&
+        shown != 0 && CurInvc().TransNo == 0)
+        link(shown);
+}
+
+namespace {
+
+constexpr int kDebtCardItem = 24;  // LinkedCredit.HdRecNo in the invoices' field description
+constexpr int kDebtLineItem = 25;  // LinkedCredit.LnRecNo
+
+// The receivable cards among the buyer's: kind 'C' of a control account of group 'T'.
+std::vector<const DebtCardEntry*> receivableCards(const CustomerDebtCards& aCards)
+{
+    std::vector<const DebtCardEntry*> out;
+    for (int i = 0; i < aCards.Count; ++i)
+        if (aCards.Cards[std::size_t(i)].Type == 'C' && aCards.Cards[std::size_t(i)].Class == 'L')
+            out.push_back(&aCards.Cards[std::size_t(i)]);
+    return out;
+}
+
+// The debt line the invoice proposes: no date and no amount for a status that owes nothing.
+vx::DebtDocumentLine debtLineOf(const invoice_header_record_type& aInv, TVexaBtrieve& aTaxCodes)
+{
+    vx::DebtDocumentLine l;
+    l.DocKind = dbINVC;
+    l.DocNo = aInv.InvCode.text();
+    const int64_t amount = vx::invoicePayable(aInv, aInv.Amount - aInv.AmountPayed, aTaxCodes);
+    if (aInv.Status == invsPAID || aInv.Status == invsISSUED) {
+        l.Date = aInv.Date;
+        l.Amount = amount;
+        if (aInv.DueDays != 0)
+            l.Notes = (QStringLiteral("Apmokėti iki ") + IntDate2Str(IncIntDate(aInv.Date, aInv.DueDays, 0, 0))).left(65);
+    } else if (aInv.Status == invsRETURNED) {
+        l.Date = aInv.Date;
+        l.Amount = amount;
+        l.Repayment = true;
+    }
+    return l;
+}
+
+}  // namespace
+
+void TInvcForm::LinkedDrCr()
+{
+    if (ldMode != ldLOOKUP || ldDataRef == 0 || glForm || dcForm)
+        return;
+    const invoice_header_record_type inv = CurInvc();
+    const char s = inv.Status;
+    if (s == invsWRITTEN_OFF || s == invsPREPARED || s == invsORDERED || s == invsMOVED)
+        return;
+    CustomerDebtCards cards;
+    if (!FindCustomerDebtCards(inv.Payee, *Btr(dbDCHD), *Btr(dbACCT), cards))
+        return;
+
+    LinkLock lock(*this, bbiDR_CR);
+    invoice_linked_credit_record_type link = inv.LinkedCredit;
+    if (!registerDebtLine(inv, cards, link))
+        return;
+    // Whatever the outcome: a link whose card or line is gone is cleared; a changed link is
+    // stored in a transaction of its own.
+    try {
+        if (link.HdRecNo != 0 && !vx::readDebtCardAt(*Btr(dbDCHD), link.HdRecNo))
+            link.HdRecNo = 0;
+    } catch (const EBtrieveException&) {
+        link.HdRecNo = 0;  // a card that cannot be read is no card to keep
+    }
+    if (link.LnRecNo != 0 && !vx::findEqual(*Btr(dbDCLN), keys::DCLN::No, &link.LnRecNo, sizeof link.LnRecNo))
+        link.LnRecNo = 0;
+    SaveLink(kDebtCardItem, link.HdRecNo, kDebtLineItem, link.LnRecNo, 0, code_type{});
+}
+
+bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
+                                 invoice_linked_credit_record_type& aLink)
+{
+    vx::DebtRegistration reg(this);
+    dcForm = reg.card();
+    if (!reg.card())
+        return false;  // the debts password was refused
+
+    // The linked card, unless it is gone.
+    bool linkedCard = false;
+    if (aLink.HdRecNo != 0) {
+        linkedCard = vx::readDebtCardAt(*Btr(dbDCHD), aLink.HdRecNo);
+        if (!linkedCard)
+            aLink = {};
+    }
+    int32_t chosen = 0;
+    if (linkedCard && aLink.LnRecNo != 0) {
+        chosen = aLink.HdRecNo;
+    } else {
+        chosen = aCards.CreditL;
+        const std::vector<const DebtCardEntry*> receivable = receivableCards(aCards);
+        if (aCards.Count > 1 && receivable.size() > 1) {
+            QStringList accounts;
+            int index = 0;
+            const int32_t preselected = linkedCard ? aLink.HdRecNo : aCards.CreditL;
+            for (std::size_t i = 0; i < receivable.size(); ++i) {
+                accounts << receivable[i]->CtrlAcct.text().trimmed();
+                if (receivable[i]->Position == preselected)
+                    index = int(i);
+            }
+            if (ChooseControlAccount(nullptr, QStringLiteral("Pasirinkite"), QStringLiteral("Kontrolinė sąskaita"),
+                                     index, accounts) != vx::mrOk)
+                return false;
+            chosen = receivable[std::size_t(std::clamp(index, 0, int(receivable.size()) - 1))]->Position;
+        }
+    }
+
+    vx::DebtDocumentLine line = debtLineOf(aInv, *Btr(dbWDED));
+    const uint8_t drCrMode = vx::byteAt(DefaultCrMode, vx::DrCrModeAt);
+    if (chosen == 0 && drCrMode == 0 && vx::byteAt(DefaultInvoice, vx::InterClearingAt) == 'T' &&
+        aCards.CreditD != 0) {
+        // The sale is set off against what the company owes the buyer.
+        chosen = aCards.CreditD;
+        line.Repayment = true;
+    }
+    if (chosen != 0) {
+        if (!reg.chooseCard(chosen))
+            return true;
+        reg.putLine(line, aLink.LnRecNo);
+    } else {
+        if (!reg.newCard(vx::invoiceSettingCode(vx::CreditSalesAcctAt), aInv.Payee.Code.text()))
+            return true;
+        aLink = {};
+        reg.putLine(line, 0);
+    }
+    if (reg.wait(waitingCursor(false)) == vx::FormOutcome::Done && reg.card() && reg.savedLineNo() != 0) {
+        aLink.HdRecNo = reg.card()->ldDataRef;
+        aLink.LnRecNo = reg.savedLineNo();
+    }
+    return true;
+}

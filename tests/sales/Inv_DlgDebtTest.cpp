@@ -1,0 +1,196 @@
+// The invoice dialog's debt link (Ctrl+F9): the invoice's line on the buyer's card, the
+// card chosen among several, the set-off on a card the company owes, the link stored after
+// a save and cleared once its card is gone.
+#include "InvoiceFormFixture.h"
+
+#include "data/DUtils.h"
+#include "data/DrCr_Dat.h"
+#include "debts/DrCr_Dlg.h"
+#include "sales/InvLinkSettings.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/WhenWaiting.h"
+
+#include <QToolButton>
+
+namespace {
+
+using vxtest::InvoiceForm;
+using vxtest::units;
+using vxtest::whenWaiting;
+
+class InvoiceDebtLink : public InvoiceForm {
+protected:
+    InvoiceDebtLink()
+    {
+        addAccount({.Code = "2410", .Group = 'T'});
+        addAccount({.Code = "2411", .Group = 'T'});
+        addAccount({.Code = "4430", .Group = 'K'});
+        addAccount({.Code = "90", .Group = 'K'});
+        changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
+            code_type c{};
+            c.setRaw("2410");
+            std::memcpy(r.data() + vx::CreditSalesAcctAt, c.Chars, sizeof c.Chars);
+        });
+    }
+    // An issued sale of 121,00 on 31 January 2024, to pay in 30 days.
+    int32_t sale(char aStatus = invsISSUED, invoice_linked_credit_record_type aLink = {}, const char* aCode = "SF-1")
+    {
+        const int32_t at = addInvoice(
+            {.Code = aCode, .Date = 20240131, .Status = aStatus, .Mode = invmISSUED, .Amount = units(121)},
+            {{"", 1, 12100}});
+        file(dbINVC).GetDirect(at);
+        auto& h = *static_cast<invoice_header_record_type*>(file(dbINVC).Data());
+        h.DueDays = 30;
+        h.LinkedCredit = aLink;
+        file(dbINVC).UpdateRecord();
+        return at;
+    }
+    invoice_linked_credit_record_type storedLink(int32_t aAt)
+    {
+        file(dbINVC).GetDirect(aAt);
+        return static_cast<const invoice_header_record_type*>(file(dbINVC).Data())->LinkedCredit;
+    }
+    std::vector<QByteArray> records(db_type aDb)
+    {
+        std::vector<QByteArray> out;
+        TVexaBtrieve& f = file(aDb);
+        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord())
+            out.emplace_back(static_cast<const char*>(f.Data()), f.RecSize());
+        return out;
+    }
+    void setDrCrMode(uint8_t aMode, char aInterClearing)
+    {
+        changeSettings("DEFAULT CR MODE", [aMode](QByteArray& r) { r[vx::DrCrModeAt] = char(aMode); });
+        changeSettings("DEFAULT INVOICE", [aInterClearing](QByteArray& r) { r[vx::InterClearingAt] = aInterClearing; });
+    }
+
+    vxtest::MessageBoxRecorder boxes;
+};
+
+TEST_F(InvoiceDebtLink, ABuyerWithoutACardGetsOneWithTheInvoicesLine)
+{
+    const int32_t at = sale();
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(enabled(f, bbiDR_CR));
+    whenWaiting<TDrCrForm>(main_, *f, [f](TDrCrForm& card) {
+        EXPECT_FALSE(f->isEnabled());
+        EXPECT_FALSE(f->dcForm.isNull());
+        EXPECT_EQ(card.ldMode, ldADD);
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("2410"));
+        EXPECT_EQ(card.elCode->text(), QStringLiteral("PIRK"));
+        EXPECT_EQ(card.lnMode, crlnTAKEN);
+        EXPECT_EQ(card.ts1_elDebit->text(), QStringLiteral("121,00"));
+        EXPECT_EQ(card.ts1_eDocNo->text(), QStringLiteral("SF-1"));
+        EXPECT_EQ(card.ts1_eNotes->text(), QStringLiteral("Apmokėti iki ") + IntDate2Str(20240301));
+        card.EditSave();  // the line
+        card.elAccount->setText(QStringLiteral("90"));
+        card.EditSave();  // the card
+    });
+    f->LinkedDrCr();
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dcForm.isNull());
+    const std::vector<QByteArray> cards = records(dbDCHD), lines = records(dbDCLN);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto* l = reinterpret_cast<const drcr_line_record_type*>(lines[0].constData());
+    const invoice_linked_credit_record_type link = storedLink(at);
+    EXPECT_NE(link.HdRecNo, 0);
+    EXPECT_EQ(link.LnRecNo, l->No);
+    EXPECT_EQ(l->DB, units(121));
+    EXPECT_EQ(l->Doc.Db, uint8_t(dbINVC));
+
+    // Again: the card and its line are the linked ones; a cancel keeps the link.
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldEDIT);
+        EXPECT_EQ(card.lnMode, crlnEDIT);
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+    const invoice_linked_credit_record_type again = storedLink(at);
+    EXPECT_EQ(again.HdRecNo, link.HdRecNo);
+    EXPECT_EQ(again.LnRecNo, link.LnRecNo);
+    EXPECT_EQ(records(dbDCLN), lines);
+}
+
+TEST_F(InvoiceDebtLink, TwoReceivableCardsAreOfferedAndCancelChangesNothing)
+{
+    customers.addCard('C', "2410", "PIRK", "90");
+    customers.addCard('C', "2411", "PIRK", "90");
+    const int32_t at = sale();
+    const std::vector<QByteArray> cards = records(dbDCHD), lines = records(dbDCLN), invoices = records(dbINVC);
+    TInvcForm* f = showing(at);
+    boxes.queueAnswer(vx::mrCancel);
+    f->LinkedDrCr();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().back().caption, QStringLiteral("Pasirinkite"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dcForm.isNull());
+    EXPECT_TRUE(enabled(f, bbiDR_CR));
+    EXPECT_EQ(records(dbDCHD), cards);
+    EXPECT_EQ(records(dbDCLN), lines);
+    EXPECT_EQ(records(dbINVC), invoices);
+}
+
+TEST_F(InvoiceDebtLink, WithSetOffTheSaleIsARepaymentOnThePayableCard)
+{
+    setDrCrMode(0, 'T');
+    customers.addCard('C', "4430", "PIRK", "90");
+    TInvcForm* f = showing(sale());
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldEDIT);
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("4430"));
+        EXPECT_EQ(card.lnMode, crlnRETURNED);
+        EXPECT_EQ(card.ts1_elCredit->text(), QStringLiteral("121,00"));
+        EXPECT_EQ(card.ts1_elDebit->text(), QString());
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+
+    // Without the set-off the buyer gets a card of its own.
+    setDrCrMode(0, 'N');
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldADD);
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("2410"));
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+}
+
+TEST_F(InvoiceDebtLink, AVanishedCardClearsTheLink)
+{
+    const int32_t gone = customers.addCard('C', "2411", "KITAS", "90");
+    ASSERT_TRUE(file(dbDCHD).GetDirect(gone));
+    file(dbDCHD).DeleteRecord();
+    const int32_t at = sale(invsISSUED, {gone, 4242});
+    TInvcForm* f = showing(at);
+    boxes.queueAnswer(vx::mrYes);  // the line typed is given up
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldADD) << "a card of the buyer's own";
+        card.close();
+    });
+    f->LinkedDrCr();
+    const invoice_linked_credit_record_type link = storedLink(at);
+    EXPECT_EQ(link.HdRecNo, 0);
+    EXPECT_EQ(link.LnRecNo, 0);
+}
+
+TEST_F(InvoiceDebtLink, StatusesWithoutADebtOpenNoCard)
+{
+    const char* codes[] = {"SF-1", "SF-2", "SF-3", "SF-4"};
+    int i = 0;
+    for (const char s : {invsPREPARED, invsWRITTEN_OFF, invsORDERED, invsMOVED}) {
+        SCOPED_TRACE(s);
+        TInvcForm* f = showing(sale(s, {}, codes[i++]));
+        EXPECT_FALSE(enabled(f, bbiDR_CR));
+        f->LinkedDrCr();
+        EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);
+        EXPECT_TRUE(f->isEnabled());
+    }
+}
+
+}  // namespace
