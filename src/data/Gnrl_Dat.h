@@ -118,6 +118,8 @@ constexpr int RepeatedAccountAt = 22;     // 'T': one account on several lines o
 constexpr int ManagerAt = 18;             // string[63]
 constexpr int ChiefAccountantAt = 82;     // string[63]
 // "DEFAULT MP2"
+constexpr int BankFilePathAt = 18;       // string[79]: the default path of the bank payment file
+constexpr int BankFileBankAt = 98;       // string[6]: the default bank of the bank payment file
 constexpr int MoneyKeyModeAt = 115;       // 'N': money-document numbers keyed as typed, else right-aligned
 // "DEFAULT RECEIPT": receipt orders and vouchers
 constexpr int ReceiptCompanyAt = 18;      // code[10]: the company's own customer code

@@ -4,9 +4,11 @@
 // sticks out of its parent, and every label, button, group title and tab has the room its
 // text needs in its own font. A fault names the window and the widgets. The run also grabs
 // the screens a person looks at (PNG files in the working folder, not kept in the tree).
+#include "cashbank/mp_send.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/TGL_Dlg.h"
 #include "shell/ActionTable.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Password.h"
 #include "shell/main.h"
@@ -419,3 +421,28 @@ TEST_F(WindowLayout, JournalEntryWithThreeLines)
     form->ChangesPending = false;
     delete window.data();
 }
+
+// The bank export is opened by the payment order dialog, not by an action: as it opens it,
+// and with its code lookup in place of the fields.
+TEST_F(WindowLayout, BankExportAndItsCodeLookup)
+{
+    auto* form = new TMPSendForm(main.get());
+    QPointer<QWidget> window(form);
+    form->mpType = 'B';
+    form->elFrMP->setText(QStringLiteral("         1"));
+    form->elToMP->setText(QStringLiteral("         1"));
+    form->show();
+    QApplication::processEvents();
+    QStringList faults = everyPageFaults(*form);
+    grabTo(*form, QStringLiteral("TMPSendForm"));
+    form->sbMPClick(form->elFrMP);
+    EXPECT_TRUE(form->LookupOpen());
+    QApplication::processEvents();
+    for (const QString& f : layoutFaults(*form))
+        faults << QStringLiteral("lookup: ") + f;
+    grabTo(*form, QStringLiteral("TMPSendForm-lookup"));
+    form->LookupMPCancelClick();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    delete window.data();
+}
+

@@ -1,0 +1,145 @@
+#include "cashbank/BankOrderWalk.h"
+
+#include "data/Comps.h"
+#include "data/Data_Utl.h"
+#include "data/DocStatus.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <filesystem>
+
+namespace vx {
+
+namespace {
+
+constexpr TKeyNumber kCodeKey = keys::MPTH::CodeOrderType;
+constexpr std::size_t kKindByte = sizeof(long_code_type::Chars);  // after the 21-byte code
+
+// Stops the progress on every way out of a walk.
+class ProgressScope {
+public:
+    explicit ProgressScope(const RunHooks& aHooks) : hooks_(aHooks) {}
+    ~ProgressScope() { hooks_.stopProgress(); }
+
+private:
+    const RunHooks& hooks_;
+};
+
+}  // namespace
+
+void MpCodeToKey(const QString& aText, char aKind, TKeyBuff& aKey)
+{
+    std::memset(aKey, 0, sizeof aKey);
+    if (aText.trimmed().isEmpty())
+        return;
+    QString text = aText;
+    while (text.endsWith(u' '))
+        text.chop(1);
+    String2Key(dbMPTH, kCodeKey, text, aKey);
+    aKey[kKindByte] = uint8_t(aKind);
+}
+
+void walkBankOrders(TVexaBtrieve& aOrders, const BankOrderRange& aRange, const RunHooks& aHooks,
+                    const std::function<void(const mp_trans_header_record_type&)>& aVisit)
+{
+    aOrders.ldPosition = ldpNONE;
+    // The estimate moves the file's position, so it comes before the walk's first read.
+    const int32_t estimate = RecordsInKeyRange(aOrders, kCodeKey, aRange.From, aRange.To);
+    QByteArray upper, current;
+    Key2SortString(dbMPTH, kCodeKey, aRange.To, upper);
+    ProgressScope progress(aHooks);
+    aHooks.startProgress(estimate, QStringLiteral("minutėlę..."));
+    TKeyBuff key{};
+    bool found = findGreaterOrEqual(aOrders, kCodeKey, aRange.From, std::size_t(KeyLength(dbMPTH, kCodeKey)));
+    while (found) {
+        const auto& order = *static_cast<const mp_trans_header_record_type*>(aOrders.Data());
+        Record2Key(dbMPTH, &order, kCodeKey, key);
+        Key2SortString(dbMPTH, kCodeKey, key, current);
+        if (current > upper)
+            break;
+        aHooks.step();
+        aVisit(order);
+        found = aOrders.NextRecord();
+    }
+}
+
+// ---- The output file ---------------------------------------------------------------------
+
+BankFile::BankFile(const QString& aPath, const BankFileOpen& aOpen) : path_(aPath)
+{
+    const QFileInfo target(aPath);
+    if (!target.absoluteDir().exists())
+        throw EVexadorException(3, aPath);
+    if (target.isDir() || target.fileName().isEmpty())
+        throw EVexadorException(5, aPath);
+    temp_ = target.absoluteFilePath() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
+            QStringLiteral(".tmp");
+    out_ = aOpen ? aOpen(temp_) : std::make_unique<QFile>(temp_);
+    if (!out_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out_.reset();
+        QFile::remove(temp_);
+        throw EVexadorException(5, aPath);
+    }
+}
+
+BankFile::~BankFile()
+{
+    if (committed_)
+        return;
+    if (out_)
+        out_->close();
+    QFile::remove(temp_);
+}
+
+void BankFile::failWrite() { throw EVexadorException(101, path_, {}, {}, lines_ + 1); }
+
+void BankFile::WriteLine(const QByteArray& aLine)
+{
+    static const QByteArray crLf("\r\n");
+    if (out_->write(aLine) != aLine.size() || out_->write(crLf) != crLf.size())
+        failWrite();
+    ++lines_;
+}
+
+void BankFile::Commit()
+{
+    if (!out_->flush())
+        failWrite();
+    out_->close();
+    if (out_->error() != QFileDevice::NoError)
+        failWrite();
+    std::error_code failed;
+    std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(path_).toStdString(), failed);
+    if (failed)
+        throw EVexadorException(5, path_);
+    committed_ = true;
+}
+
+int writeBankOrders(const QString& aPath, const BankOrderRange& aRange, TVexaBtrieve& aOrders,
+                    const std::function<bool(const mp_trans_header_record_type&)>& aTakes,
+                    const std::function<QByteArray(const mp_trans_header_record_type&)>& aLine,
+                    const QString& aWhat, const BankFileOptions& aOptions)
+{
+    BankFile file(aPath, aOptions.Open);
+    walkBankOrders(aOrders, aRange, aOptions.Hooks, [&](const mp_trans_header_record_type& aOrder) {
+        if (aTakes(aOrder))
+            file.WriteLine(aLine(aOrder));
+    });
+    if (file.Lines() == 0)
+        throw EVexadorException(1097, aWhat);
+    file.Commit();
+    return file.Lines();
+}
+
+QString bankOrderWords(char aKind)
+{
+    return aKind == motDIRECT_DEBIT ? QStringLiteral("debeto pavedimo") : QStringLiteral("mokėjimo nurodymo");
+}
+
+}  // namespace vx

@@ -1,0 +1,402 @@
+#include "cashbank/mp_send.h"
+
+#include "cashbank/BankFileFormats.h"
+#include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlTree.h"
+#include "data/DUtils.h"
+#include "data/DocStatus.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFormWidth = 460;
+constexpr int kCodeLength = 20;
+constexpr int kBankLength = 7;
+
+// The folder part and the file part of a path; stored paths may use either separator.
+QString folderOf(const QString& aPath) { return QFileInfo(aPath).absolutePath(); }
+QString fileNameOf(const QString& aPath) { return QFileInfo(aPath).fileName(); }
+
+// Undoes the folder choice's window state on every way out.
+class FolderChoiceScope {
+public:
+    FolderChoiceScope(QWidget* aForm, QWidget* aBox, bool& aChoosing) : form_(aForm), box_(aBox), choosing_(aChoosing)
+    {
+        choosing_ = true;
+        box_->setEnabled(false);
+        form_->setWindowOpacity(0.8);
+    }
+    ~FolderChoiceScope()
+    {
+        form_->setWindowOpacity(1.0);
+        box_->setEnabled(true);
+        choosing_ = false;
+    }
+    FolderChoiceScope(const FolderChoiceScope&) = delete;
+    FolderChoiceScope& operator=(const FolderChoiceScope&) = delete;
+
+private:
+    QWidget* form_;
+    QWidget* box_;
+    bool& choosing_;
+};
+
+}  // namespace
+
+const QStringList& TMPSendForm::BankItems()
+{
+    static const QStringList items = {QStringLiteral("VB"),    QStringLiteral("NORD/LB"), QStringLiteral("SNORAS"),
+                                      QStringLiteral("SAMPO"), QStringLiteral("ŠB"),      QStringLiteral("PAREX"),
+                                      QStringLiteral("HANSA"), QStringLiteral("LITAS"),   QStringLiteral("SEPA")};
+    return items;
+}
+
+TMPSendForm::TMPSendForm(QWidget* aOwner)
+    : TMpLowForm(aOwner, QStringLiteral("TMPSendForm"), {bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Mokėjimo nurodymus ---> e-banką"));
+    buildControls();
+    OpenBtrs({dbCUST, dbMPTH});
+    ldBtr = Btr(dbMPTH);
+    ldBtr->SetKeyNumber(keys::MPTH::CodeOrderType);
+    elFrMP->fBtr = ldBtr;
+    elToMP->fBtr = ldBtr;
+    ControlsBuilt();
+    loadDefaults();
+    if (QToolButton* run = Button(bbiCOPY)) {
+        run->setToolTip(QStringLiteral("Vykdyti"));
+        run->setEnabled(true);
+    }
+}
+
+void TMPSendForm::buildControls()
+{
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* outer = new QVBoxLayout(GroupBox1);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The fields make way for the code lookup, which takes the whole group box.
+    fieldsPanel_ = new QWidget(GroupBox1);
+    fieldsPanel_->setObjectName(QStringLiteral("Fields"));
+    outer->addWidget(fieldsPanel_);
+    auto* box = new QVBoxLayout(fieldsPanel_);
+    auto* fields = new QFormLayout;
+    box->addLayout(fields);
+
+    cbBank = new QComboBox(fieldsPanel_);
+    cbBank->setObjectName(QStringLiteral("cbBank"));
+    cbBank->setEditable(true);
+    cbBank->setInsertPolicy(QComboBox::NoInsert);
+    cbBank->lineEdit()->setMaxLength(kBankLength);
+    cbBank->setValidator(new vx::UpperCaseValidator(cbBank));
+    cbBank->addItems(BankItems());
+    fields->addRow(QStringLiteral("Bankas"), cbBank);
+
+    auto codeEdit = [this](const char* aName, const QString& aHint) {
+        auto* e = new TLookupEdit(fieldsPanel_);
+        e->setObjectName(QLatin1String(aName));
+        e->setMaxLength(kCodeLength);
+        e->setValidator(new vx::UpperCaseValidator(e));
+        e->setToolTip(aHint);
+        e->LeftButton()->setVisible(false);
+        e->RightButton()->setProperty("ImageIndex", 0);
+        connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbMPClick(e); });
+        return e;
+    };
+    elFrMP = codeEdit("elFrMP", QStringLiteral("Nuo mokėjimo nurodymo"));
+    elToMP = codeEdit("elToMP", QStringLiteral("Iki mokėjimo nurodymo"));
+    fields->addRow(QStringLiteral("Nuo"), elFrMP);
+    fields->addRow(QStringLiteral("Iki"), elToMP);
+
+    elPath = new TLookupEdit(fieldsPanel_);
+    elPath->setObjectName(QStringLiteral("elPath"));
+    elPath->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
+    elPath->LeftButton()->setVisible(false);
+    elPath->RightButton()->setProperty("ImageIndex", 0);
+    connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    fields->addRow(QStringLiteral("Į failą"), elPath);
+
+    tvXML = new QTreeWidget(fieldsPanel_);
+    tvXML->setObjectName(QStringLiteral("tvXML"));
+    tvXML->setHeaderHidden(true);
+    tvXML->hide();  // shown once a document is in it
+    box->addWidget(tvXML, 1);
+
+    LookupMP = new TLookupListView(GroupBox1);
+    LookupMP->setObjectName(QStringLiteral("LookupMP"));
+    LookupMP->hide();
+    LookupMP->setColumns({QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"),
+                          QStringLiteral("Paskirtis")},
+                         {110, 80, 90, 160});
+    LookupMP->OnSetData = [](TLookupListView* l, TLookupItem& item) {
+        const auto& mp = *static_cast<const mp_trans_header_record_type*>(l->File()->Data());
+        item.Caption = mp.Code.text();
+        item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
+    };
+    LookupMP->OnCheckData = [this](TLookupListView* l, bool& accept) {
+        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == mpType;
+    };
+    LookupMP->OnDblClick = [this](TLookupListView*) { LookupMPDblClick(); };
+    LookupMP->OnCancel = [this](TLookupListView*) { LookupMPCancelClick(); };
+
+    const int navHeight = NavPanel ? NavPanel->height() : 0;
+    setFixedWidth(kFormWidth);
+    resize(kFormWidth, GroupBox1->sizeHint().height() + navHeight + 8);
+}
+
+void TMPSendForm::loadDefaults()
+{
+    const QString bank = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFileBankAt, 6));
+    cbBank->setCurrentIndex(BankItems().indexOf(bank));
+    cbBank->setEditText(bank);
+    QString path = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, 79));
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    elPath->setText(path.trimmed().isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+}
+
+// ---- The export ----------------------------------------------------------------------------
+
+int TMPSendForm::BankIndex() const
+{
+    const QString text = cbBank->currentText();
+    const int picked = cbBank->currentIndex();
+    if (picked >= 0 && cbBank->itemText(picked) == text)
+        return picked;
+    return int(BankItems().indexOf(text));
+}
+
+QString TMPSendForm::MokesisPath(const QString& aPath)
+{
+    const qsizetype slash = aPath.lastIndexOf(u'/');
+    const qsizetype dot = aPath.lastIndexOf(u'.');
+    return (dot > slash ? aPath.left(dot) : aPath) + kMokesisExt;
+}
+
+void TMPSendForm::CopyStart() { OKClick(); }
+
+void TMPSendForm::OKClick()
+{
+    if (LookupOpen() || inProgress)
+        return;
+    vx::BankOrderRange range;
+    vx::MpCodeToKey(elFrMP->text(), mpType, range.From);
+    vx::MpCodeToKey(elToMP->text(), mpType, range.To);
+    QString path = elPath->text().trimmed();
+    const int bank = BankIndex();
+    if (bank < 0)
+        throw EVexadorException(1133, QStringLiteral("Banko \"") + cbBank->currentText() +
+                                          QStringLiteral("\" sąraše nėra: pasirinkite banką iš sąrašo."));
+    if (path.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Į failą"));
+    if (bank == biLITAS) {
+        path = MokesisPath(path);
+        if (QFileInfo::exists(path) &&
+            ConfirmYesNo(QStringLiteral("Failas ") + path + QStringLiteral(" jau yra. Pakeisti jį nauju?")) !=
+                vx::mrYes)
+            return;
+    }
+    runWriter(bank, path, range);
+    showCompletion();
+    done(vx::mrOk);
+}
+
+vx::BankFileOptions TMPSendForm::fileOptions()
+{
+    // The bar moves in hundredths of the range: a step per order would repaint per order.
+    auto pending = std::make_shared<int>(0);
+    auto chunk = std::make_shared<int>(1);
+    vx::BankFileOptions options;
+    options.Open = OpenOutput;
+    options.Hooks.progressStart = [this, chunk, pending](int aMax, const QString& aTitle) {
+        *chunk = std::max(1, aMax / 100);
+        *pending = 0;
+        ProgressStart(aTitle, aMax);
+    };
+    options.Hooks.progressStep = [this, chunk, pending] {
+        if (++*pending >= *chunk) {
+            ProgressStep(*pending);
+            *pending = 0;
+        }
+    };
+    options.Hooks.progressStop = [this] { ProgressStop(); };
+    return options;
+}
+
+void TMPSendForm::runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange)
+{
+    const vx::BankOrderSource source{Btr(dbMPTH), Btr(dbCUST), mpType};
+    const vx::BankFileOptions options = fileOptions();
+    inProgress = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{inProgress};
+    switch (aBank) {
+    case biVB:
+    case biNORD_LB:
+    case biSAMPO:
+    case biSB:
+    case biPAREX:
+    case biHANSA: {
+        const int variant = aBank == biSAMPO ? 1 : aBank == biSB ? 3 : aBank == biPAREX || aBank == biHANSA ? 4 : 0;
+        try {
+            WriteCsvOrders(variant, aPath, aRange, source, options);
+        } catch (const EVexadorException& e) {
+            if (e.ErrorCode() == 3 || e.ErrorCode() == 5)
+                elPath->setFocus();
+            throw;
+        }
+        break;
+    }
+    case biSNORAS: WriteFixedBankOrders(aPath, aRange, source, options); break;
+    case biLITAS: WriteTabBankOrders(aPath, aRange, source, options); break;
+    case biSEPA: WriteSepaOrders(aPath, aRange); break;
+    default: break;
+    }
+}
+
+void TMPSendForm::WriteSepaOrders(const QString&, const vx::BankOrderRange&)
+{
+    throw EVexadorException(1133, QStringLiteral("SEPA failo šioje programos versijoje paruošti negalima."));
+}
+
+void TMPSendForm::showCompletion()
+{
+    const QString text = mpType == motDIRECT_DEBIT ? QStringLiteral("Debeto pavedimai perlkelti sėkmingai.")
+                                                   : QStringLiteral("Mokėjimo nurodymai perlkelti sėkmingai.");
+    if (StatusBar1)
+        StatusBar1->showMessage(text);
+    if (QWidget* owner = parentWidget())
+        if (auto* bar = owner->findChild<QStatusBar*>(QStringLiteral("StatusBar1"), Qt::FindDirectChildrenOnly))
+            bar->showMessage(text);
+}
+
+// ---- The code lookup -----------------------------------------------------------------------
+
+bool TMPSendForm::LookupOpen() const { return LookupMP && LookupMP->browsing(); }
+
+void TMPSendForm::sbMPClick(TLookupEdit* aEdit)
+{
+    if (LookupOpen() || inProgress || !aEdit)
+        return;
+    lookupEdit_ = aEdit;
+    LookupStart(keys::MPTH::CodeOrderType, aEdit->text().left(kCodeLength));
+}
+
+void TMPSendForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
+{
+    if (LookupOpen())
+        return;
+    SaveButtonsAndSize();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    fieldsPanel_->hide();
+    LookupMP->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+    LookupMP->show();
+    LookupMP->raise();
+    SetLookupButtons(LookupMP);
+    LookupMP->LookupStart(ldBtr, aKeyNum, aKey, 0);
+}
+
+void TMPSendForm::LookupMPDblClick()
+{
+    if (!LookupOpen())
+        return;
+    const int32_t position = LookupMP->chosenPosition();
+    QString code;
+    if (position != 0) {
+        mp_trans_header_record_type mp{};
+        TKeyBuff key{};
+        int32_t at = position;
+        ldBtr->xGetRecord(keys::MPTH::CodeOrderType, key, at, &mp);
+        if (ldBtr->IsamOK)
+            code = mp.Code.text();
+    }
+    if (lookupEdit_)
+        lookupEdit_->setText(code);
+    LookupMPEnd();
+    SetNavButtons();
+}
+
+void TMPSendForm::LookupMPCancelClick() { LookupMPEnd(); }
+
+void TMPSendForm::LookupMPEnd()
+{
+    if (!LookupOpen())
+        return;
+    LookupMP->LookupEnd();
+    LookupMP->hide();
+    fieldsPanel_->show();
+    RestoreButtonsAndSize();
+    RereadPosition();
+    if (lookupEdit_)
+        lookupEdit_->setFocus();
+}
+
+void TMPSendForm::resizeEvent(QResizeEvent* e)
+{
+    TMpLowForm::resizeEvent(e);
+    if (LookupOpen())
+        LookupMP->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+}
+
+// ---- The folder ----------------------------------------------------------------------------
+
+void TMPSendForm::sbPathClick()
+{
+    if (LookupOpen() || inProgress || choosingFolder_)
+        return;
+    const QString current = elPath->text().trimmed();
+    const QString folder = folderOf(current);
+    QString chosen;
+    {
+        FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        chosen = SelectFolder(QStringLiteral("e-") + cbBank->currentText() + QStringLiteral(" katalogas"), folder);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
+        return;
+    elPath->setText(QDir::cleanPath(chosen) + QLatin1Char('/') + fileNameOf(current));
+}
+
+bool TMPSendForm::FormClose()
+{
+    // The folder dialog belongs to this window while it is open.
+    if (choosingFolder_)
+        return false;
+    return TMpLowForm::FormClose();
+}
+
+// ---- The document tree ---------------------------------------------------------------------
+
+void TMPSendForm::ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree)
+{
+    if (aTree)
+        aTree->show();
+    vx::ShowXmlDocument(aDocument, aTree);
+}
+
+QTreeWidgetItem* TMPSendForm::AddXmlNode(const QDomNode& aNode, QTreeWidgetItem* aParent)
+{
+    return vx::AddXmlNode(aNode, tvXML, aParent);
+}
+
+QDomNode TMPSendForm::TreeNodeXml(const QTreeWidgetItem* aNode) const { return vx::TreeNodeXml(XMLDocument, aNode); }

@@ -1,0 +1,88 @@
+#pragma once
+// TMPSendForm, "Mokėjimo nurodymus ---> e-banką": writes the payment orders or direct
+// debits (mpType, set by the opener) whose codes lie between "Nuo" and "Iki" into the file
+// a bank's e-banking system reads; the bank picked from the fixed list of nine decides the
+// format. It never changes a record. The payment order dialog opens it modally with the
+// range filled; a run that succeeds closes it with mrOk and says so on the dialog's and the
+// owner's status bar; a refusal or a failure leaves it open and writes no file. UI thread
+// only.
+#include "cashbank/BankOrderWalk.h"
+#include "cashbank/MP_Low.h"
+
+#include <QDomDocument>
+#include <QPointer>
+#include <QStringList>
+
+class QComboBox;
+class QGroupBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TMPSendForm : public TMpLowForm {
+    Q_OBJECT
+public:
+    // The bank items in list order; the index picks the writer.
+    enum TBankItem { biVB, biNORD_LB, biSNORAS, biSAMPO, biSB, biPAREX, biHANSA, biLITAS, biSEPA };
+    static const QStringList& BankItems();
+    // The extension the "LITAS" file is given.
+    static inline const QString kMokesisExt = QStringLiteral(".mokesis");
+
+    explicit TMPSendForm(QWidget* aOwner);
+
+    // The export: the range keys from the two edits, the writer of the chosen bank, the
+    // completion text, the close with mrOk. Raises (the dialog stays open) for a bank not in
+    // the list, a range without orders (1097), an order that cannot be paid and every file
+    // failure; a declined replacement of the "LITAS" file ends it without a word.
+    void OKClick();
+    // The index of the bank item the list holds now: the one picked, or the item its text
+    // names exactly; -1 for any other text.
+    int BankIndex() const;
+    // The path the "LITAS" file is written to: aPath with the extension ".mokesis".
+    static QString MokesisPath(const QString& aPath);
+
+    // The code lookup of "Nuo" or "Iki" (their right buttons).
+    void sbMPClick(TLookupEdit* aEdit);
+    void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
+    void LookupMPDblClick();
+    void LookupMPCancelClick();
+    void LookupMPEnd();
+    bool LookupOpen() const;
+    // The folder of the file (the path's right button).
+    void sbPathClick();
+
+    // The SEPA document's tree (vx::ShowXmlDocument and kin over tvXML).
+    void ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree);
+    QTreeWidgetItem* AddXmlNode(const QDomNode& aNode, QTreeWidgetItem* aParent);
+    QDomNode TreeNodeXml(const QTreeWidgetItem* aNode) const;
+
+    // "Vykdyti" is the panel's copy button.
+    void CopyStart() override;
+
+    QComboBox* cbBank = nullptr;
+    TLookupEdit* elFrMP = nullptr;
+    TLookupEdit* elToMP = nullptr;
+    TLookupEdit* elPath = nullptr;
+    QTreeWidget* tvXML = nullptr;
+    QDomDocument XMLDocument;
+    TLookupListView* LookupMP = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    // Opens the file a writer writes; a test's may fail its writes.
+    vx::BankFileOpen OpenOutput;
+
+protected:
+    bool FormClose() override;
+    void resizeEvent(QResizeEvent* e) override;
+    // The SEPA credit-transfer document; it is not written by this version of the dialog.
+    virtual void WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange);
+
+private:
+    void buildControls();
+    void loadDefaults();
+    vx::BankFileOptions fileOptions();
+    void runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
+    void showCompletion();
+
+    QWidget* fieldsPanel_ = nullptr;
+    QPointer<TLookupEdit> lookupEdit_;
+    bool choosingFolder_ = false;
+};

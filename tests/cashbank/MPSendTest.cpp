@@ -1,0 +1,274 @@
+// The bank export dialog opened as the payment order dialog opens it (mpType, "Nuo", "Iki"):
+// the bank list and its defaults, each item's writer, the completion texts, the refusals
+// that leave it open without a file, the "LITAS" file's extension and its replacement
+// question, the folder choice and the code lookup.
+#include "cashbank/mp_send.h"
+
+#include "cashbank/BankFileFormats.h"
+#include "cashbank/BankOrderFixture.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MPSend : public vxtest::BankOrderCompany {
+protected:
+    void SetUp() override
+    {
+        BankOrderCompany::SetUp();
+        addStandardOrders();
+        ownerBar = new QStatusBar(&owner);
+        ownerBar->setObjectName(QStringLiteral("StatusBar1"));
+    }
+    // As the payment order dialog opens it.
+    std::unique_ptr<TMPSendForm> open(char aKind, const QString& aFrom, const QString& aTo)
+    {
+        auto f = std::make_unique<TMPSendForm>(&owner);
+        f->mpType = aKind;
+        f->elFrMP->setText(aFrom);
+        f->elToMP->setText(aTo);
+        return f;
+    }
+    std::unique_ptr<TMPSendForm> openAll(char aKind, int aBank, const QString& aFile = QStringLiteral("out.txt"))
+    {
+        auto f = open(aKind, {}, QStringLiteral("ZZZ"));
+        f->cbBank->setCurrentIndex(aBank);
+        f->elPath->setText(path(aFile));
+        return f;
+    }
+    QString messageOf(TMPSendForm& f)
+    {
+        try {
+            f.OKClick();
+        } catch (const EVexadorException& e) {
+            return e.message();
+        }
+        return {};
+    }
+    // What the writer itself writes for the range, to compare a dialog's file with.
+    QByteArray direct(const std::function<void(const QString&, const vx::BankOrderRange&, const vx::BankOrderSource&)>& aWrite,
+                      char aKind)
+    {
+        vx::BankOrderRange r;
+        vx::MpCodeToKey(QStringLiteral("ZZZ"), aKind, r.To);
+        const QString target = path(QStringLiteral("direct.txt"));
+        aWrite(target, r, {&file(dbMPTH), &file(dbCUST), aKind});
+        QByteArray bytes = bytesOf(QStringLiteral("direct.txt"));
+        QFile::remove(target);
+        return bytes;
+    }
+    void putEarlier(const QString& aName)
+    {
+        QFile f(path(aName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("earlier");
+    }
+
+    QWidget owner;
+    QStatusBar* ownerBar = nullptr;
+};
+
+TEST_F(MPSend, TheBankListAndTheStoredDefaults)
+{
+    auto f = open('B', {}, {});
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Mokėjimo nurodymus ---> e-banką"));
+    QStringList items;
+    for (int i = 0; i < f->cbBank->count(); ++i)
+        items << f->cbBank->itemText(i);
+    EXPECT_EQ(items, (QStringList{"VB", "NORD/LB", "SNORAS", "SAMPO", "ŠB", "PAREX", "HANSA", "LITAS", "SEPA"}));
+    // The settings' own default: "VB" and "\VEXADOR\VILN.TXT".
+    EXPECT_EQ(f->cbBank->currentIndex(), 0);
+    EXPECT_EQ(f->elPath->text(), QStringLiteral("/VEXADOR/VILN.TXT"));
+
+    const struct {
+        const char* stored;
+        int index;
+        int bank;
+    } cases[] = {{"ŠB", 4, TMPSendForm::biSB}, {"LITAS", 7, TMPSendForm::biLITAS}, {"NORD", -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        changeSettings("DEFAULT MP2", [&](QByteArray& r) {
+            vx::setCountedTextAt(r, vx::gnrl::BankFileBankAt, 6, String2Kbl(QString::fromUtf8(c.stored)));
+            vx::setCountedTextAt(r, vx::gnrl::BankFilePathAt, 79, "");
+        });
+        auto g = open('B', {}, {});
+        EXPECT_EQ(g->cbBank->currentIndex(), c.index);
+        EXPECT_EQ(g->cbBank->currentText(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(g->BankIndex(), c.bank);
+        EXPECT_EQ(g->elPath->text(), QString());
+    }
+}
+
+TEST_F(MPSend, EachBankItemWritesItsFormatAndSaysSo)
+{
+    using W = std::function<void(const QString&, const vx::BankOrderRange&, const vx::BankOrderSource&)>;
+    const auto csv = [](int v) -> W {
+        return [v](const QString& p, const vx::BankOrderRange& r, const vx::BankOrderSource& s) { WriteCsvOrders(v, p, r, s); };
+    };
+    const W fixed = [](const QString& p, const vx::BankOrderRange& r, const vx::BankOrderSource& s) {
+        WriteFixedBankOrders(p, r, s);
+    };
+    const W tab = [](const QString& p, const vx::BankOrderRange& r, const vx::BankOrderSource& s) {
+        WriteTabBankOrders(p, r, s);
+    };
+    const struct {
+        int bank;
+        char kind;
+        W writer;
+        const char* written;  // the file's name afterwards
+        const char* text;
+    } cases[] = {
+        {TMPSendForm::biVB, 'B', csv(0), "out.txt", "Mokėjimo nurodymai perlkelti sėkmingai."},
+        {TMPSendForm::biNORD_LB, 'D', csv(0), "out.txt", "Debeto pavedimai perlkelti sėkmingai."},
+        {TMPSendForm::biSNORAS, 'B', fixed, "out.txt", "Mokėjimo nurodymai perlkelti sėkmingai."},
+        {TMPSendForm::biSAMPO, 'B', csv(1), "out.txt", "Mokėjimo nurodymai perlkelti sėkmingai."},
+        {TMPSendForm::biSB, 'D', csv(3), "out.txt", "Debeto pavedimai perlkelti sėkmingai."},
+        {TMPSendForm::biPAREX, 'B', csv(4), "out.txt", "Mokėjimo nurodymai perlkelti sėkmingai."},
+        {TMPSendForm::biHANSA, 'B', csv(4), "out.txt", "Mokėjimo nurodymai perlkelti sėkmingai."},
+        {TMPSendForm::biLITAS, 'B', tab, "out.mokesis", "Mokėjimo nurodymai perlkelti sėkmingai."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        for (const QString& name : folderFiles())
+            QFile::remove(path(name));
+        ownerBar->clearMessage();
+        auto f = openAll(c.kind, c.bank);
+        EXPECT_EQ(messageOf(*f), QString());
+        EXPECT_EQ(f->result(), vx::mrOk);
+        EXPECT_EQ(folderFiles(), QStringList{QString::fromLatin1(c.written)});
+        EXPECT_EQ(bytesOf(QString::fromLatin1(c.written)), direct(c.writer, c.kind));
+        EXPECT_EQ(f->StatusBar1->currentMessage(), QString::fromUtf8(c.text));
+        EXPECT_EQ(ownerBar->currentMessage(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(MPSend, ARefusedRunLeavesTheDialogOpenWithoutAFileOrASuccessText)
+{
+    putEarlier(QStringLiteral("out.txt"));
+    const struct {
+        const char* name;
+        const char* bank;  // typed
+        const char* from;
+        const char* to;
+        QString message;
+    } cases[] = {
+        {"a bank typed, not in the list", "SWED", "", "ZZZ",
+         QStringLiteral("Banko \"SWED\" sąraše nėra: pasirinkite banką iš sąrašo.")},
+        {"an empty Iki", "VB", "", "", QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą.")},
+        {"no order of the kind in the range", "VB", "DD", "DD-9",
+         QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = open('B', QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+        f->cbBank->setEditText(QString::fromLatin1(c.bank));
+        f->elPath->setText(path(QStringLiteral("out.txt")));
+        EXPECT_EQ(messageOf(*f), c.message);
+        EXPECT_EQ(f->result(), 0);
+        EXPECT_EQ(bytesOf(QStringLiteral("out.txt")), QByteArray("earlier"));
+        EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("out.txt")});
+        EXPECT_EQ(f->StatusBar1->currentMessage(), QString());
+        EXPECT_EQ(ownerBar->currentMessage(), QString());
+    }
+    // A bank typed exactly as an item is that item.
+    auto f = open('B', {}, QStringLiteral("ZZZ"));
+    f->cbBank->setCurrentIndex(-1);
+    f->cbBank->setEditText(QStringLiteral("SNORAS"));
+    EXPECT_EQ(f->BankIndex(), TMPSendForm::biSNORAS);
+}
+
+TEST_F(MPSend, AMissingFolderNamesThePathAndKeepsTheDialogOpen)
+{
+    auto f = openAll('B', TMPSendForm::biVB, QStringLiteral("nėra/out.txt"));
+    EXPECT_EQ(messageOf(*f), QStringLiteral("Katalogas ") + path(QStringLiteral("nėra/out.txt")) +
+                                 QStringLiteral(" nerastas."));
+    EXPECT_EQ(f->result(), 0);
+    EXPECT_TRUE(folderFiles().isEmpty());
+}
+
+TEST_F(MPSend, TheLitasFileTakesItsExtensionAndReplacesOneOnlyWhenAsked)
+{
+    EXPECT_EQ(TMPSendForm::MokesisPath(QStringLiteral("/a.b/c.txt")), QStringLiteral("/a.b/c.mokesis"));
+    EXPECT_EQ(TMPSendForm::MokesisPath(QStringLiteral("/a.b/c")), QStringLiteral("/a.b/c.mokesis"));
+    EXPECT_EQ(TMPSendForm::MokesisPath(QStringLiteral("/a/c.mokesis")), QStringLiteral("/a/c.mokesis"));
+
+    // A file of the typed name is left alone; the one of the new name is asked about.
+    putEarlier(QStringLiteral("out.txt"));
+    putEarlier(QStringLiteral("out.mokesis"));
+    const QString question = QStringLiteral("Failas ") + path(QStringLiteral("out.mokesis")) +
+                             QStringLiteral(" jau yra. Pakeisti jį nauju?");
+    boxes.queueAnswer(vx::mrNo);
+    auto f = openAll('B', TMPSendForm::biLITAS);
+    EXPECT_EQ(messageOf(*f), QString());
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(f->result(), 0);
+    EXPECT_EQ(bytesOf(QStringLiteral("out.mokesis")), QByteArray("earlier"));
+    EXPECT_EQ(ownerBar->currentMessage(), QString());
+
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    f = openAll('B', TMPSendForm::biLITAS);
+    EXPECT_EQ(messageOf(*f), QString());
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(f->result(), vx::mrOk);
+    EXPECT_EQ(bytesOf(QStringLiteral("out.txt")), QByteArray("earlier"));
+    EXPECT_TRUE(bytesOf(QStringLiteral("out.mokesis")).startsWith("ABCDEFGHIJ\t20240615\t20240320\t1\t"));
+
+    // A path that already has the extension is written under it.
+    boxes.clear();
+    f = openAll('D', TMPSendForm::biLITAS, QStringLiteral("naujas.mokesis"));
+    EXPECT_EQ(messageOf(*f), QString());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(bytesOf(QStringLiteral("naujas.mokesis")).startsWith("DD-7\t"));
+}
+
+TEST_F(MPSend, TheFolderChoiceKeepsTheFileName)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("kitas"));
+    auto f = openAll('B', TMPSendForm::biSAMPO);
+    boxes.queueFolder(path(QStringLiteral("kitas")));
+    f->sbPathClick();
+    EXPECT_EQ(boxes.folderTitles(), QStringList{QStringLiteral("e-SAMPO katalogas")});
+    EXPECT_EQ(f->elPath->text(), path(QStringLiteral("kitas/out.txt")));
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    // A cancelled choice changes nothing.
+    f->sbPathClick();
+    EXPECT_EQ(f->elPath->text(), path(QStringLiteral("kitas/out.txt")));
+}
+
+TEST_F(MPSend, TheCodeLookupListsTheDialogsKindAndTakesThePick)
+{
+    auto f = open('D', {}, {});
+    f->sbMPClick(f->elToMP);
+    ASSERT_TRUE(f->LookupOpen());
+    QStringList listed;
+    const QAbstractItemModel* rows = f->LookupMP->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        listed << rows->data(rows->index(r, 0)).toString().trimmed();
+    EXPECT_EQ(listed, (QStringList{"DD-7", "DD-8"}));
+    f->LookupMPDblClick();
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_EQ(f->elToMP->text(), QStringLiteral("DD-7"));
+
+    f->elFrMP->setText(QStringLiteral("DD-8"));
+    f->sbMPClick(f->elFrMP);
+    ASSERT_TRUE(f->LookupOpen());
+    f->LookupMPCancelClick();
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_EQ(f->elFrMP->text(), QStringLiteral("DD-8"));
+}
+
+}  // namespace
