@@ -33,42 +33,45 @@ int16_t segmentKind(uint16_t flags, uint8_t type, uint16_t len, SegKind& kind) {
     }
 }
 
-// Appends the fixed-width image of one segment (inv. 1).
-void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights, std::string& out) {
-    const size_t start = out.size();
+// Writes the fixed-width image of one segment (inv. 1) at out: seg.len bytes.
+void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights, uint8_t* out) {
     const bool acs = (seg.flags & kfAcs) && weights;
-    auto weigh = [&](uint8_t b) { return char(acs ? weights[b] : b); };
+    auto weigh = [&](size_t n) {
+        if (acs)
+            for (size_t j = 0; j < n; ++j) out[j] = weights[p[j]];
+        else
+            std::memcpy(out, p, n);
+    };
     switch (seg.kind) {
-    case SegKind::String:
-        for (size_t j = 0; j < seg.len; ++j) out.push_back(weigh(p[j]));
-        break;
+    case SegKind::String: weigh(seg.len); break;
     case SegKind::ZString: {
         // Text ends at its NUL; zero padding keeps a shorter text before a longer one.
-        size_t n = strnlen(reinterpret_cast<const char*>(p), seg.len);
-        for (size_t j = 0; j < n; ++j) out.push_back(weigh(p[j]));
-        out.append(seg.len - n, '\0');
+        const size_t n = strnlen(reinterpret_cast<const char*>(p), seg.len);
+        weigh(n);
+        std::memset(out + n, 0, seg.len - n);
         break;
     }
     case SegKind::LString: {
         // Padded text first, its length last: embedded zeros still order exactly.
-        size_t n = std::min<size_t>(p[0], seg.len - 1u);
-        for (size_t j = 0; j < n; ++j) out.push_back(weigh(p[1 + j]));
-        out.append(seg.len - 1u - n, '\0');
-        out.push_back(char(n));
+        const size_t n = std::min<size_t>(p[0], seg.len - 1u);
+        ++p;
+        weigh(n);
+        std::memset(out + n, 0, seg.len - 1u - n);
+        out[seg.len - 1u] = uint8_t(n);
         break;
     }
     case SegKind::Integer:
     case SegKind::Date:
-        for (size_t j = seg.len; j-- > 0;) out.push_back(char(p[j]));
-        out[start] = char(uint8_t(out[start]) ^ 0x80);  // negatives before positives
+        for (size_t j = 0; j < seg.len; ++j) out[j] = p[seg.len - 1 - j];
+        out[0] ^= 0x80;  // negatives before positives
         break;
     case SegKind::Unsigned:
     case SegKind::AutoInc:
-        for (size_t j = seg.len; j-- > 0;) out.push_back(char(p[j]));
+        for (size_t j = 0; j < seg.len; ++j) out[j] = p[seg.len - 1 - j];
         break;
     }
     if (seg.flags & kfDesc)
-        for (size_t j = start; j < out.size(); ++j) out[j] = char(~uint8_t(out[j]));
+        for (size_t j = 0; j < seg.len; ++j) out[j] = uint8_t(~out[j]);
 }
 
 }  // namespace
@@ -146,10 +149,11 @@ bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, s
         if (allNull) return false;  // inv. 2
     }
     const uint8_t* weights = spec.acsBlock.empty() ? nullptr : spec.weights();
-    image.reserve(key.length);
+    image.resize(key.length);
+    auto* out = reinterpret_cast<uint8_t*>(image.data());
     size_t off = 0;
     for (const Segment& seg : key.segs) {
-        encodeSegment(seg, src.bytes + (src.packed ? off : seg.pos), weights, image);
+        encodeSegment(seg, src.bytes + (src.packed ? off : seg.pos), weights, out + off);
         off += seg.len;
     }
     return true;
