@@ -5,15 +5,20 @@
 // sizes; the last columns are the larger size's times over the smaller's (best of five
 // runs each, the runs going round the sizes), by the clock and in processor time.
 //
-//   bench_BrowseBench [records ...]   (default: 10000 1000000)
+//   bench_BrowseBench [--keep <folder>] [records ...]   (default: 10000 1000000)
+//
+// With --keep the files of each size are built once under <folder>/<records> and opened
+// from there on later runs, so that a profiler run (callgrind) measures the browsing alone.
 #include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/GL_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
+#include "data/lBtrErr.h"
 #include "shell/LookupListView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -176,8 +181,13 @@ int main(int argc, char** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {10000, 1000000};
     // Every size is built first and the runs go round the sizes, so that a change in the
@@ -185,15 +195,36 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     std::vector<Built> files;
     for (int n : sizes) {
-        dirs.push_back(std::make_unique<QTemporaryDir>());
+        QString folder;
+        if (keep.isEmpty()) {
+            dirs.push_back(std::make_unique<QTemporaryDir>());
+            folder = dirs.back()->path();
+        } else {
+            folder = keep + QLatin1Char('/') + QString::number(n);
+            QDir().mkpath(folder);
+        }
         for (const Browsed& b : browsed(n)) {
             auto file = std::make_unique<TxBtrieve>();
-            file->SetName(QFile::encodeName(dirs.back()->path() + QStringLiteral("/vexa") +
-                                            QLatin1String(DbFileCode[b.db]) + QStringLiteral(".DB")));
+            file->SetName(QFile::encodeName(folder + QStringLiteral("/vexa") + QLatin1String(DbFileCode[b.db]) +
+                                            QStringLiteral(".DB")));
+            file->ldDb = b.db;
+            if (!keep.isEmpty()) {
+                try {
+                    file->Open();
+                } catch (const EBtrieveException&) {
+                }
+                if (file->Active()) {
+                    if (file->RecordCount() != n) {
+                        std::fprintf(stderr, "%s: a kept file of another size\n", qPrintable(folder));
+                        return 1;
+                    }
+                    files.push_back({n, b, std::move(file)});
+                    continue;
+                }
+            }
             const QByteArray spec = vx::dataFileCreateBuffer(b.db);
             file->CreateTable(spec.constData(), static_cast<uint32_t>(spec.size()));
             file->Open();
-            file->ldDb = b.db;
             const auto built = Clock::now();
             file->BeginTransaction();
             for (int i = 0; i < n; ++i) {

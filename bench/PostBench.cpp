@@ -142,9 +142,10 @@ std::string statusDateImage(char aStatus, int32_t aDate)
 int twinRun(const QString& aDir)
 {
     const std::string file = (aDir + QStringLiteral("/FIRMA/vexador.sqlite")).toStdString();
+    // The engine's own settings of SQLite and of a store.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* db = nullptr;
-    check(sqlite3_open(file.c_str(), &db), db, "open");
-    // The engine's own settings of a store.
+    check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
     exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY");
     auto table = [db](const char* name) {
         Sql q(db, "SELECT id FROM vx_catalogue WHERE name=?1");
