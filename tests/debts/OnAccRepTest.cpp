@@ -253,6 +253,14 @@ TEST_F(OnAcctReport, LinesAfterTheDateAreLeftOut)
     const TReportGrids none = build(r);
     EXPECT_EQ(none.sgReportLines.Cells(1, 0), u"D4"_s);
     EXPECT_EQ(none.sgReportLines.Cells(3, 0), QString());
+    // With the lines asked for, the person's row stands alone above its closing rule.
+    r.Documents = true;
+    const QString dump = vxtest::dumpReport(build(r));
+    EXPECT_TRUE(dump.contains(uR"([body]
+mBeg | D4 | Dalia
+mEnd | -------- | -------------------- | -------- | -------- | ----------
+ | IŠ VISO: 
+)"_s)) << dump.toStdString();
 }
 
 TEST_F(OnAcctReport, NoCardGives1020)
