@@ -3,22 +3,22 @@
 // after a save.
 #include "sales/Inv_Dlg.h"
 
+#include "data/DUtils.h"
 #include "data/DocStatus.h"
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
-#include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "debts/DebtRegistration.h"
 #include "debts/DrCr_Dlg.h"
-#include "shell/MessageHook.h"
-#include "shell/MyDlgs.h"
-#include "sales/InvLinkSettings.h"
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvGlProposal.h"
+#include "sales/InvLinkSettings.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
 
 #include <QCoreApplication>
 #include <QPainter>

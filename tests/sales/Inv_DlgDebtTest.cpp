@@ -7,6 +7,7 @@
 #include "data/DrCr_Dat.h"
 #include "debts/DrCr_Dlg.h"
 #include "sales/InvLinkSettings.h"
+#include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -177,6 +178,27 @@ TEST_F(InvoiceDebtLink, AVanishedCardClearsTheLink)
     const invoice_linked_credit_record_type link = storedLink(at);
     EXPECT_EQ(link.HdRecNo, 0);
     EXPECT_EQ(link.LnRecNo, 0);
+}
+
+TEST_F(InvoiceDebtLink, AFailedStoreOfTheLinkLeavesTheInvoiceAndTheDialogAsTheyWere)
+{
+    const int32_t gone = customers.addCard('C', "2411", "KITAS", "90");
+    ASSERT_TRUE(file(dbDCHD).GetDirect(gone));
+    file(dbDCHD).DeleteRecord();
+    const int32_t at = sale(invsISSUED, {gone, 4242});
+    const std::vector<QByteArray> invoices = records(dbINVC);
+    TInvcForm* f = showing(at);
+    boxes.queueAnswer(vx::mrYes);
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) { card.close(); });
+    {
+        vxtest::BtrieveFault fault("update:1:ioerr");
+        EXPECT_ANY_THROW(f->LinkedDrCr());
+    }
+    EXPECT_EQ(records(dbINVC), invoices);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dcForm.isNull());
+    EXPECT_TRUE(enabled(f, bbiDR_CR));
+    EXPECT_EQ(f->CurInvc().LinkedCredit.HdRecNo, gone) << "the shown record as stored";
 }
 
 TEST_F(InvoiceDebtLink, StatusesWithoutADebtOpenNoCard)

@@ -2,7 +2,9 @@
 // journal-entry form, the dialog locked while it waits, the link stored on save only.
 #include "InvoiceFormFixture.h"
 
+#include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
+#include "ledger/GlLink.h"
 #include "ledger/TGL_Dlg.h"
 #include "sales/InvLinkSettings.h"
 #include "support/MessageBoxRecorder.h"
@@ -137,6 +139,38 @@ TEST_F(InvoiceJournalLink, AVanishedEntryIsReplacedByANewProposal)
     });
     f->LinkedGlTrans();
     EXPECT_EQ(storedLink(at), newestHeaderNo());
+}
+
+TEST_F(InvoiceJournalLink, TheDebtLinesEntryIsOpenedAndBecomesTheInvoicesOwn)
+{
+    vx::GlProposal p;
+    p.Journal = QStringLiteral("BENDR");
+    p.TransDate = 20240610;
+    p.Description = QStringLiteral("Skola");
+    p.Lines = {{QStringLiteral("2410"), units(100), 0}, {QStringLiteral("5000"), 0, units(100)}};
+    const int32_t entry = vx::SaveProposal(&main_, p);
+    ASSERT_NE(entry, 0);
+    addAccount({.Code = "2411", .Group = 'T'});
+    const int32_t card = customers.addCard('C', "2411", "PIRK", "90");
+    customers.addLine('C', "2411", "PIRK", 1, 20240610, units(100), 0,
+                      {.DocKind = dbINVC, .Doc = "SF-1", .TransNo = entry});
+    const int32_t lineNo = static_cast<const drcr_line_record_type*>(file(dbDCLN).Data())->No;
+    const int32_t at = sale();
+    file(dbINVC).GetDirect(at);
+    static_cast<invoice_header_record_type*>(file(dbINVC).Data())->LinkedCredit = {card, lineNo};
+    file(dbINVC).UpdateRecord();
+
+    const size_t before = headers().size();
+    TInvcForm* f = showing(at);
+    whenWaiting<TGLForm>(main_, *f, [entry](TGLForm& g) {
+        EXPECT_EQ(g.ldMode, ldEDIT);
+        EXPECT_EQ(g.CurGlTh().HeaderNo, entry);
+        g.sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("6000"));
+        g.Button(bbiSAVE)->click();
+    });
+    f->LinkedGlTrans();
+    EXPECT_EQ(storedLink(at), entry);
+    EXPECT_EQ(headers().size(), before);
 }
 
 TEST_F(InvoiceJournalLink, APreparedInvoiceWithoutALinkHasNone)
