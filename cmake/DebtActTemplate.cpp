@@ -58,47 +58,46 @@ int main(int argc, char** argv)
     const char* const company[] = {"@COMPANY.NAME", "@COMPANY.REGISTER", "@COMPANY.ADDRESS1", "@COMPANY.ADDRESS2"};
     const char* const customer[] = {"@CUSTOMER.NAME", "@CUSTOMER.REGISTER", "@CUSTOMER.ADDRESS1",
                                     "@CUSTOMER.ADDRESS2"};
-    const char* const labels[] = {"", "Įmonės kodas", "Adresas", ""};
+    worksheet_write_string(ws, 3, 1, "Įmonė", bold);
+    worksheet_write_string(ws, 3, 4, "Klientas", bold);
     for (lxw_row_t i = 0; i < 4; ++i) {
-        if (*labels[i])
-            worksheet_write_string(ws, 3 + i, 0, labels[i], nullptr);
-        worksheet_write_string(ws, 3 + i, 1, company[i], i == 0 ? bold : nullptr);
-        worksheet_write_string(ws, 3 + i, 4, customer[i], i == 0 ? bold : nullptr);
+        worksheet_write_string(ws, 4 + i, 1, company[i], nullptr);
+        worksheet_write_string(ws, 4 + i, 4, customer[i], nullptr);
     }
 
-    worksheet_write_string(ws, 8, 0, "Laikotarpis nuo", nullptr);
-    worksheet_write_string(ws, 8, 2, "@FROM.DATE", nullptr);
-    worksheet_write_string(ws, 8, 3, "iki", centre);
-    worksheet_write_string(ws, 8, 4, "@TO.DATE", nullptr);
-    worksheet_write_string(ws, 9, 0, "Likutis laikotarpio pradžioje", nullptr);
-    worksheet_write_string(ws, 9, 5, "@BEGINNING_BALANCE", total);
+    worksheet_write_string(ws, 9, 0, "Laikotarpis nuo", nullptr);
+    worksheet_write_string(ws, 9, 2, "@FROM.DATE", nullptr);
+    worksheet_write_string(ws, 9, 3, "iki", centre);
+    worksheet_write_string(ws, 9, 4, "@TO.DATE", nullptr);
+    worksheet_write_string(ws, 10, 0, "Likutis laikotarpio pradžioje", nullptr);
+    worksheet_write_string(ws, 10, 5, "@BEGINNING_BALANCE", total);
 
     const char* const heads[] = {"Nr.", "Data", "Dokumentas", "Debetas", "Kreditas", "Likutis"};
     for (lxw_col_t c = 0; c < 6; ++c)
-        worksheet_write_string(ws, 11, c, heads[c], head);
+        worksheet_write_string(ws, 12, c, heads[c], head);
     // The line row, repeated once for every debt line of the period.
     const char* const lineTags[] = {"@LINE.#", "@LINE.DATE", "@LINE.DOCUMENT", "@LINE.DB.AMOUNT", "@LINE.CR.AMOUNT",
                                     "@LINE.CURRENT.AMOUNT"};
     for (lxw_col_t c = 0; c < 6; ++c)
-        worksheet_write_string(ws, 12, c, lineTags[c], c >= 3 ? amount : line);
+        worksheet_write_string(ws, 13, c, lineTags[c], c >= 3 ? amount : line);
 
-    worksheet_write_string(ws, 13, 2, "Apyvarta", bold);
-    worksheet_write_string(ws, 13, 3, "@PERIOD.DB.AMOUNT", total);
-    worksheet_write_string(ws, 13, 4, "@PERIOD.CR.AMOUNT", total);
-    worksheet_write_string(ws, 15, 0, "Likutis laikotarpio pabaigoje:", bold);
-    worksheet_write_string(ws, 16, 0, "klientas skolingas mums", nullptr);
-    worksheet_write_string(ws, 16, 5, "@ENDING_BALANCE.DB", total);
-    worksheet_write_string(ws, 17, 0, "mes skolingi klientui", nullptr);
-    worksheet_write_string(ws, 17, 5, "@ENDING_BALANCE.CR", total);
-    worksheet_write_string(ws, 18, 0, "Suma žodžiais:", nullptr);
-    worksheet_merge_range(ws, 18, 2, 18, 5, "@ENDING_BALANCE.WORDS", words);
+    worksheet_write_string(ws, 14, 2, "Apyvarta", bold);
+    worksheet_write_string(ws, 14, 3, "@PERIOD.DB.AMOUNT", total);
+    worksheet_write_string(ws, 14, 4, "@PERIOD.CR.AMOUNT", total);
+    worksheet_write_string(ws, 16, 0, "Likutis laikotarpio pabaigoje:", bold);
+    worksheet_write_string(ws, 17, 0, "klientas skolingas mums", nullptr);
+    worksheet_write_string(ws, 17, 5, "@ENDING_BALANCE.DB", total);
+    worksheet_write_string(ws, 18, 0, "mes skolingi klientui", nullptr);
+    worksheet_write_string(ws, 18, 5, "@ENDING_BALANCE.CR", total);
+    worksheet_write_string(ws, 19, 0, "Suma žodžiais:", nullptr);
+    worksheet_merge_range(ws, 19, 2, 19, 5, "@ENDING_BALANCE.WORDS", words);
 
-    worksheet_write_string(ws, 20, 0, "Prašome patikrinti ir, sutinkant, pasirašyti vieną akto egzempliorių grąžinti mums.",
+    worksheet_write_string(ws, 21, 0, "Prašome patikrinti ir, sutinkant, pasirašyti vieną akto egzempliorių grąžinti mums.",
                            nullptr);
-    worksheet_write_string(ws, 22, 1, "@COMPANY.MANAGER", nullptr);
-    worksheet_write_string(ws, 22, 4, "@CUSTOMER.CONTACT", nullptr);
-    worksheet_write_string(ws, 23, 1, "(parašas)", nullptr);
-    worksheet_write_string(ws, 23, 4, "(parašas)", nullptr);
+    worksheet_write_string(ws, 23, 1, "@COMPANY.MANAGER", nullptr);
+    worksheet_write_string(ws, 23, 4, "@CUSTOMER.CONTACT", nullptr);
+    worksheet_write_string(ws, 24, 1, "(parašas)", nullptr);
+    worksheet_write_string(ws, 24, 4, "(parašas)", nullptr);
 
     worksheet_set_paper(ws, 9);  // A4
     worksheet_set_margins(ws, 0.6, 0.5, 0.6, 0.6);

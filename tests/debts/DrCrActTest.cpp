@@ -8,6 +8,7 @@
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Money.h"
+#include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "debts/DebtCardFixture.h"
 #include "debts/DrCrCtrlF2.h"
@@ -465,6 +466,38 @@ TEST_F(DebtAct, ATemplateThatCannotBeReadOpensNothingAndGivesTheCardBack)
         EXPECT_EQ(form->Xls, nullptr);
         EXPECT_FALSE(form->actRunning);
     }
+}
+
+TEST_F(DebtAct, AFileTheDesktopCannotOpenIsToldWithWhereItIs)
+{
+    card("2410", "SPAUDA");
+    vx::setShellOpener([](const QString&) { return false; });
+    boxes.clear();
+    form->ReconciliationAct(form->Button(bbiEXCEL), cellsTemplate({{1, 1, QStringLiteral("@15")}}));
+    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains(TempXlsFileName())) << boxes.texts().front().toStdString();
+}
+
+TEST_F(DebtAct, AControlAccountMissingFromTheChartEndsTheActBeforeTheTemplateIsRead)
+{
+    {
+        vx::TransactionScope written(file(dbCUST));
+        debts.addCard('C', "2419", "SPAUDA", "90");
+        debts.addLine('C', "2419", "SPAUDA", 1, 20240107, units(5), 0, {.Doc = "X-1"});
+        written.Commit();
+    }
+    card("2410", "SPAUDA");
+    try {
+        form->ReconciliationAct(form->Button(bbiEXCEL), spool.filePath("nera.xlsx"));
+        ADD_FAILURE() << "made an act";
+    } catch (const EVexadorException& e) {
+        EXPECT_TRUE(e.message().contains("2419")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(form->Button(bbiEXCEL)->isEnabled());
+    EXPECT_FALSE(form->actRunning);
 }
 
 }  // namespace
