@@ -223,12 +223,6 @@ void TInvcForm::LookupFromProductSetLine()
     recalcAll();
 }
 
-void TInvcForm::Delete()
-{
-    if (editing())
-        DeleteInvoiceLine();
-}
-
 void TInvcForm::DeleteInvoiceLine()
 {
     int row = sgLines->currentRow();

@@ -1,13 +1,18 @@
 #pragma once
 // TInvcForm, the sales invoice dialog the main window opens: the line operations of its
-// base: an edited cell read back into its line, a picked product card filled into a line
-// with the proposed price, a line removed, a row selected while lines are worked through.
-// The journal and debt links (Inv_DlgLink.cpp). Numbering, saving with stock posting and
-// printing come later; their buttons stay disabled until then. UI thread only.
+// base (an edited cell read back into its line, a picked product card filled into a line
+// with the proposed price, a line removed, a row selected while lines are worked through),
+// the next free number of every series, a new invoice and a copy, the reading of the edits
+// with every check before a save (the stock issue of each line tried without writing), the
+// delete in two steps (a first one annuls, a second removes) and the journal and debt links
+// (Inv_DlgLink.cpp). Saving with stock posting and printing come later; their buttons stay
+// disabled until then. UI thread only.
 #include "sales/Inv_LowForm.h"
 
 #include <QString>
 #include <cstdint>
+
+struct customer_record_type;
 
 namespace vx {
 // Text to a quantity: trimmed, empty is "0", the first comma a point; aDecimals := the
@@ -32,9 +37,24 @@ public:
     void PrintForm(QObject*, const QString&) override {}
     void SelectLine(int32_t aRow) override;
     bool Offers(TsbName b) const override;
-    // While adding or editing, Delete removes the grid's selected line; deleting a stored
-    // invoice comes with its saving.
+
+    // Fills the number field with the first free number of every series and shows one;
+    // aText (a copy's source number) is the first candidate. The invoice shown and the
+    // browse position stay as they were.
+    void ProposeInvoiceNumbers(const QString& aText);
+    void AddStart() override;
+    void CopyStart() override;
+    // Reads the edits into the invoice and its lines, checking them in a fixed order; the
+    // first failure is raised with the focus on its control, ldError set and Save disabled.
+    void GetData() override;
+    // Reads every line open to editing back from its grid row, checks it against its card
+    // and tries its stock movement without writing.
+    void CheckInvoiceLines();
+    // While adding or editing, Delete removes the grid's selected line. Browsing, a first
+    // delete annuls the invoice (its stock reversed when the user wants it), a second one
+    // removes it with its lines.
     void Delete() override;
+    void DeleteInTransaction() override;
 
     // Removes the line of the selected row; the rows below move up.
     void DeleteInvoiceLine();
@@ -46,4 +66,11 @@ private:
                           invoice_linked_credit_record_type& aLink);
     void extendLines(int aRow);
     void recalcAll();
+    void readAndCheck(bool& aSellerPaysVat);
+    // The seller or the buyer from its edit into aParty (its card's code and bank, the bank
+    // account shown); 1087 aField when empty, 1052 aWhose when not a customer.
+    const customer_record_type& readParty(TLookupEdit* aEdit, const QString& aField, const QString& aWhose,
+                                          r255_doc_customer_record_type& aParty, const QString& aAccount);
+    void checkLine(int32_t aRow);
+    void annul();
 };

@@ -97,7 +97,10 @@ vx::InvoiceGlFiles filesOf(const TInvcForm& aForm)
 
 }  // namespace
 
-bool TInvcForm::Offers(TsbName b) const { return b == bbiREG_GL || b == bbiDR_CR || TInvcFormLow::Offers(b); }
+bool TInvcForm::Offers(TsbName b) const
+{
+    return b == bbiREG_GL || b == bbiDR_CR || b == bbiDELETE || TInvcFormLow::Offers(b);
+}
 
 void TInvcForm::LinkedGlTrans()
 {

@@ -202,6 +202,11 @@ void TInvcFormLow::Modified()
 
 void TInvcFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
+void TInvcFormLow::Shade(QWidget* aControl, bool aError)
+{
+    paint(aControl, aError ? systemColour(kErrorShade) : windowColour());
+}
+
 // ---- boxes -------------------------------------------------------------------------------
 
 void TInvcFormLow::buildHeader(QWidget* aParent)
@@ -612,7 +617,7 @@ void TInvcFormLow::RecalcTax()
     if (!TLookupForm::Btr(dbWDED))
         return;
     syncModel();
-    model.RecalcTax();
+    taxCodeFound = model.RecalcTax();
 }
 
 void TInvcFormLow::RecalcTotal()
@@ -959,6 +964,9 @@ void TInvcFormLow::SetMode(ld_mode_type aMode)
     for (TLookupEdit* e : {elCustomerCode, elPayeeCode, elTransporter})
         vx::setControlTag(e, browse ? 2 : 1);
     vx::setControlTag(elDelivery, 1);
+    // Its tag names the customer search by code, which the mode change leaves enabled as it
+    // was: the place is typed while adding or editing only.
+    elDelivery->setEnabled(!browse);
     if (!browse) {
         sgLines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);

@@ -81,6 +81,7 @@ public:
     void SetDataLine(int32_t aRow, invoice_detail_class_type& aLine) override;
     void SetDataLines() override;
     void RecalcDiscount() override;
+    // Also notes in taxCodeFound whether the header's or a line's tax code is known.
     void RecalcTax() override;
     void RecalcTotal() override;
     vx::StockWarnings& Warnings() override { return warnings; }
@@ -143,6 +144,8 @@ public:
 
     invoice_header_record_type& CurInvc() const;
     void Modified();  // a change while adding or editing: pending and Save enabled
+    // A control in the error shade, or back in the window colour.
+    void Shade(QWidget* aControl, bool aError);
     bool editing() const { return ldMode == ldADD || ldMode == ldEDIT; }
 
     vx::InvoiceModel model;
@@ -155,6 +158,7 @@ public:
     QPointer<QWidget> glForm;
     QPointer<QWidget> dcForm;
     bool altFlag = false;
+    bool taxCodeFound = false;
     bool opDone = false;
     bool opCanceled = false;
     bool opDestroyed = false;

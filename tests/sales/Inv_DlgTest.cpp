@@ -60,23 +60,6 @@ protected:
         products.addCard(c);
         return c;
     }
-    TInvcForm* adding()
-    {
-        TInvcForm* f = open();
-        f->resize(1000, 700);
-        f->show();
-        f->AddStart();
-        EXPECT_EQ(f->ldMode, ldADD);
-        f->elPayeeCode->setText(QStringLiteral("PIRK"));
-        f->elCustomerCode->setText(QStringLiteral("SAVAS"));
-        return f;
-    }
-    // The typed cell as the grid hands it over.
-    static void type(TInvcForm* f, int aCol, int aRow, const QString& aText)
-    {
-        f->sgLines->setCurrentCell(aRow, aCol);
-        f->sgLines->setCells(aCol, aRow, aText);
-    }
     void wantBuyersPrice()
     {
         setInvoiceByte(58, vx::gnrl::ValidMarker);

@@ -70,10 +70,11 @@ TEST_F(InvoiceForm, BrowsingShowsLinesTotalsAndStatus)
     EXPECT_FALSE(f->ChangesPending);
     EXPECT_EQ(f->ldMode, ldLOOKUP);
     // Nothing prints or exports here; an issued invoice links to the ledger and the debts.
-    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiSEND, bbiVIADA, bbiDELETE})
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiSEND, bbiVIADA})
         EXPECT_FALSE(enabled(f, b)) << int(b);
     EXPECT_TRUE(enabled(f, bbiREG_GL));
     EXPECT_TRUE(enabled(f, bbiDR_CR));
+    EXPECT_TRUE(enabled(f, bbiDELETE));
     EXPECT_TRUE(enabled(f, bbiEDIT));
     EXPECT_TRUE(enabled(f, bbiALT_EDIT));
 }

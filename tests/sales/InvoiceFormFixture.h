@@ -111,6 +111,24 @@ protected:
         EXPECT_TRUE(f->ShowRecordAt(aPosition));
         return f;
     }
+    // A new invoice of the buyer PIRK in a shown dialog.
+    TInvcForm* adding()
+    {
+        TInvcForm* f = open();
+        f->resize(1000, 700);
+        f->show();
+        f->AddStart();
+        EXPECT_EQ(f->ldMode, ldADD);
+        f->elPayeeCode->setText(QStringLiteral("PIRK"));
+        f->elCustomerCode->setText(QStringLiteral("SAVAS"));
+        return f;
+    }
+    // The typed cell as the grid hands it over.
+    static void type(TInvcForm* f, int aCol, int aRow, const QString& aText)
+    {
+        f->sgLines->setCurrentCell(aRow, aCol);
+        f->sgLines->setCells(aCol, aRow, aText);
+    }
     static void cancel(TInvcFormLow* f)
     {
         f->ChangesPending = false;
