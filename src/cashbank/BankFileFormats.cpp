@@ -42,7 +42,7 @@ QString itemText(TVexaBtrieve& aOrders, const mp_trans_header_record_type& aOrde
     return text;
 }
 
-BankOrderParty partyOf(TVexaBtrieve& aCustomers, const code_type& aCode)
+BankOrderParty readParty(TVexaBtrieve& aCustomers, const code_type& aCode)
 {
     BankOrderParty p;
     p.Code = Code2String(aCode);
@@ -53,6 +53,17 @@ BankOrderParty partyOf(TVexaBtrieve& aCustomers, const code_type& aCode)
     p.Name = c.Name.text();
     p.Register = c._Register.text();
     return p;
+}
+
+BankOrderParty partyOf(TVexaBtrieve& aCustomers, const code_type& aCode, BankOrderParties* aParties)
+{
+    if (!aParties)
+        return readParty(aCustomers, aCode);
+    const QByteArray key(aCode.Chars, sizeof aCode.Chars);
+    auto found = aParties->find(key);
+    if (found == aParties->end())
+        found = aParties->emplace(key, readParty(aCustomers, aCode)).first;
+    return found->second;
 }
 
 bool isDirectDebit(const BankOrderFields& f) { return f.Order.OrderType == motDIRECT_DEBIT; }
@@ -277,20 +288,25 @@ int writeOrders(const QString& aPath, const BankOrderRange& aRange, const BankOr
     TVexaBtrieve& orders = *aSource.Orders;
     TVexaBtrieve& customers = *aSource.Customers;
     const int32_t today = DateTime2IntDate(currentDate());
+    BankOrderParties parties;
     return writeBankOrders(
         aPath, aRange, orders, [aKind](const mp_trans_header_record_type& o) { return o.OrderType == aKind; },
-        [&](const mp_trans_header_record_type& o) { return aLine(BankOrderFields(orders, customers, o, today)); },
+        [&](const mp_trans_header_record_type& o) {
+            return aLine(BankOrderFields(orders, customers, o, today, &parties));
+        },
         bankOrderWords(aKind), aOptions);
 }
 
 }  // namespace
 
 BankOrderFields::BankOrderFields(TVexaBtrieve& aOrders, TVexaBtrieve& aCustomers,
-                                 const mp_trans_header_record_type& aOrder, int32_t aToday)
+                                 const mp_trans_header_record_type& aOrder, int32_t aToday,
+                                 BankOrderParties* aParties)
     : Order(aOrder), Code(itemText(aOrders, aOrder, kItemCode).trimmed()),
       Description(itemText(aOrders, aOrder, kItemDescription).replace(QStringLiteral("\r\n"), QStringLiteral("  "))),
       PaymentCode(itemText(aOrders, aOrder, kItemPaymentCode)), Contract(itemText(aOrders, aOrder, kItemContract)),
-      Payer(partyOf(aCustomers, aOrder.Payer.Code)), Payee(partyOf(aCustomers, aOrder.Payee.Code)), Today(aToday)
+      Payer(partyOf(aCustomers, aOrder.Payer.Code, aParties)), Payee(partyOf(aCustomers, aOrder.Payee.Code, aParties)),
+      Today(aToday)
 {
 }
 

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
 
 class TVexaBtrieve;
 struct mp_trans_header_record_type;
@@ -25,10 +26,14 @@ struct BankOrderParty {
     QString Register;
 };
 
+// The customers a run has looked up, by stored code: a run reads each customer once.
+using BankOrderParties = std::map<QByteArray, BankOrderParty>;
+
 struct BankOrderFields {
-    // Looks the payer and the payee up in aCustomers by key 1; the order must outlive this.
+    // Looks the payer and the payee up in aCustomers by key 1 (in aParties first, which
+    // keeps what it read); the order must outlive this.
     BankOrderFields(TVexaBtrieve& aOrders, TVexaBtrieve& aCustomers, const mp_trans_header_record_type& aOrder,
-                    int32_t aToday = 0);
+                    int32_t aToday = 0, BankOrderParties* aParties = nullptr);
 
     const mp_trans_header_record_type& Order;
     QString Code;         // without surrounding blanks

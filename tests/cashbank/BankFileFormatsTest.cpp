@@ -207,6 +207,34 @@ TEST_F(BankFiles, TheRangeFollowsTheKeysCollation)
     }
 }
 
+TEST_F(BankFiles, TheProgressCountsEveryOrderOfTheRangeAndStopsOnEveryWayOut)
+{
+    addStandardOrders();
+    int maximum = -1, steps = 0, stops = 0;
+    QString title;
+    vx::BankFileOptions options;
+    options.Hooks.progressStart = [&](int aMax, const QString& aTitle) {
+        maximum = aMax;
+        title = aTitle;
+        steps = 0;
+    };
+    options.Hooks.progressStep = [&] { ++steps; };
+    options.Hooks.progressStop = [&] { ++stops; };
+    // Orders of the other kinds advance it too: five orders, two written.
+    EXPECT_EQ(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZ"), options), 2);
+    EXPECT_EQ(title, QStringLiteral("minutėlę..."));
+    EXPECT_GE(maximum, 1);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(stops, 1);
+    addOrder({.Kind = 'B', .Code = "X-ZERO", .Date = 20240301, .Payer = "MOKET", .PayerBank = "70440",
+              .PayerAccount = "LT01", .Payee = "GAVEJ", .PayeeBank = "73000", .PayeeAccount = "LT02", .Amount = 0});
+    EXPECT_THROW(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZ"), options), EVexadorException);
+    EXPECT_EQ(stops, 2);
+    EXPECT_THROW(write(Writer::Tab, 0, 'B', {}, {}, options), EVexadorException);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(stops, 3);
+}
+
 TEST_F(BankFiles, ARunWithoutOrdersWritesNothingAndLeavesAnEarlierFile)
 {
     addStandardOrders();

@@ -1,0 +1,128 @@
+// The bank payment file writers over 1 000, 10 000 and 100 000 payment orders of the range
+// (every order of the file, each naming two customers): the comma-separated file (variants
+// 0 and 3, the second through the bank's letter table), the fixed-width and the
+// tab-separated file, each written whole and put in place every iteration.
+#include "CompanyGenerator.h"
+
+#include "cashbank/BankFileFormats.h"
+#include "data/Cust_Dat.h"
+#include "data/MP_Dat.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+class Orders {
+public:
+    explicit Orders(int aOrders)
+    {
+        vxbench::openInstallation(dir_.path());
+        for (db_type db : {dbCUST, dbMPTH}) {
+            files_[db] = std::make_unique<TVexaBtrieve>(db);
+            files_[db]->Open();
+        }
+        file(dbMPTH).BeginTransaction();
+        for (const char* code : {"MOKET", "GAVEJ"}) {
+            customer_record_type c{};
+            c.Code.setRaw(code);
+            c.Name.setText(QStringLiteral("UAB \"Ąžuolas ir partneriai\" ") + QString::fromLatin1(code));
+            c._Register.setRaw(code[0] == 'M' ? "300111222" : "300111333");  // unique (key 3)
+            vxbench::detail::insert(file(dbCUST), &c);
+        }
+        for (int i = 0; i < aOrders; ++i) {
+            mp_trans_header_record_type mp{};
+            mp.OrderType = 'B';
+            mp.Code.setRaw(QString::number(i + 1).rightJustified(10).toLatin1());
+            mp.Date = 20240501 + i % 28;
+            mp.Payer.Code.setRaw("MOKET");
+            mp.Payer.BankCode.setRaw("70440");
+            mp.Payer._Account.setRaw("LT017044000000000001");
+            mp.Payee.Code.setRaw("GAVEJ");
+            mp.Payee.BankCode.setRaw("73000");
+            mp.Payee._Account.setRaw("LT027300000000000002");
+            mp.Payer.Amount = 1250000 + i * 100;
+            mp.Payer.Currency.setRaw("EUR");
+            mp.Description[0].setText(QStringLiteral("Apmokėjimas už prekes pagal sąskaitą faktūrą Nr. ") +
+                                      QString::number(i));
+            mp.Description[1].setText(QStringLiteral("ir transporto paslaugas"));
+            vxbench::detail::insert(file(dbMPTH), &mp);
+        }
+        file(dbMPTH).EndTransaction();
+        vx::MpCodeToKey(QStringLiteral("ZZZ"), 'B', range_.To);
+    }
+    void enter() { CompanyFolder = dir_.path() + QStringLiteral("/FIRMA/"); }
+    TVexaBtrieve& file(db_type db) { return *files_.at(db); }
+    vx::BankOrderSource source() { return {&file(dbMPTH), &file(dbCUST), 'B'}; }
+    const vx::BankOrderRange& range() const { return range_; }
+    QString target() const { return dir_.filePath(QStringLiteral("out.txt")); }
+
+private:
+    QTemporaryDir dir_;
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vx::BankOrderRange range_;
+};
+
+Orders& ordersOf(int aOrders)
+{
+    static std::map<int, std::unique_ptr<Orders>> made;
+    auto& o = made[aOrders];
+    if (!o)
+        o = std::make_unique<Orders>(aOrders);
+    o->enter();
+    return *o;
+}
+
+using Writer = std::function<int(Orders&)>;
+
+void run(benchmark::State& state, const Writer& aWrite)
+{
+    const int orders = int(state.range(0));
+    Orders& o = ordersOf(orders);
+    for (auto _ : state) {
+        if (aWrite(o) != orders)
+            state.SkipWithError("another count than the orders of the range");
+    }
+    state.SetItemsProcessed(state.iterations() * orders);
+    state.SetLabel(std::to_string(orders) + " orders, " + std::to_string(QFileInfo(o.target()).size() / 1024) + " KiB");
+}
+
+void BM_CsvVariant0(benchmark::State& state)
+{
+    run(state, [](Orders& o) { return WriteCsvOrders(0, o.target(), o.range(), o.source()); });
+}
+void BM_CsvVariant3(benchmark::State& state)
+{
+    run(state, [](Orders& o) { return WriteCsvOrders(3, o.target(), o.range(), o.source()); });
+}
+void BM_FixedWidth(benchmark::State& state)
+{
+    run(state, [](Orders& o) { return WriteFixedBankOrders(o.target(), o.range(), o.source()); });
+}
+void BM_TabSeparated(benchmark::State& state)
+{
+    run(state, [](Orders& o) { return WriteTabBankOrders(o.target(), o.range(), o.source()); });
+}
+
+BENCHMARK(BM_CsvVariant0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvVariant3)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedWidth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSeparated)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
