@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -291,6 +294,36 @@ bool intact(const std::string& folder) {
     sqlite3_finalize(s);
     sqlite3_close(db);
     return ok;
+}
+
+// A commit that leaves a long log returns before the log is copied into the store; the copy
+// follows on its own, and the store then holds every record without the log.
+TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
+    const std::string path = company.file("vexaBIG.DB");
+    File f(7);
+    ASSERT_EQ(f.create(path, createBuffer(4000, {{{1, 8, 0}}})), 0);
+    ASSERT_EQ(f.open(path), 0);
+    constexpr int kRecords = 2000;  // about 2000 pages of log
+    ASSERT_EQ(f.begin(), 0);
+    for (int i = 0; i < kRecords; ++i) {
+        std::string r(4000, char('a' + i % 26));
+        r.replace(0, 8, std::to_string(10000000 + i));
+        ASSERT_EQ(f.insert(r), 0) << i;
+    }
+    ASSERT_EQ(f.end(), 0);
+    const auto storeBytes = [this] {
+        struct stat st{};
+        return ::stat(company.file("vexador.sqlite").c_str(), &st) == 0 ? int64_t(st.st_size) : int64_t(0);
+    };
+    for (int i = 0; i < 400 && storeBytes() < int64_t(kRecords) * 4000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(storeBytes(), int64_t(kRecords) * 4000);
+    EXPECT_EQ(count(f), kRecords);
+    std::string k = padKey(std::to_string(10000000 + kRecords - 1)), r;
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+    EXPECT_EQ(r.substr(8, 4), std::string(4, char('a' + (kRecords - 1) % 26)));
+    ASSERT_EQ(f.close(), 0);
+    EXPECT_TRUE(intact(company.path()));
 }
 
 struct FaultCase {

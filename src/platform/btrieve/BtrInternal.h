@@ -134,6 +134,10 @@ private:
     bool holding_ = false;
 };
 
+// The commit hook of every connection (sqlite3_wal_hook): a log grown long after a commit is
+// written back into its store on the checkpoint thread, not inside the commit.
+int checkpointLater(void*, sqlite3* db, const char* schema, int logPages);
+
 // Test shim between the engine and SQLite (see vxbtrieve_fault).
 int faultFor(CallKind kind);  // SQLITE_OK, or the code to fail this call with
 int setFault(const char* spec);

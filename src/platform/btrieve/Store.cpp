@@ -192,6 +192,8 @@ Connection::Connection() {
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs());
     sqlite3_extended_result_codes(db_, 1);
+    // In place of the checkpoint that SQLite runs inside a commit.
+    sqlite3_wal_hook(db_, &checkpointLater, nullptr);
     // Savepoints of each operation journal in memory, not in temporary files.
     sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
 }

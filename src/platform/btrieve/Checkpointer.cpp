@@ -1,0 +1,63 @@
+// Writing a store's log back into the store, on a thread of its own. A commit is durable once
+// its log is synced; copying the log into the store (the checkpoint) is the costliest part of
+// a long run's commit and nobody needs to wait for it, so a commit only asks for it here.
+#include "BtrInternal.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace vx::btr {
+namespace {
+
+// The log's length, in pages, from which a commit asks for a checkpoint: SQLite's own.
+constexpr int kCheckpointPages = 1000;
+
+// Lives as long as the process: the thread may still run at exit.
+std::mutex& wantedMutex = *new std::mutex;
+std::condition_variable& wantedChanged = *new std::condition_variable;
+std::set<std::string>& wanted = *new std::set<std::string>;
+
+// A connection of its own for each checkpoint: it writes nothing but the log's pages, takes
+// no lock that a writer or reader waits for (passive), and a store gone meanwhile is not made
+// anew. A checkpoint that cannot finish now is finished by a later one.
+void checkpoint(const std::string& file) {
+    sqlite3* db = nullptr;
+    // The log is found when the store is first read.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void checkpointer() {
+    for (;;) {
+        std::string file;
+        {
+            std::unique_lock lock(wantedMutex);
+            wantedChanged.wait(lock, [] { return !wanted.empty(); });
+            file = *wanted.begin();
+            wanted.erase(wanted.begin());
+        }
+        checkpoint(file);
+    }
+}
+
+}  // namespace
+
+int checkpointLater(void*, sqlite3* db, const char* schema, int logPages) {
+    if (logPages < kCheckpointPages) return SQLITE_OK;
+    const char* file = sqlite3_db_filename(db, schema);
+    if (!file || !*file) return SQLITE_OK;
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread(checkpointer).detach(); });
+    {
+        std::lock_guard lock(wantedMutex);
+        wanted.insert(file);
+    }
+    wantedChanged.notify_one();
+    return SQLITE_OK;
+}
+
+}  // namespace vx::btr
