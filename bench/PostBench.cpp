@@ -251,6 +251,10 @@ int twinRun(const QString& aDir)
 
 int postRun()
 {
+    // The company's settings file stays open while the program runs (the main window's), and
+    // with it the company's store.
+    TVexaBtrieve settings(dbGNRL);
+    settings.Open();
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
     const vx::PostResult r = vx::PostTransactions({20241231, true});
