@@ -37,6 +37,15 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.
                    DEPENDS vx_debtacttemplate
                    COMMENT "Debt reconciliation act template AktasDelSkoluSuderinimo.xlsx")
 list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx)
+# So is the advance report of accountable persons.
+add_executable(vx_advancetemplate ${CMAKE_SOURCE_DIR}/cmake/AdvanceTemplate.cpp)
+target_link_libraries(vx_advancetemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
+                   COMMAND vx_advancetemplate ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx
+                   DEPENDS vx_advancetemplate
+                   COMMENT "Advance report template Avanso_apyskaita.xlsx")
+list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx)
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})

@@ -390,6 +390,8 @@ QString IntDate2LongStr4(int32_t aDate)
            QLatin1Char(' ') + digits.day() + kDayWord;
 }
 
+QString GenitiveMonthName(int aMonth) { return monthName(kGenitiveMonths, aMonth); }
+
 QString IntDate2EnglishStr(int32_t aDate)
 {
     const DateDigits digits(aDate);

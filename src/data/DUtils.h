@@ -39,6 +39,8 @@ QString IntDate2Str(int32_t aDate);
 QString IntDate2Str4(int32_t aDate);
 QString IntDate2LongStr(int32_t aDate);
 QString IntDate2LongStr4(int32_t aDate);
+// The month's name in the genitive ("sausio" ... "gruodžio"); empty outside 1..12.
+QString GenitiveMonthName(int aMonth);
 QString IntDate2EnglishStr(int32_t aDate);
 QString IntDate2YearMonth(int32_t aDate);
 QString IntDate2DotStr(int32_t aDate);

@@ -2,6 +2,7 @@
 
 #include "data/Comps.h"
 #include "data/GL_Dat.h"
+#include "data/MyErrors.h"
 #include "data/VxError.h"
 #include "ledger/GlLink.h"
 #include "shell/MyDlgs.h"
@@ -11,6 +12,14 @@
 #include <exception>
 
 namespace vx {
+
+void showRegistrationFailure(const EVexadorException& aFailure)
+{
+    if (aFailure.ErrorCode() == 1052)
+        ShowInfo(aFailure.message());
+    else
+        ShowError(aFailure.message());
+}
 
 bool journalEntryExists(TxBtrieve* aGlth, int32_t aHeaderNo)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class EVexadorException;
 class QWidget;
 class TxBtrieve;
 
@@ -17,6 +18,11 @@ bool journalEntryExists(TxBtrieve* aGlth, int32_t aHeaderNo);
 // "Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?": 1 "&Ne" (cancel),
 // 2 "Grįžti" (go on editing), 3 "&Taip" (save).
 int askKeepingJournalLinks(QWidget* aCard);
+
+// A line's registration that failed before or in the journal-entry form: a standard
+// transaction's account missing from the chart (1052) is told as information, any other
+// failure as an error.
+void showRegistrationFailure(const EVexadorException& aFailure);
 
 // Through one journal-entry form of aMainWindow; each entry that cannot go is named.
 void deleteJournalEntries(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos);

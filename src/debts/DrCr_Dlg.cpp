@@ -997,10 +997,7 @@ void TDrCrForm::CtrlF10Click()
         if (vx::OpenJournalEntry(this, shown, proposal, link) == vx::GlWaitOutcome::Terminated)
             return;
     } catch (const EVexadorException& e) {
-        if (e.ErrorCode() == 1052)
-            ShowInfo(e.message());  // a standard transaction's account is not in the chart
-        else
-            ShowError(e.message());
+        vx::showRegistrationFailure(e);
     }
     if (iSel >= 0 && iSel < lbLines->count()) {
         lbLines->setCurrentRow(iSel);

@@ -172,6 +172,11 @@ void TOnAccForm::buildControls()
         connect(down, &QToolButton::clicked, this, [this] { InsertLineDown(); });
     if (QToolButton* up = Button(bbiUP))
         connect(up, &QToolButton::clicked, this, [this] { InsertLineUp(); });
+    if (QToolButton* link = Button(bbiREG_GL))
+        connect(link, &QToolButton::clicked, this, [this] { LinkedTrans(); });
+    for (TsbName b : {bbiEXCEL, bbiADOBE})
+        if (QToolButton* report = Button(b))
+            connect(report, &QToolButton::clicked, this, [this, report] { CtrlF2Click(report); });
 
     setButtonHint(bbiREG_GL, QStringLiteral("Užregistruoti bendrajame žurnale"));
     setButtonHint(bbiDOWN, QStringLiteral("Įterpti eilutę po"));
@@ -195,7 +200,7 @@ void TOnAccForm::setButtonHint(TsbName b, const QString& aHint)
 void TOnAccForm::CreateForm()
 {
     TLookupForm::CreateForm();
-    OpenBtrs(db_set_type{dbCUST, dbACCT, dbGLTH, dbTRAN, dbOAHD, dbOALN, dbPERS, dbJOB});
+    OpenBtrs(db_set_type{dbCUST, dbACCT, dbGLJL, dbGLTH, dbTRAN, dbOAHD, dbOALN, dbPERS, dbJOB});
     ldBtr = Btr(dbOAHD);
     if (!ldBtr)
         return;
@@ -294,7 +299,7 @@ void TOnAccForm::setButtons()
         enable(bbiEDIT, shown);
         enable(bbiDELETE, shown);
     }
-    enable(bbiREG_GL, false);  // the journal link comes with its own commands
+    enable(bbiREG_GL, false);  // until an amount cell is selected
     enable(bbiSAVE, false);
     const bool report = browsing && shown && lnList && lnList->Count() > 0;
     enable(bbiADOBE, report);

@@ -41,6 +41,11 @@ class TLookupListView;
 class TMyDateTimePicker;
 struct TLookupItem;
 
+namespace vx {
+struct AdvanceReportValues;
+struct OnAccGlRow;
+}
+
 class TOnAccForm : public TLookupForm {
     Q_OBJECT
 public:
@@ -93,6 +98,20 @@ public:
     // A typed cell: the other amount column emptied, the sums, the change pending.
     void CellEdited(int aCol, int aRow);
 
+    // Registers the selected row in the general journal (add and edit mode): its entry
+    // opened for editing, else a proposal from "DEFAULT ONACCT"; a saved new entry becomes
+    // the row's link (stored with the card).
+    void LinkedTrans();
+    // The advance report (browse mode, a card with lines): the range asked, then PrintForm
+    // with the shared folder's template. Sender bbiEXCEL gives the workbook, bbiADOBE a PDF.
+    void CtrlF2Click(QObject* Sender);
+    void PrintForm(QObject* Sender, const QString& aTemplate);
+    // The range dialog: true on OK with the range in aRange. Tests answer it through
+    // `dateRangeAsker`.
+    bool AskRange(std::array<int32_t, 2>& aRange);
+    std::function<bool(std::array<int32_t, 2>&)> dateRangeAsker;
+    std::array<int32_t, 2> ftDate{};  // the report's range, from and to
+
     // Browsers and pickers.
     void sbLookupClick(int aKeyNo);
     void LookupOnAccountDblClick();
@@ -141,6 +160,9 @@ private:
     void layOutColumns();
     void setButtonHint(TsbName b, const QString& aHint);
     void setButtons();
+    void setRegGlButton();
+    vx::OnAccGlRow glRow(int aRow) const;
+    vx::AdvanceReportValues reportValues(int32_t aFrom, int32_t aTo) const;
     void fillRow(int aRow, const on_account_line_record_type& aLine, int64_t aBalance);
     void clearGrid();
     void markChanged();

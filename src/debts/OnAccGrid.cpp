@@ -265,6 +265,7 @@ void TOnAccForm::CellEdited(int aCol, int aRow)
     showing_ = was;
     markChanged();
     RecalcSumes();
+    setRegGlButton();
 }
 
 void TOnAccForm::SelectLine(int aRow)
@@ -311,6 +312,7 @@ void TOnAccForm::gridSelectCell(int aCol, int aRow)
     sgLines->viewport()->update();
     if (sbCalc)
         sbCalc->setEnabled(aCol == colPaid || aCol == colReturned);
+    setRegGlButton();
     if (aCol == colDate)
         openDatePicker(aRow);
     else

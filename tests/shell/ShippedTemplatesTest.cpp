@@ -27,8 +27,8 @@ TEST(ShippedTemplates, MissingOnesAreLaidAndAUsersOwnIsKept)
     own.write("mano\r\n");
     own.close();
 
-    EXPECT_EQ(vx::layShippedTemplates(dir.path()),
-              (QStringList{"AktasDelSkoluSuderinimo.xlsx", "Invoice.xlsx", "RECONCIL.FRM"}));
+    EXPECT_EQ(vx::layShippedTemplates(dir.path()), (QStringList{"AktasDelSkoluSuderinimo.xlsx", "Avanso_apyskaita.xlsx",
+                                                                "Invoice.xlsx", "RECONCIL.FRM"}));
     EXPECT_EQ(contents(dir.filePath("REMIND.FRM")), "mano\r\n");
     EXPECT_TRUE(contents(dir.filePath("Invoice.xlsx")).startsWith("PK")) << "a spreadsheet, laid as built";
     const QByteArray reconcil = contents(dir.filePath("RECONCIL.FRM"));
@@ -52,6 +52,27 @@ TEST(ShippedTemplates, AFolderThatCannotBeWrittenNamesTheTemplate)
     } catch (const vx::Error& e) {
         EXPECT_TRUE(e.message().contains("NERA")) << qPrintable(e.message());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedTemplates, AnEditedSpreadsheetTemplateStaysByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(vx::layShippedTemplates(dir.path()).contains(QStringLiteral("Avanso_apyskaita.xlsx")));
+    const QString laid = dir.filePath("Avanso_apyskaita.xlsx");
+    EXPECT_TRUE(contents(laid).startsWith("PK"));
+    // The user's own version: the shipped one with something after it.
+    const QByteArray edited = contents(laid) + "naudotojo";
+    QFile own(laid);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write(edited);
+    own.close();
+    EXPECT_TRUE(vx::layShippedTemplates(dir.path()).isEmpty());
+    EXPECT_EQ(contents(laid), edited);
 }
 
 }  // namespace
