@@ -8,6 +8,8 @@
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Passwords.h"
+#include "shell/AccessGate.h"
 #include "ledger/TGL_Dlg.h"
 #include "support/PackedField.h"
 #include "support/StdTransFiles.h"
@@ -250,6 +252,26 @@ TEST_F(OnAccGl, CancelledOrRefusedRegistrationLeavesTheRowAsItWas)
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(records(dbGLTH).size(), headers);
     delete f;
+}
+
+TEST_F(OnAccGl, JournalFormRefusedByItsPasswordChangesNothing)
+{
+    putOnAcct("KASA", "", "BENDR", "");
+    vx::PasswordTable(DbAccessPasswords, kDbAccessTypeCount).setPassword(dbpwGENERAL_LEDGER, QStringLiteral("ZURN"));
+    DbAccessState[dbpwGENERAL_LEDGER] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    TOnAccForm* f = onRow(1, C::colReturned);
+    f->setCellTag(C::colTrans, 1, 999999);  // a link to an entry that is gone
+    boxes.clear();
+    f->LinkedTrans();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(openGlForm(), nullptr);
+    EXPECT_EQ(f->cellTag(C::colTrans, 1).toInt(), 999999) << "the link is dropped only for a proposal shown";
+    EXPECT_EQ(f->trnList->Count(), 0);
+    EXPECT_TRUE(f->isEnabled());
+    delete f;
+    vx::setPasswordPrompt({});
+    DbAccessState[dbpwGENERAL_LEDGER] = kAskPasswordOnFirstUse;
 }
 
 }  // namespace
