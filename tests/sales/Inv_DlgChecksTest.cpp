@@ -155,6 +155,28 @@ TEST_F(InvoiceEntry, ACopyIsANewPreparedInvoiceWithoutLinks)
     cancel(f);
 }
 
+TEST_F(InvoiceEntry, ACopyInBooksShownInEurosTakesTheEuroSign)
+{
+    putCurrencies(EuroSign, {"LTL", "USD"});
+    for (const char* currency : {"LTL", "USD"}) {
+        SCOPED_TRACE(currency);
+        clearFile(dbINVC);
+        const int32_t at = addInvoice({.Code = "B0007", .Date = 20240310});
+        {
+            TVexaBtrieve& inv = file(dbINVC);
+            inv.GetDirect(at);
+            vx::rec<invoice_header_record_type>(inv).Currency.setText(QString::fromUtf8(currency));
+            inv.UpdateRecord();
+        }
+        TInvcForm* f = showing(at);
+        f->CopyStart();
+        ASSERT_EQ(f->ldMode, ldADD);
+        EXPECT_EQ(f->CurInvc().Currency.text(), EuroSign);
+        EXPECT_EQ(f->eCurrency->text(), EuroSign);
+        cancel(f);
+    }
+}
+
 TEST_F(InvoiceEntry, AValidInvoiceIsReadIntoTheRecord)
 {
     customers.addCustomer({.Code = "VEZ"});
