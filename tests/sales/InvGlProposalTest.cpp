@@ -1,10 +1,12 @@
 // The invoice's journal proposal against fixture invoices: the whole header and every line.
 #include "InvoiceModel.h"
 
+#include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
 #include "data/Money.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
+#include "ledger/LedgerRun.h"
 #include "sales/InvGlProposal.h"
 #include "sales/InvLinkSettings.h"
 
@@ -171,6 +173,23 @@ TEST_F(InvoiceProposal, VatOnTheDebitAccountAndTheCorrection)
     // With a VAT debit account the revenue carries the VAT and the debit account takes it back.
     setCode("DEFAULT INVOICE", vx::TaxDebitAcctAt, "4491");
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410 121,01 ", "5000  121,00", "4491 21,01 ", "4492  21,01", "6000 60,00 ",
+                                 "2010  60,00"}));
+}
+
+TEST_F(InvoiceProposal, ACorrectionGoesOntoTheVatLineOfTheHeadersCodeAccount)
+{
+    sale();
+    int32_t errorPos = 0;
+    String2ExtraPayment(QStringLiteral("5%"), inv.ExtraTax, errorPos);
+    ASSERT_EQ(errorPos, 0);
+    EXPECT_EQ(proposal(), (Lines{kHeader, "2410 121,00 ", "5000  100,00", "4492  22,05", "6000 60,00 ", "2010  60,00"}));
+
+    // The header's code books its VAT elsewhere: the correction is a line of its own there.
+    ASSERT_TRUE(vx::findEqual(file(dbWDED), keys::WDED::Code, QByteArray("PVM21")));
+    static_cast<deduction_record_type*>(file(dbWDED).Data())->Account.setRaw("4493");
+    file(dbWDED).UpdateRecord();
+    String2ExtraPayment(QStringLiteral("0,01"), inv.ExtraTax, errorPos);
+    EXPECT_EQ(proposal(), (Lines{kHeader, "2410 121,00 ", "5000  100,00", "4492  21,00", "4493  0,01", "6000 60,00 ",
                                  "2010  60,00"}));
 }
 
