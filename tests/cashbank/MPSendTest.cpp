@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -227,12 +228,28 @@ TEST_F(MPSend, TheLitasFileTakesItsExtensionAndReplacesOneOnlyWhenAsked)
     EXPECT_EQ(bytesOf(QStringLiteral("out.txt")), QByteArray("earlier"));
     EXPECT_TRUE(bytesOf(QStringLiteral("out.mokesis")).startsWith("ABCDEFGHIJ\t20240615\t20240320\t1\t"));
 
-    // A path that already has the extension is written under it.
+    // A path that already has the extension is written under it ("Vykdyti" runs it).
     boxes.clear();
     f = openAll('D', TMPSendForm::biLITAS, QStringLiteral("naujas.mokesis"));
-    EXPECT_EQ(messageOf(*f), QString());
+    ASSERT_TRUE(f->Button(bbiCOPY));
+    EXPECT_EQ(f->Button(bbiCOPY)->toolTip(), QStringLiteral("Vykdyti"));
+    f->Button(bbiCOPY)->click();
+    EXPECT_EQ(f->result(), vx::mrOk);
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_TRUE(bytesOf(QStringLiteral("naujas.mokesis")).startsWith("DD-7\t"));
+}
+
+TEST_F(MPSend, ALitasFileThatCannotBePutInPlaceIsReported)
+{
+    // A folder holds the name the file would take.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out.mokesis")));
+    boxes.queueAnswer(vx::mrYes);
+    auto f = openAll('B', TMPSendForm::biLITAS);
+    EXPECT_EQ(messageOf(*f), QStringLiteral("Failas ") + path(QStringLiteral("out.mokesis")) +
+                                 QStringLiteral(" neprieinamas."));
+    EXPECT_EQ(f->result(), 0);
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_EQ(ownerBar->currentMessage(), QString());
 }
 
 TEST_F(MPSend, TheFolderChoiceKeepsTheFileName)
@@ -247,6 +264,21 @@ TEST_F(MPSend, TheFolderChoiceKeepsTheFileName)
     // A cancelled choice changes nothing.
     f->sbPathClick();
     EXPECT_EQ(f->elPath->text(), path(QStringLiteral("kitas/out.txt")));
+
+    // The chooser starts in the path's folder; choosing that folder again keeps the path.
+    QString started;
+    bool boxEnabled = true;
+    vx::setFolderAnswerer([&](const QString&, const QString& aInitial) {
+        started = aInitial;
+        boxEnabled = f->GroupBox1->isEnabled();
+        return aInitial;
+    });
+    f->elPath->setText(path(QStringLiteral("kitas/../out.txt")));
+    f->sbPathClick();
+    vx::setFolderAnswerer({});
+    EXPECT_EQ(QDir::cleanPath(started), QDir::cleanPath(dir.path()));
+    EXPECT_FALSE(boxEnabled);
+    EXPECT_EQ(f->elPath->text(), path(QStringLiteral("kitas/../out.txt")));
 }
 
 TEST_F(MPSend, TheCodeLookupListsTheDialogsKindAndTakesThePick)
