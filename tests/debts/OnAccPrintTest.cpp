@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
@@ -435,6 +436,15 @@ TEST_F(OnAccReport, PdfHoldsThePersonAndTheSumsUnderTheUsersOwnName)
     EXPECT_TRUE(text.contains(QStringLiteral("Jonas Jonaitis"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(Money2Text(units(150)))) << qPrintable(text);
     EXPECT_TRUE(text.contains(Money2Text(units(30)))) << qPrintable(text);
+    // The PDF's source: no side margins, header or footer; top and bottom as the template has them.
+    const QJsonArray margins = vxtest::readWithOpenpyxl(TempXlsFileName())["margins"].toObject().begin()->toArray();
+    ASSERT_EQ(margins.size(), 6);
+    EXPECT_EQ(margins[0].toDouble(), 0.0);
+    EXPECT_EQ(margins[1].toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(margins[2].toDouble(), 0.6);
+    EXPECT_DOUBLE_EQ(margins[3].toDouble(), 0.6);
+    EXPECT_EQ(margins[4].toDouble(), 0.0);
+    EXPECT_EQ(margins[5].toDouble(), 0.0);
     delete f;
 }
 
