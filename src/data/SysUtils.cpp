@@ -316,6 +316,17 @@ QString SafeFileNamePart(const QString& part)
     return safe;
 }
 
+QString DocumentFileNamePart(const QString& aText)
+{
+    QString safe = aText;
+    for (QChar& c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\<>:\"|?*").contains(c))
+            c = u'_';
+    while (safe.contains(QStringLiteral("..")))
+        safe.replace(QStringLiteral(".."), QStringLiteral("__"));
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}
+
 QString TempXlsFileName()
 {
     return SpoolFolder + QStringLiteral("TEMP-") + SafeFileNamePart(GetComputerNameStr()) +

@@ -60,19 +60,6 @@ bool isTextCell(const vx::TemplateCell& c) { return c.kind == vx::TemplateCell::
 
 bool isPrintButton(TsbName b) { return std::find(std::begin(kPrintButtons), std::end(kPrintButtons), b) != std::end(kPrintButtons); }
 
-// A component of a file name made from free text: characters a path or a file system would
-// read otherwise become "_".
-QString fileNamePart(const QString& aText)
-{
-    QString safe = aText;
-    for (QChar& c : safe)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\<>:\"|?*").contains(c))
-            c = u'_';
-    while (safe.contains(QStringLiteral("..")))
-        safe.replace(QStringLiteral(".."), QStringLiteral("__"));
-    return safe.isEmpty() ? QStringLiteral("_") : safe;
-}
-
 }  // namespace
 
 void vx::setInvoiceTemplateValues(InvoiceTemplateValuesFactory aFactory) { valuesFactory() = std::move(aFactory); }
@@ -339,7 +326,7 @@ void TInvcPrtForm::clearLeftoverRows(int aLines)
 
 QString TInvcPrtForm::pdfFileName() const
 {
-    return SpoolFolder + fileNamePart(CurInvc().InvCode.text().trimmed()) + QStringLiteral(".PDF");
+    return SpoolFolder + DocumentFileNamePart(CurInvc().InvCode.text().trimmed()) + QStringLiteral(".PDF");
 }
 
 void TInvcPrtForm::output(QObject* Sender)

@@ -503,6 +503,8 @@ void TInvcFormLow::wireButtons()
     wire(bbiADOBE, [](TInvcFormLow* f, QObject* b) { f->CtrlF2Click(b); });
     wire(bbiEXCEL_FORM, [](TInvcFormLow* f, QObject* b) { f->ShiftF2Click(b); });
     wire(bbiPDF, [](TInvcFormLow* f, QObject* b) { f->ShiftF2Click(b); });
+    wire(bbiSEND, [](TInvcFormLow* f, QObject*) { f->AltF2Click(); });
+    wire(bbiVIADA, [](TInvcFormLow* f, QObject*) { f->AlvF2Click(); });
     wire(bbiREG_GL, [](TInvcFormLow* f, QObject*) { f->LinkedGlTrans(); });
     wire(bbiDR_CR, [](TInvcFormLow* f, QObject*) { f->LinkedDrCr(); });
 }

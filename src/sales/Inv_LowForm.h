@@ -63,7 +63,7 @@ public:
     void SelectLine(int32_t aRow) override = 0;
     // Whether the operation behind an output or link button exists yet; the buttons stay
     // disabled for those that do not.
-    virtual bool Offers(TsbName) const { return false; }
+    virtual bool Offers(TsbName b) const { return b == bbiSEND || b == bbiVIADA; }
 
     void CreateForm() override;
     void Clear() override;
@@ -91,6 +91,10 @@ public:
     void AltF10Click();
     void CtrlF2Click(QObject* Sender);
     void ShiftF2Click(QObject* Sender);
+    // The EDI export dialog of the invoice shown, owned by this form and shown without
+    // waiting: ediSoft (Alt+F2), Viada.
+    void AltF2Click();
+    void AlvF2Click();
     void eCustomerCodeChange(QObject* Sender = nullptr);
     void ePayeeCodeChange(QObject* Sender = nullptr);
     void eTransporterChange();

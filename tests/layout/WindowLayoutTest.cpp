@@ -6,7 +6,11 @@
 // the screens a person looks at (PNG files in the working folder, not kept in the tree).
 #include "cashbank/mp_send.h"
 #include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
 #include "ledger/TGL_Dlg.h"
+#include "sales/InvcEdi.h"
+#include "shell/Comps.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -446,3 +450,42 @@ TEST_F(WindowLayout, BankExportAndItsCodeLookup)
     delete window.data();
 }
 
+TEST_F(WindowLayout, InvoiceExportsOverAnInvoice)
+{
+    invoice_header_record_type h{};
+    h.InvCode.setRaw("A1");
+    h.Date = 20240115;
+    h.Status = 'P';
+    h.InvType = 'P';
+    h.Payee.Code.setRaw("UAB1");
+    const int32_t shown = insert(dbINVC, h);
+    const TActionEntry* entry = FindMainAction(QStringLiteral("Invoice"));
+    ASSERT_TRUE(entry);
+    QPointer<QWidget> window = open(*entry);
+    auto* invoice = dynamic_cast<TLookupForm*>(window.data());
+    ASSERT_TRUE(invoice);
+    QApplication::processEvents();
+    ASSERT_TRUE(invoice->ShowRecordAt(shown));
+    for (TsbName b : {bbiSEND, bbiVIADA}) {
+        SCOPED_TRACE(int(b));
+        const QList<TInvoiceEdiForm*> before = invoice->findChildren<TInvoiceEdiForm*>();
+        ASSERT_TRUE(invoice->Button(b) && invoice->Button(b)->isEnabled());
+        invoice->Button(b)->click();
+        QTest::qWait(50);
+        TInvoiceEdiForm* dialog = nullptr;
+        for (TInvoiceEdiForm* d : invoice->findChildren<TInvoiceEdiForm*>())
+            if (!before.contains(d))
+                dialog = d;
+        ASSERT_TRUE(dialog);
+        // The tree holds the document's root: the invoice has no delivery place.
+        dialog->elPath->clear();
+        EXPECT_THROW(dialog->OKClick(), EVexadorException);
+        EXPECT_EQ(dialog->elInvoice->text(), QStringLiteral("A1"));
+        QApplication::processEvents();
+        const QStringList faults = everyPageFaults(*dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        grabTo(*dialog, dialog->objectName());
+        delete dialog;
+    }
+    delete window.data();
+}

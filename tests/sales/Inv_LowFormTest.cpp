@@ -69,14 +69,17 @@ TEST_F(InvoiceForm, BrowsingShowsLinesTotalsAndStatus)
     EXPECT_EQ(f->sPayee[1]->text(), QStringLiteral("300"));
     EXPECT_FALSE(f->ChangesPending);
     EXPECT_EQ(f->ldMode, ldLOOKUP);
-    // Nothing prints or exports here; an issued invoice links to the ledger and the debts.
-    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiSEND, bbiVIADA})
+    // Nothing prints here; an issued invoice links to the ledger and the debts, and the EDI
+    // exports are always offered.
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_FALSE(enabled(f, b)) << int(b);
     EXPECT_TRUE(enabled(f, bbiREG_GL));
     EXPECT_TRUE(enabled(f, bbiDR_CR));
     EXPECT_TRUE(enabled(f, bbiDELETE));
     EXPECT_TRUE(enabled(f, bbiEDIT));
     EXPECT_TRUE(enabled(f, bbiALT_EDIT));
+    EXPECT_TRUE(enabled(f, bbiSEND));
+    EXPECT_TRUE(enabled(f, bbiVIADA));
 }
 
 TEST_F(InvoiceForm, TheActionOpensTheInvoiceDialog)
