@@ -202,6 +202,8 @@ void TInvoiceEdiForm::OKClick()
                 b->setEnabled(true);
         }
     } reenable{send};
+    // No word of an earlier run stays beside a run that fails without a numbered error.
+    setStatus(QString());
 
     vx::EdiFiles files{*Btr(dbINVC), *Btr(dbCUST), *Btr(dbPDHD), *Btr(dbWDED), *Btr(dbINLN)};
     QDomDocument doc;

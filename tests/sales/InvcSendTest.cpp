@@ -205,6 +205,25 @@ TEST_F(EdiSoftExport, FileNamesKeepTheWholeCodeAndStayInTheFolder)
     EXPECT_EQ(written().size(), 3);
 }
 
+TEST_F(EdiSoftExport, AFileThatCannotBeWrittenLeavesNothingBehind)
+{
+    addInvoice({.Code = "A1"});
+    TInvoiceSendForm* f = open(QStringLiteral("A1"));
+    f->OKClick();
+    ASSERT_EQ(written(), QStringList{QStringLiteral("INVOICE_A1.XML")});
+    // The same name taken by a folder: the write fails and leaves no file of its own.
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("INVOICE_A1.XML")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("INVOICE_A1.XML")));
+    EXPECT_THROW(f->OKClick(), vx::EEdiFileError);
+    EXPECT_TRUE(written().isEmpty()) << written().join(u' ').toStdString();
+    EXPECT_EQ(f->StatusText(), QString());
+    EXPECT_TRUE(f->Button(bbiSEND)->isEnabled());
+    // A folder that does not exist is refused the same way and is not remembered.
+    f->elPath->setText(folder() + QStringLiteral("nera/"));
+    EXPECT_THROW(f->OKClick(), vx::EEdiFileError);
+    EXPECT_EQ(f->ediPath(), folder());
+}
+
 TEST_F(EdiSoftExport, NameTextAfterTheLastSeparatorIsAPrefixOfTheFile)
 {
     addInvoice({.Code = "A1"});
