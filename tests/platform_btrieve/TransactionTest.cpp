@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <thread>
 #include <vector>
@@ -287,10 +288,15 @@ TEST_F(Transactions, OwnerContinuousAndUnlock) {
 bool intact(const std::string& folder) {
     sqlite3* db = nullptr;
     sqlite3_open((folder + "/vexador.sqlite").c_str(), &db);
+    // The checkpoint thread may still hold the store for a moment after the last close.
+    sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
-    bool ok = sqlite3_step(s) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+    const int rc = sqlite3_step(s);
+    const std::string answer = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
+                                                : std::string("status ") + std::to_string(rc) + ": " + sqlite3_errmsg(db);
+    const bool ok = answer == "ok";
+    if (!ok) std::cerr << "integrity check of " << folder << ": " << answer << '\n';
     sqlite3_finalize(s);
     sqlite3_close(db);
     return ok;
