@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <cstring>
@@ -246,6 +247,11 @@ void TInvcForm::CheckInvoiceLines()
             SetDataLine(row, *lnList.At(row));
             recalcAll();
             sgLines->setFocus();
+            {
+                const QSignalBlocker block(sgLines);
+                sgLines->setCurrentCell(row, 0);
+            }
+            // Back to the cell before the row, as the user's Shift+Tab would go.
             QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
             QCoreApplication::sendEvent(sgLines, &back);
             throw;

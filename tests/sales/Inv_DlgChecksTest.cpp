@@ -295,6 +295,23 @@ TEST_F(InvoiceEntry, EachCheckRefusesWithItsMessageAndFocus)
     }
 }
 
+TEST_F(InvoiceEntry, ARefusedLineIsShownAgainWithTheFocusBeforeIt)
+{
+    products.addLines(card("A", 2), {{'+', 20240101, 1000, 100}});
+    TInvcForm* f = adding();
+    status(f, invsISSUED);
+    line(f, 0, "A", "1");
+    setInvoiceByte(157, 'N');
+    line(f, 1, "NERA", "2", "3,00");
+    f->sgLines->setCurrentCell(5, 2);
+    EXPECT_EQ(refusal(f), 1052);
+    EXPECT_EQ(f->focusWidget(), f->sgLines);
+    EXPECT_EQ(f->sgLines->currentRow(), 0) << "the price cell of the line before";
+    EXPECT_EQ(f->sgLines->currentColumn(), 5);
+    EXPECT_EQ(f->sgLines->Cells(6, 1), Float2MoneyStr(2, 600));
+    cancel(f);
+}
+
 TEST_F(InvoiceEntry, DaysToPayAreRequiredOnlyWhenTheSettingAsks)
 {
     for (char term : {'T', 'N'})
