@@ -44,6 +44,9 @@ public:
     // The template's formula texts (cells that began with "=" before any value was
     // written) become formulas, the first "," of each read as ".".
     void ActivateFormulas();
+    // The acquisition date (n 80) or document (n 81) of the invoice's first line, found
+    // once per run.
+    void FirstLineAcquisition(int n, QString& S);
 
     // What a run and the placeholder values share; trusted only while a run works.
     QString pDateStr;

@@ -29,5 +29,7 @@ public:
 using InvoiceTemplateValuesFactory = std::function<std::unique_ptr<InvoiceTemplateValues>()>;
 void setInvoiceTemplateValues(InvoiceTemplateValuesFactory aFactory);
 std::unique_ptr<InvoiceTemplateValues> makeInvoiceTemplateValues();
+// The values the program prints with, registered at start.
+std::unique_ptr<InvoiceTemplateValues> makeInvoicePrintValues();
 
 }  // namespace vx

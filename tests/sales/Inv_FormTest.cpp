@@ -408,12 +408,15 @@ TEST_F(InvoicePrint, AFailedRunSavesAndOpensNothingAndGivesTheDialogBack)
 
 TEST_F(InvoicePrint, WithoutPlaceholderValuesThePrintCommandsStayOff)
 {
+    const vx::InvoiceTemplateValuesFactory program = [] { return vx::makeInvoicePrintValues(); };
+    vx::setInvoiceTemplateValues({});
     const int32_t at = addInvoice({.Code = "N1"});
     TInvcPrtForm* f = open<TInvcPrtForm>();
     ASSERT_TRUE(f->ShowRecordAt(at));
     EXPECT_EQ(f->values, nullptr);
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         EXPECT_FALSE(vxtest::InvoiceForm::enabled(f, b)) << int(b);
+    vx::setInvoiceTemplateValues(program);
 }
 
 }  // namespace

@@ -1,0 +1,312 @@
+// The values of the invoice template's placeholders: the text forms, and stored invoices
+// printed through the dialog with the values the program registers.
+#include "InvPrintFixture.h"
+
+#include "data/DcmRound.h"
+#include "data/Globals.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "sales/Inv_FormPrint.h"
+#include "sales/Inv_FormText.h"
+
+namespace {
+
+using vxtest::text;
+
+QString fromUtf8(const char* s) { return QString::fromUtf8(s); }
+const QString nbsp = QString(QChar(0x00A0));
+
+TEST(InvoiceTemplateText, MoneyAmountsPricesAndCurrencyTexts)
+{
+    vx::MoneyDisplayRateScope plain(0);
+    EXPECT_EQ(vx::Money2PrintStr(1234500), "123.45");
+    EXPECT_EQ(vx::Money2PrintStr(-1234500), "-123.45");
+    EXPECT_EQ(vx::Money2PrintStr(0), "");
+    EXPECT_EQ(vx::Float2PrintStr(2, 12345), "123.45");
+    EXPECT_EQ(vx::Float2PrintStr(3, 12345.6), "123.456");
+    EXPECT_EQ(vx::Float2PrintStr(2, 0), "0.00");
+    EXPECT_EQ(vx::Price2PrintStr(0), "");
+    EXPECT_EQ(vx::Price2PrintStr(250), "2.50");
+    EXPECT_EQ(vx::CurrencyPrintStr(12345), "123,45");
+    EXPECT_EQ(vx::CurrencyPrintStr(-5), "-0,05");
+    EXPECT_EQ(vx::CurrencyPrintStr(123456789), "1234567,89") << "no grouping";
+}
+
+TEST(InvoiceTemplateText, PaymentTermEndsByTheCount)
+{
+    const struct {
+        int days;
+        const char* text;
+    } cases[] = {{0, ""},
+                 {1, "APMOKĖTI PER 1 DIENŲ."},
+                 {2, "APMOKĖTI PER 2 DIENAS."},
+                 {5, "APMOKĖTI PER 5 DIENAS."},
+                 {10, "APMOKĖTI PER 10 DIENŲ."},
+                 {11, "APMOKĖTI PER 11 DIENŲ."},
+                 {19, "APMOKĖTI PER 19 DIENŲ."},
+                 {21, "APMOKĖTI PER 21 DIENŲ."},
+                 {22, "APMOKĖTI PER 22 DIENAS."},
+                 {112, "APMOKĖTI PER 112 DIENŲ."},
+                 {122, "APMOKĖTI PER 122 DIENAS."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::PayInText(c.days), fromUtf8(c.text)) << c.days;
+}
+
+TEST(InvoiceTemplateText, InvoiceNumberSplitsAfterItsLastLetter)
+{
+    const struct {
+        const char* number;
+        QString serial, no;
+    } cases[] = {{"AB-0012", "AB", "-0012"},  {"AB0012", "AB", nbsp + "0012"}, {"0007", "", nbsp + "0007"},
+                 {" SF/12 ", "SF", "/12"},   {"ABC", "ABC", ""},               {"A1B\\07", "A1B", "\\07"},
+                 {"0A12", nbsp + "0A", "12"}, {"", "", ""}};
+    for (const auto& c : cases) {
+        QString serial, no;
+        vx::SplitInvoiceNumber(QString::fromUtf8(c.number), serial, no);
+        EXPECT_EQ(serial, c.serial) << c.number;
+        EXPECT_EQ(no, c.no) << c.number;
+    }
+    EXPECT_EQ(vx::KeepLeadingZero("0007"), nbsp + "0007");
+    EXPECT_EQ(vx::KeepLeadingZero("7000"), "7000");
+}
+
+TEST(InvoiceTemplateText, ProductCodesASpreadsheetWouldReadAsNumbersKeepTheirText)
+{
+    const QString suffix = QString(24, u' ') + QChar(0x02CC);
+    const struct {
+        const char* code;
+        bool marked;
+    } cases[] = {{"0451", true}, {"4510", false}, {"A-1", true}, {"1.5", true}, {"AB_2", true},
+                 {"1e5", true},  {"ABC", false},  {"", false},   {"12A", false}};
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        EXPECT_EQ(vx::ProductCodeCellText(code, true), c.marked ? code + suffix : code) << c.code;
+        EXPECT_EQ(vx::ProductCodeCellText(code, false), code) << c.code << " in a PDF";
+    }
+    EXPECT_EQ((vx::ProductCodeCellText("0451", true)).size(), 4 + 25);
+}
+
+// A line of units at a price (cents), its VAT per unit in cents; with a product code the
+// line names the card 2010/code/S.
+invoice_detail_record_type InvoiceValuesLine(const char* aProdCode, int32_t aUnits, double aPrice,
+                                             const char* aTaxCode = "", double aTax = 0, double aUnitCost = 0)
+{
+    invoice_detail_record_type l{};
+    if (*aProdCode) {
+        l.Item.CtrlAcct.setRaw("2010");
+        l.Item.ProdCode.setRaw(aProdCode);
+        l.Item.Store.setRaw("S");
+    }
+    l.Item.Name.setText(QStringLiteral("Prekė ") + QString::fromUtf8(aProdCode));
+    l.Item.Units = aUnits;
+    l.UnitSale.Price = aPrice;
+    l.UnitSale.Revenue = aPrice;
+    l.UnitSale.Tax.Code.setRaw(aTaxCode);
+    l.UnitSale.Tax.Mode = 'P';
+    l.UnitSale.Tax.Amnt = aTax;
+    l.Prch.UnitCost = aUnitCost;
+    return l;
+}
+
+// Stored invoices printed with the values the program prints with.
+class InvoiceValues : public vxtest::InvoicePrint {
+protected:
+    InvoiceValues()
+    {
+        customers.addTaxCode("PVM9", 'P', {"A0*9%"});
+        customers.addTaxCode("PVM5", 'P', {"A0*5%"});
+    }
+
+    static invoice_header_record_type header(const char* aCode, char aStatus = invsISSUED)
+    {
+        invoice_header_record_type h{};
+        h.InvCode.setRaw(aCode);
+        h.Date = 20240310;
+        h.Status = aStatus;
+        h.Mode = invmNONE;
+        h.InvType = invtVAT;
+        h.Payee.Code.setRaw("PIRK");
+        h.Customer.Code.setRaw("SAVAS");
+        return h;
+    }
+    TInvcPrtForm* showing(const invoice_header_record_type& aHeader, std::vector<invoice_detail_record_type> aLines = {})
+    {
+        uint16_t no = 0;
+        for (invoice_detail_record_type& l : aLines) {
+            l.InvCode = aHeader.InvCode;
+            l.LineNo = no++;
+            insert(dbINLN, l);
+        }
+        const int32_t at = insert(dbINVC, aHeader);
+        TInvcPrtForm* f = open<TInvcPrtForm>();
+        f->values = std::make_unique<vx::InvoicePrintValues>();
+        EXPECT_TRUE(f->ShowRecordAt(at));
+        return f;
+    }
+
+    QString print(TInvcPrtForm* aForm, const std::vector<vxtest::TemplateCellSpec>& aCells)
+    {
+        return printWorkbook(aForm, vxtest::writeInvoiceTemplate(templatePath("forma.xlsx"), aCells));
+    }
+    static QString cell(const QString& aFile, int aRow, int aCol) { return vxtest::dumpCell(aFile, aRow, aCol); }
+};
+
+TEST_F(InvoiceValues, TheProgramPrintsWithTheseValues)
+{
+    const int32_t at = addInvoice({.Code = "N1"});
+    TInvcPrtForm* f = open<TInvcPrtForm>();
+    ASSERT_TRUE(f->ShowRecordAt(at));
+    ASSERT_NE(f->values, nullptr);
+    EXPECT_NE(dynamic_cast<vx::InvoicePrintValues*>(f->values.get()), nullptr);
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+        EXPECT_TRUE(vxtest::InvoiceForm::enabled(f, b)) << int(b);
+}
+
+TEST_F(InvoiceValues, AReturnedInvoiceNegatesItsAmountsButNotWhatWasPaidOrTheDiscount)
+{
+    for (const char status : {invsISSUED, invsRETURNED}) {
+        SCOPED_TRACE(status);
+        invoice_header_record_type h = header(status == invsISSUED ? "0007" : "AB-0012", status);
+        h.Amount = 1210000;
+        h.Tax.Amnt = 210000;
+        h.AmountPayed = 500000;
+        h.DiscAmnt = 100000;
+        h.DueDays = 22;
+        TInvcPrtForm* f = showing(h, {InvoiceValuesLine("4510", 4, 250)});
+        const QString out = print(f, {text(1, 1, "@TOTAL"), text(1, 2, "@TAX"), text(1, 3, "@WO_TAX_SUME"),
+                                      text(1, 4, "@PAYED_AMOUNT"), text(1, 5, "@LOAN"), text(1, 6, "@DISCOUNT_AMOUNT"),
+                                      text(2, 1, "@NO"), text(2, 2, "@NUMBER.SERIAL"), text(2, 3, "@NUMBER.NO"),
+                                      text(2, 4, "@PAY_IN"), text(2, 5, "@STATUS"), text(2, 6, "@PAYEE.REGISTER"),
+                                      text(3, 1, "@PRICE"), text(3, 2, "@AMOUNT"), text(3, 3, "@QTY")});
+        const bool g = status == invsRETURNED;
+        EXPECT_EQ(cell(out, 1, 1), g ? "#-121" : "#121");
+        EXPECT_EQ(cell(out, 1, 2), g ? "#-21" : "#21");
+        EXPECT_EQ(cell(out, 1, 3), g ? "#-100" : "#100");
+        EXPECT_EQ(cell(out, 1, 4), "#50");
+        EXPECT_EQ(cell(out, 1, 5), "#71");
+        EXPECT_EQ(cell(out, 1, 6), "#10");
+        EXPECT_EQ(cell(out, 2, 1), g ? "'AB-0012" : "'" + nbsp + "0007");
+        EXPECT_EQ(cell(out, 2, 2), g ? "'AB" : "");
+        EXPECT_EQ(cell(out, 2, 3), g ? "'-0012" : "'" + nbsp + "0007");
+        EXPECT_EQ(cell(out, 2, 4), fromUtf8("'APMOKĖTI PER 22 DIENAS."));
+        EXPECT_EQ(cell(out, 2, 5), g ? fromUtf8("'GRĄŽINTA") : fromUtf8("'IŠDUOTA"));
+        EXPECT_EQ(cell(out, 2, 6), "'300");
+        EXPECT_EQ(cell(out, 3, 1), g ? "#-2.5" : "#2.5");
+        EXPECT_EQ(cell(out, 3, 2), g ? "#-10" : "#10");
+        EXPECT_EQ(cell(out, 3, 3), "#4");
+    }
+}
+
+TEST_F(InvoiceValues, ProductCodesInTheWorkbookKeepTheirTextAndLinesAreNumbered)
+{
+    products.addCard("2010", "0451", "S");
+    TInvcPrtForm* f = showing(header("A1"), {InvoiceValuesLine("0451", 1, 100), invoice_detail_record_type{}, InvoiceValuesLine("4510", 2, 100)});
+    const QString out = print(f, {text(1, 1, "@#"), text(1, 2, "@CODE"), text(1, 3, "@STORE"), text(1, 4, "@NAME")});
+    EXPECT_EQ(cell(out, 1, 1), "'1");
+    EXPECT_EQ(cell(out, 1, 2), "'0451" + QString(24, u' ') + QChar(0x02CC));
+    EXPECT_EQ(cell(out, 1, 3), "'S");
+    EXPECT_EQ(cell(out, 1, 4), fromUtf8("'Prekė 0451"));
+    EXPECT_EQ(cell(out, 2, 1), "'3") << "the empty entry is counted";
+    EXPECT_EQ(cell(out, 2, 2), "'4510");
+    vx::TemplateWorkbook book(out);
+    EXPECT_TRUE(book.style(book.cellStyle(1, 4)).wrapText) << "the name wraps";
+}
+
+TEST_F(InvoiceValues, AlwaysEmptyPlaceholdersAndCopyMark)
+{
+    TInvcPrtForm* f = showing(header("A1"), {InvoiceValuesLine("4510", 1, 100)});
+    const char* empties[] = {"@USER.NAME", "@USER.ADD_ON1", "@USER.ADD_ON4", "@LINE.REVENUE", "@LINE.PRICE_IN_SHOP",
+                             "@LINE.PRINT_LABEL", "@PAYEE.ADDRESS6", "@CUSTOMER.ADDRESS6", "@SHIPTO.ADDRESS4",
+                             "@SHIPTO.CODE"};
+    std::vector<vxtest::TemplateCellSpec> cells;
+    int col = 1;
+    for (const char* e : empties)
+        cells.push_back(text(1, col++, e));
+    cells.push_back(text(2, 1, "@COPY"));
+    cells.push_back(text(3, 1, "@LINE.DENSITY"));
+    cells.push_back(text(3, 2, "@LINE.TEMPERATURE"));
+    const QString out = print(f, cells);
+    for (int c = 1; c < col; ++c)
+        EXPECT_EQ(cell(out, 1, c), "") << empties[c - 1];
+    EXPECT_EQ(cell(out, 2, 1), "'@COPY");
+    EXPECT_EQ(cell(out, 3, 1), "");
+    EXPECT_EQ(cell(out, 3, 2), "");
+}
+
+// Five lines of three rates, the first appearing second.
+std::vector<invoice_detail_record_type> threeRates()
+{
+    return {InvoiceValuesLine("A", 2, 1000, "PVM9", 90),  InvoiceValuesLine("B", 1, 1000, "PVM21", 210),
+            InvoiceValuesLine("C", 1, 500, "PVM9", 45),   InvoiceValuesLine("D", 4, 100, "PVM5", 5),
+            InvoiceValuesLine("E", 2, 100, "PVM21", 21)};
+}
+
+TEST_F(InvoiceValues, EachVatRateGetsItsRowWithItsNameAndSummedVat)
+{
+    invoice_header_record_type h = header("V1");
+    h.Tax.Amnt = 49700;
+    TInvcPrtForm* f = showing(h, threeRates());
+    const QString out = print(f, {text(1, 1, "PVM:"), text(1, 2, "@TAX_NAME"), text(1, 3, "@TAX"), text(1, 4, "@TIME"),
+                                  text(2, 1, "Pabaiga")});
+    EXPECT_EQ(cell(out, 1, 1), "'PVM:");
+    EXPECT_EQ(cell(out, 1, 2), "'PVM9");
+    EXPECT_EQ(cell(out, 1, 3), "#2.25");
+    EXPECT_EQ(cell(out, 1, 4).size(), 6) << "row r keeps its other values";
+    EXPECT_EQ(cell(out, 2, 2), "'PVM21");
+    EXPECT_EQ(cell(out, 2, 3), "#2.52");
+    EXPECT_EQ(cell(out, 3, 2), "'PVM5");
+    EXPECT_EQ(cell(out, 3, 3), "#0.2");
+    for (int r : {2, 3})
+        for (int c : {1, 4})
+            EXPECT_EQ(cell(out, r, c), "") << "an added row holds the rate only: " << r << "," << c;
+    EXPECT_EQ(cell(out, 4, 1), "'Pabaiga");
+}
+
+TEST_F(InvoiceValues, FiveRatesGiveFiveRowsAndACodeNotInTheFileAnUnknownRate)
+{
+    customers.addTaxCode("PVM0", 'P', {"A0*0%"});
+    std::vector<invoice_detail_record_type> lines = threeRates();
+    lines.push_back(InvoiceValuesLine("F", 1, 100, "PVM0", 0));
+    lines.push_back(InvoiceValuesLine("G", 1, 100, "NERA", 7));
+    TInvcPrtForm* f = showing(header("V5"), lines);
+    const QString out = print(f, {text(1, 1, "@TAX_NAME"), text(1, 2, "@TAX")});
+    const char* names[] = {"'PVM9", "'PVM21", "'PVM5", "'PVM0", "'PVM(            %)"};
+    const char* amounts[] = {"#2.25", "#2.52", "#0.2", "#0", "#0.07"};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(cell(out, r, 1), names[r - 1]) << r;
+        EXPECT_EQ(cell(out, r, 2), amounts[r - 1]) << r;
+    }
+}
+
+TEST_F(InvoiceValues, WithTheTaxCellLeftOfTheNameTheAddedRowsGetNamesOnly)
+{
+    invoice_header_record_type h = header("V2");
+    h.Tax.Amnt = 49700;
+    TInvcPrtForm* f = showing(h, threeRates());
+    const QString out = print(f, {text(1, 1, "@TAX"), text(1, 2, "@TAX_NAME")});
+    EXPECT_EQ(cell(out, 1, 1), "#4.97") << "the invoice's VAT";
+    EXPECT_EQ(cell(out, 1, 2), "'PVM9");
+    EXPECT_EQ(cell(out, 2, 1), "");
+    EXPECT_EQ(cell(out, 2, 2), "'PVM21");
+    EXPECT_EQ(cell(out, 3, 1), "");
+    EXPECT_EQ(cell(out, 3, 2), "'PVM5");
+}
+
+TEST_F(InvoiceValues, OneRateIsNamedInItsCell)
+{
+    const struct {
+        const char* code;
+        int64_t vat;
+        const char* text;
+    } cases[] = {{"PVM21", 2100, "'PVM21"}, {"NERA", 2100, "'PVM(            %)"}, {"NERA", 0, ""}, {"", 2100, ""}};
+    int k = 0;
+    for (const auto& c : cases) {
+        invoice_header_record_type h = header(("R" + std::to_string(++k)).c_str());
+        h.Tax.Amnt = c.vat;
+        TInvcPrtForm* f = showing(h, {InvoiceValuesLine("A", 1, 1000, c.code, 21), InvoiceValuesLine("B", 1, 100, c.code, 0)});
+        const QString out = print(f, {text(1, 1, "@TAX_NAME"), text(2, 1, "x")});
+        EXPECT_EQ(cell(out, 1, 1), fromUtf8(c.text)) << c.code << " " << c.vat;
+        EXPECT_EQ(cell(out, 2, 1), "'x") << "no row added";
+    }
+}
+
+}  // namespace
