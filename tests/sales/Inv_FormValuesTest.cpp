@@ -3,7 +3,9 @@
 #include "InvPrintFixture.h"
 
 #include "data/DcmRound.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/MyErrors.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "sales/Inv_FormPrint.h"
 #include "sales/Inv_FormText.h"
@@ -306,6 +308,143 @@ TEST_F(InvoiceValues, OneRateIsNamedInItsCell)
         const QString out = print(f, {text(1, 1, "@TAX_NAME"), text(2, 1, "x")});
         EXPECT_EQ(cell(out, 1, 1), fromUtf8(c.text)) << c.code << " " << c.vat;
         EXPECT_EQ(cell(out, 2, 1), "'x") << "no row added";
+    }
+}
+
+TEST_F(InvoiceValues, ALineWithoutACardHasNoCardValuesAndAddsNothingToTheirTotals)
+{
+    product_header_record_type c = vxtest::productCard("2010", "0451", "S");
+    c.Weight = 1.5;
+    c.Customs.WeightBrutto = 2;
+    c.UnitSalePrice = 300;
+    c.BarCode.setRaw("4770001");
+    std::memcpy(c.Customs.Origin, "LT", 2);
+    products.addCard(c);
+    TInvcPrtForm* f = showing(header("W1"), {InvoiceValuesLine("0451", 2, 250), InvoiceValuesLine("4510", 3, 100)});
+    const char* lineNames[] = {"@LINE.WEIGHT", "@CUSTOMS.BRUTTO", "@LINE.SALE_PRICE", "@LINE.SALE_AMOUNT", "@LINE.DISC%",
+                               "@LINE.BARCODE", "@LINE.CUSTOMS.ORIGIN", "@LINE.WO_TAX_SALE_PRICE"};
+    std::vector<vxtest::TemplateCellSpec> cells;
+    for (int i = 0; i < 8; ++i)
+        cells.push_back(text(1, i + 1, lineNames[i]));
+    cells.push_back(text(3, 1, "@WEIGHT_TOTAL"));
+    cells.push_back(text(3, 2, "@CUSTOMS.TOTAL.BRUTTO"));
+    cells.push_back(text(3, 3, "@SALE_TOTAL"));
+    const QString out = print(f, cells);
+    const char* withCard[] = {"'3,0", "'4,0", "#3", "#6", "'16,67", "''4770001", "'LT", "#3"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(cell(out, 1, i + 1), fromUtf8(withCard[i])) << lineNames[i];
+        EXPECT_EQ(cell(out, 2, i + 1), "") << lineNames[i] << " without a card";
+    }
+    EXPECT_EQ(cell(out, 4, 1), "'3.00");
+    EXPECT_EQ(cell(out, 4, 2), "'4.00");
+    EXPECT_EQ(cell(out, 4, 3), "#6");
+}
+
+TEST_F(InvoiceValues, AKitCostsWhatItsComponentLinesCostAndNothingPerUnitWithoutAQuantity)
+{
+    products.addCard("2010", "KIT", "S", 0, 'F', 'T');
+    products.addCard("2010", "K1", "S");
+    products.addCard("2010", "K2", "S");
+    products.addCard("2010", "KIT0", "S", 0, 'F', 'T');
+    TInvcPrtForm* f = showing(header("K1"), {InvoiceValuesLine("KIT", 2, 1000), InvoiceValuesLine("K1", 4, 0, "", 0, 150),
+                                             InvoiceValuesLine("K2", 2, 0, "", 0, 25), InvoiceValuesLine("KIT0", 0, 0),
+                                             InvoiceValuesLine("K1", 1, 0, "", 0, 150), InvoiceValuesLine("NERA", 1, 0, "", 0, 999),
+                                             InvoiceValuesLine("K2", 1, 0, "", 0, 25)});
+    const QString out = print(f, {text(1, 1, "@LINE.SET.AMOUNT"), text(1, 2, "@LINE.SET.COST"), text(1, 3, "@COST_AMOUNT")});
+    EXPECT_EQ(cell(out, 1, 1), "#6.5") << "4 x 1.50 + 2 x 0.25";
+    EXPECT_EQ(cell(out, 1, 2), "#3.25");
+    EXPECT_EQ(cell(out, 2, 1), "") << "a component is no kit";
+    EXPECT_EQ(cell(out, 4, 1), "#1.5") << "the sum stops at the line without a card";
+    EXPECT_EQ(cell(out, 4, 2), "") << "no quantity, no cost per unit";
+    EXPECT_EQ(cell(out, 2, 3), "#6");
+}
+
+TEST_F(InvoiceValues, ExchangeTotalConvertsAForeignInvoiceAtTheRateOfItsDate)
+{
+    customers.addRate(20240301, {{"USD", 1.25f}});
+    invoice_header_record_type h = header("X1");
+    h.Currency.setRaw("USD");
+    h.Amount = 1250000;
+    TInvcPrtForm* f = showing(h);
+    const QString out = print(f, {text(1, 1, "@EXCHANGE.TOTAL"), text(1, 2, "@CURRENCY.CODE")});
+    EXPECT_EQ(cell(out, 1, 1), "#100");
+    EXPECT_EQ(cell(out, 1, 2), "'USD");
+
+    h = header("X2");
+    h.Currency.setRaw("GBP");
+    h.Amount = 1250000;
+    f = showing(h);
+    opened.clear();
+    try {
+        print(f, {text(1, 1, "@EXCHANGE.TOTAL")});
+        ADD_FAILURE() << "no GBP rate";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1107);
+        EXPECT_TRUE(e.message().contains("\"GBP\"")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(InvoiceValues, CurrencyAmountsInHomeMoney)
+{
+    customers.addRate(20240301, {{"USD", 1.25f}});
+    TInvcPrtForm* f = showing(header("X3"));
+    EXPECT_EQ(vx::CurrencyAmount2Home(*f, "USD 12.50", 20240310), 100000);
+    EXPECT_EQ(vx::CurrencyAmount2Home(*f, " usd 12,50 ", 20240310), 100000);
+    EXPECT_EQ(vx::CurrencyAmount2Home(*f, "12.50", 20240310), 125000);
+    EXPECT_EQ(vx::CurrencyAmount2Home(*f, "USD", 20240310), 0);
+    EXPECT_THROW(vx::CurrencyAmount2Home(*f, "USD 12.50", 20240229), EVexadorException) << "before the rate";
+    try {
+        vx::CurrencyAmount2Home(*f, "USD 1x2", 20240310);
+        ADD_FAILURE() << "a bad amount";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 106);
+    }
+}
+
+TEST_F(InvoiceValues, TheBuyersDebtCountsItsDebitAndLoanCards)
+{
+    customers.addCard('D', "2410", "PIRK", "", vxtest::units(100));
+    customers.addCard('L', "4430", "PIRK", "", vxtest::units(30));
+    customers.addCard('D', "2410", "KITAS", "", vxtest::units(1000));
+    invoice_header_record_type h = header("D1");
+    h.Amount = vxtest::units(12);
+    const QString out = print(showing(h), {text(1, 1, "@PAYEE.DEBT")});
+    EXPECT_EQ(cell(out, 1, 1), "#82");
+}
+
+TEST_F(InvoiceValues, WhereTheGoodsOfALineCameFrom)
+{
+    const product_header_record_type card = products.addCard("2010", "P1", "S");
+    product_line_record_type receipt = vxtest::stockLine(card, {.Kind = '+', .Date = 20240301, .Units = 10, .Cost = 100,
+                                                                .Doc = "PIR-1", .DocDb = dbPCHD});
+    receipt.Descr.setText(QStringLiteral("Partija 7"));
+    insert(dbPDLN, receipt);
+    products.addLine(card, {.Kind = '+', .Date = 20240320, .Units = 5, .Cost = 120, .Doc = "PIR-2", .DocDb = dbPCHD});
+    products.addLine(card, {.Kind = 'F', .Date = 20240310, .Units = -2, .Cost = 100, .Doc = "I1", .LayerDate = 20240301});
+    changeSettings("DEFAULT PRODUCT", [](QByteArray& r) {
+        if (r.size() <= 25)
+            r.resize(26, '\0');
+        r[25] = 'T';
+    });
+    const std::vector<vxtest::TemplateCellSpec> cells = {
+        text(1, 1, "@PURCHASE.DATE"), text(1, 2, "@PURCHASE.DOC"), text(2, 1, "@LINE.PURCHASE.DATE"),
+        text(2, 2, "@LINE.PURCHASE.DOC"), text(2, 3, "@PRODUCT_NOTES")};
+    {
+        const QString out = print(showing(header("I1", invsISSUED), {InvoiceValuesLine("P1", 2, 500)}), cells);
+        EXPECT_EQ(cell(out, 1, 1), "'" + IntDate2Str(20240301));
+        EXPECT_EQ(cell(out, 1, 2), "'PIR-1");
+        EXPECT_EQ(cell(out, 2, 1), "'" + IntDate2Str(20240301));
+        EXPECT_EQ(cell(out, 2, 2), "'PIR-1");
+        EXPECT_EQ(cell(out, 2, 3), "'Partija 7");
+    }
+    {
+        const QString out = print(showing(header("P9", invsPREPARED), {InvoiceValuesLine("P1", 2, 500)}), cells);
+        EXPECT_EQ(cell(out, 1, 1), "'" + IntDate2Str(20240301)) << "the latest receipt up to the invoice date";
+        EXPECT_EQ(cell(out, 1, 2), "'PIR-1");
+        EXPECT_EQ(cell(out, 2, 1), "'" + IntDate2Str(20240320)) << "the card's latest receipt";
+        EXPECT_EQ(cell(out, 2, 2), "'PIR-2");
+        EXPECT_EQ(cell(out, 2, 3), "") << "not issued by this invoice";
     }
 }
 
