@@ -5,24 +5,13 @@
 // cents parts, and the signatures. Every placeholder is there, most by name, a few by number
 // inside a text. Run at build:
 //   vx_advancetemplate <output file>
-#include <cstdio>
-#include <xlsxwriter.h>
+#include "TemplateGenerator.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
-        return 2;
-    }
-    lxw_workbook* wb = workbook_new(argv[1]);
+    lxw_workbook* wb = openGeneratedTemplate(argc, argv, "Avanso apyskaita");
     if (!wb)
-        return 1;
-    // A fixed creation time keeps the file the same from build to build.
-    char title[] = "Avanso apyskaita";
-    lxw_doc_properties properties{};
-    properties.title = title;
-    properties.created = 946684800;  // 2000-01-01
-    workbook_set_properties(wb, &properties);
+        return 2;
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Apyskaita");
 
     lxw_format* bold = workbook_add_format(wb);

@@ -3,24 +3,13 @@
 // repeats for every debt line, the turnover, the ending balance on its side and in words,
 // and the signatures. Every tag fills its whole cell. Run at build:
 //   vx_debtacttemplate <output file>
-#include <cstdio>
-#include <xlsxwriter.h>
+#include "TemplateGenerator.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
-        return 2;
-    }
-    lxw_workbook* wb = workbook_new(argv[1]);
+    lxw_workbook* wb = openGeneratedTemplate(argc, argv, "Skolų suderinimo aktas");
     if (!wb)
-        return 1;
-    // A fixed creation time keeps the file the same from build to build.
-    char title[] = "Skolų suderinimo aktas";
-    lxw_doc_properties properties{};
-    properties.title = title;
-    properties.created = 946684800;  // 2000-01-01
-    workbook_set_properties(wb, &properties);
+        return 2;
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Aktas");
 
     lxw_format* heading = workbook_add_format(wb);

@@ -2,9 +2,7 @@
 // hold the print's placeholders (by name as a whole cell, by code inside a text), a line
 // block of one row with a formula text, the VAT row and the amount in words. Run at build:
 //   vx_invoicetemplate <output file>
-#include <cstdio>
-#include <ctime>
-#include <xlsxwriter.h>
+#include "TemplateGenerator.h"
 
 namespace {
 
@@ -50,19 +48,9 @@ Formats makeFormats(lxw_workbook* wb)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
-        return 2;
-    }
-    lxw_workbook* wb = workbook_new(argv[1]);
+    lxw_workbook* wb = openGeneratedTemplate(argc, argv, "PVM sąskaita faktūra");
     if (!wb)
-        return 1;
-    // A fixed creation time keeps the file the same from build to build.
-    char title[] = "PVM sąskaita faktūra";
-    lxw_doc_properties properties{};
-    properties.title = title;
-    properties.created = 946684800;  // 2000-01-01
-    workbook_set_properties(wb, &properties);
+        return 2;
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Sąskaita");
     const Formats f = makeFormats(wb);
 

@@ -17,35 +17,22 @@ foreach(source IN LISTS vx_template_sources)
                      COMMENT "Template ${name} in the stored code page")
   list(APPEND vx_templates ${target})
 endforeach()
-# The invoice template is a spreadsheet written at build by a small generator.
+# The spreadsheet templates are written at build by small generators (cmake/<Name>Template.cpp).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VX_TEMPLATE_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-add_executable(vx_invoicetemplate ${CMAKE_SOURCE_DIR}/cmake/InvoiceTemplate.cpp)
-target_link_libraries(vx_invoicetemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
-                   COMMAND vx_invoicetemplate ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx
-                   DEPENDS vx_invoicetemplate
-                   COMMENT "Invoice template Invoice.xlsx")
-list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/Invoice.xlsx)
-# So is the debt reconciliation act.
-add_executable(vx_debtacttemplate ${CMAKE_SOURCE_DIR}/cmake/DebtActTemplate.cpp)
-target_link_libraries(vx_debtacttemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
-                   COMMAND vx_debtacttemplate ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx
-                   DEPENDS vx_debtacttemplate
-                   COMMENT "Debt reconciliation act template AktasDelSkoluSuderinimo.xlsx")
-list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/AktasDelSkoluSuderinimo.xlsx)
-# So is the advance report of accountable persons.
-add_executable(vx_advancetemplate ${CMAKE_SOURCE_DIR}/cmake/AdvanceTemplate.cpp)
-target_link_libraries(vx_advancetemplate PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx
-                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
-                   COMMAND vx_advancetemplate ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx
-                   DEPENDS vx_advancetemplate
-                   COMMENT "Advance report template Avanso_apyskaita.xlsx")
-list(APPEND vx_templates ${CMAKE_BINARY_DIR}/templates/Avanso_apyskaita.xlsx)
+function(vx_generated_template generator source file what)
+  add_executable(${generator} ${CMAKE_SOURCE_DIR}/cmake/${source})
+  target_link_libraries(${generator} PRIVATE PkgConfig::VX_TEMPLATE_XLSXWRITER)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/templates/${file}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/templates
+                     COMMAND ${generator} ${CMAKE_BINARY_DIR}/templates/${file}
+                     DEPENDS ${generator}
+                     COMMENT "${what} template ${file}")
+  set(vx_templates ${vx_templates} ${CMAKE_BINARY_DIR}/templates/${file} PARENT_SCOPE)
+endfunction()
+vx_generated_template(vx_invoicetemplate InvoiceTemplate.cpp Invoice.xlsx "Invoice")
+vx_generated_template(vx_debtacttemplate DebtActTemplate.cpp AktasDelSkoluSuderinimo.xlsx "Debt reconciliation act")
+vx_generated_template(vx_advancetemplate AdvanceTemplate.cpp Avanso_apyskaita.xlsx "Advance report")
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})
