@@ -1,17 +1,22 @@
 #include "stock/ProdReport.h"
 
+#include "data/Acct_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/ReportPreview.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,6 +68,46 @@ ProdRanges prodRangeDefaults(TVexaBtrieve& aCards)
     for (ProdRangeField f : {prAcct, prCode, prStore, prName})
         r[f] = {keyText(aCards, f, false), keyText(aCards, f, true)};
     return r;
+}
+
+void forCardLines(TVexaBtrieve& aLines, const product_header_record_type& aCard, int32_t aToDate,
+                  const std::function<bool(const product_line_record_type&)>& aVisit)
+{
+    product_line_record_type rec{};
+    rec.CtrlAcct = aCard.CtrlAcct;
+    rec.ProdCode = aCard.ProdCode;
+    rec.Store = aCard.Store;
+    TKeyBuff key{};
+    std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
+    int32_t ref = 0;
+    const auto ofCard = [&] {
+        return std::memcmp(&rec.CtrlAcct, &aCard.CtrlAcct, sizeof rec.CtrlAcct) == 0 &&
+               std::memcmp(&rec.ProdCode, &aCard.ProdCode, sizeof rec.ProdCode) == 0 &&
+               std::memcmp(&rec.Store, &aCard.Store, sizeof rec.Store) == 0;
+    };
+    for (aLines.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec);
+         aLines.IsamOK && ofCard() && rec.Date <= aToDate;
+         aLines.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec))
+        if (!aVisit(rec))
+            return;
+}
+
+void cardTextCells(const product_header_record_type& aCard, const std::array<int, 4>& aColumns, QStringList& aRow)
+{
+    const QString texts[4] = {aCard.ProdCode.text(), Code2String(aCard.Store), aCard.Name.text(),
+                              aCard.ItemMeasure.text()};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (aColumns[i] > 0)
+            aRow[aColumns[i]] = texts[i];
+}
+
+bool accountNameOf(TVexaBtrieve* aAccounts, const code_type& aAcct, QString& aName)
+{
+    aName.clear();
+    if (!aAccounts || !findEqual(*aAccounts, keys::ACCT::Code, &aAcct, sizeof aAcct))
+        return false;
+    aName = rec<account_record_type>(*aAccounts).Name.text();
+    return true;
 }
 
 bool kitCardHidden(const product_header_record_type& aCard)
@@ -136,6 +181,25 @@ void ProdCardScan::run(const RunHooks& aHooks,
 }
 
 }  // namespace vx
+
+QGroupBox* vx::textColumnsBox(QWidget* aParent, QCheckBox*& aCode, QCheckBox*& aStore, QCheckBox*& aName,
+                              QCheckBox*& aMeasure)
+{
+    auto* columns = new QGroupBox(QStringLiteral("Spausdinti"), aParent);
+    columns->setObjectName(QStringLiteral("GroupBox2"));
+    auto* boxes = new QVBoxLayout(columns);
+    const auto check = [&](const char* aObject, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, columns);
+        c->setObjectName(QLatin1String(aObject));
+        boxes->addWidget(c);
+        return c;
+    };
+    aCode = check("cbProdCode", QStringLiteral("Kodą"));
+    aStore = check("cbStore", QStringLiteral("Sandėlį"));
+    aName = check("cbName", QStringLiteral("Pavadinimą"));
+    aMeasure = check("cbMeasure", QStringLiteral("Matą"));
+    return columns;
+}
 
 // ---- TProdReportForm ------------------------------------------------------------------
 
@@ -235,6 +299,49 @@ vx::ProdRanges TProdReportForm::Ranges() const
 
 int32_t TProdReportForm::ReportDate() const { return DateTime2IntDate(dtDate->Date()); }
 
+int32_t TProdReportForm::FromDate() const { return dtFrDate ? DateTime2IntDate(dtFrDate->Date()) : 0; }
+
+void TProdReportForm::UsePeriod(int32_t aFrom, int32_t aTo)
+{
+    auto* lDate = GroupBox1->findChild<QLabel*>(QStringLiteral("lDate"));
+    auto* imDate = GroupBox1->findChild<QLabel*>(QStringLiteral("imDate"));
+    QWidget* page = imDate->parentWidget();
+    auto* grid = qobject_cast<QGridLayout*>(page->layout());
+    lDate->setObjectName(QStringLiteral("lToDate"));
+    lDate->setText(QStringLiteral("Iki"));
+    imDate->setObjectName(QStringLiteral("toImage"));
+    // The to date's picker holds the cell of its placeholder: it moves over for the from date.
+    QWidget* toPicker = dtDate->GetControl();
+    grid->removeWidget(lDate);
+    grid->removeWidget(toPicker);
+    auto* lFrDate = new QLabel(QStringLiteral("Nuo datos"), page);
+    lFrDate->setObjectName(QStringLiteral("lFrDate"));
+    auto* frImage = new QLabel(page);
+    frImage->setObjectName(QStringLiteral("frImage"));
+    grid->addWidget(lFrDate, 4, 0);
+    grid->addWidget(frImage, 4, 1);
+    grid->addWidget(lDate, 4, 2);
+    grid->addWidget(toPicker, 4, 3);
+    dtFrDate = new TDemoDate(frImage);
+    dtFrDate->setDate(IntDate2DateTime(aFrom));
+    dtDate->setDate(IntDate2DateTime(aTo));
+    dtFrDate->setOnChange([this](QObject*) { dtDateChange(); });
+    dtDate->setOnChange([this](QObject*) { dtDateChange(); });
+    dtDateChange();
+}
+
+void TProdReportForm::dtDateChange()
+{
+    if (!dtFrDate)
+        return;
+    const bool wrong = dtDate->Date() < dtFrDate->Date();
+    const QColor colour = wrong ? kDateErrorColor : QApplication::palette().base().color();
+    dtFrDate->setColor(colour);
+    dtDate->setColor(colour);
+    if (QToolButton* print = PrintButton())
+        print->setEnabled(!wrong);
+}
+
 void TProdReportForm::LookupFromProductCheckData(bool& Accept) const
 {
     const auto* card = static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data());
@@ -268,6 +375,8 @@ void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
     inProgress = true;
     try {
         vx::ReportRun report(*this, aReportNo, aCaption);
+        if (PreviewOnly)
+            report.viewer()->PrintPreview1->DirectPrint = false;
         vx::RunHooks hooks;
         hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
             if (progressShown)

@@ -12,10 +12,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 
+class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QToolButton;
@@ -39,6 +41,18 @@ using ProdRanges = std::array<ProdRange, 4>;  // by ProdRangeField
 // The first and last card's field as text in each key's order; 1020 ("Atsargų kortelės")
 // when the card file is empty.
 ProdRanges prodRangeDefaults(TVexaBtrieve& aCards);
+
+// The card's stock lines dated on or before aToDate, in (date, number) order; aVisit answers
+// false to stop the read.
+void forCardLines(TVexaBtrieve& aLines, const product_header_record_type& aCard, int32_t aToDate,
+                  const std::function<bool(const product_line_record_type&)>& aVisit);
+
+// The card's code, store, name and unit of measure into the cells of aColumns (in that
+// order); a column below 1 is not printed.
+void cardTextCells(const product_header_record_type& aCard, const std::array<int, 4>& aColumns, QStringList& aRow);
+
+// The name of the account in ACCT; false (and an empty name) when the chart has no such account.
+bool accountNameOf(TVexaBtrieve* aAccounts, const code_type& aAcct, QString& aName);
 
 // A kit card (any assembly letter but 'N') is hidden while "DEFAULT INVOICE" says kits
 // are not in use.
@@ -72,6 +86,13 @@ private:
 
 }  // namespace vx
 
+// The optional text columns of a stock report: "Spausdinti" (GroupBox2) with "Kodą",
+// "Sandėlį", "Pavadinimą" and "Matą".
+namespace vx {
+QGroupBox* textColumnsBox(QWidget* aParent, QCheckBox*& aCode, QCheckBox*& aStore, QCheckBox*& aName,
+                          QCheckBox*& aMeasure);
+}  // namespace vx
+
 // The dialog base of the stock reports: the ranges "Nuo sąskaitos", "Nuo kodo", "Nuo
 // sandėlio", "Nuo pavadinimo" and their "Iki" (product edits with the browser of the base,
 // which leaves out hidden kit cards), the report date "Data", the options box GroupBox1 and
@@ -90,11 +111,22 @@ public:
 
     std::array<TLookupEdit*, 4> elFr{};  // elFrCtrlAcct, elFrProdCode, elFrStore, elFrName
     std::array<TLookupEdit*, 4> elTo{};
-    TDemoDate* dtDate = nullptr;
+    TDemoDate* dtDate = nullptr;    // the report date, or the to date of a period
+    TDemoDate* dtFrDate = nullptr;  // the from date of a period report (UsePeriod)
     QGroupBox* GroupBox1 = nullptr;  // the ranges and the options, disabled while a run works
     QGridLayout* Options = nullptr;  // where a report puts its option groups, below the ranges
 
 protected:
+    // Makes the dialog ask for a period: "Nuo datos" dtFrDate beside "Iki" dtDate; a change of
+    // either runs dtDateChange.
+    void UsePeriod(int32_t aFrom, int32_t aTo);
+    // Both dates in the window colour, or both in the error colour with Print disabled while
+    // the to date is before the from date.
+    virtual void dtDateChange();
+    int32_t FromDate() const;
+    // The report is never printed at once, Ctrl held or not.
+    bool PreviewOnly = false;
+
     // One run: the pwREPORT prompt, then aBuild into a new viewer under aReportNo captioned
     // aCaption; Print, PDF and the options are disabled while it works and restored after.
     // A close of the dialog stops the run at the next card, drops the viewer and closes the

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -53,19 +52,7 @@ TProdPrintForm::TProdPrintForm(QWidget* aOwner)
                                       rgType);
     QGroupBox* round = vx::optionGroup(page, "rgRound", QStringLiteral("Apvalinti"),
                                        {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgRound);
-    auto* columns = new QGroupBox(QStringLiteral("Spausdinti"), page);
-    columns->setObjectName(QStringLiteral("GroupBox2"));
-    auto* boxes = new QVBoxLayout(columns);
-    const auto check = [&](const char* aName, const QString& aCaption) {
-        auto* c = new QCheckBox(aCaption, columns);
-        c->setObjectName(QLatin1String(aName));
-        boxes->addWidget(c);
-        return c;
-    };
-    cbProdCode = check("cbProdCode", QStringLiteral("Kodą"));
-    cbStore = check("cbStore", QStringLiteral("Sandėlį"));
-    cbName = check("cbName", QStringLiteral("Pavadinimą"));
-    cbMeasure = check("cbMeasure", QStringLiteral("Matą"));
+    QGroupBox* columns = vx::textColumnsBox(page, cbProdCode, cbStore, cbName, cbMeasure);
     Options->addWidget(sort, 0, 0, 2, 1);
     Options->addWidget(form, 0, 1);
     Options->addWidget(cost, 1, 1);

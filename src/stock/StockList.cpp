@@ -210,24 +210,7 @@ bool StockListRun::passes(const product_header_record_type& c) const
 template <class Visit>
 void StockListRun::forLines(const product_header_record_type& aCard, Visit aVisit)
 {
-    TVexaBtrieve& lines = *files_.Lines;
-    product_line_record_type rec{};
-    rec.CtrlAcct = aCard.CtrlAcct;
-    rec.ProdCode = aCard.ProdCode;
-    rec.Store = aCard.Store;
-    TKeyBuff key{};
-    std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
-    int32_t ref = 0;
-    const auto ofCard = [&] {
-        return std::memcmp(&rec.CtrlAcct, &aCard.CtrlAcct, sizeof rec.CtrlAcct) == 0 &&
-               std::memcmp(&rec.ProdCode, &aCard.ProdCode, sizeof rec.ProdCode) == 0 &&
-               std::memcmp(&rec.Store, &aCard.Store, sizeof rec.Store) == 0;
-    };
-    for (lines.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec);
-         lines.IsamOK && ofCard() && rec.Date <= req_.Date;
-         lines.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec))
-        if (!aVisit(rec))
-            return;
+    forCardLines(*files_.Lines, aCard, req_.Date, aVisit);
 }
 
 bool StockListRun::hasLineUpTo(const product_header_record_type& aCard)
@@ -530,14 +513,7 @@ void StockListRun::printCard(const product_header_record_type& c)
 {
     const bool sale = !costLayers();
     QStringList r = row();
-    if (cCode > 0)
-        r[cCode] = c.ProdCode.text();
-    if (cStore > 0)
-        r[cStore] = Code2String(c.Store);
-    if (cName > 0)
-        r[cName] = c.Name.text();
-    if (cMeasure > 0)
-        r[cMeasure] = c.ItemMeasure.text();
+    cardTextCells(c, {cCode, cStore, cName, cMeasure}, r);
     const double previous = c.Sale[0], firstPrice = c.Sale[1];
     if (holdings_.Count() == 0) {
         if (cReceived > 0)
@@ -600,20 +576,17 @@ void StockListRun::printCard(const product_header_record_type& c)
 
 QString StockListRun::accountName(const code_type& aAcct)
 {
-    if (!files_.Accounts)
-        return {};
-    if (!findEqual(*files_.Accounts, keys::ACCT::Code, &aAcct, sizeof aAcct))
-        return {};
-    return rec<account_record_type>(*files_.Accounts).Name.text();
+    QString name;
+    accountNameOf(files_.Accounts, aAcct, name);
+    return name;
 }
 
 QString StockListRun::accountCaption(const code_type& aAcct)
 {
-    const QString code = Code2String(aAcct);
-    const QString name = accountName(aAcct);
-    if (name.isEmpty() && !(files_.Accounts && findEqual(*files_.Accounts, keys::ACCT::Code, &aAcct, sizeof aAcct)))
-        return QStringLiteral("Kontrolinė sąskaita") + QStringLiteral(": ") + code;
-    return code + QStringLiteral(": ") + name;
+    QString name;
+    if (!accountNameOf(files_.Accounts, aAcct, name))
+        return QStringLiteral("Kontrolinė sąskaita") + QStringLiteral(": ") + Code2String(aAcct);
+    return Code2String(aAcct) + QStringLiteral(": ") + name;
 }
 
 QString StockListRun::groupCaption()

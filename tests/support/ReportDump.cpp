@@ -91,4 +91,12 @@ QString dumpReport(const TReportGrids& aGrids)
     return ::testing::AssertionSuccess();
 }
 
+QString rawText(const char* aRaw)
+{
+    QString s = QString::fromUtf8(aRaw);
+    if (s.startsWith(QLatin1Char('\n')))
+        s.remove(0, 1);
+    return s;
+}
+
 }  // namespace vxtest

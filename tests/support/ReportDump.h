@@ -13,6 +13,8 @@ namespace vxtest {
 
 // "[title]", "[columns]", "[page header]" and "[body]" each open their rows.
 QString dumpReport(const TReportGrids& aGrids);
+// An expected text written as a raw string, without the newline that opens it.
+QString rawText(const char* aRaw);
 ::testing::AssertionResult reportMatches(const TReportGrids& aGrids, const QString& aExpected);
 
 }  // namespace vxtest

@@ -1,0 +1,127 @@
+// The stock requirement dialog: the period it opens on and the earliest date it offers, Print
+// refused while the period is upturned, the run into an always previewed viewer under
+// report 1064, nothing found (1097), and a close during the run.
+#include "stock/ProdPReq.h"
+
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/Report.h"
+#include "shell/ReportPreview.h"
+#include "shell/ReportLayout.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/LoadedCompany.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ProductFiles.h"
+#include "support/ReportDump.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProdRequirementFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* code : {"K0", "K1"}) {
+            const product_header_record_type c = products.addCard("2010", code, "S1");
+            products.addLines(c, {{'+', 20240110, 5, 100, "TIEK", "PVZ-1"}, {'F', 20240310, 2, 100, "PIRK", "SF-1"}});
+        }
+    }
+    TProdRequirementForm* open()
+    {
+        auto* f = new TProdRequirementForm(&main);
+        QCoreApplication::sendPostedEvents(f);
+        return f;
+    }
+    QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+
+    vxtest::LoadedCompany company;
+    vxtest::MessageBoxRecorder boxes;
+    vxtest::ProductFiles products{company};
+    QWidget main;
+};
+
+TEST_F(ProdRequirementFormTest, OpensOnAMonthToTodayWithTheDefaultColumns)
+{
+    TProdRequirementForm* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Atsargų poreikio ataskaita"));
+    EXPECT_EQ(DateTime2IntDate(f->dtDate->Date()), TodayDate);
+    EXPECT_EQ(DateTime2IntDate(f->dtFrDate->Date()), IncIntDate(TodayDate, 1, -1, 0));
+    EXPECT_EQ(f->dtFrDate->MinDate(), IntDate2DateTime(PeriodDates.BegDate));
+    EXPECT_EQ(f->dtDate->MinDate(), IntDate2DateTime(PeriodDates.BegDate));
+    EXPECT_EQ(f->rgSort->checkedId(), 0);
+    EXPECT_TRUE(f->cbProdCode->isChecked());
+    EXPECT_TRUE(f->cbName->isChecked());
+    EXPECT_FALSE(f->cbStore->isChecked());
+    EXPECT_FALSE(f->cbMeasure->isChecked());
+    EXPECT_EQ(f->elFr[vx::prCode]->text(), QStringLiteral("K0"));
+    EXPECT_EQ(f->elTo[vx::prCode]->text(), QStringLiteral("K1"));
+
+    // An upturned period refuses Print until it is set right.
+    f->dtFrDate->setDate(QDate(2024, 3, 31));
+    f->dtDate->setDate(QDate(2024, 3, 1));
+    f->dtDate->GetControl()->OnChange(nullptr);
+    EXPECT_FALSE(f->Button(bbiPRINT)->isEnabled());
+    EXPECT_EQ(f->dtFrDate->Color(), kDateErrorColor);
+    EXPECT_EQ(f->dtDate->Color(), kDateErrorColor);
+    f->dtDate->setDate(QDate(2024, 3, 31));
+    f->dtDate->GetControl()->OnChange(nullptr);
+    EXPECT_TRUE(f->Button(bbiPRINT)->isEnabled());
+    EXPECT_NE(f->dtDate->Color(), kDateErrorColor);
+    delete f;
+}
+
+TEST_F(ProdRequirementFormTest, TheReportIsAlwaysPreviewedAndNothingFoundIs1097)
+{
+    TProdRequirementForm* f = open();
+    f->dtFrDate->setDate(QDate(2024, 3, 1));
+    f->dtDate->setDate(QDate(2024, 3, 31));
+    f->elFr[vx::prCode]->setText(QStringLiteral("X"));
+    f->elTo[vx::prCode]->setText(QStringLiteral("Y"));
+    f->F10Click(false);
+    EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+
+    f->elFr[vx::prCode]->setText(QStringLiteral("K1"));
+    f->elTo[vx::prCode]->setText(QStringLiteral("K1"));
+    f->ctrlFlag = true;  // Ctrl held: still a preview
+    f->F10Click(false);
+    ASSERT_EQ(viewers().size(), 1);
+    TReportForm* v = viewers().front();
+    EXPECT_EQ(v->ReportNo, 1064);
+    EXPECT_FALSE(v->PrintPreview1->DirectPrint);
+    EXPECT_TRUE(v->windowTitle().startsWith(QStringLiteral("Atsargų poreikio ataskaita (")));
+    const QString dump = vxtest::dumpReport(v->Grids);
+    EXPECT_TRUE(dump.contains(QStringLiteral("ATSARGŲ POREIKIO ATASKAITA 24.03.01 : 24.03.31"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral(" | K1 | ")));
+    EXPECT_FALSE(dump.contains(QStringLiteral(" | K0 | ")));
+    delete v;
+    delete f;
+}
+
+TEST_F(ProdRequirementFormTest, ClosingTheDialogDuringARunClosesViewerAndDialog)
+{
+    QPointer<TProdRequirementForm> f = open();
+    f->show();
+    f->dtFrDate->setDate(QDate(2024, 3, 1));
+    f->dtDate->setDate(QDate(2024, 3, 31));
+    QTimer::singleShot(0, f, [f] { f->close(); });
+    f->F10Click(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(!f || !f->isVisible());
+    delete f.data();
+}
+
+}  // namespace
