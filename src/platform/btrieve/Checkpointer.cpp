@@ -21,11 +21,14 @@ std::set<std::string>& wanted = *new std::set<std::string>;
 
 // A connection of its own for each checkpoint: it writes nothing but the log's pages, takes
 // no lock that a writer or reader waits for (passive), and a store gone meanwhile is not made
-// anew. A checkpoint that cannot finish now is finished by a later one.
+// anew. A checkpoint that cannot finish now is finished by a later one. Its close never ends
+// the log as the last connection's close would: that takes the store whole for a while, and
+// a program opening a file just then would wait for it.
 void checkpoint(const std::string& file) {
     sqlite3* db = nullptr;
     // The log is found when the store is first read.
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     sqlite3_close(db);
