@@ -39,10 +39,13 @@ public:
 // Gives a dialog back what a folder choice took from it, on every way out.
 class PickerLock {
 public:
-    PickerLock(QWidget& aForm, QWidget& aGroup)
-        : form_(aForm), group_(aGroup), flags_(aForm.windowFlags())
+    PickerLock(QWidget& aForm, QWidget& aGroup, QWidget* aButtons)
+        : form_(aForm), group_(aGroup), buttons_(aButtons), flags_(aForm.windowFlags()),
+          buttonsOn_(aButtons && aButtons->isEnabled())
     {
         group_.setEnabled(false);
+        if (buttons_)
+            buttons_->setEnabled(false);
         setFlags(flags_ & ~Qt::WindowCloseButtonHint);
         form_.setWindowOpacity(0.7);
     }
@@ -50,6 +53,8 @@ public:
     {
         form_.setWindowOpacity(1.0);
         setFlags(flags_);
+        if (buttons_)
+            buttons_->setEnabled(buttonsOn_);
         group_.setEnabled(true);
     }
     PickerLock(const PickerLock&) = delete;
@@ -66,7 +71,9 @@ private:
     }
     QWidget& form_;
     QWidget& group_;
+    QWidget* buttons_;
     Qt::WindowFlags flags_;
+    bool buttonsOn_;
 };
 
 // Items of one element's children; text nodes are left out and comments dropped.
@@ -248,7 +255,7 @@ void TInvoiceEdiForm::sbPathClick()
     const QString namePart = text.mid(nameStart(text));
     QString chosen;
     {
-        PickerLock lock(*this, *GroupBox1);
+        PickerLock lock(*this, *GroupBox1, NavPanel);
         chosen = SelectFolder(QString::fromUtf8(kind_.FolderTitle), folderPart);
     }
     if (chosen.isEmpty())

@@ -8,7 +8,7 @@
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
-#include "support/MessageBoxRecorder.h"
+#include "shell/MessageHook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -269,15 +269,28 @@ TEST_F(EdiSoftExport, FolderPickerKeepsTheNamePartAndGivesTheWindowBack)
 {
     TInvoiceSendForm* f = open(QString());
     f->elPath->setText(QStringLiteral("/old/place/pre"));
-    MessageBoxRecorder boxes;
-    boxes.queueFolder(QStringLiteral("/new/place"));
+    QStringList asked;
+    bool locked = false;
+    QString answer = QStringLiteral("/new/place");
+    struct Unhook {
+        ~Unhook() { vx::setFolderAnswerer({}); }
+    } unhook;
+    vx::setFolderAnswerer([&](const QString& aTitle, const QString& aInitial) {
+        asked << aTitle + u'@' + aInitial;
+        locked = !f->elPath->parentWidget()->isEnabled() && !f->NavPanel->isEnabled() && f->windowOpacity() < 1.0 &&
+                 !(f->windowFlags() & Qt::WindowCloseButtonHint);
+        return answer;
+    });
     f->sbPathClick();
     EXPECT_EQ(f->elPath->text(), QStringLiteral("/new/place/pre"));
-    EXPECT_EQ(boxes.folderTitles(), QStringList{QStringLiteral("ediSoft katalogas")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ediSoft katalogas@/old/place/")});
+    EXPECT_TRUE(locked);
     EXPECT_TRUE(f->elPath->parentWidget()->isEnabled());
+    EXPECT_TRUE(f->NavPanel->isEnabled());
     EXPECT_DOUBLE_EQ(f->windowOpacity(), 1.0);
     EXPECT_TRUE(f->windowFlags() & Qt::WindowCloseButtonHint);
     // A cancelled choice changes nothing.
+    answer.clear();
     f->sbPathClick();
     EXPECT_EQ(f->elPath->text(), QStringLiteral("/new/place/pre"));
 }
