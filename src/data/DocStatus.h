@@ -77,9 +77,14 @@ constexpr bool IsInvoiceLetter(const InvoiceLetter (&aTable)[N], char aLetter)
             return true;
     return false;
 }
-// Purchase invoices (vexaPCHD), field Mode.
+// Purchase invoices (vexaPCHD), field Status.
+constexpr char prchsPAID = 'A';      // paid: its stock receipts are acquisitions
+constexpr char prchsRECEIVED = 'G';  // received: its stock receipts are acquisitions
+constexpr char prchsRETURNED = 'N';  // returned to the supplier
+// Purchase invoices (vexaPCHD), field Mode: the stock action done.
 constexpr char prchLOCKED = 'U';
-constexpr char prchFINAL = 'a';
+constexpr char prchFINAL = 'a';      // never an acquisition for the stock reports
+constexpr char prchRETURNED = 'N';   // the goods went back: its issue lines are negative acquisitions
 // Waybills (vexaWAYB), field Status.
 constexpr char wbFINAL = 'P';
 constexpr char wbLOCKED = 'v';

@@ -1,0 +1,322 @@
+#include "stock/ProdPrch.h"
+
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "ledger/BalanceReportForm.h"
+#include "ledger/CustForm.h"
+#include "ledger/LedgerRun.h"
+#include "shell/AccessGate.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+#include "stock/Prod_Dlg.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint16_t kPurchaseSaleReport = 1024;
+const QColor kWarning(250, 224, 224);
+
+const bool registered = (RegisterDialog(QStringLiteral("TProdPurchaseSaleForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TProdPurchaseSaleForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+int32_t periodStartOfToday()
+{
+    const int32_t today = TodayIntDate();
+    const uint8_t period = PeriodOfDate(today);
+    int32_t begin = 0, end = 0;
+    if (period != 0)
+        PeriodBounds(period, begin, end);
+    return begin != 0 ? begin : PeriodDates.BegDate;
+}
+
+}  // namespace
+
+TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
+    : TProdReportForm(aOwner, QStringLiteral("TProdPurchaseSaleForm"), QStringLiteral("Atsargų įsigijimas/pardavimas"))
+{
+    OpenBtrs({dbCUST, dbACCT, dbPDLN, dbINVC, dbWDED, dbINLN, dbPCHD, dbPCLN});
+    page_ = Options->parentWidget();
+    QWidget* page = page_;
+
+    // The base's report date is the from-date here.
+    dtFrDate = dtDate;
+    if (auto* l = page->findChild<QLabel*>(QStringLiteral("lDate")))
+        l->setText(QStringLiteral("Nuo datos"));
+    auto* dates = new QGridLayout();
+    auto* imToDate = new QLabel(page);
+    imToDate->setObjectName(QStringLiteral("imToDate"));
+    dates->addWidget(new QLabel(QStringLiteral("Iki"), page), 0, 0);
+    dates->addWidget(imToDate, 0, 1);
+    dtToDate = new TDemoDate(imToDate);
+
+    // The partners.
+    const auto custEdit = [&](const char* aName) {
+        auto* e = new TLookupEdit(page);
+        e->setObjectName(QLatin1String(aName));
+        e->setMaxLength(10);
+        e->fBtr = Btr(dbCUST);
+        e->LeftButton()->setVisible(false);
+        connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbCustomerClick(e); });
+        return e;
+    };
+    elFrCust = custEdit("elFrCust");
+    elToCust = custEdit("elToCust");
+    elWithoutCust = custEdit("elWithoutCust");
+    dates->addWidget(new QLabel(QStringLiteral("Nuo kliento"), page), 1, 0);
+    dates->addWidget(elFrCust, 1, 1);
+    dates->addWidget(new QLabel(QStringLiteral("Iki"), page), 1, 2);
+    dates->addWidget(elToCust, 1, 3);
+    dates->addWidget(new QLabel(QStringLiteral("Be"), page), 1, 4);
+    dates->addWidget(elWithoutCust, 1, 5);
+    Options->addLayout(dates, 0, 0, 1, 5);
+
+    QGroupBox* sort = vx::optionGroup(
+        page, "rgSort", QStringLiteral("Rūšiuoti pagal"),
+        {QStringLiteral("Kodą ir sandėlį"), QStringLiteral("Tiekėją/pirkėją"), QString(), QStringLiteral("Sandėli ir kodą"),
+         QStringLiteral("Kontrolinę sąskaitą"), QStringLiteral("Kliento požymį"), QStringLiteral("Požymio paj.sąsk"),
+         QStringLiteral("Pajamų sąskaitą"), QStringLiteral(" "), QStringLiteral("Kontr.sąsk (kainas)"), QString()},
+        rgSort);
+    QGroupBox* saleTax = vx::optionGroup(page, "rgSaleTax", QStringLiteral("Įplaukos su mokesčiais"),
+                                         {QStringLiteral("Taip"), QStringLiteral("Ne")}, rgSaleTax);
+    QGroupBox* costTax = vx::optionGroup(page, "rgCostTax", QStringLiteral("Savikaina su mokesčiais"),
+                                         {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgCostTax);
+    QGroupBox* sum = vx::optionGroup(page, "rgSum", QStringLiteral("Tik sumas"),
+                                     {QStringLiteral("Ne"), QStringLiteral("Taip")}, rgSum);
+    const bool packaging = vx::packagingWeights();
+    QGroupBox* weight = vx::optionGroup(page, "rgWeight",
+                                        packaging ? QStringLiteral("Pakuotę") : QStringLiteral("Svorius"),
+                                        {QStringLiteral("Ne"), QStringLiteral("Ne nulius"), QStringLiteral("Taip")},
+                                        rgWeight);
+    const auto boxes = [&](const char* aName, const QString& aTitle) {
+        auto* g = new QGroupBox(aTitle, page);
+        g->setObjectName(QLatin1String(aName));
+        new QVBoxLayout(g);
+        return g;
+    };
+    const auto check = [](QGroupBox* aBox, const char* aName, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, aBox);
+        c->setObjectName(QLatin1String(aName));
+        aBox->layout()->addWidget(c);
+        return c;
+    };
+    QGroupBox* include = boxes("gbInclude", QStringLiteral("Įtraukti"));
+    cbPurchases = check(include, "cbPurchases", QStringLiteral("Įsigijimus"));
+    cbSales = check(include, "cbSales", QStringLiteral("Išdavimus"));
+    cbOthers = check(include, "cbOthers", QStringLiteral("Kitus"));
+    QGroupBox* print = boxes("gbPrint", QStringLiteral("Spausdinti"));
+    cbCode = check(print, "cbCode", QStringLiteral("Kodą"));
+    cbStore = check(print, "cbStore", QStringLiteral("Sandėlį"));
+    cbName = check(print, "cbName", QStringLiteral("Pavadinimą"));
+    cbMeasure = check(print, "cbMeasure", QStringLiteral("Matą"));
+    cbCtrlAcct = check(print, "cbCtrlAcct", QStringLiteral("Kontr.sąskaitą"));
+    cbPC = check(print, "cbPC", QStringLiteral("Pelną %"));
+
+    Options->addWidget(sort, 1, 0, 3, 1);
+    Options->addWidget(include, 1, 1);
+    Options->addWidget(saleTax, 2, 1);
+    Options->addWidget(costTax, 1, 2);
+    Options->addWidget(sum, 2, 2);
+    Options->addWidget(weight, 3, 1, 1, 2);
+    Options->addWidget(print, 1, 3, 3, 1);
+
+    LookupFromCustomer = new TLookupListView(GroupBox1);
+    LookupFromCustomer->setObjectName(QStringLiteral("LookupFromCustomer"));
+    LookupFromCustomer->hide();
+    LookupFromCustomer->setEnabled(false);
+    GroupBox1->layout()->addWidget(LookupFromCustomer);
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    LookupFromCustomer->OnSetData = [&customers](TLookupListView*, TLookupItem& item) {
+        const auto& c = vx::rec<customer_record_type>(customers);
+        item.Caption = c.Code.text();
+        item.SubItems << c.Proprty.text() << c.Name.text();
+    };
+    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
+    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerEnd(); };
+
+    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
+    connect(rgSum, &QButtonGroup::idClicked, this, [this] { rgSumClick(); });
+    for (QCheckBox* c : {cbPurchases, cbSales, cbOthers})
+        connect(c, &QCheckBox::clicked, this, [this] { cbClick(); });
+    dtFrDate->setOnChange([this](QObject*) { cbClick(); });
+    dtToDate->setOnChange([this](QObject*) { cbClick(); });
+    ControlsBuilt();
+    resize(760, 640);
+    PostAfterCreate();
+}
+
+void TProdPurchaseSaleForm::CreateForm()
+{
+    TProdReportForm::CreateForm();
+    elFr[vx::prCode]->setMaxLength(13);
+    elFrCust->clear();
+    elWithoutCust->clear();
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    customers.SetKeyNumber(keys::CUST::Code);
+    elToCust->setText(customers.LastRecord() ? vx::rec<customer_record_type>(customers).Code.text().trimmed() : QString());
+    dtFrDate->setDate(IntDate2DateTime(periodStartOfToday()));
+    dtToDate->setDate(IntDate2DateTime(TodayIntDate()));
+    for (QButtonGroup* g : {rgSort, rgSaleTax, rgCostTax, rgSum, rgWeight})
+        g->button(0)->setChecked(true);
+    for (int i : {2, 8, 10})
+        rgSort->button(i)->setEnabled(false);
+    for (QCheckBox* c : {cbPurchases, cbSales, cbOthers, cbCode})
+        c->setChecked(true);
+    for (QCheckBox* c : {cbStore, cbName, cbMeasure, cbCtrlAcct, cbPC})
+        c->setChecked(false);
+    rgSortClick();
+    cbClick();
+    FormShow();
+}
+
+void TProdPurchaseSaleForm::FormShow()
+{
+    for (int i = 0; i <= 2; ++i)
+        rgSort->button(i)->setFixedWidth(100);
+    if (auto* box = findChild<QGroupBox*>(QStringLiteral("rgWeight")))
+        box->setMinimumWidth(184);
+}
+
+void TProdPurchaseSaleForm::rgSortClick()
+{
+    const int item = rgSort->checkedId();
+    if (item >= 0 && item <= 3) {
+        cbCode->setChecked(true);
+        cbStore->setChecked(item == 3);
+        cbCtrlAcct->setChecked(false);
+    }
+    rgSum->button(0)->setEnabled(true);
+    rgSum->button(1)->setEnabled(vx::purchaseSaleSumsAllowed(item));
+    if (!vx::purchaseSaleSumsAllowed(item))
+        rgSum->button(0)->setChecked(true);
+    rgSumClick();
+}
+
+void TProdPurchaseSaleForm::rgSumClick()
+{
+    const bool all = rgSort->checkedId() == 0 && rgSum->checkedId() == 1;
+    rgWeight->button(1)->setEnabled(all);
+    rgWeight->button(2)->setEnabled(all);
+    if (!all)
+        rgWeight->button(0)->setChecked(true);
+}
+
+void TProdPurchaseSaleForm::cbClick()
+{
+    const bool backwards = DateTime2IntDate(dtToDate->Date()) < DateTime2IntDate(dtFrDate->Date());
+    for (TDemoDate* d : {dtFrDate, dtToDate})
+        d->setColor(backwards ? kWarning : QColor(Qt::white));
+    const bool any = cbPurchases->isChecked() || cbSales->isChecked() || cbOthers->isChecked();
+    if (QToolButton* print = PrintButton())
+        print->setEnabled(any && !backwards);
+}
+
+vx::PurchaseSaleRequest TProdPurchaseSaleForm::Request() const
+{
+    vx::PurchaseSaleRequest r;
+    r.Ranges = Ranges();
+    r.FrCust = elFrCust->text();
+    r.ToCust = elToCust->text();
+    r.WithoutCust = elWithoutCust->text();
+    r.FrDate = DateTime2IntDate(dtFrDate->Date());
+    r.ToDate = DateTime2IntDate(dtToDate->Date());
+    r.SortItem = std::max(0, rgSort->checkedId());
+    r.Sums = rgSum->checkedId() == 1;
+    r.Purchases = cbPurchases->isChecked();
+    r.Sales = cbSales->isChecked();
+    r.Others = cbOthers->isChecked();
+    r.SaleTax = rgSaleTax->checkedId() != 1;
+    r.CostTax = rgCostTax->checkedId() == 1;
+    r.Weights = vx::WeightRows(std::max(0, rgWeight->checkedId()));
+    r.Packaging = vx::packagingWeights();
+    r.ShowCode = cbCode->isChecked();
+    r.ShowStore = cbStore->isChecked();
+    r.ShowName = cbName->isChecked();
+    r.ShowMeasure = cbMeasure->isChecked();
+    r.ShowCtrlAcct = cbCtrlAcct->isChecked();
+    r.ShowPercent = cbPC->isChecked();
+    return r;
+}
+
+void TProdPurchaseSaleForm::F10Click(bool aPdf)
+{
+    if (aPdf || inProgress)
+        return;
+    if (QToolButton* print = PrintButton(); print && !print->isEnabled())
+        return;
+    // The amounts come from the documents: their area is asked for like their own dialogs ask.
+    try {
+        CheckDbLicence(dbpwDOCUMENTS);
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());
+        return;
+    }
+    const vx::PurchaseSaleRequest request = Request();
+    vx::PurchaseSaleFiles files{Btr(dbPDHD),  Btr(dbPDLN), Btr(dbCUST),  Btr(dbACCT), Btr(dbINVC),
+                                Btr(dbINLN),  Btr(dbPCHD), Btr(dbPCLN), Btr(dbWDED), {}};
+    files.Info = [](const QString& aText) { ShowInfo(aText); };
+    RunReport(kPurchaseSaleReport,
+              QStringLiteral("Atsargų įsigijimo (išdavimo) ataskaita"),
+              [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                  return vx::buildPurchaseSale(files, request, aGrids, aHooks);
+              });
+}
+
+void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit)
+{
+    if (inProgress || ProductLookupOpen() || LookupFromCustomer->browsing())
+        return;
+    customerEdit_ = aEdit;
+    const int w = std::max(GroupBox1->width(), 1);
+    LookupFromCustomer->setColumns({QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas")},
+                                   {vx::customerColumnWidth(90, w, 544), vx::customerColumnWidth(90, w, 544),
+                                    vx::customerColumnWidth(340, w, 544)});
+    page_->hide();
+    LookupFromCustomer->setEnabled(true);
+    LookupFromCustomer->show();
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromCustomer);
+    LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Code, aEdit->text(), 0);
+}
+
+void TProdPurchaseSaleForm::LookupFromCustomerDblClick()
+{
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    const int32_t at = LookupFromCustomer->chosenPosition();
+    if (customerEdit_ && at != 0 && customers.GetDirect(at))
+        customerEdit_->setText(vx::rec<customer_record_type>(customers).Code.text().trimmed());
+    LookupFromCustomerEnd();
+}
+
+void TProdPurchaseSaleForm::LookupFromCustomerEnd()
+{
+    if (!LookupFromCustomer->browsing())
+        return;
+    LookupFromCustomer->LookupEnd();
+    LookupFromCustomer->setEnabled(false);
+    LookupFromCustomer->hide();
+    page_->show();
+    RestoreButtonsAndSize();
+}
