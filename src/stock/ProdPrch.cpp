@@ -70,6 +70,7 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     imToDate->setObjectName(QStringLiteral("imToDate"));
     dates->addWidget(new QLabel(QStringLiteral("Iki"), page), 0, 0);
     dates->addWidget(imToDate, 0, 1);
+    Options->addLayout(dates, 0, 0, 1, 4);
     dtToDate = new TDemoDate(imToDate);
 
     // The partners.
@@ -89,9 +90,8 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     dates->addWidget(elFrCust, 1, 1);
     dates->addWidget(new QLabel(QStringLiteral("Iki"), page), 1, 2);
     dates->addWidget(elToCust, 1, 3);
-    dates->addWidget(new QLabel(QStringLiteral("Be"), page), 1, 4);
-    dates->addWidget(elWithoutCust, 1, 5);
-    Options->addLayout(dates, 0, 0, 1, 5);
+    dates->addWidget(new QLabel(QStringLiteral("Be"), page), 2, 0);
+    dates->addWidget(elWithoutCust, 2, 1);
 
     QGroupBox* sort = vx::optionGroup(
         page, "rgSort", QStringLiteral("Rūšiuoti pagal"),
@@ -134,13 +134,25 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     cbCtrlAcct = check(print, "cbCtrlAcct", QStringLiteral("Kontr.sąskaitą"));
     cbPC = check(print, "cbPC", QStringLiteral("Pelną %"));
 
+    {
+        // The printed columns in two columns keep the dialog low.
+        auto* boxesLayout = print->layout();
+        auto* grid = new QGridLayout();
+        int i = 0;
+        for (QCheckBox* c : {cbCode, cbStore, cbName, cbMeasure, cbCtrlAcct, cbPC}) {
+            boxesLayout->removeWidget(c);
+            grid->addWidget(c, i % 3, i / 3);
+            ++i;
+        }
+        static_cast<QVBoxLayout*>(boxesLayout)->addLayout(grid);
+    }
     Options->addWidget(sort, 1, 0, 3, 1);
     Options->addWidget(include, 1, 1);
     Options->addWidget(saleTax, 2, 1);
-    Options->addWidget(costTax, 1, 2);
-    Options->addWidget(sum, 2, 2);
-    Options->addWidget(weight, 3, 1, 1, 2);
-    Options->addWidget(print, 1, 3, 3, 1);
+    Options->addWidget(sum, 1, 2);
+    Options->addWidget(costTax, 2, 2);
+    Options->addWidget(weight, 3, 1);
+    Options->addWidget(print, 3, 2);
 
     LookupFromCustomer = new TLookupListView(GroupBox1);
     LookupFromCustomer->setObjectName(QStringLiteral("LookupFromCustomer"));
@@ -163,7 +175,7 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     dtFrDate->setOnChange([this](QObject*) { cbClick(); });
     dtToDate->setOnChange([this](QObject*) { cbClick(); });
     ControlsBuilt();
-    resize(760, 640);
+    resize(620, 580);
     PostAfterCreate();
 }
 
@@ -194,7 +206,7 @@ void TProdPurchaseSaleForm::CreateForm()
 void TProdPurchaseSaleForm::FormShow()
 {
     for (int i = 0; i <= 2; ++i)
-        rgSort->button(i)->setFixedWidth(100);
+        rgSort->button(i)->setMinimumWidth(100);
     if (auto* box = findChild<QGroupBox*>(QStringLiteral("rgWeight")))
         box->setMinimumWidth(184);
 }
