@@ -5,14 +5,17 @@
 // the next free number of every series, a new invoice and a copy, the reading of the edits
 // with every check before a save (the stock issue of each line tried without writing), the
 // delete in two steps (a first one annuls, a second removes) and the journal and debt links
-// (Inv_DlgLink.cpp). Saving with stock posting and printing come later; their buttons stay
-// disabled until then. UI thread only.
+// (Inv_DlgLink.cpp), and the save with the stock posting its status asks for (Inv_DlgSave.cpp).
+// UI thread only.
 #include "sales/Inv_LowForm.h"
+#include "stock/StoreMove.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct customer_record_type;
+class TProdTargetForm;
 
 namespace vx {
 // Text to a quantity: trimmed, empty is "0", the first comma a point; aDecimals := the
@@ -59,6 +62,29 @@ public:
     // Removes the line of the selected row; the rows below move up.
     void DeleteInvoiceLine();
 
+    // Save: the checks once, the status's stock question, then the base's save with the
+    // header written by delete and insert when its number changed; on success the debt and
+    // journal follow-ups. A failed save leaves the dialog editing the lines as entered.
+    void EditSave() override;
+    // In the save's transaction: the stock work of the status, the header, the lines, the
+    // buyer's last payment and a changed number carried into what names the invoice.
+    void EditSaveInTransaction() override;
+    // The move and repricing target dialogs; tests answer them here (mrOk or not).
+    std::function<int(TProdTargetForm&)> runTargetDialog;
+
+    // What this save does to the stock, decided before its transaction.
+    struct SavePlan {
+        bool ProdFlag = false, AsmFlag = false, AmntFlag = false, CostFlag = false;
+        bool OrderFlag = false, CommitFlag = false, ReturnFlag = false, MoveFlag = false, PriceFlag = false,
+             WriteOffFlag = false, DeleteFlag = false, CommBackFlag = false;
+        bool KeepWrittenOff = false;  // status 'N' kept without moving stock
+        bool Annulled = false;        // saved as it stands, no stock action
+        bool CodeFlag = false;        // the move makes missing target cards
+        code_type toStore{}, toCtrlAcct{};
+        product_move_type mwpFlag = pmtpPRICE;
+    };
+    SavePlan plan;
+
 private:
     // The debt card form's part of LinkedDrCr: false when it ended before the card was
     // prepared (password refused, no card chosen), with aLink as it was.
@@ -73,4 +99,12 @@ private:
                                           r255_doc_customer_record_type& aParty, const QString& aAccount);
     void checkLine(int32_t aRow);
     void annul();
+
+    // Inv_DlgSave.cpp
+    bool planSave();
+    bool planWithGoods();
+    bool prepareTarget(bool aReprice);
+    void moveLines();
+    void rewriteLines();
+    void noteLastPayment();
 };

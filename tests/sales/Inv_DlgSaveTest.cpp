@@ -1,0 +1,389 @@
+// The invoice save: the stock work each status asks for, with its questions; the line
+// rewrite; the buyer's last payment; a changed number carried into what names the invoice;
+// a failure anywhere leaves every file as it was and the dialog editing the user's lines.
+#include "InvoiceFormFixture.h"
+
+#include "data/Cust_Dat.h"
+#include "data/DrCr_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Prod_Dat.h"
+#include "data/lBtrErr.h"
+#include "ledger/CardRecords.h"
+#include "ledger/LedgerRun.h"
+#include "sales/InvNumberCarry.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+#include "stock/CardLines.h"
+#include "stock/PrMovDlg.h"
+#include "support/BtrieveFault.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+
+namespace {
+
+using vxtest::InvoiceForm;
+
+constexpr int kQuestionFlagsAt = 64;
+constexpr uint8_t kNoFollowUps = 4 | 16 | 32;  // no debt or journal question, both answered No
+
+class InvoiceSave : public InvoiceForm {
+protected:
+    void SetUp() override
+    {
+        InvoiceForm::SetUp();
+        setInvoiceByte(kQuestionFlagsAt, kNoFollowUps);
+    }
+    product_header_record_type card(const char* aCode, char aAssembly = 'N')
+    {
+        return products.addCard("2010", aCode, "", 0, 'F', aAssembly);
+    }
+    // The stored card of a code (store "", account 2010).
+    product_header_record_type cardOf(const char* aCode)
+    {
+        product_header_record_type probe = vxtest::productCard("2010", aCode, "");
+        TVexaBtrieve& f = file(dbPDHD);
+        EXPECT_TRUE(vx::findCard(f, probe.CtrlAcct, probe.ProdCode, probe.Store));
+        return vx::rec<product_header_record_type>(f);
+    }
+    // The kinds and units of a card's stock lines, in key order.
+    std::vector<std::pair<char, int32_t>> moves(const char* aCode)
+    {
+        std::vector<std::pair<char, int32_t>> out;
+        for (const product_line_record_type& l : products.lines(vxtest::productCard("2010", aCode, "")))
+            out.emplace_back(l._type, l.Units);
+        return out;
+    }
+    invoice_header_record_type stored(int32_t aAt)
+    {
+        TVexaBtrieve& f = file(dbINVC);
+        f.GetDirect(aAt);
+        return vx::rec<invoice_header_record_type>(f);
+    }
+    std::vector<invoice_detail_record_type> storedLines()
+    {
+        std::vector<invoice_detail_record_type> out;
+        for (const QByteArray& r : records(dbINLN)) {
+            invoice_detail_record_type l{};
+            std::memcpy(&l, r.constData(), std::min<std::size_t>(sizeof l, std::size_t(r.size())));
+            out.push_back(l);
+        }
+        return out;
+    }
+    std::vector<QByteArray> store()
+    {
+        std::vector<QByteArray> all;
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN, dbDCLN, dbGLTH, dbCUST})
+            for (QByteArray& r : records(db))
+                all.push_back(r);
+        return all;
+    }
+    static void status(TInvcForm* f, char aStatus)
+    {
+        f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, aStatus))->setChecked(true);
+    }
+    // Edits the invoice shown to aStatus and saves it with these answers; true when saved.
+    bool save(TInvcForm* f, char aStatus, std::initializer_list<int> aAnswers = {})
+    {
+        if (f->ldMode == ldLOOKUP)
+            f->EditStart();
+        EXPECT_EQ(f->ldMode, ldEDIT);
+        status(f, aStatus);
+        f->ChangesPending = true;
+        boxes.clear();
+        for (int a : aAnswers)
+            boxes.queueAnswer(a);
+        f->EditSave();
+        return f->ldMode == ldLOOKUP;
+    }
+    // An invoice S1 of PIRK on 10 March: 3 units of card A at 10.00, its entered cost 0.55;
+    // the card received 10 at 1.00 on 1 January.
+    int32_t prepared(double aCost = 55)
+    {
+        products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        return addInvoice({.Code = "S1", .Date = 20240310}, {{.ProdCode = "A", .Units = 3, .Price = 1000,
+                                                               .UnitCost = aCost, .Store = ""}});
+    }
+};
+
+TEST_F(InvoiceSave, TheStatusesMoveTheStockInTurn)
+{
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    using Moves = std::vector<std::pair<char, int32_t>>;
+
+    ASSERT_TRUE(save(f, invsPREPARED));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(stored(at).Mode, invmNONE);
+    ASSERT_EQ(storedLines().size(), 1u);
+    EXPECT_EQ(storedLines()[0].Prch.UnitCost, 55) << "a prepared invoice with goods keeps its costs";
+
+    ASSERT_TRUE(save(f, invsORDERED, {vx::mrYes}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Ar užsakyti atsargas?"});
+    EXPECT_EQ(stored(at).Mode, invmRESERVED);
+    EXPECT_EQ(cardOf("A").OnOrderUnits, 3);
+
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Ar nurašyti atsargas?"});
+    EXPECT_EQ(stored(at).Mode, invmISSUED);
+    EXPECT_EQ(cardOf("A").OnOrderUnits, 0) << "the reservation released first";
+    EXPECT_EQ(cardOf("A").OnHandUnits, 7);
+    EXPECT_EQ(storedLines()[0].Prch.UnitCost, 100) << "the issue's cost";
+    const Moves issued = moves("A");
+
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes, vx::mrNo}));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Ar nurašyti atsargas?",
+                                          "Atsargos jau buvo kartą nurašytos. Ar jūs įsitikinęs?"}));
+    EXPECT_EQ(moves("A"), issued) << "No to the repeat moves nothing";
+
+    ASSERT_TRUE(save(f, invsRETURNED, {vx::mrYes}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Ar grąžinti atsargas ?"});
+    EXPECT_EQ(stored(at).Mode, invmRETURNED);
+    EXPECT_EQ(cardOf("A").OnHandUnits, 10);
+    const std::vector<product_line_record_type> lines = products.lines(cardOf("A"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()._type, '+');
+    EXPECT_EQ(lines.back().Cost, 100) << "returned at the line's cost";
+
+    ASSERT_TRUE(save(f, invsPREPARED));
+    EXPECT_EQ(stored(at).Mode, invmNONE);
+    EXPECT_EQ(moves("A"), (Moves{{'+', 10}})) << "going back to prepared reverses what the invoice moved";
+    EXPECT_EQ(cardOf("A").OnHandUnits, 10);
+
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+    EXPECT_EQ(cardOf("A").OnHandUnits, 7);
+    ASSERT_TRUE(save(f, invsPREPARED));
+    EXPECT_EQ(moves("A"), (Moves{{'+', 10}}));
+    EXPECT_EQ(cardOf("A").OnHandUnits, 10) << "the card as before the issue";
+}
+
+TEST_F(InvoiceSave, AReturnWithoutACostTakesTheAverageReceiptCost)
+{
+    const int32_t at = prepared(0);
+    products.addLine(cardOf("A"), {.Kind = '+', .Date = 20240102, .Units = 30, .Cost = 200});
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(save(f, invsRETURNED, {vx::mrYes}));
+    const std::vector<product_line_record_type> lines = products.lines(cardOf("A"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.back().Units, 3);
+    EXPECT_DOUBLE_EQ(lines.back().Cost, 175) << "(10 x 1.00 + 30 x 2.00) / 40";
+}
+
+TEST_F(InvoiceSave, TheNoBranchesOfTheQuestions)
+{
+    struct Case {
+        char Status;
+        std::initializer_list<int> Answers;
+        char StoredStatus;
+        char Mode;
+    } cases[] = {
+        {invsISSUED, {vx::mrNo}, invsISSUED, invmNONE},             // the state stays as it was
+        {invsORDERED, {vx::mrNo}, invsPREPARED, invmNONE},          // back to prepared
+        {invsWRITTEN_OFF, {vx::mrNo, vx::mrYes}, invsWRITTEN_OFF, invmWRITTEN_OFF},  // kept "Nurašyta"
+        {invsWRITTEN_OFF, {vx::mrNo, vx::mrNo}, invsPREPARED, invmNONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.Status) + std::to_string(c.Answers.size()) + std::to_string(*(c.Answers.end() - 1)));
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        const int32_t at = prepared();
+        TInvcForm* f = showing(at);
+        ASSERT_TRUE(save(f, c.Status, c.Answers));
+        EXPECT_EQ(stored(at).Status, c.StoredStatus);
+        EXPECT_EQ(stored(at).Mode, c.Mode);
+        EXPECT_EQ(moves("A").size(), 1u) << "no stock moved";
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"Ar nurašyti sunaudotas atsargas?",
+                                          "Atsargos nebuvo nurašytos, ar palikti būvį \"Nurašyta\"?"}));
+}
+
+TEST_F(InvoiceSave, AMovedInvoiceCannotGoBackToPrepared)
+{
+    card("A");
+    const int32_t at = addInvoice({.Code = "S1", .Status = invsMOVED, .Mode = invmMOVED},
+                                  {{.ProdCode = "A", .Units = 3, .Price = 1000, .UnitCost = 100, .Store = ""}});
+    const std::vector<QByteArray> before = store();
+    TInvcForm* f = showing(at);
+    EXPECT_FALSE(save(f, invsPREPARED));
+    EXPECT_EQ(boxes.texts(), QStringList{
+                                 "Negalima keisti būvio: perkeltų, perkainotų ar pagamintų atsargų grąžinti negalima."});
+    EXPECT_EQ(store(), before);
+    EXPECT_EQ(f->ldMode, ldEDIT);
+    cancel(f);
+}
+
+TEST_F(InvoiceSave, APaymentOnlyChangeMovesNoStock)
+{
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+    const std::vector<QByteArray> stock = records(dbPDLN);
+    f->EditStart();
+    f->cbPayed->setEditText(QStringLiteral("12,00"));
+    ASSERT_TRUE(save(f, invsPAID));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(records(dbPDLN), stock);
+    EXPECT_EQ(stored(at).Mode, invmISSUED);
+    EXPECT_EQ(stored(at).Status, invsPAID);
+    EXPECT_EQ(storedLines()[0].Prch.UnitCost, 100);
+    TVexaBtrieve& customers = file(dbCUST);
+    ASSERT_TRUE(vx::findByCode(customers, keys::CUST::Code, QByteArray("PIRK")));
+    EXPECT_EQ(vx::rec<customer_record_type>(customers).LstPymtDate, 20240310);
+    EXPECT_EQ(vx::rec<customer_record_type>(customers).LastPayment, stored(at).AmountPayed);
+    EXPECT_NE(stored(at).AmountPayed, 0);
+}
+
+TEST_F(InvoiceSave, TheLineRewriteKeepsEqualLinesAndNumbersNewOnes)
+{
+    card("A");
+    const int32_t at = addInvoice({.Code = "S1"}, {{.ProdCode = "", .Units = 1, .Price = 100, .Name = "Pirma"},
+                                                   {.ProdCode = "", .Units = 2, .Price = 200, .Name = "Antra"},
+                                                   {.ProdCode = "", .Units = 3, .Price = 300, .Name = "Trečia"}});
+    const std::vector<invoice_detail_record_type> before = storedLines();
+    TInvcForm* f = showing(at);
+    f->EditStart();
+    f->sgLines->setCurrentCell(1, 0);
+    f->DeleteInvoiceLine();  // "Antra" goes
+    type(f, 4, 0, QStringLiteral("5"));
+    type(f, 2, 2, QStringLiteral("Ketvirta"));
+    type(f, 4, 2, QStringLiteral("1"));
+    ASSERT_TRUE(save(f, invsPREPARED));
+    const std::vector<invoice_detail_record_type> after = storedLines();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].No, before[0].No) << "updated in place";
+    EXPECT_EQ(after[0].Item.Units, 5);
+    EXPECT_EQ(after[0].LineNo, 0);
+    EXPECT_EQ(after[1].Item.Name.text(), QStringLiteral("Trečia"));
+    EXPECT_EQ(after[1].LineNo, 1);
+    EXPECT_GT(after[2].No, before[2].No) << "a new line numbered by the file";
+    EXPECT_EQ(after[2].Item.Name.text(), QStringLiteral("Ketvirta"));
+    ASSERT_EQ(f->lnList.Count(), 3);
+    EXPECT_EQ(f->lnList.Line(2).No, after[2].No) << "the lines read back";
+}
+
+TEST_F(InvoiceSave, TheNumberWordIsReplacedWhole)
+{
+    struct Case {
+        const char* Text;
+        bool Replaced;
+        const char* After;
+    } cases[] = {
+        {"Sąskaita A1", true, "Sąskaita A2"},
+        {"Sąskaita A12", false, "Sąskaita A12"},
+        {"A12, A1.", true, "A12, A2."},
+        {"XA1", false, "XA1"},
+    };
+    for (const Case& c : cases) {
+        QString text = QString::fromUtf8(c.Text);
+        EXPECT_EQ(vx::replaceNumberWord(text, QStringLiteral("A1"), QStringLiteral("A2")), c.Replaced) << c.Text;
+        EXPECT_EQ(text, QString::fromUtf8(c.After));
+    }
+}
+
+TEST_F(InvoiceSave, AChangedNumberIsCarried)
+{
+    products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+    const int32_t at = addInvoice({.Code = "A1", .Date = 20240310},
+                                  {{.ProdCode = "A", .Units = 3, .Price = 1000, .UnitCost = 0, .Store = ""}});
+    drcr_line_record_type debt{};
+    debt._Type = 'D';
+    debt.Code.setRaw("PIRK");
+    debt.Date = 20240310;
+    debt.Doc = {dbINVC, {}};
+    debt.Doc.Code.setRaw("A1");
+    insert(dbDCLN, debt);
+    debt.Date = 20240311;
+    insert(dbDCLN, debt);
+    gl_trans_header_record_type entry{};
+    entry.TransDate = 20240310;
+    entry.Description[0].setText(QStringLiteral("Pardavimas"));
+    entry.Description[1].setText(QStringLiteral("Sąskaita A1"));
+    entry.Description[2].setText(QStringLiteral("A1 kartą"));
+    insert(dbGLTH, entry);
+    entry.Description[1].setText(QStringLiteral("Sąskaita A12"));
+    entry.Description[2].clear();
+    insert(dbGLTH, entry);
+
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+    f->EditStart();
+    f->cbNO->setEditText(QStringLiteral("A2"));
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrNo}));
+    EXPECT_EQ(stored(at).InvCode.text().trimmed(), QStringLiteral("A2"));
+    for (const product_line_record_type& l : products.lines(cardOf("A")))
+        if (l._type != '+') {
+            EXPECT_EQ(l.Doc.Code.text().trimmed(), QStringLiteral("A2"));
+        }
+    std::vector<QString> debts;
+    for (const QByteArray& r : records(dbDCLN))
+        debts.push_back(reinterpret_cast<const drcr_line_record_type*>(r.constData())->Doc.Code.text().trimmed());
+    EXPECT_EQ(debts, (std::vector<QString>{"A2", "A1"})) << "only the invoice date's line";
+    std::vector<QStringList> descriptions;
+    for (const QByteArray& r : records(dbGLTH)) {
+        const auto* h = reinterpret_cast<const gl_trans_header_record_type*>(r.constData());
+        descriptions.push_back({h->Description[1].text(), h->Description[2].text()});
+    }
+    EXPECT_EQ(descriptions, (std::vector<QStringList>{{"Sąskaita A2", "A1 kartą"}, {"Sąskaita A12", ""}}));
+    for (const invoice_detail_record_type& l : storedLines())
+        EXPECT_EQ(l.InvCode.text().trimmed(), QStringLiteral("A2"));
+    EXPECT_EQ(f->oldCode.text().trimmed(), QStringLiteral("A2"));
+}
+
+TEST_F(InvoiceSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
+{
+    for (const char* kind : {"insert", "update", "commit"}) {
+        SCOPED_TRACE(kind);
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN, dbDCLN, dbGLTH})
+            clearFile(db);
+        products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        products.addLine(card("B"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        const int32_t at = addInvoice(
+            {.Code = "A1", .Date = 20240310, .Status = invsPREPARED},
+            {{.ProdCode = "A", .Units = 3, .Price = 1000, .Store = ""}, {.ProdCode = "B", .Units = 2, .Price = 500, .Store = ""}});
+        drcr_line_record_type debt{};
+        debt.Code.setRaw("PIRK");
+        debt.Date = 20240310;
+        debt.Doc.Db = dbINVC;
+        debt.Doc.Code.setRaw("A1");
+        insert(dbDCLN, debt);
+        TInvcForm* f = showing(at);
+        f->EditStart();
+        f->cbNO->setEditText(QStringLiteral("A2"));
+        type(f, 2, 2, QStringLiteral("Paslauga"));
+        type(f, 4, 2, QStringLiteral("1"));
+        const std::vector<QByteArray> before = store();
+        int failures = 0;
+        for (int n = 1; n < 60; ++n) {
+            SCOPED_TRACE(n);
+            const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
+            bool failed = false;
+            {
+                vxtest::BtrieveFault fault(spec.constData());
+                try {
+                    save(f, invsISSUED, {vx::mrYes});
+                } catch (const EBtrieveException&) {
+                    failed = true;
+                }
+            }
+            if (!failed) {
+                EXPECT_EQ(f->ldMode, ldLOOKUP);
+                EXPECT_EQ(stored(at).Mode, invmISSUED);
+                EXPECT_EQ(storedLines().size(), 3u);
+                break;
+            }
+            ++failures;
+            ASSERT_EQ(store(), before);
+            ASSERT_EQ(f->ldMode, ldEDIT);
+            EXPECT_EQ(f->oldCode.text().trimmed(), QStringLiteral("A1"));
+            EXPECT_EQ(f->oldMode, invmNONE);
+            ASSERT_EQ(f->lnList.Count(), 3);
+            EXPECT_EQ(f->lnList.Line(0).Prch.UnitCost, 0) << "the lines as the user entered them";
+            EXPECT_EQ(f->lnList.Line(2).No, 0);
+        }
+        EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
+    }
+}
+
+}  // namespace
