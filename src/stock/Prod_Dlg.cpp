@@ -452,6 +452,8 @@ void TProductForm::CreateForm()
     action(bbiCHILD, &TProductForm::LineSet);
     if (QToolButton* button = Button(bbiALT_EDIT))
         connect(button, &QToolButton::clicked, this, [this] { LineEdit(true); });
+    action(bbiREG_GL, &TProductForm::CtrlF10Click);
+    action(bbiPRINT, &TProductForm::CtrlF2Click);
 
     inProgress = false;
     Active = nullptr;

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -104,6 +105,15 @@ public:
     // Runs the modal line editor and answers its modal result; tests script it, the
     // program leaves it empty (the editor is then shown).
     std::function<int(TProdLineEditForm&)> lineEditor;
+
+    // The selected movement's journal entry (Ctrl+F10): its linked entry opened for editing,
+    // else a proposal; a saved entry becomes the line's link and a change of the card.
+    void CtrlF10Click();
+
+    // The card print (F2): the stock card for a date range, or a kit's costing sheet.
+    void CtrlF2Click();
+    // Asks the print's date range (the date dialog when empty; tests script it).
+    std::function<bool(std::array<int32_t, 2>&)> dateRangeAsker;
 
     // The line rows and the totals from lnList.
     void ShowCardLines();

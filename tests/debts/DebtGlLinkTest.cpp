@@ -8,6 +8,7 @@
 #include "debts/DebtCardFixture.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/TGL_Dlg.h"
+#include "support/GlPostings.h"
 #include "support/PackedField.h"
 #include "support/StdTransFiles.h"
 
@@ -24,20 +25,8 @@ namespace {
 
 using vxtest::units;
 
-struct Posting {
-    QString Account;
-    int64_t Debit = 0;
-    int64_t Credit = 0;
-    bool operator==(const Posting&) const = default;
-};
-std::vector<Posting> postings(const vx::GlProposal& p)
-{
-    std::vector<Posting> out;
-    for (const vx::GlProposalLine& l : p.Lines)
-        out.push_back({l.Account, l.Debit, l.Credit});
-    return out;
-}
-void PrintTo(const Posting& p, std::ostream* os) { *os << p.Account.toStdString() << " " << p.Debit << "/" << p.Credit; }
+using vxtest::Posting;
+using vxtest::postings;
 
 drcr_line_record_type lineOf(int64_t aDb, int64_t aCr)
 {

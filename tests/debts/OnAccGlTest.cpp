@@ -11,6 +11,7 @@
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
 #include "ledger/TGL_Dlg.h"
+#include "support/GlPostings.h"
 #include "support/PackedField.h"
 #include "support/StdTransFiles.h"
 #include "support/WhenWaiting.h"
@@ -27,20 +28,8 @@ namespace {
 using vxtest::units;
 using C = TOnAccForm;
 
-struct Posting {
-    QString Account;
-    int64_t Debit = 0;
-    int64_t Credit = 0;
-    bool operator==(const Posting&) const = default;
-};
-void PrintTo(const Posting& p, std::ostream* os) { *os << p.Account.toStdString() << " " << p.Debit << "/" << p.Credit; }
-std::vector<Posting> postings(const vx::GlProposal& p)
-{
-    std::vector<Posting> out;
-    for (const vx::GlProposalLine& l : p.Lines)
-        out.push_back({l.Account, l.Debit, l.Credit});
-    return out;
-}
+using vxtest::Posting;
+using vxtest::postings;
 
 class OnAccGl : public vxtest::OnAccFixture {
 protected:
