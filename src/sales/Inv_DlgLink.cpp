@@ -19,10 +19,9 @@
 #include "sales/InvLinkSettings.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RegistrationCursor.h"
 
 #include <QCoreApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
@@ -30,37 +29,6 @@
 namespace {
 
 constexpr int kTransNoItem = 3;  // TransNo in the invoices' field description
-
-// The waiting pointer: an arrow with a sign of what is waited for.
-QCursor waitingCursor(bool aLedger)
-{
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF arrow[] = {{1, 1}, {1, 17}, {5, 13}, {8, 20}, {11, 19}, {8, 12}, {13, 12}};
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawPolygon(arrow, int(std::size(arrow)));
-    if (aLedger) {
-        // A bound book with ruled lines.
-        p.setBrush(QColor(0x2E, 0x5C, 0x9E));
-        p.drawRect(QRectF(14, 14, 16, 16));
-        p.setPen(QPen(Qt::white, 1));
-        for (int y = 18; y <= 27; y += 3)
-            p.drawLine(QPointF(18, y), QPointF(28, y));
-        p.drawLine(QPointF(16, 15), QPointF(16, 29));
-    } else {
-        // A coin.
-        p.setBrush(QColor(0xD4, 0xA0, 0x17));
-        p.drawEllipse(QRectF(14, 14, 16, 16));
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawLine(QPointF(22, 17), QPointF(22, 27));
-        p.drawArc(QRectF(18, 18, 8, 8), 30 * 16, 300 * 16);
-    }
-    p.end();
-    return QCursor(picture, 1, 1);
-}
 
 // While a child form is open: its button, the header and the navigation are locked (the
 // whole dialog is); the dialog's buttons and status bar are evaluated again on every way out.
@@ -122,7 +90,7 @@ void TInvcForm::LinkedGlTrans()
 
     LinkLock lock(*this, bbiREG_GL);
     vx::GlWaitOptions options;
-    options.Cursor = waitingCursor(true);
+    options.Cursor = vx::registrationCursor(true);
     options.Opened = [this](QWidget* aForm) { glForm = aForm; };
     const auto link = [this](int32_t aHeaderNo) { SaveLink(kTransNoItem, aHeaderNo, 0, 0, 0, code_type{}); };
     // An entry reached through the debt line becomes the invoice's own once saved.
@@ -252,7 +220,7 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
         aLink = {};
         reg.putLine(line, 0);
     }
-    if (reg.wait(waitingCursor(false)) == vx::FormOutcome::Done && reg.card() && reg.savedLineNo() != 0) {
+    if (reg.wait(vx::registrationCursor(false)) == vx::FormOutcome::Done && reg.card() && reg.savedLineNo() != 0) {
         aLink.HdRecNo = reg.card()->ldDataRef;
         aLink.LnRecNo = reg.savedLineNo();
     }

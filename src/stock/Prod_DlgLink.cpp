@@ -6,6 +6,7 @@
 #include "debts/CardJournal.h"
 #include "ledger/GlLink.h"
 #include "shell/Comps.h"
+#include "shell/RegistrationCursor.h"
 #include "stock/ProdGlProposal.h"
 #include "stock/Prod_Det.h"
 
@@ -32,10 +33,10 @@ void TProductForm::CtrlF10Click()
             proposal = vx::productLineProposal(
                 *lnList, iSel, {elName->text(), elCtrlAcct->text(), elExpenseAcct->text()}, *Btr(dbCUST));
         vx::GlWaitOptions options;
+        options.Cursor = vx::registrationCursor(true);
         options.Opened = [this](QWidget* aForm) { glForm = aForm; };
         outcome = vx::OpenJournalEntry(this, oldNo, proposal, link, options);
     } catch (const EVexadorException& e) {
-        glForm = nullptr;
         vx::showRegistrationFailure(e);
     }
     glForm = nullptr;
