@@ -243,6 +243,14 @@ TEST_F(StockMovementTest, TotalsOnlyAndQuantityTotals)
 <dashes>
  |  |  | IŠ VISO |  | 20,00 |  | 6,00 |  | 9,00 |  | 17,00
 )"));
+    // One account moved: its total alone, no dashes above it, no report total.
+    r = request(MovementSort::Account);
+    r.TotalsOnly = true;
+    r.QuantityTotals = true;
+    EXPECT_EQ(body(r), text(R"(
+[body]
+ |  | 2010: Prekės | VERTĖ IŠ VISO: | 20,0 | 20,00 | 5,0 | 6,00 | 9,0 | 9,00 | 16,0 | 17,00
+)"));
     r = request();
     r.TotalsOnly = true;
     r.QuantityTotals = true;
