@@ -1,14 +1,18 @@
 // The bank payment file writers over 1 000, 10 000 and 100 000 payment orders of the range
 // (every order of the file, each naming two customers): the comma-separated file (variants
 // 0 and 3, the second through the bank's letter table), the fixed-width and the
-// tab-separated file, each written whole and put in place every iteration.
+// tab-separated file and the SEPA credit-transfer document, each written whole and put in
+// place every iteration. The SEPA writer also reports the process's peak memory over its
+// runs (it streams: the peak must not grow with the orders).
 #include "CompanyGenerator.h"
 
 #include "cashbank/BankFileFormats.h"
+#include "cashbank/SepaOrders.h"
 #include "data/Cust_Dat.h"
 #include "data/MP_Dat.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,10 +47,10 @@ public:
             mp.Date = 20240501 + i % 28;
             mp.Payer.Code.setRaw("MOKET");
             mp.Payer.BankCode.setRaw("70440");
-            mp.Payer._Account.setRaw("LT017044000000000001");
+            mp.Payer._Account.setRaw("LT817044000000000001");
             mp.Payee.Code.setRaw("GAVEJ");
             mp.Payee.BankCode.setRaw("73000");
-            mp.Payee._Account.setRaw("LT027300000000000002");
+            mp.Payee._Account.setRaw("LT657300000000000002");
             mp.Payer.Amount = 1250000 + i * 100;
             mp.Payer.Currency.setRaw("EUR");
             mp.Description[0].setText(QStringLiteral("Apmokėjimas už prekes pagal sąskaitą faktūrą Nr. ") +
@@ -110,10 +114,43 @@ void BM_TabSeparated(benchmark::State& state)
     run(state, [](Orders& o) { return WriteTabBankOrders(o.target(), o.range(), o.source()); });
 }
 
+// The resident peak since the last reset, in KiB (Linux; 0 elsewhere).
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void BM_Sepa(benchmark::State& state)
+{
+    Orders& o = ordersOf(int(state.range(0)));  // made before the peak is reset
+    resetPeak();
+    const long before = peakKiB();
+    run(state, [](Orders& aOrders) { return vx::WriteSepaFile(aOrders.target(), aOrders.range(), aOrders.source()).Orders; });
+    state.counters["peak_MiB"] = double(peakKiB()) / 1024;
+    state.counters["peak_growth_MiB"] = double(peakKiB() - before) / 1024;
+    state.SetLabel(std::to_string(state.range(0)) + " orders, " +
+                   std::to_string(QFileInfo(vx::withExtension(o.target(), QStringLiteral(".XML"))).size() / 1024) +
+                   " KiB");
+}
+
 BENCHMARK(BM_CsvVariant0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvVariant3)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedWidth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabSeparated)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -52,6 +52,9 @@ BankOrderParty readParty(TVexaBtrieve& aCustomers, const code_type& aCode)
     p.Found = true;
     p.Name = c.Name.text();
     p.Register = c._Register.text();
+    p.Country = c.Location.Country.text();
+    p.Address[0] = c.Location.Address[0].text();
+    p.Address[1] = c.Location.Address[1].text();
     return p;
 }
 

@@ -24,6 +24,8 @@ struct BankOrderParty {
     QString Code;  // the order's code field (empty when the order names none)
     QString Name;
     QString Register;
+    QString Country;        // as typed
+    QString Address[2];     // the first two address lines
 };
 
 // The customers a run has looked up, by stored code: a run reads each customer once.

@@ -97,23 +97,25 @@ BankFile::~BankFile()
     QFile::remove(temp_);
 }
 
-void BankFile::failWrite() { throw EVexadorException(101, path_, {}, {}, lines_ + 1); }
+void BankFile::FailWrite(int aItem) const { throw EVexadorException(101, path_, {}, {}, aItem); }
+
+QIODevice& BankFile::Device() { return *out_; }
 
 void BankFile::WriteLine(const QByteArray& aLine)
 {
     static const QByteArray crLf("\r\n");
     if (out_->write(aLine) != aLine.size() || out_->write(crLf) != crLf.size())
-        failWrite();
+        FailWrite(lines_ + 1);
     ++lines_;
 }
 
 void BankFile::Commit()
 {
     if (!out_->flush())
-        failWrite();
+        FailWrite(lines_ + 1);
     out_->close();
     if (out_->error() != QFileDevice::NoError)
-        failWrite();
+        FailWrite(lines_ + 1);
     std::error_code failed;
     std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(path_).toStdString(), failed);
     if (failed)
@@ -135,6 +137,13 @@ int writeBankOrders(const QString& aPath, const BankOrderRange& aRange, TVexaBtr
         throw EVexadorException(1097, aWhat);
     file.Commit();
     return file.Lines();
+}
+
+QString withExtension(const QString& aPath, const QString& aExtension)
+{
+    const qsizetype slash = aPath.lastIndexOf(u'/');
+    const qsizetype dot = aPath.lastIndexOf(u'.');
+    return (dot > slash ? aPath.left(dot) : aPath) + aExtension;
 }
 
 QString bankOrderWords(char aKind)

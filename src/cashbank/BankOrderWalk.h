@@ -15,6 +15,7 @@
 #include <memory>
 
 class QFile;
+class QIODevice;
 class TVexaBtrieve;
 struct mp_trans_header_record_type;
 
@@ -67,11 +68,14 @@ public:
 
     // Writes the bytes followed by CR LF.
     void WriteLine(const QByteArray& aLine);
+    // The file itself, for a writer that streams a document into it; a write that fails
+    // there is reported by FailWrite with the number of the item being written.
+    QIODevice& Device();
+    [[noreturn]] void FailWrite(int aItem) const;
     void Commit();
     int Lines() const { return lines_; }
 
 private:
-    void failWrite();
 
     QString path_;
     QString temp_;
@@ -87,6 +91,9 @@ int writeBankOrders(const QString& aPath, const BankOrderRange& aRange, TVexaBtr
                     const std::function<bool(const mp_trans_header_record_type&)>& aTakes,
                     const std::function<QByteArray(const mp_trans_header_record_type&)>& aLine,
                     const QString& aWhat, const BankFileOptions& aOptions);
+
+// aPath with its file's extension replaced by aExtension (added when it has none).
+QString withExtension(const QString& aPath, const QString& aExtension);
 
 // The words of message 1097 for the orders of a kind ("mokėjimo nurodymo", "debeto pavedimo").
 QString bankOrderWords(char aKind);

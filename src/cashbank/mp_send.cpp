@@ -2,6 +2,7 @@
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/SepaOrders.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/DocStatus.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -184,12 +186,7 @@ int TMPSendForm::BankIndex() const
     return int(BankItems().indexOf(text));
 }
 
-QString TMPSendForm::MokesisPath(const QString& aPath)
-{
-    const qsizetype slash = aPath.lastIndexOf(u'/');
-    const qsizetype dot = aPath.lastIndexOf(u'.');
-    return (dot > slash ? aPath.left(dot) : aPath) + kMokesisExt;
-}
+QString TMPSendForm::MokesisPath(const QString& aPath) { return vx::withExtension(aPath, kMokesisExt); }
 
 void TMPSendForm::CopyStart() { OKClick(); }
 
@@ -274,9 +271,64 @@ void TMPSendForm::runWriter(int aBank, const QString& aPath, const vx::BankOrder
     }
 }
 
-void TMPSendForm::WriteSepaOrders(const QString&, const vx::BankOrderRange&)
+void TMPSendForm::WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange)
 {
-    throw EVexadorException(1133, QStringLiteral("SEPA failo šioje programos versijoje paruošti negalima."));
+    // Nothing of an earlier run stays in view.
+    tvXML->clear();
+    XMLDocument = QDomDocument();
+    vx::SepaFileResult written;
+    try {
+        written = vx::WriteSepaFile(aPath, aRange, {Btr(dbMPTH), Btr(dbCUST), mpType}, fileOptions());
+    } catch (const EVexadorException& e) {
+        if (e.ErrorCode() == 3 || e.ErrorCode() == 5)
+            elPath->setFocus();
+        throw;
+    }
+    showSepaDocument(written.Path);
+}
+
+namespace {
+
+// A node holding only text (and at least some) is captioned with it.
+bool holdsOnlyText(const QDomNode& aNode)
+{
+    if (!aNode.isElement() || !aNode.hasChildNodes())
+        return false;
+    for (QDomNode child = aNode.firstChild(); !child.isNull(); child = child.nextSibling())
+        if (!child.isText())
+            return false;
+    return true;
+}
+
+void captionTree(const QDomDocument& aDocument, QTreeWidgetItem* aItem)
+{
+    for (int i = aItem->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = aItem->child(i);
+        if (vx::TreeNodeXml(aDocument, child).isComment())
+            delete child;
+        else
+            captionTree(aDocument, child);
+    }
+    const QDomNode node = vx::TreeNodeXml(aDocument, aItem);
+    if (holdsOnlyText(node))
+        aItem->setText(0, node.nodeName() + QStringLiteral(" = \"") + node.toElement().text() + u'"');
+}
+
+}  // namespace
+
+void TMPSendForm::showSepaDocument(const QString& aPath)
+{
+    QFile file(aPath);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly) || !XMLDocument.setContent(&file, true, &error))
+        throw EVexadorException(5, aPath);
+    ShowXmlDocument(XMLDocument, tvXML);
+    tvXML->setFocus();
+    for (int i = tvXML->topLevelItemCount() - 1; i >= 0; --i)
+        captionTree(XMLDocument, tvXML->topLevelItem(i));
+    tvXML->expandAll();
+    if (tvXML->topLevelItemCount() > 0)
+        tvXML->scrollToItem(tvXML->topLevelItem(0));
 }
 
 void TMPSendForm::showCompletion()

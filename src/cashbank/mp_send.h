@@ -72,7 +72,7 @@ public:
 protected:
     bool FormClose() override;
     void resizeEvent(QResizeEvent* e) override;
-    // The SEPA credit-transfer document; it is not written by this version of the dialog.
+    // The SEPA credit-transfer file, then its document in tvXML.
     virtual void WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange);
 
 private:
@@ -81,6 +81,7 @@ private:
     vx::BankFileOptions fileOptions();
     void runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
     void showCompletion();
+    void showSepaDocument(const QString& aPath);
 
     QWidget* fieldsPanel_ = nullptr;
     QPointer<TLookupEdit> lookupEdit_;

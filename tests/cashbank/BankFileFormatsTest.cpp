@@ -339,24 +339,6 @@ TEST_F(BankFiles, AMissingFolderIsNamedWithThePath)
     EXPECT_TRUE(folderFiles().isEmpty());
 }
 
-// A file whose Nth write fails.
-class FailingFile : public QFile {
-public:
-    FailingFile(const QString& aName, int aFailAt, int& aWrites) : QFile(aName), failAt_(aFailAt), writes_(aWrites) {}
-
-protected:
-    qint64 writeData(const char* aData, qint64 aLen) override
-    {
-        if (++writes_ == failAt_)
-            return -1;
-        return QFile::writeData(aData, aLen);
-    }
-
-private:
-    int failAt_;
-    int& writes_;
-};
-
 TEST_F(BankFiles, AWriteThatFailsLeavesNoFileAndTheEarlierOneAsItWas)
 {
     addStandardOrders();
@@ -372,7 +354,7 @@ TEST_F(BankFiles, AWriteThatFailsLeavesNoFileAndTheEarlierOneAsItWas)
         for (int n = 1; !completed && n < 50; ++n) {
             int writes = 0;
             vx::BankFileOptions options;
-            options.Open = [&](const QString& aPath) { return std::make_unique<FailingFile>(aPath, n, writes); };
+            options.Open = [&](const QString& aPath) { return std::make_unique<vxtest::FailingFile>(aPath, n, writes); };
             try {
                 write(writer, 0, 'B', {}, QStringLiteral("ZZZ"), options);
                 completed = true;

@@ -8,6 +8,7 @@
 #include "support/RunCompany.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -31,6 +32,24 @@ struct BankOrderSpec {
     std::int32_t SentDate = 0;
     std::int32_t ContractDate = 0;
     const char* Contract = "";
+};
+
+// A file whose write number aFailAt fails (aWrites counts them), for the writers' open hook.
+class FailingFile : public QFile {
+public:
+    FailingFile(const QString& aName, int aFailAt, int& aWrites) : QFile(aName), failAt_(aFailAt), writes_(aWrites) {}
+
+protected:
+    qint64 writeData(const char* aData, qint64 aLen) override
+    {
+        if (++writes_ == failAt_)
+            return -1;
+        return QFile::writeData(aData, aLen);
+    }
+
+private:
+    int failAt_;
+    int& writes_;
 };
 
 class BankOrderCompany : public RunCompanyTest {

@@ -44,6 +44,9 @@ void CustomerFiles::addCustomer(const CustomerSpec& aSpec)
     c.BankCode.setRaw(aSpec.BankCode);
     c.BankAccount.setRaw(aSpec.BankAccount);
     c.SecondAccount.setRaw(aSpec.SecondAccount);
+    c.Location.Country.setText(QString::fromUtf8(aSpec.Country));
+    for (int i = 0; i < 2; ++i)
+        c.Location.Address[i].setText(QString::fromUtf8(aSpec.Address[i]));
     insert(dbCUST, c);
 }
 

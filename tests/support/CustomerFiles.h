@@ -28,6 +28,8 @@ struct CustomerSpec {
     const char* BankAccount = "";
     const char* SecondAccount = "";
     const char* Name = "";  // UTF-8; empty: "Klientas " and the code
+    const char* Country = "";
+    const char* Address[2] = {"", ""};  // UTF-8, the first two address lines
 };
 
 // A money document of vexaMPTH. Code is stored as given, leading blanks included.
