@@ -256,9 +256,7 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
     case 64: t = Transporter.Register; break;
     case 65: t = Transporter.Name; break;
     case 66: case 67: case 68: case 69: case 70: t = party(Transporter, n - 64); break;
-    case 71: t = invItem(23); break;
-    case 73: t = invItem(24); break;
-    case 75: t = invItem(25); break;
+    case 71: case 73: case 75: t = Code2String(addCode(h, (n - 71) / 2 + 2)); break;
     case 72: case 74: case 76: noteText((n - 72) / 2 + 2); return true;
     case 80: case 81: aForm.FirstLineAcquisition(n, t); break;
     case 88: t = IntDate2LongStr4(h.Date); break;
