@@ -1,7 +1,7 @@
 // Every placeholder of the invoice template printed for three invoices (issued with three
 // VAT rates, a kit and a line without a card; returned; in US dollars), once from a
 // template naming them and once from one using their codes; both must give the cells of
-// the golden table beside this file. VX_UPDATE_GOLDEN=1 rewrites the table from the run.
+// the golden table of the golden folder. VX_UPDATE_GOLDEN=1 rewrites the table from the run.
 #include "InvValuesFixture.h"
 
 #include "data/Bank_Dat.h"
@@ -13,16 +13,14 @@
 #include "sales/Inv_FormFields.h"
 #include "support/FixedClock.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
 using vxtest::InvoiceValuesLine;
 using vxtest::TemplateCellSpec;
 
-QString goldenFile() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("InvPrintGolden.txt")); }
+QString goldenFile() { return QStringLiteral(VX_SALES_GOLDEN "/invoice_placeholders.txt"); }
 
 class InvoiceGolden : public vxtest::InvoiceValues {
 protected:

@@ -2,6 +2,7 @@
 // printed through the dialog with the values the program registers.
 #include "InvValuesFixture.h"
 
+#include "data/Acct_Dat.h"
 #include "data/DcmRound.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
@@ -390,6 +391,39 @@ TEST_F(InvoiceValues, WhereTheGoodsOfALineCameFrom)
         EXPECT_EQ(cell(out, 2, 2), "'PIR-2");
         EXPECT_EQ(cell(out, 2, 3), "") << "not issued by this invoice";
     }
+}
+
+TEST_F(InvoiceValues, BooksInLitasShownInEurosSpellInEurosAndGiveTheStoredLitas)
+{
+    putCurrencies(QStringLiteral("€"), {QStringLiteral("USD")});
+    ASSERT_NE(MoneyDisplayRate, 0);
+    invoice_header_record_type h = header("E1");
+    h.Amount = 3452800;  // 345.28 LTL, 100 EUR
+    const QString out = print(showing(h), {text(1, 1, "@WORDS"), text(1, 2, "@TOTAL, EUR"), text(1, 3, "@WORDS, EUR"),
+                                           text(1, 4, "@CURRENCY.CODE"), text(1, 5, "@TOTAL")});
+    EXPECT_EQ(cell(out, 1, 1), fromUtf8("'Vienas šimtas eurų 00 centų"));
+    EXPECT_EQ(cell(out, 1, 2), "#345.28") << "the stored litas";
+    EXPECT_EQ(cell(out, 1, 3), fromUtf8("'Trys šimtai keturiasdešimt penki litai 28 centai"));
+    EXPECT_EQ(cell(out, 1, 4), "'EUR");
+    EXPECT_EQ(cell(out, 1, 5), "#100") << "shown in euros";
+    EXPECT_NE(MoneyDisplayRate, 0) << "the display rate is back";
+}
+
+TEST_F(InvoiceValues, ACreditCardCountsByItsAccountsGroup)
+{
+    account_record_type a{};
+    a.Code.setRaw("2420");
+    a.Group = 'T';
+    insert(dbACCT, a);
+    a.Code.setRaw("4420");
+    a.Group = 'K';
+    insert(dbACCT, a);
+    customers.addCard('C', "2420", "PIRK", "", vxtest::units(50));
+    customers.addCard('C', "4420", "PIRK", "", vxtest::units(8));
+    customers.addCard('C', "9999", "PIRK", "", vxtest::units(1000));
+    invoice_header_record_type h = header("D2");
+    h.Amount = vxtest::units(10);
+    EXPECT_EQ(cell(print(showing(h), {text(1, 1, "@PAYEE.DEBT")}), 1, 1), "#52") << "10 + 50 - 8, the card without an account counts nothing";
 }
 
 }  // namespace
