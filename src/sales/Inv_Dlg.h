@@ -15,6 +15,7 @@
 #include <functional>
 
 struct customer_record_type;
+struct product_header_record_type;
 class TProdTargetForm;
 
 namespace vx {
@@ -105,6 +106,13 @@ private:
     bool planWithGoods();
     bool prepareTarget(bool aReprice);
     void moveLines();
+    void postLine(invoice_detail_record_type& aLine);
+    void postProducedKit(invoice_detail_record_type& aLine);
+    int32_t postKit(int32_t aRow);
+    int32_t expandKit(int32_t aRow);
+    void writeOffWithKits();
+    void askRepeatedGoods();
+    static void takeCardTexts(invoice_detail_record_type& aLine, const product_header_record_type& aCard);
     void rewriteLines();
     void noteLastPayment();
 };

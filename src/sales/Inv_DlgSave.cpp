@@ -8,6 +8,7 @@
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
 #include "data/FixedPoint.h"
+#include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
@@ -152,9 +153,12 @@ bool TInvcForm::planWithGoods()
                                  ? QStringLiteral("Ar nurašyti sunaudotas atsargas ir užpajamuoti gaminius?")
                                  : QStringLiteral("Ar nurašyti sunaudotas atsargas?");
         const bool done = m == invmWRITTEN_OFF || m == invmPRODUCED;
-        if (stockQuestion(text, produce))
+        if (stockQuestion(text, produce)) {
             plan.WriteOffFlag =
                 !done || again(QStringLiteral("Sunaudotos atsargos jau buvo nurašytos. Ar jūs įsitikinęs?"));
+            if (plan.WriteOffFlag)
+                askRepeatedGoods();
+        }
         else if (!done) {
             if (yes(QStringLiteral("Atsargos nebuvo nurašytos, ar palikti būvį ") + quoted(QStringLiteral("Nurašyta")) +
                     u'?'))
@@ -184,6 +188,26 @@ bool TInvcForm::planWithGoods()
     default: break;
     }
     return true;
+}
+
+// The same goods on two lines of a write-off are asked about; No refuses the save.
+void TInvcForm::askRepeatedGoods()
+{
+    for (int32_t later = 1; later < lnList.Count(); ++later)
+        for (int32_t earlier = 0; earlier < later; ++earlier) {
+            const auto& a = lnList.Line(later).Item;
+            const auto& b = lnList.Line(earlier).Item;
+            if (a.ProdCode.isEmpty() || std::memcmp(&a.CtrlAcct, &b.CtrlAcct, sizeof a.CtrlAcct) != 0 ||
+                std::memcmp(&a.ProdCode, &b.ProdCode, sizeof a.ProdCode) != 0 ||
+                std::memcmp(&a.Store, &b.Store, sizeof a.Store) != 0)
+                continue;
+            const QString key = a.CtrlAcct.text().trimmed() + u':' + a.ProdCode.text().trimmed() + u':' +
+                                a.Store.text().trimmed();
+            if (!yes(QString::number(later + 1) + QStringLiteral("'oje ir ") + QString::number(earlier + 1) +
+                     QStringLiteral("'oje eilutėse kartojasi prekė \"\"") + key + u'"' +
+                     QStringLiteral("Ar Jūs įsitikinęs?")))
+                throw EVexadorException(1094, quoted(key));
+        }
 }
 
 bool TInvcForm::prepareTarget(bool aReprice)
@@ -420,22 +444,13 @@ void TInvcForm::EditSaveInTransaction()
                     l.Prch.Doc = {};
                     continue;
                 }
-                if (plan.OrderFlag) {
-                    int32_t taken = 0;
-                    double cost = 0;
-                    long_doc_type layerDoc{};
-                    TakeProduct(cards, stockLines, h.Date, h.Payee.Code, l.Item.Units, doc, uint8_t(h.Mode), true,
-                                true, taken, cost, layerDoc, &warnings);
-                    l.Prch.UnitCost = cost;
-                    l.Prch.Doc = layerDoc;
-                } else if (plan.CommitFlag) {
-                    int32_t taken = 0;
-                    OrderProduct(cards, stockLines, h.Date, h.Payee.Code, l.Item.Units, doc, true, taken);
+                const product_header_record_type card = vx::rec<product_header_record_type>(cards);
+                if (card.Assembly != 'T') {
+                    postLine(l);
+                } else if (production() && !plan.CommitFlag) {
+                    postProducedKit(l);
                 } else {
-                    const double cost =
-                        l.Prch.UnitCost != 0 ? l.Prch.UnitCost : averageReceiptCost(cards, stockLines);
-                    int32_t date = h.Date;
-                    ReceiveProduct(cards, stockLines, date, h.Payee.Code, l.Item.Units, cost, doc, QString(), true);
+                    row += postKit(row);
                 }
             }
             h.Mode = plan.OrderFlag ? invmISSUED : plan.CommitFlag ? invmRESERVED : invmRETURNED;
@@ -447,8 +462,7 @@ void TInvcForm::EditSaveInTransaction()
             RepriceInvoiceProducts(*this, h.Date, plan.toStore, plan.toCtrlAcct, doc, plan.mwpFlag, h.Tax, true);
             h.Mode = invmREPRICED;
         } else if (plan.WriteOffFlag) {
-            WriteOffInvoiceProducts(*this, h.Date, h.Payee.Code, doc, true);
-            moveLines();
+            writeOffWithKits();
             h.Mode = production() ? invmPRODUCED : invmWRITTEN_OFF;
         } else if (plan.DeleteFlag) {
             TInvCollection stored(10, 10);
@@ -487,6 +501,213 @@ void TInvcForm::EditSaveInTransaction()
                                 },
                                 [this](int aStep) { ProgressStep(aStep); }});
     }
+}
+
+// The issue, reservation or return of one line on the card in the card buffer.
+void TInvcForm::postLine(invoice_detail_record_type& aLine)
+{
+    const invoice_header_record_type& h = CurInvc();
+    const long_doc_type doc{dbINVC, h.InvCode};
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    TVexaBtrieve& stockLines = *Btr(dbPDLN);
+    if (plan.OrderFlag) {
+        int32_t taken = 0;
+        double cost = 0;
+        long_doc_type layerDoc{};
+        TakeProduct(cards, stockLines, h.Date, h.Payee.Code, aLine.Item.Units, doc, uint8_t(h.Mode), true, true,
+                    taken, cost, layerDoc, &warnings);
+        aLine.Prch.UnitCost = cost;
+        aLine.Prch.Doc = layerDoc;
+    } else if (plan.CommitFlag) {
+        int32_t taken = 0;
+        OrderProduct(cards, stockLines, h.Date, h.Payee.Code, aLine.Item.Units, doc, true, taken);
+    } else {
+        const double cost = aLine.Prch.UnitCost != 0 ? aLine.Prch.UnitCost : averageReceiptCost(cards, stockLines);
+        int32_t date = h.Date;
+        ReceiveProduct(cards, stockLines, date, h.Payee.Code, aLine.Item.Units, cost, doc, QString(), true);
+    }
+}
+
+// A produced kit is a finished good kept on its card's totals, without stock lines.
+void TInvcForm::postProducedKit(invoice_detail_record_type& aLine)
+{
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    auto& card = vx::rec<product_header_record_type>(cards);
+    if (plan.OrderFlag && card.OnHandUnits < aLine.Item.Units)
+        throw EVexadorException(1125, Fixed2String(card.Decimal, card.OnHandUnits), IntDate2Str(CurInvc().Date),
+                                vx::cardText(card.CtrlAcct, card.ProdCode, card.Store));
+    const double unitCost = card.OnHandUnits < 1 ? 0 : card.OnHand / card.OnHandUnits;
+    aLine.Prch.UnitCost = unitCost;
+    const int32_t units = plan.OrderFlag ? -aLine.Item.Units : aLine.Item.Units;
+    card.OnHandUnits += units;
+    card.OnHand += units * unitCost;
+    cards.UpdateRecord();
+}
+
+// Expands the kit of row aRow into component lines after it, each posted on its card; the
+// kit line takes their cost per kit. Returns the component lines left on the invoice.
+int32_t TInvcForm::postKit(int32_t aRow)
+{
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    const int32_t parts = expandKit(aRow);
+    double cost = 0;
+    for (int32_t i = 1; i <= parts; ++i) {
+        invoice_detail_record_type& c = lnList.Line(aRow + i);
+        if (c.Item.Units <= 0 || !vx::findCard(cards, c.Item.CtrlAcct, c.Item.ProdCode, c.Item.Store))
+            continue;
+        const product_header_record_type card = vx::rec<product_header_record_type>(cards);
+        takeCardTexts(c, card);
+        if (card.Assembly == 'T')
+            throw EVexadorException(1133, QStringLiteral("Atsargų subkomplektacija negalima."));
+        SelectLine(aRow + i);
+        postLine(c);
+        cost += Fixed2Float(c.Item.Decimal, c.Item.Units) * c.Prch.UnitCost;
+    }
+    invoice_detail_record_type& kit = lnList.Line(aRow);
+    const double kits = Fixed2Float(kit.Item.Decimal, kit.Item.Units);
+    if (plan.OrderFlag && kits > 0)
+        kit.Prch.UnitCost = cost / kits;
+    if (vx::byteAt(DefaultInvoice, vx::AsmExpandAt) == 'T')
+        return parts;
+    for (int32_t i = 0; i < parts; ++i)
+        lnList.AtFree(aRow + 1);
+    SetDataLines();
+    return 0;
+}
+
+void TInvcForm::takeCardTexts(invoice_detail_record_type& aLine, const product_header_record_type& aCard)
+{
+    aLine.Item.Name = aCard.Name;
+    aLine.Item.Measure = aCard.ItemMeasure;
+    if (aCard.Decimal != aLine.Item.Decimal) {
+        aLine.Item.Units = RescaleFixed(aLine.Item.Units, aLine.Item.Decimal, aCard.Decimal, 1);
+        aLine.Item.Decimal = aCard.Decimal;
+    }
+}
+
+// The kit card's component lines ('S') inserted after row aRow, the kit's quantity times
+// each one's quantity per kit; returns how many.
+int32_t TInvcForm::expandKit(int32_t aRow)
+{
+    const invoice_detail_record_type kit = lnList.Line(aRow);
+    TVexaBtrieve& stockLines = *Btr(dbPDLN);
+    product_line_record_type probe{};
+    probe.CtrlAcct = kit.Item.CtrlAcct;
+    probe.ProdCode = kit.Item.ProdCode;
+    probe.Store = kit.Item.Store;
+    TKeyBuff key{};
+    Record2Key(dbPDLN, &probe, keys::PDLN::CtrlAcctProdCodeStoreDateNo, key);
+    stockLines.SetKeyNumber(keys::PDLN::CtrlAcctProdCodeStoreDateNo);
+    std::memcpy(stockLines.Key(), key, sizeof key);
+    std::vector<invoice_detail_record_type> parts;
+    const double kits = Fixed2Float(kit.Item.Decimal, kit.Item.Units);
+    for (bool found = stockLines.FindGreaterOrEqualRecord(); found; found = stockLines.NextRecord()) {
+        const auto& s = vx::rec<product_line_record_type>(stockLines);
+        if (std::memcmp(&s.CtrlAcct, &probe.CtrlAcct, sizeof s.CtrlAcct) != 0 ||
+            std::memcmp(&s.ProdCode, &probe.ProdCode, sizeof s.ProdCode) != 0 ||
+            std::memcmp(&s.Store, &probe.Store, sizeof s.Store) != 0)
+            break;
+        if (s._type != 'S')
+            continue;
+        invoice_detail_record_type c{};
+        c.InvCode = kit.InvCode;
+        c.Item.CtrlAcct = s.SetCtrlAcct;
+        c.Item.ProdCode = s.SetProdCode;
+        c.Item.Store = s.SetStore;
+        c.Item.Decimal = s.SetDecimal;
+        c.Item.Units = Float2Fixed(s.SetDecimal, kits * Fixed2Float(s.SetDecimal, s.SetUnits));
+        c.decFlag = 1;
+        parts.push_back(c);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].LineNo = uint16_t(aRow + 1 + int32_t(i));
+        lnList.AtInsert(aRow + 1 + int32_t(i), std::make_unique<invoice_detail_class_type>(parts[i]));
+    }
+    SetDataLines();
+    return int32_t(parts.size());
+}
+
+// Each kit written off through its components, which WriteOffInvoiceProducts takes with the
+// other goods; the kit line then carries their cost, and with production the kit's card
+// receives the kits made.
+void TInvcForm::writeOffWithKits()
+{
+    const invoice_header_record_type& h = CurInvc();
+    const long_doc_type doc{dbINVC, h.InvCode};
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    TVexaBtrieve& stockLines = *Btr(dbPDLN);
+    constexpr uint16_t kKitMark = 0xFFFF;
+    for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
+        invoice_detail_record_type& kit = lnList.Line(row);
+        if (kit.Item.Units <= 0 || !vx::findCard(cards, kit.Item.CtrlAcct, kit.Item.ProdCode, kit.Item.Store) ||
+            vx::rec<product_header_record_type>(cards).Assembly != 'T')
+            continue;
+        kit.LineNo = kKitMark;
+        const int32_t parts = expandKit(row);
+        for (int32_t i = 1; i <= parts; ++i) {
+            invoice_detail_record_type& c = lnList.Line(row + i);
+            if (c.Item.Units <= 0 || !vx::findCard(cards, c.Item.CtrlAcct, c.Item.ProdCode, c.Item.Store))
+                continue;
+            if (vx::rec<product_header_record_type>(cards).Assembly == 'T') {
+                // A kit inside a kit gives way to its own first component.
+                TInvCollection& lines = lnList;
+                const int32_t inner = expandKit(row + i);
+                if (inner > 0) {
+                    const invoice_detail_record_type first = lines.Line(row + i + 1);
+                    for (int32_t k = 0; k < inner; ++k)
+                        lines.AtFree(row + i + 1);
+                    invoice_detail_record_type& r = lines.Line(row + i);
+                    r.Item.CtrlAcct = first.Item.CtrlAcct;
+                    r.Item.ProdCode = first.Item.ProdCode;
+                    r.Item.Store = first.Item.Store;
+                    r.Item.Decimal = first.Item.Decimal;
+                    r.Item.Units = first.Item.Units;  // the kit's quantity through both levels
+                    if (!vx::findCard(cards, r.Item.CtrlAcct, r.Item.ProdCode, r.Item.Store))
+                        continue;
+                    int32_t taken = 0;
+                    double cost = 0;
+                    long_doc_type layerDoc{};
+                    TakeProduct(cards, stockLines, h.Date, h.Payee.Code, r.Item.Units, doc, uint8_t(h.Mode), false,
+                                false, taken, cost, layerDoc);
+                }
+            }
+            takeCardTexts(lnList.Line(row + i), vx::rec<product_header_record_type>(cards));
+        }
+        row += parts;
+    }
+    WriteOffInvoiceProducts(*this, h.Date, h.Payee.Code, doc, true);
+    const bool expand = vx::byteAt(DefaultInvoice, vx::AsmExpandAt) == 'T';
+    for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
+        invoice_detail_record_type& kit = lnList.Line(row);
+        if (kit.LineNo != kKitMark)
+            continue;
+        kit.LineNo = 0;
+        int32_t end = row + 1;
+        double cost = 0;
+        for (; end < lnList.Count() && lnList.Line(end).LineNo != kKitMark; ++end)
+            if (const invoice_detail_record_type& c = lnList.Line(end); c.Item.Units > 0)
+                cost += Fixed2Float(c.Item.Decimal, c.Item.Units) * c.Prch.UnitCost;
+        if (kit.Item.Units <= 0)
+            continue;
+        const double kits = Fixed2Float(kit.Item.Decimal, kit.Item.Units);
+        kit.Prch.UnitCost = cost / kits;
+        kit.UnitSale.Price = expand ? 0 : kit.Prch.UnitCost;
+        if (production() && vx::findCard(cards, kit.Item.CtrlAcct, kit.Item.ProdCode, kit.Item.Store)) {
+            auto& card = vx::rec<product_header_record_type>(cards);
+            card.OnHandUnits += kit.Item.Units;
+            card.OnHand += cost;
+            cards.UpdateRecord();
+        }
+        if (!expand) {
+            for (int32_t i = row + 1; i < end; ++i)
+                lnList.AtFree(row + 1);
+        } else {
+            row = end - 1;
+        }
+    }
+    SetDataLines();
+    recalcAll();
+    moveLines();
 }
 
 // After a move or a write-off the amount follows the lines, litres where a density is set.

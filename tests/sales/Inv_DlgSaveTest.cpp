@@ -22,6 +22,8 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 using vxtest::InvoiceForm;
@@ -70,6 +72,7 @@ protected:
             std::memcpy(&l, r.constData(), std::min<std::size_t>(sizeof l, std::size_t(r.size())));
             out.push_back(l);
         }
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.LineNo < b.LineNo; });
         return out;
     }
     std::vector<QByteArray> store()
@@ -233,6 +236,120 @@ TEST_F(InvoiceSave, APaymentOnlyChangeMovesNoStock)
     EXPECT_EQ(vx::rec<customer_record_type>(customers).LstPymtDate, 20240310);
     EXPECT_EQ(vx::rec<customer_record_type>(customers).LastPayment, stored(at).AmountPayed);
     EXPECT_NE(stored(at).AmountPayed, 0);
+}
+
+TEST_F(InvoiceSave, AnIssuedKitTakesItsComponentsCost)
+{
+    for (char expand : {'N', 'T'}) {
+        SCOPED_TRACE(expand);
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        setInvoiceByte(151, uint8_t(expand));
+        products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        products.addLine(card("B"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 300});
+        const product_header_record_type kit = card("K", 'T');
+        products.addKitLine(kit, 20240101, {.CtrlAcct = "2010", .ProdCode = "A", .Store = "", .Units = 2});
+        products.addKitLine(kit, 20240101, {.CtrlAcct = "2010", .ProdCode = "B", .Store = "", .Units = 1});
+        const int32_t at = addInvoice({.Code = "S1", .Date = 20240310},
+                                      {{.ProdCode = "K", .Units = 2, .Price = 1000, .Store = ""},
+                                       {.ProdCode = "", .Units = 1, .Price = 50, .Name = "Paslauga"}});
+        TInvcForm* f = showing(at);
+        ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+        EXPECT_EQ(cardOf("A").OnHandUnits, 6);
+        EXPECT_EQ(cardOf("B").OnHandUnits, 8);
+        const std::vector<invoice_detail_record_type> lines = storedLines();
+        ASSERT_EQ(lines.size(), expand == 'T' ? 4u : 2u);
+        EXPECT_EQ(lines[0].Item.ProdCode.text(), QStringLiteral("K"));
+        EXPECT_DOUBLE_EQ(lines[0].Prch.UnitCost, 500) << "(4 x 1.00 + 2 x 3.00) per kit";
+        if (expand == 'T') {
+            EXPECT_EQ(lines[1].Item.ProdCode.text(), QStringLiteral("A"));
+            EXPECT_EQ(lines[1].Item.Units, 4);
+            EXPECT_EQ(lines[2].Item.Units, 2);
+        }
+        EXPECT_EQ(lines.back().Item.Name.text(), QStringLiteral("Paslauga"));
+    }
+}
+
+TEST_F(InvoiceSave, AKitOfKitsIsRefused)
+{
+    products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+    const product_header_record_type inner = card("I", 'T');
+    products.addKitLine(inner, 20240101, {.CtrlAcct = "2010", .ProdCode = "A", .Store = "", .Units = 1});
+    const product_header_record_type kit = card("K", 'T');
+    products.addKitLine(kit, 20240101, {.CtrlAcct = "2010", .ProdCode = "I", .Store = "", .Units = 1});
+    const int32_t at = addInvoice({.Code = "S1", .Date = 20240310}, {{.ProdCode = "K", .Units = 1, .Price = 1000, .Store = ""}});
+    const std::vector<QByteArray> before = store();
+    TInvcForm* f = showing(at);
+    EXPECT_THROW(save(f, invsISSUED, {vx::mrYes}), EVexadorException);
+    EXPECT_EQ(store(), before);
+    EXPECT_EQ(f->ldMode, ldEDIT);
+    EXPECT_EQ(f->lnList.Count(), 1) << "the components put back out";
+    cancel(f);
+}
+
+TEST_F(InvoiceSave, AWriteOffTakesTheKitsComponentsAndAsksAboutRepeatedGoods)
+{
+    for (char produce : {'N', 'T'}) {
+        SCOPED_TRACE(produce);
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        setInvoiceByte(154, uint8_t(produce));
+        products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        const product_header_record_type kit = card("K", 'T');
+        products.addKitLine(kit, 20240101, {.CtrlAcct = "2010", .ProdCode = "A", .Store = "", .Units = 3});
+        const int32_t at = addInvoice({.Code = "S1", .Date = 20240310},
+                                      {{.ProdCode = "K", .Units = 2, .Price = 1000, .Store = ""}});
+        TInvcForm* f = showing(at);
+        ASSERT_TRUE(save(f, invsWRITTEN_OFF, {vx::mrYes}));
+        EXPECT_EQ(boxes.texts(), QStringList{produce == 'T'
+                                                 ? "Ar nurašyti sunaudotas atsargas ir užpajamuoti gaminius?"
+                                                 : "Ar nurašyti sunaudotas atsargas?"});
+        EXPECT_EQ(stored(at).Mode, produce == 'T' ? invmPRODUCED : invmWRITTEN_OFF);
+        EXPECT_EQ(cardOf("A").OnHandUnits, 4);
+        const std::vector<invoice_detail_record_type> lines = storedLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_DOUBLE_EQ(lines[0].Prch.UnitCost, 300) << "3 x 1.00 per kit";
+        EXPECT_EQ(cardOf("K").OnHandUnits, produce == 'T' ? 2 : 0) << "the kits made";
+    }
+
+    for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+        clearFile(db);
+    products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+    const int32_t at = addInvoice({.Code = "S1", .Date = 20240310},
+                                  {{.ProdCode = "A", .Units = 1, .Price = 1000, .Store = ""},
+                                   {.ProdCode = "A", .Units = 2, .Price = 1000, .Store = ""}});
+    const std::vector<QByteArray> before = store();
+    TInvcForm* f = showing(at);
+    EXPECT_FALSE(save(f, invsWRITTEN_OFF, {vx::mrYes, vx::mrNo}));
+    ASSERT_EQ(boxes.texts().size(), 3);
+    EXPECT_EQ(boxes.texts()[1], QStringLiteral("2'oje ir 1'oje eilutėse kartojasi prekė \"\"2010:A:\"Ar Jūs įsitikinęs?"));
+    EXPECT_EQ(store(), before);
+    cancel(f);
+}
+
+TEST_F(InvoiceSave, AMoveGoesWhereTheTargetDialogSays)
+{
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    QString title;
+    f->runTargetDialog = [&title](TProdTargetForm& d) {
+        title = d.windowTitle();
+        d.eStore->setText(QStringLiteral("S2"));
+        d.bbOK->click();
+        return d.result();
+    };
+    ASSERT_TRUE(save(f, invsMOVED, {vx::mrYes}));
+    EXPECT_EQ(title, QStringLiteral("Perkelti atsargas"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Ar perkelti atsargas į kitą sandėlį?"});
+    EXPECT_EQ(stored(at).Mode, invmMOVED);
+    EXPECT_EQ(cardOf("A").OnHandUnits, 7);
+    product_header_record_type target = vxtest::productCard("2010", "A", "S2");
+    TVexaBtrieve& cards = file(dbPDHD);
+    ASSERT_TRUE(vx::findCard(cards, target.CtrlAcct, target.ProdCode, target.Store)) << "made by the move";
+    EXPECT_EQ(vx::rec<product_header_record_type>(cards).OnHandUnits, 3);
+
+    ASSERT_FALSE(save(f, invsPREPARED)) << "a move is not taken back";
+    cancel(f);
 }
 
 TEST_F(InvoiceSave, TheLineRewriteKeepsEqualLinesAndNumbersNewOnes)
