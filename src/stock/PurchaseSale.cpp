@@ -1020,8 +1020,9 @@ int PurchaseSaleRun::run()
     const QByteArray toAcct = boundSort(req_.Ranges[prAcct].To, 10, true);
     const int estimate = RecordsInKeyRange(lines, key1, start, end);
 
-    // The first pass: the selected lines in the mode's order.
-    TlnCollection list;
+    // The first pass: the selected lines, then into the list in the mode's order (sorted first,
+    // so that each goes in at the end rather than shifting the list).
+    std::vector<std::unique_ptr<ps_activity_class_type>> picked;
     hooks_.startProgress(estimate, QStringLiteral("minutėlę..."));
     product_line_record_type l{};
     TKeyBuff k;
@@ -1038,10 +1039,16 @@ int PurchaseSaleRun::run()
         auto item = std::make_unique<ps_activity_class_type>();
         item->Sort = keyOf(shape_->Order, l, propertyOf(l));
         item->RecNo = ref;
-        [[maybe_unused]] auto equal = list.Insert(std::move(item));  // never: the positions differ
+        picked.push_back(std::move(item));
     }
-    if (list.Count() == 0)
+    if (picked.empty())
         return 0;
+    TlnCollection list;
+    std::sort(picked.begin(), picked.end(),
+              [&list](const auto& x, const auto& y) { return list.Compare(x.get(), y.get()) < 0; });
+    for (auto& item : picked)
+        [[maybe_unused]] auto equal = list.Insert(std::move(item));  // never: the positions differ
+    picked.clear();
 
     // The second pass by record position.
     hooks_.startProgress(list.Count(), QStringLiteral("minutėlę..."));

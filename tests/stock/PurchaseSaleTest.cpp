@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class PurchaseSaleTest : public ::testing::Test {
@@ -314,6 +316,114 @@ TEST_F(PurchaseSaleTest, SortItemsMapToTheirModes)
     EXPECT_FALSE(vx::purchaseSaleSumsAllowed(7));
     EXPECT_FALSE(vx::purchaseSaleSumsAllowed(9));
     EXPECT_TRUE(vx::purchaseSaleSumsAllowed(0));
+}
+
+TEST_F(PurchaseSaleTest, EverySortModeGroupsTheSameTotals)
+{
+    // A receipt of a purchase and an issue of an invoice on P1, another receipt on a card of
+    // another store and account.
+    company.addAccount({.Code = "2040", .Name = "Medžiagos"});
+    const product_header_record_type b = products.addCard("2040", "P2", "S2");
+    products.addLines(a, {{'+', 20240110, 2, 5000, "TIEK", "PR-1", 0, dbPCHD}, {'F', 20240301, 2, 600, "PIRK", "S-1"}});
+    products.addLines(b, {{'+', 20240115, 1, 3000, "TIEK", ""}});
+    purchase("PR-1", prchsRECEIVED, 'P');
+    invoice("S-1", invsPAID, invmISSUED);
+    for (int item : {0, 1, 3, 4, 5, 6, 7, 9}) {
+        for (bool sums : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "item " << item << (sums ? " sums" : ""));
+            vx::PurchaseSaleRequest r = request();
+            r.SortItem = item;
+            r.Sums = sums;
+            const QString out = body(r);
+            ASSERT_NE(out, QStringLiteral("(none)"));
+            const QStringList lines = out.trimmed().split(u'\n');
+            // The grand total: paid 121.00, VAT 21.00, cost 130.00; proceeds 24.20, VAT 4.20, cost 12.00, profit 8.00.
+            EXPECT_TRUE(lines.last().startsWith(QStringLiteral(" | IŠ VISO |"))) << out.toStdString();
+            EXPECT_TRUE(lines.last().contains(QStringLiteral("| 121,00 | 21,00 | 130,00 |"))) << out.toStdString();
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral("| 24,20 | 4,20 | 12,00 | 8,00"))) << out.toStdString();
+            const bool rows = !(sums && vx::purchaseSaleSumsAllowed(item));
+            EXPECT_EQ(out.contains(QStringLiteral("mBeg")), rows) << out.toStdString();
+        }
+    }
+}
+
+TEST_F(PurchaseSaleTest, GroupsOfEachModeCloseWhereTheirKeyChanges)
+{
+    company.addAccount({.Code = "2040", .Name = "Medžiagos"});
+    const product_header_record_type b = products.addCard("2040", "P2", "S2");
+    products.addLines(a, {{'+', 20240110, 2, 5000, "TIEK", ""}, {'F', 20240301, 1, 5000, "PIRK", ""}});
+    products.addLines(b, {{'+', 20240115, 1, 3000, "TIEK", ""}});
+    const auto totals = [&](int aItem, bool aSums) {
+        vx::PurchaseSaleRequest r = request();
+        r.SortItem = aItem;
+        r.Sums = aSums;
+        QStringList out;
+        for (const QString& line : body(r).split(u'\n'))
+            if (line.startsWith(QStringLiteral("mEnd")))
+                out << line.section(QStringLiteral(" | "), 1, 1);
+        return out;
+    };
+    EXPECT_EQ(totals(0, false), (QStringList{"P1:S1", "P2:S2"}));
+    EXPECT_EQ(totals(1, false), (QStringList{"VISO: PIRK", "VISO: TIEK"}));
+    EXPECT_EQ(totals(3, true), (QStringList{"VISO SANDĖLYJE:S1", "VISO SANDĖLYJE:S2"}));
+    EXPECT_EQ(totals(4, false), (QStringList{"2010", "2040"}));
+    EXPECT_EQ(totals(4, true), (QStringList{"IŠ VISO"}));
+    EXPECT_EQ(totals(5, false), (QStringList{"GAM", "MAZ"}));
+}
+
+TEST_F(PurchaseSaleTest, NonZeroWeightsDropAGroupWithoutWeights)
+{
+    product_header_record_type heavy = vxtest::productCard("2010", "P0", "S1");
+    heavy.Weight = 1.5;
+    products.addCard(heavy);
+    products.addLines(heavy, {{'+', 20240110, 2, 100, "TIEK", ""}});
+    products.addLines(a, {{'+', 20240110, 2, 100, "TIEK", ""}});
+    vx::PurchaseSaleRequest r = request();
+    r.Sums = true;
+    r.Weights = vx::WeightRows::All;
+    QString out = body(r);
+    EXPECT_TRUE(out.contains(QStringLiteral("mEnd | P0:S1 |"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("mEnd | P1:S1 |"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("| 3,00"))) << out.toStdString();
+    r.Weights = vx::WeightRows::NonZero;
+    out = body(r);
+    EXPECT_TRUE(out.contains(QStringLiteral("mEnd | P0:S1 |"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("P1:S1"))) << out.toStdString();
+}
+
+TEST_F(PurchaseSaleTest, PriceSplitGivesARowPerAverageSalePriceHighestFirst)
+{
+    products.addLines(a, {{'F', 20240301, 2, 600, "PIRK", "S-1"}, {'F', 20240302, 1, 600, "PIRK", "S-2"},
+                          {'F', 20240303, 1, 600, "PIRK", "S-3"}});
+    invoice("S-1", invsPAID, invmISSUED);
+    invoice("S-2", invsPAID, invmISSUED, 1);
+    invoice("S-3", invsPAID, invmISSUED, 1);
+    // The second invoice sells dearer.
+    company.file(dbINLN).SetKeyNumber(keys::INLN::InvCodeLineNo);
+    for (const QByteArray& raw : company.records(dbINLN)) {
+        invoice_detail_record_type l{};
+        std::memcpy(&l, raw.constData(), sizeof l);
+        if (l.InvCode.raw() != "S-2")
+            continue;
+        l.UnitSale.Price = 2000;
+        l.UnitSale.Tax.Amnt = 0;
+        TKeyBuff k{};
+        int32_t ref = 0;
+        invoice_detail_record_type found{};
+        std::memcpy(k, l.InvCode.Chars, sizeof l.InvCode.Chars);
+        company.file(dbINLN).SearchRecord(keys::INLN::InvCodeLineNo, k, ref, &found);
+        std::memcpy(company.file(dbINLN).Data(), &l, sizeof l);
+        company.file(dbINLN).UpdateRecord();
+    }
+    vx::PurchaseSaleRequest r = request();
+    r.SortItem = 9;
+    r.Purchases = r.Others = false;
+    QStringList rows;
+    for (const QString& line : body(r).split(u'\n'))
+        if (line.contains(QStringLiteral(" | P1 | ")) && !line.startsWith(QStringLiteral("mEnd")))
+            rows << line.section(QStringLiteral(" | "), 2);
+    // 20.00 a unit first, then the 12.10 of the other two invoices merged.
+    EXPECT_EQ(rows, (QStringList{"1 | 20,00 | 0,00 | 6,00 | 4,00", "3 | 36,30 | 6,30 | 18,00 | 12,00"}));
 }
 
 }  // namespace
