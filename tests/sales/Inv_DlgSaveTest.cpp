@@ -352,6 +352,27 @@ TEST_F(InvoiceSave, AMoveGoesWhereTheTargetDialogSays)
     cancel(f);
 }
 
+TEST_F(InvoiceSave, ARepricingOfServicesIsRefused)
+{
+    products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+    const int32_t at = addInvoice({.Code = "S1", .Date = 20240310},
+                                  {{.ProdCode = "A", .Units = 3, .Price = 1000, .Store = ""},
+                                   {.ProdCode = "", .Units = 1, .Price = 50, .Name = "Paslauga"}});
+    const std::vector<QByteArray> before = store();
+    TInvcForm* f = showing(at);
+    bool asked = false;
+    f->runTargetDialog = [&asked](TProdTargetForm&) {
+        asked = true;
+        return int(vx::mrOk);
+    };
+    EXPECT_FALSE(save(f, invsREPRICED, {vx::mrYes}));
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("Paslaugų perkėlimas"))) << boxes.texts()[1].toStdString();
+    EXPECT_FALSE(asked) << "refused before the target is asked";
+    EXPECT_EQ(store(), before);
+    cancel(f);
+}
+
 TEST_F(InvoiceSave, TheLineRewriteKeepsEqualLinesAndNumbersNewOnes)
 {
     card("A");
