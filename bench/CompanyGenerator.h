@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +97,23 @@ inline void openYears(int aYears)
         }
     }
 }
+
+// The company's files, each opened on first use, while its installation's folders are current.
+class Files {
+public:
+    TVexaBtrieve& operator()(db_type aDb)
+    {
+        std::unique_ptr<TVexaBtrieve>& f = files_[aDb];
+        if (!f) {
+            f = std::make_unique<TVexaBtrieve>(aDb);
+            f->Open();
+        }
+        return *f;
+    }
+
+private:
+    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+};
 
 namespace detail {
 
