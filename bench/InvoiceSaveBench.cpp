@@ -4,7 +4,8 @@
 // invoice issues fifty lines from each card. One iteration is the whole save: the stock
 // question answered Yes, every line issued from the card's oldest lots, the lines and the
 // header rewritten. Between iterations, untimed, the invoice is saved back to prepared,
-// which takes its issues off the cards again, so every save meets the same cards.
+// which takes its issues off the cards again, so every save meets the same cards; the
+// second run times that save back instead.
 // s_per_line stays flat where the save grows with the lines alone.
 #include "CompanyGenerator.h"
 
@@ -189,7 +190,8 @@ bool save(TInvcForm* f, char aStatus)
     return f->ldMode == ldLOOKUP;
 }
 
-void BM_SaveIssued(benchmark::State& state)
+// aTimeReversal: the save back to prepared is timed instead, the issue done untimed.
+void run(benchmark::State& state, bool aTimeReversal)
 {
     SaleBooks& b = books();
     const int lines = int(state.range(0));
@@ -212,8 +214,11 @@ void BM_SaveIssued(benchmark::State& state)
     }
     int64_t moved = 0;
     for (auto _ : state) {
+        if (aTimeReversal)
+            state.PauseTiming();
         const bool saved = save(form, invsISSUED);
-        state.PauseTiming();
+        if (!aTimeReversal)
+            state.PauseTiming();
         TVexaBtrieve& invc = b.file(dbINVC);
         invc.GetDirect(at);
         const auto& h = *static_cast<const invoice_header_record_type*>(invc.Data());
@@ -227,7 +232,12 @@ void BM_SaveIssued(benchmark::State& state)
             state.SkipWithError("the save issued fewer stock lines than the invoice has");
             break;
         }
-        if (!save(form, invsPREPARED) || b.stockLines() != before) {
+        if (aTimeReversal)
+            state.ResumeTiming();
+        const bool back = save(form, invsPREPARED);
+        if (aTimeReversal)
+            state.PauseTiming();
+        if (!back || b.stockLines() != before) {
             state.SkipWithError("saving back to prepared did not take the issues off");
             break;
         }
@@ -243,7 +253,11 @@ void BM_SaveIssued(benchmark::State& state)
     state.counters["s_per_line"] =
         benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_SaveIssued(benchmark::State& state) { run(state, false); }
+void BM_SaveBackToPrepared(benchmark::State& state) { run(state, true); }
+
 BENCHMARK(BM_SaveIssued)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBackToPrepared)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
