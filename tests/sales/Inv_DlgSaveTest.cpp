@@ -7,10 +7,14 @@
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
 #include "data/MyErrors.h"
+#include "data/DocStatus.h"
 #include "data/Prod_Dat.h"
 #include "data/lBtrErr.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/TGL_Dlg.h"
+#include "debts/DrCr_Dlg.h"
+#include "sales/InvLinkSettings.h"
 #include "sales/InvNumberCarry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -21,6 +25,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -522,6 +528,179 @@ TEST_F(InvoiceSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
         }
         EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
     }
+}
+
+// The journal and debt forms a save opens afterwards, each cancelled as it waits, in the
+// order they came.
+class LinkedForms {
+public:
+    explicit LinkedForms(TInvcForm& aForm) : form_(aForm)
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (form_.isEnabled())
+                return;
+            if (auto* d = dynamic_cast<TDrCrForm*>(form_.dcForm.data()); d && d != last_.data()) {
+                last_ = d;
+                opened.push_back("debt");
+                d->EditCancel();
+                d->EditCancel();
+            } else if (auto* g = dynamic_cast<TGLForm*>(form_.glForm.data()); g && g != last_.data()) {
+                last_ = g;
+                opened.push_back("journal");
+                g->Button(bbiCANCEL)->click();
+            }
+        });
+        poll_.start(5);
+    }
+
+    std::vector<std::string> opened;
+
+private:
+    TInvcForm& form_;
+    QTimer poll_;
+    QPointer<QWidget> last_;
+};
+
+class InvoiceSaveFollowUp : public InvoiceSave {
+protected:
+    void SetUp() override
+    {
+        InvoiceSave::SetUp();
+        addStandardLedger();
+        setCode(vx::InvoiceJournalAt, "BENDR");
+        setCode(vx::CreditSalesAcctAt, "2410");
+    }
+    void setCode(int aAt, const char* aCode)
+    {
+        changeSettings("DEFAULT INVOICE", [aAt, aCode](QByteArray& r) {
+            code_type c{};
+            c.setRaw(aCode);
+            std::memcpy(r.data() + aAt, c.Chars, sizeof c.Chars);
+        });
+    }
+};
+
+const QString kDebtQuestion = QStringLiteral("Ar atlikti įrašą skolų įmonei \"PIRK\" kortelėje?");
+const QString kJournalQuestion = QStringLiteral("Ar atlikti susietą įrašą Operacijų registravimo žurnale?");
+
+TEST_F(InvoiceSaveFollowUp, TheQuestionFlagsDecideWhatIsAskedAndOpened)
+{
+    using Opened = std::vector<std::string>;
+    const QString issue = QStringLiteral("Ar nurašyti atsargas?");
+    struct Case {
+        uint8_t Flags;
+        char Status;
+        std::initializer_list<int> Answers;  // the stock question's first
+        QStringList Asked;
+        Opened Forms;
+    } cases[] = {
+        {0, invsISSUED, {vx::mrYes, vx::mrYes, vx::mrYes}, {issue, kDebtQuestion, kJournalQuestion}, {"debt", "journal"}},
+        {0, invsISSUED, {vx::mrYes, vx::mrNo, vx::mrNo}, {issue, kDebtQuestion, kJournalQuestion}, {}},
+        {0, invsISSUED, {vx::mrYes, vx::mrNo, vx::mrYes}, {issue, kDebtQuestion, kJournalQuestion}, {"journal"}},
+        // Nothing issued: no journal question.
+        {0, invsISSUED, {vx::mrNo, vx::mrYes}, {issue, kDebtQuestion}, {"debt"}},
+        {4, invsISSUED, {vx::mrYes, vx::mrYes}, {issue, kJournalQuestion}, {"journal"}},
+        {4 | 8, invsISSUED, {vx::mrYes, vx::mrNo}, {issue, kJournalQuestion}, {"debt"}},
+        {16, invsISSUED, {vx::mrYes, vx::mrNo}, {issue, kDebtQuestion}, {"journal"}},
+        {16 | 32, invsISSUED, {vx::mrYes, vx::mrYes}, {issue, kDebtQuestion}, {"debt"}},
+        {4 | 8 | 16, invsISSUED, {vx::mrYes}, {issue}, {"debt", "journal"}},
+        {4 | 8 | 16 | 32, invsISSUED, {vx::mrYes}, {issue}, {"debt"}},
+        {4 | 16 | 32, invsISSUED, {vx::mrYes}, {issue}, {}},
+        {8, invsRETURNED, {vx::mrYes, vx::mrYes, vx::mrNo}, {"Ar grąžinti atsargas ?", kDebtQuestion, kJournalQuestion},
+         {"debt"}},
+        // A reservation owes nothing and posts nothing.
+        {0, invsORDERED, {vx::mrYes}, {"Ar užsakyti atsargas?"}, {}},
+        {0, invsPREPARED, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases) << ": " << c.Status << " flags " << int(c.Flags));
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        setInvoiceByte(kQuestionFlagsAt, c.Flags);
+        const int32_t at = prepared();
+        TInvcForm* f = showing(at);
+        LinkedForms forms(*f);
+        ASSERT_TRUE(save(f, c.Status, c.Answers));
+        QStringList asked = boxes.texts();
+        asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Ūkinių operacijų")); });  // the cancel's
+        EXPECT_EQ(asked.join('|').toStdString(), c.Asked.join('|').toStdString());
+        EXPECT_EQ(forms.opened, c.Forms);
+        EXPECT_TRUE(f->isEnabled());
+        EXPECT_EQ(stored(at).Status, c.Status);
+    }
+}
+
+TEST_F(InvoiceSaveFollowUp, AnAnnulledInvoiceIsSavedWithoutStockAndStaysAnnulled)
+{
+    for (char status : {invsISSUED, invsPREPARED, invsRETURNED}) {
+        SCOPED_TRACE(status);
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        setInvoiceByte(kQuestionFlagsAt, 0);  // every question asked
+        products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+        const int32_t at = addInvoice({.Code = "S1", .Date = 20240310, .Status = invsISSUED, .Mode = invFINAL},
+                                      {{.ProdCode = "A", .Units = 3, .Price = 1000, .UnitCost = 55, .Store = ""}});
+        const std::vector<QByteArray> stock = records(dbPDLN);
+        const std::vector<QByteArray> cards = records(dbPDHD);
+        TInvcForm* f = showing(at);
+        LinkedForms forms(*f);
+        ASSERT_TRUE(save(f, status));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(forms.opened.empty()) << "not linked to a debt: bit 8 off answers No";
+        EXPECT_EQ(stored(at).Mode, invFINAL);
+        EXPECT_EQ(stored(at).Status, status);
+        EXPECT_EQ(records(dbPDLN), stock);
+        EXPECT_EQ(records(dbPDHD), cards);
+        ASSERT_EQ(storedLines().size(), 1u);
+        EXPECT_EQ(storedLines()[0].Prch.UnitCost, 55) << "the costs as annulled";
+    }
+
+    // Linked to a debt line, its correction is asked about.
+    clearFile(dbINVC);
+    clearFile(dbINLN);
+    const int32_t at = addInvoice({.Code = "S1", .Date = 20240310, .Status = invsISSUED, .Mode = invFINAL},
+                                  {{.ProdCode = "A", .Units = 3, .Price = 1000, .UnitCost = 55, .Store = ""}});
+    file(dbINVC).GetDirect(at);
+    vx::rec<invoice_header_record_type>(file(dbINVC)).LinkedCredit = {7, 9};
+    file(dbINVC).UpdateRecord();
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrNo}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Ar koreguoti įrašą skolų įmonei \"PIRK\" kortelėje?"});
+    EXPECT_EQ(stored(at).Mode, invFINAL);
+}
+
+TEST_F(InvoiceSave, AChangedNumberReachesTheMovesTargetReceipts)
+{
+    const int32_t at = addInvoice({.Code = "A1", .Date = 20240310},
+                                  {{.ProdCode = "A", .Units = 3, .Price = 1000, .UnitCost = 0, .Store = ""}});
+    products.addLine(card("A"), {.Kind = '+', .Date = 20240101, .Units = 10, .Cost = 100});
+    TInvcForm* f = showing(at);
+    f->runTargetDialog = [](TProdTargetForm& d) {
+        d.eStore->setText(QStringLiteral("S2"));
+        d.bbOK->click();
+        return d.result();
+    };
+    ASSERT_TRUE(save(f, invsMOVED, {vx::mrYes}));
+    const product_header_record_type target = vxtest::productCard("2010", "A", "S2");
+    auto docsOf = [this](const product_header_record_type& aCard) {
+        std::vector<std::pair<char, QString>> out;
+        for (const product_line_record_type& l : products.lines(aCard))
+            out.emplace_back(l._type, l.Doc.Db == dbINVC ? l.Doc.Code.text().trimmed() : QString());
+        return out;
+    };
+    using Docs = std::vector<std::pair<char, QString>>;
+    ASSERT_EQ(docsOf(target), (Docs{{'+', "A1"}})) << "the move's receipt names the invoice";
+
+    f->EditStart();
+    f->cbNO->setEditText(QStringLiteral("A2"));
+    ASSERT_TRUE(save(f, invsMOVED, {vx::mrNo}));
+    EXPECT_EQ(stored(at).InvCode.text().trimmed(), QStringLiteral("A2"));
+    EXPECT_EQ(stored(at).Mode, invmMOVED);
+    EXPECT_EQ(docsOf(target), (Docs{{'+', "A2"}}));
+    const Docs source = docsOf(cardOf("A"));
+    ASSERT_EQ(source.size(), 2u);
+    EXPECT_EQ(source[0], (std::pair<char, QString>{'+', QString()})) << "the purchase is not the invoice's";
+    EXPECT_EQ(source[1].second, QStringLiteral("A2"));
 }
 
 }  // namespace
