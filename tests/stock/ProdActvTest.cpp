@@ -11,9 +11,7 @@
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/mmDropDownPanel.h"
-#include "support/LoadedCompany.h"
-#include "support/MessageBoxRecorder.h"
-#include "support/ProductFiles.h"
+#include "StockReportDialogFixture.h"
 #include "support/ReportDump.h"
 
 #include <QAbstractButton>
@@ -27,28 +25,7 @@
 
 namespace {
 
-class ProdActivityFormTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* code : {"K0", "K1", "K2"}) {
-            const product_header_record_type c = products.addCard("2010", code, "S1");
-            products.addLines(c, {{'+', 20240110, 5, 100, "TIEK", "PVZ-1"}, {'F', 20240310, 2, 100, "PIRK", "SF-1"}});
-        }
-    }
-    TProdActivityForm* open()
-    {
-        auto* f = new TProdActivityForm(&main);
-        QCoreApplication::sendPostedEvents(f);
-        return f;
-    }
-    QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
-
-    vxtest::LoadedCompany company;
-    vxtest::MessageBoxRecorder boxes;
-    vxtest::ProductFiles products{company};
-    QWidget main;
-};
+using ProdActivityFormTest = vxtest::StockReportDialogTest<TProdActivityForm, 3>;
 
 TEST_F(ProdActivityFormTest, OpensOnThePeriodOfTodayWithTheDefaultOptions)
 {

@@ -1,0 +1,44 @@
+#pragma once
+// The stock report dialogs' tests: cards K0 ... of account 2010 in store S1, each received
+// 5 on 10 January and issued 2 on 10 March, and the dialog opened offscreen as a child of a
+// main window stand-in, its start message run.
+#include "shell/Report.h"
+#include "support/LoadedCompany.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ProductFiles.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vxtest {
+
+template <class Form, int Cards>
+class StockReportDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < Cards; ++i) {
+            const std::string code = "K" + std::to_string(i);
+            const product_header_record_type c = products.addCard("2010", code.c_str(), "S1");
+            products.addLines(c, {{'+', 20240110, 5, 100, "TIEK", "PVZ-1"}, {'F', 20240310, 2, 100, "PIRK", "SF-1"}});
+        }
+    }
+    Form* open()
+    {
+        auto* f = new Form(&main);
+        QCoreApplication::sendPostedEvents(f);
+        return f;
+    }
+    QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+
+    LoadedCompany company;
+    MessageBoxRecorder boxes;
+    ProductFiles products{company};
+    QWidget main;
+};
+
+}  // namespace vxtest
