@@ -266,6 +266,13 @@ protected:
         debts.addMoneyDocument({.OrderType = 'B', .Code = "         1", .Date = 20240115, .Payee = "UAB1"});
         // The stock reports open only over a product card.
         stock.addCard("2010", "P1", "S1");
+        // The invoice renumbering and the recurring invoices open only over an invoice.
+        invoice_header_record_type invoice{};
+        invoice.InvCode.setRaw("T1");
+        invoice.Date = 20240110;
+        invoice.Status = 'P';
+        invoice.InvType = 'P';
+        insert(dbINVC, invoice);
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();

@@ -1,0 +1,54 @@
+#pragma once
+// The common view of the invoice maintenance tools (series renumbering, recurring
+// invoices): a run dialog over the invoice files whose date edits pick their date from an
+// invoice list on the date key, guarded by the documents area at creation and by the edit
+// right before a run. The tools rewrite documents, so both rights are asked although the
+// tools need no data area of their own. UI thread only.
+#include "ledger/LedgerRunForm.h"
+
+#include <QList>
+
+class QFormLayout;
+class QToolButton;
+class TLookupListView;
+class TMyDateTimePicker;
+
+namespace vx {
+
+class TInvoiceToolForm : public TLedgerRunForm {
+public:
+    // Asks the documents area (a refusal raises 1025 and no dialog is made), opens aFiles
+    // and raises 1020 "Sąskaitos" when the invoice file is empty.
+    TInvoiceToolForm(QWidget* aOwner, const QString& aName, const QString& aCaption, const db_set_type& aFiles);
+
+    // The invoice list on the date key at the date of aEdit; a double click puts the chosen
+    // invoice's date into aEdit.
+    void OpenInvoices(TMyDateTimePicker* aEdit);
+    void CloseBrowser(bool aPicked);
+    TLookupListView* OpenBrowser() const;
+
+    TLookupListView* LookupInv = nullptr;
+
+protected:
+    // A date row of aLayout with its lookup button into the invoices; changes call Refresh().
+    TMyDateTimePicker* AddInvoiceDate(QFormLayout* aLayout, QWidget* aParent, const QString& aLabel,
+                                      QToolButton** aButton);
+    // The browser in place of the fields, its buttons taking the panel's.
+    void OpenBrowserOn(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
+    // aList's pick: the record chosen is in aList's file buffer.
+    virtual void BrowserPicked(TLookupListView* aList);
+    // The dates of the first and the last invoice on the date key.
+    void InvoiceDateBounds(int32_t& aFirst, int32_t& aLast);
+
+    // A hidden browser whose double click picks and whose cancel closes it.
+    TLookupListView* AddBrowser(const char* aName);
+
+private:
+    QList<TLookupListView*> browsers_;
+    TMyDateTimePicker* pickFor_ = nullptr;
+};
+
+// A date edit's date; an empty one lies before any real date.
+int32_t dateOf(const TMyDateTimePicker* aEdit);
+
+}  // namespace vx
