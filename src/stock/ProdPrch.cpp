@@ -16,6 +16,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
+#include "stock/CustBrowser.h"
 #include "stock/Prod_Dlg.h"
 
 #include <QAbstractButton>
@@ -74,15 +75,9 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     dtToDate = new TDemoDate(imToDate);
 
     // The partners.
-    const auto custEdit = [&](const char* aName) {
-        auto* e = new TLookupEdit(page);
-        e->setObjectName(QLatin1String(aName));
-        e->setMaxLength(10);
-        e->fBtr = Btr(dbCUST);
-        e->LeftButton()->setVisible(false);
-        connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbCustomerClick(e); });
-        return e;
-    };
+    customers_ = std::make_unique<vx::CustomerBrowser>(*this, page, *Btr(dbCUST), 544);
+    LookupFromCustomer = customers_->List;
+    const auto custEdit = [&](const char* aName) { return customers_->makeEdit(page, aName); };
     elFrCust = custEdit("elFrCust");
     elToCust = custEdit("elToCust");
     elWithoutCust = custEdit("elWithoutCust");
@@ -154,20 +149,6 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     Options->addWidget(weight, 3, 1);
     Options->addWidget(print, 3, 2);
 
-    LookupFromCustomer = new TLookupListView(GroupBox1);
-    LookupFromCustomer->setObjectName(QStringLiteral("LookupFromCustomer"));
-    LookupFromCustomer->hide();
-    LookupFromCustomer->setEnabled(false);
-    GroupBox1->layout()->addWidget(LookupFromCustomer);
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    LookupFromCustomer->OnSetData = [&customers](TLookupListView*, TLookupItem& item) {
-        const auto& c = vx::rec<customer_record_type>(customers);
-        item.Caption = c.Code.text();
-        item.SubItems << c.Proprty.text() << c.Name.text();
-    };
-    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerEnd(); };
-
     connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
     connect(rgSum, &QButtonGroup::idClicked, this, [this] { rgSumClick(); });
     for (QCheckBox* c : {cbPurchases, cbSales, cbOthers})
@@ -178,6 +159,8 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     resize(620, 580);
     PostAfterCreate();
 }
+
+TProdPurchaseSaleForm::~TProdPurchaseSaleForm() = default;
 
 void TProdPurchaseSaleForm::CreateForm()
 {
@@ -296,39 +279,8 @@ void TProdPurchaseSaleForm::F10Click(bool aPdf)
               });
 }
 
-void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit)
-{
-    if (inProgress || ProductLookupOpen() || LookupFromCustomer->browsing())
-        return;
-    customerEdit_ = aEdit;
-    const int w = std::max(GroupBox1->width(), 1);
-    LookupFromCustomer->setColumns({QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas")},
-                                   {vx::customerColumnWidth(90, w, 544), vx::customerColumnWidth(90, w, 544),
-                                    vx::customerColumnWidth(340, w, 544)});
-    page_->hide();
-    LookupFromCustomer->setEnabled(true);
-    LookupFromCustomer->show();
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromCustomer);
-    LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Code, aEdit->text(), 0);
-}
+void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit) { customers_->open(aEdit); }
 
-void TProdPurchaseSaleForm::LookupFromCustomerDblClick()
-{
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    const int32_t at = LookupFromCustomer->chosenPosition();
-    if (customerEdit_ && at != 0 && customers.GetDirect(at))
-        customerEdit_->setText(vx::rec<customer_record_type>(customers).Code.text().trimmed());
-    LookupFromCustomerEnd();
-}
+void TProdPurchaseSaleForm::LookupFromCustomerDblClick() { customers_->pick(); }
 
-void TProdPurchaseSaleForm::LookupFromCustomerEnd()
-{
-    if (!LookupFromCustomer->browsing())
-        return;
-    LookupFromCustomer->LookupEnd();
-    LookupFromCustomer->setEnabled(false);
-    LookupFromCustomer->hide();
-    page_->show();
-    RestoreButtonsAndSize();
-}
+void TProdPurchaseSaleForm::LookupFromCustomerEnd() { customers_->end(); }

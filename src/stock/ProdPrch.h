@@ -6,12 +6,19 @@
 #include "stock/ProdReport.h"
 #include "stock/PurchaseSale.h"
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
+
+namespace vx {
+class CustomerBrowser;
+}
 
 class TProdPurchaseSaleForm : public TProdReportForm {
 public:
     explicit TProdPurchaseSaleForm(QWidget* aOwner);
+    ~TProdPurchaseSaleForm() override;
 
     void CreateForm() override;
     void FormShow();
@@ -52,5 +59,5 @@ public:
 
 private:
     QWidget* page_ = nullptr;
-    QPointer<TLookupEdit> customerEdit_;
+    std::unique_ptr<vx::CustomerBrowser> customers_;
 };

@@ -87,16 +87,7 @@ TEST_F(ProdActProfitFormTest, TheMarginGoesToAViewerAndNothingFoundTo1097)
 
 TEST_F(ProdActProfitFormTest, ClosingTheDialogDuringARunClosesViewerAndDialog)
 {
-    QPointer<TProdActProfitForm> f = open();
-    f->show();
-    f->dtFrDate->setDate(QDate(2024, 3, 1));
-    f->dtDate->setDate(QDate(2024, 3, 31));
-    QTimer::singleShot(0, f, [f] { f->close(); });
-    f->F10Click(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(!f || !f->isVisible());
-    delete f.data();
+    closeDuringRun();
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "support/ProductFiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,21 @@ protected:
         return f;
     }
     QList<TReportForm*> viewers() const { return main.findChildren<TReportForm*>(); }
+    // Print over March 2024 with a close of the shown dialog queued: the run stops, and
+    // neither the viewer nor the dialog stays.
+    void closeDuringRun()
+    {
+        QPointer<Form> f = open();
+        f->show();
+        f->dtFrDate->setDate(QDate(2024, 3, 1));
+        f->dtDate->setDate(QDate(2024, 3, 31));
+        QTimer::singleShot(0, f, [f] { f->close(); });
+        f->F10Click(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(viewers().isEmpty());
+        EXPECT_TRUE(!f || !f->isVisible());
+        delete f.data();
+    }
 
     LoadedCompany company;
     MessageBoxRecorder boxes;

@@ -1,0 +1,52 @@
+#pragma once
+// TProdSaleDocsForm ("Prekių pardavimas (su įsig. dokumentais)"): the sales with their
+// acquisition documents (report 1052) for the card ranges of TProdReportForm, a customer
+// range with its browser, a period, the sort and the printed columns; the build is
+// vx::buildSaleDocs. Ctrl held on Print prints at once. UI thread only.
+#include "stock/ProdReport.h"
+#include "stock/SaleDocs.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+
+namespace vx {
+class CustomerBrowser;
+}
+
+class TProdSaleDocsForm : public TProdReportForm {
+public:
+    explicit TProdSaleDocsForm(QWidget* aOwner);
+    ~TProdSaleDocsForm() override;
+
+    void CreateForm() override;
+    void F10Click(bool aPdf) override;
+    // A sort item sets the code, store and account columns.
+    void rgSortClick();
+    vx::SaleDocsRequest Request() const;
+
+    // The customer browser of the two customer edits.
+    void sbCustomerClick(TLookupEdit* aEdit);
+    void LookupFromCustomerDblClick();
+    void LookupFromCustomerCancelClick();
+    void LookupFromCustomerEnd();
+
+    // The first day of the accounting period of today; the periods' begin date when today
+    // lies in none.
+    static int32_t DefaultFromDate();
+
+    TLookupEdit* elFrCust = nullptr;
+    TLookupEdit* elToCust = nullptr;
+    QButtonGroup* rgSort = nullptr;
+    QCheckBox* cbProdCode = nullptr;
+    QCheckBox* cbStore = nullptr;
+    QCheckBox* cbCtrlAcct = nullptr;
+    QCheckBox* cbName = nullptr;
+    QCheckBox* cbMeasure = nullptr;
+    QCheckBox* cbPC = nullptr;
+    TLookupListView* LookupFromCustomer = nullptr;
+
+private:
+    std::unique_ptr<vx::CustomerBrowser> customers_;
+};
