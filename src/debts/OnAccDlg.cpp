@@ -801,20 +801,8 @@ void TOnAccForm::LookupFromPersonDblClick()
 {
     if (!LookupFromPerson)
         return;
-    const int32_t position = LookupFromPerson->chosenPosition();
     person_record_type p{};
-    bool found = false;
-    if (position != 0) {
-        try {
-            TKeyBuff key{};
-            int32_t at = position;
-            Btr(dbPERS)->xGetRecord(keys::PERS::PersonCode, key, at, &p);
-            found = Btr(dbPERS)->IsamOK;
-        } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                throw;
-        }
-    }
+    const bool found = vx::readPersonAt(*Btr(dbPERS), LookupFromPerson->chosenPosition(), p);
     LookupFromPersonEnd();
     if (!found)
         return;
@@ -832,4 +820,20 @@ void TOnAccForm::LookupFromPersonEnd()
     if (ldMode != ldLOOKUP && elCode->isModified())
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(elCode->palette().color(QPalette::Base) == QColor(Qt::white));
+}
+
+bool vx::readPersonAt(TxBtrieve& aPersons, int32_t aPosition, person_record_type& aPerson)
+{
+    if (aPosition == 0)
+        return false;
+    try {
+        TKeyBuff key{};
+        int32_t at = aPosition;
+        aPersons.xGetRecord(keys::PERS::PersonCode, key, at, &aPerson);
+        return aPersons.IsamOK;
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return false;  // the row's person was deleted meanwhile
+    }
 }

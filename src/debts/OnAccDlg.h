@@ -46,6 +46,13 @@ struct AdvanceReportValues;
 struct OnAccGlRow;
 }
 
+struct person_record_type;
+
+namespace vx {
+// The employee at a browser row's position (PERS); false when there is none any more.
+bool readPersonAt(TxBtrieve& aPersons, int32_t aPosition, person_record_type& aPerson);
+}  // namespace vx
+
 class TOnAccForm : public TLookupForm {
     Q_OBJECT
 public:

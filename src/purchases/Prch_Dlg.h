@@ -11,8 +11,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 struct product_header_record_type;
+class TOnAccountForm;
+struct CustomerDebtCards;
 
 // A typed quantity: the first "," read as the decimal point, aDecimals the digits after it,
 // the value times 10 per decimal to the nearest integer (halves to even). Error 106 with the
@@ -41,13 +44,29 @@ public:
     void LookupFromProductSetLine() override;
     void SelectLine(int aRow) override;
 
-    // The journal and debt registrations and the print are not part of this dialog yet.
-    void LinkedGlTrans() override {}
-    void LinkedDrCr() override {}
-    void LinkedOA() override {}
+    // The registrations (Ctrl+F10, Ctrl+F9, Alt+F9 in browse mode, and the save's prompts):
+    // each opens its form on the shown purchase as stored, waits in a local event loop with
+    // the dialog disabled until that form is saved, cancelled or closed, and stores the link
+    // only after a save (purchases/Prch_DlgLink.cpp). Nothing happens while another of them
+    // waits, outside browse mode or without a stored purchase.
+    // The journal entry: TransNo's, else the debt line's, opened for editing; otherwise the
+    // proposal of purchases/PrchGlProposal.h. The saved entry becomes TransNo.
+    void LinkedGlTrans() override;
+    // The supplier's debt card (DebtLinkNo): the purchase's line on it opened, or a new line
+    // of what is left to pay; a new card when the supplier has none.
+    void LinkedDrCr() override;
+    // The accountable person who paid (oaLinkNo): the linked person's card, else the person
+    // picked in "Atskaitingas"; a new card for a person without one.
+    void LinkedOA() override;
     void PrintForm(QObject*, const QString&) override {}
+    bool Offers(TsbName b) const override;
+    // Runs the person picker modally; tests answer it here. Returns the dialog's result.
+    std::function<int(TOnAccountForm&)> runPersonPicker;
 
 private:
+    // The debt line on the chosen card and the wait; false when the card could not be had.
+    bool registerDebtLine(const purchase_header_record_type& aHeader, const CustomerDebtCards& aCards,
+                          int32_t& aDebtLink);
     // The line of grid row aRow; empty lines with free decimals are appended up to it.
     purchase_detail_record_type& lineAt(int aRow);
     void quantityOrPriceTyped(int aCol, int aRow, const QString& aText);

@@ -829,6 +829,10 @@ void TPrchFormLow::WMDbChanged(const TWindowMessage& m)
         if (dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF))
             opDone = true;
         break;
+    case dbOAHD:
+        if (oaForm && tag == (vx::controlTag(oaForm) & 0xFFFF))
+            opDone = true;
+        break;
     case dbWDED:
         FillTaxLists();
         cbTaxChange(cbTax);
@@ -851,7 +855,8 @@ bool TPrchFormLow::event(QEvent* e)
         const auto kind = static_cast<uint8_t>(m->WParam & 0xFF);
         const int tag = int(m->LParam & 0xFFFF);
         const bool ours = (kind == dbGLTH && glForm && tag == (vx::controlTag(glForm) & 0xFFFF)) ||
-                          (kind == dbDCHD && dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF));
+                          (kind == dbDCHD && dcForm && tag == (vx::controlTag(dcForm) & 0xFFFF)) ||
+                          (kind == dbOAHD && oaForm && tag == (vx::controlTag(oaForm) & 0xFFFF));
         if (ours)
             (type == WM_DBCANCELED ? opCanceled : opDestroyed) = true;
         return handled;
@@ -862,7 +867,7 @@ bool TPrchFormLow::event(QEvent* e)
 bool TPrchFormLow::FormClose()
 {
     // A registration form still open waits for its answer: the dialog stays.
-    if (glForm || dcForm)
+    if (glForm || dcForm || oaForm)
         return false;
     if (!TCustForm::FormClose())
         return false;

@@ -12,6 +12,7 @@
 #include "data/Collect.h"
 #include "data/DrCr_Dat.h"
 #include "data/Prch_Dat.h"
+#include "purchases/PrchLines.h"
 #include "ledger/CustForm.h"
 #include "ledger/TaxCodes.h"  // NonPayableTaxGroups
 
@@ -43,14 +44,6 @@ class TxComboBox;
 struct TLookupItem;
 struct on_account_line_record_type;
 struct product_header_record_type;
-
-// One line of the purchase.
-class purchase_detail_class_type {
-public:
-    explicit purchase_detail_class_type(const purchase_detail_record_type& aLine) : Line(aLine) {}
-    purchase_detail_record_type Line;
-};
-using TPrchCollection = TCollection<purchase_detail_class_type>;
 
 // The working totals the totals code writes and the save copies into the header.
 struct tmp_prch_record_type {
@@ -231,6 +224,7 @@ public:
     purchase_header_record_type oldPrch{};
     QPointer<QWidget> glForm;
     QPointer<QWidget> dcForm;
+    QPointer<QWidget> oaForm;
     bool opDone = false;
     bool opCanceled = false;
     bool opDestroyed = false;

@@ -1,0 +1,158 @@
+// The purchase dialog's debt link (Ctrl+F9) driven as the user would: what is left to pay
+// as a new debt with its due date, an overpayment as a repayment, the card chosen among
+// several (Cancel changes nothing), the purchase's own line reopened, a new card for a
+// supplier without one, and the debt display mode that keeps purchases off the cards.
+#include "purchases/PrchLinkFixture.h"
+
+#include "data/DUtils.h"
+#include "debts/DrCr_Dlg.h"
+#include "sales/InvLinkSettings.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/WhenWaiting.h"
+
+#include <QToolButton>
+
+namespace {
+
+using vxtest::units;
+using vxtest::whenWaiting;
+
+class PrchDebtLink : public vxtest::PrchLinkFixture {
+protected:
+    // PS-1 received for 121,00 (VAT 21,00), aPaid paid, to pay in 30 days.
+    int32_t received(int64_t aPaid, const char* aSupplier = "TIEK", int32_t aDebtLink = 0, const char* aCode = "PS-1")
+    {
+        purchase_header_record_type h = prchHeader(units(121), "P21", units(21));
+        h.PrchCode.setRaw(aCode);
+        h.From.Code.setRaw(aSupplier);
+        h.AmountPayed = aPaid;
+        h.DueDays = 30;
+        h.DebtLinkNo = aDebtLink;
+        return storePurchase(h, {{"P1", 1, 10000, "P21", units(21), units(100)}});
+    }
+    std::vector<drcr_line_record_type> debtLines()
+    {
+        return customers.all<drcr_line_record_type>(dbDCLN);
+    }
+
+    vxtest::MessageBoxRecorder boxes;
+};
+
+TEST_F(PrchDebtLink, WhatIsLeftToPayIsANewDebtDueInItsDays)
+{
+    const int32_t at = received(units(21));
+    TPrchForm* f = showPurchase(at);
+    ASSERT_TRUE(f->Button(bbiDR_CR)->isEnabled());
+    whenWaiting<TDrCrForm>(main_, *f, [f](TDrCrForm& card) {
+        EXPECT_FALSE(f->isEnabled());
+        EXPECT_FALSE(f->dcForm.isNull());
+        EXPECT_EQ(card.ldMode, ldEDIT);
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("4430"));
+        EXPECT_EQ(card.lnMode, crlnTAKEN);
+        EXPECT_EQ(card.ts1_elDebit->text(), QStringLiteral("100,00"));
+        EXPECT_EQ(card.ts1_eDocNo->text(), QStringLiteral("PS-1"));
+        EXPECT_EQ(card.ts1_eNotes->text(), QStringLiteral("Apmokėti iki ") + IntDate2Str(20240710));
+        card.EditSave();  // the line
+        card.EditSave();  // the card
+    });
+    f->LinkedDrCr();
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dcForm.isNull());
+    EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
+    const std::vector<drcr_line_record_type> lines = debtLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].DB, units(100));
+    EXPECT_EQ(lines[0].CR, 0);
+    EXPECT_EQ(lines[0].Date, 20240610);
+    EXPECT_EQ(lines[0].Doc.Db, uint8_t(dbPCHD));
+
+    // Registered again: the card's line of the same document and date is edited.
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldEDIT);
+        EXPECT_EQ(card.lnMode, crlnEDIT);
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+    EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
+    EXPECT_EQ(debtLines().size(), 1u);
+}
+
+TEST_F(PrchDebtLink, AnOverpaymentIsARepayment)
+{
+    TPrchForm* f = showPurchase(received(units(150)));
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.lnMode, crlnRETURNED);
+        EXPECT_EQ(card.ts1_elCredit->text(), QStringLiteral("29,00"));
+        EXPECT_EQ(card.ts1_elDebit->text(), QString());
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+    EXPECT_TRUE(debtLines().empty());
+}
+
+TEST_F(PrchDebtLink, TwoCardsAreOfferedAndCancelLeavesTheLink)
+{
+    customers.addCard('C', "4480", "TIEK", "90");
+    const int32_t at = received(0);
+    TPrchForm* f = showPurchase(at);
+    boxes.queueAnswer(vx::mrCancel);
+    f->LinkedDrCr();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().back().caption, QStringLiteral("Pasirinkite"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->Button(bbiDR_CR)->isEnabled());
+    EXPECT_EQ(storedPurchase(at).DebtLinkNo, 0);
+    EXPECT_TRUE(debtLines().empty());
+
+    // A purchase linked to one of them is registered there without a question.
+    const int32_t linked = received(0, "TIEK", supplierCard, "PS-2");
+    f = showPurchase(linked);
+    boxes.clear();
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("4430"));
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(storedPurchase(linked).DebtLinkNo, supplierCard);
+}
+
+TEST_F(PrchDebtLink, ASupplierWithoutACardGetsOneOnThePurchaseSetting)
+{
+    putPurchaseCode(42, "4480");
+    const int32_t at = received(0, "SAVAS");
+    TPrchForm* f = showPurchase(at);
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.ldMode, ldADD);
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("4480"));
+        EXPECT_EQ(card.elCode->text(), QStringLiteral("SAVAS"));
+        EXPECT_EQ(card.ts1_elDebit->text(), QStringLiteral("121,00"));
+        card.EditSave();
+        card.elAccount->setText(QStringLiteral("90"));
+        card.EditSave();
+    });
+    f->LinkedDrCr();
+    const int32_t link = storedPurchase(at).DebtLinkNo;
+    ASSERT_NE(link, 0);
+    ASSERT_TRUE(file(dbDCHD).GetDirect(link));
+    const auto& card = *static_cast<const drcr_header_record_type*>(file(dbDCHD).Data());
+    EXPECT_EQ(card.Code.text(), QStringLiteral("SAVAS"));
+    EXPECT_EQ(card.CtrlAcct.text(), QStringLiteral("4480"));
+}
+
+TEST_F(PrchDebtLink, SeparateDebtDisplayKeepsPurchasesOffTheCards)
+{
+    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::DrCrModeAt] = char(1); });
+    TPrchForm* f = showPurchase(received(0));
+    f->LinkedDrCr();
+    EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(f->isEnabled());
+}
+
+}  // namespace
