@@ -236,23 +236,22 @@ QString XmlText(const QString& aText)
 
 QByteArray String2Utf8Upper(const QString& aText)
 {
-    const QByteArray kbl = String2Kbl(aText);
-    QByteArray out;
-    out.reserve(kbl.size() * 2);
-    for (char c : kbl) {
-        const uint8_t b = uint8_t(c);
-        if (!isKblLetter(b)) {
+    // Only the 18 letters change (to capitals); every other character is written as
+    // itself, so the result is always valid UTF-8 whatever the text holds.
+    QString out;
+    out.reserve(aText.size());
+    for (QChar c : aText) {
+        const int b = c.unicode() < 0x80 ? -1 : kblByteOf(c.unicode());
+        if (b >= 0 && isKblLetter(uint8_t(b))) {
+            const uint8_t upperByte = isKblLower(uint8_t(b)) ? uint8_t(b - 1) : uint8_t(b);
+            for (const KblLetter& l : kKblLetters)
+                if (l.byte == upperByte)
+                    out.append(QChar(l.letter));
+        } else {
             out.append(c);
-            continue;
         }
-        const uint8_t upperByte = isKblLower(b) ? uint8_t(b - 1) : b;
-        for (const KblLetter& l : kKblLetters)
-            if (l.byte == upperByte) {
-                out.append(QString(QChar(l.letter)).toUtf8());
-                break;
-            }
     }
-    return out;
+    return out.toUtf8();
 }
 
 QString Kbl2BankText(const QByteArray& aText)

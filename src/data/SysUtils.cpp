@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -340,4 +341,20 @@ void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns)
     Rows = workbook.rowCount();
     Columns = workbook.columnCount();
     workbook.selectSheet(current);
+}
+
+int ioResultOf(int aErrno, const QString& aFileName, bool aWriting)
+{
+    switch (aErrno) {
+    case ENOENT: return QFileInfo(aFileName).absoluteDir().exists() ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case EROFS: return 150;
+    default: return aWriting ? 101 : 100;
+    }
 }

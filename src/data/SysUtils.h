@@ -77,6 +77,9 @@ QString GetOsName();
 QString GetOsVersionText();
 QString GetComputerNameStr();  // empty when unknown
 QString GetUserNameStr();      // raises vx::SystemError when the system cannot tell
+// The numbered input/output message (the EVexadorException code) of an operating-system
+// failure aErrno on aFileName; a failure while writing counts as a write error.
+int ioResultOf(int aErrno, const QString& aFileName, bool aWriting = false);
 // A computer or user name made fit to be part of a file name: path separators, ".."
 // and control characters become "_", so no name can lead outside its folder.
 QString SafeFileNamePart(const QString& part);

@@ -20,23 +20,6 @@ namespace {
 
 const QString kWidthDirective = QStringLiteral("@WIDTH=");
 
-// The numbered I/O message of an operating-system failure on aFileName.
-int ioResultOf(int aErrno, const QString& aFileName)
-{
-    switch (aErrno) {
-    case ENOENT: return QFileInfo(aFileName).absoluteDir().exists() ? 2 : 3;
-    case ENOTDIR:
-    case ENAMETOOLONG: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return 5;
-    case EROFS: return 150;
-    default: return 100;
-    }
-}
-
 [[noreturn]] void raiseIo(int aErrno, const QString& aFileName)
 {
     throw EVexadorException(ioResultOf(aErrno, aFileName), QDir::toNativeSeparators(aFileName));

@@ -137,8 +137,23 @@ TEST(Kbl, Utf8UpperForTaxFiles)
     EXPECT_EQ(hex(String2Utf8Upper(QStringLiteral("ąb"))), hex(bytes({0xC4, 0x84, 0x62})));
     EXPECT_EQ(String2Utf8Upper(QStringLiteral("ĄąČčĘęĖėĮįŠšŲųŪūŽž")),
               QStringLiteral("ĄĄČČĘĘĖĖĮĮŠŠŲŲŪŪŽŽ").toUtf8());
-    // The euro stays its stored byte.
-    EXPECT_EQ(hex(String2Utf8Upper(QStringLiteral("€"))), hex(bytes({0xD5})));
+    // Every other character keeps its own UTF-8 form, so the file stays valid UTF-8.
+    const struct {
+        const char* name;
+        QString text;
+        QByteArray utf8;
+    } kept[] = {
+        {"ascii as it stands", QStringLiteral("aZ09 &<>\"'\t"), QByteArray("aZ09 &<>\"'\t")},
+        {"euro", QStringLiteral("€"), QByteArray("\xE2\x82\xAC")},
+        {"latin letter", QStringLiteral("é"), QByteArray("\xC3\xA9")},
+        {"low quote", QStringLiteral("„x“"), QByteArray("\xE2\x80\x9Ex\xE2\x80\x9C")},
+        {"outside the code pages", QStringLiteral("Ж😀"), QByteArray("\xD0\x96\xF0\x9F\x98\x80")},
+        {"mixed with letters", QStringLiteral("čé"), QByteArray("\xC4\x8C\xC3\xA9")},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hex(String2Utf8Upper(c.text)), hex(c.utf8));
+    }
 }
 
 TEST(Kbl, BankTextRecodesLetterBytes)
