@@ -23,6 +23,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "sales/Inv_Low.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ constexpr int kDescriptionWidth = 65;
 constexpr int kPersonNameLength = 53;
 constexpr int kVoucherPersonLength = 11;  // OnAcc.PersonCode keeps its terminator
 constexpr int kPaperRows = 11;
+constexpr uint8_t kRefusedAccess = 1;  // a data area whose password was refused
 
 using vx::findByCode;
 using vx::windowColour;
@@ -267,6 +269,18 @@ void TCashOrderForm::wireControls()
         elCtrlAcct->installEventFilter(this);
     if (kind_ != Kind::Receipt)
         connect(elPersonCode, &QLineEdit::textChanged, this, [this] { ePersonCodeChange(); });
+    const auto command = [this](TsbName b, auto aRun) {
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, aRun);
+    };
+    command(bbiREG_GL, [this] {
+        if (ldMode == ldLOOKUP)
+            CtrlF10Click();
+        else
+            CtrlF10_2Click();
+    });
+    command(bbiDR_CR, [this] { CtrlF9Click(); });
+    command(bbiON_ACC, [this] { AltF9Click(); });
 }
 
 void TCashOrderForm::CreateForm()
@@ -320,11 +334,18 @@ void TCashOrderForm::SetMode(ld_mode_type aMode)
 void TCashOrderForm::SetOrderButtons()
 {
     const mp_trans_header_record_type& mp = CurMpTh();
-    const bool shown = ldMode == ldLOOKUP && !mp.Code.isEmpty() && ldDataRef != 0;
+    const bool browsing = ldMode == ldLOOKUP;
+    const bool shown = browsing && !mp.Code.isEmpty() && ldDataRef != 0;
     const bool open = mp.Status != mpsLOCKED;
     auto enable = [this](TsbName b, bool on) {
         if (QToolButton* button = Button(b))
             button->setEnabled(on);
+    };
+    auto refused = [](db_access_type aArea) { return DbAccessState[aArea] == kRefusedAccess; };
+    // A counterparty whose cards cannot be classed (that routine says why) has no debt card.
+    auto cardsFound = [this, &mp] {
+        CustomerDebtCards cards;
+        return Btr(dbDCHD) && Btr(dbACCT) && FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards);
     };
     bool edit = false;
     if (kind_ == Kind::Voucher) {
@@ -336,8 +357,22 @@ void TCashOrderForm::SetOrderButtons()
     }
     enable(bbiEDIT, edit);
     enable(bbiDELETE, edit);
-    // The registrations and the prints come with their own commands; until then they are off.
-    for (TsbName b : {bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+    enable(bbiREG_GL, !refused(dbpwGENERAL_LEDGER) &&
+                          (shown || (kind_ == Kind::Receipt && ldMode == ldEDIT && mp.TransNo != 0)));
+    if (kind_ == Kind::Voucher) {
+        const bool debts = (shown || (browsing && mp.DebtLinkNo != 0)) && !refused(dbpwCREDITS);
+        enable(bbiDR_CR, debts && cardsFound());
+        enable(bbiON_ACC, (shown || (browsing && mp.oaLinkNo != 0)) && !refused(dbpwPERSONNEL));
+    } else if (!mp.PersonCode.isEmpty()) {
+        enable(bbiDR_CR, (shown || (browsing && mp.oaLinkNo != 0)) && !refused(dbpwPERSONNEL));
+    } else {
+        bool debts = shown && !refused(dbpwCREDITS);
+        if (debts && kind_ == Kind::Receipt)
+            debts = cardsFound();
+        enable(bbiDR_CR, (debts || (browsing && mp.DebtLinkNo != 0)) && !refused(dbpwCREDITS));
+    }
+    // The prints come with their own commands; until then they are off.
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
         enable(b, false);
     if (kind_ != Kind::Voucher)
         if (QToolButton* debts = Button(bbiDR_CR))
@@ -369,7 +404,10 @@ void TCashOrderForm::CopyStart()
     if (kind_ == Kind::Voucher && CurMpTh().Status == mpsLOCKED)
         return;
     TMoneyOrderForm::CopyStart();
-    if (ldMode == ldADD && kind_ != Kind::Voucher)
+    if (ldMode != ldADD)
+        return;
+    sOrderLinks->clear();
+    if (kind_ != Kind::Voucher)
         SetFocusedControl(elNo);
 }
 
@@ -412,7 +450,7 @@ void TCashOrderForm::SetData()
         ePersonCodeChange();
     }
     fillStaffNames();
-    sOrderLinks->clear();
+    ShowOrderLinks();
     SetOrderButtons();
 }
 

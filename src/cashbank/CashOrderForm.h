@@ -6,9 +6,10 @@
 // the control account in the chart), spells the amount in words, fills names from the
 // customer and employee files, and opens the order list on keys 1, 2, 4 and 5 and the
 // employee list inside the form. The payroll drives the disbursement order without a user
-// (AddStart, GetData, its own fields into CurMpTh, SetData, EditSave). The journal, debt
-// and accountable-person commands and the prints are not offered yet: their buttons stay
-// off and the status line empty. UI thread only.
+// (AddStart, GetData, its own fields into CurMpTh, SetData, EditSave). The order reaches
+// the journal, the debt cards and the accountable persons' cards through their forms, which
+// it opens with its proposal and waits for; the status line names what it is linked to.
+// The prints are not offered yet. UI thread only.
 #include "cashbank/MoneyOrderForm.h"
 
 class TCashOrderForm : public TMoneyOrderForm {
@@ -28,6 +29,20 @@ public:
     void ePayeeCodeChange() override;
     void ePersonCodeChange();  // the disbursement order and the voucher
     void SetOrderButtons();
+
+    // Ctrl+F10: the order's journal entry, else its debt line's (never linked to the order),
+    // else a new proposal; a saved new entry becomes the order's link.
+    void CtrlF10Click();
+    // The receipt order's "Nutraukti ryšį su ORŽ" while it is edited: the link goes with the
+    // save.
+    void CtrlF10_2Click();
+    // Ctrl+F9: the accountable-person card of the order's person (receipt and disbursement
+    // orders naming one), else the counterparty's debt card; the saved line becomes the link.
+    void CtrlF9Click();
+    // Alt+F9 of the voucher: its employee's accountable-person card.
+    void AltF9Click();
+    // The status line of the order's links (browse mode only).
+    void ShowOrderLinks();
 
     // The employee list from the typed employee code; a pick fills code and name.
     void sbPersonClick();
@@ -58,11 +73,17 @@ protected:
     QString OrderListStart(int aKeyNo) const override;
 
     void WMDbChanged(const TWindowMessage& m) override;
+    void RegistrationEnded() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();
+    void personCardRegistration();
+    void debtCardRegistration();
+    // After a registration: aNew stored when it differs from aOld, else a link whose line
+    // is gone or no longer this order's is cleared (aItem 15 or 16).
+    void keepLineLink(int aItem, int32_t aOld, int32_t aNew);
     void wireControls();
     void fillStaffNames();
     void customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee);

@@ -162,6 +162,13 @@ void TMpThForm::buildControls()
     lvDebts->hide();
     connect(lvDebts, &QTreeWidget::itemDoubleClicked, this, [this] { lvDebtsTake(); });
     connect(elAmount->LeftButton(), &QAction::triggered, this, [this] { ShowPayeeDebts(); });
+    const std::pair<TsbName, void (TMpThForm::*)()> commands[] = {{bbiREG_GL, &TMpThForm::CtrlF10Click},
+                                                                  {bbiDR_CR, &TMpThForm::CtrlF9Click},
+                                                                  {bbiON_ACC, &TMpThForm::AltF9Click},
+                                                                  {bbiSEND, &TMpThForm::AltF2Click}};
+    for (const auto& [b, run] : commands)
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     elAmount->installEventFilter(this);
 
     FitToControls(g, 700);
@@ -193,9 +200,14 @@ void TMpThForm::SetMpButtons()
     enable(this, bbiEDIT, shown && mp.Status != mpsLOCKED);
     enable(this, bbiDELETE, shown && mp.Status != mpsLOCKED);
     enable(this, bbiCOPY, shown);
-    // The registrations, the bank file and the print come with their own commands.
-    for (TsbName b : {bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiSEND, bbiEXCEL})
-        enable(this, b, false);
+    const bool browsing = ldMode == ldLOOKUP;
+    enable(this, bbiREG_GL, shown && DbAccessState[dbpwGENERAL_LEDGER] != kRefused);
+    enable(this, bbiDR_CR, DebtRegistrationOffered());
+    enable(this, bbiON_ACC,
+           (shown || (browsing && ldDataRef != 0 && mp.oaLinkNo != 0)) && DbAccessState[dbpwPERSONNEL] != kRefused);
+    enable(this, bbiSEND, browsing);
+    // The print comes with its own command.
+    enable(this, bbiEXCEL, false);
     elAmount->LeftButton()->setVisible(false);
 }
 
@@ -241,6 +253,7 @@ void TMpThForm::CopyStart()
     if (ldMode != ldADD)
         return;
     ChangesPending = true;
+    sOrderLinks->clear();
     SetFocusedControl(elNo);
 }
 
@@ -264,7 +277,7 @@ void TMpThForm::SetData()
         Data2String(*mpth, &mp, itemCustomerCode, text);
         eCustCode->setText(text);
     }
-    sOrderLinks->clear();
+    ShowOrderLinks();
     SetMpButtons();
 }
 

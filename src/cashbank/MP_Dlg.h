@@ -4,13 +4,17 @@
 // purpose, the payment code and the payer's code at the payee, over the paper form. It
 // numbers, checks and stores an order within its type (a payee must be a customer or
 // empty), lists the orders on number, date and payee, and offers the payee's open debts on
-// its debt cards for the amount. The journal, debt and accountable-person commands, the
-// bank file and the prints are not offered yet: their buttons stay off and the status line
-// empty. UI thread only.
+// its debt cards for the amount. The order reaches the journal, the payee's debt card and
+// an accountable person's card through their forms, which it opens with its proposal and
+// waits for, and hands a range of orders to the bank-file export; the status line names
+// what it is linked to. The prints are not offered yet. UI thread only.
 #include "cashbank/MoneyOrderForm.h"
 #include "cashbank/PayeeDebts.h"
 
+#include <functional>
+
 class QTreeWidget;
+class TMPSendForm;
 
 class TMpThForm : public TMoneyOrderForm {
     Q_OBJECT
@@ -34,6 +38,21 @@ public:
     // order with a number or a debt link, the debts area not refused, and the company's
     // debt display mode letting the payee's cards take it.
     bool DebtRegistrationOffered() const;
+
+    // Ctrl+F10: the order's journal entry, else its debt line's (never linked to the order),
+    // else a new proposal; a saved new entry becomes the order's link.
+    void CtrlF10Click();
+    // Ctrl+F9: the repayment on the payee's debt card; the saved line becomes the link.
+    void CtrlF9Click();
+    // Alt+F9: the order on an accountable person's card (its line's person, else the payee).
+    void AltF9Click();
+    // Alt+F2: the bank-file export over the orders from the current one (the first when
+    // none) to the last in the dialog's key order, modally; the order is shown again after.
+    void AltF2Click();
+    // The status line of the order's links (browse mode only).
+    void ShowOrderLinks();
+    // Runs the export dialog in place of its modal loop (a test's).
+    std::function<void(TMPSendForm&)> RunSendForm;
 
     // The payee's open debts (the amount's left button): nothing unless the payee's last
     // payable card has a positive balance and a line remains.
@@ -62,8 +81,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool FormKeyDown(QKeyEvent* e) override;
+    void RegistrationEnded() override;
 
 private:
+    // After Ctrl+F9: aNew stored when it differs from aOld, else a link whose line is gone or
+    // no longer this order's is cleared.
+    void keepDebtLink(int32_t aOld, int32_t aNew);
     void buildControls();
     // The customer of a code edit into its name, register, bank account and bank name
     // edits; true when the code names a customer.

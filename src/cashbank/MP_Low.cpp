@@ -2,21 +2,27 @@
 
 #include "cashbank/MP_Number.h"
 #include "data/Acct_Dat.h"
+#include "data/DrCr_Dat.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/OnAcc_Dat.h"
 #include "data/Utils.h"
 #include "data/lBtrErr.h"
 #include "ledger/Accounts.h"
+#include "ledger/GlLink.h"
 #include "ledger/LedgerReportForm.h"
+#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/RegistrationCursor.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +30,12 @@
 #include <QUuid>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+constexpr int kTransNoItem = 4;  // TransNo in the money documents' field description
+
+}  // namespace
 
 TMpLowForm::TMpLowForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
     : TCustForm(aOwner, name, aUsedBtns)
@@ -218,6 +230,69 @@ void TMpLowForm::WatchLinkedForm(QWidget* aForm, db_type aKind)
     opDone = false;
     opCanceled = false;
     opDestroyed = false;
+}
+
+const drcr_line_record_type* TMpLowForm::DebtLine(int32_t aNo)
+{
+    TVexaBtrieve* lines = Btr(dbDCLN);
+    if (!lines || aNo <= 0 || !vx::findEqual(*lines, keys::DCLN::No, &aNo, sizeof aNo))
+        return nullptr;
+    return &vx::rec<drcr_line_record_type>(*lines);
+}
+
+const on_account_line_record_type* TMpLowForm::PersonLine(int32_t aNo)
+{
+    TVexaBtrieve* lines = Btr(dbOALN);
+    if (!lines || aNo <= 0 || !vx::findEqual(*lines, keys::OALN::No, &aNo, sizeof aNo))
+        return nullptr;
+    return &vx::rec<on_account_line_record_type>(*lines);
+}
+
+int32_t TMpLowForm::OrderEntry(bool& aThroughDebt, drcr_line_record_type* aDebtLine)
+{
+    const mp_trans_header_record_type& mp = CurMpTh();
+    TVexaBtrieve& headers = *Btr(dbGLTH);
+    aThroughDebt = false;
+    if (aDebtLine)
+        *aDebtLine = {};
+    int32_t own = mp.TransNo;
+    if (own != 0 && vx::findEqual(headers, keys::GLTH::HeaderNo, &own, sizeof own))
+        return own;
+    const drcr_line_record_type* l = DebtLine(mp.DebtLinkNo);
+    if (!l || l->Code.raw() != mp.Payee.Code.raw())
+        return mp.TransNo;
+    if (aDebtLine)
+        *aDebtLine = *l;
+    int32_t entry = l->TransNo;
+    if (entry <= 0 || !vx::findEqual(headers, keys::GLTH::HeaderNo, &entry, sizeof entry))
+        return mp.TransNo;
+    aThroughDebt = true;
+    return entry;
+}
+
+void TMpLowForm::OpenOrderEntry(int32_t aEntry, bool aThroughDebt, const vx::GlProposal& aProposal)
+{
+    RegistrationScope scope(*this);
+    vx::GlWaitOptions options;
+    options.Cursor = vx::registrationCursor(true);
+    options.Opened = [this](QWidget* aForm) { glForm = aForm; };
+    // An entry reached through the debt line stays the debt line's.
+    const vx::GlSaveLink link = [this, aThroughDebt](int32_t aHeaderNo) {
+        if (!aThroughDebt)
+            SaveLink(kTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
+    };
+    vx::OpenJournalEntry(this, aEntry, aProposal, link, options);
+}
+
+TMpLowForm::RegistrationScope::~RegistrationScope()
+{
+    if (!form_)
+        return;
+    form_->glForm = nullptr;
+    form_->dcForm = nullptr;
+    form_->oaForm = nullptr;
+    if (!QCoreApplication::closingDown())
+        form_->RegistrationEnded();
 }
 
 bool TMpLowForm::linkedFormReports(const TWindowMessage& m) const

@@ -15,6 +15,11 @@
 #include <QString>
 
 class TLookupEdit;
+struct drcr_line_record_type;
+struct on_account_line_record_type;
+namespace vx {
+struct GlProposal;
+}
 
 class TMpLowForm : public TCustForm {
     Q_OBJECT
@@ -52,6 +57,35 @@ public:
     // the three outcome flags are cleared. Its WM_DBCHANGED, WM_DBCANCELED and WM_DBCLOSED
     // (file kind 4, 38 or 21 and that tag) set opDone, opCanceled and opDestroyed.
     void WatchLinkedForm(QWidget* aForm, db_type aKind);
+    // The journal entry of the order's Ctrl+F10: the order's own when it exists, else the
+    // entry of its debt line when that line is the payee's (aThroughDebt), else the order's
+    // TransNo as it stands (0, or a link to an entry gone). aDebtLine gets the payee's debt
+    // line, its No 0 when there is none.
+    int32_t OrderEntry(bool& aThroughDebt, drcr_line_record_type* aDebtLine = nullptr);
+    // Opens aEntry, else aProposal (a link to an entry gone is cleared first), in a journal
+    // form and waits; a saved new entry becomes the order's TransNo unless aEntry is its
+    // debt line's (aThroughDebt).
+    void OpenOrderEntry(int32_t aEntry, bool aThroughDebt, const vx::GlProposal& aProposal);
+    // The stored line with that No in the DCLN or OALN buffer; nullptr when there is none.
+    const drcr_line_record_type* DebtLine(int32_t aNo);
+    const on_account_line_record_type* PersonLine(int32_t aNo);
+
+    // Whether a journal, debt or accountable-person form is being waited for.
+    bool Registering() const { return glForm || dcForm || oaForm; }
+
+    // One registration of the order: the forms it waits on are forgotten at its end, on
+    // every way out, and the dialog's status line and buttons are shown again (not while
+    // the program is closing).
+    class RegistrationScope {
+    public:
+        explicit RegistrationScope(TMpLowForm& aForm) : form_(&aForm) {}
+        ~RegistrationScope();
+        RegistrationScope(const RegistrationScope&) = delete;
+        RegistrationScope& operator=(const RegistrationScope&) = delete;
+
+    private:
+        QPointer<TMpLowForm> form_;
+    };
 
     char mpType = 0;
     QPixmap BackgroundBitmap;
@@ -66,6 +100,8 @@ public:
     QByteArray oldCode;
 
 protected:
+    // The status line and the buttons after a registration.
+    virtual void RegistrationEnded() {}
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void WMDbChanged(const TWindowMessage& m) override;

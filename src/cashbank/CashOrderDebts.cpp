@@ -1,0 +1,180 @@
+// The cash order on a debt card or an accountable person's card (Ctrl+F9, the voucher's
+// Alt+F9): the card's form opened with the order's line, waited for, and the saved line kept
+// as the order's link.
+#include "cashbank/CashOrderForm.h"
+
+#include "cashbank/MoneyLinks.h"
+#include "data/DocStatus.h"
+#include "data/DrCr_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/OnAcc_Dat.h"
+#include "data/Vexa_DB.h"
+#include "debts/DebtRegistration.h"
+#include "debts/DrCr_Dlg.h"
+#include "debts/OnAccDlg.h"
+#include "debts/OnAccRegistration.h"
+#include "ledger/LedgerRun.h"
+#include "sales/Inv_Low.h"
+#include "shell/Comps.h"
+#include "shell/MyDlgs.h"
+#include "shell/RegistrationCursor.h"
+
+#include <QToolButton>
+
+namespace {
+
+constexpr int kDebtLinkItem = 15;  // DebtLinkNo in the money documents' field description
+constexpr int kPersonLinkItem = 16;  // oaLinkNo
+constexpr int kDrCrModeAt = 18;     // "DEFAULT CR MODE"
+constexpr int kVoucherPersonLength = 11;
+
+const person_code_type& personOf(const mp_trans_header_record_type& aOrder)
+{
+    return aOrder.OrderType == motRECEIPT ? aOrder.OnAcc.PersonCode : aOrder.PersonCode;
+}
+
+uint8_t personLineKind(char aOrderType)
+{
+    switch (aOrderType) {
+    case motCASH_INCOME: return dbRCPT;
+    case motCASH_EXPENSE: return dbCASH;
+    default: return dbMPTH;
+    }
+}
+
+}  // namespace
+
+void TCashOrderForm::keepLineLink(int aItem, int32_t aOld, int32_t aNew)
+{
+    if (aNew != aOld) {
+        SaveLink(aItem, aNew, 0, 0, 0, code_type{});
+        return;
+    }
+    if (aOld == 0)
+        return;
+    const mp_trans_header_record_type& mp = CurMpTh();
+    bool own = false;
+    if (aItem == kDebtLinkItem) {
+        const drcr_line_record_type* l = DebtLine(aOld);
+        own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
+    } else {
+        const on_account_line_record_type* l = PersonLine(aOld);
+        own = l && l->PersonCode.raw() == personOf(mp).raw();
+    }
+    if (!own)
+        SaveLink(aItem, 0, 0, 0, 0, code_type{});
+}
+
+void TCashOrderForm::CtrlF9Click()
+{
+    if (ldMode != ldLOOKUP || ldDataRef == 0 || Registering())
+        return;
+    if (kind() != Kind::Voucher && !CurMpTh().PersonCode.isEmpty())
+        personCardRegistration();
+    else
+        debtCardRegistration();
+}
+
+void TCashOrderForm::personCardRegistration()
+{
+    const mp_trans_header_record_type mp = CurMpTh();
+    const int32_t old = mp.oaLinkNo;
+    RegistrationScope scope(*this);
+    vx::OnAccRegistration reg(this);
+    oaForm = reg.card();
+    if (!reg.card())
+        return;  // the personnel password was refused
+    // The stored line is reopened while it is still this person's.
+    const on_account_line_record_type* stored = PersonLine(old);
+    const int32_t linked = stored && stored->PersonCode.raw() == mp.PersonCode.raw() ? old : 0;
+    if (reg.choosePerson(mp.PersonCode.text(), mp.Date))
+        reg.putLine({personLineKind(mp.OrderType), mp.Code.text(), mp.Date, mp.Payer.Amount,
+                     mp.OrderType == motCASH_INCOME},
+                    linked);
+    const vx::FormOutcome outcome = reg.wait();
+    if (outcome == vx::FormOutcome::Terminated)
+        return;
+    const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
+    keepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old);
+}
+
+void TCashOrderForm::debtCardRegistration()
+{
+    const mp_trans_header_record_type mp = CurMpTh();
+    CustomerDebtCards cards;
+    if (!FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
+        return;
+    const int32_t old = mp.DebtLinkNo;
+    const vx::CashDebtChoice choice = vx::cashOrderDebtCard(mp.OrderType, vx::byteAt(DefaultCrMode, kDrCrModeAt), cards);
+    if (choice.Step == vx::CashDebtStep::Refused) {
+        ShowInfo(vx::numberedErrorMessage(1052, QStringLiteral("Kreditoriaus"), mp.Payee.Code.text(), {}, 0));
+        return;
+    }
+    RegistrationScope scope(*this);
+    if (choice.Step == vx::CashDebtStep::CheckLink) {
+        keepLineLink(kDebtLinkItem, old, old);
+        return;
+    }
+    vx::DebtRegistration reg(this);
+    dcForm = reg.card();
+    if (!reg.card())
+        return;  // the debts password was refused
+    bool onCard = choice.Step == vx::CashDebtStep::OnCard && reg.chooseCard(choice.Position);
+    if (!onCard && reg.card() && reg.card()->ldMode == ldLOOKUP) {
+        // A card gone meanwhile: the receipt order starts the counterparty's own, the others
+        // propose nothing.
+        if (mp.OrderType != motCASH_INCOME || !reg.newCard(QString(), mp.Payee.Code.text())) {
+            keepLineLink(kDebtLinkItem, old, old);
+            return;
+        }
+    }
+    if (!reg.card() || reg.card()->ldMode == ldLOOKUP) {
+        keepLineLink(kDebtLinkItem, old, old);
+        return;
+    }
+    // The stored line is reopened while it lies on this card.
+    const drcr_header_record_type& card = reg.card()->CurDcHd();
+    const drcr_line_record_type* stored = DebtLine(old);
+    const int32_t linked =
+        stored && vx::sameCode(stored->CtrlAcct, card.CtrlAcct) && vx::sameCode(stored->Code, card.Code) ? old : 0;
+    vx::DebtDocumentLine line;
+    line.DocKind = kind() == Kind::Receipt ? dbRCPT : kind() == Kind::Expense ? dbCASH : dbPPK;
+    line.DocNo = mp.Code.text();
+    line.Date = mp.Date;
+    line.Amount = mp.Payer.Amount;
+    line.Repayment = kind() != Kind::Expense;
+    reg.putLine(line, linked);
+    const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false));
+    if (outcome == vx::FormOutcome::Terminated)
+        return;
+    const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
+    keepLineLink(kDebtLinkItem, old, saved != 0 ? saved : old);
+}
+
+void TCashOrderForm::AltF9Click()
+{
+    if (kind() != Kind::Voucher || ldMode != ldLOOKUP || ldDataRef == 0 || Registering())
+        return;
+    const mp_trans_header_record_type mp = CurMpTh();
+    const int32_t old = mp.oaLinkNo;
+    QToolButton* button = Button(bbiON_ACC);
+    if (button)
+        button->setEnabled(false);
+    RegistrationScope scope(*this);
+    vx::OnAccRegistration reg(this);
+    oaForm = reg.card();
+    if (!reg.card())
+        return;
+    // The line's person wins over the edit.
+    const on_account_line_record_type* stored = PersonLine(old);
+    const int32_t linked = stored ? old : 0;
+    const QString person = stored ? stored->PersonCode.text() : elPersonCode->text().left(kVoucherPersonLength);
+    if (reg.choosePerson(person, mp.Date))
+        reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
+    const vx::FormOutcome outcome = reg.wait();
+    if (outcome == vx::FormOutcome::Terminated)
+        return;
+    const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
+    keepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old);
+}
