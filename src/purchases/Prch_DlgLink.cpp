@@ -305,12 +305,16 @@ void TPrchForm::LinkedOA()
         return !aPerson.isEmpty() && vx::findEqual(*Btr(dbOAHD), keys::OAHD::PersonCode, code.Chars, sizeof code.Chars);
     };
     if (person.isEmpty() || !hasCard(person)) {
-        TOnAccountForm picker(reg.card());
-        const int result = runPersonPicker ? runPersonPicker(picker) : picker.exec();
-        if (result != vx::mrOk || !reg.card())
+        // Owned by the card form, so it goes with it should the card close meanwhile.
+        QPointer<TOnAccountForm> picker = new TOnAccountForm(reg.card());
+        const int result = runPersonPicker ? runPersonPicker(*picker) : picker->exec();
+        if (!picker || !reg.card())
             return;
-        person = picker.PersCode.text().trimmed();
-        const QString name = picker.PersName.text().trimmed();
+        person = picker->PersCode.text().trimmed();
+        const QString name = picker->PersName.text().trimmed();
+        delete picker.data();
+        if (result != vx::mrOk)
+            return;
         if (!reg.choosePerson(person, h.Date))
             return;
         TOnAccForm& card = *reg.card();

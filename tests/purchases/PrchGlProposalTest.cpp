@@ -66,6 +66,11 @@ const std::vector<PrchGlCase> kPrchGlCases = {
      {{"P1", 1, 10000, "P21", units(21), units(100)}}, units(121), units(21), "P21", 'A', 'i',
      {{"2010", units(100), 0}, {"6110", 0, units(100)}, {"5000", units(100), 0}, {"D", 0, units(121)},
       {"2441", units(21), 0}}},
+    {"debit note: its accounts from the last card that has them",
+     {{"P2", 1, 10000, "P21", units(21), units(100)}, {"P1", 1, 5000, "P21", 105000, units(50)}}, 1815000, 315000,
+     "P21", 'A', 'i',
+     {{"2010", units(150), 0}, {"6000", 0, units(150)}, {"5000", units(150), 0}, {"D", 0, 1815000},
+      {"2441", 315000, 0}}},
 };
 
 class PrchGlProposal : public vxtest::PrchLinkFixture {
@@ -150,6 +155,34 @@ TEST_F(PrchGlProposal, SupplierAccountByLinksAndCards)
     EXPECT_EQ(supplierLine(h), "2440");
     h.PrchCode.setRaw("PS-2");
     EXPECT_EQ(supplierLine(h), "D") << "a line of another purchase is no link";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrchGlProposal, TheLinkedEntryAndAMutualSettlement)
+{
+    purchase_header_record_type h = prchHeader(units(121), "P21", units(21));
+    bool cross = true;
+    EXPECT_EQ(vx::purchaseLinkedEntry(h, files(), cross), 0);
+    EXPECT_FALSE(cross);
+    h.TransNo = 77;
+    EXPECT_EQ(vx::purchaseLinkedEntry(h, files(), cross), 77);
+
+    // The debt line's entry on a receivable card of the supplier's.
+    h.TransNo = 0;
+    h.DebtLinkNo = customers.addCard('C', "2410", "TIEK", "90");
+    customers.addLine('C', "2410", "TIEK", 1, 20240609, 0, units(5), {.DocKind = dbPCHD, .Doc = "PS-1", .TransNo = 12});
+    customers.addLine('C', "2410", "TIEK", 2, 20240610, 0, units(121), {.DocKind = dbPCHD, .Doc = "PS-1", .TransNo = 34});
+    EXPECT_EQ(vx::purchaseLinkedEntry(h, files(), cross), 34) << "the line of the purchase's own date";
+    EXPECT_TRUE(cross);
+
+    TPrchCollection list(1, 1);
+    fillLines(list, {{"P1", 1, 10000, "P21", units(21), units(100)}});
+    const vx::GlProposal p = vx::purchaseGlProposal(h, list, files(), cross).Proposal;
+    EXPECT_EQ(p.DescriptionLines.value(2), QStringLiteral("Tarpusavio užskaita"));
+    EXPECT_EQ(p.Lines.at(1).Account, QStringLiteral("90")) << "the card's counter account of a credit line";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The purchase registrations' company: the standard ledger with stock (2010), VAT (2441) and
 // reverse-charge VAT (4492) accounts and the cards' counter account 90, a 21 % tax code on 2441 and a non-payable one of group
-// PVM25 on 2441/4492, product P1 on 2010 in store S, the supplier TIEK with its payable card
+// PVM25 on 2441/4492, products P1 and P2 (with revenue and expense accounts) on 2010 in store S, the supplier TIEK with its payable card
 // on 4430, and the purchase settings (journal BENDR, services on 6110). Purchases are made
 // in memory or stored as the dialog would show them.
 #include "data/Dedu_Dat.h"
@@ -43,6 +43,10 @@ protected:
         putTaxAccounts("P21", "2441", "");
         putTaxAccounts("NP21", "2441", "4492");
         insert(dbPDHD, productCard("2010", "P1", "S"));
+        product_header_record_type p2 = productCard("2010", "P2", "S");
+        p2.RevenueAcct.setRaw("5000");
+        p2.ExpenseAcct.setRaw("6000");
+        insert(dbPDHD, p2);
         supplierCard = customers.addCard('C', "4430", "TIEK", "90");
     }
 

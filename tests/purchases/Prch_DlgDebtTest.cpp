@@ -156,3 +156,41 @@ TEST_F(PrchDebtLink, SeparateDebtDisplayKeepsPurchasesOffTheCards)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrchDebtLink, AReturnLowersTheDebtAndAReceivableCardSetsItOff)
+{
+    // Returned unpaid: the whole amount comes off what the company owes the supplier.
+    purchase_header_record_type h = prchHeader(units(121), "P21", units(21));
+    h.Status = 'N';
+    TPrchForm* f = showPurchase(storePurchase(h, {{"P1", 1, 10000, "P21", units(21), units(100)}}));
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("4430"));
+        EXPECT_EQ(card.lnMode, crlnRETURNED);
+        EXPECT_EQ(card.ts1_elCredit->text(), QStringLiteral("121,00"));
+        card.EditCancel();
+        card.EditCancel();
+    });
+    f->LinkedDrCr();
+
+    // Linked to the supplier's receivable card: the purchase is set off against his debt.
+    const int32_t receivable = customers.addCard('C', "2410", "TIEK", "90");
+    const int32_t at = received(0, "TIEK", receivable, "PS-2");
+    f = showPurchase(at);
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) {
+        EXPECT_EQ(card.elCtrlAcct->text(), QStringLiteral("2410"));
+        EXPECT_EQ(card.lnMode, crlnRETURNED);
+        EXPECT_EQ(card.ts1_elCredit->text(), QStringLiteral("121,00"));
+        EXPECT_EQ(card.ts1_eNotes->text(), QStringLiteral("Tarpusavio užskaita"));
+        card.EditSave();
+        card.EditSave();
+    });
+    f->LinkedDrCr();
+    EXPECT_EQ(f->debtType, drcrCROSS);
+    EXPECT_EQ(storedPurchase(at).DebtLinkNo, receivable);
+    ASSERT_EQ(debtLines().size(), 1u);
+    EXPECT_EQ(debtLines()[0].CR, units(121));
+}
+
+}  // namespace
