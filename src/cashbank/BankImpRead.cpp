@@ -143,7 +143,8 @@ BankReadResult TBankStatementReader::read(const QString& aPath, const QString& a
                                           TBankImportCollection& aItems)
 {
     aItems.FreeAll();
-    const BankImportCompany company = loadCompany(aCompanyCode);
+    company_ = loadCompany(aCompanyCode);
+    const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
     const std::unique_ptr<st::Element> root = st::loadFile(aPath);

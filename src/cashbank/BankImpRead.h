@@ -32,10 +32,13 @@ public:
     // Reads the file into aItems (emptied first). A refused or broken file, or a missing
     // company card, raises and leaves aItems empty.
     BankReadResult read(const QString& aPath, const QString& aCompanyCode, TBankImportCollection& aItems);
+    // The company as the last reading loaded it from its card.
+    const BankImportCompany& company() const { return company_; }
 
 private:
     BankImportCompany loadCompany(const QString& aCompanyCode);
 
     BankImportFiles files_;
     TBankImportClassifier classifier_;
+    BankImportCompany company_;
 };

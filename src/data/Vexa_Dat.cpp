@@ -248,6 +248,9 @@ constexpr SegmentSource SegDCLN[] = {
     {28, 4, 0x0103, 3, "Data"},  // K2 Date
     {32, 4, 0x000E, 14, "Įrašo #"},  // K3 TransNo
 };
+constexpr SegmentSource SegBKPS[] = {
+    {1, 128, 0x0000, 0, "Įrašas"},  // K1 EntryKey
+};
 constexpr SegmentSource SegGNRL[] = {
     {1, 16, 0x0000, 0, "Raktažodis"},  // K1 KeyWord
 };
@@ -303,6 +306,7 @@ constexpr std::array<FileSegments, db_type_count> segmentSources()
     t[dbDCHD] = of(SegDCHD);
     t[dbDCLN] = of(SegDCLN);
     t[dbGNRL] = of(SegGNRL);
+    t[dbBKPS] = of(SegBKPS);
     return t;
 }
 
@@ -396,6 +400,7 @@ const char* const DbFileCode[db_type_count] = {
     "LOHD",  // dbLOHD
     "LOLN",  // dbLOLN
     "",  // dbDATE
+    "BKPS",  // dbBKPS
 };
 
 const db_folder_kind DbFolderKind[db_type_count] = {
@@ -453,6 +458,7 @@ const db_folder_kind DbFolderKind[db_type_count] = {
     C::Company,  // dbLOHD
     C::Company,  // dbLOLN
     C::None,  // dbDATE
+    C::Company,  // dbBKPS
 };
 
 const std::uint16_t DbPageSize[db_type_count] = {
@@ -510,6 +516,7 @@ const std::uint16_t DbPageSize[db_type_count] = {
     1024,  // dbLOHD
     512,  // dbLOLN
     0,  // dbDATE
+    4096,  // dbBKPS
 };
 
 const std::uint16_t DbRecordLength[db_type_count] = {
@@ -567,6 +574,7 @@ const std::uint16_t DbRecordLength[db_type_count] = {
     0,  // dbLOHD
     0,  // dbLOLN
     0,  // dbDATE
+    160,  // dbBKPS
 };
 
 const std::uint8_t DbKeyCount[db_type_count] = {
@@ -624,6 +632,7 @@ const std::uint8_t DbKeyCount[db_type_count] = {
     0,  // dbLOHD
     0,  // dbLOLN
     0,  // dbDATE
+    1,  // dbBKPS
 };
 
 IsamDatIndDescrAr DbIndDescr(db_type db)

@@ -15,10 +15,10 @@ enum db_type : std::uint8_t {
     dbTRAN, dbOAHD, dbOALN, dbINVC, dbWAYB, dbPERS, dbJOB, dbWEXT, dbWDED, dbAVHD,
     dbAVLN, dbWPHD, dbWPLN, dbINLN, dbMSG, dbPCHD, dbPCLN, dbPAD10, dbDCHD, dbDCLN,
     dbPPK, dbPPP, dbGNRL, dbPAD14, dbPAD15, dbPAD16, dbCASH, dbRCPT, dbDMND, dbDEHD,
-    dbDELN, dbLOHD, dbLOLN, dbDATE
+    dbDELN, dbLOHD, dbLOLN, dbDATE, dbBKPS
 };
-inline constexpr int db_type_count = dbDATE + 1;
-static_assert(sizeof(db_type) == 1 && db_type_count == 54);
+inline constexpr int db_type_count = dbBKPS + 1;
+static_assert(sizeof(db_type) == 1 && db_type_count == 55);
 
 // A set of db_type, 7 bytes (bit n of the set is member n), as a dialog passes it to
 // open its files.
@@ -239,6 +239,9 @@ inline constexpr TKeyNumber CtrlAcctCodeType{1}, CodeCtrlAcctType{2}, Balance{3}
 }
 namespace DCLN {
 inline constexpr TKeyNumber No{1}, CodeCtrlAcctTypeLineNoDate{2}, TransNo{3};
+}
+namespace BKPS {
+inline constexpr TKeyNumber EntryKey{1};
 }
 namespace GNRL {
 inline constexpr TKeyNumber KeyWord{1};

@@ -799,6 +799,15 @@ constexpr ItemSource ItemsDCLN[] = {
     {200, 4, 9, "docTransNo"},
     {204, 26, 11, "Padd"},
 };
+constexpr ItemSource ItemsBKPS[] = {
+    {1, 128, 1, "EntryKey"},
+    {129, 4, 9, "HeaderNo"},
+    {133, 4, 4, "Date"},
+    {137, 8, 22, "Amount"},
+    {145, 1, 6, "Direction"},
+    {146, 1, 6, "Class"},
+    {147, 14, 11, "Padd"},
+};
 constexpr ItemSource ItemsGNRL[] = {
     {1, 16, 1, "KeyWord"},
     {17, 2, 8, "VarLen"},
@@ -842,6 +851,7 @@ constexpr std::array<FileItems, db_type_count> itemSources()
     t[dbDCHD] = of(ItemsDCHD);
     t[dbDCLN] = of(ItemsDCLN);
     t[dbGNRL] = of(ItemsGNRL);
+    t[dbBKPS] = of(ItemsBKPS);
     return t;
 }
 

@@ -7,12 +7,14 @@
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/GlLink.h"
+#include "shell/DialogTransaction.h"
 #include "shell/MyDlgs.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace vx {
 
@@ -171,17 +173,20 @@ FormOutcome DebtRegistration::wait(const QCursor& aCursor)
 
 // ---- the bank import -------------------------------------------------------------------
 
-DebtBatch::DebtBatch(QWidget* aMainWindow) : card_(newTaggedCard(aMainWindow))
+DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedCard(aMainWindow)), host_(aHost)
 {
+    card_->RaiseRefusals = true;
     card_->show();
     QCoreApplication::processEvents();
 }
 
 DebtBatch::~DebtBatch() { delete card_.data(); }
 
-int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment)
+bool DebtBatch::ready() const { return card_ && card_->ldBtr; }
+
+bool DebtBatch::putRepayment(int32_t aCardPosition, const DebtRepayment* aRepayment)
 {
-    if (!card_ || !card_->ldBtr)
+    if (!ready())
         throw EVexadorException(1025);  // the debts password was refused
     TDrCrForm& card = *card_;
     card.ldMode = ldLOOKUP;
@@ -192,10 +197,14 @@ int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRe
     } catch (const EBtrieveException& e) {
         if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;
-        return 0;  // the card went meanwhile: the run goes on without this repayment
+        return false;  // the card went meanwhile
     }
+    if (static_cast<const drcr_header_record_type*>(card.ldBtr->Data())->_Type != card.dcType)
+        throw AssertionFailure(QStringLiteral("DebtBatch -> a card of another kind"));
     card.ldBtr->ldPosition = ldpMIDDLE;
     card.SetData();
+    if (!aRepayment)
+        return true;
     card.lnMode = crlnRETURNED;
     const drcr_header_record_type& h = card.CurDcHd();
     auto line = std::make_unique<drcr_line_class_type>();
@@ -204,18 +213,39 @@ int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRe
     l.CtrlAcct = h.CtrlAcct;
     l.Code = h.Code;
     l.LineNo = 0;
-    l.Date = aRepayment.Date;
-    l.TransNo = aRepayment.TransNo;
+    l.Date = aRepayment->Date;
+    l.TransNo = aRepayment->TransNo;
     l.Doc.Db = 0;
-    setDocNo(l.Doc.Code, aRepayment.Reference);
-    l.CR = aRepayment.Amount;
-    l.Notes.setText(aRepayment.Notes);
+    setDocNo(l.Doc.Code, aRepayment->Reference);
+    l.CR = aRepayment->Amount;
+    l.Notes.setText(aRepayment->Notes);
     l.tmpNo = kNewDrCrLineNo;
     l.docTransNo = 0;
     if (card.lnList->Insert(std::move(line)))
         throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
     card.ChangesPending = true;
-    card.EditSave();
+    return true;
+}
+
+bool DebtBatch::checkCard(int32_t aCardPosition)
+{
+    if (!putRepayment(aCardPosition, nullptr))
+        return false;
+    card_->GetData();
+    return true;
+}
+
+int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment)
+{
+    if (!putRepayment(aCardPosition, &aRepayment))
+        return 0;
+    TDrCrForm& card = *card_;
+    {
+        std::optional<TransactionGuest> guest;
+        if (host_)
+            guest.emplace(*host_, card);
+        card.EditSave();
+    }
     QCoreApplication::processEvents();
     if (!card_)
         return 0;

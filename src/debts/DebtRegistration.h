@@ -17,6 +17,7 @@
 
 class QWidget;
 class TDrCrForm;
+class TLookupForm;
 
 namespace vx {
 
@@ -75,18 +76,28 @@ struct DebtRepayment {
 
 class DebtBatch {
 public:
-    explicit DebtBatch(QWidget* aMainWindow);
+    // With aHost every save joins the transaction aHost has open (as its guest).
+    explicit DebtBatch(QWidget* aMainWindow, TLookupForm* aHost = nullptr);
     ~DebtBatch();
     DebtBatch(const DebtBatch&) = delete;
     DebtBatch& operator=(const DebtBatch&) = delete;
 
+    // False when the card was refused (the debts password) or went away.
+    bool ready() const;
+    // The card at aCardPosition through the card's checks, writing nothing: false when
+    // there is no card there; a refusal raises its error.
+    bool checkCard(int32_t aCardPosition);
     // Saves aRepayment as a new line of the card at aCardPosition (DCHD) and returns the
     // line's No; 0 when there is no card there any more (nothing written). A card that
-    // refuses the save raises its error (EVexadorException), nothing written.
+    // refuses the save raises its error (EVexadorException), never shown, nothing written.
     int32_t saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment);
 
 private:
+    // The card shown, with aRepayment (when given) added to its lines.
+    bool putRepayment(int32_t aCardPosition, const DebtRepayment* aRepayment);
+
     QPointer<TDrCrForm> card_;
+    TLookupForm* host_;
 };
 
 }  // namespace vx

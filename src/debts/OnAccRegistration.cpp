@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <cstring>
+#include <optional>
 
 namespace vx {
 
@@ -139,13 +140,16 @@ FormOutcome OnAccRegistration::wait()
 
 // ---- the bank import -------------------------------------------------------------------
 
-OnAccBatch::OnAccBatch(QWidget* aMainWindow) : card_(newTaggedCard(aMainWindow))
+OnAccBatch::OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedCard(aMainWindow)), host_(aHost)
 {
+    card_->RaiseRefusals = true;
     card_->show();
     QCoreApplication::processEvents();
 }
 
 OnAccBatch::~OnAccBatch() { delete card_.data(); }
+
+bool OnAccBatch::ready() const { return card_ && card_->ldBtr; }
 
 int32_t OnAccBatch::saveLine(const QString& aPerson, const OnAccBatchLine& aLine)
 {
@@ -158,7 +162,11 @@ int32_t OnAccBatch::saveLine(const QString& aPerson, const OnAccBatchLine& aLine
         return 0;
     TVexaBtrieve& oaln = *card.Btr(dbOALN);
     int32_t no = 0;
+    bool joined = false;
     {
+        std::optional<TransactionGuest> guest;
+        if (host_)
+            guest.emplace(*host_, card);
         DialogTransaction tx(card);
         on_account_line_record_type l{};
         l.PersonCode = person;
@@ -168,6 +176,7 @@ int32_t OnAccBatch::saveLine(const QString& aPerson, const OnAccBatchLine& aLine
         l.Doc.Db = 0;
         l.Doc.Code.setRaw(String2Kbl(aLine.Reference).left(20));
         l.Amount = aLine.Amount;
+        l.Notes.setText(aLine.Notes);
         std::memcpy(oaln.Data(), &l, sizeof l);
         oaln.InsertRecord();
         oaln.GetDirect(oaln.Position());
@@ -175,9 +184,18 @@ int32_t OnAccBatch::saveLine(const QString& aPerson, const OnAccBatchLine& aLine
         card.SetData();
         card.GetData();  // the balance over every line, the new one with them
         card.ldBtr->UpdateRecord();
+        joined = tx.Joined();
         tx.Commit();
     }
-    card.SendToForms(WM_DBCHANGED, dbOAHD, false);
+    if (joined) {
+        const QPointer<TOnAccForm> self = card_;
+        DialogTransaction::AfterCommit([self] {
+            if (self)
+                self->SendToForms(WM_DBCHANGED, dbOAHD, false);
+        });
+    } else {
+        card.SendToForms(WM_DBCHANGED, dbOAHD, false);
+    }
     card.SetData();
     return no;
 }

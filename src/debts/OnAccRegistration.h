@@ -16,6 +16,7 @@
 #include <memory>
 
 class QWidget;
+class TLookupForm;
 class TOnAccForm;
 
 namespace vx {
@@ -65,11 +66,13 @@ struct OnAccBatchLine {
     int32_t TransNo = 0;  // the journal entry the import has just saved
     QString Reference;    // at most 20 characters count
     int64_t Amount = 0;   // money: above 0 paid out, below 0 returned
+    QString Notes;        // at most 23 characters count
 };
 
 class OnAccBatch {
 public:
-    explicit OnAccBatch(QWidget* aMainWindow);
+    // With aHost every write joins the transaction aHost has open (as its guest).
+    explicit OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost = nullptr);
     ~OnAccBatch();
     OnAccBatch(const OnAccBatch&) = delete;
     OnAccBatch& operator=(const OnAccBatch&) = delete;
@@ -78,9 +81,12 @@ public:
     // transaction; returns the line's No, 0 when the person has no card (nothing written).
     // A card that refuses its lines raises its error (EVexadorException), nothing written.
     int32_t saveLine(const QString& aPerson, const OnAccBatchLine& aLine);
+    // False when the card was refused (the personnel password) or went away.
+    bool ready() const;
 
 private:
     QPointer<TOnAccForm> card_;
+    TLookupForm* host_;
 };
 
 }  // namespace vx

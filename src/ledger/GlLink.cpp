@@ -3,6 +3,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/TGL_Dlg.h"
+#include "shell/DialogTransaction.h"
 #include "shell/FormWait.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace vx {
 
@@ -131,13 +133,41 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
     return outcome;
 }
 
-int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal)
+int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal, TLookupForm* aHost)
 {
-    FormOwner owner{newTaggedForm(aMainWindow)};
-    TGLForm& form = *owner.form;
-    FillProposal(form, aProposal);
-    form.GetData();
-    form.EditSave();
+    GlBatch batch(aMainWindow, aHost);
+    batch.check(aProposal);
+    return batch.save();
+}
+
+GlBatch::GlBatch(QWidget* aMainWindow, TLookupForm* aHost) : form_(newTaggedForm(aMainWindow)), host_(aHost)
+{
+    form_->RaiseRefusals = true;
+}
+
+GlBatch::~GlBatch() { delete form_.data(); }
+
+TGLForm* GlBatch::form() const { return form_.data(); }
+
+void GlBatch::check(const GlProposal& aProposal)
+{
+    if (!form_)
+        throw EVexadorException(1025);
+    FillProposal(*form_, aProposal);
+    form_->GetData();
+}
+
+int32_t GlBatch::save()
+{
+    if (!form_)
+        throw EVexadorException(1025);
+    TGLForm& form = *form_;
+    {
+        std::optional<TransactionGuest> guest;
+        if (host_)
+            guest.emplace(*host_, form);
+        form.EditSave();
+    }
     if (form.ldMode != ldLOOKUP)
         throw EVexadorException(form.ldError);
     return form.CurGlTh().HeaderNo;

@@ -10,6 +10,7 @@
 #include "shell/FormWait.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 class QWidget;
 class TGLForm;
+class TLookupForm;
 
 namespace vx {
 
@@ -68,8 +70,31 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
                                const GlSaveLink& aSaveLink, const GlWaitOptions& aOptions = {});
 
 // A batch run's entry: an unseen form is filled and saved; returns the new header's number.
-// Validation errors are raised (EVexadorException) and nothing is written then.
-int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal);
+// Validation errors are raised (EVexadorException), never shown, and nothing is written
+// then. With aHost the form saves inside the transaction aHost has open (as its guest).
+int32_t SaveProposal(QWidget* aMainWindow, const GlProposal& aProposal, TLookupForm* aHost = nullptr);
+
+// One unseen journal-entry form for a whole batch run, as SaveProposal uses it for one
+// entry. check fills the form and runs its checks, writing nothing; save then saves the
+// checked entry. UI thread only.
+class GlBatch {
+public:
+    GlBatch(QWidget* aMainWindow, TLookupForm* aHost);
+    ~GlBatch();
+    GlBatch(const GlBatch&) = delete;
+    GlBatch& operator=(const GlBatch&) = delete;
+
+    TGLForm* form() const;
+    // Raises the entry's refusal (EVexadorException); nothing is written.
+    void check(const GlProposal& aProposal);
+    // Saves the entry check took; returns the new header's number. A refusal raises as in
+    // check, a failed write its own error.
+    int32_t save();
+
+private:
+    QPointer<TGLForm> form_;
+    TLookupForm* host_;
+};
 
 // A transaction that could not be deleted, and why.
 using GlDeleteFailed = std::function<void(int32_t aHeaderNo, const std::exception& aFailure)>;

@@ -16,6 +16,7 @@ struct OpenTransaction {
     TBtrieve* file = nullptr;  // the wrapper it was begun on; every wrapper of the thread shares it
     bool aborted = false;      // aborted by the close of its dialog while a write was under way
     std::vector<const TLookupForm*> guests;
+    std::vector<std::function<void()>> afterCommit;  // notices waiting for the commit
 
     bool admits(const TLookupForm* form) const
     {
@@ -26,6 +27,7 @@ struct OpenTransaction {
         owner = nullptr;
         file = nullptr;
         aborted = false;
+        afterCommit.clear();
     }
 };
 
@@ -102,6 +104,7 @@ void DialogTransaction::Commit()
         throw TransactionError(abortedText());
     }
     TBtrieve* file = t.file;
+    std::vector<std::function<void()>> notices = std::move(t.afterCommit);
     t.clear();
     if (!form_.inTransaction)
         return;  // a hook ended (or aborted) the transaction itself
@@ -117,6 +120,18 @@ void DialogTransaction::Commit()
         }
         throw;
     }
+    for (const std::function<void()>& notice : notices)
+        notice();
+}
+
+void DialogTransaction::AfterCommit(std::function<void()> aNotice)
+{
+    OpenTransaction& t = openTransaction();
+    if (!t.owner) {
+        aNotice();
+        return;
+    }
+    t.afterCommit.push_back(std::move(aNotice));
 }
 
 void DialogTransaction::Abort()

@@ -4,6 +4,8 @@
 // one open; a second is refused with TransactionError and nothing changes. UI thread only.
 #include "data/VxError.h"
 
+#include <functional>
+
 class TLookupForm;
 
 namespace vx {
@@ -41,6 +43,9 @@ public:
     static void AbortOpen();
     // A write stopped because its dialog was asked to close: TransactionError.
     [[noreturn]] static void RaiseClosed();
+    // Runs aNotice once the open transaction's owner has committed (at once when none is
+    // open); dropped when it is aborted. A guest's refresh messages wait for it.
+    static void AfterCommit(std::function<void()> aNotice);
 
 private:
     TLookupForm& form_;

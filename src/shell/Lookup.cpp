@@ -1275,18 +1275,26 @@ void TLookupForm::EditSave()
             GetData();
         } catch (const EVexadorException& e) {
             busy.end();
+            if (RaiseRefusals)
+                throw;
             ShowError(e.message());
             return;
         } catch (const std::exception& e) {
             // Whatever GetData could not read must not be written half-read.
             busy.end();
+            if (RaiseRefusals)
+                throw;
             ShowException(e);
             return;
         }
-        if (ldError != 0)
+        if (ldError != 0) {
+            if (RaiseRefusals)
+                throw EVexadorException(ldError);
             return;
+        }
         const int32_t savedRef = ldDataRef;
         bool conflict = false;
+        bool joined = false;
         try {
             vx::DialogTransaction tx(*this);
             busy.lockGroupBoxes();
@@ -1299,10 +1307,11 @@ void TLookupForm::EditSave()
                 conflict = e.ErrorCode() == vxbtr::kConflict;
                 throw;
             }
+            joined = tx.Joined();
             tx.Commit();
         } catch (...) {
             ldDataRef = savedRef;
-            if (conflict) {
+            if (conflict && !RaiseRefusals) {
                 showConflict();
                 return;
             }
@@ -1316,7 +1325,17 @@ void TLookupForm::EditSave()
         case ldpLAST: ldBtr->ldPosition = ldpMIDDLE; break;
         case ldpMIDDLE: break;
         }
-        SendToForms(WM_DBCHANGED, MainFileKind(), true);
+        if (joined) {
+            // A guest's save stands only once its host commits: the others hear of it then.
+            const QPointer<TLookupForm> self(this);
+            const db_type kind = MainFileKind();
+            vx::DialogTransaction::AfterCommit([self, kind] {
+                if (self)
+                    self->SendToForms(WM_DBCHANGED, kind, true);
+            });
+        } else {
+            SendToForms(WM_DBCHANGED, MainFileKind(), true);
+        }
     }
     SetNavButtons();
     SetMode(ldLOOKUP);

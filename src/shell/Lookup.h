@@ -232,6 +232,9 @@ public:
     int32_t ldDataRef = 0;
     bool ChangesPending = false;
     bool inTransaction = false;
+    // An unseen form driven by a batch: a refusal of GetData is raised to the caller
+    // (EVexadorException), never shown in a box.
+    bool RaiseRefusals = false;
     bool inProgress = false;
     bool ctrlFlag = false;
     bool bAdd = false;

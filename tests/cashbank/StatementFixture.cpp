@@ -107,6 +107,15 @@ QString statementXml(const StFile& f)
     return xml;
 }
 
+void putSettingsCode(QByteArray& aRecord, int aAt, const char* aCode)
+{
+    if (aRecord.size() < aAt + 10)
+        aRecord.resize(aAt + 10, '\0');
+    QByteArray code(aCode);
+    code.resize(10, '\0');
+    aRecord.replace(aAt, 10, code);
+}
+
 BankCompany::BankCompany()
 {
     Company.addAccount({"2410", '1', "", 'D', 'T', "Pirkėjų skolos"});

@@ -39,6 +39,9 @@ struct StFile {
 
 QString statementXml(const StFile& aFile);
 
+// Stores a 10-byte code at a byte offset of a settings record image.
+void putSettingsCode(QByteArray& aRecord, int aAt, const char* aCode);
+
 // The company "IMONE" (register 300000001, VAT code LT100000001, accounts
 // LT117300010000000001 and LT227300010000000002) and its registers.
 class BankCompany {

@@ -128,7 +128,7 @@ TEST_F(VexaDB, CreatesEveryCatalogueFileAsCatalogued)
             EXPECT_EQ(s.Length, specEnd);
         }
     }
-    EXPECT_EQ(created, 36);
+    EXPECT_EQ(created, 37);
     for (db_type db : {dbOPF, dbRATE, dbPRNT})
         EXPECT_TRUE(path(db).startsWith(install_.general())) << db;
 }

@@ -3,6 +3,7 @@
 #include "data/Acct_Dat.h"
 #include "data/Adv_Dat.h"
 #include "data/Bank_Dat.h"
+#include "data/BkPs_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
@@ -108,6 +109,7 @@ TEST(VexaDat, CatalogueRowsOfTheFileKinds)
         {dbGNRL, "GNRL", db_folder_kind::Company, 4096, 18, 1},
         {dbLOLN, "LOLN", db_folder_kind::Company, 512, 0, 0},
         {dbDATE, "", db_folder_kind::None, 0, 0, 0},
+        {dbBKPS, "BKPS", db_folder_kind::Company, 4096, 160, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Db);
@@ -179,6 +181,7 @@ TEST(VexaDat, NamedKeysEndAtEachFilesLastKey)
         {dbDCHD, keys::DCHD::Balance},
         {dbDCLN, keys::DCLN::TransNo},
         {dbGNRL, keys::GNRL::KeyWord},
+        {dbBKPS, keys::BKPS::EntryKey},
     };
     std::set<int> named;
     for (const auto& f : files) {
@@ -451,6 +454,7 @@ TEST(VexaDat, EverySegmentIsTheFieldItNames)
         SEG(dbDCLN, drcr_line_record_type, 5, Date),
         SEG(dbDCLN, drcr_line_record_type, 6, TransNo),
         SEG(dbGNRL, general_record_type, 0, KeyWord),
+        SEG(dbBKPS, bank_posted_record_type, 0, EntryKey),
     };
 #undef SEG
     std::size_t counted[db_type_count] = {};

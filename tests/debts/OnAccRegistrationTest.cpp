@@ -194,7 +194,7 @@ TEST_F(OnAccRegistrationTest, BankImportLineStoresTheRecomputedBalanceOrNothing)
 {
     const int32_t entry = addEntry({"KASA", 20240620, {{"2440", 30, 0}, {"2711", 0, 30}}});
     vx::OnAccBatch batch(&main_);
-    EXPECT_EQ(batch.saveLine(QStringLiteral("NIEKAS"), {20240620, entry, QStringLiteral("B-1"), units(30)}), 0);
+    EXPECT_EQ(batch.saveLine(QStringLiteral("NIEKAS"), {20240620, entry, QStringLiteral("B-1"), units(30), {}}), 0);
 
     // A failure anywhere leaves card and lines as they were.
     bool completed = false;
@@ -208,7 +208,7 @@ TEST_F(OnAccRegistrationTest, BankImportLineStoresTheRecomputedBalanceOrNothing)
             const std::vector<QByteArray> cards = records(dbOAHD), lines = records(dbOALN);
             try {
                 vxtest::BtrieveFault fault((std::string(kind) + ":" + std::to_string(n) + ":ioerr").c_str());
-                no = batch.saveLine(QStringLiteral("ONA"), {20240620, entry, QStringLiteral("BANKAS-7"), units(30)});
+                no = batch.saveLine(QStringLiteral("ONA"), {20240620, entry, QStringLiteral("BANKAS-7"), units(30), QStringLiteral("Grynieji Onai")});
                 completed = true;
             } catch (const std::exception&) {
                 ++failures;
@@ -222,12 +222,13 @@ TEST_F(OnAccRegistrationTest, BankImportLineStoresTheRecomputedBalanceOrNothing)
     const on_account_line_record_type* l = lineNo("ONA", no);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(fieldCopy(l->TransNo), entry);
+    EXPECT_EQ(l->Notes.text(), QStringLiteral("Grynieji Onai"));
     EXPECT_EQ(fieldCopy(l->LineNo), 0);
     EXPECT_EQ(l->Doc.Code.text(), QStringLiteral("BANKAS-7"));
     EXPECT_EQ(fieldCopy(card("ONA").Balance), units(30));
 
     // A second line on a card with lines: the balance over all of them.
-    batch.saveLine(QStringLiteral("JONAS"), {20240621, 0, QStringLiteral("B-2"), -units(20)});
+    batch.saveLine(QStringLiteral("JONAS"), {20240621, 0, QStringLiteral("B-2"), -units(20), {}});
     EXPECT_EQ(fieldCopy(card("JONAS").Balance), units(100));
     EXPECT_EQ(stored("JONAS").size(), 4u);
 }

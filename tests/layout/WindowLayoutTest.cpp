@@ -258,6 +258,8 @@ protected:
         addAccount({"2410", '1', "", 'D', 'T', "Pirkėjų skolos"});
         debts.addCustomer({"UAB1"});
         debts.addCard('C', "2410", "UAB1");
+        // The bank statement import opens only with the company's own customer card.
+        putOwnCompany("UAB1");
         // The ledger exchange export opens only over a journal entry.
         addTransaction("BENDR", 20240115, {{"2710", 100, 0}, {"5000", 0, 100}});
         // The accountable persons report opens only over a card.

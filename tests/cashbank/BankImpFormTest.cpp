@@ -1,0 +1,328 @@
+// The bank statement import dialog offscreen: where the company code comes from, the
+// presets of the account edits, the checks of an edit being left, the file list of the
+// statement folder, the XML tree at each expansion level, when Execute and Print are
+// enabled, and the print-out with and without the report right.
+#include "StatementFixture.h"
+
+#include "cashbank/BankImp.h"
+#include "cashbank/BankImpChecks.h"
+#include "cashbank/BankImpPrint.h"
+#include "cashbank/XmlTree.h"
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Passwords.h"
+#include "shell/AccessGate.h"
+#include "shell/Comps.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/ReportDump.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace vxtest;
+
+namespace {
+
+QStringList bifTree(const QTreeWidgetItem* aItem, const QString& aIndent = {})
+{
+    QStringList out{aIndent + aItem->text(0) + (aItem->isExpanded() ? QStringLiteral(" +") : QString())};
+    for (int i = 0; i < aItem->childCount(); ++i)
+        out << bifTree(aItem->child(i), aIndent + QStringLiteral("  "));
+    return out;
+}
+
+class BankImpFormTest : public ::testing::Test {
+protected:
+    BankCompany bank;
+    QWidget main;
+    std::unique_ptr<TBankImportForm> form;
+
+    BankImpFormTest()
+    {
+        bank.Company.addAccount({"2710", '1', "", 'D', 'T', "Bankas"});
+        bank.Company.addAccount({"2790", '1', "", 'D', 'b', "Kiti debetai"});
+        bank.Company.addAccount({"6800", '1', "", 'D', 'd', "Banko paslaugos"});
+        bank.Company.addAccount({"27", '1', "", 'm', 'T', "Pinigai"});
+        bank.Company.putOwnCompany("IMONE");
+        bank.Company.boxes.clear();
+    }
+
+    TBankImportForm& open()
+    {
+        form = std::make_unique<TBankImportForm>(&main);
+        return *form;
+    }
+    QString read(const std::vector<StEntry>& aEntries)
+    {
+        StFile f;
+        f.Statements = {aEntries};
+        const QString path = bank.write(QStringLiteral("israsas.xml"), statementXml(f));
+        form->ReadFile(path);
+        return path;
+    }
+    StEntry fee()
+    {
+        StEntry e;
+        e.Amt = QStringLiteral("1.50");
+        e.Ind = QStringLiteral("DBIT");
+        e.Date = QStringLiteral("2024-03-09");
+        e.Fmly = QStringLiteral("ICDT");
+        StTx t;
+        t.TxAmt = e.Amt;
+        t.DbtrNm = QStringLiteral("UAB Įmonė");
+        t.DbtrIban = kOwnAccount1;
+        t.Ustrd = QStringLiteral("Komisinis");
+        e.Txs = {t};
+        e.Ref = QStringLiteral("R1");
+        return e;
+    }
+};
+
+TEST_F(BankImpFormTest, CompanyCodeFromTheInvoiceElseThePurchaseSettings)
+{
+    bank.Company.changeSettings("DEFAULT INVOICE", [](QByteArray& r) { putSettingsCode(r, 18, ""); });
+    bank.Company.changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { putSettingsCode(r, 18, "IMONE"); });
+    EXPECT_EQ(open().elCustomerCode->text(), QStringLiteral("IMONE"));
+    EXPECT_EQ(form->sBankAcct1->text(), kOwnAccount1);
+    EXPECT_EQ(form->sBankAcct2->text(), kOwnAccount2);
+    form.reset();
+
+    bank.Company.changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { putSettingsCode(r, 18, ""); });
+    try {
+        open();
+        ADD_FAILURE() << "made";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1087);
+        EXPECT_EQ(e.message(), QStringLiteral("<Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Sąskaita -> "
+                                              "Įmonė> laukas turi būti užpildytas."));
+    }
+
+    bank.Company.changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { putSettingsCode(r, 18, "NERA"); });
+    try {
+        open();
+        ADD_FAILURE() << "made";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Įmonė \"NERA\" nėra duomenų bazėje."));
+    }
+}
+
+TEST_F(BankImpFormTest, SecondAccountPresetOnlyWhenTheChartHasIt)
+{
+    bank.Company.changeSettings("DEFAULT MP", [](QByteArray& r) {
+        EmptyGnrlRecord("DEFAULT MP", uint16_t(r.size()), r.data());  // stored all zero when missing
+        putSettingsCode(r, 38, "2710"); });
+    bank.Company.changeSettings("DEFAULT MP2", [](QByteArray& r) { putSettingsCode(r, 105, "6800"); });
+    TBankImportForm& d = open();
+    EXPECT_EQ(d.elBankAcct1->text(), QStringLiteral("2710"));
+    EXPECT_EQ(d.elBankAcct2->text(), QString());
+    EXPECT_EQ(d.elBankAcct3->text(), QStringLiteral("6800"));
+    form.reset();
+    bank.Company.addAccount({"2715", '1', "", 'D', 'T', "Kitas bankas"});
+    EXPECT_EQ(open().elBankAcct2->text(), QStringLiteral("2715"));
+}
+
+TEST_F(BankImpFormTest, AccountEditChecksOnLeaving)
+{
+    struct Case {
+        const char* Bank;
+        const char* Other;
+        const char* Expense;
+        int Edit;  // 1, 2 or 3: the edit left
+        QString Message;  // empty: passes
+    };
+    const Case cases[] = {
+        {"", "", "", 1, QStringLiteral("<Banko sąskaita> laukas turi būti užpildytas.")},
+        {"2710", "2710", "", 2, QStringLiteral("2710 2710 kartojasi.")},
+        {"9999", "", "", 1, QStringLiteral("Sąskaitų plane \"9999\" nėra duomenų bazėje.")},
+        {"27", "", "", 1, QStringLiteral("Sąskaita \"27\" ne Detalinė.")},
+        {"6800", "", "", 1, QStringLiteral("\"6800\" ne vienas iš Turtas, Kiti Debetai.")},
+        {"2710", "6800", "", 2, QStringLiteral("\"6800\" ne vienas iš Turtas, Kiti Debetai.")},
+        {"2710", "", "2710", 3, QStringLiteral("\"2710\" ne vienas iš Sąnaudos, Kiti Debetai.")},
+        {"2710", "2790", "2790", 2, QString()},
+        {"2710", "", "", 3, QString()},
+        {"2790", "", "6800", 1, QString()},
+    };
+    TBankImportForm& d = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Bank) + "/" + c.Other + "/" + c.Expense);
+        d.elBankAcct1->setText(QString::fromLatin1(c.Bank));
+        d.elBankAcct2->setText(QString::fromLatin1(c.Other));
+        d.elBankAcct3->setText(QString::fromLatin1(c.Expense));
+        TLookupEdit* edit = c.Edit == 1 ? d.elBankAcct1 : c.Edit == 2 ? d.elBankAcct2 : d.elBankAcct3;
+        bank.Company.boxes.clear();
+        d.elBankAcctEnter(edit);
+        EXPECT_EQ(d.elBankAcctExit(edit), c.Message.isEmpty());
+        if (c.Message.isEmpty()) {
+            EXPECT_TRUE(bank.Company.boxes.texts().isEmpty());
+            EXPECT_EQ(d.Active, nullptr);
+        } else {
+            EXPECT_EQ(bank.Company.boxes.texts(), QStringList{c.Message});
+            EXPECT_EQ(d.Active, edit);
+        }
+    }
+}
+
+TEST_F(BankImpFormTest, FileListTakesXmlInAnyCase)
+{
+    QDir dir(bank.Dir.path());
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("st/sub.xml")));
+    for (const char* name : {"st/a.xml", "st/B.XML", "st/c.txt"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+    }
+    TBankImportForm& d = open();
+    d.elPath->setText(dir.filePath(QStringLiteral("st")) + QLatin1Char('/'));
+    ASSERT_EQ(d.lvFiles->topLevelItemCount(), 2);
+    QStringList names;
+    for (int i = 0; i < 2; ++i)
+        names << QFileInfo(d.lvFiles->topLevelItem(i)->text(0)).fileName();
+    EXPECT_EQ(names, (QStringList{"a.xml", "B.XML"}));
+    EXPECT_EQ(d.lvFiles->topLevelItem(0)->text(2), QStringLiteral("2"));
+
+    // The same folder chosen again keeps the list.
+    QTreeWidgetItem* first = d.lvFiles->topLevelItem(0);
+    bank.Company.boxes.queueFolder(dir.filePath(QStringLiteral("st")));
+    d.sbPathClick();
+    EXPECT_EQ(d.lvFiles->topLevelItem(0), first);
+    EXPECT_EQ(bank.Company.boxes.folderTitles(), QStringList{QStringLiteral("Banko išrašų katalogas")});
+}
+
+TEST_F(BankImpFormTest, XmlTreeAtEachExpansionLevel)
+{
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<Document xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Stmt><!--pastaba--><Id>S1</Id>"
+        "<Ntry><Amt>1.50</Amt><Ref xsi:nil=\"true\"/></Ntry></Stmt></Document>")));
+    QTreeWidget tree;
+    const std::pair<vx::XmlTreeExpand, QStringList> levels[] = {
+        {vx::XmlTreeExpand::None, {"Document"}},
+        {vx::XmlTreeExpand::Level1, {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry"}},
+        {vx::XmlTreeExpand::Level2,
+         {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
+          "      Ref = \"xsi:nil=\"true\"\""}},
+        {vx::XmlTreeExpand::All,
+         {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
+          "      Ref = \"xsi:nil=\"true\"\""}},
+    };
+    for (const auto& [level, expected] : levels) {
+        SCOPED_TRACE(int(level));
+        vx::ShowXmlDocument(doc, &tree, level);
+        ASSERT_EQ(tree.topLevelItemCount(), 1);
+        EXPECT_EQ(bifTree(tree.topLevelItem(0)).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+    // Rows below a closed node are made when the user opens it.
+    vx::ShowXmlDocument(doc, &tree, vx::XmlTreeExpand::None);
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_EQ(root->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    root->setExpanded(true);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Stmt"));
+}
+
+TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
+{
+    TBankImportForm& d = open();
+    d.rzrgShowXML->button(1)->setChecked(true);
+    read({fee()});
+    ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
+    EXPECT_EQ(d.rztvXML->topLevelItem(0)->text(0), QStringLiteral("Document"));
+    EXPECT_TRUE(d.rztvXML->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(d.RzPageControl1->currentIndex(), 1);
+    ASSERT_EQ(d.rzlvMemo->topLevelItemCount(), 1);
+    EXPECT_EQ(d.rzlvMemo->topLevelItem(0)->text(2), QStringLiteral("-1.50"));
+    EXPECT_EQ(d.dtFrDate->Date(), QDate(2024, 3, 9));
+    EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Banko išraše rasta: "))) << d.StatusText().toStdString();
+
+    // A file that is no XML: the parser's reason, nothing read.
+    const QString bad = bank.write(QStringLiteral("blogas.xml"), QStringLiteral("<Document><a></Document>"), false);
+    bank.Company.boxes.clear();
+    d.ReadFile(bad);
+    ASSERT_EQ(bank.Company.boxes.texts().size(), 1);
+    EXPECT_TRUE(bank.Company.boxes.texts()[0].startsWith(QStringLiteral("XML interpretatoriaus klaida:\n")));
+    EXPECT_EQ(d.bankImportList.Count(), 0);
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
+}
+
+TEST_F(BankImpFormTest, ExecuteOnlyWithTheBackupConfirmedAndEntriesRead)
+{
+    TBankImportForm& d = open();
+    QToolButton* run = d.Button(bbiCOPY);
+    ASSERT_NE(run, nullptr);
+    d.rbArchiveYes->setChecked(true);
+    EXPECT_FALSE(run->isEnabled());  // nothing read
+    read({fee()});
+    EXPECT_TRUE(run->isEnabled());
+    d.rbArchiveNo->setChecked(true);
+    EXPECT_FALSE(run->isEnabled());
+    d.rbArchiveYes->setChecked(true);
+    EXPECT_TRUE(run->isEnabled());
+    read({});
+    EXPECT_FALSE(run->isEnabled());  // an empty statement
+    read({fee()});
+    d.elPath->setText(bank.Dir.path() + QStringLiteral("/kitas/"));
+    EXPECT_FALSE(run->isEnabled());  // another folder
+}
+
+TEST_F(BankImpFormTest, PrintOutOfTheEntriesWithTheReportRight)
+{
+    TBankImportForm& d = open();
+    QToolButton* print = d.Button(bbiPRINT);
+    ASSERT_NE(print, nullptr);
+    read({fee()});
+    d.RzPageControl1->setCurrentIndex(0);
+    EXPECT_FALSE(print->isEnabled());
+    d.RzPageControl1->setCurrentIndex(1);
+    EXPECT_TRUE(print->isEnabled());
+
+    TReportGrids g;
+    g.sgTitle.setColCount(1);
+    EXPECT_EQ(vx::buildBankImportReport(d.bankImportList, 20240309, 20240309, g), 1);
+    const QString row = QStringLiteral("2024-03-09 | B | -1.50 | ") + vx::bankImportRow(*d.bankImportList.At(0))[3] +
+                        QStringLiteral(" | ") + vx::bankImportRow(*d.bankImportList.At(0))[4] +
+                        QStringLiteral(" | Komisinis");
+    const QString rule = QStringLiteral("mRepeat | -------- | --- | -------- | ------------- | ------------- | ") +
+                         QString(32, u'-');
+    EXPECT_TRUE(reportMatches(g, QStringLiteral("[title]\n") + IntDate2Str(20240309) + QLatin1Char(':') +
+                                     IntDate2Str(20240309) + QStringLiteral(" BANKO IŠRAŠAI\n[columns]\n |  | mRight NUMBER0.00\n"
+                                                                          "[page header]\n") +
+                                     rule + QStringLiteral("\n |   Data   |  *  |   Suma   |  Debitorius   |  Kreditorius  | "
+                                                           "            Pastabos            \n") +
+                                     rule + QStringLiteral("\n[body]\n | ") + row + QLatin1Char('\n') + rule +
+                                     QLatin1Char('\n')));
+
+    // The viewer with the right; nothing without it.
+    ReportForm = nullptr;
+    d.F2Click();
+    ASSERT_NE(ReportForm.data(), nullptr);
+    EXPECT_EQ(ReportForm->ReportNo, vx::kBankImportReport);
+    EXPECT_TRUE(ReportForm->windowTitle().startsWith(QStringLiteral("BANKO IŠRAŠAI (")));
+    delete ReportForm.data();
+
+    vx::PasswordTable(AccessPasswords, kAccessTypeCount).setPassword(pwREPORT, QStringLiteral("ATAS"));
+    AccessState[pwREPORT] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    ReportForm = nullptr;
+    try {
+        d.F2Click();
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1025);
+    }
+    EXPECT_EQ(ReportForm.data(), nullptr);
+    vx::setPasswordPrompt({});
+    AccessState[pwREPORT] = kAskPasswordOnFirstUse;
+}
+
+}  // namespace
