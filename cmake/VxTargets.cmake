@@ -39,6 +39,11 @@ function(vx_area_tests area)
   target_link_libraries(test_${area} PRIVATE ${ARGN} vx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(test_${area} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+  # A unity file includes the test sources, so gcc takes their anonymous-namespace fixtures for a header's.
+  if(VX_UNITY_TESTS)
+    target_compile_options(test_${area} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(test_${area}
                        DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"

@@ -15,7 +15,7 @@ namespace {
 const QString kSite = QStringLiteral("https://rates.example");
 
 // The service's rows as it lays them out: blanks and line breaks between the cells.
-const QString kReply = QStringLiteral(
+const QString kRatesReply = QStringLiteral(
     "<table>\r\n<tr><td>USD</td> <td>1</td>\r\n<td>1.0856</td></tr>\r\n"
     "<tr><td>JPY</td><td>100</td><td>2.5</td></tr>\r\n"
     "<tr><td>GBP</td><td>1</td><td>-0.85</td></tr>\r\n"
@@ -45,7 +45,7 @@ TEST(ParseRateReply, ReadsQuantityAndRateOrMarksTheRowUnknown)
     };
     for (const Case& c : cases) {
         TRateRow row{QString::fromLatin1(c.code), QStringLiteral("7"), QString()};
-        EXPECT_TRUE(ParseRateReply(kReply, kSite, c.displayRate, row)) << c.code;
+        EXPECT_TRUE(ParseRateReply(kRatesReply, kSite, c.displayRate, row)) << c.code;
         EXPECT_EQ(row.Rate, QString::fromLatin1(c.rate)) << c.code;
         EXPECT_EQ(row.Note, c.note) << c.code;
     }
@@ -54,9 +54,9 @@ TEST(ParseRateReply, ReadsQuantityAndRateOrMarksTheRowUnknown)
 TEST(ParseRateReply, AnUnchangedRowIsNotAChange)
 {
     TRateRow row{QStringLiteral("JPY"), QStringLiteral("0,025"), kSite};
-    EXPECT_FALSE(ParseRateReply(kReply, kSite, 0, row));
+    EXPECT_FALSE(ParseRateReply(kRatesReply, kSite, 0, row));
     TRateRow unknown{QStringLiteral("AUD"), QString(), QStringLiteral("?")};
-    EXPECT_FALSE(ParseRateReply(kReply, kSite, 0, unknown));
+    EXPECT_FALSE(ParseRateReply(kRatesReply, kSite, 0, unknown));
 }
 
 TEST(CurrencyRows, RoundTripThroughTheSettingsRecordWithItsCuts)
@@ -113,7 +113,7 @@ TEST(RateRows, LabelsTargetAndRequest)
 TEST(RatePost, PostsTheFormAndFollowsRedirects)
 {
     vxtest::RateServer server(vxtest::RateServer::Mode::RedirectThenReply);
-    server.Reply = kReply.toUtf8();
+    server.Reply = kRatesReply.toUtf8();
     const vx::RatePostResult r =
         vx::postRateForm(vx::rateServiceUrl(server.site()), vx::rateRequestFields(20240105), {.IdleMs = 5000});
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();

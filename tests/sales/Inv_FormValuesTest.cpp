@@ -17,7 +17,6 @@ using vxtest::InvoiceValues;
 using vxtest::InvoiceValuesLine;
 using vxtest::text;
 
-QString fromUtf8(const char* s) { return QString::fromUtf8(s); }
 const QString nbsp = QString(QChar(0x00A0));
 
 TEST(InvoiceTemplateText, MoneyAmountsPricesAndCurrencyTexts)
@@ -53,7 +52,7 @@ TEST(InvoiceTemplateText, PaymentTermEndsByTheCount)
                  {112, "APMOKĖTI PER 112 DIENŲ."},
                  {122, "APMOKĖTI PER 122 DIENAS."}};
     for (const auto& c : cases)
-        EXPECT_EQ(vx::PayInText(c.days), fromUtf8(c.text)) << c.days;
+        EXPECT_EQ(vx::PayInText(c.days), QString::fromUtf8(c.text)) << c.days;
 }
 
 TEST(InvoiceTemplateText, InvoiceNumberSplitsAfterItsLastLetter)
@@ -127,8 +126,8 @@ TEST_F(InvoiceValues, AReturnedInvoiceNegatesItsAmountsButNotWhatWasPaidOrTheDis
         EXPECT_EQ(cell(out, 2, 1), g ? "'AB-0012" : "'" + nbsp + "0007");
         EXPECT_EQ(cell(out, 2, 2), g ? "'AB" : "");
         EXPECT_EQ(cell(out, 2, 3), g ? "'-0012" : "'" + nbsp + "0007");
-        EXPECT_EQ(cell(out, 2, 4), fromUtf8("'APMOKĖTI PER 22 DIENAS."));
-        EXPECT_EQ(cell(out, 2, 5), g ? fromUtf8("'GRĄŽINTA") : fromUtf8("'IŠDUOTA"));
+        EXPECT_EQ(cell(out, 2, 4), QString::fromUtf8("'APMOKĖTI PER 22 DIENAS."));
+        EXPECT_EQ(cell(out, 2, 5), g ? QString::fromUtf8("'GRĄŽINTA") : QString::fromUtf8("'IŠDUOTA"));
         EXPECT_EQ(cell(out, 2, 6), "'300");
         EXPECT_EQ(cell(out, 3, 1), g ? "#-2.5" : "#2.5");
         EXPECT_EQ(cell(out, 3, 2), g ? "#-10" : "#10");
@@ -144,7 +143,7 @@ TEST_F(InvoiceValues, ProductCodesInTheWorkbookKeepTheirTextAndLinesAreNumbered)
     EXPECT_EQ(cell(out, 1, 1), "'1");
     EXPECT_EQ(cell(out, 1, 2), "'0451" + QString(24, u' ') + QChar(0x02CC));
     EXPECT_EQ(cell(out, 1, 3), "'S");
-    EXPECT_EQ(cell(out, 1, 4), fromUtf8("'Prekė 0451"));
+    EXPECT_EQ(cell(out, 1, 4), QString::fromUtf8("'Prekė 0451"));
     EXPECT_EQ(cell(out, 2, 1), "'3") << "the empty entry is counted";
     EXPECT_EQ(cell(out, 2, 2), "'4510");
     vx::TemplateWorkbook book(out);
@@ -251,7 +250,7 @@ TEST_F(InvoiceValues, OneRateIsNamedInItsCell)
         h.Tax.Amnt = c.vat;
         TInvcPrtForm* f = showing(h, {InvoiceValuesLine("A", 1, 1000, c.code, 21), InvoiceValuesLine("B", 1, 100, c.code, 0)});
         const QString out = print(f, {text(1, 1, "@TAX_NAME"), text(2, 1, "x")});
-        EXPECT_EQ(cell(out, 1, 1), fromUtf8(c.text)) << c.code << " " << c.vat;
+        EXPECT_EQ(cell(out, 1, 1), QString::fromUtf8(c.text)) << c.code << " " << c.vat;
         EXPECT_EQ(cell(out, 2, 1), "'x") << "no row added";
     }
 }
@@ -277,7 +276,7 @@ TEST_F(InvoiceValues, ALineWithoutACardHasNoCardValuesAndAddsNothingToTheirTotal
     const QString out = print(f, cells);
     const char* withCard[] = {"'3,0", "'4,0", "#3", "#6", "'16,67", "''4770001", "'LT", "#3"};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(cell(out, 1, i + 1), fromUtf8(withCard[i])) << lineNames[i];
+        EXPECT_EQ(cell(out, 1, i + 1), QString::fromUtf8(withCard[i])) << lineNames[i];
         EXPECT_EQ(cell(out, 2, i + 1), "") << lineNames[i] << " without a card";
     }
     EXPECT_EQ(cell(out, 4, 1), "'3.00");
@@ -401,9 +400,9 @@ TEST_F(InvoiceValues, BooksInLitasShownInEurosSpellInEurosAndGiveTheStoredLitas)
     h.Amount = 3452800;  // 345.28 LTL, 100 EUR
     const QString out = print(showing(h), {text(1, 1, "@WORDS"), text(1, 2, "@TOTAL, EUR"), text(1, 3, "@WORDS, EUR"),
                                            text(1, 4, "@CURRENCY.CODE"), text(1, 5, "@TOTAL")});
-    EXPECT_EQ(cell(out, 1, 1), fromUtf8("'Vienas šimtas eurų 00 centų"));
+    EXPECT_EQ(cell(out, 1, 1), QString::fromUtf8("'Vienas šimtas eurų 00 centų"));
     EXPECT_EQ(cell(out, 1, 2), "#345.28") << "the stored litas";
-    EXPECT_EQ(cell(out, 1, 3), fromUtf8("'Trys šimtai keturiasdešimt penki litai 28 centai"));
+    EXPECT_EQ(cell(out, 1, 3), QString::fromUtf8("'Trys šimtai keturiasdešimt penki litai 28 centai"));
     EXPECT_EQ(cell(out, 1, 4), "'EUR");
     EXPECT_EQ(cell(out, 1, 5), "#100") << "shown in euros";
     EXPECT_NE(MoneyDisplayRate, 0) << "the display rate is back";

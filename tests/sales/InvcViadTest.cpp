@@ -55,8 +55,8 @@ protected:
     QPointer<TInvoiceViadaForm> form_;
 };
 
-const QString kLine = QStringLiteral("Document/Details/Line/");
-const QString kItem = kLine + QStringLiteral("Item/DataBySender/");
+const QString kViadLine = QStringLiteral("Document/Details/Line/");
+const QString kItem = kViadLine + QStringLiteral("Item/DataBySender/");
 
 TEST_F(ViadaExport, WaybillMatchesItsGoldenFile)
 {

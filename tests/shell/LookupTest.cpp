@@ -32,12 +32,12 @@
 
 namespace {
 
-const sb_set_type kButtons{bbiFIRST, bbiPREV, bbiLOOKUP, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL,
+const sb_set_type kLookupButtons{bbiFIRST, bbiPREV, bbiLOOKUP, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL,
                            bbiDR_CR, bbiON_ACC, bbiDELETE, bbiNEXT, bbiLAST, bbiPRINT, bbiCANCEL, _bbiEXIT};
 
 class TNotesDialog : public TLookupForm {
 public:
-    explicit TNotesDialog(sb_set_type buttons = kButtons) : TLookupForm(nullptr, QStringLiteral("TestNotes"), buttons)
+    explicit TNotesDialog(sb_set_type buttons = kLookupButtons) : TLookupForm(nullptr, QStringLiteral("TestNotes"), buttons)
     {
         setWindowTitle(QStringLiteral("Pastabos"));
         resize(400, 200);

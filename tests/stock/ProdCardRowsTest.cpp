@@ -12,6 +12,7 @@
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ namespace {
 
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103;
+using vxtest::d1;
+using vxtest::d2;
 
 class ProdCardRowsTest : public ::testing::Test {
 protected:

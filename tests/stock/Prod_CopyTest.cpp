@@ -19,15 +19,11 @@ namespace {
 using vxtest::KitPart;
 using vxtest::StockMove;
 
-const product_header_record_type& card()
-{
-    static const product_header_record_type c = vxtest::productCard("2010", "P1", "S1");
-    return c;
-}
+using vxtest::sampleCard;
 
 product_line_record_type movement(int32_t aDate, int32_t aLayerDate)
 {
-    product_line_record_type l = vxtest::stockLine(card(), {'+', aDate, 5, 200, "TIEK1", "P-1", aLayerDate});
+    product_line_record_type l = vxtest::stockLine(sampleCard(), {'+', aDate, 5, 200, "TIEK1", "P-1", aLayerDate});
     l.flDate = aLayerDate;
     return l;
 }
@@ -54,7 +50,7 @@ TEST(ProdCopy, CopyProductLineBringsTheLayerDateIntoRange)
         EXPECT_EQ(vx::test::imageOf(target), vx::test::imageOf(source));
     }
     // A kit line is copied as it stands: its bytes there belong to the component.
-    const product_line_record_type kit = vxtest::kitLine(card(), 9, KitPart{"2010", "K1", "S1", 3, 0, "komplektas"});
+    const product_line_record_type kit = vxtest::kitLine(sampleCard(), 9, KitPart{"2010", "K1", "S1", 3, 0, "komplektas"});
     product_line_record_type target{};
     CopyProductLine(20240101, kit, target);
     EXPECT_EQ(vx::test::imageOf(target), vx::test::imageOf(kit));
@@ -112,7 +108,7 @@ TEST(ProdCopy, SameProductLineComparesTheFieldsThatAreWritten)
         {"the purchase sign alone", [](auto& l) { l.Purchase.Sign = 0; }, true},
     });
 
-    product_line_record_type kit = vxtest::kitLine(card(), 20240105, KitPart{"2010", "K1", "S1", 3, 2, "dalis"});
+    product_line_record_type kit = vxtest::kitLine(sampleCard(), 20240105, KitPart{"2010", "K1", "S1", 3, 2, "dalis"});
     kit.No = 4;
     expectChanges(kit, {
         {"kit unchanged", [](auto&) {}, true},
@@ -170,15 +166,15 @@ TEST(ProdCopy, ProductLineToRecordKeepsWhatTheWorkLineDoesNotSet)
     EXPECT_EQ(record.Purchase.Doc.Code.raw(), "PIR-1");
 
     // A kit line: no customer or journal entry, the stored sale price stays.
-    product_line_record_type storedKit = vxtest::kitLine(card(), 20240101, KitPart{"2010", "K1", "S1", 3});
+    product_line_record_type storedKit = vxtest::kitLine(sampleCard(), 20240101, KitPart{"2010", "K1", "S1", 3});
     storedKit.SetUnitSalePrice = 1250;
     storedKit.CustCode.setRaw("PIRK1");
     storedKit.TransNo = 44;
-    product_line_record_type kit = vxtest::kitLine(card(), 20240102, KitPart{"2010", "K2", "S1", 5, 1, "nauja"});
+    product_line_record_type kit = vxtest::kitLine(sampleCard(), 20240102, KitPart{"2010", "K2", "S1", 5, 1, "nauja"});
     kit.SetUnitSalePrice = 1;
     kit.ItemNo = 7;  // in the bytes after a short description
     record = storedKit;
-    ProductLineToRecord(kit, record, card().CtrlAcct, card().ProdCode, card().Store);
+    ProductLineToRecord(kit, record, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     EXPECT_TRUE(record.CustCode.isEmpty());
     EXPECT_EQ(vxtest::fieldCopy(record.TransNo), 0);
     EXPECT_EQ(record.SetUnitSalePrice, 1250);

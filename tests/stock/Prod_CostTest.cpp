@@ -4,6 +4,7 @@
 #include "support/CardListDump.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,12 @@ namespace {
 
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
+using vxtest::d4;
 
-const product_header_record_type& card()
-{
-    static const product_header_record_type c = vxtest::productCard("2010", "P1", "S1");
-    return c;
-}
+using vxtest::sampleCard;
 
 // The lines of a cost or date list as "kind units@cost layer-date date customer/document".
 QStringList linesOf(const TProdCollection& aList)
@@ -79,7 +79,7 @@ TEST(CostCollection, FillListNetsIssuesAgainstReceiptsByTheNeighbourWalk)
     };
     for (const CostCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto prod = vxtest::cardList(card(), c.Moves);
+        auto prod = vxtest::cardList(sampleCard(), c.Moves);
         const QString before = vxtest::dumpCardList(*prod);
         TCostCollection costs(prod->Count(), 1, 0, {}, {}, {});
         vx::StockWarnings warnings;
@@ -92,8 +92,8 @@ TEST(CostCollection, FillListNetsIssuesAgainstReceiptsByTheNeighbourWalk)
 
 TEST(CostCollection, FixListNetsWhatTheWalkLeftAndPassesKitLinesOver)
 {
-    auto prod = vxtest::cardList(card(), {{'F', d1, 3, 200}, {'-', d2, 1, 200}, {'+', d3, 2, 200}, {'+', d4, 5, 200}});
-    TCostCollection costs(10, 1, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    auto prod = vxtest::cardList(sampleCard(), {{'F', d1, 3, 200}, {'-', d2, 1, 200}, {'+', d3, 2, 200}, {'+', d4, 5, 200}});
+    TCostCollection costs(10, 1, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     for (const product_line_class_type* l : *prod)
         costs.Add(std::make_unique<product_line_class_type>(l->Line));
     vx::StockWarnings warnings;
@@ -103,9 +103,9 @@ TEST(CostCollection, FixListNetsWhatTheWalkLeftAndPassesKitLinesOver)
     EXPECT_EQ(linesOf(costs), (QStringList{"+ 3@200 fl20240105 d20240105 /"}));
     EXPECT_TRUE(warnings.Empty());
 
-    auto kits = std::make_unique<TProdCollection>(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
-    kits->Add(std::make_unique<product_line_class_type>(vxtest::kitLine(card(), d1, {"2010", "K1", "S1", 3})));
-    kits->Add(std::make_unique<product_line_class_type>(vxtest::kitLine(card(), d1, {"2010", "K2", "S1", 4})));
+    auto kits = std::make_unique<TProdCollection>(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
+    kits->Add(std::make_unique<product_line_class_type>(vxtest::kitLine(sampleCard(), d1, {"2010", "K1", "S1", 3})));
+    kits->Add(std::make_unique<product_line_class_type>(vxtest::kitLine(sampleCard(), d1, {"2010", "K2", "S1", 4})));
     TCostCollection kitCosts(2, 1, 0, {}, {}, {});
     kitCosts.FillList(*kits, warnings);
     ASSERT_EQ(kitCosts.Count(), 2);
@@ -139,7 +139,7 @@ TEST(DateCollection, FillListOrdersLayersFirstInAndMayCompressThem)
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto prod = vxtest::cardList(card(), moves);
+        auto prod = vxtest::cardList(sampleCard(), moves);
         TCostCollection costs(prod->Count(), 1, 0, {}, {}, {});
         vx::StockWarnings warnings;
         costs.FillList(*prod, warnings);

@@ -24,11 +24,7 @@ namespace {
 using vxtest::KitPart;
 using vxtest::StockMove;
 
-const product_header_record_type& card()
-{
-    static const product_header_record_type c = vxtest::productCard("2010", "P1", "S1", 2);
-    return c;
-}
+using vxtest::sampleCard;
 
 uint32_t seedOfRun()
 {
@@ -55,13 +51,13 @@ std::vector<StockMove> randomMoves(std::mt19937& aRandom)
 std::unique_ptr<TProdCollection> randomKitCard(std::mt19937& aRandom)
 {
     static const char* const codes[] = {"a", "A", "B", "ABCDEFGHIJKLMa", "ABCDEFGHIJKLMb", "Ž"};
-    auto list = std::make_unique<TProdCollection>(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    auto list = std::make_unique<TProdCollection>(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
     const int n = std::uniform_int_distribution<int>(0, 20)(aRandom);
     for (int i = 0; i < n; ++i) {
         product_line_record_type l =
             std::bernoulli_distribution(0.2)(aRandom)
-                ? vxtest::stockLine(card(), {'U', 20240101 + std::uniform_int_distribution<int32_t>(0, 3)(aRandom), 5})
-                : vxtest::kitLine(card(), 20240101,
+                ? vxtest::stockLine(sampleCard(2), {'U', 20240101 + std::uniform_int_distribution<int32_t>(0, 3)(aRandom), 5})
+                : vxtest::kitLine(sampleCard(2), 20240101,
                                   KitPart{"2010", codes[std::uniform_int_distribution<int>(0, 5)(aRandom)], "S1", 1});
         l.No = std::uniform_int_distribution<int32_t>(-3, 3)(aRandom);  // repeated numbers on purpose
         list->Add(std::make_unique<product_line_class_type>(l));
@@ -100,7 +96,7 @@ TEST(ProdCollectionProperty, RandomCardsKeepTheListRules)
     for (int run = 0; run < 300; ++run) {
         SCOPED_TRACE(testing::Message() << "card " << run);
         const std::vector<StockMove> moves = randomMoves(random);
-        auto list = vxtest::cardList(card(), moves);
+        auto list = vxtest::cardList(sampleCard(2), moves);
         list->SetOnHandData();
         ASSERT_NO_FATAL_FAILURE(expectStrictOrder(*list));
 
@@ -126,7 +122,7 @@ TEST(ProdCollectionProperty, RandomCardsKeepTheListRules)
         int32_t onHandUnits = 0, onOrderUnits = 0;
         double onHand = 0;
         QString message;
-        ASSERT_TRUE(list->TotalProduct(card().Decimal, onHandUnits, onHand, onOrderUnits, message));
+        ASSERT_TRUE(list->TotalProduct(sampleCard(2).Decimal, onHandUnits, onHand, onOrderUnits, message));
         double value = 0, scale = 1;
         int64_t units = 0;
         for (const auto& [cost, n] : expected) {
@@ -254,7 +250,7 @@ TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
     static const char kinds[] = {'+', '+', 'F', 'L', '-'};
     for (int run = 0; run < 500; ++run) {
         SCOPED_TRACE(testing::Message() << "list " << run);
-        TProdCollection prod(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+        TProdCollection prod(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
         const int n = std::uniform_int_distribution<int>(0, 30)(random);
         for (int no = 1; no <= n; ++no) {
             StockMove m{kinds[std::uniform_int_distribution<int>(0, 4)(random)],
@@ -263,7 +259,7 @@ TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
                         std::bernoulli_distribution(0.5)(random) ? 100.0 : 200.0,
                         std::bernoulli_distribution(0.5)(random) ? "TIEK1" : "TIEK2"};
             m.LayerDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 2)(random);
-            auto l = std::make_unique<product_line_class_type>(vxtest::stockLine(card(), m));
+            auto l = std::make_unique<product_line_class_type>(vxtest::stockLine(sampleCard(2), m));
             l->Line.No = no;
             prod.Add(std::move(l));
         }

@@ -6,6 +6,7 @@
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
 #include "support/PackedField.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,12 @@ namespace {
 using vxtest::KitPart;
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
+using vxtest::d4;
 
-const product_header_record_type& card(uint8_t aDecimal = 0)
-{
-    static const product_header_record_type cards[] = {vxtest::productCard("2010", "P1", "S1", 0),
-                                                       vxtest::productCard("2010", "P1", "S1", 3)};
-    return cards[aDecimal ? 1 : 0];
-}
+using vxtest::sampleCard;
 
 // The layer lines of a list as "date units@cost customer/document", in list order.
 QStringList layersOf(const TProdCollection& aList)
@@ -105,7 +104,7 @@ TEST(ProdCollection, SetOnHandDataBuildsLayersPerExactCost)
     };
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto list = vxtest::cardList(card(), c.Moves);
+        auto list = vxtest::cardList(sampleCard(), c.Moves);
         list->SetOnHandData();
         EXPECT_EQ(layersOf(*list), c.Layers);
         EXPECT_EQ(kindsOf(*list), c.Kinds);
@@ -116,7 +115,7 @@ TEST(ProdCollection, SetOnHandDataBuildsLayersPerExactCost)
 
 TEST(ProdCollection, SetOnHandDataReplacesOldLayersAndKeepsKitCardsAsTheyAre)
 {
-    auto list = vxtest::cardList(card(), {{'+', d1, 10, 200}, {'F', d2, 12, 200}});
+    auto list = vxtest::cardList(sampleCard(), {{'+', d1, 10, 200}, {'F', d2, 12, 200}});
     list->SetOnHandData();
     ASSERT_EQ(vxtest::fieldCopy(list->Negative.Line.Units), -2);
     list->Clear(list->At(list->Count() - 1));  // the issue's final layer goes with the issue
@@ -125,14 +124,14 @@ TEST(ProdCollection, SetOnHandDataReplacesOldLayersAndKeepsKitCardsAsTheyAre)
     EXPECT_EQ(layersOf(*list), (QStringList{"20240102 10@200 /"}));
     EXPECT_EQ(vxtest::fieldCopy(list->Negative.Line.Units), 0);  // cleared, not left from the run before
 
-    auto kits = std::make_unique<TProdCollection>(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    auto kits = std::make_unique<TProdCollection>(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     int32_t no = 0;
     for (const char* code : {"B", "A"}) {
-        auto l = std::make_unique<product_line_class_type>(vxtest::kitLine(card(), d1, KitPart{"2010", code, "S1", 2}));
+        auto l = std::make_unique<product_line_class_type>(vxtest::kitLine(sampleCard(), d1, KitPart{"2010", code, "S1", 2}));
         l->Line.No = ++no;
         kits->Add(std::move(l));
     }
-    kits->Add(std::make_unique<product_line_class_type>(vxtest::stockLine(card(), {'U', d1, 4})));
+    kits->Add(std::make_unique<product_line_class_type>(vxtest::stockLine(sampleCard(), {'U', d1, 4})));
     kits->SetOnHandData();
     EXPECT_EQ(kindsOf(*kits), "SSU");
     EXPECT_EQ(kits->Line(0).SetProdCode.text(), "A");
@@ -151,13 +150,13 @@ product_line_record_type numbered(product_line_record_type aLine, int32_t aNo)
 
 product_line_record_type kit(const char* aCode, int32_t aNo)
 {
-    return numbered(vxtest::kitLine(card(), d1, KitPart{"2010", aCode, "S1", 1}), aNo);
+    return numbered(vxtest::kitLine(sampleCard(), d1, KitPart{"2010", aCode, "S1", 1}), aNo);
 }
 
 TEST(ProdCollection, CompareAppliesItsRulesInOrder)
 {
     const auto line = [](char kind, int32_t date, int32_t no) {
-        return numbered(vxtest::stockLine(card(), {kind, date, 1, 100}), no);
+        return numbered(vxtest::stockLine(sampleCard(), {kind, date, 1, 100}), no);
     };
     const OrderCase cases[] = {
         {"a reservation goes after a later receipt", line('+', d2, 9), line('U', d1, 1)},
@@ -171,7 +170,7 @@ TEST(ProdCollection, CompareAppliesItsRulesInOrder)
          kit("ABCDEFGHIJKLMa", 2)},
         {"a negative number counts by its size", line('+', d1, 2), line('+', d1, -3)},
     };
-    TProdCollection list(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    TProdCollection list(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.Name);
         product_line_class_type first(c.First), second(c.Second);
@@ -187,7 +186,7 @@ TEST(ProdCollection, CompareAppliesItsRulesInOrder)
 
 TEST(ProdCollection, LatestIssueDateAndAvailableUnits)
 {
-    auto list = vxtest::cardList(card(), {{'+', d1, 10, 200},
+    auto list = vxtest::cardList(sampleCard(), {{'+', d1, 10, 200},
                                           {'F', d3, 2, 200},
                                           {'-', d2, 1, 200},
                                           {'+', d4, 5, 300},
@@ -200,13 +199,13 @@ TEST(ProdCollection, LatestIssueDateAndAvailableUnits)
     EXPECT_EQ(onHand, 12);
     EXPECT_EQ(ordered, 7);
 
-    auto none = vxtest::cardList(card(), {{'+', d1, 10, 200}});
+    auto none = vxtest::cardList(sampleCard(), {{'+', d1, 10, 200}});
     EXPECT_EQ(none->flDate(), 0);
 }
 
 TEST(ProdCollection, SetRangeNumbersLinesForDisplay)
 {
-    auto list = vxtest::cardList(card(), {{'+', d1, 10, 200},
+    auto list = vxtest::cardList(sampleCard(), {{'+', d1, 10, 200},
                                           {'F', d1, 2, 200},
                                           {'F', d1, 1, 200},
                                           {'F', d2, 1, 200},
@@ -223,7 +222,7 @@ TEST(ProdCollection, SetRangeNumbersLinesForDisplay)
 
 TEST(ProdCollection, SetRangeKeepsLongKitDescriptions)
 {
-    TProdCollection list(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    TProdCollection list(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     const QString longText = QString(65, QLatin1Char('x'));
     const QByteArray shortDescr = "trumpas", longDescr = longText.toLatin1();
     auto a = std::make_unique<product_line_class_type>(kit("A", 1));
@@ -250,7 +249,7 @@ protected:
     vxtest::LoadedCompany company;
 };
 
-struct CostCase {
+struct DetCostCase {
     const char* Name;
     uint8_t Decimals;  // PurchasePriceDecimals
     double Cost;
@@ -263,14 +262,14 @@ struct CostCase {
 
 TEST_F(ProdCollectionTotals, UnitsWithCostOnHandFindsTheLayerOfACostAtADate)
 {
-    auto list = vxtest::cardList(card(), {{'+', d2, 10, 1234.504},
+    auto list = vxtest::cardList(sampleCard(), {{'+', d2, 10, 1234.504},
                                           {'+', d2, 5, 300},
                                           {'+', d2, 1, 1234.503},
                                           {'F', d3, 5, 300},
                                           {'F', d4, 1, 1234.503},
                                           {'U', d4, 9}});
     list->SetOnHandData();
-    const CostCase cases[] = {
+    const DetCostCase cases[] = {
         {"within the tolerance of four decimals, the last layer wins", 4, 1234.5, d2, true, 1234.503, 1, {}},
         {"1234.5 finds the layer of 1234.504 at four decimals and returns its cost", 4, 1234.5, d4, true, 1234.504,
          10, {}},
@@ -286,7 +285,7 @@ TEST_F(ProdCollectionTotals, UnitsWithCostOnHandFindsTheLayerOfACostAtADate)
         {"before the first movement, a cost", 2, 300, d1, false, 300, 0,
          "24.01.02 dienai likutis su kaina 3,00 lygus 0."},
     };
-    for (const CostCase& c : cases) {
+    for (const DetCostCase& c : cases) {
         SCOPED_TRACE(c.Name);
         PurchasePriceDecimals = c.Decimals;
         double cost = c.Cost;
@@ -301,15 +300,15 @@ TEST_F(ProdCollectionTotals, UnitsWithCostOnHandFindsTheLayerOfACostAtADate)
 
 TEST_F(ProdCollectionTotals, UnitsWithCostOnHandOfAnEmptyListOrAKitCard)
 {
-    TProdCollection empty(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
+    TProdCollection empty(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
     double cost = 0;
     int32_t onHand = -1;
     QString message = QStringLiteral("left over");
     EXPECT_FALSE(empty.UnitsWithCostOnHand(cost, d1, onHand, message));
     EXPECT_EQ(message, QString());
 
-    TProdCollection kits(10, 10, 0, card().CtrlAcct, card().ProdCode, card().Store);
-    kits.Add(std::make_unique<product_line_class_type>(vxtest::kitLine(card(), d1, KitPart{"2011", "K1", "S2", 1})));
+    TProdCollection kits(10, 10, 0, sampleCard().CtrlAcct, sampleCard().ProdCode, sampleCard().Store);
+    kits.Add(std::make_unique<product_line_class_type>(vxtest::kitLine(sampleCard(), d1, KitPart{"2011", "K1", "S2", 1})));
     kits.SetOnHandData();
     EXPECT_FALSE(kits.UnitsWithCostOnHand(cost, d2, onHand, message));
     EXPECT_EQ(message, "24.01.03 dienai \"2011:K1:S2\" likutis lygus 0.");
@@ -346,7 +345,7 @@ TEST_F(ProdCollectionTotals, TotalProductSumsTheFinalLayers)
     };
     for (const TotalCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto list = vxtest::cardList(card(c.Decimal), c.Moves);
+        auto list = vxtest::cardList(sampleCard(c.Decimal), c.Moves);
         list->SetOnHandData();
         int32_t onHandUnits = -1, onOrderUnits = -1;
         double onHand = -1;

@@ -20,7 +20,7 @@ namespace {
 using vxtest::d1;
 using vxtest::d2;
 using vxtest::d3;
-constexpr int32_t d4 = 20240105;
+using vxtest::d4;
 
 constexpr uint8_t kMethodChange = 0x02;
 

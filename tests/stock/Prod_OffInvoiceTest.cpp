@@ -5,6 +5,7 @@
 #include "stock/Prod_Off.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@ using vxtest::FakeInvoice;
 using vxtest::raised;
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
+using vxtest::d4;
 
 class WriteOffTest : public ::testing::Test, public vxtest::InvoiceStockCompany {
 protected:
@@ -111,7 +115,7 @@ TEST_F(WriteOffTest, AKitLineIsLeftAsItIs)
 
 // Each refusal on a fresh FIFO card: the error, its text, the units the line is left with,
 // and nothing written once the transaction is aborted.
-struct RefusalCase {
+struct InvoiceRefusalCase {
     const char* Name;
     std::vector<StockMove> Lines;
     int32_t Units;
@@ -123,7 +127,7 @@ struct RefusalCase {
 TEST_F(WriteOffTest, RefusalsLeaveTheLineWithWhatThereIs)
 {
     const QString day3 = IntDate2Str(d3);
-    const RefusalCase cases[] = {
+    const InvoiceRefusalCase cases[] = {
         {"more than the lots up to the invoice date", {{'+', d1, 10, 100}, {'+', d4, 10, 200}}, 15, 1125,
          day3 + " dienai \"2010:P1:S1\" likutis lygus 10.", 10},
         {"goods reserved by another document", {{'+', d1, 10, 100}, {'U', d1, 4, 0, "PIRK2", "S-9"}}, 8, 1151,
@@ -132,7 +136,7 @@ TEST_F(WriteOffTest, RefusalsLeaveTheLineWithWhatThereIs)
         {"an issue dated after the invoice", {{'+', d1, 10, 100}, {'F', d4, 2, 100, "X", "S-0", d1}}, 3, 1128,
          "\"P1:S1\": įrašai gali būti atliekami tik eilės tvarka. Paskutinė " + IntDate2Str(d4), 3},
     };
-    for (const RefusalCase& c : cases) {
+    for (const InvoiceRefusalCase& c : cases) {
         SCOPED_TRACE(c.Name);
         clearFile(dbPDHD);
         clearFile(dbPDLN);

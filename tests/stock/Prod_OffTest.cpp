@@ -5,6 +5,7 @@
 #include "support/QtPrint.h"
 #include "StockEngine.h"
 #include "support/PackedField.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@ using vxtest::doc;
 using vxtest::raised;
 using vxtest::StockMove;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
+using vxtest::d4;
 
 class StockEngineTest : public ::testing::Test, public vxtest::StockEngineCompany {};
 

@@ -17,6 +17,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
+#include "support/StockDays.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -31,8 +32,6 @@
 #include <vector>
 
 namespace vxtest {
-
-inline constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104;
 
 class ProductCardFormTest : public vxtest::RunCompanyTest {
 protected:

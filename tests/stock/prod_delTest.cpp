@@ -5,6 +5,7 @@
 #include "stock/prod_del.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
+#include "support/StockDays.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@ using vxtest::doc;
 using vxtest::FakeInvoice;
 using vxtest::raised;
 
-constexpr int32_t d1 = 20240102, d2 = 20240103, d3 = 20240104, d4 = 20240105;
+using vxtest::d1;
+using vxtest::d2;
+using vxtest::d3;
+using vxtest::d4;
 
 class ReversalTest : public ::testing::Test, public vxtest::InvoiceStockCompany {
 protected:

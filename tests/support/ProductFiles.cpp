@@ -6,6 +6,7 @@
 
 
 #include <cstring>
+#include <map>
 
 namespace vxtest {
 
@@ -51,6 +52,15 @@ product_header_record_type productCard(const char* aCtrlAcct, const char* aProdC
     c.Assembly = aAssembly;
     c.pType = 'P';
     return c;
+}
+
+const product_header_record_type& sampleCard(uint8_t aDecimal)
+{
+    static std::map<uint8_t, product_header_record_type> cards;
+    auto found = cards.find(aDecimal);
+    if (found == cards.end())
+        found = cards.emplace(aDecimal, productCard("2010", "P1", "S1", aDecimal)).first;
+    return found->second;
 }
 
 product_line_record_type stockLine(const product_header_record_type& aCard, const StockMove& aMove)

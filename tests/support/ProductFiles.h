@@ -45,6 +45,8 @@ struct KitPart {
 // A card record (not stored) and a line of it built from a move (not stored, No 0).
 product_header_record_type productCard(const char* aCtrlAcct, const char* aProdCode, const char* aStore,
                                        uint8_t aDecimal = 0, char aSaleMethod = 'F', char aAssembly = 'N');
+// The card 2010/P1/S1 of the tests that work on one card in memory, units at aDecimal decimals.
+const product_header_record_type& sampleCard(uint8_t aDecimal = 0);
 product_line_record_type stockLine(const product_header_record_type& aCard, const StockMove& aMove);
 product_line_record_type kitLine(const product_header_record_type& aCard, int32_t aDate, const KitPart& aPart);
 // A card's list in memory with these lines, numbered 1, 2, ... in the order given; no layers.
