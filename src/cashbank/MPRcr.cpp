@@ -37,12 +37,6 @@ const bool registered = (RegisterDialog(QStringLiteral("TPaymentOrderRecurringFo
 
 const QString kCaption = QStringLiteral("Periodiniai mokėjimo nurodymai");
 
-int32_t dateOf(const TMyDateTimePicker* aEdit)
-{
-    // An empty date lies before any real one.
-    return aEdit->Date().isValid() ? DateTime2IntDate(aEdit->Date()) : 0;
-}
-
 }  // namespace
 
 TPaymentOrderRecurringForm::TPaymentOrderRecurringForm(QWidget* aOwner)
@@ -156,13 +150,7 @@ void TPaymentOrderRecurringForm::dtDateChange()
     run->setEnabled(yes);
     if (!dtFrDate || !dtToDate || !dtMPDate)
         return;
-    const int32_t from = dateOf(dtFrDate), to = dateOf(dtToDate), issue = dateOf(dtMPDate);
-    const bool rangeOk = to >= from;
-    const bool issueOk = to < issue;
-    ColourField(dtFrDate, rangeOk);
-    ColourField(dtToDate, rangeOk);
-    ColourField(dtMPDate, issueOk);
-    run->setEnabled(yes && rangeOk && issueOk);
+    run->setEnabled(ColourCopyDates(dtFrDate, dtToDate, dtMPDate) && yes);
 }
 
 void TPaymentOrderRecurringForm::F10Click()
@@ -184,8 +172,8 @@ void TPaymentOrderRecurringForm::CopyPaymentOrders()
         ShowInfo(EVexadorException(1020, QStringLiteral("Mokėjimo nurodymo")).message());
         return;
     }
-    const vx::PaymentOrderCopySpec spec{elProperty->text().trimmed(), dateOf(dtFrDate), dateOf(dtToDate),
-                                        dateOf(dtMPDate)};
+    const vx::PaymentOrderCopySpec spec{elProperty->text().trimmed(), vx::dateOf(dtFrDate), vx::dateOf(dtToDate),
+                                        vx::dateOf(dtMPDate)};
     LastRun = vx::copyPaymentOrders(*Btr(dbMPTH), *Btr(dbCUST), spec, Hooks());
     StatusText()->setText(vx::paymentOrderCopyText(LastRun));
     SetAnswer(rgCheckArchive, false);
@@ -207,17 +195,12 @@ void TPaymentOrderRecurringForm::openBrowser(TLookupListView* aList, TxBtrieve* 
 {
     if (OpenBrowser() || inProgress)
         return;
-    aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-    aList->show();
-    aList->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    aList->LookupStart(aFile, aKey, aStart, 0);
+    ShowBrowser(aList, aFile, aKey, aStart);
 }
 
 void TPaymentOrderRecurringForm::OpenOrders(TMyDateTimePicker* aFrom)
 {
-    const int32_t date = dateOf(aFrom);
+    const int32_t date = vx::dateOf(aFrom);
     openBrowser(LookupMP, Btr(dbMPTH), keys::MPTH::DateOrderType,
                 Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date)));
 }

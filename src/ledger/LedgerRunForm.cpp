@@ -7,6 +7,7 @@
 #include "data/VxError.h"
 #include "ledger/LedgerReportForm.h"
 #include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -29,6 +30,11 @@ void requireLedgerFiles(TLookupForm& aForm)
         throw EVexadorException(1020, QStringLiteral("sąskaitos"));
     if (aForm.Btr(dbGLJL)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
+}
+
+int32_t dateOf(const TMyDateTimePicker* aEdit)
+{
+    return aEdit->Date().isValid() ? DateTime2IntDate(aEdit->Date()) : 0;
 }
 
 TLedgerRunForm::TLedgerRunForm(QWidget* aOwner, const QString& aName, const QString& aCaption,
@@ -135,6 +141,27 @@ void TLedgerRunForm::ColourField(QWidget* aField, bool aAcceptable)
     QPalette p = aField->palette();
     p.setColor(QPalette::Base, aAcceptable ? QApplication::palette().base().color() : kPinkColor);
     aField->setPalette(p);
+}
+
+bool TLedgerRunForm::ColourCopyDates(TMyDateTimePicker* aFrom, TMyDateTimePicker* aTo, TMyDateTimePicker* aIssue)
+{
+    const int32_t from = dateOf(aFrom), to = dateOf(aTo), issue = dateOf(aIssue);
+    const bool rangeOk = to >= from;
+    const bool issueOk = to < issue;
+    ColourField(aFrom, rangeOk);
+    ColourField(aTo, rangeOk);
+    ColourField(aIssue, issueOk);
+    return rangeOk && issueOk;
+}
+
+void TLedgerRunForm::ShowBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart)
+{
+    aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+    aList->show();
+    aList->raise();
+    SaveButtonsAndSize();
+    SetLookupButtons(aList);
+    aList->LookupStart(aFile, aKey, aStart, 0);
 }
 
 void TLedgerRunForm::AnyEditChanged(QObject* Sender)

@@ -26,6 +26,9 @@ inline const QColor kPinkColor{0xFA, 0xE0, 0xE0};
 // Raises 1020 when the form's chart of accounts or journals file is empty.
 void requireLedgerFiles(TLookupForm& aForm);
 
+// A date edit's date; an empty one lies before any real date.
+int32_t dateOf(const TMyDateTimePicker* aEdit);
+
 class TLedgerRunForm : public TPookupForm {
 public:
     // aButtons: the panel; aRun: the button that runs. Prev, Save and Cancel, when the panel
@@ -40,6 +43,9 @@ public:
     // Pink while "Ne" (when aPinkWhenNo), else the button face.
     static void ColourConfirmation(QGroupBox* aGroup, bool aPinkWhenNo = true);
     static void ColourField(QWidget* aField, bool aAcceptable);
+    // The dates of a copy run: the range in order and the issue date after it, each pair
+    // painted while it does not hold; true when both hold.
+    static bool ColourCopyDates(TMyDateTimePicker* aFrom, TMyDateTimePicker* aTo, TMyDateTimePicker* aIssue);
 
     // The end date with the number and name of its period (read only), starting at the end
     // of today's period, or of the first year's last one when today lies outside the year.
@@ -70,6 +76,8 @@ public:
 
 protected:
     void CopyStart() override { F10Click(); }
+    // aList in place of the fields, started on aKey at aStart, the panel's buttons serving it.
+    void ShowBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
     // Hooks that show the run's status and progress here, let the window paint and learn of
     // a close request.
     RunHooks Hooks();

@@ -89,13 +89,7 @@ void TInvoiceRecurringForm::dtDateChange()
     QToolButton* run = RunButton();
     if (!run || !rgCheckArchive || !dtFrDate || !dtToDate || !dtInvDate)
         return;
-    const int32_t from = vx::dateOf(dtFrDate), to = vx::dateOf(dtToDate), issue = vx::dateOf(dtInvDate);
-    const bool rangeOk = to >= from;
-    const bool issueOk = to < issue;
-    ColourField(dtFrDate, rangeOk);
-    ColourField(dtToDate, rangeOk);
-    ColourField(dtInvDate, issueOk);
-    run->setEnabled(AnsweredYes(rgCheckArchive) && rangeOk && issueOk);
+    run->setEnabled(ColourCopyDates(dtFrDate, dtToDate, dtInvDate) && AnsweredYes(rgCheckArchive));
 }
 
 void TInvoiceRecurringForm::F10Click()

@@ -17,11 +17,6 @@
 
 namespace vx {
 
-int32_t dateOf(const TMyDateTimePicker* aEdit)
-{
-    return aEdit->Date().isValid() ? DateTime2IntDate(aEdit->Date()) : 0;
-}
-
 TInvoiceToolForm::TInvoiceToolForm(QWidget* aOwner, const QString& aName, const QString& aCaption,
                                    const db_set_type& aFiles)
     : TLedgerRunForm(aOwner, aName, aCaption, {bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
@@ -101,12 +96,7 @@ void TInvoiceToolForm::OpenBrowserOn(TLookupListView* aList, TxBtrieve* aFile, T
 {
     if (OpenBrowser() || inProgress)
         return;
-    aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-    aList->show();
-    aList->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    aList->LookupStart(aFile, aKey, aStart, 0);
+    ShowBrowser(aList, aFile, aKey, aStart);
 }
 
 void TInvoiceToolForm::OpenInvoices(TMyDateTimePicker* aEdit)

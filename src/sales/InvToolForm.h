@@ -33,7 +33,7 @@ protected:
     // A date row of aLayout with its lookup button into the invoices; changes call Refresh().
     TMyDateTimePicker* AddInvoiceDate(QFormLayout* aLayout, QWidget* aParent, const QString& aLabel,
                                       QToolButton** aButton);
-    // The browser in place of the fields, its buttons taking the panel's.
+    // The browser in place of the fields unless one is open or a run goes.
     void OpenBrowserOn(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
     // aList's pick: the record chosen is in aList's file buffer.
     virtual void BrowserPicked(TLookupListView* aList);
@@ -47,8 +47,5 @@ private:
     QList<TLookupListView*> browsers_;
     TMyDateTimePicker* pickFor_ = nullptr;
 };
-
-// A date edit's date; an empty one lies before any real date.
-int32_t dateOf(const TMyDateTimePicker* aEdit);
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include "InvoiceFormFixture.h"
 
 #include "data/DUtils.h"
+#include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "sales/InvRcr.h"
@@ -130,6 +131,19 @@ TEST_F(InvRcrTest, IsRegisteredRefusesAnEmptyFileAndOpensOnTodaysPeriod)
     EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 6, 1));
     EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 6, 30));
     EXPECT_FALSE(f->RunButton()->isEnabled());
+
+    // The property's button lists the notes from its text; a double click takes the code.
+    message_record_type note{};
+    note.Code.setRaw("NUOMA");
+    note.Warning = 'N';
+    note.Description[0].setText(QStringLiteral("Patalpų nuoma"));
+    insert(dbMSG, note);
+    f->elProperty->setText(QStringLiteral("N"));
+    f->OpenNotes();
+    ASSERT_EQ(f->OpenBrowser(), f->LookupMsg);
+    f->CloseBrowser(true);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_EQ(f->elProperty->text(), QStringLiteral("NUOMA"));
 
     const int32_t today = TodayDate;
     TodayDate = 20300105;  // in no period: the last of the first open year
