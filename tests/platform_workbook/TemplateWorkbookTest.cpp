@@ -221,6 +221,66 @@ TEST_F(TemplateWorkbookTest, CopiedRowsCarryCellsStylesMergesAndHeights)
     EXPECT_EQ(text(dump, QStringLiteral("Kitas!A2")), QStringLiteral("='Aktas'!$C$7"));
 }
 
+TEST_F(TemplateWorkbookTest, RowsOfOneSheetGoInAsNewRowsOfAnother)
+{
+    TemplateWorkbook book(act);
+    book.selectSheet(2);
+    book.setRowBreak(1, true);
+    // The line row twice around the title row, then the total row, which sums its own sheet's row above.
+    book.insertRowsFrom(1, {3, 1, 3, 4}, 1);
+    EXPECT_EQ(book.rowCount(), 6);
+    for (int row : {1, 3}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(book.cellText(row, 1), QStringLiteral("@27"));
+        EXPECT_DOUBLE_EQ(book.cell(row, 3).number, 10.5);
+        EXPECT_EQ(book.style(book.cellStyle(row, 3)).numberFormat, QStringLiteral("0.00"));
+        EXPECT_DOUBLE_EQ(book.rowHeight(row), 30);
+    }
+    EXPECT_EQ(book.cellText(2, 1), QStringLiteral("Aktas"));
+    EXPECT_EQ(book.cell(4, 3).formula, QStringLiteral("SUM(C3:C3)"));
+    // What the sheet held moved below, its break with it.
+    EXPECT_EQ(book.cell(5, 1).formula, QStringLiteral("Aktas!C4"));
+    EXPECT_EQ(book.cell(6, 1).formula, QStringLiteral("'Aktas'!$C$5"));
+    EXPECT_TRUE(book.rowBreak(5));
+    EXPECT_FALSE(book.rowBreak(1));
+    // The source sheet is as it was.
+    book.selectSheet(1);
+    EXPECT_EQ(book.rowCount(), 5);
+    EXPECT_EQ(book.cellText(3, 1), QStringLiteral("@27"));
+
+    const QJsonObject dump = saved(book);
+    EXPECT_EQ(dump[QStringLiteral("merges")].toObject()[QStringLiteral("Kitas")].toArray(),
+              (QJsonArray{QStringLiteral("D1:E1"), QStringLiteral("D3:E3")}));
+    const QJsonObject heights = dump[QStringLiteral("heights")].toObject()[QStringLiteral("Kitas")].toObject();
+    EXPECT_EQ(heights[QStringLiteral("1")].toDouble(), 30);
+    EXPECT_EQ(heights[QStringLiteral("3")].toDouble(), 30);
+    EXPECT_EQ(text(dump, QStringLiteral("Kitas!B2")), QStringLiteral("@15"));
+    EXPECT_TRUE(cellOf(dump, QStringLiteral("Kitas!B2"))[QStringLiteral("bold")].toBool());
+    EXPECT_EQ(text(dump, QStringLiteral("Kitas!C4")), QStringLiteral("=SUM(C3:C3)"));
+    EXPECT_EQ(text(dump, QStringLiteral("Kitas!A5")), QStringLiteral("=Aktas!C4"));
+    EXPECT_EQ(dump[QStringLiteral("breaks")].toObject()[QStringLiteral("Kitas")].toArray(), (QJsonArray{5}));
+    EXPECT_EQ(dump[QStringLiteral("merges")].toObject()[QStringLiteral("Aktas")].toArray(),
+              (QJsonArray{QStringLiteral("D3:E3")}));
+}
+
+TEST_F(TemplateWorkbookTest, ASheetTakesCopiesOfItsOwnRowsAboveThem)
+{
+    TemplateWorkbook book(act);
+    book.insertRowsFrom(1, {3, 5}, 2);
+    EXPECT_EQ(book.cellText(2, 1), QStringLiteral("@27"));
+    EXPECT_EQ(book.cellText(3, 1), QStringLiteral("Pabaiga"));
+    EXPECT_DOUBLE_EQ(book.rowHeight(3), 24);
+    EXPECT_EQ(book.cellText(4, 1), QStringLiteral("Nr."));
+    EXPECT_EQ(book.cellText(5, 1), QStringLiteral("@27"));
+    // The total follows its line row down; the other sheet's references follow too.
+    EXPECT_EQ(book.cell(6, 3).formula, QStringLiteral("SUM(C5:C5)"));
+    book.selectSheet(2);
+    EXPECT_EQ(book.cell(1, 1).formula, QStringLiteral("Aktas!C6"));
+    EXPECT_THROW(book.insertRowsFrom(3, {1}, 1), vx::EWorkbookError);
+    EXPECT_THROW(book.insertRowsFrom(1, {0}, 1), vx::EWorkbookError);
+    EXPECT_THROW(book.insertRowsFrom(1, {1}, 0), vx::EWorkbookError);
+}
+
 TEST_F(TemplateWorkbookTest, DeletedRowsTakeWhatNamesThem)
 {
     TemplateWorkbook book(act);

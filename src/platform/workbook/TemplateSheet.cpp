@@ -426,6 +426,66 @@ void TemplateSheet::copyRows(int first, int last, int copies, const QString& she
     dirty_ = true;
 }
 
+void TemplateSheet::insertRows(const std::vector<ForeignRow>& rows, int at, const QString& sheetName)
+{
+    const int count = static_cast<int>(rows.size());
+    if (count == 0)
+        return;
+    // Everything from `at` down moves; what stands above it stays, a range ending there included.
+    const RowEdit edit{RowEdit::Insert, at - 1, at - 1, count, false};
+    editFormulas(edit, edit, sheetName);
+    editMerges(edit, 0);
+    editRangeAttributes(edit);
+    if (QDomElement breaks = child(QStringLiteral("rowBreaks")); !breaks.isNull())
+        for (QDomElement& b : children(breaks, QStringLiteral("brk")))
+            if (const int after = b.attribute(QStringLiteral("id")).toInt(); after >= at)
+                b.setAttribute(QStringLiteral("id"), after + count);
+    shiftRowNumbers(edit);
+
+    const auto below = rows_.lower_bound(at);
+    const QDomElement before = below == rows_.end() ? QDomElement() : below->second;
+    QDomElement merges;
+    for (int i = 0; i < count; ++i) {
+        const ForeignRow& source = rows[static_cast<size_t>(i)];
+        const int target = at + i;
+        for (const QString& range : source.merges) {
+            if (merges.isNull())
+                merges = ensure(QStringLiteral("mergeCells"));
+            QDomElement m = createElement(doc_, merges, QStringLiteral("mergeCell"));
+            m.setAttribute(QStringLiteral("ref"), moveFormula(range, target - source.from, 0));
+            merges.appendChild(m);
+        }
+        if (source.row.isNull())
+            continue;
+        QDomElement copy = doc_.importNode(source.row, true).toElement();
+        setRowNumber(copy, target);
+        forEachFormula(copy, [&](QDomElement& f) {
+            editFormulaElement(f, [&](const QString& text) { return moveFormula(text, target - source.from, 0); });
+        });
+        if (before.isNull())
+            sheetData_.appendChild(copy);
+        else
+            sheetData_.insertBefore(copy, before);
+    }
+    if (!merges.isNull())
+        updateCount(merges, QStringLiteral("mergeCell"));
+    index();
+    dirty_ = true;
+}
+
+std::multimap<int, QString> TemplateSheet::singleRowMerges() const
+{
+    std::multimap<int, QString> found;
+    for (const QDomElement& m : children(child(QStringLiteral("mergeCells")), QStringLiteral("mergeCell"))) {
+        const QString ref = m.attribute(QStringLiteral("ref"));
+        const QStringList ends = ref.split(u':');
+        int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        if (ends.size() == 2 && parseCellName(ends[0], r1, c1) && parseCellName(ends[1], r2, c2) && r1 == r2)
+            found.emplace(r1, ref);
+    }
+    return found;
+}
+
 void TemplateSheet::deleteRows(int first, int last, const QString& sheetName)
 {
     const RowEdit edit{RowEdit::Delete, first, last, 0, false};

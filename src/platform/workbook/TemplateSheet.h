@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <map>
+#include <vector>
 
 namespace vx::xlsx {
 
@@ -27,6 +28,17 @@ public:
 
     // Copies rows first..last `copies` times right below them.
     void copyRows(int first, int last, int copies, const QString& sheetName);
+    // A row of some sheet to insert here: its element (null for a row without one), the
+    // row it stands at there, and its merged ranges that lie within it.
+    struct ForeignRow {
+        QDomElement row;
+        int from = 0;
+        QStringList merges;
+    };
+    // Inserts the rows as rows at, at + 1, ...; the rows from `at` down move below them.
+    void insertRows(const std::vector<ForeignRow>& rows, int at, const QString& sheetName);
+    // The merged ranges that lie within one row, by that row.
+    std::multimap<int, QString> singleRowMerges() const;
     void deleteRows(int first, int last, const QString& sheetName);
     // Formulas of this sheet that name `sheetName` follow an edit of that other sheet.
     void followOtherSheet(const RowEdit& edit, const QString& sheetName);

@@ -570,6 +570,38 @@ void TemplateWorkbook::copyRows(int first, int last, int copies)
     d->followRowEdit({RowEdit::Insert, first, last, static_cast<int>(added), true});
 }
 
+void TemplateWorkbook::insertRowsFrom(int fromSheet, const std::vector<int>& rows, int at)
+{
+    if (fromSheet < 1 || fromSheet > sheetCount())
+        throw EWorkbookError(kNoSheet.arg(d->fileName).arg(fromSheet));
+    d->checkCell(at, 1);
+    if (rows.empty())
+        return;
+    TemplateSheet& source = d->sheetDom(fromSheet - 1);
+    const std::multimap<int, QString> merges = source.singleRowMerges();
+    std::vector<TemplateSheet::ForeignRow> copies;
+    copies.reserve(rows.size());
+    for (const int r : rows) {
+        d->checkCell(r, 1);
+        TemplateSheet::ForeignRow row{source.rowElement(r), r, {}};
+        for (auto [m, end] = merges.equal_range(r); m != end; ++m)
+            row.merges << m->second;
+        copies.push_back(std::move(row));
+    }
+    TemplateSheet& target = d->sheet();
+    const qint64 added = static_cast<qint64>(rows.size());
+    if (std::max(target.lastRow(), at - 1) + added > kMaxRow)
+        throw EWorkbookError(kBadRows.arg(at).arg(at + added - 1));
+    const QString name = d->sheets[static_cast<size_t>(d->current)].name;
+    // A sheet taking copies of its own rows: they are cloned before the edit moves them.
+    if (&source == &target)
+        for (TemplateSheet::ForeignRow& row : copies)
+            if (!row.row.isNull())
+                row.row = row.row.cloneNode(true).toElement();
+    target.insertRows(copies, at, name);
+    d->followRowEdit({RowEdit::Insert, at - 1, at - 1, static_cast<int>(added), false});
+}
+
 void TemplateWorkbook::deleteRows(int first, int last)
 {
     d->checkRows(first, last);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace vx {
 
@@ -85,6 +86,11 @@ public:
     // Inserts `copies` copies of rows first..last right below them, with their cells,
     // styles, merges and heights; everything below moves down.
     void copyRows(int first, int last, int copies = 1);
+    // Inserts copies of rows `rows` of sheet `fromSheet`, in that order, as the new rows
+    // at, at + 1, ... of the current sheet, with their cells, styles, heights and the merges
+    // within each row; the rows from `at` down move below them. A copied formula moves as
+    // far as its row did; a reference in it without a sheet names the current sheet.
+    void insertRowsFrom(int fromSheet, const std::vector<int>& rows, int at);
     // Deletes rows first..last; the rows below move up.
     void deleteRows(int first, int last);
     bool rowBreak(int row) const;  // a page break after the row
