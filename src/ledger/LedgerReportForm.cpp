@@ -194,7 +194,7 @@ ReportRun::~ReportRun()
         delete viewer_.data();
 }
 
-void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild)
+void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aShow)
 {
     int listed = 0;
     try {
@@ -208,6 +208,8 @@ void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild)
         ShowInfo(EVexadorException(1097).message());
         return;
     }
+    if (!aShow)
+        return;
     viewer_->show();
     shown_ = true;
 }

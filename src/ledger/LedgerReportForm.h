@@ -79,8 +79,9 @@ public:
     ReportRun& operator=(const ReportRun&) = delete;
 
     TReportForm* viewer() const;
-    // aBuild fills the grids and answers the entries listed.
-    void build(const std::function<int(TReportGrids&)>& aBuild);
+    // aBuild fills the grids and answers the entries listed; without aShow the viewer stays
+    // unseen and goes with the run (an output of its own, such as a template workbook).
+    void build(const std::function<int(TReportGrids&)>& aBuild, bool aShow = true);
 
 private:
     QPointer<TReportForm> viewer_;

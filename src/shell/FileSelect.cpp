@@ -125,11 +125,13 @@ void TFileSelectForm::lvFilesDblClick()
 
 void TFileSelectForm::OKClick() { done(vx::mrOk); }
 
-QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask)
+QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask, int aWidth)
 {
     QPointer<TFileSelectForm> picker = new TFileSelectForm(aOwner);
     picker->archStr = aFolder;
     picker->eName->setText(aMask);
+    if (aWidth > 0)
+        picker->resize(aWidth, picker->height());
     const int result = picker->exec();
     const QString chosen = picker ? picker->sFileName->text() : QString();
     delete picker.data();

@@ -31,5 +31,6 @@ public:
 };
 
 // The protocol above in one call: the full name of the file of aFolder matching aMask that
-// the user chose; empty when the picker was left without a choice.
-QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask);
+// the user chose; empty when the picker was left without a choice. A width above 0 is the
+// picker's own.
+QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask, int aWidth = 0);

@@ -349,7 +349,8 @@ void TProdReportForm::LookupFromProductCheckData(bool& Accept) const
 }
 
 void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
-                                const std::function<int(TReportGrids&, const vx::RunHooks&)>& aBuild)
+                                const std::function<int(TReportGrids&, const vx::RunHooks&)>& aBuild,
+                                bool aShowViewer)
 {
     if (inProgress || ProductLookupOpen() || !CheckLicence(pwREPORT))
         return;
@@ -388,7 +389,7 @@ void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
         hooks.beginTransaction = [this](TBtrieve&) { return vx::dialogRunTransaction(*this); };
         QPointer<TReportForm> viewer = report.viewer();
         hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); });
+        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aShowViewer);
     } catch (...) {
         end();
         throw;

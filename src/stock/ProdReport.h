@@ -130,9 +130,10 @@ protected:
     // One run: the pwREPORT prompt, then aBuild into a new viewer under aReportNo captioned
     // aCaption; Print, PDF and the options are disabled while it works and restored after.
     // A close of the dialog stops the run at the next card, drops the viewer and closes the
-    // dialog. aBuild answers the rows listed (0: information 1097, no viewer).
+    // dialog. aBuild answers the rows listed (0: information 1097, no viewer). Without
+    // aShowViewer the viewer goes unseen with the run.
     void RunReport(uint16_t aReportNo, const QString& aCaption,
-                   const std::function<int(TReportGrids&, const vx::RunHooks&)>& aBuild);
+                   const std::function<int(TReportGrids&, const vx::RunHooks&)>& aBuild, bool aShowViewer = true);
     QToolButton* PrintButton() const;
     QToolButton* PdfButton() const;
 };

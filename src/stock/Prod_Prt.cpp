@@ -1,12 +1,21 @@
 #include "stock/Prod_Prt.h"
 
+#include "data/Globals.h"
+#include "data/SysUtils.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "shell/ButtonImages.h"
+#include "shell/FileSelect.h"
+#include "shell/TemplateOutput.h"
+#include "stock/Prod_PrtTemplate.h"
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -88,24 +97,27 @@ void TProdPrintForm::rgSortClick()
     const bool sums = sort == 5;
     if (sums) {
         rgType->button(0)->setChecked(true);
-        if (rgForm->checkedId() == 2)
+        // The template lays out card rows, which the account sums have none of.
+        if (rgForm->checkedId() != 0)
             rgForm->button(0)->setChecked(true);
     }
     rgType->button(1)->setEnabled(!sums);
     rgType->button(2)->setEnabled(!sums);
+    rgForm->button(1)->setEnabled(!sums);
     rgForm->button(2)->setEnabled(!sums);
+    rgFormClick();
 }
 
 void TProdPrintForm::rgFormClick()
 {
-    // The template form waits for its output; until then it cannot be chosen.
-    rgForm->button(1)->setEnabled(false);
-    if (rgForm->checkedId() == 1)
-        rgForm->button(0)->setChecked(true);
-    if (QToolButton* print = PrintButton())
+    const bool byTemplate = rgForm->checkedId() == 1;
+    // Whether a spreadsheet program is installed is the desktop's question when the file opens.
+    if (QToolButton* print = PrintButton()) {
+        SetGreyedGlyph(ImageList1(), ButtonImage(byTemplate ? bbiEXCEL_FORM : bbiPRINT), print);
         print->setEnabled(true);
+    }
     if (QToolButton* pdf = PdfButton())
-        pdf->setEnabled(false);
+        pdf->setEnabled(byTemplate);
 }
 
 vx::StockListRequest TProdPrintForm::Request() const
@@ -127,11 +139,40 @@ vx::StockListRequest TProdPrintForm::Request() const
 
 void TProdPrintForm::F10Click(bool aPdf)
 {
-    if (aPdf || rgForm->checkedId() == 1)
-        return;  // the template output is not in use yet
     const vx::StockListRequest request = Request();
     const vx::StockListFiles files{Btr(dbPDHD), Btr(dbPDLN), Btr(dbACCT)};
-    RunReport(kStockListReport, windowTitle(), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
-        return vx::buildStockList(files, request, aGrids, aHooks);
-    });
+    if (request.Form != vx::StockForm::Template) {
+        RunReport(kStockListReport, windowTitle(), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            return vx::buildStockList(files, request, aGrids, aHooks);
+        });
+        return;
+    }
+    RunReport(
+        kStockListReport, windowTitle(),
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            const QString file = PickFile(this, GeneralFolder, QStringLiteral("*.xlsx"), width());
+            if (file.isEmpty())
+                throw vx::RunStopped();  // no template, no output
+            vx::TemplateWorkbook book(file);
+            vx::StockListTemplate output(book, *files.Cards, vx::stockTemplateCompany(Btr(dbCUST)), request, aHooks);
+            const int printed = vx::buildStockList(files, request, aGrids, aHooks, &output);
+            if (printed == 0)
+                return 0;
+            output.finish();
+            if (!aPdf) {
+                ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+                return printed;
+            }
+            vx::PageMargins m = book.margins();
+            m.left /= 2;
+            m.right = m.header = m.footer = 0;
+            book.setMargins(m);
+            ProgressStartAnimated(QStringLiteral("minutėlę..."));
+            vx::PdfOptions options;
+            options.waiting = [] { QCoreApplication::processEvents(); };
+            // A per-user name: a fixed one would be any other user's to read or overwrite.
+            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, TempPdfFileName());
+            return printed;
+        },
+        false);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // TProdPrintForm ("Atsargų ataskaita"): the stock list at a date (report 1004) over the
 // ranges of TProdReportForm, with the sort, the form, the value basis, the rows, the text
-// columns and the rounding; the build is vx::buildStockList. The template form and the PDF
-// output are not in use yet: their controls stay disabled. UI thread only.
+// columns and the rounding; the build is vx::buildStockList. The template form ("Pagal
+// formą") lays the list out by a workbook of the shared folder that the user picks, saved
+// as the user's scratch workbook (Print) or a PDF file (PDF) and opened. UI thread only.
 #include "stock/ProdReport.h"
 #include "stock/StockList.h"
 
@@ -14,9 +15,10 @@ public:
     explicit TProdPrintForm(QWidget* aOwner);
 
     void CreateForm() override;
-    // Item 4 ticks the name column; item 5 allows only all rows and the standard forms.
+    // Item 4 ticks the name column; item 5 allows only all rows and the standard form.
     void rgSortClick();
-    // The Print button runs every form but the template one (not in use yet); PDF waits for it.
+    // The template form gives Print the template picture and enables PDF; the others give it
+    // the report picture and disable PDF.
     void rgFormClick();
     void F10Click(bool aPdf) override;
     vx::StockListRequest Request() const;

@@ -12,6 +12,7 @@
 #include "data/lBtrErr.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "stock/Prod_PrtTemplate.h"
 
 #include <cmath>
 #include <cstring>
@@ -112,9 +113,10 @@ QString dateText(int32_t aDate) { return aDate == 0 ? QString() : IntDate2Str(aD
 class StockListRun {
 public:
     StockListRun(const StockListFiles& aFiles, const StockListRequest& aRequest, TReportGrids& aGrids,
-                 const RunHooks& aHooks)
+                 const RunHooks& aHooks, StockListTemplate* aTemplate)
         : files_(aFiles), req_(aRequest), grids_(aGrids), hooks_(aHooks), body_(aGrids.sgReportLines),
-          sums_(aRequest.Sort == StockSort::AccountSums), holdings_(10, 10, costLayers()),
+          sums_(aRequest.Sort == StockSort::AccountSums), tpl_(sums_ ? nullptr : aTemplate),
+          holdings_(10, 10, costLayers()),
           accounts_(10, 10, costLayers())
     {
         holdings_.DocLayers = aRequest.Form == StockForm::Acquisition;
@@ -150,6 +152,7 @@ private:
     void average(const product_header_record_type& aCard);
     double value(double aUnits, double aPrice) const;
     void printCard(const product_header_record_type& aCard);
+    void templateCard(const product_header_record_type& aCard);
 
     // Groups.
     QString accountCaption(const code_type& aAcct);
@@ -160,7 +163,8 @@ private:
         return req_.Sort == StockSort::Account || req_.Sort == StockSort::AccountStore || sums_;
     }
     QString groupCaption();
-    void changeGroup(const product_header_record_type& aCard);
+    // True when the card closed a group.
+    bool changeGroup(const product_header_record_type& aCard);
     void closeStore();
     void closeGroup();
     void accountRow();
@@ -172,6 +176,7 @@ private:
     const RunHooks& hooks_;
     TStringGrid& body_;
     const bool sums_;
+    StockListTemplate* const tpl_;  // the template form
     bool onOrderCounts_ = false;
     TPostCollection holdings_;
     TPostCollection accounts_;  // the account-sums sort's value per control account
@@ -600,6 +605,8 @@ QString StockListRun::groupCaption()
 
 void StockListRun::closeStore()
 {
+    if (tpl_)
+        return;  // the template has no store subtotals
     if (store_.Value != 0 || req_.Rows != StockRows::NonZero) {
         totalRow(QStringLiteral("Sandėlis") + QStringLiteral(": ") + Code2String(groupStore_),
                  QStringLiteral("VERTĖ IŠ VISO:"), store_);
@@ -612,6 +619,12 @@ void StockListRun::closeStore()
 
 void StockListRun::closeGroup()
 {
+    if (tpl_) {
+        if (tpl_->groupValue() != 0 || req_.Rows != StockRows::NonZero)
+            tpl_->footer();
+        tpl_->restartGroup();
+        return;
+    }
     if (group_.Value != 0 || req_.Rows != StockRows::NonZero) {
         if (!sums_) {
             totalRow(groupCaption(), QStringLiteral("VERTĖ IŠ VISO:"), group_);
@@ -646,26 +659,37 @@ void StockListRun::accountRow()
     ++printed_;
 }
 
-void StockListRun::changeGroup(const product_header_record_type& c)
+bool StockListRun::changeGroup(const product_header_record_type& c)
 {
     if (!groupOpen_) {
         groupOpen_ = true;
         groupAcct_ = c.CtrlAcct;
         groupStore_ = c.Store;
-        return;
+        if (tpl_)
+            tpl_->setGroup(groupStore_, groupAcct_);
+        return false;
     }
     const bool acctChanged = accountGroups() && !sameCode(groupAcct_, c.CtrlAcct);
     const bool storeChanged = storeGroups() && !sameCode(groupStore_, c.Store);
     if (req_.Sort == StockSort::AccountStore && (acctChanged || storeChanged))
         closeStore();
-    if (acctChanged || (req_.Sort == StockSort::StoreCode && storeChanged))
+    const bool closes = acctChanged || (req_.Sort == StockSort::StoreCode && storeChanged);
+    if (closes)
         closeGroup();
     groupAcct_ = c.CtrlAcct;
     groupStore_ = c.Store;
+    if (tpl_)
+        tpl_->setGroup(groupStore_, groupAcct_);
+    return closes;
 }
 
 void StockListRun::finish()
 {
+    if (tpl_) {
+        tpl_->footer();
+        tpl_->conclusion();
+        return;
+    }
     if (req_.Sort == StockSort::AccountStore && groupOpen_)
         closeStore();
     if (sums_) {
@@ -692,7 +716,14 @@ void StockListRun::card(product_header_record_type c, int32_t aPosition)
     }
     if (holdings_.Count() == 0 && req_.Rows == StockRows::NonZero)
         return;
-    changeGroup(c);
+    const bool closed = changeGroup(c);
+    if (tpl_) {
+        if (!closed)
+            tpl_->pageCheck();
+        templateCard(c);
+        ++printed_;
+        return;
+    }
     if (req_.Form == StockForm::Standard)
         fillFirstAcquisition(c, aPosition);
     if (req_.Basis == StockBasis::Average)
@@ -701,9 +732,26 @@ void StockListRun::card(product_header_record_type c, int32_t aPosition)
     ++printed_;
 }
 
+// One LINES pass per holding, one unit cost each (no average merge); a card without
+// holdings gets one with nothing on hand.
+void StockListRun::templateCard(const product_header_record_type& c)
+{
+    if (holdings_.Count() == 0) {
+        product_line_record_type none{};
+        none.Date = req_.Date;
+        none._type = plRECEIPT;
+        tpl_->lines(c, none, printed_ + 1);
+        return;
+    }
+    for (int32_t i = 0; i < holdings_.Count(); ++i)
+        tpl_->lines(c, holdings_.At(i)->Line, printed_ + 1);
+}
+
 int StockListRun::run()
 {
     layout();
+    if (tpl_)
+        tpl_->start();
     ProdCardScan scan(*files_.Cards, req_.Ranges, sortKey());
     if (req_.Sort != StockSort::AccountStore) {
         scan.run(hooks_, [this](const product_header_record_type& c, int32_t at) {
@@ -741,9 +789,9 @@ int StockListRun::run()
 }  // namespace
 
 int buildStockList(const StockListFiles& aFiles, const StockListRequest& aRequest, TReportGrids& aGrids,
-                   const RunHooks& aHooks)
+                   const RunHooks& aHooks, StockListTemplate* aTemplate)
 {
-    return StockListRun(aFiles, aRequest, aGrids, aHooks).run();
+    return StockListRun(aFiles, aRequest, aGrids, aHooks, aTemplate).run();
 }
 
 }  // namespace vx

@@ -19,6 +19,7 @@ struct TReportGrids;
 namespace vx {
 
 struct RunHooks;
+class StockListTemplate;
 
 enum class StockSort { CodeStore, StoreCode, Name, Account, AccountStore, AccountSums };
 enum class StockForm { Standard, Template, Acquisition };
@@ -46,9 +47,11 @@ struct StockListFiles {
 // declarations, the page header and the body, and answers the rows listed (cards printed,
 // or account rows in the account-sums sort). A stop through the hooks raises RunStopped, and
 // so does an account-and-store sort whose pre-pass finds no card: nothing is shown, nothing said.
-// The template form is not built here.
+// With aTemplate (the template form) the rows go to its sections instead of the grids: TITLE
+// and HEADER first, LINES per holding, FOOTER per group closed and at the end, CONCLUSION;
+// its own totals grow through its AMOUNT tag. Finishing the workbook is the caller's.
 int buildStockList(const StockListFiles& aFiles, const StockListRequest& aRequest, TReportGrids& aGrids,
-                   const RunHooks& aHooks);
+                   const RunHooks& aHooks, StockListTemplate* aTemplate = nullptr);
 
 }  // namespace vx
 

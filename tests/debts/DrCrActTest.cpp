@@ -22,6 +22,7 @@
 #include "shell/ShippedTemplates.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/QtPrint.h"
+#include "support/WhenShown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,22 +45,7 @@ namespace {
 using vxtest::SheetCell;
 using vxtest::units;
 
-// Runs aStep once on the first window of type W that is shown, looking every 10 ms.
-template <class W>
-void whenShown(std::function<void(W&)> aStep)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step = std::move(aStep)] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) {
-                poll->stop();
-                poll->deleteLater();
-                step(*found);
-                return;
-            }
-    });
-    poll->start(10);
-}
+using vxtest::whenShown;
 
 class DebtAct : public vxtest::DebtCardFixture {
 protected:

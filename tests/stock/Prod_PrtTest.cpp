@@ -73,7 +73,7 @@ TEST_F(ProdPrintFormTest, OpensOnTheFirstAndLastCardsWithTheDefaultOptions)
     EXPECT_TRUE(f->Button(bbiPRINT)->isEnabled());
     EXPECT_FALSE(f->Button(bbiPDF)->isEnabled());
     EXPECT_FALSE(f->Button(bbiSAVE)->isEnabled());
-    EXPECT_FALSE(f->rgForm->button(1)->isEnabled());  // the template form is not in use yet
+    EXPECT_TRUE(f->rgForm->button(1)->isEnabled());
     delete f;
 }
 

@@ -1,0 +1,299 @@
+#include "stock/Prod_PrtTemplate.h"
+
+#include "data/AmountWords.h"
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/FixedPoint.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Money.h"
+#include "data/SysUtils.h"
+#include "data/Utils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
+#include "stock/Prod_PrtTags.h"
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+constexpr int kOwnCustomerAt = 18;  // "DEFAULT PURCHASE" and "DEFAULT INVOICE": the own company's customer code
+constexpr int kCompanyPhoneAt = 182, kCompanyFaxAt = 192, kPhoneBytes = 10;
+constexpr int kManagerNameLength = 63;
+constexpr uint8_t kStandItem = 5, kSectionItem = 6;
+
+const QString kPageLengthTag = QStringLiteral("@NLINES=");
+const std::array<QString, StockListTemplate::SectionCount> kSectionTags = {
+    QStringLiteral("@TITLE"),    QStringLiteral("@HEADER"), QStringLiteral("@NEW_PAGE"),  QStringLiteral("@LINES"),
+    QStringLiteral("@END_PAGE"), QStringLiteral("@FOOTER"), QStringLiteral("@CONCLUSION")};
+
+QString settingText(const QByteArray& aRecord, int aAt, int aLength)
+{
+    return Kbl2String(countedTextAt(aRecord, aAt, aLength)).trimmed();
+}
+
+// The field ends at its first zero byte (a packed digit pair never is one); an empty number
+// stays empty, the picture alone is no phone.
+QString phoneText(int aAt)
+{
+    QByteArray field = CompanyInfo.mid(aAt, kPhoneBytes);
+    if (const qsizetype end = field.indexOf('\0'); end >= 0)
+        field.truncate(end);
+    const QString chars = phoneChars(field);
+    return chars.trimmed().isEmpty() ? QString() : phoneThroughPicture(chars, phonePicture()).trimmed();
+}
+
+bool registerOf(TVexaBtrieve& aCustomers, const QByteArray& aSettings, QString& aRegister)
+{
+    code_type own{};
+    own.setRaw(aSettings.mid(kOwnCustomerAt, int(sizeof own.Chars)));
+    if (own.isEmpty() || !findEqual(aCustomers, keys::CUST::Code, &own, sizeof own))
+        return false;
+    aRegister = rec<customer_record_type>(aCustomers)._Register.text();
+    return true;
+}
+
+QString upperFirst(QString aWords)
+{
+    aWords = aWords.trimmed();
+    if (!aWords.isEmpty())
+        aWords.replace(0, 1, LtUpperCase(aWords.left(1)));
+    return aWords;
+}
+
+// A count or a quantity in words: a whole amount with no cent noun, whatever currency is shown.
+QString countWords(const QString& aUnitNoun, double aCount)
+{
+    MoneyDisplayRateScope plain(0);
+    return upperFirst(Amount2WordsLt(aUnitNoun, QString(), CentsFloat2Money(aCount * 100)));
+}
+
+}  // namespace
+
+StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
+{
+    StockTemplateCompany c;
+    c.Name = settingText(CompanyInfo, gnrl::CompanyNameAt, 40);
+    for (int i = 0; i < 3; ++i)
+        c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::CompanyAddressAt + 41 * i, 40);
+    c.Phone = phoneText(kCompanyPhoneAt);
+    c.Fax = phoneText(kCompanyFaxAt);
+    if (aCustomers && !registerOf(*aCustomers, DefaultPurchase, c.Register))
+        registerOf(*aCustomers, DefaultInvoice, c.Register);
+    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, kManagerNameLength);
+    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, kManagerNameLength);
+    GetCurrencyWords(homeCurrencyCode(), Currencies, c.UnitWord, c.CentWord);
+    c.UnitWord = c.UnitWord.trimmed();
+    c.CentWord = c.CentWord.trimmed();
+    return c;
+}
+
+StockListTemplate::StockListTemplate(TemplateWorkbook& aBook, TVexaBtrieve& aCards, StockTemplateCompany aCompany,
+                                     const StockListRequest& aRequest, const RunHooks& aHooks)
+    : book_(aBook), cards_(aCards), company_(std::move(aCompany)), req_(aRequest), hooks_(aHooks)
+{
+    read();
+}
+
+void StockListTemplate::read()
+{
+    if (book_.sheetCount() < 2)
+        book_.selectSheet(2);  // the layer's message names the missing sheet
+    int rows = 0;
+    XlsTemplateSize(book_, rows, columns_);
+    book_.selectSheet(1);
+    hooks_.startProgress(rows, QStringLiteral("minutėlę..."));
+    int section = Title;
+    for (int r = 1; r <= rows; ++r) {
+        hooks_.step();
+        const QString tagText = book_.cellText(r, 1);
+        if (const qsizetype at = tagText.indexOf(kPageLengthTag); at >= 0) {
+            bool number = false;
+            pageLength_ = tagText.mid(at + kPageLengthTag.size()).trimmed().toInt(&number);
+            if (!number)
+                pageLength_ = kDefaultPageLength;
+            continue;
+        }
+        const auto tag = std::find_if(kSectionTags.begin(), kSectionTags.end(),
+                                      [&](const QString& t) { return tagText.contains(t); });
+        if (tag != kSectionTags.end()) {
+            section = int(tag - kSectionTags.begin());
+            continue;
+        }
+        TemplateRow row{r, {}};
+        for (int c = 1; c <= columns_; ++c) {
+            const TemplateCell cell = book_.cell(r, c);
+            if (cell.kind != TemplateCell::Text || !cell.text.contains(u'@'))
+                continue;
+            std::vector<int> tags = stocktags::codesIn(stocktags::codedText(cell.text));
+            if (!tags.empty())
+                row.Cells.push_back({c, std::move(tags)});
+        }
+        sections_[size_t(section)].push_back(std::move(row));
+    }
+    book_.selectSheet(2);
+    for (int c = 1; c <= columns_; ++c) {
+        book_.selectSheet(1);
+        const double width = book_.columnWidth(c);
+        book_.selectSheet(2);
+        book_.setColumnWidth(c, width);
+    }
+}
+
+void StockListTemplate::setGroup(const code_type& aStore, const code_type& aAcct)
+{
+    store_ = aStore;
+    acct_ = aAcct;
+}
+
+void StockListTemplate::start()
+{
+    write(Title);
+    write(Header);
+}
+
+void StockListTemplate::pageCheck()
+{
+    if (pageLength_ >= rowCount(EndPage) + pageRows_ + 2)
+        return;
+    write(EndPage);
+    breakPending_ = true;
+    ++page_;
+    pageRows_ = 0;
+    write(NewPage);
+}
+
+void StockListTemplate::lines(const product_header_record_type& aCard, const product_line_record_type& aHolding,
+                              int aNo)
+{
+    card_ = aCard;
+    holding_ = aHolding;
+    no_ = aNo;
+    write(Lines);
+}
+
+void StockListTemplate::footer() { write(Footer); }
+
+void StockListTemplate::restartGroup()
+{
+    groupValue_ = 0;
+    groupUnits_ = 0;
+}
+
+void StockListTemplate::conclusion() { write(Conclusion); }
+
+void StockListTemplate::write(Section aSection)
+{
+    for (const TemplateRow& row : sections_[size_t(aSection)]) {
+        OutputRow out{row.RowNo, {}};
+        if (breakPending_) {
+            breaks_.push_back(int(output_.size()) + 1);
+            breakPending_ = false;
+        }
+        if (aSection != Title)
+            ++pageRows_;
+        for (const TagCell& cell : row.Cells) {
+            Value v;
+            for (const int tag : cell.Tags)
+                v = value(tag);  // every tag is evaluated, AMOUNT adding up; the last one shows
+            out.Values.emplace_back(cell.Col, std::move(v));
+        }
+        output_.push_back(std::move(out));
+    }
+}
+
+QString StockListTemplate::text(uint8_t aItem) const
+{
+    QString t;
+    Data2String(cards_, &card_, aItem, t);
+    return t.trimmed();
+}
+
+StockListTemplate::Value StockListTemplate::value(int aTag)
+{
+    using namespace stocktags;
+    const bool costBasis = req_.Basis == StockBasis::Cost || req_.Basis == StockBasis::Average;
+    const double units = Fixed2Float(card_.Decimal, holding_.Units);
+    switch (aTag) {
+    case DateString: return IntDate2LongStr(req_.Date);
+    case Date: return IntDate2Str(req_.Date);
+    case CompanyName: return company_.Name;
+    case CompanyRegister: return company_.Register;
+    case CompanyAddress1:
+    case CompanyAddress2:
+    case CompanyAddress3: return company_.Address[size_t(aTag - CompanyAddress1)];
+    case CompanyPhone: return company_.Phone;
+    case CompanyFax: return company_.Fax;
+    case Store: return Code2String(store_);
+    case PageNo: return QString::number(page_);
+    case No: return QString::number(no_);
+    case Code: return card_.ProdCode.text();
+    case Name: return card_.Name.text();
+    case Measure: return card_.ItemMeasure.text();
+    case Qty: return units;
+    case PurchasePrice: return RoundFloatMoney(PurchasePriceDecimals, holding_.Cost);
+    case SalePrice: return RoundFloatMoney(SalePriceDecimals, card_.UnitSalePrice);
+    case Amount: {
+        double v = units * (costBasis ? double{holding_.Cost} : double{card_.UnitSalePrice});
+        if (req_.Round)
+            v = std::nearbyint(v);  // halves to even, as the standard form rounds
+        groupValue_ += v;
+        reportValue_ += v;
+        groupUnits_ += units;
+        reportUnits_ += units;
+        return RoundFloatMoney(PurchasePriceDecimals, v);
+    }
+    case Sume: return RoundFloatMoney(PurchasePriceDecimals, groupValue_);
+    case Total: return RoundFloatMoney(PurchasePriceDecimals, reportValue_);
+    case TaxName:
+    case Tax: return QString();
+    case Words:
+        return upperFirst(Amount2WordsLt(company_.UnitWord, company_.CentWord, CentsFloat2Money(reportValue_)));
+    case Manager: return company_.Manager;
+    case Accountant: return company_.Accountant;
+    case Stand: return text(kStandItem);
+    case stocktags::Section: return text(kSectionItem);
+    case ControlAccount: return Code2String(acct_);
+    case LongDateString: return IntDate2LongStr4(req_.Date);
+    case LongDate: return IntDate2Str4(req_.Date);
+    case WordsNumber: return countWords(QString(), no_);
+    case WordsQuantity: return countWords(QStringLiteral(","), groupUnits_);
+    case FooterQty: return Float2Str(groupUnits_);
+    case ConclusionQty: return reportUnits_;
+    default: return QString();
+    }
+}
+
+void StockListTemplate::finish()
+{
+    book_.selectSheet(2);
+    std::vector<int> from;
+    from.reserve(output_.size());
+    for (const OutputRow& row : output_)
+        from.push_back(row.From);
+    book_.insertRowsFrom(1, from, 1);
+    hooks_.startProgress(int(output_.size()), QStringLiteral("minutėlę..."));
+    // The copies hold the template's own texts; only the tag cells take their values.
+    for (size_t i = 0; i < output_.size(); ++i) {
+        hooks_.step();
+        const int r = int(i) + 1;
+        for (const auto& [col, v] : output_[i].Values) {
+            if (const double* number = std::get_if<double>(&v))
+                book_.writeNumber(r, col, *number);
+            else
+                book_.writeText(r, col, std::get<QString>(v));
+        }
+    }
+    for (const int r : breaks_)
+        if (r > 1)
+            book_.setRowBreak(r - 1, true);
+    book_.deleteSheet(1);
+}
+
+}  // namespace vx
