@@ -698,6 +698,7 @@ int SaleDocsRun::run()
             groupTest(c);
             collect(c, nullptr);
             FlushSaleDocsRows();
+            receipts_.clear();  // each card comes once in these orders
         });
         if (!group_.zero() && group_ != grand_) {
             WriteSaleDocsSeparator();

@@ -261,6 +261,23 @@ TEST_F(SaleDocsTest, AccountSubtotalsUnlessTheyRepeatTheCardTotal)
     EXPECT_TRUE(b.endsWith(QStringLiteral(" |  |  | IŠ VISO |  | -1,50 | 0,00 | 3,00 |  |  | -4,50\n"))) << b.toStdString();
 }
 
+TEST_F(SaleDocsTest, StoreSubtotalsInTheStoreOrder)
+{
+    const auto p9 = vxtest::productCard("2010", "P9", "S2");
+    products.addCard(p9);
+    products.addLines(p9, {{'F', 20240321, 2, 100, "PIRK", "SF-11"}});
+    vxtest::addIssueInvoice(company, "SF-11", invsISSUED, invmISSUED, 20240321);
+    vxtest::addIssueInvoiceLine(company, "SF-11", 1, p9, {2, 150});
+    vx::SaleDocsRequest r = request(SaleDocsSort::StoreCode);
+    r.Ranges[vx::prCode] = {QStringLiteral("P6"), QStringLiteral("P9")};
+    const QString b = body(r);
+    // S1 holds P6 and P7, S2 only P9: both subtotals, as the store column is off.
+    EXPECT_TRUE(b.contains(QStringLiteral(" | S1 | SANDĖLIS VISO: |  | -1,50 | 0,00 | 3,00 |  |  | -4,50\n"))) << b.toStdString();
+    EXPECT_TRUE(b.endsWith(QStringLiteral(" | S2 | SANDĖLIS VISO: |  | 3,00 | 0,00 | 2,00 |  |  | 1,00\n"
+                                          " |  | IŠ VISO |  | 1,50 | 0,00 | 5,00 |  |  | -3,50\n")))
+        << b.toStdString();
+}
+
 TEST_F(SaleDocsTest, CardAndCustomerRangesAndThePerCent)
 {
     vx::SaleDocsRequest r = request();
