@@ -1,12 +1,15 @@
 #include "purchases/PrchForm.h"
 
+#include "purchases/Prch_Dlg.h"
+
 #include "shell/DialogRegistry.h"
 
 namespace {
 
 const bool registered = (RegisterDialog(QStringLiteral("TPrchPrtForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TPrchPrtForm(owner);
+                                             // The entry dialog until the print descendant exists.
+                                             auto* form = new TPrchForm(owner);
                                              form->show();
                                              return form;
                                          },

@@ -67,18 +67,6 @@ int stockClass(char aMode)
     }
 }
 
-QString statusName(char aStatus)
-{
-    switch (aStatus) {
-    case 'P': return QStringLiteral("Paruošta");
-    case 'G': return QStringLiteral("Gauta");
-    case 'A': return QStringLiteral("Apmokėta");
-    case 'N': return QStringLiteral("Grąžinta");
-    case 'K': return QStringLiteral("Įkelta");
-    default: return QStringLiteral("Nežinoma");
-    }
-}
-
 }  // namespace
 
 bool IsEmptyPurchaseLine(const purchase_detail_record_type& aLine)
@@ -89,6 +77,18 @@ bool IsEmptyPurchaseLine(const purchase_detail_record_type& aLine)
 }
 
 namespace vx {
+
+QString purchaseStatusName(char aStatus)
+{
+    switch (aStatus) {
+    case 'P': return QStringLiteral("Paruošta");
+    case 'G': return QStringLiteral("Gauta");
+    case 'A': return QStringLiteral("Apmokėta");
+    case 'N': return QStringLiteral("Grąžinta");
+    case 'K': return QStringLiteral("Įkelta");
+    default: return QStringLiteral("Nežinoma");
+    }
+}
 
 uint8_t purchasePriceDecimals() { return PurchasePriceDecimals == 0 ? uint8_t(2) : PurchasePriceDecimals; }
 
@@ -213,7 +213,7 @@ int32_t PurchaseRegNos::of(const purchase_header_record_type& aHeader)
 
 QString purchaseStockText(char aStatus, char aMode, bool aHasProducts)
 {
-    QString t = statusName(aStatus);
+    QString t = purchaseStatusName(aStatus);
     if (aMode != 'P' && aHasProducts)
         t += QStringLiteral(" sandėlyje");
     if (aMode == 'U')

@@ -4,10 +4,12 @@
 // and the grid cells read back into the lines while typing (the product code with the fill
 // from its card, the quantity with its own decimals, the price in any currency, the tax
 // code), each followed by the totals. The imports drive it too: AddStart, then the header
-// and lnList filled by the caller, and ParseQuantity for quantities without a card. The save
-// and the registrations come later; until then their buttons stay as the base leaves them.
-// UI thread only.
+// and lnList filled by the caller, and ParseQuantity for quantities without a card. Saving
+// checks the whole dialog first, asks what the stock should do, writes the header, the
+// lines, the stock and a changed number in one transaction, then offers the debt or
+// accountable-person and journal registrations. UI thread only.
 #include "purchases/Prch_Low.h"
+#include "stock/StockWarnings.h"
 
 #include <QString>
 #include <cstdint>
@@ -44,6 +46,37 @@ public:
     void LookupFromProductSetLine() override;
     void SelectLine(int aRow) override;
 
+    // Reads and checks the whole dialog into the header and the lines (Prch_DlgChecks.cpp);
+    // the first failure raises its numbered message with ldError set and Save disabled.
+    void GetData() override;
+    // Every line read again from the grid and checked, the stock engine tried without writing.
+    void CheckPurchaseLines();
+    // The save with its stock question before and its registrations after (Prch_DlgSave.cpp).
+    void EditSave() override;
+    void EditSaveInTransaction() override;
+    // A grid line while editing, else the purchase with its lines; no stock, debt, person
+    // card or journal is touched.
+    void Delete() override;
+    void DeleteInTransaction() override;
+    void DeletePurchaseLine();
+
+    // The stock work of the save (prod_mov.cpp), inside its transaction.
+    void ReceivePurchaseStock();
+    void ReturnPurchaseStock();
+    // Moves every line with units above 0 from aSourceStore's card into the card of the
+    // line's store at the layer costs, splitting the line per layer; refuses with 1052, 1124,
+    // 1125, 1128 or 1151, and with an assertion when it should write outside a transaction.
+    void MoveStockForPurchase(int32_t aDate, const code_type& aSourceStore, bool aCommit, const long_doc_type& aDoc);
+
+    bool ProdFlag = false;  // a line with units above 0 has its product card
+    bool PrchFlag = false;  // this save receives the lines
+    bool WOffFlag = false;  // this save returns the lines
+    bool MoveFlag = false;  // this save moves the lines into their stores
+    bool aFlag = false;     // the current question is asked
+    bool yFlag = false;     // the current answer: the registration is made
+    // The engine's warnings, shown once the save's transaction has ended.
+    vx::StockWarnings warnings;
+
     // The registrations (Ctrl+F10, Ctrl+F9, Alt+F9 in browse mode, and the save's prompts):
     // each opens its form on the shown purchase as stored, waits in a local event loop with
     // the dialog disabled until that form is saved, cancelled or closed, and stores the link
@@ -71,4 +104,21 @@ private:
     purchase_detail_record_type& lineAt(int aRow);
     void quantityOrPriceTyped(int aCol, int aRow, const QString& aText);
     void productCodeTyped(int aRow, const QString& aText);
+
+    void readAndCheck();
+    void checkLine(int aRow);
+    void checkOneCodePerGroup(const code_type& aHeaderCode);
+    // The stock question and its repeat warning, setting the flags; 1052 for a move whose
+    // line has no card in its own store.
+    void askStock();
+    void promptDebtOrPerson();
+    void promptJournal();
+    int64_t payableAmount();
+    void rewriteLines();
+    void noteLastPayment();
+    void carryNumber();
+    // A line reduced by 1125 in the move, as a row of the lines the user entered.
+    int shortRow_ = -1;
+    int32_t shortUnits_ = 0;
+    int splitRows_ = 0;  // copies the move inserted so far
 };

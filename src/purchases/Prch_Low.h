@@ -96,6 +96,8 @@ bool findPurchaseDebtLine(const purchase_header_record_type& aHeader, TVexaBtrie
 // The status text of a stored purchase; aDebtType gets the debt kind of its linked card.
 QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrchCollection& aLines,
                          const PurchaseLinkFiles& aFiles, lnk_drcr_type& aDebtType);
+// The status radio's caption of a status letter ("Nežinoma" for another letter).
+QString purchaseStatusName(char aStatus);
 // The stock part of it: status name, " sandėlyje", the locked, annulled or agreement mark.
 QString purchaseStockText(char aStatus, char aMode, bool aHasProducts);
 // The journal number the purchase browser shows: TransNo, else the debt line's, else 0.

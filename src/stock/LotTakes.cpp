@@ -36,9 +36,19 @@ void mergeEqualCosts(TCostCollection& aCosts, int32_t aDate)
 std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRow, int32_t aDate,
                               ShortageText aText)
 {
+    invoice_detail_class_type& item = *aForm.InvoiceLines().At(aRow);
+    return takeLots(c, item.Line.Item.Units, aDate, aText, aForm.Warnings(), [&](int32_t aAvailable) {
+        item.Line.Item.Units = aAvailable;
+        aForm.SetDataLine(aRow, item);
+    });
+}
+
+std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, ShortageText aText,
+                              StockWarnings& aWarnings, const std::function<void(int32_t)>& aShortage)
+{
     const product_header_record_type& card = c.Card;
     TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
-    costs.FillList(c.List, aForm.Warnings());
+    costs.FillList(c.List, aWarnings);
     mergeEqualCosts(costs, aDate);
     TDateCollection lots(10, 2, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
     lots.FillList(costs, aDate, false);
@@ -47,8 +57,7 @@ std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRo
     if (!issuesStock(card.SaleMethod))
         return takes;
 
-    invoice_detail_class_type& item = *aForm.InvoiceLines().At(aRow);
-    const int32_t units = item.Line.Item.Units;
+    const int32_t units = aUnits;
     int32_t g = 0;
     for (int32_t i = 0; i < lots.Count(); ++i)
         if (lots.Line(i).Date <= aDate)
@@ -57,8 +66,8 @@ std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRo
     for (int32_t i = 0; i < g; ++i)
         available += lotUnits(lots.Line(i));
     if (available < units) {
-        item.Line.Item.Units = clampUnits(std::max<int64_t>(available, 0));
-        aForm.SetDataLine(aRow, item);
+        if (aShortage)
+            aShortage(clampUnits(std::max<int64_t>(available, 0)));
         raiseBalance(c, aDate, available);
     }
     int32_t onHand = 0, reserved = 0;
@@ -82,6 +91,15 @@ std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRo
         taken += q;
     }
     return takes;
+}
+
+long_doc_type acquisitionOf(const product_line_record_type& aLot)
+{
+    if (aLot.Purchase.Doc.Db == dbPCHD)
+        return aLot.Purchase.Doc;
+    if (aLot.Doc.Db == dbPCHD)
+        return aLot.Doc;
+    return {};
 }
 
 void splitInvoiceLine(InvoiceStockForm& aForm, int32_t aRow, int32_t aCount)

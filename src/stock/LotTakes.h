@@ -8,12 +8,14 @@
 #include "data/Prod_Dat.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vx {
 
 class CardLines;
 class InvoiceStockForm;
+class StockWarnings;
 
 // One take: the lot (a receipt's remainder, its layer date in flDate) and the units from it.
 struct LotTake {
@@ -32,6 +34,14 @@ enum class ShortageText : uint8_t {
 // line's units are covered.
 std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRow, int32_t aDate,
                               ShortageText aText);
+// The same for aUnits of any document's line: before 1125 is raised, aShortage gets the units
+// that are there, for the line to show them.
+std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, ShortageText aText,
+                              StockWarnings& aWarnings, const std::function<void(int32_t)>& aShortage);
+
+// The acquisition document a moved lot carries on: its own purchase link, else its document
+// when that is a purchase, else none.
+long_doc_type acquisitionOf(const product_line_record_type& aLot);
 
 // Inserts aCount - 1 copies of line aRow right after it (numbered 0, as new lines), the
 // lines below moving down.

@@ -61,17 +61,6 @@ product_header_record_type newTargetCard(const product_header_record_type& aSour
     return c;
 }
 
-// The acquisition document a moved lot carries on: its own purchase link, else its document
-// when that is a purchase, else none.
-long_doc_type acquisitionOf(const product_line_record_type& aLot)
-{
-    if (aLot.Purchase.Doc.Db == dbPCHD)
-        return aLot.Purchase.Doc;
-    if (aLot.Doc.Db == dbPCHD)
-        return aLot.Doc;
-    return {};
-}
-
 // aUnits at aFrom decimals carried to aTo decimals; refused when aTo cannot hold them exactly.
 int32_t carriedUnits(int32_t aUnits, uint8_t aFrom, uint8_t aTo, const QString& aTargetText)
 {
