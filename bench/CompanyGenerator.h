@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -96,6 +97,23 @@ inline void openYears(int aYears)
             p.YearPeriods[y][m].Status = 'v';
         }
     }
+}
+
+// A settings record of the open company changed by aChange (at least aSize bytes long) and
+// loaded again; the open year stays the one openInstallation set.
+inline void changeSettings(const QByteArray& aKey, int aSize, const std::function<void(QByteArray&)>& aChange)
+{
+    QByteArray r;
+    const period_dates_record_type year = PeriodDates;  // the load puts the stored year back
+    LoadGnrlSettings();  // opens the settings file again
+    GetGnrl(aKey, vx::gnrlRecordSize(aKey), r);
+    if (r.size() < aSize)
+        r.resize(aSize, '\0');
+    aChange(r);
+    PutGnrl(r);
+    LoadGnrlSettings();
+    vx::freeSettingsFile();
+    PeriodDates = year;
 }
 
 // The company's files, each opened on first use, while its installation's folders are current.

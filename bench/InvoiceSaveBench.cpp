@@ -120,19 +120,10 @@ public:
 private:
     void settings()
     {
-        const QByteArray key("DEFAULT INVOICE");
-        QByteArray r;
-        const period_dates_record_type year = PeriodDates;  // the load puts the stored year back
-        LoadGnrlSettings();  // opens the settings file again
-        GetGnrl(key, vx::gnrlRecordSize(key), r);
-        if (r.size() <= kQuestionFlagsAt)
-            r.resize(kQuestionFlagsAt + 1, '\0');
-        r.replace(kOwnCompanyAt, 10, QByteArray("SAVAS").leftJustified(10, '\0', true));
-        r[kQuestionFlagsAt] = char(kNoFollowUps);
-        PutGnrl(r);
-        LoadGnrlSettings();
-        vx::freeSettingsFile();
-        PeriodDates = year;
+        vxbench::changeSettings("DEFAULT INVOICE", kQuestionFlagsAt + 1, [](QByteArray& r) {
+            r.replace(kOwnCompanyAt, 10, QByteArray("SAVAS").leftJustified(10, '\0', true));
+            r[kQuestionFlagsAt] = char(kNoFollowUps);
+        });
     }
     // A FIFO card of kCardLines lines: lots of 10 received, 4 of each issued; 30 000 on hand.
     void card(int aCard)

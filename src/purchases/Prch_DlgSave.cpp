@@ -12,6 +12,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/FixedPoint.h"
 #include "data/GL_Dat.h"
+#include "data/LineRewrite.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
@@ -346,18 +347,11 @@ void TPrchForm::EditSaveInTransaction()
         carryNumber();
 }
 
-// The stored lines made equal to lnList with the fewest writes: lines equal in every byte
-// stay, a line of the same No is updated, the rest deleted or inserted anew.
 void TPrchForm::rewriteLines()
 {
     const purchase_header_record_type& h = CurPcHd();
     TVexaBtrieve& file = *Btr(dbPCLN);
-    struct Stored {
-        purchase_detail_record_type Line;
-        int32_t Position;
-        bool Kept;
-    };
-    std::vector<Stored> stored;
+    std::vector<vx::StoredLine<purchase_detail_record_type>> stored;
     if (!blank(oldCode)) {
         TKeyBuff key{};
         std::memcpy(key, oldCode.Chars, sizeof oldCode.Chars);
@@ -366,45 +360,16 @@ void TPrchForm::rewriteLines()
         for (file.SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
              file.IsamOK && same(line.PrchCode, oldCode);
              file.xNextRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line))
-            stored.push_back({line, ref, false});
+            stored.push_back({line, ref});
     }
-    std::vector<purchase_detail_record_type*> pending;
+    std::vector<purchase_detail_record_type*> edited;
     for (int32_t i = 0; i < lnList->Count(); ++i) {
         purchase_detail_record_type& l = lnList->At(i)->Line;
         l.PrchCode = h.PrchCode;
         l.LineNo = uint16_t(i);
-        auto equal = std::find_if(stored.begin(), stored.end(), [&l](const Stored& s) {
-            return !s.Kept && std::memcmp(&s.Line, &l, sizeof l) == 0;
-        });
-        if (equal != stored.end())
-            equal->Kept = true;
-        else
-            pending.push_back(&l);
+        edited.push_back(&l);
     }
-    auto& buffer = vx::rec<purchase_detail_record_type>(file);
-    std::vector<purchase_detail_record_type*> inserts;
-    for (purchase_detail_record_type* l : pending) {
-        auto same = std::find_if(stored.begin(), stored.end(),
-                                 [l](const Stored& s) { return !s.Kept && l->No != 0 && s.Line.No == l->No; });
-        if (same == stored.end()) {
-            inserts.push_back(l);
-            continue;
-        }
-        same->Kept = true;
-        file.GetDirect(same->Position);
-        buffer = *l;
-        file.UpdateRecord();
-    }
-    for (const Stored& s : stored)
-        if (!s.Kept) {
-            file.GetDirect(s.Position);
-            file.DeleteRecord();
-        }
-    for (purchase_detail_record_type* l : inserts) {
-        l->No = 0;
-        buffer = *l;
-        file.InsertRecord();
-    }
+    vx::rewriteLines(file, stored, edited);
     vx::loadPurchaseLines(file, h.PrchCode, *lnList);
 }
 

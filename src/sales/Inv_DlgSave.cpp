@@ -8,6 +8,7 @@
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
 #include "data/FixedPoint.h"
+#include "data/LineRewrite.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
@@ -729,12 +730,7 @@ void TInvcForm::rewriteLines()
 {
     const invoice_header_record_type& h = CurInvc();
     TVexaBtrieve& file = *Btr(dbINLN);
-    struct Stored {
-        invoice_detail_record_type Line;
-        int32_t Position;
-        bool Kept;
-    };
-    std::vector<Stored> stored;
+    std::vector<vx::StoredLine<invoice_detail_record_type>> stored;
     if (!blank(oldCode)) {
         TKeyBuff key{};
         std::memcpy(key, oldCode.Chars, sizeof oldCode.Chars);
@@ -743,46 +739,16 @@ void TInvcForm::rewriteLines()
         for (file.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
              file.IsamOK && std::memcmp(line.InvCode.Chars, oldCode.Chars, sizeof oldCode.Chars) == 0;
              file.xNextRecord(keys::INLN::InvCodeLineNo, key, ref, &line))
-            stored.push_back({line, ref, false});
+            stored.push_back({line, ref});
     }
-    std::vector<invoice_detail_record_type*> pending;
+    std::vector<invoice_detail_record_type*> edited;
     for (int32_t i = 0; i < lnList.Count(); ++i) {
         invoice_detail_record_type& l = lnList.Line(i);
         l.InvCode = h.InvCode;
         l.LineNo = uint16_t(i);
-        auto equal = std::find_if(stored.begin(), stored.end(), [&l](const Stored& s) {
-            return !s.Kept && std::memcmp(&s.Line, &l, sizeof l) == 0;
-        });
-        if (equal != stored.end()) {
-            equal->Kept = true;
-            continue;
-        }
-        pending.push_back(&l);
+        edited.push_back(&l);
     }
-    auto& buffer = vx::rec<invoice_detail_record_type>(file);
-    std::vector<invoice_detail_record_type*> inserts;
-    for (invoice_detail_record_type* l : pending) {
-        auto same = std::find_if(stored.begin(), stored.end(),
-                                 [l](const Stored& s) { return !s.Kept && l->No != 0 && s.Line.No == l->No; });
-        if (same == stored.end()) {
-            inserts.push_back(l);
-            continue;
-        }
-        same->Kept = true;
-        file.GetDirect(same->Position);
-        buffer = *l;
-        file.UpdateRecord();
-    }
-    for (const Stored& s : stored)
-        if (!s.Kept) {
-            file.GetDirect(s.Position);
-            file.DeleteRecord();
-        }
-    for (invoice_detail_record_type* l : inserts) {
-        l->No = 0;
-        buffer = *l;
-        file.InsertRecord();
-    }
+    vx::rewriteLines(file, stored, edited);
     const int32_t first = lnList.FirstItem;
     lnList.FreeAll();
     vx::forEachInvoiceLine(file, h.InvCode, [this](const invoice_detail_record_type& l) {
