@@ -17,6 +17,8 @@
 #include "ledger/CardRecords.h"
 #include "ledger/DeduRules.h"
 #include "ledger/LedgerRun.h"
+#include "ledger/TaxCodes.h"
+#include "purchases/PrchTax.h"
 #include "sales/InvNumber.h"
 #include "shell/Comps.h"
 #include "shell/mmDropDownPanel.h"
@@ -32,7 +34,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <memory>
 
 namespace {
 
@@ -208,21 +210,21 @@ void TPrchForm::readAndCheck()
 // Two tax codes of one VAT group on one purchase would split one register line in two.
 void TPrchForm::checkOneCodePerGroup(const code_type& aHeaderCode)
 {
-    TVexaBtrieve& taxCodes = *Btr(dbWDED);
-    std::map<QByteArray, QByteArray> firstOfGroup;  // group -> the code first seen in it
+    vx::TaxCodes codes(*Btr(dbWDED));
+    new_money_tax_record_type headerTax = CurPcHd().Tax;
+    headerTax.Code = aHeaderCode;
+    TiSAFTaxCollection groups;
     for (const purchase_detail_class_type* item : *lnList) {
         const purchase_detail_record_type& l = item->Line;
-        if (l.iSAF.Tax.Code.isEmpty() && l.iSAF.Tax.Amnt == 0 && aHeaderCode.isEmpty())
+        if (!vx::purchaseLineTaxed(l, aHeaderCode))
             continue;
-        const code_type& code = l.iSAF.Tax.Code.isEmpty() ? aHeaderCode : l.iSAF.Tax.Code;
-        const QByteArray group = findTaxCode(taxCodes, code)
-                                     ? vx::rec<deduction_record_type>(taxCodes).GroupCode.raw()
-                                     : code.raw();
-        const auto [seen, fresh] = firstOfGroup.try_emplace(group, code.raw());
-        if (!fresh && seen->second != code.raw())
-            throw EVexadorException(1094, QStringLiteral("PVM klasifikatoriaus grupė ") + Kbl2String(group),
-                                    QStringLiteral(" Atskaitymų koduose: ") + Kbl2String(seen->second) +
-                                        QStringLiteral(" ir ") + code.text());
+        std::unique_ptr<purchase_tax_class_type> tax = vx::purchaseLineTax(l, headerTax, codes);
+        const purchase_tax_class_type* seen = groups.Find(tax->iSAFTaxGroup);
+        if (seen && !vx::sameCode(seen->iSAF.Tax.Code, tax->iSAF.Tax.Code))
+            throw EVexadorException(1094, QStringLiteral("PVM klasifikatoriaus grupė ") + tax->iSAFTaxGroup.text(),
+                                    QStringLiteral(" Atskaitymų koduose: ") + seen->iSAF.Tax.Code.text() +
+                                        QStringLiteral(" ir ") + tax->iSAF.Tax.Code.text());
+        groups.Merge(std::move(tax));
     }
 }
 
