@@ -45,27 +45,6 @@ uint8_t personLineKind(char aOrderType)
 
 }  // namespace
 
-void TCashOrderForm::keepLineLink(int aItem, int32_t aOld, int32_t aNew)
-{
-    if (aNew != aOld) {
-        SaveLink(aItem, aNew, 0, 0, 0, code_type{});
-        return;
-    }
-    if (aOld == 0)
-        return;
-    const mp_trans_header_record_type& mp = CurMpTh();
-    bool own = false;
-    if (aItem == kDebtLinkItem) {
-        const drcr_line_record_type* l = DebtLine(aOld);
-        own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
-    } else {
-        const on_account_line_record_type* l = PersonLine(aOld);
-        own = l && l->PersonCode.raw() == personOf(mp).raw();
-    }
-    if (!own)
-        SaveLink(aItem, 0, 0, 0, 0, code_type{});
-}
-
 void TCashOrderForm::CtrlF9Click()
 {
     if (ldMode != ldLOOKUP || ldDataRef == 0 || Registering())
@@ -96,7 +75,7 @@ void TCashOrderForm::personCardRegistration()
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    keepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old);
+    KeepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old, personOf(mp).raw());
 }
 
 void TCashOrderForm::debtCardRegistration()
@@ -113,7 +92,7 @@ void TCashOrderForm::debtCardRegistration()
     }
     RegistrationScope scope(*this);
     if (choice.Step == vx::CashDebtStep::CheckLink) {
-        keepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(kDebtLinkItem, old, old);
         return;
     }
     vx::DebtRegistration reg(this);
@@ -125,31 +104,17 @@ void TCashOrderForm::debtCardRegistration()
         // A card gone meanwhile: the receipt order starts the counterparty's own, the others
         // propose nothing.
         if (mp.OrderType != motCASH_INCOME || !reg.newCard(QString(), mp.Payee.Code.text())) {
-            keepLineLink(kDebtLinkItem, old, old);
+            KeepLineLink(kDebtLinkItem, old, old);
             return;
         }
     }
     if (!reg.card() || reg.card()->ldMode == ldLOOKUP) {
-        keepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(kDebtLinkItem, old, old);
         return;
     }
-    // The stored line is reopened while it lies on this card.
-    const drcr_header_record_type& card = reg.card()->CurDcHd();
-    const drcr_line_record_type* stored = DebtLine(old);
-    const int32_t linked =
-        stored && vx::sameCode(stored->CtrlAcct, card.CtrlAcct) && vx::sameCode(stored->Code, card.Code) ? old : 0;
-    vx::DebtDocumentLine line;
-    line.DocKind = kind() == Kind::Receipt ? dbRCPT : kind() == Kind::Expense ? dbCASH : dbPPK;
-    line.DocNo = mp.Code.text();
-    line.Date = mp.Date;
-    line.Amount = mp.Payer.Amount;
-    line.Repayment = kind() != Kind::Expense;
-    reg.putLine(line, linked);
-    const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false));
-    if (outcome == vx::FormOutcome::Terminated)
-        return;
-    const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    keepLineLink(kDebtLinkItem, old, saved != 0 ? saved : old);
+    const uint8_t docKind = kind() == Kind::Receipt ? dbRCPT : kind() == Kind::Expense ? dbCASH : dbPPK;
+    if (const std::optional<int32_t> link = PutDebtLine(reg, docKind, kind() != Kind::Expense, old))
+        KeepLineLink(kDebtLinkItem, old, *link);
 }
 
 void TCashOrderForm::AltF9Click()
@@ -176,5 +141,5 @@ void TCashOrderForm::AltF9Click()
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    keepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old);
+    KeepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old, personOf(mp).raw());
 }

@@ -41,8 +41,6 @@ public:
     void CtrlF9Click();
     // Alt+F9 of the voucher: its employee's accountable-person card.
     void AltF9Click();
-    // The status line of the order's links (browse mode only).
-    void ShowOrderLinks();
 
     // The employee list from the typed employee code; a pick fills code and name.
     void sbPersonClick();
@@ -74,6 +72,7 @@ protected:
 
     void WMDbChanged(const TWindowMessage& m) override;
     void RegistrationEnded() override;
+    QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -81,9 +80,6 @@ private:
     void buildControls();
     void personCardRegistration();
     void debtCardRegistration();
-    // After a registration: aNew stored when it differs from aOld, else a link whose line
-    // is gone or no longer this order's is cleared (aItem 15 or 16).
-    void keepLineLink(int aItem, int32_t aOld, int32_t aNew);
     void wireControls();
     void fillStaffNames();
     void customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee);

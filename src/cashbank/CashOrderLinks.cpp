@@ -49,18 +49,9 @@ void TCashOrderForm::CtrlF10_2Click()
     ldMode = mode;
 }
 
-void TCashOrderForm::ShowOrderLinks()
+QString TCashOrderForm::OrderLinksText(const vx::MoneyLinkFiles& aFiles)
 {
-    if (ldMode != ldLOOKUP || !sOrderLinks)
-        return;
-    TVexaBtrieve* headers = Btr(dbGLTH);
-    TVexaBtrieve* lines = Btr(dbDCLN);
-    if (!headers || !lines || ldDataRef == 0 || CurMpTh().Code.isEmpty()) {
-        sOrderLinks->clear();
-        return;
-    }
-    sOrderLinks->setText(vx::cashOrderLinksText(CurMpTh(), {*headers, *lines, Btr(dbOALN), nullptr}));
-    sOrderLinks->repaint();
+    return vx::cashOrderLinksText(CurMpTh(), aFiles);
 }
 
 void TCashOrderForm::RegistrationEnded()

@@ -49,8 +49,6 @@ public:
     // Alt+F2: the bank-file export over the orders from the current one (the first when
     // none) to the last in the dialog's key order, modally; the order is shown again after.
     void AltF2Click();
-    // The status line of the order's links (browse mode only).
-    void ShowOrderLinks();
     // Runs the export dialog in place of its modal loop (a test's).
     std::function<void(TMPSendForm&)> RunSendForm;
 
@@ -83,11 +81,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     bool FormKeyDown(QKeyEvent* e) override;
     void RegistrationEnded() override;
+    QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) override;
 
 private:
-    // After Ctrl+F9: aNew stored when it differs from aOld, else a link whose line is gone or
-    // no longer this order's is cleared.
-    void keepDebtLink(int32_t aOld, int32_t aNew);
     void buildControls();
     // The customer of a code edit into its name, register, bank account and bank name
     // edits; true when the code names a customer.

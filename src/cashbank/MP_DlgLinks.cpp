@@ -76,21 +76,6 @@ void TMpThForm::CtrlF10Click()
     OpenOrderEntry(entry, throughDebt, proposal);
 }
 
-void TMpThForm::keepDebtLink(int32_t aOld, int32_t aNew)
-{
-    if (aNew != aOld) {
-        SaveLink(kDebtLinkItem, aNew, 0, 0, 0, code_type{});
-        return;
-    }
-    if (aOld == 0)
-        return;
-    const mp_trans_header_record_type& mp = CurMpTh();
-    const drcr_line_record_type* l = DebtLine(aOld);
-    const bool own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
-    if (!own)
-        SaveLink(kDebtLinkItem, 0, 0, 0, 0, code_type{});
-}
-
 void TMpThForm::CtrlF9Click()
 {
     if (ldMode != ldLOOKUP || ldDataRef == 0 || Registering())
@@ -109,7 +94,7 @@ void TMpThForm::CtrlF9Click()
     RegistrationScope scope(*this);
     const bool assetCards = vx::byteAt(DefaultInvoice, kAssetCardsAt) == 'T';
     if (mode != 0 && !(mode != kDebtsSeparately && (cards.CreditD != 0 || (assetCards && cards.CreditL != 0)))) {
-        keepDebtLink(old, old);
+        KeepLineLink(kDebtLinkItem, old, old);
         return;
     }
     vx::DebtRegistration reg(this);
@@ -144,25 +129,11 @@ void TMpThForm::CtrlF9Click()
     if (chosen == 0)
         chosen = cards.CreditD != 0 ? cards.CreditD : cards.CreditL;
     if (chosen == 0 || !reg.chooseCard(chosen)) {
-        keepDebtLink(old, old);
+        KeepLineLink(kDebtLinkItem, old, old);
         return;
     }
-    const drcr_header_record_type& card = reg.card()->CurDcHd();
-    const drcr_line_record_type* stored = DebtLine(old);
-    const int32_t linked =
-        stored && vx::sameCode(stored->CtrlAcct, card.CtrlAcct) && vx::sameCode(stored->Code, card.Code) ? old : 0;
-    vx::DebtDocumentLine line;
-    line.DocKind = dbMPTH;
-    line.DocNo = mp.Code.text();
-    line.Date = mp.Date;
-    line.Amount = mp.Payer.Amount;
-    line.Repayment = true;
-    reg.putLine(line, linked);
-    const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false));
-    if (outcome == vx::FormOutcome::Terminated)
-        return;
-    const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    keepDebtLink(old, saved != 0 ? saved : old);
+    if (const std::optional<int32_t> link = PutDebtLine(reg, dbMPTH, true, old))
+        KeepLineLink(kDebtLinkItem, old, *link);
 }
 
 void TMpThForm::AltF9Click()
@@ -189,24 +160,12 @@ void TMpThForm::AltF9Click()
     int32_t ref = 0;
     Btr(dbOAHD)->FindRecord(keys::OAHD::PersonCode, key, ref, Btr(dbOAHD)->Data());
     const bool hasCard = Btr(dbOAHD)->IsamOK;
-    if (reg.choosePerson(hasCard ? person : QString(), mp.Date)) {
-        if (!hasCard) {
-            reg.card()->CurOaHd().Balance = mp.Payer.Amount;
-            reg.card()->SetData();
-        }
+    // The new card's balance is the order's row, summed by the card itself.
+    if (reg.choosePerson(hasCard ? person : QString(), mp.Date))
         reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
-    }
-    const vx::FormOutcome outcome = reg.wait();
-    if (outcome != vx::FormOutcome::Done)
+    if (reg.wait() != vx::FormOutcome::Done)
         return;
-    const int32_t saved = reg.savedLineNo() != 0 ? reg.savedLineNo() : old;
-    if (saved != old) {
-        SaveLink(kPersonLinkItem, saved, 0, 0, 0, code_type{});
-    } else if (old != 0) {
-        const on_account_line_record_type* l = PersonLine(old);
-        if (!l || (hasCard && l->PersonCode.raw() != code.raw()))
-            SaveLink(kPersonLinkItem, 0, 0, 0, 0, code_type{});
-    }
+    KeepLineLink(kPersonLinkItem, old, reg.savedLineNo() != 0 ? reg.savedLineNo() : old, code.raw());
 }
 
 void TMpThForm::AltF2Click()
@@ -244,18 +203,9 @@ bool TMpThForm::FormKeyDown(QKeyEvent* e)
     return TMoneyOrderForm::FormKeyDown(e);
 }
 
-void TMpThForm::ShowOrderLinks()
+QString TMpThForm::OrderLinksText(const vx::MoneyLinkFiles& aFiles)
 {
-    if (ldMode != ldLOOKUP || !sOrderLinks)
-        return;
-    TVexaBtrieve* headers = Btr(dbGLTH);
-    TVexaBtrieve* lines = Btr(dbDCLN);
-    if (!headers || !lines || ldDataRef == 0 || CurMpTh().Code.isEmpty()) {
-        sOrderLinks->clear();
-        return;
-    }
-    sOrderLinks->setText(vx::paymentOrderLinksText(CurMpTh(), {*headers, *lines, Btr(dbOALN), Btr(dbOAHD)}));
-    sOrderLinks->repaint();
+    return vx::paymentOrderLinksText(CurMpTh(), aFiles);
 }
 
 void TMpThForm::RegistrationEnded()

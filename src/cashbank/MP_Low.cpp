@@ -12,6 +12,8 @@
 #include "data/OnAcc_Dat.h"
 #include "data/Utils.h"
 #include "data/lBtrErr.h"
+#include "debts/DebtRegistration.h"
+#include "debts/DrCr_Dlg.h"
 #include "ledger/Accounts.h"
 #include "ledger/GlLink.h"
 #include "ledger/LedgerReportForm.h"
@@ -34,6 +36,7 @@
 namespace {
 
 constexpr int kTransNoItem = 4;  // TransNo in the money documents' field description
+constexpr int kDebtLinkItem = 15;  // DebtLinkNo
 
 }  // namespace
 
@@ -282,6 +285,49 @@ void TMpLowForm::OpenOrderEntry(int32_t aEntry, bool aThroughDebt, const vx::GlP
             SaveLink(kTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
     };
     vx::OpenJournalEntry(this, aEntry, aProposal, link, options);
+}
+
+std::optional<int32_t> TMpLowForm::PutDebtLine(vx::DebtRegistration& aCard, uint8_t aDocKind, bool aRepayment,
+                                               int32_t aOld)
+{
+    const mp_trans_header_record_type mp = CurMpTh();
+    const drcr_header_record_type& card = aCard.card()->CurDcHd();
+    const drcr_line_record_type* stored = DebtLine(aOld);
+    const int32_t linked =
+        stored && vx::sameCode(stored->CtrlAcct, card.CtrlAcct) && vx::sameCode(stored->Code, card.Code) ? aOld : 0;
+    vx::DebtDocumentLine line;
+    line.DocKind = aDocKind;
+    line.DocNo = mp.Code.text();
+    line.Date = mp.Date;
+    line.Amount = mp.Payer.Amount;
+    line.Repayment = aRepayment;
+    aCard.putLine(line, linked);
+    const vx::FormOutcome outcome = aCard.wait(vx::registrationCursor(false));
+    if (outcome == vx::FormOutcome::Terminated)
+        return std::nullopt;
+    const int32_t saved = outcome == vx::FormOutcome::Done ? aCard.savedLineNo() : 0;
+    return saved != 0 ? saved : aOld;
+}
+
+void TMpLowForm::KeepLineLink(int aItem, int32_t aOld, int32_t aNew, const QByteArray& aPerson)
+{
+    if (aNew != aOld) {
+        SaveLink(aItem, aNew, 0, 0, 0, code_type{});
+        return;
+    }
+    if (aOld == 0)
+        return;
+    const mp_trans_header_record_type& mp = CurMpTh();
+    bool own = false;
+    if (aItem == kDebtLinkItem) {
+        const drcr_line_record_type* l = DebtLine(aOld);
+        own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
+    } else {
+        const on_account_line_record_type* l = PersonLine(aOld);
+        own = l && l->PersonCode.raw() == aPerson;
+    }
+    if (!own)
+        SaveLink(aItem, 0, 0, 0, 0, code_type{});
 }
 
 TMpLowForm::RegistrationScope::~RegistrationScope()

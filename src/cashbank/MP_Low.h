@@ -13,11 +13,13 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class TLookupEdit;
 struct drcr_line_record_type;
 struct on_account_line_record_type;
 namespace vx {
+class DebtRegistration;
 struct GlProposal;
 }
 
@@ -66,6 +68,14 @@ public:
     // form and waits; a saved new entry becomes the order's TransNo unless aEntry is its
     // debt line's (aThroughDebt).
     void OpenOrderEntry(int32_t aEntry, bool aThroughDebt, const vx::GlProposal& aProposal);
+    // The order's line of kind aDocKind (a repayment or a debt of its amount on its date) on
+    // the card open in aCard, its stored line aOld reopened while it lies on that card; then
+    // the wait. The line to keep: the saved one, else aOld; none when the program closes.
+    std::optional<int32_t> PutDebtLine(vx::DebtRegistration& aCard, uint8_t aDocKind, bool aRepayment, int32_t aOld);
+    // After a registration: aNew stored in link item aItem (15 DebtLinkNo, 16 oaLinkNo) when
+    // it differs from aOld; else a link whose line is gone or no longer this order's (a debt
+    // line of another payee or document, a person line not of aPerson) is cleared.
+    void KeepLineLink(int aItem, int32_t aOld, int32_t aNew, const QByteArray& aPerson = {});
     // The stored line with that No in the DCLN or OALN buffer; nullptr when there is none.
     const drcr_line_record_type* DebtLine(int32_t aNo);
     const on_account_line_record_type* PersonLine(int32_t aNo);

@@ -3,6 +3,7 @@
 #include "cashbank/MP_Number.h"
 #include "cashbank/MP_Paper.h"
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/MoneyLinks.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Money.h"
@@ -370,6 +371,20 @@ void TMoneyOrderForm::sbCalcClick()
         QKeyEvent key(type, Qt::Key_F2, Qt::ShiftModifier);
         QCoreApplication::sendEvent(elAmount, &key);
     }
+}
+
+void TMoneyOrderForm::ShowOrderLinks()
+{
+    if (ldMode != ldLOOKUP || !sOrderLinks)
+        return;
+    TVexaBtrieve* headers = Btr(dbGLTH);
+    TVexaBtrieve* lines = Btr(dbDCLN);
+    if (!headers || !lines || ldDataRef == 0 || CurMpTh().Code.isEmpty()) {
+        sOrderLinks->clear();
+        return;
+    }
+    sOrderLinks->setText(OrderLinksText({*headers, *lines, Btr(dbOALN), Btr(dbOAHD)}));
+    sOrderLinks->repaint();
 }
 
 // ---- The lists inside the form -----------------------------------------------------------

@@ -21,6 +21,8 @@ struct TLookupItem;
 
 namespace vx {
 
+struct MoneyLinkFiles;
+
 enum class MoneyListColumn { Mark, No, Date, Payee, Person, Purpose };
 
 struct MoneyListColumnFace {
@@ -57,6 +59,8 @@ public:
     // The order list over the dialog's own type on an MPTH key, from the text of the
     // control that opens it.
     void OpenOrderList(int aKeyNo);
+    // The status line of the order's links (browse mode only).
+    void ShowOrderLinks();
     void LookupMPDblClick();
     void LookupMPCancelClick();
     bool OrderListOpen() const;
@@ -109,6 +113,8 @@ protected:
     // Whether the amount is spelled in euros (books kept in litas shown in euros).
     virtual bool EuroWords() const;
     virtual QString OrderListStart(int aKeyNo) const;
+    // The status line's text for the shown order.
+    virtual QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) = 0;
 
     // The lists inside the form cover its group box and own the navigation panel.
     void openList(TLookupListView* aList);

@@ -6,6 +6,7 @@
 #include "cashbank/KPO_Dlg.h"
 #include "cashbank/MoneyLinks.h"
 #include "cashbank/PPK_Dlg.h"
+#include "MoneyLinksFixture.h"
 
 #include "data/DrCr_Dat.h"
 #include "data/Gnrl_Dat.h"
@@ -18,8 +19,7 @@
 #include "shell/Comps.h"
 #include "sales/Inv_Low.h"
 #include "shell/Messages.h"
-#include "support/CustomerFiles.h"
-#include "support/RunCompany.h"
+#include "support/BtrieveFault.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ namespace {
 using vxtest::units;
 using vxtest::whenWaiting;
 
-class CashOrderDebts : public vxtest::RunCompanyTest {
+class CashOrderDebts : public vxtest::MoneyLinksCompany {
 protected:
     void SetUp() override
     {
@@ -52,28 +52,12 @@ protected:
     {
         changeSettings("DEFAULT CR MODE", [aMode](QByteArray& r) { r[18] = char(aMode); });
     }
-    template <class F>
-    F* open()
-    {
-        auto* f = new F(&main_);
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        return f;
-    }
     int32_t order(char aType, const char* aCode, const std::function<void(mp_trans_header_record_type&)>& aMore = {})
     {
-        const int32_t at = docs.addMoneyDocument({.OrderType = aType, .Code = aCode, .Date = 20240610,
-                                                  .Payee = "UAB1", .PersonName = "Petras", .Amount = units(100)});
-        if (aMore) {
-            file(dbMPTH).GetDirect(at);
-            aMore(*static_cast<mp_trans_header_record_type*>(file(dbMPTH).Data()));
-            file(dbMPTH).UpdateRecord();
-        }
-        return at;
-    }
-    mp_trans_header_record_type stored(int32_t aAt)
-    {
-        file(dbMPTH).GetDirect(aAt);
-        return *static_cast<const mp_trans_header_record_type*>(file(dbMPTH).Data());
+        return MoneyLinksCompany::order(
+            {.OrderType = aType, .Code = aCode, .Date = 20240610, .Payee = "UAB1", .PersonName = "Petras",
+             .Amount = units(100)},
+            aMore);
     }
     template <class F>
     std::unique_ptr<F> showing(int32_t aAt)
@@ -99,8 +83,6 @@ protected:
         return vx::numberedErrorMessage(1052, QStringLiteral("Kreditoriaus"), QStringLiteral("UAB1"), {}, 0);
     }
 
-    vxtest::CustomerFiles docs{*this};
-    QWidget main_;
 };
 
 TEST_F(CashOrderDebts, CardChoiceByOrderTypeModeAndCards)
@@ -351,6 +333,30 @@ TEST_F(CashOrderDebts, TheVouchersSecondAltF9ReopensItsLine)
         noted = noted || (l.No == link && l.Notes.text() == QStringLiteral("patikslinta"));
     EXPECT_TRUE(noted) << "the card was saved with the voucher's line";
     EXPECT_EQ(docs.all<on_account_line_record_type>(dbOALN).size(), before + 1);
+}
+
+TEST_F(CashOrderDebts, AFailedStoreOfTheLinkLeavesTheOrderAndTheDialogAsTheyWere)
+{
+    // No card takes the disbursement order: only its stale link is cleared, and that write fails.
+    const int32_t at = order('C', "KIO-1", [](auto& mp) { mp.DebtLinkNo = 999999; });
+    auto f = showing<TKIOForm>(at);
+    const auto image = [this, at] {
+        const mp_trans_header_record_type mp = stored(at);
+        return QByteArray(reinterpret_cast<const char*>(&mp), sizeof mp);
+    };
+    const QByteArray before = image();
+    {
+        vxtest::BtrieveFault fault("update:1:ioerr");
+        EXPECT_ANY_THROW(f->CtrlF9Click());
+    }
+    EXPECT_EQ(image(), before);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dcForm.isNull());
+    EXPECT_TRUE(f->Button(bbiDR_CR)->isEnabled());
+    EXPECT_EQ(f->CurMpTh().DebtLinkNo, 999999) << "the shown order as stored";
+
+    f->CtrlF9Click();
+    EXPECT_EQ(stored(at).DebtLinkNo, 0);
 }
 
 TEST_F(CashOrderDebts, TwoWaitingOrdersEachResumeOnTheirOwnForm)

@@ -6,6 +6,7 @@
 #include "cashbank/KPO_Dlg.h"
 #include "cashbank/MoneyLinks.h"
 #include "cashbank/PPK_Dlg.h"
+#include "MoneyLinksFixture.h"
 
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
@@ -14,8 +15,6 @@
 #include "ledger/TGL_Dlg.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
-#include "support/CustomerFiles.h"
-#include "support/RunCompany.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -40,7 +39,7 @@ void putCode(QByteArray& aRecord, int aAt, const char* aCode)
     std::memcpy(aRecord.data() + aAt, c.Chars, sizeof c.Chars);
 }
 
-class CashOrderJournal : public vxtest::RunCompanyTest {
+class CashOrderJournal : public vxtest::MoneyLinksCompany {
 protected:
     void SetUp() override
     {
@@ -59,39 +58,13 @@ protected:
         boxes.clear();
     }
 
-    template <class F>
-    F* open()
-    {
-        auto* f = new F(&main_);
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        return f;
-    }
     // An order of 100,00 on 10 June 2024 from or to UAB1, with its other fields set by aMore.
     int32_t order(char aType, const char* aCode,
                   const std::function<void(mp_trans_header_record_type&)>& aMore = {})
     {
-        const int32_t at = docs.addMoneyDocument({.OrderType = aType, .Code = aCode, .Date = 20240610,
-                                                  .Payee = "UAB1", .PersonName = "Petras", .Amount = units(100),
-                                                  .Description = "Už prekes"});
-        if (aMore) {
-            file(dbMPTH).GetDirect(at);
-            auto& mp = *static_cast<mp_trans_header_record_type*>(file(dbMPTH).Data());
-            aMore(mp);
-            file(dbMPTH).UpdateRecord();
-        }
-        return at;
-    }
-    mp_trans_header_record_type stored(int32_t aAt)
-    {
-        file(dbMPTH).GetDirect(aAt);
-        return *static_cast<const mp_trans_header_record_type*>(file(dbMPTH).Data());
-    }
-    int32_t newestHeaderNo()
-    {
-        int32_t no = 0;
-        for (bool ok = file(dbGLTH).StepFirstRecord(); ok; ok = file(dbGLTH).StepNextRecord())
-            no = std::max(no, static_cast<const gl_trans_header_record_type*>(file(dbGLTH).Data())->HeaderNo);
-        return no;
+        return MoneyLinksCompany::order({.OrderType = aType, .Code = aCode, .Date = 20240610, .Payee = "UAB1",
+                                         .PersonName = "Petras", .Amount = units(100), .Description = "Už prekes"},
+                                        aMore);
     }
     QString reference(int32_t aHeaderNo)
     {
@@ -111,8 +84,6 @@ protected:
     }
     vx::MoneyLinkFiles links() { return {file(dbGLTH), file(dbDCLN), &file(dbOALN), &file(dbOAHD)}; }
 
-    vxtest::CustomerFiles docs{*this};
-    QWidget main_;
     uint16_t lineNo_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "cashbank/MP_Dlg.h"
 #include "cashbank/MoneyLinks.h"
 #include "cashbank/mp_send.h"
+#include "MoneyLinksFixture.h"
 
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
@@ -17,8 +18,6 @@
 #include "ledger/TGL_Dlg.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
-#include "support/CustomerFiles.h"
-#include "support/RunCompany.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -36,7 +35,7 @@ namespace {
 using vxtest::units;
 using vxtest::whenWaiting;
 
-class PaymentOrderLinks : public vxtest::RunCompanyTest {
+class PaymentOrderLinks : public vxtest::MoneyLinksCompany {
 protected:
     void SetUp() override
     {
@@ -59,34 +58,18 @@ protected:
             }
         });
     }
-    std::unique_ptr<TMpThForm> open()
-    {
-        auto* f = new TMpThForm(&main_);
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        return std::unique_ptr<TMpThForm>(f);
-    }
     std::unique_ptr<TMpThForm> showing(int32_t aAt)
     {
-        auto f = open();
+        std::unique_ptr<TMpThForm> f(open<TMpThForm>());
         EXPECT_TRUE(f->ShowRecordAt(aAt));
         return f;
     }
     int32_t order(const char* aCode, const char* aPayee = "TIEK",
                   const std::function<void(mp_trans_header_record_type&)>& aMore = {})
     {
-        const int32_t at = docs.addMoneyDocument({.OrderType = 'B', .Code = aCode, .Date = 20240610, .Payee = aPayee,
-                                                  .Amount = units(100), .Description = "Už prekes"});
-        if (aMore) {
-            file(dbMPTH).GetDirect(at);
-            aMore(*static_cast<mp_trans_header_record_type*>(file(dbMPTH).Data()));
-            file(dbMPTH).UpdateRecord();
-        }
-        return at;
-    }
-    mp_trans_header_record_type stored(int32_t aAt)
-    {
-        file(dbMPTH).GetDirect(aAt);
-        return *static_cast<const mp_trans_header_record_type*>(file(dbMPTH).Data());
+        return MoneyLinksCompany::order({.OrderType = 'B', .Code = aCode, .Date = 20240610, .Payee = aPayee,
+                                         .Amount = units(100), .Description = "Už prekes"},
+                                        aMore);
     }
     int32_t debtLine(const char* aDoc, int32_t aTransNo = 0)
     {
@@ -101,16 +84,6 @@ protected:
         return h.Journal.text().trimmed() + QStringLiteral(" #") + QString::number(h.TransNo) + QStringLiteral("/#") +
                QString::number(aHeaderNo);
     }
-    int32_t newestHeaderNo()
-    {
-        int32_t no = 0;
-        for (bool ok = file(dbGLTH).StepFirstRecord(); ok; ok = file(dbGLTH).StepNextRecord())
-            no = std::max(no, static_cast<const gl_trans_header_record_type*>(file(dbGLTH).Data())->HeaderNo);
-        return no;
-    }
-
-    vxtest::CustomerFiles docs{*this};
-    QWidget main_;
     uint16_t lineNo_ = 0;
 };
 
@@ -362,7 +335,7 @@ TEST_F(PaymentOrderLinks, AltF2HandsTheRangeToTheExport)
     order("MP-1");
     const int32_t second = order("MP-2");
     order("MP-3");
-    auto f = open();
+    std::unique_ptr<TMpThForm> f(open<TMpThForm>());
     f->Clear();
     f->SetData();
     ASSERT_EQ(f->ldDataRef, 0);
