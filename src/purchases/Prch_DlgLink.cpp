@@ -102,6 +102,7 @@ void TPrchForm::LinkedGlTrans()
     }
 
     PrchLinkLock lock(*this, bbiREG_GL);
+    opDone = opCanceled = opDestroyed = false;
     vx::GlWaitOptions options;
     options.Cursor = vx::registrationCursor(true);
     options.Opened = [this](QWidget* aForm) { glForm = aForm; };
@@ -271,6 +272,7 @@ bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, con
         aDebtLink = 0;
     }
     reg.putLine(line, 0);
+    opDone = opCanceled = opDestroyed = false;
     const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false));
     if (outcome == vx::FormOutcome::Done && reg.card() && reg.card()->iSel >= 0)
         aDebtLink = reg.card()->ldDataRef;
@@ -348,6 +350,7 @@ void TPrchForm::LinkedOA()
             card->setCellTag(TOnAccForm::colDate, own, TOnAccForm::kDocumentRowMark);
         card->sgLines->setFocus();
     }
+    opDone = opCanceled = opDestroyed = false;
     const vx::FormOutcome outcome = reg.wait();
     if (outcome == vx::FormOutcome::Terminated)
         return;

@@ -58,6 +58,7 @@ TEST_F(PrchDebtLink, WhatIsLeftToPayIsANewDebtDueInItsDays)
     f->LinkedDrCr();
     EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->dcForm.isNull());
+    EXPECT_TRUE(f->opDone);
     EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
     const std::vector<drcr_line_record_type> lines = debtLines();
     ASSERT_EQ(lines.size(), 1u);

@@ -85,10 +85,14 @@ TEST_F(PrchJournalLink, CancelOrCloseLeavesTransNo)
     f->LinkedGlTrans();
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(storedPurchase(at).TransNo, 0);
+    EXPECT_TRUE(f->opCanceled);
+    EXPECT_FALSE(f->opDone);
 
     boxes.queueAnswer(vx::mrYes);  // the proposal is given up
     whenWaiting<TGLForm>(main_, *f, [](TGLForm& g) { g.close(); });
     f->LinkedGlTrans();
+    EXPECT_TRUE(f->opDestroyed);
+    EXPECT_FALSE(f->opCanceled) << "each wait starts afresh";
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(storedPurchase(at).TransNo, 0);
     EXPECT_EQ(newestHeaderNo(), before);

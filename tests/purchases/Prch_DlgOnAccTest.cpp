@@ -112,6 +112,7 @@ TEST_F(PrchOnAccLink, ANewPersonGetsACardAndTheSavedLineBecomesTheLink)
     EXPECT_EQ(pickerRuns, 1);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->oaForm.isNull());
+    EXPECT_TRUE(f->opDone);
     ASSERT_EQ(cards().size(), before + 1);
     on_account_header_record_type made{};
     for (const on_account_header_record_type& c : cards())
@@ -179,6 +180,24 @@ TEST_F(PrchOnAccLink, AnExistingPersonsCardGetsThePurchaseAsANewRow)
             no = l.No;
     ASSERT_NE(no, 0);
     EXPECT_EQ(storedPurchase(at).oaLinkNo, no);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrchOnAccLink, ALinkToALineThatWentAsksForThePersonAndIsCleared)
+{
+    const int32_t at = paidByEmployee(987654);
+    TPrchForm* f = showPurchase(at);
+    answerPicker(*f, QStringLiteral("ONA"), QString());
+    whenWaiting<TOnAccForm>(main_, *f, [](TOnAccForm& card) {
+        EXPECT_EQ(card.elCode->text(), QStringLiteral("ONA"));
+        card.EditCancel();
+    });
+    f->LinkedOA();
+    EXPECT_EQ(pickerRuns, 1) << "no line to name the person: the picker asks";
+    EXPECT_EQ(storedPurchase(at).oaLinkNo, 0) << "a cancelled card still clears a link to nothing";
 }
 
 }  // namespace
