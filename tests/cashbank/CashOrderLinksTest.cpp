@@ -13,6 +13,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "ledger/TGL_Dlg.h"
+#include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
 #include "support/WhenWaiting.h"
@@ -260,6 +261,49 @@ TEST_F(CashOrderJournal, TheReceiptOrderBreaksItsLinkWithItsSave)
     ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(stored(at).TransNo, 0);
     EXPECT_TRUE(headerExists(linked)) << "the entry itself stays";
+}
+
+TEST_F(CashOrderJournal, CommandStatesFollowTheLinksAndTheRefusedAreas)
+{
+    const int32_t linked = entry();
+    const int32_t receipt = order('R', "KPO-1", [linked](auto& mp) { mp.TransNo = linked; });
+    const int32_t voucher = order('P', "PPK-1");
+    std::unique_ptr<TKPOForm> kpo(open<TKPOForm>());
+    ASSERT_TRUE(kpo->ShowRecordAt(receipt));
+    EXPECT_TRUE(kpo->Button(bbiREG_GL)->isEnabled());
+    EXPECT_TRUE(kpo->Button(bbiDR_CR)->isEnabled());
+    EXPECT_EQ(kpo->Button(bbiDR_CR)->toolTip(), QStringLiteral("Užregistruoti skolose"));
+    kpo->EditStart();
+    EXPECT_TRUE(kpo->Button(bbiREG_GL)->isEnabled()) << "the break of the link";
+    kpo->CtrlF9Click();
+    EXPECT_EQ(vxtest::newestForm<QWidget>(main_), kpo.get()) << "no registration while the order is edited";
+    kpo->EditCancel();
+
+    std::unique_ptr<TPPKForm> ppk(open<TPPKForm>());
+    ASSERT_TRUE(ppk->ShowRecordAt(voucher));
+    EXPECT_TRUE(ppk->Button(bbiON_ACC)->isEnabled());
+    struct Area {
+        db_access_type Area;
+        TsbName Button;
+    };
+    for (const Area& a : {Area{dbpwGENERAL_LEDGER, bbiREG_GL}, Area{dbpwCREDITS, bbiDR_CR},
+                          Area{dbpwPERSONNEL, bbiON_ACC}}) {
+        SCOPED_TRACE(int(a.Area));
+        const uint8_t was = DbAccessState[a.Area];
+        DbAccessState[a.Area] = 1;  // its password refused
+        ppk->SetOrderButtons();
+        EXPECT_FALSE(ppk->Button(a.Button)->isEnabled());
+        DbAccessState[a.Area] = was;
+        ppk->SetOrderButtons();
+        EXPECT_TRUE(ppk->Button(a.Button)->isEnabled());
+    }
+
+    // A counterparty whose card names an account the chart lacks has no debt command.
+    docs.addCard('C', "9999", "UAB1", "5000");
+    boxes.clear();
+    ppk->SetOrderButtons();
+    EXPECT_FALSE(ppk->Button(bbiDR_CR)->isEnabled());
+    EXPECT_FALSE(boxes.texts().isEmpty()) << "the card's account is named";
 }
 
 TEST_F(CashOrderJournal, StatusLines)

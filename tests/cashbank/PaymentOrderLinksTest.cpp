@@ -21,6 +21,7 @@
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -352,8 +353,11 @@ TEST_F(PaymentOrderLinks, AltF2HandsTheRangeToTheExport)
     EXPECT_EQ(to, QStringLiteral("MP-3"));
     EXPECT_EQ(type, 'B');
 
+    // Alt+F2 from the keyboard, on the order shown.
     ASSERT_TRUE(f->ShowRecordAt(second));
-    f->AltF2Click();
+    QWidget* target = f->focusWidget() ? f->focusWidget() : f.get();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &press);
     EXPECT_EQ(from, QStringLiteral("MP-2"));
     EXPECT_EQ(to, QStringLiteral("MP-3"));
     EXPECT_EQ(f->ldDataRef, second) << "the order is shown again";
