@@ -3,11 +3,18 @@
 // standard report on the cost basis in code order, and in account-and-store order with its
 // pre-pass and the re-reads by position. A run untimed first fills the empty first-acquisition
 // dates, so the timed runs read only. s_per_card stays flat when the time grows with the
-// cards alone.
+// cards alone. The template form is timed with the shipped stock list template: the
+// template read, the run, the output written to its sheet and the workbook saved.
 #include "StockCards.h"
+#include "data/SysUtils.h"
 #include "ledger/LedgerRun.h"
+#include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ReportLayout.h"
+#include "stock/Prod_PrtTemplate.h"
 #include "stock/StockList.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +49,49 @@ void run(benchmark::State& state, vx::StockSort aSort)
                                                                                benchmark::Counter::kInvert);
 }
 
+void BM_StockListTemplate(benchmark::State& state)
+{
+    Store& s = storeOf(int(state.range(0)));
+    const QString shipped = s.dir.filePath(QStringLiteral("Atsargu_sarasas.xlsx"));
+    const QString out = s.dir.filePath(QStringLiteral("out.xlsx"));
+    if (!QFile::exists(shipped) && !QFile::copy(QStringLiteral(":/templates/Atsargu_sarasas.xlsx"), shipped)) {
+        state.SkipWithError("no shipped template");
+        return;
+    }
+    vx::StockListRequest r;
+    r.Ranges = vx::prodRangeDefaults(*s.pdhd);
+    r.Date = 20241231;
+    r.Form = vx::StockForm::Template;
+    const vx::StockListFiles files{s.pdhd.get(), s.pdln.get(), s.acct.get()};
+    int rows = 0;
+    for (auto _ : state) {
+        vx::TemplateWorkbook book(shipped);
+        vx::StockListTemplate output(book, *s.pdhd, {}, r, {});
+        TReportGrids g;
+        rows = vx::buildStockList(files, r, g, {}, &output);
+        output.finish();
+        book.save(out);
+    }
+    if (rows != state.range(0))
+        state.SkipWithError("not every card was listed");
+    state.counters["s_per_card"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                               benchmark::Counter::kInvert);
+}
+
 void BM_StockListByCode(benchmark::State& state) { run(state, vx::StockSort::CodeStore); }
 void BM_StockListByAccountAndStore(benchmark::State& state) { run(state, vx::StockSort::AccountStore); }
 
 BENCHMARK(BM_StockListByCode)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockListByAccountAndStore)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockListTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);  // the shipped template is read from the program's resources
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

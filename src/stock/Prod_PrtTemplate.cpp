@@ -199,10 +199,10 @@ void StockListTemplate::write(Section aSection)
         if (aSection != Title)
             ++pageRows_;
         for (const TagCell& cell : row.Cells) {
-            Value v;
-            for (const int tag : cell.Tags)
-                v = value(tag);  // every tag is evaluated, AMOUNT adding up; the last one shows
-            out.Values.emplace_back(cell.Col, std::move(v));
+            // Every tag is evaluated, AMOUNT adding up; the last one shows.
+            for (size_t k = 0; k + 1 < cell.Tags.size(); ++k)
+                value(cell.Tags[k]);
+            out.Values.emplace_back(cell.Col, value(cell.Tags.back()));
         }
         output_.push_back(std::move(out));
     }

@@ -6,6 +6,7 @@
 // template rows with the tags' values; the copies and values are kept in memory and go to
 // sheet 2 once, at finish(), when the template sheet is deleted. UI thread only.
 #include "data/Prod_Dat.h"
+#include "ledger/LedgerRun.h"
 #include "stock/StockList.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ class TVexaBtrieve;
 namespace vx {
 
 class TemplateWorkbook;
-struct RunHooks;
 
 // What the tags show of the company, read once per run.
 struct StockTemplateCompany {
@@ -82,8 +82,8 @@ private:
     TemplateWorkbook& book_;
     TVexaBtrieve& cards_;
     const StockTemplateCompany company_;
-    const StockListRequest& req_;
-    const RunHooks& hooks_;
+    const StockListRequest req_;
+    const RunHooks hooks_;
     std::array<std::vector<TemplateRow>, SectionCount> sections_;
     int pageLength_ = 0;
     int columns_ = 0;

@@ -16,6 +16,7 @@
 #include "ledger/LedgerRun.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
 #include "shell/Comps.h"
 #include "shell/FileSelect.h"
 #include "shell/Report.h"
@@ -95,11 +96,11 @@ struct TplCell {
 };
 
 QString writeStockTemplate(const QString& aFile, const std::vector<TplCell>& aCells,
-                           const std::map<int, double>& aHeights = {})
+                           const std::map<int, double>& aHeights = {}, bool aOutputSheet = true)
 {
     lxw_workbook* wb = workbook_new(aFile.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Forma");
-    lxw_worksheet* out = workbook_add_worksheet(wb, "Ataskaita");
+    lxw_worksheet* out = aOutputSheet ? workbook_add_worksheet(wb, "Ataskaita") : nullptr;
     lxw_format* money = workbook_add_format(wb);
     format_set_num_format(money, "0.00");
     lxw_format* bold = workbook_add_format(wb);
@@ -110,7 +111,8 @@ QString writeStockTemplate(const QString& aFile, const std::vector<TplCell>& aCe
     for (const TplCell& c : aCells)
         worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text,
                                c.look == TplCell::Money ? money : c.look == TplCell::Bold ? bold : nullptr);
-    worksheet_write_string(out, 0, 0, "Lapo 2 tekstas", nullptr);
+    if (out)
+        worksheet_write_string(out, 0, 0, "Lapo 2 tekstas", nullptr);
     EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
     return aFile;
 }
@@ -430,14 +432,14 @@ protected:
         SpoolFolder = savedSpool_;
         ProdPrtTemplateRun::TearDown();
     }
-    // The picker's next showing: the shipped template chosen, or the picker left.
-    void pick(bool aOk)
+    // The picker's next showing: the template chosen (the shipped one unless named), or the picker left.
+    void pick(bool aOk, const QString& aFile = GeneralFolder + QStringLiteral("Atsargu_sarasas.xlsx"))
     {
-        vxtest::whenShown<TFileSelectForm>([this, aOk](TFileSelectForm& picker) {
+        vxtest::whenShown<TFileSelectForm>([this, aOk, aFile](TFileSelectForm& picker) {
             EXPECT_EQ(picker.eName->text(), QStringLiteral("*.xlsx"));
             EXPECT_EQ(picker.archStr, GeneralFolder);
             EXPECT_EQ(picker.width(), form->width());
-            picker.sFileName->setText(GeneralFolder + QStringLiteral("Atsargu_sarasas.xlsx"));
+            picker.sFileName->setText(aFile);
             if (aOk)
                 picker.OKClick();
             else
@@ -524,6 +526,21 @@ TEST_F(ProdPrtTemplateDialog, ALeftPickWritesNothingAndNoCardShows1097)
     EXPECT_FALSE(QFile::exists(TempXlsFileName()));
     EXPECT_FALSE(QFile::exists(TempPdfFileName()));
     EXPECT_TRUE(viewers().isEmpty());
+}
+
+TEST_F(ProdPrtTemplateDialog, ATemplateWithoutAnOutputSheetEndsTheRunAndTheDialogIsRestored)
+{
+    const QString single = writeStockTemplate(GeneralFolder + QStringLiteral("Vienas.xlsx"),
+                                              {{1, 1, "@LINES"}, {2, 1, "@CODE"}}, {}, false);
+    pick(true, single);
+    EXPECT_THROW(form->F10Click(false), vx::EWorkbookError);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(form->GroupBox1->isEnabled());
+    EXPECT_TRUE(form->Button(bbiPRINT)->isEnabled());
+    EXPECT_TRUE(form->Button(bbiPDF)->isEnabled());
+    EXPECT_FALSE(form->inProgress);
 }
 
 TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
