@@ -375,6 +375,69 @@ breaks:
 )"))) << dump.toStdString();
 }
 
+TEST_F(ProdPrtTemplateRun, StoreSubgroupsWriteNothingAverageCostsAreNotMergedAndNothingIsStored)
+{
+    const QString t = tpl({{1, 1, "@LINES"},
+                           {2, 1, "@CODE"},
+                           {2, 2, "@PURCHASE_PRICE"},
+                           {2, 3, "@AMOUNT"},
+                           {3, 1, "@FOOTER"},
+                           {4, 1, "@CONTROL_ACCOUNT"},
+                           {4, 2, "@STORE"},
+                           {4, 3, "@SUME"}});
+    const struct {
+        vx::StockSort sort;
+        vx::StockBasis basis;
+        const char* dump;
+    } cases[] = {
+        // One account: its store subgroups close without a FOOTER, the group only at the end, and
+        // without a row count every card but the first breaks the page (none closes a group).
+        {vx::StockSort::AccountStore, vx::StockBasis::Cost, R"(
+1: A=K1 B=#1 C=#5
+2: A=K2 B=#0.5 C=#5
+3: A=K2 B=#0.6 C=#2.4
+4: A=K3 B=#0.8 C=#2.4
+5: A=K4 B=#1.5 C=#3
+6: A=2010 B=S2 C=#17.8
+7: A=Lapo 2 tekstas
+breaks: 1 3 4
+)"},
+        // One LINES pass per unit cost on the average basis too; sort 0 is one group.
+        {vx::StockSort::CodeStore, vx::StockBasis::Average, R"(
+1: A=K1 B=#1 C=#5
+2: A=K2 B=#0.5 C=#5
+3: A=K2 B=#0.6 C=#2.4
+4: A=K3 B=#0.8 C=#2.4
+5: A=K4 B=#1.5 C=#3
+6: A=2010 B=S2 C=#17.8
+7: A=Lapo 2 tekstas
+breaks: 1 3 4
+)"},
+        // The sale price basis values the net quantity at the card's price.
+        {vx::StockSort::Name, vx::StockBasis::Sale, R"(
+1: A=K1 B=#1 C=#10
+2: A=K2 B=#0.5 C=#12.6
+3: A=K3 B=#0.8 C=#2.4
+4: A=K4 B=#1.5 C=#6
+5: A=2010 B=S2 C=#31
+6: A=Lapo 2 tekstas
+breaks: 1 2 3
+)"},
+    };
+    const std::vector<QByteArray> before = company.records(dbPDHD);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.sort));
+        vx::StockListRequest r = request();
+        r.Sort = c.sort;
+        r.Basis = c.basis;
+        QString dump;
+        EXPECT_GT(run(t, r, dump), 0);
+        EXPECT_EQ(dump, text(c.dump)) << dump.toStdString();
+    }
+    // The template form leaves the empty first-acquisition dates as they are.
+    EXPECT_EQ(company.records(dbPDHD), before);
+}
+
 TEST_F(ProdPrtTemplateRun, TheCompanyTagsReadTheSettingsAndTheOwnCustomerCard)
 {
     vxtest::CustomerFiles customers{company};
