@@ -14,11 +14,14 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
+#include "data/Passwords.h"
+#include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "support/BtrieveFault.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QGroupBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -434,6 +437,71 @@ TEST_F(BankImpPostTest, AFailingWriteAnywhereRollsTheWholeRunBack)
         for (db_type db : {dbGLTH, dbGLTD, dbDCLN, dbOALN, dbBKPS})
             bank.Company.clearFile(db);
     }
+}
+
+TEST_F(BankImpPostTest, LettersLeftToTheUserAreNeverPosted)
+{
+    // A fee received, and the letters the posting leaves, whatever the entry holds.
+    const std::pair<const char*, StEntry> cases[] = {
+        {"B", bipFee("CRDT")}, {"C", bipFee()}, {"\u00BF", bipFee()}, {"?", bipFee()}, {"C", bipBuyer()},
+    };
+    for (const auto& [letter, entry] : cases) {
+        SCOPED_TRACE(letter);
+        form.reset();
+        TBankImportForm& d = open();
+        StFile f;
+        f.Statements = {{entry}};
+        d.ReadFile(bank.write(QStringLiteral("viena.xml"), statementXml(f)));
+        ASSERT_EQ(d.bankImportList.Count(), 1);
+        d.bankImportList.At(0)->_type = QString::fromUtf8(letter);
+        const auto before = store();
+        vx::TBankStatementPosting posting(d, &main);
+        const vx::BankPostResult r = posting.run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+        EXPECT_EQ(r.Counts.P + r.Counts.T + r.Counts.A + r.Counts.S + r.Counts.B, 0);
+        EXPECT_EQ(store(), before);
+    }
+}
+
+TEST_F(BankImpPostTest, RefusedDebtsPasswordPostsNothing)
+{
+    TBankImportForm& d = open();
+    StFile f;
+    f.Statements = {{bipFee(), bipBuyer()}};
+    d.ReadFile(bank.write(QStringLiteral("a.xml"), statementXml(f)));
+    vx::PasswordTable(DbAccessPasswords, kDbAccessTypeCount).setPassword(dbpwCREDITS, QStringLiteral("SKOL"));
+    DbAccessState[dbpwCREDITS] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    const auto before = store();
+    try {
+        vx::TBankStatementPosting(d, &main).run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+        ADD_FAILURE() << "posted";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1025);
+    }
+    EXPECT_EQ(store(), before);
+    vx::setPasswordPrompt({});
+    DbAccessState[dbpwCREDITS] = kAskPasswordOnFirstUse;
+}
+
+TEST_F(BankImpPostTest, ExecuteFromTheDialogShowsTheCountsAndTheRefusedEntries)
+{
+    TBankImportForm& d = open();
+    StFile f;
+    f.Statements = {{bipFee(), bipBuyer("100.00", "2030-03-05", "OLD")}};
+    d.ReadFile(bank.write(QStringLiteral("a.xml"), statementXml(f)));
+    d.rbArchiveYes->setChecked(true);
+    QToolButton* run = d.Button(bbiCOPY);
+    ASSERT_TRUE(run->isEnabled());
+    bank.Company.boxes.clear();
+    run->click();
+    EXPECT_EQ(d.StatusText(), QStringLiteral("Į Vexador iš banko išrašo perkelta 0 Pirkėjų ir 0 Tiekėjų, 0 Atskaitingų, "
+                                             "0 Tarp savo sąskaitų, 1 Banko komisinių"));
+    ASSERT_EQ(bank.Company.boxes.texts().size(), 1);
+    EXPECT_TRUE(bank.Company.boxes.texts()[0].startsWith(QStringLiteral("Neperkelti įrašai:\nIšrašo įrašas 2 ")))
+        << bank.Company.boxes.texts()[0].toStdString();
+    EXPECT_EQ(headers().size(), 1u);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
 }
 
 }  // namespace

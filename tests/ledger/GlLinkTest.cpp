@@ -236,12 +236,14 @@ TEST_F(GlLinkTest, BatchSaveAndDeletion)
     ASSERT_EQ(company.headers().size(), 1u);
     EXPECT_EQ(company.headers()[0].HeaderNo, headerNo);
     EXPECT_EQ(vxtest::fieldCopy(company.journal("KASA").LastTrans[0]), 1);
+    boxes.clear();
     try {
         vx::SaveProposal(&main, cashProposal("D"));
         ADD_FAILURE() << "saved";
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1117);
     }
+    EXPECT_TRUE(boxes.texts().isEmpty());  // the batch's caller tells the refusal
     EXPECT_EQ(company.headers().size(), 1u);
 
     vx::DeleteTransactions(&main, {headerNo, 4242});

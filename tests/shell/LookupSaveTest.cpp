@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -520,6 +521,54 @@ TEST_F(LookupSaveTest, OtherDialogsMayNotWriteWhileOnesTransactionIsOpen)
     b.type(QStringLiteral("b rašo"));
     b.EditSave();
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("A1=a rašo"), QStringLiteral("B1=b rašo")}));
+}
+
+TEST_F(LookupSaveTest, GuestSaveIsAnnouncedAfterTheHostCommitsAndARefusalIsRaised)
+{
+    QWidget owner;
+    std::vector<QString> log;
+    TNoteForm a(&owner, &log);
+    TNoteForm b(&owner, &log);
+    TNoteForm c(&owner, &log);
+    c.setObjectName(QStringLiteral("c"));
+    fill(a.ldBtr, {"A1", "B1"});
+    ASSERT_TRUE(a.FirstItem());
+    b.LastItem();
+    b.RaiseRefusals = true;
+
+    // b's save, joined to a's transaction, is told to the others once a has committed.
+    std::size_t heardDuring = 0;
+    a.inSave = [&] {
+        vx::TransactionGuest guest(a, b);
+        b.EditStart();
+        b.type(QStringLiteral("b svečias"));
+        b.EditSave();
+        heardDuring = log.size();
+    };
+    a.EditStart();
+    a.type(QStringLiteral("a šeimininkas"));
+    log.clear();
+    a.EditSave();
+    EXPECT_EQ(heardDuring, 0u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), QStringLiteral("c:%1:0").arg(dbMSG)), 2);
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("A1=a šeimininkas"), QStringLiteral("B1=b svečias")}));
+
+    // A guest's refusal reaches the host, which writes nothing; no box is shown and the
+    // notice of an aborted transaction is dropped.
+    b.getDataFailure = [] { throw EVexadorException(1087, QStringLiteral("Pastaba")); };
+    a.EditStart();
+    a.type(QStringLiteral("a vėl"));
+    boxes_.clear();
+    log.clear();
+    try {
+        a.EditSave();
+        ADD_FAILURE() << "saved";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1087);
+    }
+    EXPECT_TRUE(boxes_.texts().isEmpty());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("A1=a šeimininkas"), QStringLiteral("B1=b svečias")}));
 }
 
 TEST_F(LookupSaveTest, ClosingDuringTheTransactionAbortsItAndTheSaveFails)
