@@ -265,8 +265,8 @@ TEST_F(ProdPrtTemplateRun, EverySectionInItsPlaceWithPagesGroupsAndTotals)
                           {{9, 20}, {13, 18}});
     QString dump;
     EXPECT_EQ(run(t, request(), dump), 4);
-    // TITLE counts toward no page, HEADER toward the first: the fourth card finds 6 rows on
-    // the page, and 7 < 1 + 6 + 2 closes it. K3 closes the first group and is not checked.
+    // The fourth card finds 6 rows on the page (the header, three lines, the footer and K3's
+    // line), and 7 < 1 + 6 + 2 closes it. K3 closes the first group and is not checked.
     EXPECT_EQ(dump, text(R"(
 1: A=UAB Sandėlis B=24.06.30
 2: A=Nr. B=Kodas C=Kiekis D=Suma
@@ -296,6 +296,49 @@ breaks: 8
     EXPECT_NEAR(read[QStringLiteral("widths")].toObject()[QStringLiteral("Ataskaita")].toObject()[QStringLiteral("C")]
                     .toDouble(),
                 25.71, 0.01);  // the template's column width, as its writer stored 25
+}
+
+TEST_F(ProdPrtTemplateRun, HeaderRowsCountTowardTheFirstPageAndTitleRowsTowardNone)
+{
+    const QString t = tpl({{1, 1, "@NLINES=4"},
+                           {2, 1, "T1"},
+                           {3, 1, "T2"},
+                           {4, 1, "T3"},
+                           {5, 1, "@HEADER"},
+                           {6, 1, "H1"},
+                           {7, 1, "H2"},
+                           {8, 1, "@NEW_PAGE"},
+                           {9, 1, "Lapas"},
+                           {10, 1, "@PAGE#"},
+                           {11, 1, "@LINES"},
+                           {12, 1, "@CODE"}});
+    vx::StockListRequest r = request();
+    r.Sort = vx::StockSort::CodeStore;
+    QString dump;
+    EXPECT_EQ(run(t, r, dump), 4);
+    // Two header rows and K1 fill the first page (4 < 0 + 3 + 2 before K2); counting the title
+    // would break before K1, leaving the header out would break first before K3. The new page's
+    // own two rows count on it.
+    EXPECT_EQ(dump, text(R"(
+1: A=T1
+2: A=T2
+3: A=T3
+4: A=H1
+5: A=H2
+6: A=K1
+7: A=Lapas
+8: A=2
+9: A=K2
+10: A=K2
+11: A=Lapas
+12: A=3
+13: A=K3
+14: A=Lapas
+15: A=4
+16: A=K4
+17: A=Lapo 2 tekstas
+breaks: 6 10 13
+)")) << dump.toStdString();
 }
 
 TEST_F(ProdPrtTemplateRun, WithoutARowCountEveryCardThatClosesNoGroupStartsAPage)
