@@ -19,8 +19,9 @@ protected:
     // into S1 on 10 March.
     int32_t moving(int32_t aUnits, char aMethod = 'F')
     {
-        products.addLines(card("A", "SAVAS", aMethod), {{.Kind = '+', .Date = 20240301, .Units = 4, .Cost = 200},
-                                                        {.Kind = '+', .Date = 20240305, .Units = 8, .Cost = 300}});
+        products.addLines(card("A", "SAVAS", aMethod),
+                          {{.Kind = '+', .Date = 20240301, .Units = 4, .Cost = 200, .Doc = "PIRK-1", .DocDb = dbPCHD},
+                           {.Kind = '+', .Date = 20240305, .Units = 8, .Cost = 300}});
         card("A", "S1", 'F');
         return addPurchaseOf({{.PrchCode = "P1", .LineNo = 0, .Name = "Prekė", .Quantity = aUnits, .Price = 100,
                                .ProdCode = "A", .Store = "S1"}});
@@ -64,6 +65,9 @@ TEST_F(PrchMove, FirstInSplitsTheLineOverTheLayersTaken)
     EXPECT_EQ(std::min(source[2].flDate, source[3].flDate), 20240301) << "the issue keeps the layer's date";
     EXPECT_EQ(std::max(source[2].flDate, source[3].flDate), 20240305);
     EXPECT_EQ(cardOf("A", "SAVAS").OnHandUnits, 2);
+    // The layer bought on a purchase names it as the moved units' acquisition; the other none.
+    for (const product_line_record_type& l : {source[2], source[3]})
+        EXPECT_EQ(l.Purchase.Doc.Code.text(), l.flDate == 20240301 ? QStringLiteral("PIRK-1") : QString());
 
     const std::vector<product_line_record_type> destination = linesOf("A", "S1");
     ASSERT_EQ(destination.size(), 2u);
@@ -74,6 +78,7 @@ TEST_F(PrchMove, FirstInSplitsTheLineOverTheLayersTaken)
         EXPECT_EQ(l.CustCode.text(), QStringLiteral("SAVAS"));
         EXPECT_EQ(l.Descr.text(), QStringLiteral("Perkelta iš sandėlio SAVAS"));
         EXPECT_EQ(l.Doc.Code.text(), QStringLiteral("P1"));
+        EXPECT_EQ(l.Purchase.Doc.Code.text(), l.Cost == 200 ? QStringLiteral("PIRK-1") : QString());
         value += l.Units * l.Cost;
     }
     EXPECT_DOUBLE_EQ(value, 2600);
