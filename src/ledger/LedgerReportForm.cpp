@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
+#include <vector>
 
 namespace vx {
 
@@ -212,6 +213,58 @@ void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aSho
         return;
     viewer_->show();
     shown_ = true;
+}
+
+bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
+                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
+                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer)
+{
+    std::vector<std::pair<QToolButton*, bool>> buttons;
+    for (QToolButton* b : aButtons)
+        if (b)
+            buttons.emplace_back(b, b->isEnabled());
+    bool progressShown = false;
+    const auto end = [&] {
+        aDialog.inProgress = false;
+        if (progressShown)
+            aDialog.ProgressStop();
+        aOptions->setEnabled(true);
+        for (const auto& [button, enabled] : buttons)
+            button->setEnabled(enabled);
+    };
+    aOptions->setEnabled(false);
+    for (const auto& b : buttons)
+        b.first->setEnabled(false);
+    aDialog.inProgress = true;
+    bool shown = false;
+    try {
+        ReportRun report(aDialog, aReportNo, aCaption);
+        if (aPreviewOnly)
+            report.viewer()->PrintPreview1->DirectPrint = false;
+        RunHooks hooks;
+        hooks.progressStart = [&aDialog, &progressShown](int aMaximum, const QString& aTitle) {
+            if (progressShown)
+                aDialog.ProgressStop();
+            aDialog.ProgressStart(aTitle, std::max(aMaximum, 1));
+            progressShown = true;
+        };
+        hooks.progressStep = [&aDialog] { aDialog.ProgressStep(1); };
+        hooks.beginTransaction = [&aDialog](TBtrieve&) { return dialogRunTransaction(aDialog); };
+        QPointer<TReportForm> viewer = report.viewer();
+        hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
+        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aShowViewer);
+        shown = report.shown() && viewer;
+    } catch (...) {
+        end();
+        throw;
+    }
+    const bool stopped = !aDialog.inProgress;
+    end();
+    if (stopped) {
+        aDialog.close();  // the viewer went with the stopped run
+        return false;
+    }
+    return shown;
 }
 
 }  // namespace vx

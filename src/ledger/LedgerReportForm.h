@@ -16,6 +16,7 @@ class QButtonGroup;
 class QEvent;
 class QFormLayout;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 class TVexaBtrieve;
 struct account_record_type;
@@ -71,6 +72,17 @@ class RunTransaction;
 // A run's transaction as the dialog's own (vx::DialogTransaction), for RunHooks::beginTransaction.
 std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog);
 
+struct RunHooks;
+
+// One report run of a dialog into a new viewer (ReportRun): the options box and the run
+// buttons are disabled while it works and restored after, the build's progress goes to the
+// dialog's bar, and a close of the dialog stops the build at its next step, drops the viewer
+// and closes the dialog. aPreviewOnly: never printed at once, Ctrl held or not; without
+// aShowViewer the viewer stays unseen (ReportRun::build). True when the viewer was shown. The caller checks the right and its browsers first.
+bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
+                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
+                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer = true);
+
 class ReportRun {
 public:
     ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption);
@@ -82,6 +94,8 @@ public:
     // aBuild fills the grids and answers the entries listed; without aShow the viewer stays
     // unseen and goes with the run (an output of its own, such as a template workbook).
     void build(const std::function<int(TReportGrids&)>& aBuild, bool aShow = true);
+    // Whether build showed the viewer.
+    bool shown() const { return shown_; }
 
 private:
     QPointer<TReportForm> viewer_;

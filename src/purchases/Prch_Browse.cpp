@@ -11,6 +11,7 @@
 #include "data/lBtrErr.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QHeaderView>
@@ -67,28 +68,15 @@ std::vector<Column> purchaseColumns(int aKey)
     }
 }
 
-TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
-{
-    auto* v = new TLookupListView(aParent);
-    v->setObjectName(QLatin1String(aName));
-    v->horizontalHeader()->setSectionsClickable(false);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setFocusPolicy(Qt::ClickFocus);
-    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    v->setEnabled(false);
-    v->hide();
-    return v;
-}
-
 }  // namespace
 
 void TPrchFormLow::buildBrowsers()
 {
-    LookupInv = makeBrowser(this, "LookupInv");
+    LookupInv = vx::makeRecordBrowser(this, "LookupInv");
     LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
     LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
     LookupInv->OnCancel = [this](TLookupListView*) { LookupInvCancelClick(); };
-    LookupFromProduct = makeBrowser(this, "LookupFromProductCard");
+    LookupFromProduct = vx::makeRecordBrowser(this, "LookupFromProductCard");
     LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
     LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
     LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };

@@ -20,6 +20,7 @@
 #include "ledger/MsgDlg.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -75,19 +76,6 @@ std::vector<Column> invoiceColumns(int aKey)
     }
 }
 
-TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
-{
-    auto* v = new TLookupListView(aParent);
-    v->setObjectName(QLatin1String(aName));
-    v->horizontalHeader()->setSectionsClickable(false);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setFocusPolicy(Qt::ClickFocus);
-    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    v->setEnabled(false);
-    v->hide();
-    return v;
-}
-
 // The units a card offers: on hand, less the reserved ones when they count.
 int32_t offeredUnits(const product_header_record_type& c)
 {
@@ -104,16 +92,16 @@ QString fixedText(const uint8_t* aBytes, int aLen)
 
 void TInvcFormLow::buildBrowsers()
 {
-    LookupInv = makeBrowser(gbOuter, "LookupInv");
+    LookupInv = vx::makeRecordBrowser(gbOuter, "LookupInv");
     LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
     LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
     LookupInv->OnCancel = [this](TLookupListView*) { LookupEnd(); };
-    LookupFromProduct = makeBrowser(gbOuter, "LookupFromProduct");
+    LookupFromProduct = vx::makeRecordBrowser(gbOuter, "LookupFromProduct");
     LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
     LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
     LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
     LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
-    LookupFromMsg = makeBrowser(gbOuter, "LookupFromMsg");
+    LookupFromMsg = vx::makeRecordBrowser(gbOuter, "LookupFromMsg");
     LookupFromMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromMsgData(item); };
     LookupFromMsg->OnDblClick = [this](TLookupListView*) { LookupFromMsgDblClick(); };
     LookupFromMsg->OnCancel = [this](TLookupListView*) { LookupFromMsgEnd(); };

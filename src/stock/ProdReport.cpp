@@ -354,48 +354,6 @@ void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
 {
     if (inProgress || ProductLookupOpen() || !CheckLicence(pwREPORT))
         return;
-    QToolButton* print = PrintButton();
-    QToolButton* pdf = PdfButton();
-    const bool printOn = print && print->isEnabled(), pdfOn = pdf && pdf->isEnabled();
-    bool progressShown = false;
-    const auto end = [&] {
-        inProgress = false;
-        if (progressShown)
-            ProgressStop();
-        GroupBox1->setEnabled(true);
-        if (print)
-            print->setEnabled(printOn);
-        if (pdf)
-            pdf->setEnabled(pdfOn);
-    };
-    GroupBox1->setEnabled(false);
-    if (print)
-        print->setEnabled(false);
-    if (pdf)
-        pdf->setEnabled(false);
-    inProgress = true;
-    try {
-        vx::ReportRun report(*this, aReportNo, aCaption);
-        if (PreviewOnly)
-            report.viewer()->PrintPreview1->DirectPrint = false;
-        vx::RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                ProgressStop();
-            ProgressStart(aTitle, std::max(aMaximum, 1));
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        hooks.beginTransaction = [this](TBtrieve&) { return vx::dialogRunTransaction(*this); };
-        QPointer<TReportForm> viewer = report.viewer();
-        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aShowViewer);
-    } catch (...) {
-        end();
-        throw;
-    }
-    const bool stopped = !inProgress;
-    end();
-    if (stopped)
-        close();  // the viewer went with the stopped run
+    vx::runDialogReport(*this, GroupBox1, {PrintButton(), PdfButton()}, aReportNo, aCaption, PreviewOnly, aBuild,
+                        aShowViewer);
 }
