@@ -275,6 +275,8 @@ protected:
         invoice.Status = 'P';
         invoice.InvType = 'P';
         insert(dbINVC, invoice);
+        // The purchase register opens only over a purchase.
+        debts.addPurchase({.Code = "PS-1", .Supplier = "UAB1", .Date = 20240110, .Status = 'G', .Mode = 'G'});
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();
