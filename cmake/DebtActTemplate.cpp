@@ -12,28 +12,15 @@ int main(int argc, char** argv)
         return 2;
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Aktas");
 
-    lxw_format* heading = workbook_add_format(wb);
-    format_set_bold(heading);
-    format_set_font_size(heading, 14);
-    format_set_align(heading, LXW_ALIGN_CENTER);
-    lxw_format* centre = workbook_add_format(wb);
-    format_set_align(centre, LXW_ALIGN_CENTER);
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* head = workbook_add_format(wb);
-    format_set_bold(head);
-    format_set_border(head, LXW_BORDER_THIN);
-    format_set_align(head, LXW_ALIGN_CENTER);
-    lxw_format* line = workbook_add_format(wb);
-    format_set_border(line, LXW_BORDER_THIN);
-    lxw_format* amount = workbook_add_format(wb);
-    format_set_border(amount, LXW_BORDER_THIN);
-    format_set_num_format(amount, "#,##0.00");
-    lxw_format* total = workbook_add_format(wb);
-    format_set_bold(total);
-    format_set_num_format(total, "#,##0.00");
-    lxw_format* words = workbook_add_format(wb);
-    format_set_align(words, LXW_ALIGN_VERTICAL_TOP);
+    const DocumentFormats formats = documentFormats(wb, "#,##0.00", true);
+    lxw_format* const heading = formats.heading;
+    lxw_format* const centre = formats.centre;
+    lxw_format* const bold = formats.bold;
+    lxw_format* const head = formats.head;
+    lxw_format* const line = formats.line;
+    lxw_format* const amount = formats.amount;
+    lxw_format* const total = formats.total;
+    lxw_format* const words = formats.words;
 
     worksheet_set_column(ws, 0, 0, 6, nullptr);
     worksheet_set_column(ws, 1, 1, 12, nullptr);

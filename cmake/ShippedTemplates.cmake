@@ -34,6 +34,7 @@ vx_generated_template(vx_invoicetemplate InvoiceTemplate.cpp Invoice.xlsx "Invoi
 vx_generated_template(vx_debtacttemplate DebtActTemplate.cpp AktasDelSkoluSuderinimo.xlsx "Debt reconciliation act")
 vx_generated_template(vx_advancetemplate AdvanceTemplate.cpp Avanso_apyskaita.xlsx "Advance report")
 vx_generated_template(vx_stocklisttemplate StockListTemplate.cpp Atsargu_sarasas.xlsx "Stock list")
+vx_generated_template(vx_purchasetemplate PurchaseTemplate.cpp Purchase.xlsx "Purchase")
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})

@@ -59,3 +59,49 @@ inline lxw_workbook* openGeneratedTemplate(int argc, char** argv, const char* aT
     workbook_set_properties(wb, &properties);
     return wb;
 }
+
+// The formats the document templates share: a centred 14-point heading, centred and bold
+// texts, bordered bold column heads, bordered line cells, bordered amounts and plain
+// totals in aAmountFormat, right-aligned labels and top-aligned words.
+struct DocumentFormats {
+    lxw_format* heading;
+    lxw_format* centre;
+    lxw_format* bold;
+    lxw_format* head;
+    lxw_format* line;
+    lxw_format* amount;
+    lxw_format* total;
+    lxw_format* right;
+    lxw_format* words;
+};
+
+inline DocumentFormats documentFormats(lxw_workbook* wb, const char* aAmountFormat, bool aBoldTotal)
+{
+    DocumentFormats f{};
+    f.heading = workbook_add_format(wb);
+    format_set_bold(f.heading);
+    format_set_font_size(f.heading, 14);
+    format_set_align(f.heading, LXW_ALIGN_CENTER);
+    f.centre = workbook_add_format(wb);
+    format_set_align(f.centre, LXW_ALIGN_CENTER);
+    f.bold = workbook_add_format(wb);
+    format_set_bold(f.bold);
+    f.head = workbook_add_format(wb);
+    format_set_bold(f.head);
+    format_set_border(f.head, LXW_BORDER_THIN);
+    format_set_align(f.head, LXW_ALIGN_CENTER);
+    f.line = workbook_add_format(wb);
+    format_set_border(f.line, LXW_BORDER_THIN);
+    f.amount = workbook_add_format(wb);
+    format_set_border(f.amount, LXW_BORDER_THIN);
+    format_set_num_format(f.amount, aAmountFormat);
+    f.total = workbook_add_format(wb);
+    if (aBoldTotal)
+        format_set_bold(f.total);
+    format_set_num_format(f.total, aAmountFormat);
+    f.right = workbook_add_format(wb);
+    format_set_align(f.right, LXW_ALIGN_RIGHT);
+    f.words = workbook_add_format(wb);
+    format_set_align(f.words, LXW_ALIGN_VERTICAL_TOP);
+    return f;
+}

@@ -18,7 +18,6 @@
 #include "shell/TemplateOutput.h"
 #include "shell/ftDate.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QToolButton>
 #include <cstring>
@@ -145,11 +144,8 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
         vx::PageMargins m = book.margins();
         m.left = m.right = m.header = m.footer = 0;
         book.setMargins(m);
-        // Beside the user's own workbook: a fixed name would be any other user's to read or overwrite.
-        const QFileInfo workbook(TempXlsFileName());
-        const QString pdfFile = workbook.path() + u'/' + workbook.completeBaseName() + QStringLiteral(".pdf");
         ProgressStartAnimated(QStringLiteral("minutėlę..."));
-        ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, pdfFile);
+        ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, UserPdfFileName());
     } else {
         ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
     }

@@ -1,15 +1,21 @@
 #include "purchases/PrchForm.h"
 
-#include "purchases/Prch_Dlg.h"
-
+#include "platform/workbook/TemplateWorkbook.h"
+#include "purchases/PrchPrint.h"
 #include "shell/DialogRegistry.h"
+#include "shell/PrintRunLock.h"
+#include "shell/TemplateOutput.h"
+
+#include <QCoreApplication>
+#include <QToolButton>
 
 namespace {
 
+const QString kWait = QStringLiteral("minutėlę...");
+
 const bool registered = (RegisterDialog(QStringLiteral("TPrchPrtForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             // The entry dialog until the print descendant exists.
-                                             auto* form = new TPrchForm(owner);
+                                             auto* form = new TPrchPrtForm(owner);
                                              form->show();
                                              return form;
                                          },
@@ -18,4 +24,32 @@ const bool registered = (RegisterDialog(QStringLiteral("TPrchPrtForm"),
 
 }  // namespace
 
-TPrchPrtForm::TPrchPrtForm(QWidget* aOwner) : TPrchFormLow(aOwner, QStringLiteral("TPrchPrtForm")) {}
+TPrchPrtForm::TPrchPrtForm(QWidget* aOwner) : TPrchForm(aOwner, QStringLiteral("TPrchPrtForm")) {}
+
+bool TPrchPrtForm::Offers(TsbName b) const
+{
+    switch (b) {
+    case bbiEXCEL: case bbiEXCEL_FORM: case bbiADOBE: case bbiPDF: return true;
+    default: return TPrchForm::Offers(b);
+    }
+}
+
+void TPrchPrtForm::PrintForm(QObject* Sender, const QString& aTemplate)
+{
+    const bool pdf = Sender && (Sender == Button(bbiADOBE) || Sender == Button(bbiPDF));
+    const bool workbook = Sender && (Sender == Button(bbiEXCEL) || Sender == Button(bbiEXCEL_FORM));
+    PrintRunLock lock(*this, {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF});
+    vx::TemplateWorkbook book(aTemplate);
+    vx::fillPurchaseTemplate(*this, book,
+                             {[this](int aSteps) { ProgressStart(kWait, aSteps); },
+                              [this](int aStep) { ProgressStep(aStep); }});
+    ProgressStop();
+    if (pdf) {
+        ProgressStartAnimated(kWait);
+        vx::PdfOptions options;
+        options.waiting = [] { QCoreApplication::processEvents(); };
+        ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName());
+    } else if (workbook) {
+        ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+    }
+}

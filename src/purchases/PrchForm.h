@@ -1,18 +1,17 @@
 #pragma once
-// TPrchPrtForm, the purchase dialog the main window opens. For now it browses the stored
-// purchases only: saving, line editing, registrations and the spreadsheet print come with
-// the descendants of the purchase base, and their buttons stay disabled until then.
-#include "purchases/Prch_Low.h"
+// TPrchPrtForm, the purchase dialog the main window opens: the entry dialog with the print
+// from a spreadsheet template. Ctrl+F2 prints with "Purchase.xlsx" of the shared folder,
+// Shift+F2 with a template the user picks there; the Excel commands hand over the filled
+// workbook, the PDF commands a PDF file, both opened in the desktop's program for them.
+#include "purchases/Prch_Dlg.h"
 
-class TPrchPrtForm : public TPrchFormLow {
+class TPrchPrtForm : public TPrchForm {
     Q_OBJECT
 public:
     explicit TPrchPrtForm(QWidget* aOwner);
 
-    void LookupFromProductSetLine() override {}
-    void LinkedGlTrans() override {}
-    void LinkedDrCr() override {}
-    void LinkedOA() override {}
-    void PrintForm(QObject*, const QString&) override {}
-    void SelectLine(int) override {}
+    // Fills aTemplate with the purchase as shown (unsaved edits included) and hands it over
+    // by the command Sender: nothing is written in the data files.
+    void PrintForm(QObject* Sender, const QString& aTemplate) override;
+    bool Offers(TsbName b) const override;
 };

@@ -21,6 +21,7 @@
 #include "ledger/TaxCodes.h"
 #include "purchases/PrchTotals.h"
 #include "shell/Comps.h"
+#include "shell/FileSelect.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -29,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -804,12 +804,11 @@ void TPrchFormLow::EditCancel()
     TCustForm::EditCancel();
 }
 
-void TPrchFormLow::CtrlF2Click(QObject* Sender) { PrintForm(Sender, GeneralFolder + QStringLiteral("Purchase.xls")); }
+void TPrchFormLow::CtrlF2Click(QObject* Sender) { PrintForm(Sender, GeneralFolder + QStringLiteral("Purchase.xlsx")); }
 
 void TPrchFormLow::ShiftF2Click(QObject* Sender)
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QString(), GeneralFolder, QStringLiteral("*.XLS (*.xls *.XLS)"));
+    const QString file = PickFile(this, GeneralFolder, QStringLiteral("*.xlsx"));
     if (!file.isEmpty())
         PrintForm(Sender, file);
 }

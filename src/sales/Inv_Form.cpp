@@ -6,6 +6,7 @@
 #include "platform/workbook/TemplateWorkbook.h"
 #include "sales/Inv_FormFields.h"
 #include "shell/DialogRegistry.h"
+#include "shell/PrintRunLock.h"
 #include "shell/TemplateOutput.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@
 namespace {
 
 const QString kWait = QStringLiteral("minutėlę...");
-constexpr TsbName kPrintButtons[] = {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF};
+constexpr std::initializer_list<TsbName> kPrintButtons = {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF};
 
 const bool registered = (RegisterDialog(QStringLiteral("TInvcPrtForm"),
                                         {[](QWidget* owner, const TActionEntry&) -> QWidget* {
@@ -72,38 +73,12 @@ std::unique_ptr<vx::InvoiceTemplateValues> vx::makeInvoiceTemplateValues()
 // Steps 1 and 13 of a run: the dialog locked, and put back on every way out.
 class TInvcPrtForm::RunLock {
 public:
-    explicit RunLock(TInvcPrtForm& aForm) : form_(aForm), line_(aForm.P)
+    explicit RunLock(TInvcPrtForm& aForm) : form_(aForm), line_(aForm.P), hold_(aForm, kPrintButtons)
     {
         form_.printing_ = true;
-        for (size_t i = 0; i < std::size(kPrintButtons); ++i)
-            if (QToolButton* b = form_.Button(kPrintButtons[i])) {
-                enabled_[i] = b->isEnabled();
-                b->setEnabled(false);
-            }
-        if (form_.NavPanel) {
-            navVisible_ = form_.NavPanel->isVisibleTo(&form_);
-            form_.NavPanel->setEnabled(false);
-        }
-        ownCursor_ = form_.testAttribute(Qt::WA_SetCursor);
-        oldCursor_ = form_.cursor();
-        form_.setCursor(Qt::BusyCursor);
     }
     ~RunLock()
     {
-        form_.ProgressStop();
-        if (form_.NavPanel) {
-            form_.NavPanel->setEnabled(true);
-            form_.NavPanel->setVisible(navVisible_);
-        }
-        for (size_t i = 0; i < std::size(kPrintButtons); ++i)
-            if (QToolButton* b = form_.Button(kPrintButtons[i]))
-                b->setEnabled(enabled_[i]);
-        if (ownCursor_) {
-            form_.setCursor(oldCursor_);
-        } else {
-            form_.unsetCursor();
-            form_.setAttribute(Qt::WA_SetCursor, false);  // a window keeps the mark otherwise
-        }
         form_.Xls = nullptr;
         form_.P = line_;
         form_.printing_ = false;
@@ -114,10 +89,7 @@ public:
 private:
     TInvcPrtForm& form_;
     invoice_detail_class_type* line_;
-    std::array<bool, std::size(kPrintButtons)> enabled_{};
-    bool navVisible_ = true;
-    bool ownCursor_ = false;
-    QCursor oldCursor_;
+    PrintRunLock hold_;
 };
 
 // One pass's progress bar.

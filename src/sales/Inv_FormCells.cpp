@@ -85,13 +85,8 @@ void TInvcPrtForm::InsertTemplateRows(int aRow, int aCopies)
 
 void TInvcPrtForm::WriteWrappedCell()
 {
-    const int base = Xls->cellStyle(Row, Col);
-    vx::CellStyle wrapped = Xls->style(base);
-    wrapped.wrapText = true;
-    Xls->setCellStyle(Row, Col, Xls->addStyle(base, wrapped));
-    Xls->writeText(Row, Col, tmpStr);
+    Xls->writeWrappedText(Row, Col, tmpStr);
     cellWritten = true;
-    Xls->autoFitRow(Row);
 }
 
 void TInvcPrtForm::ActivateFormulas()

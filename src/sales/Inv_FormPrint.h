@@ -7,6 +7,7 @@
 #include "data/Cust_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
+#include "ledger/PrintParty.h"
 #include "sales/Inv_FormValues.h"
 
 #include <QString>
@@ -14,13 +15,8 @@
 
 namespace vx {
 
-// One party of the invoice as its customer card gives it; without a card the name is the
-// code's text and the rest is empty.
-struct InvoicePartyBlock {
-    bool Found = false;
-    customer_record_type Card{};
-    QString Name, Register, VatCode, Address[3], Phone, Fax, BankName;
-};
+// One party of the invoice as its customer card gives it.
+using InvoicePartyBlock = PrintParty;
 
 // An amount text with an optional currency code in front ("USD 12.50"), in home money
 // (x 10000) at aDate. Errors 106 (a bad amount) and 1107 (no rate).

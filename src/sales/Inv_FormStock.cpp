@@ -15,6 +15,7 @@
 #include "ledger/LedgerRun.h"
 #include "sales/Inv_Form.h"
 #include "stock/CardLines.h"
+#include "stock/CardReceipts.h"
 #include "stock/Prod_Det.h"
 
 #include <cstring>
@@ -24,33 +25,19 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
-
 bool sameKeyPart(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
+
+CardKey cardOf(const invoice_detail_record_type& aLine)
+{
+    return {aLine.Item.CtrlAcct, aLine.Item.ProdCode, aLine.Item.Store};
+}
 
 // The stored lines of the line's card from aFrom on, in date order, until aTake says stop.
 void walkCardLines(TInvcPrtForm& aForm, const invoice_detail_record_type& aLine, int32_t aFrom,
                    const std::function<bool(const product_line_record_type&)>& aTake)
 {
-    TVexaBtrieve* lines = aForm.Btr(dbPDLN);
-    if (!lines)
-        return;
-    product_line_record_type l{};
-    l.CtrlAcct = aLine.Item.CtrlAcct;
-    l.ProdCode = aLine.Item.ProdCode;
-    l.Store = aLine.Item.Store;
-    TKeyBuff key{};
-    std::memcpy(key, &l.CtrlAcct, sizeof l.CtrlAcct + sizeof l.ProdCode + sizeof l.Store);
-    int32_t ref = 0;
-    const auto ofLine = [&aLine](const product_line_record_type& r) {
-        return sameKeyPart(r.CtrlAcct, aLine.Item.CtrlAcct) &&
-               std::memcmp(r.ProdCode.Chars, aLine.Item.ProdCode.Chars, sizeof r.ProdCode.Chars) == 0 &&
-               sameKeyPart(r.Store, aLine.Item.Store);
-    };
-    for (lines->SearchRecord(kLineByCard, key, ref, &l); lines->IsamOK && ofLine(l);
-         lines->xNextRecord(kLineByCard, key, ref, &l))
-        if (l.Date >= aFrom && !aTake(l))
-            return;
+    if (TVexaBtrieve* lines = aForm.Btr(dbPDLN))
+        vx::walkCardLines(*lines, cardOf(aLine), aFrom, aTake);
 }
 
 bool isThisInvoice(const TInvcPrtForm& aForm, const product_line_record_type& l)
@@ -58,34 +45,13 @@ bool isThisInvoice(const TInvcPrtForm& aForm, const product_line_record_type& l)
     return isIssueLine(l) && l.Doc.Db == dbINVC && l.Doc.Code.raw() == aForm.CurInvc().InvCode.raw();
 }
 
-// The receipt dated aLayerDate, else the first receipt from that date on.
-std::optional<product_line_record_type> receiptOfLayer(TInvcPrtForm& aForm, const invoice_detail_record_type& aLine,
-                                                        int32_t aLayerDate)
-{
-    std::optional<product_line_record_type> found;
-    walkCardLines(aForm, aLine, aLayerDate, [&](const product_line_record_type& l) {
-        if (!isReceiptLine(l))
-            return true;
-        found = l;
-        return false;
-    });
-    return found;
-}
-
 // The receipt behind this invoice's issue of the line dated the invoice date.
 std::optional<product_line_record_type> issuedReceipt(TInvcPrtForm& aForm, const invoice_detail_record_type& aLine)
 {
-    const int32_t date = aForm.CurInvc().Date;
-    std::optional<int32_t> layer;
-    walkCardLines(aForm, aLine, date, [&](const product_line_record_type& l) {
-        if (l.Date != date)
-            return false;
-        if (!isThisInvoice(aForm, l))
-            return true;
-        layer = l.flDate;
-        return false;
-    });
-    return layer ? receiptOfLayer(aForm, aLine, *layer) : std::nullopt;
+    TVexaBtrieve* lines = aForm.Btr(dbPDLN);
+    if (!lines)
+        return std::nullopt;
+    return documentIssueReceipt(*lines, cardOf(aLine), aForm.CurInvc().Date, dbINVC, aForm.CurInvc().InvCode);
 }
 
 // The latest receipt of the card dated on or before aUpTo.

@@ -67,14 +67,21 @@ QString PayInText(int aDays)
 
 QString KeepLeadingZero(const QString& aText) { return aText.startsWith(u'0') ? QChar(0x00A0) + aText : aText; }
 
-void SplitInvoiceNumber(const QString& aNumber, QString& aSerial, QString& aNo)
+void SplitDocumentNumber(const QString& aNumber, QString& aSerial, QString& aNo)
 {
     const QString t = aNumber.trimmed();
     qsizetype cut = t.size();
     while (cut > 0 && ((t[cut - 1] >= u'0' && t[cut - 1] <= u'9') || QStringView(u"-/\\").contains(t[cut - 1])))
         --cut;
-    aSerial = KeepLeadingZero(t.left(cut).trimmed());
-    aNo = KeepLeadingZero(t.mid(cut).trimmed());
+    aSerial = t.left(cut).trimmed();
+    aNo = t.mid(cut).trimmed();
+}
+
+void SplitInvoiceNumber(const QString& aNumber, QString& aSerial, QString& aNo)
+{
+    SplitDocumentNumber(aNumber, aSerial, aNo);
+    aSerial = KeepLeadingZero(aSerial);
+    aNo = KeepLeadingZero(aNo);
 }
 
 QString ProductCodeCellText(const QString& aCode, bool aWorkbook)

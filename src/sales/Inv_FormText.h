@@ -28,6 +28,9 @@ QString CapitalisedWords(const QString& aWords);
 QString PayInText(int aDays);
 // A no-break space in front of a text beginning with "0", so a spreadsheet keeps it as text.
 QString KeepLeadingZero(const QString& aText);
+// A document number split after its last character that is neither a digit nor one of
+// "-", "/", "\": the series and the number, each trimmed.
+void SplitDocumentNumber(const QString& aNumber, QString& aSerial, QString& aNo);
 // An invoice number split after its last character that is neither a digit nor one of
 // "-", "/", "\": the series and the number, each trimmed and its leading zero kept.
 void SplitInvoiceNumber(const QString& aNumber, QString& aSerial, QString& aNo);

@@ -44,23 +44,6 @@ enum : uint8_t { itemName = 2, itemRegister = 3, itemAddress1 = 6, itemPhone = 9
 constexpr int kBadNumber = 106;      // "Neteisingas skaičius XXXXXXXX."
 constexpr int kNoRateOnDate = 1107;  // "Valiutos YYYYYYYY kursas nenustatytas šiai datai: XXXXXXXX."
 
-QString itemText(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
-{
-    QString text;
-    Data2String(aFile, aRecord, aItem, text);
-    return text;
-}
-
-// The record of aCode in aFile's buffer; false for an empty code, a closed file or none.
-template <class R>
-bool readByCode(TVexaBtrieve* aFile, TKeyNumber aKey, const code_type& aCode, R& aRecord)
-{
-    if (!aFile || aCode.isEmpty() || !findByCode(*aFile, aKey, aCode.raw()))
-        return false;
-    aRecord = rec<R>(*aFile);
-    return true;
-}
-
 code_type addCode(const invoice_header_record_type& aInv, int k)  // k 1..4
 {
     code_type c{};
@@ -70,24 +53,7 @@ code_type addCode(const invoice_header_record_type& aInv, int k)  // k 1..4
 
 InvoicePartyBlock partyBlock(TInvcPrtForm& aForm, const code_type& aCode, const code_type* aBank)
 {
-    InvoicePartyBlock p;
-    TVexaBtrieve* cust = aForm.Btr(dbCUST);
-    if (readByCode(cust, keys::CUST::Code, aCode, p.Card)) {
-        p.Found = true;
-        p.Name = itemText(*cust, &p.Card, itemName);
-        p.Register = itemText(*cust, &p.Card, itemRegister);
-        p.VatCode = itemText(*cust, &p.Card, itemVatCode);
-        for (int i = 0; i < 3; ++i)
-            p.Address[i] = itemText(*cust, &p.Card, uint8_t(itemAddress1 + i));
-        p.Phone = itemText(*cust, &p.Card, itemPhone);
-        p.Fax = itemText(*cust, &p.Card, itemFax);
-    } else {
-        p.Name = Code2String(aCode);
-    }
-    bank_record_type bank{};
-    if (aBank && readByCode(aForm.Btr(dbBANK), keys::BANK::Code, *aBank, bank))
-        p.BankName = bank.Name.text();
-    return p;
+    return ReadPrintParty(aForm.Btr(dbCUST), aForm.Btr(dbBANK), aCode, aBank);
 }
 
 QString managerName(int aAt) { return Kbl2String(countedTextAt(DefaultManager, aAt, kManagerNameLength)); }
@@ -125,7 +91,7 @@ double rounded(double aValue) { return std::round(aValue); }
 std::optional<message_record_type> note(TInvcPrtForm& aForm, int k)
 {
     message_record_type m{};
-    if (readByCode(aForm.Btr(dbMSG), keys::MSG::Code, addCode(aForm.CurInvc(), k), m))
+    if (ReadByCode(aForm.Btr(dbMSG), keys::MSG::Code, addCode(aForm.CurInvc(), k), m))
         return m;
     return std::nullopt;
 }
@@ -207,7 +173,7 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
 {
     const invoice_header_record_type& h = aForm.CurInvc();
     TVexaBtrieve* invc = aForm.Btr(dbINVC);
-    const auto invItem = [&](uint8_t aItem) { return invc ? itemText(*invc, &h, aItem) : QString(); };
+    const auto invItem = [&](uint8_t aItem) { return invc ? RecordItemText(*invc, &h, aItem) : QString(); };
     const auto party = [&](const InvoicePartyBlock& p, int aField) -> QString {
         switch (aField) {
         case 0: return p.Name;
@@ -263,9 +229,9 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
     case 89: t = IntDate2Str4(h.Date); break;
     case 90: case 91: case 92: case 93: case 94: {
         bank_record_type bank{}, corresp{};
-        if (!readByCode(aForm.Btr(dbBANK), keys::BANK::Code, h.Customer.BankCode, bank))
+        if (!ReadByCode(aForm.Btr(dbBANK), keys::BANK::Code, h.Customer.BankCode, bank))
             break;
-        const bool hasCorresp = readByCode(aForm.Btr(dbBANK), keys::BANK::Code, bank.CorrespBank, corresp);
+        const bool hasCorresp = ReadByCode(aForm.Btr(dbBANK), keys::BANK::Code, bank.CorrespBank, corresp);
         t = n == 90   ? Code2String(bank.SWIFT)
             : n == 91 ? bank._CorrespAccount.text()
             : n == 93 ? Code2String(bank.CorrespBank)
@@ -295,13 +261,13 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
         t = Code2String(h.ediSoftDeliveryCode);
         customer_record_type c{};
         TVexaBtrieve* cust = aForm.Btr(dbCUST);
-        if (readByCode(cust, keys::CUST::Code, h.ediSoftDeliveryCode, c)) {
+        if (ReadByCode(cust, keys::CUST::Code, h.ediSoftDeliveryCode, c)) {
             if (n == 138) {
-                t = itemText(*cust, &c, itemName);
+                t = RecordItemText(*cust, &c, itemName);
             } else {
                 t.clear();
                 for (int i = 0; i < 3; ++i)
-                    t += itemText(*cust, &c, uint8_t(itemAddress1 + i)) + u' ';
+                    t += RecordItemText(*cust, &c, uint8_t(itemAddress1 + i)) + u' ';
                 t = t.trimmed();
             }
         }

@@ -6,6 +6,8 @@
 #include "shell/MyDlgs.h"
 #include "shell/ShellOpen.h"
 
+#include <QFileInfo>
+
 QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind, const vx::PdfOptions& options,
                            const QString& pdfFile)
 {
@@ -23,4 +25,11 @@ QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind 
         ShowError(e.message());
     }
     return produced;
+}
+
+QString UserPdfFileName(const QString& aTag)
+{
+    const QFileInfo workbook(TempXlsFileName());
+    const QString tag = aTag.isEmpty() ? QString() : u'-' + DocumentFileNamePart(aTag);
+    return workbook.path() + u'/' + workbook.completeBaseName() + tag + QStringLiteral(".pdf");
 }

@@ -19,3 +19,8 @@ enum class TemplateOutputKind { Spreadsheet, Pdf };
 // opened); a file the desktop cannot open is told in an error box that names it.
 QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind,
                            const vx::PdfOptions& options = {}, const QString& pdfFile = {});
+
+// The user's own PDF file beside the scratch workbook (TempXlsFileName with ".pdf"): a
+// shared name would be any other user's to read or overwrite. A tag (a document number)
+// joins the name, so that a run of documents leaves one file each.
+QString UserPdfFileName(const QString& aTag = {});

@@ -51,9 +51,9 @@ TEST_F(PurchaseForm, ActionOpensTheBrowsingDialog)
     auto* f = open<TPrchPrtForm>();
     ASSERT_TRUE(f->FirstItem());
     EXPECT_EQ(f->cbNO->currentText(), QStringLiteral("SF-1"));
-    // Nothing saves, registers or prints yet: those buttons stay off.
-    for (TsbName b : {bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
-        EXPECT_FALSE(enabled(f, b)) << int(b);
+    // The dialog the action opens prints from its templates.
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+        EXPECT_TRUE(enabled(f, b)) << int(b);
     EXPECT_TRUE(enabled(f, bbiEDIT));
 }
 

@@ -656,4 +656,14 @@ void TemplateWorkbook::save(const QString& fileName) const
     out.write(fileName);
 }
 
+void TemplateWorkbook::writeWrappedText(int row, int col, const QString& text)
+{
+    const int base = cellStyle(row, col);
+    CellStyle wrapped = style(base);
+    wrapped.wrapText = true;
+    setCellStyle(row, col, addStyle(base, wrapped));
+    writeText(row, col, text);
+    autoFitRow(row);
+}
+
 }  // namespace vx

@@ -78,6 +78,9 @@ public:
     int addStyle(int base, const CellStyle& changed);
     void setCellStyle(int row, int col, int style);
 
+    // The text written with word wrap switched on in the cell's style, and the row fitted.
+    void writeWrappedText(int row, int col, const QString& text);
+
     double rowHeight(int row) const;  // points
     void setRowHeight(int row, double points);
     // The row gets the height its wrapped texts need (at least the sheet's default row

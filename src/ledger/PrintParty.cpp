@@ -1,0 +1,45 @@
+#include "ledger/PrintParty.h"
+
+#include "data/Bank_Dat.h"
+#include "data/Data_Utl.h"
+#include "data/Utils.h"
+
+namespace vx {
+
+namespace {
+
+// CUST items of a party.
+enum : uint8_t { itemName = 2, itemRegister = 3, itemAddress1 = 6, itemPhone = 9, itemFax = 10, itemVatCode = 27 };
+
+}  // namespace
+
+QString RecordItemText(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
+{
+    QString text;
+    Data2String(aFile, aRecord, aItem, text);
+    return text;
+}
+
+PrintParty ReadPrintParty(TVexaBtrieve* aCustomers, TVexaBtrieve* aBanks, const code_type& aCode,
+                          const code_type* aBankCode)
+{
+    PrintParty p;
+    if (ReadByCode(aCustomers, keys::CUST::Code, aCode, p.Card)) {
+        p.Found = true;
+        p.Name = RecordItemText(*aCustomers, &p.Card, itemName);
+        p.Register = RecordItemText(*aCustomers, &p.Card, itemRegister);
+        p.VatCode = RecordItemText(*aCustomers, &p.Card, itemVatCode);
+        for (int i = 0; i < 3; ++i)
+            p.Address[i] = RecordItemText(*aCustomers, &p.Card, uint8_t(itemAddress1 + i));
+        p.Phone = RecordItemText(*aCustomers, &p.Card, itemPhone);
+        p.Fax = RecordItemText(*aCustomers, &p.Card, itemFax);
+    } else {
+        p.Name = Code2String(aCode);
+    }
+    bank_record_type bank{};
+    if (aBankCode && ReadByCode(aBanks, keys::BANK::Code, *aBankCode, bank))
+        p.BankName = bank.Name.text();
+    return p;
+}
+
+}  // namespace vx
