@@ -281,6 +281,12 @@ void TCashOrderForm::wireControls()
     });
     command(bbiDR_CR, [this] { CtrlF9Click(); });
     command(bbiON_ACC, [this] { AltF9Click(); });
+    for (TsbName b : {bbiEXCEL, bbiADOBE})
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, [this, button] { CtrlF2Click(button); });
+    for (TsbName b : {bbiEXCEL_FORM, bbiPDF})
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, [this, button] { ShiftF2Click(button); });
 }
 
 void TCashOrderForm::CreateForm()
@@ -371,9 +377,8 @@ void TCashOrderForm::SetOrderButtons()
             debts = cardsFound();
         enable(bbiDR_CR, (debts || (browsing && mp.DebtLinkNo != 0)) && !refused(dbpwCREDITS));
     }
-    // The prints come with their own commands; until then they are off.
     for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
-        enable(b, false);
+        enable(b, shown);
     if (kind_ != Kind::Voucher)
         if (QToolButton* debts = Button(bbiDR_CR))
             debts->setToolTip(mp.PersonCode.isEmpty() ? kDebtsCaption : kPersonCaption);

@@ -9,7 +9,7 @@
 // (AddStart, GetData, its own fields into CurMpTh, SetData, EditSave). The order reaches
 // the journal, the debt cards and the accountable persons' cards through their forms, which
 // it opens with its proposal and waits for; the status line names what it is linked to.
-// The prints are not offered yet. UI thread only.
+// The order prints into spreadsheet templates. UI thread only.
 #include "cashbank/MoneyOrderForm.h"
 
 class TCashOrderForm : public TMoneyOrderForm {
@@ -41,6 +41,15 @@ public:
     void CtrlF9Click();
     // Alt+F9 of the voucher: its employee's accountable-person card.
     void AltF9Click();
+
+    // Ctrl+F2: the order printed with its kind's template of the shared folder ("kpo.xlsx",
+    // "kio.xlsx", "ppk.xlsx"); Shift+F2: with a template picked there. The Excel commands
+    // hand over the filled workbook, the PDF commands a PDF; a Sender that is none of them
+    // (the payroll printing its wage orders) gets a PDF named with the order's number, left
+    // in the spool folder unopened. Gives the file written.
+    QString CtrlF2Click(QObject* Sender);
+    QString ShiftF2Click(QObject* Sender);
+    QString PrintOrderTemplate(QObject* Sender, const QString& aTemplate);
 
     // The employee list from the typed employee code; a pick fills code and name.
     void sbPersonClick();

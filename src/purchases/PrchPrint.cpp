@@ -167,16 +167,8 @@ void PurchaseFill::prepare()
 
 void PurchaseFill::eachCell(const std::function<void(int, int)>& aVisit)
 {
-    if (progress_.start)
-        progress_.start(R * W);
-    int done = 0;
-    // R is read afresh: the VAT rows grow it below the row being read.
-    for (int r = 1; r <= R; ++r)
-        for (int c = 1; c <= W; ++c) {
-            if (progress_.step)
-                progress_.step(++done);
-            aVisit(r, c);
-        }
+    // R goes by reference: the VAT rows grow it below the row being read.
+    eachTemplateCell(R, W, progress_, aVisit);
 }
 
 void PurchaseFill::namesToNumbers()
@@ -466,6 +458,20 @@ void PurchaseFill::linePass(int aLineRow)
 }
 
 }  // namespace
+
+void eachTemplateCell(const int& aRows, int aCols, const PrintProgress& aProgress,
+                      const std::function<void(int, int)>& aVisit)
+{
+    if (aProgress.start)
+        aProgress.start(aRows * aCols);
+    int done = 0;
+    for (int r = 1; r <= aRows; ++r)
+        for (int c = 1; c <= aCols; ++c) {
+            if (aProgress.step)
+                aProgress.step(++done);
+            aVisit(r, c);
+        }
+}
 
 void fillPurchaseTemplate(TPrchFormLow& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress)
 {

@@ -17,6 +17,11 @@ struct PrintProgress {
     std::function<void(int aStep)> step;
 };
 
+// aVisit on every cell of rows 1..aRows and columns 1..aCols, counted on the progress bar.
+// aRows is read afresh for every row: a pass that adds rows below the one read visits them.
+void eachTemplateCell(const int& aRows, int aCols, const PrintProgress& aProgress,
+                      const std::function<void(int, int)>& aVisit);
+
 // Fills sheet 1 of aBook with the purchase of aForm.
 void fillPurchaseTemplate(TPrchFormLow& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress = {});
 

@@ -1,6 +1,7 @@
 #include "TemplateFiles.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QImage>
 #include <string>
 #include <gtest/gtest.h>
@@ -88,20 +89,49 @@ QString writeSumsTemplate(const QString& folder)
 }
 
 QString writeCellsTemplate(const QString& file, const std::vector<SheetCell>& cells,
-                           const std::map<int, double>& heights)
+                           const std::map<int, double>& heights, const SheetLayout& layout)
 {
     lxw_workbook* wb = workbook_new(file.toUtf8().constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Aktas");
     std::map<std::string, lxw_format*> formats;
     for (const auto& [row, points] : heights)
         worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), points, nullptr);
+    for (const auto& [col, width] : layout.widths)
+        worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr);
+    for (const char* range : layout.merges) {
+        const QStringList ends = QString::fromLatin1(range).split(u':');
+        lxw_row_t r1 = 0, r2 = 0;
+        lxw_col_t c1 = 0, c2 = 0;
+        auto place = [](const QString& name, lxw_row_t& r, lxw_col_t& c) {
+            qsizetype i = 0;
+            int col = 0;
+            while (i < name.size() && name[i].isLetter())
+                col = col * 26 + (name[i++].toLatin1() - 'A' + 1);
+            c = static_cast<lxw_col_t>(col - 1);
+            r = static_cast<lxw_row_t>(name.mid(i).toInt() - 1);
+        };
+        place(ends.value(0), r1, c1);
+        place(ends.value(1), r2, c2);
+        worksheet_merge_range(ws, r1, c1, r2, c2, "", nullptr);
+    }
     for (const SheetCell& c : cells) {
         lxw_format* format = nullptr;
-        if (c.format) {
-            lxw_format*& f = formats[c.format];
+        if (c.format || c.font || c.bold || c.italic) {
+            const std::string key = std::string(c.format ? c.format : "") + '|' + (c.font ? c.font : "") + '|' +
+                                    std::to_string(c.size) + (c.bold ? "b" : "") + (c.italic ? "i" : "");
+            lxw_format*& f = formats[key];
             if (!f) {
                 f = workbook_add_format(wb);
-                format_set_num_format(f, c.format);
+                if (c.format)
+                    format_set_num_format(f, c.format);
+                if (c.font) {
+                    format_set_font_name(f, c.font);
+                    format_set_font_size(f, c.size);
+                }
+                if (c.bold)
+                    format_set_bold(f);
+                if (c.italic)
+                    format_set_italic(f);
             }
             format = f;
         }

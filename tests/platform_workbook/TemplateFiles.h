@@ -28,15 +28,24 @@ QString writeSumsTemplate(const QString& folder);
 // a conditional format on B3:B4, a validation on B4, A6 "Pabaiga".
 QString writeTableTemplate(const QString& folder);
 
-// One cell of a small template: a text, or a number; `format` a number format or null.
+// One cell of a small template: a text, or a number; `format` a number format or null;
+// `font` a font name (null: the workbook's), its size in points and its weight and slant.
 struct SheetCell {
     int row, col;  // from 1
     std::variant<QString, double> value;
     const char* format = nullptr;
+    const char* font = nullptr;
+    double size = 11;
+    bool bold = false, italic = false;
+};
+// Merged ranges ("B2:E2") and column widths in characters, by column from 1.
+struct SheetLayout {
+    std::vector<const char*> merges;
+    std::map<int, double> widths;
 };
 // Sheet "Aktas" with these cells; `heights` gives rows a height of their own, in points.
 QString writeCellsTemplate(const QString& file, const std::vector<SheetCell>& cells,
-                           const std::map<int, double>& heights = {});
+                           const std::map<int, double>& heights = {}, const SheetLayout& layout = {});
 
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
 // way to make a package the writer cannot (a 1904 date system, hostile entries).

@@ -427,6 +427,25 @@ TEST_F(TemplateWorkbookTest, SheetsCanGoButNotTheLast)
         << "the deleted sheet's print area goes with it";
 }
 
+TEST_F(TemplateWorkbookTest, CellsGiveTheirMergedAreaAndFont)
+{
+    const QString file = vxtest::writeCellsTemplate(
+        dir.path() + QStringLiteral("/fonts.xlsx"),
+        {{1, 1, QStringLiteral("plain")},
+         {2, 2, QStringLiteral("@28"), nullptr, "DejaVu Serif", 14, true, false},
+         {3, 1, QStringLiteral("slanted"), nullptr, "Liberation Sans", 9, false, true}},
+        {}, {.merges = {"B2:E3"}, .widths = {{2, 12}}});
+    TemplateWorkbook book(file);
+    EXPECT_EQ(book.cellFont(1, 1), vx::CellFont{});  // the workbook's own font
+    EXPECT_EQ(book.cellFont(2, 2), (vx::CellFont{QStringLiteral("DejaVu Serif"), 14, true, false}));
+    EXPECT_EQ(book.cellFont(3, 1), (vx::CellFont{QStringLiteral("Liberation Sans"), 9, false, true}));
+    EXPECT_EQ(book.mergedArea(2, 2), (vx::CellArea{2, 2, 3, 5}));
+    EXPECT_EQ(book.mergedArea(3, 4), (vx::CellArea{2, 2, 3, 5})) << "any cell of the area names all of it";
+    EXPECT_EQ(book.mergedArea(2, 6), (vx::CellArea{2, 6, 2, 6}));
+    EXPECT_EQ(book.mergedArea(1, 1), (vx::CellArea{1, 1, 1, 1}));
+    EXPECT_THROW(book.mergedArea(0, 1), vx::EWorkbookError);
+}
+
 TEST_F(TemplateWorkbookTest, BadPlacesAreRefused)
 {
     TemplateWorkbook book(act);

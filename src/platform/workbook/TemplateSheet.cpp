@@ -566,6 +566,19 @@ double TemplateSheet::columnWidth(int col) const
     return format.attribute(QStringLiteral("baseColWidth"), QStringLiteral("8")).toDouble() + 0.43;
 }
 
+CellArea TemplateSheet::mergedArea(int row, int col) const
+{
+    for (const QDomElement& m : children(child(QStringLiteral("mergeCells")), QStringLiteral("mergeCell"))) {
+        const QStringList ends = m.attribute(QStringLiteral("ref")).split(u':');
+        CellArea a;
+        if (ends.size() == 2 && parseCellName(ends[0], a.firstRow, a.firstCol) &&
+            parseCellName(ends[1], a.lastRow, a.lastCol) && a.firstRow <= row && row <= a.lastRow &&
+            a.firstCol <= col && col <= a.lastCol)
+            return a;
+    }
+    return {row, col, row, col};
+}
+
 double TemplateSheet::textWidth(int row, int col) const
 {
     int lastCol = col;

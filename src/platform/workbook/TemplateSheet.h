@@ -48,6 +48,7 @@ public:
     bool rowBreak(int row) const;
     void setRowBreak(int row, bool on);
     double columnWidth(int col) const;
+    CellArea mergedArea(int row, int col) const;
     // The width a cell's text has: its column's, or its merged range's when it opens one.
     double textWidth(int row, int col) const;
     void setColumnWidth(int col, double characters);

@@ -89,6 +89,32 @@ CellStyle TemplateStyles::style(int index) const
     return s;
 }
 
+CellFont TemplateStyles::font(int index) const
+{
+    const std::vector<QDomElement> xfs = children(cellXfs_, QStringLiteral("xf"));
+    const std::vector<QDomElement> fonts = children(firstChild(doc_.documentElement(), QStringLiteral("fonts")),
+                                                    QStringLiteral("font"));
+    int id = 0;
+    if (index >= 0 && index < static_cast<int>(xfs.size()))
+        id = xfs[static_cast<size_t>(index)].attribute(QStringLiteral("fontId"), QStringLiteral("0")).toInt();
+    CellFont f;
+    if (id < 0 || id >= static_cast<int>(fonts.size()))
+        return f;
+    const QDomElement& e = fonts[static_cast<size_t>(id)];
+    if (const QDomElement name = firstChild(e, QStringLiteral("name")); name.hasAttribute(QStringLiteral("val")))
+        f.name = name.attribute(QStringLiteral("val"));
+    if (const QDomElement size = firstChild(e, QStringLiteral("sz")); size.hasAttribute(QStringLiteral("val")))
+        f.size = size.attribute(QStringLiteral("val")).toDouble();
+    // <b/> alone is on; val="0" or "false" switches it off.
+    auto on = [&e](const QString& tag) {
+        const QDomElement x = firstChild(e, tag);
+        return !x.isNull() && (!x.hasAttribute(QStringLiteral("val")) || flag(x, QStringLiteral("val")));
+    };
+    f.bold = on(QStringLiteral("b"));
+    f.italic = on(QStringLiteral("i"));
+    return f;
+}
+
 int TemplateStyles::add(int base, const CellStyle& changed)
 {
     if (cellXfs_.isNull())

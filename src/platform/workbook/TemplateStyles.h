@@ -18,6 +18,7 @@ public:
     bool present() const { return !doc_.isNull(); }
     int count() const;
     CellStyle style(int index) const;
+    CellFont font(int index) const;
     int add(int base, const CellStyle& changed);  // false present(): raises EWorkbookError
 
     bool dirty() const { return dirty_; }

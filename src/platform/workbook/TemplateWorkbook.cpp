@@ -516,6 +516,14 @@ void TemplateWorkbook::setCellStyle(int row, int col, int style)
     s.touch();
 }
 
+CellFont TemplateWorkbook::cellFont(int row, int col) const { return d->styles.font(cellStyle(row, col)); }
+
+CellArea TemplateWorkbook::mergedArea(int row, int col) const
+{
+    d->checkCell(row, col);
+    return d->sheet().mergedArea(row, col);
+}
+
 double TemplateWorkbook::rowHeight(int row) const
 {
     d->checkCell(row, 1);

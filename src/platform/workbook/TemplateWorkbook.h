@@ -35,6 +35,21 @@ struct CellStyle {
     bool operator==(const CellStyle&) const = default;
 };
 
+// A cell's font as its style gives it (the workbook's first font for a style without one).
+struct CellFont {
+    QString name = QStringLiteral("Calibri");
+    double size = 11;  // points
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const CellFont&) const = default;
+};
+
+// A block of cells, corners included.
+struct CellArea {
+    int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+    bool operator==(const CellArea&) const = default;
+};
+
 // Print margins and header and footer distances, in inches.
 struct PageMargins {
     double left = 0.7, right = 0.7, top = 0.75, bottom = 0.75, header = 0.3, footer = 0.3;
@@ -80,6 +95,10 @@ public:
 
     // The text written with word wrap switched on in the cell's style, and the row fitted.
     void writeWrappedText(int row, int col, const QString& text);
+
+    CellFont cellFont(int row, int col) const;
+    // The merged area the cell lies in; the cell alone when it is not merged.
+    CellArea mergedArea(int row, int col) const;
 
     double rowHeight(int row) const;  // points
     void setRowHeight(int row, double points);
