@@ -85,7 +85,7 @@ void enable(TLookupForm* f, TsbName b, bool on)
 TMpThForm::TMpThForm(QWidget* aOwner)
     : TMoneyOrderForm(aOwner, QStringLiteral("TMpThForm"),
                       {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiDELETE,
-                       bbiNEXT, bbiLAST, bbiSEND, bbiEXCEL, bbiCANCEL, _bbiEXIT},
+                       bbiNEXT, bbiLAST, bbiSEND, bbiEXCEL, bbiADOBE, bbiCANCEL, _bbiEXIT},
                       motPAYMENT_ORDER, kOrderList)
 {
     buildControls();
@@ -169,6 +169,9 @@ void TMpThForm::buildControls()
     for (const auto& [b, run] : commands)
         if (QToolButton* button = Button(b))
             connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
+    for (TsbName b : {bbiEXCEL, bbiADOBE})
+        if (QToolButton* button = Button(b))
+            connect(button, &QToolButton::clicked, this, [this, button] { CtrlF2Click(button); });
     elAmount->installEventFilter(this);
 
     FitToControls(g, 700);
@@ -206,8 +209,8 @@ void TMpThForm::SetMpButtons()
     enable(this, bbiON_ACC,
            (shown || (browsing && ldDataRef != 0 && mp.oaLinkNo != 0)) && DbAccessState[dbpwPERSONNEL] != kRefused);
     enable(this, bbiSEND, browsing);
-    // The print comes with its own command.
-    enable(this, bbiEXCEL, false);
+    enable(this, bbiEXCEL, shown);
+    enable(this, bbiADOBE, shown);
     elAmount->LeftButton()->setVisible(false);
 }
 

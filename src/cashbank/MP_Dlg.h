@@ -7,7 +7,8 @@
 // its debt cards for the amount. The order reaches the journal, the payee's debt card and
 // an accountable person's card through their forms, which it opens with its proposal and
 // waits for, and hands a range of orders to the bank-file export; the status line names
-// what it is linked to. The prints are not offered yet. UI thread only.
+// what it is linked to. It prints into the spreadsheet template "Mokejimo nurodymas.xlsx".
+// UI thread only.
 #include "cashbank/MoneyOrderForm.h"
 #include "cashbank/PayeeDebts.h"
 
@@ -49,6 +50,9 @@ public:
     // Alt+F2: the bank-file export over the orders from the current one (the first when
     // none) to the last in the dialog's key order, modally; the order is shown again after.
     void AltF2Click();
+    // Ctrl+F2: the order into "Mokejimo nurodymas.xlsx" of the shared folder, handed over
+    // as the workbook, or as the user's PDF by the PDF command. Gives the file written.
+    QString CtrlF2Click(QObject* Sender);
     // Runs the export dialog in place of its modal loop (a test's).
     std::function<void(TMPSendForm&)> RunSendForm;
 
