@@ -1,0 +1,635 @@
+#include "purchases/Rep_Invc.h"
+
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "ledger/BalanceReportForm.h"
+#include "ledger/LedgerReportForm.h"
+#include "ledger/LedgerRun.h"
+#include "purchases/Rep_InvcReport.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/Report.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Sąskaitų ataskaita");
+
+const bool registered = (RegisterDialog(QStringLiteral("TReportInvoicesForm"),
+                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
+                                             auto* form = new TReportInvoicesForm(owner);
+                                             form->show();
+                                             return form;
+                                         },
+                                         false}),
+                         true);
+
+// The item of the first or last record on the key, as text.
+QString keyText(TVexaBtrieve& aFile, TKeyNumber aKey, uint8_t aItem, bool aLast)
+{
+    aFile.SetKeyNumber(aKey);
+    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
+        return {};
+    QString text;
+    Data2String(aFile, aFile.Data(), aItem, text);
+    return text.trimmed();
+}
+
+int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
+{
+    aFile.SetKeyNumber(keys::INVC::Date);
+    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
+        return TodayDate;
+    return vx::rec<invoice_header_record_type>(aFile).Date;
+}
+
+struct BrowserColumn {
+    QString Caption;
+    int Width;
+};
+
+void setBrowserColumns(TLookupListView* aView, const std::vector<BrowserColumn>& aColumns)
+{
+    QStringList captions;
+    QList<int> widths;
+    for (const BrowserColumn& c : aColumns) {
+        captions << c.Caption;
+        widths << c.Width;
+    }
+    aView->setColumns(captions, widths);
+}
+
+const BrowserColumn kDateColumn{QStringLiteral("Data"), 70}, kNoColumn{QStringLiteral("Nr."), 100},
+    kBuyerColumn{QStringLiteral("Pirkėjas"), 92}, kContentColumn{QStringLiteral("Turinys"), 200};
+
+TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
+{
+    auto* v = new TLookupListView(aParent);
+    v->setObjectName(QLatin1String(aName));
+    v->horizontalHeader()->setSectionsClickable(false);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setFocusPolicy(Qt::ClickFocus);
+    v->setEnabled(false);
+    v->hide();
+    return v;
+}
+
+}  // namespace
+
+TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
+    : TReportInvPrchForm(aOwner, QStringLiteral("TReportInvoicesForm"),
+                         {bbiPREV, bbiSAVE, bbiPRINT, bbiABBY, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(kCaption);
+    OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbDCHD, dbDCLN});
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    TVexaBtrieve& cards = *Btr(dbPDHD);
+    if (invoices.RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
+    if (customers.RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Kliento"));
+
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    gb = GroupBox1;
+    layout->addWidget(GroupBox1, 1);
+    auto* outer = new QVBoxLayout(GroupBox1);
+    page_ = new QWidget(GroupBox1);
+    outer->addWidget(page_, 1);
+    auto* grid = new QGridLayout(page_);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    int line = 0;
+    const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aLength) {
+        auto* from = new TLookupEdit(page_);
+        from->setObjectName(QLatin1String(aFrom));
+        auto* to = new TLookupEdit(page_);
+        to->setObjectName(QLatin1String(aTo));
+        for (TLookupEdit* e : {from, to})
+            e->setMaxLength(aLength);
+        grid->addWidget(new QLabel(aCaption, page_), line, 0);
+        grid->addWidget(from, line, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
+        grid->addWidget(to, line, 3);
+        ++line;
+        return std::pair{from, to};
+    };
+    std::tie(elFrInvoice, elToInvoice) = pair(QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
+    std::tie(elFrStore, elToStore) = pair(QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 10);
+    std::tie(elFrPty, elToPty) = pair(QStringLiteral("Nuo požymio"), "elFrPty", "elToPty", 10);
+
+    // The dates, each with the button of the invoice browser on the date key.
+    const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
+        auto* box = new QWidget(page_);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* image = new QLabel(box);
+        image->setObjectName(QLatin1String(aImage));
+        h->addWidget(image, 1);
+        aLookup = new QToolButton(box);
+        aLookup->setObjectName(QLatin1String(aButton));
+        aLookup->setText(QStringLiteral("..."));
+        aLookup->setToolTip(vx::searchButtonHint());
+        h->addWidget(aLookup);
+        grid->addWidget(box, line, aColumn);
+        auto* date = new TDemoDate(image);
+        h->replaceWidget(image, date->GetControl());
+        date->setOnChange([this](QObject*) { dtDateChange(); });
+        return date;
+    };
+    grid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), line, 0);
+    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
+    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
+    ++line;
+    std::tie(elfrCustomer, elToCustomer) = pair(QStringLiteral("Nuo pirkėjo"), "elfrCustomer", "elToCustomer", 10);
+
+    const auto boxGroup = [&](const char* aName, const QString& aTitle) {
+        auto* g = new QGroupBox(aTitle, page_);
+        g->setObjectName(QLatin1String(aName));
+        new QVBoxLayout(g);
+        return g;
+    };
+    const auto check = [](QGroupBox* aGroup, const char* aName, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, aGroup);
+        c->setObjectName(QLatin1String(aName));
+        aGroup->layout()->addWidget(c);
+        return c;
+    };
+    auto* options = new QGridLayout();
+    grid->addLayout(options, line++, 0, 1, 4);
+    options->addWidget(vx::optionGroup(page_, "rgSort", QStringLiteral("Rūšiuoti pagal"),
+                                       {QStringLiteral("Datą"), QStringLiteral("Pirkėją"), QStringLiteral("Sandėlį"),
+                                        QStringLiteral("Eilės Nr."), QStringLiteral("Pajamas"),
+                                        QStringLiteral("Dienas"), QStringLiteral("Požymį"),
+                                        QStringLiteral("Kont.sąsk"), QStringLiteral("Pož+sąsk"),
+                                        QStringLiteral("Žurnalą"), QStringLiteral("Prekę")},
+                                       rgSort),
+                       0, 0, 4, 1);
+    gbStatus = boxGroup("gbStatus", QStringLiteral("Įtraukti būvį"));
+    cbForward = check(gbStatus, "cbForward", QStringLiteral("Paruošta"));
+    cbOpen = check(gbStatus, "cbOpen", QStringLiteral("Išduota"));
+    cbReturned = check(gbStatus, "cbReturned", QStringLiteral("Grąžinta"));
+    cbClosed = check(gbStatus, "cbClosed", QStringLiteral("Apmokėta"));
+    cbMoved = check(gbStatus, "cbMoved", QStringLiteral("Perkelta"));
+    cbOrdered = check(gbStatus, "cbOrdered", QStringLiteral("Užsakyta"));
+    cbWrittenOff = check(gbStatus, "cbWrittenOff", QStringLiteral("Nurašyta"));
+    cbMovedWithPrice = check(gbStatus, "cbMovedWithPrice", QStringLiteral("Perkaina"));
+    options->addWidget(gbStatus, 0, 1, 4, 1);
+    const QStringList noYes = {QStringLiteral("Ne"), QStringLiteral("Taip")};
+    options->addWidget(vx::optionGroup(page_, "rgSum", QStringLiteral("Tik sumas"), noYes, rgSum), 0, 2);
+    gbDel = boxGroup("gbDel", QStringLiteral("Anuliuotas"));
+    cbDelNo = check(gbDel, "cbDelNo", QStringLiteral("Ne"));
+    cbDelYes = check(gbDel, "cbDelYes", QStringLiteral("Taip"));
+    options->addWidget(gbDel, 1, 2);
+    options->addWidget(vx::optionGroup(page_, "rgGl", QStringLiteral("Tik užregistruotas ORŽ"), noYes, rgGl), 2, 2);
+    options->addWidget(vx::optionGroup(page_, "rgCr", QStringLiteral("Tik skolas"), noYes, rgCr), 3, 2);
+    gbPrint = boxGroup("gbPrint", QStringLiteral("Spausdinti"));
+    cbPrintCost = check(gbPrint, "cbPrintCost", QStringLiteral("Savikainą"));
+    cbPrintProfit = check(gbPrint, "cbPrintProfit", QStringLiteral("Pelną"));
+    cbPrintPc = check(gbPrint, "cbPrintPc", QStringLiteral("Pelno %"));
+    cbPrintTransporter = check(gbPrint, "cbPrintTransporter", QStringLiteral("Vežėją"));
+    options->addWidget(gbPrint, 0, 3, 2, 1);
+    gbInvcType = boxGroup("gbInvcType", QStringLiteral("Įtraukti rūšį"));
+    cbInvcTax = check(gbInvcType, "cbInvcTax", QStringLiteral("PVM"));
+    cbInvcEmbarq = check(gbInvcType, "cbInvcEmbarq", QStringLiteral("Važtar."));
+    cbInvcNoTax = check(gbInvcType, "cbInvcNoTax", QStringLiteral("ne PVM"));
+    options->addWidget(gbInvcType, 2, 3, 2, 1);
+    grid->addWidget(MakeEFormFileRow(page_, vx::salesEFormRegister()), line++, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    LookupFromInvoice = makeBrowser(GroupBox1, "LookupFromInvoice");
+    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
+    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
+    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceCancelClick(); };
+    LookupFromCustomer = makeBrowser(GroupBox1, "LookupFromCustomer");
+    LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
+    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
+    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
+    outer->addWidget(LookupFromInvoice, 1);
+    outer->addWidget(LookupFromCustomer, 1);
+
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elfrCustomer, elToCustomer}) {
+        e->fBtr = &invoices;
+        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
+    }
+    connect(sbFrDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbFrDate); });
+    connect(sbToDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbToDate); });
+    for (TLookupEdit* e : {elFrPty, elToPty}) {
+        e->fBtr = &customers;
+        vx::onSearch(e, [this, e] { sbPropertyClick(e); });
+    }
+    for (TLookupEdit* e : {elFrStore, elToStore}) {
+        vx::setControlTag(e, 3);
+        BindProductEdit(e);
+        connect(e->RightButton(), &QAction::triggered, page_, [this] {
+            if (ProductLookupOpen())
+                page_->hide();
+        });
+    }
+    const auto backToPage = [this](auto aOld) {
+        return [this, aOld](TLookupListView* aList) {
+            aOld(aList);
+            page_->show();
+        };
+    };
+    LookupFromProduct->OnCancel = backToPage(LookupFromProduct->OnCancel);
+    LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
+
+    // Defaults (the sort key's part comes with CreateForm).
+    elfrCustomer->setText(keyText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
+    elToCustomer->setText(keyText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    elFrInvoice->setText(keyText(invoices, keys::INVC::InvCode, 1, false));
+    elToInvoice->setText(keyText(invoices, keys::INVC::InvCode, 1, true));
+    dtFrDate->setDate(IntDate2DateTime(keyDate(invoices, false)));
+    dtToDate->setDate(IntDate2DateTime(keyDate(invoices, true)));
+    firstStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
+    lastStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
+    elFrStore->setText(firstStore_);
+    elToStore->setText(lastStore_);
+    elFrPty->setText(keyText(customers, keys::CUST::Proprty, 4, false));
+    elToPty->setText(keyText(customers, keys::CUST::Proprty, 4, true));
+
+    vx::setReportButtons(*this, [this] { F10Click(false); });
+    if (QToolButton* preview = PreviewButton())
+        preview->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
+    if (QToolButton* eform = EFormButton()) {
+        eform->setToolTip(QStringLiteral("Abby Form Filler"));
+        eform->disconnect(this);
+        connect(eform, &QToolButton::clicked, this, [this] { F10Click(true); });
+    }
+    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
+    ldMode = ldLOOKUP;
+    ControlsBuilt();
+    resize(760, 600);
+    PostAfterCreate();
+}
+
+TReportInvoicesForm::~TReportInvoicesForm() = default;
+
+void TReportInvoicesForm::CreateForm()
+{
+    TReportInvPrchForm::CreateForm();
+    rgSort->button(rep_invc::isDate)->setChecked(true);
+    for (QButtonGroup* g : {rgSum, rgGl, rgCr})
+        g->button(0)->setChecked(true);
+    for (QCheckBox* c : {cbDelNo, cbInvcTax, cbInvcEmbarq, cbInvcNoTax})
+        c->setChecked(true);
+    rgSortClick();
+    dtDateChange();
+}
+
+QToolButton* TReportInvoicesForm::PreviewButton() const { return Button(bbiPRINT); }
+QToolButton* TReportInvoicesForm::EFormButton() const { return Button(bbiABBY); }
+
+void TReportInvoicesForm::setStoreRange(bool aEnabled)
+{
+    for (TLookupEdit* e : {elFrStore, elToStore}) {
+        e->setEnabled(aEnabled);
+        e->RightButton()->setEnabled(aEnabled);
+    }
+}
+
+void TReportInvoicesForm::rgSortClick()
+{
+    using namespace rep_invc;
+    const int sort = rgSort->checkedId();
+    const bool all = sort == isBuyer || sort == isNumber;
+    const bool revenue = sort == isRevenue;
+    for (QCheckBox* c : {cbForward, cbMoved, cbOrdered, cbWrittenOff, cbMovedWithPrice})
+        c->setChecked(all);
+    cbOpen->setChecked(true);
+    cbClosed->setChecked(true);
+    cbReturned->setChecked(!revenue);
+
+    const bool lines = sort == isStore || sort == isAccount || sort == isPropertyAccount || sort == isProduct;
+    if (!lines) {
+        elFrStore->setText(firstStore_);
+        elToStore->setText(lastStore_);
+    }
+    setStoreRange(lines);
+
+    const bool sumsOnly = sort == isAccount || sort == isPropertyAccount || sort == isProduct;
+    rgSum->button(0)->setEnabled(!sumsOnly);
+    rgSum->button(1)->setEnabled(sort == isBuyer || sumsOnly);
+    if (sumsOnly)
+        rgSum->button(1)->setChecked(true);
+    else if (sort != isBuyer)
+        rgSum->button(0)->setChecked(true);
+
+    rgCr->button(1)->setEnabled(revenue);
+    if (!revenue)
+        rgCr->button(0)->setChecked(true);
+    dtDateChange();
+}
+
+void TReportInvoicesForm::dtDateChange()
+{
+    const QColor normal = QApplication::palette().base().color();
+    dtFrDate->setColor(normal);
+    dtToDate->setColor(normal);
+    const bool wrong = dtToDate->Date() < dtFrDate->Date();
+    if (wrong)
+        dtFrDate->setColor(kDateErrorColor);
+    if (QToolButton* preview = PreviewButton())
+        preview->setEnabled(!wrong);
+    if (QToolButton* eform = EFormButton())
+        eform->setEnabled(!wrong);
+}
+
+rep_invc::SalesRegisterRequest TReportInvoicesForm::Request() const
+{
+    rep_invc::SalesRegisterRequest r;
+    r.FrInvoice = elFrInvoice->text();
+    r.ToInvoice = elToInvoice->text();
+    r.FrStore = elFrStore->text();
+    r.ToStore = elToStore->text();
+    r.FrCustomer = elfrCustomer->text();
+    r.ToCustomer = elToCustomer->text();
+    r.FrPty = elFrPty->text();
+    r.ToPty = elToPty->text();
+    r.FrDate = DateTime2IntDate(dtFrDate->Date());
+    r.ToDate = DateTime2IntDate(dtToDate->Date());
+    r.Sort = rep_invc::InvcSort(std::max(0, rgSort->checkedId()));
+    r.Status = {cbForward->isChecked(), cbOpen->isChecked(),      cbReturned->isChecked(),
+                cbClosed->isChecked(),  cbMoved->isChecked(),     cbOrdered->isChecked(),
+                cbWrittenOff->isChecked(), cbMovedWithPrice->isChecked()};
+    r.OnlySums = rgSum->checkedId() == 1;
+    r.DelNo = cbDelNo->isChecked();
+    r.DelYes = cbDelYes->isChecked();
+    r.OnlyGl = rgGl->checkedId() == 1;
+    r.OnlyDebts = rgCr->checkedId() == 1;
+    r.PrintCost = cbPrintCost->isChecked();
+    r.PrintProfit = cbPrintProfit->isChecked();
+    r.PrintPc = cbPrintPc->isChecked();
+    r.PrintTransporter = cbPrintTransporter->isChecked();
+    r.KindTax = cbInvcTax->isChecked();
+    r.KindWaybill = cbInvcEmbarq->isChecked();
+    r.KindNoTax = cbInvcNoTax->isChecked();
+    return r;
+}
+
+bool TReportInvoicesForm::runReport(const rep_invc::SalesRegisterRequest& aRequest, vx::EFormValues* aValues)
+{
+    const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
+                                             Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
+    QToolButton* preview = PreviewButton();
+    QToolButton* eform = EFormButton();
+    const bool previewOn = preview && preview->isEnabled(), eformOn = eform && eform->isEnabled();
+    bool progressShown = false;
+    const auto end = [&] {
+        inProgress = false;
+        if (progressShown)
+            ProgressStop();
+        GroupBox1->setEnabled(true);
+        if (preview)
+            preview->setEnabled(previewOn);
+        if (eform)
+            eform->setEnabled(eformOn);
+    };
+    GroupBox1->setEnabled(false);
+    for (QToolButton* b : {preview, eform})
+        if (b)
+            b->setEnabled(false);
+    inProgress = true;
+    int found = 0;
+    try {
+        vx::ReportRun report(*this, rep_invc::kSalesRegisterReport, kCaption);
+        vx::RunHooks hooks;
+        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
+            if (progressShown)
+                ProgressStop();
+            ProgressStart(aTitle, std::max(aMaximum, 1));
+            progressShown = true;
+        };
+        hooks.progressStep = [this] { ProgressStep(1); };
+        QPointer<TReportForm> viewer = report.viewer();
+        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
+        report.build([&](TReportGrids& aGrids) {
+            found = rep_invc::runSalesRegister(files, aRequest, aGrids, aValues, hooks);
+            return found;
+        });
+    } catch (...) {
+        end();
+        throw;
+    }
+    const bool stopped = !inProgress;
+    end();
+    if (stopped) {
+        close();  // the viewer went with the stopped run
+        return false;
+    }
+    return found > 0;
+}
+
+void TReportInvoicesForm::F10Click(bool aEForm)
+{
+    if (inProgress || browsing() || !CheckLicence(pwREPORT))
+        return;
+    rep_invc::SalesRegisterRequest request = Request();
+    request.EForm = aEForm;
+    vx::EFormValues values;
+    if (aEForm)
+        EFormHead(values, DefaultInvoice, request.FrDate, request.ToDate);
+    const bool shown = runReport(request, aEForm ? &values : nullptr);
+    // The file follows the report on the screen, and only with rows to give.
+    if (aEForm && shown && !values.Rows.isEmpty())
+        WriteEFormFile(values, vx::salesEFormRegister());
+}
+
+// ---- browsers ---------------------------------------------------------------------------
+
+bool TReportInvoicesForm::browsing() const
+{
+    return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
+}
+
+void TReportInvoicesForm::openBrowser(TLookupListView* aView)
+{
+    page_->hide();
+    aView->setEnabled(true);
+    aView->show();
+}
+
+void TReportInvoicesForm::closeBrowser(TLookupListView* aView)
+{
+    if (!aView->browsing())
+        return;
+    aView->LookupEnd();
+    aView->setEnabled(false);
+    aView->hide();
+    page_->show();
+    RestoreButtonsAndSize();
+}
+
+void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
+{
+    if (browsing())
+        return;
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    Active = aSender;
+    std::vector<BrowserColumn> columns;
+    int32_t start = 0;
+    QString text;
+    if (aSender == sbFrDate || aSender == sbToDate) {
+        iKeyNo = 2;
+        columns = {kDateColumn, kNoColumn, kBuyerColumn, kContentColumn};
+        invoice_header_record_type h{};
+        h.Date = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
+        TKeyBuff key{};
+        Record2Key(dbINVC, &h, keys::INVC::Date, key);
+        invoices.SearchRecord(keys::INVC::Date, key, start, &h);
+        if (!invoices.IsamOK)
+            start = 0;
+    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
+        iKeyNo = 1;
+        columns = {kNoColumn, kDateColumn, kBuyerColumn, kContentColumn};
+        text = static_cast<TLookupEdit*>(aSender)->text();
+    } else {
+        iKeyNo = 4;
+        columns = {kBuyerColumn, kDateColumn, kNoColumn, kContentColumn};
+        text = static_cast<TLookupEdit*>(aSender)->text();
+    }
+    tmpStr = text;
+    openBrowser(LookupFromInvoice);
+    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iKeyNo)), text, start);
+    setBrowserColumns(LookupFromInvoice, columns);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromInvoice);
+}
+
+void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
+{
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    const auto& h = vx::rec<invoice_header_record_type>(invoices);
+    const QString date = IntDate2Str(h.Date);
+    QString number, buyer;
+    Data2String(invoices, &h, 1, number);
+    Data2String(invoices, &h, 5, buyer);
+    QString content;
+    invoice_detail_record_type line{};
+    line.InvCode = h.InvCode;
+    TKeyBuff key{};
+    Record2Key(dbINLN, &line, keys::INLN::InvCodeLineNo, key);
+    int32_t ref = 0;
+    TVexaBtrieve& lines = *Btr(dbINLN);
+    lines.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
+    if (lines.IsamOK && std::memcmp(&line.InvCode, &h.InvCode, sizeof h.InvCode) == 0)
+        Data2String(lines, &line, 7, content);
+    QStringList cells;
+    switch (iKeyNo) {
+    case 2: cells = {date, number, buyer, content}; break;
+    case 1: cells = {number, date, buyer, content}; break;
+    default: cells = {buyer, date, number, content}; break;
+    }
+    aItem.Caption = cells.takeFirst().trimmed();
+    for (QString& c : cells)
+        c = c.trimmed();
+    aItem.SubItems = cells;
+}
+
+void TReportInvoicesForm::LookupFromInvoiceDblClick()
+{
+    if (!LookupFromInvoice->browsing())
+        return;
+    struct EndAlways {
+        TReportInvoicesForm* form;
+        ~EndAlways() { form->LookupFromInvoiceEnd(); }
+    } endAlways{this};
+    const int32_t position = LookupFromInvoice->chosenPosition();
+    if (position == 0)
+        return;
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    TKeyBuff key{};
+    int32_t ref = position;
+    invoice_header_record_type h{};
+    invoices.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, &h);
+    if (!invoices.IsamOK)
+        return;
+    if (Active == sbFrDate || Active == sbToDate) {
+        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(h.Date));
+        dtDateChange();
+    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
+        Data2String(invoices, &h, iKeyNo == 1 ? 1 : 5, tmpStr);
+        edit->setText(tmpStr.trimmed());
+    }
+}
+
+void TReportInvoicesForm::LookupFromInvoiceCancelClick() { LookupFromInvoiceEnd(); }
+
+void TReportInvoicesForm::LookupFromInvoiceEnd() { closeBrowser(LookupFromInvoice); }
+
+void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
+{
+    if (browsing())
+        return;
+    Active = aSender;
+    tmpStr = aSender->text();
+    openBrowser(LookupFromCustomer);
+    LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Proprty, tmpStr, 0);
+    setBrowserColumns(LookupFromCustomer, {{QStringLiteral("Požymis"), 80},
+                                           {QStringLiteral("Kodas"), 92},
+                                           {QStringLiteral("Pavadinimas"), 290}});
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromCustomer);
+}
+
+void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem)
+{
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    QString texts[3];
+    const uint8_t items[3] = {4, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        Data2String(customers, customers.Data(), items[i], texts[i]);
+    aItem.Caption = texts[0].trimmed();
+    aItem.SubItems = {texts[1].trimmed(), texts[2].trimmed()};
+}
+
+void TReportInvoicesForm::LookupFromCustomerDblClick()
+{
+    if (!LookupFromCustomer->browsing())
+        return;
+    struct EndAlways {
+        TReportInvoicesForm* form;
+        ~EndAlways() { form->LookupFromCustomerEnd(); }
+    } endAlways{this};
+    const int32_t position = LookupFromCustomer->chosenPosition();
+    if (position == 0)
+        return;
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    TKeyBuff key{};
+    int32_t ref = position;
+    customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
+    if (!customers.IsamOK)
+        return;
+    Data2String(customers, customers.Data(), 4, tmpStr);
+    if (auto* edit = qobject_cast<TLookupEdit*>(Active.data()))
+        edit->setText(tmpStr.trimmed());
+}
+
+void TReportInvoicesForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
+
+void TReportInvoicesForm::LookupFromCustomerEnd() { closeBrowser(LookupFromCustomer); }
