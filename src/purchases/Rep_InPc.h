@@ -1,5 +1,6 @@
 #pragma once
-// TReportInvPrchForm: the dialog base of the sales and purchase invoice registers. It adds to
+// TReportInvPrchForm: the dialog base of the sales and purchase invoice registers
+// (TReportInvoicesForm of Rep_Invc, TReportPurchasesForm of Rep_Prch). It adds to
 // the product-lookup base the six skeletons of the tax e-form data file (copied at creation,
 // never changed), the e-form output name edit, the head values of the file and the call of
 // the writer (Rep_InPcFile). A register fills the value list while it builds its report and

@@ -15,6 +15,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,18 +79,6 @@ void setBrowserColumns(TLookupListView* aView, const std::vector<BrowserColumn>&
 
 const BrowserColumn kDateColumn{QStringLiteral("Data"), 70}, kNoColumn{QStringLiteral("Nr."), 100},
     kBuyerColumn{QStringLiteral("Pirkėjas"), 92}, kContentColumn{QStringLiteral("Turinys"), 200};
-
-TLookupListView* makeBrowser(QWidget* aParent, const char* aName)
-{
-    auto* v = new TLookupListView(aParent);
-    v->setObjectName(QLatin1String(aName));
-    v->horizontalHeader()->setSectionsClickable(false);
-    v->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v->setFocusPolicy(Qt::ClickFocus);
-    v->setEnabled(false);
-    v->hide();
-    return v;
-}
 
 }  // namespace
 
@@ -221,11 +209,11 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    LookupFromInvoice = makeBrowser(GroupBox1, "LookupFromInvoice");
+    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
     LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
     LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
     LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceCancelClick(); };
-    LookupFromCustomer = makeBrowser(GroupBox1, "LookupFromCustomer");
+    LookupFromCustomer = vx::makeRecordBrowser(GroupBox1, "LookupFromCustomer");
     LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
     LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
     LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
@@ -392,59 +380,6 @@ rep_invc::SalesRegisterRequest TReportInvoicesForm::Request() const
     return r;
 }
 
-bool TReportInvoicesForm::runReport(const rep_invc::SalesRegisterRequest& aRequest, vx::EFormValues* aValues)
-{
-    const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
-                                             Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
-    QToolButton* preview = PreviewButton();
-    QToolButton* eform = EFormButton();
-    const bool previewOn = preview && preview->isEnabled(), eformOn = eform && eform->isEnabled();
-    bool progressShown = false;
-    const auto end = [&] {
-        inProgress = false;
-        if (progressShown)
-            ProgressStop();
-        GroupBox1->setEnabled(true);
-        if (preview)
-            preview->setEnabled(previewOn);
-        if (eform)
-            eform->setEnabled(eformOn);
-    };
-    GroupBox1->setEnabled(false);
-    for (QToolButton* b : {preview, eform})
-        if (b)
-            b->setEnabled(false);
-    inProgress = true;
-    int found = 0;
-    try {
-        vx::ReportRun report(*this, rep_invc::kSalesRegisterReport, kCaption);
-        vx::RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                ProgressStop();
-            ProgressStart(aTitle, std::max(aMaximum, 1));
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        QPointer<TReportForm> viewer = report.viewer();
-        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) {
-            found = rep_invc::runSalesRegister(files, aRequest, aGrids, aValues, hooks);
-            return found;
-        });
-    } catch (...) {
-        end();
-        throw;
-    }
-    const bool stopped = !inProgress;
-    end();
-    if (stopped) {
-        close();  // the viewer went with the stopped run
-        return false;
-    }
-    return found > 0;
-}
-
 void TReportInvoicesForm::F10Click(bool aEForm)
 {
     if (inProgress || browsing() || !CheckLicence(pwREPORT))
@@ -454,7 +389,13 @@ void TReportInvoicesForm::F10Click(bool aEForm)
     vx::EFormValues values;
     if (aEForm)
         EFormHead(values, DefaultInvoice, request.FrDate, request.ToDate);
-    const bool shown = runReport(request, aEForm ? &values : nullptr);
+    const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
+                                             Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
+    const bool shown = vx::runDialogReport(
+        *this, GroupBox1, {PreviewButton(), EFormButton()}, rep_invc::kSalesRegisterReport, kCaption, false,
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            return rep_invc::runSalesRegister(files, request, aGrids, aEForm ? &values : nullptr, aHooks);
+        });
     // The file follows the report on the screen, and only with rows to give.
     if (aEForm && shown && !values.Rows.isEmpty())
         WriteEFormFile(values, vx::salesEFormRegister());

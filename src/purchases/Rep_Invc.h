@@ -72,7 +72,6 @@ private:
     void openBrowser(TLookupListView* aView);
     void closeBrowser(TLookupListView* aView);
     void setStoreRange(bool aEnabled);
-    bool runReport(const rep_invc::SalesRegisterRequest& aRequest, vx::EFormValues* aValues);
 
     QWidget* page_ = nullptr;  // the controls, hidden while a browser is open
     QString firstStore_, lastStore_;
