@@ -35,6 +35,11 @@ vx_generated_template(vx_debtacttemplate DebtActTemplate.cpp AktasDelSkoluSuderi
 vx_generated_template(vx_advancetemplate AdvanceTemplate.cpp Avanso_apyskaita.xlsx "Advance report")
 vx_generated_template(vx_stocklisttemplate StockListTemplate.cpp Atsargu_sarasas.xlsx "Stock list")
 vx_generated_template(vx_purchasetemplate PurchaseTemplate.cpp Purchase.xlsx "Purchase")
+vx_generated_template(vx_paymentordertemplate PaymentOrderTemplate.cpp "Mokejimo nurodymas.xlsx" "Payment order")
+# One generator for the three cash orders: the output's name tells the kind.
+vx_generated_template(vx_kpotemplate CashOrderTemplate.cpp kpo.xlsx "Cash receipt order")
+vx_generated_template(vx_kiotemplate CashOrderTemplate.cpp kio.xlsx "Cash disbursement order")
+vx_generated_template(vx_ppktemplate CashOrderTemplate.cpp ppk.xlsx "Cash receipt voucher")
 if(vx_templates)
   qt_add_resources(vx_shell vx_shipped_templates PREFIX /templates BASE ${CMAKE_BINARY_DIR}/templates
                    FILES ${vx_templates})

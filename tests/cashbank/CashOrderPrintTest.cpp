@@ -17,6 +17,7 @@
 #include "platform_workbook/TemplateFiles.h"
 #include "shell/Messages.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
 #include "support/CustomerFiles.h"
 #include "support/QtPrint.h"
@@ -28,6 +29,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -304,6 +306,48 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
     }
     EXPECT_TRUE(opened.isEmpty()) << "a print of another program part is not opened";
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+}
+
+TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
+{
+    QTemporaryDir general;
+    const QString savedGeneral = GeneralFolder;
+    GeneralFolder = general.path() + u'/';
+    const QStringList laid = vx::layShippedTemplates(general.path());
+    for (const char* name : {"kpo.xlsx", "kio.xlsx", "ppk.xlsx"})
+        ASSERT_TRUE(laid.contains(QString::fromLatin1(name))) << name;
+    TCashOrderForm* forms[] = {showing<TKPOForm>(motCASH_INCOME, "KP-0007", units(321) + 4500),
+                               showing<TKIOForm>(motCASH_EXPENSE, "KI-0008", units(321) + 4500),
+                               showing<TPPKForm>(motRECEIPT, "PK-0009", units(321) + 4500)};
+    const char* numbers[][2] = {{"KP", "-0007"}, {"KI-0008", nullptr}, {"PK", "-0009"}};
+    for (size_t k = 0; k < std::size(forms); ++k) {
+        forms[k]->CtrlF2Click(forms[k]->Button(bbiEXCEL));
+        const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
+        QStringList texts;
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            texts << it.value().toObject()["v"].toVariant().toString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(u'@')) << k << ": " << text.toStdString();
+        for (const char* part : numbers[k]) {
+            if (part) {
+                EXPECT_TRUE(texts.contains(QString::fromLatin1(part))) << k << ": " << texts.join(u'|').toStdString();
+            }
+        }
+        EXPECT_TRUE(texts.contains(u8("UAB Pirkėjas"))) << k;
+        EXPECT_TRUE(texts.contains(k == 1 ? QStringLiteral("321,45") : Money2Text(units(321) + 4500))) << k;
+    }
+    if (!vx::PdfConverterProgram().isEmpty()) {
+        opened.clear();
+        const QString pdf = forms[0]->CtrlF2Click(forms[0]->Button(bbiADOBE));
+        EXPECT_EQ(opened, QStringList{pdf});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("-0007"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(Money2Text(units(321) + 4500))) << shown.toStdString();
+    }
+    GeneralFolder = savedGeneral;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform_workbook/TemplateFiles.h"
 #include "shell/Messages.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
 #include "support/CustomerFiles.h"
 #include "support/QtPrint.h"
@@ -84,9 +85,9 @@ protected:
         EXPECT_TRUE(f->ShowRecordAt(at));
         return std::unique_ptr<TMpThForm>(f);
     }
-    static QString s(const QJsonObject& aCells, const QString& aCell)
+    static QString s(const QJsonObject& aCells, const QString& aCell, const QString& aSheet = QStringLiteral("Aktas"))
     {
-        return aCells[QStringLiteral("Aktas!") + aCell].toObject()["v"].toString();
+        return aCells[aSheet + u'!' + aCell].toObject()["v"].toString();
     }
 
     QTemporaryDir spool;
@@ -146,13 +147,21 @@ TEST_F(MpPrint, FixedCellsOfTheOrder)
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled()) << "the command comes back";
 }
 
-TEST_F(MpPrint, ShortWordsFillOnePieceAndThePdfCarriesTheOrder)
+TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
 {
+    QTemporaryDir general;
+    GeneralFolder = general.path() + u'/';
+    ASSERT_TRUE(vx::layShippedTemplates(general.path()).contains(QStringLiteral("Mokejimo nurodymas.xlsx")));
     std::unique_ptr<TMpThForm> f = showing(units(12));
     f->CtrlF2Click(f->Button(bbiEXCEL));
     const QJsonObject cells = vxtest::readWithOpenpyxl(TempXlsFileName())["cells"].toObject();
-    EXPECT_FALSE(s(cells, "J33").isEmpty());
-    EXPECT_FALSE(cells.contains(QStringLiteral("Aktas!J34")));
+    const auto s = [&cells](const char* aCell) { return MpPrint::s(cells, QString::fromLatin1(aCell), QStringLiteral("Nurodymas")); };
+    EXPECT_EQ(s("Y1"), "MN-0042");
+    EXPECT_EQ(s("O10"), QString::fromUtf8("UAB Įmonė"));
+    EXPECT_EQ(s("BA8"), "0");
+    EXPECT_EQ(s("K30"), Money2Text(units(12)));
+    EXPECT_FALSE(s("J33").isEmpty());
+    EXPECT_TRUE(s("J34").isEmpty()) << "short words take one piece";
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "no office program to convert with";
     opened.clear();

@@ -28,8 +28,9 @@ TEST(ShippedTemplates, MissingOnesAreLaidAndAUsersOwnIsKept)
     own.close();
 
     EXPECT_EQ(vx::layShippedTemplates(dir.path()), (QStringList{"AktasDelSkoluSuderinimo.xlsx", "Atsargu_sarasas.xlsx",
-                                                                "Avanso_apyskaita.xlsx", "Invoice.xlsx", "Purchase.xlsx",
-                                                                "RECONCIL.FRM"}));
+                                                                "Avanso_apyskaita.xlsx", "Invoice.xlsx",
+                                                                "Mokejimo nurodymas.xlsx", "Purchase.xlsx",
+                                                                "RECONCIL.FRM", "kio.xlsx", "kpo.xlsx", "ppk.xlsx"}));
     EXPECT_EQ(contents(dir.filePath("REMIND.FRM")), "mano\r\n");
     EXPECT_TRUE(contents(dir.filePath("Invoice.xlsx")).startsWith("PK")) << "a spreadsheet, laid as built";
     const QByteArray reconcil = contents(dir.filePath("RECONCIL.FRM"));
