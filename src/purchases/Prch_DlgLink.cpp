@@ -11,7 +11,6 @@
 #include "data/OnAcc_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
-#include "data/lBtrErr.h"
 #include "debts/DebtRegistration.h"
 #include "debts/DrCr_Dlg.h"
 #include "debts/OnAccDlg.h"
@@ -31,6 +30,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -42,15 +42,17 @@ constexpr int kOnAccLinkItem = 17;
 constexpr int kSupplierAcctAt = 42;  // "DEFAULT PURCHASE": the card of a supplier without one
 
 // While a child form is open its button is off and the dialog waits; the buttons and the
-// link status are evaluated again on every way out.
+// link status are evaluated again on every way out. The status is read from the files, so a
+// failed read there reaches the caller; on the way out of a failure it is not read at all,
+// and the failure on its way is the one reported.
 class PrchLinkLock {
 public:
-    PrchLinkLock(TPrchForm& aForm, TsbName aButton) : form_(&aForm)
+    PrchLinkLock(TPrchForm& aForm, TsbName aButton) : form_(&aForm), failures_(std::uncaught_exceptions())
     {
         if (QToolButton* b = aForm.Button(aButton))
             b->setEnabled(false);
     }
-    ~PrchLinkLock()
+    ~PrchLinkLock() noexcept(false)
     {
         if (!form_)
             return;
@@ -58,8 +60,9 @@ public:
         form_->dcForm = nullptr;
         form_->oaForm = nullptr;
         if (!QCoreApplication::closingDown()) {
-            form_->EvaluateGLTrans();
             form_->EnableRegButtons();
+            if (std::uncaught_exceptions() == failures_)
+                form_->EvaluateGLTrans();
         }
     }
     PrchLinkLock(const PrchLinkLock&) = delete;
@@ -67,6 +70,7 @@ public:
 
 private:
     QPointer<TPrchForm> form_;
+    int failures_;
 };
 
 vx::PurchaseGlFiles glFilesOf(const TPrchForm& aForm)
@@ -201,15 +205,8 @@ void TPrchForm::LinkedDrCr()
         return;
     if (debtLink != h.DebtLinkNo) {
         SaveLink(0, 0, kDebtLinkItem, debtLink, 0, code_type{});
-    } else if (debtLink != 0) {
-        bool present = false;
-        try {
-            present = vx::readDebtCardAt(*Btr(dbDCHD), debtLink);
-        } catch (const EBtrieveException&) {
-            present = false;  // a card that cannot be read is no card to keep
-        }
-        if (!present)
-            SaveLink(0, 0, kDebtLinkItem, 0, 0, code_type{});
+    } else if (debtLink != 0 && !vx::readDebtCardAt(*Btr(dbDCHD), debtLink)) {
+        SaveLink(0, 0, kDebtLinkItem, 0, 0, code_type{});
     }
 }
 

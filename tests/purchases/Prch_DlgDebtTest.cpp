@@ -5,6 +5,7 @@
 #include "purchases/PrchLinkFixture.h"
 
 #include "data/DUtils.h"
+#include "data/lBtrErr.h"
 #include "debts/DrCr_Dlg.h"
 #include "sales/InvLinkSettings.h"
 #include "support/MessageBoxRecorder.h"
@@ -121,6 +122,22 @@ TEST_F(PrchDebtLink, TwoCardsAreOfferedAndCancelLeavesTheLink)
     f->LinkedDrCr();
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(storedPurchase(linked).DebtLinkNo, supplierCard);
+}
+
+// A card that cannot be read is a failure to report, not a card that went: the link stays.
+TEST_F(PrchDebtLink, AFailedReadOfTheLinkedCardKeepsTheLink)
+{
+    const int32_t at = received(0, "TIEK", supplierCard);
+    TPrchForm* f = showPurchase(at);
+    whenWaiting<TDrCrForm>(main_, *f, [f](TDrCrForm& card) {
+        card.EditCancel();
+        card.EditCancel();
+        f->Btr(dbDCHD)->Close();  // the dialog's next read of a card fails
+    });
+    EXPECT_THROW(f->LinkedDrCr(), EBtrieveException);
+    EXPECT_TRUE(f->Button(bbiDR_CR)->isEnabled());
+    f->Btr(dbDCHD)->Open();
+    EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
 }
 
 TEST_F(PrchDebtLink, ASupplierWithoutACardGetsOneOnThePurchaseSetting)
