@@ -10,7 +10,6 @@
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
-#include "data/lBtrErr.h"
 #include "ledger/CardRecords.h"
 #include "ledger/GlEntry.h"
 #include "ledger/LedgerRun.h"
@@ -250,12 +249,8 @@ private:
     // The control account of the accountable person whose line this purchase is.
     QString personAccount()
     {
-        try {
-            if (!findEqual(files_.OnAccLines, keys::OALN::No, &h_.oaLinkNo, sizeof h_.oaLinkNo))
-                return {};
-        } catch (const EBtrieveException&) {
-            return {};  // an unreadable line is no link to follow
-        }
+        if (!findEqual(files_.OnAccLines, keys::OALN::No, &h_.oaLinkNo, sizeof h_.oaLinkNo))
+            return {};
         const auto& l = rec<on_account_line_record_type>(files_.OnAccLines);
         if (l.Doc.Db != dbPCHD || l.Doc.Code.raw() != h_.PrchCode.raw())
             return {};

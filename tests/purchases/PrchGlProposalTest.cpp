@@ -4,6 +4,7 @@
 #include "purchases/PrchGlProposal.h"
 
 #include "data/OnAcc_Dat.h"
+#include "data/lBtrErr.h"
 #include "ledger/GlEntry.h"
 #include "sales/InvLinkSettings.h"
 #include "purchases/PrchLinkFixture.h"
@@ -155,6 +156,12 @@ TEST_F(PrchGlProposal, SupplierAccountByLinksAndCards)
     EXPECT_EQ(supplierLine(h), "2440");
     h.PrchCode.setRaw("PS-2");
     EXPECT_EQ(supplierLine(h), "D") << "a line of another purchase is no link";
+
+    // A line that cannot be read is a failure, not a proposal without the person's account.
+    h.PrchCode.setRaw("PS-1");
+    file(dbOALN).Close();
+    EXPECT_THROW(supplierLine(h), EBtrieveException);
+    file(dbOALN).Open();
 }
 
 }  // namespace
