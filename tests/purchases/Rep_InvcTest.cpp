@@ -404,4 +404,49 @@ TEST_F(InvcRegisterTest, TheEFormRowsMakeASoundFr0672File)
     EXPECT_EQ(vxtest::eformField(lines, 3, QStringLiteral("P10-3")), QStringLiteral("-50,00"));
 }
 
+TEST_F(InvcRegisterTest, ByAttributeTwoInvoicesOfADateGetTheirSum)
+{
+    // A second GAMA invoice on 20 January: that date of attribute B now has two.
+    ledger.add({"SF-010", "GAMA", 20240120, 'I', 'P', 'G', 0, 0, {{"PR1", "S1", 2000, 420, 1, 1000}}});
+    SalesRegisterRequest r = january(rep_invc::isProperty);
+    r.Status[rep_invc::sbReturned] = false;
+    EXPECT_EQ(body(r), rawText(R"(
+ | 24.01.10 | SF-003 |  | NEZIN | 30,00 | 0,00 | 30,00
+- | -------- | ------------- | ------------- | ------------------------------------------ | -------- | ------- | ----------
+ | 24.01.05 | SF-001 | LT111111111 | Alfa UAB | 100,00 | 21,00 | 121,00
+ | 24.01.15 | VT-006 | LT111111111 | Alfa UAB | 30,00 | 6,30 | 36,30
+- | -------- | ------------- | ------------- | ------------------------------------------ | -------- | ------- | ----------
+ |  |  |  | IŠ VISO: PIRKĖJO POŽYMIS "A" | 130,00 | 27,30 | 157,30
+ | 24.01.05 | SF-002 | 222222 | Beta, UAB | 120,00 | 25,20 | 145,20
+ | 24.01.20 | SF-007 | 333333 | Gama & Co | 15,00 | 3,15 | 18,15
+ | 24.01.20 | SF-010 | 333333 | Gama & Co | 20,00 | 4,20 | 24,20
+ |  |  |  | Viso: 24.01.20 | 35,00 | 7,35 | 42,35
+ | 24.01.25 | SF-008 | 333333 | Gama & Co | 100,00 | 21,05 | 121,05
+- | -------- | ------------- | ------------- | ------------------------------------------ | -------- | ------- | ----------
+ |  |  |  | IŠ VISO: PIRKĖJO POŽYMIS "B" | 255,00 | 53,60 | 308,60
+ |  |  |  | IŠ VISO: | 415,00 | 80,90 | 495,90
+)"));
+}
+
+TEST_F(InvcRegisterTest, AStopRequestEndsTheRun)
+{
+    vx::RunHooks hooks;
+    hooks.stopRequested = [] { return true; };
+    TReportGrids grids;
+    EXPECT_THROW(rep_invc::runSalesRegister(ledger.files(), january(rep_invc::isDate), grids, nullptr, hooks),
+                 vx::RunStopped);
+}
+
+TEST(InvcRegisterRows, TheRowListHoldsMoreThanACappedCollection)
+{
+    rep_invc::TInvCollection rows(16, rep_invc::isDays);
+    for (int32_t i = 1; i <= 100000; ++i) {
+        auto row = std::make_unique<rep_invc::psta_activity_class_type>();
+        row->Rec.Date = 20240101;
+        row->Rec.RecPos = i;
+        EXPECT_EQ(rows.Insert(std::move(row)), nullptr);
+    }
+    EXPECT_EQ(rows.Count(), 100000);
+}
+
 }  // namespace
