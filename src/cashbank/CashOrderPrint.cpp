@@ -2,7 +2,6 @@
 
 #include "cashbank/CashOrderForm.h"
 #include "cashbank/MoneyDocEdits.h"
-#include "data/AmountWords.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"

@@ -282,6 +282,10 @@ TEST_F(CashOrderPrint, ReceiptDescriptionSplitsAtTheWidthOfTheMergedCell)
     EXPECT_EQ(s(lines, "A1"), u8(line1)) << "the voucher prints the lines as they are";
     EXPECT_EQ(s(lines, "B1"), u8(line2));
     EXPECT_FALSE(s(lines, "A2").isEmpty());
+    EXPECT_TRUE(lines[QStringLiteral("Aktas!A2")].toObject()["wrap"].toBool()) << "the voucher's words wrap";
+    EXPECT_FALSE(lines[QStringLiteral("Aktas!A1")].toObject()["wrap"].toBool());
+    const QJsonObject receipt = print(f, templateOf({{1, 1, QStringLiteral("@26")}}));
+    EXPECT_FALSE(receipt[QStringLiteral("Aktas!A1")].toObject()["wrap"].toBool()) << "the receipt order's do not";
 }
 
 TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
@@ -306,6 +310,19 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
     }
     EXPECT_TRUE(opened.isEmpty()) << "a print of another program part is not opened";
     EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+
+    // Without the office program the PDF command says so; the workbook is still written.
+    QFile::remove(TempXlsFileName());
+    QFile::remove(UserPdfFileName());
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    EXPECT_THROW(f->PrintOrderTemplate(f->Button(bbiADOBE), form), vx::EWorkbookError);
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
 }
 
 TEST_F(CashOrderPrint, TheShippedTemplatesAreFilled)
