@@ -19,6 +19,7 @@ struct product_header_record_type;
 class TProdTargetForm;
 
 namespace vx {
+class CardLineCache;
 // Text to a quantity: trimmed, empty is "0", the first comma a point; aDecimals := the
 // digits after the point. Error 106 with the text for an unreadable or too large number.
 int32_t ParseQuantity(const QString& aText, uint8_t& aDecimals);
@@ -106,9 +107,9 @@ private:
     bool planWithGoods();
     bool prepareTarget(bool aReprice);
     void moveLines();
-    void postLine(invoice_detail_record_type& aLine);
+    void postLine(invoice_detail_record_type& aLine, vx::CardLineCache& aCards);
     void postProducedKit(invoice_detail_record_type& aLine);
-    int32_t postKit(int32_t aRow);
+    int32_t postKit(int32_t aRow, vx::CardLineCache& aCards);
     int32_t expandKit(int32_t aRow);
     void writeOffWithKits();
     void askRepeatedGoods();

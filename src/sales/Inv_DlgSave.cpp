@@ -435,6 +435,7 @@ void TInvcForm::EditSaveInTransaction()
                     }
         }
         if (plan.OrderFlag || plan.CommitFlag || plan.ReturnFlag) {
+            vx::CardLineCache read;  // each card's history read once however many lines it has
             for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
                 invoice_detail_record_type& l = lnList.Line(row);
                 if (l.Item.Units <= 0)
@@ -447,11 +448,11 @@ void TInvcForm::EditSaveInTransaction()
                 }
                 const product_header_record_type card = vx::rec<product_header_record_type>(cards);
                 if (card.Assembly != 'T') {
-                    postLine(l);
+                    postLine(l, read);
                 } else if (production() && !plan.CommitFlag) {
                     postProducedKit(l);
                 } else {
-                    row += postKit(row);
+                    row += postKit(row, read);
                 }
             }
             h.Mode = plan.OrderFlag ? invmISSUED : plan.CommitFlag ? invmRESERVED : invmRETURNED;
@@ -505,7 +506,7 @@ void TInvcForm::EditSaveInTransaction()
 }
 
 // The issue, reservation or return of one line on the card in the card buffer.
-void TInvcForm::postLine(invoice_detail_record_type& aLine)
+void TInvcForm::postLine(invoice_detail_record_type& aLine, vx::CardLineCache& aCards)
 {
     const invoice_header_record_type& h = CurInvc();
     const long_doc_type doc{dbINVC, h.InvCode};
@@ -516,7 +517,7 @@ void TInvcForm::postLine(invoice_detail_record_type& aLine)
         double cost = 0;
         long_doc_type layerDoc{};
         TakeProduct(cards, stockLines, h.Date, h.Payee.Code, aLine.Item.Units, doc, uint8_t(h.Mode), true, true,
-                    taken, cost, layerDoc, &warnings);
+                    taken, cost, layerDoc, &warnings, &aCards);
         aLine.Prch.UnitCost = cost;
         aLine.Prch.Doc = layerDoc;
     } else if (plan.CommitFlag) {
@@ -547,7 +548,7 @@ void TInvcForm::postProducedKit(invoice_detail_record_type& aLine)
 
 // Expands the kit of row aRow into component lines after it, each posted on its card; the
 // kit line takes their cost per kit. Returns the component lines left on the invoice.
-int32_t TInvcForm::postKit(int32_t aRow)
+int32_t TInvcForm::postKit(int32_t aRow, vx::CardLineCache& aCards)
 {
     TVexaBtrieve& cards = *Btr(dbPDHD);
     const int32_t parts = expandKit(aRow);
@@ -561,7 +562,7 @@ int32_t TInvcForm::postKit(int32_t aRow)
         if (card.Assembly == 'T')
             throw EVexadorException(1133, QStringLiteral("Atsargų subkomplektacija negalima."));
         SelectLine(aRow + i);
-        postLine(c);
+        postLine(c, aCards);
         cost += Fixed2Float(c.Item.Decimal, c.Item.Units) * c.Prch.UnitCost;
     }
     invoice_detail_record_type& kit = lnList.Line(aRow);

@@ -78,38 +78,80 @@ CardLines::CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, bool aNewCard
 {
 }
 
+const std::vector<product_line_record_type>* CardLineCache::find(const std::string& aCard) const
+{
+    const auto it = cards_.find(aCard);
+    return it == cards_.end() ? nullptr : &it->second;
+}
+
+void CardLineCache::keep(const std::string& aCard,
+                         const std::unordered_map<int32_t, product_line_record_type>& aStored)
+{
+    std::vector<product_line_record_type>& records = cards_[aCard];
+    records.clear();
+    records.reserve(aStored.size());
+    for (const auto& [no, rec] : aStored)
+        records.push_back(rec);
+    // The order of the file's card key: date, then number.
+    std::sort(records.begin(), records.end(), [](const product_line_record_type& a, const product_line_record_type& b) {
+        const int32_t da = a.Date, db = b.Date, na = a.No, nb = b.No;  // copies of packed fields
+        return da != db ? da < db : na < nb;
+    });
+}
+
 void CardLines::load(int32_t aUpTo)
 {
-    product_line_record_type rec{};
-    rec.CtrlAcct = Card.CtrlAcct;
-    rec.ProdCode = Card.ProdCode;
-    rec.Store = Card.Store;
-    TKeyBuff key{};
-    std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
-    int32_t ref = 0;
-    int32_t firstLayerDate = 0;
     std::vector<LinePtr> upTo;
-    for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
-         lines_.xNextRecord(kLineByCard, key, ref, &rec)) {
-        if (!Any)
-            firstLayerDate = rec.flDate;
-        Any = true;
-        Stored.emplace(rec.No, rec);
-        maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
-        LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
-        if (isIssueLine(rec))
-            LatestIssueDate = std::max(LatestIssueDate, int32_t{rec.Date});
-        if (isReceiptLine(rec) && (!hasReceipt_ || rec.Date >= latestReceipt_.Date)) {
-            latestReceipt_ = rec;
-            hasReceipt_ = true;
-        }
-        auto l = std::make_unique<product_line_class_type>();
-        CopyProductLine(firstLayerDate, rec, l->Line);
-        (rec.Date <= aUpTo ? upTo : Later).push_back(std::move(l));
+    const std::vector<product_line_record_type>* cached = cache_ ? cache_->find(cacheKey()) : nullptr;
+    if (cached) {
+        Stored.reserve(cached->size());
+        for (const product_line_record_type& rec : *cached)
+            take(rec, aUpTo, upTo);
+    } else {
+        product_line_record_type rec{};
+        rec.CtrlAcct = Card.CtrlAcct;
+        rec.ProdCode = Card.ProdCode;
+        rec.Store = Card.Store;
+        TKeyBuff key{};
+        std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
+        int32_t ref = 0;
+        for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
+             lines_.xNextRecord(kLineByCard, key, ref, &rec))
+            take(rec, aUpTo, upTo);
+        if (cache_)
+            cache_->keep(cacheKey(), Stored);
     }
     List.AddAll(std::move(upTo));
     if (List.Count() > 0)
         List.SetFinalLayers();
+}
+
+void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::vector<LinePtr>& aUpToList)
+{
+    if (!Any)
+        firstLayerDate_ = rec.flDate;
+    Any = true;
+    Stored.emplace(rec.No, rec);
+    maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
+    LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
+    if (isIssueLine(rec))
+        LatestIssueDate = std::max(LatestIssueDate, int32_t{rec.Date});
+    if (isReceiptLine(rec) && (!hasReceipt_ || rec.Date >= latestReceipt_.Date)) {
+        latestReceipt_ = rec;
+        hasReceipt_ = true;
+    }
+    auto l = std::make_unique<product_line_class_type>();
+    CopyProductLine(firstLayerDate_, rec, l->Line);
+    (rec.Date <= aUpTo ? aUpToList : Later).push_back(std::move(l));
+}
+
+std::string CardLines::cacheKey() const
+{
+    std::string key(sizeof Card.CtrlAcct + sizeof Card.ProdCode + sizeof Card.Store, '\0');
+    std::memcpy(key.data(), &Card.CtrlAcct, sizeof Card.CtrlAcct);
+    std::memcpy(key.data() + sizeof Card.CtrlAcct, &Card.ProdCode, sizeof Card.ProdCode);
+    std::memcpy(key.data() + sizeof Card.CtrlAcct + sizeof Card.ProdCode, &Card.Store, sizeof Card.Store);
+    return key;
 }
 
 LinePtr CardLines::newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode,
@@ -196,8 +238,13 @@ bool CardLines::find(int32_t aNo, product_line_record_type& aRecord)
 void CardLines::remove(int32_t aNo)
 {
     product_line_record_type rec{};
-    if (find(aNo, rec))
-        lines_.DeleteRecord();
+    if (!find(aNo, rec))
+        return;
+    lines_.DeleteRecord();
+    if (cache_) {
+        Stored.erase(aNo);
+        cache_->keep(cacheKey(), Stored);
+    }
 }
 
 void CardLines::writeCard()
@@ -230,6 +277,8 @@ void CardLines::write()
                 ProductLineToRecord(l, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
                 put(rec);
                 lines_.UpdateRecord();
+                if (cache_)
+                    Stored[rec.No] = rec;
                 continue;
             }
             rec = {};
@@ -239,7 +288,13 @@ void CardLines::write()
         ProductLineToRecord(line, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
         put(rec);
         lines_.InsertRecord();
+        if (cache_) {
+            rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
+            Stored[rec.No] = rec;
+        }
     }
+    if (cache_)
+        cache_->keep(cacheKey(), Stored);
 }
 
 QString CardLines::units(int64_t aUnits) const { return Fixed2String(Card.Decimal, clampUnits(aUnits)); }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,13 +41,27 @@ QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode,
 bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_code_type& aProdCode,
               const code_type& aStore);
 
+// The stored lines of the cards one document's save has read, as the file holds them, so
+// that every later line of the same card is loaded without reading the file again. Valid
+// only while every write to those cards' lines goes through a CardLines that uses it.
+class CardLineCache {
+public:
+    const std::vector<product_line_record_type>* find(const std::string& aCard) const;
+    void keep(const std::string& aCard, const std::unordered_map<int32_t, product_line_record_type>& aStored);
+
+private:
+    std::unordered_map<std::string, std::vector<product_line_record_type>> cards_;
+};
+
 class CardLines {
 public:
     // The card in aHeaderFile's buffer; aNewCard: not stored yet, the write inserts it.
     CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, bool aNewCard = false);
 
-    // Reads every line of the card; those dated after aUpTo are kept apart in Later.
+    // Reads every line of the card; those dated after aUpTo are kept apart in Later. With a
+    // cache, from the cache when the card is in it, and the writes keep the cache as the file.
     void load(int32_t aUpTo = std::numeric_limits<int32_t>::max());
+    void useCache(CardLineCache* aCache) { cache_ = aCache; }
     // A new movement of the card, its layer date its own date, every other field zero;
     // numbered below every line of the card until the file numbers it.
     LinePtr newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode, const long_doc_type& aDoc);
@@ -82,6 +97,8 @@ public:
 private:
     bool ofCard(const product_line_record_type& l) const;
     void put(const product_line_record_type& aRecord);
+    void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList);
+    std::string cacheKey() const;
 
     TxBtrieve& header_;
     TxBtrieve& lines_;
@@ -89,6 +106,8 @@ private:
     int64_t maxNo_ = 0;
     product_line_record_type latestReceipt_{};
     bool hasReceipt_ = false;
+    int32_t firstLayerDate_ = 0;
+    CardLineCache* cache_ = nullptr;
 };
 
 [[noreturn]] void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance);

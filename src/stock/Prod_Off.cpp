@@ -37,7 +37,8 @@ using vx::takesInOrder;
 
 void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, const code_type& aCustCode,
                  int32_t aUnits, const long_doc_type& aDoc, uint8_t aMode, bool aCommit, bool aWantCost,
-                 int32_t& aTaken, double& aCost, long_doc_type& aLayerDoc, vx::StockWarnings* aWarnings)
+                 int32_t& aTaken, double& aCost, long_doc_type& aLayerDoc, vx::StockWarnings* aWarnings,
+                 vx::CardLineCache* aCards)
 {
     const double returnCost = aCost;
     aTaken = 0;
@@ -47,6 +48,7 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         return;
 
     CardLines c(aHeaderFile, aLineFile);
+    c.useCache(aCards);
     c.load(aDate);
     if (!c.Any)
         raiseBalance(c, aDate, 0);
@@ -247,6 +249,7 @@ void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const c
     TVexaBtrieve& cards = formFile(aForm, dbPDHD);
     TVexaBtrieve& lines = formFile(aForm, dbPDLN);
     TInvCollection& inv = aForm.InvoiceLines();
+    vx::CardLineCache read;  // each card's history read once however many lines it has
     for (int32_t i = inv.FirstItem; i < inv.Count(); ++i) {
         const invoice_detail_record_type::item_type item = inv.Line(i).Item;
         if (item.Units <= 0)
@@ -259,6 +262,7 @@ void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const c
         CardLines c(cards, lines);
         if (c.Card.Assembly == 'T')
             continue;
+        c.useCache(&read);
         c.load();
         if (!c.Any) {
             inv.Line(i).Item.Units = 0;

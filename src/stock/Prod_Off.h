@@ -16,6 +16,7 @@
 class TxBtrieve;
 
 namespace vx {
+class CardLineCache;
 class StockWarnings;
 }
 
@@ -26,9 +27,12 @@ constexpr uint8_t kOwnReservationMode = 254;
 // Issues aUnits on aDate. aCost is read as the unit cost a purchase return must match and
 // returns the average cost of the issue (with aCommit or aWantCost); aTaken always equals the
 // units of the issue lines made; aLayerDoc gets the document of the last layer taken from.
+// aCards, when given, holds the lines of the cards issued before in the same save, so that
+// several lines of one card read its history once.
 void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, const code_type& aCustCode,
                  int32_t aUnits, const long_doc_type& aDoc, uint8_t aMode, bool aCommit, bool aWantCost,
-                 int32_t& aTaken, double& aCost, long_doc_type& aLayerDoc, vx::StockWarnings* aWarnings = nullptr);
+                 int32_t& aTaken, double& aCost, long_doc_type& aLayerDoc, vx::StockWarnings* aWarnings = nullptr,
+                 vx::CardLineCache* aCards = nullptr);
 
 // Adds a receipt of aUnits at aCost. aDate 0 or less becomes the latest date of the card's
 // lines and is returned.

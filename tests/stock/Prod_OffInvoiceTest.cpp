@@ -88,6 +88,40 @@ TEST_F(WriteOffTest, EachLineIsIssuedPerLotAndSplitIntoOneLinePerLot)
     }
 }
 
+// Later lines of a card in the same write-off go on from the lots the earlier ones took,
+// however the lines of other cards come between, and a failed write of any of them still
+// changes nothing.
+TEST_F(WriteOffTest, LinesOfOneCardTakeTheLotsInTurn)
+{
+    addCard('F');
+    products.addLines(card, {{'+', d1, 10, 100, "TIEK1", "P-1", 0, dbPCHD}, {'+', d2, 10, 200, "TIEK2", "P-2", 0, dbPCHD}});
+    const product_header_record_type other = products.addCard("2010", "P2", "S1", 0, 'F');
+    products.addLine(other, {'+', d1, 5, 300, "TIEK1", "P-3", 0, dbPCHD});
+    const auto fill = [&](FakeInvoice& f) {
+        f.addLine(card, 6);
+        f.addLine(other, 3);
+        f.addLine(card, 8);
+        f.addLine(other, 2);
+    };
+    const int failures = failEachWrite({"insert", "update"}, fill, [&](FakeInvoice& f) { writeOff(f); });
+    EXPECT_EQ(failures, 5 + 4);  // five issue lines, a card written for each of the four lines
+
+    FakeInvoice f;
+    fill(f);
+    {
+        vx::DialogTransaction tx(f);
+        writeOff(f);
+        tx.Commit();
+    }
+    EXPECT_EQ(linesOfCard(card, "F"), (QStringList{"F 6@100 20240102 PIRK1 Nurašyta", "F 4@100 20240102 PIRK1 Nurašyta",
+                                                   "F 4@200 20240103 PIRK1 Nurašyta"}));
+    EXPECT_EQ(linesOfCard(other, "F"),
+              (QStringList{"F 3@300 20240102 PIRK1 Nurašyta", "F 2@300 20240102 PIRK1 Nurašyta"}));
+    EXPECT_EQ(f.lineTexts(), (QStringList{"6@100 100 s 0", "3@300 300 s 0", "4@100 100 s 0", "4@200 200 s 0",
+                                          "2@300 300 s 0"}));
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 6);
+}
+
 TEST_F(WriteOffTest, WithoutCommitNothingIsWrittenNorSplit)
 {
     addCard('F');

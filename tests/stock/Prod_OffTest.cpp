@@ -1,5 +1,6 @@
 #include "data/DUtils.h"
 #include "data/lBtrErr.h"
+#include "stock/CardLines.h"
 #include "stock/Prod_Off.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
@@ -55,6 +56,38 @@ TEST_F(StockEngineTest, IssueTakesLayersFirstInOrFromTheEnd)
         EXPECT_EQ(vxtest::fieldCopy(s.FstPrch.Date), d1);
         EXPECT_EQ(s.FstPrch.Doc.Code.text(), QStringLiteral("P-1"));
     }
+}
+
+// The issues of one save read each card once: a later issue of a card goes on from the
+// layers the earlier ones took, however another card's issue comes between, and a layer
+// dated after the issue stays out of it.
+TEST_F(StockEngineTest, IssuesOfOneSaveGoOnFromTheLayersTakenBefore)
+{
+    addCard('F');
+    products.addLines(card, {{'+', d1, 10, 100, "TIEK1", "P-1", 0, dbPCHD}, {'+', d2, 10, 200, "TIEK2", "P-2", 0, dbPCHD},
+                             {'+', d4, 10, 400, "TIEK1", "P-4", 0, dbPCHD}});
+    const product_header_record_type first = card;
+    const product_header_record_type other = products.addCard("2010", "P2", "S1", 0, 'F');
+    products.addLine(other, {'+', d1, 5, 300});
+    vx::CardLineCache cards;
+    const auto issue = [&](const product_header_record_type& aCard, int32_t aUnits) {
+        card = aCard;
+        return take(d3, aUnits, doc("S-1"), true, 'N', 0, &cards);
+    };
+    EXPECT_EQ(issue(first, 6).Cost, 100);
+    EXPECT_EQ(issue(other, 3).Cost, 300);
+    const vxtest::Issued second = issue(first, 8);
+    EXPECT_EQ(second.Cost, 150);
+    EXPECT_EQ(second.LayerDoc.Code.text(), QStringLiteral("P-2"));
+    EXPECT_EQ(issue(other, 2).Cost, 300);
+    QString text;
+    EXPECT_EQ(raised([&] { issue(first, 7); }, &text), 1125);  // 6 left up to the issue date
+    card = first;
+    EXPECT_EQ(linesOf("F"), (QStringList{"F 6@100 20240102", "F 4@100 20240102", "F 4@200 20240103"}));
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 16);
+    card = other;
+    EXPECT_EQ(linesOf("F"), (QStringList{"F 3@300 20240102", "F 2@300 20240102"}));
+    EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 0);
 }
 
 TEST_F(StockEngineTest, IssueLinesCarryTheLayersDescriptionWhenNotesTransfer)
@@ -340,6 +373,12 @@ TEST_F(StockEngineTest, AFailedWriteChangesNothing)
         {"receipt", [](auto& e) { e.receive(d3, 5, 130); }},
         {"reservation", [](auto& e) { e.order(d3, 2, doc("S-4")); }},
         {"release over two lines", [](auto& e) { e.release(4, doc("S-3")); }},
+        {"two issues of one save",
+         [](auto& e) {
+             vx::CardLineCache cards;
+             e.take(d3, 6, doc("S-1"), true, 'N', 0, &cards);
+             e.take(d3, 8, doc("S-1"), true, 'N', 0, &cards);
+         }},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -81,13 +81,13 @@ public:
     }
 
     Issued take(int32_t aDate, int32_t aUnits, const long_doc_type& aDoc = doc("S-1"), bool aCommit = true,
-                uint8_t aMode = 'N', double aReturnCost = 0)
+                uint8_t aMode = 'N', double aReturnCost = 0, vx::CardLineCache* aCards = nullptr)
     {
         Issued out;
         out.Cost = aReturnCost;
         position();
         TakeProduct(pdhd(), pdln(), aDate, code("PIRK1"), aUnits, aDoc, aMode, aCommit, true, out.Taken, out.Cost,
-                    out.LayerDoc);
+                    out.LayerDoc, nullptr, aCards);
         return out;
     }
     void receive(int32_t aDate, int32_t aUnits, double aCost, bool aCommit = true, const char* aDoc = "P-1")
