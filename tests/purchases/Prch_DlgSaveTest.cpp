@@ -442,6 +442,7 @@ TEST_F(PrchSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
             type(f, 4, 2, QStringLiteral("10"));
             const std::vector<QByteArray> before = store();
             int failures = 0;
+            bool completed = false;
             for (int n = 1; n < 80; ++n) {
                 SCOPED_TRACE(n);
                 const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
@@ -470,6 +471,7 @@ TEST_F(PrchSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
                     EXPECT_EQ(f->oldCode.text(), QStringLiteral("P2"));
                     const auto* g = reinterpret_cast<const gl_trans_header_record_type*>(records(dbGLTH)[0].constData());
                     EXPECT_EQ(g->Description[0].text(), QStringLiteral("Sąskaita P2"));
+                    completed = true;
                     break;
                 }
                 ++failures;
@@ -480,6 +482,7 @@ TEST_F(PrchSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
                 EXPECT_EQ(f->lnList->At(1)->Line.ItemName.text(), QStringLiteral("Nauja"));
                 EXPECT_EQ(f->lnList->At(2)->Line.Quantity, 10) << "the lines as the user entered them";
             }
+            EXPECT_TRUE(completed) << "the save never got through";
             EXPECT_GE(failures, std::string(kind) == "update" || std::string(kind) == "insert" ? 2 : 1);
         }
 }
@@ -495,6 +498,7 @@ TEST_F(PrchSave, AFailedBrowseDeleteLeavesEveryFileAsItWas)
         RecordingPurchaseForm* f = showing(at);
         const std::vector<QByteArray> before = store();
         int failures = 0;
+        bool completed = false;
         for (int n = 1; n < 10; ++n) {
             const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
             bool failed = false;
@@ -510,11 +514,13 @@ TEST_F(PrchSave, AFailedBrowseDeleteLeavesEveryFileAsItWas)
             if (!failed) {
                 EXPECT_TRUE(records(dbPCHD).empty());
                 EXPECT_TRUE(records(dbPCLN).empty());
+                completed = true;
                 break;
             }
             ++failures;
             ASSERT_EQ(store(), before);
         }
+        EXPECT_TRUE(completed) << "the delete never got through";
         EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
     }
 }
