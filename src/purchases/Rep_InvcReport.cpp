@@ -319,11 +319,11 @@ private:
         QStringList cells = blank();
         cells[1] = IntDate2Str(h.Date);
         cells[2] = h.InvCode.text();
-        if (!sortIs({isBuyer, isPropertyAccount})) {
-            if (card && !product())
-                cells[3] = vx::customerRegisterCode(customer());
-            if (!product())
-                cells[4] = card ? customer().Name.text() : h.Payee.Code.text();
+        const QString registerCode = card ? vx::customerRegisterCode(customer()) : QString();
+        const QString buyer = card ? customer().Name.text() : h.Payee.Code.text();
+        if (!sortIs({isBuyer, isPropertyAccount}) && !product()) {
+            cells[3] = registerCode;
+            cells[4] = buyer;
         }
         const bool returned = h.Status == 'G';
         if (!annulled) {
@@ -346,8 +346,10 @@ private:
         }
         if (req_.OnlySums)
             return;
+        // Every row of the tax form names its buyer, also where the report shows the buyer
+        // in the group's subtotal only.
         if (eform_)
-            eform_->addRow(h.Date, {cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]}, returned);
+            eform_->addRow(h.Date, {cells[1], cells[2], registerCode, buyer, cells[5], cells[6]}, returned);
         row(cells);
     }
 

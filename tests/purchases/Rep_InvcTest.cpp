@@ -385,6 +385,13 @@ TEST_F(InvcRegisterTest, TheEFormRowsMakeASoundFr0672File)
                            QStringLiteral("24.01.12³GR-004³LT111111111³Alfa UAB³-50,00³-10,50³"),
                        }));
 
+    // The buyer's order shows the buyer in its subtotal; the form still names it on each row.
+    vx::EFormValues byBuyer;
+    run(allStatuses(rep_invc::isBuyer), nullptr, &byBuyer);
+    ASSERT_EQ(byBuyer.Rows.size(), 7);
+    EXPECT_EQ(byBuyer.Rows[1].Entry, QStringLiteral("24.01.12³GR-004³LT111111111³Alfa UAB³-50,00³-10,50³"));
+    EXPECT_EQ(byBuyer.Rows[6].Entry, QStringLiteral("24.01.10³SF-003³³NEZIN³30,00³0,00³"));
+
     // Only the sums: no row entries.
     vx::EFormValues sums;
     SalesRegisterRequest r = allStatuses(rep_invc::isBuyer);
