@@ -14,6 +14,7 @@
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/FixedClock.h"
@@ -233,6 +234,51 @@ TEST_F(InvcRegisterDialogTest, TheEFormButtonWritesTheFR0672File)
     EXPECT_EQ(vxtest::eformField(l, 2, QStringLiteral("P9-1")), QStringLiteral("SF-001"));
     EXPECT_EQ(vxtest::eformField(l, 3, QStringLiteral("P9-3")), QStringLiteral("GR-004"));
     EXPECT_EQ(vxtest::eformField(l, 3, QStringLiteral("P11-3")), QStringLiteral("-10,50"));
+}
+
+TEST_F(InvcRegisterDialogTest, TheLookupsShowTheirColumnsAndReturnTheirItem)
+{
+    auto f = open();
+    f->resize(800, 600);
+    f->show();
+    QCoreApplication::processEvents();
+    const auto captions = [](TLookupListView* aView) {
+        QStringList out;
+        for (int c = 0; c < aView->model()->columnCount(); ++c)
+            out << aView->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return out;
+    };
+    f->sbInvoiceClick(f->elToCustomer);
+    ASSERT_TRUE(f->LookupFromInvoice->browsing());
+    EXPECT_EQ(captions(f->LookupFromInvoice), (QStringList{"Pirkėjas", "Data", "Nr.", "Turinys"}));
+    EXPECT_EQ(f->LookupFromInvoice->model()->index(0, 3).data().toString(), QStringLiteral("PR1"));
+    f->LookupFromInvoice->selectRow(0);
+    const QString picked = f->LookupFromInvoice->model()->index(0, 0).data().toString();
+    EXPECT_FALSE(picked.isEmpty());
+    f->elToCustomer->clear();
+    f->LookupFromInvoiceDblClick();
+    EXPECT_FALSE(f->LookupFromInvoice->browsing());
+    EXPECT_EQ(f->elToCustomer->text(), picked);
+
+    f->sbInvoiceClick(f->elFrInvoice);
+    EXPECT_EQ(captions(f->LookupFromInvoice), (QStringList{"Nr.", "Data", "Pirkėjas", "Turinys"}));
+    f->LookupFromInvoiceCancelClick();
+    EXPECT_FALSE(f->LookupFromInvoice->browsing());
+
+    f->sbInvoiceClick(f->sbToDate);
+    ASSERT_TRUE(f->LookupFromInvoice->browsing());
+    EXPECT_EQ(captions(f->LookupFromInvoice).first(), QStringLiteral("Data"));
+    f->LookupFromInvoice->selectRow(0);
+    const QString date = f->LookupFromInvoice->model()->index(0, 0).data().toString();
+    f->LookupFromInvoiceDblClick();
+    EXPECT_EQ(IntDate2Str(DateTime2IntDate(f->dtToDate->Date())), date);
+
+    f->sbPropertyClick(f->elToPty);
+    ASSERT_TRUE(f->LookupFromCustomer->browsing());
+    EXPECT_EQ(captions(f->LookupFromCustomer).size(), 3);
+    f->LookupFromCustomerCancelClick();
+    EXPECT_FALSE(f->LookupFromCustomer->browsing());
+    EXPECT_EQ(f->elToPty->text(), QStringLiteral("Z"));
 }
 
 }  // namespace
