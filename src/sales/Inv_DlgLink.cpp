@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QToolButton>
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -32,14 +33,16 @@ constexpr int kTransNoItem = 3;  // TransNo in the invoices' field description
 
 // While a child form is open: its button, the header and the navigation are locked (the
 // whole dialog is); the dialog's buttons and status bar are evaluated again on every way out.
+// The status bar is read from the files, so a failed read there reaches the caller; on the
+// way out of a failure it is not read at all, and the failure on its way is the one reported.
 class LinkLock {
 public:
-    LinkLock(TInvcForm& aForm, TsbName aButton) : form_(&aForm)
+    LinkLock(TInvcForm& aForm, TsbName aButton) : form_(&aForm), failures_(std::uncaught_exceptions())
     {
         if (QToolButton* b = aForm.Button(aButton))
             b->setEnabled(false);
     }
-    ~LinkLock()
+    ~LinkLock() noexcept(false)
     {
         if (!form_)
             return;
@@ -47,7 +50,8 @@ public:
         form_->dcForm = nullptr;
         if (!QCoreApplication::closingDown()) {
             form_->SetButtons();
-            form_->EvaluateGLTrans();
+            if (std::uncaught_exceptions() == failures_)
+                form_->EvaluateGLTrans();
         }
     }
     LinkLock(const LinkLock&) = delete;
@@ -55,6 +59,7 @@ public:
 
 private:
     QPointer<TInvcForm> form_;
+    int failures_;
 };
 
 vx::InvoiceGlFiles filesOf(const TInvcForm& aForm)

@@ -4,6 +4,7 @@
 
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
+#include "data/lBtrErr.h"
 #include "ledger/GlLink.h"
 #include "ledger/TGL_Dlg.h"
 #include "sales/InvLinkSettings.h"
@@ -126,6 +127,21 @@ TEST_F(InvoiceJournalLink, CancelOrCloseStoresNothing)
     EXPECT_EQ(storedLink(at), 0);
     EXPECT_EQ(headers().size(), before);
     EXPECT_TRUE(enabled(f, bbiREG_GL));
+}
+
+// A read that fails once the journal form is gone is reported, and the dialog is given back.
+TEST_F(InvoiceJournalLink, AFailedReadAfterTheWaitIsReportedAndTheDialogGivenBack)
+{
+    const int32_t at = sale();
+    TInvcForm* f = showing(at);
+    whenWaiting<TGLForm>(main_, *f, [f](TGLForm& g) {
+        g.Button(bbiCANCEL)->click();
+        f->Btr(dbDCHD)->Close();  // the status bar's next read of the debt cards fails
+    });
+    EXPECT_THROW(f->LinkedGlTrans(), EBtrieveException);
+    EXPECT_TRUE(f->isEnabled());
+    f->Btr(dbDCHD)->Open();
+    EXPECT_EQ(storedLink(at), 0);
 }
 
 TEST_F(InvoiceJournalLink, AVanishedEntryIsReplacedByANewProposal)
