@@ -98,6 +98,14 @@ std::string createBuffer(uint16_t recordLength, const std::vector<KeyDef>& keys,
     return b;
 }
 
+bool onServer() {
+    static const bool server = [] {
+        const char* v = std::getenv("VX_TEST_STORE");
+        return v && std::string(v) == "server";
+    }();
+    return server;
+}
+
 TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vxbtrXXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");

@@ -41,7 +41,12 @@ const std::array<uint8_t, 256>& lie2Weights();
 std::string createBuffer(uint16_t recordLength, const std::vector<KeyDef>& keys, uint16_t fileFlags = 0,
                          uint16_t pageSize = 4096);
 
-// A fresh folder, removed with its contents at the end.
+// Whether this run's folders are server folders (VX_TEST_STORE=server): the same cases then
+// run against the server store.
+bool onServer();
+
+// A fresh folder, removed with its contents at the end; on a server run, a server folder
+// of a schema of its own.
 class TempFolder {
 public:
     TempFolder();

@@ -97,6 +97,9 @@ struct Outcome {
 
 class Model {
 public:
+    // A server's addresses come from a sequence that neither a rollback nor a refused insert
+    // gives back; a store file's last address goes back with the transaction.
+    bool numbersSurvive = btrtest::onServer();
     View committed;
     std::optional<View> pending;  // client A's running transaction
 
@@ -234,7 +237,10 @@ public:
 
     Outcome insert(int client, MCur& c, const std::string& r, int k) {
         View& v = viewOf(client);
-        if (clashes(v, r, 0)) return {5};
+        if (clashes(v, r, 0)) {
+            if (numbersSurvive) ++v.seq;
+            return {5};
+        }
         int64_t id = ++v.seq;
         v.recs[id] = MRec{1, r};
         standOn(c, k, id, v.recs[id], true);
@@ -415,6 +421,7 @@ TEST_P(BtrieveModel, RandomSequenceMatchesModel) {
                 got.status = a.end();
             } else {
                 what = "abort";
+                if (m.numbersSurvive) m.committed.seq = m.pending->seq;
                 m.pending.reset();
                 got.status = a.abort();
             }

@@ -1,6 +1,6 @@
 #pragma once
 // Internals of the record manager: file specifications, the key encoder, the store
-// connection. Nothing outside src/platform/btrieve/ includes this header.
+// connections. Nothing outside src/platform/btrieve/ includes this header.
 //
 // Invariants (code refers to them as "inv. N"):
 //  (1) A key's byte image sorts by plain byte comparison exactly as the key must
@@ -13,8 +13,10 @@
 //  (4) A record address is the row id: never 0, never reused after a delete.
 //  (5) Every write runs in a store transaction: the client's own one, or one of its
 //      own per operation. An operation that fails leaves the store as before it.
-//  (6) All files opened under one client identifier share one connection and so one
-//      transaction; stores of other folders are attached to that connection.
+//  (6) All files opened under one client identifier share one connection per kind of store
+//      and so one transaction: stores of other folders are attached to the SQLite connection,
+//      schemas of other server folders are reached over the one server connection (a folder
+//      on a second server is refused).
 //  (7) The record count and per-key distinct counts in the catalogue always equal
 //      the table's contents at every commit; statistics read them in O(1).
 //  (8) An update or delete changes a record only if its version is the one this
@@ -24,10 +26,9 @@
 //      read ahead are served only inside the snapshot they were read in.
 // (10) Writers of one store ask for its write lock in the order they came (WriteQueue),
 //      across processes; a turn not passed on within 50 ms is skipped, so the queue never
-//      makes a writer wait longer than the lock itself would.
+//      makes a writer wait longer than the lock itself would. On a server, a writer holds
+//      a lock of each schema it writes, taken in one order, as a store file's write lock.
 #include "btrieve.h"
-
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -100,6 +101,12 @@ inline SegmentSource keyBufferSource(const Key&, const uint8_t* keyBuffer) { ret
 bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image);
 
 // ---- store ----
+//
+// The engine speaks to its stores through Connection and Stmt only. SQL is written once, with
+// parameters as ?N; a store's connection translates what its dialect writes otherwise, and the
+// few statements that differ come from the connection (DDL, transaction starts, catalogue checks).
+// Two stores stand behind it: a SQLite database per folder (SqliteStore.cpp) and a schema of a
+// PostgreSQL database per folder (PgStore.cpp).
 
 enum class CallKind : uint8_t { Other, Read, Insert, Update, Delete, Commit };
 
@@ -108,15 +115,11 @@ struct StoreFailure {
     int16_t status;
 };
 
-// Maps an SQLite result code to the status of an operation; busyStatus is 84 for
-// record writes and 85 for transactions and opens.
-int16_t mapSqliteError(int rc, int16_t busyStatus);
-
-// How long a write waits for the store's write lock before it answers busy.
+// How long a write waits for a lock before it answers busy.
 int busyTimeoutMs();
 
-// The queue of the writers of one store (inv. 10), kept in "<store file>-queue". Without
-// that file (a folder that cannot hold it) every turn is given at once.
+// The queue of the writers of one SQLite store (inv. 10), kept in "<store file>-queue".
+// Without that file (a folder that cannot hold it) every turn is given at once.
 class WriteQueue {
 public:
     explicit WriteQueue(const std::string& storeFile);
@@ -134,67 +137,109 @@ private:
     bool holding_ = false;
 };
 
-// The commit hook of every connection (sqlite3_wal_hook): a log grown long after a commit is
-// written back into its store on the checkpoint thread, not inside the commit.
-int checkpointLater(void*, sqlite3* db, const char* schema, int logPages);
-
-// Test shim between the engine and SQLite (see vxbtrieve_fault).
-int faultFor(CallKind kind);  // SQLITE_OK, or the code to fail this call with
+// Test shim between the engine and its stores (see vxbtrieve_fault): kOk, or the status to
+// fail this call with (busy: the call's busy status).
+int16_t faultFor(CallKind kind, int16_t busy);
 int setFault(const char* spec);
 // Test tally of successful writes per file name (see vxbtrieve_write_count).
 void countWrite(const std::string& fileName, CallKind kind);
 void markWrites();
 long writesSinceMark(const char* fileName, const char* kind);
 
-class Stmt;
+// A cached prepared statement; step() throws StoreFailure with the mapped status.
+class Stmt {
+public:
+    virtual ~Stmt() = default;
+    virtual Stmt& reset() = 0;
+    virtual Stmt& bind(int i, int64_t v) = 0;
+    virtual Stmt& bind(int i, const std::string& blob) = 0;
+    // Binds without a copy: the bytes must stay as they are until the statement is reset.
+    virtual Stmt& bindStatic(int i, const std::string& blob) = 0;
+    virtual Stmt& bindText(int i, const std::string& text) = 0;
+    virtual Stmt& bindNull(int i) = 0;
+    virtual bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse) = 0;  // true: a row
+    virtual int64_t int64(int col) const = 0;
+    // The column's bytes into out, reusing its storage.
+    virtual void blobInto(int col, std::string& out) const = 0;
+    virtual bool isNull(int col) const = 0;
+    virtual int changes() const = 0;  // rows the last write changed
+    std::string blob(int col) const {
+        std::string s;
+        blobInto(col, s);
+        return s;
+    }
+};
 
-// One SQLite connection with its cache of prepared statements.
+// One connection to a store, with its cache of prepared statements.
 class Connection {
 public:
-    Connection();
-    ~Connection();
+    virtual ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    sqlite3* db() const { return db_; }
     Stmt& prepare(const std::string& sql);  // cached; throws StoreFailure
     void exec(const std::string& sql, CallKind kind = CallKind::Other, int16_t busy = kFileInUse);
     void forgetStatements();  // before a store is detached
     // Grows whenever the cache is emptied: a Stmt pointer kept from an older generation is gone.
     uint64_t generation() const { return generation_; }
 
+    // Whether a transaction is open on the connection: false after the store gave one up.
+    virtual bool inTransaction() const = 0;
+    // Whether a failed statement leaves the transaction usable (else every write inside one
+    // runs under a savepoint).
+    virtual bool keepsTransactionOnFailure() const = 0;
+    // What an INSERT text ends with so that insertedId can read the new row's address.
+    virtual const char* returningId() const = 0;
+    // The address the insert just stepped by s gave its row.
+    virtual int64_t insertedId(Stmt& s) = 0;
+    // What a reading SELECT of the catalogue row ends with to hold it until commit.
+    virtual const char* lockRow() const = 0;
+    virtual const char* beginWrite() const = 0;  // a write transaction
+    // Holds the schemas against other writers until the transaction ends (a SQLite store's
+    // write transaction holds its stores itself).
+    virtual void lockStores(std::vector<std::string> schemas, int16_t busy) = 0;
+    virtual const char* beginRead() const = 0;   // a read snapshot
+    // The catalogue and record tables of one folder's schema (already quoted for SQL).
+    virtual void createCatalogue(const std::string& schema) = 0;
+    virtual bool hasCatalogue(const std::string& schema) = 0;
+    virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    // Whether the connection still reaches its store; revive makes it reach it again (false
+    // when it cannot), its prepared statements forgotten.
+    virtual bool alive() const { return true; }
+    virtual bool revive() { return true; }
+
+protected:
+    Connection() = default;
+    virtual std::unique_ptr<Stmt> makeStmt(const std::string& sql) = 0;
+
 private:
-    sqlite3* db_ = nullptr;
     std::map<std::string, std::unique_ptr<Stmt>> cache_;
     uint64_t generation_ = 0;
 };
 
-// A cached prepared statement; step() throws StoreFailure with the mapped status.
-class Stmt {
-public:
-    Stmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt& reset() { sqlite3_reset(s_); sqlite3_clear_bindings(s_); return *this; }
-    Stmt& bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); return *this; }
-    Stmt& bind(int i, const std::string& blob);
-    // Binds without a copy: the bytes must stay as they are until the statement is reset.
-    Stmt& bindStatic(int i, const std::string& blob) {
-        sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_STATIC);
-        return *this;
-    }
-    Stmt& bindText(int i, const std::string& text);
-    Stmt& bindNull(int i) { sqlite3_bind_null(s_, i); return *this; }
-    bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse);  // true: a row
-    int64_t int64(int col) const { return sqlite3_column_int64(s_, col); }
-    std::string blob(int col) const;
-    // The column's bytes into out, reusing its storage.
-    void blobInto(int col, std::string& out) const;
-    bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
-    int changes() const { return sqlite3_changes(db_); }
+// ---- the SQLite store ----
 
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_;
+// A connection of private memory to which each folder's store file is attached.
+std::unique_ptr<Connection> openSqlite();
+// Sets up a store just attached as schema: its log, syncing and cache (none of the log for a
+// store of a folder the user may only read).
+void attachSqlite(Connection& conn, const std::string& schema, bool readOnly);
+void detachSqlite(Connection& conn, const std::string& schema);
+
+// ---- the PostgreSQL store ----
+
+// A folder's connection file: which server, database and schema hold its files.
+struct ServerFile {
+    std::string host, port, database, schema, user;
+    // The server this client's connection reaches: folders alike in it share one connection.
+    std::string server() const { return host + '\n' + port + '\n' + database + '\n' + user; }
 };
+constexpr char kServerFileName[] = "vexador.server";
+// Reads <folder>/vexador.server; kServerError when it cannot be read or names a password.
+int16_t readServerFile(const std::string& path, ServerFile& out);
+// Connects to the file's server; throws StoreFailure{kServerError} when it cannot.
+std::unique_ptr<Connection> openServer(const ServerFile& file);
+// The schema's name as an SQL identifier.
+std::string quoteIdentifier(const std::string& name);
 
 }  // namespace vx::btr

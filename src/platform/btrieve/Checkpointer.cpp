@@ -2,6 +2,7 @@
 // its log is synced; copying the log into the store (the checkpoint) is the costliest part of
 // a long run's commit and nobody needs to wait for it, so a commit only asks for it here.
 #include "BtrInternal.h"
+#include "SqliteStore.h"
 
 #include <condition_variable>
 #include <mutex>

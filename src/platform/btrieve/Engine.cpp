@@ -28,12 +28,12 @@ using namespace vxbtr;
 constexpr uint32_t kStatHeader = 16;
 constexpr uint8_t kFileVersion = 0x90;  // format 9 in the high nibble
 const char kStoreFile[] = "vexador.sqlite";
-constexpr int kStoreCacheKiB = 16 * 1024;  // page cache per attached store
 const char kPositionMagic[4] = {'V', 'X', 'P', 'B'};
 
 using ClientId = std::array<uint8_t, 16>;
 
 struct Counts {
+    Connection* conn = nullptr;
     std::string schema;
     int64_t fileId = 0;
     int64_t records = 0;
@@ -64,18 +64,23 @@ struct FileSql {
 };
 
 struct Attachment {
-    std::string schema;
+    std::string schema;  // as SQL names it
+    Connection* conn = nullptr;
+    bool server = false;  // a schema on the client's server, else an attached SQLite store
     int openFiles = 0;
     bool readOnly = false;
-    std::shared_ptr<WriteQueue> queue;  // none for a read-only store
+    std::shared_ptr<WriteQueue> queue;  // none for a read-only or server store
 };
 
 struct Client {
     ClientId id{};
-    std::unique_ptr<Connection> conn;
+    std::unique_ptr<Connection> conn;    // SQLite: the folders' store files are attached to it
+    std::unique_ptr<Connection> server;  // the server of the client's server folders, while one is open
+    std::string serverId;                // which server that is (ServerFile::server)
     std::map<std::string, Attachment> stores;  // by canonical folder
     int nextSchema = 1;
     bool inTransaction = false;  // the client's own, begun with operation 19
+    std::vector<Connection*> txConns;  // the connections it runs on, the server's first
     bool transactionLost = false;
     std::map<std::string, Counts> counts;  // by table, loaded in the running write transaction
     std::set<std::string> created;  // tables the running transaction created: gone with a rollback
@@ -84,6 +89,7 @@ struct Client {
     // A walk (next, previous, step next/previous outside a transaction) keeps one read
     // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it.
     bool walkOpen = false;
+    Connection* walkConn = nullptr;  // the connection the walk's snapshot is open on
     std::chrono::steady_clock::time_point walkSince;
     uint64_t snapshot = 0;  // grows whenever a walk snapshot starts or ends
     uint64_t walkCommits = 0;  // processCommits when the walk snapshot began
@@ -132,7 +138,9 @@ struct ReadAhead {
 struct Cursor {
     uint32_t handle = 0;
     Client* client = nullptr;
+    Connection* conn = nullptr;  // of the store the file is in
     std::string folder;
+    std::string schema;  // the store's, as SQL names it
     int64_t fileId = 0;
     std::string table;  // schema-qualified
     std::string name;   // the file name as opened, lower case, without its folder
@@ -199,7 +207,7 @@ struct Using {
 
 // A statement of one of the cursor's texts, found without comparing the text.
 Stmt& stmtOf(Cursor& cur, const std::string& sql) {
-    Connection& conn = *cur.client->conn;
+    Connection& conn = *cur.conn;
     if (cur.stmtGeneration != conn.generation()) {
         cur.stmts.clear();
         cur.stmtGeneration = conn.generation();
@@ -217,7 +225,7 @@ Client& clientFor(const uint8_t* id) {
     if (!slot) {
         slot = std::make_unique<Client>();
         slot->id = cid;
-        slot->conn = std::make_unique<Connection>();
+        slot->conn = openSqlite();
     }
     return *slot;
 }
@@ -261,21 +269,32 @@ int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::
 
 // ---- stores ----
 
+void endWalk(Client& c);
+
 void detachUnused(Client& c) {
     if (c.inTransaction) return;
+    bool serverUsed = false;
     for (auto it = c.stores.begin(); it != c.stores.end();) {
-        if (it->second.openFiles == 0) {
-            c.conn->forgetStatements();
+        if (it->second.openFiles > 0) {
+            serverUsed = serverUsed || it->second.server;
+            ++it;
+        } else if (it->second.server) {
+            it = c.stores.erase(it);
+        } else {
             try {
-                c.conn->exec("DETACH DATABASE " + it->second.schema);
+                detachSqlite(*c.conn, it->second.schema);
             } catch (const StoreFailure&) {
                 ++it;  // stays attached; tried again at the next close
                 continue;
             }
             it = c.stores.erase(it);
-        } else {
-            ++it;
         }
+    }
+    // A server connection is held only while files of it are open.
+    if (c.server && !serverUsed) {
+        if (c.walkConn == c.server.get()) endWalk(c);
+        c.server.reset();
+        c.serverId.clear();
     }
 }
 
@@ -305,6 +324,32 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
     return true;
 }
 
+// Reaches the schema of a server folder over the client's server connection (inv. 6): one
+// connection per client, so one transaction covers every folder of that server.
+int16_t attachServer(Client& c, const std::string& folder, bool create, std::string& schema) {
+    ServerFile f;
+    if (int16_t st = readServerFile(folder + "/" + kServerFileName, f)) return st;
+    if (c.server && c.serverId != f.server()) return kOtherServer;
+    if (!c.server) {
+        // A transaction begun before the connection was made could not cover this folder.
+        if (c.inTransaction) return 41;
+        c.server = openServer(f);
+        c.serverId = f.server();
+    }
+    schema = quoteIdentifier(f.schema);
+    c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
+    try {
+        if (create)
+            c.server->createCatalogue(schema);
+        else if (!c.server->hasCatalogue(schema))
+            throw StoreFailure{kFileNotFound};
+    } catch (const StoreFailure&) {
+        detachUnused(c);
+        throw;
+    }
+    return kOk;
+}
+
 // Attaches the folder's store to the client's connection (inv. 6).
 int16_t attachStore(Client& c, const std::string& folder, bool create, std::string& schema) {
     auto it = c.stores.find(folder);
@@ -312,6 +357,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
         schema = it->second.schema;
         return kOk;
     }
+    if (isFile(folder + "/" + kServerFileName)) return attachServer(c, folder, create, schema);
     const std::string file = folder + "/" + kStoreFile;
     if (!create && !isFile(file)) return kFileNotFound;
     // SQLite cannot attach inside a transaction.
@@ -323,31 +369,14 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     attach.bindText(1, name);
     attach.step(CallKind::Other, kFileInUse);
     attach.reset();
-    c.stores[folder] = Attachment{schema, 0, readOnly, readOnly ? nullptr : std::make_shared<WriteQueue>(file)};
+    c.stores[folder] = Attachment{schema, c.conn.get(), false, 0, readOnly,
+                                  readOnly ? nullptr : std::make_shared<WriteQueue>(file)};
     try {
-        if (!readOnly) {
-            Stmt& wal = c.conn->prepare("PRAGMA " + schema + ".journal_mode=WAL");
-            while (wal.step(CallKind::Other, kFileInUse)) {
-            }
-            wal.reset();
-        }
-        c.conn->exec("PRAGMA " + schema + ".synchronous=FULL");
-        // A run over a year's ledger dirties more than the cache in one transaction; SQLite
-        // then writes dirty pages to the log mid-transaction. The runs walk the files in the
-        // order they are stored, so a page is rarely read back once written out, and the
-        // cache stays small: the memory of a run does not grow with the books. Pages are
-        // allocated only as they are used.
-        c.conn->exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
-        if (create) {
-            c.conn->exec("CREATE TABLE IF NOT EXISTS " + schema +
-                         ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
-                         " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB)");
-        } else {
-            Stmt& has = c.conn->prepare("SELECT 1 FROM " + schema + ".sqlite_master WHERE name='vx_catalogue'");
-            bool ok = has.step();
-            has.reset();
-            if (!ok) throw StoreFailure{kNotBtrieveFile};
-        }
+        attachSqlite(*c.conn, schema, readOnly);
+        if (create)
+            c.conn->createCatalogue(schema);
+        else if (!c.conn->hasCatalogue(schema))
+            throw StoreFailure{kNotBtrieveFile};
     } catch (const StoreFailure&) {
         detachUnused(c);
         throw;
@@ -374,15 +403,17 @@ std::vector<int64_t> unpackCounts(const std::string& s, size_t n) {
     return v;
 }
 
-std::string schemaOf(const Cursor& cur) { return cur.table.substr(0, cur.table.find('.')); }
-
-Counts readCounts(Cursor& cur) {
-    Stmt& s = cur.client->conn->prepare("SELECT records, dist FROM " + schemaOf(cur) + ".vx_catalogue WHERE id=?1");
+// The file's counts as committed; forWrite: held against other writers until this one's commit.
+Counts readCounts(Cursor& cur, bool forWrite) {
+    Connection& conn = *cur.conn;
+    Stmt& s = conn.prepare("SELECT records, dist FROM " + cur.schema + ".vx_catalogue WHERE id=?1" +
+                           (forWrite ? conn.lockRow() : ""));
     Using u{s};
     s.bind(1, cur.fileId);
     if (!s.step(CallKind::Read)) throw StoreFailure{kNotBtrieveFile};
     Counts n;
-    n.schema = schemaOf(cur);
+    n.conn = &conn;
+    n.schema = cur.schema;
     n.fileId = cur.fileId;
     n.records = s.int64(0);
     n.distinct = unpackCounts(s.blob(1), cur.spec->keys.size());
@@ -395,10 +426,10 @@ Counts readCounts(Cursor& cur) {
 // Brings the distinct count of key k up to date with its pending changes. An image now has
 // entries when the store holds one; it had some before when it lost entries here, or when
 // the store holds more than it gained.
-void settleDistinct(Client& c, const std::string& table, Counts& n, size_t k) {
+void settleDistinct(const std::string& table, Counts& n, size_t k) {
     if (k >= n.pending.size() || n.pending[k].empty()) return;
-    Stmt& s = c.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyColumn(k) +
-                              "=?1 LIMIT ?2)");
+    Stmt& s = n.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyColumn(k) +
+                              "=?1 LIMIT ?2) AS entries");
     int64_t delta = 0;
     for (const auto& [image, net] : n.pending[k]) {
         if (net == 0) continue;
@@ -412,17 +443,17 @@ void settleDistinct(Client& c, const std::string& table, Counts& n, size_t k) {
     n.pending[k].clear();
 }
 
-void settleAll(Client& c, const std::string& table, Counts& n) {
-    for (size_t k = 0; k < n.pending.size(); ++k) settleDistinct(c, table, n, k);
+void settleAll(const std::string& table, Counts& n) {
+    for (size_t k = 0; k < n.pending.size(); ++k) settleDistinct(table, n, k);
 }
 
 // The counts as this client's running write transaction sees them, with room for one more
 // write's pending changes (a write changes no count before its statement succeeds).
 Counts& countsFor(Cursor& cur) {
     auto it = cur.client->counts.find(cur.table);
-    Counts& n = it != cur.client->counts.end() ? it->second : (cur.client->counts[cur.table] = readCounts(cur));
+    Counts& n = it != cur.client->counts.end() ? it->second : (cur.client->counts[cur.table] = readCounts(cur, true));
     for (size_t k = 0; k < n.pending.size(); ++k)
-        if (n.pending[k].size() >= kPendingImages) settleDistinct(*cur.client, cur.table, n, k);
+        if (n.pending[k].size() >= kPendingImages) settleDistinct(cur.table, n, k);
     return n;
 }
 
@@ -434,12 +465,14 @@ void countEntry(Cursor& cur, Counts& n, size_t k, const std::string& image, int 
         n.distinct[k] += change;  // every value of a unique key is its own
 }
 
-void flushCounts(Client& c) {
+// Writes the counts of the files the running transaction wrote (only those of one connection's
+// stores when given).
+void flushCounts(Client& c, const Connection* only = nullptr) {
     for (auto& [table, n] : c.counts) {
         // A failed write may have left the counts of a read-only file loaded, unchanged.
-        if (n.readOnly) continue;
-        settleAll(c, table, n);
-        Stmt& s = c.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
+        if (n.readOnly || (only && n.conn != only)) continue;
+        settleAll(table, n);
+        Stmt& s = n.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
         Using u{s};
         s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId);
         s.step(CallKind::Other);
@@ -448,8 +481,8 @@ void flushCounts(Client& c) {
 
 // How the work of a write touches the store. LastOnly: its one write is its last step and
 // the catalogue's counts change only after it, so a failed operation needs no savepoint
-// to leave the client's transaction as it was: SQLite undoes a failed statement itself,
-// or gives the whole transaction up, which is noticed. Several: any other work.
+// to leave the client's transaction as it was where the store undoes a failed statement
+// itself, or gives the whole transaction up, which is noticed (SQLite). Several: any other work.
 enum class Writes : uint8_t { LastOnly, Several };
 
 // The client's turns on every store it has attached (inv. 10; BEGIN IMMEDIATE locks them
@@ -470,14 +503,24 @@ bool takeTurns(Client& c) {
     return true;
 }
 
-// Runs the store work of one write under inv. 5: the client's transaction (with a
-// savepoint unless the work writes once, last) or one of its own.
+// Begins a write transaction on conn: as on a SQLite store, one writer at a time holds every
+// store of the client on it (a server's schemas are held by the server's lock of each).
+void beginWriting(Client& c, Connection& conn, int16_t busy) {
+    conn.exec(conn.beginWrite(), CallKind::Other, busy);
+    std::vector<std::string> schemas;
+    for (const auto& [folder, a] : c.stores)
+        if (a.conn == &conn && a.server) schemas.push_back(a.schema);
+    conn.lockStores(schemas, busy);
+}
+
+// Runs the store work of one write on conn under inv. 5: the client's transaction (with a
+// savepoint unless the work writes once, last, and the store keeps a transaction over a
+// failed statement) or one of its own.
 template <typename Fn>
-int16_t runWrite(Client& c, Writes writes, Fn&& work) {
-    Connection& conn = *c.conn;
+int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     if (c.inTransaction) {
         if (c.transactionLost) return kTransactionError;
-        const bool savepoint = writes == Writes::Several;
+        const bool savepoint = writes == Writes::Several || !conn.keepsTransactionOnFailure();
         std::map<std::string, Counts> saved;
         if (savepoint) saved = c.counts;
         int16_t st;
@@ -490,8 +533,8 @@ int16_t runWrite(Client& c, Writes writes, Fn&& work) {
         }
         if (st != kOk) {
             ++c.epoch;
-            if (sqlite3_get_autocommit(conn.db())) {
-                // SQLite gave the whole transaction up (disk full, I/O error).
+            if (!conn.inTransaction()) {
+                // The store gave the whole transaction up (disk full, I/O error, a lost server).
                 c.transactionLost = true;
                 c.counts.clear();
             } else if (savepoint) {
@@ -507,10 +550,11 @@ int16_t runWrite(Client& c, Writes writes, Fn&& work) {
         return st;
     }
     ++c.epoch;
-    if (!takeTurns(c)) return kRecordInUse;
+    const bool local = &conn == c.conn.get();
+    if (local && !takeTurns(c)) return kRecordInUse;
     int16_t st;
     try {
-        conn.exec("BEGIN IMMEDIATE", CallKind::Other, kRecordInUse);
+        beginWriting(c, conn, kRecordInUse);
         st = work();
         if (st == kOk) {
             flushCounts(c);
@@ -520,20 +564,20 @@ int16_t runWrite(Client& c, Writes writes, Fn&& work) {
     } catch (const StoreFailure& f) {
         st = f.status;
     }
-    if (st != kOk && !sqlite3_get_autocommit(conn.db())) {
+    if (st != kOk && conn.inTransaction()) {
         try {
             conn.exec("ROLLBACK");
         } catch (const StoreFailure&) {
         }
     }
-    passTurns(c);
+    if (local) passTurns(c);
     c.counts.clear();
     return st;
 }
 
 // ---- open files ----
 
-std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
+std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, const FileSpec& spec) {
     auto q = std::make_shared<FileSql>();
     std::string all = "SELECT id, ver, rec";
     std::string cols, params;
@@ -545,7 +589,7 @@ std::shared_ptr<FileSql> buildSql(const std::string& t, const FileSpec& spec) {
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
     q->version = "SELECT ver FROM " + t + " WHERE id=?1";
-    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")";
+    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")" + conn.returningId();
     for (size_t k = 0; k < spec.keys.size(); ++k)
         q->updateSets.push_back(", " + keyColumn(k) + "=?" + std::to_string(k + 2));
     const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
@@ -677,7 +721,8 @@ int16_t openFile(const Call& c) {
     Client& cl = *c.client;
     std::string schema;
     if (int16_t st = attachStore(cl, folder, false, schema)) return st;
-    Stmt& s = cl.conn->prepare("SELECT id, spec, owner FROM " + schema + ".vx_catalogue WHERE name=?1");
+    Connection& conn = *cl.stores[folder].conn;
+    Stmt& s = conn.prepare("SELECT id, spec, owner FROM " + schema + ".vx_catalogue WHERE name=?1");
     int64_t id = 0;
     std::string specBuf, owner;
     {
@@ -713,12 +758,14 @@ int16_t openFile(const Call& c) {
     cur->handle = nextHandle++;
     if (nextHandle == 0) nextHandle = 1;
     cur->client = &cl;
+    cur->conn = &conn;
     cur->folder = folder;
+    cur->schema = schema;
     cur->fileId = id;
     cur->table = schema + ".r" + std::to_string(id);
     cur->name = name;
     cur->spec = spec;
-    cur->sql = buildSql(cur->table, *spec);
+    cur->sql = buildSql(conn, cur->table, *spec);
     cur->writes = &cl.tableWrites[cur->table];
     cl.stores[folder].openFiles++;
     std::memset(c.pb, 0, 128);
@@ -753,36 +800,29 @@ int16_t createFile(const Call& c) {
     std::string schema;
     if (int16_t st = attachStore(cl, folder, true, schema)) return st;
     const std::string blob(reinterpret_cast<const char*>(c.data), *c.dataLen);
-    int16_t st = runWrite(cl, Writes::Several, [&]() -> int16_t {
-        Stmt& has = cl.conn->prepare("SELECT 1 FROM " + schema + ".vx_catalogue WHERE name=?1");
+    Connection& conn = *cl.stores[folder].conn;
+    int16_t st = runWrite(cl, conn, Writes::Several, [&]() -> int16_t {
+        Stmt& has = conn.prepare("SELECT 1 FROM " + schema + ".vx_catalogue WHERE name=?1");
         {
             Using u{has};
             has.bindText(1, name);
             if (has.step(CallKind::Read)) return kFileExists;  // never overwrites a file
         }
-        Stmt& ins = cl.conn->prepare("INSERT INTO " + schema +
-                                     ".vx_catalogue(name, spec, records, dist) VALUES(?1, ?2, 0, ?3)");
+        Stmt& ins = conn.prepare("INSERT INTO " + schema + ".vx_catalogue(name, spec, records, dist) VALUES(?1, ?2, 0, ?3)" +
+                                 conn.returningId());
+        int64_t id = 0;
         {
             Using u{ins};
             ins.bindText(1, name).bind(2, blob).bind(3, packCounts(std::vector<int64_t>(spec.keys.size(), 0)));
             ins.step(CallKind::Insert);
+            id = conn.insertedId(ins);
         }
-        const std::string id = std::to_string(sqlite3_last_insert_rowid(cl.conn->db()));
-        const std::string table = "r" + id;
-        std::string ddl = "CREATE TABLE " + schema + "." + table +
-                          "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
-        for (size_t k = 0; k < spec.keys.size(); ++k) ddl += ", " + keyColumn(k) + " BLOB";
-        cl.conn->exec(ddl + ")");
-        for (size_t k = 0; k < spec.keys.size(); ++k) {
-            // A unique index holds the row id too, so it also orders (image, id).
-            const bool unique = !spec.keys[k].dup;
-            cl.conn->exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table +
-                          "_" + keyColumn(k) + " ON " + table + "(" + keyColumn(k) + (unique ? ")" : ", id)"));
-        }
+        const std::string table = "r" + std::to_string(id);
+        conn.createRecordTable(schema, table, spec);
         if (cl.inTransaction) cl.created.insert(schema + "." + table);
         return kOk;
     });
-    cl.conn->forgetStatements();
+    if (&conn == cl.conn.get()) conn.forgetStatements();
     detachUnused(cl);
     return st;
 }
@@ -792,8 +832,8 @@ int16_t statFile(const Call& c, Cursor& cur) {
     const uint32_t need = kStatHeader + uint32_t(spec.segmentSpecs.size() + spec.acsBlock.size());
     if (!c.dataLen || !c.data || *c.dataLen < need) return kDataBufferLength;
     auto cached = cur.client->counts.find(cur.table);
-    if (cached != cur.client->counts.end()) settleAll(*cur.client, cur.table, cached->second);
-    Counts n = cached != cur.client->counts.end() ? cached->second : readCounts(cur);
+    if (cached != cur.client->counts.end()) settleAll(cur.table, cached->second);
+    Counts n = cached != cur.client->counts.end() ? cached->second : readCounts(cur, false);
     uint8_t* d = c.data;
     std::memset(d, 0, need);
     put16(d, spec.recordLength);
@@ -1113,18 +1153,20 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
     }
     int64_t id = 0;
     Images im;
-    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
+    int16_t st = runWrite(*cur.client, *cur.conn, Writes::LastOnly, [&]() -> int16_t {
+        // The counts first: on a server they hold other writers of the file off, so the highest
+        // autoincrement number stays this writer's until it commits.
+        Counts& n = countsFor(cur);
         numberAutoIncrements(cur, rec);
         im = imagesOf(spec, rec);
-        Counts& n = countsFor(cur);
         Stmt& s = stmtOf(cur, cur.sql->insert);
         {
             Using u{s};
             s.bind(1, rec);
             bindImages(s, im);
             s.step(CallKind::Insert, kRecordInUse);
+            id = cur.conn->insertedId(s);
         }
-        id = sqlite3_last_insert_rowid(cur.client->conn->db());
         ++n.records;
         for (size_t k = 0; k < spec.keys.size(); ++k)
             if (!im.null[k]) countEntry(cur, n, k, im.image[k], +1);
@@ -1164,7 +1206,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     const Images& oldIm = im.old;
     std::vector<bool>& changed = cur.updateChanged;
     changed.assign(spec.keys.size(), false);
-    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
+    int16_t st = runWrite(*cur.client, *cur.conn, Writes::LastOnly, [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             changed[k] = im.encoded[k] &&
                          (oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]));
@@ -1221,7 +1263,7 @@ int16_t deleteRecord(Cursor& cur) {
     if (!cur.haveRecord) return kNoPosition;
     const FileSpec& spec = *cur.spec;
     const Images oldIm = readImages(cur);  // as read; the statement checks the version
-    int16_t st = runWrite(*cur.client, Writes::LastOnly, [&]() -> int16_t {
+    int16_t st = runWrite(*cur.client, *cur.conn, Writes::LastOnly, [&]() -> int16_t {
         Counts& n = countsFor(cur);
         Stmt& s = stmtOf(cur, cur.sql->remove);
         {
@@ -1245,13 +1287,38 @@ int16_t deleteRecord(Cursor& cur) {
     return kOk;
 }
 
+// The connections a transaction of the client runs on: the server's (when one is open)
+// first, as it commits first, and the local one when the client has a local store or no
+// server (an unused one would only add a commit that could fail after the server's).
+std::vector<Connection*> connectionsOf(Client& c) {
+    std::vector<Connection*> all;
+    if (c.server) all.push_back(c.server.get());
+    bool local = !c.server;
+    for (const auto& [folder, a] : c.stores) local = local || !a.server;
+    if (local) all.push_back(c.conn.get());
+    return all;
+}
+
+void rollbackAll(Client& c) {
+    for (Connection* conn : c.txConns) {
+        if (!conn->inTransaction()) continue;
+        try {
+            conn->exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+        }
+    }
+}
+
 int16_t beginTransaction(Client& c) {
     if (c.inTransaction) return kTransactionActive;
     ++c.epoch;
     if (!takeTurns(c)) return kFileInUse;
     try {
-        c.conn->exec("BEGIN IMMEDIATE", CallKind::Other, kFileInUse);
+        c.txConns = connectionsOf(c);
+        for (Connection* conn : c.txConns) beginWriting(c, *conn, kFileInUse);
     } catch (const StoreFailure&) {
+        rollbackAll(c);
+        c.txConns.clear();
         passTurns(c);
         throw;
     }
@@ -1263,12 +1330,8 @@ int16_t beginTransaction(Client& c) {
 
 void rollback(Client& c) {
     ++c.epoch;
-    if (!sqlite3_get_autocommit(c.conn->db())) {
-        try {
-            c.conn->exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-        }
-    }
+    rollbackAll(c);
+    c.txConns.clear();
     c.inTransaction = false;
     c.transactionLost = false;
     c.counts.clear();
@@ -1290,16 +1353,21 @@ int16_t endTransaction(Client& c) {
     }
     int16_t st = kOk;
     ++c.epoch;
+    // Across a server and local stores the commit is atomic in each: the server's goes first,
+    // as the one more likely to fail.
     try {
-        flushCounts(c);
-        c.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
+        for (Connection* conn : c.txConns) {
+            flushCounts(c, conn);
+            conn->exec("COMMIT", CallKind::Commit, kFileInUse);
+        }
     } catch (const StoreFailure& f) {
-        st = f.status;  // never reported as a commit: the transaction is undone
+        st = f.status;  // never reported as a commit: what is not committed is undone
     }
     if (st) {
         rollback(c);
     } else {
         c.inTransaction = false;
+        c.txConns.clear();
         c.counts.clear();
         c.created.clear();
         passTurns(c);
@@ -1343,9 +1411,9 @@ int16_t setOwner(const Call& c, Cursor& cur, bool clear) {
         if (!c.key) return kInvalidOwner;
         owner.assign(reinterpret_cast<const char*>(c.key), strnlen(reinterpret_cast<const char*>(c.key), std::min<int>(c.keyLen, 8)));
     }
-    const std::string schema = schemaOf(cur);
-    return runWrite(*cur.client, Writes::Several, [&]() -> int16_t {
-        Stmt& s = cur.client->conn->prepare("SELECT owner FROM " + schema + ".vx_catalogue WHERE id=?1");
+    const std::string& schema = cur.schema;
+    return runWrite(*cur.client, *cur.conn, Writes::Several, [&]() -> int16_t {
+        Stmt& s = cur.conn->prepare("SELECT owner FROM " + schema + ".vx_catalogue WHERE id=?1");
         std::string now;
         {
             Using u{s};
@@ -1354,7 +1422,7 @@ int16_t setOwner(const Call& c, Cursor& cur, bool clear) {
             now = s.blob(0);
         }
         if (!clear && !now.empty()) return kOwnerAlreadySet;
-        Stmt& w = cur.client->conn->prepare("UPDATE " + schema + ".vx_catalogue SET owner=?1 WHERE id=?2");
+        Stmt& w = cur.conn->prepare("UPDATE " + schema + ".vx_catalogue SET owner=?1 WHERE id=?2");
         Using u{w};
         if (clear)
             w.bindNull(1);
@@ -1430,12 +1498,14 @@ void endWalk(Client& c) {
     if (!c.walkOpen) return;
     c.walkOpen = false;
     ++c.snapshot;
-    if (!sqlite3_get_autocommit(c.conn->db())) {
+    Connection* conn = c.walkConn;
+    c.walkConn = nullptr;
+    if (conn && conn->inTransaction()) {
         try {
-            c.conn->exec("COMMIT");
+            conn->exec("COMMIT");
         } catch (const StoreFailure&) {
             try {
-                c.conn->exec("ROLLBACK");
+                conn->exec("ROLLBACK");
             } catch (const StoreFailure&) {
             }
         }
@@ -1454,16 +1524,25 @@ void reapIdleWalks() {
     }
 }
 
-void settleReads(Client& c, bool walk) {
+// conn: the store a walk reads (of the call's file).
+void settleReads(Client& c, Connection* conn, bool walk) {
     if (c.inTransaction) return;
     const auto now = std::chrono::steady_clock::now();
-    if (c.walkOpen && (!walk || now - c.walkSince > kWalkSnapshot || c.walkCommits != processCommits)) endWalk(c);
-    if (walk && !c.walkOpen) {
+    if (c.walkOpen && (!walk || c.walkConn != conn || now - c.walkSince > kWalkSnapshot ||
+                       c.walkCommits != processCommits))
+        endWalk(c);
+    // A server whose connection broke between transactions is reached again; its walk is over.
+    if (c.server && !c.server->alive()) {
+        if (c.walkConn == c.server.get()) endWalk(c);
+        if (!c.server->revive()) throw StoreFailure{kSessionLost};
+    }
+    if (walk && conn && !c.walkOpen) {
         c.walkCommits = processCommits;
         static std::once_flag reaper;
         std::call_once(reaper, [] { std::thread(reapIdleWalks).detach(); });
-        c.conn->exec("BEGIN");
+        conn->exec(conn->beginRead());
         c.walkOpen = true;
+        c.walkConn = conn;
         c.walkSince = now;
         ++c.snapshot;
     }
@@ -1476,7 +1555,7 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
-        if (!readsNothing(op)) settleReads(cur ? *cur->client : *c.client, isWalk(op));
+        if (!readsNothing(op)) settleReads(cur ? *cur->client : *c.client, cur ? cur->conn : nullptr, isWalk(op));
         return dispatch(c);
     } catch (const StoreFailure& f) {
         return f.status;

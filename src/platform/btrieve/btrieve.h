@@ -85,6 +85,10 @@ enum Status : int16_t {
     kLostPosition = 82,      /* the current key value is gone (another client) */
     kRecordInUse = 84,       /* the store stayed busy for a write past the wait */
     kFileInUse = 85,         /* the store stayed busy for a transaction or open */
+    kServerError = 91,       /* the folder's server cannot be reached or refused the login, or its
+                                connection file is unreadable */
+    kOtherServer = 94,       /* a folder on another server than the one this client's files are on */
+    kSessionLost = 95,       /* the connection to the server was lost; its transaction is undone */
     kNoMemory = 101,         /* the store ran out of memory */
 };
 }  // namespace vxbtr

@@ -1,0 +1,389 @@
+// The PostgreSQL store: each folder's files are tables of one schema of a server database,
+// reached through libpq. Statements are prepared once per connection with bound parameters
+// in binary form; results come back binary too, so record and key bytes pass unchanged.
+#include "BtrInternal.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vx::btr {
+namespace {
+
+// Type numbers of the server's catalogue: the parameters' types, given when a statement is
+// prepared so that the binary values need no guessing.
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kTextOid = 25;
+
+// The longest statement a caller may wait for, beyond lock waits: a statement held up longer
+// is answered busy rather than hanging the program.
+constexpr int kStatementTimeoutMs = 60000;
+
+// The first half of the server's two-number locks that hold a schema's writers in turn.
+constexpr int kLockSpace = 0x5658;
+
+bool startsWith(const char* s, const char* prefix) { return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+int16_t mapPgError(const PGresult* r, PGconn* c, int16_t busy) {
+    if (PQstatus(c) == CONNECTION_BAD) return kSessionLost;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state) return kIoError;
+    const std::string s(state);
+    if (s == "23505") return kDuplicateKey;
+    // A lock not granted within lock_timeout, a deadlock broken by the server, a statement
+    // stopped by statement_timeout: the store stayed busy.
+    if (s == "55P03" || s == "40P01" || s == "40001" || s == "57014") return busy;
+    if (s == "53100") return kDiskFull;
+    if (s == "53200") return kNoMemory;
+    if (s == "42501" || s == "25006") return kAccessDenied;
+    if (s == "42P01" || s == "3F000") return kNotBtrieveFile;
+    if (startsWith(state, "08") || startsWith(state, "57P")) return kSessionLost;
+    return kIoError;
+}
+
+// ?N as the server writes it ($N), outside quoted names and literals; n gets the highest N.
+std::string serverText(const std::string& sql, int& n) {
+    std::string out;
+    out.reserve(sql.size());
+    n = 0;
+    char quote = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char ch = sql[i];
+        if (quote) {
+            if (ch == quote) quote = 0;  // a doubled quote closes and opens again
+            out += ch;
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+            out += ch;
+        } else if (ch == '?' && i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+            int v = 0;
+            out += '$';
+            while (i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+                v = v * 10 + (sql[i + 1] - '0');
+                out += sql[++i];
+            }
+            n = std::max(n, v);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+class PgConnection;
+
+class PgStmt final : public Stmt {
+public:
+    PgStmt(PgConnection& conn, const std::string& sql);
+    ~PgStmt() override;
+    Stmt& reset() override {
+        clearResult();
+        std::fill(null_.begin(), null_.end(), true);
+        return *this;
+    }
+    Stmt& bind(int i, int64_t v) override {
+        std::string& b = slot(i, kInt8Oid);
+        b.resize(8);
+        for (int k = 0; k < 8; ++k) b[size_t(k)] = char(uint64_t(v) >> (56 - 8 * k));
+        return *this;
+    }
+    Stmt& bind(int i, const std::string& blob) override {
+        slot(i, kByteaOid) = blob;
+        return *this;
+    }
+    Stmt& bindStatic(int i, const std::string& blob) override { return bind(i, blob); }
+    Stmt& bindText(int i, const std::string& text) override {
+        slot(i, kTextOid) = text;
+        return *this;
+    }
+    // Every null the engine binds is a key image's or an owner's: bytes.
+    Stmt& bindNull(int i) override {
+        slot(i, kByteaOid);
+        null_[size_t(i - 1)] = true;
+        return *this;
+    }
+    bool step(CallKind kind, int16_t busy) override;
+    int64_t int64(int col) const override {
+        const auto* p = reinterpret_cast<const uint8_t*>(PQgetvalue(res_, row_, col));
+        const int n = PQgetlength(res_, row_, col);
+        uint64_t v = 0;
+        for (int k = 0; k < n; ++k) v = v << 8 | p[k];
+        // Binary integers are big-endian two's complement of 2, 4 or 8 bytes.
+        if (n > 0 && n < 8 && (p[0] & 0x80)) v |= ~uint64_t(0) << (8 * n);
+        return int64_t(v);
+    }
+    void blobInto(int col, std::string& out) const override {
+        if (PQgetisnull(res_, row_, col))
+            out.clear();
+        else
+            out.assign(PQgetvalue(res_, row_, col), size_t(PQgetlength(res_, row_, col)));
+    }
+    bool isNull(int col) const override { return PQgetisnull(res_, row_, col); }
+    int changes() const override { return changes_; }
+
+private:
+    std::string& slot(int i, Oid type) {
+        if (i < 1 || i > nParams_) throw StoreFailure{kIoError};
+        const size_t k = size_t(i - 1);
+        null_[k] = false;
+        if (!types_[k]) types_[k] = type;
+        return values_[k];
+    }
+    void clearResult() {
+        if (res_) PQclear(res_);
+        res_ = nullptr;
+        row_ = -1;
+    }
+
+    PgConnection& conn_;
+    std::string sql_;
+    std::string name_;
+    int nParams_ = 0;
+    bool prepared_ = false;
+    std::vector<std::string> values_;
+    std::vector<bool> null_;
+    std::vector<Oid> types_;
+    std::vector<const char*> ptrs_;
+    std::vector<int> lengths_, formats_;  // every parameter is sent binary
+    PGresult* res_ = nullptr;
+    int row_ = -1;
+    int changes_ = 0;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(const ServerFile& f) {
+        const std::string timeout = "10";
+        std::vector<const char*> keys, values;
+        auto add = [&](const char* k, const std::string& v) {
+            if (v.empty()) return;
+            keys.push_back(k);
+            values.push_back(v.c_str());
+        };
+        add("host", f.host);
+        add("port", f.port);
+        add("dbname", f.database);
+        add("user", f.user);
+        add("connect_timeout", timeout);
+        add("application_name", std::string("vexador"));
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        // The password, when the server asks one, comes from the user's own password file.
+        pg_ = PQconnectdbParams(keys.data(), values.data(), 0);
+        if (!pg_ || PQstatus(pg_) != CONNECTION_OK || !settle()) {
+            PQfinish(pg_);
+            pg_ = nullptr;
+            throw StoreFailure{kServerError};
+        }
+    }
+    ~PgConnection() override {
+        closing_ = true;
+        forgetStatements();
+        PQfinish(pg_);
+    }
+
+    PGconn* pg() const { return pg_; }
+    bool closing() const { return closing_; }
+    std::string nextName() { return "vx" + std::to_string(++statements_); }
+
+    bool inTransaction() const override {
+        const PGTransactionStatusType t = PQtransactionStatus(pg_);
+        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
+    }
+    // A failed statement spoils the server's whole transaction: writes inside one run
+    // under a savepoint.
+    bool keepsTransactionOnFailure() const override { return false; }
+    const char* returningId() const override { return " RETURNING id"; }
+    int64_t insertedId(Stmt& s) override { return s.int64(0); }
+    // Writers of one file take turns on its catalogue row: the counts they carry forward at
+    // commit are then always the last committed ones.
+    const char* lockRow() const override { return " FOR UPDATE"; }
+    const char* beginWrite() const override { return "BEGIN"; }
+    const char* beginRead() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }
+    // One writer per schema at a time, as on a store file: a writer waits for the one before it
+    // up to the lock time-out, then answers busy. Taken in one order, so two writers of the same
+    // schemas never wait for each other.
+    void lockStores(std::vector<std::string> schemas, int16_t busy) override {
+        if (schemas.empty()) return;
+        std::sort(schemas.begin(), schemas.end());
+        std::string sql = "SELECT 1";
+        for (size_t i = 0; i < schemas.size(); ++i)
+            sql += ", pg_advisory_xact_lock(" + std::to_string(kLockSpace) + ", hashtext(?" + std::to_string(i + 1) + "))";
+        Stmt& s = prepare(sql);
+        for (size_t i = 0; i < schemas.size(); ++i) s.bindText(int(i) + 1, schemas[i]);
+        s.step(CallKind::Other, busy);
+        s.reset();
+    }
+
+    void createCatalogue(const std::string& schema) override {
+        exec("CREATE SCHEMA IF NOT EXISTS " + schema);
+        exec("CREATE TABLE IF NOT EXISTS " + schema +
+             ".vx_catalogue(id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, name text UNIQUE NOT NULL,"
+             " spec bytea NOT NULL, records bigint NOT NULL, dist bytea NOT NULL, owner bytea)");
+    }
+    bool hasCatalogue(const std::string& schema) override {
+        Stmt& has = prepare("SELECT 1 WHERE to_regclass(?1) IS NOT NULL");
+        has.bindText(1, schema + ".vx_catalogue");
+        const bool ok = has.step();
+        has.reset();
+        return ok;
+    }
+    void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
+        std::string ddl = "CREATE TABLE " + schema + "." + table +
+                          "(id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, ver bigint NOT NULL,"
+                          " rec bytea NOT NULL";
+        for (size_t k = 0; k < spec.keys.size(); ++k) ddl += ", k" + std::to_string(k) + " bytea";
+        exec(ddl + ")");
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            const bool unique = !spec.keys[k].dup;
+            const std::string col = "k" + std::to_string(k);
+            // The index orders (image, address) for the walks; a unique one is unique on the image.
+            exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + table + "_" + col + " ON " +
+                 schema + "." + table + "(" + col + (unique ? ")" : ", id)"));
+        }
+    }
+
+    bool alive() const override { return PQstatus(pg_) == CONNECTION_OK; }
+    bool revive() override {
+        if (alive()) return true;
+        closing_ = true;  // the server forgot the prepared statements with the old session
+        forgetStatements();
+        closing_ = false;
+        PQreset(pg_);
+        return PQstatus(pg_) == CONNECTION_OK && settle();
+    }
+
+protected:
+    std::unique_ptr<Stmt> makeStmt(const std::string& sql) override { return std::make_unique<PgStmt>(*this, sql); }
+
+private:
+    // The session's waits: a lock not granted within the busy time answers busy.
+    bool settle() {
+        const std::string sql = "SET lock_timeout = " + std::to_string(busyTimeoutMs()) +
+                                "; SET statement_timeout = " + std::to_string(kStatementTimeoutMs) +
+                                "; SET client_min_messages = warning";
+        PGresult* r = PQexec(pg_, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+
+    PGconn* pg_ = nullptr;
+    uint64_t statements_ = 0;
+    bool closing_ = false;
+};
+
+PgStmt::PgStmt(PgConnection& conn, const std::string& sql) : conn_(conn) {
+    sql_ = serverText(sql, nParams_);
+    if (nParams_ > 0) name_ = conn.nextName();
+    values_.resize(size_t(nParams_));
+    null_.assign(size_t(nParams_), true);
+    types_.assign(size_t(nParams_), 0);
+    ptrs_.assign(size_t(nParams_), nullptr);
+    lengths_.assign(size_t(nParams_), 0);
+    formats_.assign(size_t(nParams_), 1);
+}
+
+PgStmt::~PgStmt() {
+    clearResult();
+    if (prepared_ && !conn_.closing() && PQstatus(conn_.pg()) == CONNECTION_OK &&
+        PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR)
+        PQclear(PQexec(conn_.pg(), ("DEALLOCATE " + name_).c_str()));
+}
+
+bool PgStmt::step(CallKind kind, int16_t busy) {
+    if (res_) return ++row_ < PQntuples(res_);
+    if (int16_t injected = faultFor(kind, busy)) throw StoreFailure{injected};
+    PGconn* pg = conn_.pg();
+    if (nParams_ == 0) {
+        res_ = PQexecParams(pg, sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+    } else {
+        if (!prepared_) {
+            // A number the text skips (the read-ahead's limit is ?3 after one key) still needs a type.
+            for (Oid& t : types_)
+                if (!t) t = kByteaOid;
+            PGresult* r = PQprepare(pg, name_.c_str(), sql_.c_str(), nParams_, types_.data());
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            const int16_t st = ok ? int16_t(kOk) : mapPgError(r, pg, busy);
+            PQclear(r);
+            if (!ok) throw StoreFailure{st};
+            prepared_ = true;
+        }
+        for (size_t k = 0; k < size_t(nParams_); ++k) {
+            ptrs_[k] = null_[k] ? nullptr : values_[k].data();
+            lengths_[k] = int(values_[k].size());
+        }
+        res_ = PQexecPrepared(pg, name_.c_str(), nParams_, ptrs_.data(), lengths_.data(), formats_.data(), 1);
+    }
+    const ExecStatusType t = PQresultStatus(res_);
+    if (t != PGRES_TUPLES_OK && t != PGRES_COMMAND_OK) {
+        const int16_t st = mapPgError(res_, pg, busy);
+        clearResult();
+        throw StoreFailure{st};
+    }
+    // The server answers a commit of a transaction it gave up with a rollback, not an error.
+    if (kind == CallKind::Commit && std::strcmp(PQcmdStatus(res_), "ROLLBACK") == 0) {
+        clearResult();
+        throw StoreFailure{kTransactionError};
+    }
+    changes_ = std::atoi(PQcmdTuples(res_));
+    row_ = 0;
+    return PQntuples(res_) > 0;
+}
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::string quoteIdentifier(const std::string& name) {
+    std::string q = "\"";
+    for (char ch : name) {
+        if (ch == '"') q += '"';
+        q += ch;
+    }
+    return q + '"';
+}
+
+int16_t readServerFile(const std::string& path, ServerFile& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return kServerError;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > 4096 || text.find('\0') != std::string::npos) return kServerError;
+    ServerFile f;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) return kServerError;
+        const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
+        std::string* field = key == "host"       ? &f.host
+                             : key == "port"     ? &f.port
+                             : key == "database" ? &f.database
+                             : key == "schema"   ? &f.schema
+                             : key == "user"     ? &f.user
+                                                 : nullptr;
+        // Anything else, a password above all, has no place in a file that others may read.
+        if (!field || !field->empty()) return kServerError;
+        *field = value;
+    }
+    // The server cuts longer names short: two folders could then meet in one schema.
+    if (f.database.empty() || f.schema.empty() || f.schema.size() > 63) return kServerError;
+    out = std::move(f);
+    return kOk;
+}
+
+std::unique_ptr<Connection> openServer(const ServerFile& file) { return std::make_unique<PgConnection>(file); }
+
+}  // namespace vx::btr

@@ -1,0 +1,189 @@
+// The SQLite store: one database file per folder, attached to the client's connection of
+// private memory under its own schema name.
+#include "BtrInternal.h"
+#include "SqliteStore.h"
+
+namespace vx::btr {
+namespace {
+
+constexpr int kStoreCacheKiB = 16 * 1024;  // page cache per attached store
+
+// Maps an SQLite result code to the status of an operation; busyStatus is 84 for record
+// writes and 85 for transactions and opens.
+int16_t mapSqliteError(int rc, int16_t busyStatus) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return busyStatus;
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_READONLY: return kAccessDenied;
+    case SQLITE_NOMEM: return kNoMemory;
+    case SQLITE_CONSTRAINT: return kDuplicateKey;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return kNotBtrieveFile;
+    default: return kIoError;
+    }
+}
+
+class SqliteStmt final : public Stmt {
+public:
+    SqliteStmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+    ~SqliteStmt() override { sqlite3_finalize(s_); }
+    Stmt& reset() override {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+        return *this;
+    }
+    Stmt& bind(int i, int64_t v) override {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Stmt& bind(int i, const std::string& blob) override {
+        sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& bindStatic(int i, const std::string& blob) override {
+        sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_STATIC);
+        return *this;
+    }
+    Stmt& bindText(int i, const std::string& text) override {
+        sqlite3_bind_text(s_, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& bindNull(int i) override {
+        sqlite3_bind_null(s_, i);
+        return *this;
+    }
+    bool step(CallKind kind, int16_t busy) override {
+        if (int16_t injected = faultFor(kind, busy)) {
+            sqlite3_reset(s_);
+            throw StoreFailure{injected};
+        }
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        rc = sqlite3_reset(s_);
+        throw StoreFailure{mapSqliteError(rc, busy)};
+    }
+    int64_t int64(int col) const override { return sqlite3_column_int64(s_, col); }
+    void blobInto(int col, std::string& out) const override {
+        const void* p = sqlite3_column_blob(s_, col);
+        const int n = sqlite3_column_bytes(s_, col);
+        if (p)
+            out.assign(static_cast<const char*>(p), size_t(n));
+        else
+            out.clear();
+    }
+    bool isNull(int col) const override { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+    int changes() const override { return sqlite3_changes(db_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection() {
+        // SQLite's count of its memory takes a global lock on every allocation, and nothing here
+        // reads it. It can only be turned off before SQLite starts in this process.
+        static const int unmetered = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        (void)unmetered;
+        // The main database is private memory: every store is attached under its own name.
+        // URI names let a store of a read-only folder be attached read-only.
+        int rc = sqlite3_open_v2(":memory:", &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreFailure{mapSqliteError(rc, kFileInUse)};
+        }
+        sqlite3_busy_timeout(db_, busyTimeoutMs());
+        sqlite3_extended_result_codes(db_, 1);
+        // In place of the checkpoint that SQLite runs inside a commit.
+        sqlite3_wal_hook(db_, &checkpointLater, nullptr);
+        // Savepoints of each operation journal in memory, not in temporary files.
+        sqlite3_exec(db_, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    }
+    ~SqliteConnection() override {
+        forgetStatements();
+        sqlite3_close_v2(db_);
+    }
+
+    bool inTransaction() const override { return !sqlite3_get_autocommit(db_); }
+    bool keepsTransactionOnFailure() const override { return true; }
+    const char* returningId() const override { return ""; }
+    int64_t insertedId(Stmt&) override { return sqlite3_last_insert_rowid(db_); }
+    const char* lockRow() const override { return ""; }
+    // A writer takes the store's write lock at once: it never waits for it mid-transaction.
+    const char* beginWrite() const override { return "BEGIN IMMEDIATE"; }
+    const char* beginRead() const override { return "BEGIN"; }
+    void lockStores(std::vector<std::string>, int16_t) override {}
+
+    void createCatalogue(const std::string& schema) override {
+        exec("CREATE TABLE IF NOT EXISTS " + schema +
+             ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
+             " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB)");
+    }
+    bool hasCatalogue(const std::string& schema) override {
+        Stmt& has = prepare("SELECT 1 FROM " + schema + ".sqlite_master WHERE name='vx_catalogue'");
+        const bool ok = has.step();
+        has.reset();
+        return ok;
+    }
+    void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
+        std::string ddl = "CREATE TABLE " + schema + "." + table +
+                          "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
+        for (size_t k = 0; k < spec.keys.size(); ++k) ddl += ", k" + std::to_string(k) + " BLOB";
+        exec(ddl + ")");
+        for (size_t k = 0; k < spec.keys.size(); ++k) {
+            // A unique index holds the row id too, so it also orders (image, id).
+            const bool unique = !spec.keys[k].dup;
+            const std::string col = "k" + std::to_string(k);
+            exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table + "_" + col +
+                 " ON " + table + "(" + col + (unique ? ")" : ", id)"));
+        }
+    }
+
+    sqlite3* db() const { return db_; }
+
+protected:
+    std::unique_ptr<Stmt> makeStmt(const std::string& sql) override {
+        sqlite3_stmt* s = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(s);
+            throw StoreFailure{mapSqliteError(rc, kFileInUse)};
+        }
+        return std::make_unique<SqliteStmt>(db_, s);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> openSqlite() { return std::make_unique<SqliteConnection>(); }
+
+void attachSqlite(Connection& conn, const std::string& schema, bool readOnly) {
+    if (!readOnly) {
+        Stmt& wal = conn.prepare("PRAGMA " + schema + ".journal_mode=WAL");
+        while (wal.step(CallKind::Other, kFileInUse)) {
+        }
+        wal.reset();
+    }
+    conn.exec("PRAGMA " + schema + ".synchronous=FULL");
+    // A run over a year's ledger dirties more than the cache in one transaction; SQLite then
+    // writes dirty pages to the log mid-transaction. The runs walk the files in the order they
+    // are stored, so a page is rarely read back once written out, and the cache stays small:
+    // the memory of a run does not grow with the books. Pages are allocated only as they are used.
+    conn.exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
+}
+
+void detachSqlite(Connection& conn, const std::string& schema) {
+    conn.forgetStatements();
+    conn.exec("DETACH DATABASE " + schema);
+}
+
+}  // namespace vx::btr
