@@ -243,6 +243,77 @@ void giveTo(const ServerUser& user, const std::string& path) {
                                  " to the postgres user: " + std::strerror(errno));
 }
 
+void ownAll(const ServerUser& user, const fs::path& root) {
+    if (!user.drop)
+        return;
+    giveTo(user, root);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (::lchown(entry.path().c_str(), user.uid, user.gid) != 0)
+            throw std::runtime_error("PostgreSQL test server: cannot hand " + entry.path().string() +
+                                     " to the postgres user: " + std::strerror(errno));
+    }
+}
+
+// initdb takes most of the start, and its cluster is the same every time: the first
+// test program of a build keeps one beside the build and later ones copy it. One per
+// server version and initdb arguments, so that an upgrade of the server makes a new one.
+fs::path templateDir(const fs::path& initdb, const Args& args) {
+#ifdef VX_PG_TEMPLATE_ROOT
+    std::error_code ec;
+    const fs::path real = fs::canonical(initdb, ec);
+    struct stat st {};
+    if (ec || ::stat(real.c_str(), &st) != 0)
+        return {};
+    std::string key = real.string() + '|' + std::to_string(st.st_size) + '|' + std::to_string(st.st_mtime);
+    for (auto arg = args.argv() + 3; *arg; ++arg)  // past the program and its -D folder
+        key += std::string("|") + *arg;
+    return fs::path(VX_PG_TEMPLATE_ROOT) / std::to_string(std::hash<std::string>{}(key));
+#else
+    (void)initdb;
+    (void)args;
+    return {};
+#endif
+}
+
+// True when `dataDir` is now a copy of the template.
+bool copyTemplate(const fs::path& initdb, const Args& args, const ServerUser& user,
+                  const std::string& dataDir) {
+    const fs::path dir = templateDir(initdb, args);
+    std::error_code ec;
+    if (dir.empty() || !fs::exists(dir / "data" / "PG_VERSION", ec))
+        return false;
+    try {
+        fs::copy(dir / "data", dataDir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        ownAll(user, dataDir);
+        return true;
+    } catch (const fs::filesystem_error&) {
+        fs::remove_all(dataDir, ec);  // initdb starts over
+        return false;
+    }
+}
+
+// Publishes a fresh cluster as the template: copied aside, then renamed in place, so that
+// a program starting at the same time sees all of it or none.
+void keepTemplate(const fs::path& initdb, const Args& args, const std::string& dataDir) {
+    const fs::path dir = templateDir(initdb, args);
+    if (dir.empty())
+        return;
+    std::error_code ec;
+    fs::create_directories(dir.parent_path(), ec);
+    if (!fs::is_directory(dir.parent_path(), ec))
+        return;
+    std::string aside = (dir.parent_path() / "new-XXXXXX").string();
+    if (!::mkdtemp(aside.data()))
+        return;
+    try {
+        fs::copy(dataDir, fs::path(aside) / "data", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        if (::rename(aside.c_str(), dir.c_str()) == 0)
+            return;
+    } catch (const fs::filesystem_error&) {
+    }
+    fs::remove_all(aside, ec);  // another program kept its own first, or the copy failed
+}
+
 struct ConnDeleter {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -321,10 +392,13 @@ void PgServer::start() {
 
     const Args initdb{bin.initdb.string(), "-D", dataDir, "--auth=trust", "-U", mUser,
                       "--encoding=UTF8", "--locale=C", "--no-sync"};
-    const std::string initLog = mBaseDir + "/initdb.log";
-    const int initStatus = runToEnd(initdb, user, initLog, mBaseDir);
-    if (initStatus != 0)
-        throw std::runtime_error("PostgreSQL test server: initdb failed:\n" + logTail(initLog));
+    if (!copyTemplate(bin.initdb, initdb, user, dataDir)) {
+        const std::string initLog = mBaseDir + "/initdb.log";
+        const int initStatus = runToEnd(initdb, user, initLog, mBaseDir);
+        if (initStatus != 0)
+            throw std::runtime_error("PostgreSQL test server: initdb failed:\n" + logTail(initLog));
+        keepTemplate(bin.initdb, initdb, dataDir);
+    }
 
     // The server is a child of a watcher, which stops it and removes the folder as soon
     // as the pipe from this process closes: at exit, but also when this process crashes
@@ -353,10 +427,20 @@ void PgServer::start() {
         ::dup2(pipeFds[0], 3);
         ::close_range(4, ~0U, 0);
         plainSignals();
+        // Only the pipe ends the watcher: a signal meant for the test program (by name,
+        // by its group) would leave the folder behind.
+        ::signal(SIGTERM, SIG_IGN);
+        ::signal(SIGINT, SIG_IGN);
+        ::signal(SIGHUP, SIG_IGN);
+        ::prctl(PR_SET_NAME, "vxpg-watcher");
         const pid_t self = ::getpid();
         pid_t server = ::fork();
         if (server == 0) {
             ::close(3);
+            plainSignals();
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
             becomeServerUser(user);
             // Also gone when the watcher is killed outright.
             ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
