@@ -1,5 +1,7 @@
 #include "BtrTestKit.h"
 
+#include "support/PgServer.h"
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -110,6 +112,11 @@ TempFolder::TempFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vxbtrXXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
     path_ = tmpl;
+    if (onServer()) {
+        const vxtest::PgServer& server = vxtest::PgServer::instance();
+        schema_ = server.freshSchema();
+        server.makeServerFolder(path_, schema_);
+    }
 }
 
 TempFolder::~TempFolder() {

@@ -53,9 +53,11 @@ public:
     ~TempFolder();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& schema() const { return schema_; }  // on a server run
 
 private:
     std::string path_;
+    std::string schema_;
 };
 
 std::array<uint8_t, 16> clientId(uint16_t n);

@@ -1,6 +1,7 @@
 // The record manager through its C entries: files, key orderings, reads, writes and
 // the statuses each situation answers.
 #include "BtrTestKit.h"
+#include "support/PgServer.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -151,14 +152,15 @@ TEST_F(BtrieveEngine, MissingFileFolderAndBadPositionBlock) {
     EXPECT_EQ(g.get(GET_FIRST, 1, k, rec), 6) << "key number outside the file's keys";
     EXPECT_EQ(g.get(GET_FIRST, -3, k, rec), 6);
 
-    // A folder store that is not a store at all.
+    // A folder store that is not a store at all; a server folder whose connection file is
+    // not one.
     TempFolder junk;
-    FILE* fp = fopen(junk.file("vexador.sqlite").c_str(), "wb");
+    FILE* fp = fopen(junk.file(onServer() ? "vexador.server" : "vexador.sqlite").c_str(), "wb");
     ASSERT_TRUE(fp);
     fputs("this is not a store, just some text long enough to fill a header of a database file.....", fp);
     fclose(fp);
     File h;
-    EXPECT_EQ(h.open(junk.file("vexaTEST.DB")), 30);
+    EXPECT_EQ(h.open(junk.file("vexaTEST.DB")), onServer() ? 91 : 30);
 }
 
 TEST_F(BtrieveEngine, GetOperationsFillKeyBufferAndAnswerStatuses) {
@@ -503,9 +505,29 @@ TEST_F(BtrieveEngine, CreateBufferChecks) {
     EXPECT_EQ(f.create(path("nokeys.db"), createBuffer(10, {})), 0) << "a file without keys";
 }
 
+std::string hexOf(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : bytes) {
+        h += digits[c >> 4];
+        h += digits[c & 15];
+    }
+    return h;
+}
+
+std::string bytesOfHex(const std::string& hex) {
+    std::string b;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) b += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return b;
+}
+
 // The folder's store changed behind the engine, as a damaged or foreign file would be:
-// the first column of the first row of a query, and a statement with one blob bound.
-std::string storeValue(const TempFolder& dir, const std::string& query) {
+// the first column of the first row of a query, and a statement with one blob bound. On a
+// server run the query is the server's text, its column as bytes in hex.
+std::string storeValue(const TempFolder& dir, const std::string& query, const std::string& serverQuery) {
+    if (onServer())
+        return bytesOfHex(vxtest::PgServer::instance().query("SET search_path TO \"" + dir.schema() + "\"; " +
+                                                              serverQuery));
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
@@ -518,7 +540,12 @@ std::string storeValue(const TempFolder& dir, const std::string& query) {
     return value;
 }
 
-void storeWrite(const TempFolder& dir, const std::string& sql, const std::string& blob) {
+void storeWrite(const TempFolder& dir, std::string sql, const std::string& blob) {
+    if (onServer()) {
+        sql.replace(sql.find("?1"), 2, "decode('" + hexOf(blob) + "', 'hex')");
+        vxtest::PgServer::instance().query("SET search_path TO \"" + dir.schema() + "\"; " + sql);
+        return;
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
@@ -536,7 +563,7 @@ TEST_F(BtrieveEngine, StoredKeyLongerThanTheLayoutAllowsIsRefusedAtOpen) {
     ASSERT_EQ(f.create(path(), createBuffer(12000, {KeyDef(6, SegDef{1, 40, 0})})), 0);
     ASSERT_EQ(f.open(path()), 0);
     ASSERT_EQ(f.close(), 0);
-    std::string spec = storeValue(dir, "SELECT spec FROM vx_catalogue");
+    std::string spec = storeValue(dir, "SELECT spec FROM vx_catalogue", "SELECT encode(spec, 'hex') FROM vx_catalogue");
     ASSERT_EQ(spec.size(), 16u + 6 * 16);
     for (size_t i = 0; i < 6; ++i) spec.replace(16 + 16 * i + 2, 2, le16(10923));
     storeWrite(dir, "UPDATE vx_catalogue SET spec=?1", spec);
@@ -553,7 +580,8 @@ TEST_F(BtrieveEngine, StoredRecordShorterThanTheLayoutIsReportedDamaged) {
         std::string r = record(tag, le32(tag));
         ASSERT_EQ(f.insert(r), 0);
     }
-    const std::string table = "r" + storeValue(dir, "SELECT CAST(id AS BLOB) FROM vx_catalogue");
+    const std::string table = "r" + storeValue(dir, "SELECT CAST(id AS BLOB) FROM vx_catalogue",
+                                               "SELECT encode(id::text::bytea, 'hex') FROM vx_catalogue");
     storeWrite(dir, "UPDATE " + table + " SET rec=?1 WHERE id=1", record('A', le32('A'), 10));
     std::string k, rec;
     EXPECT_EQ(f.get(GET_FIRST, 0, k, rec), 54);

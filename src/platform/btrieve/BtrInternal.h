@@ -205,7 +205,7 @@ public:
     virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
     // Whether the connection still reaches its store; revive makes it reach it again (false
     // when it cannot), its prepared statements forgotten.
-    virtual bool alive() const { return true; }
+    virtual bool alive() { return true; }
     virtual bool revive() { return true; }
 
 protected:

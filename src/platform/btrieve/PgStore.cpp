@@ -4,6 +4,7 @@
 #include "BtrInternal.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -248,7 +249,17 @@ public:
         }
     }
 
-    bool alive() const override { return PQstatus(pg_) == CONNECTION_OK; }
+    // A session the server ended (restarted, or stopped by its administrator) said so before it
+    // closed: reading what is waiting, without waiting, finds that out without a round trip.
+    bool alive() override {
+        if (PQstatus(pg_) != CONNECTION_OK || inTransaction()) return PQstatus(pg_) == CONNECTION_OK;
+        pollfd p{PQsocket(pg_), POLLIN, 0};
+        // An idle session is sent nothing but its end (the error, then the close), so a
+        // readable socket is read until it says which.
+        for (int i = 0; i < 4 && PQstatus(pg_) == CONNECTION_OK && ::poll(&p, 1, 0) > 0; ++i)
+            if (!PQconsumeInput(pg_)) break;
+        return PQstatus(pg_) == CONNECTION_OK;
+    }
     bool revive() override {
         if (alive()) return true;
         closing_ = true;  // the server forgot the prepared statements with the old session

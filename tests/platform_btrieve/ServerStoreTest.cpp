@@ -1,0 +1,168 @@
+// What only a folder kept on a server has: its connection file, one server per client, the
+// schemas of that server in one transaction beside a local store, and a connection lost
+// between transactions or in the middle of one.
+#include "BtrTestKit.h"
+#include "support/PgServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace btrtest;
+
+namespace {
+
+const std::string kServerSpec = createBuffer(32, {{{1, 8, MOD}}});
+
+std::string serverRec(const std::string& code) {
+    std::string r(32, '\0');
+    r.replace(0, code.size(), code);
+    return r;
+}
+
+// A folder of its own: a server folder of a fresh schema, or a local store's folder.
+struct ServerStoreFolder {
+    TempFolder dir;
+    std::string schema;
+    explicit ServerStoreFolder(bool server = true) {
+        std::filesystem::remove(dir.file("vexador.server"));
+        if (!server) return;
+        const vxtest::PgServer& pg = vxtest::PgServer::instance();
+        schema = pg.freshSchema();
+        pg.makeServerFolder(dir.path(), schema);
+    }
+    std::string file(const std::string& name = "vexaSRV.DB") const { return dir.file(name); }
+    void writeServerFile(const std::string& text) const {
+        std::ofstream(dir.file("vexador.server"), std::ios::trunc) << text;
+    }
+};
+
+int32_t serverCount(File& f) {
+    std::string st;
+    EXPECT_EQ(f.stat(st), 0);
+    return readLe32(st, 6);
+}
+
+std::string serverFileText(const std::string& schema, const std::string& extra = "") {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    return "host=" + pg.socketDir() + "\nport=" + std::to_string(pg.port()) + "\ndatabase=" + pg.database() +
+           "\nschema=" + schema + "\nuser=" + pg.user() + "\n" + extra;
+}
+
+// Ends the server sessions of this program, as a network fault or a restarted server would.
+void dropSessions() {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    pg.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador'");
+    // Ended once the server has let them go.
+    for (int i = 0; i < 500; ++i) {
+        if (pg.query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'vexador'") == "0") return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "the server kept the sessions";
+}
+
+TEST(ServerStoreFile, ConnectionFilesThatCannotServeAreRefused) {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a password", serverFileText("srv_a", "password=secret\n")},
+        {"an unknown setting", serverFileText("srv_b", "sslmode=disable\n")},
+        {"a setting twice", serverFileText("srv_c", "schema=srv_d\n")},
+        {"no schema", "host=" + pg.socketDir() + "\ndatabase=" + pg.database() + "\nuser=" + pg.user() + "\n"},
+        {"a schema name the server would cut short", serverFileText(std::string(64, 's'))},
+        {"a line without a value", serverFileText("srv_e", "host\n")},
+        {"no server there", "host=/nonexistent-socket-folder\ndatabase=vexador\nschema=srv_f\nuser=vexador\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerStoreFolder folder;
+        folder.writeServerFile(c.text);
+        File f(61);
+        EXPECT_EQ(f.create(folder.file(), kServerSpec), 91);
+        EXPECT_EQ(f.open(folder.file()), 91);
+    }
+    ServerStoreFolder fine;
+    fine.writeServerFile("# the office server\n\n" + serverFileText(fine.schema));
+    File f(61);
+    EXPECT_EQ(f.create(fine.file(), kServerSpec), 0) << "comments and blank lines are allowed";
+    EXPECT_EQ(f.open(fine.file()), 0);
+}
+
+TEST(ServerStoreFile, AFolderOnAnotherServerIsRefusedWhileFilesOfTheFirstAreOpen) {
+    ServerStoreFolder first, second;
+    File a(62), b(62);
+    ASSERT_EQ(a.create(first.file(), kServerSpec), 0);
+    ASSERT_EQ(a.open(first.file()), 0);
+    second.writeServerFile(serverFileText(second.schema).replace(0, 5, "host=/other-server"));
+    EXPECT_EQ(b.create(second.file(), kServerSpec), 94);
+    EXPECT_EQ(b.open(second.file()), 94);
+    ASSERT_EQ(a.close(), 0);
+    EXPECT_EQ(b.open(second.file()), 91) << "with the first server's files closed, the second is tried";
+}
+
+// Schemas of one server share the client's transaction, even one opened after it began,
+// and a local store's folder joins it: the commit writes all of them, an abort none.
+TEST(ServerStoreTransactions, SchemasAndALocalStoreShareTheClientsTransaction) {
+    ServerStoreFolder company, shared, local(false);
+    {
+        File maker(63);
+        ASSERT_EQ(maker.create(company.file(), kServerSpec), 0);
+        ASSERT_EQ(maker.create(shared.file(), kServerSpec), 0);
+        ASSERT_EQ(maker.create(local.file(), kServerSpec), 0);
+    }
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "abort");
+        File a(64), b(64), c(64);
+        ASSERT_EQ(a.open(company.file()), 0);
+        ASSERT_EQ(c.open(local.file()), 0);
+        ASSERT_EQ(a.begin(), 0);
+        ASSERT_EQ(b.open(shared.file()), 0) << "a schema of the same server joins a running transaction";
+        std::string r1 = serverRec(commit ? "C1" : "A1"), r2 = r1, r3 = r1;
+        ASSERT_EQ(a.insert(r1), 0);
+        ASSERT_EQ(b.insert(r2), 0);
+        ASSERT_EQ(c.insert(r3), 0);
+        ASSERT_EQ(commit ? a.end() : a.abort(), 0);
+        File other(65), otherShared(65), otherLocal(65);
+        ASSERT_EQ(other.open(company.file()), 0);
+        ASSERT_EQ(otherShared.open(shared.file()), 0);
+        ASSERT_EQ(otherLocal.open(local.file()), 0);
+        EXPECT_EQ(serverCount(other), commit ? 1 : 0);
+        EXPECT_EQ(serverCount(otherShared), commit ? 1 : 0);
+        EXPECT_EQ(serverCount(otherLocal), commit ? 1 : 0);
+    }
+}
+
+TEST(ServerStoreSessions, ALostConnectionIsMadeAgainBetweenTransactionsAndUndoesTheRunningOne) {
+    ServerStoreFolder company;
+    File f(66);
+    ASSERT_EQ(f.create(company.file(), kServerSpec), 0);
+    ASSERT_EQ(f.open(company.file()), 0);
+    std::string first = serverRec("K1");
+    ASSERT_EQ(f.insert(first), 0);
+
+    dropSessions();
+    std::string k, r;
+    EXPECT_EQ(f.get(GET_FIRST, 0, k, r), 0) << "reached again between transactions";
+    std::string second = serverRec("K2");
+    EXPECT_EQ(f.insert(second), 0);
+
+    ASSERT_EQ(f.begin(), 0);
+    std::string third = serverRec("K3");
+    ASSERT_EQ(f.insert(third), 0);
+    dropSessions();
+    std::string fourth = serverRec("K4");
+    EXPECT_EQ(f.insert(fourth), 95);
+    EXPECT_EQ(f.end(), 36) << "the lost transaction is never reported as committed";
+    EXPECT_EQ(f.end(), 39);
+    EXPECT_EQ(serverCount(f), 2);
+    EXPECT_EQ(f.get(GET_LAST, 0, k, r), 0);
+    EXPECT_EQ(r.substr(0, 2), "K2");
+}
+
+}  // namespace
