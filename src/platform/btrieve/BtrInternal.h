@@ -185,13 +185,17 @@ public:
 
     // Whether a transaction is open on the connection: false after the store gave one up.
     virtual bool inTransaction() const = 0;
-    // Whether a failed statement leaves the transaction usable (else every write inside one
-    // runs under a savepoint).
+    // Whether a statement refused for a unique key leaves the transaction usable (else such a
+    // write inside one runs under a savepoint).
     virtual bool keepsTransactionOnFailure() const = 0;
-    // What an INSERT text ends with so that insertedId can read the new row's address.
-    virtual const char* returningId() const = 0;
-    // The address the insert just stepped by s gave its row.
-    virtual int64_t insertedId(Stmt& s) = 0;
+    // Whether the open transaction can only be rolled back now.
+    virtual bool transactionSpoiled() const { return false; }
+    // What an INSERT text ends with: insertedId then reads the new row's address.
+    virtual const char* insertTail() const = 0;
+    // The address the insert just stepped by s gave its row (row: what the step answered);
+    // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
+    // without a failure.
+    virtual int64_t insertedId(Stmt& s, bool row) = 0;
     // What a reading SELECT of the catalogue row ends with to hold it until commit.
     virtual const char* lockRow() const = 0;
     virtual const char* beginWrite() const = 0;  // a write transaction

@@ -481,9 +481,11 @@ void flushCounts(Client& c, const Connection* only = nullptr) {
 
 // How the work of a write touches the store. LastOnly: its one write is its last step and
 // the catalogue's counts change only after it, so a failed operation needs no savepoint
-// to leave the client's transaction as it was where the store undoes a failed statement
-// itself, or gives the whole transaction up, which is noticed (SQLite). Several: any other work.
-enum class Writes : uint8_t { LastOnly, Several };
+// to leave the client's transaction as it was: the store undoes a failed statement itself,
+// or gives the whole transaction up, which is noticed. LastOnlyMayClash: the same, but the
+// write may break a unique key, which a server answers by spoiling the whole transaction
+// unless a savepoint stands. Several: any other work.
+enum class Writes : uint8_t { LastOnly, LastOnlyMayClash, Several };
 
 // The client's turns on every store it has attached (inv. 10; BEGIN IMMEDIATE locks them
 // all), in folder order; false when the busy time-out passed first.
@@ -520,7 +522,8 @@ template <typename Fn>
 int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     if (c.inTransaction) {
         if (c.transactionLost) return kTransactionError;
-        const bool savepoint = writes == Writes::Several || !conn.keepsTransactionOnFailure();
+        const bool savepoint =
+            writes == Writes::Several || (writes == Writes::LastOnlyMayClash && !conn.keepsTransactionOnFailure());
         std::map<std::string, Counts> saved;
         if (savepoint) saved = c.counts;
         int16_t st;
@@ -533,7 +536,7 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
         }
         if (st != kOk) {
             ++c.epoch;
-            if (!conn.inTransaction()) {
+            if (!conn.inTransaction() || (!savepoint && conn.transactionSpoiled())) {
                 // The store gave the whole transaction up (disk full, I/O error, a lost server).
                 c.transactionLost = true;
                 c.counts.clear();
@@ -589,7 +592,7 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
     q->version = "SELECT ver FROM " + t + " WHERE id=?1";
-    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")" + conn.returningId();
+    q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")" + conn.insertTail();
     for (size_t k = 0; k < spec.keys.size(); ++k)
         q->updateSets.push_back(", " + keyColumn(k) + "=?" + std::to_string(k + 2));
     const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
@@ -809,13 +812,13 @@ int16_t createFile(const Call& c) {
             if (has.step(CallKind::Read)) return kFileExists;  // never overwrites a file
         }
         Stmt& ins = conn.prepare("INSERT INTO " + schema + ".vx_catalogue(name, spec, records, dist) VALUES(?1, ?2, 0, ?3)" +
-                                 conn.returningId());
+                                 conn.insertTail());
         int64_t id = 0;
         {
             Using u{ins};
             ins.bindText(1, name).bind(2, blob).bind(3, packCounts(std::vector<int64_t>(spec.keys.size(), 0)));
-            ins.step(CallKind::Insert);
-            id = conn.insertedId(ins);
+            const bool row = ins.step(CallKind::Insert);
+            id = conn.insertedId(ins, row);
         }
         const std::string table = "r" + std::to_string(id);
         conn.createRecordTable(schema, table, spec);
@@ -1164,8 +1167,8 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
             Using u{s};
             s.bind(1, rec);
             bindImages(s, im);
-            s.step(CallKind::Insert, kRecordInUse);
-            id = cur.conn->insertedId(s);
+            const bool row = s.step(CallKind::Insert, kRecordInUse);
+            id = cur.conn->insertedId(s, row);
         }
         ++n.records;
         for (size_t k = 0; k < spec.keys.size(); ++k)
@@ -1206,7 +1209,12 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     const Images& oldIm = im.old;
     std::vector<bool>& changed = cur.updateChanged;
     changed.assign(spec.keys.size(), false);
-    int16_t st = runWrite(*cur.client, *cur.conn, Writes::LastOnly, [&]() -> int16_t {
+    bool uniqueMoves = false;
+    for (size_t k = 0; k < spec.keys.size(); ++k)
+        uniqueMoves = uniqueMoves || (!spec.keys[k].dup && im.encoded[k] &&
+                                      (oldIm.null[k] != im.null[k] || oldIm.image[k] != im.image[k]));
+    int16_t st = runWrite(*cur.client, *cur.conn, uniqueMoves ? Writes::LastOnlyMayClash : Writes::LastOnly,
+                          [&]() -> int16_t {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             changed[k] = im.encoded[k] &&
                          (oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]));

@@ -196,11 +196,17 @@ public:
         const PGTransactionStatusType t = PQtransactionStatus(pg_);
         return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
     }
-    // A failed statement spoils the server's whole transaction: writes inside one run
-    // under a savepoint.
+    // A failed statement spoils the server's whole transaction: a write that may break a
+    // unique key runs under a savepoint inside one.
     bool keepsTransactionOnFailure() const override { return false; }
-    const char* returningId() const override { return " RETURNING id"; }
-    int64_t insertedId(Stmt& s) override { return s.int64(0); }
+    bool transactionSpoiled() const override { return PQtransactionStatus(pg_) == PQTRANS_INERROR; }
+    // An insert that meets a unique key inserts nothing and answers no row, which leaves the
+    // transaction as it was: no savepoint is needed around it.
+    const char* insertTail() const override { return " ON CONFLICT DO NOTHING RETURNING id"; }
+    int64_t insertedId(Stmt& s, bool row) override {
+        if (!row) throw StoreFailure{kDuplicateKey};
+        return s.int64(0);
+    }
     // Writers of one file take turns on its catalogue row: the counts they carry forward at
     // commit are then always the last committed ones.
     const char* lockRow() const override { return " FOR UPDATE"; }

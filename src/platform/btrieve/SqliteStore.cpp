@@ -112,8 +112,8 @@ public:
 
     bool inTransaction() const override { return !sqlite3_get_autocommit(db_); }
     bool keepsTransactionOnFailure() const override { return true; }
-    const char* returningId() const override { return ""; }
-    int64_t insertedId(Stmt&) override { return sqlite3_last_insert_rowid(db_); }
+    const char* insertTail() const override { return ""; }
+    int64_t insertedId(Stmt&, bool) override { return sqlite3_last_insert_rowid(db_); }
     const char* lockRow() const override { return ""; }
     // A writer takes the store's write lock at once: it never waits for it mid-transaction.
     const char* beginWrite() const override { return "BEGIN IMMEDIATE"; }
