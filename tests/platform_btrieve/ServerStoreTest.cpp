@@ -138,6 +138,26 @@ TEST(ServerStoreTransactions, SchemasAndALocalStoreShareTheClientsTransaction) {
     }
 }
 
+// The session stays while the client's server files are closed; a transaction begun without
+// any of them open does not cover the server, so a server folder cannot join it.
+TEST(ServerStoreTransactions, ATransactionBegunWithoutServerFilesCannotTakeOneIn) {
+    ServerStoreFolder company, local(false);
+    File maker(67);
+    ASSERT_EQ(maker.create(company.file(), kServerSpec), 0);
+    ASSERT_EQ(maker.create(local.file(), kServerSpec), 0);
+    File a(68), l(68);
+    ASSERT_EQ(a.open(company.file()), 0);
+    ASSERT_EQ(a.close(), 0);
+    ASSERT_EQ(l.open(local.file()), 0);
+    ASSERT_EQ(l.begin(), 0);
+    EXPECT_EQ(a.open(company.file()), 41);
+    std::string r = serverRec("L1");
+    ASSERT_EQ(l.insert(r), 0);
+    ASSERT_EQ(l.end(), 0);
+    EXPECT_EQ(a.open(company.file()), 0) << "after the transaction";
+    EXPECT_EQ(serverCount(l), 1);
+}
+
 TEST(ServerStoreSessions, ALostConnectionIsMadeAgainBetweenTransactionsAndUndoesTheRunningOne) {
     ServerStoreFolder company;
     File f(66);

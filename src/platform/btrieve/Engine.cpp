@@ -271,12 +271,12 @@ int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::
 
 void endWalk(Client& c);
 
+// A server connection outlives its files: programs open and close files all day, and a new
+// session costs the server more than an idle one.
 void detachUnused(Client& c) {
     if (c.inTransaction) return;
-    bool serverUsed = false;
     for (auto it = c.stores.begin(); it != c.stores.end();) {
         if (it->second.openFiles > 0) {
-            serverUsed = serverUsed || it->second.server;
             ++it;
         } else if (it->second.server) {
             it = c.stores.erase(it);
@@ -289,12 +289,6 @@ void detachUnused(Client& c) {
             }
             it = c.stores.erase(it);
         }
-    }
-    // A server connection is held only while files of it are open.
-    if (c.server && !serverUsed) {
-        if (c.walkConn == c.server.get()) endWalk(c);
-        c.server.reset();
-        c.serverId.clear();
     }
 }
 
@@ -329,10 +323,19 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
 int16_t attachServer(Client& c, const std::string& folder, bool create, std::string& schema) {
     ServerFile f;
     if (int16_t st = readServerFile(folder + "/" + kServerFileName, f)) return st;
-    if (c.server && c.serverId != f.server()) return kOtherServer;
-    if (!c.server) {
-        // A transaction begun before the connection was made could not cover this folder.
+    if (c.server && c.serverId != f.server()) {
+        for (const auto& [other, a] : c.stores)
+            if (a.server) return kOtherServer;
+        // No file of the first server is open: the client moves to the second.
         if (c.inTransaction) return 41;
+        if (c.walkConn == c.server.get()) endWalk(c);
+        c.server.reset();
+        c.serverId.clear();
+    }
+    // A transaction begun before the client had files on the server does not cover its folders.
+    if (c.inTransaction && std::find(c.txConns.begin(), c.txConns.end(), c.server.get()) == c.txConns.end())
+        return 41;
+    if (!c.server) {
         c.server = openServer(f);
         c.serverId = f.server();
     }
@@ -1295,15 +1298,15 @@ int16_t deleteRecord(Cursor& cur) {
     return kOk;
 }
 
-// The connections a transaction of the client runs on: the server's (when one is open)
+// The connections a transaction of the client runs on: the server's (when it has files there)
 // first, as it commits first, and the local one when the client has a local store or no
 // server (an unused one would only add a commit that could fail after the server's).
 std::vector<Connection*> connectionsOf(Client& c) {
+    bool server = false, local = false;
+    for (const auto& [folder, a] : c.stores) (a.server ? server : local) = true;
     std::vector<Connection*> all;
-    if (c.server) all.push_back(c.server.get());
-    bool local = !c.server;
-    for (const auto& [folder, a] : c.stores) local = local || !a.server;
-    if (local) all.push_back(c.conn.get());
+    if (server) all.push_back(c.server.get());
+    if (local || !server) all.push_back(c.conn.get());
     return all;
 }
 
