@@ -32,6 +32,8 @@ endfunction()
 function(vx_area_tests area)
   vx_glob_sources(srcs tests/${area})
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  # A peer/ folder holds second programs of the area's tests, each with a main of its own.
+  list(FILTER srcs EXCLUDE REGEX "/peer/")
   if(NOT srcs)
     return()
   endif()

@@ -5,6 +5,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "support/PeriodFixture.h"
+#include "support/PgServer.h"
 
 #include <cstring>
 
@@ -37,6 +38,10 @@ void updateByFirstKey(TVexaBtrieve& f, const void* aKey, std::size_t aSize, cons
 
 RunCompany::RunCompany(const CompanySetup& aSetup)
 {
+    if (aSetup.OnServer) {
+        const vxtest::PgServer& server = vxtest::PgServer::instance();
+        server.makeServerFolder(install.company().toStdString(), server.freshSchema());
+    }
     if (aSetup.Today)
         clock.emplace(*aSetup.Today);
     vx::setProgramRoot(install.root());

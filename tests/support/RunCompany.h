@@ -35,6 +35,7 @@ struct CompanySetup {
     std::optional<QDate> Today = QDate(2024, 6, 15);  // nullopt: the test pins its own clock
     bool LoadSettings = true;  // the settings file made from the SYS template and loaded
     int OpenYears = 2;         // monthly years from 2024 in PeriodDates (saved when loaded); 0: untouched
+    bool OnServer = false;     // the company folder a server folder: a fresh schema of the tests' server
 };
 
 // "DEFAULT CREDIT": how debt cards show their lines, which journal and standard
