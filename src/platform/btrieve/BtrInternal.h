@@ -207,6 +207,11 @@ public:
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;
     virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    // The highest address the table ever gave a row (0: none yet), also of rows since deleted.
+    virtual int64_t lastId(const std::string& schema, const std::string& table) = 0;
+    // Makes the table's next address follow last at least: a copied table goes on where its
+    // source left off, so no address is given twice (inv. 4).
+    virtual void followId(const std::string& schema, const std::string& table, int64_t last) = 0;
     // Whether the connection still reaches its store; revive makes it reach it again (false
     // when it cannot), its prepared statements forgotten.
     virtual bool alive() { return true; }

@@ -255,6 +255,22 @@ public:
         }
     }
 
+    // The identity's sequence: explicit addresses leave it where it was, so a copy moves it on.
+    int64_t lastId(const std::string& schema, const std::string& table) override {
+        Stmt& s = prepare("SELECT pg_sequence_last_value(pg_get_serial_sequence(?1, 'id')::regclass)");
+        s.bindText(1, schema + "." + table);
+        const int64_t last = s.step(CallKind::Read) && !s.isNull(0) ? s.int64(0) : 0;
+        s.reset();
+        return last;
+    }
+    void followId(const std::string& schema, const std::string& table, int64_t last) override {
+        if (last <= lastId(schema, table)) return;
+        Stmt& s = prepare("SELECT setval(pg_get_serial_sequence(?1, 'id')::regclass, ?2)");
+        s.bindText(1, schema + "." + table).bind(2, last);
+        s.step();
+        s.reset();
+    }
+
     // A session the server ended (restarted, or stopped by its administrator) said so before it
     // closed: reading what is waiting, without waiting, finds that out without a round trip.
     bool alive() override {

@@ -145,6 +145,29 @@ public:
         }
     }
 
+    // AUTOINCREMENT keeps the highest address of each table in sqlite_sequence; an insert with
+    // an explicit address above it moves it on by itself.
+    int64_t lastId(const std::string& schema, const std::string& table) override {
+        Stmt& s = prepare("SELECT seq FROM " + schema + ".sqlite_sequence WHERE name=?1");
+        s.bindText(1, table);
+        const int64_t last = s.step(CallKind::Read) ? s.int64(0) : 0;
+        s.reset();
+        return last;
+    }
+    void followId(const std::string& schema, const std::string& table, int64_t last) override {
+        if (last <= lastId(schema, table)) return;
+        Stmt& up = prepare("UPDATE " + schema + ".sqlite_sequence SET seq=?2 WHERE name=?1");
+        up.bindText(1, table).bind(2, last);
+        up.step();
+        const bool had = up.changes() > 0;
+        up.reset();
+        if (had) return;
+        Stmt& ins = prepare("INSERT INTO " + schema + ".sqlite_sequence(name, seq) VALUES(?1, ?2)");
+        ins.bindText(1, table).bind(2, last);
+        ins.step();
+        ins.reset();
+    }
+
     sqlite3* db() const { return db_; }
 
 protected:

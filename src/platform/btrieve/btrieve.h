@@ -4,6 +4,7 @@
  * between open and close, a data buffer with its in/out length, a key buffer, and
  * a 0-based key number; the answer is a status (Status below, 0 = success). Callers are the
  * system's file wrappers only; nothing above them sees the store behind. */
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -128,6 +129,18 @@ VXBTR_EXPORT int vxbtrieve_fault(const char* spec);
  * (NULL: all three) made to the file since, or -1 for a kind it cannot read. */
 VXBTR_EXPORT void vxbtrieve_write_mark(void);
 VXBTR_EXPORT long vxbtrieve_write_count(const char* file, const char* kind);
+
+/* Copies the whole store of the folder fromFolder into the store of toFolder, which must hold
+ * no files: a SQLite store into a server folder's schema, or back, or between two schemas.
+ * Every file keeps its specification, owner and counts, every record its address, version and
+ * key images. All or nothing: the copy commits only when every file holds the source's number
+ * of records; after any failure the target is as it was. progress (may be NULL) is called per
+ * file as its records are copied. message receives a Lithuanian line, also on success, cut to
+ * messageSize. Returns 0, or a status: 59 target not empty, 12 no store in fromFolder, 35 a
+ * folder missing, else the store's failure. */
+VXBTR_EXPORT int vxbtrieve_copy_store(const char* fromFolder, const char* toFolder,
+                                      void (*progress)(const char* file, long done, long total, void* ctx),
+                                      void* ctx, char* message, size_t messageSize);
 
 #ifdef __cplusplus
 }

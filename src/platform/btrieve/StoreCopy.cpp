@@ -1,0 +1,339 @@
+// Copying a folder's whole store into an empty store of another folder, of either kind: every
+// file with its specification, owner and counts, every record with its address, version and key
+// images as they were (records may hold addresses of others). The source is read from one
+// snapshot; the target is written in one transaction that commits only once every table holds
+// the source's number of records, so a failed copy leaves the target as it was.
+#include "BtrInternal.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace vx::btr {
+namespace {
+
+constexpr int kBatchRows = 500;  // rows a read of the source brings at a time
+constexpr char kSqliteStoreFile[] = "vexador.sqlite";
+
+using CopyProgress = void (*)(const char* file, long done, long total, void* ctx);
+
+struct CopyFailure {
+    int16_t status;
+    std::string message;
+};
+
+[[noreturn]] void fail(int16_t status, std::string message) { throw CopyFailure{status, std::move(message)}; }
+
+bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string canonicalFolder(const char* path) {
+    char resolved[PATH_MAX];
+    struct stat st{};
+    if (!path || !*path || !::realpath(path, resolved) || ::stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    return resolved;
+}
+
+std::string reason(int16_t status) {
+    switch (status) {
+    case kServerError: return "serveris nepasiekiamas arba atmetė prisijungimą";
+    case kSessionLost: return "nutrūko ryšys su serveriu";
+    case kRecordInUse:
+    case kFileInUse: return "saugyklą dabar naudoja kita programa";
+    case kDiskFull: return "diske nebėra vietos";
+    case kAccessDenied: return "nėra teisės rašyti";
+    case kNoMemory: return "pritrūko atminties";
+    case kNotBtrieveFile: return "saugykla pažeista arba neperskaitoma";
+    case kDuplicateKey: return "rakto reikšmė kartojasi";
+    default: return "saugyklos klaida " + std::to_string(status);
+    }
+}
+
+// One folder's store, reached over a connection of the copy's own.
+struct Side {
+    std::string folder;
+    std::string storeFile;  // a SQLite store's file
+    std::string identity;   // the store itself: two folders may name one schema
+    std::unique_ptr<Connection> conn;
+    std::string schema;  // as SQL names it
+    bool server = false;
+};
+
+void openSide(Side& side, const std::string& folder, const char* schema) {
+    side.folder = folder;
+    if (isFile(folder + "/" + kServerFileName)) {
+        ServerFile f;
+        if (readServerFile(folder + "/" + kServerFileName, f))
+            fail(kServerError, "Neperskaitomas serverio aprašas " + folder + "/" + kServerFileName + ".");
+        try {
+            side.conn = openServer(f);
+        } catch (const StoreFailure& e) {
+            fail(e.status, "Nepavyko prisijungti prie aplanko " + folder + " serverio: " + reason(e.status) + ".");
+        }
+        side.schema = quoteIdentifier(f.schema);
+        side.identity = f.server() + '\n' + f.schema;
+        side.server = true;
+        return;
+    }
+    side.storeFile = folder + "/" + kSqliteStoreFile;
+    side.identity = side.storeFile;
+    side.schema = schema;
+    side.conn = openSqlite();
+    Stmt& attach = side.conn->prepare("ATTACH DATABASE ?1 AS " + side.schema);
+    attach.bindText(1, side.storeFile);
+    attach.step(CallKind::Other, kFileInUse);
+    attach.reset();
+    attachSqlite(*side.conn, side.schema, false);
+}
+
+struct CatalogueRow {
+    int64_t id = 0;
+    std::string name, spec, dist, owner;
+    bool ownerNull = true;
+    int64_t records = 0;
+    FileSpec parsed;
+};
+
+std::string keyColumns(size_t keys) {
+    std::string cols = "id, ver, rec";
+    for (size_t k = 0; k < keys; ++k) cols += ", k" + std::to_string(k);
+    return cols;
+}
+
+class StoreCopy {
+public:
+    StoreCopy(CopyProgress progress, void* ctx) : progress_(progress), ctx_(ctx) {}
+
+    void run(const std::string& from, const std::string& to) {
+        context_ = "Nepavyko atverti aplanko " + from + " saugyklos";
+        if (!isFile(from + "/" + kServerFileName) && !isFile(from + "/" + kSqliteStoreFile))
+            fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
+        openSide(src_, from, "src");
+        context_ = "Nepavyko perskaityti aplanko " + from + " duomenų";
+        src_.conn->exec(src_.conn->beginRead(), CallKind::Other, kFileInUse);
+        if (!src_.conn->hasCatalogue(src_.schema)) fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
+        const std::vector<CatalogueRow> files = readCatalogue();
+
+        // The target is reached only now: a source that cannot be read leaves no store behind.
+        context_ = "Nepavyko atverti aplanko " + to + " saugyklos";
+        openSide(dst_, to, "dst");
+        if (src_.identity == dst_.identity)
+            fail(kInvalidOperation, "Aplankai " + from + " ir " + to + " laiko duomenis toje pačioje saugykloje.");
+
+        context_ = "Nepavyko pradėti rašyti į aplanką " + to;
+        // A new store file is made an empty store, as the engine's first create leaves it: a
+        // failed copy then leaves a store without files, not an unreadable one.
+        if (!dst_.server) {
+            dst_.conn->createCatalogue(dst_.schema);
+            queue_ = std::make_unique<WriteQueue>(dst_.storeFile);
+            if (!queue_->take(std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs())))
+                throw StoreFailure{kFileInUse};
+        }
+        dst_.conn->exec(dst_.conn->beginWrite(), CallKind::Other, kFileInUse);
+        dst_.conn->lockStores({dst_.schema}, kFileInUse);
+        dst_.conn->createCatalogue(dst_.schema);
+        if (int64_t held = count("SELECT count(*) FROM " + dst_.schema + ".vx_catalogue"))
+            fail(kFileExists, "Aplanke " + to + " jau yra duomenų failų (" + std::to_string(held) +
+                                  "): kopijuojama tik į tuščią aplanką. Niekas nepakeista.");
+
+        int64_t lastFile = src_.conn->lastId(src_.schema, "vx_catalogue");
+        for (const CatalogueRow& f : files) {
+            copyFile(f);
+            lastFile = std::max(lastFile, f.id);
+        }
+        context_ = "Nepavyko užbaigti kopijos į aplanką " + to;
+        dst_.conn->followId(dst_.schema, "vx_catalogue", lastFile);
+        dst_.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
+        src_.conn->exec("ROLLBACK");
+        if (queue_) queue_->pass();
+    }
+
+    // After a failure: the target's transaction undone, its turn given up.
+    void abandon() {
+        for (Side* s : {&dst_, &src_}) {
+            if (s->conn && s->conn->inTransaction()) {
+                try {
+                    s->conn->exec("ROLLBACK");
+                } catch (const StoreFailure&) {
+                    // The store gave the transaction up itself.
+                }
+            }
+        }
+        if (queue_) queue_->pass();
+    }
+
+    const std::string& context() const { return context_; }
+    int64_t files() const { return files_; }
+    int64_t records() const { return records_; }
+
+private:
+    std::vector<CatalogueRow> readCatalogue() {
+        std::vector<CatalogueRow> files;
+        Stmt& s = src_.conn->prepare("SELECT id, name, spec, records, dist, owner FROM " + src_.schema +
+                                     ".vx_catalogue ORDER BY id");
+        while (s.step(CallKind::Read)) {
+            CatalogueRow f;
+            f.id = s.int64(0);
+            s.blobInto(1, f.name);
+            s.blobInto(2, f.spec);
+            f.records = s.int64(3);
+            s.blobInto(4, f.dist);
+            f.ownerNull = s.isNull(5);
+            s.blobInto(5, f.owner);
+            files.push_back(std::move(f));
+        }
+        s.reset();
+        for (CatalogueRow& f : files)
+            if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(f.spec.data()), uint32_t(f.spec.size()), f.parsed))
+                fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " aprašas pažeistas: niekas nenukopijuota.");
+        return files;
+    }
+
+    int64_t count(const std::string& sql) {
+        Stmt& s = dst_.conn->prepare(sql);
+        const int64_t n = s.step(CallKind::Read) ? s.int64(0) : 0;
+        s.reset();
+        return n;
+    }
+
+    void copyFile(const CatalogueRow& f) {
+        context_ = "Nepavyko nukopijuoti failo " + f.name;
+        Stmt& cat = dst_.conn->prepare("INSERT INTO " + dst_.schema +
+                                       ".vx_catalogue(id, name, spec, records, dist, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        cat.bind(1, f.id).bindText(2, f.name).bind(3, f.spec).bind(4, f.records).bind(5, f.dist);
+        if (f.ownerNull)
+            cat.bindNull(6);
+        else
+            cat.bind(6, f.owner);
+        cat.step(CallKind::Insert, kRecordInUse);
+        cat.reset();
+
+        const std::string table = "r" + std::to_string(f.id);
+        dst_.conn->createRecordTable(dst_.schema, table, f.parsed);
+
+        const size_t keys = f.parsed.keys.size();
+        const std::string cols = keyColumns(keys);
+        const std::string read = "SELECT " + cols + " FROM " + src_.schema + "." + table +
+                                 " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(kBatchRows);
+        std::string values = "?1";
+        for (size_t c = 2; c <= keys + 3; ++c) values += ", ?" + std::to_string(c);
+        const std::string write = "INSERT INTO " + dst_.schema + "." + table + "(" + cols + ") VALUES(" + values + ")";
+
+        int64_t after = 0, done = 0;
+        std::string bytes;
+        report(f, 0);
+        for (;;) {
+            Stmt& in = src_.conn->prepare(read);
+            in.bind(1, after);
+            int batch = 0;
+            while (in.step(CallKind::Read)) {
+                Stmt& out = dst_.conn->prepare(write);
+                after = in.int64(0);
+                out.bind(1, after).bind(2, in.int64(1));
+                in.blobInto(2, bytes);
+                out.bind(3, bytes);
+                for (size_t k = 0; k < keys; ++k) {
+                    const int col = int(k) + 3;
+                    if (in.isNull(col)) {
+                        out.bindNull(col + 1);
+                    } else {
+                        in.blobInto(col, bytes);
+                        out.bind(col + 1, bytes);
+                    }
+                }
+                out.step(CallKind::Insert, kRecordInUse);
+                out.reset();
+                ++batch;
+            }
+            in.reset();
+            done += batch;
+            report(f, done);
+            if (batch < kBatchRows) break;
+        }
+
+        if (done != f.records)
+            fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " kataloge nurodyta " +
+                                      std::to_string(f.records) + " įrašų, o saugykloje jų yra " + std::to_string(done) +
+                                      ": šaltinis pažeistas, niekas nenukopijuota.");
+        const int64_t written = count("SELECT count(*) FROM " + dst_.schema + "." + table);
+        if (written != done)
+            fail(kIoError, "Į failą " + f.name + " įrašyta " + std::to_string(written) + " įrašų iš " +
+                               std::to_string(done) + ": niekas nenukopijuota.");
+        dst_.conn->followId(dst_.schema, table, std::max(after, src_.conn->lastId(src_.schema, table)));
+        ++files_;
+        records_ += done;
+    }
+
+    void report(const CatalogueRow& f, int64_t done) {
+        if (progress_) progress_(f.name.c_str(), long(done), long(f.records), ctx_);
+    }
+
+    CopyProgress progress_;
+    void* ctx_;
+    Side src_, dst_;
+    std::unique_ptr<WriteQueue> queue_;
+    std::string context_;
+    int64_t files_ = 0, records_ = 0;
+};
+
+// The message into the caller's buffer, cut short on a whole character.
+void giveMessage(const std::string& text, char* out, size_t size) {
+    if (!out || size == 0) return;
+    size_t n = std::min(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progress, void* ctx, std::string& message) {
+    const std::string from = canonicalFolder(fromFolder), to = canonicalFolder(toFolder);
+    if (from.empty()) {
+        message = "Nėra aplanko " + std::string(fromFolder ? fromFolder : "") + ".";
+        return kDirectoryError;
+    }
+    if (to.empty()) {
+        message = "Nėra aplanko " + std::string(toFolder ? toFolder : "") + ".";
+        return kDirectoryError;
+    }
+    if (from == to) {
+        message = "Aplankas kopijuojamas į save patį: nurodykite kitą paskirties aplanką.";
+        return kInvalidOperation;
+    }
+    StoreCopy copy(progress, ctx);
+    int16_t status = kOk;
+    try {
+        copy.run(from, to);
+        message = "Nukopijuota: " + std::to_string(copy.files()) + " failų, " + std::to_string(copy.records()) +
+                  " įrašų.";
+        return kOk;
+    } catch (const CopyFailure& f) {
+        status = f.status;
+        message = f.message;
+    } catch (const StoreFailure& f) {
+        status = f.status;
+        message = copy.context() + ": " + reason(f.status) + ". Niekas nepakeista.";
+    } catch (const std::bad_alloc&) {
+        status = kNoMemory;
+        message = copy.context() + ": " + reason(kNoMemory) + ". Niekas nepakeista.";
+    }
+    copy.abandon();
+    return status;
+}
+
+}  // namespace
+}  // namespace vx::btr
+
+extern "C" int vxbtrieve_copy_store(const char* fromFolder, const char* toFolder,
+                                    void (*progress)(const char* file, long done, long total, void* ctx), void* ctx,
+                                    char* message, size_t messageSize) {
+    std::string text;
+    const int status = vx::btr::copyStore(fromFolder, toFolder, progress, ctx, text);
+    vx::btr::giveMessage(text, message, messageSize);
+    return status;
+}
