@@ -1,5 +1,10 @@
 #include "support/TempInstall.h"
 
+#include "support/PgServer.h"
+
+#include <cstdlib>
+#include <string>
+
 #include <QDir>
 #include <stdexcept>
 
@@ -14,6 +19,14 @@ TempInstall::TempInstall(const QString& companyFolderName) : companyName_(compan
                                QStringLiteral("SPOOL"), companyName_}) {
         if (!root.mkpath(sub))
             throw std::runtime_error("cannot create a folder of the temporary installation");
+    }
+    // A run with VX_TEST_STORE=server keeps the company's and the shared folder's files on the
+    // test server: the same cases then run over the server store.
+    const char* store = std::getenv("VX_TEST_STORE");
+    if (store && std::string(store) == "server") {
+        const PgServer& server = PgServer::instance();
+        for (const QString& folder : {company(), general(), sys()})
+            server.makeServerFolder(folder.toStdString(), server.freshSchema());
     }
 }
 
