@@ -125,9 +125,10 @@ std::string storeCopyHex(const std::string& s) {
 // Everything a caller sees of the company's files: statistics (counts included), every record
 // with its address in physical order, the same record read directly at that address, and
 // each key's order of addresses.
-std::string storeCopyDump(const std::string& folder) {
+std::string storeCopyDump(const std::string& folder,
+                          const std::vector<StoreCopyFileDef>& files = storeCopyFiles()) {
     std::string out;
-    for (const auto& def : storeCopyFiles()) {
+    for (const auto& def : files) {
         File f(42);
         const int16_t st = storeCopyOpen(f, folder, def);
         out += def.name + " open " + std::to_string(st) + "\n";
@@ -385,6 +386,48 @@ TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
         if (d.to == server.path()) {
             ASSERT_EQ(runStoreCopy(d.from, d.to).status, 0);  // the source of the way back
         }
+    }
+}
+
+// A file longer than one batch of the copy: its rows go in several reads and writes, each of
+// which may fail.
+TEST(StoreCopyFaults, AFileOfSeveralBatchesIsCopiedWholeOrNotAtAll) {
+    const std::vector<StoreCopyFileDef> files{{"vexaLONG.DB", createBuffer(20, {{{1, 4, EXT, T_INTEGER}}, {{5, 2, DUP}}}), ""}};
+    TempFolder local, back;
+    StoreCopyServerFolder server;
+    {
+        File f(47);
+        ASSERT_EQ(f.create(local.file("vexaLONG.DB"), files[0].spec), 0);
+        ASSERT_EQ(f.open(local.file("vexaLONG.DB")), 0);
+        ASSERT_EQ(f.begin(), 0);
+        for (int i = 1; i <= 1250; ++i) {
+            std::string r = le32(i) + le16(uint16_t(i % 11)) + std::string(14, char('a' + i % 26));
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        for (int i = 7; i <= 1250; i += 100) {
+            std::string k = padKey(le32(i)), r;
+            ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
+            ASSERT_EQ(f.remove(), 0);
+        }
+        ASSERT_EQ(f.end(), 0);
+    }
+    const std::string before = storeCopyDump(local.path(), files);
+    for (const auto& [from, to] : {std::pair{local.path(), server.path()}, std::pair{server.path(), back.path()}}) {
+        int n = 1;
+        for (; n < 50; ++n) {
+            SCOPED_TRACE(to + " insert:" + std::to_string(n));
+            ASSERT_EQ(vxbtrieve_fault(("insert:" + std::to_string(n) + ":ioerr").c_str()), 0);
+            StoreCopyRun run = runStoreCopy(from, to);
+            vxbtrieve_fault(nullptr);
+            if (run.status == 0) {
+                EXPECT_EQ(run.message, "Nukopijuota: 1 failų, 1237 įrašų.");
+                break;
+            }
+            File f(47);
+            EXPECT_EQ(f.open(to + "/vexaLONG.DB"), 12);
+        }
+        EXPECT_GE(n, 4);  // the catalogue row and the rows in three writes at least
+        EXPECT_EQ(storeCopyDump(to, files), before);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@
 namespace vx::btr {
 namespace {
 
-constexpr int kBatchRows = 500;  // rows a read of the source brings at a time
+constexpr size_t kBatchRows = 500;  // rows a read of the source brings at a time
+// Parameters of one statement, below both stores' limits (SQLite's 32766, the server's 65535).
+constexpr size_t kMaxParameters = 30000;
 constexpr char kSqliteStoreFile[] = "vexador.sqlite";
 
 using CopyProgress = void (*)(const char* file, long done, long total, void* ctx);
@@ -99,6 +102,26 @@ struct CatalogueRow {
     int64_t records = 0;
     FileSpec parsed;
 };
+
+// One record as the source holds it: address, version, record and key images.
+struct CopiedRow {
+    int64_t id = 0, ver = 0;
+    std::string rec;
+    std::vector<std::string> key;
+    std::vector<bool> null;
+};
+
+// "(?1, ?2, ...), (...)": n rows of width parameters each.
+std::string valueRows(int n, size_t width) {
+    std::string v;
+    int p = 0;
+    for (int r = 0; r < n; ++r) {
+        v += r ? ", (" : "(";
+        for (size_t c = 0; c < width; ++c) v += (c ? ", ?" : "?") + std::to_string(++p);
+        v += ")";
+    }
+    return v;
+}
 
 std::string keyColumns(size_t keys) {
     std::string cols = "id, ver, rec";
@@ -219,42 +242,41 @@ private:
 
         const size_t keys = f.parsed.keys.size();
         const std::string cols = keyColumns(keys);
+        // A batch is read in one query and written in one statement of as many rows, within the
+        // number of parameters either store takes in one statement.
+        const int perBatch = int(std::clamp<size_t>(kMaxParameters / (keys + 3), 1, kBatchRows));
         const std::string read = "SELECT " + cols + " FROM " + src_.schema + "." + table +
-                                 " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(kBatchRows);
-        std::string values = "?1";
-        for (size_t c = 2; c <= keys + 3; ++c) values += ", ?" + std::to_string(c);
-        const std::string write = "INSERT INTO " + dst_.schema + "." + table + "(" + cols + ") VALUES(" + values + ")";
+                                 " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(perBatch);
+        const std::string into = "INSERT INTO " + dst_.schema + "." + table + "(" + cols + ") VALUES";
+        std::string fullWrite;
 
+        std::vector<CopiedRow> rows(size_t(perBatch), CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
         int64_t after = 0, done = 0;
-        std::string bytes;
         report(f, 0);
         for (;;) {
             Stmt& in = src_.conn->prepare(read);
             in.bind(1, after);
             int batch = 0;
             while (in.step(CallKind::Read)) {
-                Stmt& out = dst_.conn->prepare(write);
-                after = in.int64(0);
-                out.bind(1, after).bind(2, in.int64(1));
-                in.blobInto(2, bytes);
-                out.bind(3, bytes);
+                CopiedRow& row = rows[size_t(batch++)];
+                row.id = in.int64(0);
+                row.ver = in.int64(1);
+                in.blobInto(2, row.rec);
+                row.null.assign(keys, false);
                 for (size_t k = 0; k < keys; ++k) {
-                    const int col = int(k) + 3;
-                    if (in.isNull(col)) {
-                        out.bindNull(col + 1);
-                    } else {
-                        in.blobInto(col, bytes);
-                        out.bind(col + 1, bytes);
-                    }
+                    row.null[k] = in.isNull(int(k) + 3);
+                    in.blobInto(int(k) + 3, row.key[k]);
                 }
-                out.step(CallKind::Insert, kRecordInUse);
-                out.reset();
-                ++batch;
             }
             in.reset();
+            if (batch > 0) {
+                if (batch == perBatch && fullWrite.empty()) fullWrite = into + valueRows(batch, keys + 3);
+                writeRows(batch == perBatch ? fullWrite : into + valueRows(batch, keys + 3), rows, batch);
+                after = rows[size_t(batch - 1)].id;
+            }
             done += batch;
             report(f, done);
-            if (batch < kBatchRows) break;
+            if (batch < perBatch) break;
         }
 
         if (done != f.records)
@@ -268,6 +290,25 @@ private:
         dst_.conn->followId(dst_.schema, table, std::max(after, src_.conn->lastId(src_.schema, table)));
         ++files_;
         records_ += done;
+    }
+
+    void writeRows(const std::string& sql, const std::vector<CopiedRow>& rows, int n) {
+        Stmt& out = dst_.conn->prepare(sql);
+        int p = 0;
+        for (int r = 0; r < n; ++r) {
+            const CopiedRow& row = rows[size_t(r)];
+            out.bind(++p, row.id);
+            out.bind(++p, row.ver);
+            out.bindStatic(++p, row.rec);
+            for (size_t k = 0; k < row.key.size(); ++k) {
+                if (row.null[k])
+                    out.bindNull(++p);
+                else
+                    out.bindStatic(++p, row.key[k]);
+            }
+        }
+        out.step(CallKind::Insert, kRecordInUse);
+        out.reset();
     }
 
     void report(const CatalogueRow& f, int64_t done) {

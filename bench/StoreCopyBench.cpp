@@ -1,0 +1,116 @@
+// Copying a company's store to a server folder and back (vxbtrieve_copy_store), at three
+// sizes of one file of 100-byte records with three keys (a unique number, a name with
+// duplicates, a date with duplicates). The server is the tests' throw-away one. Each copy
+// is timed by the clock, best of three into a fresh target; the figure is records per second.
+//
+//   bench_StoreCopyBench [records ...]     (default: 1000 10000 100000)
+#include "platform/btrieve/btrieve.h"
+#include "support/PgServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kLen = 100;
+using Clock = std::chrono::steady_clock;
+
+std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+std::string createBuffer() {
+    std::string b = le16(kLen) + le16(4096) + le16(3) + std::string(10, '\0');
+    auto seg = [](uint16_t pos, uint16_t len, uint16_t flags, uint8_t type) {
+        return le16(pos) + le16(len) + le16(flags) + std::string(4, '\0') + char(type) + std::string(3, '\0') +
+               char(1) + char(0);
+    };
+    b += seg(1, 4, 0x0100, 1) + seg(5, 20, 0x0103, 0) + seg(25, 4, 0x0103, 3);
+    return b;
+}
+
+std::string record(int i) {
+    std::string r(kLen, '\0');
+    r.replace(0, 4, le32(uint32_t(i)));
+    const std::string name = "Vardas" + std::to_string((i * 7919) % 50000);
+    r.replace(4, name.size(), name);
+    r.replace(24, 4, le32(20200101 + uint32_t(i % 1000)));
+    return r;
+}
+
+int16_t call(uint16_t op, uint8_t* pb, std::string& data, std::string& key, int8_t keyNum) {
+    uint32_t len = uint32_t(data.size());
+    return BTRCALL(op, pb, data.data(), &len, key.data(), 255, keyNum);
+}
+
+void makeCompany(const std::string& folder, int records) {
+    uint8_t pb[128] = {};
+    std::string path = folder + "/vexaBENC.DB";
+    path.resize(255, '\0');
+    std::string spec = createBuffer();
+    if (call(14, pb, spec, path, 0)) throw std::runtime_error("create");
+    std::string owner(1, '\0');
+    if (call(0, pb, owner, path, 0)) throw std::runtime_error("open");
+    std::string none;
+    std::string key(255, '\0');
+    call(19, pb, none, key, 0);
+    for (int i = 1; i <= records; ++i) {
+        std::string r = record(i);
+        if (call(2, pb, r, key, 0)) throw std::runtime_error("insert");
+    }
+    if (call(20, pb, none, key, 0)) throw std::runtime_error("commit");
+    call(1, pb, none, key, 0);
+}
+
+std::string tempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "vxcopybenchXXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    return t;
+}
+
+double copySeconds(const std::string& from, const std::string& to) {
+    char message[512];
+    const auto a = Clock::now();
+    const int st = vxbtrieve_copy_store(from.c_str(), to.c_str(), nullptr, nullptr, message, sizeof message);
+    const auto b = Clock::now();
+    if (st) throw std::runtime_error(message);
+    return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty()) sizes = {1000, 10000, 100000};
+        vxtest::PgServer& pg = vxtest::PgServer::instance();
+        std::printf("%10s %18s %18s\n", "records", "to server rec/s", "back rec/s");
+        for (int n : sizes) {
+            const std::string local = tempFolder();
+            makeCompany(local, n);
+            double up = 1e9, down = 1e9;
+            std::string server;
+            for (int run = 0; run < 3; ++run) {
+                if (!server.empty()) std::filesystem::remove_all(server);
+                server = tempFolder();
+                pg.makeServerFolder(server, pg.freshSchema());
+                up = std::min(up, copySeconds(local, server));
+                const std::string back = tempFolder();
+                down = std::min(down, copySeconds(server, back));
+                std::filesystem::remove_all(back);
+            }
+            std::printf("%10d %18.0f %18.0f\n", n, n / up, n / down);
+            std::filesystem::remove_all(server);
+            std::filesystem::remove_all(local);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_StoreCopyBench: %s\n", e.what());
+        return 1;
+    }
+}
