@@ -2,6 +2,7 @@
 // statements: bulk insert in one transaction, walks along each key, random
 // get-equal, a committed single-record write and a key-only walk. Each benchmark
 // reports the engine's time and the counters sqlite_ms and ratio (engine / SQLite).
+#include "BtrieveLayout.h"
 #include "platform/btrieve/btrieve.h"
 
 #include <benchmark/benchmark.h>
@@ -17,33 +18,12 @@
 namespace {
 
 constexpr int kRecords = 100000;
-constexpr uint16_t kLen = 100;
+constexpr uint16_t kLen = vxbench::kBtrRecordLength;
 using Clock = std::chrono::steady_clock;
 
-std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
-std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-
-// Three keys: a unique number, a case-blind name with duplicates, a date with duplicates.
-std::string createBuffer() {
-    std::string b = le16(kLen) + le16(4096) + le16(3) + std::string(10, '\0');
-    auto seg = [](uint16_t pos, uint16_t len, uint16_t flags, uint8_t type) {
-        return le16(pos) + le16(len) + le16(flags) + std::string(4, '\0') + char(type) + std::string(3, '\0') +
-               char(1) + char(0);
-    };
-    b += seg(1, 4, 0x0100, 1) + seg(5, 20, 0x0123, 0) + seg(25, 4, 0x0103, 3);
-    b += char(0xAC) + std::string("vexaLIE2");
-    for (int i = 0; i < 256; ++i) b += char(i >= 'a' && i <= 'z' ? i - 32 : i);
-    return b;
-}
-
-std::string record(int i) {
-    std::string r(kLen, '\0');
-    r.replace(0, 4, le32(uint32_t(i)));
-    std::string name = "Vardas" + std::to_string((i * 7919) % 50000);
-    r.replace(4, name.size(), name);
-    r.replace(24, 4, le32(20200101 + uint32_t(i % 1000)));
-    return r;
-}
+using vxbench::le32;
+std::string createBuffer() { return vxbench::btrCreateBuffer(); }
+std::string record(int i) { return vxbench::btrRecord(i); }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 

@@ -1,9 +1,10 @@
 // Copying a company's store to a server folder and back (vxbtrieve_copy_store), at three
-// sizes of one file of 100-byte records with three keys (a unique number, a name with
-// duplicates, a date with duplicates). The server is the tests' throw-away one. Each copy
-// is timed by the clock, best of three into a fresh target; the figure is records per second.
+// sizes of one file of the record manager's benchmark layout (BtrieveLayout.h). The server
+// is the tests' throw-away one. Each copy is timed by the clock, best of three into a fresh
+// target; the figure is records per second.
 //
 //   bench_StoreCopyBench [records ...]     (default: 1000 10000 100000)
+#include "BtrieveLayout.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
 
@@ -17,30 +18,7 @@
 
 namespace {
 
-constexpr uint16_t kLen = 100;
 using Clock = std::chrono::steady_clock;
-
-std::string le16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
-std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-
-std::string createBuffer() {
-    std::string b = le16(kLen) + le16(4096) + le16(3) + std::string(10, '\0');
-    auto seg = [](uint16_t pos, uint16_t len, uint16_t flags, uint8_t type) {
-        return le16(pos) + le16(len) + le16(flags) + std::string(4, '\0') + char(type) + std::string(3, '\0') +
-               char(1) + char(0);
-    };
-    b += seg(1, 4, 0x0100, 1) + seg(5, 20, 0x0103, 0) + seg(25, 4, 0x0103, 3);
-    return b;
-}
-
-std::string record(int i) {
-    std::string r(kLen, '\0');
-    r.replace(0, 4, le32(uint32_t(i)));
-    const std::string name = "Vardas" + std::to_string((i * 7919) % 50000);
-    r.replace(4, name.size(), name);
-    r.replace(24, 4, le32(20200101 + uint32_t(i % 1000)));
-    return r;
-}
 
 int16_t call(uint16_t op, uint8_t* pb, std::string& data, std::string& key, int8_t keyNum) {
     uint32_t len = uint32_t(data.size());
@@ -51,7 +29,7 @@ void makeCompany(const std::string& folder, int records) {
     uint8_t pb[128] = {};
     std::string path = folder + "/vexaBENC.DB";
     path.resize(255, '\0');
-    std::string spec = createBuffer();
+    std::string spec = vxbench::btrCreateBuffer();
     if (call(14, pb, spec, path, 0)) throw std::runtime_error("create");
     std::string owner(1, '\0');
     if (call(0, pb, owner, path, 0)) throw std::runtime_error("open");
@@ -59,7 +37,7 @@ void makeCompany(const std::string& folder, int records) {
     std::string key(255, '\0');
     call(19, pb, none, key, 0);
     for (int i = 1; i <= records; ++i) {
-        std::string r = record(i);
+        std::string r = vxbench::btrRecord(i);
         if (call(2, pb, r, key, 0)) throw std::runtime_error("insert");
     }
     if (call(20, pb, none, key, 0)) throw std::runtime_error("commit");
