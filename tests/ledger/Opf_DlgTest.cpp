@@ -18,6 +18,7 @@
 #include "shell/main.h"
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PgServer.h"
 #include "support/QtPrint.h"
 
 #include <QAction>
@@ -291,6 +292,30 @@ TEST_F(OpfFormTest, SwitchingAsksTheOpenDialogsAndLoadsTheNewCompany)
     for (uint8_t state : AccessState)
         EXPECT_EQ(state, kAskPasswordOnFirstUse);
     QTRY_VERIFY(form.isNull());  // the register closes itself
+}
+
+// A company kept on a server is registered by its folder, which holds only the connection
+// file; opening it reads and writes its books on the server, nothing in the folder.
+TEST_F(OpfFormTest, ACompanyOnAServerIsRegisteredAndOpenedByItsFolder)
+{
+    const QString folder = install.root() + QStringLiteral("/serveryje/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const vxtest::PgServer& server = vxtest::PgServer::instance();
+    const std::string schema = server.freshSchema();
+    server.makeServerFolder(folder.toStdString(), schema);
+    makeCompanySettings(folder, QStringLiteral("UAB Serverio įmonė"));
+    addCompany(QStringLiteral("SERV"), folder);
+
+    QPointer<TOpfForm> form = new TOpfForm(main.get());
+    form->show();
+    select(*form, QStringLiteral("SERV"));
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(code(), QStringLiteral("SERV"));
+    EXPECT_EQ(CompanyFolder, folder);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("UAB Serverio įmonė"));
+    EXPECT_NE(server.query("SELECT count(*) FROM \"" + schema + "\".vx_catalogue"), "0");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("vexador.server")});
+    QTRY_VERIFY(form.isNull());
 }
 
 TEST_F(OpfFormTest, FailingSwitchLeavesTheOldCompanyOpen)
