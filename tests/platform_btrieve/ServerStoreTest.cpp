@@ -185,4 +185,87 @@ TEST(ServerStoreSessions, ALostConnectionIsMadeAgainBetweenTransactionsAndUndoes
     EXPECT_EQ(r.substr(0, 2), "K2");
 }
 
+// The table of a file in a folder's schema, by the name the file was created with.
+std::string serverTable(const std::string& schema, const std::string& file) {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    return "\"" + schema + "\".r" + pg.query("SELECT id FROM \"" + schema + "\".vx_catalogue WHERE name='" + file + "'");
+}
+
+// Two files of one company, open under one client; false when they could not be.
+bool openTwoFiles(const ServerStoreFolder& company, File& a, File& b) {
+    EXPECT_EQ(a.create(company.file(), kServerSpec), 0);
+    EXPECT_EQ(a.create(company.file("vexaSRV2.DB"), kServerSpec), 0);
+    EXPECT_EQ(a.open(company.file()), 0);
+    EXPECT_EQ(b.open(company.file("vexaSRV2.DB")), 0);
+    return !::testing::Test::HasFailure();
+}
+
+// An office's administrator makes the company's schema and gives the accountants' role its
+// rights there, not the right to make schemas in the database.
+TEST(ServerStoreRights, ARoleWithRightsInItsSchemaOnlyCreatesItsFiles) {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    const std::string schema = pg.freshSchema(), role = schema + "_clerk";
+    pg.query("CREATE ROLE " + role + " LOGIN");
+    pg.query("CREATE SCHEMA " + schema + " AUTHORIZATION " + role);
+    ServerStoreFolder folder(false);
+    folder.writeServerFile("host=" + pg.socketDir() + "\nport=" + std::to_string(pg.port()) +
+                           "\ndatabase=" + pg.database() + "\nschema=" + schema + "\nuser=" + role + "\n");
+    File f(69);
+    ASSERT_EQ(f.create(folder.file(), kServerSpec), 0);
+    ASSERT_EQ(f.create(folder.file("vexaSRV2.DB"), kServerSpec), 0) << "into a catalogue that is there";
+    ASSERT_EQ(f.open(folder.file()), 0);
+    ASSERT_EQ(f.begin(), 0);
+    ASSERT_EQ(f.create(folder.file("vexaSRV3.DB"), kServerSpec), 0) << "inside a transaction";
+    std::string r = serverRec("R1");
+    EXPECT_EQ(f.insert(r), 0);
+    EXPECT_EQ(f.end(), 0);
+    EXPECT_EQ(serverCount(f), 1);
+}
+
+// The server gives up a transaction at its first failed statement, a read's too: the
+// transaction is then lost, and said so, as after a failed write.
+TEST(ServerStoreTransactions, AReadThatFailsInsideATransactionLosesIt) {
+    ServerStoreFolder company;
+    File a(71), b(71);
+    ASSERT_TRUE(openTwoFiles(company, a, b));
+    std::string r0 = serverRec("T0");
+    ASSERT_EQ(a.insert(r0), 0);
+    ASSERT_EQ(a.begin(), 0);
+    std::string r1 = serverRec("T1");
+    ASSERT_EQ(a.insert(r1), 0);
+    // A stand-in for any read the server fails (out of memory or disk for a sort, a timeout).
+    vxtest::PgServer::instance().query("DROP TABLE " + serverTable(company.schema, "vexasrv2.db"));
+    std::string k, r;
+    EXPECT_NE(b.get(GET_FIRST, 0, k, r), 0);
+    EXPECT_EQ(a.get(GET_LAST, 0, k, r), 0) << "the reads go on as after a lost transaction on a store file";
+    EXPECT_EQ(r.substr(0, 2), "T0");
+    std::string r2 = serverRec("T2");
+    EXPECT_EQ(a.insert(r2), 36);
+    EXPECT_EQ(a.end(), 36);
+    EXPECT_EQ(serverCount(a), 1);
+    std::string r3 = serverRec("T3");
+    EXPECT_EQ(a.insert(r3), 0) << "the next write has a transaction of its own";
+    EXPECT_EQ(serverCount(a), 2);
+}
+
+// A walk's snapshot that the server gave up at a failed read is not read from again.
+TEST(ServerStoreWalks, AReadThatFailsInAWalkLeavesTheNextReadsWhole) {
+    ServerStoreFolder company;
+    File a(72), b(72);
+    ASSERT_TRUE(openTwoFiles(company, a, b));
+    for (const char* code : {"W1", "W2", "W3"}) {
+        std::string r = serverRec(code);
+        ASSERT_EQ(a.insert(r), 0);
+    }
+    std::string r = serverRec("B1");
+    ASSERT_EQ(b.insert(r), 0);
+    ASSERT_EQ(b.step(STEP_FIRST, r), 0);
+    ASSERT_EQ(a.step(STEP_FIRST, r), 0);
+    ASSERT_EQ(a.step(STEP_NEXT, r), 0);
+    vxtest::PgServer::instance().query("DROP TABLE " + serverTable(company.schema, "vexasrv2.db"));
+    EXPECT_NE(b.step(STEP_NEXT, r), 0);
+    EXPECT_EQ(a.step(STEP_NEXT, r), 0);
+    EXPECT_EQ(r.substr(0, 2), "W3");
+}
+
 }  // namespace

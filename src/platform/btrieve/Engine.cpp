@@ -1535,12 +1535,32 @@ void reapIdleWalks() {
     }
 }
 
+// A store that gave the client's transaction up at a failed statement (a server does so at any,
+// a read's too) has lost it: the later writes and the end say so, and the reads go on outside
+// it, as on a store file whose store rolled the transaction back itself.
+void noticeLostTransaction(Client& c) {
+    if (!c.inTransaction) return;
+    for (Connection* conn : c.txConns) {
+        const bool spoiled = conn->transactionSpoiled();
+        if (conn->inTransaction() && !spoiled) continue;
+        c.transactionLost = true;
+        c.counts.clear();
+        if (!spoiled) continue;
+        try {
+            conn->exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+            // Gone with its session: nothing is left to undo.
+        }
+    }
+}
+
 // conn: the store a walk reads (of the call's file).
 void settleReads(Client& c, Connection* conn, bool walk) {
     if (c.inTransaction) return;
     const auto now = std::chrono::steady_clock::now();
+    // A snapshot the server gave up at a failed read answers nothing more.
     if (c.walkOpen && (!walk || c.walkConn != conn || now - c.walkSince > kWalkSnapshot ||
-                       c.walkCommits != processCommits))
+                       c.walkCommits != processCommits || c.walkConn->transactionSpoiled()))
         endWalk(c);
     // A server whose connection broke between transactions is reached again; its walk is over.
     if (c.server && !c.server->alive()) {
@@ -1562,19 +1582,24 @@ void settleReads(Client& c, Connection* conn, bool walk) {
 int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
              const void* clientId) {
     std::lock_guard lock(engineMutex);
+    Client* client = nullptr;
+    int16_t st;
     try {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
-        if (!readsNothing(op)) settleReads(cur ? *cur->client : *c.client, cur ? cur->conn : nullptr, isWalk(op));
-        return dispatch(c);
+        client = cur ? cur->client : c.client;
+        if (!readsNothing(op)) settleReads(*client, cur ? cur->conn : nullptr, isWalk(op));
+        st = dispatch(c);
     } catch (const StoreFailure& f) {
-        return f.status;
+        st = f.status;
     } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        st = kNoMemory;
     } catch (...) {
-        return kIoError;
+        st = kIoError;
     }
+    if (client) noticeLostTransaction(*client);
+    return st;
 }
 
 }  // namespace
