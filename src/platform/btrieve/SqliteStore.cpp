@@ -134,12 +134,12 @@ public:
     void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
         std::string ddl = "CREATE TABLE " + schema + "." + table +
                           "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
-        for (size_t k = 0; k < spec.keys.size(); ++k) ddl += ", k" + std::to_string(k) + " BLOB";
+        for (size_t k = 0; k < spec.keys.size(); ++k) ddl.append(", k").append(std::to_string(k)).append(" BLOB");
         exec(ddl + ")");
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             // A unique index holds the row id too, so it also orders (image, id).
             const bool unique = !spec.keys[k].dup;
-            const std::string col = "k" + std::to_string(k);
+            const std::string col = std::string("k").append(std::to_string(k));
             exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table + "_" + col +
                  " ON " + table + "(" + col + (unique ? ")" : ", id)"));
         }
