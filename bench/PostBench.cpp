@@ -8,9 +8,14 @@
 // posts them, each header's lines along the header key, each line's and header's status and
 // key image, the accounts' period amounts. Times are the best of three runs, by the clock and
 // in processor time (steadier on a busy machine); the times per line are by the clock.
+// The same books are also posted with the company on a server: a throw-away PostgreSQL
+// server of the tests' kind (its socket only, no fsync), the books built into one schema and
+// copied into a fresh one for every run. A server run's processor time is the program's; the
+// server's own (its processes' time while the run lasts) is a column of its own.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
-//   bench_PostBench post <folder>          one posting run over a built company
+//   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
+//                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 #include "CompanyGenerator.h"
@@ -22,6 +27,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "support/PgServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,9 +45,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,17 +257,56 @@ int twinRun(const QString& aDir)
     return 0;
 }
 
-int postRun()
+// Processor seconds of the server's processes: the server itself and every process it
+// started (the run's backend among them); 0 without a server.
+double serverCpuSeconds(long aServerPid)
+{
+    if (aServerPid <= 0)
+        return 0;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(in, text))
+            continue;  // gone meanwhile
+        // After the name in parentheses: state, parent, ... user time (14th field), system time.
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        fields >> state >> parent;
+        if (std::stol(name) != aServerPid && parent != aServerPid)
+            continue;
+        std::string skip;
+        for (int i = 0; i < 9; ++i)
+            fields >> skip;
+        double user = 0, system = 0;
+        fields >> user >> system;
+        total += (user + system) / tick;
+    }
+    return total;
+}
+
+int postRun(long aServerPid)
 {
     // The company's settings file stays open while the program runs (the main window's), and
     // with it the company's store.
     TVexaBtrieve settings(dbGNRL);
     settings.Open();
+    const double serverCpu = serverCpuSeconds(aServerPid);
     const auto start = Clock::now();
     const double cpu = cpuSeconds();
     const vx::PostResult r = vx::PostTransactions({20241231, true});
     const double seconds = since(start);
-    std::printf("%.6f %.6f %ld %d\n", seconds, cpuSeconds() - cpu, peakKiB(), r.Headers);
+    const double cpuUsed = cpuSeconds() - cpu;
+    std::printf("%.6f %.6f %ld %d %.6f\n", seconds, cpuUsed, peakKiB(), r.Headers,
+                serverCpuSeconds(aServerPid) - serverCpu);
     return 0;
 }
 
@@ -303,6 +350,7 @@ std::string runChild(const std::vector<std::string>& aArgs)
 struct Figures {
     double seconds = 1e30;
     double cpu = 1e30;
+    double serverCpu = 1e30;  // the server's own, for a run on the server
     long peak = 0;
 };
 
@@ -312,54 +360,124 @@ void copyCompany(const std::string& aFrom, const std::string& aTo)
     std::filesystem::copy(aFrom, aTo, std::filesystem::copy_options::recursive);
 }
 
+// The server's main process, whose children are the server's processes.
+long serverPid(const vxtest::PgServer& aServer)
+{
+    const std::string data = aServer.query("SELECT setting FROM pg_settings WHERE name = 'data_directory'");
+    std::ifstream in(data + "/postmaster.pid");
+    long pid = 0;
+    if (!(in >> pid) || pid <= 0)
+        throw std::runtime_error("no process id of the server in " + data);
+    return pid;
+}
+
+// A copy of schema aFrom's tables in a new schema aTo: rows, indexes, and the address
+// sequences where they stood, so that a copied company goes on as the original would.
+// Analysed, as the server's own upkeep would have done with the built books.
+void copySchema(const vxtest::PgServer& aServer, const std::string& aFrom, const std::string& aTo)
+{
+    aServer.query("DO $copy$ DECLARE t text; seq text; last bigint; BEGIN"
+                  " EXECUTE format('CREATE SCHEMA %I', '" + aTo + "');"
+                  " FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = '" + aFrom + "' LOOP"
+                  "  EXECUTE format('CREATE TABLE %I.%I (LIKE %I.%I INCLUDING ALL)', '" + aTo + "', t, '" + aFrom + "', t);"
+                  "  EXECUTE format('INSERT INTO %I.%I SELECT * FROM %I.%I', '" + aTo + "', t, '" + aFrom + "', t);"
+                  "  seq := pg_get_serial_sequence(format('%I.%I', '" + aFrom + "', t), 'id');"
+                  "  IF seq IS NOT NULL THEN"
+                  "   last := pg_sequence_last_value(seq::regclass);"
+                  "   IF last IS NOT NULL THEN"
+                  "    PERFORM setval(pg_get_serial_sequence(format('%I.%I', '" + aTo + "', t), 'id'), last);"
+                  "   END IF;"
+                  "  END IF;"
+                  "  EXECUTE format('ANALYZE %I.%I', '" + aTo + "', t);"
+                  " END LOOP; END $copy$");
+}
+
+void dropSchema(const vxtest::PgServer& aServer, const std::string& aSchema)
+{
+    aServer.query("SET client_min_messages = warning; DROP SCHEMA IF EXISTS \"" + aSchema + "\" CASCADE");
+}
+
 int table(const std::vector<int>& aSizes)
 {
-    std::printf("%-13s %-8s %8s %8s %6s %9s %9s %6s %13s %13s %9s %9s\n", "transactions", "lines", "post s", "twin s",
-                "ratio", "post cpu", "twin cpu", "ratio", "post us/line", "twin us/line", "post MiB", "twin MiB");
+    const vxtest::PgServer& server = vxtest::PgServer::instance();
+    const long pid = serverPid(server);
+    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s\n", "transactions", "lines",
+                "post s", "twin s", "ratio", "srv s", "ratio", "post cpu", "twin cpu", "ratio", "srv cpu", "srv own",
+                "post us", "twin us", "srv us", "post MB", "twin MB", "srv MB");
     struct Row {
-        double ratio, perLine;
+        double ratio, perLine, serverRatio;
         long peak;
     };
     std::vector<Row> rows;
     for (int n : aSizes) {
         QTemporaryDir dir;
         const std::string master = (dir.path() + QStringLiteral("/master")).toStdString();
+        const std::string serverMaster = (dir.path() + QStringLiteral("/server-master")).toStdString();
         const std::string run = (dir.path() + QStringLiteral("/run")).toStdString();
         std::filesystem::create_directories(master);
         long lineCount = 0;
         std::sscanf(runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
-        Figures post, twin;
+        // The same books built straight into a server folder: one seed gives the same books.
+        const std::string masterSchema = server.freshSchema();
+        std::filesystem::create_directories(serverMaster + "/FIRMA");
+        server.makeServerFolder(serverMaster + "/FIRMA", masterSchema);
+        long serverLines = 0;
+        std::sscanf(runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
+        if (serverLines != lineCount)
+            throw std::runtime_error("the books on the server are not the books in the store file");
+        Figures post, twin, onServer;
         for (int i = 0; i < kRuns; ++i) {
-            for (bool isTwin : {false, true}) {
-                copyCompany(master, run);
-                double s = 0, cpu = 0;
+            for (const char* kind : {"post", "twin", "server"}) {
+                const bool isServer = std::strcmp(kind, "server") == 0;
+                std::string schema;
+                copyCompany(isServer ? serverMaster : master, run);
+                if (isServer) {
+                    schema = server.freshSchema();
+                    copySchema(server, masterSchema, schema);
+                    server.makeServerFolder(run + "/FIRMA", schema);
+                }
+                double s = 0, cpu = 0, serverCpu = 0;
                 long peak = 0, headers = 0;
-                std::sscanf(runChild({isTwin ? "twin" : "post", run}).c_str(), "%lf %lf %ld %ld", &s, &cpu, &peak,
-                            &headers);
+                const std::vector<std::string> args =
+                    isServer ? std::vector<std::string>{"post", run, std::to_string(pid)}
+                             : std::vector<std::string>{kind, run};
+                std::sscanf(runChild(args).c_str(), "%lf %lf %ld %ld %lf", &s, &cpu, &peak, &headers, &serverCpu);
+                if (isServer)
+                    dropSchema(server, schema);
                 if (headers != n)
                     throw std::runtime_error("a run did not post every transaction");
-                Figures& f = isTwin ? twin : post;
+                Figures& f = isServer ? onServer : std::strcmp(kind, "twin") == 0 ? twin : post;
                 f.seconds = std::min(f.seconds, s);
                 f.cpu = std::min(f.cpu, cpu);
+                f.serverCpu = std::min(f.serverCpu, serverCpu);
                 f.peak = std::max(f.peak, peak);
             }
         }
         std::filesystem::remove_all(run);
-        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %13.2f %13.2f %9.1f %9.1f\n", n, lineCount,
-                    post.seconds, twin.seconds, post.seconds / twin.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu,
-                    post.seconds / double(lineCount) * 1e6, twin.seconds / double(lineCount) * 1e6,
-                    double(post.peak) / 1024.0, double(twin.peak) / 1024.0);
+        dropSchema(server, masterSchema);
+        const double lines = double(lineCount);
+        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f %9.3f %9.3f %8.2f %8.2f %8.2f %8.1f "
+                    "%8.1f %8.1f\n",
+                    n, lineCount, post.seconds, twin.seconds, post.seconds / twin.seconds, onServer.seconds,
+                    onServer.seconds / post.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu, onServer.cpu,
+                    onServer.serverCpu, post.seconds / lines * 1e6, twin.seconds / lines * 1e6,
+                    onServer.seconds / lines * 1e6, double(post.peak) / 1024.0, double(twin.peak) / 1024.0,
+                    double(onServer.peak) / 1024.0);
         std::fflush(stdout);
-        rows.push_back({post.seconds / twin.seconds, post.seconds / double(lineCount), post.peak});
+        rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer.seconds / post.seconds, post.peak});
     }
+    std::printf("s: seconds by the clock; cpu: the program's processor seconds; srv own: the server's processes' "
+                "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
+                "MiB; the ratios are post over twin and server over post\n");
     if (rows.size() > 1) {
         // What the posting run is held to: beside its twin at the largest size, the time of a
         // line and the peak memory from the smallest size to the largest.
         const Row& a = rows.front();
         const Row& z = rows.back();
         std::printf("largest over twin %.2f (at most 1.50); a line, largest over smallest %.2f (at most 1.20); "
-                    "peak memory, largest over smallest %.2f (at most 1.50)\n",
-                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak));
+                    "peak memory, largest over smallest %.2f (at most 1.50); on the server over the store file, "
+                    "largest %.2f, smallest %.2f\n",
+                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), z.serverRatio, a.serverRatio);
     }
     return 0;
 }
@@ -379,9 +497,13 @@ int main(int argc, char** argv)
             std::printf("%d\n", gltd.RecordCount());
             return 0;
         }
-        if (args.size() == 2 && (args[0] == "post" || args[0] == "twin")) {
+        if ((args.size() == 2 || args.size() == 3) && args[0] == "post") {
             vxbench::openInstallation(QString::fromStdString(args[1]));
-            return args[0] == "post" ? postRun() : twinRun(QString::fromStdString(args[1]));
+            return postRun(args.size() == 3 ? std::stol(args[2]) : 0);
+        }
+        if (args.size() == 2 && args[0] == "twin") {
+            vxbench::openInstallation(QString::fromStdString(args[1]));
+            return twinRun(QString::fromStdString(args[1]));
         }
         std::vector<int> sizes;
         for (const std::string& a : args)
