@@ -268,4 +268,69 @@ TEST(ServerStoreWalks, AReadThatFailsInAWalkLeavesTheNextReadsWhole) {
     EXPECT_EQ(r.substr(0, 2), "W3");
 }
 
+// A walk is no transaction of the caller's: a session lost in the middle of one is made again
+// and the walk goes on, as between transactions.
+TEST(ServerStoreSessions, AWalkGoesOnOverALostSession) {
+    ServerStoreFolder company;
+    File f(73);
+    ASSERT_EQ(f.create(company.file(), kServerSpec), 0);
+    ASSERT_EQ(f.open(company.file()), 0);
+    for (const char* code : {"S1", "S2", "S3", "S4"}) {
+        std::string r = serverRec(code);
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    std::string r;
+    ASSERT_EQ(f.step(STEP_FIRST, r), 0);
+    ASSERT_EQ(f.step(STEP_NEXT, r), 0);
+    dropSessions();
+    EXPECT_EQ(f.step(STEP_NEXT, r), 0);
+    EXPECT_EQ(r.substr(0, 2), "S3");
+    std::string k;
+    ASSERT_EQ(f.get(GET_FIRST, 0, k, r), 0);
+    ASSERT_EQ(f.get(GET_NEXT, 0, k, r), 0);
+    dropSessions();
+    for (const char* code : {"S3", "S4"}) {
+        EXPECT_EQ(f.get(GET_NEXT, 0, k, r), 0);
+        EXPECT_EQ(r.substr(0, 2), code);
+    }
+}
+
+// A server that cannot be reached again stops only what needs it: the client's local files
+// still serve, its server files are closed, and once the server takes the login again the
+// company opens again.
+TEST(ServerStoreSessions, AnUnreachableServerLeavesTheLocalFilesWorking) {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    const std::string schema = pg.freshSchema(), role = schema + "_away";
+    pg.query("CREATE ROLE " + role + " LOGIN");
+    pg.query("CREATE SCHEMA " + schema + " AUTHORIZATION " + role);
+    ServerStoreFolder company(false), local(false);
+    company.writeServerFile("host=" + pg.socketDir() + "\nport=" + std::to_string(pg.port()) +
+                            "\ndatabase=" + pg.database() + "\nschema=" + schema + "\nuser=" + role + "\n");
+    File s(74), l(74);
+    ASSERT_EQ(s.create(company.file(), kServerSpec), 0);
+    ASSERT_EQ(s.open(company.file()), 0);
+    ASSERT_EQ(l.create(local.file(), kServerSpec), 0);
+    ASSERT_EQ(l.open(local.file()), 0);
+    std::string r = serverRec("U1");
+    ASSERT_EQ(s.insert(r), 0);
+    pg.query("ALTER ROLE " + role + " NOLOGIN");
+    pg.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '" + role + "'");
+    for (int i = 0; i < 500 && pg.query("SELECT count(*) FROM pg_stat_activity WHERE usename = '" + role + "'") != "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    std::string k;
+    r = serverRec("L1");
+    EXPECT_EQ(l.insert(r), 0);
+    EXPECT_EQ(l.get(GET_FIRST, 0, k, r), 0);
+    EXPECT_EQ(r.substr(0, 2), "L1");
+    EXPECT_EQ(s.get(GET_FIRST, 0, k, r), 95);
+    EXPECT_EQ(s.close(), 0);
+    EXPECT_EQ(l.get(GET_LAST, 0, k, r), 0);
+
+    pg.query("ALTER ROLE " + role + " LOGIN");
+    ASSERT_EQ(s.open(company.file()), 0);
+    EXPECT_EQ(s.get(GET_FIRST, 0, k, r), 0);
+    EXPECT_EQ(r.substr(0, 2), "U1");
+}
+
 }  // namespace

@@ -270,6 +270,7 @@ int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::
 // ---- stores ----
 
 void endWalk(Client& c);
+bool reviveServer(Client& c);
 
 // A server connection outlives its files: programs open and close files all day, and a new
 // session costs the server more than an idle one.
@@ -338,6 +339,8 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
     if (!c.server) {
         c.server = openServer(f);
         c.serverId = f.server();
+    } else if (!c.inTransaction && !reviveServer(c)) {
+        return kSessionLost;
     }
     schema = quoteIdentifier(f.schema);
     c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
@@ -1554,8 +1557,27 @@ void noticeLostTransaction(Client& c) {
     }
 }
 
-// conn: the store a walk reads (of the call's file).
-void settleReads(Client& c, Connection* conn, bool walk) {
+// Whether a call needs the client's server before it runs: one on a file there, or a begin over
+// such files (an open of a server folder sees to the session itself). A server that went away
+// thus stops no call on local files, nor a close.
+bool reachesServer(const Client& c, const Cursor* cur, uint16_t op) {
+    if (!c.server) return false;
+    if (cur) return cur->conn == c.server.get() && op != opClose;
+    if (op != opBeginTransaction) return false;
+    for (const auto& [folder, a] : c.stores)
+        if (a.server) return true;
+    return false;
+}
+
+// A server session found ended is made again, its walk over; false when it cannot be.
+bool reviveServer(Client& c) {
+    if (c.server->alive()) return true;
+    if (c.walkConn == c.server.get()) endWalk(c);
+    return c.server->revive();
+}
+
+// conn: the store a walk reads (of the call's file); server: whether the call needs the server.
+void settleReads(Client& c, Connection* conn, bool walk, bool server) {
     if (c.inTransaction) return;
     const auto now = std::chrono::steady_clock::now();
     // A snapshot the server gave up at a failed read answers nothing more.
@@ -1563,10 +1585,7 @@ void settleReads(Client& c, Connection* conn, bool walk) {
                        c.walkCommits != processCommits || c.walkConn->transactionSpoiled()))
         endWalk(c);
     // A server whose connection broke between transactions is reached again; its walk is over.
-    if (c.server && !c.server->alive()) {
-        if (c.walkConn == c.server.get()) endWalk(c);
-        if (!c.server->revive()) throw StoreFailure{kSessionLost};
-    }
+    if (server && !reviveServer(c)) throw StoreFailure{kSessionLost};
     if (walk && conn && !c.walkOpen) {
         c.walkCommits = processCommits;
         static std::once_flag reaper;
@@ -1589,7 +1608,8 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
-        if (!readsNothing(op)) settleReads(*client, cur ? cur->conn : nullptr, isWalk(op));
+        if (!readsNothing(op))
+            settleReads(*client, cur ? cur->conn : nullptr, isWalk(op), reachesServer(*client, cur, op));
         st = dispatch(c);
     } catch (const StoreFailure& f) {
         st = f.status;

@@ -280,15 +280,13 @@ public:
     }
 
     // A session the server ended (restarted, or stopped by its administrator) said so before it
-    // closed: reading what is waiting, without waiting, finds that out without a round trip.
+    // closed. A session between statements, also one idle in a walk's snapshot, is sent nothing
+    // unasked but that end (the error, then the close), so a socket with anything to read is a
+    // session that is over, even while its close is still on the way: found without a round trip.
     bool alive() override {
-        if (PQstatus(pg_) != CONNECTION_OK || inTransaction()) return PQstatus(pg_) == CONNECTION_OK;
+        if (PQstatus(pg_) != CONNECTION_OK) return false;
         pollfd p{PQsocket(pg_), POLLIN, 0};
-        // An idle session is sent nothing but its end (the error, then the close), so a
-        // readable socket is read until it says which.
-        for (int i = 0; i < 4 && PQstatus(pg_) == CONNECTION_OK && ::poll(&p, 1, 0) > 0; ++i)
-            if (!PQconsumeInput(pg_)) break;
-        return PQstatus(pg_) == CONNECTION_OK;
+        return ::poll(&p, 1, 0) <= 0;
     }
     bool revive() override {
         if (alive()) return true;
