@@ -333,4 +333,56 @@ TEST(ServerStoreSessions, AnUnreachableServerLeavesTheLocalFilesWorking) {
     EXPECT_EQ(r.substr(0, 2), "U1");
 }
 
+// A schema's name comes from a file anyone may write: every name is the one schema it says,
+// whatever its characters, through every kind of statement and the copy tool.
+TEST(ServerStoreNames, ASchemaNameOfAnyCharactersIsThatSchema) {
+    const vxtest::PgServer& pg = vxtest::PgServer::instance();
+    const std::string base = pg.freshSchema();
+    const std::string names[] = {base + "\"x",  base + ".r1",     base + " ?1 ?2", base + "'; DROP",
+                                 base + "ąčęėįšųūž", base + "Mixed", base + "$1"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ServerStoreFolder folder(false), back(false), local(false);
+        folder.writeServerFile(serverFileText(name));
+        File f(75);
+        ASSERT_EQ(f.create(folder.file(), createBuffer(32, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}})), 0);
+        ASSERT_EQ(f.open(folder.file()), 0);
+        for (const char* code : {"N1", "N2", "N3"}) {
+            std::string r = serverRec(code);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        ASSERT_EQ(f.begin(), 0);
+        std::string k, r;
+        ASSERT_EQ(f.get(GET_EQUAL, 0, k = padKey("N2"), r), 0);
+        r.replace(8, 4, "DDDD");
+        EXPECT_EQ(f.update(r), 0);
+        std::string dup = serverRec("N3");
+        EXPECT_EQ(f.insert(dup), 5);
+        ASSERT_EQ(f.get(GET_FIRST, 0, k, r), 0);
+        EXPECT_EQ(f.remove(), 0);
+        EXPECT_EQ(f.end(), 0);
+        EXPECT_EQ(serverCount(f), 2);
+        ASSERT_EQ(f.get(GET_FIRST, 1, k, r), 0);
+        EXPECT_EQ(f.get(GET_NEXT, 1, k, r), 0);
+        EXPECT_EQ(r.substr(0, 2), "N2");
+        ASSERT_EQ(f.close(), 0);
+        EXPECT_EQ(pg.query("SELECT count(*) FROM pg_namespace WHERE nspname = $q$" + name + "$q$"), "1");
+
+        char message[512];
+        EXPECT_EQ(vxbtrieve_copy_store(folder.dir.path().c_str(), local.dir.path().c_str(), nullptr, nullptr, message,
+                                       sizeof message), 0) << message;
+        back.writeServerFile(serverFileText(name + "b"));
+        EXPECT_EQ(vxbtrieve_copy_store(local.dir.path().c_str(), back.dir.path().c_str(), nullptr, nullptr, message,
+                                       sizeof message), 0) << message;
+        File c(76);
+        ASSERT_EQ(c.open(back.file()), 0);
+        EXPECT_EQ(serverCount(c), 2);
+        std::string r4 = serverRec("N4");
+        EXPECT_EQ(c.insert(r4), 0);
+        uint32_t at = 0;
+        EXPECT_EQ(c.position(at), 0);
+        EXPECT_EQ(at, 5u) << "an address none of the source's ever had";
+    }
+}
+
 }  // namespace

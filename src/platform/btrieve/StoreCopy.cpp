@@ -172,8 +172,14 @@ public:
         }
         context_ = "Nepavyko užbaigti kopijos į aplanką " + to;
         dst_.conn->followId(dst_.schema, "vx_catalogue", lastFile);
+        // The source is read to its end: its snapshot is let go before the target commits, so that
+        // nothing of the source can make a committed copy a failed one (a source session lost by
+        // now took its snapshot with it).
+        try {
+            src_.conn->exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+        }
         dst_.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
-        src_.conn->exec("ROLLBACK");
         if (queue_) queue_->pass();
     }
 
