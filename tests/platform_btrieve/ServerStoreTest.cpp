@@ -1,6 +1,8 @@
 // What only a folder kept on a server has: its connection file, one server per client, the
-// schemas of that server in one transaction beside a local store, and a connection lost
-// between transactions or in the middle of one.
+// schemas of that server in one transaction beside a local store, a connection lost between
+// transactions, in the middle of one or of a walk, a server that cannot be reached again, a
+// statement the server fails inside a transaction or a walk, a role with rights in its schema
+// only, and schema names of any characters.
 #include "BtrTestKit.h"
 #include "support/PgServer.h"
 
