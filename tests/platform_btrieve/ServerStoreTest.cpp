@@ -160,6 +160,39 @@ TEST(ServerStoreTransactions, ATransactionBegunWithoutServerFilesCannotTakeOneIn
     EXPECT_EQ(serverCount(l), 1);
 }
 
+// A schema opened inside a running transaction waits for the writer holding it, as the
+// transaction's first schemas did at its begin: busy past the wait, with the transaction whole.
+TEST(ServerStoreTransactions, ASchemaJoiningATransactionWaitsForItsWriter) {
+    ServerStoreFolder company, shared;
+    {
+        File maker(71);
+        ASSERT_EQ(maker.create(company.file(), kServerSpec), 0);
+        ASSERT_EQ(maker.create(shared.file(), kServerSpec), 0);
+    }
+    File a(72), b(72), other(73);
+    ASSERT_EQ(other.open(shared.file()), 0);
+    ASSERT_EQ(other.begin(), 0);
+    std::string held = serverRec("O1");
+    ASSERT_EQ(other.insert(held), 0);
+
+    ASSERT_EQ(a.open(company.file()), 0);
+    ASSERT_EQ(a.begin(), 0);
+    std::string first = serverRec("A1");
+    ASSERT_EQ(a.insert(first), 0);
+    EXPECT_EQ(b.open(shared.file()), 85) << "the other writer holds the schema";
+    ASSERT_EQ(other.end(), 0);
+    ASSERT_EQ(b.open(shared.file()), 0);
+    std::string second = serverRec("A2");
+    ASSERT_EQ(b.insert(second), 0);
+    ASSERT_EQ(a.end(), 0) << "the refused open left the transaction whole";
+
+    File check(74), checkShared(74);
+    ASSERT_EQ(check.open(company.file()), 0);
+    ASSERT_EQ(checkShared.open(shared.file()), 0);
+    EXPECT_EQ(serverCount(check), 1);
+    EXPECT_EQ(serverCount(checkShared), 2);
+}
+
 TEST(ServerStoreSessions, ALostConnectionIsMadeAgainBetweenTransactionsAndUndoesTheRunningOne) {
     ServerStoreFolder company;
     File f(66);

@@ -319,6 +319,24 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
     return true;
 }
 
+// A schema joining a running transaction is held against other writers as those it began
+// with; when the lock is not granted in time, the open answers busy and the transaction stays
+// as it was.
+void joinWriters(Connection& server, const std::string& schema) {
+    server.exec("SAVEPOINT vx_join", CallKind::Other, kFileInUse);
+    try {
+        server.lockStores({schema}, kFileInUse);
+    } catch (const StoreFailure&) {
+        try {
+            server.exec("ROLLBACK TO vx_join");
+            server.exec("RELEASE vx_join");
+        } catch (const StoreFailure&) {
+        }
+        throw;
+    }
+    server.exec("RELEASE vx_join");
+}
+
 // Reaches the schema of a server folder over the client's server connection (inv. 6): one
 // connection per client, so one transaction covers every folder of that server.
 int16_t attachServer(Client& c, const std::string& folder, bool create, std::string& schema) {
@@ -349,7 +367,10 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
             c.server->createCatalogue(schema);
         else if (!c.server->hasCatalogue(schema))
             throw StoreFailure{kFileNotFound};
+        if (c.inTransaction) joinWriters(*c.server, schema);
     } catch (const StoreFailure&) {
+        // Not left behind inside a transaction either: a later open would take it unlocked.
+        c.stores.erase(folder);
         detachUnused(c);
         throw;
     }

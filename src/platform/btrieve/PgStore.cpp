@@ -160,19 +160,25 @@ private:
 class PgConnection final : public Connection {
 public:
     explicit PgConnection(const ServerFile& f) {
-        const std::string timeout = "10";
         std::vector<const char*> keys, values;
-        auto add = [&](const char* k, const std::string& v) {
-            if (v.empty()) return;
+        auto add = [&](const char* k, const char* v) {
+            if (!*v) return;
             keys.push_back(k);
-            values.push_back(v.c_str());
+            values.push_back(v);
         };
-        add("host", f.host);
-        add("port", f.port);
-        add("dbname", f.database);
-        add("user", f.user);
-        add("connect_timeout", timeout);
-        add("application_name", std::string("vexador"));
+        add("host", f.host.c_str());
+        add("port", f.port.c_str());
+        add("dbname", f.database.c_str());
+        add("user", f.user.c_str());
+        add("connect_timeout", "10");
+        add("application_name", "vexador");
+        // A session whose network went quiet is given up within about a minute rather than
+        // holding a call (and the engine's lock) until the system's own time-out.
+        add("keepalives", "1");
+        add("keepalives_idle", "30");
+        add("keepalives_interval", "10");
+        add("keepalives_count", "3");
+        add("tcp_user_timeout", "60000");
         keys.push_back(nullptr);
         values.push_back(nullptr);
         // The password, when the server asks one, comes from the user's own password file.
