@@ -4,6 +4,7 @@
 // statement the server fails inside a transaction or a walk, a role with rights in its schema
 // only, and schema names of any characters.
 #include "BtrTestKit.h"
+#include "StorePeer.h"
 #include "support/PgServer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace btrtest;
 
@@ -191,6 +194,26 @@ TEST(ServerStoreTransactions, ASchemaJoiningATransactionWaitsForItsWriter) {
     ASSERT_EQ(checkShared.open(shared.file()), 0);
     EXPECT_EQ(serverCount(check), 1);
     EXPECT_EQ(serverCount(checkShared), 2);
+}
+
+// Programs making the first files of a new server folder at the same moment all succeed:
+// the schema and its catalogue are made once, by whichever comes first.
+TEST(ServerStoreFile, ProgramsMakingTheFirstFilesOfAFolderAtOnceAllSucceed) {
+    std::string hex;
+    for (unsigned char ch : kServerSpec) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[ch >> 4];
+        hex += digits[ch & 15];
+    }
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ServerStoreFolder fresh;
+        std::vector<std::unique_ptr<Peer>> peers;
+        for (int i = 0; i < 4; ++i) peers.push_back(std::make_unique<Peer>());
+        for (int i = 0; i < 4; ++i)
+            peers[size_t(i)]->send("create " + fresh.file("vexaP" + std::to_string(i) + ".DB") + " " + hex);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(std::atoi(peers[size_t(i)]->answer().c_str()), 0) << "program " << i;
+    }
 }
 
 TEST(ServerStoreSessions, ALostConnectionIsMadeAgainBetweenTransactionsAndUndoesTheRunningOne) {

@@ -337,6 +337,28 @@ void joinWriters(Connection& server, const std::string& schema) {
     server.exec("RELEASE vx_join");
 }
 
+// The schema and its catalogue, made by one writer at a time: programs making the first files
+// of a new folder at once would otherwise meet in the server's own catalogue.
+void makeCatalogue(Client& c, const std::string& schema) {
+    Connection& server = *c.server;
+    if (c.inTransaction) {
+        server.createCatalogue(schema);  // the transaction holds the schema already
+        return;
+    }
+    server.exec(server.beginWrite(), CallKind::Other, kFileInUse);
+    try {
+        server.lockStores({schema}, kFileInUse);
+        server.createCatalogue(schema);
+        server.exec("COMMIT", CallKind::Other, kFileInUse);
+    } catch (const StoreFailure&) {
+        try {
+            server.exec("ROLLBACK");
+        } catch (const StoreFailure&) {
+        }
+        throw;
+    }
+}
+
 // Reaches the schema of a server folder over the client's server connection (inv. 6): one
 // connection per client, so one transaction covers every folder of that server.
 int16_t attachServer(Client& c, const std::string& folder, bool create, std::string& schema) {
@@ -363,11 +385,11 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
     schema = quoteIdentifier(f.schema);
     c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
     try {
+        if (c.inTransaction) joinWriters(*c.server, schema);
         if (create)
-            c.server->createCatalogue(schema);
+            makeCatalogue(c, schema);
         else if (!c.server->hasCatalogue(schema))
             throw StoreFailure{kFileNotFound};
-        if (c.inTransaction) joinWriters(*c.server, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
         c.stores.erase(folder);

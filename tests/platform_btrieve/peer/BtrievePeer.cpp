@@ -2,6 +2,7 @@
 // command a line from standard input and answers the status on standard output.
 //   open <path> | begin | end | abort | insert <code> <text> | get <code>
 //   keyget <code> | keynext | update <text> | delete | quit
+//   create <path> <create buffer in hex>
 //   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>"
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
@@ -43,6 +44,13 @@ int16_t run(const std::string& line) {
         key.resize(255, '\0');
         char owner[1] = {0};
         return call(0, owner, 1, key.data(), -64);
+    }
+    if (cmd == "create") {
+        key = a;
+        key.resize(255, '\0');
+        std::string spec;
+        for (size_t i = 0; i + 1 < b.size(); i += 2) spec += char(std::stoi(b.substr(i, 2), nullptr, 16));
+        return call(14, spec.data(), uint32_t(spec.size()), key.data());
     }
     if (cmd == "begin") return call(19, nullptr, 0, key.data());
     if (cmd == "end") return call(20, nullptr, 0, key.data());
