@@ -124,6 +124,16 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : bytes) {
+        h += digits[c >> 4];
+        h += digits[c & 15];
+    }
+    return h;
+}
+
 std::array<uint8_t, 16> clientId(uint16_t n) {
     std::array<uint8_t, 16> id{};
     id[12] = 'V';

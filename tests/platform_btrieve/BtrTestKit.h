@@ -117,6 +117,7 @@ private:
 };
 
 std::string padKey(const std::string& v);  // to the 255-byte key buffer
+std::string hex(const std::string& bytes);  // two lower-case digits a byte
 std::string le32(int32_t v);
 std::string le16(uint16_t v);
 int32_t readLe32(const std::string& s, size_t at);

@@ -505,16 +505,6 @@ TEST_F(BtrieveEngine, CreateBufferChecks) {
     EXPECT_EQ(f.create(path("nokeys.db"), createBuffer(10, {})), 0) << "a file without keys";
 }
 
-std::string hexOf(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : bytes) {
-        h += digits[c >> 4];
-        h += digits[c & 15];
-    }
-    return h;
-}
-
 std::string bytesOfHex(const std::string& hex) {
     std::string b;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) b += char(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -542,7 +532,7 @@ std::string storeValue(const TempFolder& dir, const std::string& query, const st
 
 void storeWrite(const TempFolder& dir, std::string sql, const std::string& blob) {
     if (onServer()) {
-        sql.replace(sql.find("?1"), 2, "decode('" + hexOf(blob) + "', 'hex')");
+        sql.replace(sql.find("?1"), 2, "decode('" + hex(blob) + "', 'hex')");
         vxtest::PgServer::instance().query("SET search_path TO \"" + dir.schema() + "\"; " + sql);
         return;
     }

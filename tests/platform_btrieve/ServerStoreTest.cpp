@@ -199,19 +199,14 @@ TEST(ServerStoreTransactions, ASchemaJoiningATransactionWaitsForItsWriter) {
 // Programs making the first files of a new server folder at the same moment all succeed:
 // the schema and its catalogue are made once, by whichever comes first.
 TEST(ServerStoreFile, ProgramsMakingTheFirstFilesOfAFolderAtOnceAllSucceed) {
-    std::string hex;
-    for (unsigned char ch : kServerSpec) {
-        static const char digits[] = "0123456789abcdef";
-        hex += digits[ch >> 4];
-        hex += digits[ch & 15];
-    }
+    const std::string spec = hex(kServerSpec);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ServerStoreFolder fresh;
         std::vector<std::unique_ptr<Peer>> peers;
         for (int i = 0; i < 4; ++i) peers.push_back(std::make_unique<Peer>());
         for (int i = 0; i < 4; ++i)
-            peers[size_t(i)]->send("create " + fresh.file("vexaP" + std::to_string(i) + ".DB") + " " + hex);
+            peers[size_t(i)]->send("create " + fresh.file("vexaP" + std::to_string(i) + ".DB") + " " + spec);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(std::atoi(peers[size_t(i)]->answer().c_str()), 0) << "program " << i;
     }
 }

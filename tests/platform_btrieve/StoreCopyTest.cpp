@@ -112,16 +112,6 @@ void makeStoreCopyCompany(const std::string& folder) {
     }
 }
 
-std::string storeCopyHex(const std::string& s) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 // Everything a caller sees of the company's files: statistics (counts included), every record
 // with its address in physical order, the same record read directly at that address, and
 // each key's order of addresses.
@@ -135,7 +125,7 @@ std::string storeCopyDump(const std::string& folder,
         if (st) continue;
         std::string stat;
         EXPECT_EQ(f.stat(stat), 0);
-        out += " stat " + storeCopyHex(stat) + "\n";
+        out += " stat " + hex(stat) + "\n";
         std::string r;
         for (int16_t s = f.step(STEP_FIRST, r); s == 0; s = f.step(STEP_NEXT, r)) {
             uint32_t pos = 0;
@@ -144,7 +134,7 @@ std::string storeCopyDump(const std::string& folder,
             EXPECT_EQ(storeCopyOpen(g, folder, def), 0);
             std::string direct;
             EXPECT_EQ(g.direct(pos, 0, direct), 0);
-            out += " " + std::to_string(pos) + " " + storeCopyHex(r) + (direct == r ? "" : " direct " + storeCopyHex(direct)) + "\n";
+            out += " " + std::to_string(pos) + " " + hex(r) + (direct == r ? "" : " direct " + hex(direct)) + "\n";
         }
         const int keys = stat[4];
         for (int k = 0; k < keys; ++k) {

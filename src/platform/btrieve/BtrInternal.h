@@ -180,6 +180,10 @@ public:
     Stmt& prepare(const std::string& sql);  // cached; throws StoreFailure
     void exec(const std::string& sql, CallKind kind = CallKind::Other, int16_t busy = kFileInUse);
     void forgetStatements();  // before a store is detached
+    // Undoes the open transaction (or, given a savepoint's name, the work since it) after a
+    // failure; when the store cannot, it gave the work up itself, and the caller answers the
+    // failure that led here.
+    void undo(const char* savepoint = nullptr);
     // Grows whenever the cache is emptied: a Stmt pointer kept from an older generation is gone.
     uint64_t generation() const { return generation_; }
 

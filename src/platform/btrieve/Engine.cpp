@@ -327,11 +327,7 @@ void joinWriters(Connection& server, const std::string& schema) {
     try {
         server.lockStores({schema}, kFileInUse);
     } catch (const StoreFailure&) {
-        try {
-            server.exec("ROLLBACK TO vx_join");
-            server.exec("RELEASE vx_join");
-        } catch (const StoreFailure&) {
-        }
+        server.undo("vx_join");
         throw;
     }
     server.exec("RELEASE vx_join");
@@ -351,10 +347,7 @@ void makeCatalogue(Client& c, const std::string& schema) {
         server.createCatalogue(schema);
         server.exec("COMMIT", CallKind::Other, kFileInUse);
     } catch (const StoreFailure&) {
-        try {
-            server.exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-        }
+        server.undo();
         throw;
     }
 }
@@ -616,12 +609,7 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     } catch (const StoreFailure& f) {
         st = f.status;
     }
-    if (st != kOk && conn.inTransaction()) {
-        try {
-            conn.exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-        }
-    }
+    if (st != kOk) conn.undo();
     if (local) passTurns(c);
     c.counts.clear();
     return st;
@@ -1357,13 +1345,7 @@ std::vector<Connection*> connectionsOf(Client& c) {
 }
 
 void rollbackAll(Client& c) {
-    for (Connection* conn : c.txConns) {
-        if (!conn->inTransaction()) continue;
-        try {
-            conn->exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-        }
-    }
+    for (Connection* conn : c.txConns) conn->undo();
 }
 
 int16_t beginTransaction(Client& c) {
@@ -1561,10 +1543,7 @@ void endWalk(Client& c) {
         try {
             conn->exec("COMMIT");
         } catch (const StoreFailure&) {
-            try {
-                conn->exec("ROLLBACK");
-            } catch (const StoreFailure&) {
-            }
+            conn->undo();
         }
     }
 }
@@ -1591,12 +1570,7 @@ void noticeLostTransaction(Client& c) {
         if (conn->inTransaction() && !spoiled) continue;
         c.transactionLost = true;
         c.counts.clear();
-        if (!spoiled) continue;
-        try {
-            conn->exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-            // Gone with its session: nothing is left to undo.
-        }
+        if (spoiled) conn->undo();
     }
 }
 

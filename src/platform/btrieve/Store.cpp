@@ -145,6 +145,18 @@ void Connection::exec(const std::string& sql, CallKind kind, int16_t busy) {
     s.reset();
 }
 
+void Connection::undo(const char* savepoint) {
+    try {
+        if (savepoint) {
+            exec(std::string("ROLLBACK TO ") + savepoint);
+            exec(std::string("RELEASE ") + savepoint);
+        } else if (inTransaction()) {
+            exec("ROLLBACK");
+        }
+    } catch (const StoreFailure&) {
+    }
+}
+
 void Connection::forgetStatements() {
     cache_.clear();
     ++generation_;

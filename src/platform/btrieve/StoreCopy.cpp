@@ -175,10 +175,7 @@ public:
         // The source is read to its end: its snapshot is let go before the target commits, so that
         // nothing of the source can make a committed copy a failed one (a source session lost by
         // now took its snapshot with it).
-        try {
-            src_.conn->exec("ROLLBACK");
-        } catch (const StoreFailure&) {
-        }
+        src_.conn->undo();
         dst_.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
         if (queue_) queue_->pass();
     }
@@ -186,13 +183,7 @@ public:
     // After a failure: the target's transaction undone, its turn given up.
     void abandon() {
         for (Side* s : {&dst_, &src_}) {
-            if (s->conn && s->conn->inTransaction()) {
-                try {
-                    s->conn->exec("ROLLBACK");
-                } catch (const StoreFailure&) {
-                    // The store gave the transaction up itself.
-                }
-            }
+            if (s->conn) s->conn->undo();
         }
         if (queue_) queue_->pass();
     }
