@@ -1,25 +1,12 @@
 #include "data/AmountWords.h"
 
 #include "data/DcmRound.h"
+#include "data/LtPlural.h"
 
 #include <array>
 #include <cmath>
 
 namespace {
-
-// The grammatical number a Lithuanian count asks of its noun.
-enum class LtForm { GenitivePlural, Singular, Plural };
-
-LtForm ltFormOf(std::int64_t count)
-{
-    const std::int64_t lastTwo = count % 100;
-    const std::int64_t last = count % 10;
-    if (last == 0 || (lastTwo >= 11 && lastTwo <= 19))
-        return LtForm::GenitivePlural;
-    if (last == 1)
-        return LtForm::Singular;
-    return LtForm::Plural;
-}
 
 const std::array<QString, 10> kLtFeminine = {
     QString(), QStringLiteral(" viena"), QStringLiteral(" dvi"), QStringLiteral(" trys"),
@@ -203,11 +190,7 @@ QString LtNounForm(std::int64_t count, const QString& noun)
         if (!noun.endsWith(e.lower) && !noun.endsWith(e.upper))
             continue;
         const QString stem = noun.left(noun.size() - e.lower.size());
-        switch (ltFormOf(count)) {
-        case LtForm::GenitivePlural: return stem + e.genitivePlural;
-        case LtForm::Singular: return stem + e.singular;
-        case LtForm::Plural: return stem + e.plural;
-        }
+        return stem + LtForm(count, e.singular, e.plural, e.genitivePlural);
     }
     return noun;
 }
@@ -222,11 +205,7 @@ QString Amount2WordsLt(const QString& unitNoun, const QString& centNoun, std::in
         if (k == 0)
             continue;
         text += LtHundreds2Words(1, static_cast<int>(k));
-        switch (ltFormOf(k)) {
-        case LtForm::GenitivePlural: text += scale.genitivePlural; break;
-        case LtForm::Singular: text += scale.singular; break;
-        case LtForm::Plural: text += scale.plural; break;
-        }
+        text += LtForm(k, scale.singular, scale.plural, scale.genitivePlural);
     }
     const std::int64_t u = m % 1000;
     if (u != 0) {
