@@ -405,15 +405,15 @@ void TBankImportForm::ReadFile(const QString& aPath)
     try {
         result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList);
     } catch (const EBankStatementError& e) {
-        rztvXML->clear();
-        ShowInfo(QStringLiteral("XML interpretatoriaus klaida:\n") + e.message());
+        showTree(nullptr);
+        ShowInfo(e.message());
         return;
     }
     custRegister = reader.company().Register;
     custVATCode = reader.company().VATCode;
     custCode = reader.company().Code;
     ownrStr = result.Owner;
-    showTree(aPath);
+    showTree(result.Tree);
     RzPageControl1->setCurrentIndex(1);
     showRows();
     setPeriod(result.FirstDate, result.LastDate);
@@ -429,17 +429,10 @@ void TBankImportForm::ReadFile(const QString& aPath)
         ShowError(result.StopText);
 }
 
-void TBankImportForm::showTree(const QString& aPath)
+void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree)
 {
-    XMLDocument.clear();
-    QFile file(aPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        // The reader has refused every file with a document type or over the size limit.
-        if (!XMLDocument.setContent(file.readAll()))
-            XMLDocument.clear();
-    }
     const int level = std::max(0, rzrgShowXML->checkedId());
-    vx::ShowXmlDocument(XMLDocument, rztvXML, vx::XmlTreeExpand(level));
+    vx::ShowStatementTree(std::move(aTree), rztvXML, vx::XmlTreeExpand(level));
 }
 
 void TBankImportForm::showRows()

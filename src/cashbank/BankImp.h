@@ -8,9 +8,9 @@
 #include "cashbank/BankImpItems.h"
 #include "shell/Lookup.h"
 
-#include <QDomDocument>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QButtonGroup;
 class QGroupBox;
@@ -24,6 +24,9 @@ class TMyDateTimePicker;
 namespace vx {
 struct BankImportAccounts;
 struct BankPostResult;
+namespace statement {
+struct Element;
+}
 }
 
 class TBankImportForm : public TPookupForm {
@@ -95,7 +98,6 @@ public:
     QTreeWidget* rzlvMemo = nullptr;
     QButtonGroup* rzrgShowXML = nullptr;
     TLookupListView* LookupFromCustomer = nullptr;
-    QDomDocument XMLDocument;
     QLabel* lStatus = nullptr;  // the summary texts of reading and posting
 
     QPointer<TLookupEdit> Active;
@@ -120,7 +122,7 @@ private:
     void updateExecute();
     void updatePrint();
     void showRows();
-    void showTree(const QString& aPath);
+    void showTree(std::shared_ptr<const vx::statement::Element> aTree);
     bool postable_ = false;
     bool reading_ = false;
     bool choosingFolder_ = false;

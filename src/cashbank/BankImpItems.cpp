@@ -58,7 +58,9 @@ std::array<QString, 6> bankImportRow(const bank_import_item_class_type& i)
         else
             creditor = i.CdtrId + colon + i.CdtrCode;
     }
-    const QString amount = (i.CdtDbtInd == u"DBIT" ? QStringLiteral("-") : QString()) + i.Amt;
+    QString amount = (i.CdtDbtInd == u"DBIT" ? QStringLiteral("-") : QString()) + i.Amt;
+    if (!i.CurrencyFault.isEmpty())
+        amount += QLatin1Char(' ') + i.Ccy;
     const QString remark =
         i._type == u"?" ? i.FmlyCd + QStringLiteral("+") + i.SubFmlyCd + QStringLiteral("+") + i.Ustrd : i.Ustrd;
     return {i.Dt, i._type, amount, debtor, creditor, remark};

@@ -15,6 +15,8 @@ struct bank_import_item_class_type {
     QString _type = QStringLiteral("?");  // the class letter
     QString Amt;                          // as written in the file
     int64_t Money = 0;                    // Amt read exactly, x 10000
+    QString Ccy;                          // the currency of Amt, upper case; empty when not named
+    QString CurrencyFault;                // why Ccy keeps the entry from being posted; empty when it does not
     QString CdtDbtInd;                    // "CRDT" received, "DBIT" paid out
     QString Dt;                           // yyyy-mm-dd
     int32_t Date = 0;                     // Dt as a date, 0 when it is none
@@ -29,7 +31,7 @@ struct bank_import_item_class_type {
     QString CdtrOthr;
     QString Ustrd;
     // Where the entry stands, so that a posting recognises entries already posted.
-    QString StmtAcct;  // the statement's own account
+    QString StmtAcct;  // the statement's own account: its IBAN, else "Othr:" and its other id
     QString StmtId;    // the statement's id, else the message id
     int32_t Position = 0;  // 1-based among the statement's entries
     int32_t BatchCount = 0;  // transactions of a batch entry (never posted); 0 for a single one
@@ -60,7 +62,8 @@ public:
 
 namespace vx {
 
-// The list row of an item: date, class, amount, debtor, creditor, remark.
+// The list row of an item: date, class, amount (with its currency when that keeps it from
+// being posted), debtor, creditor, remark.
 std::array<QString, 6> bankImportRow(const bank_import_item_class_type& aItem);
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "data/Data_Utl.h"
 #include "data/DrCr_Dat.h"
 #include "data/KBL.h"
+#include "data/LtPlural.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
@@ -128,7 +129,8 @@ int countPostedBefore(TxBtrieve& aRegister, const TBankImportCollection& aItems)
 
 QString postedBeforeText(int aCount)
 {
-    return QStringLiteral(" Jau perkelta anksčiau: %1 įrašų.").arg(aCount);
+    return QStringLiteral(" Jau perkelta anksčiau: ") + LtCount(aCount, u"įrašas", u"įrašai", u"įrašų") +
+           QLatin1Char('.');
 }
 
 QString bankPostStatus(const BankPostCounts& c)
@@ -184,9 +186,12 @@ struct TBankStatementPosting::Run {
     {
     }
 
-    // The debt card of aCustomer on aCtrlAcct (DCHD key 2); 0 when there is none.
-    int32_t findCard(const QString& aCustomer, const QString& aCtrlAcct, drcr_header_record_type& aCard)
+    // The debt card of aCustomer on aCtrlAcct (DCHD key 2); 0 when there is none, with
+    // aOtherKind set when a card of another kind is there.
+    int32_t findCard(const QString& aCustomer, const QString& aCtrlAcct, drcr_header_record_type& aCard,
+                     char& aOtherKind)
     {
+        aOtherKind = 0;
         drcr_header_record_type probe{};
         probe.Code.setText(aCustomer);
         probe.CtrlAcct.setText(aCtrlAcct);
@@ -200,6 +205,7 @@ struct TBankStatementPosting::Run {
             // Loan and other kinds of cards are kept apart from the customers' debts.
             if (aCard._Type == kDebtCardKind)
                 return ref;
+            aOtherKind = aCard._Type;
         }
         return 0;
     }
@@ -269,22 +275,32 @@ struct TBankStatementPosting::Run {
         return p;
     }
 
-    // A P or T item: the customer's card and its entry; false when the letter's conditions
-    // skip it.
-    bool planDebt(const bank_import_item_class_type& aItem, bool aBuyer, Plan& aPlan, drcr_header_record_type& aCard)
+    // A P or T item: the customer's card and its entry. Each plan gives why the letter's
+    // conditions leave the item unposted, empty when they do not.
+    QString planDebt(const bank_import_item_class_type& aItem, bool aBuyer, Plan& aPlan, drcr_header_record_type& aCard)
     {
-        if (aBuyer ? !received(aItem) : !paidOut(aItem))
-            return false;
+        if (aBuyer && !received(aItem))
+            return QStringLiteral("pirkėjo įmoka turi būti gauta (CRDT).");
+        if (!aBuyer && !paidOut(aItem))
+            return QStringLiteral("tiekėjui turi būti sumokėta (DBIT).");
         const QString id = aBuyer ? aItem.DbtrId : aItem.CdtrId;
         const std::optional<customer_record_type> c = customerByRegister(customers, id);
         if (!c)
             throw EVexadorException(1052, QStringLiteral("Įmonės kodo"), quoted(id));
         const QString code = c->Code.text();
         if (code == companyCode)
-            return false;
-        aPlan.Card = findCard(code, aBuyer ? aItem.DbtrCtrlAcct : aItem.CdtrCtrlAcct, aCard);
-        if (aPlan.Card == 0)
-            return false;
+            return aBuyer ? QStringLiteral("mokėtojas yra pati įmonė.") : QStringLiteral("gavėjas yra pati įmonė.");
+        const QString ctrlAcct = aBuyer ? aItem.DbtrCtrlAcct : aItem.CdtrCtrlAcct;
+        char otherKind = 0;
+        aPlan.Card = findCard(code, ctrlAcct, aCard, otherKind);
+        if (aPlan.Card == 0) {
+            const QString whose = (aBuyer ? QStringLiteral("pirkėjo ") : QStringLiteral("tiekėjo ")) + quoted(code);
+            if (otherKind != 0)
+                return whose + QStringLiteral(" kortelė su sąskaita %1 yra rūšies „%2“, o skolos keliamos tik į "
+                                              "rūšies „%3“ skolų korteles.")
+                                   .arg(ctrlAcct, QString(QLatin1Char(otherKind)), QString(QLatin1Char(kDebtCardKind)));
+            return whose + QStringLiteral(" skolų kortelės su sąskaita %1 nėra.").arg(ctrlAcct);
+        }
         const int64_t open = balanceAt(balanceOf(aPlan.Card, aCard), aItem.Date);
         GlProposal& p = aPlan.Entry = entry(aBuyer ? journals.Buyers : journals.Suppliers, aItem);
         p.Proprty = code;
@@ -298,10 +314,10 @@ struct TBankStatementPosting::Run {
         else
             p.Lines.push_back({bank, 0, aItem.Money});
         split(p.Lines, !aBuyer, aItem.Money, open, aCard);
-        return true;
+        return {};
     }
 
-    bool planPerson(const bank_import_item_class_type& aItem, Plan& aPlan)
+    QString planPerson(const bank_import_item_class_type& aItem, Plan& aPlan)
     {
         on_account_header_record_type probe{};
         probe.PersonCode.setText(aItem.DbtrId);
@@ -317,14 +333,14 @@ struct TBankStatementPosting::Run {
         p.DescriptionLines = {cut(QStringLiteral("Atsiskaitymų su atskaitingais asmenimis kortelė ") + aItem.DbtrId),
                               cut(aItem.DbtrNm), cut(aItem.Ustrd)};
         p.Lines = {{person.ControlAcct.text(), aItem.Money, 0}, {request.Accounts.Bank, 0, aItem.Money}};
-        return true;
+        return {};
     }
 
-    bool planTransfer(const bank_import_item_class_type& aItem, Plan& aPlan)
+    QString planTransfer(const bank_import_item_class_type& aItem, Plan& aPlan)
     {
         const QString other = request.Accounts.Other;
         if (other.isEmpty())
-            return false;
+            return QStringLiteral("neužpildyta antroji banko sąskaita.");
         GlProposal& p = aPlan.Entry = entry(journals.Transfers, aItem);
         p.Proprty = companyCode;
         const bool out = paidOut(aItem);
@@ -336,14 +352,16 @@ struct TBankStatementPosting::Run {
             p.Lines = {{bank, 0, aItem.Money}, {other, aItem.Money, 0}};
         else
             p.Lines = {{bank, aItem.Money, 0}, {other, 0, aItem.Money}};
-        return true;
+        return {};
     }
 
-    bool planFee(const bank_import_item_class_type& aItem, Plan& aPlan)
+    QString planFee(const bank_import_item_class_type& aItem, Plan& aPlan)
     {
         const QString expense = request.Accounts.Expense;
-        if (!paidOut(aItem) || expense.isEmpty())
-            return false;
+        if (!paidOut(aItem))
+            return QStringLiteral("gauta suma nėra banko komisiniai (CRDT).");
+        if (expense.isEmpty())
+            return QStringLiteral("neužpildyta banko sąnaudų sąskaita.");
         GlProposal& p = aPlan.Entry = entry(journals.Transfers, aItem);
         QString rest = QStringLiteral("bi: ") + aItem.Ustrd;
         QStringList lines;
@@ -361,7 +379,7 @@ struct TBankStatementPosting::Run {
             lines << QString();
         p.DescriptionLines = lines;
         p.Lines = {{request.Accounts.Bank, 0, aItem.Money}, {expense, aItem.Money, 0}};
-        return true;
+        return {};
     }
 
     void registerPosted(const bank_import_item_class_type& aItem, int32_t aHeaderNo)
@@ -378,23 +396,34 @@ struct TBankStatementPosting::Run {
         postedRegister.InsertRecord();
     }
 
-    // One item; true when it was posted.
+    void refuse(const bank_import_item_class_type& aItem, int aIndex, const QString& aReason)
+    {
+        result.Refused << itemName(aItem, aIndex) + QStringLiteral(": ") + aReason;
+    }
+
+    // One item of a postable letter; true when it was posted, else it is listed as refused.
     bool post(const bank_import_item_class_type& aItem, int aIndex)
     {
+        if (!aItem.CurrencyFault.isEmpty()) {
+            refuse(aItem, aIndex, aItem.CurrencyFault);
+            return false;
+        }
         const QChar letter = aItem._type.at(0);
         Plan plan;
         drcr_header_record_type card{};
-        bool planned = false;
+        QString skipped;
         switch (letter.unicode()) {
-        case 'P': planned = planDebt(aItem, true, plan, card); break;
-        case 'T': planned = planDebt(aItem, false, plan, card); break;
-        case 'A': planned = planPerson(aItem, plan); break;
-        case 'S': planned = planTransfer(aItem, plan); break;
-        case 'B': planned = planFee(aItem, plan); break;
-        default: break;
+        case 'P': skipped = planDebt(aItem, true, plan, card); break;
+        case 'T': skipped = planDebt(aItem, false, plan, card); break;
+        case 'A': skipped = planPerson(aItem, plan); break;
+        case 'S': skipped = planTransfer(aItem, plan); break;
+        case 'B': skipped = planFee(aItem, plan); break;
+        default: throw AssertionFailure(QStringLiteral("TBankStatementPosting -> a letter that is not posted"));
         }
-        if (!planned)
+        if (!skipped.isEmpty()) {
+            refuse(aItem, aIndex, skipped);
             return false;
+        }
         const DebtRepayment repayment{aItem.Date, 0, reference(aItem), aItem.Money, aItem.Ustrd.left(kLineWidth)};
         // The checks of the entry and of the card come before the item's first write.
         try {
@@ -402,7 +431,7 @@ struct TBankStatementPosting::Run {
             if (plan.Card != 0 && !debts.checkCard(plan.Card))
                 throw EBankPostError(QStringLiteral("Skolų kortelės nebėra."));
         } catch (const EVexadorException& refusal) {
-            result.Refused << itemName(aItem, aIndex) + QStringLiteral(": ") + refusal.message();
+            refuse(aItem, aIndex, refusal.message());
             return false;
         }
         const int32_t headerNo = gl.save();

@@ -6,8 +6,10 @@
 // is one transaction of the host dialog, which the journal-entry, debt-card and
 // accountable-person forms join as guests, and each posted entry is kept in the register
 // of posted entries in the same transaction: a failed write rolls everything back, and an
-// entry registered by an earlier run is never posted again. An item that an entry's or a
-// card's checks refuse is skipped before anything of it is written. UI thread only.
+// entry registered by an earlier run is never posted again. An item of a postable letter
+// that is not posted (its letter's conditions, its currency, or an entry's or a card's
+// checks) is listed as refused with the reason, before anything of it is written: every
+// such item ends posted, registered before or refused. UI thread only.
 #include "cashbank/BankImpChecks.h"
 #include "data/VxError.h"
 
@@ -50,7 +52,7 @@ struct BankPostCounts {
 
 struct BankPostResult {
     BankPostCounts Counts;
-    QStringList Refused;  // the items the checks refused, each with the reason
+    QStringList Refused;  // the items of postable letters not posted, each with the reason
     QString Status;       // the status text after the run
 };
 

@@ -1,9 +1,12 @@
 #include "cashbank/BankImpRead.h"
 
 #include "cashbank/StatementAmount.h"
+#include "cashbank/MoneyDocEdits.h"
 #include "cashbank/StatementXml.h"
 #include "data/Comps.h"
 #include "data/Cust_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/LtPlural.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_Dat.h"
@@ -18,26 +21,83 @@ namespace st = vx::statement;
 
 namespace {
 
-struct Recognised {
-    const st::Element* Group = nullptr;       // BkToCstmrStmt or BkToCstmrAcctRpt
-    std::vector<const st::Element*> Parts;   // its Stmt or Rpt elements
+// The message kinds the reader is tested on: the statement and the account report as the
+// banks write them now (001.02) and as the later version wraps the parties (001.08).
+struct MessageKind {
+    QStringView Namespace;
+    QStringView Group;  // BkToCstmrStmt or BkToCstmrAcctRpt
+    QStringView Part;   // its Stmt or Rpt elements
+};
+constexpr MessageKind kKinds[] = {
+    {u"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02", u"BkToCstmrStmt", u"Stmt"},
+    {u"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08", u"BkToCstmrStmt", u"Stmt"},
+    {u"urn:iso:std:iso:20022:tech:xsd:camt.052.001.02", u"BkToCstmrAcctRpt", u"Rpt"},
+    {u"urn:iso:std:iso:20022:tech:xsd:camt.052.001.08", u"BkToCstmrAcctRpt", u"Rpt"},
 };
 
-Recognised recognise(const st::Element& root)
+[[noreturn]] void refuse(const QString& aFileName, const QString& aFault)
 {
-    for (const auto& [group, part] : {std::pair{u"BkToCstmrStmt", u"Stmt"}, std::pair{u"BkToCstmrAcctRpt", u"Rpt"}}) {
-        const st::Element* g = root.child(group);
-        if (g && !st::textAt(g, u"GrpHdr/MsgId").isEmpty())
-            return {g, g->children(part)};
-    }
-    return {};
+    throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aFileName, aFault));
 }
 
-bool knownNamespace(const QString& uri)
+struct Recognised {
+    const st::Element* Group = nullptr;      // BkToCstmrStmt or BkToCstmrAcctRpt
+    std::vector<const st::Element*> Parts;  // its Stmt or Rpt elements, at least one
+};
+
+// The statements of a file of a known kind; anything else is refused, naming what was found.
+Recognised recognise(const st::Element& root, const QString& fileName)
 {
-    static const QString prefix = QStringLiteral("urn:iso:std:iso:20022:tech:xsd:");
-    return uri.isEmpty() || uri.startsWith(prefix + QStringLiteral("camt.052.")) ||
-           uri.startsWith(prefix + QStringLiteral("camt.053."));
+    if (root.Name != u"Document")
+        refuse(fileName, QStringLiteral("šakninis elementas „%1“, o ne „Document“.").arg(root.Name));
+    if (root.NamespaceUri.isEmpty())
+        refuse(fileName, QStringLiteral("dokumentas be XML vardų srities."));
+    const MessageKind* kind = nullptr;
+    for (const MessageKind& k : kKinds)
+        if (root.NamespaceUri == k.Namespace)
+            kind = &k;
+    if (!kind)
+        refuse(fileName, QStringLiteral("nežinoma XML vardų sritis „%1“.").arg(root.NamespaceUri));
+    Recognised found;
+    const st::Element* g = root.child(kind->Group);
+    if (g && !st::textAt(g, u"GrpHdr/MsgId").isEmpty())
+        found = {g, g->children(kind->Part)};
+    if (found.Parts.empty())
+        refuse(fileName, QStringLiteral("faile nerasta išrašų."));
+    return found;
+}
+
+// The statement's own account, the first part of every key of the register of posted
+// entries: its IBAN, else its other identification, marked so that it never meets an IBAN.
+QString statementAccount(const st::Element& part, const QString& fileName)
+{
+    const QString iban = st::textAt(&part, u"Acct/Id/IBAN");
+    if (!iban.isEmpty())
+        return iban;
+    const QString other = st::textAt(&part, u"Acct/Id/Othr/Id");
+    if (other.isEmpty())
+        refuse(fileName, QStringLiteral("išraše nenurodyta sąskaita (Acct/Id)."));
+    return QStringLiteral("Othr:") + other;
+}
+
+// The currency the books keep their amounts in; books shown in euros are kept in litas.
+QString booksCurrency()
+{
+    return vx::euroSignBooks() ? QStringLiteral("LTL") : vx::homeCurrencyCode().trimmed().toUpper();
+}
+
+// Why an entry in aCurrency is not to be posted from an account in aAccountCurrency (empty
+// when the statement names none) into books kept in aBooks; empty when it may be. An entry
+// naming no currency is in the account's.
+QString currencyFault(const QString& aCurrency, const QString& aAccountCurrency, const QString& aBooks)
+{
+    if (aCurrency.isEmpty())
+        return {};
+    if (!aAccountCurrency.isEmpty() && aCurrency != aAccountCurrency)
+        return QStringLiteral("suma valiuta %1, o išrašo sąskaitos valiuta %2.").arg(aCurrency, aAccountCurrency);
+    if (!aBooks.isEmpty() && aCurrency != aBooks)
+        return QStringLiteral("suma valiuta %1, o apskaitos valiuta %2.").arg(aCurrency, aBooks);
+    return {};
 }
 
 std::vector<const st::Element*> transactions(const st::Element& entry)
@@ -147,82 +207,80 @@ BankReadResult TBankStatementReader::read(const QString& aPath, const QString& a
     const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
-    const std::unique_ptr<st::Element> root = st::loadFile(aPath);
-    if (!knownNamespace(root->NamespaceUri))
-        throw EBankStatementError(QStringLiteral("Banko išrašas %1: nežinoma XML vardų sritis „%2“.")
-                                      .arg(fileName, root->NamespaceUri));
+    std::shared_ptr<const st::Element> root = st::loadFile(aPath);
+    const Recognised found = recognise(*root, fileName);
+    const st::Element* part = found.Parts.front();
+    checkAmounts(part->children(u"Ntry"), fileName);
+    const QString stmtAcct = statementAccount(*part, fileName);
+    const QString acctCcy = st::textAt(part, u"Acct/Ccy").trimmed().toUpper();
+    const QString books = booksCurrency();
 
     BankReadResult result;
-    const Recognised found = recognise(*root);
-    const st::Element* part = found.Parts.empty() ? nullptr : found.Parts.front();
-    std::vector<const st::Element*> entries;
-    if (part)
-        entries = part->children(u"Ntry");
-    checkAmounts(entries, fileName);
-
-    if (part) {
-        result.UnreadStatements = int(found.Parts.size()) - 1;
-        result.Owner = st::textAt(part, u"Acct/Ownr/Id/OrgId/Othr/Id");
-        result.OtherCompany = !result.Owner.isEmpty() && result.Owner != company.Register;
-        const QString stmtAcct = st::textAt(part, u"Acct/Id/IBAN");
-        QString stmtId = st::textAt(part, u"Id");
-        if (stmtId.isEmpty())
-            stmtId = st::textAt(found.Group, u"GrpHdr/MsgId");
-        int position = 0;
-        for (const auto& child : part->Children) {
-            if (result.OtherCompany || !result.StopText.isEmpty())
-                break;
-            if (child->Name != u"Ntry")
-                continue;
-            const st::Element* entry = child.get();
-            ++result.Counts.Total;
-            auto item = std::make_unique<bank_import_item_class_type>();
-            bank_import_item_class_type& i = *item;
-            i.StmtAcct = stmtAcct;
-            i.StmtId = stmtId;
-            i.Position = ++position;
-            i.Amt = st::textAt(entry, u"Amt");
-            const st::Decimal amount = *st::readDecimal(i.Amt);
-            i.Money = amount.money();
-            i.CdtDbtInd = st::textAt(entry, u"CdtDbtInd");
-            QString date = st::textAt(entry, u"BookgDt/DtTm");
-            if (date.isEmpty())
-                date = st::textAt(entry, u"ValDt/Dt");
-            if (date.isEmpty())
-                date = st::textAt(entry, u"BookgDt/Dt");
-            i.Dt = date.left(10);
-            i.Date = isoDate(i.Dt);
-            if (i.Date != 0) {
-                result.FirstDate = std::min(result.FirstDate, i.Date);
-                result.LastDate = std::max(result.LastDate, i.Date);
-            }
-            i.AcctSvcrRef = st::textAt(entry, u"AcctSvcrRef");
-            i.FmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/Cd");
-            i.SubFmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/SubFmlyCd");
-            const std::vector<const st::Element*> txs = transactions(*entry);
-            if (txs.size() > 1) {
-                // A batch: its transactions' parties differ, so it is listed for the user, never posted.
-                i.BatchCount = int32_t(txs.size());
-                i.Ustrd = QStringLiteral("Paketinis įrašas: %1 operacijų").arg(txs.size());
-                TBankImportClassifier::countFinal(i, result.Counts);
-                aItems.Insert(std::move(item));
-                continue;
-            }
-            const st::Element* tx = txs.empty() ? nullptr : txs.front();
-            i.TxId = st::textAt(tx, u"Refs/TxId");
-            i.TxAmt = st::textAt(tx, u"AmtDtls/TxAmt/Amt");
-            i.PrtryAmt = st::textAt(tx, u"AmtDtls/PrtryAmt/Amt");
-            if (!i.TxAmt.isEmpty() && *st::readDecimal(i.TxAmt) != amount) {
-                result.StopText = QStringLiteral("TxAmt=") + i.TxAmt + QStringLiteral(" <> Amt=") + i.Amt;
-                break;
-            }
-            readParties(tx, i);
-            i.Ustrd = st::textAt(tx, u"RmtInf/Ustrd");
-            classifier_.identify(i);
-            classifier_.classify(i, result.Counts);
+    result.Tree = root;
+    result.UnreadStatements = int(found.Parts.size()) - 1;
+    result.Owner = st::textAt(part, u"Acct/Ownr/Id/OrgId/Othr/Id");
+    result.OtherCompany = !result.Owner.isEmpty() && result.Owner != company.Register;
+    QString stmtId = st::textAt(part, u"Id");
+    if (stmtId.isEmpty())
+        stmtId = st::textAt(found.Group, u"GrpHdr/MsgId");
+    int position = 0;
+    for (const auto& child : part->Children) {
+        if (result.OtherCompany || !result.StopText.isEmpty())
+            break;
+        if (child->Name != u"Ntry")
+            continue;
+        const st::Element* entry = child.get();
+        ++result.Counts.Total;
+        auto item = std::make_unique<bank_import_item_class_type>();
+        bank_import_item_class_type& i = *item;
+        i.StmtAcct = stmtAcct;
+        i.StmtId = stmtId;
+        i.Position = ++position;
+        i.Amt = st::textAt(entry, u"Amt");
+        const st::Decimal amount = *st::readDecimal(i.Amt);
+        i.Money = amount.money();
+        if (const st::Element* amt = entry->child(u"Amt"))
+            i.Ccy = amt->attribute(u"Ccy").trimmed().toUpper();
+        i.CurrencyFault = currencyFault(i.Ccy, acctCcy, books);
+        i.CdtDbtInd = st::textAt(entry, u"CdtDbtInd");
+        QString date = st::textAt(entry, u"BookgDt/DtTm");
+        if (date.isEmpty())
+            date = st::textAt(entry, u"ValDt/Dt");
+        if (date.isEmpty())
+            date = st::textAt(entry, u"BookgDt/Dt");
+        i.Dt = date.left(10);
+        i.Date = isoDate(i.Dt);
+        if (i.Date != 0) {
+            result.FirstDate = std::min(result.FirstDate, i.Date);
+            result.LastDate = std::max(result.LastDate, i.Date);
+        }
+        i.AcctSvcrRef = st::textAt(entry, u"AcctSvcrRef");
+        i.FmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/Cd");
+        i.SubFmlyCd = st::textAt(entry, u"BkTxCd/Domn/Fmly/SubFmlyCd");
+        const std::vector<const st::Element*> txs = transactions(*entry);
+        if (txs.size() > 1) {
+            // A batch: its transactions' parties differ, so it is listed for the user, never posted.
+            i.BatchCount = int32_t(txs.size());
+            i.Ustrd = QStringLiteral("Paketinis įrašas: ") +
+                      LtCount(qint64(txs.size()), u"operacija", u"operacijos", u"operacijų");
             TBankImportClassifier::countFinal(i, result.Counts);
             aItems.Insert(std::move(item));
+            continue;
         }
+        const st::Element* tx = txs.empty() ? nullptr : txs.front();
+        i.TxId = st::textAt(tx, u"Refs/TxId");
+        i.TxAmt = st::textAt(tx, u"AmtDtls/TxAmt/Amt");
+        i.PrtryAmt = st::textAt(tx, u"AmtDtls/PrtryAmt/Amt");
+        if (!i.TxAmt.isEmpty() && *st::readDecimal(i.TxAmt) != amount) {
+            result.StopText = QStringLiteral("TxAmt=") + i.TxAmt + QStringLiteral(" <> Amt=") + i.Amt;
+            break;
+        }
+        readParties(tx, i);
+        i.Ustrd = st::textAt(tx, u"RmtInf/Ustrd");
+        classifier_.identify(i);
+        classifier_.classify(i, result.Counts);
+        TBankImportClassifier::countFinal(i, result.Counts);
+        aItems.Insert(std::move(item));
     }
 
     if (result.OtherCompany)
@@ -230,6 +288,9 @@ BankReadResult TBankStatementReader::read(const QString& aPath, const QString& a
     else
         result.Status = summary(result.Counts);
     if (result.UnreadStatements > 0)
-        result.Status += QStringLiteral(" Faile dar %1 neperskaityti išrašai.").arg(result.UnreadStatements);
+        result.Status += QStringLiteral(" Faile dar ") +
+                         LtCount(result.UnreadStatements, u"neperskaitytas išrašas", u"neperskaityti išrašai",
+                                 u"neperskaitytų išrašų") +
+                         QLatin1Char('.');
     return result;
 }

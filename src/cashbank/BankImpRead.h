@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+namespace vx::statement {
+struct Element;
+}
 
 struct BankReadResult {
     BankImportCounts Counts;
@@ -17,6 +22,7 @@ struct BankReadResult {
     QString StopText;              // why reading stopped before the end; empty when it ran through
     int UnreadStatements = 0;      // further statements or reports of the file, not read
     QString Status;                // the status bar text
+    std::shared_ptr<const vx::statement::Element> Tree;  // the whole file as read, for the tree view
 
     // Execute may post these items (the dialog also asks for its backup confirmation).
     bool postable(const TBankImportCollection& aItems) const
@@ -29,8 +35,9 @@ class TBankStatementReader {
 public:
     TBankStatementReader(BankImportFiles aFiles, const TBankCustomerCollection& aIndex, BankAccountChoice aChoose);
 
-    // Reads the file into aItems (emptied first). A refused or broken file, or a missing
-    // company card, raises and leaves aItems empty.
+    // Reads the file into aItems (emptied first). A refused or broken file, one of a kind
+    // other than camt.052 and camt.053 or without a statement, or a missing company card,
+    // raises and leaves aItems empty.
     BankReadResult read(const QString& aPath, const QString& aCompanyCode, TBankImportCollection& aItems);
     // The company as the last reading loaded it from its card.
     const BankImportCompany& company() const { return company_; }

@@ -4,7 +4,30 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include "data/LtPlural.h"
+
 namespace vx::statement {
+
+Element::~Element()
+{
+    // Descendants are freed from a list, each once its own children are taken from it.
+    std::vector<std::unique_ptr<Element>> pending = std::move(Children);
+    while (!pending.empty()) {
+        std::unique_ptr<Element> e = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : e->Children)
+            pending.push_back(std::move(c));
+        e->Children.clear();
+    }
+}
+
+QString Element::attribute(QStringView aName) const
+{
+    for (const Attribute& a : Attributes)
+        if (a.Name == aName)
+            return a.Value;
+    return {};
+}
 
 const Element* Element::child(QStringView aName) const
 {
@@ -53,6 +76,8 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
 {
     if (aXml.size() > kMaxFileBytes)
         refuse(aName, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
+    if (aXml.trimmed().isEmpty())
+        refuse(aName, QStringLiteral("failas tuščias."));
     QXmlStreamReader xml(aXml);
     xml.setNamespaceProcessing(true);
     std::unique_ptr<Element> root;
@@ -64,9 +89,14 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
         case QXmlStreamReader::EntityReference:
             refuse(aName, QStringLiteral("nuoroda į esybę „%1“ neleidžiama.").arg(xml.name()));
         case QXmlStreamReader::StartElement: {
+            if (open.size() >= std::size_t(kMaxDepth))
+                refuse(aName, QStringLiteral("elementai įdėti vienas į kitą giliau nei %1.")
+                                  .arg(LtCount(kMaxDepth, u"lygis", u"lygiai", u"lygių")));
             auto e = std::make_unique<Element>();
             e->Name = xml.name().toString();
             e->NamespaceUri = xml.namespaceUri().toString();
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                e->Attributes.push_back({a.name().toString(), a.namespaceUri().toString(), a.value().toString()});
             Element* raw = e.get();
             if (open.empty())
                 root = std::move(e);

@@ -1,8 +1,9 @@
 #pragma once
 // Bank statements come from outside: they are read into a small element tree with no DTD,
 // no entity but the predefined five and a size limit, so a file can neither fetch, expand
-// nor read anything. Element names are local names; the text of an element is its own
-// character data, trimmed.
+// nor read anything, and a depth limit, so that no nesting can exhaust the stack; the tree
+// is freed without recursion. Element and attribute names are local names; the text of an
+// element is its own character data, trimmed.
 #include "data/VxError.h"
 
 #include <QString>
@@ -18,13 +19,28 @@ public:
 namespace vx::statement {
 
 inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+inline constexpr int kMaxDepth = 64;  // the document element is at depth 1
+
+struct Attribute {
+    QString Name;
+    QString NamespaceUri;
+    QString Value;
+};
 
 struct Element {
     QString Name;
     QString NamespaceUri;
     QString Text;
+    std::vector<Attribute> Attributes;
     std::vector<std::unique_ptr<Element>> Children;
 
+    Element() = default;
+    ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    // The value of the attribute of that local name; empty when there is none.
+    QString attribute(QStringView aName) const;
     // The first child of that name, or nullptr.
     const Element* child(QStringView aName) const;
     // Children named aName.

@@ -7,7 +7,11 @@
 #include <QTreeWidgetItem>
 #include <limits>
 
+#include "cashbank/StatementXml.h"
+
 Q_DECLARE_METATYPE(QDomNode)
+using StatementTreeRoot = std::shared_ptr<const vx::statement::Element>;
+Q_DECLARE_METATYPE(StatementTreeRoot)
 
 namespace vx {
 
@@ -32,29 +36,29 @@ QIcon iconOf(QDomNode::NodeType aType)
     }
 }
 
+// ---- the statement's view
+
+using statement::Element;
+
 constexpr int kRowsMadeRole = 0x0102;  // the rows below the node exist
+constexpr int kElementRole = 0x0103;   // the Element the row shows, as quintptr
+constexpr char kTreeProperty[] = "vxStatementTree";
+constexpr char kWiredProperty[] = "vxStatementRowsOnExpand";
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
-bool shownInCaptionedView(const QDomNode& aNode)
+const Element* elementOf(const QTreeWidgetItem* aItem)
 {
-    return aNode.nodeType() != QDomNode::TextNode && aNode.nodeType() != QDomNode::CommentNode;
+    return reinterpret_cast<const Element*>(aItem->data(0, kElementRole).value<quintptr>());
 }
 
-bool hasShownChildren(const QDomNode& aNode)
-{
-    for (QDomNode child = aNode.firstChild(); !child.isNull(); child = child.nextSibling())
-        if (shownInCaptionedView(child))
-            return true;
-    return false;
-}
-
-QTreeWidgetItem* makeRow(const QDomNode& aNode, QTreeWidget* aTree, QTreeWidgetItem* aParent)
+QTreeWidgetItem* makeRow(const Element& aElement, QTreeWidget* aTree, QTreeWidgetItem* aParent)
 {
     auto* item = aParent ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(aTree);
-    item->setText(0, XmlNodeCaption(aNode));
-    item->setData(0, kXmlImageIndexRole, int(aNode.nodeType()));
-    item->setData(0, kXmlNodeRole, QVariant::fromValue(aNode));
-    item->setIcon(0, iconOf(aNode.nodeType()));
-    const bool more = hasShownChildren(aNode);
+    item->setText(0, StatementNodeCaption(aElement));
+    item->setData(0, kXmlImageIndexRole, int(QDomNode::ElementNode));
+    item->setData(0, kElementRole, QVariant::fromValue(quintptr(&aElement)));
+    item->setIcon(0, iconOf(QDomNode::ElementNode));
+    const bool more = !aElement.Children.empty();
     item->setData(0, kRowsMadeRole, !more);
     item->setChildIndicatorPolicy(more ? QTreeWidgetItem::ShowIndicator
                                        : QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -66,13 +70,12 @@ void makeChildRows(QTreeWidgetItem* aItem)
     if (aItem->data(0, kRowsMadeRole).toBool())
         return;
     aItem->setData(0, kRowsMadeRole, true);
-    const QDomNode node = aItem->data(0, kXmlNodeRole).value<QDomNode>();
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        if (shownInCaptionedView(child))
-            makeRow(child, aItem->treeWidget(), aItem);
+    for (const auto& child : elementOf(aItem)->Children)
+        makeRow(*child, aItem->treeWidget(), aItem);
 }
 
-// Opens aItem and its descendants down to aDepth levels below aLevel.
+// Opens aItem and its descendants down to aDepth levels below aLevel; the reader's depth
+// limit bounds the recursion.
 void expandTo(QTreeWidgetItem* aItem, int aLevel, int aDepth)
 {
     if (aLevel > aDepth)
@@ -85,43 +88,6 @@ void expandTo(QTreeWidgetItem* aItem, int aLevel, int aDepth)
 }
 
 }  // namespace
-
-QString XmlNodeCaption(const QDomNode& aNode)
-{
-    const QString name = aNode.nodeName();
-    if (!aNode.isElement())
-        return name;
-    const QDomElement e = aNode.toElement();
-    if (e.attribute(QStringLiteral("xsi:nil")) == QLatin1String("true"))
-        return name + QStringLiteral(" = \"xsi:nil=\"true\"\"");
-    bool textOnly = !e.firstChild().isNull();
-    for (QDomNode child = e.firstChild(); textOnly && !child.isNull(); child = child.nextSibling())
-        textOnly = child.isText();  // CDATA sections are text nodes too
-    return textOnly ? name + QStringLiteral(" = \"") + e.text() + QLatin1Char('"') : name;
-}
-
-void ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree, XmlTreeExpand aExpand)
-{
-    if (!aTree)
-        return;
-    aTree->clear();
-    BusyCursor busy;
-    if (!aTree->property("vxRowsOnExpand").toBool()) {
-        aTree->setProperty("vxRowsOnExpand", true);
-        QObject::connect(aTree, &QTreeWidget::itemExpanded, aTree, [](QTreeWidgetItem* item) { makeChildRows(item); });
-    }
-    const QDomElement root = aDocument.documentElement();
-    if (root.isNull())
-        return;
-    QTreeWidgetItem* top = makeRow(root, aTree, nullptr);
-    switch (aExpand) {
-    case XmlTreeExpand::None: break;
-    case XmlTreeExpand::Level1: expandTo(top, 0, 1); break;
-    case XmlTreeExpand::Level2: expandTo(top, 0, 2); break;
-    case XmlTreeExpand::All: expandTo(top, 0, std::numeric_limits<int>::max() - 1); break;
-    }
-    aTree->scrollToItem(top);
-}
 
 void ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree)
 {
@@ -159,6 +125,40 @@ QDomNode TreeNodeXml(const QDomDocument& aDocument, const QTreeWidgetItem* aNode
         return {};
     const QVariant data = aNode->data(0, kXmlNodeRole);
     return data.canConvert<QDomNode>() ? data.value<QDomNode>() : QDomNode();
+}
+
+QString StatementNodeCaption(const Element& aElement)
+{
+    for (const statement::Attribute& a : aElement.Attributes)
+        if (a.Name == u"nil" && a.NamespaceUri == kXsiNamespace && a.Value == u"true")
+            return aElement.Name + QStringLiteral(" = \"xsi:nil=\"true\"\"");
+    if (aElement.Children.empty() && !aElement.Text.isEmpty())
+        return aElement.Name + QStringLiteral(" = \"") + aElement.Text + QLatin1Char('"');
+    return aElement.Name;
+}
+
+void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand)
+{
+    if (!aTree)
+        return;
+    BusyCursor busy;
+    // The rows go before the tree they point into.
+    aTree->clear();
+    aTree->setProperty(kTreeProperty, QVariant::fromValue(StatementTreeRoot(aRoot)));
+    if (!aTree->property(kWiredProperty).toBool()) {
+        aTree->setProperty(kWiredProperty, true);
+        QObject::connect(aTree, &QTreeWidget::itemExpanded, aTree, [](QTreeWidgetItem* item) { makeChildRows(item); });
+    }
+    if (!aRoot)
+        return;
+    QTreeWidgetItem* top = makeRow(*aRoot, aTree, nullptr);
+    switch (aExpand) {
+    case XmlTreeExpand::None: break;
+    case XmlTreeExpand::Level1: expandTo(top, 0, 1); break;
+    case XmlTreeExpand::Level2: expandTo(top, 0, 2); break;
+    case XmlTreeExpand::All: expandTo(top, 0, std::numeric_limits<int>::max() - 1); break;
+    }
+    aTree->scrollToItem(top);
 }
 
 }  // namespace vx

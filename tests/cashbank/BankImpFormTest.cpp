@@ -7,6 +7,7 @@
 #include "cashbank/BankImp.h"
 #include "cashbank/BankImpChecks.h"
 #include "cashbank/BankImpPrint.h"
+#include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
@@ -201,35 +202,45 @@ TEST_F(BankImpFormTest, FileListTakesXmlInAnyCase)
 
 TEST_F(BankImpFormTest, XmlTreeAtEachExpansionLevel)
 {
-    QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QStringLiteral(
+    std::shared_ptr<const vx::statement::Element> root = vx::statement::loadBytes(
         "<Document xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Stmt><!--pastaba--><Id>S1</Id>"
-        "<Ntry><Amt>1.50</Amt><Ref xsi:nil=\"true\"/></Ntry></Stmt></Document>")));
+        "<Ntry><Amt Ccy=\"EUR\">1.50</Amt><Ref xsi:nil=\"true\"/><Sts> </Sts></Ntry></Stmt></Document>",
+        QStringLiteral("medis.xml"));
     QTreeWidget tree;
     const std::pair<vx::XmlTreeExpand, QStringList> levels[] = {
         {vx::XmlTreeExpand::None, {"Document"}},
         {vx::XmlTreeExpand::Level1, {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry"}},
         {vx::XmlTreeExpand::Level2,
          {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
-          "      Ref = \"xsi:nil=\"true\"\""}},
+          "      Ref = \"xsi:nil=\"true\"\"", "      Sts"}},
         {vx::XmlTreeExpand::All,
          {"Document +", "  Stmt +", "    Id = \"S1\"", "    Ntry +", "      Amt = \"1.50\"",
-          "      Ref = \"xsi:nil=\"true\"\""}},
+          "      Ref = \"xsi:nil=\"true\"\"", "      Sts"}},
     };
     for (const auto& [level, expected] : levels) {
         SCOPED_TRACE(int(level));
-        vx::ShowXmlDocument(doc, &tree, level);
+        vx::ShowStatementTree(root, &tree, level);
         ASSERT_EQ(tree.topLevelItemCount(), 1);
         EXPECT_EQ(bifTree(tree.topLevelItem(0)).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
-    // Rows below a closed node are made when the user opens it.
-    vx::ShowXmlDocument(doc, &tree, vx::XmlTreeExpand::None);
-    QTreeWidgetItem* root = tree.topLevelItem(0);
-    EXPECT_EQ(root->childCount(), 0);
-    EXPECT_EQ(root->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    root->setExpanded(true);
-    ASSERT_EQ(root->childCount(), 1);
-    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Stmt"));
+    // Rows below a closed node are made when the user opens it, from the tree the view keeps
+    // after the reading let go of it; showing nothing lets it go.
+    vx::ShowStatementTree(root, &tree, vx::XmlTreeExpand::None);
+    const std::weak_ptr<const vx::statement::Element> held = root;
+    root.reset();
+    ASSERT_FALSE(held.expired());
+    QTreeWidgetItem* top = tree.topLevelItem(0);
+    EXPECT_EQ(top->childCount(), 0);
+    EXPECT_EQ(top->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    top->setExpanded(true);
+    ASSERT_EQ(top->childCount(), 1);
+    EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Stmt"));
+    top->child(0)->setExpanded(true);
+    ASSERT_EQ(top->child(0)->childCount(), 2);
+    EXPECT_EQ(top->child(0)->child(0)->text(0), QStringLiteral("Id = \"S1\""));
+    vx::ShowStatementTree(nullptr, &tree, vx::XmlTreeExpand::All);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_TRUE(held.expired());
 }
 
 TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
@@ -246,14 +257,30 @@ TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
     EXPECT_EQ(d.dtFrDate->Date(), QDate(2024, 3, 9));
     EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Banko išraše rasta: "))) << d.StatusText().toStdString();
 
-    // A file that is no XML: the parser's reason, nothing read.
-    const QString bad = bank.write(QStringLiteral("blogas.xml"), QStringLiteral("<Document><a></Document>"), false);
-    bank.Company.boxes.clear();
-    d.ReadFile(bad);
-    ASSERT_EQ(bank.Company.boxes.texts().size(), 1);
-    EXPECT_TRUE(bank.Company.boxes.texts()[0].startsWith(QStringLiteral("XML interpretatoriaus klaida:\n")));
-    EXPECT_EQ(d.bankImportList.Count(), 0);
-    EXPECT_TRUE(d.GroupBox1->isEnabled());
+}
+
+TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
+{
+    TBankImportForm& d = open();
+    const std::pair<QString, QString> files[] = {
+        // Not XML: the parser's reason behind the one prefix.
+        {QStringLiteral("<Document><a></Document>"),
+         QStringLiteral("XML interpretatoriaus klaida:\nblogas.xml: Opening and ending tag mismatch. (eilutė 1, stulpelis 24)")},
+        // XML of another kind: the reader's own words.
+        {QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"/>"),
+         QStringLiteral("Banko išrašas blogas.xml: nežinoma XML vardų sritis „urn:iso:std:iso:20022:tech:xsd:pain.001.001.03“.")},
+    };
+    for (const auto& [xml, message] : files) {
+        SCOPED_TRACE(message.toStdString());
+        read({fee()});
+        ASSERT_EQ(d.rztvXML->topLevelItemCount(), 1);
+        bank.Company.boxes.clear();
+        d.ReadFile(bank.write(QStringLiteral("blogas.xml"), xml, false));
+        EXPECT_EQ(bank.Company.boxes.texts().join(u'\n').toStdString(), message.toStdString());
+        EXPECT_EQ(d.bankImportList.Count(), 0);
+        EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+        EXPECT_TRUE(d.GroupBox1->isEnabled());
+    }
 }
 
 TEST_F(BankImpFormTest, ExecuteOnlyWithTheBackupConfirmedAndEntriesRead)

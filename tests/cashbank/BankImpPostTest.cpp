@@ -330,8 +330,135 @@ TEST_F(BankImpPostTest, TransferWithoutASecondAccountIsNotPosted)
     d.elBankAcct2->clear();
     const vx::BankPostResult r = run({bipTransfer()});
     EXPECT_EQ(r.Counts.S, 0);
+    EXPECT_EQ(r.Refused, QStringList{QStringLiteral("Išrašo įrašas 1 (2024-03-08, -50.00, S): neužpildyta antroji banko "
+                                                    "sąskaita.")});
     EXPECT_TRUE(headers().empty());
     EXPECT_TRUE(bank.Customers.all<bank_posted_record_type>(dbBKPS).empty());
+}
+
+TEST_F(BankImpPostTest, EveryPostableEntryEndsPostedOrRefused)
+{
+    // A buyer whose only card on the chosen account is of another kind, a transfer without a
+    // second bank account, a fee received and an entry in another currency than the account's,
+    // beside two entries that post.
+    const StEntry otherKind =
+        bipEntry("40.00", "CRDT", "2024-03-05",
+                 bipFrom(QStringLiteral("Jungtinė"), QString(), QStringLiteral("LT440000000000000012"),
+                         QStringLiteral("Avansas")),
+                 "REF-J");
+    const StEntry feeReceived =
+        bipEntry("2.00", "CRDT", "2024-03-09",
+                 bipPaid(QStringLiteral("Bankas"), QStringLiteral("112027341"), QString(), QStringLiteral("Palūkanos")),
+                 "REF-BR");
+    StEntry foreign = bipFee("DBIT", "REF-SEK");
+    foreign.Ccy = QStringLiteral("SEK");
+    StFile f;
+    f.AcctCcy = QStringLiteral("EUR");
+    f.Statements = {{bipBuyer(), otherKind, bipTransfer(), feeReceived, foreign, bipFee()}};
+    TBankImportForm& d = open();
+    d.elBankAcct2->clear();
+    d.ReadFile(bank.write(QStringLiteral("visi.xml"), statementXml(f)));
+    QStringList letters;
+    int postable = 0;
+    for (const bank_import_item_class_type* i : d.bankImportList) {
+        letters << i->_type;
+        postable += QStringLiteral("PTASB").contains(i->_type) && i->BatchCount == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(letters, (QStringList{"P", "P", "S", "B", "B", "B"}));
+
+    vx::TBankStatementPosting posting(d, &main);
+    const vx::BankPostResult r = posting.run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+    EXPECT_EQ(r.Counts.P, 1);
+    EXPECT_EQ(r.Counts.B, 1);
+    EXPECT_EQ(r.Refused.join(u'\n').toStdString(),
+              QStringList({QStringLiteral("Išrašo įrašas 2 (2024-03-05, 40.00, P): pirkėjo \"JUNGT\" kortelė su sąskaita "
+                                          "2410 yra rūšies „D“, o skolos keliamos tik į rūšies „C“ skolų korteles."),
+                           QStringLiteral("Išrašo įrašas 3 (2024-03-08, -50.00, S): neužpildyta antroji banko sąskaita."),
+                           QStringLiteral("Išrašo įrašas 4 (2024-03-09, 2.00, B): gauta suma nėra banko komisiniai (CRDT)."),
+                           QStringLiteral("Išrašo įrašas 5 (2024-03-09, -1.50, B): suma valiuta SEK, o išrašo sąskaitos "
+                                          "valiuta EUR.")})
+                  .join(u'\n')
+                  .toStdString());
+    const vx::BankPostCounts& c = r.Counts;
+    EXPECT_EQ(c.P + c.T + c.A + c.S + c.B + c.Before + r.Refused.size(), postable);
+    EXPECT_EQ(headers().size(), 2u);
+    EXPECT_TRUE(debtLines("JUNGT").empty());
+    EXPECT_EQ(bank.Customers.all<bank_posted_record_type>(dbBKPS).size(), 2u);
+}
+
+TEST_F(BankImpPostTest, AnEntryInAnotherCurrencyThanTheBooksIsRefused)
+{
+    // The statement names no currency of its account: the books' decides.
+    struct Case {
+        const char* Name;
+        const char* Home;  // the books' home currency code
+        const char* Entry;
+        const char* Refusal;  // empty: posted
+    };
+    const Case cases[] = {
+        {"euro books, kronor", "EUR", "SEK", "Išrašo įrašas 1 (2024-03-09, -1.50, B): suma valiuta SEK, o apskaitos valiuta EUR."},
+        {"euro books, euro", "EUR", "EUR", ""},
+        {"books kept in litas", "€", "EUR", "Išrašo įrašas 1 (2024-03-09, -1.50, B): suma valiuta EUR, o apskaitos valiuta LTL."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bank.Company.putCurrencies(QString::fromUtf8(c.Home), {});
+        bank.Company.clearFile(dbBKPS);
+        bank.Company.clearFile(dbGLTH);
+        form.reset();
+        StEntry e = bipFee();
+        e.Ccy = QString::fromLatin1(c.Entry);
+        const vx::BankPostResult r = run({e});
+        EXPECT_EQ(r.Refused.join(u'\n').toStdString(), c.Refusal);
+        EXPECT_EQ(r.Counts.B, *c.Refusal ? 0 : 1);
+        EXPECT_EQ(headers().size(), *c.Refusal ? 0u : 1u);
+    }
+    bank.Company.putCurrencies(QStringLiteral("EUR"), {});
+}
+
+TEST_F(BankImpPostTest, StatementsOfAccountsNamedByOthrPostApart)
+{
+    // The same bank reference on two accounts the bank names by its own numbers.
+    for (const char* account : {"40100000001", "40100000002"}) {
+        SCOPED_TRACE(account);
+        StFile f;
+        f.AcctOthr = QString::fromLatin1(account);
+        f.Statements = {{bipFee()}};
+        form.reset();
+        TBankImportForm& d = open();
+        d.ReadFile(bank.write(QStringLiteral("othr.xml"), statementXml(f)));
+        ASSERT_EQ(d.bankImportList.Count(), 1);
+        const vx::BankPostResult r =
+            vx::TBankStatementPosting(d, &main).run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+        EXPECT_EQ(r.Counts.B, 1);
+        EXPECT_EQ(r.Counts.Before, 0);
+    }
+    EXPECT_EQ(headers().size(), 2u);
+    EXPECT_EQ(bank.Customers.all<bank_posted_record_type>(dbBKPS).size(), 2u);
+}
+
+TEST_F(BankImpPostTest, SamplesPostTheirEntriesOrSayWhy)
+{
+    TBankImportForm& d = open();
+    d.ReadFile(QStringLiteral(VX_CAMT_SAMPLES "/valiuta.xml"));
+    vx::BankPostResult r = vx::TBankStatementPosting(d, &main).run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+    EXPECT_EQ(r.Refused, QStringList{QStringLiteral(
+                             "Išrašo įrašas 1 (2024-03-14, -200000.00, T): suma valiuta SEK, o išrašo sąskaitos valiuta EUR.")});
+    EXPECT_EQ(r.Counts.T, 0);
+    EXPECT_EQ(r.Counts.B, 1);
+    EXPECT_TRUE(debtLines("TIEK1").empty());
+
+    d.ReadFile(QStringLiteral(VX_CAMT_SAMPLES "/saskaita-othr.xml"));
+    r = vx::TBankStatementPosting(d, &main).run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
+    EXPECT_TRUE(r.Refused.isEmpty()) << r.Refused.join(u'\n').toStdString();
+    EXPECT_EQ(r.Counts.P, 1);
+    EXPECT_EQ(r.Counts.B, 1);
+    QStringList keys;
+    for (const auto& k : bank.Customers.all<bank_posted_record_type>(dbBKPS))
+        keys << QString::fromUtf8(k.EntryKey, int(qstrnlen(k.EntryKey, sizeof k.EntryKey)));
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"R|LT117300010000000001|V24031400002", "R|Othr:40100123456|B24031200001",
+                                 "R|Othr:40100123456|B24031200002"}));
 }
 
 TEST_F(BankImpPostTest, RefusedEntryIsSkippedWithNothingWrittenAndTheRunGoesOn)
@@ -384,7 +511,7 @@ TEST_F(BankImpPostTest, SameEntriesPostOnceAcrossRunsAndReports)
     const vx::BankPostResult again = run({bipBuyer(), bipFee()}, "diena.xml", true);
     EXPECT_EQ(again.Counts.P + again.Counts.B, 0);
     EXPECT_EQ(again.Counts.Before, 2);
-    EXPECT_TRUE(again.Status.endsWith(QStringLiteral("Jau perkelta anksčiau: 2 įrašų."))) << again.Status.toStdString();
+    EXPECT_TRUE(again.Status.endsWith(QStringLiteral("Jau perkelta anksčiau: 2 įrašai."))) << again.Status.toStdString();
     EXPECT_EQ(store(), after);
 
     // The day's statement repeats the intraday report's entries and adds one.
@@ -393,7 +520,7 @@ TEST_F(BankImpPostTest, SameEntriesPostOnceAcrossRunsAndReports)
     EXPECT_EQ(day.Counts.P + day.Counts.B, 0);
     EXPECT_EQ(day.Counts.Before, 2);
     EXPECT_EQ(headers().size(), 3u);
-    EXPECT_TRUE(form->StatusText().contains(QStringLiteral("Jau perkelta anksčiau: 2 įrašų."))) << form->StatusText().toStdString();
+    EXPECT_TRUE(form->StatusText().contains(QStringLiteral("Jau perkelta anksčiau: 2 įrašai."))) << form->StatusText().toStdString();
 }
 
 TEST_F(BankImpPostTest, AFailingWriteAnywhereRollsTheWholeRunBack)

@@ -5,6 +5,7 @@
 #include "cashbank/StatementXml.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
+#include "support/SchemaCheck.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -293,14 +294,6 @@ TEST_F(BankImpReadTest, OwnerRecognitionAndEmptyStatements)
     EXPECT_EQ(r.Status, u"Banko išraše rasta: 0 Pirkėjų, 0 Tiekėjų, 0 Atskaitingų, 0(¿), 0(S), 0(B), 0(C), 0(?); "
                         u"viso 0 įrašų.");
 
-    const QString unknown = bank.write(
-        QStringLiteral("kitas.xml"),
-        QStringLiteral("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
-                       "<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>1</MsgId></GrpHdr></BkToCstmrDbtCdtNtfctn></Document>"),
-        false);
-    r = readPath(unknown);
-    EXPECT_EQ(items.Count(), 0);
-    EXPECT_EQ(r.Counts.Total, 0);
 }
 
 TEST_F(BankImpReadTest, ReportsAccountReportsBatchesTwoStatementsAndThePartyLayout)
@@ -317,11 +310,11 @@ TEST_F(BankImpReadTest, ReportsAccountReportsBatchesTwoStatementsAndThePartyLayo
     EXPECT_EQ(item(0)._type, u"P");
     EXPECT_EQ(item(1)._type, u"?");
     EXPECT_EQ(item(1).BatchCount, 2);
-    EXPECT_TRUE(item(1).Ustrd.contains(u"2")) << item(1).Ustrd.toStdString();
+    EXPECT_EQ(item(1).Ustrd, u"Paketinis įrašas: 2 operacijos");
     EXPECT_TRUE(item(1).DbtrCode.isEmpty());
     EXPECT_TRUE(asked.empty());  // a batch asks nothing
     EXPECT_EQ(r.UnreadStatements, 1);
-    EXPECT_TRUE(r.Status.contains(u"1 neperskaityti")) << r.Status.toStdString();
+    EXPECT_TRUE(r.Status.endsWith(u" Faile dar 1 neperskaitytas išrašas.")) << r.Status.toStdString();
 
     StFile wrapped;
     wrapped.PartyLayout = true;
@@ -330,67 +323,170 @@ TEST_F(BankImpReadTest, ReportsAccountReportsBatchesTwoStatementsAndThePartyLayo
         t.DbtrNm = QStringLiteral("Pirkėjas vienas");
         return t;
     }())}};
-    r = read(wrapped, "pty.xml", false);  // a later version's layout: no schema of it at hand
+    r = read(wrapped, "pty.xml", false);  // version 001.08's layout: no schema of it at hand
     ASSERT_EQ(items.Count(), 1);
     EXPECT_EQ(item(0).DbtrNm, u"Pirkėjas vienas");
     EXPECT_EQ(item(0)._type, u"P");
 }
 
-TEST_F(BankImpReadTest, RefusesHostileAndBrokenFiles)
+// Hostile and broken files: each refused with a message naming the file and the fault,
+// nothing of the file read, nothing read from outside it, no crash.
+struct HostileFile {
+    const char* Name;
+    QByteArray (*Bytes)(const QString& aSecretPath);
+    const char16_t* Message;  // the whole message after "Banko išrašas <file>: "; none: a parser error
+};
+
+const QString kBody = QStringLiteral("<BkToCstmrStmt><GrpHdr><MsgId>&x;</MsgId></GrpHdr><Stmt><Acct><Id><IBAN>LT1</IBAN>"
+                                     "</Id></Acct><Ntry><Amt>1.00</Amt><NtryDtls><TxDtls><RmtInf><Ustrd>&x;</Ustrd>"
+                                     "</RmtInf></TxDtls></NtryDtls></Ntry></Stmt></BkToCstmrStmt></Document>");
+const QString kCamt053 = QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">");
+
+QString completeStatement()
 {
+    StFile f;
+    StEntry e;
+    e.Amt = QStringLiteral("5.00");
+    f.Statements = {{e}};
+    return statementXml(f);
+}
+
+const HostileFile kHostileFiles[] = {
+    {"external_entity",
+     [](const QString& secret) {
+         return (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x SYSTEM \"file://") + secret +
+                 QStringLiteral("\">]>") + kCamt053 + kBody)
+             .toUtf8();
+     },
+     u"dokumento tipo aprašas (DTD) neleidžiamas."},
+    {"entity_bomb",
+     [](const QString&) {
+         QString dtd = QStringLiteral("<!ENTITY e0 \"ha\">");
+         for (int i = 1; i <= 30; ++i)
+             dtd += QStringLiteral("<!ENTITY e%1 \"&e%2;&e%2;\">").arg(i).arg(i - 1);
+         return (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [") + dtd +
+                 QStringLiteral("<!ENTITY x \"&e30;\">]>") + kCamt053 + kBody)
+             .toUtf8();
+     },
+     u"dokumento tipo aprašas (DTD) neleidžiamas."},
+    {"undeclared_entity", [](const QString&) { return (kCamt053 + kBody).toUtf8(); }, nullptr},
+    {"deep_nesting",
+     [](const QString&) {
+         // A million elements inside the remittance text: about 7 MB, under the size limit.
+         constexpr int depth = 1000000;
+         QByteArray ustrd;
+         ustrd.reserve(depth * 7);
+         for (int i = 0; i < depth; ++i)
+             ustrd += "<a>";
+         for (int i = 0; i < depth; ++i)
+             ustrd += "</a>";
+         QByteArray xml = completeStatement().toUtf8();
+         const QByteArray end = "</Ntry>";
+         return xml.insert(xml.indexOf(end), "<NtryDtls><TxDtls><RmtInf><Ustrd>" + ustrd +
+                                                 "</Ustrd></RmtInf></TxDtls></NtryDtls>");
+     },
+     u"elementai įdėti vienas į kitą giliau nei 64 lygiai."},
+    {"unknown_version",
+     [](const QString&) { return completeStatement().replace(QStringLiteral("camt.053.001.02"), QStringLiteral("camt.053.001.99")).toUtf8(); },
+     u"nežinoma XML vardų sritis „urn:iso:std:iso:20022:tech:xsd:camt.053.001.99“."},
+    {"payment_order_namespace",
+     [](const QString&) { return completeStatement().replace(QStringLiteral("camt.053.001.02"), QStringLiteral("pain.001.001.03")).toUtf8(); },
+     u"nežinoma XML vardų sritis „urn:iso:std:iso:20022:tech:xsd:pain.001.001.03“."},
+    {"no_namespace",
+     [](const QString&) {
+         return completeStatement()
+             .remove(QStringLiteral(" xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\""))
+             .toUtf8();
+     },
+     u"dokumentas be XML vardų srities."},
+    {"wrong_root",
+     [](const QString&) { return completeStatement().replace(QStringLiteral("Document"), QStringLiteral("Statement")).toUtf8(); },
+     u"šakninis elementas „Statement“, o ne „Document“."},
+    {"no_statement",
+     [](const QString&) {
+         return (kCamt053 + QStringLiteral("<BkToCstmrStmt><GrpHdr><MsgId>M</MsgId></GrpHdr></BkToCstmrStmt></Document>"))
+             .toUtf8();
+     },
+     u"faile nerasta išrašų."},
+    {"notification",
+     [](const QString&) {
+         return (kCamt053 + QStringLiteral("<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>1</MsgId></GrpHdr>"
+                                           "</BkToCstmrDbtCdtNtfctn></Document>"))
+             .toUtf8();
+     },
+     u"faile nerasta išrašų."},
+    {"no_message_id",
+     [](const QString&) { return completeStatement().replace(QStringLiteral("<MsgId>MSG-1</MsgId>"), QStringLiteral("")).toUtf8(); },
+     u"faile nerasta išrašų."},
+    {"no_account",
+     [](const QString&) {
+         return (kCamt053 + QStringLiteral("<BkToCstmrStmt><GrpHdr><MsgId>M</MsgId></GrpHdr><Stmt><Id>S</Id><Ntry>"
+                                           "<Amt Ccy=\"EUR\">1.00</Amt></Ntry></Stmt></BkToCstmrStmt></Document>"))
+             .toUtf8();
+     },
+     u"išraše nenurodyta sąskaita (Acct/Id)."},
+    {"truncated",
+     [](const QString&) {
+         const QByteArray whole = completeStatement().toUtf8();
+         return whole.left(whole.size() / 2);
+     },
+     nullptr},
+    {"empty", [](const QString&) { return QByteArray(); }, u"failas tuščias."},
+    {"blank", [](const QString&) { return QByteArray(" \r\n\t "); }, u"failas tuščias."},
+    {"binary",
+     [](const QString&) {
+         QByteArray bytes(4096, '\0');
+         quint32 x = 2463534242u;
+         for (char& c : bytes) {
+             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+             c = char(x);
+         }
+         return bytes;
+     },
+     nullptr},
+};
+
+class HostileFileTest : public BankImpReadTest, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileFileTest, IsRefusedWithAMessageAndNothingRead)
+{
+    const HostileFile& c = GetParam();
     const QString secretPath = bank.Dir.filePath(QStringLiteral("slaptas.txt"));
     {
         QFile s(secretPath);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
         s.write("SLAPTAS-TEKSTAS");
     }
-    const QString body = QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
-                                        "<BkToCstmrStmt><GrpHdr><MsgId>&x;</MsgId></GrpHdr><Stmt><Ntry><Amt>1.00</Amt>"
-                                        "<NtryDtls><TxDtls><RmtInf><Ustrd>&x;</Ustrd></RmtInf></TxDtls></NtryDtls>"
-                                        "</Ntry></Stmt></BkToCstmrStmt></Document>");
-    StFile completeFile;
-    completeFile.Statements = {{in("5.00", StTx{})}};
-    const QString complete = statementXml(completeFile);
-    struct Hostile {
-        const char* Name;
-        QByteArray Bytes;
-        const char16_t* Fault;
-    };
-    const std::vector<Hostile> files{
-        {"isorinis.xml", (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY x SYSTEM \"file://") +
-                          secretPath + QStringLiteral("\">]>") + body)
-                             .toUtf8(),
-         u"DTD"},
-        {"vidinis.xml", (QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\">"
-                                        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY x \"&b;&b;&b;&b;&b;\">]>") +
-                         body)
-                            .toUtf8(),
-         u"DTD"},
-        {"neaprasytas.xml", body.toUtf8(), u"XML interpretatoriaus klaida"},
-        {"nutrauktas.xml", complete.left(complete.size() / 2).toUtf8(), u"XML interpretatoriaus klaida"},
-        {"svetimas.xml", QByteArrayLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\">"
-                                           "<BkToCstmrStmt><GrpHdr><MsgId>1</MsgId></GrpHdr><Stmt><Ntry><Amt>1.00</Amt>"
-                                           "</Ntry></Stmt></BkToCstmrStmt></Document>"),
-         u"pain.001.001.03"},
-    };
-    for (const auto& [name, bytes, fault] : files) {
-        const QString path = bank.Dir.filePath(QString::fromLatin1(name));
+    const QString name = QString::fromLatin1(c.Name) + QStringLiteral(".xml");
+    const QString path = bank.Dir.filePath(name);
+    {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        try {
-            readPath(path);
-            ADD_FAILURE() << name << " was read";
-        } catch (const EBankStatementError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromLatin1(name))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringView(fault))) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(u"SLAPTAS")) << e.message().toStdString();
-        }
-        EXPECT_EQ(items.Count(), 0) << name;
+        f.write(c.Bytes(secretPath));
     }
+    try {
+        readPath(path);
+        ADD_FAILURE() << "read";
+    } catch (const EBankStatementError& e) {
+        const QString m = e.message();
+        if (c.Message) {
+            EXPECT_EQ(m, QStringLiteral("Banko išrašas ") + name + QStringLiteral(": ") + QString::fromUtf16(c.Message));
+        } else {
+            EXPECT_TRUE(m.startsWith(QStringLiteral("XML interpretatoriaus klaida:\n") + name + QStringLiteral(": ")))
+                << m.toStdString();
+            EXPECT_EQ(m.count(u"XML interpretatoriaus klaida"), 1) << m.toStdString();
+            EXPECT_TRUE(m.contains(u"eilutė")) << m.toStdString();
+        }
+        EXPECT_FALSE(m.contains(u"SLAPTAS")) << m.toStdString();
+    }
+    EXPECT_EQ(items.Count(), 0);
+}
 
-    // One byte over the limit, refused before it is read.
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& i) { return std::string(i.param.Name); });
+
+TEST_F(BankImpReadTest, AFileOverTheSizeLimitIsRefusedBeforeItIsRead)
+{
     const QString big = bank.Dir.filePath(QStringLiteral("didelis.xml"));
     {
         QFile f(big);
@@ -401,16 +497,68 @@ TEST_F(BankImpReadTest, RefusesHostileAndBrokenFiles)
         readPath(big);
         ADD_FAILURE() << "a file over the limit was read";
     } catch (const EBankStatementError& e) {
-        EXPECT_TRUE(e.message().contains(u"didelis.xml")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(u"64 MiB")) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("Banko išrašas didelis.xml: failas didesnis nei 64 MiB."));
     }
+    EXPECT_EQ(items.Count(), 0);
+}
+
+// Statements written as banks write them (tests/cashbank/camt).
+QString sample(const char* aName)
+{
+    return QStringLiteral(VX_CAMT_SAMPLES "/") + QString::fromLatin1(aName);
+}
+
+TEST_F(BankImpReadTest, SamplesGiveTheirAccountCurrencyAndMessages)
+{
+    for (const auto& [name, schema] : {std::pair{"saskaita-othr.xml", "camt.053.001.02.xsd"},
+                                       std::pair{"valiuta.xml", "camt.053.001.02.xsd"},
+                                       std::pair{"keli-israsai.xml", "camt.052.001.02.xsd"}})
+        EXPECT_EQ(schemaErrors(sample(name), QString::fromLatin1(schema)).toStdString(), "") << name;
+
+    // An account the bank names by its own number.
+    BankReadResult r = readPath(sample("saskaita-othr.xml"));
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(item(0).StmtAcct, u"Othr:40100123456");
+    EXPECT_EQ(item(0)._type, u"P");
+    EXPECT_EQ(item(1)._type, u"B");
+    EXPECT_TRUE(r.postable(items));
+
+    // An entry in another currency than the account's is shown with it.
+    r = readPath(sample("valiuta.xml"));
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(item(0)._type, u"T");
+    EXPECT_EQ(vx::bankImportRow(item(0))[2], u"-200000.00 SEK");
+    EXPECT_EQ(vx::bankImportRow(item(1))[2], u"-12.00");
+
+    // Three account reports in one file: the first is read, the others counted.
+    r = readPath(sample("keli-israsai.xml"));
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(r.UnreadStatements, 2);
+    EXPECT_EQ(r.Status, u"Banko išraše rasta: 2 Pirkėjų, 0 Tiekėjų, 0 Atskaitingų, 0(¿), 0(S), 0(B), 0(C), 0(?); "
+                        u"viso 2 įrašų. Faile dar 2 neperskaityti išrašai.");
 
     try {
-        readPath(bank.write(QStringLiteral("nutrauktas2.xml"), complete.left(complete.size() - 20), false));
-        ADD_FAILURE() << "a truncated file was read";
+        readPath(sample("be-israso.xml"));
+        ADD_FAILURE() << "a file without a statement was read";
     } catch (const EBankStatementError& e) {
-        EXPECT_TRUE(e.message().startsWith(u"XML interpretatoriaus klaida:\n")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(u"eilutė")) << e.message().toStdString();
+        EXPECT_EQ(e.message(), u"Banko išrašas be-israso.xml: faile nerasta išrašų.");
+    }
+    EXPECT_EQ(items.Count(), 0);
+}
+
+TEST_F(BankImpReadTest, UnreadStatementsAreCountedInTheRightForm)
+{
+    const std::pair<int, const char16_t*> cases[] = {
+        {1, u" Faile dar 1 neperskaitytas išrašas."},
+        {2, u" Faile dar 2 neperskaityti išrašai."},
+        {10, u" Faile dar 10 neperskaitytų išrašų."},
+    };
+    for (const auto& [unread, text] : cases) {
+        SCOPED_TRACE(unread);
+        StFile f;
+        f.Statements.assign(std::size_t(unread) + 1, {});
+        const BankReadResult r = read(f);
+        EXPECT_TRUE(r.Status.endsWith(QStringView(text))) << r.Status.toStdString();
     }
 }
 

@@ -21,9 +21,9 @@ QString wrap(const QString& name, const QString& inner)
     return inner.isEmpty() ? QString() : QStringLiteral("<%1>%2</%1>").arg(name, inner);
 }
 
-QString amount(const QString& tag, const QString& value)
+QString amount(const QString& tag, const QString& value, const QString& ccy = QStringLiteral("EUR"))
 {
-    return QStringLiteral("<%1 Ccy=\"EUR\">%2</%1>").arg(tag, value);
+    return QStringLiteral("<%1 Ccy=\"%3\">%2</%1>").arg(tag, value, ccy);
 }
 
 QString partyXml(const QString& tag, const QString& nm, const QString& org, const QString& prvt, bool pty)
@@ -37,14 +37,14 @@ QString partyXml(const QString& tag, const QString& nm, const QString& org, cons
     return wrap(tag, pty ? wrap(QStringLiteral("Pty"), inner) : inner);
 }
 
-QString txXml(const StTx& t, bool pty)
+QString txXml(const StTx& t, bool pty, const QString& ccy)
 {
     QString amounts;
     if (!t.TxAmt.isEmpty())
-        amounts += wrap(QStringLiteral("TxAmt"), amount(QStringLiteral("Amt"), t.TxAmt));
+        amounts += wrap(QStringLiteral("TxAmt"), amount(QStringLiteral("Amt"), t.TxAmt, ccy));
     if (!t.PrtryAmt.isEmpty())
         amounts += wrap(QStringLiteral("PrtryAmt"),
-                        el(QStringLiteral("Tp"), QStringLiteral("X")) + amount(QStringLiteral("Amt"), t.PrtryAmt));
+                        el(QStringLiteral("Tp"), QStringLiteral("X")) + amount(QStringLiteral("Amt"), t.PrtryAmt, ccy));
     QString cdtrAcct;
     if (!t.CdtrIban.isEmpty())
         cdtrAcct = el(QStringLiteral("IBAN"), t.CdtrIban);
@@ -64,8 +64,8 @@ QString entryXml(const StEntry& e, bool pty)
 {
     QString details;
     for (const StTx& t : e.Txs)
-        details += txXml(t, pty);
-    return QStringLiteral("<Ntry>") + amount(QStringLiteral("Amt"), e.Amt) + el(QStringLiteral("CdtDbtInd"), e.Ind) +
+        details += txXml(t, pty, e.Ccy);
+    return QStringLiteral("<Ntry>") + amount(QStringLiteral("Amt"), e.Amt, e.Ccy) + el(QStringLiteral("CdtDbtInd"), e.Ind) +
            el(QStringLiteral("Sts"), QStringLiteral("BOOK")) +
            wrap(QStringLiteral("BookgDt"), el(QStringLiteral("Dt"), e.Date)) +
            el(QStringLiteral("AcctSvcrRef"), e.Ref) +
@@ -78,7 +78,8 @@ QString entryXml(const StEntry& e, bool pty)
 
 QString statementXml(const StFile& f)
 {
-    const QString kind = f.Report ? QStringLiteral("camt.052.001.02") : QStringLiteral("camt.053.001.02");
+    const QString version = f.PartyLayout ? QStringLiteral("001.08") : QStringLiteral("001.02");
+    const QString kind = (f.Report ? QStringLiteral("camt.052.") : QStringLiteral("camt.053.")) + version;
     const QString group = f.Report ? QStringLiteral("BkToCstmrAcctRpt") : QStringLiteral("BkToCstmrStmt");
     const QString part = f.Report ? QStringLiteral("Rpt") : QStringLiteral("Stmt");
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -92,13 +93,15 @@ QString statementXml(const StFile& f)
             f.Owner.isEmpty() ? QString()
                               : QStringLiteral("<Ownr><Nm>UAB Įmonė</Nm><Id><OrgId><Othr><Id>%1</Id></Othr></OrgId></Id></Ownr>")
                                     .arg(f.Owner);
+        const QString id = f.AcctOthr.isEmpty() ? el(QStringLiteral("IBAN"), kOwnAccount1)
+                                                : wrap(QStringLiteral("Othr"), el(QStringLiteral("Id"), f.AcctOthr));
         xml += QStringLiteral("<%1><Id>ST-%2</Id><CreDtTm>2024-04-01T08:00:00</CreDtTm>"
-                              "<Acct><Id><IBAN>%3</IBAN></Id>%4</Acct>"
+                              "<Acct><Id>%3</Id>%4</Acct>"
                               "<Bal><Tp><CdOrPrtry><Cd>OPBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">100.00</Amt>"
                               "<CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2024-03-01</Dt></Dt></Bal>")
                    .arg(part)
                    .arg(n)
-                   .arg(kOwnAccount1, owner);
+                   .arg(id, el(QStringLiteral("Ccy"), f.AcctCcy) + owner);
         for (const StEntry& e : entries)
             xml += entryXml(e, f.PartyLayout);
         xml += QStringLiteral("</%1>").arg(part);

@@ -23,6 +23,7 @@ struct StTx {
 
 struct StEntry {
     QString Amt;
+    QString Ccy = QStringLiteral("EUR");  // of Amt and TxAmt
     QString Ind = QStringLiteral("CRDT");
     QString Date = QStringLiteral("2024-03-05");
     QString Fmly = QStringLiteral("RCDT"), SubFmly = QStringLiteral("ESCT");
@@ -34,7 +35,9 @@ struct StFile {
     bool Report = false;                           // camt.052 account report
     QString Owner = QStringLiteral("300000001");   // empty: no owner identification
     std::vector<std::vector<StEntry>> Statements{{}};
-    bool PartyLayout = false;                      // parties wrapped in Pty, as later versions write them
+    bool PartyLayout = false;                      // parties wrapped in Pty, as version 001.08 writes them
+    QString AcctOthr;                              // the account by Othr/Id instead of its IBAN
+    QString AcctCcy;                               // the account's Ccy; empty: none written
 };
 
 QString statementXml(const StFile& aFile);
