@@ -1,7 +1,7 @@
 #include "cashbank/BankImpRead.h"
 
-#include "cashbank/StatementAmount.h"
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/StatementAmount.h"
 #include "cashbank/StatementXml.h"
 #include "data/Comps.h"
 #include "data/Cust_Dat.h"
@@ -12,12 +12,13 @@
 #include "data/Vexa_Dat.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace st = vx::statement;
+using st::refuse;
 
 namespace {
 
@@ -34,11 +35,6 @@ constexpr MessageKind kKinds[] = {
     {u"urn:iso:std:iso:20022:tech:xsd:camt.052.001.02", u"BkToCstmrAcctRpt", u"Rpt"},
     {u"urn:iso:std:iso:20022:tech:xsd:camt.052.001.08", u"BkToCstmrAcctRpt", u"Rpt"},
 };
-
-[[noreturn]] void refuse(const QString& aFileName, const QString& aFault)
-{
-    throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aFileName, aFault));
-}
 
 struct Recognised {
     const st::Element* Group = nullptr;      // BkToCstmrStmt or BkToCstmrAcctRpt

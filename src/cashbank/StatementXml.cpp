@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 #include "data/LtPlural.h"
 
@@ -63,20 +64,17 @@ QString textAt(const Element* aFrom, QStringView aPath)
     return e ? e->Text : QString();
 }
 
-namespace {
-
-[[noreturn]] void refuse(const QString& aName, const QString& aFault)
+void refuse(const QString& aName, const QString& aFault)
 {
     throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aName, aFault));
 }
-
-}  // namespace
 
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
 {
     if (aXml.size() > kMaxFileBytes)
         refuse(aName, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
-    if (aXml.trimmed().isEmpty())
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (std::all_of(aXml.begin(), aXml.end(), blank))
         refuse(aName, QStringLiteral("failas tuščias."));
     QXmlStreamReader xml(aXml);
     xml.setNamespaceProcessing(true);

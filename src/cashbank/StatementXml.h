@@ -52,6 +52,10 @@ const Element* at(const Element* aFrom, QStringView aPath);
 // Its text; a missing element reads as empty.
 QString textAt(const Element* aFrom, QStringView aPath);
 
+// Raises EBankStatementError "Banko išrašas <aName>: <aFault>", the form of every refusal
+// of a statement file.
+[[noreturn]] void refuse(const QString& aName, const QString& aFault);
+
 // The whole file as a tree of its root element. A refused or broken file raises
 // EBankStatementError naming the file and the fault.
 std::unique_ptr<Element> loadFile(const QString& aPath);
