@@ -1608,8 +1608,13 @@ void TLookupForm::buildStatusBar()
 
 void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
 {
-    oNavEnabled = NavPanel && NavPanel->isEnabled();
-    oNavVisible = NavPanel && NavPanel->isVisibleTo(this);
+    // A run that starts the bar again for a later pass keeps the state from before its
+    // first start: remembering the hidden panel would leave it hidden after the stop.
+    if (!progressOn_) {
+        oNavEnabled = NavPanel && NavPanel->isEnabled();
+        oNavVisible = NavPanel && NavPanel->isVisibleTo(this);
+        progressOn_ = true;
+    }
     if (aMax <= 0)
         return;
     if (NavPanel) {
@@ -1626,9 +1631,10 @@ void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
     fPB->setGeometry(titleWidth, 2, std::max(0, StatusBar1->width() - titleWidth - 2), 17);
     fPB->setRange(0, aMax);
     fPB->setValue(0);
-    cursorSet_ = !testAttribute(Qt::WA_SetCursor);
-    if (cursorSet_)
+    if (!cursorSet_ && !testAttribute(Qt::WA_SetCursor)) {
+        cursorSet_ = true;
         setCursor(Qt::BusyCursor);
+    }
 }
 
 void TLookupForm::ProgressStartAnimated(const QString& aTitle)
@@ -1662,9 +1668,10 @@ void TLookupForm::ProgressStop()
     statusTitle_->clear();
     StatusBar1->setEnabled(false);
     StatusBar1->hide();
-    if (NavPanel) {
+    if (NavPanel && progressOn_) {
         NavPanel->setVisible(oNavVisible);
         NavPanel->setEnabled(oNavEnabled);
     }
+    progressOn_ = false;
     QCoreApplication::processEvents();
 }

@@ -291,6 +291,7 @@ private:
     bool oNavEnabled = false;
     bool oNavVisible = false;
     bool cursorSet_ = false;
+    bool progressOn_ = false;  // between ProgressStart and ProgressStop
     QLabel* statusTitle_ = nullptr;
     std::unique_ptr<TAnimationThread> ani;
 

@@ -613,6 +613,29 @@ TEST_F(LookupSaveTest, ProgressBarTakesThePanelsPlaceWhileATaskRuns)
     EXPECT_TRUE(d.NavPanel->isVisible());
 }
 
+// A run that starts its bar again for a later pass gets its panel and cursor back at the
+// one stop, not the state the first start left.
+TEST_F(LookupSaveTest, ProgressStartedTwiceRestoresThePanelAndCursorOnce)
+{
+    TNoteForm d;
+    d.show();
+    ASSERT_TRUE(d.NavPanel->isVisible());
+    d.ProgressStart(QStringLiteral("minutėlę..."), 5);
+    d.ProgressStart(QStringLiteral("minutėlę..."), 8);
+    EXPECT_FALSE(d.NavPanel->isVisible());
+    EXPECT_EQ(d.fPB->maximum(), 8);
+    EXPECT_EQ(d.fPB->value(), 0);
+    d.ProgressStop();
+    EXPECT_TRUE(d.NavPanel->isVisible());
+    EXPECT_TRUE(d.NavPanel->isEnabled());
+    EXPECT_NE(d.cursor().shape(), Qt::BusyCursor);
+
+    // A later run of the same dialog starts from the restored state again.
+    d.ProgressStart(QStringLiteral("minutėlę..."), 3);
+    d.ProgressStop();
+    EXPECT_TRUE(d.NavPanel->isVisible());
+}
+
 // ---- SaveLink over invoices: item 3 is the journal link, unique on key 3 -------------
 
 namespace {
