@@ -200,6 +200,9 @@ BalanceSheet buildBalanceSheet(const LedgerReportFiles& aFiles, const period_dat
                 throw EVexadorException(1052, QStringLiteral("sąskaitos"), Code2String(line.Account));
             placeLine(*row, line.Bal);
         });
+    for (int32_t i = 0; i < s.rows.Count(); ++i)
+        if (s.rows.At(i)->BegBal != 0)
+            ++result.Listed;
 
     aHooks.startProgress((result.Taken == 0 ? 4 : 13) * s.rows.Count());
     if (result.Taken > 0)

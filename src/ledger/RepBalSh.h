@@ -53,7 +53,11 @@ struct BalanceSheetRequest {
 struct BalanceSheet {
     int32_t ToDate = 0;
     bool Narrowed = false;
-    int Taken = 0;  // unposted lines taken, zero ones too
+    int Taken = 0;   // unposted lines taken, zero ones too
+    int Listed = 0;  // accounts with a posted balance up to the period
+
+    // The posted balances of a fully posted ledger are a sheet too; only nothing is none.
+    bool shows() const { return Taken > 0 || Listed > 0; }
 };
 
 // The last day of period aPeriod; for 0 the day before the first open period.

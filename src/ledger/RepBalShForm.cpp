@@ -135,6 +135,8 @@ void TBalSheetForm::F10Click()
     RunReport(vx::kBalanceSheetReport, QStringLiteral("Balansas"), [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
         return vx::buildBalanceSheet({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request, aGrids,
                                      aHooks, [](const QString& aMessage) { ShowInfo(aMessage); })
-            .Taken;
+                   .shows()
+                   ? 1
+                   : 0;
     });
 }

@@ -264,7 +264,15 @@ struct Build {
             account_balance_class_type& row = *result.Rows->At(i);
             if (row.AccType == 'D' || request.Include != IncludeRows::Detail)
                 FinishBalanceRow(row, request.Form);
+            if (IsShownRow(row, result.Show) && hasAmount(row))
+                ++result.Listed;
         }
+    }
+
+    static bool hasAmount(const account_balance_class_type& aRow)
+    {
+        return aRow.TDAmount != 0 || aRow.ThisAmount != 0 || !IsZeroDrCr(aRow.ToDateBal) ||
+               !IsZeroDrCr(aRow.ThisPeriod) || !IsZeroDrCr(aRow.Current);
     }
 };
 
@@ -579,7 +587,7 @@ void TTrialBalForm::F10Click()
         dtToDate->setDate(IntDate2DateTime(result.To));
         elFrJournal->setText(result.FrJournal);
         elToJournal->setText(result.ToJournal);
-        if (!result.Cancelled && viewer && result.Taken > 0)
+        if (!result.Cancelled && viewer && result.shows())
             vx::fillTrialBalance(result, request, *Btr(dbACCT), viewer->Grids);
     } catch (...) {
         end();
@@ -593,7 +601,7 @@ void TTrialBalForm::F10Click()
         close();
         return;
     }
-    if (result.Taken == 0) {
+    if (!result.shows()) {
         delete viewer.data();
         ShowInfo(EVexadorException(1097).message());
         return;

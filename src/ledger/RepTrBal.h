@@ -64,10 +64,15 @@ struct TrialBalance {
     bool Narrowed = false;  // the journal range stayed narrowed
     QString FrJournal, ToJournal;  // the journal texts of the build
     int Taken = 0;          // unposted lines taken, zero pairs too
+    int Listed = 0;         // shown rows with an amount, posted or not
     int Repaired = 0;       // lines whose status was set to their transaction's
     int64_t Correction = 0; // booked into the opening balance of "3985"
     repbal::ShowOptions Show;
     std::unique_ptr<repbal::TABalCollection> Rows;
+
+    // A ledger whose every line in scope is posted still has its posted amounts to show;
+    // only a range with neither lines nor amounts has no report.
+    bool shows() const { return Taken > 0 || Listed > 0; }
 };
 
 // The rows of the trial balance, finished for the request's form, with its writes.

@@ -294,24 +294,38 @@ TEST_F(BalanceSheetForm, ThePeriodEditShowsItsPeriodAndKeepsTheLastGoodOne)
     delete f;
 }
 
-TEST_F(BalanceSheetForm, NothingUnpostedShows1097AndAWrongPeriodText11)
+TEST_F(BalanceSheetForm, APostedLedgerShowsItsBalancesAndOnlyNothingShows1097)
 {
     TBalSheetForm* f = open();
     boxes.clear();
+    // Everything up to March is posted: the sheet is built from the posted balances.
     f->ePeriod->setText(QStringLiteral("3"));
+    f->F10Click();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(viewers().front()->ReportNo, 1022);
+    const QString posted = vxtest::dumpReport(viewers().front()->Grids);
+    EXPECT_TRUE(posted.contains(QStringLiteral(" | 2710 | Bankas |  | 1300,00"))) << posted.toStdString();
+    EXPECT_TRUE(posted.contains(QStringLiteral("VISO: TURTAS |  | 1500,00"))) << posted.toStdString();
+    delete viewers().front();
+
+    f->ePeriod->setText(QStringLiteral("5"));
+    f->F10Click();
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_TRUE(vxtest::dumpReport(viewers().front()->Grids).contains(QStringLiteral("VISO: TURTAS")));
+    delete viewers().front();
+    delete f;
+
+    // Before the first period no account has a balance: truly nothing to show.
+    putAnyDate(true);
+    f = open();
+    f->ePeriod->setText(QStringLiteral("0"));
     f->F10Click();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_TRUE(f->GroupBox1->isEnabled());
 
-    f->ePeriod->setText(QStringLiteral("5"));
-    f->F10Click();
-    ASSERT_EQ(viewers().size(), 1);
-    EXPECT_EQ(viewers().front()->ReportNo, 1022);
-    EXPECT_TRUE(vxtest::dumpReport(viewers().front()->Grids).contains(QStringLiteral("VISO: TURTAS")));
-    delete viewers().front();
-
-    f->ePeriod->setText(QStringLiteral("5a"));
+f->ePeriod->setText(QStringLiteral("5a"));
     try {
         f->F10Click();
         FAIL() << "no error";

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -364,23 +365,53 @@ TEST_F(TrialBalanceForm, TheInputChecksEachSetPrint)
     delete f;
 }
 
-TEST_F(TrialBalanceForm, NothingUnpostedInScopeShows1097AndNoViewer)
+TEST_F(TrialBalanceForm, AFullyPostedRangeShowsItsPostedAmountsAndOnlyNothingShows1097)
 {
     TTrialBalForm* f = open();
     boxes.clear();  // the fixture's posting told of its unprinted journals
     f->dtFrDate->setDate(QDate(2024, 1, 1));
     f->dtToDate->setDate(QDate(2024, 3, 31));
     f->F10Click();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
-    EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(viewers().front()->ReportNo, 1020);
+    const QString posted = vxtest::dumpReport(viewers().front()->Grids);
+    EXPECT_TRUE(posted.contains(QStringLiteral("BANDOMASIS BALANSAS")));
+    EXPECT_TRUE(posted.contains(QStringLiteral("2710"))) << posted.toStdString();
+    EXPECT_TRUE(posted.contains(QStringLiteral("1300,00"))) << posted.toStdString();
+    delete viewers().front();
 
     f->dtToDate->setDate(QDate(2024, 6, 30));
     f->F10Click();
     ASSERT_EQ(viewers().size(), 1);
-    EXPECT_EQ(viewers().front()->ReportNo, 1020);
-    EXPECT_TRUE(vxtest::dumpReport(viewers().front()->Grids).contains(QStringLiteral("BANDOMASIS BALANSAS")));
     delete viewers().front();
+
+    // An account that never moved: truly nothing.
+    f->elFrAcct->setText(QStringLiteral("120"));
+    f->elToAcct->setText(QStringLiteral("120"));
+    f->F10Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    delete f;
+}
+
+// After the run's message the dialog keeps its button bar, its print and its exit.
+TEST_F(TrialBalanceForm, TheButtonBarComesBackAfterEveryRun)
+{
+    TTrialBalForm* f = open();
+    f->show();
+    ASSERT_TRUE(f->NavPanel->isVisible());
+    boxes.clear();
+    f->elFrAcct->setText(QStringLiteral("120"));
+    f->elToAcct->setText(QStringLiteral("120"));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        f->F10Click();
+        EXPECT_TRUE(f->NavPanel->isVisible());
+        EXPECT_TRUE(f->NavPanel->isEnabled());
+        EXPECT_FALSE(f->StatusBar1->isVisible());
+    }
     delete f;
 }
 
