@@ -8,6 +8,8 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -65,6 +67,17 @@ TDebtReportForm::TDebtReportForm(QWidget* aOwner, const QString& aName, const QS
         cancel->setToolTip(QStringLiteral("Grįžti"));
         cancel->setEnabled(false);
     }
+}
+
+bool toDateGiven(TLookupForm& aDialog, TDemoDate* aToDate)
+{
+    if (!aToDate || aToDate->Date().isValid())
+        return true;
+    aToDate->setColor(kDateErrorColor);
+    ShowError(EVexadorException(1087, QStringLiteral("Iki datos")).message());
+    if (aToDate->GetControl())
+        aDialog.SetFocusedControl(aToDate->GetControl());
+    return false;
 }
 
 DebtReportFiles TDebtReportForm::files() const

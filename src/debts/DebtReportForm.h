@@ -13,6 +13,7 @@
 #include <functional>
 
 class QGroupBox;
+class TDemoDate;
 class QVBoxLayout;
 class TLookupEdit;
 class TLookupListView;
@@ -77,6 +78,10 @@ protected:
 private:
     int nameRatio_;
 };
+
+// An emptied "Iki datos" is no date to report at: it is said, with the date edit focused,
+// and the report is not built. True when the edit holds a date.
+bool toDateGiven(TLookupForm& aDialog, TDemoDate* aToDate);
 
 // Registers a debt report dialog's factory under its class name, for the main window's
 // action; answers true, for a static initialiser.

@@ -50,7 +50,8 @@ public:
     explicit TDrCrAgingReportForm(QWidget* aOwner);
 
     void F10Click() override;
-    void dtDateChange() {}  // any to-date is accepted
+    // Any to-date is accepted: the report button stays lit.
+    void dtDateChange();
     vx::DebtAgingRequest Request() const;
 
     TDemoDate* dtToDate = nullptr;

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 
 namespace {
 
@@ -80,7 +81,15 @@ TDrCrAgingReportForm::TDrCrAgingReportForm(QWidget* aOwner)
     ftAcctFrom_ = ranges.FrAcct;
     ftAcctTo_ = ranges.ToAcct;
     ControlsBuilt();
+    dtDateChange();
     PostAfterCreate();
+}
+
+void TDrCrAgingReportForm::dtDateChange()
+{
+    dtToDate->setColor(palette().color(QPalette::Base));
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(true);
 }
 
 vx::DebtAgingRequest TDrCrAgingReportForm::Request() const
@@ -103,6 +112,8 @@ vx::DebtAgingRequest TDrCrAgingReportForm::Request() const
 
 void TDrCrAgingReportForm::F10Click()
 {
+    if (!vx::toDateGiven(*this, dtToDate))
+        return;
     const vx::DebtAgingRequest request = Request();
     ftAcctFrom_ = request.FrAcct;
     ftAcctTo_ = request.ToAcct;

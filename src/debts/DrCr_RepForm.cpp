@@ -174,6 +174,8 @@ vx::DebtsReportRequest TCreditReportForm::Request() const
 
 void TCreditReportForm::F10Click()
 {
+    if (!vx::toDateGiven(*this, dtToDate))
+        return;
     const vx::DebtsReportRequest request = Request();
     runReport(vx::kDebtsReport, QStringLiteral("Skolos įmonei"), true,
               [this, &request](TReportGrids& aGrids, const vx::RunHooks& aHooks) {

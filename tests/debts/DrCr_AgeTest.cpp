@@ -7,6 +7,7 @@
 #include "data/Data_Utl.h"
 #include "data/DrCr_Dat.h"
 #include "data/DcmRound.h"
+#include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Money.h"
@@ -29,6 +30,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
 
 #include <cstring>
 #include <random>
@@ -344,6 +348,39 @@ TEST_F(DebtAgingForm, TheAccountLineFollowsAChangeOfTheRange)
     f->elToAcct->setText(u"2410"_s);
     EXPECT_TRUE(titleOfRun().contains(u"Kontrolinė sąskaita 2410"_s));
     EXPECT_FALSE(titleOfRun().contains(u"Kontrolin"_s));
+    delete f;
+}
+
+// As a user meets the dialog: Print lit from the start, the to-date shown, a
+// typed date replacing it rather than running on after it, and an emptied date refused.
+TEST_F(DebtAgingForm, PrintIsLitTheDateShownAndTypingReplacesIt)
+{
+    TDrCrAgingReportForm* f = open();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QToolButton* print = f->Button(bbiPRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    TMyDateTimePicker* picker = f->dtToDate->GetControl();
+    EXPECT_EQ(picker->text(), IntDate2Str4(TodayDate));
+
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(4, picker->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(picker->hasFocus());
+    QTest::keyClicks(picker, IntDate2Str4(kToDate));
+    EXPECT_EQ(picker->text(), IntDate2Str4(kToDate));
+    EXPECT_EQ(f->Request().ToDate, kToDate);
+
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_EQ(viewers().size(), 1);
+    delete viewers().front();
+
+    QTest::keyClick(picker, Qt::Key_Delete);
+    EXPECT_TRUE(print->isEnabled());
+    boxes.clear();
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{u"<Iki datos> laukas turi būti užpildytas."_s});
+    EXPECT_TRUE(viewers().isEmpty());
     delete f;
 }
 

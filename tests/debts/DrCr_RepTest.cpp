@@ -829,6 +829,20 @@ TEST_F(DebtsReportForm, TheReportGoesToAViewerAndNothingFoundTo1097)
     delete f;
 }
 
+// An emptied to-date is no date at all: the report is refused with the field named rather
+// than built as of a day long before the books.
+TEST_F(DebtsReportForm, AnEmptyToDateIsRefusedWithItsName)
+{
+    TCreditReportForm* f = open();
+    boxes.clear();
+    f->dtToDate->setDate(QDate());
+    f->F10Click();
+    EXPECT_EQ(boxes.texts(), QStringList{u"<Iki datos> laukas turi būti užpildytas."_s});
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    delete f;
+}
+
 TEST_F(DebtsReportForm, ClosingTheDialogDuringABuildClosesViewerAndDialog)
 {
     QPointer<TCreditReportForm> f = open();
