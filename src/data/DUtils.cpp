@@ -173,6 +173,26 @@ namespace vx {
 
 void setDateSettingsSource(DateSettingsSource aSource) { settingsSource() = std::move(aSource); }
 
+QString pictureDateFormat(const QByteArray& aPicture)
+{
+    const QString picture = LtUpperCase(Kbl2String(aPicture));
+    QString format;
+    for (qsizetype i = 0; i < picture.size(); ++i) {
+        const QChar c = picture[i];
+        const bool letter = c == u'Y' || c == u'M' || c == u'D';
+        if (letter && i > 0 && picture[i - 1] == c)
+            continue;  // the rest of a run
+        if (letter && format.contains(c == u'Y' ? u'y' : c == u'M' ? u'M' : u'd'))
+            return QStringLiteral("yyyy-MM-dd");  // a letter twice
+        format += c == u'Y'   ? QStringLiteral("yyyy")
+                  : c == u'M' ? QStringLiteral("MM")
+                  : c == u'D' ? QStringLiteral("dd")
+                              : QString(c);
+    }
+    const bool whole = format.contains(u'y') && format.contains(u'M') && format.contains(u'd');
+    return whole && format.size() <= kLocaleDateFormatMax ? format : QStringLiteral("yyyy-MM-dd");
+}
+
 DateSettings dateSettings()
 {
     const DateSettingsSource& source = settingsSource();

@@ -79,4 +79,9 @@ using DateSettingsSource = std::function<DateSettings()>;
 void setDateSettingsSource(DateSettingsSource aSource);
 DateSettings dateSettings();
 
+// The date edits' format for a picture: its letters' runs as a four-digit year, a two-digit
+// month and day, its other characters as they stand ("YY.MM.DD" is "yyyy.MM.dd"); a
+// picture without all three is "yyyy-MM-dd".
+QString pictureDateFormat(const QByteArray& aPicture);
+
 }  // namespace vx

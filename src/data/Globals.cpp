@@ -1,9 +1,10 @@
 #include "data/Globals.h"
 
+#include "data/DUtils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 QString ProgramRoot;
 QString SysFolder;
@@ -71,25 +72,6 @@ void setProgramRoot(const QString& aRoot)
     SpoolFolder = HomeFolder + QStringLiteral("SPOOL/");
 }
 
-QString numericDateFormat(const QString& aShortFormat)
-{
-    // A month or day written as a name ("Dec", "Thu") cannot be typed back by every user,
-    // and a date edit showing one would snap a typed date back to the old one.
-    int days = 0, months = 0, years = 0;
-    for (QChar c : aShortFormat) {
-        if (c == u'd')
-            ++days;
-        else if (c == u'M')
-            ++months;
-        else if (c == u'y')
-            ++years;
-        else if (c.isLetter() || c == u'\'')
-            return QStringLiteral("yyyy-MM-dd");
-    }
-    const bool numeric = days >= 1 && days <= 2 && months >= 1 && months <= 2 && (years == 2 || years == 4);
-    return numeric && aShortFormat.size() <= kLocaleDateFormatMax ? aShortFormat : QStringLiteral("yyyy-MM-dd");
-}
-
 void initGlobals()
 {
     RootSources sources;
@@ -102,7 +84,9 @@ void initGlobals()
 
     CompanyFolder.clear();
     CurrentCompanyCode.clear();
-    LocaleDateFormat = numericDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    // Until a company's settings are loaded, the built-in picture's: never the desktop's
+    // locale, whose day and month order and two-digit years the books do not share.
+    LocaleDateFormat = pictureDateFormat(DateSettings{}.datePicture);
     PurchasePriceDecimals = 4;
     SalePriceDecimals = 2;
     MoneyDisplayRate = LtlPerEuro;

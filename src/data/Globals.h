@@ -28,10 +28,6 @@ namespace vx {
 
 constexpr int kLocaleDateFormatMax = 15;
 
-// The date picture taken from the system's short format: that format when it is all
-// digits (day, month and year, none written as a name) and fits, else "yyyy-MM-dd".
-QString numericDateFormat(const QString& aShortFormat);
-
 // What the program root is found from; initGlobals() fills it from the running process.
 struct RootSources {
     std::optional<QString> configuredRoot;  // VEXADOR_ROOT, when set

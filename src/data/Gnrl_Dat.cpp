@@ -630,9 +630,9 @@ void loadGnrlRecords(const GnrlReader& aRead, const QStringList& aArguments)
         if (k == "DEFAULT PICTURES") {
             takeMoneyPicture();
             setDateSettingsSource(loadedDateSettings);
+            // The date edits follow the company's picture, not the desktop's locale.
             const QString own = ownDateFormat(aArguments, DefaultPictures);
-            if (!own.isEmpty())
-                LocaleDateFormat = own;
+            LocaleDateFormat = own.isEmpty() ? pictureDateFormat(dateSettings().datePicture) : own;
         } else if (k == "COMPANY") {
             if (gHooks.SetMainCaption)
                 gHooks.SetMainCaption(Kbl2String(countedTextAt(CompanyInfo, CompanyNameAt, 40)));

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QStyle>
+#include <QTimer>
 
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
 #include "shell/MyDlgs.h"
@@ -81,6 +83,14 @@ QDate TMyDateTimePicker::readDate(const QString& text)
         if (date.isValid())
             return date;
     }
+    // The company's picture with a two-digit year, as its reports print dates: the year
+    // goes through the century window. Only a text of the picture's own shape is taken.
+    if (t.size() == IntDate2Str(20000101).size()) {
+        int errorAt = 0;
+        const int32_t date = ShortStr2IntDate(t, errorAt);
+        if (errorAt == 0 && date > 0 && IntDate2Str(date) == t)
+            return IntDate2DateTime(date);
+    }
     return {};
 }
 
@@ -117,6 +127,9 @@ void TMyDateTimePicker::DropDown()
     if (!calendar_) {
         calendar_ = new QCalendarWidget(this);
         calendar_->setWindowFlags(Qt::Popup);
+        // The system's own language whatever the desktop's locale.
+        calendar_->setLocale(QLocale(QLocale::Lithuanian, QLocale::Lithuania));
+        calendar_->setFirstDayOfWeek(Qt::Monday);
         connect(calendar_, &QCalendarWidget::clicked, this, &TMyDateTimePicker::picked);
         connect(calendar_, &QCalendarWidget::activated, this, &TMyDateTimePicker::picked);
     }
@@ -135,6 +148,13 @@ void TMyDateTimePicker::focusInEvent(QFocusEvent* event)
     if (fOnEnter)
         fOnEnter(this);
     QLineEdit::focusInEvent(event);
+    // The whole date is selected, so that typing replaces it; after a click the press
+    // itself places the cursor first, hence the deferred selection.
+    if (!keepText_ && event->reason() != Qt::PopupFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                selectAll();
+        });
 }
 
 void TMyDateTimePicker::focusOutEvent(QFocusEvent* event)

@@ -80,6 +80,7 @@ TEST(Globals, FoldersAndStartValues)
     EXPECT_TRUE(CompanyFolder.isEmpty());
     EXPECT_TRUE(CurrentCompanyCode.isEmpty());
     EXPECT_LE(LocaleDateFormat.size(), vx::kLocaleDateFormatMax);
+    EXPECT_EQ(LocaleDateFormat, QStringLiteral("yyyy.MM.dd"));  // the built-in picture, not the locale's
     EXPECT_EQ(PurchasePriceDecimals, 4);
     EXPECT_EQ(SalePriceDecimals, 2);
     EXPECT_DOUBLE_EQ(MoneyDisplayRate, 3.4528);
@@ -111,19 +112,20 @@ TEST(GnrlDat, TodayAndDefaultCurrency)
 
 }  // namespace
 
-TEST(Globals, SystemShortDateFormatIsTakenOnlyWhenNumeric)
+// The date edits show and read dates by the company's picture with a four-digit year,
+// never by the desktop's locale.
+TEST(Globals, TheEditsDateFormatFollowsTheCompanysPicture)
 {
     const struct {
-        const char* format;
         const char* picture;
+        const char* format;
     } cases[] = {
-        {"yyyy-MM-dd", "yyyy-MM-dd"},  {"dd/MM/yyyy", "dd/MM/yyyy"}, {"M/d/yy", "M/d/yy"},
-        {"d.M.yyyy", "d.M.yyyy"},      {"yyyy.MM.dd", "yyyy.MM.dd"}, {"d MMM yyyy", "yyyy-MM-dd"},
-        {"dd MMMM yyyy", "yyyy-MM-dd"}, {"ddd d/M/yy", "yyyy-MM-dd"}, {"d 'de' M yyyy", "yyyy-MM-dd"},
-        {"dd/MM", "yyyy-MM-dd"},       {"", "yyyy-MM-dd"},           {"dd/MM/yyyy        ", "yyyy-MM-dd"},
+        {"YY.MM.DD", "yyyy.MM.dd"}, {"DD/MM/YY", "dd/MM/yyyy"}, {"MM-DD-YY", "MM-dd-yyyy"},
+        {"YYMMDD", "yyyyMMdd"},     {"yy.mm.dd", "yyyy.MM.dd"}, {"YY.MM", "yyyy-MM-dd"},
+        {"", "yyyy-MM-dd"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
-        EXPECT_EQ(vx::numericDateFormat(QString::fromLatin1(c.format)), QString::fromLatin1(c.picture));
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(vx::pictureDateFormat(QByteArray(c.picture)), QString::fromLatin1(c.format));
     }
 }

@@ -541,7 +541,8 @@ TEST_F(GnrlStore, CreditRecordOffLeavesTheRecurringActionOff)
     LocaleDateFormat = QStringLiteral("dd.MM.yyyy");
     vx::loadGnrlRecords(file.reader(), {QStringLiteral("vexador")});
     EXPECT_EQ(enabled, std::optional<bool>(false));
-    EXPECT_EQ(LocaleDateFormat, QStringLiteral("dd.MM.yyyy"));
+    // The date edits follow the picture loaded, whatever format was there before.
+    EXPECT_EQ(LocaleDateFormat, QStringLiteral("yyyy.MM.dd"));
     // Built-in pictures when the file has none.
     EXPECT_EQ(IntDate2Str(20240305), QStringLiteral("24.03.05"));
     EXPECT_EQ(MoneyPicture, QStringLiteral("#########,00"));

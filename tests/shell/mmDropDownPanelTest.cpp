@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
@@ -138,6 +139,71 @@ TEST_F(DateEdit, TypedDateIsReadInThePictureAndTheYearFirstForms)
         EXPECT_EQ(picker->text(), c.date.toString(QStringLiteral("dd/MM/yyyy")));
     }
     EXPECT_EQ(changes, 5);
+}
+
+// Whatever the desktop's locale, a date is read by the company's picture: a two-digit year
+// goes through its century window, and a month-first date of another country is refused.
+TEST_F(DateEdit, TwoDigitYearsTakeTheCenturyWindowAndForeignOrdersAreRefused)
+{
+    vx::setDateSettingsSource([] { return vx::DateSettings{"YY.MM.DD", 80}; });
+    vxtest::MessageBoxRecorder boxes;
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    const struct {
+        const char* typed;
+        QDate date;  // null: refused
+    } cases[] = {
+        {"26.12.17", QDate(2026, 12, 17)}, {"79.12.31", QDate(2079, 12, 31)}, {"80.01.01", QDate(1980, 1, 1)},
+        {"2026.12.17", QDate(2026, 12, 17)}, {"12/17/26", QDate()},       {"12/17/2026", QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        focus(picker);
+        picker->selectAll();
+        QTest::keyClicks(picker, QString::fromLatin1(c.typed));
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (c.date.isValid()) {
+            EXPECT_TRUE(boxes.texts().isEmpty());
+            EXPECT_EQ(date->Date(), c.date);
+            EXPECT_EQ(picker->text(), c.date.toString(QStringLiteral("yyyy.MM.dd")));
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Neteisinga data (formatas yyyy.MM.dd): %1.")
+                                                     .arg(QLatin1String(c.typed))});
+            picker->setText(date->Date().toString(QStringLiteral("yyyy.MM.dd")));
+        }
+    }
+    vx::setDateSettingsSource({});
+}
+
+// The calendar speaks Lithuanian and starts its weeks on Monday.
+TEST_F(DateEdit, TheCalendarShowsLithuanianNames)
+{
+    date->setDate(QDate(2026, 12, 17));
+    TMyDateTimePicker* picker = date->GetControl();
+    picker->DropDown();
+    QCalendarWidget* c = picker->calendar();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->locale().language(), QLocale::Lithuanian);
+    EXPECT_EQ(c->locale().standaloneMonthName(12), QStringLiteral("gruodis"));
+    EXPECT_EQ(c->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(c->selectedDate(), QDate(2026, 12, 17));
+    c->hide();
+}
+
+// Entering the edit selects the whole date, so that typing replaces it.
+TEST_F(DateEdit, TypingAfterAClickReplacesTheDate)
+{
+    date->setDate(QDate(2024, 1, 5));
+    TMyDateTimePicker* picker = date->GetControl();
+    QApplication::setActiveWindow(&form);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() / 3, picker->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(picker->hasFocus());
+    QTest::keyClicks(picker, QStringLiteral("2023.12.31"));
+    EXPECT_EQ(picker->text(), QStringLiteral("2023.12.31"));
+    EXPECT_EQ(date->Date(), QDate(2023, 12, 31));
 }
 
 TEST_F(DateEdit, UnreadableDateIsSaidAndKeepsTheFocus)
