@@ -23,11 +23,12 @@ const QString kSettingsPath = QStringLiteral("Paruošimas -> Įmonės nuostatos 
 
 QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
-QString required(const QByteArray& aRecord, int aAt, const QString& aPath)
+// The code when it is needed; a needed empty one adds its message to aMissing.
+QString needed(bool aNeeded, const QByteArray& aRecord, int aAt, const QString& aPath, QStringList& aMissing)
 {
     const QString code = SettingsCodeAt(aRecord, aAt);
-    if (code.isEmpty())
-        throw EVexadorException(1087, aPath);
+    if (aNeeded && code.isEmpty())
+        aMissing << EVexadorException(1087, aPath).message();
     return code;
 }
 
@@ -99,19 +100,44 @@ void CheckBankImportAccounts(TxBtrieve& aAccounts, const BankImportAccounts& aSh
 {
     CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Bank);
     CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Other);
-    if (aShown.Expense.trimmed().isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Banko sąnaudų sąskaita"));
     CheckBankImportEdit(aAccounts, aShown, BankImportEdit::Expense);
 }
 
-BankImportJournals BankImportJournalSettings()
+BankImportNeeds BankImportNeedsOf(const QStringList& aLetters, const BankImportAccounts& aShown)
+{
+    BankImportNeeds n;
+    for (const QString& letter : aLetters) {
+        if (letter == QLatin1String("P"))
+            n.Buyers = true;
+        else if (letter == QLatin1String("T"))
+            n.Suppliers = true;
+        else if (letter == QLatin1String("A"))
+            n.Persons = true;
+        else if (letter == QLatin1String("S"))
+            n.Transfers = n.Transfers || !aShown.Other.trimmed().isEmpty();  // else never posted
+        else if (letter == QLatin1String("B"))
+            n.Transfers = n.Expense = true;
+    }
+    return n;
+}
+
+BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, const BankImportAccounts& aShown)
 {
     const QString debts = kSettingsPath + QStringLiteral("Skolos -> ");
+    QStringList missing;
     BankImportJournals j;
-    j.Suppliers = required(DefaultCredit, kSupplierJournalAt, debts + QStringLiteral("Tiekėjai -> DB žurnalas"));
-    j.Buyers = required(DefaultCredit, kBuyerJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"));
-    j.Transfers = required(DefaultMP, kTransferJournalAt, kSettingsPath + QStringLiteral("Mokėjimo nurodymas -> Žurnalas"));
-    j.Persons = required(DefaultOnAcct, kPersonJournalAt, kSettingsPath + QStringLiteral("Atskaitingi -> DB Žurnalas"));
+    j.Suppliers = needed(aNeeds.Suppliers, DefaultCredit, kSupplierJournalAt,
+                         debts + QStringLiteral("Tiekėjai -> DB žurnalas"), missing);
+    j.Buyers =
+        needed(aNeeds.Buyers, DefaultCredit, kBuyerJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"), missing);
+    j.Transfers = needed(aNeeds.Transfers, DefaultMP, kTransferJournalAt,
+                         kSettingsPath + QStringLiteral("Mokėjimo nurodymas -> Žurnalas"), missing);
+    j.Persons = needed(aNeeds.Persons, DefaultOnAcct, kPersonJournalAt,
+                       kSettingsPath + QStringLiteral("Atskaitingi -> DB Žurnalas"), missing);
+    if (aNeeds.Expense && aShown.Expense.trimmed().isEmpty())
+        missing << EVexadorException(1087, QStringLiteral("Banko sąnaudų sąskaita")).message();
+    if (!missing.isEmpty())
+        throw EBankImportSettings(missing.join(u'\n'));
     return j;
 }
 

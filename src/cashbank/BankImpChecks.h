@@ -2,11 +2,15 @@
 // What the bank statement import asks of the company before it posts: its own customer
 // code in the invoice (else purchase) settings, the ledger accounts of the dialog (the
 // statement's bank account, the other own account, the bank-expense account) and the four
-// journals of the settings. Each check raises the numbered error the user sees, naming the
-// field or the settings path to fill. The dialog checks an edit when it is left; the
+// journals of the settings, each only where the entries to post need it. Each check raises
+// the numbered error the user sees, naming the field or the settings path to fill; the
+// settings missing are named together. The dialog checks an edit when it is left; the
 // posting checks everything again before it writes. Reads only; UI thread.
+#include "data/VxError.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TxBtrieve;
 struct account_record_type;
@@ -31,7 +35,7 @@ void CheckBankImportAccount(TxBtrieve& aAccounts, const QString& aCode, BankImpo
 struct BankImportAccounts {
     QString Bank;     // the statement's account, required
     QString Other;    // the company's other bank account (own transfers), optional
-    QString Expense;  // bank fees, required by the posting
+    QString Expense;  // bank fees, required by the posting of fees
 };
 
 // The three edits as the dialog checks one on leaving it: an empty bank account raises
@@ -39,7 +43,8 @@ struct BankImportAccounts {
 enum class BankImportEdit { Bank, Other, Expense };
 void CheckBankImportEdit(TxBtrieve& aAccounts, const BankImportAccounts& aAccountsShown, BankImportEdit aEdit);
 
-// Every account check of the posting, in its order.
+// Every account check of the posting, in its order; an empty bank-expense account is left
+// to BankImportJournalSettings, which knows whether the entries need it.
 void CheckBankImportAccounts(TxBtrieve& aAccounts, const BankImportAccounts& aAccountsShown);
 
 // The journals the posting takes from the settings.
@@ -50,7 +55,22 @@ struct BankImportJournals {
     QString Persons;    // "DEFAULT ONACCT" byte 18: accountable persons
 };
 
-// The four journals in that order; an empty one raises 1087 with its settings path.
-BankImportJournals BankImportJournalSettings();
+// What the entries to post need of the settings, by their letters: P the buyers' journal,
+// T the suppliers', A the accountable persons', S (with a second own account) and B the
+// transfers' journal, B the bank-expense account as well.
+struct BankImportNeeds {
+    bool Suppliers = false, Buyers = false, Transfers = false, Persons = false, Expense = false;
+};
+BankImportNeeds BankImportNeedsOf(const QStringList& aLetters, const BankImportAccounts& aAccountsShown);
+
+// The settings the entries need and lack, every one named: one 1087 line each.
+class EBankImportSettings : public Error {
+public:
+    using Error::Error;
+};
+
+// The four journals in that order, each read when needed; the needed journals that are
+// empty and an empty bank-expense account the fees need raise EBankImportSettings together.
+BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, const BankImportAccounts& aAccountsShown);
 
 }  // namespace vx

@@ -418,6 +418,9 @@ QWidget* TCompanyForm::makeControl(const Field& f, QWidget* parent)
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
             const int at = edit->cursorPosition();
             edit->setText(LtUpperCase(t));
+            // setText clears the modified mark the form's change check reads: the typing
+            // stays the user's edit.
+            edit->setModified(true);
             edit->setCursorPosition(at);
         });
         if (f.Type == Kind::Account) {

@@ -502,6 +502,43 @@ TEST_F(BankImpPostTest, CheckFailurePostsNothing)
     EXPECT_EQ(store(), before);
 }
 
+// A statement needs only the settings of the entries it posts; what it needs and lacks is
+// named all at once, and nothing is posted.
+TEST_F(BankImpPostTest, OnlyTheSettingsTheEntriesNeedAreAskedForAndAllAtOnce)
+{
+    const QString path = QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ");
+    const QString filled = QStringLiteral(" laukas turi būti užpildytas.");
+    RunCompany& c = bank.Company;
+    c.changeSettings("DEFAULT CREDIT", [](QByteArray& r) { putSettingsCode(r, 40, ""); });
+    c.changeSettings("DEFAULT MP", [](QByteArray& r) { putSettingsCode(r, 28, ""); });
+    c.changeSettings("DEFAULT MP2", [](QByteArray& r) { putSettingsCode(r, 105, ""); });
+    c.changeSettings("DEFAULT ONACCT", [](QByteArray& r) { putSettingsCode(r, 18, ""); });
+    c.boxes.clear();
+
+    // A buyer's repayment needs the buyers' journal alone.
+    const vx::BankPostResult r = run({bipBuyer()});
+    EXPECT_EQ(r.Counts.P, 1);
+    EXPECT_EQ(headers().size(), 1u);
+    form.reset();
+
+    // A supplier's payment and a bank fee need three settings more: each is named once.
+    c.changeSettings("DEFAULT CREDIT", [](QByteArray& r) { putSettingsCode(r, 60, ""); });
+    const auto before = store();
+    try {
+        run({bipBuyer("10.00", "2024-03-10", "REF-P2"), bipSupplier(), bipFee()}, "b.xml");
+        ADD_FAILURE() << "posted";
+    } catch (const vx::Error& e) {
+        EXPECT_EQ(e.message(), QStringList({
+                                   u'<' + path + QStringLiteral("Skolos -> Tiekėjai -> DB žurnalas>") + filled,
+                                   u'<' + path + QStringLiteral("Skolos -> Pirkėjai -> CR žurnalas>") + filled,
+                                   u'<' + path + QStringLiteral("Mokėjimo nurodymas -> Žurnalas>") + filled,
+                                   QStringLiteral("<Banko sąnaudų sąskaita>") + filled,
+                               })
+                                   .join(u'\n'));
+    }
+    EXPECT_EQ(store(), before);
+}
+
 TEST_F(BankImpPostTest, SameEntriesPostOnceAcrossRunsAndReports)
 {
     const vx::BankPostResult first = run({bipBuyer(), bipFee()}, "diena.xml", true);

@@ -4,6 +4,8 @@
 #include "ledger/Company.h"
 
 #include "ledger/Accounts.h"
+#include "cashbank/BankImpChecks.h"
+#include "shell/mmDropDownPanel.h"
 
 #include "data/Acct_Dat.h"
 #include "data/GL_Dat.h"
@@ -244,6 +246,60 @@ TEST_F(CompanyFormTest, PageChangeAsksWithChangesPending)
     selectPage(form, cpStock);
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(form->ActivePage(), cpStock);
+    delete form;
+}
+
+// Typed with the keys into any text field of any page, the edit counts as a change: Save
+// lights and closing would ask. Date edits count once a whole date is typed (their own test).
+TEST_F(CompanyFormTest, TypingIntoAnyTextFieldOfAnyPageCountsAsAChange)
+{
+    TCompanyForm* form = open();
+    QStringList unchanged;
+    int typed = 0;
+    for (int p = 0; p < cpCount; ++p) {
+        if (p == cpRecord)
+            continue;  // the customer register's card, not a page of fields
+        selectPage(form, CompanyPage(p));
+        ASSERT_EQ(form->ActivePage(), CompanyPage(p));
+        QWidget* page = form->findChild<QWidget*>(QStringLiteral("page%1").arg(p));
+        ASSERT_NE(page, nullptr) << p;
+        for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+            if (qobject_cast<TMyDateTimePicker*>(e) || e->isReadOnly() || !e->isEnabled())
+                continue;
+            const QString before = e->text();
+            e->selectAll();
+            QTest::keyClicks(e, before == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("1"));
+            if (e->text() == before)
+                continue;  // the field's checks took nothing of it
+            ++typed;
+            const QString name = e->objectName().isEmpty() ? e->parentWidget()->objectName() : e->objectName();
+            if (!form->ChangesPending || !form->Button(bbiSAVE)->isEnabled())
+                unchanged << QStringLiteral("%1/%2").arg(p).arg(name);
+            form->Button(bbiCANCEL)->click();
+            ASSERT_FALSE(form->ChangesPending) << name.toStdString();
+        }
+    }
+    EXPECT_GT(typed, 40);
+    EXPECT_EQ(unchanged, QStringList());
+
+    // A typed code on a sub-page of "Pradiniai duomenys": a tab change asks, "Ne" keeps it.
+    selectPage(form, cpInvoice);
+    auto* code = control<QLineEdit>(form, cpInvoice, "ts305_elCustomer");
+    ASSERT_NE(code, nullptr);
+    {
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("imone"));
+        EXPECT_EQ(code->text(), QStringLiteral("IMONE"));
+        EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled());
+        boxes.clear();
+        boxes.queueAnswer(vx::mrNo);
+        selectPage(form, cpStock);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Pakeitimai bus neišsaugoti")});
+        EXPECT_EQ(form->ActivePage(), cpInvoice);
+        EXPECT_EQ(code->text(), QStringLiteral("IMONE"));
+        form->Button(bbiSAVE)->click();
+        EXPECT_EQ(vx::SettingsCodeAt(DefaultInvoice, 18), QStringLiteral("IMONE"));
+    }
     delete form;
 }
 
