@@ -244,6 +244,14 @@ void TDrCrForm::buildControls()
     g->addWidget(sVs, 3, 2, 1, 2);
     g->addWidget(label(QStringLiteral("Paskutinė data")), 3, 4);
     g->addWidget(sLastDate, 3, 5);
+    // Why the header cannot be saved yet, beside the fields, while Save is grey.
+    lHeaderCheck = label(QString(), "lHeaderCheck");
+    lHeaderCheck->setWordWrap(true);
+    QPalette warn = lHeaderCheck->palette();
+    warn.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    lHeaderCheck->setPalette(warn);
+    lHeaderCheck->hide();
+    g->addWidget(lHeaderCheck, 4, 1, 1, 5);
     g->setColumnStretch(5, 1);
     v->addWidget(gbHeader);
 
@@ -387,6 +395,9 @@ void TDrCrForm::CreateForm()
     SetNavButtons();
     Clear();
     SetData();
+    // Opened again, the form shows the cards there are rather than an empty one.
+    if (ldBtr->RecordCount() > 0)
+        FirstItem();
 }
 
 bool TDrCrForm::Accept() { return CurDcHd()._Type == dcType; }
@@ -607,6 +618,8 @@ void TDrCrForm::SetPrintButtons()
 void TDrCrForm::SetMode(ld_mode_type aMode)
 {
     TCustForm::SetMode(aMode);
+    if (aMode == ldLOOKUP)
+        showHeaderCheck(QString());
     const bool browsing = aMode == ldLOOKUP;
     // While editing the customer edit looks customers up and the control account opens
     // the chart; while browsing both open the card browser.
@@ -637,10 +650,27 @@ void TDrCrForm::SetMode(ld_mode_type aMode)
     SetPrintButtons();
 }
 
-bool TDrCrForm::headerAccountBad(const QString& aText) const
+QString TDrCrForm::headerAccountFault(const QString& aText, const QString& aField) const
 {
+    const code_type code = codeOf(aText);
+    if (code.raw().isEmpty())
+        return EVexadorException(1087, aField).message();
     account_record_type a{};
-    return !findByCode(Btr(dbACCT), codeOf(aText), a) || a.AccType != 'D' || !cardGroup(a.Group);
+    if (!findByCode(Btr(dbACCT), code, a))
+        return EVexadorException(1052, QStringLiteral("sąskaitos"), code.text()).message();
+    if (a.AccType != 'D' || !cardGroup(a.Group))
+        return aField + QStringLiteral(": sąskaita ") + code.text() +
+               QStringLiteral(" turi būti detalinė Turtas, Kiti debetai, Skolos ar Kiti kreditai grupės sąskaita.");
+    return {};
+}
+
+void TDrCrForm::showHeaderCheck(const QString& aReason)
+{
+    if (!lHeaderCheck)
+        return;
+    const QString reason = ldMode == ldLOOKUP ? QString() : aReason;
+    lHeaderCheck->setText(reason);
+    lHeaderCheck->setVisible(!reason.isEmpty());
 }
 
 bool TDrCrForm::CheckHeader()
@@ -658,9 +688,18 @@ bool TDrCrForm::CheckHeader()
     colour(elAccount, palette().color(QPalette::Base));
 
     customer_record_type c{};
-    const bool customerBad = !findByCode(Btr(dbCUST), codeOf(elCode->text()), c);
-    bool ctrlBad = headerAccountBad(elCtrlAcct->text());
-    bool counterBad = headerAccountBad(elAccount->text());
+    const code_type customer = codeOf(elCode->text());
+    const bool customerBad = !findByCode(Btr(dbCUST), customer, c);
+    const QString customerFault = !customerBad              ? QString()
+                                  : customer.raw().isEmpty() ? EVexadorException(1087, QStringLiteral("Kodas")).message()
+                                                             : EVexadorException(1052, QStringLiteral("Kliento"),
+                                                                                 customer.text())
+                                                                   .message();
+    const QString ctrlFault = headerAccountFault(elCtrlAcct->text(), QStringLiteral("Kontrolinė sąskaita"));
+    const QString counterFault = headerAccountFault(elAccount->text(), QStringLiteral("vs."));
+    bool ctrlBad = !ctrlFault.isEmpty();
+    bool counterBad = !counterFault.isEmpty();
+    QString sideFault;
     if (!ctrlBad && !counterBad) {
         account_record_type ctrl{}, counter{};
         findByCode(Btr(dbACCT), codeOf(elCtrlAcct->text()), ctrl);
@@ -668,7 +707,16 @@ bool TDrCrForm::CheckHeader()
         const bool opposite = (debtorSide(ctrl.Group) && creditorSide(counter.Group)) ||
                               (debtorSide(counter.Group) && creditorSide(ctrl.Group));
         ctrlBad = counterBad = !opposite;
+        if (!opposite)
+            sideFault = QStringLiteral("vs. sąskaita turi būti priešingos pusės nei kontrolinė: Turtas ar Kiti debetai "
+                                       "prieš Skolos ar Kiti kreditai.");
     }
+    // The first fault in the order the fields stand.
+    QString reason = sideFault;
+    for (const QString& fault : {counterFault, ctrlFault, customerFault})
+        if (!fault.isEmpty())
+            reason = fault;
+    showHeaderCheck(reason);
     if (customerBad)
         colour(elCode, kErrorColour);
     if (ctrlBad)
@@ -762,7 +810,7 @@ void TDrCrForm::GetData()
 
     const code_type counter = codeOf(elAccount->text());
     if (counter.raw().isEmpty())
-        refuse(elAccount, EVexadorException(1087, QStringLiteral("Sąskaita")));
+        refuse(elAccount, EVexadorException(1087, QStringLiteral("vs.")));  // the field's label
     if (!findByCode(Btr(dbACCT), counter, a))
         refuse(elAccount, EVexadorException(1052, QStringLiteral("sąskaitos"), counter.text()));
     if (a.AccType != 'D')

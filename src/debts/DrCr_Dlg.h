@@ -222,6 +222,7 @@ public:
     QLabel* sPhone = nullptr;
     QLabel* sVs = nullptr;
     QLabel* sLastDate = nullptr;
+    QLabel* lHeaderCheck = nullptr;  // why the header cannot be saved; hidden when it can
     QGroupBox* gbLines = nullptr;
     QHeaderView* lvHeader = nullptr;
     QListWidget* lbLines = nullptr;
@@ -276,7 +277,9 @@ private:
     bool refuseTruncated();
     void accountPicked(int32_t aPosition);
     void LookupDrCrSetData(TLookupItem& aItem);
-    bool headerAccountBad(const QString& aText) const;
+    // Why a header account edit's text cannot stand, named by aField; empty when it can.
+    QString headerAccountFault(const QString& aText, const QString& aField) const;
+    void showHeaderCheck(const QString& aReason);
     QString headerText(int aItem);
     class ActLock;
     class ActPass;

@@ -116,6 +116,8 @@ TEST_F(DebtCardForm, HeaderErrorsNameTheField)
          EVexadorException(1093, QStringLiteral("\"241\""), QStringLiteral("Detalinė")).message()},
         {"unknown counter account", "SAVAS", "2410", "999",
          EVexadorException(1052, QStringLiteral("sąskaitos"), QStringLiteral("999")).message()},
+        // The counter account is named by its label on the form.
+        {"no counter account", "SAVAS", "2410", "", EVexadorException(1087, QStringLiteral("vs.")).message()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +131,65 @@ TEST_F(DebtCardForm, HeaderErrorsNameTheField)
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
         f->EditCancel();
     }
+    delete f;
+}
+
+// A header that cannot be saved greys Save out only with its reason shown beside the
+// header; a sound one clears it.
+TEST_F(DebtCardForm, AHeaderThatCannotBeSavedSaysWhyBesideIt)
+{
+    TDrCrForm* f = open();
+    f->show();
+    f->AddStart();
+    const QString sides = QStringLiteral("Turtas, Kiti debetai, Skolos ar Kiti kreditai");
+    const struct {
+        const char* name;
+        const char* code;
+        const char* ctrl;
+        const char* counter;
+        QString reason;  // empty: sound
+    } cases[] = {
+        {"an income account as counter", "SAVAS", "2410", "5000",
+         QStringLiteral("vs.: sąskaita 5000 turi būti detalinė ") + sides + QStringLiteral(" grupės sąskaita.")},
+        {"both on the debtors' side", "SAVAS", "2410", "2710",
+         QStringLiteral("vs. sąskaita turi būti priešingos pusės nei kontrolinė: Turtas ar Kiti debetai prieš Skolos ar "
+                        "Kiti kreditai.")},
+        {"unknown customer", "NIEKAS", "2410", "4430",
+         EVexadorException(1052, QStringLiteral("Kliento"), QStringLiteral("NIEKAS")).message()},
+        {"no counter account", "SAVAS", "2410", "", EVexadorException(1087, QStringLiteral("vs.")).message()},
+        {"sound", "SAVAS", "2410", "4430", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->elCode->setText(QString::fromLatin1(c.code));
+        f->elCtrlAcct->setText(QString::fromLatin1(c.ctrl));
+        f->elAccount->setText(QString::fromLatin1(c.counter));
+        EXPECT_EQ(f->lHeaderCheck->text(), c.reason);
+        EXPECT_EQ(f->lHeaderCheck->isVisible(), !c.reason.isEmpty());
+        EXPECT_EQ(f->Button(bbiSAVE)->isEnabled(), c.reason.isEmpty());
+    }
+    f->EditCancel();
+    EXPECT_TRUE(f->lHeaderCheck->text().isEmpty());
+    delete f;
+}
+
+// Opened again, the form shows a stored card rather than an empty one.
+TEST_F(DebtCardForm, OpensOnTheFirstCard)
+{
+    TVexaBtrieve& cards = file(dbDCHD);
+    cards.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    drcr_header_record_type first{};
+    for (bool ok = cards.FirstRecord(); ok; ok = cards.NextRecord()) {
+        first = *static_cast<const drcr_header_record_type*>(cards.Data());
+        if (first._Type == 'C')
+            break;
+    }
+    ASSERT_EQ(first._Type, 'C');
+    TDrCrForm* f = open();
+    EXPECT_EQ(f->elCode->text(), first.Code.text());
+    EXPECT_EQ(f->elCtrlAcct->text(), first.CtrlAcct.text());
+    EXPECT_EQ(f->lbLines->count(), int(stored(first.CtrlAcct.raw().constData(), first.Code.raw().constData()).size()));
+    EXPECT_TRUE(f->Button(bbiEDIT)->isEnabled());
     delete f;
 }
 
