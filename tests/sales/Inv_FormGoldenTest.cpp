@@ -26,8 +26,6 @@ class InvoiceGolden : public vxtest::InvoiceValues {
 protected:
     InvoiceGolden() : clock_(QDateTime(QDate(2024, 3, 15), QTime(9, 30)))
     {
-        savedDateFormat_ = LocaleDateFormat;
-        LocaleDateFormat = QStringLiteral("yyyy-MM-dd");
         customers.addCustomer({.Code = "PARD", .Register = "111111", .VatCode = "LT111", .BankCode = "B1",
                                .BankAccount = "LT701010", .SecondAccount = "LT702020", .Name = "UAB Pardavėjas"});
         customers.addCustomer({.Code = "PIRK2", .Register = "222222", .VatCode = "LT222", .BankCode = "B2",
@@ -160,11 +158,8 @@ protected:
             printWorkbook(aForm, vxtest::writeInvoiceTemplate(templatePath("forma.xlsx"), form(aByCode))));
     }
 
-    ~InvoiceGolden() override { LocaleDateFormat = savedDateFormat_; }
-
 private:
     vxtest::FixedClock clock_;
-    QString savedDateFormat_;
 };
 
 TEST_F(InvoiceGolden, EveryPlaceholderByNameAndByCode)
