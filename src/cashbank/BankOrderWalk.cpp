@@ -1,5 +1,6 @@
 #include "cashbank/BankOrderWalk.h"
 
+#include "cashbank/MP_Number.h"
 #include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/DocStatus.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 #include <filesystem>
 
 namespace vx {
@@ -19,7 +19,6 @@ namespace vx {
 namespace {
 
 constexpr TKeyNumber kCodeKey = keys::MPTH::CodeOrderType;
-constexpr std::size_t kKindByte = sizeof(long_code_type::Chars);  // after the 21-byte code
 
 // Stops the progress on every way out of a walk.
 class ProgressScope {
@@ -35,14 +34,8 @@ private:
 
 void MpCodeToKey(const QString& aText, char aKind, TKeyBuff& aKey)
 {
-    std::memset(aKey, 0, sizeof aKey);
-    if (aText.trimmed().isEmpty())
-        return;
-    QString text = aText;
-    while (text.endsWith(u' '))
-        text.chop(1);
-    String2Key(dbMPTH, kCodeKey, text, aKey);
-    aKey[kKindByte] = uint8_t(aKind);
+    // A typed bound takes the stored form of numbers, or "2" would miss "         2".
+    moneyNumberKey(aText, aKind, aKey);
 }
 
 void walkBankOrders(TVexaBtrieve& aOrders, const BankOrderRange& aRange, const RunHooks& aHooks,

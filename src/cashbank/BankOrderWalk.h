@@ -43,8 +43,8 @@ struct BankFileOptions {
     BankFileOpen Open;
 };
 
-// The key of a typed code: all zero for a text of blanks only, else the text without its
-// trailing blanks as key 1 with aKind as the kind byte.
+// The key of a typed code: all zero for a text of blanks only, else the code in its stored
+// form (vx::moneyStoredNumber) as key 1 with aKind as the kind byte.
 void MpCodeToKey(const QString& aText, char aKind, TKeyBuff& aKey);
 
 // Hands every order whose key 1 lies from the first key not below aRange.From up to

@@ -176,15 +176,13 @@ void TMpThForm::AltF2Click()
     if (!current && (!FirstItem() || ldDataRef == 0))
         return;
     const int32_t at = ldDataRef;
-    const QString from = CurMpTh().Code.text();
-    LastItem();
-    const QString to = CurMpTh().Code.text();
-    ShowRecordAt(at);
+    // The order in view is the one to send; a wider range is typed or picked.
+    const QString code = CurMpTh().Code.text();
     // The export dialog frees itself when it is closed.
     QPointer<TMPSendForm> send = new TMPSendForm(this);
     send->mpType = mpType;
-    send->elFrMP->setText(from);
-    send->elToMP->setText(to);
+    send->elFrMP->setText(code);
+    send->elToMP->setText(code);
     if (RunSendForm)
         RunSendForm(*send);
     else

@@ -191,12 +191,21 @@ QString moneyNumberOfKey(const TKeyBuff& aKey)
     return Kbl2String(QByteArray(begin, end ? int(end - begin) : kTypeAt));
 }
 
+QString moneyStoredNumber(const QString& aNumber, MoneyKeyMode aMode)
+{
+    TKeyBuff key{};
+    // The type byte lies past the number, so any type gives the same text.
+    moneyNumberKey(aNumber, motPAYMENT_ORDER, key, aMode);
+    return moneyNumberOfKey(key);
+}
+
 bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber, MoneyKeyMode aMode)
 {
     CursorKeeper keeper(aMpth, aCurrent);
     TKeyBuff candidate{};
     if (!newestOfType(aMpth, aType, candidate)) {
-        aNumber = QStringLiteral("1");
+        // The first number takes the form of every later one, or "1" would sort after them.
+        aNumber = moneyStoredNumber(QStringLiteral("1"), aMode);
         return true;
     }
     for (int collisions = 0;;) {

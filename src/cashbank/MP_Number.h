@@ -1,9 +1,9 @@
 #pragma once
 // The money documents of vexaMPTH as a kind of document: the captions of the order types
 // and statuses, the key-1 image of a typed number and the next free number of an order
-// type. A number is stored as the number edit holds it (leading blanks kept), so that
-// right-aligned plain numbers sort by value on key 1. UI thread only (reads the loaded
-// "DEFAULT MP2").
+// type. A number is stored in the form of its key (in the default key mode upper-cased and
+// right-aligned), whether typed or proposed, so that plain numbers sort by value on key 1
+// and a typed range finds them. UI thread only (reads the loaded "DEFAULT MP2").
 #include "data/DocStatus.h"
 #include "data/lBtrType.h"
 
@@ -45,6 +45,9 @@ void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey,
                     MoneyKeyMode aMode = MoneyKeyMode::Company);
 // The number held by a key-1 image, up to its first NUL.
 QString moneyNumberOfKey(const TKeyBuff& aKey);
+// The form a typed number is stored and compared in: the number of its key-1 image
+// ("2" is "         2" in the default key mode); empty for a blank text.
+QString moneyStoredNumber(const QString& aNumber, MoneyKeyMode aMode = MoneyKeyMode::Company);
 
 // The next free number of order type aType in aMpth: after the newest document of the
 // type (latest date, among equal dates the last inserted) its trailing number plus one,
@@ -52,7 +55,7 @@ QString moneyNumberOfKey(const TKeyBuff& aKey);
 // already moves on from the highest number of the type on key 1; when that one's
 // successor exists too, the highest existing number is given, which a save refuses.
 // "1" when the type has no document. False, with the newest number itself, when that
-// number has no trailing number to count on (ABC, A000). The wrapper's record buffer and
+// number has no trailing number to count on (ABC, A000). The number is in its stored form. The wrapper's record buffer and
 // cursor state are as before afterwards; aCurrent (0 none) is the position re-read to
 // give the cursor back its place.
 bool nextMoneyNumber(TxBtrieve& aMpth, char aType, int32_t aCurrent, QString& aNumber,

@@ -17,6 +17,7 @@
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -324,9 +325,13 @@ void TMoneyOrderForm::ReadNumberAndDate()
     mp_trans_header_record_type& mp = CurMpTh();
     mp.OrderType = mpType;
     SetFocusedControl(elNo);
-    const QString number = TrimRightSpaces(elNo->text()).left(vx::kMoneyNumberLength);
+    const QString number = vx::moneyStoredNumber(TrimRightSpaces(elNo->text()).left(vx::kMoneyNumberLength));
     CheckNumber(number);
     mp.Code.setRaw(String2Kbl(number));
+    if (elNo->text() != number) {
+        const QSignalBlocker quiet(elNo);
+        elNo->setText(number);  // shown as it is stored
+    }
     SetFocusedControl(dtDate);
     mp.Date = DateTime2IntDate(dtDate->Date());
     CheckOpenDate(mp.Date);

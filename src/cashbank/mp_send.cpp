@@ -6,6 +6,7 @@
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/DocStatus.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
@@ -23,6 +24,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -60,6 +62,25 @@ private:
     QWidget* form_;
     QWidget* box_;
     bool& choosing_;
+};
+
+// A click on the bank's text opens the list too: the items are few and a user looks for
+// them there, not on the small arrow.
+class ListOnClick : public QObject {
+public:
+    explicit ListOnClick(QComboBox* aList) : QObject(aList), list_(aList) {}
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(aEvent)->button() == Qt::LeftButton && list_->isEnabled())
+            list_->showPopup();
+        return QObject::eventFilter(aWatched, aEvent);
+    }
+
+private:
+    QComboBox* list_;
 };
 
 }  // namespace
@@ -111,6 +132,7 @@ void TMPSendForm::buildControls()
     cbBank->lineEdit()->setMaxLength(kBankLength);
     cbBank->setValidator(new vx::UpperCaseValidator(cbBank));
     cbBank->addItems(BankItems());
+    cbBank->lineEdit()->installEventFilter(new ListOnClick(cbBank));
     fields->addRow(QStringLiteral("Bankas"), cbBank);
 
     auto codeEdit = [this](const char* aName, const QString& aHint) {
@@ -170,9 +192,22 @@ void TMPSendForm::loadDefaults()
     const QString bank = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFileBankAt, 6));
     cbBank->setCurrentIndex(BankItems().indexOf(bank));
     cbBank->setEditText(bank);
-    QString path = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, 79));
+    elPath->setText(LocalPath(Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, 79))));
+}
+
+QString TMPSendForm::LocalPath(const QString& aStored)
+{
+    QString path = aStored.trimmed();
+    if (path.isEmpty())
+        return {};
+    // The settings' own default and files of an old installation name another system's
+    // folders ("\VEXADOR\VILN.TXT", "C:\..."): the file goes to the program's spool folder.
+    const bool drive = path.size() > 1 && path[1] == u':';
+    const bool foreign = drive || path.startsWith(QLatin1Char('\\'));
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    elPath->setText(path.trimmed().isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+    if (foreign)
+        return QDir(SpoolFolder).absoluteFilePath(QFileInfo(path.mid(drive ? 2 : 0)).fileName());
+    return QDir(SpoolFolder).absoluteFilePath(path);
 }
 
 // ---- The export ----------------------------------------------------------------------------
@@ -211,8 +246,8 @@ void TMPSendForm::OKClick()
                 vx::mrYes)
             return;
     }
-    runWriter(bank, path, range);
-    showCompletion();
+    const Written written = runWriter(bank, path, range);
+    showCompletion(written);
     done(vx::mrOk);
 }
 
@@ -238,7 +273,7 @@ vx::BankFileOptions TMPSendForm::fileOptions()
     return options;
 }
 
-void TMPSendForm::runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange)
+TMPSendForm::Written TMPSendForm::runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange)
 {
     const vx::BankOrderSource source{Btr(dbMPTH), Btr(dbCUST), mpType};
     const vx::BankFileOptions options = fileOptions();
@@ -256,22 +291,21 @@ void TMPSendForm::runWriter(int aBank, const QString& aPath, const vx::BankOrder
     case biHANSA: {
         const int variant = aBank == biSAMPO ? 1 : aBank == biSB ? 3 : aBank == biPAREX || aBank == biHANSA ? 4 : 0;
         try {
-            WriteCsvOrders(variant, aPath, aRange, source, options);
+            return {aPath, WriteCsvOrders(variant, aPath, aRange, source, options)};
         } catch (const EVexadorException& e) {
             if (e.ErrorCode() == 3 || e.ErrorCode() == 5)
                 elPath->setFocus();
             throw;
         }
-        break;
     }
-    case biSNORAS: WriteFixedBankOrders(aPath, aRange, source, options); break;
-    case biLITAS: WriteTabBankOrders(aPath, aRange, source, options); break;
-    case biSEPA: WriteSepaOrders(aPath, aRange); break;
-    default: break;
+    case biSNORAS: return {aPath, WriteFixedBankOrders(aPath, aRange, source, options)};
+    case biLITAS: return {aPath, WriteTabBankOrders(aPath, aRange, source, options)};
+    case biSEPA: return WriteSepaOrders(aPath, aRange);
+    default: return {};
     }
 }
 
-void TMPSendForm::WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange)
+TMPSendForm::Written TMPSendForm::WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange)
 {
     // Nothing of an earlier run stays in view.
     tvXML->clear();
@@ -285,6 +319,7 @@ void TMPSendForm::WriteSepaOrders(const QString& aPath, const vx::BankOrderRange
         throw;
     }
     showSepaDocument(written.Path);
+    return {written.Path, written.Orders};
 }
 
 namespace {
@@ -331,7 +366,16 @@ void TMPSendForm::showSepaDocument(const QString& aPath)
         tvXML->scrollToItem(tvXML->topLevelItem(0));
 }
 
-void TMPSendForm::showCompletion()
+QString TMPSendForm::CompletionText(char aKind, const Written& aWritten)
+{
+    const bool debits = aKind == motDIRECT_DEBIT;
+    return (debits ? QStringLiteral("Debeto pavedimai perlkelti sėkmingai.")
+                   : QStringLiteral("Mokėjimo nurodymai perlkelti sėkmingai.")) +
+           (debits ? QStringLiteral("\nDebeto pavedimų įrašyta: ") : QStringLiteral("\nMokėjimo nurodymų įrašyta: ")) +
+           QString::number(aWritten.Orders) + QStringLiteral("\nFailas: ") + QDir::toNativeSeparators(aWritten.Path);
+}
+
+void TMPSendForm::showCompletion(const Written& aWritten)
 {
     const QString text = mpType == motDIRECT_DEBIT ? QStringLiteral("Debeto pavedimai perlkelti sėkmingai.")
                                                    : QStringLiteral("Mokėjimo nurodymai perlkelti sėkmingai.");
@@ -340,6 +384,8 @@ void TMPSendForm::showCompletion()
     if (QWidget* owner = parentWidget())
         if (auto* bar = owner->findChild<QStatusBar*>(QStringLiteral("StatusBar1"), Qt::FindDirectChildrenOnly))
             bar->showMessage(text);
+    // The dialog closes at once: the status bars alone would leave the user guessing.
+    ShowInfo(CompletionText(mpType, aWritten));
 }
 
 // ---- The code lookup -----------------------------------------------------------------------
@@ -380,8 +426,9 @@ void TMPSendForm::LookupMPDblClick()
         TKeyBuff key{};
         int32_t at = position;
         ldBtr->xGetRecord(keys::MPTH::CodeOrderType, key, at, &mp);
+        // The range is compared in the stored form whatever is shown, so show it bare.
         if (ldBtr->IsamOK)
-            code = mp.Code.text();
+            code = mp.Code.text().trimmed();
     }
     if (lookupEdit_)
         lookupEdit_->setText(code);

@@ -4,8 +4,8 @@
 // a bank's e-banking system reads; the bank picked from the fixed list of nine decides the
 // format. It never changes a record. The payment order dialog opens it modally with the
 // range filled; a run that succeeds closes it with mrOk and says so on the dialog's and the
-// owner's status bar; a refusal or a failure leaves it open and writes no file. UI thread
-// only.
+// owner's status bar and in a box naming the file and the number of orders written; a
+// refusal or a failure leaves it open and writes no file. UI thread only.
 #include "cashbank/BankOrderWalk.h"
 #include "cashbank/MP_Low.h"
 
@@ -39,6 +39,17 @@ public:
     int BankIndex() const;
     // The path the "LITAS" file is written to: aPath with the extension ".mokesis".
     static QString MokesisPath(const QString& aPath);
+    // The path a stored default names on this system: empty for none; a path of another
+    // system's folders becomes its file name in the spool folder, a relative one lies there.
+    static QString LocalPath(const QString& aStored);
+
+    // What a run wrote: the file (the SEPA writer gives it its own extension) and the orders.
+    struct Written {
+        QString Path;
+        int Orders = 0;
+    };
+    // The completion box of a run of kind aKind.
+    static QString CompletionText(char aKind, const Written& aWritten);
 
     // The code lookup of "Nuo" or "Iki" (their right buttons).
     void sbMPClick(TLookupEdit* aEdit);
@@ -73,14 +84,14 @@ protected:
     bool FormClose() override;
     void resizeEvent(QResizeEvent* e) override;
     // The SEPA credit-transfer file, then its document in tvXML.
-    virtual void WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange);
+    virtual Written WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange);
 
 private:
     void buildControls();
     void loadDefaults();
     vx::BankFileOptions fileOptions();
-    void runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
-    void showCompletion();
+    Written runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
+    void showCompletion(const Written& aWritten);
     void showSepaDocument(const QString& aPath);
 
     QWidget* fieldsPanel_ = nullptr;

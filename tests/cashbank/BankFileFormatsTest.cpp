@@ -5,6 +5,7 @@
 #include "cashbank/BankFileFormats.h"
 
 #include "cashbank/BankOrderFixture.h"
+#include "cashbank/MP_Number.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 
@@ -89,7 +90,7 @@ protected:
         vx::MpCodeToKey(aTo, aKind, r.To);
         return r;
     }
-    int write(Writer aWriter, int aVariant, char aKind, const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZ"),
+    int write(Writer aWriter, int aVariant, char aKind, const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZZZZZZZZZZ"),
               const vx::BankFileOptions& aOptions = {})
     {
         const vx::BankOrderRange r = range(aFrom, aTo, aKind);
@@ -179,7 +180,8 @@ TEST_F(BankFiles, FixedLinesHave421CharactersAndTabLines25Fields)
 TEST_F(BankFiles, TheRangeFollowsTheKeysCollation)
 {
     const auto order = [this](const char* aCode, char aKind = 'B') {
-        addOrder({.Kind = aKind, .Code = aCode, .Date = 20240301, .Payer = "MOKET", .PayerBank = "70440",
+        const QByteArray code = vx::moneyStoredNumber(QString::fromUtf8(aCode)).toUtf8();
+        addOrder({.Kind = aKind, .Code = code.constData(), .Date = 20240301, .Payer = "MOKET", .PayerBank = "70440",
                   .PayerAccount = "LT01", .Payee = "GAVEJ", .PayeeBank = "73000", .PayeeAccount = "LT02",
                   .Amount = 10000});
     };
@@ -195,9 +197,11 @@ TEST_F(BankFiles, TheRangeFollowsTheKeysCollation)
         const char* to;
         QStringList codes;
     } cases[] = {
-        {"from C to D", "C", "D1", {"C1", "ČA", "D1"}},
-        {"up to CZZ, the other kind skipped", "", "CZZ", {"B1", "C1"}},
-        {"a lower code between codes", "C2", "E", {"ČA", "D1"}},
+        {"from C0 to D1", "C0", "D1", {"C1", "ČA", "D1"}},
+        {"up to CZ, the other kind skipped", "", "CZ", {"B1", "C1"}},
+        {"a lower code between codes", "C2", "E0", {"ČA", "D1"}},
+        // Stored right-aligned, a shorter code sorts before every longer one.
+        {"a one-letter code comes before the two-letter ones", "E", "B1", {"B1"}},
         {"one code", "D1", "D1", {"D1"}},
     };
     for (const auto& c : cases) {
@@ -221,14 +225,14 @@ TEST_F(BankFiles, TheProgressCountsEveryOrderOfTheRangeAndStopsOnEveryWayOut)
     options.Hooks.progressStep = [&] { ++steps; };
     options.Hooks.progressStop = [&] { ++stops; };
     // Orders of the other kinds advance it too: five orders, two written.
-    EXPECT_EQ(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZ"), options), 2);
+    EXPECT_EQ(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZZZZZZZZZZ"), options), 2);
     EXPECT_EQ(title, QStringLiteral("minutėlę..."));
     EXPECT_GE(maximum, 1);
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(stops, 1);
     addOrder({.Kind = 'B', .Code = "X-ZERO", .Date = 20240301, .Payer = "MOKET", .PayerBank = "70440",
               .PayerAccount = "LT01", .Payee = "GAVEJ", .PayeeBank = "73000", .PayeeAccount = "LT02", .Amount = 0});
-    EXPECT_THROW(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZ"), options), EVexadorException);
+    EXPECT_THROW(write(Writer::Tab, 0, 'B', {}, QStringLiteral("ZZZZZZZZZZZZ"), options), EVexadorException);
     EXPECT_EQ(stops, 2);
     EXPECT_THROW(write(Writer::Tab, 0, 'B', {}, {}, options), EVexadorException);
     EXPECT_EQ(steps, 0);
@@ -274,7 +278,9 @@ TEST_F(BankFiles, AnOrderThatCannotBePaidIsRefusedAndNothingWritten)
     addStandardOrders();
     const auto bad = [this](const char* aCode, std::int64_t aAmount, const char* aAccount, const char* aBank,
                             const char* aLine) {
-        addOrder({.Kind = 'B', .Code = aCode, .Date = 20240301, .Payer = "MOKET", .PayerBank = aBank,
+        // Stored as the order form stores it, so the range of its one code finds it.
+        const QByteArray code = vx::moneyStoredNumber(QString::fromLatin1(aCode)).toLatin1();
+        addOrder({.Kind = 'B', .Code = code.constData(), .Date = 20240301, .Payer = "MOKET", .PayerBank = aBank,
                   .PayerAccount = aAccount, .Payee = "GAVEJ", .PayeeBank = "73000", .PayeeAccount = "LT02",
                   .Amount = aAmount, .Lines = {aLine, "", ""}});
     };
@@ -323,7 +329,7 @@ TEST_F(BankFiles, AnOrderThatCannotBePaidIsRefusedAndNothingWritten)
     }
     // One refused order among good ones stops the whole file.
     QFile::remove(path(QStringLiteral("out.txt")));
-    EXPECT_THROW(write(Writer::Csv, 0, 'B', QString(), QStringLiteral("ZZZ")), EVexadorException);
+    EXPECT_THROW(write(Writer::Csv, 0, 'B', QString(), QStringLiteral("ZZZZZZZZZZZZ")), EVexadorException);
     EXPECT_TRUE(folderFiles().isEmpty());
 }
 
@@ -331,7 +337,7 @@ TEST_F(BankFiles, AMissingFolderIsNamedWithThePath)
 {
     addStandardOrders();
     const QString target = path(QStringLiteral("nėra/out.txt"));
-    const vx::BankOrderRange r = range({}, QStringLiteral("ZZZ"), 'B');
+    const vx::BankOrderRange r = range({}, QStringLiteral("ZZZZZZZZZZZZ"), 'B');
     const QString expected = QStringLiteral("Katalogas ") + target + QStringLiteral(" nerastas.");
     EXPECT_EQ(messageOf([&] { WriteCsvOrders(0, target, r, source('B')); }), expected);
     EXPECT_EQ(messageOf([&] { WriteFixedBankOrders(target, r, source('B')); }), expected);
@@ -356,7 +362,7 @@ TEST_F(BankFiles, AWriteThatFailsLeavesNoFileAndTheEarlierOneAsItWas)
             vx::BankFileOptions options;
             options.Open = [&](const QString& aPath) { return std::make_unique<vxtest::FailingFile>(aPath, n, writes); };
             try {
-                write(writer, 0, 'B', {}, QStringLiteral("ZZZ"), options);
+                write(writer, 0, 'B', {}, QStringLiteral("ZZZZZZZZZZZZ"), options);
                 completed = true;
             } catch (const EVexadorException& e) {
                 ++failures;
@@ -440,8 +446,8 @@ TEST(BankFileTexts, TheRangeKeyOfATypedCode)
     vx::MpCodeToKey(QStringLiteral("   "), 'B', key);
     EXPECT_TRUE(std::all_of(std::begin(key), std::end(key), [](uint8_t b) { return b == 0; }));
     vx::MpCodeToKey(QStringLiteral(" mp-1  "), 'D', key);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(key), 5), QByteArray(" MP-1"));
-    EXPECT_EQ(key[5], 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(key), 10), QByteArray("      MP-1"));
+    EXPECT_EQ(key[10], 0);
     EXPECT_EQ(key[21], 'D');
 }
 

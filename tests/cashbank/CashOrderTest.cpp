@@ -127,14 +127,14 @@ TEST_F(CashOrders, RefusedDocumentsPasswordClosesTheDialogUnopened)
     DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
 }
 
-TEST_F(CashOrders, NumberIsStoredWithTrailingBlanksCutAndTwentyCharactersKept)
+TEST_F(CashOrders, NumberIsStoredRightAlignedToTenAndTwentyCharactersKept)
 {
     std::unique_ptr<TKIOForm> f(open<TKIOForm>());
     f->AddStart();
-    EXPECT_EQ(f->elNo->text(), QStringLiteral("1")) << "the first order of the type";
+    EXPECT_EQ(f->elNo->text(), QStringLiteral("         1")) << "the first order of the type";
     f->elNo->setText(QStringLiteral("  KIO-1   "));
     ASSERT_TRUE(saveOf(f.get())) << qPrintable(boxes.texts().join(u'|'));
-    EXPECT_EQ(stored(f->ldDataRef).Code.raw(), QByteArray("  KIO-1"));
+    EXPECT_EQ(stored(f->ldDataRef).Code.raw(), QByteArray("     KIO-1"));
     EXPECT_EQ(stored(f->ldDataRef).OrderType, 'C');
 
     f->AddStart();
@@ -581,8 +581,7 @@ TEST_F(CashOrders, PayrollMakesTenWageOrdersWithoutABox)
         f->EditSave();
         ASSERT_EQ(f->ldMode, ldLOOKUP);
         const mp_trans_header_record_type saved = stored(f->ldDataRef);
-        // The first of the type is "1"; its successors are right-aligned to ten.
-        EXPECT_EQ(saved.Code.raw(), i == 1 ? QByteArray("1") : QString::number(i).rightJustified(10).toLatin1());
+        EXPECT_EQ(saved.Code.raw(), QString::number(i).rightJustified(10).toLatin1());
         EXPECT_EQ(vxtest::fieldCopy(saved.Payer.Amount), units(100 + i));
         EXPECT_EQ(saved.PersonName.text(), QStringLiteral("Jonas Jonaitis"));
         EXPECT_EQ(saved.DBAccount.raw(), QByteArray("6300"));

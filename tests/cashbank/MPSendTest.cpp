@@ -3,15 +3,18 @@
 // that leave it open without a file, the "LITAS" file's extension and its replacement
 // question, the folder choice and the code lookup.
 #include "cashbank/mp_send.h"
+#include "support/QtPrint.h"
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/BankOrderFixture.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
+#include "support/QtPrint.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -19,11 +22,18 @@
 #include <QFile>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+// A bound above every code, whether stored right-aligned or (older files) as typed: a short
+// one is right-aligned too and so sorts before the longer codes.
+const QString kPastEveryCode = QStringLiteral("ZZZZZZZZZZZZ");
 
 class MPSend : public vxtest::BankOrderCompany {
 protected:
@@ -45,7 +55,7 @@ protected:
     }
     std::unique_ptr<TMPSendForm> openAll(char aKind, int aBank, const QString& aFile = QStringLiteral("out.txt"))
     {
-        auto f = open(aKind, {}, QStringLiteral("ZZZ"));
+        auto f = open(aKind, {}, kPastEveryCode);
         f->cbBank->setCurrentIndex(aBank);
         f->elPath->setText(path(aFile));
         return f;
@@ -64,7 +74,7 @@ protected:
                       char aKind)
     {
         vx::BankOrderRange r;
-        vx::MpCodeToKey(QStringLiteral("ZZZ"), aKind, r.To);
+        vx::MpCodeToKey(kPastEveryCode, aKind, r.To);
         const QString target = path(QStringLiteral("direct.txt"));
         aWrite(target, r, {&file(dbMPTH), &file(dbCUST), aKind});
         QByteArray bytes = bytesOf(QStringLiteral("direct.txt"));
@@ -90,9 +100,10 @@ TEST_F(MPSend, TheBankListAndTheStoredDefaults)
     for (int i = 0; i < f->cbBank->count(); ++i)
         items << f->cbBank->itemText(i);
     EXPECT_EQ(items, (QStringList{"VB", "NORD/LB", "SNORAS", "SAMPO", "ŠB", "PAREX", "HANSA", "LITAS", "SEPA"}));
-    // The settings' own default: "VB" and "\VEXADOR\VILN.TXT".
+    // The settings' own default "\VEXADOR\VILN.TXT" names another system's folder: the file
+    // goes to the program's spool folder.
     EXPECT_EQ(f->cbBank->currentIndex(), 0);
-    EXPECT_EQ(f->elPath->text(), QStringLiteral("/VEXADOR/VILN.TXT"));
+    EXPECT_EQ(f->elPath->text(), QDir(SpoolFolder).absoluteFilePath(QStringLiteral("VILN.TXT")));
 
     const struct {
         const char* stored;
@@ -153,7 +164,71 @@ TEST_F(MPSend, EachBankItemWritesItsFormatAndSaysSo)
         EXPECT_EQ(bytesOf(QString::fromLatin1(c.written)), direct(c.writer, c.kind));
         EXPECT_EQ(f->StatusBar1->currentMessage(), QString::fromUtf8(c.text));
         EXPECT_EQ(ownerBar->currentMessage(), QString::fromUtf8(c.text));
+        // The dialog closes at once, so a box says what went where.
+        EXPECT_EQ(boxes.texts(), QStringList{TMPSendForm::CompletionText(c.kind, {path(QString::fromLatin1(c.written)), 2})});
+        boxes.clear();
     }
+    EXPECT_EQ(TMPSendForm::CompletionText('B', {QStringLiteral("/a/VILN.XML"), 3}),
+              QStringLiteral("Mokėjimo nurodymai perlkelti sėkmingai.\nMokėjimo nurodymų įrašyta: 3\nFailas: /a/VILN.XML"));
+    EXPECT_EQ(TMPSendForm::CompletionText('D', {QStringLiteral("/a/b.txt"), 1}),
+              QStringLiteral("Debeto pavedimai perlkelti sėkmingai.\nDebeto pavedimų įrašyta: 1\nFailas: /a/b.txt"));
+}
+
+TEST_F(MPSend, StoredDefaultPathsLieInTheProgramsFolders)
+{
+    const QDir spool(SpoolFolder);
+    const struct {
+        const char* stored;
+        QString local;
+    } cases[] = {
+        {"", QString()},
+        {"   ", QString()},
+        {"\\VEXADOR\\VILN.TXT", spool.absoluteFilePath(QStringLiteral("VILN.TXT"))},
+        {"C:\\BANKAS\\I.TXT", spool.absoluteFilePath(QStringLiteral("I.TXT"))},
+        {"c:i.txt", spool.absoluteFilePath(QStringLiteral("i.txt"))},
+        {"bankas/i.txt", spool.absoluteFilePath(QStringLiteral("bankas/i.txt"))},
+        {"/srv/bankas/i.txt", QStringLiteral("/srv/bankas/i.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(TMPSendForm::LocalPath(QString::fromLatin1(c.stored)), c.local);
+    }
+}
+
+TEST_F(MPSend, ARangeOfPlainNumbersIsComparedInTheStoredForm)
+{
+    clearFile(dbMPTH);
+    for (const char* code : {"         1", "         2", "        10"})
+        addOrder({.Kind = 'B', .Code = code, .Date = 20240315, .Payer = "MOKET", .PayerBank = "70440",
+                  .PayerAccount = "LT017044000000000001", .Payee = "GAVEJ", .PayeeBank = "73000",
+                  .PayeeAccount = "LT027300000000000002", .Amount = 10000});
+    const struct {
+        const char* from;
+        const char* to;
+        int orders;
+    } cases[] = {{"2", "2", 1}, {"1", "2", 2}, {"2", "10", 2}, {"         2", "10", 2}, {"", "9", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
+        QFile::remove(path(QStringLiteral("out.txt")));
+        boxes.clear();
+        auto f = open('B', QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+        f->cbBank->setCurrentIndex(TMPSendForm::biVB);
+        f->elPath->setText(path(QStringLiteral("out.txt")));
+        EXPECT_EQ(messageOf(*f), QString());
+        EXPECT_EQ(boxes.texts(), QStringList{TMPSendForm::CompletionText('B', {path(QStringLiteral("out.txt")), c.orders})});
+        EXPECT_EQ(bytesOf(QStringLiteral("out.txt")).count("\r\n"), c.orders);
+    }
+}
+
+TEST_F(MPSend, AClickOnTheBanksTextOpensTheList)
+{
+    auto f = open('B', {}, {});
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    ASSERT_FALSE(f->cbBank->view()->isVisible());
+    QTest::mouseClick(f->cbBank->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(f->cbBank->view()->isVisible());
+    f->cbBank->hidePopup();
 }
 
 TEST_F(MPSend, ARefusedRunLeavesTheDialogOpenWithoutAFileOrASuccessText)
@@ -166,7 +241,7 @@ TEST_F(MPSend, ARefusedRunLeavesTheDialogOpenWithoutAFileOrASuccessText)
         const char* to;
         QString message;
     } cases[] = {
-        {"a bank typed, not in the list", "SWED", "", "ZZZ",
+        {"a bank typed, not in the list", "SWED", "", "ZZZZZZZZZZZZ",
          QStringLiteral("Banko \"SWED\" sąraše nėra: pasirinkite banką iš sąrašo.")},
         {"an empty Iki", "VB", "", "", QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą.")},
         {"no order of the kind in the range", "VB", "DD", "DD-9",
@@ -185,7 +260,7 @@ TEST_F(MPSend, ARefusedRunLeavesTheDialogOpenWithoutAFileOrASuccessText)
         EXPECT_EQ(ownerBar->currentMessage(), QString());
     }
     // A bank typed exactly as an item is that item.
-    auto f = open('B', {}, QStringLiteral("ZZZ"));
+    auto f = open('B', {}, kPastEveryCode);
     f->cbBank->setCurrentIndex(-1);
     f->cbBank->setEditText(QStringLiteral("SNORAS"));
     EXPECT_EQ(f->BankIndex(), TMPSendForm::biSNORAS);
@@ -223,7 +298,8 @@ TEST_F(MPSend, TheLitasFileTakesItsExtensionAndReplacesOneOnlyWhenAsked)
     boxes.queueAnswer(vx::mrYes);
     f = openAll('B', TMPSendForm::biLITAS);
     EXPECT_EQ(messageOf(*f), QString());
-    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{question, TMPSendForm::CompletionText('B', {path(QStringLiteral("out.mokesis")), 2})}));
     EXPECT_EQ(f->result(), vx::mrOk);
     EXPECT_EQ(bytesOf(QStringLiteral("out.txt")), QByteArray("earlier"));
     EXPECT_TRUE(bytesOf(QStringLiteral("out.mokesis")).startsWith("ABCDEFGHIJ\t20240615\t20240320\t1\t"));
@@ -235,7 +311,7 @@ TEST_F(MPSend, TheLitasFileTakesItsExtensionAndReplacesOneOnlyWhenAsked)
     EXPECT_EQ(f->Button(bbiCOPY)->toolTip(), QStringLiteral("Vykdyti"));
     f->Button(bbiCOPY)->click();
     EXPECT_EQ(f->result(), vx::mrOk);
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{TMPSendForm::CompletionText('D', {path(QStringLiteral("naujas.mokesis")), 2})});
     EXPECT_TRUE(bytesOf(QStringLiteral("naujas.mokesis")).startsWith("DD-7\t"));
 }
 

@@ -67,12 +67,37 @@ TEST_F(MoneyNumbers, SuccessorOfTheNewestNumber)
     }
 }
 
-TEST_F(MoneyNumbers, NoDocumentOfTheTypeGivesOne)
+TEST_F(MoneyNumbers, NoDocumentOfTheTypeGivesOneInTheFormOfTheLaterNumbers)
 {
+    // A bare "1" sorts after "         2" on key 1, which put the first order last in a range.
     add('R', "  KPO-0005", 20240601);
     bool ok = false;
-    EXPECT_EQ(next('C', &ok), QStringLiteral("1"));
+    EXPECT_EQ(next('C', &ok), QStringLiteral("         1"));
     EXPECT_TRUE(ok);
+    keyAsTyped();
+    EXPECT_EQ(next('C', &ok), QStringLiteral("1"));
+}
+
+TEST_F(MoneyNumbers, TypedNumbersTakeTheStoredForm)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* asTyped;
+    } cases[] = {{"2", "         2", "2"},
+                 {"         2", "         2", "         2"},
+                 {"kio-8  ", "     KIO-8", "kio-8"},
+                 {"   ", "", ""},
+                 {"ABCDEFGHIJKL", "ABCDEFGHIJKL", "ABCDEFGHIJKL"}};
+    for (bool asTyped : {false, true}) {
+        if (asTyped)
+            keyAsTyped();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            EXPECT_EQ(vx::moneyStoredNumber(QString::fromLatin1(c.typed)),
+                      QString::fromLatin1(asTyped ? c.asTyped : c.stored));
+        }
+    }
 }
 
 TEST_F(MoneyNumbers, NumberWithoutATrailingNumberIsGivenBackRefused)

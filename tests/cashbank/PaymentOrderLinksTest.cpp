@@ -350,7 +350,7 @@ TEST_F(PaymentOrderLinks, AltF2HandsTheRangeToTheExport)
     };
     f->Button(bbiSEND)->click();
     EXPECT_EQ(from, QStringLiteral("MP-1")) << "no current order: the first";
-    EXPECT_EQ(to, QStringLiteral("MP-3"));
+    EXPECT_EQ(to, QStringLiteral("MP-1")) << "the order in view alone, not every later one";
     EXPECT_EQ(type, 'B');
 
     // Alt+F2 from the keyboard, on the order shown.
@@ -359,7 +359,7 @@ TEST_F(PaymentOrderLinks, AltF2HandsTheRangeToTheExport)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::AltModifier);
     QCoreApplication::sendEvent(target, &press);
     EXPECT_EQ(from, QStringLiteral("MP-2"));
-    EXPECT_EQ(to, QStringLiteral("MP-3"));
+    EXPECT_EQ(to, QStringLiteral("MP-2"));
     EXPECT_EQ(f->ldDataRef, second) << "the order is shown again";
     EXPECT_EQ(f->elNo->text().trimmed(), QStringLiteral("MP-2"));
     EXPECT_TRUE(f->findChildren<TMPSendForm*>().isEmpty());

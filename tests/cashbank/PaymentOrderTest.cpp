@@ -141,6 +141,37 @@ TEST_F(PaymentOrders, NewOrderTakesTodayTheHomeCurrencyTheNextNumberAndTheCompan
     EXPECT_EQ(f->eCustCode->text(), QStringLiteral("K-77"));
 }
 
+TEST_F(PaymentOrders, ProposedAndTypedNumbersAreStoredInOneFormThatSortsByValue)
+{
+    auto f = open();
+    const auto saveNew = [&](const QString* aTyped) {
+        f->AddStart();
+        if (aTyped)
+            f->elNo->setText(*aTyped);
+        f->elPayeeCode->setText(QStringLiteral("UAB1"));
+        f->elAmount->setText(QStringLiteral("1,00"));
+        return saveOf(*f);
+    };
+    ASSERT_TRUE(saveNew(nullptr)) << qPrintable(texts());
+    EXPECT_EQ(stored(f->ldDataRef).Code.raw(), QByteArray("         1"));
+    const QString two = QStringLiteral("2");
+    ASSERT_TRUE(saveNew(&two)) << qPrintable(texts());
+    EXPECT_EQ(stored(f->ldDataRef).Code.raw(), QByteArray("         2"));
+    EXPECT_EQ(f->elNo->text(), QStringLiteral("         2"));
+    // A bare number names the stored one: a duplicate.
+    const QString one = QStringLiteral("1");
+    EXPECT_FALSE(saveNew(&one));
+    EXPECT_EQ(boxes.texts().last(), EVexadorException(1094, QStringLiteral("Nr. \"         1\"")).message());
+    f->EditCancel();
+
+    QStringList byKey;
+    TVexaBtrieve& mpth = file(dbMPTH);
+    mpth.SetKeyNumber(keys::MPTH::CodeOrderType);
+    for (bool ok = mpth.FirstRecord(); ok; ok = mpth.NextRecord())
+        byKey << static_cast<const mp_trans_header_record_type*>(mpth.Data())->Code.text().trimmed();
+    EXPECT_EQ(byKey, (QStringList{"1", "2"}));
+}
+
 TEST_F(PaymentOrders, BrowsingShowsTheStoredAccountAndBankEditingTheCustomers)
 {
     const int32_t order = add("         1", 20240601);

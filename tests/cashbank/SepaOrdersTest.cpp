@@ -3,6 +3,7 @@
 // file, the message and payment ids, the time stamp under a 12-hour locale, the litas books
 // shown in euro, failed writes, and the dialog that shows the document as a tree.
 #include "cashbank/SepaOrders.h"
+#include "cashbank/MP_Number.h"
 #include "cashbank/mp_send.h"
 
 #include "cashbank/BankOrderFixture.h"
@@ -48,7 +49,7 @@ protected:
                 .Amount = aAmount};
     }
 
-    vx::SepaFileResult write(const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZ"),
+    vx::SepaFileResult write(const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZZZZZZZZZZ"),
                              const QString& aName = QStringLiteral("out.txt"), const vx::BankFileOptions& aOptions = {})
     {
         vx::BankOrderRange r;
@@ -69,7 +70,7 @@ protected:
         return doc;
     }
 
-    QString refusal(const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZ"))
+    QString refusal(const QString& aFrom = {}, const QString& aTo = QStringLiteral("ZZZZZZZZZZZZ"))
     {
         try {
             write(aFrom, aTo);
@@ -268,11 +269,14 @@ TEST_F(SepaFile, AnOrderThatCannotBePaidRefusesTheWholeFile)
         // Each case has a range of its own: a good order, then the bad one.
         const QString range = QStringLiteral("R%1").arg(++n);
         const QByteArray good = (range + QStringLiteral("-0")).toLatin1(), bad = (range + QStringLiteral("-1")).toLatin1();
-        addOrder(order(good.constData(), "MOKET", "GAVEJ", 10000));
-        auto s = order(bad.constData(), "MOKET", "GAVEJ", 10000);
+        // Stored as the order form stores them, so the range finds them.
+        const QByteArray goodKey = vx::moneyStoredNumber(QString::fromLatin1(good)).toLatin1(),
+                         badKey = vx::moneyStoredNumber(QString::fromLatin1(bad)).toLatin1();
+        addOrder(order(goodKey.constData(), "MOKET", "GAVEJ", 10000));
+        auto s = order(badKey.constData(), "MOKET", "GAVEJ", 10000);
         c.change(s);
         addOrder(s);
-        EXPECT_EQ(refusal(range, range + QStringLiteral("-9")),
+        EXPECT_EQ(refusal(QString::fromLatin1(good), range + QStringLiteral("-9")),
                   QString::fromUtf8(c.message).replace(QStringLiteral("\"R-1\""), u'"' + QString::fromLatin1(bad) + u'"'));
         EXPECT_EQ(folderFiles(), QStringList{});
     }
@@ -283,7 +287,7 @@ TEST_F(SepaFile, ARangeWithoutPaymentOrdersWritesNothing)
     addStandardOrders();
     EXPECT_EQ(refusal(QStringLiteral("DD-7"), QStringLiteral("DD-8")),
               QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą."));
-    EXPECT_EQ(refusal(QStringLiteral("X")), QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą."));
+    EXPECT_EQ(refusal(QStringLiteral("ZZZZZZZZZZZZZ")), QStringLiteral("Nerasta nei vieno mokėjimo nurodymo įrašo, tenkinančio sąlygą."));
     EXPECT_EQ(folderFiles(), QStringList{});
 }
 
@@ -306,8 +310,8 @@ TEST_F(SepaFile, IdsAndTimeStamps)
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // a 12-hour time format
     vxtest::FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
-    const QDomDocument first = written(write({}, QStringLiteral("ZZZ"), QStringLiteral("a.txt")).Path);
-    const QDomDocument second = written(write({}, QStringLiteral("ZZZ"), QStringLiteral("b.txt")).Path);
+    const QDomDocument first = written(write({}, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("a.txt")).Path);
+    const QDomDocument second = written(write({}, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("b.txt")).Path);
     QLocale::setDefault(saved);
     const QString hdr = QStringLiteral("CstmrCdtTrfInitn/GrpHdr/");
     EXPECT_EQ(textAt(first.documentElement(), hdr + QStringLiteral("CreDtTm")), QStringLiteral("2024-03-15T14:05:09"));
@@ -353,7 +357,7 @@ TEST_F(SepaFile, AFailedWriteLeavesTheEarlierFile)
         vx::BankFileOptions options;
         options.Open = [&](const QString& aPath) { return std::make_unique<vxtest::FailingFile>(aPath, n, writes); };
         try {
-            written(write({}, QStringLiteral("ZZZ"), QStringLiteral("out.txt"), options).Path);
+            written(write({}, QStringLiteral("ZZZZZZZZZZZZ"), QStringLiteral("out.txt"), options).Path);
             completed = true;
         } catch (const EVexadorException& e) {
             ++failures;
@@ -387,7 +391,7 @@ TEST_F(SepaDialog, TheWrittenDocumentIsShownAsATree)
     addOrder(order("D-1", "MOKET", "LTUVA", 125000));
     TMPSendForm f(&owner);
     f.mpType = 'B';
-    f.elToMP->setText(QStringLiteral("ZZZ"));
+    f.elToMP->setText(QStringLiteral("ZZZZZZZZZZZZ"));
     f.cbBank->setCurrentIndex(TMPSendForm::biSEPA);
     f.elPath->setText(path(QStringLiteral("mokejimai.txt")));
     f.OKClick();
@@ -414,7 +418,7 @@ TEST_F(SepaDialog, ARefusedRunKeepsTheDialogOpenWithoutAFile)
 {
     TMPSendForm f(&owner);
     f.mpType = 'D';
-    f.elToMP->setText(QStringLiteral("ZZZ"));
+    f.elToMP->setText(QStringLiteral("ZZZZZZZZZZZZ"));
     f.cbBank->setCurrentIndex(TMPSendForm::biSEPA);
     f.elPath->setText(path(QStringLiteral("mokejimai.txt")));
     addOrder({.Kind = 'D', .Code = "DD-1", .Date = 20240315, .Payer = "GAVEJ", .PayerBank = "", .PayerAccount = "",
