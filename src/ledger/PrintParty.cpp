@@ -29,7 +29,10 @@ PrintParty ReadPrintParty(TVexaBtrieve* aCustomers, TVexaBtrieve* aBanks, const 
         p.Name = RecordItemText(*aCustomers, &p.Card, itemName);
         p.Register = RecordItemText(*aCustomers, &p.Card, itemRegister);
         p.VatCode = RecordItemText(*aCustomers, &p.Card, itemVatCode);
-        for (int i = 0; i < 3; ++i)
+        // The field description's item 6 spans all three lines (the address as one text), so
+        // the first line is read from the record: a print of it would show the city twice.
+        p.Address[0] = TrimRightSpaces(p.Card.Location.Address[0].text());
+        for (int i = 1; i < 3; ++i)
             p.Address[i] = RecordItemText(*aCustomers, &p.Card, uint8_t(itemAddress1 + i));
         p.Phone = RecordItemText(*aCustomers, &p.Card, itemPhone);
         p.Fax = RecordItemText(*aCustomers, &p.Card, itemFax);

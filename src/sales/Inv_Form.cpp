@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFrame>
+#include <QDir>
 #include <QHash>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -307,8 +309,11 @@ void TInvcPrtForm::output(QObject* Sender)
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;
         options.waiting = [] { QCoreApplication::processEvents(); };
-        ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, options, pdfFileName());
+        const QString written = ShowTemplateOutput(*Xls, TemplateOutputKind::Pdf, options, pdfFileName());
         ProgressStop();
+        // The viewer may not open (or open behind): the status line tells where the file is.
+        if (statusText)
+            statusText->setText(QStringLiteral("PDF failas: ") + QDir::toNativeSeparators(written));
     } else if (Sender && (Sender == Button(bbiEXCEL) || Sender == Button(bbiEXCEL_FORM))) {
         ShowTemplateOutput(*Xls, TemplateOutputKind::Spreadsheet);
     }

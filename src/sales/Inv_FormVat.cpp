@@ -1,5 +1,6 @@
 // The VAT rows of the invoice template: one row per VAT rate of the lines, in the order the
-// rates first appear, each with its tax code's name and the VAT summed over its lines.
+// rates first appear, each with its tax code's name, the VAT summed over its lines and, in a
+// column holding the total without VAT, the taxable value of those lines.
 #include "sales/Inv_FormPrint.h"
 
 #include "data/FixedPoint.h"
@@ -17,13 +18,14 @@ namespace vx {
 
 namespace {
 
-constexpr int kTaxName = 33, kTax = 34;
+constexpr int kTaxName = 33, kTax = 34, kWithoutTax = 43;
 const QString kUnknownRate = QStringLiteral("PVM(            %)");
 
 struct VatRate {
     code_type Code;
     char Mode;
     double Amount;  // cents
+    double Base;    // cents: the lines' value after discount, without VAT
 };
 
 std::vector<VatRate> vatRates(const TInvCollection& aLines)
@@ -38,8 +40,12 @@ std::vector<VatRate> vatRates(const TInvCollection& aLines)
             return std::memcmp(s.Code.Chars, tax.Code.Chars, sizeof s.Code.Chars) == 0;
         });
         if (slot == rates.end())
-            slot = rates.insert(rates.end(), {tax.Code, tax.Mode, 0});
-        slot->Amount += Fixed2Float(l.Item.Decimal, l.Item.Units) * tax.Amnt;
+            slot = rates.insert(rates.end(), {tax.Code, tax.Mode, 0, 0});
+        const double q = Fixed2Float(l.Item.Decimal, l.Item.Units);
+        const auto& sale = l.UnitSale;
+        slot->Amount += q * tax.Amnt;
+        // A price with the VAT in it ('T') holds the line's VAT, which is no part of its value.
+        slot->Base += q * (sale.Price - sale.DiscAmnt - (tax.Mode == 'T' ? tax.Amnt : 0));
     }
     return rates;
 }
@@ -66,14 +72,17 @@ void InvoicePrintValues::vatRows(TInvcPrtForm& aForm)
     TemplateWorkbook& xls = *aForm.Xls;
     const int r = aForm.Row;
     aForm.InsertTemplateRow(r);
-    const QString nameCode = InvoiceFieldCode(kTaxName), taxCode = InvoiceFieldCode(kTax);
-    int nameCol = 0, amountCol = 0;
+    const QString nameCode = InvoiceFieldCode(kTaxName), taxCode = InvoiceFieldCode(kTax),
+                  baseCode = InvoiceFieldCode(kWithoutTax);
+    int nameCol = 0, amountCol = 0, baseCol = 0;
     for (int c = 1; c <= aForm.C; ++c) {
         const QString text = xls.cellText(r + 1, c);
         if (text.contains(nameCode))
             nameCol = c;
         else if (text.contains(taxCode))
             amountCol = c;
+        else if (text.contains(baseCode))
+            baseCol = c;
         else if (!text.isEmpty())
             xls.writeText(r + 1, c, QString());
     }
@@ -86,6 +95,8 @@ void InvoicePrintValues::vatRows(TInvcPrtForm& aForm)
             xls.writeText(row, nameCol, name(rates[k]).value_or(kUnknownRate));
         if (amountCol)
             xls.writeNumber(row, amountCol, RoundFloatMoney(2, rates[k].Amount));
+        if (baseCol)
+            xls.writeNumber(row, baseCol, RoundFloatMoney(2, rates[k].Base));
     }
     aForm.cellWritten = true;
 }

@@ -434,17 +434,17 @@ TEST_F(InvoicePrint, TheShippedTemplatePrintsTheLinesWithTheirAmounts)
     const QString out = TempXlsFileName();
     ASSERT_EQ(opened, QStringList{out});
     vx::TemplateWorkbook book(out);
-    EXPECT_EQ(book.cellText(2, 1), "SF-7");
+    EXPECT_EQ(book.cellText(2, 4), "SF-7");
     EXPECT_EQ(book.cellText(6, 5), fromUtf8("UAB Pirkėjas"));
-    EXPECT_EQ(book.cellText(15, 3), fromUtf8("Prekė 1"));
-    EXPECT_EQ(book.cellText(16, 3), fromUtf8("Prekė 2"));
-    EXPECT_EQ(book.cell(15, 7).formula, "E15*F15");
+    EXPECT_EQ(book.cellText(16, 3), fromUtf8("Prekė 1"));
+    EXPECT_EQ(book.cellText(17, 3), fromUtf8("Prekė 2"));
     EXPECT_EQ(book.cell(16, 7).formula, "E16*F16");
-    EXPECT_EQ(book.cell(16, 5).number, 2);
-    EXPECT_EQ(book.cellText(17, 6), "Iš viso be PVM");
-    EXPECT_EQ(book.cell(17, 7).number, 12.5);
-    EXPECT_EQ(book.cellText(18, 6), "PVM 21%");
-    EXPECT_EQ(book.cell(19, 7).number, 15.13);
+    EXPECT_EQ(book.cell(17, 7).formula, "E17*F17");
+    EXPECT_EQ(book.cell(17, 5).number, 2);
+    EXPECT_EQ(book.cellText(18, 6), "Iš viso be PVM");
+    EXPECT_EQ(book.cell(18, 7).number, 12.5);
+    EXPECT_EQ(book.cellText(20, 4), "PVM 21%");
+    EXPECT_EQ(book.cell(21, 7).number, 15.13);
     for (int r = 1; r <= book.rowCount(); ++r)
         for (int c = 1; c <= book.columnCount(); ++c)
             EXPECT_FALSE(book.cellText(r, c).contains(u'@')) << r << "," << c << " " << book.cellText(r, c).toStdString();
