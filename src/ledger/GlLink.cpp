@@ -2,7 +2,9 @@
 
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "ledger/GlEntry.h"
 #include "ledger/TGL_Dlg.h"
+#include "shell/MyDlgs.h"
 #include "shell/DialogTransaction.h"
 #include "shell/FormWait.h"
 
@@ -67,6 +69,13 @@ int newFormTag()
     return tag;
 }
 
+QString missingSettingsNotice(const QStringList& aPaths)
+{
+    return QStringLiteral("Nustatymuose nenurodyta, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme jų vietoje "
+                          "įrašyta \"") +
+           FallbackAccount + QStringLiteral("\" arba paliktas tuščias laukas. Užpildykite:\n") + aPaths.join(u'\n');
+}
+
 void FillProposal(TGLForm& aForm, const GlProposal& aProposal)
 {
     aForm.ldDataRef = 0;
@@ -122,6 +131,9 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
         if (aLinkedHeaderNo != 0)
             aSaveLink(0);  // the entry it named is gone
         FillProposal(form, aProposal);
+        // A "D" line or an empty journal is refused at the save; the user learns now what to set.
+        if (!aProposal.MissingSettings.isEmpty())
+            ShowInfo(missingSettingsNotice(aProposal.MissingSettings));
     }
 
     const GlWaitOutcome outcome = watch.wait(owner.form, aOptions.Cursor);

@@ -43,7 +43,13 @@ struct GlProposal {
     QString Description;   // cut into at most three lines of 65 characters
     QStringList DescriptionLines;  // when given, the three lines as they stand instead
     std::vector<GlProposalLine> Lines;
+    // The settings whose emptiness left the journal empty or put FallbackAccount into a
+    // line, as paths of the settings form; the form that shows the proposal names them.
+    QStringList MissingSettings;
 };
+
+// What a proposal with missing settings says when it is shown.
+QString missingSettingsNotice(const QStringList& aPaths);
 
 // The document's own link: stores a header number (0 removes the link), as SaveLink does.
 using GlSaveLink = std::function<void(int32_t aHeaderNo)>;

@@ -32,6 +32,8 @@ constexpr int kSupplierAcctAt = 42;
 // "DEFAULT INVOICE"
 constexpr int kCustomerAcctAt = CreditSalesAcctAt;
 
+const QString kPurchasePage = QStringLiteral("Įsigijimo sąskaita");
+
 QString purchaseSetting(int aAt) { return invoiceSettingCode(aAt, DefaultPurchase); }
 QString invoiceSetting(int aAt) { return invoiceSettingCode(aAt, DefaultInvoice); }
 
@@ -73,6 +75,7 @@ public:
         vat();
         finish();
         r.Proposal.Lines = std::move(out_);
+        r.Proposal.MissingSettings = missing_;
         return r;
     }
 
@@ -83,9 +86,9 @@ private:
         return out_.back();
     }
 
-    void header(GlProposal& p, bool aCross) const
+    void header(GlProposal& p, bool aCross)
     {
-        p.Journal = purchaseSetting(kJournalAt);
+        p.Journal = notedSetting(purchaseSetting(kJournalAt), kPurchasePage, QStringLiteral("Žurnalas"), missing_);
         p.TransDate = h_.Date;
         p.Status = 'N';
         p.Mode = 'N';
@@ -140,13 +143,15 @@ private:
             if (h_.Tax.Mode == 'r')
                 thirdCountry_ = ApplyPaySpec('+', h_.ExtraTax, thirdCountry_);
         }
-        const QString debit = orFallback(purchaseSetting(PrchTaxDebitAcctAt));
-        const QString credit = orFallback(invoiceSetting(TaxCreditAcctAt));
+        const QString debit = purchaseSetting(PrchTaxDebitAcctAt);
+        const QString credit = invoiceSetting(TaxCreditAcctAt);
         for (purchase_tax_class_type* t : taxes_) {
             if (t->DbAccount.isEmpty())
-                t->DbAccount.setText(debit);
+                t->DbAccount.setText(
+                    orFallback(notedSetting(debit, kPurchasePage, QStringLiteral("Mokesčių debetas"), missing_)));
             if (t->CrAccount.isEmpty())
-                t->CrAccount.setText(credit);
+                t->CrAccount.setText(
+                    orFallback(notedSetting(credit, QStringLiteral("Sąskaita"), QStringLiteral("Mokesčių kreditas"), missing_)));
         }
     }
 
@@ -187,7 +192,8 @@ private:
                 if (!c.ExpenseAcct.isEmpty())
                     expense_ = textOf(c.ExpenseAcct);
             } else {
-                account = purchaseSetting(PrchServiceExpenseAcctAt);
+                account = notedSetting(purchaseSetting(PrchServiceExpenseAcctAt), kPurchasePage,
+                                       QStringLiteral("Paslaugų sąnaudos"), missing_);
             }
             account = orFallback(account);
             GlProposalLine* line = nullptr;
@@ -238,7 +244,11 @@ private:
         }
         CustomerDebtCards cards;
         if (!FindCustomerDebtCards(h_.From.Code, files_.DebtCards, files_.Accounts, cards) || cards.Count == 0)
-            return h_.InvType == 'i' ? invoiceSetting(kCustomerAcctAt) : purchaseSetting(kSupplierAcctAt);
+            return h_.InvType == 'i'
+                       ? notedSetting(invoiceSetting(kCustomerAcctAt), QStringLiteral("Sąskaita"),
+                                      QStringLiteral("Pardavimai skolon"), missing_)
+                       : notedSetting(purchaseSetting(kSupplierAcctAt), kPurchasePage, QStringLiteral("Pinigai/skola"),
+                                      missing_);
         const char wanted = h_.InvType == 'i' ? 'L' : 'D';
         for (int i = 0; i < cards.Count; ++i)
             if (cards.Cards[std::size_t(i)].Type == 'C' && cards.Cards[std::size_t(i)].Class == wanted)
@@ -294,6 +304,7 @@ private:
     }
 
     const purchase_header_record_type& h_;
+    QStringList missing_;
     const TPrchCollection& lines_;
     const PurchaseGlFiles& files_;
     TaxCodes codes_;

@@ -76,6 +76,8 @@ QString accountOr(const code_type& aCode, const QString& aElse)
     return code.isEmpty() ? aElse : code;
 }
 
+const QString kInvoicePage = QStringLiteral("Sąskaita");
+
 QString orFallback(const QString& aAccount) { return aAccount.trimmed().isEmpty() ? FallbackAccount : aAccount; }
 
 double quantityOf(const invoice_detail_record_type& aLine)
@@ -106,6 +108,7 @@ public:
         cost();
         finish();
         p.Lines = std::move(out_);
+        p.MissingSettings = missing_;
         return p;
     }
 
@@ -135,9 +138,9 @@ private:
             add(l.Account, centsToMoney(l.Debit), centsToMoney(l.Credit));
     }
 
-    void header(GlProposal& p) const
+    void header(GlProposal& p)
     {
-        p.Journal = invoiceSettingCode(InvoiceJournalAt);
+        p.Journal = notedSetting(invoiceSettingCode(InvoiceJournalAt), kInvoicePage, QStringLiteral("Žurnalas"), missing_);
         p.TransDate = inv_.Date;
         p.Status = 'N';
         p.Mode = 'N';
@@ -194,7 +197,10 @@ private:
             add(control, inv_.Amount, 0);
         }
         if (inv_.Status == invsPAID || (!found && inv_.Status != invsREPRICED)) {
-            const QString account = invoiceSettingCode(inv_.Status == invsPAID ? CashSalesAcctAt : CreditSalesAcctAt);
+            const bool cash = inv_.Status == invsPAID;
+            const QString account =
+                notedSetting(invoiceSettingCode(cash ? CashSalesAcctAt : CreditSalesAcctAt), kInvoicePage,
+                             cash ? QStringLiteral("Pardavimai už grynus") : QStringLiteral("Pardavimai skolon"), missing_);
             add(account, invoicePayable(inv_, inv_.Amount, files_.TaxCodes), 0);
         }
     }
@@ -229,7 +235,9 @@ private:
             if (repriced)
                 account = hasCard ? c.CtrlAcct.text().trimmed() : QString();
             else
-                account = hasCard ? c.RevenueAcct.text().trimmed() : invoiceSettingCode(ServiceRevenueAcctAt);
+                account = hasCard ? c.RevenueAcct.text().trimmed()
+                                  : notedSetting(invoiceSettingCode(ServiceRevenueAcctAt), kInvoicePage,
+                                                 QStringLiteral("Paslaugų pajamos"), missing_);
             SumLine<double>& sum = group.at(orFallback(account));
             double m = l.UnitSale.Price - l.UnitSale.DiscAmnt;
             const bool taxIncluded = l.UnitSale.Tax.Mode == 'T';
@@ -261,6 +269,7 @@ private:
             QString account = taxCredit;
             if (!sameCodeText(l.UnitSale.Tax.Code, inv_.Tax.Code) && code)
                 account = accountOr(code->Account, taxCredit);
+            notedSetting(account, kInvoicePage, QStringLiteral("Mokesčių kreditas"), missing_);
             vat_.at(orFallback(account)).Credit += centsToMoney(quantityOf(l) * l.UnitSale.Tax.Amnt);
         }
     }
@@ -316,7 +325,8 @@ private:
                 if (account.isEmpty())
                     account = invoiceSettingCode(PrchServiceExpenseAcctAt, DefaultPurchase);
                 if (account.isEmpty())
-                    account = invoiceSettingCode(CostOfSalesAcctAt, DefaultProduct);
+                    account = notedSetting(invoiceSettingCode(CostOfSalesAcctAt, DefaultProduct),
+                                           QStringLiteral("Atsargos"), QStringLiteral("Savikainos sąskaita"), missing_);
                 expense.at(orFallback(account)).Debit += amount;
             }
             stock.at(orFallback(c.CtrlAcct.text().trimmed())).Credit += amount;
@@ -358,6 +368,7 @@ private:
     }
 
     const invoice_header_record_type& inv_;
+    QStringList missing_;
     const TInvCollection& lines_;
     const InvoiceGlFiles& files_;
     TaxCodes codes_;

@@ -14,4 +14,20 @@ QString invoiceSettingCode(int aAt, const QByteArray& aRecord)
     return code.text().trimmed();
 }
 
+QString companySettingPath(const QString& aPage, const QString& aCaption)
+{
+    return QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ") + aPage + QStringLiteral(" -> ") +
+           aCaption;
+}
+
+QString notedSetting(const QString& aCode, const QString& aPage, const QString& aCaption, QStringList& aMissing)
+{
+    if (aCode.trimmed().isEmpty()) {
+        const QString path = companySettingPath(aPage, aCaption);
+        if (!aMissing.contains(path))
+            aMissing << path;
+    }
+    return aCode;
+}
+
 }  // namespace vx

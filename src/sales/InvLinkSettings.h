@@ -4,6 +4,7 @@
 // are read with. UI thread only (the loaded settings globals).
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace vx {
 
@@ -28,5 +29,12 @@ inline constexpr int DrCrModeAt = 18;
 // The code field at aAt of a loaded settings record, trimmed; empty when unset.
 QString invoiceSettingCode(int aAt);
 QString invoiceSettingCode(int aAt, const QByteArray& aRecord);
+
+// Where the company settings form keeps a setting: "Paruošimas -> Įmonės nuostatos ->
+// Pradiniai duomenys -> <page> -> <caption>".
+QString companySettingPath(const QString& aPage, const QString& aCaption);
+// aCode as it is; an empty one adds the path of the setting it came from to aMissing (once),
+// so that a proposal can say which setting would have named the account.
+QString notedSetting(const QString& aCode, const QString& aPage, const QString& aCaption, QStringList& aMissing);
 
 }  // namespace vx

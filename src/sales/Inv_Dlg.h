@@ -47,8 +47,10 @@ public:
     // aText (a copy's source number) is the first candidate. The invoice shown and the
     // browse position stay as they were.
     void ProposeInvoiceNumbers(const QString& aText);
+    // A new invoice; without any tax code the status line says that it will carry no VAT.
     void AddStart() override;
     void CopyStart() override;
+    static QString NoTaxCodesNotice();
     // Reads the edits into the invoice and its lines, checking them in a fixed order; the
     // first failure is raised with the focus on its control, ldError set and Save disabled.
     void GetData() override;
@@ -88,6 +90,7 @@ public:
     SavePlan plan;
 
 private:
+    bool hasTaxCodes() const;
     // The debt card form's part of LinkedDrCr: false when it ended before the card was
     // prepared (password refused, no card chosen), with aLink as it was.
     bool registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,

@@ -77,8 +77,25 @@ void TInvcForm::AddStart()
 
     ProposeInvoiceNumbers(QString());
     statusText->clear();
+    // A fresh company has no tax code: without this its invoices would carry no VAT unsaid.
+    if (!hasTaxCodes())
+        statusText->setText(NoTaxCodesNotice());
     sgLines->scrollToTop();
     SetFocusedControl(cbNO);
+}
+
+bool TInvcForm::hasTaxCodes() const
+{
+    for (int i = 0; i < cbTax->count(); ++i)
+        if (!cbTax->itemText(i).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString TInvcForm::NoTaxCodesNotice()
+{
+    return QStringLiteral("Nėra nė vieno PVM kodo, todėl sąskaitoje PVM nebus. Sukurkite PVM kodus: Žinynai -> "
+                          "Atskaitymai.");
 }
 
 void TInvcForm::CopyStart()

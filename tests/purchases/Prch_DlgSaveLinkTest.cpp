@@ -44,9 +44,12 @@ TEST_F(PrchSaveLinks, TheJournalQuestionOpensTheProposalAndKeepsTheSavedEntry)
     f->EditSave();
     EXPECT_EQ(f->ldMode, ldLOOKUP);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(boxes.texts(), (QStringList{"Ar užregistruoti atsargas ?",
-                                          "Ar atlikti įrašą skolų \"TIEK\" įmonei kortelėje?",
-                                          "Ar atlikti susietą įrašą Operacijų registravimo žurnale?"}));
+    // The test company names no purchase accounts, so the proposal also says which to fill.
+    ASSERT_EQ(boxes.texts().size(), 4);
+    EXPECT_EQ(boxes.texts().mid(0, 3), (QStringList{"Ar užregistruoti atsargas ?",
+                                                    "Ar atlikti įrašą skolų \"TIEK\" įmonei kortelėje?",
+                                                    "Ar atlikti susietą įrašą Operacijų registravimo žurnale?"}));
+    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Nustatymuose nenurodyta"))) << qPrintable(boxes.texts().last());
     const purchase_header_record_type saved = storedPurchase(at);
     EXPECT_EQ(saved.Mode, 'G');
     EXPECT_NE(saved.TransNo, 0) << "the entry saved from the save's question is the purchase's link";

@@ -151,6 +151,39 @@ TEST_F(InvoiceProposal, RevenueMergedByAccountButNeverOnTheFallback)
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410 42,00 ", "5000  30,00", "D  3,00", "D  4,00", "5001  5,00"}));
 }
 
+TEST_F(InvoiceProposal, EmptySettingsAreNamedWhereTheProposalPutsTheFallback)
+{
+    const auto path = [](const char* aPage, const char* aCaption) {
+        return QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ") + QString::fromUtf8(aPage) +
+               QStringLiteral(" -> ") + QString::fromUtf8(aCaption);
+    };
+    line("", 1, 10000, 2100, 0);  // a service: revenue from the settings
+    inv.Amount = units(121);
+    inv.Tax.Amnt = units(21);
+    const auto missing = [&] {
+        return vx::invoiceGlProposal(inv, model.lnList,
+                                     {file(dbCUST), file(dbWDED), file(dbPDHD), file(dbDCHD), file(dbDCLN), file(dbACCT)})
+            .MissingSettings;
+    };
+    EXPECT_TRUE(missing().isEmpty()) << "every setting given";
+
+    for (int at : {vx::InvoiceJournalAt, vx::CreditSalesAcctAt, vx::TaxCreditAcctAt, vx::ServiceRevenueAcctAt})
+        setCode("DEFAULT INVOICE", at, "");
+    EXPECT_EQ(proposal(), (Lines{"|20240310|NN|PIRK|Sąskaita Nr. SF-1|Pirkėjas: Klientas PIRK|", "D 121,00 ", "D  100,00",
+                                 "D  21,00"}));
+    EXPECT_EQ(missing(), (QStringList{path("Sąskaita", "Žurnalas"), path("Sąskaita", "Pardavimai skolon"),
+                                      path("Sąskaita", "Paslaugų pajamos"), path("Sąskaita", "Mokesčių kreditas")}));
+    // A paid invoice names its own account; a setting not used is not asked for.
+    inv.Status = invsPAID;
+    setCode("DEFAULT INVOICE", vx::CashSalesAcctAt, "");
+    EXPECT_EQ(missing(), (QStringList{path("Sąskaita", "Žurnalas"), path("Sąskaita", "Pardavimai už grynus"),
+                                      path("Sąskaita", "Paslaugų pajamos"), path("Sąskaita", "Mokesčių kreditas")}));
+    EXPECT_EQ(vx::missingSettingsNotice({path("Sąskaita", "Žurnalas")}),
+              QStringLiteral("Nustatymuose nenurodyta, kurias sąskaitas ar žurnalą naudoti, todėl pasiūlyme jų vietoje "
+                             "įrašyta \"D\" arba paliktas tuščias laukas. Užpildykite:\n") +
+                  path("Sąskaita", "Žurnalas"));
+}
+
 TEST_F(InvoiceProposal, NonPayableVatIsLeftOutOfTheReceivableAndGetsNoLine)
 {
     line("P1", 1, 10000, 2100, 0, "PVM25N");

@@ -97,6 +97,19 @@ TEST_F(InvoiceEntry, ANewInvoiceTakesTheDefaultsAndTheNextNumber)
     EXPECT_NE(f->cbTax->palette().color(QPalette::Base), kShade);
     EXPECT_EQ(f->cbNO->currentText(), QStringLiteral("A0042"));
     EXPECT_EQ(f->focusWidget(), f->cbNO);
+    EXPECT_EQ(f->statusText->text(), QString());
+    cancel(f);
+}
+
+TEST_F(InvoiceEntry, ACompanyWithoutTaxCodesIsToldThatItsInvoicesCarryNoVat)
+{
+    clearFile(dbWDED);
+    TInvcForm* f = open();
+    f->show();
+    f->AddStart();
+    ASSERT_EQ(f->ldMode, ldADD);
+    EXPECT_EQ(f->statusText->text(), QStringLiteral("Nėra nė vieno PVM kodo, todėl sąskaitoje PVM nebus. Sukurkite PVM "
+                                                    "kodus: Žinynai -> Atskaitymai."));
     cancel(f);
 }
 

@@ -623,6 +623,8 @@ TEST_F(InvoiceSaveFollowUp, TheQuestionFlagsDecideWhatIsAskedAndOpened)
         ASSERT_TRUE(save(f, c.Status, c.Answers));
         QStringList asked = boxes.texts();
         asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Ūkinių operacijų")); });  // the cancel's
+        // The test company names no cost account: the stock proposal says so in a box of its own.
+        asked.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Nustatymuose nenurodyta")); });
         EXPECT_EQ(asked.join('|').toStdString(), c.Asked.join('|').toStdString());
         EXPECT_EQ(forms.opened, c.Forms);
         EXPECT_TRUE(f->isEnabled());
