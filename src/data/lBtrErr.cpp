@@ -2,6 +2,9 @@
 
 #include "data/KBL.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // Statuses 0..133 reported by the engine; empty entries are statuses without a text.
@@ -203,11 +206,43 @@ QString btrieveStatusText(int32_t status)
 }  // namespace vx
 
 namespace {
+
+QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+
+// The faults a user meets with a company's folder (no right to write, a damaged file, a
+// full disk): what happened to which file and folder, and what to do, in the user's words.
+QString userAdvice(const QString& aPath, int32_t aStatus)
+{
+    const QFileInfo file(aPath);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    switch (aStatus) {
+    case 46:
+    case 94:
+        return QStringLiteral("Į katalogą ") + quoted(folder) + QStringLiteral(" rašyti negalima (failas ") +
+               quoted(file.fileName()) +
+               QStringLiteral("). Leiskite rašyti į šį katalogą arba perkelkite įmonę į katalogą, į kurį rašyti "
+                              "galima.");
+    case 30:
+        return QStringLiteral("Failas ") + quoted(QDir::toNativeSeparators(aPath)) +
+               QStringLiteral(" sugadintas arba tai ne duomenų failas. Atkurkite katalogą ") + quoted(folder) +
+               QStringLiteral(" iš atsarginės kopijos.");
+    case 18:
+        return QStringLiteral("Diske, kuriame yra katalogas ") + quoted(folder) +
+               QStringLiteral(", nebeliko vietos. Atlaisvinkite vietos ir pakartokite.");
+    default:
+        return {};
+    }
+}
+
 QString btrieveMessage(const QByteArray& fileName, int32_t status)
 {
-    return vx::btrieveStatusText(status) + QStringLiteral(" (#") + QString::number(status) + QStringLiteral(") -> \"")
-           + Kbl2String(fileName) + QStringLiteral("\".");
+    const QString path = Kbl2String(fileName);
+    const QString technical = vx::btrieveStatusText(status) + QStringLiteral(" (#") + QString::number(status) +
+                              QStringLiteral(") -> \"") + path + QStringLiteral("\".");
+    const QString advice = userAdvice(path, status);
+    return advice.isEmpty() ? technical : advice + QStringLiteral("\n") + technical;
 }
+
 }  // namespace
 
 EBtrieveException::EBtrieveException(const QByteArray& aFileName, int32_t aErrorCode)

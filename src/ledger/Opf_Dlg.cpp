@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "data/DUtils.h"
+#include "data/FolderAccess.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
@@ -117,6 +118,13 @@ void TOpfForm::buildControls()
     elName->RightButton()->setProperty("ImageIndex", kFolderImage);
     elName->RightButton()->setToolTip(QStringLiteral("Duomenų katalogas"));
     connect(elName->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    // The code takes 10 characters; what is typed past them would vanish unsaid.
+    connect(elName, &QLineEdit::inputRejected, this, [this] {
+        if (elName->text().size() >= elName->maxLength() && !nameLimitTold_) {
+            nameLimitTold_ = true;
+            ShowInfo(NameLimitNotice());
+        }
+    });
     connect(elName, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
@@ -378,6 +386,12 @@ void TOpfForm::LvFileLookupDblClick()
         EditSave();
 }
 
+QString TOpfForm::NameLimitNotice()
+{
+    return QStringLiteral("Įmonės vardas sąraše – trumpas, iki 10 ženklų. Visą pavadinimą įrašykite: Paruošimas -> "
+                          "Įmonės nuostatos -> Įmonės pavadinimas.");
+}
+
 void TOpfForm::openCompany()
 {
     QTreeWidgetItem* item = selectedOrTop();
@@ -387,6 +401,9 @@ void TOpfForm::openCompany()
     if (!vx::closeRecordDialogs(parentWidget(), this))
         return;
     vx::openCompany(register_->read(positionOf(item)));
+    const QString readOnly = vx::readOnlyFolderNotice(CompanyFolder);
+    if (!readOnly.isEmpty())
+        ShowInfo(readOnly);
     QTimer::singleShot(0, this, &QWidget::close);
 }
 

@@ -40,6 +40,8 @@ public:
     void tchDefaultClick();
     // In add or edit mode it saves; browsing, it opens the selected company.
     void LvFileLookupDblClick();
+    // Told once a window when a typed name runs past the register's 10 characters.
+    static QString NameLimitNotice();
 
     QTreeWidget* LvFileLookup = nullptr;
     TLookupEdit* elName = nullptr;
@@ -65,4 +67,5 @@ private:
     QByteArray oldCode_;
     int32_t editPosition_ = 0;
     QWidget* editGroup_ = nullptr;
+    bool nameLimitTold_ = false;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/FolderAccess.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/VxError.h"
@@ -82,6 +83,8 @@ void warnWhenNoPrinter(const QStringList& printerNames, QWidget* aOwner)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 }  // namespace vx
@@ -167,7 +170,8 @@ void chooseDefaultCompany()
                 company = open_file_record_type{};
         }
         opf.Close();
-    } catch (const EVexadorException& e) {
+    } catch (const Error& e) {
+        // A damaged register is told with what to do; the start goes on without a company.
         ShowInfo(e.message());
         company = open_file_record_type{};
     }
@@ -209,7 +213,7 @@ void installSettingsHooks(TMainForm& aMainForm)
         [] { return byteAt(DefaultInvoice, kLatestDocumentFirstAt) == 'T'; });
 }
 
-bool loadCompanySettings(QWidget& aMainWindow)
+bool loadCompanySettings()
 {
     StartUpError.clear();
     // An empty register names no folder: nothing is opened (or made) anywhere, and the
@@ -218,13 +222,16 @@ bool loadCompanySettings(QWidget& aMainWindow)
         return false;
     try {
         LoadGnrlSettings();
+        const QString readOnly = readOnlyFolderNotice(CompanyFolder);
+        if (!readOnly.isEmpty())
+            ShowInfo(readOnly);
         return true;
     } catch (const Error& e) {
         StartUpError = e.message();
     } catch (const std::exception& e) {
         StartUpError = QString::fromLocal8Bit(e.what());
     }
-    aMainWindow.setWindowTitle(StartUpError);
+    // The caption keeps naming the program or the company: the box tells the failure.
     ShowInfo(StartUpError);
     return false;
 }
@@ -268,7 +275,7 @@ bool runStartUp(TMainForm& aMainForm, bool aFreshInstallation)
         return false;
     chooseDefaultCompany();
     installSettingsHooks(aMainForm);
-    if (!loadCompanySettings(aMainForm))
+    if (!loadCompanySettings())
         showCompanyRegister(aMainForm);
     aMainForm.SetCaption(companyCaption());
     aMainForm.raise();

@@ -60,9 +60,10 @@ namespace vx {
 // action DrCrCurrencyRecurring (on only when its dialog exists too) and the "+Data"
 // setting of the record browsers ("DEFAULT INVOICE" byte 171).
 void installSettingsHooks(TMainForm& aMainForm);
-// Loads the chosen company's settings; a failure lands in StartUpError and is shown in the
-// caption and a box. False when no company is open afterwards (also with an empty register).
-bool loadCompanySettings(QWidget& aMainWindow);
+// Loads the chosen company's settings; a failure lands in StartUpError and is shown in a
+// box (the caption is left alone); a folder that cannot be written is warned of. False when
+// no company is open afterwards (also with an empty register).
+bool loadCompanySettings();
 // The register of companies, shown modally and freed when it closes (its class comes
 // from an area above the shell, through the dialog registry).
 void showCompanyRegister(TMainForm& aMainForm);

@@ -47,6 +47,30 @@ const MessageCase kMessages[] = {
 
 }  // namespace
 
+TEST(EBtrieveException, FolderFaultsSayWhatToDoBeforeTheStatus)
+{
+    const struct {
+        int32_t status;
+        const char* advice;
+    } cases[] = {
+        {46, "Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"vexaCUST.DB\"). Leiskite rašyti į šį katalogą arba "
+             "perkelkite įmonę į katalogą, į kurį rašyti galima."},
+        {94, "Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"vexaCUST.DB\"). Leiskite rašyti į šį katalogą arba "
+             "perkelkite įmonę į katalogą, į kurį rašyti galima."},
+        {30, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas arba tai ne duomenų failas. Atkurkite katalogą \"/d/FIRMAČ\" "
+             "iš atsarginės kopijos."},
+        {18, "Diske, kuriame yra katalogas \"/d/FIRMAČ\", nebeliko vietos. Atlaisvinkite vietos ir pakartokite."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const EBtrieveException e(kPath, c.status);
+        const QString technical = vx::btrieveStatusText(c.status) + QStringLiteral(" (#") + QString::number(c.status) +
+                                  QStringLiteral(") -> \"/d/FIRMAČ/vexaCUST.DB\".");
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.advice) + u'\n' + technical);
+        EXPECT_EQ(e.ErrorCode(), c.status);
+    }
+}
+
 TEST(EBtrieveException, MessageByStatus)
 {
     for (const MessageCase& c : kMessages) {

@@ -116,6 +116,22 @@ protected:
 
 }  // namespace
 
+TEST_F(OpfFormTest, ANameTypedPastTheTenCharactersIsToldOnce)
+{
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    ASSERT_TRUE(form->elName->isVisible());
+    form->elName->setFocus();
+    QTest::keyClicks(form->elName, QStringLiteral("UAB Bandymas"));
+    EXPECT_EQ(form->elName->text().size(), 10);
+    EXPECT_EQ(boxes.texts(), QStringList{TOpfForm::NameLimitNotice()});
+    QTest::keyClicks(form->elName, QStringLiteral("xyz"));
+    EXPECT_EQ(boxes.texts().size(), 1) << "once a window";
+    form->ChangesPending = false;
+    delete form;
+}
+
 TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
 {
     auto* form = new TOpfForm(main.get());

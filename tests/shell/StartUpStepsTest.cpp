@@ -1,7 +1,10 @@
 #include "shell/StartUp.h"
 
+#include "data/FolderAccess.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -190,15 +193,45 @@ TEST_F(DefaultCompany, EmptyRegisterGivesABlankCodeAndNoFolder)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+TEST_F(DefaultCompany, ADamagedRegisterIsNamedWithWhatToDoAndNoCompanyIsChosen)
+{
+    add("UAB1", 'T', "/d/uab1/");
+    // Every file of the register's folder overwritten: the store under it is no store any more.
+    const QDir general(install.general());
+    for (const QString& name : general.entryList(QDir::Files)) {
+        QFile f(general.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    vx::chooseDefaultCompany();
+    EXPECT_TRUE(CompanyFolder.isEmpty());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    const QString text = boxes.texts().first();
+    EXPECT_TRUE(text.contains(QStringLiteral("sugadintas")) && text.contains(QStringLiteral("iš atsarginės kopijos")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QDir(install.general()).absolutePath()))) << qPrintable(text);
+}
+
 TEST_F(DefaultCompany, CompanyWhoseFolderIsGoneIsNamedAndNotMadeAnew)
 {
     const QString gone = install.root() + QStringLiteral("/PERVADINTA/");
     add("UAB1", 'T', gone.toLocal8Bit().constData());
     vx::chooseDefaultCompany();
-    QWidget window;
-    EXPECT_FALSE(vx::loadCompanySettings(window));
+    EXPECT_FALSE(vx::loadCompanySettings());
     const QString message = QStringLiteral("Katalogas %1 nerastas.").arg(QDir::toNativeSeparators(gone));
     EXPECT_EQ(boxes.texts(), QStringList{message});
-    EXPECT_EQ(window.windowTitle(), message);
     EXPECT_FALSE(QDir(gone).exists());
+}
+
+TEST_F(DefaultCompany, AFolderThatCannotBeWrittenIsNamedWhenTheCompanyOpens)
+{
+    // The tests run with every right on their own folders; the kernel's own tree takes no files.
+    EXPECT_EQ(vx::readOnlyFolderNotice(QStringLiteral("/proc")),
+              QStringLiteral("Į įmonės katalogą \"/proc\" rašyti negalima: duomenis galima peržiūrėti, bet pakeitimų "
+                             "išsaugoti nepavyks. Leiskite rašyti į šį katalogą arba perkelkite įmonę į katalogą, į "
+                             "kurį rašyti galima."));
+    EXPECT_EQ(vx::readOnlyFolderNotice(install.root()), QString());
+    EXPECT_EQ(vx::readOnlyFolderNotice(QString()), QString());
+    EXPECT_TRUE(QDir(install.root()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".vexador-")).isEmpty())
+        << "the probe leaves nothing behind";
 }
