@@ -136,8 +136,10 @@ void checkVatClassifier(const QString& aGroup, const QString& aLine1)
     double rate = rest.mid(at, end - at).toDouble(&ok);
     if (!ok)
         rate = 0;
+    // The line alone is no subject when it is empty ("nelygus 21,0." said nothing).
     if (rate != double(entry->Rate))
-        throw EVexadorException(1160, aLine1, Float2Str6(entry->Rate));
+        throw EVexadorException(1160, QStringLiteral("Formulės A1 \"") + aLine1 + QStringLiteral("\" tarifas"),
+                                Float2Str6(entry->Rate));
 }
 
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta)

@@ -10,6 +10,7 @@
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
+#include "data/Utils.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvPrice.h"
 #include "shell/Comps.h"
@@ -113,10 +114,11 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
         l.Item.ProdCode.setText(aText.left(13));
         const code_type store = salesStore();
         TVexaBtrieve& cards = *Btr(dbPDHD);
+        // Without a sales store in the settings any store's card of the code is the one meant.
+        const bool anyStore = store.isEmpty() || vx::byteAt(DefaultInvoice, kAnyStoreAt) == 'T';
         if (!findTypedCard(cards, l.Item.ProdCode, store)) {
             l.decFlag = 0;
-        } else if (!same(vx::rec<product_header_record_type>(cards).Store, store) &&
-                   vx::byteAt(DefaultInvoice, kAnyStoreAt) != 'T') {
+        } else if (!same(vx::rec<product_header_record_type>(cards).Store, store) && !anyStore) {
             l.decFlag = 0;
         } else {
             oldSel = QRect(aCol, aRow, 1, 1);
@@ -124,6 +126,19 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
             l.decFlag = 1;
         }
         recalcAll();
+        return;
+    }
+    if (aCol == 1) {
+        // A store typed after the code names the card of that code in that store.
+        code_type store{};
+        store.setText(LtUpperCase(aText.trimmed()).left(int(code_type::Size)));
+        TVexaBtrieve& cards = *Btr(dbPDHD);
+        if (!l.Item.ProdCode.isEmpty() && !store.isEmpty() && findTypedCard(cards, l.Item.ProdCode, store) &&
+            same(vx::rec<product_header_record_type>(cards).Store, store)) {
+            oldSel = QRect(0, aRow, 1, 1);
+            LookupFromProductSetLine();
+            recalcAll();
+        }
         return;
     }
     if (aCol != kQuantityCol && aCol != kPriceCol)

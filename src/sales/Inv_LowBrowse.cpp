@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -171,6 +172,15 @@ void TInvcFormLow::sbProductClick(QObject* Sender)
     LookupFromProduct->setColumns(captionsOf(columns), widths);
     browserInPlace(LookupFromProduct, true);
     LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
+    // Cards without stock are left out: an empty list must say so, or it looks like no cards.
+    if (LookupFromProduct->RecList().empty() && vx::byteAt(DefaultInvoice, kNullQtyAt) != 'T')
+        statusText->setText(EmptyProductListNotice());
+}
+
+QString TInvcFormLow::EmptyProductListNotice()
+{
+    return QStringLiteral("Sąraše rodomos tik prekės, kurių yra sandėlyje. Prekes be likučio rodo nuostata "
+                          "Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Sąskaita -> Nuliniai likučiai.");
 }
 
 void TInvcFormLow::LookupFromProductSetData(TLookupItem& aItem)

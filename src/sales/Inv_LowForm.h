@@ -128,7 +128,9 @@ public:
     int CellKind(int aCol, int aRow) const;
 
     // The browsers (Inv_LowBrowse.cpp).
+    // The product list at the line's code, store or name; an empty one says why on the status line.
     void sbProductClick(QObject* Sender);
+    static QString EmptyProductListNotice();
     void LookupFromProductSetData(TLookupItem& aItem);
     bool LookupFromProductCheckData();
     void LookupFromProductDblClick();

@@ -141,6 +141,35 @@ TEST_F(InvoiceLines, ACodeOnlyInAnotherStoreStaysFreeUnlessAnyStore)
     }
 }
 
+TEST_F(InvoiceLines, ACodeFindsItsCardInAnyStoreWithoutASalesStoreAndATypedStoreNamesTheCard)
+{
+    card("A", "S2", 4, 700);
+    TInvcForm* f = adding();
+    type(f, 0, 0, QStringLiteral("A"));
+    EXPECT_TRUE(f->lnList.Line(0).decFlag) << "no sales store set: the code's card";
+    EXPECT_EQ(f->lnList.Line(0).Item.Store.text(), QStringLiteral("S2"));
+    EXPECT_EQ(f->sgLines->Cells(5, 0), Float2MoneyStr(2, 700));
+    cancel(f);
+
+    // With a sales store the code alone stays a free line, until its store is typed.
+    setInvoiceByte(32, vx::gnrl::ValidMarker);
+    changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
+        if (r.size() < 44)
+            r.resize(44, '\0');
+        std::memcpy(r.data() + 33, "S\0\0\0\0\0\0\0\0\0", 10);
+    });
+    f = adding();
+    type(f, 0, 0, QStringLiteral("A"));
+    EXPECT_FALSE(f->lnList.Line(0).decFlag);
+    type(f, 1, 0, QStringLiteral("s9"));
+    EXPECT_FALSE(f->lnList.Line(0).decFlag) << "no card of the code in that store";
+    type(f, 1, 0, QStringLiteral("s2"));
+    EXPECT_TRUE(f->lnList.Line(0).decFlag);
+    EXPECT_EQ(f->lnList.Line(0).Item.Store.text(), QStringLiteral("S2"));
+    EXPECT_EQ(f->sgLines->Cells(5, 0), Float2MoneyStr(2, 700));
+    cancel(f);
+}
+
 TEST_F(InvoiceLines, TheOfferedQuantityLeavesOutReservedUnitsWithOnOrder)
 {
     card("A", "", 10, 1000, 3);

@@ -238,6 +238,31 @@ TEST_F(InvoiceProducts, TheLookupFromAnEmptyRowStartsAtTheRowAbove)
     cancel(f);
 }
 
+TEST_F(InvoiceProducts, AListLeftEmptyByCardsWithoutStockSaysWhy)
+{
+    TInvcForm* f = editingInvoice();
+    f->sgLines->setCurrentCell(1, 0);
+    f->statusText->clear();
+    f->sbProductClick(f->sbProdCode);
+    ASSERT_TRUE(f->ProductLookupOpen());
+    EXPECT_EQ(f->statusText->text(), QString()) << "cards are listed: nothing to explain";
+    f->LookupFromProductCancelClick();
+    cancel(f);
+    delete form_;
+
+    clearFile(dbPDHD);
+    products.addCard("2010", "TUSCIA", "", 0, 'F');
+    f = editingInvoice();
+    f->sgLines->setCurrentCell(1, 0);
+    f->statusText->clear();
+    f->sbProductClick(f->sbProdCode);
+    ASSERT_TRUE(f->ProductLookupOpen());
+    EXPECT_TRUE(f->LookupFromProduct->RecList().empty());
+    EXPECT_EQ(f->statusText->text(), TInvcFormLow::EmptyProductListNotice());
+    f->LookupFromProductCancelClick();
+    cancel(f);
+}
+
 TEST_F(InvoiceProducts, KitsFollowTheSettingAndAReturnShowsNone)
 {
     const struct {
