@@ -33,15 +33,18 @@ int main(int argc, char** argv)
     vx::applyStartSwitches(switches);
     RegisterPasswordForm();
     TMainForm mainForm;
-    vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames(), &mainForm);
     if (switches.iScale != 100)
         vx::scaleWindow(mainForm, switches.iScale);
     mainForm.setWindowTitle(QStringLiteral("minutėlę..."));
     mainForm.show();
     // The start proper runs from the event loop, once the window is on the screen.
     QTimer::singleShot(0, &mainForm, [&mainForm, freshInstallation] {
-        if (!vx::runStartUp(mainForm, freshInstallation))
+        if (!vx::runStartUp(mainForm, freshInstallation)) {
             QCoreApplication::exit(1);
+            return;
+        }
+        // After the start has raised the main window, so that the notice stands in front of it.
+        vx::warnWhenNoPrinter(QPrinterInfo::availablePrinterNames(), &mainForm);
     });
     const int exitCode = app.exec();
     vx::freeSettingsFile();

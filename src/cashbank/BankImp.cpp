@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
+#include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "ledger/Accounts.h"
@@ -441,7 +442,10 @@ void TBankImportForm::showRows()
     QList<QTreeWidgetItem*> rows;
     rows.reserve(bankImportList.Count());
     for (const bank_import_item_class_type* item : bankImportList) {
-        const std::array<QString, 6> cells = vx::bankImportRow(*item);
+        std::array<QString, 6> cells = vx::bankImportRow(*item);
+        // The file's "121.00" is shown as every amount of the program, "121,00"; the report
+        // keeps the file's form, which its number column reads.
+        cells[2] = (cells[2].startsWith(u'-') ? QStringLiteral("-") : QString()) + Money2Text(item->Money);
         rows << new QTreeWidgetItem(QStringList(cells.begin(), cells.end()));
     }
     rzlvMemo->addTopLevelItems(rows);

@@ -44,16 +44,23 @@ constexpr int kNotesLength = 65;
 // The sheet's caption by the card's side and the kind of line on it.
 QString sheetCaption(char aSide, line_edit_type aMode)
 {
+    // Cards on "Kiti kreditai" and "Kiti debetai" are debts the same way as on "Skolos" and
+    // "Turtas"; any other side gets a caption that names no party rather than "??".
     switch (aSide) {
     case 'l':
+    case 'K':
         return aMode == crlnEDIT    ? QStringLiteral("Įmonės skola ")
                : aMode == crlnTAKEN ? QStringLiteral("Įmonės skola")
                                     : QStringLiteral("Įmonės skolos grąžin");
     case 'T':
+    case 'b':
         return aMode == crlnEDIT    ? QStringLiteral("Skola įmonei ")
                : aMode == crlnTAKEN ? QStringLiteral("Skola įmonei")
                                     : QStringLiteral("Skolos įmonei grąžin");
-    default: return QStringLiteral("??");
+    default:
+        return aMode == crlnEDIT    ? QStringLiteral("Skola ")
+               : aMode == crlnTAKEN ? QStringLiteral("Skola")
+                                    : QStringLiteral("Skolos grąžin");
     }
 }
 

@@ -239,10 +239,13 @@ void TInvcFormLow::buildHeader(QWidget* aParent)
 
     elCustomerCode = codeEdit(gbHeader, "elCustomerCode", 0);
     elPayeeCode = codeEdit(gbHeader, "elPayeeCode", 0, QStringLiteral("Pirkėjas"));
+    // Room for what the cards hold: a name, a 9-11 digit code, a VAT code and an IBAN of 20.
+    static constexpr int kFieldWidths[6] = {240, 100, 110, 60, 170, 60};
     for (auto* fields : {&sCustomer, &sPayee})
-        for (QLabel*& l : *fields) {
+        for (int i = 0; i < 6; ++i) {
+            QLabel*& l = (*fields)[std::size_t(i)];
             l = new QLabel(gbHeader);
-            l->setMinimumWidth(60);
+            l->setMinimumWidth(kFieldWidths[i]);
         }
 
     g->addWidget(label(QStringLiteral("Serija ir Nr.")), 0, 0);
@@ -291,8 +294,8 @@ void TInvcFormLow::buildHeader(QWidget* aParent)
         buyer->addWidget(label(QStringLiteral("Adresas")), 3, 0);
         buyer->addWidget(sPayee[3], 3, 1, 1, 3);
         buyer->addWidget(label(QStringLiteral("A/s")), 4, 0);
-        buyer->addWidget(sPayee[4], 4, 1);
-        buyer->addWidget(sPayee[5], 4, 2, 1, 2);
+        buyer->addWidget(sPayee[4], 4, 1, 1, 2);
+        buyer->addWidget(sPayee[5], 4, 3);
     }
 
     gbInvType = new QGroupBox(gbHeader);

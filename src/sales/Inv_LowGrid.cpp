@@ -36,7 +36,8 @@ constexpr int kPriceCol = 5;
 constexpr int kSumCol = 6;
 constexpr int kSplitterWidth = 3;
 constexpr int kCellKindRole = Qt::UserRole + 1;
-const int kPanelWidths[kCols] = {110, 70, 260, 50, 70, 80, 90};
+// The store panel holds its caption beside a search button.
+const int kPanelWidths[kCols] = {110, 95, 235, 50, 70, 80, 90};
 constexpr uint32_t kCurrentRow = 0xFFEFCF;  // light blue, blue byte first
 
 QColor systemColour(uint32_t aValue) { return QColor(aValue & 0xFF, (aValue >> 8) & 0xFF, (aValue >> 16) & 0xFF); }
@@ -92,6 +93,9 @@ void TInvcFormLow::buildLines(QWidget* aParent)
         pn[std::size_t(i)] = p;
     }
     auto button = [this](QLabel* aPanel, const char* name, const QString& hint) {
+        // The caption keeps to the left, clear of the button at the right end.
+        aPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        aPanel->setIndent(4);
         auto* b = new QToolButton(aPanel);
         b->setObjectName(QLatin1String(name));
         b->setText(QStringLiteral("..."));

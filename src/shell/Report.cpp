@@ -225,6 +225,8 @@ TReportForm::TReportForm(QWidget* aOwner, uint16_t aReportNo)
     bar->setObjectName(QStringLiteral("StandardToolBar"));
     buildToolbar(bar);
     column->addWidget(bar);
+    // The toolbar's buttons shrink below their captions in a narrower window.
+    resize(std::max(width(), bar->sizeHint().width() + 16), height());
     auto* pages = new QHBoxLayout;
     pages->setSpacing(2);
     ThumbnailPreview = new TThumbnailPreview(box);

@@ -253,7 +253,7 @@ TEST_F(BankImpFormTest, ReadingShowsTreeRowsAndPeriod)
     EXPECT_TRUE(d.rztvXML->topLevelItem(0)->isExpanded());
     EXPECT_EQ(d.RzPageControl1->currentIndex(), 1);
     ASSERT_EQ(d.rzlvMemo->topLevelItemCount(), 1);
-    EXPECT_EQ(d.rzlvMemo->topLevelItem(0)->text(2), QStringLiteral("-1.50"));
+    EXPECT_EQ(d.rzlvMemo->topLevelItem(0)->text(2), QStringLiteral("-1,50")) << "in the program's own form";
     EXPECT_EQ(d.dtFrDate->Date(), QDate(2024, 3, 9));
     EXPECT_TRUE(d.StatusText().startsWith(QStringLiteral("Banko išraše rasta: "))) << d.StatusText().toStdString();
 

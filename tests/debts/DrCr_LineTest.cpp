@@ -194,7 +194,18 @@ TEST_F(DebtLinePage, CaptionsAndAmountLabelsFollowTheCardsSide)
          QStringLiteral("Skolos įmonei grąžin"), QStringLiteral("Debetas"), QStringLiteral("Kreditas ")},
         {"4430", "TIEK", QStringLiteral("Įmonės skola "), QStringLiteral("Įmonės skola"),
          QStringLiteral("Įmonės skolos grąžin"), QStringLiteral("Kreditas "), QStringLiteral("Debetas")},
+        // The "other" groups are debts too: their sheet was captioned "??".
+        {"2490", "PIRK", QStringLiteral("Skola įmonei "), QStringLiteral("Skola įmonei"),
+         QStringLiteral("Skolos įmonei grąžin"), QStringLiteral("Debetas"), QStringLiteral("Kreditas ")},
+        {"4490", "PIRK", QStringLiteral("Įmonės skola "), QStringLiteral("Įmonės skola"),
+         QStringLiteral("Įmonės skolos grąžin"), QStringLiteral("Debetas"), QStringLiteral("Kreditas ")},
     };
+    addAccount({"2490", '1', "", 'D', 'b', "Kiti debetai"});
+    addAccount({"4490", '1', "", 'D', 'K', "Kiti kreditai"});
+    for (const char* account : {"2490", "4490"}) {
+        debts.addCard('C', account, "PIRK");
+        debts.addLine('C', account, "PIRK", 1, 20240110, units(5), 0);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
         TDrCrForm* f = editing(c.account, c.code);

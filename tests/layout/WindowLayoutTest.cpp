@@ -43,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -142,7 +143,19 @@ private:
                     tooSmall(l, {l->width(), l->heightForWidth(l->width())});
             } else if (l->sizeHint().width() > l->width() || fm.height() > room.height()) {
                 tooSmall(l, l->sizeHint());
+            } else {
+                // A button inside a label (a grid's column head) must leave its caption clear.
+                const QRect caption = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                                          {fm.horizontalAdvance(plain(l->text())) + 2 * l->indent(),
+                                                           fm.height()},
+                                                          room);
+                for (const QObject* o : l->children())
+                    if (const auto* c = qobject_cast<const QWidget*>(o); c && c->isVisible() && c->geometry().intersects(caption))
+                        fault(QStringLiteral("%1 (%2) covers the text of %3 (%4)")
+                                  .arg(nameOf(c), rectText(c->geometry()), nameOf(l), rectText(caption)));
             }
+            if (l->text().contains(QStringLiteral("??")))
+                fault(QStringLiteral("%1 shows question marks for its text").arg(nameOf(l)));
         } else if (const auto* b = qobject_cast<const QPushButton*>(w)) {
             if (b->text().isEmpty())
                 return;
@@ -166,6 +179,8 @@ private:
             const int needed = fm.horizontalAdvance(plain(g->title())) + 2 * fm.averageCharWidth();
             if (!g->title().isEmpty() && needed > g->width())
                 tooSmall(g, {needed, fm.height()});
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+            headings(view);
         } else if (const auto* bar = qobject_cast<const QTabBar*>(w)) {
             const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
                                   bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
@@ -175,6 +190,8 @@ private:
                 const int needed = fm.horizontalAdvance(plain(bar->tabText(i))) + space;
                 // A side tab's caption runs down it, or across it (shell/SideTabs.h).
                 const int room = vertical ? std::max(r.height(), r.width()) : r.width();
+                if (bar->tabText(i).contains(QStringLiteral("??")))
+                    fault(QStringLiteral("tab %1 of %2 is captioned with question marks").arg(i).arg(nameOf(bar)));
                 if (needed > room || !bar->rect().contains(r))
                     fault(QStringLiteral("tab \"%1\" of %2 needs %3, has %4 at %5 in %6")
                               .arg(plain(bar->tabText(i)), nameOf(bar))
@@ -182,6 +199,31 @@ private:
                               .arg(room)
                               .arg(rectText(r), rectText(bar->rect())));
             }
+        }
+    }
+
+    // Every column head of a list or grid shows its whole caption.
+    void headings(const QAbstractItemView* aView)
+    {
+        const QHeaderView* head = nullptr;
+        if (const auto* table = qobject_cast<const QTableView*>(aView))
+            head = table->horizontalHeader();
+        else if (const auto* tree = qobject_cast<const QTreeView*>(aView))
+            head = tree->header();
+        if (!head || !head->isVisible() || !aView->model())
+            return;
+        const QFontMetrics fm(head->font());
+        const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+        for (int i = 0; i < head->count(); ++i) {
+            if (head->isSectionHidden(i) || head->sectionSize(i) <= 0)
+                continue;
+            const QString caption = aView->model()->headerData(i, Qt::Horizontal).toString();
+            const int needed = fm.horizontalAdvance(caption) + 2 * margin;
+            if (!caption.isEmpty() && needed > head->sectionSize(i))
+                fault(QStringLiteral("column \"%1\" of %2 needs %3, has %4")
+                          .arg(caption, nameOf(aView))
+                          .arg(needed)
+                          .arg(head->sectionSize(i)));
         }
     }
 
@@ -468,7 +510,12 @@ TEST_F(WindowLayout, InvoiceExportsOverAnInvoice)
     h.Date = 20240115;
     h.Status = 'P';
     h.InvType = 'P';
-    h.Payee.Code.setRaw("UAB1");
+    h.Payee.Code.setRaw("PIRK2");
+    h.Customer.Code.setRaw("UAB1");
+    // A buyer whose codes and account fill their fields: none of them may run into its neighbour.
+    debts.addCustomer({.Code = "PIRK2", .Register = "30412345678", .VatCode = "LT100012345678", .BankCode = "",
+                       .BankAccount = "LT12 7300 0101 2345 6789", .Name = "UAB \"Ilgas pirkėjo pavadinimas\"",
+                       .Address = {"Laisvės al. 123-45", "LT-44001 Kaunas"}});
     const int32_t shown = insert(dbINVC, h);
     const TActionEntry* entry = FindMainAction(QStringLiteral("Invoice"));
     ASSERT_TRUE(entry);
@@ -477,6 +524,12 @@ TEST_F(WindowLayout, InvoiceExportsOverAnInvoice)
     ASSERT_TRUE(invoice);
     QApplication::processEvents();
     ASSERT_TRUE(invoice->ShowRecordAt(shown));
+    QApplication::processEvents();
+    {
+        const QStringList faults = everyPageFaults(*invoice);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        grabTo(*invoice, QStringLiteral("TInvcPrtForm-shown"));
+    }
     for (TsbName b : {bbiSEND, bbiVIADA}) {
         SCOPED_TRACE(int(b));
         const QList<TInvoiceEdiForm*> before = invoice->findChildren<TInvoiceEdiForm*>();
