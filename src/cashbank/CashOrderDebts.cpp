@@ -71,7 +71,9 @@ void TCashOrderForm::personCardRegistration()
         reg.putLine({personLineKind(mp.OrderType), mp.Code.text(), mp.Date, mp.Payer.Amount,
                      mp.OrderType == motCASH_INCOME},
                     linked);
-    const vx::FormOutcome outcome = reg.wait();
+    const vx::FormOutcome outcome = reg.wait([this, old, &mp](int32_t aSaved) {
+        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
+    });
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
@@ -137,7 +139,9 @@ void TCashOrderForm::AltF9Click()
     const QString person = stored ? stored->PersonCode.text() : elPersonCode->text().left(kVoucherPersonLength);
     if (reg.choosePerson(person, mp.Date))
         reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
-    const vx::FormOutcome outcome = reg.wait();
+    const vx::FormOutcome outcome = reg.wait([this, old, &mp](int32_t aSaved) {
+        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
+    });
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;

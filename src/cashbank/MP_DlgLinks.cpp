@@ -163,9 +163,9 @@ void TMpThForm::AltF9Click()
     // The new card's balance is the order's row, summed by the card itself.
     if (reg.choosePerson(hasCard ? person : QString(), mp.Date))
         reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
-    if (reg.wait() != vx::FormOutcome::Done)
-        return;
-    KeepLineLink(kPersonLinkItem, old, reg.savedLineNo() != 0 ? reg.savedLineNo() : old, code.raw());
+    reg.wait([this, old, &code](int32_t aSaved) {
+        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, code.raw());
+    });
 }
 
 void TMpThForm::AltF2Click()

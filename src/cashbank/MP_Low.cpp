@@ -302,7 +302,10 @@ std::optional<int32_t> TMpLowForm::PutDebtLine(vx::DebtRegistration& aCard, uint
     line.Amount = mp.Payer.Amount;
     line.Repayment = aRepayment;
     aCard.putLine(line, linked);
-    const vx::FormOutcome outcome = aCard.wait(vx::registrationCursor(false));
+    const auto linkSaved = [this, aOld](int32_t, int32_t aLine) {
+        KeepLineLink(kDebtLinkItem, aOld, aLine != 0 ? aLine : aOld);
+    };
+    const vx::FormOutcome outcome = aCard.wait(vx::registrationCursor(false), linkSaved);
     if (outcome == vx::FormOutcome::Terminated)
         return std::nullopt;
     const int32_t saved = outcome == vx::FormOutcome::Done ? aCard.savedLineNo() : 0;

@@ -44,6 +44,20 @@ QString btrieveLibraryPath()
     return fromEnv;
 }
 
+QString btrieveServerFault()
+{
+    if (!loaded.load(std::memory_order_acquire))
+        return {};
+    using Fault_t = size_t (*)(char* text, size_t size);
+    // Looked up at each use: a library without the entry simply gives no cause.
+    auto fault = reinterpret_cast<Fault_t>(dlsym(libraryHandle, "vxbtrieve_server_fault"));
+    if (!fault)
+        return {};
+    char text[256];
+    fault(text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
 }  // namespace vx
 
 int LoadBtrieveEngine()

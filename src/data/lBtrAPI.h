@@ -26,4 +26,7 @@ namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so
 // beside the running program. Read anew at every load attempt.
 QString btrieveLibraryPath();
+// The cause of the last status 91 the record manager answered in this process ("" when it
+// gave none, or the library is not loaded); never a password, user or host.
+QString btrieveServerFault();
 }  // namespace vx

@@ -1,6 +1,8 @@
 #include "data/lBtrErr.h"
 
 #include "data/KBL.h"
+#include "data/lBtrAPI.h"
+#include "platform/btrieve/btrieve.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -237,8 +239,13 @@ QString userAdvice(const QString& aPath, int32_t aStatus)
 QString btrieveMessage(const QByteArray& fileName, int32_t status)
 {
     const QString path = Kbl2String(fileName);
-    const QString technical = vx::btrieveStatusText(status) + QStringLiteral(" (#") + QString::number(status) +
-                              QStringLiteral(") -> \"") + path + QStringLiteral("\".");
+    QString technical = vx::btrieveStatusText(status) + QStringLiteral(" (#") + QString::number(status) +
+                        QStringLiteral(") -> \"") + path + QStringLiteral("\"");
+    // A server folder's fault says which of its causes it is.
+    if (status == vxbtr::kServerError)
+        if (const QString cause = vx::btrieveServerFault(); !cause.isEmpty())
+            technical += QStringLiteral(": ") + cause;
+    technical += QLatin1Char('.');
     const QString advice = userAdvice(path, status);
     return advice.isEmpty() ? technical : advice + QStringLiteral("\n") + technical;
 }

@@ -4,6 +4,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/lBtrErr.h"
+#include "debts/DrCrCard.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/GlLink.h"
@@ -159,14 +160,43 @@ void DebtRegistration::putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo)
     card.EditLine();
 }
 
-FormOutcome DebtRegistration::wait(const QCursor& aCursor)
+namespace {
+
+// The No of the line at the card's selection as its save has just stored it: the save
+// empties the card's list, and a reload gives the stored lines in the list's order.
+int32_t selectedStoredLine(TDrCrForm& aCard)
+{
+    if (aCard.iSel < 0)
+        return 0;
+    TxBtrieve& lines = *aCard.Btr(dbDCLN);
+    TDrCrLineCollection stored(1, aCard.cryFlag, 1);
+    stored.Duplicates = true;
+    loadCardLines(lines, cardKeyOf(aCard.CurDcHd()), stored, lines.RecordCount());
+    return aCard.iSel < stored.Count() ? stored.At(aCard.iSel)->Line.No : 0;
+}
+
+}  // namespace
+
+FormOutcome DebtRegistration::wait(const QCursor& aCursor,
+                                   const std::function<void(int32_t aCardPosition, int32_t aLineNo)>& aLink)
 {
     savedNo_ = 0;
+    auto* document = dynamic_cast<TLookupForm*>(document_.data());
+    std::optional<JoinedSave> joined;
+    if (card_ && document)
+        joined.emplace(*card_, *document, [card = card_.data(), &aLink] {
+            aLink(card->ldDataRef, selectedStoredLine(*card));
+        });
     const FormOutcome outcome = watch_->wait(card_, aCursor);
+    if (joined && joined->Undone() && document_)
+        document->RereadPosition();
     if (outcome == FormOutcome::Done && card_) {
         const TDrCrForm& card = *card_;
         if (card.iSel >= 0 && card.iSel < card.lnList->Count())
             savedNo_ = card.lnList->At(card.iSel)->Line.No;
+        // A save that wrote nothing (the card unchanged) had no transaction to join.
+        if (!(joined && joined->Committed()))
+            aLink(card.ldDataRef, savedNo_);
     }
     return outcome;
 }

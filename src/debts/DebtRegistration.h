@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -52,8 +53,11 @@ public:
     // keeps, else by its kind, number and date) to edit, or a new one.
     void putLine(const DebtDocumentLine& aLine, int32_t aLinkedNo);
     // Until the card is saved, cancelled or closed (or the program ends); the document's
-    // window is disabled and aCursor shown meanwhile.
-    FormOutcome wait(const QCursor& aCursor = QCursor(Qt::BusyCursor));
+    // window is disabled and aCursor shown meanwhile. aLink, the document's link to the
+    // saved line, is written inside the card's save (the document a guest of its
+    // transaction), so that the card and the document keep both or neither: aCardPosition
+    // the card's DCHD position, aLineNo the No of the line selected at the save (0: none).
+    FormOutcome wait(const QCursor& aCursor, const std::function<void(int32_t aCardPosition, int32_t aLineNo)>& aLink);
     // After FormOutcome::Done: the No of the line that was selected when the card was saved,
     // 0 when none was.
     int32_t savedLineNo() const { return savedNo_; }

@@ -124,16 +124,31 @@ void OnAccRegistration::putLine(const OnAccDocumentLine& aLine, int32_t aLinkedN
         card.rSel = row;
 }
 
-FormOutcome OnAccRegistration::wait()
+FormOutcome OnAccRegistration::wait(const std::function<void(int32_t aLineNo)>& aLink)
 {
     savedNo_ = 0;
+    auto* document = dynamic_cast<TLookupForm*>(document_.data());
+    std::optional<JoinedSave> joined;
+    if (card_ && document)
+        joined.emplace(*card_, *document, [card = card_.data(), &aLink] {
+            // Inside the save the edited list holds the numbers the file gave its new lines.
+            int32_t no = card->linkNo;
+            if (no == 0 && card->rSel >= 0 && card->rSel < card->newList->Count())
+                no = card->newList->At(card->rSel)->Line.No;
+            aLink(no);
+        });
     const FormOutcome outcome = watch_->wait(card_, Qt::BusyCursor);
+    if (joined && joined->Undone() && document_)
+        document->RereadPosition();
     if (outcome == FormOutcome::Done && card_) {
         const TOnAccForm& card = *card_;
         if (card.linkNo != 0)
             savedNo_ = card.linkNo;
         else if (card.rSel >= 0 && card.rSel < card.lnList->Count())
             savedNo_ = card.lnList->At(card.rSel)->Line.No;
+        // A save that wrote nothing (the card unchanged) had no transaction to join.
+        if (!(joined && joined->Committed()))
+            aLink(savedNo_);
     }
     return outcome;
 }

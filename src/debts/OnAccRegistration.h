@@ -4,8 +4,8 @@
 // drives a card form: created with a tag of its own and shown (a refused personnel password
 // closes it), the person's card opened for editing or a new one prepared, the document's row
 // selected (its stored line) or added, then the wait, during which the user confirms or
-// changes the card and saves or cancels; after a save the No of the document's line is its
-// link. OnAccBatch is the bank import's: one unseen card for the run, each line written at
+// changes the card and saves or cancels; the document's link to its line is written inside
+// the card's save. OnAccBatch is the bank import's: one unseen card for the run, each line written at
 // once with the card's recomputed balance. Which person, amount and column and where the
 // link is kept are the document's own rules. UI thread only.
 #include "shell/FormWait.h"
@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -48,8 +49,10 @@ public:
     // The document's stored line (the row of aLinkedNo) selected, else its row added.
     void putLine(const OnAccDocumentLine& aLine, int32_t aLinkedNo);
     // Until the card is saved, cancelled or closed (or the program ends); the document's
-    // window is disabled meanwhile.
-    FormOutcome wait();
+    // window is disabled meanwhile. aLink, the document's link to its saved line (its No,
+    // 0 when the save left none), is written inside the card's save (the document a guest
+    // of its transaction), so that the card and the document keep both or neither.
+    FormOutcome wait(const std::function<void(int32_t aLineNo)>& aLink);
     // After FormOutcome::Done: the No of the document's line, 0 when the save left none.
     int32_t savedLineNo() const { return savedNo_; }
 

@@ -7,6 +7,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/DialogTransaction.h"
 #include "shell/FormWait.h"
+#include "shell/Lookup.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -136,8 +137,19 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
             ShowInfo(missingSettingsNotice(aProposal.MissingSettings));
     }
 
+    // The link is written inside the form's save, so that no entry stays unlinked.
+    auto* document = dynamic_cast<TLookupForm*>(aDocument);
+    std::optional<JoinedSave> joined;
+    if (document)
+        joined.emplace(form, *document, [&form, aLinkedHeaderNo, &aSaveLink] {
+            const int32_t headerNo = form.CurGlTh().HeaderNo;
+            if (headerNo != aLinkedHeaderNo)
+                aSaveLink(headerNo);
+        });
     const GlWaitOutcome outcome = watch.wait(owner.form, aOptions.Cursor);
-    if (outcome == GlWaitOutcome::Done && owner.form) {
+    if (joined && joined->Undone())
+        document->RereadPosition();
+    if (outcome == GlWaitOutcome::Done && owner.form && !(joined && joined->Committed())) {
         const int32_t headerNo = owner.form->CurGlTh().HeaderNo;
         if (headerNo != aLinkedHeaderNo)
             aSaveLink(headerNo);

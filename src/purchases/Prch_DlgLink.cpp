@@ -270,7 +270,11 @@ bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, con
     }
     reg.putLine(line, 0);
     opDone = opCanceled = opDestroyed = false;
-    const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false));
+    const auto linkSaved = [this](int32_t aCard, int32_t aLine) {
+        if (aLine != 0)
+            SaveLink(0, 0, kDebtLinkItem, aCard, 0, code_type{});
+    };
+    const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false), linkSaved);
     if (outcome == vx::FormOutcome::Done && reg.card() && reg.card()->iSel >= 0)
         aDebtLink = reg.card()->ldDataRef;
     return outcome != vx::FormOutcome::Terminated;
@@ -348,16 +352,16 @@ void TPrchForm::LinkedOA()
         card->sgLines->setFocus();
     }
     opDone = opCanceled = opDestroyed = false;
-    const vx::FormOutcome outcome = reg.wait();
-    if (outcome == vx::FormOutcome::Terminated)
-        return;
-    if (outcome == vx::FormOutcome::Done && reg.card()) {
-        const int32_t saved = reg.card()->linkNo;
+    // Only the purchase's own marked row is its line; a row merely selected is not.
+    const auto linkSaved = [this, oaLink, &reg](int32_t) {
+        const int32_t saved = reg.card() ? reg.card()->linkNo : 0;
         if (saved == 0 && oaLink != 0)
             SaveLink(0, 0, kOnAccLinkItem, 0, 0, code_type{});
         else if (saved != 0 && saved != oaLink)
             SaveLink(0, 0, kOnAccLinkItem, saved, 0, code_type{});
-    }
+    };
+    if (reg.wait(linkSaved) == vx::FormOutcome::Terminated)
+        return;
     // A link to a line that went, or that is another person's now, is no link.
     const int32_t now = CurPcHd().oaLinkNo;
     if (now != 0) {

@@ -10,6 +10,9 @@ namespace vx {
 
 // "DEFAULT INVOICE"
 inline constexpr int InterClearingAt = 63;
+// The save's questions: 1 stock unasked, 2 its answer Yes; 4 debt line unasked, 8 its
+// answer Yes; 16 journal entry unasked, 32 its answer No.
+inline constexpr int QuestionFlagsAt = 64;
 inline constexpr int InvoiceJournalAt = 72;
 inline constexpr int CreditSalesAcctAt = 82;
 inline constexpr int TaxDebitAcctAt = 92;

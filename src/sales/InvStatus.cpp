@@ -12,10 +12,13 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
+#include "sales/InvLinkSettings.h"
 #include "debts/DebtCardLines.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "shell/MyDlgs.h"
+
+#include <QStringList>
 
 #include <cstring>
 
@@ -236,11 +239,22 @@ void InvoiceModel::EvaluateGLTrans()
     if (journal.isEmpty() && debt)
         journal = QStringLiteral("Užregistruota skolose");
 
-    const QString stock = InvoiceStockText(CurInvc.Status, CurInvc.Mode);
-    if (!journal.isEmpty() && !stock.isEmpty())
-        StatusText = journal + QStringLiteral("; ") + stock;
-    else
-        StatusText = journal.isEmpty() ? stock : journal;
+    // A debt line the settings make without asking, and that is missing: its registration
+    // was left undone (the card's form closed, the program ended), which the user must see.
+    const uint8_t questions = byteAt(DefaultInvoice, QuestionFlagsAt);
+    const bool automatic = (questions & 4) != 0 && (questions & 8) != 0;
+    const bool owes = (CurInvc.Status == invsISSUED || CurInvc.Status == invsRETURNED) && CurInvc.Mode != invFINAL;
+    const bool undone = automatic && owes && !debt && link.LnRecNo == 0 &&
+                        FindCustomerDebtCards(CurInvc.Payee, cards, files_(dbACCT), found);
+
+    QStringList parts;
+    if (undone)
+        parts << QStringLiteral("Neužregistruota skolose");
+    if (!journal.isEmpty())
+        parts << journal;
+    if (const QString stock = InvoiceStockText(CurInvc.Status, CurInvc.Mode); !stock.isEmpty())
+        parts << stock;
+    StatusText = parts.join(QStringLiteral("; "));
 }
 
 }  // namespace vx

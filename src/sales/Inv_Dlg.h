@@ -95,6 +95,8 @@ private:
     // prepared (password refused, no card chosen), with aLink as it was.
     bool registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
                           invoice_linked_credit_record_type& aLink);
+    // aLink stored, less a card or line that is gone.
+    void storeDebtLink(invoice_linked_credit_record_type aLink);
     void extendLines(int aRow);
     void recalcAll();
     void readAndCheck(bool& aSellerPaysVat);

@@ -157,17 +157,22 @@ void TInvcForm::LinkedDrCr()
     invoice_linked_credit_record_type link = inv.LinkedCredit;
     if (!registerDebtLine(inv, cards, link))
         return;
-    // Whatever the outcome: a link whose card or line is gone is cleared; a changed link is
-    // stored in a transaction of its own.
+    // Whatever the outcome: a link whose card or line is gone is cleared (a saved line was
+    // linked inside the card's save already).
+    storeDebtLink(link);
+}
+
+void TInvcForm::storeDebtLink(invoice_linked_credit_record_type aLink)
+{
     try {
-        if (link.HdRecNo != 0 && !vx::readDebtCardAt(*Btr(dbDCHD), link.HdRecNo))
-            link.HdRecNo = 0;
+        if (aLink.HdRecNo != 0 && !vx::readDebtCardAt(*Btr(dbDCHD), aLink.HdRecNo))
+            aLink.HdRecNo = 0;
     } catch (const EBtrieveException&) {
-        link.HdRecNo = 0;  // a card that cannot be read is no card to keep
+        aLink.HdRecNo = 0;  // a card that cannot be read is no card to keep
     }
-    if (link.LnRecNo != 0 && !vx::findEqual(*Btr(dbDCLN), keys::DCLN::No, &link.LnRecNo, sizeof link.LnRecNo))
-        link.LnRecNo = 0;
-    SaveLink(kDebtCardItem, link.HdRecNo, kDebtLineItem, link.LnRecNo, 0, code_type{});
+    if (aLink.LnRecNo != 0 && !vx::findEqual(*Btr(dbDCLN), keys::DCLN::No, &aLink.LnRecNo, sizeof aLink.LnRecNo))
+        aLink.LnRecNo = 0;
+    SaveLink(kDebtCardItem, aLink.HdRecNo, kDebtLineItem, aLink.LnRecNo, 0, code_type{});
 }
 
 bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
@@ -225,7 +230,12 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
         aLink = {};
         reg.putLine(line, 0);
     }
-    if (reg.wait(vx::registrationCursor(false)) == vx::FormOutcome::Done && reg.card() && reg.savedLineNo() != 0) {
+    const invoice_linked_credit_record_type before = aLink;
+    const auto linkSaved = [this, before](int32_t aCard, int32_t aLine) {
+        storeDebtLink(aLine != 0 ? invoice_linked_credit_record_type{aCard, aLine} : before);
+    };
+    if (reg.wait(vx::registrationCursor(false), linkSaved) == vx::FormOutcome::Done && reg.card() &&
+        reg.savedLineNo() != 0) {
         aLink.HdRecNo = reg.card()->ldDataRef;
         aLink.LnRecNo = reg.savedLineNo();
     }

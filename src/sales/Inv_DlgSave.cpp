@@ -42,9 +42,8 @@
 
 namespace {
 
-constexpr int kQuestionFlagsAt = 64;  // "DEFAULT INVOICE"
 
-uint8_t questionFlags() { return vx::byteAt(DefaultInvoice, kQuestionFlagsAt); }
+uint8_t questionFlags() { return vx::byteAt(DefaultInvoice, vx::QuestionFlagsAt); }
 bool production() { return vx::byteAt(DefaultInvoice, vx::ProductionAt) == 'T'; }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
 QString quoted(const QString& s) { return u'"' + s + u'"'; }

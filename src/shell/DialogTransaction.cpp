@@ -190,4 +190,50 @@ TransactionGuest::~TransactionGuest()
         guests.erase(it);
 }
 
+namespace {
+
+std::vector<JoinedSave*>& joinedSaves()
+{
+    static std::vector<JoinedSave*> all;
+    return all;
+}
+
+}  // namespace
+
+JoinedSave::JoinedSave(const TLookupForm& saver, TLookupForm& guest, std::function<void()> write)
+    : saver_(&saver), guest_(&guest), write_(std::move(write)), committed_(std::make_shared<bool>(false))
+{
+    joinedSaves().push_back(this);
+}
+
+JoinedSave::~JoinedSave()
+{
+    auto& all = joinedSaves();
+    if (auto it = std::find(all.begin(), all.end(), this); it != all.end())
+        all.erase(it);
+}
+
+void JoinedSave::RunFor(const TLookupForm& saver)
+{
+    for (JoinedSave* j : joinedSaves()) {
+        if (j->saver_ != &saver || *j->committed_)
+            continue;
+        TLookupForm* host = DialogTransaction::Owner();
+        if (!host)
+            throw AssertionFailure(QStringLiteral("LOOKUP.JoinedSave -> no transaction"));
+        {
+            TransactionGuest admitted(*host, *j->guest_);
+            j->ran_ = true;
+            TLookupForm& guest = *j->guest_;
+            const int32_t at = guest.ldDataRef;
+            guest.RereadPosition();
+            guest.ldDataRef = at;  // a record gone meanwhile is the write's to report
+            j->write_();
+        }
+        // Shared, so that a notice outliving the object writes into nothing that is gone.
+        DialogTransaction::AfterCommit([committed = j->committed_] { *committed = true; });
+        return;
+    }
+}
+
 }  // namespace vx

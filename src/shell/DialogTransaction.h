@@ -5,6 +5,7 @@
 #include "data/VxError.h"
 
 #include <functional>
+#include <memory>
 
 class TLookupForm;
 
@@ -65,6 +66,40 @@ public:
 
 private:
     const TLookupForm* guest_;
+};
+
+// A write of `guest` that belongs to `saver`'s next save (a document's link to the line or
+// entry a registering form saves): run by the saver's save inside its transaction, after
+// the saver's own writes, with the guest admitted, so that a failure or a kill leaves both
+// or neither. The saver's other transactions never run it. Armed for the object's lifetime
+// until a save that ran it has committed; a write that failed or was undone runs again at
+// the next save. The form waits for its user outside any transaction: the write joins only
+// at the moment of the save.
+class JoinedSave {
+public:
+    // The guest's record is read again before each run, so that the write starts from what
+    // is stored, not from what an undone run left in its buffer.
+    JoinedSave(const TLookupForm& saver, TLookupForm& guest, std::function<void()> write);
+    ~JoinedSave();
+    JoinedSave(const JoinedSave&) = delete;
+    JoinedSave& operator=(const JoinedSave&) = delete;
+
+    // True once a save that ran the write has committed.
+    bool Committed() const { return *committed_; }
+    // True when a save ran the write but did not commit: the guest's buffers may hold what
+    // the undone write put there, and are to be read again.
+    bool Undone() const { return ran_ && !*committed_; }
+
+    // Runs the armed write of `saver`, if any, inside the transaction now open; called by
+    // the record dialog's save. Its failure is the save's.
+    static void RunFor(const TLookupForm& saver);
+
+private:
+    const TLookupForm* saver_;
+    TLookupForm* guest_;
+    std::function<void()> write_;
+    std::shared_ptr<bool> committed_;
+    bool ran_ = false;
 };
 
 }  // namespace vx

@@ -1303,6 +1303,7 @@ void TLookupForm::EditSave()
                 if (ldBtr != SettingsFile)
                     writeMainRecord();
                 EditSaveInTransaction();
+                vx::JoinedSave::RunFor(*this);
             } catch (const EBtrieveException& e) {
                 conflict = e.ErrorCode() == vxbtr::kConflict;
                 throw;

@@ -16,6 +16,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
+#include "support/BtrieveFault.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -367,6 +368,56 @@ TEST_F(CashOrderJournal, StatusLines)
     std::unique_ptr<TKIOForm> f(open<TKIOForm>());
     ASSERT_TRUE(f->ShowRecordAt(at));
     EXPECT_EQ(f->sOrderLinks->text(), QStringLiteral("UŽFIKSUOTAS: UŽREGISTRUOTAS KA #5 (#17)"));
+}
+
+TEST_F(CashOrderJournal, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkAsBefore)
+{
+    const int32_t at = order('R', "KPO-1", [](mp_trans_header_record_type& mp) { mp.DBAccount.setRaw("2410"); });
+    std::unique_ptr<TKPOForm> f(open<TKPOForm>());
+    ASSERT_TRUE(f->ShowRecordAt(at));
+    const auto store = [this] {
+        return std::vector{records(dbMPTH), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
+    };
+    const auto before = store();
+    bool completed = false;
+    int failures = 0;
+    for (int n = 1; n < 12 && !completed; ++n) {
+        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
+            SCOPED_TRACE(spec);
+            bool failed = false;
+            whenWaiting<TGLForm>(main_, *f, [&](TGLForm& g) {
+                try {
+                    g.EditSave();
+                } catch (const std::exception&) {
+                    failed = true;
+                }
+                if (failed || g.ldMode != ldLOOKUP) {
+                    failed = true;
+                    boxes.queueAnswer(vx::mrYes);  // the entry's edit is given up
+                    g.close();
+                }
+            });
+            // Over the whole registration, so that a write after the entry's save fails too.
+            try {
+                vxtest::BtrieveFault fault(spec.c_str());
+                f->CtrlF10Click();
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (failed) {
+                ++failures;
+                EXPECT_EQ(store(), before);
+                EXPECT_EQ(f->CurMpTh().TransNo, 0) << "the shown order as stored";
+                continue;
+            }
+            completed = true;
+            EXPECT_EQ(stored(at).TransNo, newestHeaderNo());
+            break;
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 4) << "the header, its lines, the journal's counter and the order's link can each fail";
 }
 
 }  // namespace

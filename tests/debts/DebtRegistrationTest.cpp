@@ -48,7 +48,7 @@ public:
             registration.newCard(QStringLiteral("2410"), QString::fromLatin1(aBuyer));
         registration.putLine({dbINVC, QString::fromLatin1(number), date, amount, false, QStringLiteral("Prekės")},
                              link);
-        const vx::FormOutcome outcome = registration.wait();
+        const vx::FormOutcome outcome = registration.wait(QCursor(Qt::BusyCursor), [](int32_t, int32_t) {});
         if (outcome == vx::FormOutcome::Done && registration.savedLineNo() != 0)
             link = registration.savedLineNo();
         return outcome;

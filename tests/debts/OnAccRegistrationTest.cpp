@@ -37,7 +37,7 @@ public:
         if (!registration.choosePerson(QString::fromLatin1(aPerson), line.Date))
             return vx::FormOutcome::Closed;
         registration.putLine(line, link);
-        const vx::FormOutcome outcome = registration.wait();
+        const vx::FormOutcome outcome = registration.wait([](int32_t) {});
         if (outcome == vx::FormOutcome::Done && registration.savedLineNo() != 0)
             link = registration.savedLineNo();
         return outcome;

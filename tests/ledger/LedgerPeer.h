@@ -1,113 +1,13 @@
 #pragma once
 // The ledger's second program (ledger_peer, beside the test program; see peer/LedgerPeer.cpp)
-// on pipes: commands a line, its answers read a line at a time with a time-out, and every
-// line it wrote kept, so that a test that kills it knows how far it got.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
-#include <vector>
+// on pipes, as vxtest::PeerProgram drives any such program.
+#include "support/PeerProgram.h"
 
 namespace vxtest {
 
-class LedgerPeer {
+class LedgerPeer : public PeerProgram {
 public:
-    static constexpr auto kPatience = std::chrono::seconds(30);
-
-    LedgerPeer()
-    {
-        const std::string exe =
-            (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ledger_peer").string();
-        int toChild[2], fromChild[2];
-        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-    }
-    ~LedgerPeer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(in_);
-        close(out_);
-    }
-    LedgerPeer(const LedgerPeer&) = delete;
-    LedgerPeer& operator=(const LedgerPeer&) = delete;
-
-    void send(const std::string& aLine)
-    {
-        const std::string text = aLine + "\n";
-        if (write(in_, text.data(), text.size()) != ssize_t(text.size()))
-            throw std::runtime_error("the peer does not read");
-    }
-    // The next line, without its end; "" at the end of the output.
-    std::string line()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        for (;;) {
-            const size_t end = buffer_.find('\n');
-            if (end != std::string::npos || (eof_ && !buffer_.empty())) {
-                std::string l = buffer_.substr(0, end);
-                buffer_.erase(0, end == std::string::npos ? end : end + 1);
-                seen_.push_back(l);
-                return l;
-            }
-            if (eof_)
-                return {};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{out_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
-                throw std::runtime_error("the peer did not answer in time");
-            char chunk[512];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0)
-                eof_ = true;
-            else
-                buffer_.append(chunk, size_t(n));
-        }
-    }
-    // Reads up to and with aLine; fails on an error or the end.
-    void until(const std::string& aLine)
-    {
-        for (std::string l = line(); l != aLine; l = line())
-            if (l.empty() || l.rfind("error", 0) == 0)
-                throw std::runtime_error("the peer answered \"" + l + "\" before \"" + aLine + "\"");
-    }
-    // Kills the peer outright and returns every line it had written.
-    std::vector<std::string> kill()
-    {
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        while (!line().empty()) {
-        }
-        return seen_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-    bool eof_ = false;
-    std::vector<std::string> seen_;
+    LedgerPeer() : PeerProgram("ledger_peer") {}
 };
 
 }  // namespace vxtest

@@ -8,6 +8,7 @@
 #include "data/lBtrErr.h"
 #include "debts/DrCr_Dlg.h"
 #include "sales/InvLinkSettings.h"
+#include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -209,6 +210,55 @@ TEST_F(PrchDebtLink, AReturnLowersTheDebtAndAReceivableCardSetsItOff)
     EXPECT_EQ(storedPurchase(at).DebtLinkNo, receivable);
     ASSERT_EQ(debtLines().size(), 1u);
     EXPECT_EQ(debtLines()[0].CR, units(121));
+}
+
+TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
+{
+    const int32_t at = received(units(21));
+    TPrchForm* f = showPurchase(at);
+    const auto store = [this] { return std::vector{records(dbPCHD), records(dbDCHD), records(dbDCLN)}; };
+    const auto before = store();
+    bool completed = false;
+    int failures = 0;
+    for (int n = 1; n < 12 && !completed; ++n) {
+        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
+            SCOPED_TRACE(spec);
+            bool failed = false;
+            whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& form) {
+                form.EditSave();  // the line, on the page
+                try {
+                    form.EditSave();
+                } catch (const std::exception&) {
+                    failed = true;
+                }
+                if (failed || form.ldMode != ldLOOKUP) {
+                    failed = true;
+                    boxes.queueAnswer(vx::mrYes);  // the card's edit is given up
+                    form.close();
+                }
+            });
+            // Over the whole registration, so that a write after the card's save fails too.
+            try {
+                vxtest::BtrieveFault fault(spec.c_str());
+                f->LinkedDrCr();
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (failed) {
+                ++failures;
+                EXPECT_EQ(store(), before);
+                EXPECT_EQ(f->CurPcHd().DebtLinkNo, 0) << "the shown purchase as stored";
+                continue;
+            }
+            completed = true;
+            EXPECT_EQ(debtLines().size(), 1u);
+            EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
+            break;
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 3) << "the line, the card's total and the purchase's link are each a write that can fail";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "sales/InvLinkSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -254,4 +255,39 @@ TEST_F(InvoiceStatusBar, MoneyToCurrencyTakesTheRateOfTheInvoiceDate)
     EXPECT_NEAR(model.MoneyToCurrency(units(100)), units(40), 1);
     vx::MoneyDisplayRateScope shown(LtlPerEuro);
     EXPECT_NEAR(model.MoneyToCurrency(units(100)), units(100) * LtlPerEuro / 2.5, 1);
+}
+
+TEST_F(InvoiceStatusBar, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNotThere)
+{
+    drCrMode(0);
+    cardPosition('C', "2410");
+    const auto questions = [this](uint8_t aFlags) {
+        changeSettings("DEFAULT INVOICE", [aFlags](QByteArray& r) { r[vx::QuestionFlagsAt] = char(aFlags); });
+    };
+    struct Case {
+        uint8_t Flags;
+        char Status, Mode;
+        const char* Text;
+    } cases[] = {
+        {4 | 8, invsISSUED, invmISSUED, "Neužregistruota skolose; Išduota sandėlyje"},
+        {4 | 8, invsRETURNED, invmRETURNED, "Neužregistruota skolose; Grąžinta sandėlyje"},
+        {4 | 8, invsISSUED, invFINAL, "ANULIUOTA: Išduota sandėlyje"},  // an annulled invoice owes nothing
+        {4 | 8, invsPREPARED, invmNONE, ""},
+        {0, invsISSUED, invmISSUED, "Išduota sandėlyje"},  // asked: No may have been the answer
+        {4, invsISSUED, invmISSUED, "Išduota sandėlyje"},  // never made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Flags));
+        SCOPED_TRACE(c.Status);
+        questions(c.Flags);
+        model.CurInvc.Status = c.Status;
+        model.CurInvc.Mode = c.Mode;
+        EXPECT_EQ(status(), QString::fromUtf8(c.Text));
+    }
+    // Once the line is there, the invoice says so instead.
+    questions(4 | 8);
+    model.CurInvc.Status = invsISSUED;
+    model.CurInvc.Mode = invmISSUED;
+    addInvoiceLine(units(100));
+    EXPECT_EQ(status(), QStringLiteral("Užregistruota skolose; Išduota sandėlyje"));
 }

@@ -215,4 +215,57 @@ TEST_F(InvoiceDebtLink, StatusesWithoutADebtOpenNoCard)
     }
 }
 
+TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
+{
+    const int32_t card = customers.addCard('C', "2410", "PIRK", "90");
+    const int32_t at = sale();
+    TInvcForm* f = showing(at);
+    const auto store = [this] { return std::vector{records(dbINVC), records(dbDCHD), records(dbDCLN)}; };
+    const auto before = store();
+    bool completed = false;
+    int failures = 0;
+    for (int n = 1; n < 12 && !completed; ++n) {
+        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
+            SCOPED_TRACE(spec);
+            bool failed = false;
+            whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& form) {
+                form.EditSave();  // the line, on the page
+                try {
+                    form.EditSave();
+                } catch (const std::exception&) {
+                    failed = true;
+                }
+                if (failed || form.ldMode != ldLOOKUP) {
+                    failed = true;
+                    boxes.queueAnswer(vx::mrYes);  // the card's edit is given up
+                    form.close();
+                }
+            });
+            // Over the whole registration, so that a write after the card's save fails too.
+            try {
+                vxtest::BtrieveFault fault(spec.c_str());
+                f->LinkedDrCr();
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            if (failed) {
+                ++failures;
+                EXPECT_EQ(store(), before);
+                EXPECT_EQ(f->CurInvc().LinkedCredit.LnRecNo, 0) << "the shown invoice as stored";
+                continue;
+            }
+            completed = true;
+            const std::vector<QByteArray> lines = records(dbDCLN);
+            ASSERT_EQ(lines.size(), 1u);
+            const invoice_linked_credit_record_type link = storedLink(at);
+            EXPECT_EQ(link.HdRecNo, card);
+            EXPECT_EQ(link.LnRecNo, reinterpret_cast<const drcr_line_record_type*>(lines[0].constData())->No);
+            break;
+        }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(failures, 3) << "the line, the card's total and the invoice's link are each a write that can fail";
+}
+
 }  // namespace

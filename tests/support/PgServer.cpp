@@ -400,13 +400,23 @@ void PgServer::start() {
         keepTemplate(bin.initdb, initdb, dataDir);
     }
 
+    // The role vx_password, and only it, is asked for its password, so that the tests can
+    // see a password refused; every other role is trusted on the socket.
+    const std::string hbaFile = mBaseDir + "/pg_hba.conf";
+    {
+        std::ofstream hba(hbaFile);
+        hba << "local all vx_password scram-sha-256\nlocal all all trust\n";
+    }
+    giveTo(user, hbaFile);
+
     // The server is a child of a watcher, which stops it and removes the folder as soon
     // as the pipe from this process closes: at exit, but also when this process crashes
     // or is killed.
     const Args postgres{bin.postgres.string(), "-D", dataDir, "-k", mSocketDir,
                         "-p", std::to_string(mPort), "-c", "listen_addresses=",
                         "-c", "fsync=off", "-c", "synchronous_commit=off",
-                        "-c", "full_page_writes=off", "-c", "max_connections=60"};
+                        "-c", "full_page_writes=off", "-c", "max_connections=60",
+                        "-c", "hba_file=" + hbaFile};
     const Args remove{"/bin/rm", "-rf", "--", mBaseDir};
     const std::string serverLog = mBaseDir + "/server.log";
     int logFd = openLog(serverLog);

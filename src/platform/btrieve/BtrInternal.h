@@ -252,6 +252,22 @@ constexpr char kServerFileName[] = "vexador.server";
 int16_t readServerFile(const std::string& path, ServerFile& out);
 // Connects to the file's server; throws StoreFailure{kServerError} when it cannot.
 std::unique_ptr<Connection> openServer(const ServerFile& file);
+
+// Why the last kServerError of this process was answered, for the message the caller shows
+// with the status. Each cause is a fixed Lithuanian text: nothing the file, the server or
+// the password file holds ever goes into it.
+enum class ServerFault : uint8_t {
+    None,
+    PasswordInFile,   // a password= line in the connection file
+    UnreadableFile,   // the connection file cannot be read or holds a line it may not
+    Unreachable,      // no server answered
+    PasswordRefused,  // the server refused the password of the user's password file
+    PasswordMissing,  // the server asks a password the user's password file does not hold
+    LoginRefused,     // the server answered and refused the connection (user, database)
+};
+const char* serverFaultText(ServerFault fault);
+void noteServerFault(ServerFault fault);
+ServerFault lastServerFault();
 // The schema's name as an SQL identifier.
 std::string quoteIdentifier(const std::string& name);
 

@@ -1657,4 +1657,17 @@ int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* dataBuffer, uin
 int vxbtrieve_fault(const char* spec) { return vx::btr::setFault(spec); }
 void vxbtrieve_write_mark(void) { vx::btr::markWrites(); }
 long vxbtrieve_write_count(const char* file, const char* kind) { return vx::btr::writesSinceMark(file, kind); }
+
+size_t vxbtrieve_server_fault(char* text, size_t size) {
+    const char* cause = vx::btr::serverFaultText(vx::btr::lastServerFault());
+    const size_t length = std::strlen(cause);
+    if (text && size > 0) {
+        // Cut at a character's start, so that a short buffer never ends in half a letter.
+        size_t n = std::min(length, size - 1);
+        while (n > 0 && n < length && (uint8_t(cause[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(text, cause, n);
+        text[n] = '\0';
+    }
+    return length;
+}
 }

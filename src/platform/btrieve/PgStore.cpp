@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -157,6 +158,19 @@ private:
     int changes_ = 0;
 };
 
+// What a failed connection says of its cause. The server's own words are only looked at,
+// never passed on: a message of the server or the library may name the user or the host.
+ServerFault connectFault(PGconn* pg) {
+    if (!pg) return ServerFault::Unreachable;
+    if (PQstatus(pg) == CONNECTION_OK) return ServerFault::LoginRefused;  // its settings were refused
+    if (PQconnectionNeedsPassword(pg)) return ServerFault::PasswordMissing;
+    if (PQconnectionUsedPassword(pg)) return ServerFault::PasswordRefused;
+    // Only a server that answered reports a severity of its own.
+    const char* text = PQerrorMessage(pg);
+    if (text && (std::strstr(text, "FATAL:") || std::strstr(text, "ERROR:"))) return ServerFault::LoginRefused;
+    return ServerFault::Unreachable;
+}
+
 class PgConnection final : public Connection {
 public:
     explicit PgConnection(const ServerFile& f) {
@@ -184,6 +198,7 @@ public:
         // The password, when the server asks one, comes from the user's own password file.
         pg_ = PQconnectdbParams(keys.data(), values.data(), 0);
         if (!pg_ || PQstatus(pg_) != CONNECTION_OK || !settle()) {
+            noteServerFault(connectFault(pg_));
             PQfinish(pg_);
             pg_ = nullptr;
             throw StoreFailure{kServerError};
@@ -400,10 +415,14 @@ std::string quoteIdentifier(const std::string& name) {
 }
 
 int16_t readServerFile(const std::string& path, ServerFile& out) {
+    const auto refuse = [](ServerFault fault) {
+        noteServerFault(fault);
+        return kServerError;
+    };
     std::ifstream in(path, std::ios::binary);
-    if (!in) return kServerError;
+    if (!in) return refuse(ServerFault::UnreadableFile);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 4096 || text.find('\0') != std::string::npos) return kServerError;
+    if (text.size() > 4096 || text.find('\0') != std::string::npos) return refuse(ServerFault::UnreadableFile);
     ServerFile f;
     std::istringstream lines(text);
     std::string line;
@@ -411,7 +430,7 @@ int16_t readServerFile(const std::string& path, ServerFile& out) {
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) return kServerError;
+        if (eq == std::string::npos) return refuse(ServerFault::UnreadableFile);
         const std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
         std::string* field = key == "host"       ? &f.host
                              : key == "port"     ? &f.port
@@ -420,15 +439,36 @@ int16_t readServerFile(const std::string& path, ServerFile& out) {
                              : key == "user"     ? &f.user
                                                  : nullptr;
         // Anything else, a password above all, has no place in a file that others may read.
-        if (!field || !field->empty()) return kServerError;
+        if (!field && key == "password") return refuse(ServerFault::PasswordInFile);
+        if (!field || !field->empty()) return refuse(ServerFault::UnreadableFile);
         *field = value;
     }
     // The server cuts longer names short: two folders could then meet in one schema.
-    if (f.database.empty() || f.schema.empty() || f.schema.size() > 63) return kServerError;
+    if (f.database.empty() || f.schema.empty() || f.schema.size() > 63) return refuse(ServerFault::UnreadableFile);
     out = std::move(f);
     return kOk;
 }
 
 std::unique_ptr<Connection> openServer(const ServerFile& file) { return std::make_unique<PgConnection>(file); }
+
+namespace {
+std::atomic<ServerFault> gLastFault{ServerFault::None};
+}  // namespace
+
+const char* serverFaultText(ServerFault fault) {
+    switch (fault) {
+    case ServerFault::PasswordInFile: return "slaptažodis jungties faile neleidžiamas";
+    case ServerFault::UnreadableFile: return "jungties failas neperskaitomas arba jame yra neleistina eilutė";
+    case ServerFault::Unreachable: return "serveris nepasiekiamas";
+    case ServerFault::PasswordRefused: return "serveris atmetė slaptažodį";
+    case ServerFault::PasswordMissing: return "serveris reikalauja slaptažodžio, kurio nėra naudotojo slaptažodžių faile";
+    case ServerFault::LoginRefused: return "serveris atmetė prisijungimą";
+    case ServerFault::None: break;
+    }
+    return "";
+}
+
+void noteServerFault(ServerFault fault) { gLastFault.store(fault); }
+ServerFault lastServerFault() { return gLastFault.load(); }
 
 }  // namespace vx::btr

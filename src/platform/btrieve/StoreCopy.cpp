@@ -45,7 +45,9 @@ std::string canonicalFolder(const char* path) {
 
 std::string reason(int16_t status) {
     switch (status) {
-    case kServerError: return "serveris nepasiekiamas arba atmetė prisijungimą";
+    case kServerError:
+        if (const char* cause = serverFaultText(lastServerFault()); *cause) return cause;
+        return "serveris nepasiekiamas arba atmetė prisijungimą";
     case kSessionLost: return "nutrūko ryšys su serveriu";
     case kRecordInUse:
     case kFileInUse: return "saugyklą dabar naudoja kita programa";
@@ -73,7 +75,8 @@ void openSide(Side& side, const std::string& folder, const char* schema) {
     if (isFile(folder + "/" + kServerFileName)) {
         ServerFile f;
         if (readServerFile(folder + "/" + kServerFileName, f))
-            fail(kServerError, "Neperskaitomas serverio aprašas " + folder + "/" + kServerFileName + ".");
+            fail(kServerError, "Neperskaitomas serverio aprašas " + folder + "/" + kServerFileName + ": " +
+                                   reason(kServerError) + ".");
         try {
             side.conn = openServer(f);
         } catch (const StoreFailure& e) {

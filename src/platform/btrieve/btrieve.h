@@ -130,6 +130,13 @@ VXBTR_EXPORT int vxbtrieve_fault(const char* spec);
 VXBTR_EXPORT void vxbtrieve_write_mark(void);
 VXBTR_EXPORT long vxbtrieve_write_count(const char* file, const char* kind);
 
+/* Why the last status 91 of this process was answered: a Lithuanian cause in UTF-8 (the
+ * connection file names a password, cannot be read, the server cannot be reached, refused
+ * the password, asks one the password file lacks, refused the login), cut to size with its
+ * NUL; "" when no 91 was answered. It never holds a password, a user or a host. Returns the
+ * length of the whole text. */
+VXBTR_EXPORT size_t vxbtrieve_server_fault(char* text, size_t size);
+
 /* Copies the whole store of the folder fromFolder into the store of toFolder, which must hold
  * no files: a SQLite store into a server folder's schema, or back, or between two schemas.
  * Every file keeps its specification, owner and counts, every record its address, version and
