@@ -14,6 +14,7 @@
 #include "data/GL_Dat.h"
 #include "data/LineRewrite.h"
 #include "data/Gnrl_Dat.h"
+#include "sales/InvLinkSettings.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
@@ -46,12 +47,11 @@
 
 namespace {
 
-constexpr int kPromptBitsAt = 63;  // "DEFAULT PURCHASE"
 constexpr uint8_t kStockUnasked = 1, kStockYes = 2, kDebtUnasked = 4, kDebtYes = 8, kJournalUnasked = 0x10,
                   kJournalNo = 0x20;
 const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
 
-uint8_t promptBits() { return vx::byteAt(DefaultPurchase, kPromptBitsAt); }
+uint8_t promptBits() { return vx::byteAt(DefaultPurchase, vx::PrchQuestionFlagsAt); }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
 bool blank(const long_code_type& aCode) { return aCode.raw().trimmed().isEmpty(); }
 bool same(const long_code_type& a, const long_code_type& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -23,6 +23,8 @@ inline constexpr int CashSalesAcctAt = 172;
 inline constexpr int ServiceRevenueAcctAt = 183;
 // "DEFAULT PURCHASE"
 inline constexpr int PrchTaxDebitAcctAt = 52;
+// The purchase save's questions, bits as in QuestionFlagsAt.
+inline constexpr int PrchQuestionFlagsAt = 63;
 inline constexpr int PrchServiceExpenseAcctAt = 83;
 // "DEFAULT PRODUCT"
 inline constexpr int CostOfSalesAcctAt = 40;

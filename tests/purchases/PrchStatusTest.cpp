@@ -9,6 +9,7 @@
 #include "data/OnAcc_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "purchases/PurchaseFixture.h"
+#include "sales/InvLinkSettings.h"
 #include "sales/Inv_Low.h"
 #include "support/QtPrint.h"
 
@@ -262,3 +263,35 @@ TEST_F(PurchaseStatus, DebtCardsOfACustomerByCode)
 }
 
 }  // namespace
+
+TEST_F(PurchaseStatus, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNotThere)
+{
+    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::DrCrModeAt] = 0; });
+    const int32_t card = debtCard("4430", "B9", 20240310, 0);
+    struct Case {
+        uint8_t Flags;
+        char Status, Mode;
+        int64_t Paid;
+        int32_t DebtLink;
+        const char* Text;
+    } cases[] = {
+        {4 | 8, 'G', 'G', 0, 0, "Būvis Gauta; Neužregistruota skolose"},
+        {4 | 8, 'N', 'N', 0, 0, "Būvis Grąžinta; Neužregistruota skolose"},
+        {4 | 8, 'G', 'G', units(100), 0, "Būvis Gauta"},  // nothing left to owe
+        {4 | 8, 'P', 'P', 0, 0, "Būvis Paruošta"},
+        {4 | 8, 'G', 'a', 0, 0, "ANULIUOTA"},
+        {4 | 8, 'G', 'G', 0, card, "Būvis Gauta; Užregistruota skolose"},
+        {0, 'G', 'G', 0, 0, "Būvis Gauta"},  // asked: No may have been the answer
+        {4, 'G', 'G', 0, 0, "Būvis Gauta"},  // never made
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        changeSettings("DEFAULT PURCHASE", [&c](QByteArray& r) { r[vx::PrchQuestionFlagsAt] = char(c.Flags); });
+        const std::string code = "B" + std::to_string(n++);
+        const purchase_header_record_type h =
+            purchase({.Code = code.c_str(), .Supplier = "TIEK", .Date = 20240310, .Status = c.Status, .Mode = c.Mode,
+                      .DebtLinkNo = c.DebtLink, .Amount = units(100), .AmountPayed = c.Paid});
+        EXPECT_EQ(text(h), QString::fromUtf8(c.Text));
+    }
+}

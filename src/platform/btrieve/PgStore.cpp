@@ -164,11 +164,13 @@ ServerFault connectFault(PGconn* pg) {
     if (!pg) return ServerFault::Unreachable;
     if (PQstatus(pg) == CONNECTION_OK) return ServerFault::LoginRefused;  // its settings were refused
     if (PQconnectionNeedsPassword(pg)) return ServerFault::PasswordMissing;
-    if (PQconnectionUsedPassword(pg)) return ServerFault::PasswordRefused;
-    // Only a server that answered reports a severity of its own.
+    // Only a server that answered reports a severity of its own; a password it took and a
+    // database it then lacks is a refused login, not a refused password.
     const char* text = PQerrorMessage(pg);
-    if (text && (std::strstr(text, "FATAL:") || std::strstr(text, "ERROR:"))) return ServerFault::LoginRefused;
-    return ServerFault::Unreachable;
+    const bool answered = text && (std::strstr(text, "FATAL:") || std::strstr(text, "ERROR:"));
+    if (PQconnectionUsedPassword(pg) && (!answered || std::strstr(text, "password")))
+        return ServerFault::PasswordRefused;
+    return answered ? ServerFault::LoginRefused : ServerFault::Unreachable;
 }
 
 class PgConnection final : public Connection {
