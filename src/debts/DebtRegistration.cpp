@@ -183,7 +183,9 @@ FormOutcome DebtRegistration::wait(const QCursor& aCursor,
     savedNo_ = 0;
     auto* document = dynamic_cast<TLookupForm*>(document_.data());
     std::optional<JoinedSave> joined;
-    if (card_ && document)
+    // A stored document's link is written inside the card's save; one being edited keeps
+    // the link in its edit, which waits for the commit.
+    if (card_ && document && document->ldMode == ldLOOKUP)
         joined.emplace(*card_, *document, [card = card_.data(), &aLink] {
             aLink(card->ldDataRef, selectedStoredLine(*card));
         });

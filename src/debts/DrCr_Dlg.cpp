@@ -872,6 +872,11 @@ void TDrCrForm::EditSave()
         return;
     LineSelect(0);
     const int kept = iSel;
+    // The save locks the controls, which takes the focus off the list and with it the line
+    // choice that a document joined to the save reads: the list is left before.
+    if (lbLines->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    iSel = kept;
     TCustForm::EditSave();
     iSel = kept;
     if (ldMode != ldLOOKUP)

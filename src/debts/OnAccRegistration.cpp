@@ -129,7 +129,9 @@ FormOutcome OnAccRegistration::wait(const std::function<void(int32_t aLineNo)>& 
     savedNo_ = 0;
     auto* document = dynamic_cast<TLookupForm*>(document_.data());
     std::optional<JoinedSave> joined;
-    if (card_ && document)
+    // A stored document's link is written inside the card's save; one being edited keeps
+    // the link in its edit, which waits for the commit.
+    if (card_ && document && document->ldMode == ldLOOKUP)
         joined.emplace(*card_, *document, [card = card_.data(), &aLink] {
             // Inside the save the edited list holds the numbers the file gave its new lines.
             int32_t no = card->linkNo;

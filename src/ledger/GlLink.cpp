@@ -137,10 +137,11 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
             ShowInfo(missingSettingsNotice(aProposal.MissingSettings));
     }
 
-    // The link is written inside the form's save, so that no entry stays unlinked.
+    // A stored document's link is written inside the form's save, so that no entry stays
+    // unlinked; one being edited keeps the link in its edit, which waits for the commit.
     auto* document = dynamic_cast<TLookupForm*>(aDocument);
     std::optional<JoinedSave> joined;
-    if (document)
+    if (document && document->ldMode == ldLOOKUP)
         joined.emplace(form, *document, [&form, aLinkedHeaderNo, &aSaveLink] {
             const int32_t headerNo = form.CurGlTh().HeaderNo;
             if (headerNo != aLinkedHeaderNo)

@@ -225,9 +225,12 @@ void JoinedSave::RunFor(const TLookupForm& saver)
             TransactionGuest admitted(*host, *j->guest_);
             j->ran_ = true;
             TLookupForm& guest = *j->guest_;
-            const int32_t at = guest.ldDataRef;
-            guest.RereadPosition();
-            guest.ldDataRef = at;  // a record gone meanwhile is the write's to report
+            // Only a record shown as stored is read again: an edit's buffer holds the user's work.
+            if (guest.ldMode == ldLOOKUP) {
+                const int32_t at = guest.ldDataRef;
+                guest.RereadPosition();
+                guest.ldDataRef = at;  // a record gone meanwhile is the write's to report
+            }
             j->write_();
         }
         // Shared, so that a notice outliving the object writes into nothing that is gone.

@@ -372,17 +372,19 @@ TEST_F(CashOrderJournal, StatusLines)
 
 TEST_F(CashOrderJournal, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkAsBefore)
 {
-    const int32_t at = order('R', "KPO-1", [](mp_trans_header_record_type& mp) { mp.DBAccount.setRaw("2410"); });
-    std::unique_ptr<TKPOForm> f(open<TKPOForm>());
-    ASSERT_TRUE(f->ShowRecordAt(at));
     const auto store = [this] {
         return std::vector{records(dbMPTH), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
     };
-    const auto before = store();
-    bool completed = false;
-    int failures = 0;
-    for (int n = 1; n < 12 && !completed; ++n) {
-        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+    int failures = 0, completed = 0;
+    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
+    for (const char* kind : {"insert", "update", "delete", "commit"}) {
+        const std::string number = std::string("KPO-") + kind;
+        const int32_t at =
+            order('R', number.c_str(), [](mp_trans_header_record_type& mp) { mp.DBAccount.setRaw("2410"); });
+        std::unique_ptr<TKPOForm> f(open<TKPOForm>());
+        ASSERT_TRUE(f->ShowRecordAt(at));
+        const auto before = store();
+        for (int n = 1; n < 12; ++n) {
             const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
             SCOPED_TRACE(spec);
             bool failed = false;
@@ -411,13 +413,13 @@ TEST_F(CashOrderJournal, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkA
                 EXPECT_EQ(f->CurMpTh().TransNo, 0) << "the shown order as stored";
                 continue;
             }
-            completed = true;
+            ++completed;
             EXPECT_EQ(stored(at).TransNo, newestHeaderNo());
             break;
         }
     }
-    EXPECT_TRUE(completed);
-    EXPECT_GE(failures, 4) << "the header, its lines, the journal's counter and the order's link can each fail";
+    EXPECT_EQ(completed, 4);
+    EXPECT_GE(failures, 5) << "the header, its lines, the journal's counter, the order's link and the commit can each fail";
 }
 
 }  // namespace

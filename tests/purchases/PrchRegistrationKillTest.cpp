@@ -8,8 +8,10 @@
 #include "data/DrCr_Dat.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
+#include "ledger/LedgerRun.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PackedField.h"
 
 #include <map>
 #include <random>
@@ -52,8 +54,9 @@ public:
         }
         for (const auto& [code, h] : purchases) {
             EXPECT_LE(linesOf[code], 1) << code.constData();
-            if (h.DebtLinkNo != 0)
+            if (h.DebtLinkNo != 0) {
                 EXPECT_EQ(linesOf[code], 1) << "a link without its line: " << code.constData();
+            }
         }
         file(dbDCHD).GetDirect(supplierCard);
         EXPECT_EQ(vxtest::fieldCopy(vx::rec<drcr_header_record_type>(file(dbDCHD)).Balance), balance)

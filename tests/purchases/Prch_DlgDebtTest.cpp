@@ -214,14 +214,15 @@ TEST_F(PrchDebtLink, AReturnLowersTheDebtAndAReceivableCardSetsItOff)
 
 TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
 {
-    const int32_t at = received(units(21));
-    TPrchForm* f = showPurchase(at);
     const auto store = [this] { return std::vector{records(dbPCHD), records(dbDCHD), records(dbDCLN)}; };
-    const auto before = store();
-    bool completed = false;
-    int failures = 0;
-    for (int n = 1; n < 12 && !completed; ++n) {
-        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+    int failures = 0, completed = 0;
+    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
+    for (const char* kind : {"insert", "update", "delete", "commit"}) {
+        const std::string number = std::string("PS-") + kind;
+        const int32_t at = received(units(21), "TIEK", 0, number.c_str());
+        TPrchForm* f = showPurchase(at);
+        const auto before = store();
+        for (int n = 1; n < 12; ++n) {
             const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
             SCOPED_TRACE(spec);
             bool failed = false;
@@ -251,14 +252,17 @@ TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefor
                 EXPECT_EQ(f->CurPcHd().DebtLinkNo, 0) << "the shown purchase as stored";
                 continue;
             }
-            completed = true;
-            EXPECT_EQ(debtLines().size(), 1u);
+            ++completed;
             EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
+            bool line = false;
+            for (const drcr_line_record_type& l : debtLines())
+                line = line || l.Doc.Code.raw() == number.c_str();
+            EXPECT_TRUE(line);
             break;
         }
     }
-    EXPECT_TRUE(completed);
-    EXPECT_GE(failures, 3) << "the line, the card's total and the purchase's link are each a write that can fail";
+    EXPECT_EQ(completed, 4);
+    EXPECT_GE(failures, 4) << "the line, the card's total, the purchase's link and the commit can each fail";
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "data/Prod_Dat.h"
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
+#include "ledger/LedgerRun.h"
 #include "sales/InvLinkSettings.h"
 #include "stock/CardLines.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PackedField.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -92,8 +94,9 @@ public:
         }
         EXPECT_EQ(vxtest::fieldCopy(card.Balance), balance) << "the card's total is not its lines'";
         for (const auto& [number, h] : invoices) {
-            if (h.LinkedCredit.LnRecNo != 0)
+            if (h.LinkedCredit.LnRecNo != 0) {
                 EXPECT_TRUE(lines.count(h.LinkedCredit.LnRecNo)) << "a link to nothing: " << number.constData();
+            }
             // The stock and the status are saved together: issued means issued on the stock.
             EXPECT_EQ(h.Status == invsISSUED, h.Mode == invmISSUED) << number.constData();
         }

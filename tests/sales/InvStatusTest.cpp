@@ -272,7 +272,7 @@ TEST_F(InvoiceStatusBar, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNo
         {4 | 8, invsISSUED, invmISSUED, "Neužregistruota skolose; Išduota sandėlyje"},
         {4 | 8, invsRETURNED, invmRETURNED, "Neužregistruota skolose; Grąžinta sandėlyje"},
         {4 | 8, invsISSUED, invFINAL, "ANULIUOTA: Išduota sandėlyje"},  // an annulled invoice owes nothing
-        {4 | 8, invsPREPARED, invmNONE, ""},
+        {4 | 8, invsPREPARED, invmNONE, "Paruošta"},
         {0, invsISSUED, invmISSUED, "Išduota sandėlyje"},  // asked: No may have been the answer
         {4, invsISSUED, invmISSUED, "Išduota sandėlyje"},  // never made
     };

@@ -218,14 +218,15 @@ TEST_F(InvoiceDebtLink, StatusesWithoutADebtOpenNoCard)
 TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
 {
     const int32_t card = customers.addCard('C', "2410", "PIRK", "90");
-    const int32_t at = sale();
-    TInvcForm* f = showing(at);
     const auto store = [this] { return std::vector{records(dbINVC), records(dbDCHD), records(dbDCLN)}; };
-    const auto before = store();
-    bool completed = false;
-    int failures = 0;
-    for (int n = 1; n < 12 && !completed; ++n) {
-        for (const char* kind : {"insert", "update", "delete", "commit"}) {
+    int failures = 0, completed = 0;
+    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
+    for (const char* kind : {"insert", "update", "delete", "commit"}) {
+        const std::string number = std::string("SF-") + kind;
+        const int32_t at = sale(invsISSUED, {}, number.c_str());
+        TInvcForm* f = showing(at);
+        const auto before = store();
+        for (int n = 1; n < 12; ++n) {
             const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
             SCOPED_TRACE(spec);
             bool failed = false;
@@ -255,17 +256,20 @@ TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBe
                 EXPECT_EQ(f->CurInvc().LinkedCredit.LnRecNo, 0) << "the shown invoice as stored";
                 continue;
             }
-            completed = true;
-            const std::vector<QByteArray> lines = records(dbDCLN);
-            ASSERT_EQ(lines.size(), 1u);
+            ++completed;
             const invoice_linked_credit_record_type link = storedLink(at);
             EXPECT_EQ(link.HdRecNo, card);
-            EXPECT_EQ(link.LnRecNo, reinterpret_cast<const drcr_line_record_type*>(lines[0].constData())->No);
+            bool linked = false;
+            for (const QByteArray& r : records(dbDCLN)) {
+                const auto* l = reinterpret_cast<const drcr_line_record_type*>(r.constData());
+                linked = linked || (l->No == link.LnRecNo && l->Doc.Code.raw() == number.c_str());
+            }
+            EXPECT_TRUE(linked) << "the invoice links its own line";
             break;
         }
     }
-    EXPECT_TRUE(completed);
-    EXPECT_GE(failures, 3) << "the line, the card's total and the invoice's link are each a write that can fail";
+    EXPECT_EQ(completed, 4);
+    EXPECT_GE(failures, 4) << "the line, the card's total, the invoice's link and the commit can each fail";
 }
 
 }  // namespace

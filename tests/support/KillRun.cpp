@@ -42,8 +42,9 @@ void KillChild::say(const std::string& aLine)
 
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint)
 {
-    PeerProgram child({}, {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_" + aChildTest},
-                      {std::string(kRootVariable) + "=" + aRoot.toStdString()});
+    const std::vector<std::string> args = {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
+                                           "--gtest_filter=DISABLED_" + aChildTest};
+    PeerProgram child({}, args, {std::string(kRootVariable) + "=" + aRoot.toStdString()});
     KillTrial trial;
     child.until("begin");
     const auto began = std::chrono::steady_clock::now();
