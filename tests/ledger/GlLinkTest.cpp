@@ -193,9 +193,10 @@ TEST_F(GlLinkTest, TwoWaitingDocumentsResumeOnTheirOwnTags)
             TGLForm* secondForm = openForm();
             ASSERT_NE(secondForm, firstForm);
             EXPECT_NE(vx::controlTag(secondForm), vx::controlTag(firstForm));
-            // The first form saves while the second document still waits.
+            // The first form saves while the second document still waits: its link goes with the save.
             firstForm->Button(bbiSAVE)->click();
-            EXPECT_EQ(first.storedLink(), 0);
+            EXPECT_NE(first.storedLink(), 0);
+            EXPECT_EQ(second.storedLink(), 0);
             secondForm->Button(bbiCANCEL)->click();
         });
         secondOutcome = second.ledgerEntry(cashProposal("6000"));
