@@ -472,13 +472,8 @@ void TCashOrderForm::ReadControls()
     store(elPayerCode->text(), itemPayerCode);
     SetFocusedControl(elPayeeCode);
     store(elPayeeCode->text(), itemPayeeCode);
-    // A counterparty is a customer: a code of none would start debt cards of nobody.
-    customer_record_type c{};
-    const QString payee = elPayeeCode->text().trimmed();
-    if (!payee.isEmpty() && !findByCode(Btr(dbCUST), payee, 10, c)) {
-        ldError = 1052;
-        throw EVexadorException(1052, QStringLiteral("Kliento"), payee);
-    }
+    // A counterparty that is no customer is stored as typed: the field's colour has shown it,
+    // and the debt registration finds no card for it.
     if (kind_ == Kind::Receipt) {
         SetFocusedControl(elPersonCode);
         store(elPersonCode->text(), itemPersonCode);

@@ -1,8 +1,10 @@
 #include "data/lBtrieve.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QtGlobal>
 
+#include "data/KBL.h"
 #include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
 #include "platform/btrieve/btrieve.h"
@@ -21,6 +23,10 @@ using namespace vxbtr;
 // when the variable-part stream cannot be read or written, kDataBufferLength.
 
 constexpr int kMaxPathLength = 254;  // the path and its NUL within the 255-byte key
+
+// The name is kept in the stored code page, the engine opens file system paths: a folder
+// with Lithuanian letters is found only in the file system's own encoding.
+QByteArray enginePath(const QByteArray& aName) { return QFile::encodeName(Kbl2String(aName)); }
 
 const TBtrErrorSet kToleratesEnd{kEndOfFile};
 const TBtrErrorSet kToleratesNotFound{kKeyNotFound};
@@ -116,12 +122,13 @@ void TBtrieve::Open()
 {
     if (fActive)
         return;
-    if (fName.size() > kMaxPathLength)
+    const QByteArray path = enginePath(fName);
+    if (path.size() > kMaxPathLength)
         Raise(kBadFileName);
     QByteArray owner = fOwner;
     uint32_t len = static_cast<uint32_t>(owner.size()) + 1;  // with its NUL
     TKeyBuff key;
-    putCString(key, fName);
+    putCString(key, path);
     EngineCall(opOpen, fPosBlock, owner.data(), &len, key, 255, fOpenMode - 64);
     RaiseOnError();
     fActive = true;
@@ -219,12 +226,13 @@ void TBtrieve::CreateTable(const void* aDataBuf, uint32_t aDataBufLen)
 {
     if (fActive)
         Raise(kFileInUse);
-    if (fName.size() > kMaxPathLength)
+    const QByteArray path = enginePath(fName);
+    if (path.size() > kMaxPathLength)
         Raise(kBadFileName);
     std::vector<uint8_t> spec(static_cast<const uint8_t*>(aDataBuf), static_cast<const uint8_t*>(aDataBuf) + aDataBufLen);
     uint32_t len = aDataBufLen;
     TKeyBuff key;
-    putCString(key, fName);
+    putCString(key, path);
     EngineCall(opCreate, fPosBlock, spec.data(), &len, key, 255, fKeyNumber);
     RaiseOnError();
 }

@@ -248,10 +248,13 @@ Buckets AgingBuild::bucketsOf(const code_type& aCode)
                 place(b, s, request_.Term ? dueDate(l, side) : l.Date);
                 return;
             }
+            // Compared by size in the payment's own direction: on a creditor's side the debts
+            // and the payment are both negative.
+            const int64_t way = s > 0 ? -1 : 1;
             int64_t p = -s;
             for (int i = B5; i <= B1 && p != 0; ++i) {
                 int64_t& bucket = b[std::size_t(i)];
-                if (bucket >= p) {
+                if (bucket * way >= p * way) {
                     bucket -= p;
                     p = 0;
                 } else {

@@ -7,8 +7,10 @@
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
 #include "ledger/CardRecords.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -165,8 +167,13 @@ void TAcctForm::buildControls()
     resize(760, 520);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 48);
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    outer->addWidget(Splitter1);
+    gbOuter = new QWidget(this);
+    gbOuter->setObjectName(QStringLiteral("gbOuter"));
+    outer->addWidget(gbOuter);
+    auto* inner = new QVBoxLayout(gbOuter);
+    inner->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, gbOuter);
+    inner->addWidget(Splitter1);
 
     TreeView1 = new QTreeWidget(Splitter1);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -183,11 +190,27 @@ void TAcctForm::buildControls()
         edit->setReadOnly(readOnly);
         grid->addWidget(edit, row++, 1, 1, 2);
     };
-    field(QStringLiteral("Kodas"), eCode, false);
-    eCode->setMaxLength(10);
-    vx::setControlTag(eCode, vx::tagSearch);
-    field(QStringLiteral("Pavadinimas"), eName, false);
-    eName->setMaxLength(53);
+    const auto searchField = [&](const QString& label, TLookupEdit*& edit, int maxLength) {
+        grid->addWidget(new QLabel(label, details), row, 0);
+        edit = new TLookupEdit(details);
+        edit->setMaxLength(maxLength);
+        vx::setControlTag(edit, vx::tagSearch);
+        edit->RightButton()->setProperty("ImageIndex", 0);
+        grid->addWidget(edit, row++, 1, 1, 2);
+    };
+    searchField(QStringLiteral("Kodas"), eCode, 10);
+    searchField(QStringLiteral("Pavadinimas"), eName, 53);
+    connect(eCode->RightButton(), &QAction::triggered, this, [this] { sbCodeClick(); });
+    connect(eName->RightButton(), &QAction::triggered, this, [this] { sbNameClick(); });
+    search_.Show = [this](int32_t aPosition) {
+        for (QTreeWidgetItem* item : TreeItems())
+            if (NodePosition(item) == aPosition) {
+                TreeView1->setCurrentItem(item);
+                TreeView1->scrollToItem(item);
+                return true;
+            }
+        return false;
+    };
     field(QStringLiteral("Tėvinė sąskaita"), sParent, true);
     field(QStringLiteral("Aukštesnė sąskaita"), sParentParent, true);
     field(QStringLiteral("Lygis"), sLevel, true);
@@ -382,6 +405,29 @@ void TAcctForm::LocateAccount()
     TreeView1->scrollToItem(target);
     Act.clear();
 }
+
+// The search list over the tree and the fields, on the code or the name key.
+void TAcctForm::searchAccounts(TKeyNumber aKey, const QString& aStart)
+{
+    vx::RecordSearchColumns c;
+    const int width = Splitter1->width();
+    c.Captions = {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")};
+    c.Widths = {width * 90 / 390, width * 300 / 390};
+    c.Row = [](const void* aRecord, TLookupItem& aItem) {
+        const auto& a = *static_cast<const account_record_type*>(aRecord);
+        aItem.Caption = a.Code.text().trimmed();
+        aItem.SubItems << a.Name.text().trimmed();
+    };
+    search_.Start(gbOuter, "LookupAcct", aKey, aStart, c);
+}
+
+void TAcctForm::sbCodeClick() { searchAccounts(keys::ACCT::Code, eCode->text().left(10)); }
+
+void TAcctForm::sbNameClick() { searchAccounts(keys::ACCT::Name, eName->text().left(53)); }
+
+void TAcctForm::LookupAcctDblClick() { search_.DblClick(); }
+
+void TAcctForm::LookupAcctCancelClick() { search_.End(); }
 
 void TAcctForm::TreeView1DblClick()
 {

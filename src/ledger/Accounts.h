@@ -11,10 +11,11 @@
 //      (0 when no account was selected). Act only when one of your edits asked, WParam is
 //      dbACCT and LParam is not 0; read ACCT by that position (GetDirect) and take its Code.
 //      Whether a summary account ('m') is accepted is your own rule.
-// UI thread only.
+// The code and name edits search the chart in a list on their keys. UI thread only.
 #include "ledger/AcctChart.h"
 #include "ledger/SaftAccounts.h"
 #include "shell/Lookup.h"
+#include "shell/RecordSearch.h"
 
 #include <QComboBox>
 #include <functional>
@@ -24,6 +25,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
+class TLookupEdit;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
@@ -80,6 +82,10 @@ public:
     void LocateAccount();
     void TreeView1Change();
     void TreeView1DblClick();
+    void sbCodeClick();
+    void sbNameClick();
+    void LookupAcctDblClick();
+    void LookupAcctCancelClick();
     void sbBalClick();
     void sbBalCancelClick();
     void trgGroupClick();
@@ -98,10 +104,12 @@ public:
     QTreeWidgetItem* oldSel = nullptr;
     bool treeBuilt = false;
 
+    QWidget* gbOuter = nullptr;  // the tree and the fields, which the search list covers
     QSplitter* Splitter1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
-    QLineEdit* eCode = nullptr;
-    QLineEdit* eName = nullptr;
+    TLookupEdit* eCode = nullptr;
+    TLookupEdit* eName = nullptr;
+    TLookupListView* LookupAcct = nullptr;  // shown while the accounts are searched
     QLineEdit* sParent = nullptr;
     QLineEdit* sParentParent = nullptr;
     QLineEdit* sLevel = nullptr;
@@ -131,6 +139,9 @@ private:
     void eCodeChange();
     void showCommands(const account_record_type* aRec, QTreeWidgetItem* aNode);
     void saftColour();
+    void searchAccounts(TKeyNumber aKey, const QString& aStart);
+
+    vx::RecordSearch search_{*this, LookupAcct};
 
     std::unique_ptr<TVexaBtrieve> scanAcct_;  // the chart's reads; ldBtr keeps the record shown
     std::unique_ptr<vx::TAcctChart> chart_;

@@ -1,6 +1,7 @@
 #include "ledger/Dedu_Dlg.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Dedu_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
@@ -9,6 +10,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,8 +77,9 @@ TDeduForm::~TDeduForm()
 void TDeduForm::buildControls()
 {
     resize(560, 560);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 48);
+    gbFields = vx::addFieldsBox(this, 48);
+    auto* grid = new QGridLayout(gbFields);
+    grid->setContentsMargins(6, 6, 6, 0);
     int row = 0;
     const auto lookupEdit = [&](const QString& label, TLookupEdit*& edit, int maxLength, vx::ControlTag tag) {
         grid->addWidget(new QLabel(label, this), row, 0);
@@ -89,6 +93,10 @@ void TDeduForm::buildControls()
     lookupEdit(QStringLiteral("Pavadinimas"), eLookupName, 53, vx::tagSearch);
     vx::upperCaseAsTyped(eLookupCode);
     vx::upperCaseAsTyped(eLookupGroup);
+    for (TLookupEdit* e : {eLookupCode, eLookupGroup, eLookupName}) {
+        e->RightButton()->setProperty("ImageIndex", 0);
+        connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbDeduClick(e); });
+    }
 
     auto* modeBox = new QGroupBox(QStringLiteral("Skaičiuoti"), this);
     auto* modeGrid = new QGridLayout(modeBox);
@@ -164,6 +172,38 @@ void TDeduForm::buildControls()
     connect(rzrgTaxType, &QButtonGroup::idClicked, this, [this] { markChanged(); });
     connect(qApp, &QApplication::focusChanged, this, [this] { lineButtons(); });
 }
+
+// The list on the key of the edit pressed, its column first.
+void TDeduForm::sbDeduClick(TLookupEdit* aEdit)
+{
+    enum Column { Code, Group, Name, Account, Formula };
+    const bool byGroup = aEdit == eLookupGroup, byName = aEdit == eLookupName;
+    sKeyNo = byGroup ? keys::WDED::GroupCode : byName ? keys::WDED::Name : keys::WDED::Code;
+    const std::vector<Column> order = byGroup  ? std::vector<Column>{Group, Code, Name, Account, Formula}
+                                      : byName ? std::vector<Column>{Name, Code, Group, Account, Formula}
+                                               : std::vector<Column>{Code, Group, Name, Account, Formula};
+    static const char* const kCaptions[] = {"Kodas", "Grupė", "Pavadinimas", "Sąskaita", "Formulė"};
+    static const int kParts[] = {90, 96, 200, 80, 200};
+    vx::RecordSearchColumns c;
+    const int width = gbFields->contentsRect().width();
+    for (Column k : order) {
+        c.Captions << QString::fromUtf8(kCaptions[k]);
+        c.Widths << width * kParts[k] / 454;
+    }
+    c.Row = [order](const void* aRecord, TLookupItem& aItem) {
+        const auto& d = *static_cast<const deduction_record_type*>(aRecord);
+        const QString cells[] = {d.Code.text().trimmed(), d.GroupCode.text().trimmed(), d.Name.text().trimmed(),
+                                 d.Account.text().trimmed(), d.Formulas[0].text()};
+        aItem.Caption = cells[order[0]];
+        for (std::size_t i = 1; i < order.size(); ++i)
+            aItem.SubItems << cells[order[i]];
+    };
+    search_.Start(gbFields, "LookupDedu", sKeyNo, aEdit->text(), c);
+}
+
+void TDeduForm::LookupDeduDblClick() { search_.DblClick(); }
+
+void TDeduForm::LookupDeduCancelClick() { search_.End(); }
 
 bool TDeduForm::event(QEvent* e)
 {

@@ -3,9 +3,11 @@
 // code): the code's mode, SAF-T type, ledger accounts and sixteen formula lines, with the
 // checks of TDeduCodes before a save and the insert and delete of formula lines. The debit
 // account is kept inside line 16, which the card never lets the user edit. Accounts are
-// picked from the chart of accounts (see ledger/Accounts.h). UI thread only.
+// picked from the chart of accounts (see ledger/Accounts.h); the code, group and name edits
+// search the codes in a list on their keys. UI thread only.
 #include "ledger/DeduRules.h"
 #include "shell/Lookup.h"
+#include "shell/RecordSearch.h"
 
 #include <memory>
 
@@ -34,6 +36,9 @@ public:
     void LineUp();
     void LineDelete();
     void sbAccountClick(TLookupEdit* aEdit);
+    void sbDeduClick(TLookupEdit* aEdit);
+    void LookupDeduDblClick();
+    void LookupDeduCancelClick();
     void AcctChange(TLookupEdit* aEdit);
 
     // The sixteen formula rows as shown.
@@ -55,6 +60,9 @@ public:
     QLineEdit* sCrAccount = nullptr;
     QLineEdit* sDbAccount = nullptr;
     QTableWidget* veFormulas = nullptr;
+    QWidget* gbFields = nullptr;                  // what the search list covers
+    TLookupListView* LookupDedu = nullptr;        // shown while the codes are searched
+    TKeyNumber sKeyNo = keys::WDED::Code;         // the key of the last search
 
 protected:
     bool event(QEvent* e) override;
@@ -64,6 +72,7 @@ private:
     void markChanged();
     void lineButtons();
 
+    vx::RecordSearch search_{*this, LookupDedu};
     std::unique_ptr<TVexaBtrieve> scanWded_;  // the checks' reads; ldBtr keeps the record shown
     std::unique_ptr<vx::TDeduCodes> codes_;
     QStringList stored_;                       // the rows as read, for the change test

@@ -2,14 +2,15 @@
 
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/Rep_Dat.h"
 #include "data/Tran_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Vexa_DB.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordSearch.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
 #include <optional>
@@ -17,28 +18,6 @@
 namespace vx {
 
 namespace {
-
-// Keeps the list over the whole box while the box changes its size.
-class CoverBox : public QObject {
-public:
-    CoverBox(QWidget* aBox, QWidget* aList) : QObject(aList), box_(aBox), list_(aList)
-    {
-        aBox->installEventFilter(this);
-        list_->setGeometry(box_->contentsRect());
-    }
-
-protected:
-    bool eventFilter(QObject* aWatched, QEvent* e) override
-    {
-        if (aWatched == box_ && e->type() == QEvent::Resize)
-            list_->setGeometry(box_->contentsRect());
-        return false;
-    }
-
-private:
-    QWidget* box_;
-    QWidget* list_;
-};
 
 QString yearCaption(int aYear)
 {
@@ -94,6 +73,16 @@ void transColumns(TLookupListView& aList, int aWidth, int aBase)
     };
 }
 
+void reportFormColumns(TLookupListView& aList, int aWidth, int aBase)
+{
+    aList.setColumns({QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")}, {aWidth * 90 / aBase, aWidth * 300 / aBase});
+    aList.OnSetData = [](TLookupListView* aView, TLookupItem& aItem) {
+        const auto& h = *static_cast<const report_header_record_type*>(aView->File()->Data());
+        aItem.Caption = h.Code.text().trimmed();
+        aItem.SubItems << h.Title.text().trimmed();
+    };
+}
+
 struct ListOf {
     db_type Db;
     TKeyNumber Key;
@@ -106,6 +95,7 @@ ListOf listOf(LookupOf aOf)
     case LookupOf::Journals: return {dbGLJL, keys::GLJL::Code, "LookupFromJournal"};
     case LookupOf::Properties: return {dbGLTH, keys::GLTH::ProprtyTransDate, "LookupProperty"};
     case LookupOf::StdTrans: break;
+    case LookupOf::ReportForms: return {dbRPHD, keys::RPHD::Code, "LookupForm"};
     }
     return {dbTRAN, keys::TRAN::Code, "LookupStdTrans"};
 }
@@ -132,15 +122,11 @@ void JournalLookup::Start(QLineEdit* aEdit, QWidget* aBox, int aWidthBase)
     case LookupOf::Journals: journalColumns(*list, width, aWidthBase); break;
     case LookupOf::Properties: propertyColumns(*list, width, aWidthBase); break;
     case LookupOf::StdTrans: transColumns(*list, width, aWidthBase); break;
+    case LookupOf::ReportForms: reportFormColumns(*list, width, aWidthBase); break;
     }
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->OnDblClick = [this](TLookupListView*) { DblClick(); };
     list->OnCancel = [this](TLookupListView*) { End(); };
-    form_.SaveButtonsAndSize();
-    form_.SetLookupButtons(list);
-    new CoverBox(aBox, list);
-    list->show();
-    list->raise();
+    showSearchList(form_, aBox, list);
     list->LookupStart(file, of.Key, aEdit->text(), 0);
     list->setFocus();
 }
@@ -163,6 +149,9 @@ void JournalLookup::DblClick()
         case LookupOf::StdTrans:
             picked = static_cast<const trans_record_type*>(file->Data())->Code.text().trimmed();
             break;
+        case LookupOf::ReportForms:
+            picked = static_cast<const report_header_record_type*>(file->Data())->Code.text().trimmed();
+            break;
         }
     }
     // The panel first: a check run by the new text then sets the buttons it decides.
@@ -173,14 +162,8 @@ void JournalLookup::DblClick()
 
 void JournalLookup::End()
 {
-    if (!list_)
-        return;
-    TLookupListView* list = list_;
-    list_ = nullptr;
-    list->LookupEnd();
-    list->hide();
-    list->deleteLater();
-    form_.RestoreButtonsAndSize();
+    if (list_)
+        closeSearchList(form_, list_);
 }
 
 }  // namespace vx

@@ -6,7 +6,8 @@
 // transaction, into the edit. The journal list shows each journal's kind letter and its last
 // entry number of every open year; the property list the transactions in property and date
 // order; the standard-transaction list the standard transactions by code, a pick there puts
-// the transaction's code into the edit. UI thread only.
+// the transaction's code into the edit; the report-form list the forms by code with their
+// titles, a pick puts the form's code into the edit. UI thread only.
 #include <QPointer>
 
 class QLineEdit;
@@ -16,7 +17,7 @@ class TLookupListView;
 
 namespace vx {
 
-enum class LookupOf { Journals, Properties, StdTrans };
+enum class LookupOf { Journals, Properties, StdTrans, ReportForms };
 
 class JournalLookup {
 public:

@@ -36,7 +36,8 @@ const bool registered = (RegisterDialog(QStringLiteral("TRepGenPrintForm"),
 }  // namespace
 
 TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
-    : TLedgerRunForm(aOwner, QStringLiteral("TRepGenPrintForm"), QStringLiteral("Ataskaitų generatorius"))
+    : TLedgerRunForm(aOwner, QStringLiteral("TRepGenPrintForm"), QStringLiteral("Ataskaitų generatorius"),
+                     {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL, _bbiEXIT}, bbiPRINT)
 {
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD, dbRPHD, dbRPLN});
     if (Btr(dbGLJL)->RecordCount() == 0)
@@ -66,6 +67,9 @@ TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
     cbYear = new QCheckBox(QStringLiteral("Tik nuo metų pradžios"), GroupBox1);
     cbYear->setObjectName(QStringLiteral("cbYear"));
     Fields->addRow(cbYear);
+    vx::onSearch(elFormCode, [this] { sbFormClick(); });
+    for (TLookupEdit* e : {elFrJournal, elToJournal})
+        vx::onSearch(e, [this, e] { sbJournalClick(e); });
     ControlsBuilt();
     if (QToolButton* run = RunButton())
         run->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
@@ -79,6 +83,18 @@ TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
     dtToDate->OnChange = [this](QObject*) { eFormCodeOrDateChange(); };
     connect(elFormCode, &QLineEdit::textChanged, this, [this] { eFormCodeOrDateChange(); });
     eFormCodeOrDateChange();
+}
+
+void TRepGenPrintForm::sbFormClick()
+{
+    if (!LookupFromJournal)
+        formLookup_.Start(elFormCode, GroupBox1, 474);
+}
+
+void TRepGenPrintForm::sbJournalClick(TLookupEdit* aEdit)
+{
+    if (!LookupForm)
+        journalLookup_.Start(aEdit, GroupBox1, 474);
 }
 
 void TRepGenPrintForm::eFormCodeOrDateChange()

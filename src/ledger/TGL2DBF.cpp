@@ -117,6 +117,10 @@ GlExchangeLayout layoutOf(const QByteArray& aBytes, const QString& aFileName)
     l.RecordSize = word(aBytes, 10);
     if (l.HeaderSize <= kSmallestFile || l.HeaderSize > size)
         throw EVexadorException(1144, aFileName);
+    // Whole descriptors and their end mark must fill the header exactly: a size off by a byte
+    // would read every row, and write its RESULT back, at a shifted place.
+    if ((l.HeaderSize - kHeaderBytes - 1) % kDescriptorBytes != 0 || aBytes[l.HeaderSize - 1] != '\x0D')
+        throw EVexadorException(1144, aFileName);
     l.Groups = std::min(((l.HeaderSize - 33) / kDescriptorBytes - kGlExchangeFixedFields) / 3, kGlExchangeGroups);
     if (l.Groups < 2)
         throw EVexadorException(1102, QStringLiteral("Koresponduojančių sąskaitų skaičius"), QStringLiteral("2"));

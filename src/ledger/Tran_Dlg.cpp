@@ -1,6 +1,7 @@
 #include "ledger/Tran_Dlg.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Tran_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
@@ -8,6 +9,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 
 #include <QAction>
@@ -53,8 +55,9 @@ TStdTransForm::~TStdTransForm() = default;
 void TStdTransForm::buildControls()
 {
     resize(460, 460);
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 6, 6, 48);
+    gbFields = vx::addFieldsBox(this, 48);
+    auto* grid = new QGridLayout(gbFields);
+    grid->setContentsMargins(6, 6, 6, 0);
     grid->addWidget(new QLabel(QStringLiteral("Kodas"), this), 0, 0);
     elCode = new TLookupEdit(this);
     elCode->setMaxLength(10);
@@ -66,6 +69,10 @@ void TStdTransForm::buildControls()
     elName->setMaxLength(53);
     vx::setControlTag(elName, vx::tagSearch);
     grid->addWidget(elName, 1, 1, 1, 2);
+    for (TLookupEdit* e : {elCode, elName}) {
+        e->RightButton()->setProperty("ImageIndex", 0);
+        connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbTransClick(e); });
+    }
     grid->addWidget(new QLabel(QStringLiteral("A0"), this), 2, 0);
     aeA0 = new QLineEdit(this);
     aeA0->setAlignment(Qt::AlignRight);
@@ -126,6 +133,32 @@ void TStdTransForm::buildControls()
         markChanged();
     });
 }
+
+// The list by code or by name, from the edit's text; a row shows its first line.
+void TStdTransForm::sbTransClick(TLookupEdit* aEdit)
+{
+    const bool byName = aEdit == elName;
+    sKeyNo = byName ? keys::TRAN::Name : keys::TRAN::Code;
+    vx::RecordSearchColumns c;
+    c.Captions = byName ? QStringList{QStringLiteral("Pavadinimas"), QStringLiteral("Kodas")}
+                        : QStringList{QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")};
+    c.Captions << QStringLiteral("Sąskaita") << QStringLiteral("D/K") << QStringLiteral("Formulė");
+    c.Widths = byName ? QList<int>{200, 80, 80, 30, 200} : QList<int>{80, 200, 80, 30, 200};
+    c.Row = [byName](const void* aRecord, TLookupItem& aItem) {
+        const auto& t = *static_cast<const trans_record_type*>(aRecord);
+        const trans_record_type::account_line_type& first = t.Accounts[0];
+        const QString code = t.Code.text().trimmed(), name = t.Name.text().trimmed();
+        const QString letter = first.DrCr == 'D' || first.DrCr == 'K' ? QString(QLatin1Char(first.DrCr))
+                                                                     : QStringLiteral("?");
+        aItem.Caption = byName ? name : code;
+        aItem.SubItems << (byName ? code : name) << first.Account.text().trimmed() << letter << first.Formula.text();
+    };
+    search_.Start(gbFields, "LookupTrans", sKeyNo, aEdit->text(), c);
+}
+
+void TStdTransForm::LookupTransDblClick() { search_.DblClick(); }
+
+void TStdTransForm::LookupTransCancelClick() { search_.End(); }
 
 bool TStdTransForm::event(QEvent* e)
 {

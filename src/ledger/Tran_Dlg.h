@@ -3,9 +3,10 @@
 // browsed by code): twelve lines of account, debit/credit letter and formula, checked by
 // TStdTrans before a save. An account cell is edited in a pop-up editor whose search button
 // asks the chart of accounts (see ledger/Accounts.h); a letter cell in a pop-up pair of
-// radios. UI thread only.
+// radios. The code and name edits search the transactions in a list. UI thread only.
 #include "ledger/TranRules.h"
 #include "shell/Lookup.h"
+#include "shell/RecordSearch.h"
 
 #include <memory>
 
@@ -37,6 +38,9 @@ public:
     void PickEdit1Exit();
     void RadioGroup1Exit();
     void PickEdit1Click();
+    void sbTransClick(TLookupEdit* aEdit);
+    void LookupTransDblClick();
+    void LookupTransCancelClick();
 
     vx::TranCardValues Values() const;
 
@@ -50,11 +54,15 @@ public:
     TLookupEdit* ButtonedEdit1 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* RadioButtons1 = nullptr;
+    QWidget* gbFields = nullptr;            // what the search list covers
+    TLookupListView* LookupTrans = nullptr;  // shown while the transactions are searched
+    TKeyNumber sKeyNo = keys::TRAN::Code;   // the key of the last search
 
 protected:
     bool event(QEvent* e) override;
 
 private:
+    vx::RecordSearch search_{*this, LookupTrans};
     void buildControls();
     void markChanged();
     void place(QWidget* aEditor, int aRow, int aColumn);

@@ -287,7 +287,7 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
         setWrapped(aForm, m ? m->Description[n - 171].text().trimmed() : QString());
         return true;
     }
-    case 174: t = Ansi2String(h.ediSoftOrderNo.raw()); break;
+    case 174: t = h.ediSoftOrderNo.text(); break;
     default: return false;
     }
     setText(aForm, t);

@@ -1,6 +1,7 @@
 #include "sales/InvcSend.h"
 
 #include "data/Cust_Dat.h"
+#include "data/DcmRound.h"
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Inv_Dat.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vx {
 
@@ -130,12 +132,37 @@ void invoiceParties(QDomElement aRoot, const std::optional<customer_record_type>
     }
 }
 
-// The lines in line order; answers their count and the sum of their quantities.
-std::pair<int, double> lines(QDomElement aRoot, EdiFiles& aFiles, const invoice_header_record_type& h)
+// The VAT and the net amount of the lines of one rate, summed as the lines are written.
+struct RateTotal {
+    QString Rate;
+    double Tax = 0;
+    double Net = 0;
+};
+
+struct LineTotals {
+    int Count = 0;
+    double Units = 0;
+    std::vector<RateTotal> Rates;  // in the order of the rates' first lines
+};
+
+void addToRate(std::vector<RateTotal>& aRates, const QString& aRate, double aTax, double aNet)
+{
+    auto it = std::find_if(aRates.begin(), aRates.end(), [&](const RateTotal& r) { return r.Rate == aRate; });
+    if (it == aRates.end())
+        it = aRates.insert(aRates.end(), RateTotal{aRate});
+    it->Tax += aTax;
+    it->Net += aNet;
+}
+
+double lineMoney(double aValue) { return RoundMoney(SalePriceDecimals, MoneyRoundingMode, aValue); }
+
+// The lines in line order; answers their count, the sum of their quantities and their
+// amounts by rate.
+LineTotals lines(QDomElement aRoot, EdiFiles& aFiles, const invoice_header_record_type& h)
 {
     QDomElement list = ediChild(aRoot, QStringLiteral("Invoice-Lines"));
-    int count = 0;
-    double units = 0;
+    LineTotals t;
+    int& count = t.Count;
     forEachInvoiceLine(aFiles.Lines, h.InvCode, [&](const invoice_detail_record_type& l) {
         product_header_record_type product{};
         const bool carded = ediFindProduct(aFiles.Prod, l, product);
@@ -154,31 +181,49 @@ std::pair<int, double> lines(QDomElement aRoot, EdiFiles& aFiles, const invoice_
         ediText(item, QStringLiteral("InvoiceUnitGrossPrice"), ediLineMoney(a.g / 100));
         if (const QString unit = ediUnitCode(l.Item.Measure.text(), QStringLiteral("PCE")); !unit.isEmpty())
             ediText(item, QStringLiteral("UnitOfMeasure"), unit);
-        ediText(item, QStringLiteral("TaxRate"), rateText(aFiles.Dedu, l.UnitSale.Tax.Code));
+        const QString rate = rateText(aFiles.Dedu, l.UnitSale.Tax.Code);
+        const double tax = a.q * l.UnitSale.Tax.Amnt / 100;
+        const double net = a.q * a.n / 100;
+        ediText(item, QStringLiteral("TaxRate"), rate);
         ediText(item, QStringLiteral("TaxCategoryCode"), QStringLiteral("S"));
-        ediText(item, QStringLiteral("TaxAmount"), ediLineMoney(a.q * l.UnitSale.Tax.Amnt / 100));
-        ediText(item, QStringLiteral("NetAmount"), ediLineMoney(a.q * a.n / 100));
+        ediText(item, QStringLiteral("TaxAmount"), ediLineMoney(tax));
+        ediText(item, QStringLiteral("NetAmount"), ediLineMoney(net));
         ediText(item, QStringLiteral("GrossAmount"), ediLineMoney(a.q * a.g / 100));
-        units += a.q;
+        // An empty line would add a rate of nothing to the summary.
+        if (lineMoney(tax) != 0 || lineMoney(net) != 0)
+            addToRate(t.Rates, rate, lineMoney(tax), lineMoney(net));
+        t.Units += a.q;
         return true;
     });
-    return {count, units};
+    return t;
 }
 
-void summary(QDomElement aRoot, TVexaBtrieve& aDedu, const invoice_header_record_type& h, int aLines,
-             double aUnits)
+void taxSummaryLine(QDomElement aSummary, const QString& aRate, const QString& aTax, const QString& aTaxable)
+{
+    QDomElement line = ediAppend(aSummary, QStringLiteral("Tax-Summary-Line"));
+    ediText(line, QStringLiteral("TaxRate"), aRate);
+    ediText(line, QStringLiteral("TaxCategoryCode"), QStringLiteral("S"));
+    ediText(line, QStringLiteral("TaxAmount"), aTax);
+    ediText(line, QStringLiteral("TaxableAmount"), aTaxable);
+}
+
+// One summary line per VAT rate of the lines; an invoice without amounts on its lines is
+// summed by its header.
+void summary(QDomElement aRoot, TVexaBtrieve& aDedu, const invoice_header_record_type& h, const LineTotals& aLines)
 {
     QDomElement s = ediChild(aRoot, QStringLiteral("Invoice-Summary"));
-    ediText(s, QStringLiteral("TotalLines"), QString::number(aLines));
-    ediText(s, QStringLiteral("TotalInvoicedAmount"), ediFixed(aUnits, 3));
+    ediText(s, QStringLiteral("TotalLines"), QString::number(aLines.Count));
+    ediText(s, QStringLiteral("TotalInvoicedAmount"), ediFixed(aLines.Units, 3));
     ediText(s, QStringLiteral("TotalNetAmount"), ediHeaderMoney(h.Amount - h.Tax.Amnt));
     ediText(s, QStringLiteral("TotalTaxAmount"), ediHeaderMoney(h.Tax.Amnt));
     ediText(s, QStringLiteral("TotalGrossAmount"), ediHeaderMoney(h.Amount));
-    QDomElement line = ediChild(ediChild(s, QStringLiteral("Tax-Summary")), QStringLiteral("Tax-Summary-Line"));
-    ediText(line, QStringLiteral("TaxRate"), rateText(aDedu, h.Tax.Code));
-    ediText(line, QStringLiteral("TaxCategoryCode"), QStringLiteral("S"));
-    ediText(line, QStringLiteral("TaxAmount"), ediHeaderMoney(h.Tax.Amnt));
-    ediText(line, QStringLiteral("TaxableAmount"), ediHeaderMoney(h.Amount - h.Tax.Amnt));
+    QDomElement taxes = ediChild(s, QStringLiteral("Tax-Summary"));
+    if (aLines.Rates.empty())
+        taxSummaryLine(taxes, rateText(aDedu, h.Tax.Code), ediHeaderMoney(h.Tax.Amnt),
+                       ediHeaderMoney(h.Amount - h.Tax.Amnt));
+    const auto money = [](double aValue) { return ediFixed(RoundMoney(2, MoneyRoundingMode, aValue), 2); };
+    for (const RateTotal& r : aLines.Rates)
+        taxSummaryLine(taxes, r.Rate, money(r.Tax), money(r.Net));
 }
 
 }  // namespace
@@ -202,8 +247,7 @@ QDomDocument EdiSoftDocument(EdiFiles& aFiles, const QString& aInvoiceCode,
     delivery(root, aFiles.Cust, h);
     documentParties(root, seller, buyer);
     invoiceParties(root, seller, buyer);
-    const auto [count, units] = lines(root, aFiles, h);
-    summary(root, aFiles.Dedu, h, count, units);
+    summary(root, aFiles.Dedu, h, lines(root, aFiles, h));
     return doc;
 }
 

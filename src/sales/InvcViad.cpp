@@ -113,8 +113,7 @@ void header(QDomElement aDocument, TVexaBtrieve& aCust, const invoice_header_rec
     ediText(head, QStringLiteral("Date"), viadaDate(h.Date));
     ediText(head, QStringLiteral("DeliveryDate"), viadaDate(h.Date));
     ediText(head, QStringLiteral("Currency"), QStringLiteral("EUR"));
-    // The order number comes as the buyer typed it in the Windows code page.
-    if (const QString order = Ansi2String(h.ediSoftOrderNo.raw()); !order.isEmpty())
+    if (const QString order = h.ediSoftOrderNo.text(); !order.isEmpty())
         ediText(head, QStringLiteral("RefDocumentNumber"), order);
     ediText(head, QStringLiteral("Notes"), QStringLiteral("PVM SĄSKAITA-FAKTŪRA"));
     QDomElement parties = ediChild(head, QStringLiteral("Parties"));

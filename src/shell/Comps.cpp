@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
@@ -80,10 +81,59 @@ private:
 
 }  // namespace
 
+TEditButton::TEditButton(const QIcon& aIcon, QObject* aParent) : QAction(aIcon, QString(), aParent)
+{
+    connect(this, &QAction::changed, this, [this] { visibilityAsked(); });
+    showAsAsked();
+}
+
+void TEditButton::setVisible(bool aVisible)
+{
+    wanted_ = aVisible;
+    showAsAsked();
+}
+
+void TEditButton::forgetConnections()
+{
+    answered_ = false;
+    showAsAsked();
+}
+
+void TEditButton::connectNotify(const QMetaMethod& aSignal)
+{
+    QAction::connectNotify(aSignal);
+    if (!answered_ && aSignal == QMetaMethod::fromSignal(&QAction::triggered)) {
+        answered_ = true;
+        showAsAsked();
+    }
+}
+
+void TEditButton::visibilityAsked()
+{
+    if (own_ || isVisible() == shown_)
+        return;  // another property changed
+    wanted_ = isVisible();
+    shown_ = wanted_;
+    if (wanted_ && !answered_)
+        showAsAsked();
+}
+
+void TEditButton::showAsAsked()
+{
+    own_ = true;
+    shown_ = wanted_ && answered_;
+    QAction::setVisible(shown_);
+    own_ = false;
+}
+
 TLookupEdit::TLookupEdit(QWidget* parent) : QLineEdit(parent)
 {
-    left_ = addAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
-    right_ = addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    left_ = new TEditButton(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView), this);
+    addAction(left_, QLineEdit::LeadingPosition);
+    right_ = new TEditButton(QApplication::style()->standardIcon(QStyle::SP_ArrowDown), this);
+    addAction(right_, QLineEdit::TrailingPosition);
+    left_->forgetConnections();
+    right_->forgetConnections();
 }
 
 TLookupButton::TLookupButton(QWidget* parent) : QToolButton(parent)

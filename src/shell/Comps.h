@@ -6,6 +6,7 @@
 // dialogs' save key) away from their own Enter handling. User-interface thread only.
 #include "data/VxError.h"
 
+#include <QAction>
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,7 +20,6 @@
 #include <functional>
 
 class TxBtrieve;
-class QAction;
 
 // A programming assertion of the controls: a caller broke a rule of their use.
 class EAssertionFailed : public vx::Error {
@@ -42,21 +42,44 @@ struct CtrlEnterRule {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// A button of an edit that shows only once something answers its press: a button that
+// does nothing is never seen, whatever the dialog asks of its visibility before that.
+class TEditButton : public QAction {
+public:
+    TEditButton(const QIcon& aIcon, QObject* aParent);
+    // What the dialog asks; shown once answered. Calls through QAction are seen too.
+    void setVisible(bool aVisible);
+    // The edit's own button connects to the press as well: that answers nothing.
+    void forgetConnections();
+
+protected:
+    void connectNotify(const QMetaMethod& aSignal) override;
+
+private:
+    void visibilityAsked();
+    void showAsAsked();
+
+    bool answered_ = false;  // something is connected to its press
+    bool wanted_ = true;     // the visibility the dialog asked for last
+    bool shown_ = true;      // the visibility it has now
+    bool own_ = false;       // the change under way is its own
+};
+
 // An edit with a left and a right image button; the record dialogs give the buttons
 // their roles (search, calculator) by the control's tag.
 class TLookupEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TLookupEdit(QWidget* parent = nullptr);
-    QAction* LeftButton() const { return left_; }
-    QAction* RightButton() const { return right_; }
+    TEditButton* LeftButton() const { return left_; }
+    TEditButton* RightButton() const { return right_; }
 
     TxBtrieve* fBtr = nullptr;               // the file its search button searches
     std::function<void()> foldEditChanged;   // the change handler the record dialog saved
 
 private:
-    QAction* left_;
-    QAction* right_;
+    TEditButton* left_;
+    TEditButton* right_;
 };
 
 class TLookupButton : public QToolButton {

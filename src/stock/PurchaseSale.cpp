@@ -123,7 +123,17 @@ bool sameStore(const code_type& a, const code_type& b) { return a.raw() == b.raw
 bool isReceipt(char aKind) { return aKind == plRECEIPT; }
 bool isIssue(char aKind) { return aKind == plFREE_ISSUE || aKind == plFIFO_ISSUE || aKind == plLIFO_ISSUE; }
 
-// One report row: the sums of the lines that share its key.
+// Units of aFrom decimals in aTo decimals, halves away from zero.
+int64_t rescaledUnits(int64_t aUnits, uint8_t aFrom, uint8_t aTo)
+{
+    for (; aFrom < aTo; ++aFrom)
+        aUnits *= 10;
+    for (; aFrom > aTo; --aFrom)
+        aUnits = (aUnits + (aUnits < 0 ? -5 : 5)) / 10;
+    return aUnits;
+}
+
+// One report row: the sums of the lines that share its key, its units in its own decimals.
 struct Row {
     code_type CtrlAcct{}, Store{}, CustCode{}, Proprty{};
     product_code_type ProdCode{};
@@ -135,10 +145,19 @@ struct Row {
     {
         return Purchased == 0 && Sold == 0 && std::all_of(std::begin(Amnt), std::end(Amnt), [](double a) { return a == 0; });
     }
+    // Cards of other decimals meet in one row or total: the sum keeps the finer decimals, so
+    // that no units are lost before the row or total is shown.
     void add(const Row& o)
     {
-        Purchased += o.Purchased;
-        Sold += o.Sold;
+        if (Purchased == 0 && Sold == 0)
+            Decimal = o.Decimal;
+        if (o.Decimal > Decimal) {
+            Purchased = rescaledUnits(Purchased, Decimal, o.Decimal);
+            Sold = rescaledUnits(Sold, Decimal, o.Decimal);
+            Decimal = o.Decimal;
+        }
+        Purchased += rescaledUnits(o.Purchased, o.Decimal, Decimal);
+        Sold += rescaledUnits(o.Sold, o.Decimal, Decimal);
         for (int i = 0; i < 2; ++i) {
             aWeight[i] += o.aWeight[i];
             bWeight[i] += o.bWeight[i];
@@ -267,6 +286,7 @@ private:
     uint8_t lastDecimal_ = 0;
     // Store totals (mode 3) and the grand totals.
     Row store_{}, grand_{};
+    uint8_t grandDecimal_ = 0;  // the card's of the last group's last row
     code_type storeCode_{};
     bool storeOpen_ = false;
     int storesPrinted_ = 0;
@@ -761,10 +781,8 @@ void PurchaseSaleRun::read(const product_line_record_type& l, const code_type& a
         key += bigEndian(-std::llround(price * 100));
     }
     auto [it, inserted] = rows_.try_emplace(key, one);
-    if (!inserted) {
+    if (!inserted)
         it->second.add(one);
-        it->second.Decimal = one.Decimal;
-    }
 }
 
 // ---- output ----
@@ -870,6 +888,7 @@ void PurchaseSaleRun::writeTotal(const QString& aCaption, int aCaptionCol, const
             r[c] = Float2MoneyStr(d, v);
     };
     const auto units = [&](int c, int64_t u) {
+        u = rescaledUnits(u, s.Decimal, aDecimal);
         if (c > 0 && u != 0)
             r[c] = Float2MoneyStr(aDecimal, Fixed2Float(aDecimal, int32_t(u)) * 100);
     };
@@ -993,7 +1012,7 @@ void PurchaseSaleRun::closeGroup()
             separator();
     }
     grand_.add(sums);
-    grand_.Decimal = dec;
+    grandDecimal_ = dec;
     ++printed_;
     rows_.clear();
 }
@@ -1069,7 +1088,7 @@ int PurchaseSaleRun::run()
     if (mode_ == 3 && storeOpen_ && storesPrinted_ > 1 && !store_.zero()) {
         const QString caption = cStore > 0 ? QStringLiteral("VISO SANDĖLYJE")
                                            : QStringLiteral("VISO SANDĖLYJE:") + storeCode_.text().trimmed();
-        writeTotal(caption, 1, {}, store_, grand_.Decimal, false, false, false, nullptr);
+        writeTotal(caption, 1, {}, store_, grandDecimal_, false, false, false, nullptr);
         if (cStore > 0)
             body_.setCell(cStore, body_.RowCount() - 1, storeCode_.text().trimmed());
         separator();
@@ -1078,7 +1097,7 @@ int PurchaseSaleRun::run()
         if (sums_)
             separator();
         const bool acqUnits = mode_ == 1 && req_.Purchases && !req_.Sales && !req_.Others;
-        writeTotal(QStringLiteral("IŠ VISO"), 1, {}, grand_, grand_.Decimal, mode_ == 2, mode_ == 2 || acqUnits,
+        writeTotal(QStringLiteral("IŠ VISO"), 1, {}, grand_, grandDecimal_, mode_ == 2, mode_ == 2 || acqUnits,
                    mode_ == 2 && weights_, nullptr);
     }
     return printed_;

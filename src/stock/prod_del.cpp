@@ -83,7 +83,7 @@ void DeleteInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const cod
             c.List.SetFinalLayers();
             const product_line_record_type& below = c.List.Negative.Line;
             if (below.Units != 0)
-                throw EVexadorException(1126, c.units(below.Units), Float2MoneyStr(PurchasePriceDecimals, below.Cost),
+                throw EVexadorException(1126, c.units(below.Units), Float2MoneyStr(c.Card.Decimal, below.Cost),
                                         IntDate2Str(below.Date));
         }
         if (!aCommit)

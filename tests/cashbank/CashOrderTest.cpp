@@ -257,20 +257,23 @@ TEST_F(CashOrders, ControlAccountEmptyOrOfTheChart)
     EXPECT_EQ(stored(f->ldDataRef).DBAccount.raw(), QByteArray("5000"));
 }
 
-TEST_F(CashOrders, CounterpartyMustBeACustomerOrEmpty)
+// A counterparty that is no customer is only shown: the order keeps the code as typed.
+TEST_F(CashOrders, ACounterpartyNotInTheCustomersIsColouredAndStoredAsTyped)
 {
     for (auto* f : std::initializer_list<TCashOrderForm*>{open<TKPOForm>(), open<TKIOForm>(), open<TPPKForm>()}) {
         SCOPED_TRACE(f->windowTitle().toStdString());
         f->show();
         f->AddStart();
+        f->elPayeeCode->setText(QStringLiteral("UAB1"));
+        EXPECT_EQ(f->sPayeeName->text(), QStringLiteral("Klientas UAB1"));
         f->elPayeeCode->setText(QStringLiteral("NERA"));
         EXPECT_EQ(base(f->elPayeeCode), kDateErrorColor);
         EXPECT_TRUE(f->sPayeeName->text().isEmpty());
-        EXPECT_FALSE(saveOf(f));
-        EXPECT_EQ(boxes.texts().last(), EVexadorException(1052, QStringLiteral("Kliento"), QStringLiteral("NERA")).message());
-        EXPECT_EQ(f->focusWidget(), f->elPayeeCode);
-        f->elPayeeCode->setText(QStringLiteral("UAB1"));
-        EXPECT_EQ(f->sPayeeName->text(), QStringLiteral("Klientas UAB1"));
+        const qsizetype shown = boxes.texts().size();
+        ASSERT_TRUE(saveOf(f)) << qPrintable(boxes.texts().join(u'|'));
+        EXPECT_EQ(boxes.texts().size(), shown);
+        EXPECT_EQ(stored(f->ldDataRef).Payee.Code.text(), QStringLiteral("NERA"));
+        f->EditStart();
         f->elPayeeCode->setText(QString());
         ASSERT_TRUE(saveOf(f)) << "an empty counterparty: " << qPrintable(boxes.texts().join(u'|'));
         EXPECT_TRUE(stored(f->ldDataRef).Payee.Code.isEmpty());

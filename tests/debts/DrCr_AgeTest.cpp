@@ -192,6 +192,31 @@ Kontrolinė sąskaita 2410
 )"_s));
 }
 
+// The same debt and payment on a debtor's and on a creditor's card: the payment comes off the
+// oldest debt on both sides, where the creditor's rest used to land in the newest bucket.
+TEST_F(DebtAging, APaymentComesOffTheOldestDebtOnACreditorsCardToo)
+{
+    {
+        vx::TransactionScope written(file(dbCUST));
+        debts.addCustomer({"K1"});
+        debts.addCard('C', "2410", "K1");
+        debts.addLine('C', "2410", "K1", 1, 20240201, units(100), 0);
+        debts.addLine('C', "2410", "K1", 2, 20240330, 0, units(30));
+        debts.addCustomer({"K2"});
+        debts.addCard('D', "4480", "K2");
+        debts.addLine('D', "4480", "K2", 1, 20240201, units(100), 0);
+        debts.addLine('D', "4480", "K2", 2, 20240330, 0, units(30));
+        written.Commit();
+    }
+    DebtAgingRequest r = request();
+    r.FrCode = u"K1"_s;
+    r.ToCode = u"K2"_s;
+    const QString report = vxtest::dumpReport(build(r));
+    const QString body = report.mid(report.indexOf(u"[body]"_s));
+    EXPECT_TRUE(body.contains(u"\n | K1 | Klientas K1 | 70,00 |  |  |  |  | 70,00\n"_s)) << body.toStdString();
+    EXPECT_TRUE(body.contains(u"\n | K2 | Klientas K2 | -70,00 |  |  |  |  | -70,00\n"_s)) << body.toStdString();
+}
+
 // The debtor's text joins the ticked parts: the name, each address line that is not empty,
 // the phone.
 TEST_F(DebtAging, TheDebtorsTextJoinsItsTickedParts)

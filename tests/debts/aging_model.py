@@ -8,7 +8,8 @@ amount in whole cents (x 10000), lines after the to-date left out. Writes
   - the bounds step back from the to-date by the day counts; an amount dated on a bound
     belongs to the older bucket;
   - a payment (a negative amount on side T, a positive one elsewhere) comes off the oldest
-    buckets first; what is left over stays, negative, in the bucket of its own date;
+    debts first by its size, whichever sign the side gives them; what is left over stays,
+    as a credit, in the bucket of its own date;
   - when the customer's last line is on side T, an old credit moves into the nearest newer
     debt.
 """
@@ -37,19 +38,22 @@ def ages(lines, bounds):
         if s == 0:
             continue
         last_side = side
-        if (side == "T" and s < 0) or (side != "T" and s > 0):
-            p = -s
+        # Seen from side T a debt is positive; from the other sides it is negative.
+        way = 1 if side == "T" else -1
+        if s * way < 0:
+            size = -s * way
             for i in range(5):
-                if p == 0:
+                if size == 0:
                     break
-                if b[i] >= p:
-                    b[i] -= p
-                    p = 0
+                debt = b[i] * way
+                if debt >= size:
+                    b[i] = (debt - size) * way
+                    size = 0
                 else:
-                    p -= b[i]
+                    size -= debt
                     b[i] = 0
-            if p:
-                b[bucket_of(d, bounds)] -= p
+            if size:
+                b[bucket_of(d, bounds)] -= size * way
         else:
             b[bucket_of(d, bounds)] += s
     if last_side == "T":

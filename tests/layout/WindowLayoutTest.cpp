@@ -3,7 +3,8 @@
 // file gives 1024 × 768 or 1600 × 1000): no two visible sibling widgets overlap, nothing
 // sticks out of its parent, and every label, button, group title and tab has the room its
 // text needs in its own font. A fault names the window and the widgets. The run also grabs
-// the screens a person looks at (PNG files in the working folder, not kept in the tree).
+// the screens a person looks at (PNG files in the working folder, not kept in the tree). And
+// every search button of an edit that a window shows does something when pressed.
 #include "cashbank/mp_send.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
@@ -14,6 +15,7 @@
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
 #include "shell/Password.h"
 #include "shell/main.h"
 #include "support/CustomerFiles.h"
@@ -366,6 +368,7 @@ protected:
             if (auto* form = dynamic_cast<TLookupForm*>(other))
                 form->ChangesPending = false;
             other->close();
+            ++othersClosed;
         });
         modalWatch.start();
     }
@@ -375,6 +378,7 @@ protected:
     QPointer<QWidget> examined;
     QTimer modalWatch;
     QStringList modalFaults;
+    int othersClosed = 0;
     QTemporaryDir placesDir;
     std::unique_ptr<TMainForm> main;
 };
@@ -439,6 +443,80 @@ TEST_F(WindowLayout, EveryWindowTheActionsOpen)
     // Nothing registered is left out: every registered dialog an action names was laid out.
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_TRUE(skipped.isEmpty()) << skipped.join(u' ').toStdString();
+}
+
+// What a person sees change after a press: widgets shown or gone, other windows, a message,
+// the text of the edit or the focus.
+struct Seen {
+    int Shown = 0, Windows = 0, Boxes = 0, Closed = 0, Choosers = 0;
+    QString Text;
+    QWidget* Focus = nullptr;
+    bool operator==(const Seen&) const = default;
+};
+
+TEST_F(WindowLayout, EverySearchButtonOfAnEditDoesSomething)
+{
+    watchOtherWindows();
+    // A file or folder chooser answered at once, as cancelled: the question was the press's doing.
+    int choosers = 0;
+    vx::setFileAnswerer([&choosers](const QString&, const QString&, const QString&) { return ++choosers, QString(); });
+    vx::setFolderAnswerer([&choosers](const QString&, const QString&) { return ++choosers, QString(); });
+    QStringList idle, pressed;
+    std::set<QString> seen;
+    const auto look = [this, &choosers](QWidget& aWindow, const QLineEdit& aEdit) {
+        Seen s;
+        for (const QWidget* w : aWindow.findChildren<QWidget*>())
+            s.Shown += w->isVisible() ? 1 : 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            s.Windows += w->isVisible() ? 1 : 0;
+        s.Boxes = int(boxes.texts().size());
+        s.Closed = othersClosed;
+        s.Choosers = choosers;
+        s.Text = aEdit.text();
+        s.Focus = QApplication::focusWidget();
+        return s;
+    };
+    for (const TActionEntry& entry : MainActionTable()) {
+        if (!RegisteredDialog(entry.opens) || !seen.insert(entry.opens).second)
+            continue;
+        // Each press on a fresh window: a list a press opened would hide the next edit.
+        for (int k = 0;; ++k) {
+            examined = nullptr;
+            QPointer<QWidget> window = open(entry);
+            examined = window;
+            if (!window)
+                break;
+            QApplication::processEvents();
+            std::vector<std::pair<TLookupEdit*, QAction*>> buttons;
+            for (TLookupEdit* e : window->findChildren<TLookupEdit*>())
+                for (QAction* a : {e->LeftButton(), e->RightButton()})
+                    if (e->isVisibleTo(window) && e->isEnabled() && a->isVisible() && a->isEnabled())
+                        buttons.emplace_back(e, a);
+            const bool last = k + 1 >= int(buttons.size());
+            if (k < int(buttons.size())) {
+                auto [edit, button] = buttons[std::size_t(k)];
+                const QString name = entry.opens + u' ' + edit->objectName() +
+                                     (button == edit->LeftButton() ? QStringLiteral(" left") : QStringLiteral(" right"));
+                edit->setFocus();
+                QApplication::processEvents();
+                const Seen before = look(*window, *edit);
+                button->trigger();
+                QTest::qWait(30);
+                if (window && look(*window, *edit) == before)
+                    idle << name;
+                pressed << name;
+            }
+            if (auto* form = dynamic_cast<TLookupForm*>(window.data()))
+                form->ChangesPending = false;
+            delete window.data();
+            if (last)
+                break;
+        }
+    }
+    vx::setFileAnswerer({});
+    vx::setFolderAnswerer({});
+    EXPECT_FALSE(pressed.isEmpty());
+    EXPECT_TRUE(idle.isEmpty()) << "buttons that do nothing:\n" << idle.join(u'\n').toStdString();
 }
 
 TEST_F(WindowLayout, JournalEntryWithThreeLines)

@@ -1,18 +1,21 @@
 // The chart of accounts window offscreen: the tree it shows, the picker protocol with an
 // asking dialog, add and child, the save checks as the user meets them, delete, the
-// balance breakdown and the SAF-T combo.
+// balance breakdown, the SAF-T combo and the search lists by code and by name.
 #include "ledger/Accounts.h"
 
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "ledger/AcctFixture.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "support/BtrieveFault.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PeriodFixture.h"
 #include "support/QtPrint.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -378,4 +381,44 @@ TEST_F(AccountsTest, SaftComboSkipsHeadingsAndRefusesThemOnClose)
 
     combo.SetItems(vx::saftGroupItems(6, true));
     EXPECT_EQ(combo.count(), 2);
+}
+
+// The code and name edits list the chart in the order of their keys; a pick selects
+// the account in the tree, Cancel leaves the selection as it was.
+TEST_F(AccountsTest, TheSearchListsByCodeAndByNameSelectThePick)
+{
+    TAcctForm* chart = openChart();
+    chart->resize(760, 520);
+    chart->show();
+    chart->TreeView1->setCurrentItem(node(chart, "2"));
+    const auto rows = [chart] {
+        QStringList out;
+        const QAbstractItemModel* m = chart->LookupAcct->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString() + u' ' + m->index(r, 1).data().toString();
+        return out;
+    };
+    chart->eCode->setText(QStringLiteral("24"));
+    ASSERT_TRUE(chart->eCode->RightButton()->isVisible());
+    chart->eCode->RightButton()->trigger();
+    ASSERT_NE(chart->LookupAcct, nullptr);
+    EXPECT_EQ(chart->LookupAcct->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Pavadinimas"));
+    EXPECT_EQ(rows(), (QStringList{"2 Trumpalaikis turtas", "24 Gautinos sumos", "241 Pirkėjai", "2419 Abejotinos",
+                                   "5 Pajamos", "50 Pardavimai"}));
+    chart->LookupAcctCancelClick();
+    EXPECT_EQ(chart->LookupAcct, nullptr);
+    EXPECT_EQ(selectedCode(chart), QStringLiteral("2"));
+
+    chart->eName->setText(QStringLiteral("Pi"));
+    chart->eName->RightButton()->trigger();
+    ASSERT_NE(chart->LookupAcct, nullptr);
+    EXPECT_EQ(rows(), (QStringList{"2419 Abejotinos", "24 Gautinos sumos", "5 Pajamos", "50 Pardavimai", "241 Pirkėjai",
+                                   "2 Trumpalaikis turtas"}));
+    chart->LookupAcct->selectRow(4);
+    chart->LookupAcctDblClick();
+    EXPECT_EQ(chart->LookupAcct, nullptr);
+    EXPECT_EQ(selectedCode(chart), QStringLiteral("241"));
+    EXPECT_EQ(chart->eName->text(), QStringLiteral("Pirkėjai"));
+    delete chart;
 }

@@ -270,6 +270,17 @@ TEST_F(GlImportTest, AFileOfNoRowsOrAnotherLayoutIsNotImported)
     writeBytes(QByteArray(384, ' '));
     EXPECT_EQ(code(), 1102);
     EXPECT_TRUE(saved.empty());
+
+    // A header one byte short would read the rows at a shifted place and write each RESULT
+    // into the middle of another row.
+    exportAll();
+    QByteArray shifted = bytes();
+    shifted[8] = char((kHead - 1) & 0xFF);
+    shifted[9] = char((kHead - 1) >> 8);
+    writeBytes(shifted);
+    EXPECT_EQ(code(), 1144);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(bytes(), shifted);
 }
 
 // ---- the dialog ----

@@ -1,6 +1,6 @@
 // The tax-code and standard-transaction cards offscreen: what they show, the debit account
 // that survives a save, a changed code, the picked accounts, line insert and the pop-up
-// account editor of a template line.
+// account editor of a template line; the search lists of both cards.
 #include "ledger/Dedu_Dlg.h"
 #include "ledger/Tran_Dlg.h"
 
@@ -8,6 +8,7 @@
 #include "data/Tran_Dat.h"
 #include "ledger/AcctFixture.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "support/MessageBoxRecorder.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QAction>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -75,6 +77,24 @@ protected:
         TVexaBtrieve wded(dbWDED);
         wded.Open();
         return wded.RecordCount();
+    }
+
+    // The list's header and rows, cells joined by " | ".
+    static QStringList shown(const TLookupListView* aList)
+    {
+        QStringList out;
+        const QAbstractItemModel* m = aList->model();
+        QStringList head;
+        for (int c = 0; c < m->columnCount(); ++c)
+            head << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        out << head.join(QStringLiteral(" | "));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            out << cells.join(QStringLiteral(" | "));
+        }
+        return out;
     }
 
     vxtest::AcctFixture fx_;
@@ -214,5 +234,109 @@ TEST_F(CardsTest, TemplateAccountChosenInThePopUpIsSavedWithoutLeavingIt)
     EXPECT_EQ(t.Accounts[0].Account.raw(), QByteArray("4492"));
     EXPECT_EQ(t.Accounts[0].DrCr, 'K');
     EXPECT_EQ(t.Accounts[0].Formula.raw(), QByteArray("A0"));
+    delete card;
+}
+
+// Each search edit lists the codes on its own key, its column first; a pick shows the code,
+// Cancel keeps the one shown.
+TEST_F(CardsTest, TheTaxCodeSearchListOnEachKey)
+{
+    {
+        TVexaBtrieve wded(dbWDED);
+        wded.Open();
+        deduction_record_type d{};
+        d.Code.setRaw("PVM9");
+        d.GroupCode.setRaw("PVM2");
+        d.Name.setText(QStringLiteral("Lengvatinis"));
+        d.Account.setRaw("4493");
+        d.Formulas[0].setRaw("A0*9%");
+        vxtest::AcctFixture::insert(wded, d);
+    }
+    auto* card = open<TDeduForm>();
+    card->resize(560, 560);
+    card->show();
+    ASSERT_EQ(card->eLookupCode->text(), QStringLiteral("PVM21"));
+    const struct {
+        TLookupEdit* edit;
+        const char* start;
+        QStringList rows;
+    } cases[] = {
+        {card->eLookupCode, "P",
+         {"Kodas | Grupė | Pavadinimas | Sąskaita | Formulė", "PVM21 | PVM1 |  | 4492 | A0*21%",
+          "PVM9 | PVM2 | Lengvatinis | 4493 | A0*9%"}},
+        {card->eLookupGroup, "PVM2",
+         {"Grupė | Kodas | Pavadinimas | Sąskaita | Formulė", "PVM1 | PVM21 |  | 4492 | A0*21%",
+          "PVM2 | PVM9 | Lengvatinis | 4493 | A0*9%"}},
+        {card->eLookupName, "L",
+         {"Pavadinimas | Kodas | Grupė | Sąskaita | Formulė", " | PVM21 | PVM1 | 4492 | A0*21%",
+          "Lengvatinis | PVM9 | PVM2 | 4493 | A0*9%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        ASSERT_TRUE(c.edit->RightButton()->isVisible());
+        c.edit->setText(QString::fromUtf8(c.start));
+        c.edit->RightButton()->trigger();
+        ASSERT_NE(card->LookupDedu, nullptr);
+        EXPECT_EQ(shown(card->LookupDedu), c.rows);
+        EXPECT_EQ(card->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+        card->LookupDeduCancelClick();
+        EXPECT_EQ(card->LookupDedu, nullptr);
+        EXPECT_EQ(card->eLookupCode->text(), QStringLiteral("PVM21"));
+    }
+    card->eLookupGroup->setText(QStringLiteral("PVM2"));
+    card->eLookupGroup->RightButton()->trigger();
+    ASSERT_NE(card->LookupDedu, nullptr);
+    card->LookupDedu->selectRow(1);
+    card->LookupDeduDblClick();
+    EXPECT_EQ(card->LookupDedu, nullptr);
+    EXPECT_EQ(card->eLookupCode->text(), QStringLiteral("PVM9"));
+    EXPECT_EQ(card->sCrAccount->text(), QStringLiteral("Kitas PVM"));
+    EXPECT_EQ(card->FormulaRows()[0], QStringLiteral("A0*9%"));
+    delete card;
+}
+
+// By code or by name, a row showing the first line's account, letter and formula.
+TEST_F(CardsTest, TheStandardTransactionSearchListByCodeAndByName)
+{
+    {
+        TVexaBtrieve tran(dbTRAN);
+        tran.Open();
+        trans_record_type t{};
+        t.Code.setRaw("PARD");
+        t.Name.setText(QStringLiteral("Pardavimas"));
+        t.Accounts[0].Account.setRaw("2710");
+        t.Accounts[0].DrCr = 'D';
+        t.Accounts[0].Formula.setRaw("A0");
+        vxtest::AcctFixture::insert(tran, t);
+        trans_record_type u{};
+        u.Code.setRaw("ALGA");
+        u.Name.setText(QStringLiteral("Užmokestis"));
+        u.Accounts[0].Account.setRaw("4492");
+        vxtest::AcctFixture::insert(tran, u);
+    }
+    auto* card = open<TStdTransForm>();
+    card->resize(460, 460);
+    card->show();
+    ASSERT_EQ(card->elCode->text(), QStringLiteral("ALGA"));
+    card->elCode->setText(QString());
+    card->elCode->RightButton()->trigger();
+    ASSERT_NE(card->LookupTrans, nullptr);
+    EXPECT_EQ(shown(card->LookupTrans),
+              (QStringList{"Kodas | Pavadinimas | Sąskaita | D/K | Formulė", "ALGA | Užmokestis | 4492 | ? | ",
+                           "PARD | Pardavimas | 2710 | D | A0"}));
+    card->LookupTransCancelClick();
+    EXPECT_EQ(card->elCode->text(), QStringLiteral("ALGA"));
+
+    card->elName->setText(QStringLiteral("P"));
+    card->elName->RightButton()->trigger();
+    ASSERT_NE(card->LookupTrans, nullptr);
+    EXPECT_EQ(shown(card->LookupTrans),
+              (QStringList{"Pavadinimas | Kodas | Sąskaita | D/K | Formulė", "Pardavimas | PARD | 2710 | D | A0",
+                           "Užmokestis | ALGA | 4492 | ? | "}));
+    card->LookupTrans->selectRow(0);
+    card->LookupTransDblClick();
+    EXPECT_EQ(card->LookupTrans, nullptr);
+    EXPECT_EQ(card->elCode->text(), QStringLiteral("PARD"));
+    EXPECT_EQ(card->sgFormulas->item(0, 1)->text(), QStringLiteral("2710"));
     delete card;
 }

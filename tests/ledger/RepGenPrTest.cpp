@@ -12,6 +12,7 @@
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
@@ -19,6 +20,7 @@
 #include "support/ReportForms.h"
 #include "support/RunCompany.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QToolButton>
@@ -282,6 +284,55 @@ TEST_F(ReportFormPrintTest, TheDialogRunsIntoTheViewerAndWritesTheMovedDateBack)
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno žurnalo įrašo."));
     }
+}
+
+// The form edit lists the forms with their titles, the journal edits the journals with
+// their kind and last numbers: a pick fills the edit that asked, and a chosen form enables
+// the run.
+TEST_F(ReportFormPrintTest, TheFormAndJournalListsFillTheirEdits)
+{
+    addReportForm(*this, reportHeader({.Code = "F5", .Title = "Forma"}), {accountLine("2710", "Bankas")});
+    addReportForm(*this, reportHeader({.Code = "G7", .Title = "Kita forma"}), {accountLine("2711", "Kasa")});
+    QWidget main;
+    auto* form = new TRepGenPrintForm(&main);
+    form->resize(474, 360);
+    form->show();
+    const auto cells = [](const TLookupListView* aList, int aRow) {
+        QStringList out;
+        for (int c = 0; c < aList->model()->columnCount(); ++c)
+            out << (aRow < 0 ? aList->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                             : aList->model()->index(aRow, c).data())
+                       .toString();
+        return out;
+    };
+    ASSERT_TRUE(form->elFormCode->RightButton()->isVisible());
+    form->elFormCode->setText(QStringLiteral("G"));
+    form->elFormCode->RightButton()->trigger();
+    ASSERT_NE(form->LookupForm, nullptr);
+    EXPECT_EQ(cells(form->LookupForm, -1), (QStringList{"Vardas", "Pavadinimas"}));
+    EXPECT_EQ(cells(form->LookupForm, 0), (QStringList{"F5", "Forma"}));
+    EXPECT_EQ(cells(form->LookupForm, 1), (QStringList{"G7", "Kita forma"}));
+    form->LookupForm->selectRow(1);
+    form->LookupFormDblClick();
+    EXPECT_EQ(form->LookupForm, nullptr);
+    EXPECT_EQ(form->elFormCode->text(), QStringLiteral("G7"));
+    EXPECT_EQ(form->sFormName->text(), QStringLiteral("Kita forma"));
+    EXPECT_TRUE(form->RunButton()->isEnabled());
+
+    form->elToJournal->clear();
+    form->elToJournal->RightButton()->trigger();
+    ASSERT_NE(form->LookupFromJournal, nullptr);
+    EXPECT_EQ(cells(form->LookupFromJournal, -1).mid(0, 3), (QStringList{"Žurnalas", "@", "2024"}));
+    form->LookupFromJournal->selectRow(0);
+    form->LookupFromJournalDblClick();
+    EXPECT_EQ(form->LookupFromJournal, nullptr);
+    EXPECT_EQ(form->elToJournal->text(), QStringLiteral("BENDR"));
+    EXPECT_EQ(form->elFrJournal->text(), QStringLiteral("BENDR"));
+    form->elFrJournal->RightButton()->trigger();
+    ASSERT_NE(form->LookupFromJournal, nullptr);
+    form->LookupFromJournalCancelClick();
+    EXPECT_EQ(form->elFrJournal->text(), QStringLiteral("BENDR"));
+    delete form;
 }
 
 }  // namespace

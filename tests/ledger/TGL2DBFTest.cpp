@@ -336,6 +336,14 @@ TEST_F(GlExchangeTest, TheCheckNamesWhatIsWrong)
              return b;
          },
          1144, ""},
+        {"header size one byte short",
+         [] {
+             QByteArray b = fileOfGroups(3, 1);
+             b[8] = char(b[8] - 1);
+             return b;
+         },
+         1144, ""},
+        {"no end mark after the descriptors", [&] { QByteArray b = good; b[32 + 32 * 11] = ' '; return b; }, 1144, ""},
         {"a text date", [&] { QByteArray b = good; b[32 + 32 + 11] = 'C'; return b; }, 1145, "2-ojo"},
         {"a short amount of group 2",
          [&] { QByteArray b = good; b[32 + 32 * 10 + 16] = 13; return b; }, 1145, "11-ojo"},

@@ -178,6 +178,26 @@ TEST_F(InvoiceValues, AlwaysEmptyPlaceholdersAndCopyMark)
     EXPECT_EQ(cell(out, 3, 2), "");
 }
 
+// The dialog keeps the buyer's order number in the records' own code page, and the print
+// reads it back so: a Windows-code-page reading turned "Ž" into another letter.
+TEST_F(InvoiceValues, TheBuyersOrderNumberPrintsAsTypedInTheDialog)
+{
+    products.addCard("2010", "A", "", 0, 'F', 'N');
+    TInvcForm* d = adding();
+    d->cbNO->setEditText(QStringLiteral("U1"));
+    d->rzeOrderNumber->setText(QStringLiteral("UŽS-7"));
+    d->cbTax->setEditText(QStringLiteral("PVM21"));
+    type(d, 0, 0, QStringLiteral("A"));
+    type(d, 4, 0, QStringLiteral("1"));
+    type(d, 5, 0, QStringLiteral("1,00"));
+    ASSERT_NO_THROW(d->GetData());
+    invoice_header_record_type h = header("U1");
+    h.ediSoftOrderNo = d->CurInvc().ediSoftOrderNo;
+    TInvcPrtForm* f = showing(h, {InvoiceValuesLine("A", 1, 100)});
+    const QString out = print(f, {text(1, 1, "@H4")});
+    EXPECT_EQ(cell(out, 1, 1), QStringLiteral("'UŽS-7"));  // a text cell
+}
+
 // Five lines of three rates, the first appearing second.
 std::vector<invoice_detail_record_type> threeRates()
 {

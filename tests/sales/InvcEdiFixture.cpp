@@ -97,7 +97,7 @@ void EdiExport::addInvoice(const EdiInvoice& aSpec, const std::vector<EdiLine>& 
     h.Customer.Code.setRaw(aSpec.Seller);
     h.Payee.Code.setRaw(aSpec.Buyer);
     h.ediSoftDeliveryCode.setRaw(aSpec.Delivery);
-    h.ediSoftOrderNo.setRaw(String2Ansi(QString::fromUtf8(aSpec.OrderNo)));
+    h.ediSoftOrderNo.setText(QString::fromUtf8(aSpec.OrderNo));  // as the invoice dialog stores it
     h.ediSoftOrderDate = aSpec.OrderDate;
     h.DueDays = aSpec.DueDays;
     h.Tax.Code.setRaw(aSpec.TaxCode);

@@ -57,7 +57,7 @@ struct EdiInvoice {
     const char* Seller = "SAVAS";
     const char* Buyer = "PIRK";
     const char* Delivery = "PARD";
-    const char* OrderNo = "";  // stored in the Windows code page
+    const char* OrderNo = "";  // stored in the Baltic code page, as the invoice dialog does
     int32_t OrderDate = 0;
     uint8_t DueDays = 30;
     const char* TaxCode = "PVM21";

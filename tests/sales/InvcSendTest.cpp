@@ -115,21 +115,30 @@ TEST_F(EdiSoftExport, InvoiceWithoutLinesHasAnEmptyLineListAndZeroTotals)
     EXPECT_EQ(textAt(doc, "Invoice-Summary/TotalNetAmount"), "100.00");
 }
 
-TEST_F(EdiSoftExport, OneTaxSummaryLineFromTheHeaderCode)
+// The lines' rates each get their summary line, summed over the lines of that rate, whatever
+// the header's code: one line at the header's rate misstated the VAT to the receiver.
+TEST_F(EdiSoftExport, OneTaxSummaryLinePerRateOfTheLines)
 {
     addTaxCode("PVM9", "PVM2");
     addTaxCode("PVM0", "PVM28");
-    addInvoice({.Code = "S", .TaxCode = "PVM9", .Tax = money(3), .Amount = money(13)},
-               {{"", 1, 1000, 210, 'P', "PVM21"}, {"", 1, 1000, 90, 'P', "PVM9"}, {"", 1, 1000, 0, 'P', "PVM0"}});
+    addInvoice({.Code = "S", .TaxCode = "PVM9", .Tax = money(4.05), .Amount = money(49.05)},
+               {{"", 1, 1000, 210, 'P', "PVM21"},
+                {"", 1, 1000, 90, 'P', "PVM9"},
+                {"", 1, 1000, 0, 'P', "PVM0"},
+                {"", 1, 500, 105, 'P', "PVM21"}});
     const QDomDocument doc = document(QStringLiteral("S"));
-    const QDomElement summary = elementAt(doc, "Invoice-Summary/Tax-Summary");
-    EXPECT_EQ(summary.elementsByTagName(QStringLiteral("Tax-Summary-Line")).size(), 1);
-    EXPECT_EQ(textAt(doc, "Invoice-Summary/Tax-Summary/Tax-Summary-Line/TaxRate"), "9.00");
-    EXPECT_EQ(textAt(doc, "Invoice-Summary/Tax-Summary/Tax-Summary-Line/TaxableAmount"), "10.00");
+    QStringList summary;
+    for (QDomElement l = elementAt(doc, "Invoice-Summary/Tax-Summary").firstChildElement(); !l.isNull();
+         l = l.nextSiblingElement())
+        summary << l.firstChildElement(QStringLiteral("TaxRate")).text() + u' ' +
+                       l.firstChildElement(QStringLiteral("TaxAmount")).text() + u' ' +
+                       l.firstChildElement(QStringLiteral("TaxableAmount")).text();
+    EXPECT_EQ(summary, (QStringList{"21.00 3.15 15.00", "9.00 0.90 10.00", "0.00 0.00 10.00"}));
+    EXPECT_EQ(textAt(doc, "Invoice-Summary/TotalTaxAmount"), "4.05");
     QStringList rates;
     for (QDomElement l = elementAt(doc, "Invoice-Lines").firstChildElement(); !l.isNull(); l = l.nextSiblingElement())
         rates << l.firstChildElement().firstChildElement(QStringLiteral("TaxRate")).text();
-    EXPECT_EQ(rates, (QStringList{"21.00", "9.00", "0.00"}));
+    EXPECT_EQ(rates, (QStringList{"21.00", "9.00", "0.00", "21.00"}));
 }
 
 TEST_F(EdiSoftExport, PartiesComeInTheirOrderWithTheirCodes)

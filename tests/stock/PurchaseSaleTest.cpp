@@ -347,6 +347,23 @@ TEST_F(PurchaseSaleTest, EverySortModeGroupsTheSameTotals)
     }
 }
 
+// An account's total over a card of whole units and a card of two decimals adds units, not
+// their integer images: 2 and 1,50 make 3,50.
+TEST_F(PurchaseSaleTest, ATotalOverCardsOfOtherDecimalsAddsTheirUnits)
+{
+    const product_header_record_type b = products.addCard("2010", "P2", "S1", 2);
+    products.addLines(a, {{'+', 20240110, 2, 5000, "TIEK", ""}});
+    products.addLines(b, {{'+', 20240115, 150, 3000, "TIEK", ""}});
+    vx::PurchaseSaleRequest r = request();
+    r.SortItem = 4;
+    QStringList totals;
+    for (const QString& line : body(r).split(u'\n'))
+        if (line.startsWith(QStringLiteral("mEnd")))
+            totals << line;
+    ASSERT_EQ(totals.size(), 1) << body(r).toStdString();
+    EXPECT_TRUE(totals[0].contains(QStringLiteral("| 3,50 |"))) << totals[0].toStdString();
+}
+
 TEST_F(PurchaseSaleTest, GroupsOfEachModeCloseWhereTheirKeyChanges)
 {
     company.addAccount({.Code = "2040", .Name = "Medžiagos"});

@@ -95,7 +95,8 @@ TEST_F(ReversalTest, GoodsReceivedAndSinceIssuedCannotBeReversed)
         vx::DialogTransaction tx(f);
         EXPECT_EQ(raised([&] { reverse(f, d1); }, &text), 1126);
     }
-    EXPECT_EQ(text, IntDate2Str(d2) + " dienai likutis su kaina 1,00 lygus -8.");
+    // The cost takes the decimals of the card (none here), not those of purchase prices.
+    EXPECT_EQ(text, IntDate2Str(d2) + " dienai likutis su kaina 1 lygus -8.");
     EXPECT_EQ(dump(), before);
 }
 

@@ -36,7 +36,7 @@ void updateByFirstKey(TVexaBtrieve& f, const void* aKey, std::size_t aSize, cons
 
 }  // namespace
 
-RunCompany::RunCompany(const CompanySetup& aSetup)
+RunCompany::RunCompany(const CompanySetup& aSetup) : install(QString::fromUtf8(aSetup.Folder))
 {
     if (aSetup.OnServer) {
         const vxtest::PgServer& server = vxtest::PgServer::instance();

@@ -36,6 +36,7 @@ struct CompanySetup {
     bool LoadSettings = true;  // the settings file made from the SYS template and loaded
     int OpenYears = 2;         // monthly years from 2024 in PeriodDates (saved when loaded); 0: untouched
     bool OnServer = false;     // the company folder a server folder: a fresh schema of the tests' server
+    const char* Folder = "FIRMA";  // the company folder's path below the installation, UTF-8
 };
 
 // "DEFAULT CREDIT": how debt cards show their lines, which journal and standard

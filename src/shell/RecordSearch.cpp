@@ -1,0 +1,111 @@
+#include "shell/RecordSearch.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "shell/Lookup.h"
+#include "shell/LookupListView.h"
+
+namespace vx {
+
+namespace {
+
+// Keeps the cover over the whole box while the box changes its size.
+class CoverBox : public QObject {
+public:
+    CoverBox(QWidget* aBox, QWidget* aCover) : QObject(aCover), box_(aBox), cover_(aCover)
+    {
+        aBox->installEventFilter(this);
+        cover_->setGeometry(box_->contentsRect());
+    }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* e) override
+    {
+        if (aWatched == box_ && e->type() == QEvent::Resize)
+            cover_->setGeometry(box_->contentsRect());
+        return false;
+    }
+
+private:
+    QWidget* box_;
+    QWidget* cover_;
+};
+
+}  // namespace
+
+QWidget* addFieldsBox(QWidget* aDialog, int aPanel)
+{
+    auto* outer = new QVBoxLayout(aDialog);
+    outer->setContentsMargins(0, 0, 0, aPanel);
+    auto* box = new QWidget(aDialog);
+    box->setObjectName(QStringLiteral("gbFields"));
+    outer->addWidget(box);
+    return box;
+}
+
+void showSearchList(TLookupForm& aForm, QWidget* aBox, TLookupListView* aList)
+{
+    aList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    aForm.SaveButtonsAndSize();
+    aForm.SetLookupButtons(aList);
+    new CoverBox(aBox, aList);
+    aList->show();
+    aList->raise();
+}
+
+void closeSearchList(TLookupForm& aForm, TLookupListView*& aList)
+{
+    TLookupListView* list = aList;
+    aList = nullptr;
+    list->LookupEnd();
+    list->hide();
+    list->deleteLater();
+    aForm.RestoreButtonsAndSize();
+}
+
+RecordSearch::RecordSearch(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
+
+void RecordSearch::Start(QWidget* aBox, const char* aName, TKeyNumber aKey, const QString& aStart,
+                         const RecordSearchColumns& aColumns)
+{
+    if (list_ || !form_.ldBtr || !aBox)
+        return;
+    auto* list = new TLookupListView(aBox);
+    list->setObjectName(QLatin1String(aName));
+    list_ = list;
+    list->setColumns(aColumns.Captions, aColumns.Widths);
+    list->OnSetData = [row = aColumns.Row](TLookupListView* aView, TLookupItem& aItem) {
+        row(aView->File()->Data(), aItem);
+    };
+    list->OnDblClick = [this](TLookupListView*) { DblClick(); };
+    list->OnCancel = [this](TLookupListView*) { End(); };
+    showSearchList(form_, aBox, list);
+    list->LookupStart(form_.ldBtr, aKey, aStart, 0);
+    list->setFocus();
+}
+
+void RecordSearch::DblClick()
+{
+    if (!list_)
+        return;
+    const int32_t position = list_->chosenPosition();
+    closeSearchList(form_, list_);
+    // A row gone meanwhile leaves the record that was shown.
+    const bool shown = position != 0 && (Show ? Show(position) : form_.ShowRecordAt(position));
+    if (!shown)
+        form_.RereadPosition();
+}
+
+void RecordSearch::End()
+{
+    if (!list_)
+        return;
+    closeSearchList(form_, list_);
+    // The typed search text gives way to the record shown before.
+    if (!form_.ShowRecordAt(form_.ldDataRef))
+        form_.RereadPosition();
+}
+
+}  // namespace vx
