@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct account_record_type {
+struct [[gnu::packed]] account_record_type {
     code_type Code;            // upper case (key 1, unique)
     name_type Name;
     char Level;                // '1' (top) to '9'
@@ -22,7 +22,7 @@ struct account_record_type {
     int64_t ThisPeriod;
     int64_t TotalLY;
     uint8_t Pad[16];
-    union {
+    union [[gnu::packed]] {
         // Posted net movement of each absolute period 1 to 60: period p at index p - 1.
         int64_t PeriodAmounts[60];
         uint8_t oPeriodAmounts[480];

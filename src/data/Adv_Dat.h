@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct advance_header_record_type {
+struct [[gnu::packed]] advance_header_record_type {
     int32_t PeriodDate;                    // month of the sheet (key 1)
     int32_t TransNo;                       // linked journal entry, 0 = none
     int32_t PaymentDate;
@@ -13,7 +13,7 @@ struct advance_header_record_type {
     int64_t Sume;                          // total
 };
 
-struct advance_line_record_type {
+struct [[gnu::packed]] advance_line_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     int32_t PeriodDate;                    // month of the sheet
     uint16_t LineNo;                       // line number within the sheet

@@ -4,7 +4,7 @@
 
 #pragma pack(push, 1)
 
-struct bank_record_type {
+struct [[gnu::packed]] bank_record_type {
     code_type Code;                        // key 1
     name_type Name;
     r255_bank_acc_type _CorrespAccount;

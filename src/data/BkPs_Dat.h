@@ -8,7 +8,7 @@
 
 #pragma pack(push, 1)
 
-struct bank_posted_record_type {
+struct [[gnu::packed]] bank_posted_record_type {
     char EntryKey[128];  // K1, unique: the entry's identity in stored text, NUL-padded
     int32_t HeaderNo;    // the journal entry it was posted with
     int32_t Date;        // the entry's date

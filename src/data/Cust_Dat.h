@@ -5,9 +5,9 @@
 
 #pragma pack(push, 1)
 
-struct customer_record_type {
+struct [[gnu::packed]] customer_record_type {
     // Intrastat defaults: four short NUL-terminated codes.
-    struct customs_type {
+    struct [[gnu::packed]] customs_type {
         vx::FixedText<3, false> Trans;     // transaction nature, 2 characters
         vx::FixedText<4, false> Delivery;  // delivery terms, 3 characters
         vx::FixedText<3, false> Transp;    // transport mode, 2 digits

@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct deduction_record_type {
+struct [[gnu::packed]] deduction_record_type {
     code_type GroupCode;                   // for VAT codes the national VAT classifier code
     code_type Code;                        // upper case (key 2, unique)
     name_type Name;
@@ -14,9 +14,9 @@ struct deduction_record_type {
     char Mode;                             // calculation mode letter
     char TaxType;                          // SAF-T tax type: 'P', 'l', 'O' or 0
     uint8_t Pad[3];
-    union {
+    union [[gnu::packed]] {
         deduction_formula_string_array_type Formulas;  // line i gives cell Ai
-        struct {
+        struct [[gnu::packed]] {
             uint8_t FormulaBytes[sizeof(deduction_formula_string_array_type) - sizeof(code_type)];
             code_type DebitAccount;        // at offset 1375, inside line 16
         };

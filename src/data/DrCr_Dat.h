@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct drcr_header_record_type {
+struct [[gnu::packed]] drcr_header_record_type {
     char _Type;                            // debt kind letter
     code_type CtrlAcct;                    // control account
     code_type Code;                        // customer
@@ -17,9 +17,9 @@ struct drcr_header_record_type {
     uint8_t Padd[32];
 };
 
-struct drcr_line_record_type {
+struct [[gnu::packed]] drcr_line_record_type {
     // The line's amounts in its own currency.
-    struct cash_type {
+    struct [[gnu::packed]] cash_type {
         currency_type Currency;
         int64_t DB;
         int64_t CR;

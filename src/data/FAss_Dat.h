@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct fixed_assets_header_record_type {
+struct [[gnu::packed]] fixed_assets_header_record_type {
     code_type ControlAccount;
     code_type Code;                        // asset code
     name_type ItemName;
@@ -34,7 +34,7 @@ struct fixed_assets_header_record_type {
     uint8_t Pad[1];
 };
 
-struct fixed_assets_line_record_type {
+struct [[gnu::packed]] fixed_assets_line_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     code_type Code;                        // asset code
     uint16_t Year;

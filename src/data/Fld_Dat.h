@@ -5,6 +5,9 @@
 // with memcpy.  Stored text is 8-bit text in the legacy code page; text() and setText() of
 // FixedText and CountedText convert through Kbl2String and String2Kbl, raw() and setRaw()
 // keep the stored bytes.  Any unit may include this header.
+// Records are declared [[gnu::packed]] inside the pack(1) regions: the pragma fixes the
+// layout, the attribute lets the compiler refuse a reference or pointer to a misaligned
+// field (an error in every build).  Read and write such a field by value.
 #include "data/KBL.h"
 
 #include <QByteArray>
@@ -122,7 +125,7 @@ using social_id_type = vx::FixedText<11, false>;
 
 // ILN (GLN): 13 digits packed two to a byte in the first 7 bytes, the last digit times 10
 // in the seventh; all zero = none.
-struct ILN_code_type {
+struct [[gnu::packed]] ILN_code_type {
     uint8_t Bytes[10];
 };
 
@@ -153,7 +156,7 @@ using product_cost_history_money_type = double[4];         // indexed by product
 using product_revaluation_history_date_type = int32_t[4];  // indexed by product_history_count_type
 using action_array_type = char[6];                         // indexed by line_variable_type
 
-struct address_record_type {
+struct [[gnu::packed]] address_record_type {
     address_line_type Address[3];
     phone_number_type Phone;
     phone_number_type Fax;
@@ -162,40 +165,40 @@ struct address_record_type {
 
 // Reference to a source document: its file kind (a db_type ordinal, also the document-kind
 // tags) and its number.
-struct long_doc_type {
+struct [[gnu::packed]] long_doc_type {
     uint8_t Db;
     long_code_type Code;
 };
 
 // An amount, a percent or a multiplier; _Type (extra_payment_mode_type) chooses the view.
 // The bytes the chosen view does not cover carry no meaning.
-struct new_extra_payment_type {
+struct [[gnu::packed]] new_extra_payment_type {
     uint8_t _Type;
-    union {
+    union [[gnu::packed]] {
         float Percent;   // wpPERCENT
         int64_t Amount;  // wpAMOUNT, money
         float Times;     // wpTIMES
     };
 };
 
-struct new_balance_record_type {
+struct [[gnu::packed]] new_balance_record_type {
     int64_t Debit;   // money
     int64_t Credit;  // money
 };
 
-struct r255_doc_customer_record_type {
+struct [[gnu::packed]] r255_doc_customer_record_type {
     code_type Code;      // customer
     code_type BankCode;
     r255_bank_acc_type _Account;
 };
 
-struct payee_record_type {
+struct [[gnu::packed]] payee_record_type {
     code_type Code;      // customer
     code_type BankCode;
     r255_bank_acc_type _Account;
 };
 
-struct new_payer_record_type {
+struct [[gnu::packed]] new_payer_record_type {
     code_type Code;
     code_type BankCode;
     r255_bank_acc_type _Account;
@@ -204,57 +207,57 @@ struct new_payer_record_type {
 };
 
 // Tax of an invoice line: the amount per unit is a double.
-struct new_tax_record_type {
+struct [[gnu::packed]] new_tax_record_type {
     code_type Code;      // vexaWDED code
     char Mode;           // tax mode letter of the code
     double Amnt;
 };
 
 // Tax of a document: the amount is money.
-struct new_money_tax_record_type {
+struct [[gnu::packed]] new_money_tax_record_type {
     code_type Code;      // vexaWDED code
     char Mode;
     int64_t Amnt;        // money
 };
 
-struct new_iSAF_record_type {
+struct [[gnu::packed]] new_iSAF_record_type {
     new_money_tax_record_type Tax;
     int64_t TaxableAmnt;  // money
 };
 
-struct currency_type {
+struct [[gnu::packed]] currency_type {
     currency_picture_string_type Curr;
     float Rate2015;      // as stored
 };
 
-struct invoice_linked_credit_record_type {
+struct [[gnu::packed]] invoice_linked_credit_record_type {
     int32_t HdRecNo;     // record position in vexaDCHD
     int32_t LnRecNo;     // record position in vexaDCLN
 };
 
-struct person_wage_record_type {
+struct [[gnu::packed]] person_wage_record_type {
     code_type Code;      // vexaWEXT
     new_extra_payment_type Extra;
 };
 
-struct wage_type {
+struct [[gnu::packed]] wage_type {
     char _Type;          // type letter of the pay addition
     code_type Code;      // vexaWEXT
     int64_t Amount;      // money
 };
 
-struct wage_tax_record_type {
+struct [[gnu::packed]] wage_tax_record_type {
     code_type Code;      // vexaWDED
     int64_t Amnt;        // money
 };
 
-struct wage_add_ptax_record_type {
+struct [[gnu::packed]] wage_add_ptax_record_type {
     int64_t Sume;        // money: base amount
     code_type Code;      // vexaWDED
     int64_t Amnt;        // money
 };
 
-struct wage_alimony_record_type {
+struct [[gnu::packed]] wage_alimony_record_type {
     code_type Code;      // vexaWDED
     int32_t EndDate;
     name_type Receiver;
@@ -262,13 +265,13 @@ struct wage_alimony_record_type {
     r255_bank_acc_type BankAccount;
 };
 
-struct wage_holiday_record_type {
+struct [[gnu::packed]] wage_holiday_record_type {
     int32_t StartDate;
     int32_t EndDate;
     description_string_type Notes;
 };
 
-struct way_bill_detail_record_type {
+struct [[gnu::packed]] way_bill_detail_record_type {
     int32_t n;           // line number
     name_type Name;
     product_item_measure_type Measure;
@@ -276,14 +279,14 @@ struct way_bill_detail_record_type {
     int64_t Cost;        // money
 };
 
-struct drcr_subscriber_record_type {
+struct [[gnu::packed]] drcr_subscriber_record_type {
     uint8_t Decimal;     // decimals of Units
     int32_t Units;
     double UnitSalePrice;
 };
 
 // One slot of a rates record.
-struct rate_slot_record_type {
+struct [[gnu::packed]] rate_slot_record_type {
     currency_picture_string_type Picture;  // upper case
     // Up to 2014-12-31 the LTL for one unit of the currency; later the units of the
     // currency for one euro.
@@ -293,13 +296,13 @@ struct rate_slot_record_type {
 
 // Header of a settings record.  On disk VarLen is the length of the variable part that
 // follows; in memory the settings store decides.
-struct general_record_type {
+struct [[gnu::packed]] general_record_type {
     kword_type KeyWord;
     uint16_t VarLen;
 };
 
 // Header of a stored field description.
-struct scr_record_type {
+struct [[gnu::packed]] scr_record_type {
     uint16_t Serial;     // first part of the description record's key
     uint8_t DB;          // db_type described
     uint8_t NItems;      // field items that follow, 0..69

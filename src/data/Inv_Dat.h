@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct invoice_header_record_type {
+struct [[gnu::packed]] invoice_header_record_type {
     long_code_type InvCode;                // series letter and number (key 1)
     int32_t Date;
     int32_t TransNo;                       // linked journal entry, 0 = none
@@ -33,8 +33,8 @@ struct invoice_header_record_type {
     uint8_t Pad[40];
 };
 
-struct invoice_detail_record_type {
-    struct item_type {
+struct [[gnu::packed]] invoice_detail_record_type {
+    struct [[gnu::packed]] item_type {
         code_type CtrlAcct;                // stock control account
         product_code_type ProdCode;
         code_type Store;
@@ -44,20 +44,20 @@ struct invoice_detail_record_type {
         int32_t Units;
     };
     // Quantity in litres.
-    struct ltr_type {
+    struct [[gnu::packed]] ltr_type {
         int32_t Qty;
         double Density;
         float Temperature;
         uint8_t Decimal;                   // decimals of Qty
     };
-    struct unit_sale_type {
+    struct [[gnu::packed]] unit_sale_type {
         double Price;
         new_extra_payment_type DiscTaken;
         double DiscAmnt;
         new_tax_record_type Tax;           // per unit
         double Revenue;
     };
-    struct prch_type {
+    struct [[gnu::packed]] prch_type {
         double UnitCost;
         long_doc_type Doc;                 // source document of the cost
     };

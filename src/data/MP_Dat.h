@@ -7,8 +7,8 @@
 
 #pragma pack(push, 1)
 
-struct mp_trans_header_record_type {
-    struct on_acc_type {
+struct [[gnu::packed]] mp_trans_header_record_type {
+    struct [[gnu::packed]] on_acc_type {
         person_code_type PersonCode;       // employee or accountable person
         name_type PersonName;
     };
@@ -34,8 +34,8 @@ struct mp_trans_header_record_type {
     uint8_t newPaymentCode[11];
     uint8_t CustomerCode[21];              // code of the payee with the bank
     uint8_t Pad256[43];
-    union {
-        struct {                           // direct debit
+    union [[gnu::packed]] {
+        struct [[gnu::packed]] {           // direct debit
             code_type Sender;
             code_type Receiver;
             mp_demand_string_type Contract;

@@ -4,7 +4,7 @@
 
 #pragma pack(push, 1)
 
-struct message_record_type {
+struct [[gnu::packed]] message_record_type {
     code_type Code;                        // upper case (key 1, unique)
     char Warning;                          // when the note is shown: 'N', 'A', 'S' or 'P'
     description__array_type Description;   // three lines of at most 65 characters

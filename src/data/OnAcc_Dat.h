@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct on_account_header_record_type {
+struct [[gnu::packed]] on_account_header_record_type {
     code_type ControlAcct;
     person_code_type PersonCode;           // employee or accountable person
     int64_t Balance;
@@ -18,7 +18,7 @@ struct on_account_header_record_type {
     uint8_t Pad256[64];
 };
 
-struct on_account_line_record_type {
+struct [[gnu::packed]] on_account_line_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     person_code_type PersonCode;
     uint16_t LineNo;                       // line number within the card

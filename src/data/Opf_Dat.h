@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct open_file_record_type {
+struct [[gnu::packed]] open_file_record_type {
     uint16_t No;                           // assigned by the record manager (auto-increment key 1)
     code_type Name;                        // short name of the company
     char Default;                          // 'T' for the company opened at start

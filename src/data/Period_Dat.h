@@ -6,8 +6,8 @@
 
 #pragma pack(push, 1)
 
-struct period_dates_record_type {
-    struct period_entry_type {
+struct [[gnu::packed]] period_dates_record_type {
+    struct [[gnu::packed]] period_entry_type {
         vx::CountedText<15> Name;
         int32_t EndDate;
         char Status;                       // status letter of the period
@@ -18,7 +18,7 @@ struct period_dates_record_type {
     year_counter_type NextYears;           // open years after the first, 0..4
     period_counter_type NPeriods;          // periods in all, 0..60
     uint8_t YearNPeriods[5];               // periods of each of the five years
-    union {
+    union [[gnu::packed]] {
         period_entry_type YearPeriods[5][12];  // [year index][period of the year]
         uint8_t oPeriods[1260];
     };

@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct person_record_type {
+struct [[gnu::packed]] person_record_type {
     person_code_type PersonCode;           // key 1
     code_type ControlAcct;
     code_type Dept;                        // department
@@ -41,7 +41,7 @@ struct person_record_type {
     uint8_t Pad256[56];
 };
 
-struct job_record_type {
+struct [[gnu::packed]] job_record_type {
     code_type Code;                        // key 1
     name_type Name;
     uint8_t Category[11];

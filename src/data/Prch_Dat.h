@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct purchase_header_record_type {
+struct [[gnu::packed]] purchase_header_record_type {
     long_code_type PrchCode;               // key 1
     code_type Group;
     int32_t Date;
@@ -30,7 +30,7 @@ struct purchase_header_record_type {
     uint8_t Pad256[59];
 };
 
-struct purchase_detail_record_type {
+struct [[gnu::packed]] purchase_detail_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     long_code_type PrchCode;
     uint16_t LineNo;                       // line number within the purchase

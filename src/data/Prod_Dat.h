@@ -8,15 +8,15 @@
 
 #pragma pack(push, 1)
 
-struct product_header_record_type {
-    struct customs_type {
+struct [[gnu::packed]] product_header_record_type {
+    struct [[gnu::packed]] customs_type {
         double WeightBrutto;
         long_code_type Code;
         uint8_t Origin[3];
         uint8_t Measure[4];
         int64_t Price;                     // money
     };
-    struct fst_prch_type {                 // the first purchase
+    struct [[gnu::packed]] fst_prch_type { // the first purchase
         int32_t Date;
         long_doc_type Doc;
     };
@@ -56,8 +56,8 @@ struct product_header_record_type {
     uint8_t Pad256[102];
 };
 
-struct product_line_record_type {
-    struct purchase_type {
+struct [[gnu::packed]] product_line_record_type {
+    struct [[gnu::packed]] purchase_type {
         char Sign;
         long_doc_type Doc;
     };
@@ -72,8 +72,8 @@ struct product_line_record_type {
     double Cost;                           // unit cost
     uint8_t Pad256[32];
     char _type;                            // line kind letter; chooses the view below
-    union {
-        struct {                           // movement or cost layer
+    union [[gnu::packed]] {
+        struct [[gnu::packed]] {           // movement or cost layer
             long_doc_type Doc;             // source document
             int32_t Units;
             int32_t OnHandUnits;           // still on hand in this cost layer
@@ -84,12 +84,12 @@ struct product_line_record_type {
             int16_t ItemNo;
             uint8_t tmpDecimal;            // decimals of the quantity
             uint8_t ItemPad[31];
-            union {
+            union [[gnu::packed]] {
                 r255_invoice_document_string_type tmpDocStr;
                 purchase_type Purchase;    // purchase link
             };
         };
-        struct {                           // set line
+        struct [[gnu::packed]] {           // set line
             code_type SetCtrlAcct;
             product_code_type SetProdCode;
             code_type SetStore;

@@ -5,7 +5,7 @@
 
 #pragma pack(push, 1)
 
-struct currency_rates_record_type {
+struct [[gnu::packed]] currency_rates_record_type {
     int32_t Date;                          // key 1, descending: newest first
     currency_picture_string_type _Target;  // base currency; left empty by the currency dialog
     rates_record_array_type Origin;

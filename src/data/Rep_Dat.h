@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct report_header_record_type {
+struct [[gnu::packed]] report_header_record_type {
     code_type Code;                        // key 1
     name_type Title;
     char PrintDate;                        // letter flags
@@ -20,7 +20,7 @@ struct report_header_record_type {
     uint8_t NPeriods;
 };
 
-struct report_line_record_type {
+struct [[gnu::packed]] report_line_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     code_type Code;                        // report form
     uint16_t LineNo;                       // line number within the form
@@ -28,21 +28,21 @@ struct report_line_record_type {
     uint8_t Period;                        // line_print_period_option_type
     action_array_type ActionOnVars;        // one letter per accumulator A to F
     uint8_t LType;                         // report_line_type
-    union {
-        struct {                           // ltACCOUNT
+    union [[gnu::packed]] {
+        struct [[gnu::packed]] {           // ltACCOUNT
             code_type aNo;
             name_type aDescr;
         };
-        struct {                           // ltVARIABLE
+        struct [[gnu::packed]] {           // ltVARIABLE
             uint8_t vName;                 // line_variable_type
             name_type vDescr;
         };
-        struct {                           // ltFORMULA
+        struct [[gnu::packed]] {           // ltFORMULA
             formula_string_type FormulaStr;
             name_type rDescr;
         };
         name_type Descr;                   // ltDESCRIPTION
-        struct {                           // ltREPEAT
+        struct [[gnu::packed]] {           // ltREPEAT
             char rChar;
             uint8_t rCount;
         };

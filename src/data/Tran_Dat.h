@@ -5,8 +5,8 @@
 
 #pragma pack(push, 1)
 
-struct trans_record_type {
-    struct account_line_type {
+struct [[gnu::packed]] trans_record_type {
+    struct [[gnu::packed]] account_line_type {
         code_type Account;
         char DrCr;                         // 'D', 'K' or 0
         formula_string_type Formula;

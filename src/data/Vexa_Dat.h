@@ -64,7 +64,7 @@ enum class db_folder_kind : std::uint8_t {
 #pragma pack(push, 1)
 // The engine's key-segment specification, written unchanged into a create buffer and
 // returned unchanged by the statistics operation.
-struct TKeyDescription {
+struct [[gnu::packed]] TKeyDescription {
     std::uint16_t KeyPosition;  // 1-based byte position of the segment in the record
     std::uint16_t KeyLength;    // segment length in bytes
     std::uint16_t KeyFlags;     // kf* flags below
@@ -79,14 +79,14 @@ static_assert(sizeof(TKeyDescription) == 16);
 
 // One key segment of the catalogue: its specification and its caption, a counted text
 // of at most 31 characters in Windows-1257 ("~" marks the accelerator letter).
-struct IsamDatIndDescr {
+struct [[gnu::packed]] IsamDatIndDescr {
     TKeyDescription Specs;
     std::uint8_t Name[32];  // Name[0] = length
 };
 static_assert(sizeof(IsamDatIndDescr) == 48);
 
 // The 265-byte collating-sequence block of a create buffer.
-struct TAltColSeq {
+struct [[gnu::packed]] TAltColSeq {
     std::uint8_t Signature;  // 0xAC
     char Name[8];            // "vexaLIE2"
     std::uint8_t Weights[256];

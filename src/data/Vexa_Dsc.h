@@ -15,7 +15,7 @@ using data_items_count_type = std::uint8_t;  // 0 .. data_items_max
 
 #pragma pack(push, 1)
 // One field of a record as the text conversions see it.
-struct data_item_type {
+struct [[gnu::packed]] data_item_type {
     std::uint16_t Pos;       // 1-based byte position of the field in the record
     std::uint16_t Len;       // field length in bytes
     std::uint8_t Type;       // dit* item type below
@@ -24,7 +24,7 @@ struct data_item_type {
 };
 static_assert(sizeof(data_item_type) == 48);
 
-struct data_descr_type {
+struct [[gnu::packed]] data_descr_type {
     scr_record_type Fixed;                 // Serial 0 for a built-in description
     data_item_type Items[data_items_max];  // Items[0] is item 1
 };

@@ -6,7 +6,7 @@
 
 #pragma pack(push, 1)
 
-struct extra_payment_record_type {
+struct [[gnu::packed]] extra_payment_record_type {
     code_type GroupCode;
     code_type Code;                        // key 2
     name_type Name;
@@ -21,7 +21,7 @@ struct extra_payment_record_type {
     uint8_t Pad255[108];
 };
 
-struct wage_payment_header_record_type {
+struct [[gnu::packed]] wage_payment_header_record_type {
     int32_t PeriodDate;                    // month of the sheet (key 1)
     int32_t TransNo;                       // linked journal entry, 0 = none
     int32_t PaymentDate;
@@ -32,7 +32,7 @@ struct wage_payment_header_record_type {
     uint8_t Pad[64];
 };
 
-struct wage_payment_line_record_type {
+struct [[gnu::packed]] wage_payment_line_record_type {
     int32_t No;                            // assigned by the record manager (auto-increment key)
     int32_t PeriodDate;                    // month of the sheet
     uint16_t LineNo;                       // line number within the sheet

@@ -4,8 +4,8 @@
 
 #pragma pack(push, 1)
 
-struct way_bill_header_record_type {
-    struct authorize_type {
+struct [[gnu::packed]] way_bill_header_record_type {
+    struct [[gnu::packed]] authorize_type {
         uint8_t Name[32];
         int32_t No;
         int32_t Date;

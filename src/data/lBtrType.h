@@ -15,14 +15,14 @@ using TKeyBuff = uint8_t[255];   // a key buffer of the largest key
 
 #pragma pack(push, 1)
 
-struct TBtrClientID {
+struct [[gnu::packed]] TBtrClientID {
     uint8_t networkAndNode[12];  // all zero: the client is this process
     char applicationID[2];       // two ASCII letters, "VX" for this system
     uint16_t threadID;           // low 16 bits of the creating thread's identifier
 };
 
 // The answer of the statistics operation.
-struct TBtrieveAlternateFileStat {
+struct [[gnu::packed]] TBtrieveAlternateFileStat {
     uint16_t RecordLen;
     uint16_t PageSize;
     uint8_t NumOfIdx;  // number of keys
@@ -35,7 +35,7 @@ struct TBtrieveAlternateFileStat {
     TKeyDescription Keys[119];  // segment specifications up to the end of the buffer
 };
 
-struct TVersionDescriptor {
+struct [[gnu::packed]] TVersionDescriptor {
     uint16_t Version;
     uint16_t Revision;
     char PeerType;

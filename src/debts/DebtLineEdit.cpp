@@ -11,16 +11,17 @@
 
 namespace vx {
 
-void netIntoOneField(int64_t& aDb, int64_t& aCr, bool aDebitField)
+DebitCredit netIntoOneField(DebitCredit aAmounts, bool aDebitField)
 {
-    int64_t& field = aDebitField ? aDb : aCr;
-    int64_t& other = aDebitField ? aCr : aDb;
+    int64_t& field = aDebitField ? aAmounts.DB : aAmounts.CR;
+    int64_t& other = aDebitField ? aAmounts.CR : aAmounts.DB;
     field -= other;
     other = 0;
     if (field < 0) {
         other = -field;
         field = 0;
     }
+    return aAmounts;
 }
 
 int64_t cardNet(const TDrCrLineCollection& aLines)

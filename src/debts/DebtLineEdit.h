@@ -13,9 +13,15 @@ namespace vx {
 
 class RateRecords;
 
+// A line's debit and credit, taken out of its packed record and put back by value.
+struct DebitCredit {
+    int64_t DB;
+    int64_t CR;
+};
+
 // DB and CR into one of them: with aDebitField DB := DB - CR and CR := 0, else CR := CR - DB
 // and DB := 0; a negative result moves to the other field as its magnitude.
-void netIntoOneField(int64_t& aDb, int64_t& aCr, bool aDebitField);
+DebitCredit netIntoOneField(DebitCredit aAmounts, bool aDebitField);
 
 // The sum of the lines' nets, unrounded.
 int64_t cardNet(const TDrCrLineCollection& aLines);

@@ -65,6 +65,21 @@ void add(new_balance_record_type& aSum, const drcr_line_record_type& aLine)
 
 int64_t net(const new_balance_record_type& aSum) { return aSum.Debit - aSum.Credit; }
 
+// A line's debit (aDebit) or credit, read and written by value: the fields of the packed
+// record are misaligned.
+int64_t sideOf(const drcr_line_record_type& aLine, bool aDebit)
+{
+    return aDebit ? aLine.DB : aLine.CR;
+}
+
+void setSide(drcr_line_record_type& aLine, bool aDebit, int64_t aValue)
+{
+    if (aDebit)
+        aLine.DB = aValue;
+    else
+        aLine.CR = aValue;
+}
+
 // Payments set against the oldest line (line 0), for "Terminas".
 void payOldestFirst(TDrCrLineCollection& aList)
 {
@@ -73,27 +88,19 @@ void payOldestFirst(TDrCrLineCollection& aList)
         drcr_line_record_type& o = lineAt(aList, 0);
         drcr_line_record_type& p = lineAt(aList, l);
         // A payment of the side of its kind: CR of an 'L' line, DB of a 'D' line.
-        int64_t* paid = nullptr;
-        int64_t* oPaid = nullptr;
-        int64_t* oOwed = nullptr;
-        if (p._Type == 'L' && p.CR != 0) {
-            paid = &p.CR;
-            oPaid = &o.CR;
-            oOwed = &o.DB;
-        } else if (p._Type == 'D' && p.DB != 0) {
-            paid = &p.DB;
-            oPaid = &o.DB;
-            oOwed = &o.CR;
-        }
-        if (!paid) {
+        const bool credit = p._Type == 'L' && p.CR != 0;
+        if (!credit && !(p._Type == 'D' && p.DB != 0)) {
             ++l;
         } else {
-            *oPaid += *paid;
-            if (*oPaid > *oOwed) {
-                *paid = *oPaid - *oOwed;
+            const bool debit = !credit;
+            const int64_t oPaid = sideOf(o, debit) + sideOf(p, debit);
+            const int64_t oOwed = sideOf(o, !debit);
+            setSide(o, debit, oPaid);
+            if (oPaid > oOwed) {
+                setSide(p, debit, oPaid - oOwed);
                 aList.AtFree(0);
                 --l;
-            } else if (*oPaid == *oOwed) {
+            } else if (oPaid == oOwed) {
                 aList.AtFree(l);
                 aList.AtFree(0);
                 --l;
@@ -159,7 +166,9 @@ void normalisePrintLine(drcr_line_record_type& l, const std::function<char(const
         if (group == 'T') {
             l._Type = 'L';
         } else {
-            std::swap(l.DB, l.CR);
+            const int64_t debit = l.DB;
+            l.DB = l.CR;
+            l.CR = debit;
             l._Type = 'D';
         }
         break;

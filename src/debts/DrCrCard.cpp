@@ -1,5 +1,6 @@
 #include "debts/DrCrCard.h"
 
+#include "data/ByValue.h"
 #include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
@@ -182,7 +183,7 @@ void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCard
     std::unordered_map<int32_t, int32_t> storedAt;  // No -> index in stored
     storedAt.reserve(std::size_t(stored.Count()));
     for (int32_t i = 0; i < stored.Count(); ++i)
-        storedAt.emplace(stored.At(i)->Line.No, i);
+        storedAt.emplace(vx::byValue(stored.At(i)->Line.No), i);
 
     // Pair each line of the card with its stored self; an identical pair writes nothing.
     std::vector<const drcr_line_record_type*> changedFor(std::size_t(stored.Count()), nullptr);

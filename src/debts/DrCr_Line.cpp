@@ -298,9 +298,14 @@ void TDrCrForm::EditLine()
     if (ownCurrency)
         unconverted.emplace(0);
     ts1_elDiscount->setText(Money2Text(std::llabs(cryFlag ? l.Cash.Discount : l.Discount[0])));
-    vx::netIntoOneField(l.DB, l.CR, debit);
-    if (cryFlag)
-        vx::netIntoOneField(l.Cash.DB, l.Cash.CR, debit);
+    const vx::DebitCredit home = vx::netIntoOneField({l.DB, l.CR}, debit);
+    l.DB = home.DB;
+    l.CR = home.CR;
+    if (cryFlag) {
+        const vx::DebitCredit own = vx::netIntoOneField({l.Cash.DB, l.Cash.CR}, debit);
+        l.Cash.DB = own.DB;
+        l.Cash.CR = own.CR;
+    }
     ts1_elDebit->setText(Money2Text(cryFlag ? l.Cash.DB : l.DB));
     ts1_elCredit->setText(Money2Text(cryFlag ? l.Cash.CR : l.CR));
     for (QLineEdit* e : {ts1_eDocNo, ts1_eNotes, static_cast<QLineEdit*>(ts1_elDebit),

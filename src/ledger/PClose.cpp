@@ -25,7 +25,7 @@ constexpr char kPosted = 'I';
 constexpr char kUnposted = 'N';
 
 #pragma pack(push, 1)
-struct StatusDateKey {
+struct [[gnu::packed]] StatusDateKey {
     char Status;
     int32_t TransDate;
 };

@@ -191,7 +191,7 @@ std::vector<int32_t> PostRun::UnpostedHeaders()
     TBtrieve& glth = *files_.glth;
     std::vector<int32_t> positions;
 #pragma pack(push, 1)
-    struct {
+    struct [[gnu::packed]] {
         char Status;
         int32_t TransDate;
     } key{kUnposted, result_.StartDate};

@@ -14,7 +14,7 @@
 #pragma pack(push, 1)
 // The working item of one account: its chart fields and its posted amounts of absolute
 // periods 1 to 12 of the first open year.
-struct account_balance_sheet_record_type {
+struct [[gnu::packed]] account_balance_sheet_record_type {
     code_type Code;
     char Level;
     code_type Parent;

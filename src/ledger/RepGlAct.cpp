@@ -1,6 +1,7 @@
 #include "ledger/RepGlAct.h"
 
 #include "data/Acct_Dat.h"
+#include "data/ByValue.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
@@ -213,7 +214,7 @@ private:
         if (normal == aHeader.Proprty.raw())
             return;
         aHeader.Proprty.setRaw(normal);
-        rewrites_.emplace(aHeader.HeaderNo, headerPosition_);
+        rewrites_.emplace(vx::byValue(aHeader.HeaderNo), headerPosition_);
     }
 
     void account(const account_record_type& aAccount)

@@ -3,6 +3,7 @@
 #include "purchases/Prch_Low.h"
 
 #include "data/Acct_Dat.h"
+#include "data/ByValue.h"
 #include "data/DcmRound.h"
 #include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
@@ -207,7 +208,7 @@ int32_t PurchaseRegNos::of(const purchase_header_record_type& aHeader)
     if (fresh)
         walkCardLines(aCards_, aLines_, aHeader.DebtLinkNo, [&](const drcr_line_record_type& l) {
             if (l.Doc.Db == dbPCHD)
-                card->second.try_emplace({l.Doc.Code.raw(), l.Date}, l.TransNo);  // the first line counts
+                card->second.try_emplace({l.Doc.Code.raw(), l.Date}, vx::byValue(l.TransNo));  // the first line counts
             return true;
         });
     const auto line = card->second.find({aHeader.PrchCode.raw(), aHeader.Date});

@@ -13,14 +13,14 @@
 #include <optional>
 
 #pragma pack(push, 1)
-struct TPrntFont {
+struct [[gnu::packed]] TPrntFont {
     vx::CountedText<63> _Name;  // legacy 8-bit code page
     int32_t Size;               // points
     uint8_t Style;              // bit 0 bold, 1 italic, 2 underline, 3 strike-out
     uint8_t BalticFlag;
 };
 
-struct TPrntSettings {
+struct [[gnu::packed]] TPrntSettings {
     general_record_type FixedPart;  // VarLen 311
     int32_t PrinterIndex;           // -1: the default printer
     vx::CountedText<63> FormName;   // paper form, legacy 8-bit code page

@@ -1,5 +1,6 @@
 #include "stock/ProdCardSave.h"
 
+#include "data/ByValue.h"
 #include "data/FixedPoint.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
@@ -138,7 +139,7 @@ CardLineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList,
         for (aLineFile.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec);
              aLineFile.IsamOK && names(aOld, rec.CtrlAcct, rec.ProdCode, rec.Store);
              aLineFile.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec))
-            stored.emplace(rec.No, rec);
+            stored.emplace(vx::byValue(rec.No), rec);
     }
 
     std::vector<const product_line_record_type*> fresh;

@@ -1,5 +1,6 @@
 #include "stock/Prod_Det.h"
 
+#include "data/ByValue.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
@@ -134,7 +135,7 @@ private:
         }
         if (l.Units == 0)
             return;
-        byCost_.emplace(l.Cost, layers_.size());
+        byCost_.emplace(vx::byValue(l.Cost), layers_.size());
         layers_.push_back(l);
         ++open_;
     }

@@ -1,5 +1,6 @@
 #include "stock/PurchaseSale.h"
 
+#include "data/ByValue.h"
 #include "data/Collect.h"
 #include "data/Cust_Dat.h"
 #include "data/Acct_Dat.h"
@@ -588,7 +589,7 @@ std::optional<long_doc_type> PurchaseSaleRun::sourceOf(const product_line_record
              lines.IsamOK && cardKey(r.CtrlAcct, r.ProdCode, r.Store) == key;
              lines.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, k, ref, &r))
             if (isReceipt(r._type))
-                list.emplace_back(r.Date, r.Doc);
+                list.emplace_back(vx::byValue(r.Date), r.Doc);
         it = receipts_.emplace(key, std::move(list)).first;
     }
     const auto& list = it->second;

@@ -1,6 +1,7 @@
 #include "stock/StockList.h"
 
 #include "data/Acct_Dat.h"
+#include "data/ByValue.h"
 #include "data/Data_Utl.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
@@ -485,7 +486,7 @@ void StockListRun::fillFirstAcquisition(product_header_record_type& aCard, int32
     std::optional<int32_t> date;
     for (int32_t i = 0; i < holdings_.Count() && !date; ++i)
         if (holdings_.At(i)->Line._type == plRECEIPT)
-            date = holdings_.At(i)->Line.Date;
+            date = vx::byValue(holdings_.At(i)->Line.Date);
     if (!date)
         return;
     TVexaBtrieve& cards = *files_.Cards;

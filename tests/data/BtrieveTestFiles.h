@@ -12,7 +12,7 @@
 namespace vxtest {
 
 #pragma pack(push, 1)
-struct TestRecord {
+struct [[gnu::packed]] TestRecord {
     char Code[10];  // key 1: unique
     char Name[30];  // key 2: duplicates, modifiable
 };
