@@ -12,6 +12,7 @@
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
+#include "support/CloseWindows.h"
 #include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
 
@@ -199,9 +200,8 @@ TEST_F(BankCard, ChartPickTakesOnlyADetailAccountOfABankGroup)
     pick(*f, "4400");
     EXPECT_EQ(f->eLookupCtrlAcct->text(), QStringLiteral("4400"));
     EXPECT_EQ(f->sBalance->text(), Money2Text(money(100)));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != f.get() && w->parentWidget() == &main_)
-            delete w;  // the chart the pick opened
+    // The chart the pick opened.
+    vxtest::closeWindows([&](QWidget& w) { return &w != f.get() && w.parentWidget() == &main_; });
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
+#include "support/CloseWindows.h"
 #include "support/CustomerFiles.h"
 #include "support/PackedField.h"
 #include "support/QtPrint.h"
@@ -530,9 +531,8 @@ TEST_F(CashOrders, PickedAccountFillsOnlyWithADetailAccount)
     pick("2710");
     EXPECT_EQ(f->elCtrlAcct->text(), QStringLiteral("2710"));
     EXPECT_TRUE(saveEnabled(f.get()));
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != f.get() && w->parentWidget() == &main_)
-            delete w;  // the chart the pick opened
+    // The chart the pick opened.
+    vxtest::closeWindows([&](QWidget& w) { return &w != f.get() && w.parentWidget() == &main_; });
 }
 
 TEST_F(CashOrders, LinkedFormsReportThroughTheirKindAndTag)
