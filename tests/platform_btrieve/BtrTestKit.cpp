@@ -2,6 +2,9 @@
 
 #include "support/PgServer.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -117,6 +120,51 @@ TempFolder::TempFolder() {
         schema_ = server.freshSchema();
         server.makeServerFolder(path_, schema_);
     }
+}
+
+namespace {
+
+std::string bytesOfHex(const std::string& hex) {
+    std::string b;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) b += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return b;
+}
+
+std::string onSchema(const TempFolder& dir, const std::string& sql) {
+    return "SET search_path TO \"" + dir.schema() + "\"; " + sql;
+}
+
+}  // namespace
+
+std::string storeValue(const TempFolder& dir, const std::string& query, const std::string& serverQuery) {
+    if (onServer()) return bytesOfHex(vxtest::PgServer::instance().query(onSchema(dir, serverQuery)));
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr), SQLITE_OK);
+    std::string value;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        value.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
+
+void storeWrite(const TempFolder& dir, std::string sql, const std::string& blob) {
+    const size_t param = sql.find("?1");
+    if (onServer()) {
+        if (param != std::string::npos) sql.replace(param, 2, "decode('" + hex(blob) + "', 'hex')");
+        vxtest::PgServer::instance().query(onSchema(dir, sql));
+        return;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    if (param != std::string::npos) sqlite3_bind_blob(s, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 TempFolder::~TempFolder() {

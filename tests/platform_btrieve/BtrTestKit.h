@@ -60,6 +60,12 @@ private:
     std::string schema_;
 };
 
+// The folder's store changed or read behind the engine, as a damaged or foreign file would
+// be: the first column of the first row of a query, and a statement with at most one blob
+// bound as ?1. On a server run the query is the server's text, its column as bytes in hex.
+std::string storeValue(const TempFolder& dir, const std::string& query, const std::string& serverQuery);
+void storeWrite(const TempFolder& dir, std::string sql, const std::string& blob = {});
+
 std::array<uint8_t, 16> clientId(uint16_t n);
 
 // One position block on one file, calling with a client identifier.

@@ -505,47 +505,6 @@ TEST_F(BtrieveEngine, CreateBufferChecks) {
     EXPECT_EQ(f.create(path("nokeys.db"), createBuffer(10, {})), 0) << "a file without keys";
 }
 
-std::string bytesOfHex(const std::string& hex) {
-    std::string b;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) b += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return b;
-}
-
-// The folder's store changed behind the engine, as a damaged or foreign file would be:
-// the first column of the first row of a query, and a statement with one blob bound. On a
-// server run the query is the server's text, its column as bytes in hex.
-std::string storeValue(const TempFolder& dir, const std::string& query, const std::string& serverQuery) {
-    if (onServer())
-        return bytesOfHex(vxtest::PgServer::instance().query("SET search_path TO \"" + dir.schema() + "\"; " +
-                                                              serverQuery));
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &s, nullptr), SQLITE_OK);
-    std::string value;
-    if (sqlite3_step(s) == SQLITE_ROW)
-        value.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), size_t(sqlite3_column_bytes(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return value;
-}
-
-void storeWrite(const TempFolder& dir, std::string sql, const std::string& blob) {
-    if (onServer()) {
-        sql.replace(sql.find("?1"), 2, "decode('" + hex(blob) + "', 'hex')");
-        vxtest::PgServer::instance().query("SET search_path TO \"" + dir.schema() + "\"; " + sql);
-        return;
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.file("vexador.sqlite").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK);
-    sqlite3_bind_blob(s, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-}
-
 // A layout stored with a key longer than a key buffer holds is refused at open as well:
 // get-equal and insert would read and write past the caller's buffer.
 TEST_F(BtrieveEngine, StoredKeyLongerThanTheLayoutAllowsIsRefusedAtOpen) {

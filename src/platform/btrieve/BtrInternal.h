@@ -211,6 +211,10 @@ public:
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;
     virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    // The names of a table's columns in order; none when the schema has no such table.
+    virtual std::vector<std::string> columns(const std::string& schema, const std::string& table) = 0;
+    // The layout the store was made in (kLayoutVersion; 0: made before layouts were numbered).
+    virtual int layoutVersion(const std::string&) { return 0; }
     // The highest address the table ever gave a row (0: none yet), also of rows since deleted.
     virtual int64_t lastId(const std::string& schema, const std::string& table) = 0;
     // Makes the table's next address follow last at least: a copied table goes on where its
@@ -229,6 +233,10 @@ private:
     std::map<std::string, std::unique_ptr<Stmt>> cache_;
     uint64_t generation_ = 0;
 };
+
+// The layout of the catalogue and record tables this program makes and reads; a store made
+// in a later one is refused, not read as if it were this one.
+constexpr int kLayoutVersion = 1;
 
 // ---- the SQLite store ----
 

@@ -4,6 +4,7 @@
 #include "btrieve.h"
 
 #include "BtrInternal.h"
+#include "SqliteStore.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -319,6 +320,22 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
     return true;
 }
 
+// The catalogue as this program makes it, in a layout it knows; kNotBtrieveFile otherwise.
+void checkLayout(Connection& conn, const std::string& schema) {
+    static const std::vector<std::string> catalogue{"id", "name", "spec", "records", "dist", "owner"};
+    if (!conn.hasCatalogue(schema) || conn.columns(schema, "vx_catalogue") != catalogue ||
+        conn.layoutVersion(schema) > kLayoutVersion)
+        throw StoreFailure{kNotBtrieveFile};
+}
+
+// A file's record table as its specification makes it: address, version, record, a key image
+// per key.
+bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, const FileSpec& spec) {
+    std::vector<std::string> expected{"id", "ver", "rec"};
+    for (size_t k = 0; k < spec.keys.size(); ++k) expected.push_back("k" + std::to_string(k));
+    return conn.columns(schema, "r" + std::to_string(id)) == expected;
+}
+
 // A schema joining a running transaction is held against other writers as those it began
 // with; when the lock is not granted in time, the open answers busy and the transaction stays
 // as it was.
@@ -383,6 +400,7 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
             makeCatalogue(c, schema);
         else if (!c.server->hasCatalogue(schema))
             throw StoreFailure{kFileNotFound};
+        checkLayout(*c.server, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
         c.stores.erase(folder);
@@ -401,7 +419,11 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     }
     if (isFile(folder + "/" + kServerFileName)) return attachServer(c, folder, create, schema);
     const std::string file = folder + "/" + kStoreFile;
-    if (!create && !isFile(file)) return kFileNotFound;
+    bool empty = true;
+    if (int16_t st = checkStoreFile(file, empty); st && !(st == kFileNotFound && create)) return st;
+    if (empty && !create) return kFileNotFound;
+    // A new store cannot be made in a folder that may only be read.
+    if (empty && !writable(folder)) return kAccessDenied;
     // SQLite cannot attach inside a transaction.
     if (c.inTransaction) return 41;
     schema = "s" + std::to_string(c.nextSchema++);
@@ -411,14 +433,13 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     attach.bindText(1, name);
     attach.step(CallKind::Other, kFileInUse);
     attach.reset();
-    c.stores[folder] = Attachment{schema, c.conn.get(), false, 0, readOnly,
-                                  readOnly ? nullptr : std::make_shared<WriteQueue>(file)};
+    Attachment& a = c.stores[folder] = Attachment{schema, c.conn.get(), false, 0, readOnly, nullptr};
     try {
+        // Read before anything is set up: a store found wrong is left as it was.
+        if (!empty) checkLayout(*c.conn, schema);
+        if (!readOnly) a.queue = std::make_shared<WriteQueue>(file);
         attachSqlite(*c.conn, schema, readOnly);
-        if (create)
-            c.conn->createCatalogue(schema);
-        else if (!c.conn->hasCatalogue(schema))
-            throw StoreFailure{kNotBtrieveFile};
+        if (create) c.conn->createCatalogue(schema);
     } catch (const StoreFailure&) {
         detachUnused(c);
         throw;
@@ -711,15 +732,19 @@ bool fetchById(Cursor& cur, int64_t id, Found& f, int key, Images* all = nullptr
 }
 
 // Returns a record into the caller's data buffer: 22 when it does not fit, 54 when the
-// stored record is shorter than the file's records (the caller would read zeros as data).
+// stored record is shorter than the file's records (the caller would read zeros as data) or,
+// in a file of fixed-length records, longer (no write stores such a record); of a longer one
+// only the record's length is given.
 int16_t giveRecord(const Call& c, const Cursor& cur, const std::string& rec) {
     if (!c.dataLen) return kDataBufferLength;
-    uint32_t cap = *c.dataLen;
-    uint32_t n = uint32_t(std::min<size_t>(cap, rec.size()));
+    const FileSpec& spec = *cur.spec;
+    const bool damaged = rec.size() < spec.recordLength || (!spec.variable && rec.size() > spec.recordLength);
+    const size_t whole = damaged ? std::min<size_t>(rec.size(), spec.recordLength) : rec.size();
+    uint32_t n = uint32_t(std::min<size_t>(*c.dataLen, whole));
     if (n && c.data) std::memcpy(c.data, rec.data(), n);
     *c.dataLen = n;
-    if (n < rec.size()) return kDataBufferLength;
-    return rec.size() < cur.spec->recordLength ? kDamagedRecord : kOk;
+    if (n < whole) return kDataBufferLength;
+    return damaged ? kDamagedRecord : kOk;
 }
 
 // The key value into the caller's key buffer: the segments' record bytes, one after another.
@@ -784,6 +809,10 @@ int16_t openFile(const Call& c) {
         detachUnused(cl);
         // A key too long for a key buffer is named as such: the layout, not the store, is at fault.
         return st == kKeyLength ? kKeyLength : kNotBtrieveFile;
+    }
+    if (!recordTableWhole(conn, schema, id, *spec)) {
+        detachUnused(cl);
+        return kNotBtrieveFile;
     }
     if (!owner.empty()) {
         std::string given;

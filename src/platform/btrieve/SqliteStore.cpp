@@ -121,9 +121,25 @@ public:
     void lockStores(std::vector<std::string>, int16_t) override {}
 
     void createCatalogue(const std::string& schema) override {
+        if (hasCatalogue(schema)) return;
         exec("CREATE TABLE IF NOT EXISTS " + schema +
              ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
              " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB)");
+        exec("PRAGMA " + schema + ".user_version=" + std::to_string(kLayoutVersion));
+    }
+    int layoutVersion(const std::string& schema) override {
+        Stmt& s = prepare("PRAGMA " + schema + ".user_version");
+        const int v = s.step(CallKind::Read) ? int(s.int64(0)) : 0;
+        s.reset();
+        return v;
+    }
+    std::vector<std::string> columns(const std::string& schema, const std::string& table) override {
+        Stmt& s = prepare("SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
+        s.bindText(1, table).bindText(2, schema);
+        std::vector<std::string> names;
+        while (s.step(CallKind::Read)) names.push_back(s.blob(0));
+        s.reset();
+        return names;
     }
     bool hasCatalogue(const std::string& schema) override {
         Stmt& has = prepare("SELECT 1 FROM " + schema + ".sqlite_master WHERE name='vx_catalogue'");

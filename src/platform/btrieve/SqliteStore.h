@@ -2,10 +2,18 @@
 // The SQLite store's parts that its files share; only src/platform/btrieve/ includes this.
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <string>
+
 namespace vx::btr {
 
 // The commit hook of every connection (sqlite3_wal_hook): a log grown long after a commit is
 // written back into its store on the checkpoint thread, not inside the commit.
 int checkpointLater(void*, sqlite3* db, const char* schema, int logPages);
+
+// Whether the store file (and its log) can be attached: kOk, kFileNotFound when there is no
+// file, kNotBtrieveFile for a damaged or foreign one. empty: no file, or one holding nothing yet.
+// Reads only; cheap, whatever the store's size.
+int16_t checkStoreFile(const std::string& file, bool& empty);
 
 }  // namespace vx::btr
