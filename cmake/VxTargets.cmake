@@ -1,6 +1,8 @@
 # Helpers that turn a folder of sources into a target, so that adding a unit to an
 # area needs no edit of any CMakeLists.txt.
 
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+
 set(VX_PCH_HEADERS <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QDate>
                    <vector> <string> <cstdint> <memory> <functional>)
 
@@ -26,6 +28,23 @@ function(vx_area_library area dir below)
                         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
                         SQLite::SQLite3 ${CMAKE_DL_LIBS})
   target_precompile_headers(vx_${area} PRIVATE ${VX_PCH_HEADERS})
+  vx_unity(vx_${area} ${VX_UNITY_AREAS} 12)
+  foreach(src IN LISTS cpps)
+    file(RELATIVE_PATH unit ${CMAKE_SOURCE_DIR} ${src})
+    if(unit IN_LIST VX_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# vx_unity(<target> <on> <batch size>): compiles the target's sources in batches, so that
+# the Qt and project headers they share are read once a batch rather than once a file.
+function(vx_unity target on batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${on} UNITY_BUILD_BATCH_SIZE ${batch})
+  # A unity file includes the sources, so gcc takes their anonymous namespaces for a header's.
+  if(on)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # vx_area_tests(<area> <libraries>): one GoogleTest program per test folder.
@@ -41,11 +60,7 @@ function(vx_area_tests area)
   target_link_libraries(test_${area} PRIVATE ${ARGN} vx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(test_${area} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
-  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${VX_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
-  # A unity file includes the test sources, so gcc takes their anonymous-namespace fixtures for a header's.
-  if(VX_UNITY_TESTS)
-    target_compile_options(test_${area} PRIVATE -Wno-subobject-linkage)
-  endif()
+  vx_unity(test_${area} ${VX_UNITY_TESTS} 8)
   gtest_discover_tests(test_${area}
                        DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"

@@ -46,12 +46,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TBankImportForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TBankImportForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool bankImportFormRegistered = registerDialogClass<TBankImportForm>(QStringLiteral("TBankImportForm"));
 
 const QString kWait = QStringLiteral("minutėlę...");
 constexpr int kFilesPart = 436;

@@ -30,14 +30,8 @@ namespace {
 // BANK items read and written through the file's description.
 enum BankItem : uint8_t { itemPhone = 8, itemFax = 9, itemSecondPhone = 11 };
 
-const bool registered = (RegisterDialog(QStringLiteral("TBankForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TBankForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         true}),
-                         true);
+const bool bankFormRegistered =
+    registerDialogClass<TBankForm>(QStringLiteral("TBankForm"), {.SingleInstance = true, .ShowAtOnce = true});
 
 }  // namespace
 

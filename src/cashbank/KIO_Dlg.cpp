@@ -4,14 +4,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TKIOForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TKIOForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool kioFormRegistered = registerDialogClass<TKIOForm>(QStringLiteral("TKIOForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -4,14 +4,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TKPOForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TKPOForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool kpoFormRegistered = registerDialogClass<TKPOForm>(QStringLiteral("TKPOForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -28,12 +28,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TPaymentOrderRecurringForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TPaymentOrderRecurringForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool paymentOrderRecurringFormRegistered = registerDialogClass<TPaymentOrderRecurringForm>(
+    QStringLiteral("TPaymentOrderRecurringForm"), {.SingleInstance = true});
 
 const QString kCaption = QStringLiteral("Periodiniai mokėjimo nurodymai");
 

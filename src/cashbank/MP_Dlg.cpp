@@ -41,14 +41,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TMpThForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TMpThForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool mpThFormRegistered = registerDialogClass<TMpThForm>(QStringLiteral("TMpThForm"), {.ShowAtOnce = true});
 
 // MPTH items the dialog reads and writes through the file's description.
 enum MpItem : uint8_t {

@@ -4,14 +4,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TPPKForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TPPKForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool ppkFormRegistered = registerDialogClass<TPPKForm>(QStringLiteral("TPPKForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

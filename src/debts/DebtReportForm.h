@@ -83,18 +83,4 @@ private:
 // and the report is not built. True when the edit holds a date.
 bool toDateGiven(TLookupForm& aDialog, TDemoDate* aToDate);
 
-// Registers a debt report dialog's factory under its class name, for the main window's
-// action; answers true, for a static initialiser.
-template <class Form>
-bool registerDebtReport(const QString& aClassName)
-{
-    RegisterDialog(aClassName, {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                    auto* form = new Form(owner);
-                                    form->show();
-                                    return form;
-                                },
-                                false});
-    return true;
-}
-
 }  // namespace vx

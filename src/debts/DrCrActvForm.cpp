@@ -20,7 +20,8 @@
 
 namespace {
 
-const bool registered = vx::registerDebtReport<TDrCrActivityReportForm>(QStringLiteral("TDrCrActivityReportForm"));
+const bool drCrActivityReportFormRegistered =
+    registerDialogClass<TDrCrActivityReportForm>(QStringLiteral("TDrCrActivityReportForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -21,7 +21,8 @@
 
 namespace {
 
-const bool registered = vx::registerDebtReport<TDrCrAgingReportForm>(QStringLiteral("TDrCrAgingReportForm"));
+const bool drCrAgingReportFormRegistered =
+    registerDialogClass<TDrCrAgingReportForm>(QStringLiteral("TDrCrAgingReportForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -125,14 +125,7 @@ QPixmap markOf(int aImage)
     return images[aImage].scaled(8, 12, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TDrCrForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TDrCrForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool drCrFormRegistered = registerDialogClass<TDrCrForm>(QStringLiteral("TDrCrForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -18,12 +18,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TCurrencyRecurringForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TCurrencyRecurringForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool currencyRecurringFormRegistered =
+    registerDialogClass<TCurrencyRecurringForm>(QStringLiteral("TCurrencyRecurringForm"), {.SingleInstance = true});
 
 // The open debt cards show what the run wrote.
 void refreshDebtCards(QWidget* aMain, const QObject* aSender)

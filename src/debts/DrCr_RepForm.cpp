@@ -25,7 +25,8 @@
 
 namespace {
 
-const bool registered = vx::registerDebtReport<TCreditReportForm>(QStringLiteral("TCreditReportForm"));
+const bool creditReportFormRegistered =
+    registerDialogClass<TCreditReportForm>(QStringLiteral("TCreditReportForm"), {.ShowAtOnce = true});
 
 const QStringList kNoYes{QStringLiteral("Ne"), QStringLiteral("Taip")};
 

@@ -63,14 +63,7 @@ void setColour(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TOnAccForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TOnAccForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool onAccFormRegistered = registerDialogClass<TOnAccForm>(QStringLiteral("TOnAccForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

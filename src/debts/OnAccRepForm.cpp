@@ -17,7 +17,8 @@
 
 namespace {
 
-const bool registered = vx::registerDebtReport<TOnAcctRepForm>(QStringLiteral("TOnAcctRepForm"));
+const bool onAcctRepFormRegistered =
+    registerDialogClass<TOnAcctRepForm>(QStringLiteral("TOnAcctRepForm"), {.ShowAtOnce = true});
 
 constexpr int kAcctKey = 1, kCodeKey = 2, kNameKey = 4;  // the edits' Tags: OAHD keys, items too
 

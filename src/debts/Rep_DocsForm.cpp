@@ -28,7 +28,8 @@
 
 namespace {
 
-const bool registered = vx::registerDebtReport<TDocReportForm>(QStringLiteral("TDocReportForm"));
+const bool docReportFormRegistered =
+    registerDialogClass<TDocReportForm>(QStringLiteral("TDocReportForm"), {.ShowAtOnce = true});
 
 constexpr uint8_t kNoItem = 2, kDateItem = 3, kCustomerItem = 7, kAmountItem = 13, kContentItem = 18;
 

@@ -56,12 +56,7 @@ QString moneyCell(int64_t aAmount, bool aZeroShown)
     return aAmount == 0 && !aZeroShown ? QString() : Money2Str(0, aAmount);
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TAcctForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TAcctForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool acctFormRegistered = registerDialogClass<TAcctForm>(QStringLiteral("TAcctForm"), {.SingleInstance = true});
 
 }  // namespace
 

@@ -27,12 +27,7 @@ namespace {
 // "DEFAULT ACCOUNTS": the ten special accounts, code_type each, after the header.
 constexpr int kSpecialAccountsAt = 18;
 
-const bool registered = (RegisterDialog(QStringLiteral("TBalanceForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TBalanceForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool balanceFormRegistered = registerDialogClass<TBalanceForm>(QStringLiteral("TBalanceForm"));
 
 QString rowName(const char* prefix, int row) { return QLatin1String(prefix) + QString::number((row + 1) % 10); }
 

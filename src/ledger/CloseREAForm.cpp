@@ -22,12 +22,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TCloseREAForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TCloseREAForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool closeREAFormRegistered =
+    registerDialogClass<TCloseREAForm>(QStringLiteral("TCloseREAForm"), {.SingleInstance = true});
 
 TLookupEdit* codeEdit(QWidget* aParent, const char* aName, const QString& aPlaceholder)
 {

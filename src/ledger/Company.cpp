@@ -1037,7 +1037,7 @@ bool TCompanyForm::event(QEvent* e)
 
 namespace {
 
-[[maybe_unused]] const bool registered = (RegisterDialog(QStringLiteral("TCompanyForm"),
+[[maybe_unused]] const bool companyFormRegistered = (RegisterDialog(QStringLiteral("TCompanyForm"),
                                         {[](QWidget* owner, const TActionEntry& action) -> QWidget* {
                                              return new TCompanyForm(owner, action.name == QLatin1String("PayRollDefaultData"));
                                          },

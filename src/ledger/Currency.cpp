@@ -31,12 +31,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TCurrencyForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TCurrencyForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool currencyFormRegistered =
+    registerDialogClass<TCurrencyForm>(QStringLiteral("TCurrencyForm"), {.SingleInstance = true});
 
 constexpr int kNamesPage = 0;
 constexpr int kRatesPage = 1;

@@ -187,14 +187,8 @@ QWidget* mainFormOf(QWidget* aDialog)
     return w;
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TCustomerPrintForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TCustomerPrintForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool customerPrintFormRegistered =
+    registerDialogClass<TCustomerPrintForm>(QStringLiteral("TCustomerPrintForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

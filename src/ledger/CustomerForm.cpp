@@ -68,12 +68,7 @@ QIcon swatch(const QColor& c)
     return QIcon(p);
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TCustomerForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TCustomerForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool customerFormRegistered = registerDialogClass<TCustomerForm>(QStringLiteral("TCustomerForm"));
 
 }  // namespace
 

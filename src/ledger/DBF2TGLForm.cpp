@@ -18,14 +18,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TDBF2TGlForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TDBF2TGlForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool dbf2TGlFormRegistered =
+    registerDialogClass<TDBF2TGlForm>(QStringLiteral("TDBF2TGlForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

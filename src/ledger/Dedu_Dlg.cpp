@@ -29,12 +29,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TDeduForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TDeduForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool deduFormRegistered = registerDialogClass<TDeduForm>(QStringLiteral("TDeduForm"));
 
 void checkButton(QButtonGroup* aGroup, int aId)
 {

@@ -251,12 +251,6 @@ void TMsgForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 }
 
 namespace {
-const bool registered = (RegisterDialog(QStringLiteral("TMsgForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TMsgForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         true}),
-                         true);
+const bool msgFormRegistered =
+    registerDialogClass<TMsgForm>(QStringLiteral("TMsgForm"), {.SingleInstance = true, .ShowAtOnce = true});
 }  // namespace

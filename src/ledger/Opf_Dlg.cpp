@@ -34,12 +34,7 @@ enum Column { colName, colFolder, colDefault, colDate, colCount };
 
 QString chooseHint() { return QStringLiteral("Pasirinkti"); }
 
-const bool registered = (RegisterDialog(QStringLiteral("TOpfForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TOpfForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool opfFormRegistered = registerDialogClass<TOpfForm>(QStringLiteral("TOpfForm"), {.SingleInstance = true});
 
 }  // namespace
 

@@ -14,12 +14,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TCloseForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TCloseForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool closeFormRegistered =
+    registerDialogClass<TCloseForm>(QStringLiteral("TCloseForm"), {.SingleInstance = true});
 
 }  // namespace
 

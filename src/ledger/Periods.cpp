@@ -29,12 +29,8 @@ const sb_set_type kButtons{bbiPREV, bbiSAVE, bbiNEXT, _bbiEXIT};
 const char16_t* const kStatusCaptions[] = {u"Atviras", u"Aktyvus", u"Pabaigtas", u"Sekančių"};
 constexpr int kActiveItem = 1;
 
-const bool registered = (RegisterDialog(QStringLiteral("TPeriodForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TPeriodForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool periodFormRegistered =
+    registerDialogClass<TPeriodForm>(QStringLiteral("TPeriodForm"), {.SingleInstance = true});
 
 QString rowName(const char* prefix, int row, const char* suffix)
 {

@@ -17,12 +17,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TPostForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TPostForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool postFormRegistered = registerDialogClass<TPostForm>(QStringLiteral("TPostForm"), {.SingleInstance = true});
 
 }  // namespace
 

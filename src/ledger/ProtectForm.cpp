@@ -18,12 +18,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TProtectForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TProtectForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool protectFormRegistered =
+    registerDialogClass<TProtectForm>(QStringLiteral("TProtectForm"), {.SingleInstance = true});
 
 }  // namespace
 

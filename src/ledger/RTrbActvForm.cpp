@@ -27,14 +27,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TTrialBalActivityForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TTrialBalActivityForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool trialBalActivityFormRegistered =
+    registerDialogClass<TTrialBalActivityForm>(QStringLiteral("TTrialBalActivityForm"), {.ShowAtOnce = true});
 
 TNumInp* numberEdit(QWidget* aParent, const char* aName, int aMax)
 {

@@ -28,14 +28,8 @@ namespace {
 
 constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 
-const bool registered = (RegisterDialog(QStringLiteral("TGlAcctJrnForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TGlAcctJrnForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         true}),
-                         true);
+const bool glAcctJrnFormRegistered =
+    registerDialogClass<TGlAcctJrnForm>(QStringLiteral("TGlAcctJrnForm"), {.SingleInstance = true, .ShowAtOnce = true});
 
 }  // namespace
 

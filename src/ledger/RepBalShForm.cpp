@@ -20,14 +20,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TBalSheetForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TBalSheetForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool balSheetFormRegistered =
+    registerDialogClass<TBalSheetForm>(QStringLiteral("TBalSheetForm"), {.ShowAtOnce = true});
 
 TNumInp* digitsEdit(QWidget* aParent, const char* aName, int aDigits)
 {

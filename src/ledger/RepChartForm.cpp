@@ -25,14 +25,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TChartForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TChartForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool chartFormRegistered = registerDialogClass<TChartForm>(QStringLiteral("TChartForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

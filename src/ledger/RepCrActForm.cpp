@@ -23,14 +23,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TGlCrossActivityForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TGlCrossActivityForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool glCrossActivityFormRegistered =
+    registerDialogClass<TGlCrossActivityForm>(QStringLiteral("TGlCrossActivityForm"), {.ShowAtOnce = true});
 
 TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
 {

@@ -24,14 +24,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TRepGenPrintForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TRepGenPrintForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool repGenPrintFormRegistered =
+    registerDialogClass<TRepGenPrintForm>(QStringLiteral("TRepGenPrintForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -39,12 +39,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TRepGeneratorForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TRepGeneratorForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool repGeneratorFormRegistered = registerDialogClass<TRepGeneratorForm>(QStringLiteral("TRepGeneratorForm"));
 
 const QColor kErrorColour(0xFA, 0xE0, 0xE0);  // 0xE0E0FA as the system writes it (blue, green, red)
 

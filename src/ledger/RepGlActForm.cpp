@@ -28,14 +28,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TGlActivityForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TGlActivityForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool glActivityFormRegistered =
+    registerDialogClass<TGlActivityForm>(QStringLiteral("TGlActivityForm"), {.ShowAtOnce = true});
 
 TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
 {

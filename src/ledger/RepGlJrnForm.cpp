@@ -26,14 +26,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TGlJrnForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TGlJrnForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         true}),
-                         true);
+const bool glJrnFormRegistered =
+    registerDialogClass<TGlJrnForm>(QStringLiteral("TGlJrnForm"), {.SingleInstance = true, .ShowAtOnce = true});
 
 // The marks' transaction with the dialog locked: its navigation hidden until the end.
 class LockedTransaction : public vx::RunTransaction {

@@ -21,14 +21,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TIncomeForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TIncomeForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool incomeFormRegistered = registerDialogClass<TIncomeForm>(QStringLiteral("TIncomeForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

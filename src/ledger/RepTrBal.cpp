@@ -401,14 +401,8 @@ constexpr uint16_t kTrialBalanceReport = 1020;
 
 using vx::mainFormOf;
 
-const bool registered = (RegisterDialog(QStringLiteral("TTrialBalForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TTrialBalForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool trialBalFormRegistered =
+    registerDialogClass<TTrialBalForm>(QStringLiteral("TTrialBalForm"), {.ShowAtOnce = true});
 
 TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, int aLength)
 {

@@ -30,14 +30,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TTGl2DBFForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TTGl2DBFForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool tGl2DBFFormRegistered =
+    registerDialogClass<TTGl2DBFForm>(QStringLiteral("TTGl2DBFForm"), {.ShowAtOnce = true});
 
 TLookupEdit* buttonEdit(QWidget* aParent, const char* aName, const QString& aHint, int aLength)
 {

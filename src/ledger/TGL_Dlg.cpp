@@ -1109,12 +1109,5 @@ void TGLForm::sbDescrClick()
 }
 
 namespace {
-const bool registered = (RegisterDialog(QStringLiteral("TGLForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TGLForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool glFormRegistered = registerDialogClass<TGLForm>(QStringLiteral("TGLForm"), {.ShowAtOnce = true});
 }  // namespace

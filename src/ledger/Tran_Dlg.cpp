@@ -28,12 +28,7 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TStdTransForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TStdTransForm(owner);
-                                         },
-                                         false}),
-                         true);
+const bool stdTransFormRegistered = registerDialogClass<TStdTransForm>(QStringLiteral("TStdTransForm"));
 
 }  // namespace
 

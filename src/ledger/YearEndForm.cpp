@@ -17,12 +17,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TYearEndForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TYearEndForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool yearEndFormRegistered =
+    registerDialogClass<TYearEndForm>(QStringLiteral("TYearEndForm"), {.SingleInstance = true});
 
 QLineEdit* accountEdit(QWidget* parent)
 {

@@ -13,14 +13,8 @@ namespace {
 
 const QString kWait = QStringLiteral("minutėlę...");
 
-const bool registered = (RegisterDialog(QStringLiteral("TPrchPrtForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TPrchPrtForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prchPrtFormRegistered =
+    registerDialogClass<TPrchPrtForm>(QStringLiteral("TPrchPrtForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

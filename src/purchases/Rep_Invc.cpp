@@ -33,14 +33,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Sąskaitų ataskaita");
 
-const bool registered = (RegisterDialog(QStringLiteral("TReportInvoicesForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TReportInvoicesForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool reportInvoicesFormRegistered =
+    registerDialogClass<TReportInvoicesForm>(QStringLiteral("TReportInvoicesForm"), {.ShowAtOnce = true});
 
 // The item of the first or last record on the key, as text.
 QString keyText(TVexaBtrieve& aFile, TKeyNumber aKey, uint8_t aItem, bool aLast)

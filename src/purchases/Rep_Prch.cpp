@@ -35,14 +35,8 @@ constexpr uint16_t kListReport = 1047;
 constexpr uint16_t kDeductibleReport = 1068;
 const QString kCaption = QStringLiteral("Įsigijimo sąskaitų ataskaita");
 
-const bool registered = (RegisterDialog(QStringLiteral("TReportPurchasesForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TReportPurchasesForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool reportPurchasesFormRegistered =
+    registerDialogClass<TReportPurchasesForm>(QStringLiteral("TReportPurchasesForm"), {.ShowAtOnce = true});
 
 // The item of the first or last record on the key, as text.
 QString keyText(TVexaBtrieve& aFile, TKeyNumber aKey, uint8_t aItem, bool aLast)

@@ -21,12 +21,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TInvoiceRecurringForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TInvoiceRecurringForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool invoiceRecurringFormRegistered =
+    registerDialogClass<TInvoiceRecurringForm>(QStringLiteral("TInvoiceRecurringForm"), {.SingleInstance = true});
 
 }  // namespace
 

@@ -17,12 +17,8 @@
 
 namespace {
 
-const bool registered = (RegisterDialog(QStringLiteral("TInvoiceRenumerationForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             return new TInvoiceRenumerationForm(owner);
-                                         },
-                                         true}),
-                         true);
+const bool invoiceRenumerationFormRegistered =
+    registerDialogClass<TInvoiceRenumerationForm>(QStringLiteral("TInvoiceRenumerationForm"), {.SingleInstance = true});
 
 }  // namespace
 

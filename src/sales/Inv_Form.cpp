@@ -22,14 +22,8 @@ namespace {
 const QString kWait = QStringLiteral("minutėlę...");
 constexpr std::initializer_list<TsbName> kPrintButtons = {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF};
 
-const bool registered = (RegisterDialog(QStringLiteral("TInvcPrtForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TInvcPrtForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool invcPrtFormRegistered =
+    registerDialogClass<TInvcPrtForm>(QStringLiteral("TInvcPrtForm"), {.ShowAtOnce = true});
 
 vx::InvoiceTemplateValuesFactory& valuesFactory()
 {

@@ -82,7 +82,7 @@ struct ButtonFace {
     const char16_t* hint;
 };
 
-const ButtonFace kFaces[TsbName_count] = {
+const ButtonFace kButtonFaces[TsbName_count] = {
     {43, u""}, {0, u"Pirmas"}, {1, u"Prieš"}, {2, u"Paieška"}, {3, u"Naujas"}, {11, u""},
     {12, u"Kopijuoti"}, {23, u""}, {4, u"Redaguoti"}, {34, u""}, {39, u""}, {33, u""}, {22, u""},
     {26, u""}, {5, u"Išsaugoti"}, {25, u""}, {37, u""}, {27, u""}, {32, u""}, {7, u"Ištrinti"},
@@ -209,8 +209,8 @@ TPookupForm::~TPookupForm()
     // destructor announces the end and closes the files either way.
 }
 
-int TLookupForm::ButtonImage(TsbName b) { return kFaces[b].image; }
-QString TLookupForm::ButtonHint(TsbName b) { return QString::fromUtf16(kFaces[b].hint); }
+int TLookupForm::ButtonImage(TsbName b) { return kButtonFaces[b].image; }
+QString TLookupForm::ButtonHint(TsbName b) { return QString::fromUtf16(kButtonFaces[b].hint); }
 
 void TLookupForm::buildNavPanel()
 {
@@ -236,8 +236,8 @@ void TLookupForm::buildNavPanel()
         button->setObjectName(QStringLiteral("sbtn%1").arg(i));
         button->setGeometry(4 + kButtonStep * index++, 4, 28, 28);
         button->setEnabled(b == _bbiEXIT);
-        button->setProperty("ImageIndex", kFaces[b].image);
-        SetGreyedGlyph(ImageList1(), kFaces[b].image, button);
+        button->setProperty("ImageIndex", kButtonFaces[b].image);
+        SetGreyedGlyph(ImageList1(), kButtonFaces[b].image, button);
         button->setToolTip(ButtonHint(b));
         sBtns[b] = button;
         wireButton(b, button);

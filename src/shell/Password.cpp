@@ -23,7 +23,7 @@ struct EditFace {
     const char16_t* caption;
 };
 
-const EditFace kFaces[TPasswordForm::kEdits] = {
+const EditFace kEditFaces[TPasswordForm::kEdits] = {
     {"eRead", u"Skaityti"},      {"eAdd", u"Rašyti"},       {"eEdit", u"Redaguoti"},  {"eReport", u"Ataskaitos"},
     {"ePost", u"Perkelti"},      {"ePeriodic", u"Uždaryti"}, {"ePassword", u"Slaptažodžiai"},
     {"eInvStatus", u"Išduoti"},  {"eGl", u"Žurnalai"},      {"eDocs", u"Dokumentai"}, {"eProducts", u"Atsargos"},
@@ -77,13 +77,13 @@ TPasswordForm::TPasswordForm(QWidget* aOwner)
         QByteArray& record = *records[area ? 1 : 0];
         const int index = area ? i - kOperations : i;
         auto* edit = new QLineEdit(box);
-        edit->setObjectName(QString::fromLatin1(kFaces[i].name));
+        edit->setObjectName(QString::fromLatin1(kEditFaces[i].name));
         edit->setMaxLength(8);
         edit->setEchoMode(QLineEdit::Password);
         if (vx::PasswordTable(record, area ? kAreas : kOperations).hasPassword(index))
             edit->setText(kSetMark);
         edit->setModified(false);
-        rows->addRow(QString::fromUtf16(kFaces[i].caption), edit);
+        rows->addRow(QString::fromUtf16(kEditFaces[i].caption), edit);
         edits_[i] = edit;
     }
     resize(300, 14 * 30 + 60);

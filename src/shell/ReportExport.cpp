@@ -1,5 +1,6 @@
 #include "shell/ReportExport.h"
 
+#include "data/Utils.h"
 #include "shell/ReportPainter.h"
 
 #include <QFileInfo>
@@ -19,13 +20,6 @@ namespace {
 const QString kExportError = QStringLiteral("Nepavyko įrašyti failo %1");
 
 void throwWriteError(const QString& fileName) { throw vx::EWorkbookError(kExportError.arg(fileName)); }
-
-QString withoutTrailingBlanks(QString line)
-{
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    return line;
-}
 
 // "Plain numeric notation with '.' as decimal separator": digits, one optional sign
 // and point, an optional exponent, nothing around it.
@@ -81,7 +75,7 @@ QString SqueezeReportLine(const QString& line, const QString& mask)
         else
             out.remove(pos, m.digitValue());
     }
-    return withoutTrailingBlanks(out);
+    return TrimRightSpaces(out);
 }
 
 QString ReportExportFileName(const QString& caption, const QString& spoolFolder)
@@ -249,7 +243,7 @@ void WriteReportTextDocument(const ReportLayout& layout, const QFont& font, cons
             cursor.insertBlock();
         first = false;
         cursor.setBlockFormat(format);
-        cursor.insertText(withoutTrailingBlanks(text));
+        cursor.insertText(TrimRightSpaces(text));
     };
     for (const QString& line : layout.TitleList)
         addLine(line, centred);

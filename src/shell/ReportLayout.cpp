@@ -1,5 +1,7 @@
 #include "shell/ReportLayout.h"
 
+#include "data/Utils.h"
+
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -58,13 +60,6 @@ const QString kRight = QStringLiteral("mRight");
 const QString kRepeat = QStringLiteral("mRepeat");
 
 enum class RowMode { Plain, Centre, Repeat };
-
-QString withoutTrailingBlanks(QString line)
-{
-    while (line.endsWith(QLatin1Char(' ')))
-        line.chop(1);
-    return line;
-}
 
 class Layouter {
 public:
@@ -281,7 +276,7 @@ void Layouter::renderNewPageHeader()
             }
             x = right + gap_;
         }
-        out_.WordList.append(withoutTrailingBlanks(line));
+        out_.WordList.append(TrimRightSpaces(line));
         yPos_ += lineHeight_;
     }
 }
@@ -371,7 +366,7 @@ void Layouter::renderBodyRow(int row)
         }
         x = boxRight + gap_;
     }
-    out_.WordList.append(withoutTrailingBlanks(line));
+    out_.WordList.append(TrimRightSpaces(line));
     yPos_ += lineHeight_;
 }
 

@@ -19,14 +19,8 @@ namespace {
 
 constexpr uint16_t kMarginReport = 1069;
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdActProfitForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdActProfitForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodActProfitFormRegistered =
+    registerDialogClass<TProdActProfitForm>(QStringLiteral("TProdActProfitForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

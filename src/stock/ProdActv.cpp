@@ -20,14 +20,8 @@ namespace {
 
 constexpr uint16_t kMovementReport = 1003;
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdActivityForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdActivityForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodActivityFormRegistered =
+    registerDialogClass<TProdActivityForm>(QStringLiteral("TProdActivityForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -25,14 +25,8 @@ namespace {
 
 constexpr uint16_t kSaleDocsReport = 1052;
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdSaleDocsForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdSaleDocsForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodSaleDocsFormRegistered =
+    registerDialogClass<TProdSaleDocsForm>(QStringLiteral("TProdSaleDocsForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

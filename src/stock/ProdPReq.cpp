@@ -19,14 +19,8 @@ namespace {
 
 constexpr uint16_t kRequirementReport = 1064;
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdRequirementForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdRequirementForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodRequirementFormRegistered =
+    registerDialogClass<TProdRequirementForm>(QStringLiteral("TProdRequirementForm"), {.ShowAtOnce = true});
 
 }  // namespace
 

@@ -34,14 +34,8 @@ namespace {
 constexpr uint16_t kPurchaseSaleReport = 1024;
 const QColor kWarning(250, 224, 224);
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdPurchaseSaleForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdPurchaseSaleForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodPurchaseSaleFormRegistered =
+    registerDialogClass<TProdPurchaseSaleForm>(QStringLiteral("TProdPurchaseSaleForm"), {.ShowAtOnce = true});
 
 int32_t periodStartOfToday()
 {

@@ -130,14 +130,8 @@ void checkItem(QButtonGroup* aGroup, int aIndex)
         b->setChecked(true);
 }
 
-const bool registered = (RegisterDialog(QStringLiteral("TProductForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProductForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool productFormRegistered =
+    registerDialogClass<TProductForm>(QStringLiteral("TProductForm"), {.ShowAtOnce = true});
 
 }  // namespace
 
@@ -152,7 +146,7 @@ QColor productErrorColour() { return QColor(0xFA, 0xE0, 0xE0); }
 
 }  // namespace vx
 
-int32_t TDrCrTransCollection::Compare(const drcr_trans_class_type* const& aKey1,
+int32_t TProdTransCollection::Compare(const drcr_trans_class_type* const& aKey1,
                                       const drcr_trans_class_type* const& aKey2) const
 {
     return aKey1->TransNo < aKey2->TransNo ? -1 : aKey1->TransNo > aKey2->TransNo ? 1 : 0;
@@ -457,7 +451,7 @@ void TProductForm::CreateForm()
 
     inProgress = false;
     Active = nullptr;
-    trnList = std::make_unique<TDrCrTransCollection>();
+    trnList = std::make_unique<TProdTransCollection>();
     emp = nullptr;
 
     cbCustomsOrigin->addItems(vx::CountryList());

@@ -41,13 +41,15 @@ public:
     int32_t TransNo;
 };
 
-class TDrCrTransCollection : public TSortedCollection<drcr_trans_class_type> {
+// Named apart from the debt card's collection of its journal entries (and the line modes below
+// from the debt card's): both live in the global namespace of one program.
+class TProdTransCollection : public TSortedCollection<drcr_trans_class_type> {
 public:
-    TDrCrTransCollection() : TSortedCollection(10, 10) {}
+    TProdTransCollection() : TSortedCollection(10, 10) {}
     int32_t Compare(const drcr_trans_class_type* const& aKey1, const drcr_trans_class_type* const& aKey2) const override;
 };
 
-enum line_edit_type { pdlnEDIT, pdlnTAKEN, pdlnPURCHASED, pdlnORDERED, pdlnSET };
+enum prod_line_edit_type { pdlnEDIT, pdlnTAKEN, pdlnPURCHASED, pdlnORDERED, pdlnSET };
 
 namespace vx {
 // The card settings the form reads.
@@ -135,7 +137,7 @@ public:
 
     QPointer<QWidget> glForm;
     int glFormTag = 0;
-    std::unique_ptr<TDrCrTransCollection> trnList;
+    std::unique_ptr<TProdTransCollection> trnList;
     QString tmpStr;
     product_code_type oldProdCode{};
     code_type oldStore{};
@@ -150,7 +152,7 @@ public:
     std::unique_ptr<TProdCollection> lnList;
     int iSel = -1;
     product_line_class_type* emp = nullptr;
-    line_edit_type lnMode = pdlnEDIT;
+    prod_line_edit_type lnMode = pdlnEDIT;
 
     QGroupBox* gbHeader = nullptr;
     TLookupEdit* elCtrlAcct = nullptr;

@@ -26,14 +26,8 @@ namespace {
 
 constexpr uint16_t kStockListReport = 1004;
 
-const bool registered = (RegisterDialog(QStringLiteral("TProdPrintForm"),
-                                        {[](QWidget* owner, const TActionEntry&) -> QWidget* {
-                                             auto* form = new TProdPrintForm(owner);
-                                             form->show();
-                                             return form;
-                                         },
-                                         false}),
-                         true);
+const bool prodPrintFormRegistered =
+    registerDialogClass<TProdPrintForm>(QStringLiteral("TProdPrintForm"), {.ShowAtOnce = true});
 
 }  // namespace
 
