@@ -13,6 +13,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
 #include "support/CloseWindows.h"
+#include "support/FaultLoop.h"
 #include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
 
@@ -150,35 +151,39 @@ TEST_F(BankCard, ChangedCodeMovesTheCardUnlessTakenAndAFailedWriteChangesNothing
     EXPECT_EQ(boxes.texts().last(), EVexadorException(1094, QStringLiteral("Kodas \"SEB\"")).message());
 
     // Each kind of write fails at its N-th call, N = 1, 2, ... until the move completes.
-    int failures = 0;
     int moves = 0;
-    for (const char* kind : {"delete", "insert", "commit"}) {
-        bool completed = false;
-        for (int n = 1; n < 4 && !completed; ++n) {
-            SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
-            if (f->ldMode == ldLOOKUP)
-                f->EditStart();
-            const QString code = QStringLiteral("HABA%1").arg(moves + 1);
-            f->eLookupCode->setText(code);
-            const std::vector<QByteArray> before = records(dbBANK);
+    QString code;
+    std::vector<QByteArray> before;
+    const int failures = vxtest::faultLoop(
+        {"delete", "insert", "commit"},
+        [&] {
+            bool completed = false;
             try {
-                vxtest::BtrieveFault fault((std::string(kind) + ":" + std::to_string(n) + ":ioerr").c_str());
                 completed = saveOf(*f);
             } catch (const std::exception&) {
             }
             EXPECT_FALSE(f->Btr(dbBANK)->IsamIgnore.Tolerates(vxbtr::kModifiableKey));
-            if (completed) {
-                ++moves;
-                EXPECT_EQ(file(dbBANK).RecordCount(), 2);
-                EXPECT_NE(positionOf(code.toLatin1().constData()), 0);
-                break;
-            }
-            ++failures;
+            return completed;
+        },
+        [&] {
             EXPECT_EQ(records(dbBANK), before);
             EXPECT_EQ(f->ldMode, ldEDIT);
-        }
-        EXPECT_TRUE(completed);
-    }
+        },
+        {.Prepare =
+             [&] {
+                 if (f->ldMode == ldLOOKUP)
+                     f->EditStart();
+                 code = QStringLiteral("HABA%1").arg(moves + 1);
+                 f->eLookupCode->setText(code);
+                 before = records(dbBANK);
+             },
+         .Completed =
+             [&] {
+                 ++moves;
+                 EXPECT_EQ(file(dbBANK).RecordCount(), 2);
+                 EXPECT_NE(positionOf(code.toLatin1().constData()), 0);
+             },
+         .Limit = 3});
     EXPECT_EQ(moves, 3);
     EXPECT_GE(failures, 3) << "the delete, the insert and the commit of a move";
     EXPECT_EQ(positionOf("HABA"), 0);

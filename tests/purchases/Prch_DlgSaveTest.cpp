@@ -14,7 +14,7 @@
 #include "ledger/LedgerRun.h"
 #include "purchases/prod_mov.h"
 #include "shell/MessageHook.h"
-#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 #include "support/BtrieveWrites.h"
 
 #include <QLineEdit>
@@ -441,48 +441,44 @@ TEST_F(PrchSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
             type(f, 1, 2, QStringLiteral("S1"));
             type(f, 4, 2, QStringLiteral("10"));
             const std::vector<QByteArray> before = store();
-            int failures = 0;
-            bool completed = false;
-            for (int n = 1; n < 80; ++n) {
-                SCOPED_TRACE(n);
-                const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
-                bool failed = false;
-                {
-                    vxtest::BtrieveFault fault(spec.constData());
+            const int failures = vxtest::faultLoop(
+                {kind},
+                [&] {
                     try {
                         save(f, statusToSave, {vx::mrYes});
                     } catch (const EBtrieveException&) {
-                        failed = true;
+                        return false;
                     }
-                }
-                if (!failed) {
-                    ASSERT_EQ(f->ldMode, ldLOOKUP) << lastRefusal.toStdString();
-                    const std::vector<purchase_detail_record_type> lines = storedLines();
-                    if (statusToSave == 'K') {
-                        ASSERT_EQ(lines.size(), 4u) << "the moved line split in two, nothing orphaned or doubled";
-                        EXPECT_EQ(moves("B"), (Moves{{'+', 4}, {'+', 6}}));
-                    } else {
-                        ASSERT_EQ(lines.size(), 3u);
-                        EXPECT_EQ(moves("B"), (Moves{{'+', 10}}));
-                    }
-                    for (const purchase_detail_record_type& l : lines)
-                        EXPECT_EQ(l.PrchCode.text(), QStringLiteral("P2"));
-                    EXPECT_EQ(records(dbPCHD).size(), 1u);
-                    EXPECT_EQ(f->oldCode.text(), QStringLiteral("P2"));
-                    const auto* g = reinterpret_cast<const gl_trans_header_record_type*>(records(dbGLTH)[0].constData());
-                    EXPECT_EQ(g->Description[0].text(), QStringLiteral("Sąskaita P2"));
-                    completed = true;
-                    break;
-                }
-                ++failures;
-                ASSERT_EQ(store(), before);
-                ASSERT_EQ(f->ldMode, ldEDIT);
-                EXPECT_EQ(f->oldCode.text(), QStringLiteral("P1"));
-                ASSERT_EQ(f->lnList->Count(), 3);
-                EXPECT_EQ(f->lnList->At(1)->Line.ItemName.text(), QStringLiteral("Nauja"));
-                EXPECT_EQ(f->lnList->At(2)->Line.Quantity, 10) << "the lines as the user entered them";
-            }
-            EXPECT_TRUE(completed) << "the save never got through";
+                    return true;
+                },
+                [&] {
+                    ASSERT_EQ(store(), before);
+                    ASSERT_EQ(f->ldMode, ldEDIT);
+                    EXPECT_EQ(f->oldCode.text(), QStringLiteral("P1"));
+                    ASSERT_EQ(f->lnList->Count(), 3);
+                    EXPECT_EQ(f->lnList->At(1)->Line.ItemName.text(), QStringLiteral("Nauja"));
+                    EXPECT_EQ(f->lnList->At(2)->Line.Quantity, 10) << "the lines as the user entered them";
+                },
+                {.Completed =
+                     [&] {
+                         ASSERT_EQ(f->ldMode, ldLOOKUP) << lastRefusal.toStdString();
+                         const std::vector<purchase_detail_record_type> lines = storedLines();
+                         if (statusToSave == 'K') {
+                             ASSERT_EQ(lines.size(), 4u) << "the moved line split in two, nothing orphaned or doubled";
+                             EXPECT_EQ(moves("B"), (Moves{{'+', 4}, {'+', 6}}));
+                         } else {
+                             ASSERT_EQ(lines.size(), 3u);
+                             EXPECT_EQ(moves("B"), (Moves{{'+', 10}}));
+                         }
+                         for (const purchase_detail_record_type& l : lines)
+                             EXPECT_EQ(l.PrchCode.text(), QStringLiteral("P2"));
+                         EXPECT_EQ(records(dbPCHD).size(), 1u);
+                         EXPECT_EQ(f->oldCode.text(), QStringLiteral("P2"));
+                         const auto* g =
+                             reinterpret_cast<const gl_trans_header_record_type*>(records(dbGLTH)[0].constData());
+                         EXPECT_EQ(g->Description[0].text(), QStringLiteral("Sąskaita P2"));
+                     },
+                 .Limit = 79});
             EXPECT_GE(failures, std::string(kind) == "update" || std::string(kind) == "insert" ? 2 : 1);
         }
 }
@@ -497,30 +493,24 @@ TEST_F(PrchSave, AFailedBrowseDeleteLeavesEveryFileAsItWas)
                                           {.PrchCode = "P1", .LineNo = 1, .Quantity = 2, .Price = 100}});
         RecordingPurchaseForm* f = showing(at);
         const std::vector<QByteArray> before = store();
-        int failures = 0;
-        bool completed = false;
-        for (int n = 1; n < 10; ++n) {
-            const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
-            bool failed = false;
-            {
-                vxtest::BtrieveFault fault(spec.constData());
+        const int failures = vxtest::faultLoop(
+            {kind},
+            [&] {
                 boxes.queueAnswer(vx::mrYes);
                 try {
                     f->Delete();
                 } catch (const EBtrieveException&) {
-                    failed = true;
+                    return false;
                 }
-            }
-            if (!failed) {
-                EXPECT_TRUE(records(dbPCHD).empty());
-                EXPECT_TRUE(records(dbPCLN).empty());
-                completed = true;
-                break;
-            }
-            ++failures;
-            ASSERT_EQ(store(), before);
-        }
-        EXPECT_TRUE(completed) << "the delete never got through";
+                return true;
+            },
+            [&] { ASSERT_EQ(store(), before); },
+            {.Completed =
+                 [&] {
+                     EXPECT_TRUE(records(dbPCHD).empty());
+                     EXPECT_TRUE(records(dbPCLN).empty());
+                 },
+             .Limit = 9});
         EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
     }
 }

@@ -9,7 +9,7 @@
 #include "ledger/LedgerRun.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
-#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 
 #include <QLabel>
 
@@ -147,37 +147,39 @@ TEST_F(InvoiceDelete, AMovedInvoiceIsNotReversedYet)
 
 TEST_F(InvoiceDelete, AFailedWriteLeavesTheInvoiceAndItsStockAsTheyWere)
 {
-    int failures = 0;
-    for (const char* kind : {"delete", "update", "insert"}) {
-        for (int n = 1; n <= 20; ++n) {
-            SCOPED_TRACE(std::string(kind) + ' ' + std::to_string(n));
-            for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
-                clearFile(db);
-            const int32_t at = issued(invmISSUED, {"A", "B"});
-            const std::vector<QByteArray> before = store();
-            TInvcForm* f = showing(at);
-            answers({vx::mrYes, vx::mrYes});
-            bool failed = false;
-            {
-                const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
-                vxtest::BtrieveFault fault(spec.constData());
-                try {
-                    f->Delete();
-                } catch (const EBtrieveException&) {
-                    failed = true;
-                }
+    int32_t at = 0;
+    std::vector<QByteArray> before;
+    TInvcForm* f = nullptr;
+    const int failures = vxtest::faultLoop(
+        {"delete", "update", "insert"},
+        [&] {
+            try {
+                f->Delete();
+            } catch (const EBtrieveException&) {
+                return false;
             }
-            if (!failed) {
-                EXPECT_EQ(stored(at).Mode, invFINAL);
-                EXPECT_EQ(stockLines(), 2u);
-                break;
-            }
-            ++failures;
+            return true;
+        },
+        [&] {
             EXPECT_EQ(store(), before);
             EXPECT_EQ(f->CurInvc().Mode, invmISSUED) << "the stored invoice shown";
             EXPECT_EQ(f->ldMode, ldLOOKUP);
-        }
-    }
+        },
+        {.Prepare =
+             [&] {
+                 for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+                     clearFile(db);
+                 at = issued(invmISSUED, {"A", "B"});
+                 before = store();
+                 f = showing(at);
+                 answers({vx::mrYes, vx::mrYes});
+             },
+         .Completed =
+             [&] {
+                 EXPECT_EQ(stored(at).Mode, invFINAL);
+                 EXPECT_EQ(stockLines(), 2u);
+             },
+         .Limit = 20});
     // Two stock-line deletes and the header update at the least.
     EXPECT_GE(failures, 3);
 }

@@ -20,7 +20,7 @@
 #include "shell/MyDlgs.h"
 #include "stock/CardLines.h"
 #include "stock/PrMovDlg.h"
-#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -498,34 +498,32 @@ TEST_F(InvoiceSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
         type(f, 2, 2, QStringLiteral("Paslauga"));
         type(f, 4, 2, QStringLiteral("1"));
         const std::vector<QByteArray> before = store();
-        int failures = 0;
-        for (int n = 1; n < 60; ++n) {
-            SCOPED_TRACE(n);
-            const QByteArray spec = QByteArray(kind) + ':' + QByteArray::number(n) + ":ioerr";
-            bool failed = false;
-            {
-                vxtest::BtrieveFault fault(spec.constData());
+        const int failures = vxtest::faultLoop(
+            {kind},
+            [&] {
                 try {
                     save(f, invsISSUED, {vx::mrYes});
                 } catch (const EBtrieveException&) {
-                    failed = true;
+                    return false;
                 }
-            }
-            if (!failed) {
-                EXPECT_EQ(f->ldMode, ldLOOKUP);
-                EXPECT_EQ(stored(at).Mode, invmISSUED);
-                EXPECT_EQ(storedLines().size(), 3u);
-                break;
-            }
-            ++failures;
-            ASSERT_EQ(store(), before);
-            ASSERT_EQ(f->ldMode, ldEDIT);
-            EXPECT_EQ(f->oldCode.text().trimmed(), QStringLiteral("A1"));
-            EXPECT_EQ(f->oldMode, invmNONE);
-            ASSERT_EQ(f->lnList.Count(), 3);
-            EXPECT_EQ(f->lnList.Line(0).Prch.UnitCost, 0) << "the lines as the user entered them";
-            EXPECT_EQ(f->lnList.Line(2).No, 0);
-        }
+                return true;
+            },
+            [&] {
+                ASSERT_EQ(store(), before);
+                ASSERT_EQ(f->ldMode, ldEDIT);
+                EXPECT_EQ(f->oldCode.text().trimmed(), QStringLiteral("A1"));
+                EXPECT_EQ(f->oldMode, invmNONE);
+                ASSERT_EQ(f->lnList.Count(), 3);
+                EXPECT_EQ(f->lnList.Line(0).Prch.UnitCost, 0) << "the lines as the user entered them";
+                EXPECT_EQ(f->lnList.Line(2).No, 0);
+            },
+            {.Completed =
+                 [&] {
+                     EXPECT_EQ(f->ldMode, ldLOOKUP);
+                     EXPECT_EQ(stored(at).Mode, invmISSUED);
+                     EXPECT_EQ(storedLines().size(), 3u);
+                 },
+             .Limit = 59});
         EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
     }
 }
