@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
+#include "data/TaxMode.h"
 #include "data/lBtrErr.h"
 
 #include <cstring>
@@ -50,7 +51,7 @@ QStringList fillTaxList(TBtrieve& aDeductions)
     for (bool ok = aDeductions.FirstRecord(); ok; ok = aDeductions.NextRecord()) {
         deduction_record_type d{};
         std::memcpy(&d, aDeductions.Data(), std::min<size_t>(sizeof d, aDeductions.RecSize()));
-        if (d.Mode == 'P' || d.Mode == 'T')
+        if (salesVatMode(d.Mode))
             list << d.Code.text();
     }
     return list;

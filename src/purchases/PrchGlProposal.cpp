@@ -8,6 +8,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
@@ -106,14 +107,14 @@ private:
     // The sums of the VAT by its kind, and the items per tax code.
     void addVat(char aMode, bool aNonPayable, int64_t aVat)
     {
-        if (aMode == 'T') {
+        if (taxIncluded(aMode)) {
             included_ += aVat;
         } else {
             added_ += aVat;
             if (aNonPayable)
                 nonPayable_ += aVat;
         }
-        if (aMode == 'r')
+        if (taxOfThirdCountry(aMode))
             thirdCountry_ += aVat;
     }
 
@@ -138,9 +139,9 @@ private:
                 present->iSAF.Tax.Amnt = ApplyPaySpec('+', h_.ExtraTax, present->iSAF.Tax.Amnt);
             else
                 taxes_.Merge(newPurchaseTax(h_.Tax.Code, h_.Tax.Mode, ApplyPaySpec('+', h_.ExtraTax, 0), 0, codes_));
-            int64_t& sum = h_.Tax.Mode == 'T' ? included_ : added_;
+            int64_t& sum = taxIncluded(h_.Tax.Mode) ? included_ : added_;
             sum = ApplyPaySpec('+', h_.ExtraTax, sum);
-            if (h_.Tax.Mode == 'r')
+            if (taxOfThirdCountry(h_.Tax.Mode))
                 thirdCountry_ = ApplyPaySpec('+', h_.ExtraTax, thirdCountry_);
         }
         const QString debit = purchaseSetting(PrchTaxDebitAcctAt);
@@ -278,7 +279,7 @@ private:
             const int64_t v = t->iSAF.Tax.Amnt;
             if (v == 0)
                 continue;  // a line of nothing only stands in the user's way
-            if (t->iSAF.Tax.Mode == 'r')
+            if (taxOfThirdCountry(t->iSAF.Tax.Mode))
                 add(textOf(t->DbAccount), 0, v);
             else
                 add(textOf(t->DbAccount), v, 0);

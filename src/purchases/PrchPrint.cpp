@@ -7,6 +7,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/SysUtils.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
@@ -244,7 +245,7 @@ QString PurchaseFill::words(int64_t aAmount) const
 
 double PurchaseFill::withoutVat(double aCents) const
 {
-    return current_->Mode == 'T' ? aCents - EvalTaxFormulas(current_->Formulas, aCents) : aCents;
+    return taxIncluded(current_->Mode) ? aCents - EvalTaxFormulas(current_->Formulas, aCents) : aCents;
 }
 
 const product_header_record_type* PurchaseFill::card(const purchase_detail_record_type& aLine)

@@ -2,6 +2,7 @@
 
 #include "data/DcmRound.h"
 #include "data/FixedPoint.h"
+#include "data/TaxMode.h"
 #include "data/Wage_Utl.h"
 #include "ledger/TaxCodes.h"
 
@@ -86,7 +87,7 @@ PurchaseTotals recalcPurchaseTotals(TPrchCollection& aLines, const PurchaseTotal
     const deduction_record_type* header = aCodes.find(headerCode);
     aTmp.Tax.Mode = header ? header->Mode : 's';
     // The correction reaches the total only where the VAT is added on top of the prices.
-    if (aTmp.Tax.Mode == 'P')
+    if (taxAdded(aTmp.Tax.Mode))
         vp = ApplyExtraPaymentFloat('+', aTmp.ExtraTax, vp);
 
     double k = 0, q = 0;
@@ -95,7 +96,7 @@ PurchaseTotals recalcPurchaseTotals(TPrchCollection& aLines, const PurchaseTotal
         const double quantity = purchaseLineQuantity(l);
         double cost = spread(l.PrchPrice);
         // The VAT inside a price is no cost.
-        if (l.iSAF.Tax.Mode == 'T' && l.Quantity > 0)
+        if (taxIncluded(l.iSAF.Tax.Mode) && l.Quantity > 0)
             cost -= Money2CentsFloat(l.iSAF.Tax.Amnt) / quantity;
         l.UnitCost = cost;
         k += quantity * cost;

@@ -13,6 +13,7 @@
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "ledger/DeduRules.h"
@@ -51,13 +52,10 @@ char letterOf(const QButtonGroup* aGroup, const char* aLetters, int aCount)
     return id >= 0 && id < aCount ? aLetters[id] : aLetters[0];
 }
 
-// The modes a purchase's tax code may have, as 1122 lists them.
-bool purchaseTaxMode(char aMode) { return aMode == 'P' || aMode == 'T' || aMode == 'r'; }
-
 [[noreturn]] void raiseTaxMode()
 {
     QStringList captions;
-    for (char m : {'P', 'T', 'r'})
+    for (char m : {tmxADDED, tmxINCLUDED, tmxTHIRD_COUNTRY})
         captions << vx::deduModeCaption(vx::deduModeIndex(m));
     throw EVexadorException(1122, QStringLiteral("Mokesčių skaičiavimo metodas"),
                             u'[' + captions.join(u',') + u']');
@@ -198,7 +196,7 @@ void TPrchForm::readAndCheck()
         SetFocusedControl(cbTax);
         if (!findTaxCode(taxCodes, h.Tax.Code))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), cbTax->currentText());
-        if (!purchaseTaxMode(vx::rec<deduction_record_type>(taxCodes).Mode))
+        if (!purchaseVatMode(vx::rec<deduction_record_type>(taxCodes).Mode))
             raiseTaxMode();
     }
     if (h.Date > kOneCodePerGroupFrom)
@@ -276,7 +274,7 @@ void TPrchForm::checkLine(int aRow)
         if (!findTaxCode(taxCodes, taxCode))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), quoted(taxCode.text()));
         const deduction_record_type& d = vx::rec<deduction_record_type>(taxCodes);
-        if (!purchaseTaxMode(d.Mode))
+        if (!purchaseVatMode(d.Mode))
             raiseTaxMode();
         l.iSAF.Tax.Code = d.Code;
         l.iSAF.Tax.Mode = d.Mode;

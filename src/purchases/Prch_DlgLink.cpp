@@ -9,6 +9,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/OnAcc_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "debts/DebtRegistration.h"
@@ -162,8 +163,8 @@ int64_t payableOf(const purchase_header_record_type& aHeader, const TPrchCollect
 vx::DebtDocumentLine debtLineOf(const purchase_header_record_type& aHeader, const TPrchCollection& aLines,
                                 vx::TaxCodes& aCodes)
 {
-    int64_t thirdCountry = aHeader.Tax.Mode == 'r' ? aHeader.Tax.Amnt : 0;
-    if (aHeader.Tax.Mode == 'r' && !IsEmptyExtraPayment(aHeader.ExtraTax))
+    int64_t thirdCountry = taxOfThirdCountry(aHeader.Tax.Mode) ? aHeader.Tax.Amnt : 0;
+    if (taxOfThirdCountry(aHeader.Tax.Mode) && !IsEmptyExtraPayment(aHeader.ExtraTax))
         thirdCountry = ApplyPaySpec('+', aHeader.ExtraTax, thirdCountry);
     vx::DebtDocumentLine l;
     l.DocKind = dbPCHD;

@@ -17,6 +17,7 @@
 #include "sales/InvLinkSettings.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "data/lBtrErr.h"
@@ -259,7 +260,7 @@ int64_t TPrchForm::payableAmount()
         else
             payable += CentsFloat2Money(RoundMoney(0, 2, vx::purchaseLineQuantity(l) * l.PrchPrice));
     }
-    if (h.Tax.Mode == 'P')
+    if (taxAdded(h.Tax.Mode))
         payable += ApplyPaySpec('+', h.ExtraTax, h.Tax.Amnt) - h.Tax.Amnt;
     return payable;
 }

@@ -14,6 +14,7 @@
 #include "data/MyErrors.h"
 #include "data/Money.h"
 #include "data/MoneyToCurrency.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
@@ -424,7 +425,7 @@ void TPrchFormLow::FillTaxLists()
     if (codes) {
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (d.Mode == 'P' || d.Mode == 'T' || d.Mode == 'r')
+            if (purchaseVatMode(d.Mode))
                 items << d.Code.text();
         }
     }

@@ -12,6 +12,7 @@
 #include "data/Globals.h"
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "debts/DrCrLines.h"
@@ -412,7 +413,7 @@ SalesAmounts salesAmounts(const SalesRegisterFiles& aFiles, const SalesRegisterR
         a.Sum += RoundMoney(SalePriceDecimals - 2, MoneyRoundingMode, q * l.UnitSale.Price);
         a.Discount += q * l.UnitSale.DiscAmnt;
         a.Vat += q * l.UnitSale.Tax.Amnt;
-        if (l.UnitSale.Tax.Mode == 'T')
+        if (taxIncluded(l.UnitSale.Tax.Mode))
             a.IncludedVat += q * l.UnitSale.Tax.Amnt;
         a.Cost += q * l.Prch.UnitCost;
         a.Quantity += q;
@@ -421,7 +422,7 @@ SalesAmounts salesAmounts(const SalesRegisterFiles& aFiles, const SalesRegisterR
         a.Vat = ApplyExtraPaymentFloat('+', aHeader.ExtraTax, a.Vat);
         const code_type taxCode = aHeader.Tax.Code;
         if (!taxCode.isEmpty() && vx::findEqual(*aFiles.TaxCodes, keys::WDED::Code, &taxCode, sizeof taxCode) &&
-            vx::rec<deduction_record_type>(*aFiles.TaxCodes).Mode == 'T')
+            taxIncluded(vx::rec<deduction_record_type>(*aFiles.TaxCodes).Mode))
             a.IncludedVat = ApplyExtraPaymentFloat('+', aHeader.ExtraTax, a.IncludedVat);
     }
     constexpr uint8_t kHalfUp = 2;  // half towards plus infinity

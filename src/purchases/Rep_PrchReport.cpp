@@ -7,6 +7,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/Prch_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
@@ -251,7 +252,7 @@ private:
             return false;
         const int64_t vat = purchaseVat(h);
         const deduction_record_type* code = taxCodes_.find(h.Tax.Code);
-        if (req_.Deductible && (!code || (code->Mode != 'P' && code->Mode != 'T') || vat == 0))
+        if (req_.Deductible && (!code || !salesVatMode(code->Mode) || vat == 0))
             return false;
         if (!req_.WithoutVat && vat == 0)
             return false;

@@ -7,6 +7,7 @@
 #include "data/FixedPoint.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
@@ -275,7 +276,7 @@ PurchaseAmounts purchaseAmounts(const PurchaseRegisterFiles& aFiles, const Purch
         const double share = all == 0 ? vatCents : vatCents * cost / all;
         const deduction_record_type* code = aTaxCodes.find(aHeader.Tax.Code);
         // VAT on top ('P') or included ('T'): the row's total holds its VAT share.
-        const bool withVat = code && (code->Mode == 'P' || code->Mode == 'T');
+        const bool withVat = code && salesVatMode(code->Mode);
         a.Net = vx::roundedToCents(CentsFloat2Money(cost));
         a.Vat = vx::roundedToCents(CentsFloat2Money(share));
         a.Total = vx::roundedToCents(CentsFloat2Money(withVat ? cost + share : cost));

@@ -9,6 +9,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/InvLines.h"
 #include "data/Prod_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "debts/DebtCardLines.h"
@@ -240,10 +241,10 @@ private:
                                                  QStringLiteral("Paslaugų pajamos"), missing_);
             SumLine<double>& sum = group.at(orFallback(account));
             double m = l.UnitSale.Price - l.UnitSale.DiscAmnt;
-            const bool taxIncluded = l.UnitSale.Tax.Mode == 'T';
-            if (!taxIncluded && taxDebit)
+            const bool included = taxIncluded(l.UnitSale.Tax.Mode);
+            if (!included && taxDebit)
                 m += l.UnitSale.Tax.Amnt;
-            else if (taxIncluded && !taxDebit)
+            else if (included && !taxDebit)
                 m -= l.UnitSale.Tax.Amnt;
             const double q = quantityOf(l);
             (repriced ? sum.Debit : sum.Credit) += q * m;
@@ -356,7 +357,7 @@ private:
             // The VAT of the shortfall by the invoice's own tax code.
             double tax = shortfall_;
             if (headerCode_) {
-                if (headerCode_->Mode == 'T') {
+                if (taxIncluded(headerCode_->Mode)) {
                     const double f = EvalTaxFormulas(headerCode_->Formulas, 1000000);
                     tax = shortfall_ * f / (1000000 - f);
                 } else {

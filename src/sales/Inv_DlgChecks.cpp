@@ -14,6 +14,7 @@
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
+#include "data/TaxMode.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvNumber.h"
@@ -204,7 +205,7 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
         if (!vx::findByCode(codes, keys::WDED::Code, String2Kbl(taxCode)))
             throw EVexadorException(1052, QStringLiteral("Mokesčio"), cbTax->currentText());
         const char mode = vx::rec<deduction_record_type>(codes).Mode;
-        if (mode != 'P' && mode != 'T')
+        if (!salesVatMode(mode))
             throw EVexadorException(1122, QStringLiteral("Mokesčių skaičiavimo metodas"),
                                     QStringLiteral("[Papildomai,Tame tarpe]"));
         if (h.Status == invsWRITTEN_OFF || h.Status == invsMOVED)

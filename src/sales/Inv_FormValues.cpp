@@ -16,6 +16,7 @@
 #include "data/Msg_Dat.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
@@ -143,7 +144,7 @@ void InvoicePrintValues::StartRun(TInvcPrtForm& aForm)
             continue;
         S += RoundMoney(SalePriceDecimals - 2, MoneyRoundingMode, q * l.UnitSale.Price);
         D += q * l.UnitSale.DiscAmnt;
-        if (l.UnitSale.Tax.Mode == 'T')
+        if (taxIncluded(l.UnitSale.Tax.Mode))
             VT += q * l.UnitSale.Tax.Amnt;
         if (cards && findCard(*cards, l.Item.CtrlAcct, l.Item.ProdCode, l.Item.Store)) {
             const auto& c = rec<product_header_record_type>(*cards);
@@ -484,9 +485,9 @@ bool InvoicePrintValues::lineAmount(TInvcPrtForm& aForm, int n)
     const double sign = returned ? -1 : 1;
     const double sp = card ? (card->UnitSalePrice != 0 ? card->UnitSalePrice : u.Price) : 0;
     double woTaxPrice = u.Price;
-    if (u.Tax.Mode == 'T' && u.Price - u.DiscAmnt != 0)
+    if (taxIncluded(u.Tax.Mode) && u.Price - u.DiscAmnt != 0)
         woTaxPrice = u.Price - u.Price * u.Tax.Amnt / (u.Price - u.DiscAmnt);
-    const double withTaxPrice = u.Tax.Mode == 'T' ? u.Price : u.Price + u.Tax.Amnt;
+    const double withTaxPrice = taxIncluded(u.Tax.Mode) ? u.Price : u.Price + u.Tax.Amnt;
     switch (n) {
     case 29: case 101:
         if (l.Item.Units != 0) {
@@ -524,7 +525,7 @@ bool InvoicePrintValues::lineAmount(TInvcPrtForm& aForm, int n)
     case 133:
         if (card) {
             double x = sp;
-            if (!u.Tax.Code.isEmpty() && u.Tax.Mode == 'T')
+            if (!u.Tax.Code.isEmpty() && taxIncluded(u.Tax.Mode))
                 if (TVexaBtrieve* wded = aForm.Btr(dbWDED))
                     if (const deduction_record_type* code = TaxCodes(*wded).find(u.Tax.Code))
                     x = sp - EvalTaxFormulas(code->Formulas, sp);
@@ -533,7 +534,7 @@ bool InvoicePrintValues::lineAmount(TInvcPrtForm& aForm, int n)
         break;
     case 134: setPrice(aForm, u.Revenue); break;
     case 135: setPrice(aForm, q * u.Revenue); break;
-    case 159: setPrice(aForm, q * (u.Price - u.DiscAmnt + (u.Tax.Mode == 'T' ? 0 : u.Tax.Amnt))); break;
+    case 159: setPrice(aForm, q * (u.Price - u.DiscAmnt + (taxIncluded(u.Tax.Mode) ? 0 : u.Tax.Amnt))); break;
     default: return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
@@ -143,7 +144,7 @@ bool InvoiceModel::RecalcTax()
             found = true;
             tax.Mode = code->Mode;
             tax.Amnt = EvalTaxFormulas(code->Formulas, l.UnitSale.Price - l.UnitSale.DiscAmnt);
-            if (code->Mode == 'T')
+            if (taxIncluded(code->Mode))
                 l.UnitSale.Revenue -= tax.Amnt;
         } else {
             tax.Amnt = 0;
@@ -167,12 +168,12 @@ void InvoiceModel::RecalcTotal()
         s += RoundMoney(int32_t(SalePriceDecimals) - 2, MoneyRoundingMode, q * sale.Price);
         d += q * sale.DiscAmnt;
         v += q * sale.Tax.Amnt;
-        if (sale.Tax.Mode == 'T')
+        if (taxIncluded(sale.Tax.Mode))
             vt += q * sale.Tax.Amnt;
     }
     // With VAT included the correction goes into the included part: the total moves, the VAT stays.
     tmpInv.ExtraTax = readExtraPayment(ExtraTaxText);
-    if (tmpInv.Tax.Mode == 'T')
+    if (taxIncluded(tmpInv.Tax.Mode))
         vt = ApplyExtraPaymentFloat('+', tmpInv.ExtraTax, vt);
     else
         v = ApplyExtraPaymentFloat('+', tmpInv.ExtraTax, v);

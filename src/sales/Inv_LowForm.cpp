@@ -14,6 +14,7 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
 #include "ledger/CardRecords.h"
@@ -552,7 +553,7 @@ void TInvcFormLow::FillTaxCodes()
     if (codes)
         for (bool ok = vx::firstByKey(*codes, keys::WDED::Code); ok; ok = codes->NextRecord()) {
             const auto& d = vx::rec<deduction_record_type>(*codes);
-            if (d.Mode == 'P' || d.Mode == 'T')
+            if (salesVatMode(d.Mode))
                 items << d.Code.text();
         }
     const bool was = showing_;

@@ -14,6 +14,7 @@
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
+#include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "ledger/VatCodes.h"
 
@@ -42,7 +43,7 @@ EdiLineAmounts ediLineAmounts(const invoice_detail_record_type& aLine)
     EdiLineAmounts a;
     a.q = RoundMoney(3, MoneyRoundingMode, Fixed2Float(aLine.Item.Decimal, aLine.Item.Units));
     const double price = aLine.UnitSale.Price - aLine.UnitSale.DiscAmnt;
-    const bool included = aLine.UnitSale.Tax.Mode == 'T';
+    const bool included = taxIncluded(aLine.UnitSale.Tax.Mode);
     a.n = included ? price - aLine.UnitSale.Tax.Amnt : price;
     a.g = included ? price : price + aLine.UnitSale.Tax.Amnt;
     return a;

@@ -7,6 +7,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrErr.h"
@@ -488,7 +489,7 @@ void TProductForm::FillTaxList()
         int32_t ref = 0;
         for (wded->SearchRecord(keys::WDED::Code, key, ref, &d); wded->IsamOK;
              wded->xNextRecord(keys::WDED::Code, key, ref, &d))
-            if (d.Mode == 'P' || d.Mode == 'T')
+            if (salesVatMode(d.Mode))
                 cbTax->addItem(d.Code.text().trimmed());
     }
     const int at = typed.isEmpty() ? -1 : cbTax->findText(typed);

@@ -16,6 +16,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/DUtils.h"
 #include "data/Vexa_DB.h"
@@ -615,14 +616,14 @@ double PurchaseSaleRun::costTax(const product_line_record_type& l, double c, dou
         const PurchaseDoc* p = purchase(source->Code);
         if (p && (p->Head.Status == prchsPAID || p->Head.Status == prchsRECEIVED) && p->Head.Mode != prchFINAL &&
             p->Tax) {
-            aPMode = p->TaxMode == 'P';
+            aPMode = taxAdded(p->TaxMode);
             return EvalTaxFormulas(p->Tax->Formulas, c);
         }
     }
     if (!direct && source->Db == dbINVC) {
         const InvoiceDoc* inv = invoice(source->Code);
         if (inv && inv->Head.Status == invsRETURNED && inv->Head.Mode != invFINAL) {
-            aPMode = aSoldMode == 'P';
+            aPMode = taxAdded(aSoldMode);
             return G != 0 ? V * c / G : 0;
         }
     }
@@ -656,7 +657,7 @@ void PurchaseSaleRun::value(const product_line_record_type& l, Row& r)
                 if (p->S != 0) {
                     double P = Money2CentsFloat(h.Amount) * c / p->S;
                     const double T = p->Vat != 0 ? p->Vat * c / p->S : 0;
-                    if (p->TaxMode == 'r')
+                    if (taxOfThirdCountry(p->TaxMode))
                         P -= T;
                     r.Amnt[0] += sign * P;
                     r.Amnt[1] += sign * T;
@@ -689,7 +690,7 @@ void PurchaseSaleRun::value(const product_line_record_type& l, Row& r)
                         il.UnitSale.DiscAmnt = il.UnitSale.Tax.Amnt = 0;
                     }
                     const auto& s = il.UnitSale;
-                    double G = q * (s.Price - s.DiscAmnt + (s.Tax.Mode != 'T' ? s.Tax.Amnt : 0));
+                    double G = q * (s.Price - s.DiscAmnt + (!taxIncluded(s.Tax.Mode) ? s.Tax.Amnt : 0));
                     double R = q * s.Revenue;
                     double V = q * s.Tax.Amnt;
                     if (litres_ && il.Ltr.Density > 0 && il.Ltr.Qty > 0) {

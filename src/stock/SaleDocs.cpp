@@ -10,6 +10,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/SysUtils.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
@@ -501,7 +502,7 @@ void SaleDocsRun::addLine(const product_header_record_type& c, const product_lin
             a.Price = a.Revenue = a.UnitCost;
             a.DiscAmnt = a.TaxAmnt = 0;
         }
-        proceeds = q * (a.Price - a.DiscAmnt) + (a.TaxMode != 'T' ? q * a.TaxAmnt : 0);
+        proceeds = q * (a.Price - a.DiscAmnt) + (!taxIncluded(a.TaxMode) ? q * a.TaxAmnt : 0);
         net = q * a.Revenue;
         tax = q * a.TaxAmnt;
         if (a.Matches == 1 && a.Ltr.Density > 0 && a.Ltr.Qty > 0) {
@@ -535,7 +536,7 @@ void SaleDocsRun::addLine(const product_header_record_type& c, const product_lin
                     prchDate = back->Date;
                     const double x = proceeds != 0 ? tax * cost / proceeds : 0;
                     prchTax += x;
-                    if (a.TaxMode == 'P')
+                    if (taxAdded(a.TaxMode))
                         costTax = x;
                 }
             }

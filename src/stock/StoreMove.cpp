@@ -7,6 +7,7 @@
 #include "data/InvLines.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/TaxMode.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/VxError.h"
@@ -228,7 +229,7 @@ private:
             return aPrice;
         case pmtpTAX_INTO_COST: {
             const deduction_record_type& tax = taxCode();
-            return tax.Mode == 'T' ? aPrice : aPrice + EvalTaxFormulas(tax.Formulas, aPrice);
+            return taxIncluded(tax.Mode) ? aPrice : aPrice + EvalTaxFormulas(tax.Formulas, aPrice);
         }
         case pmtpPRICE:
             break;
