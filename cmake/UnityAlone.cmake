@@ -10,12 +10,13 @@ set(VX_UNITY_ALONE
   src/debts/DebtPrintLines.cpp src/debts/DrCrCard.cpp src/debts/DrCr_Dlg.cpp src/debts/OnAccDlg.cpp
   src/debts/OnAccGlProposal.cpp src/debts/OnAccLines.cpp src/debts/OnAccPrint.cpp
   src/debts/OnAccPrintForm.cpp src/debts/OnAccRegistration.cpp
-  src/ledger/Customer.cpp src/ledger/CustomerForm.cpp src/ledger/DeduRules.cpp src/ledger/GlEntry.cpp src/ledger/GlGrid.cpp
-  src/ledger/GlTransWrite.cpp src/ledger/LedgerReportRows.cpp src/ledger/PClose.cpp
-  src/ledger/Periods.cpp src/ledger/Post.cpp src/ledger/RTrbActv.cpp src/ledger/RepAccGl.cpp
-  src/ledger/RepBalSh.cpp src/ledger/RepChart.cpp src/ledger/RepCrAct.cpp src/ledger/RepGener.cpp
-  src/ledger/RepGenerForm.cpp src/ledger/RepGlAct.cpp src/ledger/RepGlActForm.cpp
-  src/ledger/RepGlJrn.cpp src/ledger/RepIncome.cpp src/ledger/RepTrBal.cpp src/ledger/YearEnd.cpp
+  src/ledger/Customer.cpp src/ledger/CustomerForm.cpp src/ledger/DeduRules.cpp
+  src/ledger/GlEntry.cpp src/ledger/GlGrid.cpp src/ledger/GlTransWrite.cpp
+  src/ledger/LedgerReportRows.cpp src/ledger/PClose.cpp src/ledger/Periods.cpp src/ledger/Post.cpp
+  src/ledger/RTrbActv.cpp src/ledger/RepAccGl.cpp src/ledger/RepBalSh.cpp src/ledger/RepChart.cpp
+  src/ledger/RepCrAct.cpp src/ledger/RepGener.cpp src/ledger/RepGenerForm.cpp
+  src/ledger/RepGlAct.cpp src/ledger/RepGlActForm.cpp src/ledger/RepGlJrn.cpp
+  src/ledger/RepIncome.cpp src/ledger/RepTrBal.cpp src/ledger/YearEnd.cpp
   src/purchases/Prch_DlgSave.cpp src/purchases/Prch_Grid.cpp src/purchases/Prch_Low.cpp
   src/purchases/Rep_InPc.cpp src/purchases/Rep_Invc.cpp src/purchases/Rep_Prch.cpp
   src/sales/InvPrice.cpp src/sales/Inv_DlgChecks.cpp src/sales/Inv_DlgSave.cpp

@@ -10,10 +10,10 @@
 namespace vxtest {
 
 struct FaultLoopOptions {
-    std::function<void()> Prepare;    // before each run, without the fault: may write, may take the "before"
-    std::function<void()> Completed;  // after the run of each kind that ran clean
-    int Limit = 100;                // runs per kind before the loop gives up
-    std::string Code = "ioerr";     // the failing call's answer (BtrieveFault's codes)
+    std::function<void()> Prepare{};    // before each run, without the fault: may write, may take the "before"
+    std::function<void()> Completed{};  // after the run of each kind that ran clean
+    int Limit = 100;                    // runs per kind before the loop gives up
+    std::string Code = "ioerr";         // the failing call's answer (BtrieveFault's codes)
 };
 
 // run: the operation once under the fault, true when it completed, false when it failed (it
