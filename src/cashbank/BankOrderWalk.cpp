@@ -8,10 +8,10 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <filesystem>
 
 namespace vx {
@@ -64,56 +64,36 @@ void walkBankOrders(TVexaBtrieve& aOrders, const BankOrderRange& aRange, const R
 
 // ---- The output file ---------------------------------------------------------------------
 
-BankFile::BankFile(const QString& aPath, const BankFileOpen& aOpen) : path_(aPath)
+BankFile::BankFile(const QString& aPath, const BankFileOpen& aOpen) : path_(aPath), out_(aPath, aOpen)
 {
     const QFileInfo target(aPath);
     if (!target.absoluteDir().exists())
         throw EVexadorException(3, aPath);
     if (target.isDir() || target.fileName().isEmpty())
         throw EVexadorException(5, aPath);
-    temp_ = target.absoluteFilePath() + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
-            QStringLiteral(".tmp");
-    out_ = aOpen ? aOpen(temp_) : std::make_unique<QFile>(temp_);
-    if (!out_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        out_.reset();
-        QFile::remove(temp_);
+    if (!out_.open())
         throw EVexadorException(5, aPath);
-    }
-}
-
-BankFile::~BankFile()
-{
-    if (committed_)
-        return;
-    if (out_)
-        out_->close();
-    QFile::remove(temp_);
 }
 
 void BankFile::FailWrite(int aItem) const { throw EVexadorException(101, path_, {}, {}, aItem); }
 
-QIODevice& BankFile::Device() { return *out_; }
+QIODevice& BankFile::Device() { return out_.device(); }
 
 void BankFile::WriteLine(const QByteArray& aLine)
 {
     static const QByteArray crLf("\r\n");
-    if (out_->write(aLine) != aLine.size() || out_->write(crLf) != crLf.size())
+    if (Device().write(aLine) != aLine.size() || Device().write(crLf) != crLf.size())
         FailWrite(lines_ + 1);
     ++lines_;
 }
 
 void BankFile::Commit()
 {
-    if (!out_->flush())
-        FailWrite(lines_ + 1);
-    out_->close();
-    if (out_->error() != QFileDevice::NoError)
-        FailWrite(lines_ + 1);
-    std::error_code failed;
-    std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(path_).toStdString(), failed);
-    if (failed)
+    if (out_.commit())
+        return;
+    if (out_.renameFailed())
         throw EVexadorException(5, path_);
-    committed_ = true;
+    FailWrite(lines_ + 1);
 }
 
 int writeBankOrders(const QString& aPath, const BankOrderRange& aRange, TVexaBtrieve& aOrders,

@@ -8,6 +8,7 @@
 #include "data/Vexa_Dat.h"
 #include "data/lBtrType.h"
 #include "ledger/LedgerRun.h"
+#include "platform/files/WholeFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,7 +63,6 @@ void walkBankOrders(TVexaBtrieve& aOrders, const BankOrderRange& aRange, const R
 class BankFile {
 public:
     explicit BankFile(const QString& aPath, const BankFileOpen& aOpen = {});
-    ~BankFile();
     BankFile(const BankFile&) = delete;
     BankFile& operator=(const BankFile&) = delete;
 
@@ -76,12 +76,9 @@ public:
     int Lines() const { return lines_; }
 
 private:
-
     QString path_;
-    QString temp_;
-    std::unique_ptr<QFile> out_;
+    WholeFile out_;
     int lines_ = 0;
-    bool committed_ = false;
 };
 
 // Writes one line per order of the range that aTakes accepts, built by aLine, into the file

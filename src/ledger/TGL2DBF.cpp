@@ -8,12 +8,11 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportRows.h"
 #include "ledger/RepBal.h"
+#include "platform/files/WholeFile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <filesystem>
 
 namespace vx {
 
@@ -330,29 +329,16 @@ GlExportResult exportGlTransactions(const LedgerReportFiles& aFiles, const GlExp
         head = newGlExchangeHead(0, aToday);
     }
 
-    const QString temp = aRequest.Path + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) +
-                         QStringLiteral(".tmp");
-    std::unique_ptr<QFile> out = aOpen ? aOpen(temp) : std::make_unique<QFile>(temp);
-    if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EVexadorException(5, temp);
+    WholeFile out(aRequest.Path, aOpen);
+    if (!out.open())
+        throw EVexadorException(5, out.tempPath());
     Export run(aFiles, aRequest, aHooks);
-    try {
-        run.write(*out, head, layout);
-        if (!out->flush())
-            throw EVexadorException(101, aRequest.Path, {}, {}, run.rows());
-        out->close();
-        if (aRequest.Append && run.written() == 0)
-            throw EVexadorException(1097);
-        std::error_code failed;
-        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(aRequest.Path).toStdString(),
-                                failed);
-        if (failed)
-            throw EVexadorException(5, aRequest.Path);
-    } catch (...) {
-        out->close();
-        QFile::remove(temp);
-        throw;
-    }
+    run.write(out.device(), head, layout);
+    if (aRequest.Append && run.written() == 0)
+        throw EVexadorException(1097);
+    if (!out.commit())
+        throw out.renameFailed() ? EVexadorException(5, aRequest.Path)
+                                 : EVexadorException(101, aRequest.Path, {}, {}, run.rows());
     return {run.written(), run.rows()};
 }
 

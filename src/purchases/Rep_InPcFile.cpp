@@ -5,13 +5,11 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vx {
 
@@ -484,40 +482,10 @@ void writeEFormFile(const QString& aOutputName, const EFormValues& aValues, cons
     const QByteArray bytes = eformFileBytes(formName, eformFormId(formName, aRegister, CompanyFolder), aValues,
                                             aRegister, aSkeletons, aUser, aCreated);
 
-    // Written beside the target and renamed when complete, so that a failure never leaves a
-    // partial file that could be uploaded.
-    const QString temp = fileName + QStringLiteral(".~") + QString::number(::getpid());
-    const QByteArray tempPath = QFile::encodeName(temp);
-    const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        raiseIo(errno, fileName);
-    const auto fail = [&](int aErrno) {
-        ::close(fd);
-        ::unlink(tempPath.constData());
-        raiseIo(aErrno, fileName);
-    };
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int failure = errno;
-        ::unlink(tempPath.constData());
+    // Whole or absent, so that a failure never leaves a partial file that could be uploaded.
+    int failure = 0;
+    if (!writeWholeFile(fileName, bytes, &failure))
         raiseIo(failure, fileName);
-    }
-    if (::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0) {
-        const int failure = errno;
-        ::unlink(tempPath.constData());
-        raiseIo(failure, fileName);
-    }
 }
 
 }  // namespace vx

@@ -1,7 +1,5 @@
 #include "sales/InvcEdiXml.h"
 
-#include <QSaveFile>
-
 #include "data/Cust_Dat.h"
 #include "data/DcmRound.h"
 #include "data/DUtils.h"
@@ -17,6 +15,7 @@
 #include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
 #include "ledger/VatCodes.h"
+#include "platform/files/WholeFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -199,9 +198,7 @@ QString ediFileName(const QString& aFolderText, const QString& aInvoiceCode, con
 
 void ediSave(const QDomDocument& aDoc, const QString& aFile)
 {
-    QSaveFile file(aFile);
-    const QByteArray bytes = aDoc.toByteArray(1);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeWholeFile(aFile, aDoc.toByteArray(1)))
         throw EEdiFileError(QStringLiteral("Nepavyko įrašyti failo %1").arg(aFile));
 }
 

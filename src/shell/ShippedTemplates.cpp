@@ -1,11 +1,11 @@
 #include "shell/ShippedTemplates.h"
 
 #include "data/SysUtils.h"
+#include "platform/files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vx {
 
@@ -18,9 +18,7 @@ QStringList layShippedTemplates(const QString& aFolder)
         if (QFileInfo::exists(target))
             continue;
         QFile source(shipped.filePath(name));
-        QSaveFile out(target);
-        if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 ||
-            !out.commit())
+        if (!source.open(QIODevice::ReadOnly) || !writeWholeFile(target, source.readAll()))
             throw SystemError(QStringLiteral("Nepavyko įrašyti šablono %1").arg(QDir::toNativeSeparators(target)));
         laid << name;
     }

@@ -1,5 +1,6 @@
 #include "platform/workbook/PdfExport.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -91,8 +91,7 @@ void ConvertWorkbookToPdf(const QString& workbookFile, const QString& pdfFile, c
     const QByteArray bytes = pdf.readAll();
     if (!bytes.startsWith("%PDF"))
         throw EWorkbookError(kFailed.arg(pdfFile, workbookFile));
-    QSaveFile target(pdfFile);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!writeWholeFile(pdfFile, bytes))
         throw EWorkbookError(kWriteFailed.arg(pdfFile));
 }
 

@@ -1,7 +1,8 @@
 #include "platform/workbook/Workbook.h"
 
+#include "platform/files/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <xlsxwriter.h>
@@ -69,10 +70,9 @@ double Workbook::columnWidth(int col) const
 
 void Workbook::save(const QString& fileName) const
 {
-    // Written beside the target under a temporary name, then moved over it, so a failed
-    // save never leaves a half-written file under the user's name.
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly))
+    // Whole or absent, so a failed save never leaves a half-written file under the user's name.
+    WholeFile target(fileName);
+    if (!target.open())
         throw EWorkbookError(QStringLiteral("Nepavyko įrašyti failo %1").arg(fileName));
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -143,7 +143,8 @@ void Workbook::save(const QString& fileName) const
         throw EWorkbookError(QStringLiteral("Nepavyko įrašyti failo %1").arg(fileName));
 
     QFile written(QString::fromUtf8(scratchName));
-    if (!written.open(QIODevice::ReadOnly) || target.write(written.readAll()) != written.size() || !target.commit())
+    if (!written.open(QIODevice::ReadOnly) || target.device().write(written.readAll()) != written.size() ||
+        !target.commit())
         throw EWorkbookError(QStringLiteral("Nepavyko įrašyti failo %1").arg(fileName));
 }
 

@@ -1,8 +1,8 @@
 #include "platform/workbook/XlsxPackage.h"
 
+#include "platform/files/WholeFile.h"
 #include "platform/workbook/Workbook.h"
 
-#include <QSaveFile>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -176,8 +176,7 @@ void XlsxPackage::write(const QString& fileName) const
     if (got != static_cast<zip_int64_t>(stat.size))
         throw EWorkbookError(kSaveFailed.arg(fileName));
 
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(archive) != archive.size() || !target.commit())
+    if (!writeWholeFile(fileName, archive))
         throw EWorkbookError(kSaveFailed.arg(fileName));
 }
 
