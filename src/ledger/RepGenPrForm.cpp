@@ -36,7 +36,7 @@ TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
     OpenBtrs({dbACCT, dbGLJL, dbGLTH, dbGLTD, dbRPHD, dbRPLN});
     if (Btr(dbGLJL)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
-    setMinimumSize(440, 340);
+    setMinimumSize(440, 400);  // the fields above a panel of the lists' buttons too
 
     elFormCode = vx::codeEdit(GroupBox1, QStringLiteral("elFormCode"), QStringLiteral("Forma"));
     elFormCode->setPlaceholderText(QStringLiteral("Formos trumpas pavadinimas (kodas)"));

@@ -49,6 +49,7 @@ public:
         customer->move(0, 60);
         vx::setControlTag(customer, 2);
         customer->LeftButton()->setProperty("ImageIndex", 0);
+        connect(customer->LeftButton(), &QAction::triggered, this, [this] { ++searches; });  // shown only when answered
         kept = new QLineEdit(this);
         kept->move(0, 90);
         vx::setControlTag(kept, 3);
@@ -77,6 +78,7 @@ public:
     QLineEdit* code;
     QLineEdit* note;
     TLookupEdit* customer;
+    int searches = 0;  // presses of the customer search button
     QLineEdit* kept;
     std::function<bool(const QString&)> filter;
     std::vector<TsbName> clicked;
