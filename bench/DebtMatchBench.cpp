@@ -156,7 +156,8 @@ void BM_MatchOnly(benchmark::State& state)
     auto list = loaded(books.lines());
     for (auto _ : state) {
         list->SetRange();
-        benchmark::DoNotOptimize(list->At(0)->Line.tmpPaid);
+        const auto paid = list->At(0)->Line.tmpPaid;
+        benchmark::DoNotOptimize(paid);
     }
     perLine(state, books);
 }
