@@ -98,17 +98,6 @@ std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAl
     std::vector<std::unique_ptr<drcr_line_class_type>> aItems)
 {
     using Item = std::unique_ptr<drcr_line_class_type>;
-    // A line of zero net orders by load position against both sides, so with one among
-    // them the order is not transitive and only the one-by-one insert gives the old places.
-    const auto zero = [](const drcr_line_class_type* aItem) { return vx::drcrLineNet(aItem->Line) == 0; };
-    if (std::any_of(aItems.begin(), aItems.end(), [&](const Item& aItem) { return zero(aItem.get()); })
-        || std::any_of(begin(), end(), zero)) {
-        std::vector<Item> declined;
-        for (Item& item : aItems)
-            if (Item back = Insert(std::move(item)))
-                declined.push_back(std::move(back));
-        return declined;
-    }
     const auto before = [this](const Item& a, const Item& b) { return Compare(a.get(), b.get()) < 0; };
     std::vector<std::size_t> order(aItems.size());
     for (std::size_t i = 0; i < order.size(); ++i)
