@@ -2,9 +2,7 @@
 
 #include "data/DcmRound.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -92,58 +90,6 @@ int32_t TDrCrLineCollection::Compare(const drcr_line_class_type* const& aKey1,
     if (a.tmpNo != b.tmpNo)
         return a.tmpNo < b.tmpNo ? -1 : 1;
     return 0;
-}
-
-std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAll(
-    std::vector<std::unique_ptr<drcr_line_class_type>> aItems)
-{
-    using Item = std::unique_ptr<drcr_line_class_type>;
-    const auto before = [this](const Item& a, const Item& b) { return Compare(a.get(), b.get()) < 0; };
-    std::vector<std::size_t> order(aItems.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return before(aItems[a], aItems[b]); });
-    std::vector<Item> batch;
-    batch.reserve(aItems.size());
-    std::vector<std::size_t> refused;
-    for (std::size_t i = 0; i < order.size();) {
-        std::size_t j = i + 1;
-        while (j < order.size() && !before(aItems[order[i]], aItems[order[j]]))
-            ++j;
-        if (Duplicates) {
-            // Insert puts an item before its equals, so the last given of a run goes first.
-            for (std::size_t k = j; k-- > i;)
-                batch.push_back(std::move(aItems[order[k]]));
-        } else {
-            // Only the first given of a run can be taken, and only when no equal is listed.
-            int32_t at = 0;
-            if (Search(aItems[order[i]].get(), at))
-                refused.push_back(order[i]);
-            else
-                batch.push_back(std::move(aItems[order[i]]));
-            for (std::size_t k = i + 1; k < j; ++k)
-                refused.push_back(order[k]);
-        }
-        i = j;
-    }
-    std::sort(refused.begin(), refused.end());
-    std::vector<Item> declined;
-    declined.reserve(refused.size());
-    for (std::size_t k : refused)
-        declined.push_back(std::move(aItems[k]));
-
-    std::vector<Item> listed = DeleteAll();
-    std::vector<Item> merged;
-    merged.reserve(listed.size() + batch.size());
-    // On equal keys the new item goes first, as Insert puts it.
-    std::merge(std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()),
-               std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
-               std::back_inserter(merged), before);
-    SetLimit(int32_t(merged.size()));
-    for (Item& item : merged)
-        AtInsert(Count(), std::move(item));
-    return declined;
 }
 
 void TDrCrLineCollection::SetRange()
