@@ -12,22 +12,6 @@
 
 namespace {
 
-// A file whose N-th write to the disk fails, as a full disk would.
-class FailingFile : public QFile {
-public:
-    FailingFile(const QString& aName, int aFailAt) : QFile(aName), failAt_(aFailAt) {}
-
-protected:
-    qint64 writeData(const char* aData, qint64 aLen) override
-    {
-        return ++writes_ == failAt_ ? -1 : QFile::writeData(aData, aLen);
-    }
-
-private:
-    int failAt_;
-    int writes_ = 0;
-};
-
 class WholeFileTest : public ::testing::Test {
 protected:
     QString path(const QString& aName) const { return dir_.filePath(aName); }
@@ -65,7 +49,7 @@ TEST_F(WholeFileTest, WhatFailsOrEndsWithoutACommitLeavesTheOldFileOrNone)
     struct Case {
         const char* name;
         bool old;       // a file of the name stands before
-        int failAt;     // the device's write that fails; 0: none, and no commit either
+        int failAt;     // 1: the disk is full from the first write; 0: no failure, and no commit either
     };
     for (const Case c : {Case{"a failed write over an old file", true, 1}, Case{"a failed write, no old file", false, 1},
                          Case{"no commit over an old file", true, 0}, Case{"no commit, no old file", false, 0}}) {
@@ -75,7 +59,8 @@ TEST_F(WholeFileTest, WhatFailsOrEndsWithoutACommitLeavesTheOldFileOrNone)
             put(QStringLiteral("b.txt"), "old");
         {
             vx::WholeFile file(path(QStringLiteral("b.txt")), [&](const QString& aTemp) {
-                return std::make_unique<FailingFile>(aTemp, c.failAt);
+                // A full disk fails the write in the file device itself, as a real one does.
+                return std::make_unique<QFile>(c.failAt != 0 ? QStringLiteral("/dev/full") : aTemp);
             });
             ASSERT_TRUE(file.open());
             file.device().write(QByteArray(100000, 'x'));
