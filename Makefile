@@ -11,8 +11,15 @@ export CCACHE_NOHASHDIR := 1
 run: build
 	$(BUILD_DIR)/bin/vexador
 
+# The tests' stores go to a memory file system where one has room: their commits' flushes to
+# the disk then cost nothing, about half the suite's time. A test's durability is the process's
+# (a killed child leaves its writes to the system), so no test loses what it checks.
+TEST_TMPDIR ?= $(shell [ -d /dev/shm ] && [ "$$(df -Pk /dev/shm | awk 'NR==2 {print $$4}')" -gt 4000000 ] 2>/dev/null && echo /dev/shm/vexador-tests)
+TEST_ENV = QT_QPA_PLATFORM=offscreen $(if $(TEST_TMPDIR),TMPDIR=$(TEST_TMPDIR))
+
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 setup:
 	bash scripts/setup
