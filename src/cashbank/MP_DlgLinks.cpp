@@ -176,8 +176,9 @@ void TMpThForm::AltF2Click()
     if (!current && (!FirstItem() || ldDataRef == 0))
         return;
     const int32_t at = ldDataRef;
-    // The order in view is the one to send; a wider range is typed or picked.
-    const QString code = CurMpTh().Code.text();
+    // The order in view is the one to send; a wider range is typed or picked. The range is
+    // compared in the stored form whatever is shown, so a number goes without its blanks.
+    const QString code = CurMpTh().Code.text().trimmed();
     // The export dialog frees itself when it is closed.
     QPointer<TMPSendForm> send = new TMPSendForm(this);
     send->mpType = mpType;

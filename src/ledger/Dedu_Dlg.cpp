@@ -326,6 +326,10 @@ void TDeduForm::GetData()
         default: break;
         }
     };
+    // The check walks the cursor over every row, so that a refusal shows its row; a check
+    // that passes puts it back where the user was.
+    const int userRow = veFormulas->currentRow();
+    const int userColumn = veFormulas->currentColumn();
     try {
         codes_->read(v, oldCode, vx::deductionVariables(DefaultWages), rec, focusField,
                      [this](int row) { veFormulas->setCurrentCell(row - 1, 0); });
@@ -333,6 +337,7 @@ void TDeduForm::GetData()
         ldError = e.ErrorCode();
         throw;
     }
+    veFormulas->setCurrentCell(userRow, userColumn);
     {
         const QSignalBlocker block(eLookupGroup);
         eLookupGroup->setText(rec.GroupCode.text());  // shown trimmed

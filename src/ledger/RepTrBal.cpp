@@ -354,6 +354,9 @@ void fillTrialBalance(const TrialBalance& aBalance, const TrialBalanceRequest& a
     startBalanceGrids(aGrids, 9, 2, 7);
     TStringGrid& body = aGrids.sgReportLines;
     TStringGrid& page = aGrids.sgNewPage;
+    // Row 0 of the page header never sizes a column: the heads, wider than the amounts under
+    // them, start at row 1.
+    page.appendRow({});
     page.appendRow({QString(), QString(), QString(), QStringLiteral("IKI ŠIO"), QStringLiteral("PERIODO"),
                     QStringLiteral("PER ŠĮ"), QStringLiteral("PERIODĄ"), QStringLiteral("DABARTINIS"),
                     QStringLiteral("BALANSAS")});

@@ -365,4 +365,20 @@ TEST_F(PaymentOrderLinks, AltF2HandsTheRangeToTheExport)
     EXPECT_TRUE(f->findChildren<TMPSendForm*>().isEmpty());
 }
 
+// A numbered order is stored right-aligned; the export's range shows its number bare.
+TEST_F(PaymentOrderLinks, RegressAltF2HandsANumberedOrderWithoutItsLeadingBlanks)
+{
+    const int32_t at = order("        2");
+    std::unique_ptr<TMpThForm> f(open<TMpThForm>());
+    ASSERT_TRUE(f->ShowRecordAt(at));
+    QString from, to;
+    f->RunSendForm = [&](TMPSendForm& s) {
+        from = s.elFrMP->text();
+        to = s.elToMP->text();
+    };
+    f->Button(bbiSEND)->click();
+    EXPECT_EQ(from, QStringLiteral("2"));
+    EXPECT_EQ(to, QStringLiteral("2"));
+}
+
 }  // namespace

@@ -137,6 +137,30 @@ TEST_F(CardsTest, DeduCardShowsTheCodeAndKeepsTheDebitAccountThroughASave)
     delete card;
 }
 
+// The check walks every formula row; a save that passes leaves the cursor where the user was,
+// a refused one on the row refused.
+TEST_F(CardsTest, RegressASaveKeepsTheFormulaCursorOnItsRow)
+{
+    auto* card = open<TDeduForm>();
+    card->EditStart();
+    ASSERT_EQ(card->ldMode, ldEDIT);
+    card->veFormulas->setCurrentCell(2, 0);
+    card->eLookupName->setText(QStringLiteral("PVM 21 %"));
+    card->ChangesPending = true;
+    card->EditSave();
+    ASSERT_EQ(card->ldMode, ldLOOKUP) << qPrintable(boxes_.texts().join('|'));
+    EXPECT_EQ(card->veFormulas->currentRow(), 2);
+
+    card->EditStart();
+    card->veFormulas->setCurrentCell(0, 0);
+    card->veFormulas->item(4, 0)->setText(QStringLiteral("A0*("));
+    card->ChangesPending = true;
+    card->EditSave();
+    EXPECT_EQ(card->ldMode, ldEDIT);
+    EXPECT_EQ(card->veFormulas->currentRow(), 4);
+    delete card;
+}
+
 TEST_F(CardsTest, ChangedCodeLeavesOneRecordUnderTheNewCode)
 {
     auto* card = open<TDeduForm>();

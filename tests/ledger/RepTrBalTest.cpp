@@ -13,6 +13,7 @@
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportLayout.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
 #include "support/LedgerReference.h"
@@ -21,6 +22,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFile>
+#include <QFontDatabase>
 #include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -90,6 +93,37 @@ TEST_F(TrialBalanceTest, DefaultsAreTheLastTransactionsPeriodAndTheWholeChartAnd
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1020);
     }
+}
+
+// The column heads ("DABARTINIS", "BALANSAS" …) are wider than the amounts under them: laid
+// out in a real font, every head prints whole. The head rows follow the page header's row
+// 0, which never sizes a column.
+TEST_F(TrialBalanceTest, RegressTheColumnHeadsPrintWhole)
+{
+    const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(QFile::exists(dejavu)) << "fonts-dejavu-core is not installed";
+    const int id = QFontDatabase::addApplicationFont(dejavu);
+    ASSERT_GE(id, 0);
+    QFont font(QFontDatabase::applicationFontFamilies(id).front());
+    font.setPointSize(8);
+    const FontReportMeasure measure(font);
+
+    const TrialBalanceRequest r = request(20240101, 20240331);
+    const TrialBalance b = build(r);
+    TReportGrids g;
+    vx::fillTrialBalance(b, r, file(dbACCT), g);
+    const ReportLayout out = RenderStringGrid(g, ReportPaper{}, measure);
+    ASSERT_FALSE(out.pages.empty());
+    int heads = 0;
+    for (const ReportItem& item : out.pages.front().items) {
+        if (!QStringList{QStringLiteral("IKI ŠIO"), QStringLiteral("PERIODO"), QStringLiteral("PER ŠĮ"),
+                         QStringLiteral("PERIODĄ"), QStringLiteral("DABARTINIS"), QStringLiteral("BALANSAS")}
+                 .contains(item.text))
+            continue;
+        ++heads;
+        EXPECT_GE(item.box.right() + 1, item.textX + measure.textWidth(item.text)) << item.text.toStdString();
+    }
+    EXPECT_EQ(heads, 6);
 }
 
 TEST_F(TrialBalanceTest, TurnoverShowsTheMovementGrossAndTheClosingNetted)

@@ -1,0 +1,223 @@
+#pragma once
+// The first-month walk's fixture: a fresh installation with today pinned, the main window,
+// and the hands of a person on it (clicks, keys, ribbon buttons, a window closed by its
+// title bar), with every window grabbed into build/scenario/<locale>/. Each step of the walk
+// is a member defined in the step file of its area and reads only what the windows show.
+#include "ledger/Accounts.h"
+#include "ledger/Company.h"
+#include "ledger/CustomerForm.h"
+#include "ledger/Opf_Dlg.h"
+#include "ledger/PostForm.h"
+#include "ledger/Periods.h"
+#include "ledger/RepBalSh.h"
+#include "ledger/RepTrBal.h"
+#include "ledger/TGL_Dlg.h"
+
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "shell/Comps.h"
+#include "shell/Messages.h"
+#include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/StartUp.h"
+#include "shell/main.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/ReportDump.h"
+#include "support/QtPrint.h"
+#include "support/RunCompany.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#ifndef VX_SCENARIO_SHOTS
+#error "VX_SCENARIO_SHOTS names the screenshots' folder"
+#endif
+
+namespace scenario {
+
+using namespace Qt::StringLiterals;
+
+class FirstMonth : public ::testing::Test, public vxtest::RunCompany {
+protected:
+    FirstMonth() : RunCompany({.Today = QDate(2026, 12, 18), .LoadSettings = false, .OpenYears = 0}) {}
+
+    void SetUp() override
+    {
+        const QString locale = qEnvironmentVariable("VX_SCENARIO_LOCALE", u"default"_s);
+        shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale;
+        QDir(shots_).removeRecursively();
+        QDir().mkpath(shots_);
+        main = std::make_unique<TMainForm>();
+        main->resize(1400, 900);
+        vx::installSettingsHooks(*main);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        vx::freeSettingsFile();
+    }
+
+    // The window as a person sees it, numbered in the order of the walk.
+    void shot(QWidget* aWindow, const QString& aName)
+    {
+        QApplication::processEvents();
+        const QString file = QStringLiteral("%1/%2-%3.png").arg(shots_).arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(aName);
+        EXPECT_TRUE(aWindow->grab().save(file)) << file.toStdString();
+    }
+
+    static void click(QWidget* aWidget)
+    {
+        ASSERT_NE(aWidget, nullptr);
+        ASSERT_TRUE(aWidget->isEnabled()) << aWidget->objectName().toStdString();
+        QTest::mouseClick(aWidget, Qt::LeftButton, {}, aWidget->rect().center());
+        QApplication::processEvents();
+    }
+    static void press(TLookupForm* aForm, TsbName aButton) { click(aForm->Button(aButton)); }
+    // Into a text field by the keys: the field is clicked, its text selected and replaced.
+    static void typeInto(QLineEdit* aEdit, const QString& aText)
+    {
+        ASSERT_NE(aEdit, nullptr);
+        QTest::mouseClick(aEdit, Qt::LeftButton, {}, QPoint(4, aEdit->height() / 2));
+        QApplication::processEvents();
+        QTest::keyClick(aEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(aEdit, aText);
+        QApplication::processEvents();
+    }
+    // A grid cell as a person fills it: clicked, opened by a double click, typed, left by Tab.
+    static void typeCell(QTableWidget* aGrid, int aRow, int aCol, const QString& aText)
+    {
+        ASSERT_NE(aGrid, nullptr);
+        QTableWidgetItem* item = aGrid->item(aRow, aCol);
+        ASSERT_NE(item, nullptr);
+        const QPoint at = aGrid->visualItemRect(item).center();
+        QTest::mouseClick(aGrid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(aGrid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor in " << aRow << "," << aCol;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, aText);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // A choice of a radio group, clicked by its caption.
+    static void choose(QWidget* aGroup, const QString& aCaption)
+    {
+        ASSERT_NE(aGroup, nullptr);
+        for (QRadioButton* r : aGroup->findChildren<QRadioButton*>())
+            if (r->text().remove(u'&') == aCaption) {
+                // On its mark: a radio stretched by its layout answers only there and on its text.
+                ASSERT_TRUE(r->isEnabled()) << aCaption.toStdString();
+                QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->iconSize().width() / 2 + 2, r->height() / 2));
+                QApplication::processEvents();
+                EXPECT_TRUE(r->isChecked()) << aCaption.toStdString();
+                return;
+            }
+        FAIL() << "no choice " << aCaption.toStdString();
+    }
+
+    // The ribbon's page tab clicked, then its button: the newest window of type W it opened.
+    template <class W>
+    W* openFromRibbon(const QString& aPage, const QString& aGroup, const QString& aCaption)
+    {
+        QTabWidget* pages = main->AdvToolBarPager1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == aPage)
+                QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(i).center());
+        QToolButton* button = main->ribbonButton(aPage, aGroup, aCaption);
+        EXPECT_NE(button, nullptr) << aCaption.toStdString();
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        const QList<W*> open = main->findChildren<W*>(Qt::FindDirectChildrenOnly);
+        EXPECT_FALSE(open.isEmpty()) << aCaption.toStdString() << " opened nothing: "
+                                     << boxes.texts().join(u'|').toStdString();
+        return open.isEmpty() ? nullptr : open.back();
+    }
+    // Runs aStep once on the modal window of type W that the next action opens (the action
+    // waits in the modal window's own loop): answers whether it came.
+    template <class W>
+    static bool whenModal(const std::function<void()>& aAction, const std::function<void(W*)>& aStep)
+    {
+        QTimer poll;
+        poll.setInterval(5);
+        bool came = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* w = dynamic_cast<W*>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            poll.stop();
+            came = true;
+            aStep(w);
+        });
+        poll.start();
+        aAction();
+        return came;
+    }
+    // Closes a window by its title bar's close, as a person leaves it.
+    static void closeWindow(QWidget* aWindow)
+    {
+        QPointer<QWidget> w = aWindow;
+        aWindow->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (w && !w->isVisible())
+            delete w.data();
+    }
+    // The newest report viewer's text, grabbed; the viewer closed.
+    QString viewerText(const QString& aShot)
+    {
+        const QList<TReportForm*> viewers = main->findChildren<TReportForm*>();
+        EXPECT_FALSE(viewers.isEmpty()) << aShot.toStdString() << ": " << boxes.texts().join(u'|').toStdString();
+        if (viewers.isEmpty())
+            return {};
+        TReportForm* v = viewers.back();
+        shot(v, aShot);
+        const QString text = vxtest::dumpReport(v->Grids);
+        closeWindow(v);
+        return text;
+    }
+
+public:
+    // The steps in the order of the walk; each closes and reopens what it saved.
+    void registerCompany();
+    void nameCompany();
+    void setUpPeriods();
+    void makeChart();
+    void makeParties();
+    void bookSaleEntry();
+    void postEntries();
+    void readBalances();
+    void readTrialBalanceAndSheet();
+    void makeProduct();
+
+protected:
+    std::unique_ptr<TMainForm> main;
+    QString shots_;
+    int shotNo_ = 0;
+};
+
+}  // namespace scenario
