@@ -198,6 +198,8 @@ std::vector<JoinedSave*>& joinedSaves()
     return all;
 }
 
+JoinedSave* runningJoin = nullptr;  // the write RunFor runs now
+
 }  // namespace
 
 JoinedSave::JoinedSave(const TLookupForm& saver, TLookupForm& guest, std::function<void()> write)
@@ -211,6 +213,22 @@ JoinedSave::~JoinedSave()
     auto& all = joinedSaves();
     if (auto it = std::find(all.begin(), all.end(), this); it != all.end())
         all.erase(it);
+}
+
+void JoinedSave::AskFor(const TLookupForm& saver)
+{
+    for (JoinedSave* j : joinedSaves())
+        if (j->saver_ == &saver && !*j->committed_)
+            j->guest_->CheckLicence(pwEDIT);
+}
+
+bool JoinedSave::Running(const TLookupForm& guest) { return runningJoin && runningJoin->guest_ == &guest; }
+
+void JoinedSave::Defer()
+{
+    if (!runningJoin)
+        throw AssertionFailure(QStringLiteral("LOOKUP.JoinedSave -> nothing runs"));
+    runningJoin->deferred_ = true;
 }
 
 void JoinedSave::RunFor(const TLookupForm& saver)
@@ -231,8 +249,18 @@ void JoinedSave::RunFor(const TLookupForm& saver)
                 guest.RereadPosition();
                 guest.ldDataRef = at;  // a record gone meanwhile is the write's to report
             }
-            j->write_();
+            j->deferred_ = false;
+            runningJoin = j;
+            try {
+                j->write_();
+            } catch (...) {
+                runningJoin = nullptr;
+                throw;
+            }
+            runningJoin = nullptr;
         }
+        if (j->deferred_)
+            return;
         // Shared, so that a notice outliving the object writes into nothing that is gone.
         DialogTransaction::AfterCommit([committed = j->committed_] { *committed = true; });
         return;

@@ -74,7 +74,9 @@ private:
 // or neither. The saver's other transactions never run it. Armed for the object's lifetime
 // until a save that ran it has committed; a write that failed or was undone runs again at
 // the next save. The form waits for its user outside any transaction: the write joins only
-// at the moment of the save.
+// at the moment of the save, the guest's edit right is asked before the transaction opens,
+// and a write that would have to ask its user defers itself to the guest's own flow after
+// the save, so that no question is ever shown while the transaction holds the store.
 class JoinedSave {
 public:
     // The guest's record is read again before each run, so that the write starts from what
@@ -87,12 +89,21 @@ public:
     // True once a save that ran the write has committed.
     bool Committed() const { return *committed_; }
     // True when a save ran the write but did not commit: the guest's buffers may hold what
-    // the undone write put there, and are to be read again.
-    bool Undone() const { return ran_ && !*committed_; }
+    // the undone write put there, and are to be read again. A deferred write wrote nothing.
+    bool Undone() const { return ran_ && !*committed_ && !deferred_; }
 
+    // Asks what the armed writes of `saver` may need asked (the guest's edit right), before
+    // the save's transaction opens; a refusal raises its error and the save writes nothing.
+    static void AskFor(const TLookupForm& saver);
     // Runs the armed write of `saver`, if any, inside the transaction now open; called by
     // the record dialog's save. Its failure is the save's.
     static void RunFor(const TLookupForm& saver);
+    // True while RunFor runs a write of `guest`: a question is not to be asked now.
+    static bool Running(const TLookupForm& guest);
+    // Called by a running write that needs its user (the document deleted meanwhile, the
+    // link held by another record): it wrote nothing, and stays uncommitted, so that the
+    // guest's flow stores the link after the save, outside the transaction.
+    static void Defer();
 
 private:
     const TLookupForm* saver_;
@@ -100,6 +111,7 @@ private:
     std::function<void()> write_;
     std::shared_ptr<bool> committed_;
     bool ran_ = false;
+    bool deferred_ = false;  // the last run left the write to the guest's flow
 };
 
 }  // namespace vx

@@ -1273,6 +1273,9 @@ void TLookupForm::EditSave()
         ldError = 0;
         try {
             GetData();
+            // What a joined write needs asked is asked now: no form asks inside the transaction.
+            if (ldError == 0)
+                vx::JoinedSave::AskFor(*this);
         } catch (const EVexadorException& e) {
             busy.end();
             if (RaiseRefusals)
@@ -1520,39 +1523,54 @@ void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecN
     vx::DialogTransaction::RequireFree(*this);
     const QByteArray kept(reinterpret_cast<const char*>(record), file->RecSize());
     auto putBack = [&] { std::memcpy(record, kept.constData(), kept.size()); };
-    try {
-        vx::DialogTransaction tx(*this);
-        bool deleted = false;
-        bool modified = false;
-        CheckModified(deleted, modified);
-        if (deleted) {
-            tx.Abort();
-            putBack();
-            ShowError(QStringLiteral("Šį dokumentą jau ištrynė kitas vartotojas, todėl ryšys neišsaugotas."));
-            return;
-        }
-        // The link goes onto the record as it is stored, so that no other change is overwritten.
-        file->GetDirect(ldDataRef);
-        apply(record);
-        for (;;) {
+    const bool joined = vx::JoinedSave::Running(*this);
+    // Every question is asked with the transaction ended: a taken link is taken over in a
+    // transaction of its own once the user agreed.
+    for (bool takeOver = false;;) {
+        try {
+            vx::DialogTransaction tx(*this);
+            bool deleted = false;
+            bool modified = false;
+            CheckModified(deleted, modified);
+            if (deleted) {
+                tx.Abort();
+                putBack();
+                // Inside another form's save the message waits for the guest's own flow after it.
+                if (joined)
+                    vx::JoinedSave::Defer();
+                else
+                    ShowError(QStringLiteral("Šį dokumentą jau ištrynė kitas vartotojas, todėl ryšys neišsaugotas."));
+                return;
+            }
+            // The link goes onto the record as it is stored, so that no other change is overwritten.
+            file->GetDirect(ldDataRef);
+            apply(record);
+            // None to take from: the holder let it go meanwhile, or the duplicate is not a link's.
+            const bool tookOver = takeOver && takeOverLink(ThNo, TransNo, CoNo);
             try {
                 file->UpdateRecord();
-                break;
+                tx.Commit();
+                return;
             } catch (const EBtrieveException& e) {
                 if (e.ErrorCode() != vxbtr::kDuplicateKey)
                     throw;
             }
-            if (ConfirmYesNo(QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")) != vx::mrYes ||
-                !takeOverLink(ThNo, TransNo, CoNo)) {
-                tx.Abort();
-                putBack();
+            tx.Abort();
+            putBack();
+            if (takeOver && !tookOver)
                 return;
-            }
+        } catch (...) {
+            putBack();
+            throw;
         }
-        tx.Commit();
-    } catch (...) {
-        putBack();
-        throw;
+        // Inside another form's save the question is asked by the guest's own flow after it.
+        if (joined) {
+            vx::JoinedSave::Defer();
+            return;
+        }
+        if (ConfirmYesNo(QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")) != vx::mrYes)
+            return;
+        takeOver = true;
     }
 }
 

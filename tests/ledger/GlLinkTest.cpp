@@ -11,7 +11,11 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "data/MyErrors.h"
+#include "shell/AccessGate.h"
 #include "shell/Comps.h"
+#include "shell/DialogTransaction.h"
+#include "data/Passwords.h"
+#include "data/Vexa_DB.h"
 #include "support/PackedField.h"
 
 #include <QApplication>
@@ -96,9 +100,26 @@ protected:
         QTimer::singleShot(20000, &main, [this] { qDeleteAll(main.findChildren<TGLForm*>(Qt::FindDirectChildrenOnly)); });
     }
 
+    // Whatever the document asks its user, it asks with the store free: no dialog's
+    // transaction open, and another station's write goes through at once.
+    void expectTheStoreFree()
+    {
+        EXPECT_EQ(vx::DialogTransaction::Owner(), nullptr);
+        TBtrieve station(TBtrieve::CreateClientID{4242});
+        station.SetName(vx::dataFilePath(dbMPTH));
+        station.Open();
+        auto& o = *static_cast<mp_trans_header_record_type*>(station.Data());
+        std::memset(&o, 0, sizeof o);
+        o.OrderType = 'R';
+        o.Code.setRaw("ST-" + QByteArray::number(++stationWrites));
+        EXPECT_NO_THROW(station.InsertRecord()) << "another station could not write while the user was asked";
+        station.Close();
+    }
+
     LedgerCompany company;
     vxtest::MessageBoxRecorder boxes;
     QWidget main;
+    int stationWrites = 0;
 };
 
 TEST_F(GlLinkTest, SaveEndsTheWaitAndStoresTheHeaderNumber)
@@ -207,6 +228,85 @@ TEST_F(GlLinkTest, TwoWaitingDocumentsResumeOnTheirOwnTags)
     ASSERT_EQ(company.headers().size(), 1u);
     EXPECT_EQ(first.storedLink(), company.headers()[0].HeaderNo);
     EXPECT_EQ(second.storedLink(), 0);
+}
+
+TEST_F(GlLinkTest, TheEditPasswordOfTheLinkIsAskedBeforeTheSavesTransaction)
+{
+    vx::PasswordTable(AccessPasswords, kAccessTypeCount).setPassword(pwEDIT, QStringLiteral("RED"));
+    AccessState[pwEDIT] = kAskPasswordOnFirstUse;
+    int asked = 0;
+    vx::setPasswordPrompt([this, &asked](const QString&, QWidget*) {
+        ++asked;
+        expectTheStoreFree();
+        return std::optional<QString>(QStringLiteral("RED"));
+    });
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this] { openForm()->Button(bbiSAVE)->click(); });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    vx::setPasswordPrompt({});
+    AccessState[pwEDIT] = kAskPasswordOnFirstUse;
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(company.headers().size(), 1u);
+    EXPECT_EQ(doc.storedLink(), company.headers()[0].HeaderNo);
+}
+
+TEST_F(GlLinkTest, ARefusedEditPasswordSavesNeitherTheEntryNorTheLink)
+{
+    vx::PasswordTable(AccessPasswords, kAccessTypeCount).setPassword(pwEDIT, QStringLiteral("RED"));
+    AccessState[pwEDIT] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this] {
+        TGLForm* form = openForm();
+        form->Button(bbiSAVE)->click();
+        EXPECT_EQ(form->ldMode, ldADD) << "the proposal stays to be saved";
+        boxes.queueAnswer(vx::mrYes);  // discard it
+        form->close();
+    });
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Closed);
+    vx::setPasswordPrompt({});
+    AccessState[pwEDIT] = kAskPasswordOnFirstUse;
+    EXPECT_TRUE(boxes.texts().contains(EVexadorException(1025).message())) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_TRUE(company.headers().empty());
+    EXPECT_EQ(doc.storedLink(), 0);
+}
+
+TEST_F(GlLinkTest, ADocumentDeletedMeanwhileIsToldWithTheEntrySaved)
+{
+    TTestOrderForm doc(&main, "KP-1");
+    whenWaiting(doc, [this, &doc] {
+        TBtrieve station(TBtrieve::CreateClientID{4243});
+        station.SetName(vx::dataFilePath(dbMPTH));
+        station.Open();
+        station.GetDirect(doc.ldDataRef);
+        station.DeleteRecord();
+        station.Close();
+        openForm()->Button(bbiSAVE)->click();
+    });
+    boxes.whileShown = [this] { expectTheStoreFree(); };
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    boxes.whileShown = {};
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Šį dokumentą jau ištrynė kitas vartotojas, todėl ryšys neišsaugotas.")});
+    EXPECT_EQ(company.headers().size(), 1u);
+}
+
+TEST_F(GlLinkTest, AnEntryLinkedByAnotherDocumentIsTakenOverOnlyAfterTheSave)
+{
+    TTestOrderForm holder(&main, "KP-1");
+    holder.order().TransNo = 1;  // the number the next entry gets, held by a stale link
+    holder.ldBtr->UpdateRecord();
+    TTestOrderForm doc(&main, "KP-2");
+    whenWaiting(doc, [this] { openForm()->Button(bbiSAVE)->click(); });
+    boxes.whileShown = [this] { expectTheStoreFree(); };
+    boxes.queueAnswer(vx::mrYes);
+    EXPECT_EQ(doc.ledgerEntry(cashProposal()), vx::GlWaitOutcome::Done);
+    boxes.whileShown = {};
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Ankstesnis ryšys bus ištrintas. Ar jūs įsitikinęs")});
+    ASSERT_EQ(company.headers().size(), 1u);
+    ASSERT_EQ(company.headers()[0].HeaderNo, 1);
+    EXPECT_EQ(doc.storedLink(), 1);
+    EXPECT_EQ(holder.storedLink(), 0);
 }
 
 TEST_F(GlLinkTest, ProposalOutsideTheOpenYearsIsRefusedWhenShown)
