@@ -16,7 +16,6 @@
 #include <QToolButton>
 
 #include <map>
-#include <random>
 #include <set>
 #include <thread>
 
@@ -26,7 +25,7 @@ constexpr int kKillOrders = 15;
 
 class CashOrderBooks : public vxtest::MoneyLinksCompany {
 public:
-    CashOrderBooks()
+    explicit CashOrderBooks(bool aOnServer = false) : MoneyLinksCompany({.OnServer = aOnServer})
     {
         addStandardLedger();
         docs.addCustomer({.Code = "UAB1", .Name = "UAB Alfa"});
@@ -143,32 +142,24 @@ TEST(DISABLED_CashOrderRegistrationKill, Child)
     vxtest::KillChild::say("end");
 }
 
+// The same books on the tests' server.
+class CashOrderServerBooks : public CashOrderBooks {
+public:
+    CashOrderServerBooks() : CashOrderBooks(true) {}
+};
+
 TEST(CashOrderRegistrationKill, AKilledRunLeavesEveryEntryLinkedByItsOrder)
 {
-    std::mt19937 random(20240612);
-    const auto pick = [&random](int aBelow) { return int(random() % uint32_t(aBelow)); };
-    std::chrono::microseconds runTime{0};
-    {
-        CashOrderBooks books;
-        const vxtest::KillTrial whole =
-            vxtest::runAndKill("CashOrderRegistrationKill.Child", books.install.root(), {.Never = true});
-        ASSERT_TRUE(whole.Ended);
-        runTime = whole.RunTime;
-        books.expectWhole();
-        EXPECT_EQ(books.linked(), kKillOrders);
-    }
-    std::vector<vxtest::KillPoint> points;
-    for (int i = 0; i < 3; ++i)
-        points.push_back({.After = "registered " + std::to_string(pick(kKillOrders)),
-                          .Delay = std::chrono::microseconds(pick(5000))});
-    for (int i = 0; i < 4; ++i)
-        points.push_back({.After = "begin", .Delay = std::chrono::microseconds(pick(int(runTime.count()) + 1))});
-    for (const vxtest::KillPoint& point : points) {
-        SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
-        CashOrderBooks books;
-        vxtest::runAndKill("CashOrderRegistrationKill.Child", books.install.root(), point);
-        books.expectWhole();
-    }
+    vxtest::killTrials<CashOrderBooks>(
+        {.Child = "CashOrderRegistrationKill.Child", .Seed = 20240612, .Documents = kKillOrders},
+        [](CashOrderBooks& aBooks) { EXPECT_EQ(aBooks.linked(), kKillOrders); });
+}
+
+TEST(CashOrderRegistrationKill, AKilledRunOnAServerLeavesEveryEntryLinkedByItsOrder)
+{
+    vxtest::killTrials<CashOrderServerBooks>(
+        {.Child = "CashOrderRegistrationKill.Child", .Seed = 20240613, .Documents = kKillOrders},
+        [](CashOrderServerBooks& aBooks) { EXPECT_EQ(aBooks.linked(), kKillOrders); });
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace vxtest {
 
 class MoneyLinksCompany : public RunCompanyTest {
 protected:
+    explicit MoneyLinksCompany(const CompanySetup& aSetup = {}) : RunCompanyTest(aSetup) {}
+
     template <class F>
     F* open()
     {

@@ -14,7 +14,6 @@
 #include "support/PackedField.h"
 
 #include <map>
-#include <random>
 #include <thread>
 
 namespace {
@@ -111,30 +110,9 @@ TEST(DISABLED_PurchaseRegistrationKill, Child)
 
 TEST(PurchaseRegistrationKill, AKilledRunLeavesEveryDebtLineLinked)
 {
-    std::mt19937 random(20240611);
-    const auto pick = [&random](int aBelow) { return int(random() % uint32_t(aBelow)); };
-    std::chrono::microseconds runTime{0};
-    {
-        PurchaseBooks books;
-        const vxtest::KillTrial whole =
-            vxtest::runAndKill("PurchaseRegistrationKill.Child", books.install.root(), {.Never = true});
-        ASSERT_TRUE(whole.Ended);
-        runTime = whole.RunTime;
-        books.expectWhole();
-        EXPECT_EQ(books.linked(), kKillPurchases);
-    }
-    std::vector<vxtest::KillPoint> points;
-    for (int i = 0; i < 3; ++i)
-        points.push_back({.After = "registered " + std::to_string(pick(kKillPurchases)),
-                          .Delay = std::chrono::microseconds(pick(5000))});
-    for (int i = 0; i < 4; ++i)
-        points.push_back({.After = "begin", .Delay = std::chrono::microseconds(pick(int(runTime.count()) + 1))});
-    for (const vxtest::KillPoint& point : points) {
-        SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
-        PurchaseBooks books;
-        vxtest::runAndKill("PurchaseRegistrationKill.Child", books.install.root(), point);
-        books.expectWhole();
-    }
+    vxtest::killTrials<PurchaseBooks>(
+        {.Child = "PurchaseRegistrationKill.Child", .Seed = 20240611, .Documents = kKillPurchases},
+        [](PurchaseBooks& aBooks) { EXPECT_EQ(aBooks.linked(), kKillPurchases); });
 }
 
 }  // namespace

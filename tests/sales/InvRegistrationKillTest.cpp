@@ -21,7 +21,6 @@
 #include <QButtonGroup>
 
 #include <map>
-#include <random>
 #include <thread>
 
 namespace {
@@ -50,8 +49,14 @@ public:
             r[kKillQuestionFlagsAt] = char(kKillUnasked);
         });
         customers.addCard('C', "2410", "PIRK", "90");
+        // Each card holds what its lots say, as the stock's own save leaves a card: a kill
+        // before the first invoice's save leaves the cards as made here.
         for (const char* code : kKillProducts) {
-            const product_header_record_type card = products.addCard("2010", code, "S");
+            product_header_record_type card = vxtest::productCard("2010", code, "S");
+            card.OnHandUnits = kKillReceived;
+            card.OnHand = 7 * 100 + 11 * 130 + 40 * 170;
+            card.LstPrchDate = 20240305;
+            products.addCard(card);
             products.addLine(card, {.Kind = '+', .Date = 20240105, .Units = 7, .Cost = 100});
             products.addLine(card, {.Kind = '+', .Date = 20240205, .Units = 11, .Cost = 130});
             products.addLine(card, {.Kind = '+', .Date = 20240305, .Units = 40, .Cost = 170});
@@ -182,37 +187,14 @@ TEST(DISABLED_SalesRegistrationKill, Child)
     vxtest::KillChild::say("end");
 }
 
-// Off until mended: a kill at one of its seeded moments after "begin" leaves the product cards
-// with no units on hand while an issued invoice's stock lines stand, on a branch where every
-// other registration kill test passes. The cause is not found yet.
-TEST(SalesRegistrationKill, DISABLED_AKilledRunLeavesEveryDebtLineLinkedAndTheStockEqualToItsLines)
+TEST(SalesRegistrationKill, AKilledRunLeavesEveryDebtLineLinkedAndTheStockEqualToItsLines)
 {
-    std::mt19937 random(20240610);
-    const auto pick = [&random](int aBelow) { return int(random() % uint32_t(aBelow)); };
-    std::chrono::microseconds runTime{0};
-    {
-        SalesBooks books;
-        const vxtest::KillTrial whole = vxtest::runAndKill("SalesRegistrationKill.Child", books.install.root(), {.Never = true});
-        ASSERT_TRUE(whole.Ended);
-        runTime = whole.RunTime;
-        books.expectWhole();
-        EXPECT_EQ(books.issued(), kKillInvoices);
-        EXPECT_EQ(books.debtLines(), kKillInvoices);
-    }
-    // Just after a card's save, at a random moment of the run, and as an invoice's save began.
-    std::vector<vxtest::KillPoint> points;
-    for (int i = 0; i < 3; ++i)
-        points.push_back({.After = "registered " + std::to_string(pick(kKillInvoices)),
-                          .Delay = std::chrono::microseconds(pick(5000))});
-    for (int i = 0; i < 4; ++i)
-        points.push_back({.After = "begin", .Delay = std::chrono::microseconds(pick(int(runTime.count()) + 1))});
-    points.push_back({.After = "doc " + std::to_string(pick(kKillInvoices)), .Delay = std::chrono::microseconds(pick(3000))});
-    for (const vxtest::KillPoint& point : points) {
-        SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
-        SalesBooks books;
-        vxtest::runAndKill("SalesRegistrationKill.Child", books.install.root(), point);
-        books.expectWhole();
-    }
+    vxtest::killTrials<SalesBooks>({.Child = "SalesRegistrationKill.Child", .Seed = 20240610,
+                                    .Documents = kKillInvoices, .AtDocument = true},
+                                   [](SalesBooks& aBooks) {
+                                       EXPECT_EQ(aBooks.issued(), kKillInvoices);
+                                       EXPECT_EQ(aBooks.debtLines(), kKillInvoices);
+                                   });
 }
 
 }  // namespace

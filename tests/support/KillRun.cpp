@@ -3,11 +3,15 @@
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "support/PeerProgram.h"
+#include "support/PgServer.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace vxtest {
@@ -17,6 +21,26 @@ namespace {
 constexpr char kRootVariable[] = "VX_KILL_ROOT";
 
 QString childRoot() { return QString::fromLocal8Bit(std::getenv(kRootVariable)); }
+
+bool onServer(const QString& aRoot) { return QFileInfo::exists(aRoot + QStringLiteral("/FIRMA/vexador.server")); }
+
+// The program's sessions on the tests' server.
+int serverSessions()
+{
+    return std::stoi(PgServer::instance().query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'vexador'"));
+}
+
+// Until the server has ended a killed program's session: a commit it had sent is carried out
+// or its open transaction rolled back before the parent reads the books.
+void settleServer(int aSessions)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (serverSessions() > aSessions) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the killed program's session stays on the server");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 }  // namespace
 
@@ -44,6 +68,8 @@ KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const 
 {
     const std::vector<std::string> args = {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
                                            "--gtest_filter=DISABLED_" + aChildTest};
+    const bool server = onServer(aRoot);
+    const int sessions = server ? serverSessions() : 0;
     PeerProgram child({}, args, {std::string(kRootVariable) + "=" + aRoot.toStdString()});
     KillTrial trial;
     child.until("begin");
@@ -59,9 +85,27 @@ KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const 
         std::this_thread::sleep_for(aPoint.Delay);
     }
     trial.Lines = child.kill();
+    if (server)
+        settleServer(sessions);
     for (const std::string& l : trial.Lines)
         trial.Ended = trial.Ended || l == "end";
     return trial;
+}
+
+std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::microseconds aRunTime)
+{
+    std::mt19937 random(aPlan.Seed);
+    const auto pick = [&random](int64_t aBelow) { return int64_t(random() % uint64_t(aBelow)); };
+    std::vector<KillPoint> points;
+    for (int i = 0; i < 3; ++i)
+        points.push_back({.After = "registered " + std::to_string(pick(aPlan.Documents)),
+                          .Delay = std::chrono::microseconds(pick(5000))});
+    for (int i = 0; i < 4; ++i)
+        points.push_back({.After = "begin", .Delay = std::chrono::microseconds(pick(aRunTime.count() + 1))});
+    if (aPlan.AtDocument)
+        points.push_back({.After = "doc " + std::to_string(pick(aPlan.Documents)),
+                          .Delay = std::chrono::microseconds(pick(3000))});
+    return points;
 }
 
 }  // namespace vxtest

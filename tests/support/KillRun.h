@@ -4,7 +4,9 @@
 // and kills it at a chosen moment of the run. The child reports each step on a line of its
 // own ("begin" before its first write, "end" after its last, and whatever the run adds), so
 // that the parent knows how far it got. The parent then reads the company as the child left
-// it. Store files only; the child's company is the parent's installation.
+// it. The child's company is the parent's installation, on a store file or on the tests'
+// server; killTrials is the whole test: the books as set up, the whole run, then kills at
+// seeded moments.
 #include "support/FixedClock.h"
 
 #include <QObject>
@@ -13,7 +15,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,8 +62,49 @@ struct KillPoint {
 
 // Runs the disabled test aChildTest ("Suite.Name" without the DISABLED_ prefix of the
 // suite) of this program on the installation at aRoot, kills it at aPoint and waits until
-// it is gone.
+// it is gone, and on a server until the server has ended its session.
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint);
+
+// A run of documents, each saved and registered by the child, to be killed.
+struct KillPlan {
+    std::string Child;       // the child test, as runAndKill takes it
+    uint32_t Seed = 0;
+    int Documents = 0;       // the child says "registered N" after the N-th (from 0) form's save
+    bool AtDocument = false; // one kill more, as a document's save began ("doc N")
+};
+
+// Where the plan's trials kill the child of a whole run that took aRunTime: three times just
+// after a registration, four times at any moment of the run, and with AtDocument once as a
+// document's save began. The same seed gives the same points for the same run time.
+std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::microseconds aRunTime);
+
+// The kill test over Books, a company with the plan's documents made anew for each trial,
+// whose expectWhole() checks what a kill must never leave: the books as set up (what a kill
+// before the first write leaves), the whole run (then aWholeRun checks what it made), then a
+// kill at each seeded point.
+template <class Books>
+void killTrials(const KillPlan& aPlan, const std::function<void(Books&)>& aWholeRun)
+{
+    {
+        Books untouched;
+        untouched.expectWhole();
+    }
+    std::chrono::microseconds runTime{0};
+    {
+        Books books;
+        const KillTrial whole = runAndKill(aPlan.Child, books.install.root(), {.Never = true});
+        ASSERT_TRUE(whole.Ended);
+        runTime = whole.RunTime;
+        books.expectWhole();
+        aWholeRun(books);
+    }
+    for (const KillPoint& point : seededKillPoints(aPlan, runTime)) {
+        SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
+        Books books;
+        runAndKill(aPlan.Child, books.install.root(), point);
+        books.expectWhole();
+    }
+}
 
 // The user of the registration forms documents open, in a child: whenever the document
 // aDocument names is disabled (it waits) and a Form is among aMain's children, aStep runs on

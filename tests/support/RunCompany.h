@@ -198,6 +198,9 @@ private:
 };
 
 // RunCompany as a test fixture of the default setup.
-class RunCompanyTest : public ::testing::Test, public RunCompany {};
+class RunCompanyTest : public ::testing::Test, public RunCompany {
+public:
+    explicit RunCompanyTest(const CompanySetup& aSetup = {}) : RunCompany(aSetup) {}
+};
 
 }  // namespace vxtest
