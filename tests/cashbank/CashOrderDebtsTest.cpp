@@ -20,6 +20,7 @@
 #include "sales/Inv_Low.h"
 #include "shell/Messages.h"
 #include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -399,52 +400,39 @@ TEST_F(CashOrderDebts, TwoWaitingOrdersEachResumeOnTheirOwnForm)
 TEST_F(CashOrderDebts, EachFailedWriteOfThePersonsCardLeavesTheLineAndTheLinkAsBefore)
 {
     const auto store = [this] { return std::vector{records(dbMPTH), records(dbOAHD), records(dbOALN)}; };
-    int failures = 0, completed = 0;
-    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
-    for (const char* kind : {"insert", "update", "delete", "commit"}) {
-        const std::string number = std::string("KIO-") + kind;
-        const int32_t at = order('C', number.c_str(), [](auto& mp) { mp.PersonCode.setRaw("JONAS"); });
-        auto f = showing<TKIOForm>(at);
-        const auto before = store();
-        for (int n = 1; n < 12; ++n) {
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            SCOPED_TRACE(spec);
-            bool failed = false;
-            whenWaiting<TOnAccForm>(main_, *f, [&](TOnAccForm& card) {
-                try {
-                    card.EditSave();
-                } catch (const std::exception&) {
-                    failed = true;
-                }
-                if (failed || card.ldMode != ldLOOKUP) {
-                    failed = true;
-                    boxes.queueAnswer(vx::mrYes);  // the card's edit is given up
-                    card.close();
-                }
-            });
-            // Over the whole registration, so that a write after the card's save fails too.
-            try {
-                vxtest::BtrieveFault fault(spec.c_str());
-                f->CtrlF9Click();
-            } catch (const std::exception&) {
-                failed = true;
-            }
-            if (failed) {
-                ++failures;
-                EXPECT_EQ(store(), before);
-                EXPECT_EQ(f->CurMpTh().oaLinkNo, 0) << "the shown order as stored";
-                continue;
-            }
-            ++completed;
-            const int32_t link = stored(at).oaLinkNo;
-            bool found = false;
-            for (const auto& l : docs.all<on_account_line_record_type>(dbOALN))
-                found = found || (l.No == link && l.Doc.Code.raw() == number.c_str());
-            EXPECT_TRUE(found) << "the order links its line";
-            break;
-        }
-    }
-    EXPECT_EQ(completed, 4);
+    int orders = 0;
+    std::string number;
+    int32_t at = 0;
+    std::unique_ptr<TKIOForm> f;
+    std::vector<std::vector<QByteArray>> before;
+    // Each kind on an order of its own.
+    const auto next = [&] {
+        number = "KIO-" + std::to_string(++orders);
+        at = order('C', number.c_str(), [](auto& mp) { mp.PersonCode.setRaw("JONAS"); });
+        f = showing<TKIOForm>(at);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        const int32_t link = stored(at).oaLinkNo;
+        bool found = false;
+        for (const auto& l : docs.all<on_account_line_record_type>(dbOALN))
+            found = found || (l.No == link && l.Doc.Code.raw() == number.c_str());
+        EXPECT_TRUE(found) << "the order links its line";
+        next();
+    };
+    // Over the whole registration, so that a write after the card's save fails too.
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            return vxtest::registrationRun<TOnAccForm>(main_, *f, boxes, {}, [&] { f->CtrlF9Click(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurMpTh().oaLinkNo, 0) << "the shown order as stored";
+        },
+        options);
     EXPECT_GE(failures, 4) << "the line, the card's balance, the order's link and the commit can each fail";
 }
 

@@ -16,7 +16,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
-#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -375,50 +375,33 @@ TEST_F(CashOrderJournal, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkA
     const auto store = [this] {
         return std::vector{records(dbMPTH), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
     };
-    int failures = 0, completed = 0;
-    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
-    for (const char* kind : {"insert", "update", "delete", "commit"}) {
-        const std::string number = std::string("KPO-") + kind;
-        const int32_t at =
-            order('R', number.c_str(), [](mp_trans_header_record_type& mp) { mp.DBAccount.setRaw("2410"); });
-        std::unique_ptr<TKPOForm> f(open<TKPOForm>());
+    int orders = 0;
+    int32_t at = 0;
+    std::unique_ptr<TKPOForm> f;
+    std::vector<std::vector<QByteArray>> before;
+    // Each kind on an order of its own.
+    const auto next = [&] {
+        const std::string number = "KPO-" + std::to_string(++orders);
+        at = order('R', number.c_str(), [](mp_trans_header_record_type& mp) { mp.DBAccount.setRaw("2410"); });
+        f.reset(open<TKPOForm>());
         ASSERT_TRUE(f->ShowRecordAt(at));
-        const auto before = store();
-        for (int n = 1; n < 12; ++n) {
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            SCOPED_TRACE(spec);
-            bool failed = false;
-            whenWaiting<TGLForm>(main_, *f, [&](TGLForm& g) {
-                try {
-                    g.EditSave();
-                } catch (const std::exception&) {
-                    failed = true;
-                }
-                if (failed || g.ldMode != ldLOOKUP) {
-                    failed = true;
-                    boxes.queueAnswer(vx::mrYes);  // the entry's edit is given up
-                    g.close();
-                }
-            });
-            // Over the whole registration, so that a write after the entry's save fails too.
-            try {
-                vxtest::BtrieveFault fault(spec.c_str());
-                f->CtrlF10Click();
-            } catch (const std::exception&) {
-                failed = true;
-            }
-            if (failed) {
-                ++failures;
-                EXPECT_EQ(store(), before);
-                EXPECT_EQ(f->CurMpTh().TransNo, 0) << "the shown order as stored";
-                continue;
-            }
-            ++completed;
-            EXPECT_EQ(stored(at).TransNo, newestHeaderNo());
-            break;
-        }
-    }
-    EXPECT_EQ(completed, 4);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        EXPECT_EQ(stored(at).TransNo, newestHeaderNo());
+        next();
+    };
+    // Over the whole registration, so that a write after the entry's save fails too.
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] { return vxtest::registrationRun<TGLForm>(main_, *f, boxes, {}, [&] { f->CtrlF10Click(); }); },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurMpTh().TransNo, 0) << "the shown order as stored";
+        },
+        options);
     EXPECT_GE(failures, 5) << "the header, its lines, the journal's counter, the order's link and the commit can each fail";
 }
 

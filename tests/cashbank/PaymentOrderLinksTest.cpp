@@ -18,6 +18,7 @@
 #include "ledger/TGL_Dlg.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
+#include "support/FaultLoop.h"
 #include "support/WhenWaiting.h"
 
 #include <QCoreApplication>
@@ -177,6 +178,84 @@ TEST_F(PaymentOrderLinks, ALinkedEntryReopensUnchangedAndANewOneIsLinked)
     f->CtrlF10Click();
     EXPECT_EQ(stored(at).TransNo, saved);
     EXPECT_EQ(newestHeaderNo(), saved);
+}
+
+TEST_F(PaymentOrderLinks, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkAsBefore)
+{
+    const auto store = [this] {
+        return std::vector{records(dbMPTH), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
+    };
+    int orders = 0;
+    int32_t at = 0;
+    std::unique_ptr<TMpThForm> f;
+    std::vector<std::vector<QByteArray>> before;
+    // Each kind on an order of its own.
+    const auto next = [&] {
+        at = order(("MP-" + std::to_string(++orders)).c_str());
+        f = showing(at);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        EXPECT_EQ(stored(at).TransNo, newestHeaderNo());
+        next();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            const auto step = [](TGLForm& g) {
+                g.sgTransSetEditText(TGLForm::colAccount, 1, QStringLiteral("4430"));
+            };
+            return vxtest::registrationRun<TGLForm>(main_, *f, boxes, step, [&] { f->CtrlF10Click(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurMpTh().TransNo, 0) << "the shown order as stored";
+        },
+        options);
+    EXPECT_GE(failures, 5) << "the header, its lines, the journal's counter, the order's link and the commit";
+}
+
+TEST_F(PaymentOrderLinks, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
+{
+    docs.addCard('C', "4430", "TIEK", "6000");
+    const auto store = [this] { return std::vector{records(dbMPTH), records(dbDCHD), records(dbDCLN)}; };
+    int orders = 0;
+    int32_t at = 0;
+    std::string code;
+    std::unique_ptr<TMpThForm> f;
+    std::vector<std::vector<QByteArray>> before;
+    const auto next = [&] {
+        code = "MP-" + std::to_string(++orders);
+        at = order(code.c_str());
+        f = showing(at);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        const int32_t link = stored(at).DebtLinkNo;
+        bool own = false;
+        for (const drcr_line_record_type& l : docs.all<drcr_line_record_type>(dbDCLN))
+            own = own || (l.No == link && l.Doc.Code.raw() == code.c_str());
+        EXPECT_TRUE(own) << "the order links its own line";
+        next();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            const auto step = [](TDrCrForm& card) {
+                card.EditSave();  // the line, on the page
+            };
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->CtrlF9Click(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurMpTh().DebtLinkNo, 0) << "the shown order as stored";
+        },
+        options);
+    EXPECT_GE(failures, 4) << "the line, the card's total, the order's link and the commit";
 }
 
 TEST_F(PaymentOrderLinks, TheDebtLinesEntryIsOpenedAndNotLinked)

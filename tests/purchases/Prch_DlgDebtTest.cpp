@@ -8,7 +8,7 @@
 #include "data/lBtrErr.h"
 #include "debts/DrCr_Dlg.h"
 #include "sales/InvLinkSettings.h"
-#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -215,53 +215,42 @@ TEST_F(PrchDebtLink, AReturnLowersTheDebtAndAReceivableCardSetsItOff)
 TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
 {
     const auto store = [this] { return std::vector{records(dbPCHD), records(dbDCHD), records(dbDCLN)}; };
-    int failures = 0, completed = 0;
-    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
-    for (const char* kind : {"insert", "update", "delete", "commit"}) {
-        const std::string number = std::string("PS-") + kind;
-        const int32_t at = received(units(21), "TIEK", 0, number.c_str());
-        TPrchForm* f = showPurchase(at);
-        const auto before = store();
-        for (int n = 1; n < 12; ++n) {
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            SCOPED_TRACE(spec);
-            bool failed = false;
-            whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& form) {
+    int purchases = 0;
+    std::string number;
+    int32_t at = 0;
+    TPrchForm* f = nullptr;
+    std::vector<std::vector<QByteArray>> before;
+    // Each kind on a purchase of its own.
+    const auto next = [&] {
+        number = "PS-" + std::to_string(++purchases);
+        at = received(units(21), "TIEK", 0, number.c_str());
+        f = showPurchase(at);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
+        bool line = false;
+        for (const drcr_line_record_type& l : debtLines())
+            line = line || l.Doc.Code.raw() == number.c_str();
+        EXPECT_TRUE(line);
+        next();
+    };
+    // Over the whole registration, so that a write after the card's save fails too.
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            const auto step = [](TDrCrForm& form) {
                 form.EditSave();  // the line, on the page
-                try {
-                    form.EditSave();
-                } catch (const std::exception&) {
-                    failed = true;
-                }
-                if (failed || form.ldMode != ldLOOKUP) {
-                    failed = true;
-                    boxes.queueAnswer(vx::mrYes);  // the card's edit is given up
-                    form.close();
-                }
-            });
-            // Over the whole registration, so that a write after the card's save fails too.
-            try {
-                vxtest::BtrieveFault fault(spec.c_str());
-                f->LinkedDrCr();
-            } catch (const std::exception&) {
-                failed = true;
-            }
-            if (failed) {
-                ++failures;
-                EXPECT_EQ(store(), before);
-                EXPECT_EQ(f->CurPcHd().DebtLinkNo, 0) << "the shown purchase as stored";
-                continue;
-            }
-            ++completed;
-            EXPECT_EQ(storedPurchase(at).DebtLinkNo, supplierCard);
-            bool line = false;
-            for (const drcr_line_record_type& l : debtLines())
-                line = line || l.Doc.Code.raw() == number.c_str();
-            EXPECT_TRUE(line);
-            break;
-        }
-    }
-    EXPECT_EQ(completed, 4);
+            };
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurPcHd().DebtLinkNo, 0) << "the shown purchase as stored";
+        },
+        options);
     EXPECT_GE(failures, 4) << "the line, the card's total, the purchase's link and the commit can each fail";
 }
 

@@ -7,6 +7,7 @@
 #include "data/GL_Dat.h"
 #include "ledger/GlLink.h"
 #include "ledger/TGL_Dlg.h"
+#include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -74,6 +75,36 @@ TEST_F(PrchJournalLink, TheSavedProposalBecomesTheLinkAndIsReopenedForEditing)
     f->LinkedGlTrans();
     EXPECT_EQ(storedPurchase(at).TransNo, saved);
     EXPECT_EQ(newestHeaderNo(), saved);
+}
+
+TEST_F(PrchJournalLink, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkAsBefore)
+{
+    const int32_t at = received();
+    TPrchForm* f = showPurchase(at);
+    const auto store = [this] {
+        return std::vector{records(dbPCHD), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
+    };
+    auto before = store();
+    vxtest::FaultLoopOptions options;
+    // The next kind starts again from a purchase without its entry.
+    options.Completed = [&] {
+        EXPECT_EQ(storedPurchase(at).TransNo, newestHeaderNo());
+        static_cast<purchase_header_record_type*>(file(dbPCHD).Data())->TransNo = 0;
+        file(dbPCHD).UpdateRecord();
+        f->RereadPosition();
+        before = store();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            return vxtest::registrationRun<TGLForm>(main_, *f, boxes, {}, [&] { f->LinkedGlTrans(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurPcHd().TransNo, 0) << "the shown purchase as stored";
+        },
+        options);
+    EXPECT_GE(failures, 5) << "the header, its lines, the journal's counter, the purchase's link and the commit";
 }
 
 TEST_F(PrchJournalLink, CancelOrCloseLeavesTransNo)

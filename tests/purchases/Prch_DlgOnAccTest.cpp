@@ -9,6 +9,7 @@
 #include "purchases/OnAccnt.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
+#include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -180,6 +181,39 @@ TEST_F(PrchOnAccLink, AnExistingPersonsCardGetsThePurchaseAsANewRow)
             no = l.No;
     ASSERT_NE(no, 0);
     EXPECT_EQ(storedPurchase(at).oaLinkNo, no);
+}
+
+TEST_F(PrchOnAccLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
+{
+    const int32_t at = paidByEmployee();
+    TPrchForm* f = showPurchase(at);
+    const auto store = [this] { return std::vector{records(dbPCHD), records(dbOAHD), records(dbOALN)}; };
+    auto before = store();
+    vxtest::FaultLoopOptions options;
+    // The next kind starts again from a purchase without its line.
+    options.Completed = [&] {
+        const int32_t link = storedPurchase(at).oaLinkNo;
+        bool own = false;
+        for (const on_account_line_record_type& l : oaLines())
+            own = own || (l.No == link && l.Doc.Code.text() == QStringLiteral("PS-1"));
+        EXPECT_TRUE(own) << "the purchase links its own line";
+        static_cast<purchase_header_record_type*>(file(dbPCHD).Data())->oaLinkNo = 0;
+        file(dbPCHD).UpdateRecord();
+        f->RereadPosition();
+        before = store();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            answerPicker(*f, QStringLiteral("ONA"), QString());
+            return vxtest::registrationRun<TOnAccForm>(main_, *f, boxes, {}, [&] { f->LinkedOA(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurPcHd().oaLinkNo, 0) << "the shown purchase as stored";
+        },
+        options);
+    EXPECT_GE(failures, 4) << "the line, the card's total, the purchase's link and the commit";
 }
 
 }  // namespace

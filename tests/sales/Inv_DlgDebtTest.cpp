@@ -8,6 +8,7 @@
 #include "debts/DrCr_Dlg.h"
 #include "sales/InvLinkSettings.h"
 #include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -215,60 +216,91 @@ TEST_F(InvoiceDebtLink, StatusesWithoutADebtOpenNoCard)
     }
 }
 
+TEST_F(InvoiceDebtLink, ALineDeletedOnTheCardGoesWithTheInvoicesLinkOrNotAtAll)
+{
+    const int32_t card = customers.addCard('C', "2410", "PIRK", "90");
+    const auto store = [this] { return std::vector{records(dbINVC), records(dbDCHD), records(dbDCLN)}; };
+    const int32_t at = sale(invsISSUED, {}, "SF-1");
+    TInvcForm* f = showing(at);
+    std::vector<std::vector<QByteArray>> before;
+    // The invoice registered as a user would: its line on the card, linked.
+    const auto registered = [&] {
+        whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& form) {
+            form.EditSave();
+            form.EditSave();
+        });
+        f->LinkedDrCr();
+        ASSERT_NE(storedLink(at).LnRecNo, 0);
+        before = store();
+    };
+    registered();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        EXPECT_EQ(storedLink(at).LnRecNo, 0) << "the link went with its line";
+        EXPECT_EQ(storedLink(at).HdRecNo, card);
+        EXPECT_TRUE(records(dbDCLN).empty());
+        registered();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            const auto step = [](TDrCrForm& form) {
+                form.EditSave();  // the invoice's line, on the page as shown
+                form.LineDelete();
+            };
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_NE(f->CurInvc().LinkedCredit.LnRecNo, 0) << "the shown invoice as stored";
+        },
+        options);
+    EXPECT_GE(failures, 3) << "the line's delete, the card's total, the invoice's link and the commit can each fail";
+}
+
 TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefore)
 {
     const int32_t card = customers.addCard('C', "2410", "PIRK", "90");
     const auto store = [this] { return std::vector{records(dbINVC), records(dbDCHD), records(dbDCLN)}; };
-    int failures = 0, completed = 0;
-    // Each kind of write failed in turn, the first, the second, ... until the save goes through.
-    for (const char* kind : {"insert", "update", "delete", "commit"}) {
-        const std::string number = std::string("SF-") + kind;
-        const int32_t at = sale(invsISSUED, {}, number.c_str());
-        TInvcForm* f = showing(at);
-        const auto before = store();
-        for (int n = 1; n < 12; ++n) {
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            SCOPED_TRACE(spec);
-            bool failed = false;
-            whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& form) {
-                form.EditSave();  // the line, on the page
-                try {
-                    form.EditSave();
-                } catch (const std::exception&) {
-                    failed = true;
-                }
-                if (failed || form.ldMode != ldLOOKUP) {
-                    failed = true;
-                    boxes.queueAnswer(vx::mrYes);  // the card's edit is given up
-                    form.close();
-                }
-            });
-            // Over the whole registration, so that a write after the card's save fails too.
-            try {
-                vxtest::BtrieveFault fault(spec.c_str());
-                f->LinkedDrCr();
-            } catch (const std::exception&) {
-                failed = true;
-            }
-            if (failed) {
-                ++failures;
-                EXPECT_EQ(store(), before);
-                EXPECT_EQ(f->CurInvc().LinkedCredit.LnRecNo, 0) << "the shown invoice as stored";
-                continue;
-            }
-            ++completed;
-            const invoice_linked_credit_record_type link = storedLink(at);
-            EXPECT_EQ(link.HdRecNo, card);
-            bool linked = false;
-            for (const QByteArray& r : records(dbDCLN)) {
-                const auto* l = reinterpret_cast<const drcr_line_record_type*>(r.constData());
-                linked = linked || (l->No == link.LnRecNo && l->Doc.Code.raw() == number.c_str());
-            }
-            EXPECT_TRUE(linked) << "the invoice links its own line";
-            break;
+    int invoices = 0;
+    std::string number;
+    int32_t at = 0;
+    TInvcForm* f = nullptr;
+    std::vector<std::vector<QByteArray>> before;
+    // Each kind on an invoice of its own.
+    const auto next = [&] {
+        number = "SF-" + std::to_string(++invoices);
+        at = sale(invsISSUED, {}, number.c_str());
+        f = showing(at);
+        before = store();
+    };
+    next();
+    vxtest::FaultLoopOptions options;
+    options.Completed = [&] {
+        const invoice_linked_credit_record_type link = storedLink(at);
+        EXPECT_EQ(link.HdRecNo, card);
+        bool linked = false;
+        for (const QByteArray& r : records(dbDCLN)) {
+            const auto* l = reinterpret_cast<const drcr_line_record_type*>(r.constData());
+            linked = linked || (l->No == link.LnRecNo && l->Doc.Code.raw() == number.c_str());
         }
-    }
-    EXPECT_EQ(completed, 4);
+        EXPECT_TRUE(linked) << "the invoice links its own line";
+        next();
+    };
+    // Over the whole registration, so that a write after the card's save fails too.
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            const auto step = [](TDrCrForm& form) {
+                form.EditSave();  // the line, on the page
+            };
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurInvc().LinkedCredit.LnRecNo, 0) << "the shown invoice as stored";
+        },
+        options);
     EXPECT_GE(failures, 4) << "the line, the card's total, the invoice's link and the commit can each fail";
 }
 

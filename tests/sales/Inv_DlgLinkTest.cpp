@@ -8,6 +8,7 @@
 #include "ledger/GlLink.h"
 #include "ledger/TGL_Dlg.h"
 #include "sales/InvLinkSettings.h"
+#include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
@@ -108,6 +109,37 @@ TEST_F(InvoiceJournalLink, TheProposalSavedBecomesTheInvoicesLink)
     f->LinkedGlTrans();
     EXPECT_EQ(storedLink(at), saved);
     EXPECT_EQ(newestHeaderNo(), saved);
+}
+
+TEST_F(InvoiceJournalLink, EachFailedWriteOfTheEntrysSaveLeavesTheEntryAndTheLinkAsBefore)
+{
+    const int32_t at = sale();
+    TInvcForm* f = showing(at);
+    const auto store = [this] {
+        return std::vector{records(dbINVC), records(dbGLTH), records(dbGLTD), records(dbGLJL)};
+    };
+    auto before = store();
+    vxtest::FaultLoopOptions options;
+    // The next kind starts again from an invoice without its entry.
+    options.Completed = [&] {
+        EXPECT_EQ(storedLink(at), newestHeaderNo());
+        file(dbINVC).GetDirect(at);
+        static_cast<invoice_header_record_type*>(file(dbINVC).Data())->TransNo = 0;
+        file(dbINVC).UpdateRecord();
+        f->RereadPosition();
+        before = store();
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            return vxtest::registrationRun<TGLForm>(main_, *f, boxes, {}, [&] { f->LinkedGlTrans(); });
+        },
+        [&] {
+            EXPECT_EQ(store(), before);
+            EXPECT_EQ(f->CurInvc().TransNo, 0) << "the shown invoice as stored";
+        },
+        options);
+    EXPECT_GE(failures, 5) << "the header, its lines, the journal's counter, the invoice's link and the commit";
 }
 
 TEST_F(InvoiceJournalLink, CancelOrCloseStoresNothing)

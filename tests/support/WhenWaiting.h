@@ -2,6 +2,10 @@
 // A step of the user's on the form a document waits on: run once the document's window is
 // disabled (it waits then), on the newest Form among the main window's children. A step
 // that leaves the wait open has those forms freed after a while, which ends it.
+#include "shell/Lookup.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -17,8 +21,9 @@ Form* newestForm(const QWidget& aMain)
     return forms.isEmpty() ? nullptr : forms.back();
 }
 
+// Answers the poll, which a caller whose document never waited may stop.
 template <class Form>
-void whenWaiting(QWidget& aMain, QWidget& aDocument, std::function<void(Form&)> aStep)
+QTimer* whenWaiting(QWidget& aMain, QWidget& aDocument, std::function<void(Form&)> aStep)
 {
     auto* poll = new QTimer(&aMain);
     poll->setInterval(5);
@@ -36,6 +41,49 @@ void whenWaiting(QWidget& aMain, QWidget& aDocument, std::function<void(Form&)> 
     });
     poll->start();
     QTimer::singleShot(20000, &aMain, [&aMain] { qDeleteAll(aMain.findChildren<Form*>(Qt::FindDirectChildrenOnly)); });
+    return poll;
+}
+
+// The user's save on the form while a write may fail: true when it saved; a save that raised
+// or left the form editing is given up, the form closed and its edit discarded.
+inline bool saveOrGiveUp(TLookupForm& aForm, MessageBoxRecorder& aBoxes, const std::function<void()>& aSave)
+{
+    bool saved = true;
+    try {
+        aSave();
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (saved && aForm.ldMode == ldLOOKUP)
+        return true;
+    aBoxes.queueAnswer(vx::mrYes);
+    aForm.close();
+    return false;
+}
+
+// One run of a document's registration under a fault loop: aRegister starts it, and on the
+// Form the document waits on the user does aBeforeSave (when given), then saves through
+// saveOrGiveUp. True when the registration ran through and the form saved.
+template <class Form>
+bool registrationRun(QWidget& aMain, QWidget& aDocument, MessageBoxRecorder& aBoxes,
+                     std::function<void(Form&)> aBeforeSave, const std::function<void()>& aRegister)
+{
+    bool saved = false;
+    // A run that failed before its form waited leaves the step unrun: it must not act in the next run.
+    const QPointer<QTimer> poll =
+        whenWaiting<Form>(aMain, aDocument, [&saved, &aBoxes, &aBeforeSave](Form& form) {
+            if (aBeforeSave)
+                aBeforeSave(form);
+            saved = saveOrGiveUp(form, aBoxes, [&form] { form.EditSave(); });
+        });
+    bool ran = true;
+    try {
+        aRegister();
+    } catch (const std::exception&) {
+        ran = false;
+    }
+    delete poll.data();
+    return ran && saved;
 }
 
 }  // namespace vxtest
