@@ -98,12 +98,12 @@ QString discountColumn(const drcr_line_record_type& l, const RowAmounts& a, bool
             text += u'-' + amountText(revaluation, false);
         else if (revaluation < 0)
             text += u'+' + amountText(-revaluation, false);
-        return text.rightJustified(12) + u'|';
+        return text.rightJustified(12);
     }
     const int64_t sum = l.Discount[0] + l.Discount[1];
     if (sum == 0)
-        return QString(12, u' ') + u'|';
-    return amountText(std::llabs(sum), false).rightJustified(12) + u'|';
+        return QString(12, u' ');
+    return amountText(std::llabs(sum), false).rightJustified(12);
 }
 
 }  // namespace
@@ -119,23 +119,33 @@ DrCrRowStyle drcrRowStyle(char aSide)
     return s;
 }
 
-QString drcrLineRow(const drcr_line_record_type& l, const DrCrRowStyle& aStyle)
+DrCrRowCells drcrLineCells(const drcr_line_record_type& l, const DrCrRowStyle& aStyle)
 {
     const RowAmounts a = rowAmounts(l, aStyle);
+    DrCrRowCells c;
+    c.Journal = l.TransNo != 0 ? u'>' : u'|';
+    c.Date = IntDate2Str(l.Date).leftJustified(8);
     QString doc;
     DocRef2String(l.Doc, 20, doc);
-    QString row = l.TransNo != 0 ? QStringLiteral(">") : QStringLiteral("|");
-    row += IntDate2Str(l.Date).leftJustified(8) + u'|';
-    row += doc.leftJustified(20, u' ', true);
+    c.Doc = doc.leftJustified(20, u' ', true);
     // The document column's end marks an open debt: partly covered or not at all.
     if (a.Db > 0 && l.LineNo == 1)
-        row += l.tmpPaid != 0 ? u'^' : u'!';
-    else
-        row += u'|';
-    row += amountColumn(a, aStyle.OneColumn) + u'|';
-    row += discountColumn(l, a, aStyle.CurrencyMode);
-    row += l.Notes.text();
-    return row;
+        c.Open = l.tmpPaid != 0 ? u'^' : u'!';
+    c.Amount = amountColumn(a, aStyle.OneColumn);
+    c.Discount = discountColumn(l, a, aStyle.CurrencyMode);
+    c.Notes = l.Notes.text();
+    return c;
+}
+
+QString drcrLineRow(const DrCrRowCells& aCells)
+{
+    return aCells.Journal + aCells.Date + u'|' + aCells.Doc + (aCells.Open.isNull() ? QChar(u'|') : aCells.Open) +
+           aCells.Amount + u'|' + aCells.Discount + u'|' + aCells.Notes;
+}
+
+QString drcrLineRow(const drcr_line_record_type& aLine, const DrCrRowStyle& aStyle)
+{
+    return drcrLineRow(drcrLineCells(aLine, aStyle));
 }
 
 QString drcrCurrencyBalanceText(const TDrCrLineCollection& aLines, int64_t aCardBalance, int32_t aDate,

@@ -26,7 +26,21 @@ DrCrRowStyle drcrRowStyle(char aSide);
 // The currency mode of the debt cards ("DEFAULT CREDIT" byte 100).
 bool drcrCurrencyMode();
 
-// One row of the card's line list.
+// One row of the card's line list in its fixed columns, apart: the list draws each under its
+// header section, the print joins them with their separators.
+struct DrCrRowCells {
+    QChar Journal;      // '>' for a line with its journal entry, else '|'
+    QString Date;       // 8 characters
+    QString Doc;        // 20 characters
+    QChar Open;         // '^' partly covered, '!' not covered, null for neither
+    QString Amount;     // the 25-character amount column
+    QString Discount;   // 12 characters, longer for a revaluation in currency mode
+    QString Notes;
+};
+DrCrRowCells drcrLineCells(const drcr_line_record_type& aLine, const DrCrRowStyle& aStyle);
+// The row as text: the cells with "|" between them, the journal mark first and the open mark
+// in place of the document's separator.
+QString drcrLineRow(const DrCrRowCells& aCells);
 QString drcrLineRow(const drcr_line_record_type& aLine, const DrCrRowStyle& aStyle);
 
 // The balance per currency on aDate, "USD 100,00+EUR 10,00", followed by " [+…]" or

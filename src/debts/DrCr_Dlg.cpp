@@ -57,6 +57,11 @@ enum CustItem : uint8_t { itemCustName = 2, itemCustRegister = 3, itemCustPhone 
 
 const QColor kErrorColour{0xFA, 0xE0, 0xE0};  // $E0E0FA
 constexpr int kMarkRole = Qt::UserRole + 1;   // 1 own journal entry, 2 only the document's
+constexpr int kCellsRole = TDrCrForm::kLineCellsRole;
+enum RowCell { kCellDate, kCellDoc, kCellOpen, kCellAmount, kCellDiscount, kCellNotes, kCellCount };
+// The characters of each header section's column in the rows, and the room of the link mark.
+constexpr int kSectionChars[] = {8, 21, 25, 12, 0};
+constexpr int kMarkRoom = 10;
 constexpr int kHeaderWide = 766;
 
 const QString kDebtorBalance = QStringLiteral("Skola įmonei");
@@ -90,8 +95,9 @@ bool findByCode(TxBtrieve* aFile, const code_type& aCode, R& aRecord)
     return aFile->IsamOK;
 }
 
-// The rows in the list's fixed-width font, each with the mark of its journal link at its
-// left edge.
+// The rows in the list's fixed-width font, each column under its header section with a thin
+// rule between them in place of the row text's separators, the open mark at the document
+// column's end and the mark of the journal link at the left edge.
 class LineRowDelegate : public QStyledItemDelegate {
 public:
     LineRowDelegate(TDrCrForm* aForm, QObject* aParent) : QStyledItemDelegate(aParent), form_(aForm) {}
@@ -102,10 +108,15 @@ public:
         const bool enabled = option.state & QStyle::State_Enabled;
         p->save();
         p->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(Qt::white));
-        p->setPen(selected ? option.palette.highlightedText().color() : enabled ? Qt::black : Qt::gray);
+        const QColor ink = selected ? option.palette.highlightedText().color() : enabled ? Qt::black : Qt::gray;
+        p->setPen(ink);
         p->setFont(option.font);
-        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
+        const QStringList cells = index.data(kCellsRole).toStringList();
+        if (cells.size() == kCellCount && form_->lvHeader)
+            paintCells(p, option.rect, cells, ink);
+        else
+            p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        index.data(Qt::DisplayRole).toString());
         const int mark = index.data(kMarkRole).toInt();
         const QPixmap& image = mark == 1 ? form_->imTrans : form_->imDocTrans;
         if (mark != 0 && !image.isNull())
@@ -114,6 +125,29 @@ public:
     }
 
 private:
+    void paintCells(QPainter* p, const QRect& aRow, const QStringList& aCells, const QColor& aInk) const
+    {
+        const QHeaderView* header = form_->lvHeader;
+        const QString texts[] = {aCells[kCellDate], aCells[kCellDoc], aCells[kCellAmount], aCells[kCellDiscount],
+                                 aCells[kCellNotes]};
+        for (int s = 0; s < 5 && s < header->count(); ++s) {
+            const int left = aRow.left() + header->sectionPosition(s);
+            const int width = s == 4 ? std::max(header->sectionSize(s), aRow.right() - left) : header->sectionSize(s);
+            QRect cell(left + 2, aRow.top(), width - 4, aRow.height());
+            if (s == 0)
+                cell.setLeft(cell.left() + kMarkRoom);
+            p->setPen(aInk);
+            // The amount column keeps its blanks: where an amount stands tells debit, returned and credit.
+            p->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, s == 2 ? texts[s] : texts[s].trimmed());
+            if (s == 1 && !aCells[kCellOpen].isEmpty())
+                p->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, aCells[kCellOpen]);
+            if (s < 4) {
+                p->setPen(QColor(0xC0, 0xC0, 0xC0));
+                p->drawLine(left + width - 1, aRow.top(), left + width - 1, aRow.bottom());
+            }
+        }
+    }
+
     TDrCrForm* form_;
 };
 
@@ -343,13 +377,17 @@ void TDrCrForm::buildHeaderRow()
     lvHeader->setStretchLastSection(true);
     lvHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFontMetrics fm(lbLines->font());
+    const QFontMetrics captionFm(lvHeader->font());
     const QList<QPixmap>& images = ImageList1();
     for (int i = 0; i < 5; ++i) {
         QString trimmed = captions[i];
         while (trimmed.endsWith(u' '))
             trimmed.chop(1);
         headerModel_->setHeaderData(i, Qt::Horizontal, trimmed);
-        lvHeader->resizeSection(i, fm.horizontalAdvance(captions[i] + u' ') + 6);
+        // As wide as its caption and as its column of the rows, whichever is wider.
+        const int caption = std::max(fm.horizontalAdvance(captions[i] + u' '), captionFm.horizontalAdvance(captions[i] + u' '));
+        const int column = fm.horizontalAdvance(QString(kSectionChars[i] + 1, u' ')) + (i == 0 ? kMarkRoom : 0);
+        lvHeader->resizeSection(i, std::max(caption, column) + 6);
     }
     if (images.size() > 100) {
         headerModel_->setHeaderData(1, Qt::Horizontal, QIcon(images[83]), Qt::DecorationRole);
@@ -582,8 +620,11 @@ void TDrCrForm::FillLineList()
     lbLines->setUpdatesEnabled(false);
     lbLines->clear();
     for (const drcr_line_class_type* item : *lnList) {
-        auto* row = new QListWidgetItem(vx::drcrLineRow(item->Line, style));
+        const vx::DrCrRowCells cells = vx::drcrLineCells(item->Line, style);
+        auto* row = new QListWidgetItem(vx::drcrLineRow(cells));
         row->setData(kMarkRole, item->Line.TransNo != 0 ? 1 : item->Line.docTransNo != 0 ? 2 : 0);
+        row->setData(kCellsRole, QStringList{cells.Date, cells.Doc, cells.Open.isNull() ? QString() : QString(cells.Open),
+                                             cells.Amount, cells.Discount, cells.Notes});
         lbLines->addItem(row);
     }
     lbLines->setUpdatesEnabled(true);

@@ -65,6 +65,10 @@ enum line_edit_type { crlnEDIT, crlnTAKEN, crlnRETURNED };
 class TDrCrForm : public TCustForm {
     Q_OBJECT
 public:
+    // The data role of a line row holding its columns apart (date, document, open mark,
+    // amount, discounts, notes), from which the list draws them under the header.
+    static constexpr int kLineCellsRole = Qt::UserRole + 2;
+
     // A refused debts password shows the gate's message and closes the form unopened.
     explicit TDrCrForm(QWidget* aOwner);
     ~TDrCrForm() override;

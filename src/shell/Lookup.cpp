@@ -1052,8 +1052,10 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
     case Qt::Key_F2:
         if (shift && !browsing)
             return calculatorOnFocusedControl();
+        // Taken here: a run moves the focus, and a key going on up its parents would find the
+        // form again as the focused control's stand-in and print once more.
         ClickNavButton(bbiPRINT);
-        return false;
+        return true;
     case Qt::Key_F5:
         if (browsing) {
             searchFocusedControl();

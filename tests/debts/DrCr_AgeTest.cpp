@@ -409,6 +409,28 @@ TEST_F(DebtAgingForm, PrintIsLitTheDateShownAndTypingReplacesIt)
     delete f;
 }
 
+// F2 on the shown dialog, as a person presses it, runs the report once: one viewer.
+TEST_F(DebtAgingForm, RegressF2RunsTheReportOnce)
+{
+    TDrCrAgingReportForm* f = open();
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->dtToDate->setDate(QDate(2024, 3, 31));
+    int runs = 0;
+    QObject::connect(f->Button(bbiPRINT), &QToolButton::clicked, f, [&] {
+        // A runaway repeat is stopped here rather than running on for minutes.
+        if (++runs > 3)
+            f->Button(bbiPRINT)->setEnabled(false);
+    });
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(f);
+    QTest::keyClick(at, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(viewers().size(), 1);
+    qDeleteAll(viewers());
+    delete f;
+}
+
 TEST_F(DebtAgingForm, ClosingTheDialogDuringABuildClosesViewerAndDialog)
 {
     QPointer<TDrCrAgingReportForm> f = open();

@@ -414,6 +414,27 @@ TEST_F(DebtCardForm, CaptionsFollowTheSideOfTheCardsControlAccount)
     delete f;
 }
 
+// The rows' columns stand under the header's sections, each whole inside its section, and are
+// drawn apart rather than as one text with its separators.
+TEST_F(DebtCardForm, RegressEachColumnOfALineFitsItsHeaderSection)
+{
+    TDrCrForm* f = open();
+    f->show();
+    show(f, "2410", "SKOL");
+    ASSERT_GT(f->lbLines->count(), 0);
+    const QFontMetrics fm(f->lbLines->font());
+    for (int i = 0; i < f->lbLines->count(); ++i) {
+        const QStringList cells = f->lbLines->item(i)->data(TDrCrForm::kLineCellsRole).toStringList();
+        ASSERT_EQ(cells.size(), 6) << i;
+        // date, document with its open mark, amount, discounts; the notes take the rest
+        const QString inSections[] = {cells[0], cells[1] + cells[2], cells[3], cells[4]};
+        for (int s = 0; s < 4; ++s)
+            EXPECT_LE(fm.horizontalAdvance(inSections[s]) + 4, f->lvHeader->sectionSize(s))
+                << "row " << i << " section " << s << ": " << inSections[s].toStdString();
+    }
+    delete f;
+}
+
 TEST_F(DebtCardForm, ScreenOfOpenPartlyCoveredAndLinkedLines)
 {
     const int32_t entry = ownEntry(20240610);

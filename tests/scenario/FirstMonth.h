@@ -68,7 +68,6 @@ protected:
         QDir(shots_).removeRecursively();
         QDir().mkpath(shots_);
         main = std::make_unique<TMainForm>();
-        main->resize(1400, 900);
         vx::installSettingsHooks(*main);
     }
     void TearDown() override
@@ -213,6 +212,8 @@ public:
     void readBalances();
     void readTrialBalanceAndSheet();
     void makeProduct();
+    void makeDebtCard();
+    void readAgeing();
 
 protected:
     std::unique_ptr<TMainForm> main;

@@ -14,7 +14,8 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
     for (void (FirstMonth::*step)() :
          {&FirstMonth::registerCompany, &FirstMonth::nameCompany, &FirstMonth::setUpPeriods, &FirstMonth::makeChart,
           &FirstMonth::makeParties, &FirstMonth::bookSaleEntry, &FirstMonth::postEntries, &FirstMonth::readBalances,
-          &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct}) {
+          &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct, &FirstMonth::makeDebtCard,
+          &FirstMonth::readAgeing}) {
         (this->*step)();
         if (HasFatalFailure())
             return;
