@@ -2,8 +2,8 @@
 // Status letters of the primary documents as the ledger's period routines read and write
 // them: which letters make a document final, the letter the locking writes, and the kinds
 // of money documents; the letters of the sales invoices (status, stock state, kind) that the
-// stock, sales and report units read; and the modes of the document transfer dialogs. Any unit
-// may include this header; constants only.
+// stock, sales and report units read; the use letters of the fixed assets; and the modes of
+// the document transfer dialogs. Any unit may include this header; constants only.
 #include <cstddef>
 
 // Money documents (vexaMPTH), field Status.
@@ -90,6 +90,20 @@ constexpr char wbFINAL = 'P';
 constexpr char wbLOCKED = 'v';
 // Advance sheets (vexaAVHD) and pay sheets (vexaWPHD), field Status.
 constexpr char wsPOSTED = 'I';
+
+// Fixed assets (vexaFAHD), field Mode: the use letter, the card's "Naudojama" items in order;
+// 'P' has no item and comes from stored data only.
+constexpr char faUSE_IN_USE = 'T';      // "Taip"
+constexpr char faUSE_MARKED = '*';      // "*Taip": in use, marked
+constexpr char faUSE_NOT_IN_USE = 'N';  // "Ne"
+constexpr char faUSE_FINISHED = 'B';    // "Baigta"
+constexpr char faUSE_ACCEPTED = 'P';    // accepted from stored data
+// Whether the monthly depreciation run takes an asset: every letter but 'N', 'B' and 'P',
+// so also a card saved with no item chosen (zero).
+constexpr bool IsDepreciatedByRun(char aMode)
+{
+    return aMode != faUSE_NOT_IN_USE && aMode != faUSE_FINISHED && aMode != faUSE_ACCEPTED;
+}
 
 // Whether a document's letter makes it final for the period close.
 constexpr bool IsFinalMoneyOrder(char aStatus) { return aStatus == mpsLOCKED || aStatus == mpsPOSTED; }

@@ -40,3 +40,20 @@ static_assert(offsetof(fixed_assets_line_record_type, Month) == 16);
 static_assert(offsetof(fixed_assets_line_record_type, TransNo) == 18);
 static_assert(offsetof(fixed_assets_line_record_type, Depreciation) == 22);
 static_assert(offsetof(fixed_assets_line_record_type, Pad) == 30);
+
+bool faQuarterlyLine(const fixed_assets_line_record_type& aLine) { return aLine.Month > 99; }
+
+int32_t faLineMonth(const fixed_assets_line_record_type& aLine)
+{
+    const int32_t month = aLine.Month;
+    return faQuarterlyLine(aLine) ? month / 100 : month;
+}
+
+uint16_t faQuarterlyMonth(int32_t aMonth) { return uint16_t(((aMonth - 1) / 3 * 3 + 3) * 100); }
+
+int32_t faLineMonthIndex(const fixed_assets_line_record_type& aLine)
+{
+    return int32_t(aLine.Year) * 12 + faLineMonth(aLine) - 1;
+}
+
+int32_t faLineQuarterIndex(const fixed_assets_line_record_type& aLine) { return faLineMonthIndex(aLine) / 3; }

@@ -132,6 +132,9 @@ constexpr int CashOrdCompanyAt = 18;      // code[10]
 constexpr int CashOrdJournalAt = 28;      // code[10]
 constexpr int CashOrdCashAccountAt = 38;  // code[10]
 constexpr int CashOrdCashierAt = 49;      // string[47]
+// "DEFAULT FA": fixed assets
+constexpr int FaJournalAt = 18;           // code[10]: the journal of depreciation and acquisition entries
+constexpr int FaQuarterlyAt = 28;         // non-zero: one depreciation line per quarter, else per month
 // "DEFAULT BACKUP": command texts of earlier versions, kept as stored
 constexpr int ArchiveCommandAt = 98;
 constexpr int RestoreCommandAt = 130;
