@@ -7,6 +7,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/PayValues.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dsc.h"
@@ -133,24 +134,10 @@ const LetterMap* letterMapOf(db_type db, int item)
     return nullptr;
 }
 
-QString payCodeKindWord(char letter)
-{
-    switch (letter) {
-    case 'A': return QStringLiteral("Atskaitymas");
-    case 'B': return QStringLiteral("Be SODRA");
-    case 'I': return QStringLiteral("Išmoka");
-    case 'K': return QStringLiteral("Kompensacija");
-    case 'N': return QStringLiteral("Ne darbo");
-    case 'S': return QStringLiteral("SODRA");
-    case 'U': return QStringLiteral("Užmokestis");
-    default: return {};
-    }
-}
-
 QString letterText(db_type db, int item, uint8_t stored)
 {
     if (db == dbWEXT && item == 6)
-        return payCodeKindWord(char(stored));
+        return vx::pay::paymentKindCaption(char(stored));
     if (const LetterMap* map = letterMapOf(db, item)) {
         const char* hit = stored ? std::strchr(map->Letters, char(stored)) : nullptr;
         return QString(QChar(char16_t(hit ? hit - map->Letters : 0)));
@@ -432,6 +419,8 @@ void stringToData(const QString& aText, const data_descr_type& d, int aItem, voi
     case ditFLOAT32: {
         double v = 0;
         parseFloat(aText, v);
+        if (d.Fixed.DB == dbPERS && aItem == items::PERS::DaysWorked)
+            v = vx::pay::storedDaysWorked(float(v));
         writeAs<float>(p, float(v));
         break;
     }

@@ -112,7 +112,6 @@ using product_code_type = vx::FixedText<14, true>;
 using customer_register_code_type = vx::FixedText<12, true>;
 using bar_code_type = vx::FixedText<16, true>;
 using kword_type = vx::FixedText<16, true>;                // settings record keyword
-using deduction_array_type = vx::FixedText<70, true>;      // one flag letter per deduction code
 
 // Other fixed texts: at most N - 1 characters.
 using name_type = vx::FixedText<54, false>;
@@ -308,6 +307,7 @@ struct [[gnu::packed]] scr_record_type {
     uint8_t NItems;      // field items that follow, 0..69
 };
 
+using deduction_array_type = code_type[7];                 // vexaWDED codes; an empty one is skipped
 using add_tax_array_type = wage_tax_record_type[4];
 using tax_array_type = wage_tax_record_type[15];
 using wage_array_type = wage_type[8];

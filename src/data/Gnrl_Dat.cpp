@@ -174,16 +174,18 @@ QByteArray defaultStart()
 QByteArray defaultWages()
 {
     QByteArray r = newRecord("DEFAULT WAGES", 825);
-    setByte(r, 28, 15);
-    setByte(r, 29, 1);
-    setByte(r, 67, ValidMarker);
-    setByte(r, 68, 3);
-    // Two caption lines of the pay sheet's deduction and compensation columns.
-    setText(r, 690, "  Atskai-");
-    setText(r, 703, "  tymai");
-    setText(r, 798, " Kompensa-");
-    setText(r, 811, " cijos    ");
-    setByte(r, 824, 'S');
+    setByte(r, WagesAdvanceDayAt, 15);
+    setByte(r, WagesPayDayAt, 1);
+    setByte(r, WagesSlipCopiesMarkerAt, ValidMarker);
+    setByte(r, WagesSlipCopiesAt, 3);
+    // Two caption lines of the pay sheet's remainder deduction and compensation columns.
+    constexpr int caption1 = 10, caption2 = 23;
+    constexpr int compensation3 = WagesCompColumnsAt + 2 * WagesColumnSize;
+    setText(r, WagesExtraColumnAt + caption1, "  Atskai-");
+    setText(r, WagesExtraColumnAt + caption2, "  tymai");
+    setText(r, compensation3 + caption1, " Kompensa-");
+    setText(r, compensation3 + caption2, " cijos    ");
+    setByte(r, PaySortModeAt, 'S');
     return r;
 }
 
@@ -200,8 +202,8 @@ QByteArray defaultWages3()
 {
     QByteArray r = newRecord("DEFAULT WAGES3", 762);
     const QByteArray wages = DefaultWages.leftJustified(825, '\0');
-    std::memcpy(r.data() + 18, wages.constData() + WagesColumnsAt, 144);
-    std::memcpy(r.data() + 342, wages.constData() + WagesExtraColumnAt, 36);
+    std::memcpy(r.data() + 18, wages.constData() + WagesColumnsAt, 4 * WagesColumnSize);
+    std::memcpy(r.data() + 342, wages.constData() + WagesExtraColumnAt, WagesColumnSize);
     return r;
 }
 

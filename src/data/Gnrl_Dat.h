@@ -138,9 +138,27 @@ constexpr int FaQuarterlyAt = 28;         // non-zero: one depreciation line per
 // "DEFAULT BACKUP": command texts of earlier versions, kept as stored
 constexpr int ArchiveCommandAt = 98;
 constexpr int RestoreCommandAt = 130;
-// "DEFAULT WAGES" bytes that "DEFAULT WAGES3" starts from
-constexpr int WagesColumnsAt = 536;       // four 36-byte groups
-constexpr int WagesExtraColumnAt = 680;   // one 36-byte group
+// "DEFAULT WAGES": payroll
+constexpr int WagesAdvanceDayAt = 28;     // the advance's day of the month
+constexpr int WagesPayDayAt = 29;         // low 7 bits the pay day; bit 7 the pay sheet's signature column
+constexpr uint8_t WagesSignatureBit = 0x80;
+constexpr int WagesSlipCopiesMarkerAt = 67;  // marker of the settlement slips' copies at 68
+constexpr int WagesSlipCopiesAt = 68;
+constexpr int WagesPrintFlagsAt = 69;
+constexpr uint8_t WagesExtraRowBit = 0x02;   // an empty row after each person of the pay sheet
+constexpr int WagesJournalAt = 70;        // code[10]: the payroll journal
+constexpr int WagesAdvanceAccountAt = 80;  // code[10]
+constexpr int WagesSalaryAccountAt = 90;   // code[10]: net pay
+constexpr int WagesVariablesAt = 121;     // five named formula amounts of 83 bytes
+constexpr int WagesVariableSize = 83;
+constexpr int WagesVariableNameMax = 10;  // the name: string[10] at the entry's start
+constexpr int WagesVariableCentsOffset = 11;  // the amount: 6-byte integer of cents
+constexpr int WagesVariables = 5;
+constexpr int WagesColumnsAt = 536;       // four older deduction column groups of 36 bytes, the defaults of "DEFAULT WAGES3"
+constexpr int WagesExtraColumnAt = 680;   // the older remainder deduction column, 36 bytes
+constexpr int WagesCompColumnsAt = 716;   // three compensation column groups of 36 bytes
+constexpr int WagesColumnSize = 36;       // code[10], then two caption lines string[12]
+constexpr int PaySortModeAt = 824;        // order of the pay lists: 'A'/'d' department, 'K' code, 'S' account, else name
 }  // namespace gnrl
 
 // A settings record known to the load, with its record size and global.

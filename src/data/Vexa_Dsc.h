@@ -54,6 +54,32 @@ inline constexpr std::uint8_t ditADDRESS5 = 23;     // five address lines of 41 
 inline constexpr std::uint8_t ditEXTRA_PAYMENT = 24;  // new_extra_payment_type (9 bytes)
 inline constexpr std::uint8_t ditADDRESS3 = 25;     // three address lines of 41 bytes
 
+// Item numbers of the payroll files that the dialogs read and write through the
+// descriptions (item n the n-th field, embedded records flattened).
+namespace items {
+namespace PERS {
+inline constexpr std::uint8_t PersonCode = 1, ControlAcct = 2, Dept = 3, Name = 4, Post = 6;
+inline constexpr std::uint8_t Address = 8;  // all three lines as one text; 9 and 10 the second and third
+inline constexpr std::uint8_t Phone = 11, PersonID = 14, SocialID = 15, DaysWorked = 16, Education = 18,
+                              Speciality = 19, Notes = 26, HolidayNotes = 33, Privileges = 34, AlimonyCode = 35,
+                              AlimonyReceiver = 37, AlimonyBankCode = 38, AlimonyBankAccount = 39;
+}  // namespace PERS
+namespace JOB {
+inline constexpr std::uint8_t Name = 2;
+}
+namespace WEXT {
+inline constexpr std::uint8_t GroupCode = 1, Code = 2, Name = 3, Account = 4, Amount = 5, Type = 6, Dept = 8;
+inline constexpr std::uint8_t Deduction1 = 11;  // the seven deduction codes are items 11 to 17
+}  // namespace WEXT
+namespace WPHD {
+inline constexpr std::uint8_t PeriodDate = 1, PaymentDate = 3;
+inline constexpr std::uint8_t AddTaxCode1 = 6;  // the four employer-tax codes are items 6, 8, 10 and 12
+}  // namespace WPHD
+namespace AVHD {
+inline constexpr std::uint8_t PeriodDate = 1, PaymentDate = 3;
+}
+}  // namespace items
+
 // A copy of the built-in description of a file, or nullptr for a kind without one.
 std::unique_ptr<data_descr_type> DataDescrOf(db_type db);
 

@@ -17,7 +17,7 @@ struct [[gnu::packed]] extra_payment_record_type {
     code_type Dept;                        // department
     int32_t OrderDate;
     int32_t EndDate;
-    deduction_array_type Deductions;       // one flag letter per deduction code
+    deduction_array_type Deductions;       // charged on the earning, in order
     uint8_t Pad255[108];
 };
 

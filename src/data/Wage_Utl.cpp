@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int DeductionVariablesAt = 121;
-constexpr int DeductionVariableSize = 83;
-constexpr int DeductionNameMax = 10;
-constexpr int DeductionValueAt = 11;
 constexpr int FormulaLines = 16;
 
 QByteArray replaceEach(QByteArray text, const QByteArray& from, const QByteArray& to)
@@ -92,14 +88,17 @@ namespace vx {
 DeductionVariables deductionVariables(QByteArrayView defaultWages)
 {
     DeductionVariables variables;
+    using namespace gnrl;
+    static_assert(std::tuple_size_v<DeductionVariables> == WagesVariables);
     for (int n = 0; n < int(variables.size()); ++n) {
-        const qsizetype at = DeductionVariablesAt + n * DeductionVariableSize;
-        if (defaultWages.size() < at + DeductionValueAt + 6)
+        const qsizetype at = WagesVariablesAt + n * WagesVariableSize;
+        if (defaultWages.size() < at + WagesVariableCentsOffset + 6)
             break;
         const auto* entry = reinterpret_cast<const unsigned char*>(defaultWages.data() + at);
-        const int length = std::min<int>(entry[0], DeductionNameMax);
+        const int length = std::min<int>(entry[0], WagesVariableNameMax);
         variables[size_t(n)].Name = QByteArray(reinterpret_cast<const char*>(entry + 1), length);
-        variables[size_t(n)].Cents = Money6ToCents(std::span<const unsigned char, 6>(entry + DeductionValueAt, 6));
+        variables[size_t(n)].Cents =
+            Money6ToCents(std::span<const unsigned char, 6>(entry + WagesVariableCentsOffset, 6));
     }
     return variables;
 }
@@ -241,7 +240,7 @@ bool IsEmptyExtraPayment(const new_extra_payment_type& Spec)
     }
 }
 
-char PaySortMode() { return char(vx::byteAt(DefaultWages, 824)); }
+char PaySortMode() { return char(vx::byteAt(DefaultWages, vx::gnrl::PaySortModeAt)); }
 
 namespace {
 
@@ -252,7 +251,9 @@ QByteArray fullCodeSortString(const code_type& code)
     return Code2SortString(code).leftJustified(code_type::Size, '\0');
 }
 
-QByteArray payLineSortKey(const wage_payment_line_record_type& line, char mode)
+// The sort text of a pay or advance line (both hold the four fields).
+template <class Line>
+QByteArray payLineSortKey(const Line& line, char mode)
 {
     switch (mode) {
     case 'A':
@@ -265,14 +266,26 @@ QByteArray payLineSortKey(const wage_payment_line_record_type& line, char mode)
 
 int sign(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
 
+template <class Line>
+std::int32_t comparePayLines(const Line& line1, const Line& line2, char mode)
+{
+    if (const int c = payLineSortKey(line1, mode).compare(payLineSortKey(line2, mode)))
+        return sign(c);
+    return sign(SortString(line1.PersonCode.raw()).compare(SortString(line2.PersonCode.raw())));
+}
+
 }  // namespace
 
 std::int32_t TWPayLineCollection::Compare(const wp_line_class_type* const& aKey1,
                                           const wp_line_class_type* const& aKey2) const
 {
-    if (const int c = payLineSortKey(aKey1->Line, SortMode).compare(payLineSortKey(aKey2->Line, SortMode)))
-        return sign(c);
-    return sign(SortString(aKey1->Line.PersonCode.raw()).compare(SortString(aKey2->Line.PersonCode.raw())));
+    return comparePayLines(aKey1->Line, aKey2->Line, SortMode);
+}
+
+std::int32_t TAdvanceLineCollection::Compare(const advance_line_class_type* const& aKey1,
+                                             const advance_line_class_type* const& aKey2) const
+{
+    return comparePayLines(aKey1->Line, aKey2->Line, SortMode);
 }
 
 void ClearPrintLine(wp_print_line_record_type& Line)

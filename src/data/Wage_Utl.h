@@ -6,6 +6,7 @@
 // on every way out. UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
+#include "data/Adv_Dat.h"
 #include "data/Wage_Dat.h"
 
 #include <QByteArray>
@@ -105,7 +106,9 @@ public:
 
 // The pay-sheet lines of "DEFAULT WAGES" byte 824 order: 'A' or 'd' by department and
 // name, 'K' by person code, 'S' by control account and name, any other by name; lines that
-// tie go by person code. Letters collate as in the data files' indexes.
+// tie go by person code, so that two lines of one person compare equal and a list keeps one.
+// Letters collate as in the data files' indexes. A list takes the order when it is made: one
+// that outlives a change of the settings is built again.
 char PaySortMode();
 
 class TWPayLineCollection : public TSortedCollection<wp_line_class_type> {
@@ -117,6 +120,47 @@ public:
     std::int32_t Compare(const wp_line_class_type* const& aKey1, const wp_line_class_type* const& aKey2) const override;
 
     char SortMode;
+};
+
+struct advance_line_class_type {
+    advance_line_record_type Line{};
+};
+
+// Advance lines in the order of the pay lines, one line per person.
+class TAdvanceLineCollection : public TSortedCollection<advance_line_class_type> {
+public:
+    TAdvanceLineCollection(std::int32_t aLimit, std::int32_t aDelta, char aSortMode = PaySortMode())
+        : TSortedCollection(aLimit, aDelta), SortMode(aSortMode)
+    {
+    }
+    std::int32_t Compare(const advance_line_class_type* const& aKey1,
+                         const advance_line_class_type* const& aKey2) const override;
+
+    char SortMode;
+};
+
+#pragma pack(push, 1)
+// One deduction of the person card's pay preview (in memory only).
+struct [[gnu::packed]] person_deduction_record_type {
+    code_type Code;                                // vexaWDED; empty in the list's first item
+    std::int64_t Amount;                           // money: the base, the wage amounts routed to it
+    char eMode;                                    // not used by the preview
+    std::int64_t DeduAmnt;                         // money: the part of Amount from kind 'A' codes
+    code_type Account;                             // the deduction's account
+    deduction_formula_string_array_type Formulas;  // the code's sixteen lines
+    char Mode;                                     // the code's mode letter
+};
+#pragma pack(pop)
+static_assert(sizeof(person_deduction_record_type) == 1334);
+
+struct person_deduction_class_type {
+    person_deduction_record_type Line{};
+};
+
+// The card preview's deductions in the order they were met.
+class deduCollection : public TCollection<person_deduction_class_type> {
+public:
+    using TCollection::TCollection;
 };
 
 // All amounts and the days zero, AddPTax.Code the empty code.

@@ -800,9 +800,8 @@ void TCompanyForm::browseRow(TLookupItem& item) const
     case bkCompensation: {
         const auto w = recordOf<extra_payment_record_type>(file);
         item.Caption = w.GroupCode.text();
-        const QString deductions = w.Deductions.text();
         item.SubItems << w.Name.text() << Money2Text(w.Amount) << (w._Type ? QString(QChar(uchar(w._Type))) : QString())
-                      << deductions.left(5) << deductions.mid(5);
+                      << w.Deductions[0].text() << w.Deductions[1].text();
         break;
     }
     default: {
