@@ -211,8 +211,9 @@ namespace {
 
 QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
-// The faults a user meets with a company's folder (no right to write, a damaged file, a
-// full disk): what happened to which file and folder, and what to do, in the user's words.
+// The faults a user meets with a company's folder (no right to write, a damaged file or
+// record, a full disk): what happened to which file and folder, and what to do, in the
+// user's words.
 QString userAdvice(const QString& aPath, int32_t aStatus)
 {
     const QFileInfo file(aPath);
@@ -225,8 +226,15 @@ QString userAdvice(const QString& aPath, int32_t aStatus)
                QStringLiteral("). Leiskite rašyti į šį katalogą arba perkelkite įmonę į katalogą, į kurį rašyti "
                               "galima.");
     case 30:
+        // Also a store a later version of the program changed: a backup put back over it
+        // would lose the books kept since, so that case is named first.
         return QStringLiteral("Failas ") + quoted(QDir::toNativeSeparators(aPath)) +
-               QStringLiteral(" sugadintas arba tai ne duomenų failas. Atkurkite katalogą ") + quoted(folder) +
+               QStringLiteral(" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos versija. Jei "
+                              "įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite katalogą ") +
+               quoted(folder) + QStringLiteral(" iš atsarginės kopijos.");
+    case 54:
+        return QStringLiteral("Failas ") + quoted(QDir::toNativeSeparators(aPath)) +
+               QStringLiteral(" sugadintas. Atkurkite katalogą ") + quoted(folder) +
                QStringLiteral(" iš atsarginės kopijos.");
     case 18:
         return QStringLiteral("Diske, kuriame yra katalogas ") + quoted(folder) +

@@ -57,8 +57,10 @@ TEST(EBtrieveException, FolderFaultsSayWhatToDoBeforeTheStatus)
              "perkelkite įmonę į katalogą, į kurį rašyti galima."},
         {94, "Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"vexaCUST.DB\"). Leiskite rašyti į šį katalogą arba "
              "perkelkite įmonę į katalogą, į kurį rašyti galima."},
-        {30, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas arba tai ne duomenų failas. Atkurkite katalogą \"/d/FIRMAČ\" "
-             "iš atsarginės kopijos."},
+        {30, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos "
+             "versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite katalogą "
+             "\"/d/FIRMAČ\" iš atsarginės kopijos."},
+        {54, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas. Atkurkite katalogą \"/d/FIRMAČ\" iš atsarginės kopijos."},
         {18, "Diske, kuriame yra katalogas \"/d/FIRMAČ\", nebeliko vietos. Atlaisvinkite vietos ir pakartokite."},
     };
     for (const auto& c : cases) {

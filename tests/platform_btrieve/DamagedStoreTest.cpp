@@ -147,7 +147,10 @@ const std::vector<Damage>& damages() {
              std::filesystem::create_directory(d.file(kStore));
          },
          30},
-        {"an empty catalogue", false, [](const TempFolder& d) { storeWrite(d, "DELETE FROM vx_catalogue"); }, 12},
+        // The record tables outlive their catalogue rows: the files are there, only unnamed.
+        {"an empty catalogue", false, [](const TempFolder& d) { storeWrite(d, "DELETE FROM vx_catalogue"); }, 30},
+        {"the file's row gone from the catalogue", false,
+         [](const TempFolder& d) { storeWrite(d, "DELETE FROM vx_catalogue WHERE id=1"); }, 30},
         {"an extra column in the catalogue", false,
          [](const TempFolder& d) { storeWrite(d, "ALTER TABLE vx_catalogue ADD COLUMN extra INTEGER"); }, 30},
         {"a renamed column in the catalogue", false,

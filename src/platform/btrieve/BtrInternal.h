@@ -211,6 +211,8 @@ public:
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;
     virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    // Whether the schema holds a record table that no catalogue row names.
+    virtual bool unnamedRecordTable(const std::string& schema) = 0;
     // The names of a table's columns in order; none when the schema has no such table.
     virtual std::vector<std::string> columns(const std::string& schema, const std::string& table) = 0;
     // The layout the store was made in (kLayoutVersion; 0: made before layouts were numbered).

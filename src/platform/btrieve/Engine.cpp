@@ -800,8 +800,11 @@ int16_t openFile(const Call& c) {
         }
     }
     if (!id) {
+        // A record table is only ever made with its catalogue row: one that no row names is a
+        // file the catalogue lost, perhaps this one, and a file made anew would hide it.
+        const bool lost = conn.unnamedRecordTable(schema);
         detachUnused(cl);
-        return kFileNotFound;
+        return lost ? kNotBtrieveFile : kFileNotFound;
     }
     auto spec = std::make_shared<FileSpec>();
     const auto* specBytes = reinterpret_cast<const uint8_t*>(specBuf.data());

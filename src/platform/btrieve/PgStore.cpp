@@ -271,6 +271,15 @@ public:
         has.reset();
         return ok;
     }
+    bool unnamedRecordTable(const std::string& schema) override {
+        Stmt& s = prepare("SELECT 1 FROM pg_class WHERE relnamespace=to_regnamespace(?1) AND relkind='r'"
+                          " AND relname ~ '^r[0-9]+$' AND substr(relname, 2) NOT IN (SELECT id::text FROM " +
+                          schema + ".vx_catalogue)");
+        s.bindText(1, schema);
+        const bool found = s.step(CallKind::Read);
+        s.reset();
+        return found;
+    }
     std::vector<std::string> columns(const std::string& schema, const std::string& table) override {
         Stmt& s = prepare("SELECT attname::text FROM pg_attribute WHERE attrelid=to_regclass(?1) AND attnum>0"
                           " AND NOT attisdropped ORDER BY attnum");

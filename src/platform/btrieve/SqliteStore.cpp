@@ -133,6 +133,13 @@ public:
         s.reset();
         return v;
     }
+    bool unnamedRecordTable(const std::string& schema) override {
+        Stmt& s = prepare("SELECT 1 FROM " + schema + ".sqlite_master WHERE type='table' AND name GLOB 'r[0-9]*'"
+                          " AND substr(name, 2) NOT IN (SELECT CAST(id AS TEXT) FROM " + schema + ".vx_catalogue)");
+        const bool found = s.step(CallKind::Read);
+        s.reset();
+        return found;
+    }
     std::vector<std::string> columns(const std::string& schema, const std::string& table) override {
         Stmt& s = prepare("SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
         s.bindText(1, table).bindText(2, schema);
