@@ -100,8 +100,6 @@ struct Damage {
     bool atRead;  // the open succeeds, the first read answers
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
-
 QString storePath(const StoreAt& at) { return at.folder + QLatin1Char('/') + kStoreFile; }
 
 const std::vector<Damage>& damages()
