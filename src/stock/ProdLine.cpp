@@ -182,6 +182,10 @@ void TProdLineEditForm::buildControls()
     g->addWidget(lAmount, row, 2);
     g->addWidget(aeAmount, row++, 3);
     g->setColumnStretch(3, 1);
+    // The code and date column holds a whole code or date beside its edit's button, however
+    // small the window opens.
+    const int whole = fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")) + 32;
+    g->setColumnMinimumWidth(1, whole);
     dtDate = new TDemoDate(datePlace);
     dtDate->GetControl()->setObjectName(QStringLiteral("dtDate"));
 

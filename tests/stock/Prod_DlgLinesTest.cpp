@@ -12,6 +12,7 @@
 #include "stock/ProdLine.h"
 #include "stock/Prod_Det.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -313,6 +314,28 @@ TEST_F(ProductCardLines, TheEditorRefusesANoughtQuantityAndAClosedPeriod)
         EXPECT_EQ(infoTexts(), QStringList{k.Message});
     }
     EXPECT_LT(lineAt(f, '+', d3), 0);
+}
+
+// The receipt editor as it opens: the supplier's code and the date it holds are shown whole
+// beside their buttons rather than cut to their last characters.
+TEST_F(ProductCardLines, RegressTheEditorShowsItsCodeAndDateWhole)
+{
+    addLayeredCard('F');
+    TProductForm* f = edit("P1");
+    script.push_back([&](TProdLineEditForm& e) {
+        e.show();
+        QApplication::processEvents();
+        e.elVendor->setText(QStringLiteral("TIEKEJAS10"));
+        e.dtDate->setDate(QDate(2024, 12, 31));
+        QApplication::processEvents();
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(e.elVendor), static_cast<QLineEdit*>(e.dtDate->GetControl())}) {
+            const int room = edit->width() - 32;  // the frame, the margins and the edit's button
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text()))
+                << edit->objectName().toStdString() << " " << edit->width();
+        }
+        return int(vx::mrCancel);
+    });
+    f->LinePurchase();
 }
 
 TEST_F(ProductCardLines, AKitComponentNamesAStoredCard)
