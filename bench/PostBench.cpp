@@ -19,6 +19,7 @@
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 #include "CompanyGenerator.h"
+#include "YearTrialBalance.h"
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
@@ -293,6 +294,17 @@ double serverCpuSeconds(long aServerPid)
     return total;
 }
 
+// The trial balance of the year over the books just posted, as its report reads them.
+double trialBalanceSeconds()
+{
+    vxbench::YearTrialBalance report;
+    const auto start = Clock::now();
+    const vx::TrialBalance b = report.build();
+    if (b.Rows->Count() == 0)
+        throw std::runtime_error("the trial balance of the posted books has no rows");
+    return since(start);
+}
+
 int postRun(long aServerPid)
 {
     // The company's settings file stays open while the program runs (the main window's), and
@@ -305,8 +317,9 @@ int postRun(long aServerPid)
     const vx::PostResult r = vx::PostTransactions({20241231, true});
     const double seconds = since(start);
     const double cpuUsed = cpuSeconds() - cpu;
-    std::printf("%.6f %.6f %ld %d %.6f\n", seconds, cpuUsed, peakKiB(), r.Headers,
-                serverCpuSeconds(aServerPid) - serverCpu);
+    const double serverUsed = serverCpuSeconds(aServerPid) - serverCpu;
+    std::printf("%.6f %.6f %ld %d %.6f %.6f\n", seconds, cpuUsed, peakKiB(), r.Headers, serverUsed,
+                trialBalanceSeconds());
     return 0;
 }
 
@@ -351,6 +364,7 @@ struct Figures {
     double seconds = 1e30;
     double cpu = 1e30;
     double serverCpu = 1e30;  // the server's own, for a run on the server
+    double trial = 1e30;      // the trial balance over the posted books, for a posting run
     long peak = 0;
 };
 
@@ -401,9 +415,10 @@ int table(const std::vector<int>& aSizes)
 {
     const vxtest::PgServer& server = vxtest::PgServer::instance();
     const long pid = serverPid(server);
-    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s\n", "transactions", "lines",
-                "post s", "twin s", "ratio", "srv s", "ratio", "post cpu", "twin cpu", "ratio", "srv cpu", "srv own",
-                "post us", "twin us", "srv us", "post MB", "twin MB", "srv MB");
+    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s %8s %6s %8s %6s\n",
+                "transactions", "lines", "post s", "twin s", "ratio", "srv s", "ratio", "post cpu", "twin cpu", "ratio",
+                "srv cpu", "srv own", "post us", "twin us", "srv us", "post MB", "twin MB", "srv MB", "tb s", "ratio",
+                "srv tb s", "ratio");
     struct Row {
         double ratio, perLine, serverRatio;
         long peak;
@@ -436,12 +451,13 @@ int table(const std::vector<int>& aSizes)
                     copySchema(server, masterSchema, schema);
                     server.makeServerFolder(run + "/FIRMA", schema);
                 }
-                double s = 0, cpu = 0, serverCpu = 0;
+                double s = 0, cpu = 0, serverCpu = 0, trial = 0;
                 long peak = 0, headers = 0;
                 const std::vector<std::string> args =
                     isServer ? std::vector<std::string>{"post", run, std::to_string(pid)}
                              : std::vector<std::string>{kind, run};
-                std::sscanf(runChild(args).c_str(), "%lf %lf %ld %ld %lf", &s, &cpu, &peak, &headers, &serverCpu);
+                std::sscanf(runChild(args).c_str(), "%lf %lf %ld %ld %lf %lf", &s, &cpu, &peak, &headers, &serverCpu,
+                            &trial);
                 if (isServer)
                     dropSchema(server, schema);
                 if (headers != n)
@@ -450,6 +466,7 @@ int table(const std::vector<int>& aSizes)
                 f.seconds = std::min(f.seconds, s);
                 f.cpu = std::min(f.cpu, cpu);
                 f.serverCpu = std::min(f.serverCpu, serverCpu);
+                f.trial = std::min(f.trial, trial);
                 f.peak = std::max(f.peak, peak);
             }
         }
@@ -457,18 +474,20 @@ int table(const std::vector<int>& aSizes)
         dropSchema(server, masterSchema);
         const double lines = double(lineCount);
         std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f %9.3f %9.3f %8.2f %8.2f %8.2f %8.1f "
-                    "%8.1f %8.1f\n",
+                    "%8.1f %8.1f %8.3f %6.2f %8.3f %6.2f\n",
                     n, lineCount, post.seconds, twin.seconds, post.seconds / twin.seconds, onServer.seconds,
                     onServer.seconds / post.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu, onServer.cpu,
                     onServer.serverCpu, post.seconds / lines * 1e6, twin.seconds / lines * 1e6,
                     onServer.seconds / lines * 1e6, double(post.peak) / 1024.0, double(twin.peak) / 1024.0,
-                    double(onServer.peak) / 1024.0);
+                    double(onServer.peak) / 1024.0, post.trial, post.trial / post.seconds, onServer.trial,
+                    onServer.trial / onServer.seconds);
         std::fflush(stdout);
         rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer.seconds / post.seconds, post.peak});
     }
     std::printf("s: seconds by the clock; cpu: the program's processor seconds; srv own: the server's processes' "
                 "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
-                "MiB; the ratios are post over twin and server over post\n");
+                "MiB; tb: the trial balance of the year over the posted books, as its report reads them; the ratios "
+                "are post over twin, server over post and trial balance over its posting\n");
     if (rows.size() > 1) {
         // What the posting run is held to: beside its twin at the largest size, the time of a
         // line and the peak memory from the smallest size to the largest.

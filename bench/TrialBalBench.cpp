@@ -3,9 +3,7 @@
 // one read of the chart and one of the lines along the account key, the header read when
 // its number changes. The time per line should stay flat as the books grow.
 #include "CompanyGenerator.h"
-#include "data/Gnrl_Dat.h"
-#include "data/Vexa_DB.h"
-#include "ledger/RepTrBal.h"
+#include "YearTrialBalance.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,17 +20,10 @@ void BM_TrialBalance(benchmark::State& state)
     auto dir = std::make_unique<QTemporaryDir>();
     vxbench::openInstallation(dir->path());
     const vxbench::BooksMade made = vxbench::generateBooks(books);
-    TVexaBtrieve acct(dbACCT), gljl(dbGLJL), glth(dbGLTH), gltd(dbGLTD);
-    for (TVexaBtrieve* f : {&acct, &gljl, &glth, &gltd})
-        f->Open();
-    const vx::TrialBalanceFiles files{&acct, &gljl, &glth, &gltd};
-    vx::TrialBalanceRequest request = vx::trialBalanceDefaults(files, PeriodDates, 20241231);
-    request.From = 20240101;
-    request.To = 20241231;
-    request.Include = vx::repbal::IncludeRows::All;
+    vxbench::YearTrialBalance report;
     int taken = 0;
     for (auto _ : state) {
-        const vx::TrialBalance b = vx::buildTrialBalance(files, PeriodDates, request);
+        const vx::TrialBalance b = report.build();
         taken = b.Taken;
         benchmark::DoNotOptimize(b.Rows->Count());
     }

@@ -28,14 +28,17 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -49,6 +52,7 @@ namespace {
 const bool bankImportFormRegistered = registerDialogClass<TBankImportForm>(QStringLiteral("TBankImportForm"));
 
 const QString kWait = QStringLiteral("minutėlę...");
+const QString kReadingStopped = QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta.");
 constexpr int kFilesPart = 436;
 constexpr int kDesignWidth = 1176;
 constexpr int kFilesMinimum = 300;
@@ -378,20 +382,36 @@ void TBankImportForm::ReadFile(const QString& aPath)
     reading_ = true;
     postable_ = false;
     updateExecute();
-    DisabledScope disabled(GroupBox1);
-    RzPageControl1->setCurrentIndex(0);
-    ProgressStartAnimated(kWait);
-    struct End {
-        TBankImportForm* f;
-        ~End()
-        {
-            f->ProgressStop();
-            f->reading_ = false;
-            f->updateExecute();
-            f->updatePrint();
-        }
-    } end{this};
-    rzlvMemo->clear();
+    bool closeRequested = false;
+    {
+        DisabledScope disabled(GroupBox1);
+        RzPageControl1->setCurrentIndex(0);
+        // Esc, or a close, while the file is read stops the reading.
+        inProgress = true;
+        closeAfterReading_ = false;
+        struct End {
+            TBankImportForm* f;
+            bool& closeRequested;
+            ~End()
+            {
+                closeRequested = f->closeAfterReading_;
+                f->closeAfterReading_ = false;
+                f->inProgress = false;
+                f->ProgressStop();
+                f->reading_ = false;
+                f->updateExecute();
+                f->updatePrint();
+            }
+        } end{this, closeRequested};
+        rzlvMemo->clear();
+        readFile(aPath);
+    }
+    if (closeRequested)
+        close();
+}
+
+void TBankImportForm::readFile(const QString& aPath)
+{
     TBankStatementReader reader(
         {*Btr(dbCUST), *Btr(dbACCT), *Btr(dbDCHD), *Btr(dbOAHD)}, bankCustList,
         [this](const QString& aCaption, const QString& aTopLine, const QStringList& aAccounts, int& aIndex) {
@@ -399,7 +419,11 @@ void TBankImportForm::ReadFile(const QString& aPath)
         });
     BankReadResult result;
     try {
-        result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList);
+        result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, readingHooks());
+    } catch (const vx::RunStopped&) {
+        showTree(nullptr);
+        setStatus(kReadingStopped);
+        return;
     } catch (const EBankStatementError& e) {
         showTree(nullptr);
         ShowInfo(e.message());
@@ -423,6 +447,47 @@ void TBankImportForm::ReadFile(const QString& aPath)
     postable_ = result.postable(bankImportList);
     if (!result.StopText.isEmpty())
         ShowError(result.StopText);
+}
+
+bool TBankImportForm::FormKeyDown(QKeyEvent* e)
+{
+    if (reading_ && e->key() == Qt::Key_Escape) {
+        inProgress = false;  // the reading stops at its next step; the window stays
+        return true;
+    }
+    return TPookupForm::FormKeyDown(e);
+}
+
+vx::RunHooks TBankImportForm::readingHooks()
+{
+    // The bar and the window are brought up to date every 25 ms, not at every entry: a file of
+    // a hundred thousand entries would otherwise spend more time painting than reading.
+    // The first step of each pass shows itself at once.
+    struct Pump {
+        QElapsedTimer clock;
+        int steps = 0;
+        bool shown = false;
+    };
+    auto pump = std::make_shared<Pump>();
+    pump->clock.start();
+    vx::RunHooks h;
+    h.progressStart = [this, pump](int aMax, const QString&) {
+        pump->steps = 0;
+        pump->shown = false;
+        ProgressStart(kWait, std::max(aMax, 1));
+        fPB->setValue(0);
+    };
+    h.progressStep = [this, pump] {
+        ++pump->steps;
+        if (pump->shown && pump->clock.elapsed() < 25)
+            return;
+        pump->shown = true;
+        ProgressStep(pump->steps);
+        pump->steps = 0;
+        pump->clock.restart();
+    };
+    h.stopRequested = [this] { return !inProgress; };
+    return h;
 }
 
 void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree)
@@ -628,6 +693,12 @@ bool TBankImportForm::event(QEvent* e)
 
 bool TBankImportForm::FormClose()
 {
+    // A close while a file is read stops the reading, which still holds the lists; the window
+    // closes when it has ended.
+    if (inProgress) {
+        closeAfterReading_ = true;
+        return TPookupForm::FormClose();
+    }
     bankImportList.FreeAll();
     bankCustList.FreeAll();
     return TPookupForm::FormClose();

@@ -24,6 +24,7 @@ class TMyDateTimePicker;
 namespace vx {
 struct BankImportAccounts;
 struct BankPostResult;
+struct RunHooks;
 namespace statement {
 struct Element;
 }
@@ -50,6 +51,8 @@ public:
     void ePathChange();
     // Reads the file of the selected row of lvFiles.
     void lvFilesClick();
+    // Shows its progress; a close or Esc meanwhile stops it with nothing read, and the window
+    // closes once the reading has ended.
     void ReadFile(const QString& aPath);
     void gbCheckArchiveClick();
     // The company's card from the customer browser.
@@ -109,6 +112,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool FormClose() override;
+    bool FormKeyDown(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -123,8 +127,12 @@ private:
     void updatePrint();
     void showRows();
     void showTree(std::shared_ptr<const vx::statement::Element> aTree);
+    void readFile(const QString& aPath);
+    // The reading's progress on the status bar, its stop by a close of the window.
+    vx::RunHooks readingHooks();
     bool postable_ = false;
     bool reading_ = false;
+    bool closeAfterReading_ = false;  // the window was closed while a file was read
     bool choosingFolder_ = false;
     QString shownFolder_;
 };

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -196,17 +197,41 @@ BankImportCompany TBankStatementReader::loadCompany(const QString& aCompanyCode)
 }
 
 BankReadResult TBankStatementReader::read(const QString& aPath, const QString& aCompanyCode,
-                                          TBankImportCollection& aItems)
+                                          TBankImportCollection& aItems, const vx::RunHooks& aHooks)
 {
     aItems.FreeAll();
+    try {
+        return readEntries(aPath, aCompanyCode, aItems, aHooks);
+    } catch (...) {
+        aItems.FreeAll();  // a stopped or refused reading leaves nothing to post
+        throw;
+    }
+}
+
+BankReadResult TBankStatementReader::readEntries(const QString& aPath, const QString& aCompanyCode,
+                                                 TBankImportCollection& aItems, const vx::RunHooks& aHooks)
+{
     company_ = loadCompany(aCompanyCode);
     const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
-    std::shared_ptr<const st::Element> root = st::loadFile(aPath);
+    constexpr int kParts = 100;
+    aHooks.startProgress(kParts);
+    int shown = 0;
+    std::shared_ptr<const st::Element> root = st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) {
+        const int now = int(std::min<qint64>(aDone * kParts / std::max<qint64>(aTotal, 1), kParts));
+        while (shown < now) {
+            ++shown;
+            aHooks.step();
+            aHooks.checkStop();
+        }
+        aHooks.checkStop();
+    });
     const Recognised found = recognise(*root, fileName);
     const st::Element* part = found.Parts.front();
-    checkAmounts(part->children(u"Ntry"), fileName);
+    const std::vector<const st::Element*> entries = part->children(u"Ntry");
+    checkAmounts(entries, fileName);
+    aHooks.startProgress(int(std::min<size_t>(entries.size(), INT_MAX)));
     const QString stmtAcct = statementAccount(*part, fileName);
     const QString acctCcy = st::textAt(part, u"Acct/Ccy").trimmed().toUpper();
     const QString books = booksCurrency();
@@ -226,6 +251,8 @@ BankReadResult TBankStatementReader::read(const QString& aPath, const QString& a
         if (child->Name != u"Ntry")
             continue;
         const st::Element* entry = child.get();
+        aHooks.step();
+        aHooks.checkStop();
         ++result.Counts.Total;
         auto item = std::make_unique<bank_import_item_class_type>();
         bank_import_item_class_type& i = *item;

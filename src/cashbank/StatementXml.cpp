@@ -69,7 +69,7 @@ void refuse(const QString& aName, const QString& aFault)
     throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aName, aFault));
 }
 
-std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress)
 {
     if (aXml.size() > kMaxFileBytes)
         refuse(aName, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
@@ -80,6 +80,9 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
     xml.setNamespaceProcessing(true);
     std::unique_ptr<Element> root;
     std::vector<Element*> open;
+    // Often enough for a bar that moves and a stop that is felt at once, seldom enough to cost nothing.
+    constexpr int kElementsPerReport = 4096;
+    int elements = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -101,6 +104,8 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
             else
                 open.back()->Children.push_back(std::move(e));
             open.push_back(raw);
+            if (aProgress && ++elements % kElementsPerReport == 0)
+                aProgress(xml.characterOffset(), aXml.size());
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -127,7 +132,7 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName)
     return root;
 }
 
-std::unique_ptr<Element> loadFile(const QString& aPath)
+std::unique_ptr<Element> loadFile(const QString& aPath, const LoadProgress& aProgress)
 {
     const QString name = QFileInfo(aPath).fileName();
     QFile file(aPath);
@@ -139,7 +144,7 @@ std::unique_ptr<Element> loadFile(const QString& aPath)
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         refuse(name, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
-    return loadBytes(bytes, name);
+    return loadBytes(bytes, name, aProgress);
 }
 
 }  // namespace vx::statement

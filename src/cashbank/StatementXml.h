@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,9 +57,13 @@ QString textAt(const Element* aFrom, QStringView aPath);
 // of a statement file.
 [[noreturn]] void refuse(const QString& aName, const QString& aFault);
 
+// Told now and then how far the reading got (aDone of aTotal characters, about); what it
+// raises ends the reading there, and nothing of the tree stays.
+using LoadProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+
 // The whole file as a tree of its root element. A refused or broken file raises
 // EBankStatementError naming the file and the fault.
-std::unique_ptr<Element> loadFile(const QString& aPath);
-std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName);
+std::unique_ptr<Element> loadFile(const QString& aPath, const LoadProgress& aProgress = {});
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress = {});
 
 }  // namespace vx::statement

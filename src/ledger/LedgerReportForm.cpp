@@ -5,6 +5,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/ReadSnapshot.h"
 #include "ledger/Accounts.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
@@ -199,6 +200,8 @@ void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aSho
 {
     int listed = 0;
     try {
+        // One state of the books for the whole build, read under one hold of the store.
+        ReadSnapshot snapshot;
         listed = aBuild(viewer_->Grids);
     } catch (const RunStopped&) {
         return;  // the user closed the dialog: nothing to show

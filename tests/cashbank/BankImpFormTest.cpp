@@ -23,7 +23,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QButtonGroup>
+#include <QPointer>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -281,6 +285,64 @@ TEST_F(BankImpFormTest, ARefusedFileShowsItsMessageOnceAndNoTree)
         EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
         EXPECT_TRUE(d.GroupBox1->isEnabled());
     }
+}
+
+// A statement long enough that its reading reports its progress while it goes.
+QString longStatement(BankCompany& aBank, const StEntry& aEntry)
+{
+    StFile f;
+    f.Statements = {std::vector<StEntry>(600, aEntry)};
+    return aBank.write(QStringLiteral("didelis.xml"), statementXml(f), false);
+}
+
+TEST_F(BankImpFormTest, EscWhileAFileIsReadStopsItAndLeavesNothingToPost)
+{
+    TBankImportForm& d = open();
+    d.rbArchiveYes->setChecked(true);
+    read({fee()});
+    ASSERT_TRUE(d.Button(bbiCOPY)->isEnabled());
+    const QString path = longStatement(bank, fee());
+    bool barShown = false, boxDisabled = false;
+    QTimer::singleShot(0, &d, [&] {
+        barShown = d.fPB->isVisibleTo(&d) && d.fPB->maximum() > 1;
+        boxDisabled = !d.GroupBox1->isEnabled();
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : static_cast<QWidget*>(&d), Qt::Key_Escape);
+    });
+    d.ReadFile(path);
+    EXPECT_TRUE(barShown) << "the reading showed its progress, and the window took events meanwhile";
+    EXPECT_TRUE(boxDisabled);
+    EXPECT_EQ(d.bankImportList.Count(), 0);
+    EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
+    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
+    EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
+    EXPECT_TRUE(bank.Company.boxes.texts().isEmpty()) << bank.Company.boxes.texts().join(u'\n').toStdString();
+
+    // Read again without a stop, the whole file comes in.
+    d.ReadFile(path);
+    EXPECT_EQ(d.bankImportList.Count(), 600);
+    EXPECT_TRUE(d.Button(bbiCOPY)->isEnabled());
+}
+
+TEST_F(BankImpFormTest, AWindowClosedWhileAFileIsReadClosesOnceTheReadingStopped)
+{
+    TBankImportForm& d = open();
+    const QString path = longStatement(bank, fee());
+    QPointer<TBankImportForm> window(&d);
+    bool openDuringReading = false;
+    QTimer::singleShot(0, &d, [&] {
+        d.close();
+        openDuringReading = !window.isNull() && d.GroupBox1 && !d.GroupBox1->isEnabled();
+    });
+    d.ReadFile(path);
+    EXPECT_TRUE(openDuringReading) << "the close waited for the reading";
+    EXPECT_EQ(d.bankImportList.Count(), 0);
+    form.release();  // the window deletes itself once closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "closed when the reading had stopped";
+    if (window)
+        form.reset(window.data());
 }
 
 TEST_F(BankImpFormTest, ExecuteOnlyWithTheBackupConfirmedAndEntriesRead)

@@ -70,7 +70,8 @@ protected:
     {
         return readPath(bank.write(QString::fromLatin1(name), statementXml(f), validate));
     }
-    BankReadResult readPath(const QString& path, const QString& company = QStringLiteral("IMONE"))
+    BankReadResult readPath(const QString& path, const QString& company = QStringLiteral("IMONE"),
+                            const vx::RunHooks& hooks = {})
     {
         index.build(bank.Company.file(dbCUST));
         TBankStatementReader reader(
@@ -81,7 +82,7 @@ protected:
                 i = answer;
                 return answer >= 0;
             });
-        return reader.read(path, company, items);
+        return reader.read(path, company, items, hooks);
     }
     const bank_import_item_class_type& item(int i) { return *items.At(i); }
 };
@@ -575,6 +576,41 @@ TEST_F(BankImpReadTest, AMissingCompanyCardIsNamed)
         EXPECT_TRUE(e.message().contains(u"Įmonė \"NERA\"")) << e.message().toStdString();
     }
     EXPECT_EQ(items.Count(), 0);
+}
+
+TEST_F(BankImpReadTest, AStoppedReadingLeavesNoItems)
+{
+    // Entries enough that the file's own reading reports its progress, and so can be stopped.
+    std::vector<StEntry> many(600, in("5.00", from(QStringLiteral("LT120000000000000001"))));
+    StFile f;
+    f.Statements = {many};
+    const QString path = bank.write(QStringLiteral("didelis.xml"), statementXml(f), false);
+    // The first read of the file, whole: how many steps each pass makes.
+    std::vector<int> passes;
+    vx::RunHooks counting;
+    counting.progressStart = [&](int, const QString&) { passes.push_back(0); };
+    counting.progressStep = [&] { ++passes.back(); };
+    ASSERT_EQ(readPath(path, QStringLiteral("IMONE"), counting).Counts.Total, 600);
+    ASSERT_EQ(items.Count(), 600);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_GT(passes[0], 0) << "the file's reading moves the bar";
+    EXPECT_LE(passes[0], 100);
+    EXPECT_EQ(passes[1], 600) << "a step per entry";
+
+    const struct {
+        const char* name;
+        int stopAtStep;  // counted over both passes
+    } cases[] = {{"while the file is read", 1}, {"after the first entry", passes[0] + 2}, {"at the last entry", passes[0] + 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int steps = 0;
+        vx::RunHooks hooks;
+        hooks.progressStep = [&] { ++steps; };
+        hooks.stopRequested = [&] { return steps >= c.stopAtStep; };
+        EXPECT_THROW(readPath(path, QStringLiteral("IMONE"), hooks), vx::RunStopped);
+        EXPECT_EQ(steps, c.stopAtStep) << "stopped at the first check after the request";
+        EXPECT_EQ(items.Count(), 0);
+    }
 }
 
 }  // namespace

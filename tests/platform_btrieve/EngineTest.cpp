@@ -257,6 +257,32 @@ TEST_P(KeyOrder, WalksInKeyOrder) {
     EXPECT_EQ(walk(f, 0), c.order);
     std::string reversed(c.order.rbegin(), c.order.rend());
     EXPECT_EQ(walk(f, 0, GET_LAST, GET_PREV), reversed);
+
+    // A key-only walk gives each key's bytes exactly as its record holds them, also where its
+    // values are read from the index alone.
+    std::vector<std::string> keys;
+    std::string k, rec;
+    for (int16_t st = f.get(GET_FIRST, 0, k, rec); st == 0; st = f.get(GET_NEXT, 0, k, rec)) {
+        std::string bytes;
+        for (const SegDef& seg : c.key) bytes += rec.substr(seg.pos - 1u, seg.len);
+        keys.push_back(bytes);
+    }
+    std::vector<std::string> keysOnly;
+    for (int16_t st = f.getKeyOnly(GET_FIRST, 0, k); st == 0; st = f.getKeyOnly(GET_NEXT, 0, k))
+        keysOnly.push_back(k.substr(0, keys.empty() ? 0 : keys.front().size()));
+    EXPECT_EQ(keysOnly, keys);
+    std::vector<std::string> backwards;
+    for (int16_t st = f.getKeyOnly(GET_LAST, 0, k); st == 0; st = f.getKeyOnly(GET_PREV, 0, k))
+        backwards.insert(backwards.begin(), k.substr(0, keys.empty() ? 0 : keys.front().size()));
+    EXPECT_EQ(backwards, keys);
+    for (const std::string& key : keys) {
+        // The first of equal values in the key's order: the one a get-equal with its record finds.
+        std::string withRecord = padKey(key);
+        ASSERT_EQ(f.get(GET_EQUAL, 0, withRecord, rec), 0);
+        k = padKey(key);
+        ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
+        EXPECT_EQ(k.substr(0, key.size()), withRecord.substr(0, key.size())) << "get-equal's key value";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"integer_2", {{2, 2, DUP | EXT, T_INTEGER}}, {i16(1), i16(-1), i16(300), i16(-300)}, "dbac"},
         OrderCase{"integer_4", {{2, 4, DUP | EXT, T_INTEGER}}, {le32(70000), le32(-1), le32(0), le32(INT32_MIN)}, "dbca"},
         OrderCase{"integer_8", {{2, 8, DUP | EXT, T_INTEGER}}, {i64(1LL << 40), i64(-(1LL << 40)), i64(5)}, "bca"},
+        OrderCase{"integer_unique_descending", {{2, 4, DESC | EXT, T_INTEGER}}, {le32(-7), le32(3), le32(INT32_MAX)}, "cba"},
         OrderCase{"date", {{2, 4, DUP | EXT, T_DATE}}, {le32(20240301), le32(19991231), le32(20240229)}, "bca"},
         OrderCase{"date_descending", {{2, 4, DUP | DESC | EXT, T_DATE}}, {le32(20240301), le32(19991231), le32(20240229)}, "acb"},
         OrderCase{"unsigned_binary", {{2, 2, DUP | EXT, T_UNSIGNED}}, {le16(256), le16(1), le16(65535)}, "bac"},

@@ -23,7 +23,10 @@
 //      position read; otherwise the answer is a conflict and nothing is written.
 //  (9) A walk (next/previous calls in a row) reads from one snapshot for at most
 //      100 ms; any other operation, and any commit in this process, ends it. Entries
-//      read ahead are served only inside the snapshot they were read in.
+//      read ahead are served only inside the snapshot they were read in. While the client
+//      holds a read snapshot (operation 70), every read outside a transaction is such a
+//      walk, on each store it reads, without the time limit; only a write, a begin, an
+//      open or the snapshot's end ends it.
 // (10) Writers of one store ask for its write lock in the order they came (WriteQueue),
 //      across processes; a turn not passed on within 50 ms is skipped, so the queue never
 //      makes a writer wait longer than the lock itself would. On a server, a writer holds
@@ -99,6 +102,13 @@ inline SegmentSource keyBufferSource(const Key&, const uint8_t* keyBuffer) { ret
 
 // The byte image of a key (inv. 1); false when the key is null (inv. 2).
 bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, std::string& image);
+// Whether every image of the key gives back the key's bytes exactly (decodeKey): not when a
+// segment goes through the collating sequence (it weighs letters of either case alike), nor
+// for texts cut at their length (the bytes after the end are not in the image).
+bool keyDecodable(const FileSpec& spec, const Key& key);
+// The key's bytes, segment after segment as a key buffer holds them, from its image: the
+// inverse of encodeKey for a decodable key. out holds key.length bytes.
+void decodeKey(const Key& key, const std::string& image, uint8_t* out);
 
 // ---- store ----
 //

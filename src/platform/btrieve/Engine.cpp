@@ -57,9 +57,18 @@ struct FileSql {
     // the tail: SQLite rewrites the entries of each index whose column is assigned.
     std::string updateHead, updateTail;
     std::vector<std::string> updateSets;
+    // The reads along one key: each row is (id, ver, rec, image).
+    struct Reads {
+        std::string first, last, eq, gt, ge, lt, le;
+        std::string runAfterDup, runBeforeDup, runGt, runLt;  // with LIMIT ?3: read-ahead
+    };
     struct PerKey {
-        std::string first, last, eq, gt, ge, lt, le, afterDup, beforeDup, hasEntry, top;
-        std::string runAfterDup, runBeforeDup, runGt, runLt;  // the same with LIMIT ?3: read-ahead
+        Reads whole;
+        // The same from the key's index alone (rows without version or record), for key-only
+        // operations on a key whose images give back its bytes.
+        Reads keys;
+        bool decodable = false;
+        std::string hasEntry, top;
     };
     std::vector<PerKey> keys;
 };
@@ -88,9 +97,10 @@ struct Client {
     uint64_t epoch = 0;  // grows with every transaction boundary and every failed write
     std::map<std::string, uint64_t> tableWrites;  // by table: grows with every write to it
     // A walk (next, previous, step next/previous outside a transaction) keeps one read
-    // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it.
+    // snapshot over its calls, for at most kWalkSnapshot; any other operation ends it (inv. 9).
     bool walkOpen = false;
-    Connection* walkConn = nullptr;  // the connection the walk's snapshot is open on
+    std::vector<Connection*> walkConns;  // the connections the walk's snapshot is open on
+    int snapshotHolds = 0;  // read snapshots begun and not ended: every read is a walk, unlimited
     std::chrono::steady_clock::time_point walkSince;
     uint64_t snapshot = 0;  // grows whenever a walk snapshot starts or ends
     uint64_t walkCommits = 0;  // processCommits when the walk snapshot began
@@ -125,6 +135,7 @@ struct ChangedImages : Images {
 struct ReadAhead {
     int path = -1;
     bool next = true;
+    bool keysOnly = false;  // the rows hold no records: they serve key-only operations only
     uint64_t epoch = 0;
     uint64_t snapshot = 0;
     uint64_t writes = 0;
@@ -272,6 +283,12 @@ int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::
 
 void endWalk(Client& c);
 bool reviveServer(Client& c);
+int16_t beginReadSnapshot(Client& c);
+int16_t endReadSnapshot(Client& c);
+
+bool walksOn(const Client& c, const Connection* conn) {
+    return std::find(c.walkConns.begin(), c.walkConns.end(), conn) != c.walkConns.end();
+}
 
 // A server connection outlives its files: programs open and close files all day, and a new
 // session costs the server more than an idle one.
@@ -379,7 +396,7 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
             if (a.server) return kOtherServer;
         // No file of the first server is open: the client moves to the second.
         if (c.inTransaction) return 41;
-        if (c.walkConn == c.server.get()) endWalk(c);
+        if (walksOn(c, c.server.get())) endWalk(c);
         c.server.reset();
         c.serverId.clear();
     }
@@ -665,25 +682,30 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
     for (size_t k = 0; k < spec.keys.size(); ++k) {
         const std::string c = keyColumn(k);
-        const std::string sel = "SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ";
-        const std::string up = " ORDER BY " + c + ", id LIMIT 1";
-        const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
+        auto reads = [&](const std::string& sel) {
+            const std::string up = " ORDER BY " + c + ", id LIMIT 1";
+            const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
+            FileSql::Reads r;
+            r.first = sel + c + " IS NOT NULL" + up;
+            r.last = sel + c + " IS NOT NULL" + down;
+            r.eq = sel + c + "=?1" + up;
+            r.gt = sel + c + ">?1" + up;
+            r.ge = sel + c + ">=?1" + up;
+            r.lt = sel + c + "<?1" + down;
+            r.le = sel + c + "<=?1" + down;
+            const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
+            const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
+            r.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
+            r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
+            r.runGt = sel + c + ">?1" + upRun;
+            r.runLt = sel + c + "<?1" + downRun;
+            return r;
+        };
         FileSql::PerKey p;
-        p.first = sel + c + " IS NOT NULL" + up;
-        p.last = sel + c + " IS NOT NULL" + down;
-        p.eq = sel + c + "=?1" + up;
-        p.gt = sel + c + ">?1" + up;
-        p.ge = sel + c + ">=?1" + up;
-        p.lt = sel + c + "<?1" + down;
-        p.le = sel + c + "<=?1" + down;
-        p.afterDup = sel + c + "=?1 AND id>?2" + up;
-        p.beforeDup = sel + c + "=?1 AND id<?2" + down;
-        const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
-        const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
-        p.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
-        p.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
-        p.runGt = sel + c + ">?1" + upRun;
-        p.runLt = sel + c + "<?1" + downRun;
+        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ");
+        // Only the address and the image: the index covers the read, no record is visited.
+        p.keys = reads("SELECT id, id, NULL, " + c + " FROM " + t + " WHERE ");
+        p.decodable = keyDecodable(spec, spec.keys[k]);
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
         q->keys.push_back(std::move(p));
@@ -754,6 +776,16 @@ void giveKey(const Call& c, const Key& key, const std::string& rec) {
         std::memcpy(out, rec.data() + seg.pos, seg.len);
         out += seg.len;
     }
+}
+
+// The key value of what a get found: from its record, or from its image when it was read
+// from the index alone.
+void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bool fromIndex) {
+    const Key& key = cur.spec->keys[k];
+    if (fromIndex)
+        decodeKey(key, f.image, c.key);
+    else
+        giveKey(c, key, f.rec);
 }
 
 // The position stands on f, whose record the cursor takes over.
@@ -929,7 +961,9 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
     const size_t k = size_t(c.keyNum);
     const Key& key = cur.spec->keys[k];
-    const FileSql::PerKey& q = cur.sql->keys[k];
+    const FileSql::PerKey& keyReads = cur.sql->keys[k];
+    const bool fromIndex = keyOnly && keyReads.decodable;
+    const FileSql::Reads& q = fromIndex ? keyReads.keys : keyReads.whole;
     Found f;
     bool hit = false;
     if (base == opGetFirst || base == opGetLast) {
@@ -958,18 +992,20 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
-    giveKey(c, key, f.rec);
+    giveFoundKey(c, cur, k, f, fromIndex);
     standOn(cur, int(k), f, !keyOnly);
     return st;
 }
 
 // Reads the entries after (or before) the position into the cursor's read-ahead.
-void readAhead(Cursor& cur, int k, bool next) {
+void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     ReadAhead& a = cur.ahead;
-    const bool continuing = a.path == k && a.next == next && a.at == a.rows.size() && !a.rows.empty();
+    const bool continuing =
+        a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.rows.size() && !a.rows.empty();
     a.size = continuing ? std::min<size_t>(a.size * 2, 256) : 8;
     a.path = k;
     a.next = next;
+    a.keysOnly = keysOnly;
     a.rows.clear();
     a.at = 0;
     a.epoch = cur.client->epoch;
@@ -977,7 +1013,7 @@ void readAhead(Cursor& cur, int k, bool next) {
     a.writes = *cur.writes;
     a.fromId = cur.entryId;
     a.fromImage = cur.image;
-    const FileSql::PerKey& q = cur.sql->keys[size_t(k)];
+    const FileSql::Reads& q = keysOnly ? cur.sql->keys[size_t(k)].keys : cur.sql->keys[size_t(k)].whole;
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         s.bind(3, int64_t(limit));
@@ -1019,9 +1055,9 @@ bool aheadContinues(const Cursor& cur) {
 
 // The next entry read ahead, when it still continues from the cursor's position and
 // nothing changed the store since it was read.
-bool serveAhead(Cursor& cur, int k, bool next, Found& f) {
+bool serveAhead(Cursor& cur, int k, bool next, bool keyOnly, Found& f) {
     ReadAhead& a = cur.ahead;
-    if (a.path != k || a.next != next || !aheadContinues(cur)) return false;
+    if (a.path != k || a.next != next || (a.keysOnly && !keyOnly) || !aheadContinues(cur)) return false;
     // The record is served once; the image stays, the next entry continues from it.
     Found& row = a.rows[a.at++];
     f.id = row.id;
@@ -1046,8 +1082,8 @@ void noteWrite(Cursor& cur, bool entryKept) {
 int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
     const size_t k = size_t(c.keyNum);
-    const Key& key = cur.spec->keys[k];
     const FileSql::PerKey& q = cur.sql->keys[k];
+    const bool fromIndex = keyOnly && q.decodable;
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
         Found f;
@@ -1058,18 +1094,19 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
     Found f;
-    if (!serveAhead(cur, int(k), next, f)) {
+    if (!serveAhead(cur, int(k), next, keyOnly, f)) {
         if (keyOnly && !cur.entryGoneByMe) {
             Stmt& s = stmtOf(cur, q.hasEntry);
             Using u{s};
             s.bind(1, cur.image).bind(2, cur.entryId);
             if (!s.step(CallKind::Read)) return kLostPosition;
         }
-        readAhead(cur, int(k), next);
-        if (!serveAhead(cur, int(k), next, f)) return kEndOfFile;
+        readAhead(cur, int(k), next, fromIndex);
+        if (!serveAhead(cur, int(k), next, keyOnly, f)) return kEndOfFile;
     }
+    // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
-    giveKey(c, key, f.rec);
+    giveFoundKey(c, cur, k, f, cur.ahead.keysOnly);
     standOn(cur, int(k), f, !keyOnly);
     return st;
 }
@@ -1460,6 +1497,8 @@ int16_t resetClient(Client& c) {
     for (auto& [h, cur] : cursors)
         if (cur->client == &c) mine.push_back(cur.get());
     if (c.inTransaction) rollback(c);
+    c.snapshotHolds = 0;
+    endWalk(c);
     for (Cursor* cur : mine) closeCursor(*cur);
     return kOk;
 }
@@ -1517,6 +1556,8 @@ int16_t dispatch(const Call& c) {
     case opAbortTransaction: return abortTransaction(*c.client);
     case opVersion: return version(c);
     case opReset: return resetClient(*c.client);
+    case opBeginReadSnapshot: return beginReadSnapshot(*c.client);
+    case opEndReadSnapshot: return endReadSnapshot(*c.client);
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
     default: break;
     }
@@ -1562,22 +1603,50 @@ bool isWalk(uint16_t op) {
 }
 
 // Answered from the position alone: such a call neither starts a walk's snapshot nor ends
-// one, so a walk that asks where it stands after every step keeps its read-ahead.
-bool readsNothing(uint16_t op) { return op == opGetPosition; }
+// one, so a walk that asks where it stands after every step keeps its read-ahead. Nor does a
+// close inside a held snapshot (its store stays attached until the snapshot ends), nor the
+// snapshot's own begin and end.
+bool readsNothing(const Client& c, uint16_t op) {
+    return op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot ||
+           (op == opClose && c.snapshotHolds);
+}
 
 void endWalk(Client& c) {
     if (!c.walkOpen) return;
     c.walkOpen = false;
     ++c.snapshot;
-    Connection* conn = c.walkConn;
-    c.walkConn = nullptr;
-    if (conn && conn->inTransaction()) {
+    std::vector<Connection*> conns;
+    conns.swap(c.walkConns);
+    for (Connection* conn : conns) {
+        if (!conn->inTransaction()) continue;
         try {
             conn->exec("COMMIT");
         } catch (const StoreFailure&) {
             conn->undo();
         }
     }
+}
+
+// Whether an operation only reads the store (and so may go on in a held read snapshot).
+bool readsOnly(uint16_t op) {
+    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
+    return (base >= opGetEqual && base <= opGetLast) || base == opStat || base == opGetDirect ||
+           base == opStepNext || base == opStepFirst || base == opStepLast || base == opStepPrevious;
+}
+
+int16_t beginReadSnapshot(Client& c) {
+    // Whatever a walk read before is not part of the snapshot: it starts at the next read.
+    if (c.snapshotHolds++ == 0) endWalk(c);
+    return kOk;
+}
+
+int16_t endReadSnapshot(Client& c) {
+    if (c.snapshotHolds == 0) return kNoTransaction;
+    if (--c.snapshotHolds == 0) {
+        endWalk(c);
+        detachUnused(c);  // stores whose files closed meanwhile could not go while it was read
+    }
+    return kOk;
 }
 
 // Ends walk snapshots that stayed open while their client was idle, so that no
@@ -1588,7 +1657,7 @@ void reapIdleWalks() {
         std::lock_guard lock(engineMutex);
         const auto now = std::chrono::steady_clock::now();
         for (auto& [id, c] : clients)
-            if (c->walkOpen && now - c->walkSince > kWalkSnapshot) endWalk(*c);
+            if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
     }
 }
 
@@ -1621,28 +1690,39 @@ bool reachesServer(const Client& c, const Cursor* cur, uint16_t op) {
 // A server session found ended is made again, its walk over; false when it cannot be.
 bool reviveServer(Client& c) {
     if (c.server->alive()) return true;
-    if (c.walkConn == c.server.get()) endWalk(c);
+    if (walksOn(c, c.server.get())) endWalk(c);
     return c.server->revive();
 }
 
-// conn: the store a walk reads (of the call's file); server: whether the call needs the server.
-void settleReads(Client& c, Connection* conn, bool walk, bool server) {
+// Whether the walk's snapshot can serve one more read on conn (inv. 9): a held one always,
+// unless a store gave it up; a walk's own only on its one store, while it is young and no
+// commit of this process came after it.
+bool walkGoesOn(const Client& c, const Connection* conn, std::chrono::steady_clock::time_point now) {
+    // A snapshot the server gave up at a failed read answers nothing more.
+    for (const Connection* open : c.walkConns)
+        if (open->transactionSpoiled()) return false;
+    if (c.snapshotHolds) return true;
+    return walksOn(c, conn) && now - c.walkSince <= kWalkSnapshot && c.walkCommits == processCommits;
+}
+
+// conn: the store the call's file is in; server: whether the call needs the server.
+void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
     if (c.inTransaction) return;
     const auto now = std::chrono::steady_clock::now();
-    // A snapshot the server gave up at a failed read answers nothing more.
-    if (c.walkOpen && (!walk || c.walkConn != conn || now - c.walkSince > kWalkSnapshot ||
-                       c.walkCommits != processCommits || c.walkConn->transactionSpoiled()))
-        endWalk(c);
+    const bool walk = isWalk(op) || (c.snapshotHolds && readsOnly(op));
+    if (c.walkOpen && (!walk || !walkGoesOn(c, conn, now))) endWalk(c);
     // A server whose connection broke between transactions is reached again; its walk is over.
     if (server && !reviveServer(c)) throw StoreFailure{kSessionLost};
-    if (walk && conn && !c.walkOpen) {
-        c.walkCommits = processCommits;
-        static std::once_flag reaper;
-        std::call_once(reaper, [] { std::thread(reapIdleWalks).detach(); });
+    if (walk && conn && !walksOn(c, conn)) {
+        if (!c.walkOpen) {
+            c.walkCommits = processCommits;
+            static std::once_flag reaper;
+            std::call_once(reaper, [] { std::thread(reapIdleWalks).detach(); });
+            c.walkOpen = true;
+            c.walkSince = now;
+        }
         conn->exec(conn->beginRead());
-        c.walkOpen = true;
-        c.walkConn = conn;
-        c.walkSince = now;
+        c.walkConns.push_back(conn);
         ++c.snapshot;
     }
 }
@@ -1657,8 +1737,8 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
-        if (!readsNothing(op))
-            settleReads(*client, cur ? cur->conn : nullptr, isWalk(op), reachesServer(*client, cur, op));
+        if (!readsNothing(*client, op))
+            settleReads(*client, cur ? cur->conn : nullptr, op, reachesServer(*client, cur, op));
         st = dispatch(c);
     } catch (const StoreFailure& f) {
         st = f.status;

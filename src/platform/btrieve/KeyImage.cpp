@@ -74,6 +74,25 @@ void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights,
         for (size_t j = 0; j < seg.len; ++j) out[j] = uint8_t(~out[j]);
 }
 
+// The inverse of encodeSegment for a segment keyDecodable allows.
+void decodeSegment(const Segment& seg, const uint8_t* in, uint8_t* out) {
+    uint8_t image[kMaxKeyLength];
+    for (size_t j = 0; j < seg.len; ++j) image[j] = (seg.flags & kfDesc) ? uint8_t(~in[j]) : in[j];
+    switch (seg.kind) {
+    case SegKind::String: std::memcpy(out, image, seg.len); break;
+    case SegKind::Integer:
+    case SegKind::Date:
+        image[0] ^= 0x80;
+        [[fallthrough]];
+    case SegKind::Unsigned:
+    case SegKind::AutoInc:
+        for (size_t j = 0; j < seg.len; ++j) out[j] = image[seg.len - 1 - j];
+        break;
+    case SegKind::ZString:
+    case SegKind::LString: break;  // never decoded (keyDecodable)
+    }
+}
+
 }  // namespace
 
 int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
@@ -157,6 +176,23 @@ bool encodeKey(const FileSpec& spec, const Key& key, const SegmentSource& src, s
         off += seg.len;
     }
     return true;
+}
+
+bool keyDecodable(const FileSpec& spec, const Key& key) {
+    for (const Segment& seg : key.segs) {
+        if (seg.kind == SegKind::ZString || seg.kind == SegKind::LString) return false;
+        if ((seg.flags & kfAcs) && !spec.acsBlock.empty()) return false;
+    }
+    return true;
+}
+
+void decodeKey(const Key& key, const std::string& image, uint8_t* out) {
+    const auto* in = reinterpret_cast<const uint8_t*>(image.data());
+    size_t off = 0;
+    for (const Segment& seg : key.segs) {
+        decodeSegment(seg, in + off, out + off);
+        off += seg.len;
+    }
 }
 
 }  // namespace vx::btr

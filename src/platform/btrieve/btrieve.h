@@ -43,6 +43,11 @@ enum Op : uint16_t {
     opStepPrevious = 35,
     opContinuous = 42,
     opKeyOnly = 50,  /* added to a get operation: move along the index alone */
+    /* The client's reads outside a transaction come from one snapshot of its stores until the
+       matching end (held ones nest); a write, a begin or an open in between ends the snapshot,
+       and the reads after it take a new one. */
+    opBeginReadSnapshot = 70,
+    opEndReadSnapshot = 71,
 };
 /* The statuses the calls answer; the numbers are the callers' contract. */
 enum Status : int16_t {
@@ -71,7 +76,7 @@ enum Status : int16_t {
     kDirectoryError = 35,    /* the folder does not exist */
     kTransactionError = 36,  /* the transaction was lost by a failure of the store */
     kTransactionActive = 37, /* begin while this client's transaction is running */
-    kNoTransaction = 39,     /* end or abort without a begin */
+    kNoTransaction = 39,     /* end or abort without a begin (of a transaction or read snapshot) */
     kInvalidAddress = 43,    /* get direct to a deleted or never-used position */
     kNullKeyPath = 44,       /* the key path holds no value for the current record */
     kInconsistentFlags = 45, /* segments of one key disagree on their flags */

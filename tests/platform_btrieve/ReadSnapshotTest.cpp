@@ -1,0 +1,132 @@
+// A client's held read snapshot: every read between its begin and end sees one state of the
+// store, whatever other clients commit meanwhile; a write of its own ends it and is seen.
+#include "BtrTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace btrtest;
+
+namespace {
+
+constexpr uint16_t kLen = 16;
+constexpr uint16_t BEGIN_SNAPSHOT = 70, END_SNAPSHOT = 71;
+
+// A record: its number (the unique key) and a value.
+std::string row(int32_t number, int32_t value) {
+    std::string r(kLen, '\0');
+    r.replace(0, 4, le32(number));
+    r.replace(4, 4, le32(value));
+    return r;
+}
+
+class ReadSnapshot : public ::testing::Test {
+protected:
+    TempFolder dir;
+    File reader{1};  // the run
+    File writer{2};  // another user of the same books
+
+    void SetUp() override {
+        ASSERT_EQ(reader.create(dir.file("vexaSNAP.DB"), createBuffer(kLen, {{{1, 4, MOD | EXT, T_INTEGER}}})), 0);
+        ASSERT_EQ(reader.open(dir.file("vexaSNAP.DB")), 0);
+        ASSERT_EQ(writer.open(dir.file("vexaSNAP.DB")), 0);
+        for (int32_t n = 1; n <= 5; ++n) {
+            std::string r = row(n, 100 * n);
+            ASSERT_EQ(reader.insert(r), 0);
+        }
+    }
+
+    // The value of record n as the reader reads it now; -1 when it finds none.
+    int32_t valueOf(int32_t n) {
+        std::string k = padKey(le32(n)), rec;
+        const int16_t st = reader.get(GET_EQUAL, 0, k, rec);
+        if (st == 4) return -1;
+        EXPECT_EQ(st, 0);
+        return st == 0 ? readLe32(rec, 4) : -2;
+    }
+
+    int32_t records() {
+        std::string st;
+        EXPECT_EQ(reader.stat(st), 0);
+        return readLe32(st, 6);
+    }
+
+    // Another client changes record 1, adds record 6 and removes record 5, each committed.
+    void otherClientWrites() {
+        std::string k = padKey(le32(1)), rec;
+        ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
+        ASSERT_EQ(writer.update(row(1, 111)), 0);
+        std::string added = row(6, 600);
+        ASSERT_EQ(writer.insert(added), 0);
+        k = padKey(le32(5));
+        ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
+        ASSERT_EQ(writer.remove(), 0);
+    }
+};
+
+TEST_F(ReadSnapshot, ReadsOfARunSeeOneStateWhileAnotherClientCommits) {
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 100);
+    otherClientWrites();
+    // Longer than a plain walk's snapshot lives: a held one has no time limit.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(valueOf(1), 100) << "a change committed after the run began";
+    EXPECT_EQ(valueOf(6), -1) << "a record added after the run began";
+    EXPECT_EQ(valueOf(5), 500) << "a record removed after the run began";
+    EXPECT_EQ(records(), 5);
+    std::string k, rec, numbers;
+    for (int16_t st = reader.get(GET_FIRST, 0, k, rec); st == 0; st = reader.get(GET_NEXT, 0, k, rec))
+        numbers += char('0' + readLe32(rec, 0));
+    EXPECT_EQ(numbers, "12345");
+
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 111);
+    EXPECT_EQ(valueOf(6), 600);
+    EXPECT_EQ(valueOf(5), -1);
+    EXPECT_EQ(records(), 5);
+    EXPECT_EQ(reader.txn(END_SNAPSHOT), 39) << "an end without a begin";
+}
+
+TEST_F(ReadSnapshot, SnapshotsNestAndTheOuterEndReleasesThem) {
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 100);
+    otherClientWrites();
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 100) << "the outer snapshot still holds";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 111);
+}
+
+TEST_F(ReadSnapshot, AWriteOfTheRunEndsTheSnapshotAndTheReadsAfterItSeeTheStore) {
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(2), 200);
+    otherClientWrites();
+    std::string k = padKey(le32(2)), rec;
+    ASSERT_EQ(reader.get(GET_EQUAL, 0, k, rec), 0);
+    ASSERT_EQ(reader.update(row(2, 222)), 0) << "the record read in the snapshot is still the store's";
+    EXPECT_EQ(valueOf(2), 222);
+    EXPECT_EQ(valueOf(1), 111) << "after its own write the run reads the store as it is";
+    // A transaction inside the snapshot commits as any other.
+    ASSERT_EQ(reader.begin(), 0);
+    std::string r = row(7, 700);
+    ASSERT_EQ(reader.insert(r), 0);
+    ASSERT_EQ(reader.end(), 0);
+    EXPECT_EQ(valueOf(7), 700);
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(records(), 6);
+}
+
+TEST_F(ReadSnapshot, AChangeOfARecordReadInTheSnapshotIsAConflict) {
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    std::string k = padKey(le32(1)), rec;
+    ASSERT_EQ(reader.get(GET_EQUAL, 0, k, rec), 0);
+    otherClientWrites();
+    EXPECT_EQ(reader.update(row(1, 199)), 80) << "the other client's change is not written over";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 111);
+}
+
+}  // namespace
