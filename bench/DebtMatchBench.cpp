@@ -85,12 +85,14 @@ CardBooks& booksOf(int aLines)
 std::unique_ptr<TDrCrLineCollection> loaded(const std::vector<drcr_line_record_type>& aLines)
 {
     auto list = std::make_unique<TDrCrLineCollection>(1, false, 1);
+    std::vector<std::unique_ptr<drcr_line_class_type>> items;
+    items.reserve(aLines.size());
     for (const drcr_line_record_type& l : aLines) {
-        auto item = std::make_unique<drcr_line_class_type>(l);
-        item->Line.tmpNo = list->Count();
-        if (list->Insert(std::move(item)))
-            throw std::logic_error("two lines of one load position");
+        items.push_back(std::make_unique<drcr_line_class_type>(l));
+        items.back()->Line.tmpNo = int32_t(items.size() - 1);
     }
+    if (!list->InsertAll(std::move(items)).empty())
+        throw std::logic_error("two lines of one load position");
     return list;
 }
 

@@ -10,6 +10,7 @@
 #include "debts/DrCrLines.h"
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,7 +41,7 @@ std::vector<DrCrCardKey> cardsOf(TxBtrieve& aDchd, const code_type& aCode)
 // side keep it.
 void collect(const DebtPrintFiles& aFiles, const code_type& aCode, int32_t aTo, TDrCrLineCollection& aList)
 {
-    int32_t n = 0;
+    std::vector<std::unique_ptr<drcr_line_class_type>> taken;
     for (const DrCrCardKey& card : cardsOf(aFiles.Dchd, aCode)) {
         TDrCrLineCollection lines(1, aList.cryFlag, 1);
         const DrCrLoadResult read = loadCardLines(aFiles.Dcln, card, lines, aFiles.Dcln.RecordCount());
@@ -49,10 +50,11 @@ void collect(const DebtPrintFiles& aFiles, const code_type& aCode, int32_t aTo, 
         for (std::unique_ptr<drcr_line_class_type>& item : lines.DeleteAll()) {
             if (item->Line.Date > aTo)
                 continue;
-            item->Line.tmpNo = n++;
-            static_cast<void>(aList.Insert(std::move(item)));
+            item->Line.tmpNo = int32_t(taken.size());
+            taken.push_back(std::move(item));
         }
     }
+    static_cast<void>(aList.InsertAll(std::move(taken)));
 }
 
 void add(new_balance_record_type& aSum, const drcr_line_record_type& aLine)
@@ -182,23 +184,27 @@ void normalisePrintLine(drcr_line_record_type& l, const std::function<char(const
 
 void unpaidOnlyPass(TDrCrLineCollection& aList, char aG)
 {
+    using Item = std::unique_ptr<drcr_line_class_type>;
     const bool debtor = aG == 'T';
-    int32_t i = 0;
-    while (i < aList.Count()) {
-        drcr_line_record_type& p = lineAt(aList, i);
+    // The lines passed so far, oldest first: a payment is set against the front ones, so
+    // they go from the front without shifting the rest. Every line passed but the front one
+    // is no payment and stays as it is, so the walk never needs to pass them again.
+    std::deque<Item> passed;
+    for (Item& item : aList.DeleteAll()) {
+        drcr_line_record_type& p = item->Line;
         const int64_t a = owed(p);
-        if (i == 0 || !(debtor ? a < 0 : a > 0)) {
-            ++i;
+        if (passed.empty() || !(debtor ? a < 0 : a > 0)) {
+            passed.push_back(std::move(item));
             continue;
         }
         int64_t r = a < 0 ? -a : a;
-        while (i > 0) {
-            drcr_line_record_type& q = lineAt(aList, 0);
+        bool settled = false;
+        while (!passed.empty()) {
+            drcr_line_record_type& q = passed.front()->Line;
             const int64_t b = debtor ? owed(q) : -owed(q);
             if (b == r) {
-                aList.AtFree(i);
-                aList.AtFree(0);
-                i = 0;
+                passed.pop_front();
+                settled = true;
                 break;
             }
             if (b > r) {
@@ -206,7 +212,7 @@ void unpaidOnlyPass(TDrCrLineCollection& aList, char aG)
                 q.CR += p.CR;
                 q.Discount[0] += p.Discount[0];
                 q.Discount[1] += p.Discount[1];
-                aList.AtFree(i);
+                settled = true;
                 break;
             }
             if (q.CR < q.DB) {
@@ -220,12 +226,16 @@ void unpaidOnlyPass(TDrCrLineCollection& aList, char aG)
             p.DB -= q.CR;
             p.Discount[0] += q.Discount[0];
             p.Discount[1] += q.Discount[1];
-            aList.AtFree(0);
+            passed.pop_front();
             r -= b;
-            --i;
         }
-        // At i = 0 the rest of the payment is an ordinary line: the next round passes it.
+        // With nothing left before it the rest of the payment is an ordinary line.
+        if (!settled)
+            passed.push_back(std::move(item));
     }
+    aList.SetLimit(int32_t(passed.size()));
+    for (Item& item : passed)
+        aList.AtInsert(aList.Count(), std::move(item));
 }
 
 DebtPrintSums PreparePrintLines(const DebtPrintFiles& aFiles, const code_type& aCode, char aG,

@@ -88,20 +88,22 @@ DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLi
     lineKeyOf(aCard, key);
     int32_t ref = 0;
     drcr_line_record_type line{};
+    std::vector<std::unique_ptr<drcr_line_class_type>> read;
     for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line);
          aDcln.IsamOK && sameCodeText(line.Code, aCard.Code) && sameBytes(line.CtrlAcct, aCard.CtrlAcct) &&
          line._Type == aCard.Type;
          aDcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
-        if (aList.Count() >= result.FileRecords) {
+        if (int32_t(read.size()) >= result.FileRecords) {
             result.Truncated = true;
             break;
         }
         line.Code = aCard.Code;
         auto item = std::make_unique<drcr_line_class_type>(line);
-        item->Line.tmpNo = aList.Count();
-        if (aList.Insert(std::move(item)))
-            throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
+        item->Line.tmpNo = int32_t(read.size());
+        read.push_back(std::move(item));
     }
+    if (!aList.InsertAll(std::move(read)).empty())
+        throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
     return result;
 }
 

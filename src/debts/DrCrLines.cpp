@@ -2,6 +2,7 @@
 
 #include "data/DcmRound.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -90,6 +91,93 @@ int32_t TDrCrLineCollection::Compare(const drcr_line_class_type* const& aKey1,
     if (a.tmpNo != b.tmpNo)
         return a.tmpNo < b.tmpNo ? -1 : 1;
     return 0;
+}
+
+std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAll(
+    std::vector<std::unique_ptr<drcr_line_class_type>> aItems)
+{
+    using Item = std::unique_ptr<drcr_line_class_type>;
+    std::vector<Item> declined;
+    const auto dateOf = [](const Item& aItem) { return int32_t{aItem->Line.Date}; };  // a copy of a packed field
+    std::vector<Item> listed = DeleteAll();
+    if (!std::is_sorted(listed.begin(), listed.end(),
+                        [&](const Item& a, const Item& b) { return dateOf(a) < dateOf(b); })) {
+        // Not placed by Insert: only inserting one by one knows where the new items go.
+        SetLimit(int32_t(listed.size() + aItems.size()));
+        for (Item& item : listed)
+            AtInsert(Count(), std::move(item));
+        for (Item& item : aItems)
+            if (Item back = Insert(std::move(item)))
+                declined.push_back(std::move(back));
+        return declined;
+    }
+
+    // Every comparison across days goes by the date, so an item's binary search lands in
+    // its own day: the search is replayed there, with the places of the other days counted,
+    // and the same comparisons decide what they decide one by one. That holds for any order
+    // within a day, the intransitive one of lines of zero net included.
+    std::vector<int32_t> dates;
+    dates.reserve(listed.size() + aItems.size());
+    for (const Item& item : listed)
+        dates.push_back(dateOf(item));
+    for (const Item& item : aItems)
+        dates.push_back(dateOf(item));
+    std::sort(dates.begin(), dates.end());
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    const auto dayOf = [&](const Item& aItem) {
+        return std::size_t(std::lower_bound(dates.begin(), dates.end(), dateOf(aItem)) - dates.begin());
+    };
+    std::vector<std::vector<Item>> days(dates.size());
+    std::vector<int32_t> counted(dates.size() + 1, 0);  // items per day, as a Fenwick tree
+    const auto count = [&](std::size_t aDay) {
+        for (std::size_t i = aDay + 1; i < counted.size(); i += i & (~i + 1))
+            ++counted[i];
+    };
+    const auto before = [&](std::size_t aDay) {  // the items on earlier days
+        int32_t n = 0;
+        for (std::size_t i = aDay; i > 0; i -= i & (~i + 1))
+            n += counted[i];
+        return n;
+    };
+    for (Item& item : listed) {
+        const std::size_t day = dayOf(item);
+        count(day);
+        days[day].push_back(std::move(item));
+    }
+    int32_t total = int32_t(listed.size());
+    for (Item& item : aItems) {
+        const std::size_t day = dayOf(item);
+        std::vector<Item>& same = days[day];
+        const int32_t first = before(day), end = first + int32_t(same.size());
+        int32_t lo = 0, hi = total - 1;
+        bool found = false;
+        while (lo <= hi) {  // Search's own steps, over the whole list
+            const int32_t mid = lo + (hi - lo) / 2;
+            const int32_t c = mid < first ? -1 : mid >= end ? 1 : Compare(same[std::size_t(mid - first)].get(), item.get());
+            if (c < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+                if (c == 0) {
+                    found = true;
+                    if (!Duplicates)
+                        lo = mid;
+                }
+            }
+        }
+        if (found && !Duplicates) {
+            declined.push_back(std::move(item));
+            continue;
+        }
+        same.insert(same.begin() + (lo - first), std::move(item));
+        count(day);
+        ++total;
+    }
+    SetLimit(total);
+    for (std::vector<Item>& same : days)
+        for (Item& item : same)
+            AtInsert(Count(), std::move(item));
+    return declined;
 }
 
 void TDrCrLineCollection::SetRange()

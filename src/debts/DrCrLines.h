@@ -17,6 +17,8 @@
 #include "data/DrCr_Dat.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // tmpNo of a line being entered, not yet part of the loaded order.
 constexpr int32_t kNewDrCrLineNo = 65535;
@@ -38,6 +40,11 @@ public:
 
     int32_t Compare(const drcr_line_class_type* const& aKey1,
                     const drcr_line_class_type* const& aKey2) const override;
+    // The items at the places Insert gives them one after another, without a shift of the
+    // whole list per item: a card read in its file's key order arrives in no date order.
+    // Those Insert would decline come back, in the order given.
+    [[nodiscard]] std::vector<std::unique_ptr<drcr_line_class_type>> InsertAll(
+        std::vector<std::unique_ptr<drcr_line_class_type>> aItems);
     void SetRange();
     // The revaluation's own passes: pass 1 with each net and the running sides exact, not
     // rounded to cents, then the Cash amounts of every line whatever the list's mode.

@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -498,14 +500,22 @@ void TDrCrForm::SetData()
 }
 
 // Which journal entries the lines name still exist, and which entry each unlinked line's
-// document has.
+// document has. Each entry and each document is looked up once: a card names many of them
+// on several lines, and a number that names no document costs a look-up per padding tried.
 void TDrCrForm::markTransactions()
 {
     trnList->FreeAll();
     TxBtrieve* glth = Btr(dbGLTH);
+    std::unordered_map<int32_t, bool> entries;
+    const auto exists = [&](int32_t aHeaderNo) {
+        const auto [at, fresh] = entries.try_emplace(aHeaderNo, false);
+        if (fresh)
+            at->second = vx::journalEntryExists(glth, aHeaderNo);
+        return at->second;
+    };
     for (drcr_line_class_type* item : *lnList) {
         drcr_line_record_type& l = item->Line;
-        if (l.TransNo == 0 || vx::journalEntryExists(glth, l.TransNo))
+        if (l.TransNo == 0 || exists(l.TransNo))
             continue;
         trnList->Add(dctrNOT_FOUND, l.TransNo);
         if (ldMode != ldLOOKUP) {
@@ -517,18 +527,24 @@ void TDrCrForm::markTransactions()
     }
     TVexaBtrieve* invc = Btr(dbINVC);
     TVexaBtrieve* pchd = Btr(dbPCHD);
+    std::map<QByteArray, int32_t> docs;
     for (drcr_line_class_type* item : *lnList) {
         drcr_line_record_type& l = item->Line;
         if (l.TransNo != 0)
             continue;
-        int32_t docTransNo = 0;
-        if (FindInvoiceOfDoc(*invc, l.Doc) && invc->IsamOK)
-            docTransNo = static_cast<const invoice_header_record_type*>(invc->Data())->TransNo;
-        else if (FindPurchaseOfDoc(*pchd, l.Doc) && pchd->IsamOK)
-            docTransNo = static_cast<const purchase_header_record_type*>(pchd->Data())->TransNo;
-        if (docTransNo != 0 && !vx::journalEntryExists(glth, docTransNo))
-            docTransNo = 0;
-        l.docTransNo = docTransNo;
+        const long_doc_type doc = l.Doc;
+        const auto [at, fresh] = docs.try_emplace(QByteArray(reinterpret_cast<const char*>(&doc), sizeof doc), 0);
+        if (fresh) {
+            int32_t docTransNo = 0;
+            if (FindInvoiceOfDoc(*invc, doc) && invc->IsamOK)
+                docTransNo = static_cast<const invoice_header_record_type*>(invc->Data())->TransNo;
+            else if (FindPurchaseOfDoc(*pchd, doc) && pchd->IsamOK)
+                docTransNo = static_cast<const purchase_header_record_type*>(pchd->Data())->TransNo;
+            if (docTransNo != 0 && !exists(docTransNo))
+                docTransNo = 0;
+            at->second = docTransNo;
+        }
+        l.docTransNo = at->second;
     }
 }
 

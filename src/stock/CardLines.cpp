@@ -78,7 +78,16 @@ CardLines::CardLines(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, bool aNewCard
 {
 }
 
-const std::vector<product_line_record_type>* CardLineCache::find(const std::string& aCard) const
+namespace {
+
+std::pair<int32_t, int32_t> cacheOrder(const product_line_record_type& l)
+{
+    return {l.Date, l.No};  // copies of packed fields
+}
+
+}  // namespace
+
+const CardLineCache::Lines* CardLineCache::find(const std::string& aCard) const
 {
     const auto it = cards_.find(aCard);
     return it == cards_.end() ? nullptr : &it->second;
@@ -87,25 +96,37 @@ const std::vector<product_line_record_type>* CardLineCache::find(const std::stri
 void CardLineCache::keep(const std::string& aCard,
                          const std::unordered_map<int32_t, product_line_record_type>& aStored)
 {
-    std::vector<product_line_record_type>& records = cards_[aCard];
-    records.clear();
-    records.reserve(aStored.size());
+    Lines& lines = cards_[aCard];
+    lines.clear();
     for (const auto& [no, rec] : aStored)
-        records.push_back(rec);
-    // The order of the file's card key: date, then number.
-    std::sort(records.begin(), records.end(), [](const product_line_record_type& a, const product_line_record_type& b) {
-        const int32_t da = a.Date, db = b.Date, na = a.No, nb = b.No;  // copies of packed fields
-        return da != db ? da < db : na < nb;
-    });
+        lines.emplace(cacheOrder(rec), rec);
+}
+
+void CardLineCache::put(const std::string& aCard, const product_line_record_type* aOld,
+                        const product_line_record_type& aNow)
+{
+    const auto it = cards_.find(aCard);
+    if (it == cards_.end())
+        return;  // never read through the cache: the next load reads the file
+    if (aOld)
+        it->second.erase(cacheOrder(*aOld));
+    it->second.insert_or_assign(cacheOrder(aNow), aNow);
+}
+
+void CardLineCache::erase(const std::string& aCard, const product_line_record_type& aStored)
+{
+    const auto it = cards_.find(aCard);
+    if (it != cards_.end())
+        it->second.erase(cacheOrder(aStored));
 }
 
 void CardLines::load(int32_t aUpTo)
 {
     std::vector<LinePtr> upTo;
-    const std::vector<product_line_record_type>* cached = cache_ ? cache_->find(cacheKey()) : nullptr;
+    const CardLineCache::Lines* cached = cache_ ? cache_->find(cacheKey()) : nullptr;
     if (cached) {
         Stored.reserve(cached->size());
-        for (const product_line_record_type& rec : *cached)
+        for (const auto& [order, rec] : *cached)
             take(rec, aUpTo, upTo);
     } else {
         product_line_record_type rec{};
@@ -243,7 +264,7 @@ void CardLines::remove(int32_t aNo)
     lines_.DeleteRecord();
     if (cache_) {
         Stored.erase(aNo);
-        cache_->keep(cacheKey(), Stored);
+        cache_->erase(cacheKey(), rec);
     }
 }
 
@@ -274,11 +295,14 @@ void CardLines::write()
             if (find(l.No, rec)) {
                 if (SameProductLine(rec, l))
                     continue;
+                const product_line_record_type before = rec;
                 ProductLineToRecord(l, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
                 put(rec);
                 lines_.UpdateRecord();
-                if (cache_)
+                if (cache_) {
                     Stored[rec.No] = rec;
+                    cache_->put(cacheKey(), &before, rec);
+                }
                 continue;
             }
             rec = {};
@@ -291,10 +315,9 @@ void CardLines::write()
         if (cache_) {
             rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
             Stored[rec.No] = rec;
+            cache_->put(cacheKey(), nullptr, rec);
         }
     }
-    if (cache_)
-        cache_->keep(cacheKey(), Stored);
 }
 
 QString CardLines::units(int64_t aUnits) const { return Fixed2String(Card.Decimal, clampUnits(aUnits)); }

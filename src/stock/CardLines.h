@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TxBtrieve;
@@ -46,11 +48,18 @@ bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_
 // only while every write to those cards' lines goes through a CardLines that uses it.
 class CardLineCache {
 public:
-    const std::vector<product_line_record_type>* find(const std::string& aCard) const;
+    // A card's lines in the order of the file's card key: date, then number.
+    using Lines = std::map<std::pair<int32_t, int32_t>, product_line_record_type>;
+
+    const Lines* find(const std::string& aCard) const;
     void keep(const std::string& aCard, const std::unordered_map<int32_t, product_line_record_type>& aStored);
+    // One line as now stored, replacing aOld (the same number as it was stored) when given,
+    // on a card kept here; a save writes line after line, so the card is not rebuilt for each.
+    void put(const std::string& aCard, const product_line_record_type* aOld, const product_line_record_type& aNow);
+    void erase(const std::string& aCard, const product_line_record_type& aStored);
 
 private:
-    std::unordered_map<std::string, std::vector<product_line_record_type>> cards_;
+    std::unordered_map<std::string, Lines> cards_;
 };
 
 class CardLines {

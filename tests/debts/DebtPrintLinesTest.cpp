@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -175,6 +177,85 @@ TEST_F(DebtPrintLines, UnpaidOnlyKeepsWhatIsStillOpenOnEitherSide)
         }
         vx::unpaidOnlyPass(lines, c.g);
         EXPECT_EQ(describe(lines), c.want);
+    }
+}
+
+// The pass as it ran before it kept the passed lines apart: it restarted from the front
+// after every exact settlement. Kept to show that the single walk leaves the same lines.
+void unpaidOnlyRestarting(TDrCrLineCollection& aList, char aG)
+{
+    const bool debtor = aG == 'T';
+    const auto owed = [](const drcr_line_record_type& l) { return l.DB + l.Discount[0] + l.Discount[1] - l.CR; };
+    int32_t i = 0;
+    while (i < aList.Count()) {
+        drcr_line_record_type& p = aList.At(i)->Line;
+        const int64_t a = owed(p);
+        if (i == 0 || !(debtor ? a < 0 : a > 0)) {
+            ++i;
+            continue;
+        }
+        int64_t r = a < 0 ? -a : a;
+        while (i > 0) {
+            drcr_line_record_type& q = aList.At(0)->Line;
+            const int64_t b = debtor ? owed(q) : -owed(q);
+            if (b == r) {
+                aList.AtFree(i);
+                aList.AtFree(0);
+                i = 0;
+                break;
+            }
+            if (b > r) {
+                q.DB += p.DB;
+                q.CR += p.CR;
+                q.Discount[0] += p.Discount[0];
+                q.Discount[1] += p.Discount[1];
+                aList.AtFree(i);
+                break;
+            }
+            if (q.CR < q.DB) {
+                q.DB -= q.CR;
+                q.CR = 0;
+            } else {
+                q.CR -= q.DB;
+                q.DB = 0;
+            }
+            p.CR -= q.DB;
+            p.DB -= q.CR;
+            p.Discount[0] += q.Discount[0];
+            p.Discount[1] += q.Discount[1];
+            aList.AtFree(0);
+            r -= b;
+            --i;
+        }
+    }
+}
+
+// Small whole amounts make exact settlements, rests carried to the front and payments
+// that outrun every debt common; discounts take part on both sides.
+TEST_F(DebtPrintLines, UnpaidOnlyLeavesWhatTheRestartingPassLeft)
+{
+    std::mt19937 random(113);
+    for (int round = 0; round < 300; ++round) {
+        const char g = round % 2 ? 'T' : 'l';
+        SCOPED_TRACE(testing::Message() << "round " << round << " side " << g);
+        TDrCrLineCollection walked(1, false, 1), restarted(1, false, 1);
+        walked.Duplicates = restarted.Duplicates = true;
+        for (int32_t n = 1, count = int32_t(random() % 14); n <= count; ++n) {
+            drcr_line_record_type l{};
+            l._Type = 'L';
+            l.Date = 20240100 + n;
+            (random() % 2 ? l.DB : l.CR) = units(int64_t(random() % 4 + 1) * 10);
+            if (random() % 6 == 0)
+                l.Discount[0] = units(5);
+            l.tmpNo = n;
+            static_cast<void>(walked.Insert(std::make_unique<drcr_line_class_type>(l)));
+            static_cast<void>(restarted.Insert(std::make_unique<drcr_line_class_type>(l)));
+        }
+        vx::unpaidOnlyPass(walked, g);
+        unpaidOnlyRestarting(restarted, g);
+        ASSERT_EQ(describe(walked), describe(restarted));
+        for (int32_t i = 0; i < walked.Count(); ++i)
+            ASSERT_EQ(std::memcmp(&walked.At(i)->Line, &restarted.At(i)->Line, sizeof(drcr_line_record_type)), 0);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,55 @@ TEST_F(DrCrLines, AnEqualLineIsHandedBackUnlessDuplicatesAreOn)
     EXPECT_EQ(list.Insert(std::move(declined)), nullptr);
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.At(0)->Line.No, 2);  // before the equal line already held
+}
+
+// A whole load at once must give the list, the refusals and their order that inserting the
+// lines one by one gives: lines already listed, runs of equal keys within the load, both
+// sides of one day, with and without Duplicates.
+TEST_F(DrCrLines, InsertAllPlacesAndRefusesAsInsertingOneByOne)
+{
+    std::mt19937 random(113);
+    for (int round = 0; round < 200; ++round) {
+        for (const bool duplicates : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " duplicates " << duplicates);
+            TDrCrLineCollection single(1, false, 1), bulk(1, false, 1);
+            single.Duplicates = bulk.Duplicates = duplicates;
+            int32_t no = 0;
+            // Few dates and load positions, so that equal keys are common.
+            auto next = [&]() {
+                const int64_t amount = units(int64_t(random() % 5) - 2);
+                auto item = std::make_unique<drcr_line_class_type>(
+                    lineOf({++no, kDay1 + int32_t(random() % 3), amount > 0 ? amount : 0, amount < 0 ? -amount : 0}));
+                item->Line.tmpNo = int32_t(random() % 4);
+                return item;
+            };
+            std::vector<int32_t> refusedSingle, refusedBulk;
+            for (int i = 0, n = int(random() % 6); i < n; ++i) {
+                auto a = next();
+                auto b = std::make_unique<drcr_line_class_type>(a->Line);
+                if (auto back = single.Insert(std::move(a)))
+                    refusedSingle.push_back(back->Line.No);
+                if (auto back = bulk.Insert(std::move(b)))
+                    refusedBulk.push_back(back->Line.No);
+            }
+            std::vector<std::unique_ptr<drcr_line_class_type>> load;
+            for (int i = 0, n = int(random() % 30); i < n; ++i) {
+                auto a = next();
+                load.push_back(std::make_unique<drcr_line_class_type>(a->Line));
+                if (auto back = single.Insert(std::move(a)))
+                    refusedSingle.push_back(back->Line.No);
+            }
+            for (const auto& back : bulk.InsertAll(std::move(load)))
+                refusedBulk.push_back(back->Line.No);
+            std::vector<int32_t> listedSingle, listedBulk;
+            for (const drcr_line_class_type* item : single)
+                listedSingle.push_back(item->Line.No);
+            for (const drcr_line_class_type* item : bulk)
+                listedBulk.push_back(item->Line.No);
+            EXPECT_EQ(listedBulk, listedSingle);
+            EXPECT_EQ(refusedBulk, refusedSingle);
+        }
+    }
 }
 
 TEST_F(DrCrLines, CompareOrdersByDateThenSideThenLoadPosition)

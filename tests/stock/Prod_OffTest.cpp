@@ -90,6 +90,35 @@ TEST_F(StockEngineTest, IssuesOfOneSaveGoOnFromTheLayersTakenBefore)
     EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 0);
 }
 
+// A line written or removed through the cache is found where the file's card key puts it:
+// a changed date moves the line, a removed one is gone, a card never kept stays unknown.
+TEST(CardLineCache, FollowsEachLineWrittenOrRemovedInTheCardKeyOrder)
+{
+    const auto line = [](int32_t aNo, int32_t aDate, int32_t aUnits) {
+        product_line_record_type l{};
+        l.No = aNo;
+        l.Date = aDate;
+        l.Units = aUnits;
+        return l;
+    };
+    const auto listed = [](const vx::CardLineCache& aCache) {
+        QStringList out;
+        for (const auto& [order, l] : *aCache.find("A"))
+            out << QStringLiteral("%1:%2:%3").arg(int32_t{l.No}).arg(int32_t{l.Date}).arg(int32_t{l.Units});
+        return out;
+    };
+    vx::CardLineCache cache;
+    cache.keep("A", {{3, line(3, d2, 1)}, {1, line(1, d3, 2)}, {2, line(2, d2, 3)}});
+    EXPECT_EQ(listed(cache), (QStringList{"2:20240103:3", "3:20240103:1", "1:20240104:2"}));
+    const product_line_record_type was = line(1, d3, 2);
+    cache.put("A", &was, line(1, d1, 5));
+    cache.put("A", nullptr, line(4, d2, 6));
+    cache.erase("A", line(3, d2, 1));
+    EXPECT_EQ(listed(cache), (QStringList{"1:20240102:5", "2:20240103:3", "4:20240103:6"}));
+    cache.put("B", nullptr, line(5, d1, 1));
+    EXPECT_EQ(cache.find("B"), nullptr);
+}
+
 TEST_F(StockEngineTest, IssueLinesCarryTheLayersDescriptionWhenNotesTransfer)
 {
     addCard('F');
