@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The one open transaction of the UI thread.
@@ -17,6 +18,7 @@ struct OpenTransaction {
     bool aborted = false;      // aborted by the close of its dialog while a write was under way
     std::vector<const TLookupForm*> guests;
     std::vector<std::function<void()>> afterCommit;  // notices waiting for the commit
+    std::vector<std::pair<QPointer<const TLookupForm>, int>> noticed;  // senders and kinds among them
 
     bool admits(const TLookupForm* form) const
     {
@@ -28,6 +30,7 @@ struct OpenTransaction {
         file = nullptr;
         aborted = false;
         afterCommit.clear();
+        noticed.clear();
     }
 };
 
@@ -132,6 +135,19 @@ void DialogTransaction::AfterCommit(std::function<void()> aNotice)
         return;
     }
     t.afterCommit.push_back(std::move(aNotice));
+}
+
+void DialogTransaction::AfterCommit(const TLookupForm& aSender, int aKind, std::function<void()> aNotice)
+{
+    OpenTransaction& t = openTransaction();
+    if (t.owner) {
+        // Told once after the commit, the others see every save the sender made of that file.
+        const auto same = [&](const auto& aNoticed) { return aNoticed.first == &aSender && aNoticed.second == aKind; };
+        if (std::any_of(t.noticed.begin(), t.noticed.end(), same))
+            return;
+        t.noticed.emplace_back(&aSender, aKind);
+    }
+    AfterCommit(std::move(aNotice));
 }
 
 void DialogTransaction::Abort()

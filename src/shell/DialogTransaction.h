@@ -47,6 +47,8 @@ public:
     // Runs aNotice once the open transaction's owner has committed (at once when none is
     // open); dropped when it is aborted. A guest's refresh messages wait for it.
     static void AfterCommit(std::function<void()> aNotice);
+    // The same, once for aSender and aKind however often it is asked before the commit.
+    static void AfterCommit(const TLookupForm& aSender, int aKind, std::function<void()> aNotice);
 
 private:
     TLookupForm& form_;

@@ -1335,7 +1335,7 @@ void TLookupForm::EditSave()
             // A guest's save stands only once its host commits: the others hear of it then.
             const QPointer<TLookupForm> self(this);
             const db_type kind = MainFileKind();
-            vx::DialogTransaction::AfterCommit([self, kind] {
+            vx::DialogTransaction::AfterCommit(*this, kind, [self, kind] {
                 if (self)
                     self->SendToForms(WM_DBCHANGED, kind, true);
             });

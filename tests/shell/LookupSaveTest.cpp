@@ -536,13 +536,16 @@ TEST_F(LookupSaveTest, GuestSaveIsAnnouncedAfterTheHostCommitsAndARefusalIsRaise
     b.LastItem();
     b.RaiseRefusals = true;
 
-    // b's save, joined to a's transaction, is told to the others once a has committed.
+    // b's saves, joined to a's transaction, are told to the others once a has committed:
+    // once for all of them, beside a's own notice.
     std::size_t heardDuring = 0;
     a.inSave = [&] {
         vx::TransactionGuest guest(a, b);
-        b.EditStart();
-        b.type(QStringLiteral("b svečias"));
-        b.EditSave();
+        for (const char* text : {"b pirmas", "b svečias"}) {
+            b.EditStart();
+            b.type(QString::fromUtf8(text));
+            b.EditSave();
+        }
         heardDuring = log.size();
     };
     a.EditStart();
@@ -569,6 +572,21 @@ TEST_F(LookupSaveTest, GuestSaveIsAnnouncedAfterTheHostCommitsAndARefusalIsRaise
     EXPECT_TRUE(boxes_.texts().isEmpty());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("A1=a šeimininkas"), QStringLiteral("B1=b svečias")}));
+
+    // The next transaction tells b's save again.
+    b.getDataFailure = nullptr;
+    a.inSave = [&] {
+        vx::TransactionGuest guest(a, b);
+        b.EditStart();
+        b.type(QStringLiteral("b trečias"));
+        b.EditSave();
+    };
+    a.EditStart();
+    a.type(QStringLiteral("a trečias"));
+    log.clear();
+    a.EditSave();
+    EXPECT_EQ(std::count(log.begin(), log.end(), QStringLiteral("c:%1:0").arg(dbMSG)), 2);
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("A1=a trečias"), QStringLiteral("B1=b trečias")}));
 }
 
 TEST_F(LookupSaveTest, ClosingDuringTheTransactionAbortsItAndTheSaveFails)
