@@ -36,7 +36,7 @@ struct PayCodeSpec {
     const char* Account = "";
 };
 
-// A person's wage entry: the payment code and the specification as typed ("10%", "x2", "234,56";
+// A person's wage entry: the payment code and the pay rate as typed ("10%", "x2", "234,56";
 // empty for the rate as it stands).
 struct WageEntrySpec {
     const char* Code;
