@@ -12,11 +12,11 @@
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/FileSelect.h"
 #include "shell/MessageHook.h"
+#include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHash>
 #include <QPointer>
 #include <QToolButton>
 #include <algorithm>
@@ -28,33 +28,10 @@ const QString kWait = QStringLiteral("minutėlę...");
 const QString kActTemplate = QStringLiteral("AktasDelSkoluSuderinimo.xlsx");
 constexpr TsbName kActButtons[] = {bbiEXCEL, bbiPDF};
 
-// Tags are looked for in text values only, never in numbers or formulas.
-bool mayHoldTag(const vx::TemplateCell& c)
+const vx::TemplateTags& actTags()
 {
-    return c.kind == vx::TemplateCell::Text && c.formula.isEmpty() && c.text.contains(u'@');
-}
-
-// "@" + name of every tag, to its number; the first of equal names wins.
-const QHash<QString, int>& tagsByName()
-{
-    static const QHash<QString, int> names = [] {
-        QHash<QString, int> h;
-        for (int n = vx::kDebtPrintTagCount; n >= 1; --n)
-            h.insert(u'@' + QString::fromLatin1(vx::DebtPrintTags[size_t(n - 1)]), n);
-        return h;
-    }();
-    return names;
-}
-
-const std::array<QString, vx::kDebtPrintTagCount + 1>& tagCodes()
-{
-    static const auto codes = [] {
-        std::array<QString, vx::kDebtPrintTagCount + 1> c;
-        for (int n = 1; n <= vx::kDebtPrintTagCount; ++n)
-            c[size_t(n)] = TemplateFieldName(n);
-        return c;
-    }();
-    return codes;
+    static const vx::TemplateTags tags(vx::DebtPrintTags, vx::DebtPrintLineTags);
+    return tags;
 }
 
 // The PDF beside the user's scratch workbook, so that no other user's run replaces it.
@@ -121,19 +98,6 @@ private:
     std::array<bool, std::size(kActButtons)> enabled_{};
 };
 
-// One pass's progress bar.
-class TDrCrForm::ActPass {
-public:
-    ActPass(TDrCrForm& aForm, int aMax) : form_(aForm) { form_.ProgressStart(kWait, aMax); }
-    ~ActPass() { form_.ProgressStop(); }
-    void step(int aStep) { form_.ProgressStep(aStep); }
-    ActPass(const ActPass&) = delete;
-    ActPass& operator=(const ActPass&) = delete;
-
-private:
-    TDrCrForm& form_;
-};
-
 void TDrCrForm::ShiftF2Click(QObject* Sender)
 {
     if (!ldBtr || !lnList || ldMode != ldLOOKUP || CurDcHd().Code.raw().isEmpty() || actRunning)
@@ -166,27 +130,15 @@ void TDrCrForm::ReconciliationAct(QObject* Sender, const QString& aTemplate)
     vx::DebtPrintValues textValues(texts, state, docs);
     vx::DebtActValues values(textValues, state);
 
-    actNamesToNumbers();
-    actHeaderTags(values);
-    if (const int lineRow = actLineRow(); lineRow > 0) {
-        if (actLineRows(lineRow) > 0)
-            actFill(lineRow, values);
-    }
+    vx::TemplateFiller filler(*Xls, actTags(), R, C, vx::TemplateFiller::Cells::Texts,
+                              {[this](int aSteps) { ProgressStart(kWait, aSteps); },
+                               [this](int aSteps) { ProgressStep(aSteps); }});
+    filler.copyRows = [this](int aRow, int aCopies) { InsertLineRowCopy(aRow, aCopies); };
+    filler.namesToCodes();
+    actHeaderTags(filler, values);
+    if (const vx::LineBlock block = filler.lineBlock())
+        actLines(filler, block.first, values);
     actOutput(Sender);
-}
-
-void TDrCrForm::actNamesToNumbers()
-{
-    ActPass pass(*this, R * C);
-    const QHash<QString, int>& names = tagsByName();
-    for (int r = 1; r <= R; ++r, pass.step(C))
-        for (int c = 1; c <= C; ++c) {
-            const vx::TemplateCell cell = Xls->cell(r, c);
-            if (!mayHoldTag(cell))
-                continue;
-            if (const auto it = names.constFind(cell.text); it != names.cend())
-                Xls->writeText(r, c, tagCodes()[size_t(it.value())]);
-        }
 }
 
 void TDrCrForm::writeActCell()
@@ -199,59 +151,29 @@ void TDrCrForm::writeActCell()
 
 void TDrCrForm::WriteWrappedCell()
 {
-    vx::CellStyle wrapping = Xls->style(Xls->cellStyle(Row, Col));
-    wrapping.wrapText = true;
-    Xls->setCellStyle(Row, Col, Xls->addStyle(Xls->cellStyle(Row, Col), wrapping));
-    Xls->writeText(Row, Col, tmpStr);
+    Xls->writeWrappedText(Row, Col, tmpStr);
     cellWritten = true;
-    Xls->autoFitRow(Row);
 }
 
-void TDrCrForm::actHeaderTags(vx::DebtActValues& aValues)
+void TDrCrForm::actHeaderTags(vx::TemplateFiller& aFiller, vx::DebtActValues& aValues)
 {
-    ActPass pass(*this, R * C);
-    const auto& codes = tagCodes();
-    for (Row = 1; Row <= R; ++Row, pass.step(C))
-        for (Col = 1; Col <= C; ++Col) {
-            const vx::TemplateCell cell = Xls->cell(Row, Col);
-            if (!mayHoldTag(cell))
-                continue;
-            tmpStr.clear();
-            tmpNumber.reset();
-            cellWritten = false;
-            for (int t = 1; t <= vx::kDebtPrintTagCount; ++t) {
-                if (!cell.text.contains(codes[size_t(t)]))
-                    continue;
-                const vx::DebtActValue v = aValues.header(t);
-                tmpStr = v.text;
-                if (v.number)
-                    tmpNumber = v.number;
-                if (t == 40 && !tmpNumber)
-                    WriteWrappedCell();
-                else if (!cellWritten)
-                    writeActCell();
-            }
+    aFiller.fillHeader([&](const vx::TagCell& aCell) {
+        Row = aCell.row;
+        Col = aCell.col;
+        tmpStr.clear();
+        tmpNumber.reset();
+        cellWritten = false;
+        for (const int t : aCell.tags) {
+            const vx::DebtActValue v = aValues.header(t);
+            tmpStr = v.text;
+            if (v.number)
+                tmpNumber = v.number;
+            if (t == 40 && !tmpNumber)
+                WriteWrappedCell();
+            else if (!cellWritten)
+                writeActCell();
         }
-}
-
-int TDrCrForm::actLineRow()
-{
-    ActPass pass(*this, R * C);
-    const QHash<QString, int>& names = tagsByName();
-    const auto& codes = tagCodes();
-    for (int r = 1; r <= R; ++r, pass.step(C))
-        for (int c = 1; c <= C; ++c) {
-            const vx::TemplateCell cell = Xls->cell(r, c);
-            if (!mayHoldTag(cell))
-                continue;
-            const auto named = names.constFind(cell.text);
-            if (named != names.cend() && vx::isDebtPrintLineTag(named.value()))
-                return r;
-            for (int t : vx::DebtPrintLineTags)
-                if (cell.text.contains(codes[size_t(t)]))
-                    return r;
-        }
-    return 0;
+    });
 }
 
 void TDrCrForm::InsertLineRowCopy(int aRow, int aCopies)
@@ -262,68 +184,41 @@ void TDrCrForm::InsertLineRowCopy(int aRow, int aCopies)
     for (int r = aRow; r <= R; ++r)
         heights.push_back(Xls->rowHeight(r));
     Xls->copyRows(aRow, aRow, aCopies);
-    R += aCopies;
     for (int i = 0; i <= aCopies; ++i)
         Xls->setRowHeight(aRow + i, heights.front());
     for (size_t i = 1; i < heights.size(); ++i)
         Xls->setRowHeight(aRow + aCopies + int(i), heights[i]);
 }
 
-int TDrCrForm::actLineRows(int aLineRow)
+void TDrCrForm::actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActValues& aValues)
 {
-    ActPass pass(*this, prtList->Count());
-    int n = 0;
-    for (const drcr_line_class_type* item : *prtList) {
-        pass.step(1);
-        if (item->Line.Date > ftDate[1])
-            break;
-        if (item->Line.Date >= ftDate[0])
-            ++n;
-    }
-    // All copies at once: what one copy per further line would give, without moving the
-    // rows below once for every line.
-    if (n > 1)
-        InsertLineRowCopy(aLineRow, n - 1);
-    if (n == 0) {
-        Xls->deleteRows(aLineRow, aLineRow);
-        --R;
-    }
-    return n;
-}
-
-void TDrCrForm::actFill(int aLineRow, vx::DebtActValues& aValues)
-{
-    ActPass pass(*this, prtList->Count() * C);
-    const auto& codes = tagCodes();
+    // The lines from F to T, each with the balance of the prepared lines up to and with it.
+    std::vector<std::pair<const drcr_line_record_type*, int64_t>> lines;
     int64_t running = 0;
-    int k = 0;
     for (const drcr_line_class_type* item : *prtList) {
         const drcr_line_record_type& l = item->Line;
         running += vx::roundedToCents(l.DB + l.Discount[0] + l.Discount[1] - l.CR);
         if (l.Date > ftDate[1])
             break;
-        if (l.Date < ftDate[0])
-            continue;
-        Row = aLineRow + k;
-        for (Col = 1; Col <= C; ++Col) {
-            const vx::TemplateCell cell = Xls->cell(Row, Col);
-            if (!mayHoldTag(cell))
-                continue;
+        if (l.Date >= ftDate[0])
+            lines.emplace_back(&l, running);
+    }
+    aFiller.fillLineBlock(
+        {aLineRow, aLineRow}, int(lines.size()),
+        [&](int k, const vx::TagCell& aCell) {
+            Row = aCell.row;
+            Col = aCell.col;
             tmpStr.clear();
             tmpNumber.reset();
-            for (int t : vx::DebtPrintLineTags) {
-                if (!cell.text.contains(codes[size_t(t)]))
-                    continue;
-                const vx::DebtActValue v = aValues.line(t, l, k + 1, running);
+            for (const int t : aCell.tags) {
+                const vx::DebtActValue v = aValues.line(t, *lines[size_t(k)].first, k + 1, lines[size_t(k)].second);
                 tmpStr = v.text;
                 if (v.number)
                     tmpNumber = v.number;
             }
             writeActCell();
-        }
-        ++k;
-        pass.step(C);
-    }
+        },
+        vx::TemplateFiller::NoLines::DeleteRows);
 }
 
 void TDrCrForm::actOutput(QObject* Sender)

@@ -38,6 +38,7 @@ class TLookupListView;
 struct TLookupItem;
 namespace vx {
 class DebtActValues;
+class TemplateFiller;
 class TemplateWorkbook;
 }
 
@@ -165,7 +166,7 @@ public:
     // tmpStr into the cell at Row, Col as a wrapping text; the row's height fits it.
     void WriteWrappedCell();
     // aCopies copies of row aRow right below it; every row keeps the height it had, the
-    // copies get aRow's. R grows by aCopies.
+    // copies get aRow's.
     void InsertLineRowCopy(int aRow, int aCopies = 1);
 
     // The selected line's journal entry (its own, else its document's) opened for editing,
@@ -286,12 +287,8 @@ private:
     void showHeaderCheck(const QString& aReason);
     QString headerText(int aItem);
     class ActLock;
-    class ActPass;
-    void actNamesToNumbers();
-    void actHeaderTags(vx::DebtActValues& aValues);
-    int actLineRow();
-    int actLineRows(int aLineRow);
-    void actFill(int aLineRow, vx::DebtActValues& aValues);
+    void actHeaderTags(vx::TemplateFiller& aFiller, vx::DebtActValues& aValues);
+    void actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActValues& aValues);
     void actOutput(QObject* Sender);
     void writeActCell();
 
