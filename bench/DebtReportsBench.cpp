@@ -9,8 +9,8 @@
 #include "debts/DrCrActv.h"
 #include "debts/DrCr_Age.h"
 #include "debts/DrCr_Rep.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -11,8 +11,8 @@
 #include "data/OnAcc_Dat.h"
 #include "debts/OnAccRep.h"
 #include "debts/Rep_Docs.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 // grows with the lines alone.
 #include "CardHistory.h"
 
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_Det.h"
 #include "stock/Prod_DlgPrint.h"
 

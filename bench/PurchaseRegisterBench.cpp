@@ -8,10 +8,10 @@
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
 #include "data/Prch_Dat.h"
-#include "ledger/LedgerRun.h"
 #include "purchases/Rep_InPcFile.h"
 #include "purchases/Rep_PrchReport.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_Det.h"
 #include "stock/PurchaseSale.h"
 

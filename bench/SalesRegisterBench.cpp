@@ -12,10 +12,10 @@
 #include "data/GL_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/SysUtils.h"
-#include "ledger/LedgerRun.h"
 #include "purchases/Rep_InPcFile.h"
 #include "purchases/Rep_InvcReport.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,9 +7,9 @@
 // template read, the run, the output written to its sheet and the workbook saved.
 #include "StockCards.h"
 #include "data/SysUtils.h"
-#include "ledger/LedgerRun.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_PrtTemplate.h"
 #include "stock/StockList.h"
 

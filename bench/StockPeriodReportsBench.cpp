@@ -5,8 +5,8 @@
 // pre-pass and the re-reads by position, and the requirement in account order. s_per_card
 // stays flat when the time grows with the cards alone.
 #include "StockCards.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/StockMovement.h"
 #include "stock/StockRequirement.h"
 

@@ -22,6 +22,8 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>

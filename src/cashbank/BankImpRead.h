@@ -4,7 +4,7 @@
 // and classed. Reading writes nothing to the data files.
 #include "cashbank/BankImpClassify.h"
 #include "cashbank/BankImpItems.h"
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

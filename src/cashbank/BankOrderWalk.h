@@ -7,8 +7,8 @@
 // changes no record. UI thread only.
 #include "data/Vexa_Dat.h"
 #include "data/lBtrType.h"
-#include "ledger/LedgerRun.h"
 #include "platform/files/WholeFile.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QString>

@@ -6,14 +6,14 @@
 #include "data/Data_Utl.h"
 #include "data/KBL.h"
 #include "data/Money.h"
-#include "data/Utils.h"
 #include "data/MyErrors.h"
+#include "data/Utils.h"
 #include "ledger/Accounts.h"
-#include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/MyForms.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>

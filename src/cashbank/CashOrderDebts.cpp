@@ -14,11 +14,11 @@
 #include "debts/DrCr_Dlg.h"
 #include "debts/OnAccDlg.h"
 #include "debts/OnAccRegistration.h"
-#include "ledger/LedgerRun.h"
 #include "sales/Inv_Low.h"
 #include "shell/Comps.h"
 #include "shell/MyDlgs.h"
 #include "shell/RegistrationCursor.h"
+#include "shell/Run.h"
 
 #include <QToolButton>
 

@@ -2,8 +2,8 @@
 
 #include "cashbank/MP_Number.h"
 #include "data/Acct_Dat.h"
-#include "data/DrCr_Dat.h"
 #include "data/DUtils.h"
+#include "data/DrCr_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
@@ -16,11 +16,11 @@
 #include "debts/DrCr_Dlg.h"
 #include "ledger/Accounts.h"
 #include "ledger/GlLink.h"
-#include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/MyForms.h"
 #include "shell/RegistrationCursor.h"
 #include "shell/mmDropDownPanel.h"
 

@@ -7,6 +7,7 @@
 #include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 
 #include <cstring>
 #include <vector>

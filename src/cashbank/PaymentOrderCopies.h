@@ -3,7 +3,7 @@
 // payee is a customer of a given property, copied to a new order dated the issue date
 // under the next free number, without links. The copies are made in one transaction: a
 // failure leaves none. No widgets. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

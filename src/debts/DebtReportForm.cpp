@@ -7,8 +7,10 @@
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
-#include "shell/Report.h"
 #include "shell/MyDlgs.h"
+#include "shell/Report.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QGroupBox>

@@ -8,7 +8,7 @@
 // written. UI thread only (the loaded settings).
 #include "data/DrCr_Dat.h"
 #include "ledger/GlLink.h"
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include "ledger/LedgerReportRows.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <array>
 #include <cstring>

@@ -13,10 +13,10 @@
 #include "debts/DebtTextTemplate.h"
 #include "debts/DrCrCtrlF2.h"
 #include "debts/DrCrLines.h"
-#include "ledger/LedgerReportForm.h"
 #include "shell/FileSelect.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
 

@@ -17,6 +17,7 @@
 #include "ledger/LedgerReportRows.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <cstring>
 #include <functional>

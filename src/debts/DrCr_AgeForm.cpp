@@ -4,11 +4,11 @@
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/LedgerReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
-#include "shell/Report.h"
 #include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>

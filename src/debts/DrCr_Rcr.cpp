@@ -5,9 +5,9 @@
 #include "debts/DrCrRows.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/GlLink.h"
-#include "ledger/LedgerReportForm.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
+#include "shell/MyForms.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

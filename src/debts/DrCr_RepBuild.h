@@ -3,14 +3,14 @@
 // share - the ranges on index-order images, a card's lines up to the to-date, the
 // customer's rows with their documents and due dates, the titles, rule rows and totals.
 // The orders themselves are in DrCr_Rep.cpp. Only DrCr_Rep*.cpp include this header.
+#include "data/Collect.h"
 #include "debts/DebtDocs.h"
 #include "debts/DebtNetting.h"
 #include "debts/DebtSides.h"
-#include "debts/DrCr_Rep.h"
 #include "debts/DrCrLines.h"
-#include "data/Collect.h"
+#include "debts/DrCr_Rep.h"
 #include "ledger/LedgerReportRows.h"
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,8 +8,9 @@
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
-#include "shell/Report.h"
 #include "shell/LookupListView.h"
+#include "shell/Report.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>

@@ -43,9 +43,9 @@ QString itemText(TVexaBtrieve& aFile, uint8_t aItem)
 }
 
 // The buttons and the navigation as they were before a run, given back on every way out.
-class ReportRun {
+class RunButtonsHeld {
 public:
-    explicit ReportRun(TOnAccForm& aForm) : form_(aForm)
+    explicit RunButtonsHeld(TOnAccForm& aForm) : form_(aForm)
     {
         for (std::size_t i = 0; i < kButtons.size(); ++i)
             if (QToolButton* b = form_.Button(kButtons[i])) {
@@ -55,7 +55,7 @@ public:
         if (form_.NavPanel)
             form_.NavPanel->setEnabled(false);
     }
-    ~ReportRun()
+    ~RunButtonsHeld()
     {
         form_.ProgressStop();
         for (std::size_t i = 0; i < kButtons.size(); ++i)
@@ -64,8 +64,8 @@ public:
         if (form_.NavPanel)
             form_.NavPanel->setEnabled(true);
     }
-    ReportRun(const ReportRun&) = delete;
-    ReportRun& operator=(const ReportRun&) = delete;
+    RunButtonsHeld(const RunButtonsHeld&) = delete;
+    RunButtonsHeld& operator=(const RunButtonsHeld&) = delete;
 
 private:
     static constexpr std::array<TsbName, 2> kButtons{bbiEXCEL, bbiADOBE};
@@ -133,7 +133,7 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
     const bool pdf = Sender == Button(bbiADOBE);
     if (!pdf && Sender != Button(bbiEXCEL))
         return;
-    ReportRun run(*this);
+    RunButtonsHeld run(*this);
     vx::TemplateWorkbook book(aTemplate);
     const vx::AdvanceReportValues values = reportValues(ftDate[0], ftDate[1]);
     vx::fillAdvanceReport(book, values,

@@ -5,9 +5,9 @@
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/LedgerReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>

@@ -14,6 +14,7 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

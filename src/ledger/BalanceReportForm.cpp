@@ -8,10 +8,10 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
-#include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
-#include "shell/Report.h"
 #include "shell/NumInput.h"
+#include "shell/Report.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>

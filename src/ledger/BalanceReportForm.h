@@ -5,8 +5,8 @@
 // disabled and the progress bar running meanwhile; closing the dialog during a build stops
 // it and closes the dialog once the build has ended. UI thread only.
 #include "ledger/JournalLookup.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Lookup.h"
+#include "shell/Run.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // profit or loss account. The transactions are counted in their journal like any entry and
 // are checked and posted by the user. CloseIncomeExpense works without the dialog;
 // TCloseREAForm is its view. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
+#include "shell/MyForms.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

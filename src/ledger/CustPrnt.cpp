@@ -9,6 +9,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
@@ -178,15 +179,6 @@ constexpr uint16_t kCustomerListReport = 1049;
 const char* const kRangeNames[] = {"Code", "Name", "Register", "Property"};
 const char16_t* const kRangeCaptions[] = {u"Kliento", u"Pavadinimo", u"Įm.kodo", u"Požymio"};
 
-// The main form: the outermost owner of the dialog.
-QWidget* mainFormOf(QWidget* aDialog)
-{
-    QWidget* w = aDialog->parentWidget();
-    while (w && w->parentWidget())
-        w = w->parentWidget();
-    return w;
-}
-
 const bool customerPrintFormRegistered =
     registerDialogClass<TCustomerPrintForm>(QStringLiteral("TCustomerPrintForm"), {.ShowAtOnce = true});
 
@@ -283,7 +275,7 @@ void TCustomerPrintForm::F10Click()
         return;
     const bool direct = ctrlFlag;
     const vx::CustomerListRequest request = Request();
-    QWidget* mainForm = mainFormOf(this);
+    QWidget* mainForm = vx::mainFormOf(this);
     QPointer<TReportForm> viewer = new TReportForm(mainForm, kCustomerListReport);
     ReportForm = viewer;
     viewer->PrintPreview1->DirectPrint = direct;

@@ -8,6 +8,7 @@
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

@@ -8,7 +8,9 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
 
 #include <QButtonGroup>
 #include <QDir>

@@ -5,6 +5,7 @@
 // journal-entry rules, so an entry saved afterwards gets the next number. Must run inside
 // the caller's record-manager transaction. UI thread only.
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "data/MyErrors.h"
 #include "data/ReadSnapshot.h"
 #include "ledger/Accounts.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/Lookup.h"
@@ -15,6 +14,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -85,14 +85,6 @@ void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
     QObject::connect(aEdit->RightButton(), &QAction::triggered, aEdit, aClick);
 }
 
-QWidget* mainFormOf(QWidget* aDialog)
-{
-    QWidget* w = aDialog->parentWidget();
-    while (w && w->parentWidget())
-        w = w->parentWidget();
-    return w;
-}
-
 void forEachWidget(const std::function<void(QWidget*)>& aVisit)
 {
     for (QWidget* w : QApplication::allWidgets())
@@ -153,121 +145,6 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
         cancel->setToolTip(QStringLiteral("Grįžti"));
         cancel->setEnabled(false);
     }
-}
-
-namespace {
-
-class DialogRunTransaction : public RunTransaction {
-public:
-    explicit DialogRunTransaction(TLookupForm& aForm) : transaction_(aForm) {}
-    void Commit() override { transaction_.Commit(); }
-
-private:
-    DialogTransaction transaction_;
-};
-
-}  // namespace
-
-std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog)
-{
-    return std::make_unique<DialogRunTransaction>(aDialog);
-}
-
-ReportRun::ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption)
-{
-    QWidget* mainForm = mainFormOf(&aDialog);
-    viewer_ = new TReportForm(mainForm, aReportNo);
-    ReportForm = viewer_;
-    viewer_->PrintPreview1->DirectPrint = aDialog.ctrlFlag ||
-                                          (QApplication::keyboardModifiers() & Qt::ControlModifier);
-    viewer_->setWindowTitle(aCaption + QStringLiteral(" (") + (mainForm ? mainForm->windowTitle() : QString()) +
-                            QLatin1Char(')'));
-    viewer_->sgTitle.setColCount(1);
-    viewer_->sgTitle.setRowCount(1);
-    viewer_->Used[0] = true;
-    viewer_->WriteReportHeader();
-}
-
-TReportForm* ReportRun::viewer() const { return viewer_; }
-
-ReportRun::~ReportRun()
-{
-    if (!shown_)
-        delete viewer_.data();
-}
-
-void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aShow)
-{
-    int listed = 0;
-    try {
-        // One state of the books for the whole build, read under one hold of the store.
-        ReadSnapshot snapshot;
-        listed = aBuild(viewer_->Grids);
-    } catch (const RunStopped&) {
-        return;  // the user closed the dialog: nothing to show
-    }
-    if (!viewer_)
-        return;
-    if (listed == 0) {
-        ShowInfo(EVexadorException(1097).message());
-        return;
-    }
-    if (!aShow)
-        return;
-    viewer_->show();
-    shown_ = true;
-}
-
-bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
-                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
-                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer)
-{
-    std::vector<std::pair<QToolButton*, bool>> buttons;
-    for (QToolButton* b : aButtons)
-        if (b)
-            buttons.emplace_back(b, b->isEnabled());
-    bool progressShown = false;
-    const auto end = [&] {
-        aDialog.inProgress = false;
-        if (progressShown)
-            aDialog.ProgressStop();
-        aOptions->setEnabled(true);
-        for (const auto& [button, enabled] : buttons)
-            button->setEnabled(enabled);
-    };
-    aOptions->setEnabled(false);
-    for (const auto& b : buttons)
-        b.first->setEnabled(false);
-    aDialog.inProgress = true;
-    bool shown = false;
-    try {
-        ReportRun report(aDialog, aReportNo, aCaption);
-        if (aPreviewOnly)
-            report.viewer()->PrintPreview1->DirectPrint = false;
-        RunHooks hooks;
-        hooks.progressStart = [&aDialog, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                aDialog.ProgressStop();
-            aDialog.ProgressStart(aTitle, std::max(aMaximum, 1));
-            progressShown = true;
-        };
-        hooks.progressStep = [&aDialog] { aDialog.ProgressStep(1); };
-        hooks.beginTransaction = [&aDialog](TBtrieve&) { return dialogRunTransaction(aDialog); };
-        QPointer<TReportForm> viewer = report.viewer();
-        hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aShowViewer);
-        shown = report.shown() && viewer;
-    } catch (...) {
-        end();
-        throw;
-    }
-    const bool stopped = !aDialog.inProgress;
-    end();
-    if (stopped) {
-        aDialog.close();  // the viewer went with the stopped run
-        return false;
-    }
-    return shown;
 }
 
 }  // namespace vx

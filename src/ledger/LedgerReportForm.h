@@ -1,9 +1,7 @@
 #pragma once
 // What the ledger report dialogs share: their small control groups (a titled radio group,
-// two edits side by side, an upper-case code edit) and one report run into a new viewer:
-// the viewer is made under the report's number with the company rows in its title, printed
-// at once with Ctrl held, shown when the build listed something, and dropped when it listed
-// nothing (information 1097), was stopped or failed. UI thread only.
+// two edits side by side, an upper-case code edit), their dates and their account edits.
+// UI thread only.
 #include <QString>
 #include <QStringList>
 #include <QPointer>
@@ -33,8 +31,6 @@ QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QStrin
                             const QStringList& aItems);
 QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
-// The main window a dialog belongs to (the top of its parents), or none.
-QWidget* mainFormOf(QWidget* aDialog);
 
 // Account edits of report dialogs ask the chart of accounts for an account. The chart's
 // pick reaches every window, so of the open dialogs of one class only the edit asked last
@@ -67,39 +63,5 @@ void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint)
 // The edit's search button (F5 too) runs aClick; its hint tells of it once the dialog's
 // controls are built.
 void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick);
-
-class RunTransaction;
-// A run's transaction as the dialog's own (vx::DialogTransaction), for RunHooks::beginTransaction.
-std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog);
-
-struct RunHooks;
-
-// One report run of a dialog into a new viewer (ReportRun): the options box and the run
-// buttons are disabled while it works and restored after, the build's progress goes to the
-// dialog's bar, and a close of the dialog stops the build at its next step, drops the viewer
-// and closes the dialog. aPreviewOnly: never printed at once, Ctrl held or not; without
-// aShowViewer the viewer stays unseen (ReportRun::build). True when the viewer was shown. The caller checks the right and its browsers first.
-bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
-                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
-                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer = true);
-
-class ReportRun {
-public:
-    ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption);
-    ~ReportRun();
-    ReportRun(const ReportRun&) = delete;
-    ReportRun& operator=(const ReportRun&) = delete;
-
-    TReportForm* viewer() const;
-    // aBuild fills the grids and answers the entries listed; without aShow the viewer stays
-    // unseen and goes with the run (an output of its own, such as a template workbook).
-    void build(const std::function<int(TReportGrids&)>& aBuild, bool aShow = true);
-    // Whether build showed the viewer.
-    bool shown() const { return shown_; }
-
-private:
-    QPointer<TReportForm> viewer_;
-    bool shown_ = false;
-};
 
 }  // namespace vx

@@ -1,16 +1,13 @@
 #pragma once
-// What the ledger's long runs (posting, locking, period close, year end) share: the hooks a
-// dialog gives a run for its progress display and its stop request, the transaction scope
-// that aborts unless committed, and small keyed reads over the catalogue files. A run works
-// without any window: with empty hooks it shows nothing and never stops. UI thread only.
+// What the ledger's long runs (posting, locking, period close, year end) and reports share
+// beside the shell's run (shell/Run.h): the closing journal, the files a report reads, small
+// keyed reads over the catalogue files and the amounts of a balance line. UI thread only.
 #include "data/Fld_Dat.h"
-#include "data/VxError.h"
 #include "data/Vexa_Dat.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class TBtrieve;
@@ -29,62 +26,6 @@ struct LedgerReportFiles {
     TVexaBtrieve* Journals = nullptr;
     TVexaBtrieve* Headers = nullptr;
     TVexaBtrieve* Lines = nullptr;
-};
-
-// A record-manager transaction of a run: aborted when destroyed without Commit.
-class RunTransaction {
-public:
-    virtual ~RunTransaction() = default;
-    virtual void Commit() = 0;
-};
-
-// How a run reports, how it learns that the user wants it stopped, and how it begins its
-// transactions (a dialog makes them its own; by default a TransactionScope on aFile).
-struct RunHooks {
-    std::function<void(const QString& text)> status;
-    std::function<void(int maximum, const QString& title)> progressStart;
-    std::function<void()> progressStep;
-    std::function<void()> progressStop;
-    std::function<bool()> stopRequested;
-    std::function<std::unique_ptr<RunTransaction>(TBtrieve& aFile)> beginTransaction;
-
-    std::unique_ptr<RunTransaction> begin(TBtrieve& aFile) const;
-
-    void showStatus(const QString& text) const;
-    void startProgress(int maximum, const QString& title = {}) const;
-    void step() const;
-    void stopProgress() const;
-    // Raises RunStopped when the user asked to stop.
-    void checkStop() const;
-};
-
-// Raised inside a run when the user stops it; the run's transaction is aborted and the run
-// answers that it was stopped. Never shown.
-class RunStopped : public Error {
-public:
-    RunStopped() : Error(QString()) {}
-};
-
-// How a run ended when it did not raise.
-enum class RunOutcome {
-    Done,     // committed
-    Nothing,  // nothing to do: nothing was changed
-    Stopped,  // stopped by the user: nothing of the transaction stays
-};
-
-// A record-manager transaction of the calling thread's client: aborted when the scope is
-// left without Commit, so a failure or a stop leaves nothing of it.
-class TransactionScope : public RunTransaction {
-public:
-    explicit TransactionScope(TBtrieve& aFile);
-    ~TransactionScope() override;
-    TransactionScope(const TransactionScope&) = delete;
-    TransactionScope& operator=(const TransactionScope&) = delete;
-    void Commit() override;
-
-private:
-    TBtrieve& file_;
-    bool open_ = true;
 };
 
 // Opens a catalogue file of the open company (created when missing).

@@ -8,6 +8,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

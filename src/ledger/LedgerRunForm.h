@@ -4,8 +4,8 @@
 // and the run button in the Copy slot (Print for a report dialog). While a run goes the group box is disabled, the
 // caption names the run, and closing the window stops the run; the run itself lives in a
 // function without widgets. UI thread only.
-#include "ledger/LedgerRun.h"
 #include "shell/Lookup.h"
+#include "shell/Run.h"
 
 #include <QColor>
 #include <functional>

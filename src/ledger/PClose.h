@@ -6,6 +6,7 @@
 // end uses too). One record-manager transaction; on failure the file and the loaded
 // PeriodDates are as before. ClosePeriods works without the dialog; TCloseForm is its view.
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 #include "ledger/GlEntry.h"
+#include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
 
 #include "data/Acct_Dat.h"

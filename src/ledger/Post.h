@@ -7,7 +7,7 @@
 // the dialog; TPostForm is its view. UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // transaction per file. Documents already final keep their letters. A stop ends the current
 // file's scan after the document in hand and keeps what was locked. ProtectDocuments works
 // without the dialog; TProtectForm is its view. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportRows.h"
+#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 #include "shell/StringGrid.h"
 

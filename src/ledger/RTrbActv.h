@@ -5,10 +5,10 @@
 // period, by the balance rule of the ledger reports. It only reads. buildTurnover and
 // fillTurnover work without widgets; TTrialBalActivityForm is the report dialog. UI thread only.
 #include "ledger/JournalLookup.h"
-#include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
 #include "ledger/RepTrBal.h"
 #include "shell/Lookup.h"
+#include "shell/Run.h"
 
 #include <QPointer>
 #include <QString>

@@ -15,6 +15,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
 #include "ledger/RepGlJrn.h"
+#include "shell/Run.h"
 
 #include <QPointer>
 #include <QString>

@@ -16,6 +16,7 @@
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

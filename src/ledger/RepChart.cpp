@@ -24,6 +24,7 @@
 #include "data/Wage_Dat.h"
 #include "ledger/AccountBalance.h"
 #include "ledger/LedgerReportRows.h"
+#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 #include "shell/StringGrid.h"
 

@@ -5,10 +5,10 @@
 // accounts the company's data use (posted amounts, journal lines, references of documents,
 // cards, registers and settings). It only reads. buildChart and fillChart work without
 // widgets; TChartForm is the report dialog. UI thread only.
-#include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
 #include "ledger/RepTrBal.h"
 #include "shell/Lookup.h"
+#include "shell/Run.h"
 
 #include <QPointer>
 #include <QString>

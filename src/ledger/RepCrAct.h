@@ -12,6 +12,7 @@
 #include "ledger/JournalLookup.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,8 +8,8 @@
 // without widgets; TRepGenPrintForm (ledger/RepGenPrForm.h) is its dialog. UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
-#include "ledger/LedgerRun.h"
 #include "ledger/RepGener.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QString>

@@ -13,6 +13,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/RepGlJrn.h"
 #include "shell/Lookup.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QPointer>

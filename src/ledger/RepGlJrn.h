@@ -5,9 +5,10 @@
 // build and the marks work without the dialog; TGlJrnForm ("Bendrasis Žurnalas") is their
 // view and shows the result in the report viewer. UI thread only.
 #include "data/Period_Dat.h"
-#include "ledger/LedgerRun.h"
 #include "ledger/JournalLookup.h"
+#include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

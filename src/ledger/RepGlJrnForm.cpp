@@ -11,6 +11,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

@@ -9,6 +9,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <array>

@@ -18,6 +18,7 @@
 #include "shell/DialogTransaction.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"

@@ -10,6 +10,7 @@
 #include "ledger/JournalLookup.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -4,8 +4,8 @@
 #include "data/Acct_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
-#include "data/Gnrl_Dat.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "ledger/Accounts.h"
@@ -16,6 +16,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/MyForms.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "ledger/GlEntry.h"
 #include "ledger/GlTransWrite.h"
+#include "ledger/LedgerRun.h"
 #include "ledger/YearEnd.h"
 
 #include "data/Acct_Dat.h"

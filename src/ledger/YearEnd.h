@@ -7,7 +7,7 @@
 // and the period dates move one year on. One record-manager transaction; on failure the
 // files and the loaded PeriodDates are as before. CloseYear works without the dialog;
 // TYearEndForm is its view. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <cstdint>

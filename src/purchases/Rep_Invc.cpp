@@ -17,6 +17,8 @@
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
 #include "shell/Report.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

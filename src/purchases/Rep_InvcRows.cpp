@@ -17,6 +17,7 @@
 #include "data/Wage_Utl.h"
 #include "debts/DrCrLines.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QHash>
 #include <QSet>

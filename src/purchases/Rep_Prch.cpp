@@ -16,6 +16,8 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include "ledger/LedgerRun.h"
 #include "purchases/Rep_InPcFile.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include "data/Vexa_DB.h"
 #include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cstring>
 #include <functional>

@@ -4,7 +4,7 @@
 // as a prepared invoice without links, the month its lines name moved along. Each copy is
 // made in one transaction: a failure leaves none of it and keeps the copies before it. The
 // copies are dated after the range, so the walk never meets them. No widgets. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

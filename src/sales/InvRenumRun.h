@@ -6,7 +6,7 @@
 // leaves it wholly under its old number and keeps the invoices done before it. The walk
 // never meets its own output: a renumbered number no longer begins with a digit. No
 // widgets. UI thread only.
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <QString>
 #include <cstdint>

@@ -119,6 +119,14 @@ private:
     QList<Item> items_;
 };
 
+QWidget* mainFormOf(QWidget* aDialog)
+{
+    QWidget* w = aDialog->parentWidget();
+    while (w && w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
 }  // namespace vx
 
 namespace {

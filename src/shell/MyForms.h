@@ -28,6 +28,9 @@ void pinScreenPixelsPerInch(std::optional<int> dpi);
 // extra factor 1.06 and is rounded, the height is divided without rounding.
 QRect rescaleForDpi(const QRect& stored, int storedDpi, int currentDpi);
 
+// The main window a dialog belongs to (the top of its parents), or none.
+QWidget* mainFormOf(QWidget* aDialog);
+
 class FormResizer;
 
 }  // namespace vx

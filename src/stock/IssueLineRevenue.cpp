@@ -6,6 +6,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/BalanceReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
+#include "shell/Run.h"
 #include "stock/ProdActv.h"
 
 #include <QAbstractButton>

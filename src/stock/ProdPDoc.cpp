@@ -10,6 +10,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
+#include "shell/Run.h"
 #include "stock/CustBrowser.h"
 
 #include <QAbstractButton>

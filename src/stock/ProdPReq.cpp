@@ -4,8 +4,8 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/BalanceReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAbstractButton>

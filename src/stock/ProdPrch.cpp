@@ -15,6 +15,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CustBrowser.h"
 #include "stock/Prod_Dlg.h"

@@ -1,8 +1,8 @@
 #include "stock/ProdReport.h"
 
 #include "data/Acct_Dat.h"
-#include "data/Data_Utl.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Utils.h"
@@ -13,6 +13,8 @@
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>

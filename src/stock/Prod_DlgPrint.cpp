@@ -2,14 +2,14 @@
 
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
-#include "data/Gnrl_Dat.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
-#include "data/Vexa_DB.h"
 #include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
 #include "data/Vexa_Dsc.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Det.h"
 

@@ -4,10 +4,10 @@
 
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
-#include "ledger/LedgerReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/ftDate.h"
 #include "stock/Prod_Det.h"
 #include "stock/Prod_DlgPrint.h"

@@ -4,15 +4,15 @@
 #include "data/SysUtils.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
+#include "ledger/BalanceReportForm.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ButtonImages.h"
-#include "shell/FileSelect.h"
-#include "shell/TemplateOutput.h"
-#include "stock/Prod_PrtTemplate.h"
-#include "ledger/BalanceReportForm.h"
-#include "ledger/LedgerRun.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FileSelect.h"
+#include "shell/Run.h"
+#include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
+#include "stock/Prod_PrtTemplate.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -15,6 +15,7 @@
 #include "ledger/LedgerRun.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
+#include "shell/Run.h"
 #include "stock/Prod_PrtTags.h"
 
 #include <cmath>

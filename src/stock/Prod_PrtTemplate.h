@@ -6,7 +6,7 @@
 // template rows with the tags' values; the copies and values are kept in memory and go to
 // sheet 2 once, at finish(), when the template sheet is deleted. UI thread only.
 #include "data/Prod_Dat.h"
-#include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 #include "stock/StockList.h"
 
 #include <QString>

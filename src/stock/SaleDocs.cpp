@@ -1,9 +1,9 @@
 #include "stock/SaleDocs.h"
 
+#include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
-#include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
@@ -16,6 +16,7 @@
 #include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/IssueLineRevenue.h"
 #include "stock/Prod_Det.h"
 #include "stock/ReportHead.h"

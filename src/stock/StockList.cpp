@@ -2,8 +2,8 @@
 
 #include "data/Acct_Dat.h"
 #include "data/ByValue.h"
-#include "data/Data_Utl.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -13,6 +13,7 @@
 #include "data/lBtrErr.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_PrtTemplate.h"
 
 #include <cmath>

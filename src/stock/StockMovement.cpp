@@ -1,7 +1,7 @@
 #include "stock/StockMovement.h"
 
-#include "data/Data_Utl.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
@@ -9,6 +9,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_Det.h"
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "stock/Prod_Det.h"
 
 #include <cstring>

@@ -4,12 +4,12 @@
 #include "debts/OnAccRep.h"
 
 #include "data/MyErrors.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
 #include "support/ReportDump.h"

@@ -5,12 +5,12 @@
 
 #include "data/Cust_Dat.h"
 #include "data/MyErrors.h"
-#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
 #include "support/ReportDump.h"

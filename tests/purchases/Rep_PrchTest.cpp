@@ -5,9 +5,9 @@
 #include "purchases/Rep_PrchReport.h"
 
 #include "Rep_PrchFixture.h"
-#include "ledger/LedgerRun.h"
 #include "purchases/Rep_InPcFile.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "support/ReportDump.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // without its invoice line, and one read of an invoice for consecutive lines.
 #include "stock/IssueLineRevenue.h"
 
+#include "IssueInvoices.h"
 #include "data/DocStatus.h"
 #include "data/MyErrors.h"
-#include "ledger/LedgerRun.h"
-#include "IssueInvoices.h"
+#include "shell/Run.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 

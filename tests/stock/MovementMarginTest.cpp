@@ -5,12 +5,12 @@
 // the code and name orders, and a stop. The grids are compared as text.
 #include "stock/MovementMargin.h"
 
+#include "IssueInvoices.h"
 #include "data/DocStatus.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
-#include "IssueInvoices.h"
+#include "shell/Run.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/ReportDump.h"

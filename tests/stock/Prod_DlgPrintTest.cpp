@@ -4,9 +4,9 @@
 // card's F2 through the date range into a report viewer, the kit card's own record kept.
 #include "ProductCardForm.h"
 
-#include "ledger/LedgerRun.h"
 #include "shell/Report.h"
 #include "shell/ReportPreview.h"
+#include "shell/Run.h"
 #include "stock/Prod_DlgPrint.h"
 #include "support/ReportDump.h"
 

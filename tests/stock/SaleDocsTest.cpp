@@ -6,14 +6,14 @@
 // grids are compared as text.
 #include "stock/SaleDocs.h"
 
+#include "IssueInvoices.h"
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
 #include "data/Globals.h"
 #include "data/Prch_Dat.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
-#include "IssueInvoices.h"
+#include "shell/Run.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/ReportDump.h"

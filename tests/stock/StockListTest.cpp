@@ -6,8 +6,8 @@
 
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
-#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "support/BtrieveFault.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"

@@ -4,10 +4,10 @@
 // sale price of a date. The grids are compared as text.
 #include "stock/StockMovement.h"
 
-#include "data/Gnrl_Dat.h"
 #include "data/Globals.h"
-#include "ledger/LedgerRun.h"
+#include "data/Gnrl_Dat.h"
 #include "shell/ReportLayout.h"
+#include "shell/Run.h"
 #include "support/LoadedCompany.h"
 #include "support/ProductFiles.h"
 #include "support/ReportDump.h"

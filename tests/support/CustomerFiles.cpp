@@ -13,9 +13,9 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
-#include "data/WayB_Dat.h"
 #include "data/Wage_Utl.h"
-#include "ledger/LedgerRun.h"
+#include "data/WayB_Dat.h"
+#include "shell/Run.h"
 
 #include <stdexcept>
 

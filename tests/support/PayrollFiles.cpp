@@ -4,6 +4,7 @@
 #include "data/TaxMode.h"
 #include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
+#include "shell/Run.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -4,8 +4,8 @@
 
 #include "data/Gnrl_Dat.h"
 #include "ledger/GlEntry.h"
-#include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "shell/Run.h"
 
 #include <stdexcept>
 

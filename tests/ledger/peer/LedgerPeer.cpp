@@ -13,12 +13,13 @@
 #include "data/Acct_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/Vexa_DB.h"
 #include "data/VxError.h"
 #include "data/lBtrErr.h"
-#include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "shell/Run.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,51 @@
+#pragma once
+// One report run of a dialog into a new viewer: the viewer is made under the report's number
+// with the company rows in its title, printed at once with Ctrl held, shown when the build
+// listed something, and dropped when it listed nothing (information 1097), was stopped or
+// failed. The build reads one snapshot of the store. UI thread only.
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+class QToolButton;
+class QWidget;
+class TLookupForm;
+class TReportForm;
+struct TReportGrids;
+
+namespace vx {
+
+struct RunHooks;
+
+class ReportRun {
+public:
+    ReportRun(TLookupForm& aDialog, uint16_t aReportNo, const QString& aCaption);
+    ~ReportRun();
+    ReportRun(const ReportRun&) = delete;
+    ReportRun& operator=(const ReportRun&) = delete;
+
+    TReportForm* viewer() const;
+    // aBuild fills the grids and answers the entries listed; without aShow the viewer stays
+    // unseen and goes with the run (an output of its own, such as a template workbook).
+    void build(const std::function<int(TReportGrids&)>& aBuild, bool aShow = true);
+    // Whether build showed the viewer.
+    bool shown() const { return shown_; }
+
+private:
+    QPointer<TReportForm> viewer_;
+    bool shown_ = false;
+};
+
+// One report run of a dialog into a new viewer (ReportRun): the options box and the run
+// buttons are disabled while it works and restored after, the build's progress goes to the
+// dialog's bar, and a close of the dialog stops the build at its next step, drops the viewer
+// and closes the dialog. aPreviewOnly: never printed at once, Ctrl held or not; without
+// aShowViewer the viewer stays unseen (ReportRun::build). True when the viewer was shown. The
+// caller checks the right and its browsers first.
+bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
+                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
+                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer = true);
+
+}  // namespace vx

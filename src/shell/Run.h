@@ -1,0 +1,76 @@
+#pragma once
+// What every long run (a posting, a close, a report build, a file import) shares: the hooks a
+// window gives a run for its progress display and its stop request, and the transaction scope
+// that aborts unless committed. A run works without any window: with empty hooks it shows
+// nothing and never stops. UI thread only.
+#include "data/VxError.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TBtrieve;
+class TLookupForm;
+
+namespace vx {
+
+// A record-manager transaction of a run: aborted when destroyed without Commit.
+class RunTransaction {
+public:
+    virtual ~RunTransaction() = default;
+    virtual void Commit() = 0;
+};
+
+// How a run reports, how it learns that the user wants it stopped, and how it begins its
+// transactions (a dialog makes them its own; by default a TransactionScope on aFile).
+struct RunHooks {
+    std::function<void(const QString& text)> status;
+    std::function<void(int maximum, const QString& title)> progressStart;
+    std::function<void()> progressStep;
+    std::function<void()> progressStop;
+    std::function<bool()> stopRequested;
+    std::function<std::unique_ptr<RunTransaction>(TBtrieve& aFile)> beginTransaction;
+
+    std::unique_ptr<RunTransaction> begin(TBtrieve& aFile) const;
+
+    void showStatus(const QString& text) const;
+    void startProgress(int maximum, const QString& title = {}) const;
+    void step() const;
+    void stopProgress() const;
+    // Raises RunStopped when the user asked to stop.
+    void checkStop() const;
+};
+
+// Raised inside a run when the user stops it; the run's transaction is aborted and the run
+// answers that it was stopped. Never shown.
+class RunStopped : public Error {
+public:
+    RunStopped() : Error(QString()) {}
+};
+
+// How a run ended when it did not raise.
+enum class RunOutcome {
+    Done,     // committed
+    Nothing,  // nothing to do: nothing was changed
+    Stopped,  // stopped by the user: nothing of the transaction stays
+};
+
+// A record-manager transaction of the calling thread's client: aborted when the scope is
+// left without Commit, so a failure or a stop leaves nothing of it.
+class TransactionScope : public RunTransaction {
+public:
+    explicit TransactionScope(TBtrieve& aFile);
+    ~TransactionScope() override;
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+    void Commit() override;
+
+private:
+    TBtrieve& file_;
+    bool open_ = true;
+};
+
+// A run's transaction as the dialog's own (vx::DialogTransaction), for RunHooks::beginTransaction.
+std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog);
+
+}  // namespace vx
