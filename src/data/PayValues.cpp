@@ -52,4 +52,6 @@ QString familyStatusCaption(char aStatus)
 
 std::int32_t storedDate(const QDate& aDate) { return aDate.isNull() ? emptyDate : DateTime2IntDate(aDate); }
 
+QDate shownDate(std::int32_t aDate) { return isNoDate(aDate) ? QDate() : IntDate2DateRaw(aDate); }
+
 }  // namespace vx::pay

@@ -45,6 +45,8 @@ constexpr std::int32_t emptyDate = 18991230;
 constexpr bool isNoDate(std::int32_t aDate) { return aDate < 18991231; }
 // The stored form of an edit's date: emptyDate for an empty (null) one.
 std::int32_t storedDate(const QDate& aDate);
+// The edit's date of a stored one: null for no date (and for a day the calendar lacks).
+QDate shownDate(std::int32_t aDate);
 
 // Days worked as stored: 0 to 31, anything else (a NaN too) as 0.
 constexpr float storedDaysWorked(float aDays) { return aDays >= 0 && aDays <= 31 ? aDays : 0.0f; }

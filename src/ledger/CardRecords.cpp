@@ -6,6 +6,8 @@
 #include "data/lBtrieve.h"
 #include "shell/Lookup.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -80,6 +82,18 @@ void prefillCopy(TLookupForm& aForm)
     aForm.ChangesPending = false;
     if (QToolButton* save = aForm.Button(bbiSAVE))
         save->setEnabled(false);
+}
+
+void checkRadio(QButtonGroup* aGroup, int aId)
+{
+    if (QAbstractButton* b = aGroup->button(aId)) {
+        b->setChecked(true);
+        return;
+    }
+    aGroup->setExclusive(false);
+    for (QAbstractButton* b : aGroup->buttons())
+        b->setChecked(false);
+    aGroup->setExclusive(true);
 }
 
 }  // namespace vx

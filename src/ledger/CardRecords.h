@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+class QButtonGroup;
 class QLineEdit;
 class TBtrieve;
 class TLookupForm;
@@ -30,5 +31,7 @@ void markCardChanged(TLookupForm& aForm);
 void enableRecordCommands(TLookupForm& aForm, bool aRecordShown);
 // The prefill of a copy: the current record read again and shown, nothing pending yet.
 void prefillCopy(TLookupForm& aForm);
+// Checks the radio button aId of aGroup; an id it does not have leaves none checked.
+void checkRadio(QButtonGroup* aGroup, int aId);
 
 }  // namespace vx

@@ -31,18 +31,6 @@ namespace {
 
 const bool deduFormRegistered = registerDialogClass<TDeduForm>(QStringLiteral("TDeduForm"));
 
-void checkButton(QButtonGroup* aGroup, int aId)
-{
-    if (QAbstractButton* b = aGroup->button(aId)) {
-        b->setChecked(true);
-        return;
-    }
-    aGroup->setExclusive(false);
-    for (QAbstractButton* b : aGroup->buttons())
-        b->setChecked(false);
-    aGroup->setExclusive(true);
-}
-
 }  // namespace
 
 TDeduForm::TDeduForm(QWidget* aOwner)
@@ -239,7 +227,7 @@ void TDeduForm::CreateForm()
     if (!FirstItem())
         SetData();
     SetMode(ldLOOKUP);
-    checkButton(rgMode, ldBtr->ldPosition == ldpEMPTY ? 0 : rgMode->checkedId());
+    vx::checkRadio(rgMode, ldBtr->ldPosition == ldpEMPTY ? 0 : rgMode->checkedId());
     eLookupCode->setFocus();
     SetStretched(strHORIZONTAL | strVERTICAL);
     TLookupForm::CreateForm();
@@ -251,8 +239,8 @@ void TDeduForm::Clear()
     SetFormulaRows(QStringList());
     stored_ = FormulaRows();
     oldCode.clear();
-    checkButton(rgMode, -1);
-    checkButton(rzrgTaxType, -1);
+    vx::checkRadio(rgMode, -1);
+    vx::checkRadio(rzrgTaxType, -1);
 }
 
 QStringList TDeduForm::FormulaRows() const
@@ -298,8 +286,8 @@ void TDeduForm::SetData()
     eLookupGroup->setText(v.Group);
     eLookupName->setText(v.Name);
     elLookupCrAcct->setText(v.CrAccount);
-    checkButton(rgMode, v.ModeIndex);
-    checkButton(rzrgTaxType, v.TaxTypeIndex);
+    vx::checkRadio(rgMode, v.ModeIndex);
+    vx::checkRadio(rzrgTaxType, v.TaxTypeIndex);
     SetFormulaRows(v.Formulas);
     stored_ = v.Formulas;
     elLookupDbAcct->setText(v.DbAccount);
@@ -357,7 +345,7 @@ void TDeduForm::AddStart()
     TLookupForm::AddStart();
     if (ldMode != ldADD)
         return;
-    checkButton(rgMode, 0);
+    vx::checkRadio(rgMode, 0);
     veFormulas->setCurrentCell(0, 0);
     eLookupCode->setFocus();
 }

@@ -65,6 +65,22 @@ void closeSearchList(TLookupForm& aForm, TLookupListView*& aList)
     aForm.RestoreButtonsAndSize();
 }
 
+RecordSearchColumns keyOrderColumns(const QStringList& aCaptions, const QList<int>& aParts, const QList<int>& aOrder,
+                                    int aWidth, int aBase, std::function<QStringList(const void*)> aCells)
+{
+    RecordSearchColumns c;
+    for (int k : aOrder) {
+        c.Captions << aCaptions.value(k);
+        c.Widths << aWidth * aParts.value(k) / aBase;
+    }
+    c.Row = [aOrder, cells = std::move(aCells)](const void* aRecord, TLookupItem& aItem) {
+        const QStringList all = cells(aRecord);
+        for (qsizetype i = 0; i < aOrder.size(); ++i)
+            (i == 0 ? aItem.Caption : aItem.SubItems.emplace_back()) = all.value(aOrder[i]);
+    };
+    return c;
+}
+
 RecordSearch::RecordSearch(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
 
 void RecordSearch::Start(QWidget* aBox, const char* aName, TKeyNumber aKey, const QString& aStart,

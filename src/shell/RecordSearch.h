@@ -32,6 +32,12 @@ struct RecordSearchColumns {
     std::function<void(const void* aRecord, TLookupItem& aItem)> Row;  // the record as ldBtr holds it
 };
 
+// Columns that follow a key: aOrder lists the columns (indexes into aCaptions and aParts) in
+// the key's order, each width its part of aBase scaled to aWidth; aCells gives a record's
+// cells in the order of aCaptions.
+RecordSearchColumns keyOrderColumns(const QStringList& aCaptions, const QList<int>& aParts, const QList<int>& aOrder,
+                                    int aWidth, int aBase, std::function<QStringList(const void* aRecord)> aCells);
+
 class RecordSearch {
 public:
     // aList: the dialog's member that points at the list while it is shown (null otherwise).
