@@ -107,39 +107,23 @@ void checkVatClassifier(const QString& aGroup, const QString& aLine1)
 {
     if (aGroup.isEmpty())
         return;
-    const isaf_vat_code_type* entry = nullptr;
-    for (const isaf_vat_code_type& e : iSafVatCodeList)
-        if (aGroup == QLatin1String(e.Code))
-            entry = &e;
-    if (!entry)
+    const int index = iSafVatCodeIndex(aGroup);
+    if (index == 0)
         return;
-    if (entry->Rate == -99)
+    const isaf_vat_code_type& entry = iSafVatCodeList[index - 1];
+    if (entry.Rate == -99)
         throw EVexadorException(1051, QStringLiteral(" (nenaudojamas) "), aGroup);
-    if (entry->Rate == -1) {
+    if (entry.Rate == -1) {
         if (!aLine1.trimmed().isEmpty())
             throw EVexadorException(1143, aGroup, QStringLiteral("formulė"));
         return;
     }
-    if (aLine1.trimmed().isEmpty())
-        for (const isaf_nil_rate_code_type& n : iSafNilRateCodes)
-            if (aGroup == QLatin1String(n.Code))
-                return;
-    // The rate is the first run of digits after the line's first two characters ("A0").
-    const QString rest = aLine1.mid(2);
-    qsizetype at = 0;
-    while (at < rest.size() && !rest[at].isDigit())
-        ++at;
-    qsizetype end = at;
-    while (end < rest.size() && rest[end] >= QLatin1Char('0') && rest[end] <= QLatin1Char('9'))
-        ++end;
-    bool ok = false;
-    double rate = rest.mid(at, end - at).toDouble(&ok);
-    if (!ok)
-        rate = 0;
+    if (aLine1.trimmed().isEmpty() && iSafNilRateIndex(index))
+        return;
     // The line alone is no subject when it is empty ("nelygus 21,0." said nothing).
-    if (rate != double(entry->Rate))
+    if (vatRateOfFormulaLine(aLine1) != double(entry.Rate))
         throw EVexadorException(1160, QStringLiteral("Formulės A1 \"") + aLine1 + QStringLiteral("\" tarifas"),
-                                Float2Str6(entry->Rate));
+                                Float2Str6(entry.Rate));
 }
 
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta)

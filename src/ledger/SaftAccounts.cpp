@@ -11,8 +11,9 @@
 
 // Ranges by group; the first seven follow the group radio of the chart of accounts.
 const saft_group_range_type SaftGroupRanges[SaftGroupRangeCount] = {
-    {'T', 1, 300}, {'N', 301, 334}, {'l', 335, 406}, {'P', 407, 433}, {'d', 434, 499},
-    {'b', 500, 500}, {'K', 500, 500}, {'r', 177, 300}, {'i', 500, 500},
+    {'T', 1, 300, "IT"},   {'N', 301, 334, "NK"}, {'l', 335, 406, "I"},  {'P', 407, 433, "P"},
+    {'d', 434, 499, "S"},  {'b', 500, 500, "KT"}, {'K', 500, 500, "KT"}, {'r', 177, 300, "TT"},
+    {'i', 500, 500, "KT"},
 };
 
 namespace {
@@ -57,6 +58,7 @@ constexpr KnownName kKnownNames[] = {
     {"1", u"ILGALAIKIS TURTAS"},
     {"11", u"NEMATERIALUS TURTAS"},
     {"1110", u"Plėtros darbų atlikimo savikaina"},
+    {"2", u"TRUMPALAIKIS TURTAS"},
     {"3", u"NUOSAVAS KAPITALAS"},
     {"390", u"Bendra sąskaitų suvestinė"},
     {"4", u"ĮSIPAREIGOJIMAI"},

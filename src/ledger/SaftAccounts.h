@@ -19,6 +19,7 @@ struct saft_group_range_type {
     char Group;
     int First;      // entry numbers, inclusive
     int Last;
+    const char* AccountType;  // the audit file's type of an account classified in the range
 };
 
 constexpr int SaftAccountCount = 500;
@@ -26,7 +27,8 @@ constexpr int SaftGroupRangeCount = 9;
 
 // Entry n (1..500), names loaded on first use.
 const saft_account_type& SaftAccountList(int n);
-// T N l P d b K, then r and i (used by the audit file only).
+// T N l P d b K, then r and i (used by the audit file only). The ranges overlap: an entry's
+// account type is that of the last range holding it (r inside T gives short-term assets).
 extern const saft_group_range_type SaftGroupRanges[SaftGroupRangeCount];
 
 // One item of the mapping combo: a SAF-T code (or empty) and whether it may be chosen.

@@ -1,5 +1,9 @@
 #include "ledger/VatCodes.h"
 
+#include "data/Utils.h"
+
+#include <QString>
+
 const isaf_vat_code_type iSafVatCodeList[iSafVatCodeCount] = {
     {"PVM1", 21}, {"PVM2", 9}, {"PVM3", 5}, {"PVM4", -99}, {"PVM25", 21},
     {"PVM26", 9}, {"PVM27", 5}, {"PVM5", -1}, {"PVM6", 21}, {"PVM7", 9},
@@ -16,3 +20,38 @@ const isaf_vat_code_type iSafVatCodeList[iSafVatCodeCount] = {
 const isaf_nil_rate_code_type iSafNilRateCodes[iSafNilRateCodeCount] = {
     {18, "PVM32"}, {25, "PVM16"}, {31, "PVM20"}, {35, "PVM21"},
 };
+
+namespace vx {
+
+int iSafVatCodeIndex(const QString& aCode)
+{
+    for (int i = 0; i < iSafVatCodeCount; ++i)
+        if (aCode == QLatin1String(iSafVatCodeList[i].Code))
+            return i + 1;
+    return 0;
+}
+
+bool iSafNilRateIndex(int aIndex)
+{
+    for (const isaf_nil_rate_code_type& n : iSafNilRateCodes)
+        if (n.Index == aIndex)
+            return true;
+    return false;
+}
+
+double vatRateOfFormulaLine(const QString& aLine)
+{
+    const QString rest = aLine.mid(2);
+    const auto digit = [&](qsizetype i) { return rest[i] >= QLatin1Char('0') && rest[i] <= QLatin1Char('9'); };
+    qsizetype at = 0;
+    while (at < rest.size() && !digit(at))
+        ++at;
+    qsizetype end = at;
+    while (end < rest.size() && digit(end))
+        ++end;
+    if (end == at)
+        return 0;
+    return Str2Float(rest.mid(at, end - at));
+}
+
+}  // namespace vx

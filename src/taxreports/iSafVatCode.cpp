@@ -1,0 +1,66 @@
+#include "taxreports/iSafVatCode.h"
+
+#include "data/Dedu_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
+#include "ledger/TaxCodes.h"
+#include "ledger/VatCodes.h"
+
+namespace {
+
+iSafVatCode checkedVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,
+                           const deduction_record_type* aRecord)
+{
+    iSafVatCode out;
+    const QString group = aRecord ? Code2String(aRecord->GroupCode) : QString();
+    out.Code = group.isEmpty() ? Code2String(aTaxCode) : group;
+
+    out.Index = vx::iSafVatCodeIndex(out.Code);
+    if (out.Index == 0 || iSafVatCodeList[out.Index - 1].Rate == -99)
+        throw EVexadorException(1051, QStringLiteral(" (nenaudojamas) PVM kodas/grupė "),
+                                out.Code + QStringLiteral(" (") + aKind + QStringLiteral(" sąskaita ") + aNumber +
+                                    QLatin1Char(')'));
+    const float rate = iSafVatCodeList[out.Index - 1].Rate;
+
+    bool statesNoRate = rate == -1;
+    if (aRecord) {
+        const QString line1 = aRecord->Formulas[0].text();
+        if (rate == -1) {
+            if (!line1.isEmpty())
+                throw EVexadorException(1143, out.Code, QStringLiteral("formulė"));
+        } else if (line1.isEmpty() && vx::iSafNilRateIndex(out.Index)) {
+            statesNoRate = true;
+        } else if (vx::vatRateOfFormulaLine(line1) != double(rate)) {
+            throw EVexadorException(1160, line1, Float2Str6(rate));
+        }
+    }
+
+    if (statesNoRate) {
+        out.Percent = QStringLiteral("xsi:nil");
+    } else {
+        out.Percent = Float2Str6(rate).replace(QLatin1Char(','), QLatin1Char('.'));
+        if (out.Percent.endsWith(QLatin1String(".0")))
+            out.Percent.chop(2);
+    }
+    return out;
+}
+
+}  // namespace
+
+iSafVatCode CheckISafVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,
+                             const deduction_record_type* aRecord, const TaxStatusShow& aShow)
+{
+    try {
+        return checkedVatCode(aKind, aNumber, aTaxCode, aRecord);
+    } catch (const EVexadorException& e) {
+        if (aShow)
+            aShow(e.message());
+        throw;
+    }
+}
+
+iSafVatCode CheckISafVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,
+                             vx::TaxCodes& aCodes, const TaxStatusShow& aShow)
+{
+    return CheckISafVatCode(aKind, aNumber, aTaxCode, aCodes.find(aTaxCode), aShow);
+}
