@@ -130,14 +130,16 @@ void TDrCrForm::ReconciliationAct(QObject* Sender, const QString& aTemplate)
     vx::DebtPrintValues textValues(texts, state, docs);
     vx::DebtActValues values(textValues, state);
 
-    vx::TemplateFiller filler(*Xls, actTags(), R, C, vx::TemplateFiller::Cells::Texts,
-                              {[this](int aSteps) { ProgressStart(kWait, aSteps); },
-                               [this](int aSteps) { ProgressStep(aSteps); }});
-    filler.copyRows = [this](int aRow, int aCopies) { InsertLineRowCopy(aRow, aCopies); };
-    filler.namesToCodes();
-    actHeaderTags(filler, values);
-    if (const vx::LineBlock block = filler.lineBlock())
-        actLines(filler, block.first, values);
+    {
+        vx::TemplateFiller filler(*Xls, actTags(), R, C, vx::TemplateFiller::Cells::Texts,
+                                  {[this](int aSteps) { ProgressStart(kWait, aSteps); },
+                                   [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
+        filler.copyRows = [this](int aRow, int aCopies) { InsertLineRowCopy(aRow, aCopies); };
+        filler.namesToCodes();
+        actHeaderTags(filler, values);
+        if (const vx::LineBlock block = filler.lineBlock())
+            actLines(filler, block.first, values);
+    }
     actOutput(Sender);
 }
 
@@ -184,6 +186,7 @@ void TDrCrForm::InsertLineRowCopy(int aRow, int aCopies)
     for (int r = aRow; r <= R; ++r)
         heights.push_back(Xls->rowHeight(r));
     Xls->copyRows(aRow, aRow, aCopies);
+    R += aCopies;
     for (int i = 0; i <= aCopies; ++i)
         Xls->setRowHeight(aRow + i, heights.front());
     for (size_t i = 1; i < heights.size(); ++i)

@@ -166,7 +166,7 @@ public:
     // tmpStr into the cell at Row, Col as a wrapping text; the row's height fits it.
     void WriteWrappedCell();
     // aCopies copies of row aRow right below it; every row keeps the height it had, the
-    // copies get aRow's.
+    // copies get aRow's. R grows by aCopies.
     void InsertLineRowCopy(int aRow, int aCopies = 1);
 
     // The selected line's journal entry (its own, else its document's) opened for editing,

@@ -7,13 +7,13 @@
 #include "sales/Inv_FormFields.h"
 #include "shell/DialogRegistry.h"
 #include "shell/PrintRunLock.h"
+#include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QDir>
-#include <QHash>
 #include <QLabel>
 #include <QToolButton>
 
@@ -31,28 +31,14 @@ vx::InvoiceTemplateValuesFactory& valuesFactory()
     return factory;
 }
 
-// "@" + name of every placeholder, to its number; the codes by number.
-struct FieldTexts {
-    QHash<QString, int> byLongForm;
-    std::array<QString, vx::kInvoiceFieldCount + 1> code;
-
-    FieldTexts()
-    {
-        for (int n = vx::kInvoiceFieldCount; n >= 1; --n) {  // the first of equal names wins
-            byLongForm.insert(u'@' + vx::InvoiceFieldName(n), n);
-            code[size_t(n)] = vx::InvoiceFieldCode(n);
-        }
-    }
-};
-
-const FieldTexts& fields()
+const vx::TemplateTags& invoiceTags()
 {
-    static const FieldTexts texts;
-    return texts;
+    static const vx::TemplateTags tags(vx::InvoiceTemplateFields, vx::InvoiceLineFields);
+    return tags;
 }
 
-// Placeholders and formula texts are looked for in text values only, never in numbers,
-// dates or the stored results of formulas.
+// Formula texts are looked for in text values only, never in numbers, dates or the stored
+// results of formulas.
 bool isTextCell(const vx::TemplateCell& c) { return c.kind == vx::TemplateCell::Text && c.formula.isEmpty(); }
 
 bool isPrintButton(TsbName b) { return std::find(std::begin(kPrintButtons), std::end(kPrintButtons), b) != std::end(kPrintButtons); }
@@ -88,19 +74,6 @@ private:
     PrintRunLock hold_;
 };
 
-// One pass's progress bar.
-class TInvcPrtForm::Pass {
-public:
-    Pass(TInvcPrtForm& aForm, int aMax) : form_(aForm) { form_.ProgressStart(kWait, aMax); }
-    ~Pass() { form_.ProgressStop(); }
-    void step(int aStep) { form_.ProgressStep(aStep); }
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-
-private:
-    TInvcPrtForm& form_;
-};
-
 TInvcPrtForm::TInvcPrtForm(QWidget* aOwner, const QString& aName)
     : TInvcForm(aOwner, aName), values(vx::makeInvoiceTemplateValues())
 {
@@ -131,15 +104,7 @@ void TInvcPrtForm::PrintForm(QObject* Sender, const QString& frmStr)
     prchFlag = false;
     values->StartRun(*this);
     markFormulaTexts();
-    namesToCodes();
-    headerValues();
-    int lines = 0;
-    if (findLineBlock()) {
-        lines = makeRoomForLines();
-        lineValues();
-        ActivateFormulas();
-    }
-    clearLeftoverRows(lines);
+    fill();
     // Text cells keep their rich runs as the template has them: no refresh is needed.
     output(Sender);
 }
@@ -163,20 +128,6 @@ bool TInvcPrtForm::isFormulaText(int aRow, int aCol) const
     return std::find(cols.begin(), cols.end(), aCol) != cols.end();
 }
 
-void TInvcPrtForm::namesToCodes()
-{
-    Pass pass(*this, R * C);
-    const FieldTexts& f = fields();
-    for (Row = 1; Row <= R; ++Row, pass.step(C))
-        for (Col = 1; Col <= C; ++Col) {
-            const vx::TemplateCell cell = Xls->cell(Row, Col);
-            if (!isTextCell(cell) || !cell.text.contains(u'@'))
-                continue;
-            if (const auto it = f.byLongForm.constFind(cell.text); it != f.byLongForm.cend())
-                Xls->writeText(Row, Col, f.code[size_t(it.value())]);
-        }
-}
-
 void TInvcPrtForm::writeCell()
 {
     if (cellWritten)
@@ -187,109 +138,59 @@ void TInvcPrtForm::writeCell()
         Xls->writeText(Row, Col, tmpStr);
 }
 
-void TInvcPrtForm::headerValues()
+void TInvcPrtForm::fill()
 {
-    Pass pass(*this, R * C);
-    const FieldTexts& f = fields();
+    vx::TemplateFiller filler(*Xls, invoiceTags(), R, C, vx::TemplateFiller::Cells::Texts,
+                              {[this](int aSteps) { ProgressStart(kWait, aSteps); },
+                               [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
+    filler.copyRows = [this](int aRow, int aCopies) { InsertTemplateRows(aRow, aCopies); };
+    filler.namesToCodes();
+    headerValues(filler);
+    if (const vx::LineBlock block = filler.lineBlock()) {
+        FirstLineRow = block.first;
+        LastLineRow = block.last;
+        lineValues(filler, block);
+        ActivateFormulas();
+    }
+}
+
+void TInvcPrtForm::headerValues(vx::TemplateFiller& aFiller)
+{
     // R grows while rows are added for the VAT rates; they are visited too.
-    for (Row = 1; Row <= R; ++Row, pass.step(C))
-        for (Col = 1; Col <= C; ++Col) {
-            tmpStr.clear();
-            tmpNumber.reset();
-            cellWritten = false;
-            const vx::TemplateCell cell = Xls->cell(Row, Col);
-            if (!isTextCell(cell))
-                continue;
-            const QString text = Xls->shownText(Row, Col);
-            if (!text.contains(u'@'))
-                continue;
-            for (int n = 1; n <= vx::kInvoiceFieldCount; ++n) {
-                if (!text.contains(f.code[size_t(n)]))
-                    continue;
-                if (vx::IsInvoiceLineField(n))
-                    tmpStr = f.code[size_t(n)];
-                else
-                    values->HeaderValue(*this, n);
-            }
-            writeCell();
+    aFiller.fillHeader([this](const vx::TagCell& aCell) {
+        Row = aCell.row;
+        Col = aCell.col;
+        tmpStr.clear();
+        tmpNumber.reset();
+        cellWritten = false;
+        for (const int n : aCell.tags) {
+            if (invoiceTags().isLine(n))
+                tmpStr = invoiceTags().code(n);  // kept for the line block
+            else
+                values->HeaderValue(*this, n);
         }
+        writeCell();
+    });
 }
 
-bool TInvcPrtForm::findLineBlock()
+void TInvcPrtForm::lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& aBlock)
 {
-    Pass pass(*this, R * C);
-    const FieldTexts& f = fields();
-    FirstLineRow = LastLineRow = 0;
-    for (int r = 1; r <= R; ++r, pass.step(C))
-        for (int c = 1; c <= C; ++c) {
-            const vx::TemplateCell cell = Xls->cell(r, c);
-            if (!isTextCell(cell) || !cell.text.contains(u'@'))
-                continue;
-            const bool line = std::any_of(vx::InvoiceLineFields.begin(), vx::InvoiceLineFields.end(), [&](int n) {
-                return cell.text == u'@' + vx::InvoiceFieldName(n) || cell.text.contains(f.code[size_t(n)]);
-            });
-            if (line) {
-                if (FirstLineRow == 0)
-                    FirstLineRow = r;
-                LastLineRow = r;
-            }
-        }
-    return FirstLineRow > 0;
-}
-
-int TInvcPrtForm::makeRoomForLines()
-{
-    Pass pass(*this, lnList.Count());
-    int lines = 0;
-    for (int32_t i = 0; i < lnList.Count(); ++i, pass.step(1))
+    std::vector<int32_t> lines;
+    for (int32_t i = 0; i < lnList.Count(); ++i)
         if (!IsEmptyInvoiceLine(lnList.Line(i)))
-            ++lines;
-    // n lines give n - 1 copies of the block's last row, whatever the block's height.
-    if (lines > 1) {
-        InsertTemplateRows(LastLineRow, lines - 1);
-        LastLineRow += lines - 1;
-    }
-    return lines;
-}
-
-void TInvcPrtForm::lineValues()
-{
-    Pass pass(*this, R * C);
-    const FieldTexts& f = fields();
-    int k = 0;
-    for (int32_t i = 0; i < lnList.Count(); ++i) {
-        if (IsEmptyInvoiceLine(lnList.Line(i)))
-            continue;
-        P = lnList.At(i);
-        Row = FirstLineRow + k++;
-        for (Col = 1; Col <= C; ++Col) {
-            tmpStr.clear();
-            tmpNumber.reset();
-            cellWritten = false;
-            const vx::TemplateCell cell = Xls->cell(Row, Col);
-            if (!isTextCell(cell) || !cell.text.contains(u'@'))
-                continue;
-            for (int n : vx::InvoiceLineFields)
-                if (cell.text.contains(f.code[size_t(n)]))
-                    values->LineValue(*this, n);
-            writeCell();
-        }
-        pass.step(C);
-    }
-}
-
-void TInvcPrtForm::clearLeftoverRows(int aLines)
-{
-    if (FirstLineRow == 0)
-        return;
-    const int first = FirstLineRow + aLines;
-    Pass pass(*this, (LastLineRow - first + 1) * C);
-    for (int r = first; r <= LastLineRow; ++r, pass.step(C))
-        for (int c = 1; c <= C; ++c) {
-            const vx::TemplateCell cell = Xls->cell(r, c);
-            if (isTextCell(cell) && cell.text.contains(u'@'))
-                Xls->writeText(r, c, QString());
-        }
+            lines.push_back(i);
+    aFiller.fillLineBlock(aBlock, int(lines.size()), [&](int k, const vx::TagCell& aCell) {
+        P = lnList.At(lines[size_t(k)]);
+        Row = aCell.row;
+        Col = aCell.col;
+        tmpStr.clear();
+        tmpNumber.reset();
+        cellWritten = false;
+        for (const int n : aCell.tags)
+            values->LineValue(*this, n);
+        writeCell();
+    });
+    LastLineRow += std::max(0, int(lines.size()) - 1);
 }
 
 QString TInvcPrtForm::pdfFileName() const

@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace vx {
+struct LineBlock;
+class TemplateFiller;
 class TemplateWorkbook;
 }
 
@@ -69,14 +71,10 @@ protected:
 
 private:
     class RunLock;
-    class Pass;
     void markFormulaTexts();
-    void namesToCodes();
-    void headerValues();
-    bool findLineBlock();
-    int makeRoomForLines();
-    void lineValues();
-    void clearLeftoverRows(int aLines);
+    void fill();
+    void headerValues(vx::TemplateFiller& aFiller);
+    void lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& aBlock);
     void writeCell();
     void output(QObject* Sender);
     QString pdfFileName() const;

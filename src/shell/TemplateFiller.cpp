@@ -71,8 +71,15 @@ void TemplateFiller::eachTagCell(int aRow, const std::function<void(int, const Q
             aVisit(c, text);
 }
 
-void TemplateFiller::start(int aSteps) const
+TemplateFiller::~TemplateFiller()
 {
+    if (started_ && progress_.stop)
+        progress_.stop();
+}
+
+void TemplateFiller::start(int aSteps)
+{
+    started_ = true;
     if (progress_.start)
         progress_.start(aSteps);
 }
@@ -139,11 +146,12 @@ void TemplateFiller::fillLineBlock(LineBlock aBlock, int aLines,
     }
     // n lines give n - 1 copies of the block's last row, whatever the block's height.
     if (aLines > 1) {
-        if (copyRows)
+        if (copyRows) {
             copyRows(aBlock.last, aLines - 1);
-        else
+        } else {
             book_.copyRows(aBlock.last, aBlock.last, aLines - 1);
-        rows_ += aLines - 1;
+            rows_ += aLines - 1;
+        }
         aBlock.last += aLines - 1;
     }
     start(aLines * columns_);

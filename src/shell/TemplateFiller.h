@@ -16,10 +16,12 @@ namespace vx {
 
 class TemplateWorkbook;
 
-// Progress of a fill: a pass of aSteps steps begins, then aSteps more steps are done.
+// Progress of a fill: a pass of aSteps steps begins, then aSteps more steps are done; stop
+// when the filler that started a pass goes, on every way out.
 struct TemplateProgress {
     std::function<void(int aSteps)> start;
     std::function<void(int aSteps)> step;
+    std::function<void()> stop;
 };
 
 class TemplateTags {
@@ -81,9 +83,13 @@ public:
     // deletions of fillLineBlock change it themselves.
     TemplateFiller(TemplateWorkbook& aBook, const TemplateTags& aTags, int& aRows, int aColumns,
                    Cells aCells = Cells::Texts, TemplateProgress aProgress = {});
+    ~TemplateFiller();
+    TemplateFiller(const TemplateFiller&) = delete;
+    TemplateFiller& operator=(const TemplateFiller&) = delete;
 
-    // Copies the block's last row aCopies times right below it (TemplateWorkbook::copyRows
-    // unless a document copies more with its rows, formula texts or heights).
+    // Copies the block's last row aCopies times right below it and counts them in the rows,
+    // for a document that copies more with its rows (formula texts, heights); unset, the
+    // filler copies with TemplateWorkbook::copyRows.
     std::function<void(int aRow, int aCopies)> copyRows;
 
     // A cell whose whole text names a tag gets that tag's code; aAfter sees every cell that
@@ -106,7 +112,7 @@ public:
 private:
     void eachTagCell(int aRow, const std::function<void(int aCol, const QString& aText)>& aVisit) const;
     void clearTags(int aRow);
-    void start(int aSteps) const;
+    void start(int aSteps);
     void step(int aSteps) const;
 
     TemplateWorkbook& book_;
@@ -115,6 +121,7 @@ private:
     const int columns_;
     const Cells cells_;
     const TemplateProgress progress_;
+    bool started_ = false;
 };
 
 }  // namespace vx

@@ -41,7 +41,8 @@ protected:
     TemplateFiller filler(TemplateFiller::Cells aCells = TemplateFiller::Cells::Texts)
     {
         return TemplateFiller(*book, tags(), rows, columns, aCells,
-                              {[this](int n) { passes.push_back({n, 0}); }, [this](int n) { passes.back().second += n; }});
+                              {[this](int n) { passes.push_back({n, 0}); }, [this](int n) { passes.back().second += n; },
+                               [this] { ++stops; }});
     }
     QString text(int r, int c) const { return book->cellText(r, c); }
 
@@ -50,6 +51,7 @@ protected:
     std::unique_ptr<vx::TemplateWorkbook> book;
     int rows = 0, columns = 0;
     std::vector<std::pair<int, int>> passes;  // each pass's steps announced and done
+    int stops = 0;
 };
 
 TEST(TemplateTags, NamesCodesAndTheTagsATextHolds)
@@ -118,6 +120,7 @@ TEST_F(TemplateFillerTest, HeaderCellsComeWithEveryTagTheyHold)
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_EQ(passes[0].first, rows * columns);
     EXPECT_EQ(passes[0].second, passes[0].first) << "a pass ends where it said it would";
+    EXPECT_EQ(stops, 1) << "the progress ends with the filler";
 }
 
 TEST_F(TemplateFillerTest, RowsAFillAddsAreWalkedToo)
@@ -249,6 +252,7 @@ TEST_F(TemplateFillerTest, ATallBlockCopiesItsLastRowAndEmptiesTheRowsNoLineReac
         f.copyRows = [&](int aRow, int aCopies) {
             copied = {aRow, aCopies};
             book->copyRows(aRow, aRow, aCopies);
+            rows += aCopies;
         };
         f.fillLineBlock({1, 3}, c.lines, [&](int k, const TagCell& t) { book->writeText(t.row, t.col, QString::number(k)); });
         EXPECT_EQ(copied, c.lines > 1 ? (std::vector<int>{3, c.lines - 1}) : std::vector<int>{});
