@@ -143,37 +143,25 @@ void TDrCrForm::ReconciliationAct(QObject* Sender, const QString& aTemplate)
     actOutput(Sender);
 }
 
-void TDrCrForm::writeActCell()
-{
-    if (tmpNumber)
-        Xls->writeNumber(Row, Col, *tmpNumber);
-    else
-        Xls->writeText(Row, Col, tmpStr);
-}
-
 void TDrCrForm::WriteWrappedCell()
 {
-    Xls->writeWrappedText(Row, Col, tmpStr);
-    cellWritten = true;
+    Xls->writeWrappedText(actCell.Row, actCell.Col, actCell.tmpStr);
+    actCell.cellWritten = true;
 }
 
 void TDrCrForm::actHeaderTags(vx::TemplateFiller& aFiller, vx::DebtActValues& aValues)
 {
     aFiller.fillHeader([&](const vx::TagCell& aCell) {
-        Row = aCell.row;
-        Col = aCell.col;
-        tmpStr.clear();
-        tmpNumber.reset();
-        cellWritten = false;
+        actCell.startCell(aCell);
         for (const int t : aCell.tags) {
             const vx::DebtActValue v = aValues.header(t);
-            tmpStr = v.text;
+            actCell.tmpStr = v.text;
             if (v.number)
-                tmpNumber = v.number;
-            if (t == 40 && !tmpNumber)
+                actCell.tmpNumber = v.number;
+            if (t == 40 && !actCell.tmpNumber)
                 WriteWrappedCell();
-            else if (!cellWritten)
-                writeActCell();
+            else
+                actCell.writeCell(*Xls);
         }
     });
 }
@@ -209,17 +197,14 @@ void TDrCrForm::actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActV
     aFiller.fillLineBlock(
         {aLineRow, aLineRow}, int(lines.size()),
         [&](int k, const vx::TagCell& aCell) {
-            Row = aCell.row;
-            Col = aCell.col;
-            tmpStr.clear();
-            tmpNumber.reset();
+            actCell.startCell(aCell);
             for (const int t : aCell.tags) {
                 const vx::DebtActValue v = aValues.line(t, *lines[size_t(k)].first, k + 1, lines[size_t(k)].second);
-                tmpStr = v.text;
+                actCell.tmpStr = v.text;
                 if (v.number)
-                    tmpNumber = v.number;
+                    actCell.tmpNumber = v.number;
             }
-            writeActCell();
+            actCell.writeCell(*Xls);
         },
         vx::TemplateFiller::NoLines::DeleteRows);
 }

@@ -13,6 +13,7 @@
 #include "data/Collect.h"
 #include "debts/DebtPrintLines.h"
 #include "ledger/CustForm.h"
+#include "shell/TemplateFiller.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -38,7 +39,6 @@ class TLookupListView;
 struct TLookupItem;
 namespace vx {
 class DebtActValues;
-class TemplateFiller;
 class TemplateWorkbook;
 }
 
@@ -163,7 +163,7 @@ public:
     // it (bbiPDF) and opened; any other sender fills the template only. A failure raises
     // and nothing is opened.
     void ReconciliationAct(QObject* Sender, const QString& aTemplate);
-    // tmpStr into the cell at Row, Col as a wrapping text; the row's height fits it.
+    // actCell's text into its cell as a wrapping text; the row's height fits it.
     void WriteWrappedCell();
     // aCopies copies of row aRow right below it; every row keeps the height it had, the
     // copies get aRow's. R grows by aCopies.
@@ -207,13 +207,10 @@ public:
     bool upFlag = false;
     std::unique_ptr<TDrCrLineCollection> prtList;
     vx::DebtPrintSums prtSums;
-    // The act's workbook and the cell worked on; trusted only while an act runs.
+    // The act's workbook, its extent and the cell worked on; trusted only while an act runs.
     vx::TemplateWorkbook* Xls = nullptr;
     int R = 0, C = 0;
-    int Row = 0, Col = 0;
-    QString tmpStr;
-    std::optional<double> tmpNumber;
-    bool cellWritten = false;
+    vx::TagCellValue actCell;
     bool actRunning = false;
 
     QGroupBox* gbHeader = nullptr;
@@ -290,7 +287,6 @@ private:
     void actHeaderTags(vx::TemplateFiller& aFiller, vx::DebtActValues& aValues);
     void actLines(vx::TemplateFiller& aFiller, int aLineRow, vx::DebtActValues& aValues);
     void actOutput(QObject* Sender);
-    void writeActCell();
 
     QStandardItemModel* headerModel_ = nullptr;
     QPointer<TLookupEdit> accountAsker_;  // the edit that asked the chart for an account

@@ -7,7 +7,6 @@
 #include "sales/Inv_FormFields.h"
 #include "shell/DialogRegistry.h"
 #include "shell/PrintRunLock.h"
-#include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 
 #include <QCoreApplication>
@@ -128,16 +127,6 @@ bool TInvcPrtForm::isFormulaText(int aRow, int aCol) const
     return std::find(cols.begin(), cols.end(), aCol) != cols.end();
 }
 
-void TInvcPrtForm::writeCell()
-{
-    if (cellWritten)
-        return;
-    if (tmpNumber)
-        Xls->writeNumber(Row, Col, *tmpNumber);
-    else
-        Xls->writeText(Row, Col, tmpStr);
-}
-
 void TInvcPrtForm::fill()
 {
     vx::TemplateFiller filler(*Xls, invoiceTags(), R, C, vx::TemplateFiller::Cells::Texts,
@@ -158,18 +147,14 @@ void TInvcPrtForm::headerValues(vx::TemplateFiller& aFiller)
 {
     // R grows while rows are added for the VAT rates; they are visited too.
     aFiller.fillHeader([this](const vx::TagCell& aCell) {
-        Row = aCell.row;
-        Col = aCell.col;
-        tmpStr.clear();
-        tmpNumber.reset();
-        cellWritten = false;
+        startCell(aCell);
         for (const int n : aCell.tags) {
             if (invoiceTags().isLine(n))
                 tmpStr = invoiceTags().code(n);  // kept for the line block
             else
                 values->HeaderValue(*this, n);
         }
-        writeCell();
+        writeCell(*Xls);
     });
 }
 
@@ -181,14 +166,10 @@ void TInvcPrtForm::lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& 
             lines.push_back(i);
     aFiller.fillLineBlock(aBlock, int(lines.size()), [&](int k, const vx::TagCell& aCell) {
         P = lnList.At(lines[size_t(k)]);
-        Row = aCell.row;
-        Col = aCell.col;
-        tmpStr.clear();
-        tmpNumber.reset();
-        cellWritten = false;
+        startCell(aCell);
         for (const int n : aCell.tags)
             values->LineValue(*this, n);
-        writeCell();
+        writeCell(*Xls);
     });
     LastLineRow += std::max(0, int(lines.size()) - 1);
 }

@@ -9,6 +9,7 @@
 // failure anywhere saves and opens nothing. UI thread only.
 #include "sales/Inv_Dlg.h"
 #include "sales/Inv_FormValues.h"
+#include "shell/TemplateFiller.h"
 
 #include <QString>
 #include <memory>
@@ -16,12 +17,10 @@
 #include <vector>
 
 namespace vx {
-struct LineBlock;
-class TemplateFiller;
 class TemplateWorkbook;
 }
 
-class TInvcPrtForm : public TInvcForm {
+class TInvcPrtForm : public TInvcForm, public vx::TagCellValue {
     Q_OBJECT
 public:
     explicit TInvcPrtForm(QWidget* aOwner, const QString& aName = QStringLiteral("TInvcPrtForm"));
@@ -50,16 +49,14 @@ public:
     // once per run.
     void FirstLineAcquisition(int n, QString& S);
 
-    // What a run and the placeholder values share; trusted only while a run works.
+    // What a run and the placeholder values share; trusted only while a run works. The cell
+    // worked on is the TagCellValue, its text not the edit text of the invoice dialog.
+    using vx::TagCellValue::tmpStr;
     QString pDateStr;
     QString pDocStr;
     bool prchFlag = false;
-    QString tmpStr;
-    std::optional<double> tmpNumber;
-    bool cellWritten = false;  // the value wrote its cell itself
     vx::TemplateWorkbook* Xls = nullptr;
-    int R = 0, C = 0;      // the used rows and columns
-    int Row = 0, Col = 0;  // the cell being worked on
+    int R = 0, C = 0;  // the used rows and columns
     int FirstLineRow = 0, LastLineRow = 0;
     bool toPdf = false;  // the run ends in a PDF file
     // The values printed; tests plug in their own.
@@ -75,7 +72,6 @@ private:
     void fill();
     void headerValues(vx::TemplateFiller& aFiller);
     void lineValues(vx::TemplateFiller& aFiller, const vx::LineBlock& aBlock);
-    void writeCell();
     void output(QObject* Sender);
     QString pdfFileName() const;
     bool isFormulaText(int aRow, int aCol) const;

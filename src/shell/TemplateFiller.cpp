@@ -50,6 +50,25 @@ std::vector<int> TemplateTags::heldLines(const QString& aText) const
     return found;
 }
 
+void TagCellValue::startCell(const TagCell& aCell)
+{
+    Row = aCell.row;
+    Col = aCell.col;
+    tmpStr.clear();
+    tmpNumber.reset();
+    cellWritten = false;
+}
+
+void TagCellValue::writeCell(TemplateWorkbook& aBook) const
+{
+    if (cellWritten)
+        return;
+    if (tmpNumber)
+        aBook.writeNumber(Row, Col, *tmpNumber);
+    else
+        aBook.writeText(Row, Col, tmpStr);
+}
+
 TemplateFiller::TemplateFiller(TemplateWorkbook& aBook, const TemplateTags& aTags, int& aRows, int aColumns,
                                Cells aCells, TemplateProgress aProgress)
     : book_(aBook), tags_(aTags), rows_(aRows), columns_(aColumns), cells_(aCells), progress_(std::move(aProgress))

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vx {
@@ -61,6 +62,20 @@ struct TagCell {
     QString text;
     std::vector<int> tags;
     int last() const { return tags.empty() ? 0 : tags.back(); }
+};
+
+// The cell a document's values work on and the value it is to get: a text, or a number.
+// A value that writes its cell itself (a wrapped text, rows of its own) says so in cellWritten.
+struct TagCellValue {
+    int Row = 0, Col = 0;
+    QString tmpStr;
+    std::optional<double> tmpNumber;
+    bool cellWritten = false;
+
+    // At aCell, with no value yet.
+    void startCell(const TagCell& aCell);
+    // The number when there is one, else the text; nothing once the value wrote the cell.
+    void writeCell(TemplateWorkbook& aBook) const;
 };
 
 // The rows of a line block, corners included; first 0: the template has none.
