@@ -104,7 +104,7 @@ private:
     // account shown); 1087 aField when empty, 1052 aWhose when not a customer.
     const customer_record_type& readParty(TLookupEdit* aEdit, const QString& aField, const QString& aWhose,
                                           r255_doc_customer_record_type& aParty, const QString& aAccount);
-    void checkLine(int32_t aRow);
+    void checkLine(int32_t aRow, vx::CardLineCache& aCards);
     void annul();
 
     // Inv_DlgSave.cpp

@@ -241,9 +241,10 @@ const customer_record_type& TInvcForm::readParty(TLookupEdit* aEdit, const QStri
 void TInvcForm::CheckInvoiceLines()
 {
     const InvoiceSettingFor anyStore(kAnyStoreAt, 'N');
+    vx::CardLineCache tried;  // nothing is written: each card is loaded once for all its lines
     for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
         try {
-            checkLine(row);
+            checkLine(row, tried);
         } catch (...) {
             SetDataLine(row, *lnList.At(row));
             recalcAll();
@@ -260,7 +261,7 @@ void TInvcForm::CheckInvoiceLines()
     }
 }
 
-void TInvcForm::checkLine(int32_t aRow)
+void TInvcForm::checkLine(int32_t aRow, vx::CardLineCache& aCards)
 {
     const invoice_header_record_type& h = CurInvc();
     SelectLine(aRow);
@@ -323,7 +324,7 @@ void TInvcForm::checkLine(int32_t aRow)
     double cost = 0;
     long_doc_type layerDoc{};
     TakeProduct(cards, stockLines, h.Date, noCustomer, l.Item.Units, noDoc, uint8_t(h.Mode), false, altFlag, taken,
-                cost, layerDoc);
+                cost, layerDoc, nullptr, &aCards);
     if (altFlag)
         l.Prch.UnitCost = cost;
     // The entered quantity stays: a card whose method issues nothing reports none taken.

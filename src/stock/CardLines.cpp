@@ -139,7 +139,7 @@ void CardLines::load(int32_t aUpTo)
         for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
              lines_.xNextRecord(kLineByCard, key, ref, &rec))
             take(rec, aUpTo, upTo);
-        if (cache_)
+        if (cache_ && keepRead_)
             cache_->keep(cacheKey(), Stored);
     }
     List.AddAll(std::move(upTo));
@@ -153,6 +153,14 @@ void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::ve
         firstLayerDate_ = rec.flDate;
     Any = true;
     Stored.emplace(rec.No, rec);
+    note(rec);
+    auto l = std::make_unique<product_line_class_type>();
+    CopyProductLine(firstLayerDate_, rec, l->Line);
+    (rec.Date <= aUpTo ? aUpToList : Later).push_back(std::move(l));
+}
+
+void CardLines::note(const product_line_record_type& rec)
+{
     maxNo_ = std::max(maxNo_, std::abs(int64_t(rec.No)));
     LatestDate = std::max(LatestDate, int32_t{rec.Date});  // copies of packed fields
     if (isIssueLine(rec))
@@ -161,17 +169,14 @@ void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::ve
         latestReceipt_ = rec;
         hasReceipt_ = true;
     }
-    auto l = std::make_unique<product_line_class_type>();
-    CopyProductLine(firstLayerDate_, rec, l->Line);
-    (rec.Date <= aUpTo ? aUpToList : Later).push_back(std::move(l));
 }
 
-std::string CardLines::cacheKey() const
+std::string cardCacheKey(const product_header_record_type& aCard)
 {
-    std::string key(sizeof Card.CtrlAcct + sizeof Card.ProdCode + sizeof Card.Store, '\0');
-    std::memcpy(key.data(), &Card.CtrlAcct, sizeof Card.CtrlAcct);
-    std::memcpy(key.data() + sizeof Card.CtrlAcct, &Card.ProdCode, sizeof Card.ProdCode);
-    std::memcpy(key.data() + sizeof Card.CtrlAcct + sizeof Card.ProdCode, &Card.Store, sizeof Card.Store);
+    std::string key(sizeof aCard.CtrlAcct + sizeof aCard.ProdCode + sizeof aCard.Store, '\0');
+    std::memcpy(key.data(), &aCard.CtrlAcct, sizeof aCard.CtrlAcct);
+    std::memcpy(key.data() + sizeof aCard.CtrlAcct, &aCard.ProdCode, sizeof aCard.ProdCode);
+    std::memcpy(key.data() + sizeof aCard.CtrlAcct + sizeof aCard.ProdCode, &aCard.Store, sizeof aCard.Store);
     return key;
 }
 
@@ -265,7 +270,9 @@ void CardLines::remove(int32_t aNo)
     if (cache_) {
         Stored.erase(aNo);
         cache_->erase(cacheKey(), rec);
+        cache_->wrote(cacheKey(), this);
     }
+    AsLoaded = false;
 }
 
 void CardLines::writeCard()
@@ -280,15 +287,19 @@ void CardLines::writeCard()
     }
 }
 
-void CardLines::write()
+void CardLines::write(bool aOnlyNew)
 {
     writeCard();
-    for (const product_line_class_type* item : List) {
+    std::vector<int32_t> renumbered;  // places of lines that took the file's number
+    for (int32_t at = 0; at < List.Count(); ++at) {
+        product_line_class_type* item = List.At(at);
         const product_line_record_type& l = item->Line;
         if (isLayerLine(l))
             continue;
         product_line_record_type rec{};
         if (l.No > 0) {
+            if (aOnlyNew)
+                continue;
             const auto loaded = Stored.find(l.No);
             if (loaded != Stored.end() && SameProductLine(loaded->second, l))
                 continue;
@@ -302,7 +313,9 @@ void CardLines::write()
                 if (cache_) {
                     Stored[rec.No] = rec;
                     cache_->put(cacheKey(), &before, rec);
+                    cache_->wrote(cacheKey(), this);
                 }
+                AsLoaded = false;
                 continue;
             }
             rec = {};
@@ -316,8 +329,30 @@ void CardLines::write()
             rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
             Stored[rec.No] = rec;
             cache_->put(cacheKey(), nullptr, rec);
+            cache_->wrote(cacheKey(), this);
+        }
+        if (follows_) {
+            rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;
+            CopyProductLine(firstLayerDate_, rec, item->Line);
+            note(rec);
+            renumbered.push_back(at);
         }
     }
+    // The numbers the file gave must keep each line where a load would put it.
+    for (const int32_t at : renumbered)
+        if ((at > 0 && List.Compare(List.At(at - 1), List.At(at)) >= 0)
+            || (at + 1 < List.Count() && List.Compare(List.At(at), List.At(at + 1)) >= 0))
+            AsLoaded = false;
+}
+
+void CardLines::writeWith(std::vector<LinePtr> aLines)
+{
+    for (LinePtr& l : aLines)
+        List.Add(std::move(l));
+    joinLater();
+    noteFirstReceipt();
+    settle();
+    write();
 }
 
 QString CardLines::units(int64_t aUnits) const { return Fixed2String(Card.Decimal, clampUnits(aUnits)); }

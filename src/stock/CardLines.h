@@ -43,13 +43,25 @@ QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode,
 bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_code_type& aProdCode,
               const code_type& aStore);
 
+class CardLines;
+class KeptCard;
+
+// The card's key bytes, as CardLineCache names the card.
+std::string cardCacheKey(const product_header_record_type& aCard);
+
 // The stored lines of the cards one document's save has read, as the file holds them, so
-// that every later line of the same card is loaded without reading the file again. Valid
-// only while every write to those cards' lines goes through a CardLines that uses it.
+// that every later line of the same card is loaded without reading the file again; and the
+// cards an issue keeps loaded for the save's later issues (KeptCard). Valid only while
+// every write to those cards' lines goes through a CardLines that uses it.
 class CardLineCache {
 public:
     // A card's lines in the order of the file's card key: date, then number.
     using Lines = std::map<std::pair<int32_t, int32_t>, product_line_record_type>;
+
+    CardLineCache();
+    ~CardLineCache();
+    CardLineCache(const CardLineCache&) = delete;
+    CardLineCache& operator=(const CardLineCache&) = delete;
 
     const Lines* find(const std::string& aCard) const;
     void keep(const std::string& aCard, const std::unordered_map<int32_t, product_line_record_type>& aStored);
@@ -58,8 +70,18 @@ public:
     void put(const std::string& aCard, const product_line_record_type* aOld, const product_line_record_type& aNow);
     void erase(const std::string& aCard, const product_line_record_type& aStored);
 
+    // The card in aHeaderFile's buffer loaded for an issue dated aDate: the one kept from an
+    // earlier issue of the save while it still matches the stored card, else loaded and kept.
+    // Null when the card cannot be kept (no line, or a line dated after aDate): the issue
+    // then loads the card itself.
+    KeptCard* kept(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate);
+    void dropKept(const std::string& aCard);
+    // aWriter wrote to the card's lines: a card kept by another loading no longer matches.
+    void wrote(const std::string& aCard, const CardLines* aWriter);
+
 private:
     std::unordered_map<std::string, Lines> cards_;
+    std::unordered_map<std::string, std::unique_ptr<KeptCard>> kept_;
 };
 
 class CardLines {
@@ -70,7 +92,12 @@ public:
     // Reads every line of the card; those dated after aUpTo are kept apart in Later. With a
     // cache, from the cache when the card is in it, and the writes keep the cache as the file.
     void load(int32_t aUpTo = std::numeric_limits<int32_t>::max());
-    void useCache(CardLineCache* aCache) { cache_ = aCache; }
+    // aKeepRead: a card read from the file is kept in the cache for the next loads.
+    void useCache(CardLineCache* aCache, bool aKeepRead = true)
+    {
+        cache_ = aCache;
+        keepRead_ = aKeepRead;
+    }
     // A new movement of the card, its layer date its own date, every other field zero;
     // numbered below every line of the card until the file numbers it.
     LinePtr newLine(char aKind, int32_t aDate, int32_t aUnits, const code_type& aCustCode, const long_doc_type& aDoc);
@@ -89,10 +116,21 @@ public:
     void remove(int32_t aNo);
     // The card inserted (a new card) or updated when it changed.
     void writeCard();
-    // writeCard, then every line that is new or differs from its stored record.
-    void write();
+    // writeCard, then every line that is new or differs from its stored record; with
+    // aOnlyNew only the new lines, for a list whose stored lines are known to be as stored.
+    void write(bool aOnlyNew = false);
+    // aLines into the list with the lines kept apart, the first receipt noted, settled and
+    // written.
+    void writeWith(std::vector<LinePtr> aLines);
+    // From now on each line that write() inserts becomes in the list what a load would read
+    // back (its stored image, the file's number), so that the list stays a fresh load's after
+    // a write. Only for lines added after every line of the card; an updated stored line, or
+    // a numbering that moves a line, clears AsLoaded.
+    void followWrites() { follows_ = AsLoaded = true; }
+    bool AsLoaded = false;
 
     QString cardKey() const { return cardText(Card.CtrlAcct, Card.ProdCode, Card.Store); }
+    std::string cacheKey() const { return cardCacheKey(Card); }
     QString units(int64_t aUnits) const;
 
     product_header_record_type Card;
@@ -107,7 +145,8 @@ private:
     bool ofCard(const product_line_record_type& l) const;
     void put(const product_line_record_type& aRecord);
     void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList);
-    std::string cacheKey() const;
+    // What a load notes of each stored line it reads, in the card key order.
+    void note(const product_line_record_type& aRecord);
 
     TxBtrieve& header_;
     TxBtrieve& lines_;
@@ -117,6 +156,8 @@ private:
     bool hasReceipt_ = false;
     int32_t firstLayerDate_ = 0;
     CardLineCache* cache_ = nullptr;
+    bool keepRead_ = true;
+    bool follows_ = false;
 };
 
 [[noreturn]] void raiseBalance(const CardLines& aCard, int32_t aDate, int64_t aBalance);

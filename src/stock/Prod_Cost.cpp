@@ -57,8 +57,14 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
     pcCtrlAcct = aProdList.pcCtrlAcct;
     pcCode = aProdList.pcCode;
     pcStore = aProdList.pcStore;
+    FillList(std::vector<const product_line_class_type*>(aProdList.begin(), aProdList.end()), aWarnings);
+}
+
+void TCostCollection::FillList(const std::vector<const product_line_class_type*>& aLines,
+                               vx::StockWarnings& aWarnings)
+{
     std::vector<std::unique_ptr<product_line_class_type>> copies;
-    for (const product_line_class_type* l : aProdList)
+    for (const product_line_class_type* l : aLines)
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
             copies.push_back(std::make_unique<product_line_class_type>(l->Line));
     AddAll(std::move(copies));
@@ -124,56 +130,45 @@ void TCostCollection::walkNeighbours()
     AddAll(std::move(walked));
 }
 
-// The list is in cost order, so each group is a run of one cost and takes its lines in
-// order. Within a group the issue at the front meets the first receipt after it; the netting
+// The list is in cost order, so each group is a run of one cost, walked where it lies.
+// Within a group the issue at the front meets the first receipt after it; the netting
 // marks the lines it uses up and drops them once the group is done, so that a group of many
 // issues costs no shifting of its list.
 bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 {
-    if (Count() == 0)
-        return true;
-    TFixList groups(Count(), 1, vx::CollectionCap::Uncapped);
-    for (std::unique_ptr<product_line_class_type>& l : DeleteAll()) {
-        if (groups.Count() == 0 || groups.At(groups.Count() - 1)->Cost != l->Line.Cost) {
-            auto list = std::make_unique<TCostCollection>(10, 10, pcDecimal, pcCtrlAcct, pcCode, pcStore);
-            groups.AtInsert(groups.Count(), std::make_unique<fix_class_type>(fix_class_type{l->Line.Cost, std::move(list)}));
+    std::vector<std::unique_ptr<product_line_class_type>> lines = DeleteAll();
+    std::vector<bool> gone;
+    const std::size_t count = lines.size();
+    for (std::size_t b = 0, e = 0; b < count; b = e) {
+        const double cost = lines[b]->Line.Cost;
+        for (e = b + 1; e < count && !(lines[e]->Line.Cost != cost); ++e) {
         }
-        TCostCollection& g = *groups.At(groups.Count() - 1)->List;
-        g.AtInsert(g.Count(), std::move(l));
-    }
-    for (const fix_class_type* group : groups) {
-        TCostCollection& g = *group->List;
-        const int32_t n = g.Count();
-        std::vector<bool> gone(std::size_t(n), false);
-        int32_t front = 0, r = 0;
-        while (front < n && !vx::isReceiptLine(g.Line(front)) && !vx::isKitLine(g.Line(front))) {
+        const auto line = [&](std::size_t i) -> product_line_record_type& { return lines[b + i]->Line; };
+        const std::size_t n = e - b;
+        gone.assign(n, false);
+        std::size_t front = 0, r = 0;
+        while (front < n && !vx::isReceiptLine(line(front)) && !vx::isKitLine(line(front))) {
             r = std::max(r, front + 1);
-            while (r < n && (gone[std::size_t(r)] || !vx::isReceiptLine(g.Line(r))))
+            while (r < n && (gone[r] || !vx::isReceiptLine(line(r))))
                 ++r;
             if (r == n) {
                 aWarnings.Add(1051, Kbl2String(pcCode.raw()) + QStringLiteral(" likutis"));
                 break;
             }
-            net(g.At(front)->Line, g.At(r)->Line);
-            if (g.Line(r).Units == 0)
-                gone[std::size_t(r)] = true;
-            if (g.Line(front).Units == 0) {
-                gone[std::size_t(front)] = true;
-                while (front < n && gone[std::size_t(front)])
+            net(line(front), line(r));
+            if (line(r).Units == 0)
+                gone[r] = true;
+            if (line(front).Units == 0) {
+                gone[front] = true;
+                while (front < n && gone[front])
                     ++front;
             }
         }
-        int32_t at = 0;
-        for (std::unique_ptr<product_line_class_type>& l : g.DeleteAll())
-            if (!gone[std::size_t(at++)])
-                AtInsert(Count(), std::move(l));
+        for (std::size_t i = 0; i < n; ++i)
+            if (!gone[i])
+                AtInsert(Count(), std::move(lines[b + i]));
     }
     return true;
-}
-
-int32_t TFixList::Compare(const fix_class_type* const& aKey1, const fix_class_type* const& aKey2) const
-{
-    return vx::threeWay(aKey1->Cost, aKey2->Cost);
 }
 
 int32_t TDateCollection::Compare(const product_line_class_type* const& aKey1,

@@ -22,25 +22,16 @@ public:
     // reservations), merges and nets neighbours of one cost, then FixList. prodList is
     // left as it was; this list takes its card's key and decimals.
     void FillList(const TProdCollection& aProdList, vx::StockWarnings& aWarnings);
+    // The same over some of a card's lines (any order), this list keeping the card's key
+    // and decimals it was made with. Lines of different costs never meet in the walk or in
+    // FixList, so the lines of one cost give that cost's layers as the whole card does.
+    void FillList(const std::vector<const product_line_class_type*>& aLines, vx::StockWarnings& aWarnings);
     // Nets issues left in a cost group against the receipts of that cost; a group whose
     // issues no receipt covers stays as it is and gives one 1051 warning. Always true.
     bool FixList(vx::StockWarnings& aWarnings);
 
 private:
     void walkNeighbours();
-};
-
-// One cost group of FixList.
-struct fix_class_type {
-    double Cost;
-    std::unique_ptr<TCostCollection> List;  // the group's lines in cost order
-};
-
-// Cost groups, one per exact unit cost, lower cost first.
-class TFixList : public TSortedCollection<fix_class_type> {
-public:
-    using TSortedCollection::TSortedCollection;
-    int32_t Compare(const fix_class_type* const& aKey1, const fix_class_type* const& aKey2) const override;
 };
 
 // Layers first in: earlier flDate first, then smaller absolute No.

@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -71,6 +72,40 @@ std::unique_ptr<product_line_class_type> layerCopy(const product_line_record_typ
     return copy;
 }
 
+// The layer a movement opens at its cost when none is open: its units (negative for an
+// issue), with the receipt's customer and document.
+product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
+{
+    const bool receipt = vx::isReceiptLine(aMove);
+    product_line_record_type l{};
+    l._type = plLAYER;
+    l.Date = aMove.Date;
+    l.Cost = aMove.Cost;
+    l.Units = vx::clampUnits(receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units));
+    if (receipt) {
+        l.CustCode = aMove.CustCode;
+        l.Doc = aMove.Doc;
+    }
+    return l;
+}
+
+// The movement on the open layer of its cost; a receipt of another customer or document
+// leaves the layer naming none.
+void moveLayer(product_line_record_type& aLayer, const product_line_record_type& aMove)
+{
+    const bool receipt = vx::isReceiptLine(aMove);
+    const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
+    aLayer.Units = vx::clampUnits(int64_t(aLayer.Units) + delta);
+    if (!receipt)
+        return;
+    if (!sameBytes(aLayer.CustCode, aMove.CustCode)) {
+        aLayer.CustCode.clear();
+        std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
+    } else if (!sameBytes(aLayer.Doc.Code, aMove.Doc.Code)) {
+        std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
+    }
+}
+
 // The working set of SetOnHandData: one layer per exact unit cost, in the order opened. A
 // layer used up is left as a gap (Units 0) and forgotten by cost, so that a card with many
 // open costs finds each in constant time and never shifts the others.
@@ -89,23 +124,18 @@ public:
     // The movement's effect on the layer of its exact cost.
     void apply(const product_line_record_type& aMove)
     {
-        const bool receipt = vx::isReceiptLine(aMove);
-        const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
         const auto at = byCost_.find(aMove.Cost);
         if (at == byCost_.end()) {
-            open(aMove, delta, receipt);
+            const product_line_record_type l = layerOpenedBy(aMove);
+            if (l.Units != 0) {
+                byCost_.emplace(vx::byValue(l.Cost), layers_.size());
+                layers_.push_back(l);
+                ++open_;
+            }
             return;
         }
         product_line_record_type* layer = &layers_[at->second];
-        layer->Units = vx::clampUnits(int64_t(layer->Units) + delta);
-        if (receipt) {
-            if (!sameBytes(layer->CustCode, aMove.CustCode)) {
-                layer->CustCode.clear();
-                std::memset(&layer->Doc, 0, sizeof layer->Doc);
-            } else if (!sameBytes(layer->Doc.Code, aMove.Doc.Code)) {
-                std::memset(&layer->Doc, 0, sizeof layer->Doc);
-            }
-        }
+        moveLayer(*layer, aMove);
         if (layer->Units == 0) {
             byCost_.erase(at);
             --open_;
@@ -122,24 +152,6 @@ public:
     }
 
 private:
-    void open(const product_line_record_type& aMove, int64_t aUnits, bool aReceipt)
-    {
-        product_line_record_type l{};
-        l._type = plLAYER;
-        l.Date = aMove.Date;
-        l.Cost = aMove.Cost;
-        l.Units = vx::clampUnits(aUnits);
-        if (aReceipt) {
-            l.CustCode = aMove.CustCode;
-            l.Doc = aMove.Doc;
-        }
-        if (l.Units == 0)
-            return;
-        byCost_.emplace(vx::byValue(l.Cost), layers_.size());
-        layers_.push_back(l);
-        ++open_;
-    }
-
     std::vector<product_line_record_type> layers_;
     std::unordered_map<double, std::size_t> byCost_;  // open layers only
     std::size_t open_ = 0;
@@ -283,6 +295,57 @@ void TProdCollection::setLayers(bool aSnapshots)
     for (std::unique_ptr<product_line_class_type>& l : reservations)
         lines.push_back(std::move(l));
     AddAll(std::move(lines));
+}
+
+void TProdCollection::AddAtEnd(std::vector<std::unique_ptr<product_line_class_type>> aMoves)
+{
+    const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
+    std::sort(aMoves.begin(), aMoves.end(), before);
+    int32_t reserved = Count();
+    while (reserved > 0 && vx::isReservationLine(Line(reserved - 1)))
+        --reserved;
+    int32_t layers = reserved;
+    while (layers > 0 && vx::isLayerLine(Line(layers - 1)))
+        --layers;
+    bool atEnd = !aMoves.empty() && (layers == 0 || Compare(At(layers - 1), aMoves.front().get()) < 0);
+    for (const std::unique_ptr<product_line_class_type>& m : aMoves)
+        atEnd = atEnd && !vx::isKitLine(m->Line) && !vx::isLayerLine(m->Line) && !vx::isReservationLine(m->Line);
+    if (!atEnd) {
+        for (std::unique_ptr<product_line_class_type>& m : aMoves)
+            Add(std::move(m));
+        SetFinalLayers();
+        return;
+    }
+    // The listed final layers are the walk's open layers in the order opened, one per cost,
+    // so the walk goes on in them: a layer used up leaves, a new cost's layer comes last. Its
+    // objects stay, so the layers keep the order of their serials.
+    const int32_t date = aMoves.back()->Line.Date;
+    for (std::unique_ptr<product_line_class_type>& m : aMoves) {
+        const product_line_record_type& move = m->Line;
+        int32_t open = layers;
+        while (open < reserved && Line(open).Cost != move.Cost)
+            ++open;
+        if (open == reserved) {
+            const product_line_record_type l = layerOpenedBy(move);
+            if (l.Units != 0)
+                AtInsert(reserved++, std::make_unique<product_line_class_type>(l));
+        } else {
+            moveLayer(At(open)->Line, move);
+            if (Line(open).Units == 0) {
+                static_cast<void>(AtDelete(open));
+                --reserved;
+            }
+        }
+        AtInsert(layers++, std::move(m));
+        ++reserved;
+    }
+    Negative.Line = {};
+    for (int32_t i = layers; i < reserved; ++i) {
+        product_line_record_type& l = At(i)->Line;
+        l.Date = date;
+        if (l.Units < 0)
+            Negative.Line = l;
+    }
 }
 
 bool TProdCollection::UnitsWithCostOnHand(double& aCost, int32_t aDate, int32_t& aOnHand, QString& aErrMsg) const

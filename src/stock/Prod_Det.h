@@ -113,6 +113,11 @@ public:
     // AvailableUnits and TotalProduct read. A card with many open costs over many dates
     // would otherwise hold dates x costs layer lines.
     void SetFinalLayers();
+    // Adds movements to a list whose layers are its final ones (SetFinalLayers, nothing added
+    // since): when every one of them sorts after every movement listed, the final layers go
+    // on from the listed ones instead of being recomputed from the first movement; otherwise
+    // Add and SetFinalLayers. The list is then what those two give.
+    void AddAtEnd(std::vector<std::unique_ptr<product_line_class_type>> aMoves);
     // The units on hand at aDate in the layer of aCost (the last layer within half of the
     // last shown decimal of a purchase price; aCost becomes its exact cost), or in all
     // layers of that date when aCost is 0. False with message 1126 (1125 for cost 0) when

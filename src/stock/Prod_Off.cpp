@@ -1,5 +1,6 @@
 #include "stock/Prod_Off.h"
 
+#include "data/ByValue.h"
 #include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
@@ -13,6 +14,7 @@
 #include "data/VxError.h"
 #include "stock/CardLines.h"
 #include "stock/InvoiceStockForm.h"
+#include "stock/KeptCard.h"
 #include "stock/LotTakes.h"
 #include "stock/Prod_Cost.h"
 #include "stock/Prod_Det.h"
@@ -23,6 +25,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,17 +51,30 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
     if (aUnits <= 0)
         return;
 
-    CardLines c(aHeaderFile, aLineFile);
-    c.useCache(aCards);
-    c.load(aDate);
-    if (!c.Any)
-        raiseBalance(c, aDate, 0);
-
     vx::StockWarnings ownWarnings;
-    TCostCollection costs(10, 10, c.Card.Decimal, c.Card.CtrlAcct, c.Card.ProdCode, c.Card.Store);
-    costs.FillList(c.List, aWarnings ? *aWarnings : ownWarnings);
-    TDateCollection lots(10, 10, c.Card.Decimal, c.Card.CtrlAcct, c.Card.ProdCode, c.Card.Store);
-    lots.FillList(costs, aDate, false);
+    vx::StockWarnings& warnings = aWarnings ? *aWarnings : ownWarnings;
+    vx::KeptCard* kept = aCards ? aCards->kept(aHeaderFile, aLineFile, aDate) : nullptr;
+    std::optional<CardLines> loaded;
+    std::optional<TDateCollection> loadedLots;
+    std::vector<const product_line_record_type*> lots;  // first in first
+    if (kept) {
+        kept->warn(warnings);
+        lots = kept->lots();
+    } else {
+        loaded.emplace(aHeaderFile, aLineFile);
+        loaded->useCache(aCards);
+        loaded->load(aDate);
+        if (!loaded->Any)
+            raiseBalance(*loaded, aDate, 0);
+        const product_header_record_type& card = loaded->Card;
+        TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
+        costs.FillList(loaded->List, warnings);
+        loadedLots.emplace(10, 10, vx::byValue(card.Decimal), card.CtrlAcct, card.ProdCode, card.Store);
+        loadedLots->FillList(costs, aDate, false);
+        for (const product_line_class_type* l : *loadedLots)
+            lots.push_back(&l->Line);
+    }
+    CardLines& c = kept ? kept->lines() : *loaded;
 
     const char method = c.Card.SaleMethod;
     const bool negative = vx::negativeBalancesAllowed();
@@ -79,8 +96,8 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
                 raiseBalance(c, aDate, onHand);
         }
         int64_t inLots = 0;
-        for (const product_line_class_type* l : lots)
-            inLots += lotUnits(l->Line);
+        for (const product_line_record_type* l : lots)
+            inLots += lotUnits(*l);
         if (inLots < aUnits && !negative)
             raiseBalance(c, aDate, inLots);
 
@@ -100,9 +117,9 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         };
         bool returned = false;
         if (aDoc.Db == dbPCHD) {
-            for (const product_line_class_type* l : lots) {
-                if (vx::isReceiptLine(l->Line) && l->Line.Cost == returnCost && l->Line.Units == aUnits) {
-                    take(l->Line, aUnits);
+            for (const product_line_record_type* l : lots) {
+                if (vx::isReceiptLine(*l) && l->Cost == returnCost && l->Units == aUnits) {
+                    take(*l, aUnits);
                     returned = true;
                     break;
                 }
@@ -110,8 +127,9 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         }
         if (!returned) {
             const bool fromEnd = method == plLIFO_ISSUE;
-            for (int32_t k = 0; k < lots.Count() && taken < aUnits; ++k) {
-                const product_line_record_type& lot = lots.Line(fromEnd ? lots.Count() - 1 - k : k);
+            const std::size_t n = lots.size();
+            for (std::size_t k = 0; k < n && taken < aUnits; ++k) {
+                const product_line_record_type& lot = *lots[fromEnd ? n - 1 - k : k];
                 if (lotUnits(lot) > 0)
                     take(lot, int32_t(std::min<int64_t>(lot.Units, aUnits - taken)));
             }
@@ -137,12 +155,18 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         aCost = taken > 0 ? value / Fixed2Float(c.Card.Decimal, aTaken) : 0;
     if (!aCommit)
         return;
-    for (LinePtr& l : issued)
-        c.List.Add(std::move(l));
-    c.joinLater();
-    c.noteFirstReceipt();
-    c.settle();
-    c.write();
+    if (!kept) {
+        c.writeWith(std::move(issued));
+        return;
+    }
+    const std::string key = c.cacheKey();
+    try {
+        if (!kept->write(std::move(issued)))
+            aCards->dropKept(key);
+    } catch (...) {
+        aCards->dropKept(key);  // the list may hold what the file does not
+        throw;
+    }
 }
 
 void ReceiveProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t& aDate, const code_type& aCustCode,

@@ -20,6 +20,9 @@ public:
     // The numbered message with its placeholders filled as EVexadorException fills them.
     void Add(int32_t aErrorCode, const QString& aS1 = {}, const QString& aS2 = {}, const QString& aS3 = {});
 
+    // A warning as another sink collected it.
+    void Append(const StockWarning& aWarning) { warnings_.push_back(aWarning); }
+
     bool Empty() const { return warnings_.empty(); }
     const std::vector<StockWarning>& Warnings() const { return warnings_; }
     QStringList Texts() const;

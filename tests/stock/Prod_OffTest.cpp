@@ -2,6 +2,7 @@
 #include "data/lBtrErr.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Off.h"
+#include "stock/StockWarnings.h"
 #include "support/BtrieveFault.h"
 #include "support/QtPrint.h"
 #include "StockEngine.h"
@@ -9,6 +10,10 @@
 #include "support/StockDays.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -88,6 +93,72 @@ TEST_F(StockEngineTest, IssuesOfOneSaveGoOnFromTheLayersTakenBefore)
     card = other;
     EXPECT_EQ(linesOf("F"), (QStringList{"F 3@300 20240102", "F 2@300 20240102"}));
     EXPECT_EQ(vxtest::fieldCopy(stored().OnHandUnits), 0);
+}
+
+// The issues of one save on cards kept loaded against the same issues each loading its
+// card from the file: random histories of few costs on two cards of each method (issues
+// that no receipt covers among them, so that the lots warn), reservations, checks that
+// write nothing between the issues, shortages, issues dated before a card's last line;
+// every answer, warning, refusal and stored record the same.
+TEST_F(StockEngineTest, IssuesOnKeptCardsGiveWhatLoadingEachTimeGives)
+{
+    std::mt19937 random(113);
+    const auto pick = [&random](int aCount) { return int(random() % unsigned(aCount)); };
+    const double costs[] = {100, 150.5, 200, 0};
+    const int32_t days[] = {d1, d2, d3};
+    struct Call {
+        int Card;
+        int32_t Date;
+        int32_t Units;
+        bool Commit;
+    };
+    for (int round = 0; round < 90; ++round) {
+        SCOPED_TRACE(round);
+        clearFile(dbPDHD);
+        clearFile(dbPDLN);
+        const char method = "FL-"[round % 3];
+        setNegativeBalances(round % 5 == 4);
+        const std::vector<product_header_record_type> cards = {products.addCard("2010", "P1", "S1", 0, method),
+                                                               products.addCard("2010", "P2", "S1", 0, method)};
+        for (const product_header_record_type& c : cards) {
+            for (int n = pick(14); n > 0; --n) {
+                const int kind = pick(7);
+                const int32_t date = days[pick(3)];
+                const char type = kind < 4 ? '+' : kind < 6 ? method : 'U';
+                products.addLine(c, {type, date, 1 + pick(9), costs[pick(4)], "TIEK1", kind == 6 ? "S-9" : "P-1", days[pick(3)],
+                                     uint8_t(kind < 4 ? dbPCHD : 0)});
+            }
+        }
+        std::vector<Call> calls;
+        for (int k = pick(10) + 2; k > 0; --k)
+            calls.push_back({pick(2), pick(6) == 0 ? d2 : d4, 1 + pick(14), pick(4) != 0});
+        const auto run = [&](vx::CardLineCache* aCards) {
+            QStringList out;
+            pdhd().BeginTransaction();
+            for (const Call& c : calls) {
+                card = cards[std::size_t(c.Card)];
+                position();
+                vx::StockWarnings warnings;
+                vxtest::Issued got;
+                const std::optional<int32_t> error = raised([&] {
+                    TakeProduct(pdhd(), pdln(), c.Date, code("PIRK1"), c.Units, doc("S-1"), 'N', c.Commit, true,
+                                got.Taken, got.Cost, got.LayerDoc, &warnings, aCards);
+                });
+                out << QStringLiteral("%1 %2 %3 %4 ")
+                               .arg(error.value_or(0))
+                               .arg(got.Taken)
+                               .arg(got.Cost, 0, 'g', 17)
+                               .arg(got.LayerDoc.Code.text())
+                           + warnings.Texts().join(u'|');
+            }
+            out << QString::fromStdString(dump());
+            pdhd().AbortTransaction();
+            return out;
+        };
+        const QStringList loading = run(nullptr);
+        vx::CardLineCache kept;
+        EXPECT_EQ(run(&kept), loading);
+    }
 }
 
 // A line written or removed through the cache is found where the file's card key puts it:
