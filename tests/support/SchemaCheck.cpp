@@ -5,9 +5,11 @@
 
 namespace vxtest {
 
+QString schemaPath(const QString& aSchema) { return QStringLiteral(VX_SCHEMA_DIR "/") + aSchema; }
+
 QString schemaErrors(const QString& aXmlPath, const QString& aSchema)
 {
-    const QString schema = QStringLiteral(VX_SCHEMA_DIR "/") + aSchema;
+    const QString schema = schemaPath(aSchema);
     if (!QFileInfo::exists(schema))
         return QStringLiteral("no schema ") + schema;
     QProcess lint;

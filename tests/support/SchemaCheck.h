@@ -8,5 +8,7 @@ namespace vxtest {
 
 // aSchema: the file name in the shared schemas folder, e.g. "camt.053.001.02.xsd".
 QString schemaErrors(const QString& aXmlPath, const QString& aSchema);
+// Where that schema lies in the shared folder.
+QString schemaPath(const QString& aSchema);
 
 }  // namespace vxtest

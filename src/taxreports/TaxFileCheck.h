@@ -1,0 +1,47 @@
+#pragma once
+// The tax files (i.SAF, i.VAZ, SAF-T) are handed over only when their tax authority's schema
+// accepts them: a writer streams the file to a temporary file beside its target, the whole
+// temporary file is validated against the schema shipped in the resources (":/schemas/"),
+// and only a valid file takes the target's name. A refused or failed file leaves nothing
+// behind, and an older file of the name stays as it was. The check loads nothing from the
+// network or from outside the schema. UI thread or any one thread at a time.
+#include "data/VxError.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QIODevice;
+
+// A tax file that could not be written or that its schema refused.
+class ETaxFileError : public vx::Error {
+public:
+    using vx::Error::Error;
+};
+
+namespace vx {
+
+inline const QString iSafSchema = QStringLiteral("isaf_1_2.xsd");
+inline const QString iVazSchema = QStringLiteral("ivaz_1_3_3.xsd");
+inline const QString SaftSchema = QStringLiteral("SAFT_2_01.xsd");
+
+// The first complaint of the validator about a file.
+struct TaxSchemaFault {
+    int Line = 0;
+    QString Element;  // local name, empty when the complaint names none
+    QString Text;     // the validator's own words
+};
+
+// The schema's bytes from the resources; raises ETaxFileError for a name not shipped.
+QByteArray taxFileSchema(const QString& aSchema);
+// The first fault of the file at aPath under aSchema, none when the file is valid.
+std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema);
+
+// Writes the file at aPath whole and valid: aWrite streams it into the temporary file, which
+// is then checked and renamed. Raises ETaxFileError naming the file and the first fault (line,
+// element, the validator's text) or the failed write; whatever aWrite raises passes through.
+// Either way no file of the run is left.
+void writeCheckedTaxFile(const QString& aPath, const QString& aSchema,
+                         const std::function<void(QIODevice&)>& aWrite);
+
+}  // namespace vx

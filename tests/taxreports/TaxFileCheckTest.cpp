@@ -1,0 +1,147 @@
+// The schema check of the tax files: the shipped schemas are the official ones, a valid file
+// takes its name, a refused or failed one leaves no file and no temporary file, an older file
+// of the name stays, and the refusal names the line and the element as xmllint refuses it too.
+#include "taxreports/TaxFileCheck.h"
+
+#include "support/QtPrint.h"
+#include "support/SchemaCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A minimal i.SAF file; aInvoiceNo and aSwap make it invalid where a test wants.
+QByteArray isafFile(const QByteArray& aInvoiceNo = "S-1", bool aSwap = false)
+{
+    const QByteArray date = "<InvoiceDate>2024-03-05</InvoiceDate>";
+    const QByteArray type = "<InvoiceType>SF</InvoiceType>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<iSAFFile xmlns=\"http://www.vmi.lt/cms/imas/isaf\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+           "<Header><FileDescription><FileVersion>iSAF1.2</FileVersion>"
+           "<FileDateCreated>2024-04-02T10:11:12</FileDateCreated><DataType>S</DataType>"
+           "<SoftwareCompanyName>UAB Programa</SoftwareCompanyName><SoftwareName>Vexador</SoftwareName>"
+           "<SoftwareVersion>12.220 (2025.01.13)</SoftwareVersion><RegistrationNumber>123456789</RegistrationNumber>"
+           "<NumberOfParts>1</NumberOfParts><PartNumber>FIRMA2403111234</PartNumber>"
+           "<SelectionCriteria><SelectionStartDate>2024-03-01</SelectionStartDate>"
+           "<SelectionEndDate>2024-03-31</SelectionEndDate></SelectionCriteria></FileDescription></Header>\n"
+           "<SourceDocuments><SalesInvoices><Invoice><InvoiceNo>" +
+           aInvoiceNo +
+           "</InvoiceNo>\n<CustomerInfo><CustomerID>PIRK</CustomerID><VATRegistrationNumber>ND</VATRegistrationNumber>"
+           "<RegistrationNumber>ND</RegistrationNumber><Country>LT</Country><Name>ND</Name></CustomerInfo>\n" +
+           (aSwap ? type + date : date + type) +
+           "<SpecialTaxation></SpecialTaxation><References></References><VATPointDate xsi:nil=\"true\"/>"
+           "<DocumentTotals><DocumentTotal><TaxableValue>100</TaxableValue><TaxCode>PVM1</TaxCode>"
+           "<TaxPercentage>21</TaxPercentage><Amount>21</Amount><VATPointDate2 xsi:nil=\"true\"/></DocumentTotal>"
+           "</DocumentTotals></Invoice></SalesInvoices></SourceDocuments></iSAFFile>\n";
+}
+
+QStringList entries(const QTemporaryDir& aDir)
+{
+    return QDir(aDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray readAll(const QString& aPath)
+{
+    QFile f(aPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeBytes(const QString& aPath, const QByteArray& aBytes)
+{
+    QFile f(aPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(aBytes);
+}
+
+}  // namespace
+
+TEST(TaxFileCheckTest, ShippedSchemasAreTheOfficialOnes)
+{
+    for (const QString& name : {vx::iSafSchema, vx::iVazSchema, vx::SaftSchema}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray shared = readAll(vxtest::schemaPath(name));
+        ASSERT_NE(shared, QByteArray("(none)"));
+        EXPECT_TRUE(vx::taxFileSchema(name) == shared);
+    }
+    EXPECT_THROW(vx::taxFileSchema(QStringLiteral("camt.053.001.02.xsd")), ETaxFileError);
+}
+
+TEST(TaxFileCheckTest, ValidFileTakesItsName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+    vx::writeCheckedTaxFile(path, vx::iSafSchema, [](QIODevice& aOut) { aOut.write(isafFile()); });
+    EXPECT_EQ(readAll(path), isafFile());
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+    EXPECT_EQ(vxtest::schemaErrors(path, vx::iSafSchema), QString());
+}
+
+TEST(TaxFileCheckTest, RefusedFileLeavesTheOlderOneAndNamesTheFault)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        const char* element;
+    } cases[] = {
+        {"element out of order", isafFile("S-1", true), 5, "InvoiceType"},
+        {"number of 71 characters", isafFile(QByteArray(71, '7')), 3, "InvoiceNo"},
+        {"not XML at all", "<iSAFFile", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+        writeBytes(path, "older");
+        try {
+            vx::writeCheckedTaxFile(path, vx::iSafSchema, [&](QIODevice& aOut) { aOut.write(c.bytes); });
+            ADD_FAILURE() << "written";
+        } catch (const ETaxFileError& e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Rinkmena ") + QDir::toNativeSeparators(path) +
+                                     QStringLiteral(" neatitinka schemos isaf_1_2.xsd (eilutė %1").arg(c.line)))
+                << qPrintable(m);
+            if (*c.element) {
+                EXPECT_TRUE(m.contains(QStringLiteral(", elementas %1): Element").arg(QLatin1String(c.element))))
+                    << qPrintable(m);
+            }
+        }
+        EXPECT_EQ(readAll(path), QByteArray("older"));
+        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});
+
+        // The outside validator refuses the same bytes.
+        const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+        writeBytes(copy, c.bytes);
+        EXPECT_NE(vxtest::schemaErrors(copy, vx::iSafSchema), QString());
+    }
+}
+
+TEST(TaxFileCheckTest, FailedWriterLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("iSAF_FIRMA.XML"));
+    EXPECT_THROW(vx::writeCheckedTaxFile(path, vx::iSafSchema,
+                                         [](QIODevice& aOut) {
+                                             aOut.write(isafFile().left(200));
+                                             throw std::runtime_error("stopped");
+                                         }),
+                 std::runtime_error);
+    EXPECT_TRUE(entries(dir).isEmpty());
+
+    // A folder that does not exist: the temporary file cannot be made.
+    const QString nowhere = dir.filePath(QStringLiteral("nera/iSAF_FIRMA.XML"));
+    try {
+        vx::writeCheckedTaxFile(nowhere, vx::iSafSchema, [](QIODevice& aOut) { aOut.write(isafFile()); });
+        ADD_FAILURE() << "written";
+    } catch (const ETaxFileError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nepavyko įrašyti rinkmenos ") +
+                                           QDir::toNativeSeparators(nowhere) + QStringLiteral(": ")))
+            << qPrintable(e.message());
+    }
+    EXPECT_TRUE(entries(dir).isEmpty());
+}
