@@ -20,6 +20,7 @@
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ShippedTemplates.h"
 #include "shell/StartUp.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
@@ -67,6 +68,7 @@ protected:
         shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale;
         QDir(shots_).removeRecursively();
         QDir().mkpath(shots_);
+        vx::layShippedTemplates(GeneralFolder);  // as the program does at every start
         main = std::make_unique<TMainForm>();
         vx::installSettingsHooks(*main);
     }
@@ -118,6 +120,17 @@ protected:
         QTest::keyClicks(editor, aText);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    // A tab clicked by its caption; false when the tabs have none of that caption.
+    static bool showTab(QTabWidget* aTabs, const QString& aCaption)
+    {
+        for (int i = 0; i < aTabs->count(); ++i)
+            if (aTabs->tabText(i).remove(u'&') == aCaption) {
+                QTest::mouseClick(aTabs->tabBar(), Qt::LeftButton, {}, aTabs->tabBar()->tabRect(i).center());
+                QApplication::processEvents();
+                return aTabs->currentIndex() == i;
+            }
+        return false;
     }
     // A choice of a radio group, clicked by its caption.
     static void choose(QWidget* aGroup, const QString& aCaption)
@@ -214,6 +227,8 @@ public:
     void makeProduct();
     void makeDebtCard();
     void readAgeing();
+    void makeOwnCompany();
+    void sellGoods();
 
 protected:
     std::unique_ptr<TMainForm> main;

@@ -15,7 +15,7 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
          {&FirstMonth::registerCompany, &FirstMonth::nameCompany, &FirstMonth::setUpPeriods, &FirstMonth::makeChart,
           &FirstMonth::makeParties, &FirstMonth::bookSaleEntry, &FirstMonth::postEntries, &FirstMonth::readBalances,
           &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct, &FirstMonth::makeDebtCard,
-          &FirstMonth::readAgeing}) {
+          &FirstMonth::readAgeing, &FirstMonth::makeOwnCompany, &FirstMonth::sellGoods}) {
         (this->*step)();
         if (HasFatalFailure())
             return;

@@ -1,0 +1,138 @@
+// The walk's sales steps: the company's own card named in its settings as the seller, and
+// the sale of part of the stock on an invoice, taken at its FIFO cost, its debt line put
+// on the buyer's card from the invoice.
+#include "scenario/FirstMonth.h"
+
+#include "debts/DrCr_Dlg.h"
+#include "ledger/CompanyFields.h"
+#include "sales/Inv_Form.h"
+#include "stock/Prod_Dlg.h"
+#include "support/WhenWaiting.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+
+namespace scenario {
+
+// The company's own card (with its bank account) and the settings that name it: the seller
+// of the invoices.
+void FirstMonth::makeOwnCompany()
+{
+    auto* customers = openFromRibbon<TCustomerForm>(u"Žinynai"_s, QString(), u"Klientai"_s);
+    ASSERT_NE(customers, nullptr);
+    press(customers, bbiADD);
+    typeInto(customers->elCode, u"MANO"_s);
+    typeInto(customers->elCustName, u"UAB Bandymas"_s);
+    typeInto(customers->elRegister, u"300000000"_s);
+    typeInto(customers->eBankAcct, u"LT121000011101001000"_s);
+    press(customers, bbiSAVE);
+    EXPECT_EQ(customers->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    closeWindow(customers);
+
+    auto* settings = openFromRibbon<TCompanyForm>(u"Paruošimas"_s, QString(), u"Įmonės nuostatos"_s);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(showTab(settings->PageControl1, u"Pradiniai duomenys"_s));
+    ASSERT_TRUE(showTab(settings->ts3_PageControl2, vx::company::pageCaption(vx::company::cpInvoice)));
+    auto* seller = qobject_cast<QLineEdit*>(settings->Control(vx::company::cpInvoice, u"ts305_elCustomer"_s));
+    typeInto(seller, u"MANO"_s);
+    EXPECT_TRUE(settings->Button(bbiSAVE)->isEnabled());
+    shot(settings, u"invoice-settings"_s);
+    press(settings, bbiSAVE);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    closeWindow(settings);
+
+    settings = openFromRibbon<TCompanyForm>(u"Paruošimas"_s, QString(), u"Įmonės nuostatos"_s);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(showTab(settings->PageControl1, u"Pradiniai duomenys"_s));
+    ASSERT_TRUE(showTab(settings->ts3_PageControl2, vx::company::pageCaption(vx::company::cpInvoice)));
+    seller = qobject_cast<QLineEdit*>(settings->Control(vx::company::cpInvoice, u"ts305_elCustomer"_s));
+    ASSERT_NE(seller, nullptr);
+    EXPECT_EQ(seller->text().trimmed(), u"MANO"_s);
+    closeWindow(settings);
+}
+
+// Invoice SF-1 of 18 December to PIRKEJ: 7 units of PREKE at 10,00, issued. The stock goes
+// at its FIFO cost (5 × 4,00 and 2 × 6,00 = 32,00), so the card keeps 3 units worth 18,00;
+// the debt line of 70,00 is put on the buyer's card from the invoice. Reopened, the invoice,
+// the card and the product show it.
+void FirstMonth::sellGoods()
+{
+    auto* invoice = openFromRibbon<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    ASSERT_NE(invoice, nullptr);
+    press(invoice, bbiADD);
+    ASSERT_EQ(invoice->ldMode, ldADD) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(invoice->elCustomerCode->text().trimmed(), u"MANO"_s);
+    EXPECT_EQ(invoice->dtDate->GetControl()->text(), u"2026.12.18"_s);
+    typeInto(invoice->cbNO->lineEdit(), u"SF-1"_s);
+    typeInto(invoice->elPayeeCode, u"PIRKEJ"_s);
+    typeCell(invoice->sgLines, 0, 0, u"PREKE"_s);
+    typeCell(invoice->sgLines, 0, 4, u"7"_s);
+    typeCell(invoice->sgLines, 0, 5, u"10"_s);
+    EXPECT_EQ(invoice->sgLines->item(0, 2)->text().trimmed(), u"Preke"_s);
+    EXPECT_EQ(invoice->sgLines->item(0, 6)->text().trimmed(), u"70,00"_s);
+    EXPECT_EQ(invoice->sgLines->item(0, 5)->text().trimmed(), u"10"_s);
+    choose(invoice->gbStatus, u"Išduota"_s);
+    shot(invoice, u"invoice"_s);
+
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);  // "Ar nurašyti atsargas?"
+    boxes.queueAnswer(vx::mrYes);  // the debt line on the buyer's card
+    boxes.queueAnswer(vx::mrNo);   // no journal entry now
+    bool cardSaved = false;
+    QPointer<QTimer> poll = vxtest::whenWaiting<TDrCrForm>(*main, *invoice, [&](TDrCrForm& card) {
+        EXPECT_EQ(card.elCode->text().trimmed(), u"PIRKEJ"_s);
+        shot(&card, u"invoice-debt-line"_s);
+        press(&card, bbiSAVE);  // "Išsaugoti eilutę"
+        press(&card, bbiSAVE);  // the card
+        cardSaved = card.ldMode == ldLOOKUP;
+    });
+    press(invoice, bbiSAVE);
+    if (poll)
+        poll->stop();
+    EXPECT_TRUE(cardSaved) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(invoice->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.texts().value(0), u"Ar nurašyti atsargas?"_s) << boxes.texts().join(u'|').toStdString();
+    boxes.clear();
+    shot(invoice, u"invoice-issued"_s);
+    closeWindow(invoice);
+
+    invoice = openFromRibbon<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    ASSERT_NE(invoice, nullptr);
+    press(invoice, bbiLAST);
+    EXPECT_EQ(invoice->cbNO->currentText().trimmed(), u"SF-1"_s);
+    EXPECT_EQ(invoice->sgLines->item(0, 0)->text().trimmed(), u"PREKE"_s);
+    EXPECT_EQ(invoice->sgLines->item(0, 4)->text().trimmed(), u"7"_s);
+    const QString status = invoice->statusText->text();
+    EXPECT_TRUE(status.contains(u"Užregistruota skolose"_s) && status.contains(u"Išduota sandėlyje"_s)) << status.toStdString();
+    closeWindow(invoice);
+
+    auto* card = openFromRibbon<TDrCrForm>(u"Kasdieniai"_s, u"Skolos"_s, u"Skolos"_s);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->elCode->text().trimmed(), u"PIRKEJ"_s);
+    EXPECT_EQ(card->elBalance->text().trimmed(), u"191,00"_s);
+    QStringList lines;
+    for (int i = 0; i < card->lbLines->count(); ++i)
+        lines << card->lbLines->item(i)->text();
+    EXPECT_TRUE(lines.join(u'\n').contains(u"SF-1"_s)) << lines.join(u'\n').toStdString();
+    shot(card, u"debt-card-invoiced"_s);
+    closeWindow(card);
+
+    auto* product = openFromRibbon<TProductForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Atsargos"_s);
+    ASSERT_NE(product, nullptr);
+    press(product, bbiFIRST);
+    EXPECT_EQ(product->niOnHandUnits->text().trimmed(), u"3"_s);
+    EXPECT_EQ(product->asOnHand->text().trimmed(), u"18,00"_s);
+    // The invoice's issue lines: 5 of the first lot and 2 of the second, 32,00 in all.
+    QStringList issued;
+    for (int i = 0; i < product->lbLines->count(); ++i) {
+        const QStringList cells = product->lbLines->item(i)->text().split(u'|');
+        if (cells.size() > 5 && cells[2].trimmed() == u"SF-1"_s)
+            issued << cells[3].split(u' ', Qt::SkipEmptyParts).value(1) + u" × "_s + cells[4].trimmed() + u" = "_s + cells[5].trimmed();
+    }
+    EXPECT_EQ(issued, (QStringList{u"5 × 4,00 = 20,00"_s, u"2 × 6,00 = 12,00"_s}));
+    shot(product, u"product-card-sold"_s);
+    closeWindow(product);
+}
+
+}  // namespace scenario
