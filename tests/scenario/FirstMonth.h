@@ -5,6 +5,7 @@
 // is a member defined in the step file of its area and reads only what the windows show.
 #include "ledger/Accounts.h"
 #include "ledger/Company.h"
+#include "ledger/CompanyFields.h"
 #include "ledger/CustomerForm.h"
 #include "ledger/Opf_Dlg.h"
 #include "ledger/PostForm.h"
@@ -33,9 +34,11 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -49,6 +52,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #ifndef VX_SCENARIO_SHOTS
 #error "VX_SCENARIO_SHOTS names the screenshots' folder"
@@ -94,6 +99,21 @@ protected:
         QApplication::processEvents();
     }
     static void press(TLookupForm* aForm, TsbName aButton) { click(aForm->Button(aButton)); }
+    // Typed key by key; a letter beyond ASCII (ž) comes as the key event a Lithuanian
+    // keyboard sends, its text the letter.
+    static void typeKeys(QWidget* aWidget, const QString& aText)
+    {
+        for (const QChar c : aText) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(aWidget, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(aWidget, &press);
+            QApplication::sendEvent(aWidget, &release);
+        }
+    }
     // Into a text field by the keys: the field is clicked, its text selected and replaced.
     static void typeInto(QLineEdit* aEdit, const QString& aText)
     {
@@ -101,7 +121,17 @@ protected:
         QTest::mouseClick(aEdit, Qt::LeftButton, {}, QPoint(4, aEdit->height() / 2));
         QApplication::processEvents();
         QTest::keyClick(aEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(aEdit, aText);
+        typeKeys(aEdit, aText);
+        QApplication::processEvents();
+    }
+    // A memo's text typed as a person types it: clicked, emptied, typed.
+    static void typeMemo(QPlainTextEdit* aMemo, const QString& aText)
+    {
+        ASSERT_NE(aMemo, nullptr);
+        QTest::mouseClick(aMemo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(aMemo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(aMemo, Qt::Key_Delete);
+        typeKeys(aMemo, aText);
         QApplication::processEvents();
     }
     // A grid cell as a person fills it: clicked, opened by a double click, typed, left by Tab.
@@ -117,7 +147,7 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr) << "no editor in " << aRow << "," << aCol;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, aText);
+        typeKeys(editor, aText);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -213,6 +243,8 @@ protected:
         return text;
     }
 
+    void setSettings(vx::company::CompanyPage aPage, const std::vector<std::pair<QString, QString>>& aFields);
+
 public:
     // The steps in the order of the walk; each closes and reopens what it saved.
     void registerCompany();
@@ -229,6 +261,10 @@ public:
     void readAgeing();
     void makeOwnCompany();
     void sellGoods();
+    void printInvoice();
+    void takeCash();
+    void payAndExport();
+    void importStatement();
 
 protected:
     std::unique_ptr<TMainForm> main;

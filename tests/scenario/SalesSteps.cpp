@@ -4,13 +4,16 @@
 #include "scenario/FirstMonth.h"
 
 #include "debts/DrCr_Dlg.h"
-#include "ledger/CompanyFields.h"
 #include "sales/Inv_Form.h"
 #include "stock/Prod_Dlg.h"
+#include "platform/workbook/PdfExport.h"
+#include "shell/ShellOpen.h"
 #include "support/WhenWaiting.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace scenario {
 
@@ -30,26 +33,7 @@ void FirstMonth::makeOwnCompany()
     boxes.clear();
     closeWindow(customers);
 
-    auto* settings = openFromRibbon<TCompanyForm>(u"Paruošimas"_s, QString(), u"Įmonės nuostatos"_s);
-    ASSERT_NE(settings, nullptr);
-    ASSERT_TRUE(showTab(settings->PageControl1, u"Pradiniai duomenys"_s));
-    ASSERT_TRUE(showTab(settings->ts3_PageControl2, vx::company::pageCaption(vx::company::cpInvoice)));
-    auto* seller = qobject_cast<QLineEdit*>(settings->Control(vx::company::cpInvoice, u"ts305_elCustomer"_s));
-    typeInto(seller, u"MANO"_s);
-    EXPECT_TRUE(settings->Button(bbiSAVE)->isEnabled());
-    shot(settings, u"invoice-settings"_s);
-    press(settings, bbiSAVE);
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    closeWindow(settings);
-
-    settings = openFromRibbon<TCompanyForm>(u"Paruošimas"_s, QString(), u"Įmonės nuostatos"_s);
-    ASSERT_NE(settings, nullptr);
-    ASSERT_TRUE(showTab(settings->PageControl1, u"Pradiniai duomenys"_s));
-    ASSERT_TRUE(showTab(settings->ts3_PageControl2, vx::company::pageCaption(vx::company::cpInvoice)));
-    seller = qobject_cast<QLineEdit*>(settings->Control(vx::company::cpInvoice, u"ts305_elCustomer"_s));
-    ASSERT_NE(seller, nullptr);
-    EXPECT_EQ(seller->text().trimmed(), u"MANO"_s);
-    closeWindow(settings);
+    setSettings(vx::company::cpInvoice, {{u"ts305_elCustomer"_s, u"MANO"_s}});
 }
 
 // Invoice SF-1 of 18 December to PIRKEJ: 7 units of PREKE at 10,00, issued. The stock goes
@@ -133,6 +117,39 @@ void FirstMonth::sellGoods()
     EXPECT_EQ(issued, (QStringList{u"5 × 4,00 = 20,00"_s, u"2 × 6,00 = 12,00"_s}));
     shot(product, u"product-card-sold"_s);
     closeWindow(product);
+}
+
+// Invoice SF-1 turned into a PDF by its button; the file the status line names is read back
+// as text, as a person reads it.
+void FirstMonth::printInvoice()
+{
+    ASSERT_FALSE(vx::PdfConverterProgram().isEmpty()) << "no PDF converter: scripts/setup installs it";
+    QStringList opened;
+    vx::setShellOpener([&](const QString& aFile) {
+        opened << aFile;
+        return true;
+    });
+    auto* invoice = openFromRibbon<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    ASSERT_NE(invoice, nullptr);
+    press(invoice, bbiLAST);
+    ASSERT_EQ(invoice->cbNO->currentText().trimmed(), u"SF-1"_s);
+    press(invoice, bbiADOBE);
+    vx::setShellOpener({});
+    const QString status = invoice->statusText->text();
+    shot(invoice, u"invoice-pdf"_s);
+    closeWindow(invoice);
+    ASSERT_TRUE(status.startsWith(u"PDF failas: "_s)) << status.toStdString() << boxes.texts().join(u'|').toStdString();
+    const QString pdf = status.mid(12);
+    EXPECT_EQ(opened, QStringList{pdf});
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Serija ir Nr\\. +SF-1", "2026 m\\. gruodžio mėn\\. 18 d\\.", "Pavadinimas +UAB Bandymas +Pavadinimas +UAB Pirkejas",
+                                 "Įmonės kodas +300000000 +Įmonės kodas +111111111", "LT121000011101001000",
+                                 "PREKE +Preke +vnt\\. +7,00 +10,00 +70,00", "Septyniasdešimt eurų 00 centų", "Prekės priėmė:"})
+        EXPECT_TRUE(shown.contains(QRegularExpression(QString::fromUtf8(expected))))
+            << expected << " not in:\n" << shown.toStdString();
 }
 
 }  // namespace scenario
