@@ -162,6 +162,15 @@ protected:
             }
         return false;
     }
+    // A line of goods typed into a document's grid (the invoice's and the purchase's share
+    // their columns): the code finds the card, then the quantity and the price.
+    static void typeGoodsLine(QTableWidget* aGrid, int aRow, const QString& aCode, const QString& aUnits,
+                              const QString& aPrice)
+    {
+        typeCell(aGrid, aRow, 0, aCode);
+        typeCell(aGrid, aRow, 4, aUnits);
+        typeCell(aGrid, aRow, 5, aPrice);
+    }
     // A choice of a radio group, clicked by its caption.
     static void choose(QWidget* aGroup, const QString& aCaption)
     {
@@ -198,6 +207,21 @@ protected:
         EXPECT_FALSE(open.isEmpty()) << aCaption.toStdString() << " opened nothing: "
                                      << boxes.texts().join(u'|').toStdString();
         return open.isEmpty() ? nullptr : open.back();
+    }
+    // The window of type W opened from the ribbon and put into add mode by its Add button;
+    // nullptr (with the failure recorded) when it did not open or did not start adding.
+    template <class W>
+    W* addingIn(const QString& aPage, const QString& aGroup, const QString& aCaption)
+    {
+        W* w = openFromRibbon<W>(aPage, aGroup, aCaption);
+        if (!w)
+            return nullptr;
+        click(w->Button(bbiADD));
+        if (w->ldMode != ldADD) {
+            ADD_FAILURE() << aCaption.toStdString() << " did not start adding: " << boxes.texts().join(u'|').toStdString();
+            return nullptr;
+        }
+        return w;
     }
     // Runs aStep once on the modal window of type W that the next action opens (the action
     // waits in the modal window's own loop): answers whether it came.
@@ -244,6 +268,9 @@ protected:
     }
 
     void setSettings(vx::company::CompanyPage aPage, const std::vector<std::pair<QString, QString>>& aFields);
+    // The product card PREKE reopened: its units on hand and their value as it shows them;
+    // aRows, when given, takes the rows of its line list.
+    void checkProduct(const QString& aUnits, const QString& aValue, const QString& aShot, QStringList* aRows = nullptr);
 
 public:
     // The steps in the order of the walk; each closes and reopens what it saved.
@@ -262,6 +289,7 @@ public:
     void makeOwnCompany();
     void sellGoods();
     void printInvoice();
+    void buyGoods();
     void takeCash();
     void payAndExport();
     void importStatement();

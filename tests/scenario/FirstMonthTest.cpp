@@ -16,7 +16,7 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
           &FirstMonth::makeParties, &FirstMonth::bookSaleEntry, &FirstMonth::postEntries, &FirstMonth::readBalances,
           &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct, &FirstMonth::makeDebtCard,
           &FirstMonth::readAgeing, &FirstMonth::makeOwnCompany, &FirstMonth::sellGoods,
-          &FirstMonth::printInvoice, &FirstMonth::takeCash,
+          &FirstMonth::printInvoice, &FirstMonth::buyGoods, &FirstMonth::takeCash,
           &FirstMonth::payAndExport, &FirstMonth::importStatement}) {
         (this->*step)();
         if (HasFatalFailure())

@@ -52,10 +52,8 @@ void FirstMonth::takeCash()
     setSettings(vx::company::cpReceipt, {{u"ts304_elPayee"_s, u"MANO"_s}});
     if (HasFatalFailure())
         return;
-    auto* order = openFromRibbon<TKPOForm>(u"Kasdieniai"_s, u"Grynieji"_s, u"Kasos pajamų orderis"_s);
+    auto* order = addingIn<TKPOForm>(u"Kasdieniai"_s, u"Grynieji"_s, u"Kasos pajamų orderis"_s);
     ASSERT_NE(order, nullptr);
-    press(order, bbiADD);
-    ASSERT_EQ(order->ldMode, ldADD) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(order->elPayerCode->text().trimmed(), u"MANO"_s);
     EXPECT_EQ(order->dtDate->GetControl()->text(), u"2026.12.18"_s);
     const QString number = order->elNo->text().trimmed();
@@ -90,10 +88,8 @@ void FirstMonth::payAndExport()
     setSettings(vx::company::cpMP, {{u"ts302_elPayer"_s, u"MANO"_s}, {u"ts302_elCtrlAcct"_s, u"2710"_s}});
     if (HasFatalFailure())
         return;
-    auto* order = openFromRibbon<TMpThForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Mokėjimo nurodymas"_s);
+    auto* order = addingIn<TMpThForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Mokėjimo nurodymas"_s);
     ASSERT_NE(order, nullptr);
-    press(order, bbiADD);
-    ASSERT_EQ(order->ldMode, ldADD) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(order->elPayerCode->text().trimmed(), u"MANO"_s);
     EXPECT_EQ(order->sPayerBankAccount->text().trimmed(), u"LT121000011101001000"_s);
     const QString number = order->elNo->text().trimmed();

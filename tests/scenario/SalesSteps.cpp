@@ -42,17 +42,13 @@ void FirstMonth::makeOwnCompany()
 // the card and the product show it.
 void FirstMonth::sellGoods()
 {
-    auto* invoice = openFromRibbon<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
+    auto* invoice = addingIn<TInvcPrtForm>(u"Kasdieniai"_s, u"Dokumentai"_s, u"Sąskaita"_s);
     ASSERT_NE(invoice, nullptr);
-    press(invoice, bbiADD);
-    ASSERT_EQ(invoice->ldMode, ldADD) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(invoice->elCustomerCode->text().trimmed(), u"MANO"_s);
     EXPECT_EQ(invoice->dtDate->GetControl()->text(), u"2026.12.18"_s);
     typeInto(invoice->cbNO->lineEdit(), u"SF-1"_s);
     typeInto(invoice->elPayeeCode, u"PIRKEJ"_s);
-    typeCell(invoice->sgLines, 0, 0, u"PREKE"_s);
-    typeCell(invoice->sgLines, 0, 4, u"7"_s);
-    typeCell(invoice->sgLines, 0, 5, u"10"_s);
+    typeGoodsLine(invoice->sgLines, 0, u"PREKE"_s, u"7"_s, u"10"_s);
     EXPECT_EQ(invoice->sgLines->item(0, 2)->text().trimmed(), u"Preke"_s);
     EXPECT_EQ(invoice->sgLines->item(0, 6)->text().trimmed(), u"70,00"_s);
     EXPECT_EQ(invoice->sgLines->item(0, 5)->text().trimmed(), u"10"_s);
@@ -102,21 +98,16 @@ void FirstMonth::sellGoods()
     shot(card, u"debt-card-invoiced"_s);
     closeWindow(card);
 
-    auto* product = openFromRibbon<TProductForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Atsargos"_s);
-    ASSERT_NE(product, nullptr);
-    press(product, bbiFIRST);
-    EXPECT_EQ(product->niOnHandUnits->text().trimmed(), u"3"_s);
-    EXPECT_EQ(product->asOnHand->text().trimmed(), u"18,00"_s);
+    QStringList rows;
+    checkProduct(u"3"_s, u"18,00"_s, u"product-card-sold"_s, &rows);
     // The invoice's issue lines: 5 of the first lot and 2 of the second, 32,00 in all.
     QStringList issued;
-    for (int i = 0; i < product->lbLines->count(); ++i) {
-        const QStringList cells = product->lbLines->item(i)->text().split(u'|');
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(u'|');
         if (cells.size() > 5 && cells[2].trimmed() == u"SF-1"_s)
             issued << cells[3].split(u' ', Qt::SkipEmptyParts).value(1) + u" × "_s + cells[4].trimmed() + u" = "_s + cells[5].trimmed();
     }
     EXPECT_EQ(issued, (QStringList{u"5 × 4,00 = 20,00"_s, u"2 × 6,00 = 12,00"_s}));
-    shot(product, u"product-card-sold"_s);
-    closeWindow(product);
 }
 
 // Invoice SF-1 turned into a PDF by its button; the file the status line names is read back
