@@ -111,6 +111,8 @@ void TMoneyOrderForm::OpenOrderFiles(const db_set_type& aFiles)
     ldBtr->SetKeyNumber(keys::MPTH::CodeOrderType);
     elNo->fBtr = ldBtr;
     sbDate->fBtr = ldBtr;
+    // The navigation follows the file now open: the stored orders are reached from the start.
+    SetNavButtons();
 }
 
 QGridLayout* TMoneyOrderForm::MakeGroupBox()

@@ -277,6 +277,9 @@ QString phoneChars(QByteArrayView aStored)
 
 QString phoneThroughPicture(const QString& aChars, const QString& aPicture)
 {
+    // No number is no text: the picture's bare marks ("( -  )") would look like one.
+    if (aChars.trimmed().isEmpty())
+        return {};
     QString out = aPicture;
     qsizetype next = aChars.size();
     for (qsizetype i = out.size(); i-- > 0;)

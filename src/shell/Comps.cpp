@@ -62,7 +62,12 @@ public:
         painter->save();
         QColor textColor = (state & gdSelected) && !fixed ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
         if (grid_->OnGetCellColor) {
+            const QColor offered = brush;
             grid_->OnGetCellColor(grid_, index.row(), index.column(), state, alignment, brush, font);
+            // A selected cell given a brush of its own is no longer on the highlight: its
+            // text in the highlight's colour could vanish (white on white).
+            if (brush != offered)
+                textColor = pal.color(QPalette::Text);
         }
         // A cell given its own text colour (a marked cell) keeps it.
         if (const QVariant own = index.data(Qt::ForegroundRole); own.isValid())

@@ -6,6 +6,7 @@
 // payroll's wage orders made without a user, and a picture of each dialog.
 #include "cashbank/KIO_Dlg.h"
 #include "cashbank/KPO_Dlg.h"
+#include "cashbank/MP_Dlg.h"
 #include "cashbank/MP_Number.h"
 #include "cashbank/PPK_Dlg.h"
 
@@ -111,6 +112,28 @@ TEST_F(CashOrders, AreRegisteredForTheirActions)
 {
     for (const char* name : {"TKPOForm", "TKIOForm", "TPPKForm"})
         EXPECT_NE(RegisteredDialog(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// Each dialog opened with its navigation off, so a saved order could not be reached by
+// First or Last once the dialog had been closed.
+TEST_F(CashOrders, RegressAStoredOrderIsReachedByLastWhenTheDialogOpens)
+{
+    add('R', "         1", 20240601);
+    add('C', "         2", 20240602);
+    add('P', "         3", 20240603);
+    add('B', "         4", 20240604);
+    const struct {
+        TMoneyOrderForm* form;
+        const char* number;
+    } dialogs[] = {{open<TKPOForm>(), "1"}, {open<TKIOForm>(), "2"}, {open<TPPKForm>(), "3"}, {open<TMpThForm>(), "4"}};
+    for (const auto& d : dialogs) {
+        std::unique_ptr<TMoneyOrderForm> f(d.form);
+        SCOPED_TRACE(f->objectName().toStdString());
+        ASSERT_TRUE(f->Button(bbiLAST)->isEnabled());
+        EXPECT_TRUE(f->Button(bbiFIRST)->isEnabled());
+        f->Button(bbiLAST)->click();
+        EXPECT_EQ(f->elNo->text().trimmed(), QString::fromLatin1(d.number));
+    }
 }
 
 TEST_F(CashOrders, RefusedDocumentsPasswordClosesTheDialogUnopened)

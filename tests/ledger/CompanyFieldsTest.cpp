@@ -2,6 +2,7 @@
 // shown and read back byte for byte, and the conversions the pages' rules name.
 #include "ledger/CompanyFields.h"
 
+#include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -563,6 +564,20 @@ TEST(CompanyFields, TelephonesLongerThanThePictureKeepEveryDigit)
     EXPECT_EQ(w[size_t(Rec::Company)].mid(182, 10), QByteArray("\xFF\xF3\x70\x52\x12\x34\x56\0\0\0", 10));
     EXPECT_EQ(readField(*findField(cpName, QStringLiteral("ts0_ePhone")), w, lists()),
               QVariant(QStringLiteral("37 (0-52) 123 456")));
+}
+
+// A customer without a telephone showed "( -  )" on the debt card, in the ageing report and
+// on the printed invoice.
+TEST(CompanyFields, RegressAnEmptyTelephoneShowsNoBarePicture)
+{
+    EXPECT_EQ(vx::phoneThroughPicture(QString(), QStringLiteral("(#-##) ### ###")), QString());
+    EXPECT_EQ(vx::phoneThroughPicture(QStringLiteral("   "), QStringLiteral("(#-##) ### ###")), QString());
+    EXPECT_EQ(vx::phoneThroughPicture(QStringLiteral("5"), QStringLiteral("(#-##)")), QStringLiteral("( - 5)"));
+    Fixture f(23);
+    f.counted(Rec::Pictures, 18, 31, "(#-##) ### ###");
+    f.fixed(Rec::Company, 182, 10, QByteArray(10, '\0'));
+    const QVariantList values = readPage(cpName, f.set, lists());
+    EXPECT_EQ(values[indexOf(cpName, "ts0_ePhone", -1, -1)].toString(), QString());
 }
 
 TEST(CompanyFields, TextsAreCutToTheirFields)

@@ -63,8 +63,34 @@ TEST_F(PdfExportTest, FilledTemplateBecomesPdfShowingTextsAndComputedTotals)
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const QString& expected : {QStringLiteral("UAB Įmonė"), QStringLiteral("Sąskaita SF-1"),
                                     QStringLiteral("Sąskaita SF-3"), QStringLiteral("Iš viso"),
-                                    QStringLiteral("61.50"), QStringLiteral("Pabaiga")})
+                                    QStringLiteral("61,50"), QStringLiteral("Pabaiga")})
         EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << " not in:\n" << shown.toStdString();
+}
+
+// The office took the desktop's locale for its numbers: under an English desktop an invoice
+// printed "61.50" where every window of the program shows "61,50".
+TEST_F(PdfExportTest, RegressNumbersPrintInLithuanianWhateverTheDesktopLocale)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed here, so no conversion can be tried";
+    for (const char* locale : {"en_US.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        const QByteArray savedLang = qgetenv("LANG"), savedAll = qgetenv("LC_ALL");
+        qputenv("LANG", locale);
+        qputenv("LC_ALL", locale);
+        vx::TemplateWorkbook book(vxtest::writeActTemplate(dir.path()));
+        book.writeNumber(3, 3, 1234.5);
+        vx::SaveTemplatePdf(book, xlsx, pdf, {90, {}});
+        qputenv("LANG", savedLang);
+        qputenv("LC_ALL", savedAll);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("1234,50")) || shown.contains(QStringLiteral("1 234,50")))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("1234.50"))) << shown.toStdString();
+    }
 }
 
 TEST_F(PdfExportTest, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)

@@ -308,7 +308,7 @@ TEST_F(InvoicePrint, ThePdfIsNamedAfterTheInvoiceInTheSpoolFolderAndShowsCompute
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"A/1", "Obuoliai", "21.75", "32.625"})
+    for (const char* expected : {"A/1", "Obuoliai", "21,75", "32,625"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << " not in:\n" << shown.toStdString();
 }
 
@@ -340,7 +340,8 @@ TEST_F(InvoicePrint, TheOfficeConvertsWithoutMacrosOrLinkUpdatesAndRecalculates)
     const QString xcu = QString::fromUtf8(settings.readAll());
     for (const char* wanted : {R"(<prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value>)",
                                R"(Calc/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>1</value>)",
-                               R"(<prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value>)"})
+                               R"(<prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value>)",
+                               R"(<prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>lt-LT</value>)"})
         EXPECT_TRUE(xcu.contains(QString::fromUtf8(wanted))) << wanted;
 }
 

@@ -5,6 +5,7 @@
 // is a member defined in the step file of its area and reads only what the windows show.
 #include "ledger/Accounts.h"
 #include "ledger/Company.h"
+#include "ledger/CompanyFields.h"
 #include "ledger/CustomerForm.h"
 #include "ledger/Opf_Dlg.h"
 #include "ledger/PostForm.h"
@@ -20,6 +21,7 @@
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
+#include "shell/ShippedTemplates.h"
 #include "shell/StartUp.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
@@ -32,9 +34,11 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -48,6 +52,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #ifndef VX_SCENARIO_SHOTS
 #error "VX_SCENARIO_SHOTS names the screenshots' folder"
@@ -67,6 +73,7 @@ protected:
         shots_ = QStringLiteral(VX_SCENARIO_SHOTS) + u'/' + locale;
         QDir(shots_).removeRecursively();
         QDir().mkpath(shots_);
+        vx::layShippedTemplates(GeneralFolder);  // as the program does at every start
         main = std::make_unique<TMainForm>();
         vx::installSettingsHooks(*main);
     }
@@ -92,6 +99,21 @@ protected:
         QApplication::processEvents();
     }
     static void press(TLookupForm* aForm, TsbName aButton) { click(aForm->Button(aButton)); }
+    // Typed key by key; a letter beyond ASCII (ž) comes as the key event a Lithuanian
+    // keyboard sends, its text the letter.
+    static void typeKeys(QWidget* aWidget, const QString& aText)
+    {
+        for (const QChar c : aText) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(aWidget, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(aWidget, &press);
+            QApplication::sendEvent(aWidget, &release);
+        }
+    }
     // Into a text field by the keys: the field is clicked, its text selected and replaced.
     static void typeInto(QLineEdit* aEdit, const QString& aText)
     {
@@ -99,7 +121,17 @@ protected:
         QTest::mouseClick(aEdit, Qt::LeftButton, {}, QPoint(4, aEdit->height() / 2));
         QApplication::processEvents();
         QTest::keyClick(aEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(aEdit, aText);
+        typeKeys(aEdit, aText);
+        QApplication::processEvents();
+    }
+    // A memo's text typed as a person types it: clicked, emptied, typed.
+    static void typeMemo(QPlainTextEdit* aMemo, const QString& aText)
+    {
+        ASSERT_NE(aMemo, nullptr);
+        QTest::mouseClick(aMemo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(aMemo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(aMemo, Qt::Key_Delete);
+        typeKeys(aMemo, aText);
         QApplication::processEvents();
     }
     // A grid cell as a person fills it: clicked, opened by a double click, typed, left by Tab.
@@ -115,9 +147,29 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr) << "no editor in " << aRow << "," << aCol;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, aText);
+        typeKeys(editor, aText);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    // A tab clicked by its caption; false when the tabs have none of that caption.
+    static bool showTab(QTabWidget* aTabs, const QString& aCaption)
+    {
+        for (int i = 0; i < aTabs->count(); ++i)
+            if (aTabs->tabText(i).remove(u'&') == aCaption) {
+                QTest::mouseClick(aTabs->tabBar(), Qt::LeftButton, {}, aTabs->tabBar()->tabRect(i).center());
+                QApplication::processEvents();
+                return aTabs->currentIndex() == i;
+            }
+        return false;
+    }
+    // A line of goods typed into a document's grid (the invoice's and the purchase's share
+    // their columns): the code finds the card, then the quantity and the price.
+    static void typeGoodsLine(QTableWidget* aGrid, int aRow, const QString& aCode, const QString& aUnits,
+                              const QString& aPrice)
+    {
+        typeCell(aGrid, aRow, 0, aCode);
+        typeCell(aGrid, aRow, 4, aUnits);
+        typeCell(aGrid, aRow, 5, aPrice);
     }
     // A choice of a radio group, clicked by its caption.
     static void choose(QWidget* aGroup, const QString& aCaption)
@@ -155,6 +207,21 @@ protected:
         EXPECT_FALSE(open.isEmpty()) << aCaption.toStdString() << " opened nothing: "
                                      << boxes.texts().join(u'|').toStdString();
         return open.isEmpty() ? nullptr : open.back();
+    }
+    // The window of type W opened from the ribbon and put into add mode by its Add button;
+    // nullptr (with the failure recorded) when it did not open or did not start adding.
+    template <class W>
+    W* addingIn(const QString& aPage, const QString& aGroup, const QString& aCaption)
+    {
+        W* w = openFromRibbon<W>(aPage, aGroup, aCaption);
+        if (!w)
+            return nullptr;
+        click(w->Button(bbiADD));
+        if (w->ldMode != ldADD) {
+            ADD_FAILURE() << aCaption.toStdString() << " did not start adding: " << boxes.texts().join(u'|').toStdString();
+            return nullptr;
+        }
+        return w;
     }
     // Runs aStep once on the modal window of type W that the next action opens (the action
     // waits in the modal window's own loop): answers whether it came.
@@ -200,6 +267,11 @@ protected:
         return text;
     }
 
+    void setSettings(vx::company::CompanyPage aPage, const std::vector<std::pair<QString, QString>>& aFields);
+    // The product card PREKE reopened: its units on hand and their value as it shows them;
+    // aRows, when given, takes the rows of its line list.
+    void checkProduct(const QString& aUnits, const QString& aValue, const QString& aShot, QStringList* aRows = nullptr);
+
 public:
     // The steps in the order of the walk; each closes and reopens what it saved.
     void registerCompany();
@@ -214,6 +286,13 @@ public:
     void makeProduct();
     void makeDebtCard();
     void readAgeing();
+    void makeOwnCompany();
+    void sellGoods();
+    void printInvoice();
+    void buyGoods();
+    void takeCash();
+    void payAndExport();
+    void importStatement();
 
 protected:
     std::unique_ptr<TMainForm> main;

@@ -15,7 +15,9 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
          {&FirstMonth::registerCompany, &FirstMonth::nameCompany, &FirstMonth::setUpPeriods, &FirstMonth::makeChart,
           &FirstMonth::makeParties, &FirstMonth::bookSaleEntry, &FirstMonth::postEntries, &FirstMonth::readBalances,
           &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct, &FirstMonth::makeDebtCard,
-          &FirstMonth::readAgeing}) {
+          &FirstMonth::readAgeing, &FirstMonth::makeOwnCompany, &FirstMonth::sellGoods,
+          &FirstMonth::printInvoice, &FirstMonth::buyGoods, &FirstMonth::takeCash,
+          &FirstMonth::payAndExport, &FirstMonth::importStatement}) {
         (this->*step)();
         if (HasFatalFailure())
             return;
@@ -152,13 +154,16 @@ void FirstMonth::makeParties()
         const char* code;
         const char* name;
         const char* registration;
-    } parties[] = {{"PIRKEJ", "UAB Pirkejas", "111111111"}, {"TIEKEJ", "UAB Tiekejas", "222222222"}};
+        const char* account;
+    } parties[] = {{"PIRKEJ", "UAB Pirkejas", "111111111", "LT307300010000000001"},
+                   {"TIEKEJ", "UAB Tiekejas", "222222222", "LT037300010000000002"}};
     for (const auto& p : parties) {
         SCOPED_TRACE(p.code);
         press(customers, bbiADD);
         typeInto(customers->elCode, QString::fromLatin1(p.code));
         typeInto(customers->elCustName, QString::fromLatin1(p.name));
         typeInto(customers->elRegister, QString::fromLatin1(p.registration));
+        typeInto(customers->eBankAcct, QString::fromLatin1(p.account));
         press(customers, bbiSAVE);
         EXPECT_EQ(customers->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
         boxes.clear();
@@ -170,6 +175,7 @@ void FirstMonth::makeParties()
     press(customers, bbiFIRST);
     EXPECT_EQ(customers->elCode->text(), u"PIRKEJ"_s);
     EXPECT_EQ(customers->elCustName->text(), u"UAB Pirkejas"_s);
+    EXPECT_EQ(customers->eBankAcct->text(), u"LT307300010000000001"_s);
     press(customers, bbiNEXT);
     EXPECT_EQ(customers->elCode->text(), u"TIEKEJ"_s);
     closeWindow(customers);

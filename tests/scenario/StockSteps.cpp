@@ -58,17 +58,25 @@ void FirstMonth::makeProduct()
     boxes.clear();
     closeWindow(card);
 
-    card = openFromRibbon<TProductForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Atsargos"_s);
+    QStringList rows;
+    checkProduct(u"10"_s, u"50,00"_s, u"product-card-saved"_s, &rows);
+    const QString all = rows.join(u'\n');
+    EXPECT_TRUE(all.contains(u"G-1"_s) && all.contains(u"G-2"_s)) << all.toStdString();
+}
+
+// The card opened, its first card shown.
+
+void FirstMonth::checkProduct(const QString& aUnits, const QString& aValue, const QString& aShot, QStringList* aRows)
+{
+    auto* card = openFromRibbon<TProductForm>(u"Kasdieniai"_s, u"Turtas"_s, u"Atsargos"_s);
     ASSERT_NE(card, nullptr);
     press(card, bbiFIRST);
     EXPECT_EQ(card->elProdCode->text().trimmed(), u"PREKE"_s);
-    EXPECT_EQ(card->niOnHandUnits->text().trimmed(), u"10"_s);
-    EXPECT_EQ(card->asOnHand->text().trimmed(), u"50,00"_s);
-    QStringList rows;
-    for (int i = 0; i < card->lbLines->count(); ++i)
-        rows << card->lbLines->item(i)->text();
-    const QString all = rows.join(u'\n');
-    EXPECT_TRUE(all.contains(u"G-1"_s) && all.contains(u"G-2"_s)) << all.toStdString();
+    EXPECT_EQ(card->niOnHandUnits->text().trimmed(), aUnits);
+    EXPECT_EQ(card->asOnHand->text().trimmed(), aValue);
+    for (int i = 0; aRows && i < card->lbLines->count(); ++i)
+        *aRows << card->lbLines->item(i)->text();
+    shot(card, aShot);
     closeWindow(card);
 }
 

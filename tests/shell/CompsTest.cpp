@@ -224,6 +224,30 @@ TEST(EmiGrid, CellColourEventDecidesBrushAndAlignment)
     EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red));
 }
 
+// A selected cell the colour event paints white (the invoice's current line) showed its
+// text in the highlight's white: a typed price vanished from its cell.
+TEST(EmiGrid, RegressASelectedCellGivenItsOwnBrushShowsItsText)
+{
+    TEmiStringGrid grid;
+    grid.setRowCount(2);
+    grid.setColCount(2);
+    grid.resize(300, 120);
+    grid.setColumnWidth(1, 200);
+    grid.setCells(1, 1, QStringLiteral("WWWWWWWWWW"));
+    grid.OnGetCellColor = [](QObject*, int, int, TGridDrawState, TCellAlignment&, QColor& brush, QFont&) { brush = Qt::white; };
+    grid.show();
+    grid.setCurrentCell(1, 1);
+    ASSERT_TRUE(grid.item(1, 1)->isSelected());
+    const QImage image = grid.grab().toImage();
+    const QRect cell = grid.visualItemRect(grid.item(1, 1));
+    int dark = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixelColor(grid.viewport()->mapTo(&grid, QPoint(x, y))).lightness() < 128)
+                ++dark;
+    EXPECT_GT(dark, 20) << "no text seen on the white cell";
+}
+
 TEST(ColorTabSheet, ButtonFaceColourPaintsLikeAPlainPage)
 {
     QTabWidget tabs;

@@ -24,13 +24,16 @@ const QString kTimedOut = QStringLiteral("PDF failas nesukurtas: LibreOffice nea
 const QString kFailed = QStringLiteral("PDF failas %1 nesukurtas: LibreOffice nepavyko paversti failo %2.");
 const QString kWriteFailed = QStringLiteral("Nepavyko įrašyti failo %1");
 
-// Settings of the private profile: macros off, links never updated, formulas recalculated.
+// Settings of the private profile: macros off, links never updated, formulas recalculated,
+// and numbers in Lithuanian ("61,50"), as the program shows them, whatever the desktop's
+// locale the office would otherwise take.
 const char kProfileSettings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Calc/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>1</value></prop></item>
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>lt-LT</value></prop></item>
 </oor:items>
 )";
 
