@@ -719,21 +719,18 @@ void TBankImportForm::F2Click()
 {
     if (!PrintEnabled() || inProgress || !CheckLicence(pwREPORT))
         return;
-    DisabledScope disabled(GroupBox1);
-    inProgress = true;
-    ProgressStart(kWait, 1);
-    try {
-        vx::ReportRun report(*this, vx::kBankImportReport, QStringLiteral("BANKO IŠRAŠAI"));
-        const int32_t from = DateTime2IntDate(dtFrDate->Date());
-        const int32_t to = DateTime2IntDate(dtToDate->Date());
-        report.build([this, from, to](TReportGrids& g) { return vx::buildBankImportReport(bankImportList, from, to, g); });
-    } catch (...) {
-        ProgressStop();
-        inProgress = false;
-        throw;
-    }
-    ProgressStop();
-    inProgress = false;
+    const int32_t from = DateTime2IntDate(dtFrDate->Date());
+    const int32_t to = DateTime2IntDate(dtToDate->Date());
+    vx::runDialogReport(
+        *this,
+        {.ReportNo = vx::kBankImportReport,
+         .Caption = QStringLiteral("BANKO IŠRAŠAI"),
+         .Options = GroupBox1,
+         .Stoppable = false},
+        [this, from, to](TReportGrids& g, const vx::RunHooks& aHooks) {
+            aHooks.startProgress(1, kWait);
+            return vx::buildBankImportReport(bankImportList, from, to, g);
+        });
 }
 
 void TBankImportForm::OKClick()

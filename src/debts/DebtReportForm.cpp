@@ -148,40 +148,13 @@ void TDebtReportForm::runReport(uint16_t aReportNo, const QString& aCaption, boo
 {
     if (inProgress || lookupOpen() || !CheckLicence(pwREPORT))
         return;
-    bool progressShown = false;
-    GroupBox1->setEnabled(false);
-    inProgress = true;
-    auto end = [&] {
-        inProgress = false;
-        if (progressShown)
-            ProgressStop();
-        GroupBox1->setEnabled(true);
-    };
-    try {
-        ReportRun report(*this, aReportNo, aCaption);
-        RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                ProgressStop();
-            ProgressStart(aTitle, std::max(aMaximum, 1));
-            fPB->setTextVisible(true);
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        hooks.status = [this](const QString& aText) { fPB->setFormat(aText); };
-        if (aStoppable) {
-            QPointer<TReportForm> viewer = report.viewer();
-            hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        }
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); });
-    } catch (...) {
-        end();
-        throw;
-    }
-    const bool stopped = aStoppable && !inProgress;
-    end();
-    if (stopped)
-        close();  // the viewer went with the stopped run
+    runDialogReport(*this,
+                    {.ReportNo = aReportNo,
+                     .Caption = aCaption,
+                     .Options = GroupBox1,
+                     .Stoppable = aStoppable,
+                     .StatusOnBar = true},
+                    aBuild);
 }
 
 }  // namespace vx

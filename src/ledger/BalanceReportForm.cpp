@@ -157,35 +157,12 @@ void TBalanceReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
 {
     if (inProgress || !CheckLicence(pwREPORT))
         return;
-    GroupBox1->setEnabled(false);
-    bool progressShown = false;
-    auto end = [&] {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        GroupBox1->setEnabled(true);
-    };
-    bool stopped = false;
-    inProgress = true;
-    try {
-        ReportRun report(*this, aReportNo, aCaption);
-        QPointer<TReportForm> viewer = report.viewer();
-        RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMax, const QString&) {
-            ProgressStart(QStringLiteral("minutėlę..."), aMax);
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        hooks.stopRequested = [this, viewer] { return !inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); });
-        stopped = !inProgress;
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
-    if (stopped)
-        close();
+    runDialogReport(*this,
+                    {.ReportNo = aReportNo,
+                     .Caption = aCaption,
+                     .Options = GroupBox1,
+                     .ProgressTitle = QStringLiteral("minutėlę...")},
+                    aBuild);
 }
 
 void TBalanceReportForm::sbJournalClick(TLookupEdit* aEdit)

@@ -177,28 +177,11 @@ void TTrialBalActivityForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     const vx::TurnoverRequest request = Request();
-    GroupBox1->setEnabled(false);
-    vx::ReportRun report(*this, vx::kTurnoverReport, QStringLiteral("Apyvartos"));
-    bool progressShown = false;
-    bool stopped = false;
-    vx::RunHooks hooks;
-    hooks.progressStart = [this, &progressShown](int aMax, const QString& aTitle) {
-        ProgressStart(aTitle, aMax);
-        progressShown = true;
-    };
-    hooks.progressStep = [this] { ProgressStep(1); };
-    hooks.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
-    auto end = [&] {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        GroupBox1->setEnabled(true);
-    };
-    inProgress = true;
-    try {
-        report.build([&](TReportGrids& aGrids) {
+    vx::runDialogReport(
+        *this, {.ReportNo = vx::kTurnoverReport, .Caption = QStringLiteral("Apyvartos"), .Options = GroupBox1},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             const vx::TrialBalanceFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
-            const vx::Turnover t = vx::buildTurnover(files, PeriodDates, request, hooks, [](const QString& aText) {
+            const vx::Turnover t = vx::buildTurnover(files, PeriodDates, request, aHooks, [](const QString& aText) {
                 ShowInfo(EVexadorException(1094, aText, QString()).message());
             });
             elFrJournal->setText(t.FrJournal);
@@ -208,13 +191,6 @@ void TTrialBalActivityForm::F10Click()
                 vx::fillTurnover(t, request, *Btr(dbACCT), PeriodDates, aGrids);
             return t.Taken;
         });
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
-    if (stopped)
-        close();
 }
 
 void TTrialBalActivityForm::sbJournalClick(TLookupEdit* aEdit)

@@ -112,40 +112,16 @@ void TChartForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     const vx::ChartRequest request = Request();
-    GroupBox1->setEnabled(false);
-    vx::ReportRun report(*this, vx::kChartReport, QStringLiteral("Sąskaitų planas"));
-    bool progressShown = false;
-    bool stopped = false;
-    vx::ChartHooks hooks;
-    hooks.Run.progressStart = [this, &progressShown](int aMax, const QString& aTitle) {
-        if (progressShown)
-            ProgressStop();
-        ProgressStart(aTitle, aMax);
-        progressShown = true;
-    };
-    hooks.Run.progressStep = [this] { ProgressStep(1); };
-    hooks.Run.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
-    hooks.Loop = [](const QString& aCode) { ShowInfo(EVexadorException(1094, aCode, QString()).message()); };
-    auto end = [&] {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        GroupBox1->setEnabled(true);
-    };
-    inProgress = true;
-    try {
-        report.build([&](TReportGrids& aGrids) {
+    vx::runDialogReport(
+        *this, {.ReportNo = vx::kChartReport, .Caption = QStringLiteral("Sąskaitų planas"), .Options = GroupBox1},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            vx::ChartHooks hooks;
+            hooks.Run = aHooks;
+            hooks.Loop = [](const QString& aCode) { ShowInfo(EVexadorException(1094, aCode, QString()).message()); };
             const vx::Chart chart =
                 vx::buildChart({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request, hooks);
             return vx::fillChart(chart, request, *Btr(dbACCT), aGrids, hooks.Run);
         });
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
-    if (stopped)
-        close();
 }
 
 void TChartForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }

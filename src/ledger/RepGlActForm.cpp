@@ -177,47 +177,24 @@ void TGlActivityForm::F10Click()
     if (inProgress || !CheckLicence(pwREPORT))
         return;
     vx::GlActivityRequest request = Request();
-    GroupBox1->setEnabled(false);
-    vx::ReportRun report(*this, vx::kAccountActivityReport, QStringLiteral("Didžiosios knygos sąskaitų aktyvumas"));
-    bool progressShown = false;
-    bool stopped = false;
-    vx::RunHooks hooks;
-    hooks.progressStart = [this, &progressShown](int aMax, const QString& aTitle) {
-        ProgressStart(aTitle, aMax);
-        progressShown = true;
-    };
-    hooks.progressStep = [this] { ProgressStep(1); };
-    hooks.stopRequested = [this, &report, &stopped] { return stopped = !inProgress || !report.viewer(); };
-    // The report's write held as the dialog's transaction, so that no other dialog writes into it.
-    hooks.beginTransaction = [this](TBtrieve&) { return vx::dialogRunTransaction(*this); };
-    auto end = [&] {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        GroupBox1->setEnabled(true);
-    };
-    inProgress = true;
-    try {
-        const vx::LedgerReportFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
-        const vx::GlActivityScope scope = vx::glActivityScope(files, PeriodDates, request);
-        // The dates and journals used stay in the dialog for the next run.
-        dtFrDate->setDate(IntDate2DateTime(scope.From));
-        dtToDate->setDate(IntDate2DateTime(scope.To));
-        elFrJournal->setText(scope.FrJournal);
-        elToJournal->setText(scope.ToJournal);
-        vx::GlActivityFiles all;
-        static_cast<vx::LedgerReportFiles&>(all) = files;
-        all.Linked = [this](db_type aDb) { return Btr(aDb); };
-        report.build([&](TReportGrids& aGrids) {
-            return vx::buildGlActivity(all, PeriodDates, request, scope, aGrids, hooks).Printed;
+    vx::runDialogReport(
+        *this,
+        {.ReportNo = vx::kAccountActivityReport,
+         .Caption = QStringLiteral("Didžiosios knygos sąskaitų aktyvumas"),
+         .Options = GroupBox1},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            const vx::LedgerReportFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
+            const vx::GlActivityScope scope = vx::glActivityScope(files, PeriodDates, request);
+            // The dates and journals used stay in the dialog for the next run.
+            dtFrDate->setDate(IntDate2DateTime(scope.From));
+            dtToDate->setDate(IntDate2DateTime(scope.To));
+            elFrJournal->setText(scope.FrJournal);
+            elToJournal->setText(scope.ToJournal);
+            vx::GlActivityFiles all;
+            static_cast<vx::LedgerReportFiles&>(all) = files;
+            all.Linked = [this](db_type aDb) { return Btr(aDb); };
+            return vx::buildGlActivity(all, PeriodDates, request, scope, aGrids, aHooks).Printed;
         });
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
-    if (stopped)
-        close();
 }
 
 void TGlActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }

@@ -18,11 +18,12 @@
 #include "shell/DialogTransaction.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
-#include "shell/MyForms.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -403,8 +404,6 @@ namespace {
 
 constexpr uint16_t kTrialBalanceReport = 1020;
 
-using vx::mainFormOf;
-
 const bool trialBalFormRegistered =
     registerDialogClass<TTrialBalForm>(QStringLiteral("TTrialBalForm"), {.ShowAtOnce = true});
 
@@ -543,73 +542,37 @@ void TTrialBalForm::F10Click()
 {
     if (inProgress || !Btr(dbACCT) || !CheckLicence(pwREPORT))
         return;
-    const bool direct = ctrlFlag || (QApplication::keyboardModifiers() & Qt::ControlModifier);
-    QWidget* mainForm = mainFormOf(this);
-    GroupBox1->setEnabled(false);
-    QPointer<TReportForm> viewer = new TReportForm(mainForm, kTrialBalanceReport);
-    ReportForm = viewer;
-    viewer->PrintPreview1->DirectPrint = direct;
-    viewer->setWindowTitle(QStringLiteral("Bandomasis Balansas") + QStringLiteral(" (") +
-                           (mainForm ? mainForm->windowTitle() : QString()) + QLatin1Char(')'));
-    viewer->sgTitle.setColCount(1);
-    viewer->sgTitle.setRowCount(1);
-    viewer->WriteReportHeader();
-
     const vx::TrialBalanceRequest request = Request();
-    vx::TrialBalanceHooks hooks;
-    bool progressShown = false;
-    hooks.Cancelled = [this, &viewer] { return !inProgress || !viewer; };
-    hooks.ProgressStart = [this, &progressShown](int aMax) {
-        ProgressStart(QStringLiteral("minutėlę..."), aMax);
-        progressShown = true;
-    };
-    hooks.ProgressStep = [this] { ProgressStep(1); };
-    hooks.InTransaction = [this](const std::function<void()>& aWrite) {
-        vx::DialogTransaction t(*this);
-        aWrite();
-        t.Commit();
-    };
-    auto end = [&] {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        GroupBox1->setEnabled(true);
-    };
-    vx::TrialBalance result;
-    inProgress = true;
-    try {
-        result = vx::buildTrialBalance({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request,
-                                       hooks);
-        ftDate = {result.From, result.To};
-        dtFrDate->setDate(IntDate2DateTime(result.From));
-        dtToDate->setDate(IntDate2DateTime(result.To));
-        elFrJournal->setText(result.FrJournal);
-        elToJournal->setText(result.ToJournal);
-        if (!result.Cancelled && viewer && result.shows())
-            vx::fillTrialBalance(result, request, *Btr(dbACCT), viewer->Grids);
-    } catch (...) {
-        end();
-        delete viewer.data();
-        throw;
-    }
-    const bool cancelled = result.Cancelled || !inProgress || !viewer;
-    end();
-    if (cancelled) {
-        delete viewer.data();
-        close();
-        return;
-    }
-    if (!result.shows()) {
-        delete viewer.data();
-        ShowInfo(EVexadorException(1097).message());
-        return;
-    }
-    try {
-        viewer->show();
-    } catch (...) {
-        delete viewer.data();
-        throw;
-    }
+    vx::runDialogReport(
+        *this,
+        {.ReportNo = kTrialBalanceReport,
+         .Caption = QStringLiteral("Bandomasis Balansas"),
+         .Options = GroupBox1,
+         .ProgressTitle = QStringLiteral("minutėlę...")},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            vx::TrialBalanceHooks hooks;
+            hooks.Cancelled = aHooks.stopRequested;
+            hooks.ProgressStart = [&aHooks](int aMax) { aHooks.startProgress(aMax); };
+            hooks.ProgressStep = [&aHooks] { aHooks.step(); };
+            hooks.InTransaction = [this](const std::function<void()>& aWrite) {
+                vx::DialogTransaction t(*this);
+                aWrite();
+                t.Commit();
+            };
+            const vx::TrialBalance result = vx::buildTrialBalance(
+                {Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, request, hooks);
+            ftDate = {result.From, result.To};
+            dtFrDate->setDate(IntDate2DateTime(result.From));
+            dtToDate->setDate(IntDate2DateTime(result.To));
+            elFrJournal->setText(result.FrJournal);
+            elToJournal->setText(result.ToJournal);
+            if (result.Cancelled)
+                throw vx::RunStopped();
+            if (!result.shows())
+                return 0;
+            vx::fillTrialBalance(result, request, *Btr(dbACCT), aGrids);
+            return 1;
+        });
 }
 
 void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }

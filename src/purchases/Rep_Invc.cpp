@@ -388,7 +388,11 @@ void TReportInvoicesForm::F10Click(bool aEForm)
     const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
                                              Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
     const bool shown = vx::runDialogReport(
-        *this, GroupBox1, {PreviewButton(), EFormButton()}, rep_invc::kSalesRegisterReport, kCaption, false,
+        *this,
+        {.ReportNo = rep_invc::kSalesRegisterReport,
+         .Caption = kCaption,
+         .Options = GroupBox1,
+         .Buttons = {PreviewButton(), EFormButton()}},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             return rep_invc::runSalesRegister(files, request, aGrids, aEForm ? &values : nullptr, aHooks);
         });

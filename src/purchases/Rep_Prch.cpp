@@ -346,8 +346,12 @@ void TReportPurchasesForm::F10Click(bool aEForm)
     if (aEForm)
         EFormHead(values, DefaultPurchase, request.FrDate, request.ToDate);
     const bool shown = vx::runDialogReport(
-        *this, GroupBox1, {PreviewButton(), EFormButton()}, request.Deductible ? kDeductibleReport : kListReport,
-        kCaption, false, [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+        *this,
+        {.ReportNo = request.Deductible ? kDeductibleReport : kListReport,
+         .Caption = kCaption,
+         .Options = GroupBox1,
+         .Buttons = {PreviewButton(), EFormButton()}},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             return rep_prch::runPurchaseRegister(files, request, aGrids, aEForm ? &values : nullptr, aHooks);
         });
     // The file follows the report on the screen, and only with rows to give.

@@ -61,52 +61,25 @@ void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aSho
     shown_ = true;
 }
 
-bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
-                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
-                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer)
+bool runDialogReport(TLookupForm& aDialog, const DialogReport& aReport,
+                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild)
 {
-    std::vector<std::pair<QToolButton*, bool>> buttons;
-    for (QToolButton* b : aButtons)
-        if (b)
-            buttons.emplace_back(b, b->isEnabled());
-    bool progressShown = false;
-    const auto end = [&] {
-        aDialog.inProgress = false;
-        if (progressShown)
-            aDialog.ProgressStop();
-        aOptions->setEnabled(true);
-        for (const auto& [button, enabled] : buttons)
-            button->setEnabled(enabled);
-    };
-    aOptions->setEnabled(false);
-    for (const auto& b : buttons)
-        b.first->setEnabled(false);
-    aDialog.inProgress = true;
+    DialogRun run(aDialog, aReport.Options, aReport.Buttons);
     bool shown = false;
-    try {
-        ReportRun report(aDialog, aReportNo, aCaption);
-        if (aPreviewOnly)
+    {
+        ReportRun report(aDialog, aReport.ReportNo, aReport.Caption);
+        if (aReport.PreviewOnly)
             report.viewer()->PrintPreview1->DirectPrint = false;
-        RunHooks hooks;
-        hooks.progressStart = [&aDialog, &progressShown](int aMaximum, const QString& aTitle) {
-            if (progressShown)
-                aDialog.ProgressStop();
-            aDialog.ProgressStart(aTitle, std::max(aMaximum, 1));
-            progressShown = true;
-        };
-        hooks.progressStep = [&aDialog] { aDialog.ProgressStep(1); };
+        RunHooks hooks = run.hooks(aReport.ProgressTitle, aReport.StatusOnBar);
         hooks.beginTransaction = [&aDialog](TBtrieve&) { return dialogRunTransaction(aDialog); };
         QPointer<TReportForm> viewer = report.viewer();
-        hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aShowViewer);
+        hooks.stopRequested = {};
+        if (aReport.Stoppable)
+            hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
+        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aReport.ShowViewer);
         shown = report.shown() && viewer;
-    } catch (...) {
-        end();
-        throw;
     }
-    const bool stopped = !aDialog.inProgress;
-    end();
-    if (stopped) {
+    if (run.end() && aReport.Stoppable) {
         aDialog.close();  // the viewer went with the stopped run
         return false;
     }

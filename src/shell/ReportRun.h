@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 class QToolButton;
 class QWidget;
@@ -38,14 +38,24 @@ private:
     bool shown_ = false;
 };
 
-// One report run of a dialog into a new viewer (ReportRun): the options box and the run
-// buttons are disabled while it works and restored after, the build's progress goes to the
-// dialog's bar, and a close of the dialog stops the build at its next step, drops the viewer
-// and closes the dialog. aPreviewOnly: never printed at once, Ctrl held or not; without
-// aShowViewer the viewer stays unseen (ReportRun::build). True when the viewer was shown. The
-// caller checks the right and its browsers first.
-bool runDialogReport(TLookupForm& aDialog, QWidget* aOptions, std::initializer_list<QToolButton*> aButtons,
-                     uint16_t aReportNo, const QString& aCaption, bool aPreviewOnly,
-                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild, bool aShowViewer = true);
+// How a dialog runs a report into a new viewer (runDialogReport).
+struct DialogReport {
+    uint16_t ReportNo = 0;
+    QString Caption = {};
+    QWidget* Options = nullptr;          // disabled while the build works
+    std::vector<QToolButton*> Buttons = {};  // likewise, each given back as it was
+    bool PreviewOnly = false;            // never printed at once, Ctrl held or not
+    bool ShowViewer = true;              // without it the viewer stays unseen (ReportRun::build)
+    bool Stoppable = true;               // a close of the dialog stops the build
+    QString ProgressTitle = {};          // the bar's title in place of the build's own
+    bool StatusOnBar = false;            // the build's status texts shown on the bar
+};
+
+// One report run of a dialog into a new viewer (ReportRun, DialogRun): the build's progress
+// goes to the dialog's bar and its transactions are the dialog's; when stoppable, a close of
+// the dialog stops the build at its next step, drops the viewer and closes the dialog. True
+// when the viewer was shown. The caller checks the right and its browsers first.
+bool runDialogReport(TLookupForm& aDialog, const DialogReport& aReport,
+                     const std::function<int(TReportGrids&, const RunHooks&)>& aBuild);
 
 }  // namespace vx

@@ -2,6 +2,11 @@
 
 #include "data/lBtrieve.h"
 #include "shell/DialogTransaction.h"
+#include "shell/Lookup.h"
+
+#include <QProgressBar>
+#include <QToolButton>
+#include <algorithm>
 
 namespace vx {
 
@@ -86,6 +91,56 @@ private:
 std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog)
 {
     return std::make_unique<DialogRunTransaction>(aDialog);
+}
+
+DialogRun::DialogRun(TLookupForm& aDialog, QWidget* aOptions, const std::vector<QToolButton*>& aButtons)
+    : dialog_(aDialog), options_(aOptions)
+{
+    for (QToolButton* b : aButtons)
+        if (b) {
+            buttons_.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
+    if (options_)
+        options_->setEnabled(false);
+    dialog_.inProgress = true;
+}
+
+DialogRun::~DialogRun() { end(); }
+
+RunHooks DialogRun::hooks(const QString& aTitle, bool aStatusOnBar)
+{
+    RunHooks h;
+    h.progressStart = [this, aTitle, aStatusOnBar](int aMaximum, const QString& aRunTitle) {
+        if (progressShown_)
+            dialog_.ProgressStop();
+        dialog_.ProgressStart(aTitle.isEmpty() ? aRunTitle : aTitle, std::max(aMaximum, 1));
+        if (aStatusOnBar)
+            dialog_.fPB->setTextVisible(true);
+        progressShown_ = true;
+    };
+    h.progressStep = [this] { dialog_.ProgressStep(1); };
+    if (aStatusOnBar)
+        h.status = [this](const QString& aText) { dialog_.fPB->setFormat(aText); };
+    h.stopRequested = [this] { return !dialog_.inProgress; };
+    return h;
+}
+
+bool DialogRun::end()
+{
+    if (ended_)
+        return false;
+    ended_ = true;
+    const bool closeAsked = !dialog_.inProgress;
+    dialog_.inProgress = false;
+    if (progressShown_)
+        dialog_.ProgressStop();
+    if (options_)
+        options_->setEnabled(true);
+    for (const auto& [button, enabled] : buttons_)
+        if (button)
+            button->setEnabled(enabled);
+    return closeAsked;
 }
 
 }  // namespace vx

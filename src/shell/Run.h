@@ -5,10 +5,15 @@
 // nothing and never stops. UI thread only.
 #include "data/VxError.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QToolButton;
+class QWidget;
 class TBtrieve;
 class TLookupForm;
 
@@ -72,5 +77,30 @@ private:
 
 // A run's transaction as the dialog's own (vx::DialogTransaction), for RunHooks::beginTransaction.
 std::unique_ptr<RunTransaction> dialogRunTransaction(TLookupForm& aDialog);
+
+// A dialog while one of its runs goes: the dialog is in progress (a close asked meanwhile
+// stops the run instead, and the dialog closes once the run has ended), aOptions and aButtons
+// are disabled, and all comes back as it was when the run ends, however it ends.
+class DialogRun {
+public:
+    DialogRun(TLookupForm& aDialog, QWidget* aOptions, const std::vector<QToolButton*>& aButtons = {});
+    ~DialogRun();
+    DialogRun(const DialogRun&) = delete;
+    DialogRun& operator=(const DialogRun&) = delete;
+
+    // Hooks that show the run's progress on the dialog's bar under the run's titles (aTitle in
+    // their place when given), its status texts on the bar when aStatusOnBar, and stop it at
+    // its next check once a close was asked.
+    RunHooks hooks(const QString& aTitle = {}, bool aStatusOnBar = false);
+    // Gives everything back; true when a close was asked during the run (the caller closes).
+    bool end();
+
+private:
+    TLookupForm& dialog_;
+    QPointer<QWidget> options_;
+    std::vector<std::pair<QPointer<QToolButton>, bool>> buttons_;
+    bool progressShown_ = false;
+    bool ended_ = false;
+};
 
 }  // namespace vx

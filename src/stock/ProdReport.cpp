@@ -356,6 +356,12 @@ void TProdReportForm::RunReport(uint16_t aReportNo, const QString& aCaption,
 {
     if (inProgress || ProductLookupOpen() || !CheckLicence(pwREPORT))
         return;
-    vx::runDialogReport(*this, GroupBox1, {PrintButton(), PdfButton()}, aReportNo, aCaption, PreviewOnly, aBuild,
-                        aShowViewer);
+    vx::runDialogReport(*this,
+                        {.ReportNo = aReportNo,
+                         .Caption = aCaption,
+                         .Options = GroupBox1,
+                         .Buttons = {PrintButton(), PdfButton()},
+                         .PreviewOnly = PreviewOnly,
+                         .ShowViewer = aShowViewer},
+                        aBuild);
 }

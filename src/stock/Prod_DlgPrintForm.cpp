@@ -33,25 +33,14 @@ void TProductForm::CtrlF2Click()
     }
     const vx::ProductPrintCard card{Kbl2String(h.ProdCode.raw()).trimmed(), h.Name.text().trimmed(),
                                     h.ItemMeasure.text().trimmed()};
-    bool progressShown = false;
-    gbHeader->setEnabled(false);
-    inProgress = true;
-    const auto end = [&] {
-        inProgress = false;
-        if (progressShown)
-            ProgressStop();
-        gbHeader->setEnabled(true);
-    };
-    try {
-        vx::ReportRun report(*this, kProductCardReport, card.Code);
-        report.viewer()->PrintPreview1->DirectPrint = false;
-        vx::RunHooks hooks;
-        hooks.progressStart = [this, &progressShown](int aMaximum, const QString& aTitle) {
-            ProgressStart(aTitle, std::max(aMaximum, 1));
-            progressShown = true;
-        };
-        hooks.progressStep = [this] { ProgressStep(1); };
-        report.build([&](TReportGrids& aGrids) {
+    vx::runDialogReport(
+        *this,
+        {.ReportNo = kProductCardReport,
+         .Caption = card.Code,
+         .Options = gbHeader,
+         .PreviewOnly = true,
+         .Stoppable = false},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             if (kit) {
                 try {
                     vx::buildKitCostingSheet(*lnList, card, *cards, *Btr(dbPDLN), aGrids);
@@ -62,13 +51,8 @@ void TProductForm::CtrlF2Click()
                 // The component cards were read into the card's buffer.
                 cards->GetDirect(position);
             } else {
-                vx::buildProductCardPrint(*lnList, card, range[0], range[1], aGrids, hooks);
+                vx::buildProductCardPrint(*lnList, card, range[0], range[1], aGrids, aHooks);
             }
             return 1;  // shown even when the range holds nothing
         });
-    } catch (...) {
-        end();
-        throw;
-    }
-    end();
 }
