@@ -762,8 +762,13 @@ void TPersonForm::RecalcPayPreview()
     if (!browsing && previewed_ && *previewed_ == texts)
         return;  // nothing it reads changed: what it found last time stands
     previewed_ = texts;
-    const vx::PayPreviewResult r =
-        vx::computePayPreview(texts, {*Btr(dbWEXT), *Btr(dbWDED), vx::deductionVariables(DefaultWages)});
+    vx::PayPreviewResult r;
+    try {
+        r = vx::computePayPreview(texts, {*Btr(dbWEXT), *Btr(dbWDED), vx::deductionVariables(DefaultWages)});
+    } catch (...) {
+        previewed_.reset();  // a run that failed found nothing: the next one, a save's too, runs again
+        throw;
+    }
     // Every run takes the amount it found: the wages and PNPD move it as much as "Užduotas".
     if (!r.Error)
         applied_ = r.Applied;
@@ -830,7 +835,11 @@ void TPersonForm::eWageChange(QLineEdit* aSender)
     ChangesPending = true;
     setSaveEnabled(true);
     tint(aSender, false);
-    RecalcPayPreview();
+    try {
+        RecalcPayPreview();
+    } catch (const EVexadorException& e) {
+        ShowError(e.message());  // typing goes on; the save raises it again
+    }
 }
 
 // ---- Browsers and picks ------------------------------------------------------------------

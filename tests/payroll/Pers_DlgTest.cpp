@@ -464,6 +464,58 @@ TEST_F(PersonCard, CodePicksFillTheirEdits)
     EXPECT_EQ(alimony.Code.raw(), QByteArray("ALIM"));
 }
 
+// A formula that does not evaluate: shown as a message while the person is shown, the card
+// goes on; the save it would store a wrong amount for is refused with that error.
+TEST_F(PersonCard, FormulaErrorIsAMessageAndRefusesTheSave)
+{
+    payroll.addDeduction({"BLOG", tmxFROM_SUM, {"A0*("}});
+    payroll.addPayCode({"BLG", 'U', units(100), {"BLOG"}});
+    payroll.addPerson({"P8", "Klaida Formulėje", {{"BLG"}}});
+    auto* f = openOn("P8");
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_TRUE(lastBox().startsWith(QStringLiteral("Klaidinga išraiška"))) << qPrintable(lastBox());
+    EXPECT_EQ(f->elPersonName->text(), QStringLiteral("Klaida Formulėje"));
+    f->ClickNavButton(bbiEDIT);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    const std::vector<QByteArray> before = records(dbPERS);
+    boxes.clear();
+    type(f->eNotes, QStringLiteral("pastaba"));
+    clickSave(*f);
+    EXPECT_TRUE(lastBox().startsWith(QStringLiteral("Klaidinga išraiška"))) << qPrintable(lastBox());
+    EXPECT_EQ(f->ldMode, ldEDIT);
+    EXPECT_EQ(records(dbPERS), before);
+}
+
+// Deleting a person looks for no pay or advance lines of the person: they stay.
+TEST_F(PersonCard, DeleteLeavesTheLinesOfThePerson)
+{
+    const std::size_t advances = payroll.advanceLines().size();
+    auto* f = openOn("P1");
+    boxes.queueAnswer(vx::mrYes);
+    f->ClickNavButton(bbiDELETE);
+    EXPECT_EQ(positionOf("P1"), 0);
+    EXPECT_EQ(payroll.advanceLines().size(), advances);
+}
+
+// The chart's pick fills the expense account only with a detail account.
+TEST_F(PersonCard, ChartPickTakesADetailAccount)
+{
+    auto* f = openOn("P2");
+    f->ClickNavButton(bbiEDIT);
+    f->elCtrlAcct->setText(QString());
+    f->dbCtrlAcctClick();
+    const auto pick = [&](const char* aAccount) {
+        TWindowMessage m(WM_DBPICKED, dbACCT, accountPosition(aAccount));
+        QCoreApplication::sendEvent(f, &m);
+    };
+    pick("60");
+    EXPECT_TRUE(f->elCtrlAcct->text().isEmpty());
+    pick("6000");
+    EXPECT_EQ(f->elCtrlAcct->text(), QStringLiteral("6000"));
+    EXPECT_TRUE(f->ChangesPending);
+    EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled());
+}
+
 // A sheet waits on the card by its tag: the person's edit saved, a new person prefilled and
 // cancelled, the card closed.
 TEST_F(PersonCard, OpenedFromASheetReportsItsOutcome)
