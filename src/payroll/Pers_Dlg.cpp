@@ -518,7 +518,7 @@ void TPersonForm::SetData()
             asMin->setText(Money2Text(p.PrivSume));
         } else {
             ChangesPending = true;
-            setSaveEnabled(true);
+            vx::enableSave(*this, true);
         }
     }
     vx::enableRecordCommands(*this, !p.PersonCode.isEmpty());
@@ -730,14 +730,6 @@ void TPersonForm::markChanged()
         vx::markCardChanged(*this);
 }
 
-void TPersonForm::setSaveEnabled(bool aOn)
-{
-    if (ldMode == ldLOOKUP)
-        return;
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(aOn);
-}
-
 // ---- The pay preview ---------------------------------------------------------------------
 
 vx::PayPreviewTexts TPersonForm::previewTexts() const
@@ -812,11 +804,11 @@ void TPersonForm::showPreview(const vx::PayPreviewResult& r)
         case vx::PreviewControl::Pnpd: tint(aePNPD, true); break;
         case vx::PreviewControl::None: break;
         }
-        setSaveEnabled(false);
+        vx::enableSave(*this, false);
         return;
     }
     if (!r.MissingDeduction.empty())
-        setSaveEnabled(false);
+        vx::enableSave(*this, false);
     asSume->setText(Money2Text(r.Gross));
     asMin->setText(Money2Text(r.Applied));
     asDeduSume->setText(Money2Text(r.Deductions));
@@ -833,7 +825,7 @@ void TPersonForm::eWageChange(QLineEdit* aSender)
     if (showing_ || ldMode == ldLOOKUP)
         return;
     ChangesPending = true;
-    setSaveEnabled(true);
+    vx::enableSave(*this, true);
     tint(aSender, false);
     try {
         RecalcPayPreview();
@@ -970,7 +962,7 @@ bool TPersonForm::event(QEvent* e)
                                   [](const account_record_type& a) { return a.AccType == 'D'; });
             if (elCtrlAcct->text() != before) {
                 ChangesPending = true;
-                setSaveEnabled(true);
+                vx::enableSave(*this, true);
                 if (QToolButton* cancel = Button(bbiCANCEL))
                     cancel->setEnabled(true);
             }

@@ -136,7 +136,6 @@ private:
     vx::PayPreviewTexts previewTexts() const;
     void showPreview(const vx::PayPreviewResult& aResult);
     void tint(QWidget* aControl, bool aOn);
-    void setSaveEnabled(bool aOn);
     // Puts the focus on aControl on its page; the page is remembered for the restore.
     void focusOn(QWidget* aControl);
     void readInto(person_record_type& aRec, const std::function<void(QWidget*)>& aAt);
