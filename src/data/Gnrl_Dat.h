@@ -159,6 +159,12 @@ constexpr int WagesExtraColumnAt = 680;   // the older remainder deduction colum
 constexpr int WagesCompColumnsAt = 716;   // three compensation column groups of 36 bytes
 constexpr int WagesColumnSize = 36;       // code[10], then two caption lines string[12]
 constexpr int PaySortModeAt = 824;        // order of the pay lists: 'A'/'d' department, 'K' code, 'S' account, else name
+// "DEFAULT WAGES2" and "DEFAULT WAGES3": the pay sheet's columns (groups of WagesColumnSize bytes)
+constexpr int Wages2EarningColumnsAt = 18;  // four earning column groups; the first takes the rest
+constexpr int Wages2PrintFlagsAt = 212;
+constexpr uint8_t Wages2TotalPayBit = 0x01;    // the column "Viso" / "išmokėjimui"
+constexpr uint8_t Wages2TotalOwnerBit = 0x02;  // the column "Viso" / "darbdaviui"
+constexpr int Wages3ColumnsAt = 18;         // ten deduction column groups; the tenth takes the rest
 }  // namespace gnrl
 
 // A settings record known to the load, with its record size and global.

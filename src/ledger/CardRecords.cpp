@@ -65,6 +65,14 @@ void markCardChanged(TLookupForm& aForm)
         save->setEnabled(true);
 }
 
+void enableSave(TLookupForm& aForm, bool aOn)
+{
+    if (aForm.ldMode == ldLOOKUP)
+        return;
+    if (QToolButton* save = aForm.Button(bbiSAVE))
+        save->setEnabled(aOn);
+}
+
 void enableRecordCommands(TLookupForm& aForm, bool aRecordShown)
 {
     if (aForm.ldMode != ldLOOKUP)

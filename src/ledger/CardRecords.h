@@ -27,6 +27,8 @@ void saveMovingCode(TLookupForm& aForm);
 void upperCaseAsTyped(QLineEdit* aEdit);
 // A change in add or edit mode: changes pending and Save enabled.
 void markCardChanged(TLookupForm& aForm);
+// Save on or off while adding or editing; nothing while browsing.
+void enableSave(TLookupForm& aForm, bool aOn);
 // In browsing mode Edit, Delete and Copy follow whether a record is shown.
 void enableRecordCommands(TLookupForm& aForm, bool aRecordShown);
 // The prefill of a copy: the current record read again and shown, nothing pending yet.

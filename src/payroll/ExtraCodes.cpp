@@ -9,6 +9,7 @@
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dsc.h"
 #include "ledger/LedgerRun.h"
+#include "shell/RecordSearch.h"
 
 #include <cstring>
 
@@ -32,6 +33,18 @@ bool findCode(TBtrieve& aFile, TKeyNumber aKey, const QString& aCode)
 QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
 }  // namespace
+
+RecordSearchColumns deductionPickColumns(int aWidth, int aBase)
+{
+    return keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Grupė"), QStringLiteral("Pavadinimas"),
+                            QStringLiteral("Sąskaita"), QStringLiteral("Formulė")},
+                           {90, 96, 200, 80, 200}, {0, 1, 2, 3, 4}, aWidth, aBase, [](const void* aRecord) {
+                               const auto& d = *static_cast<const deduction_record_type*>(aRecord);
+                               return QStringList{d.Code.text().trimmed(), d.GroupCode.text().trimmed(),
+                                                  d.Name.text().trimmed(), d.Account.text().trimmed(),
+                                                  d.Formulas[0].text()};
+                           });
+}
 
 bool extraDeductionMode(char aMode) { return aMode == tmxFROM_SUM || aMode == tmxSEPARATE || aMode == tmxADDED; }
 

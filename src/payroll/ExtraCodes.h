@@ -20,6 +20,12 @@ class TxBtrieve;
 
 namespace vx {
 
+struct RecordSearchColumns;
+
+// The columns of a list of tax and deduction codes (code, group, name, account, first
+// formula line), their widths parts of aBase scaled to aWidth.
+RecordSearchColumns deductionPickColumns(int aWidth, int aBase);
+
 constexpr int ExtraDeductionSlots = 7;
 
 // The register as the user left it.

@@ -10,6 +10,7 @@
 #include "ledger/Accounts.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerReportForm.h"
+#include "payroll/ErrorShade.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -31,19 +32,6 @@
 namespace {
 
 const bool extraFormRegistered = registerDialogClass<TExtraForm>(QStringLiteral("TExtraForm"));
-
-// The slot of an unknown code: the error shade and struck-out letters.
-void shadeSlot(QLineEdit* aEdit, bool aUnknown)
-{
-    QPalette pal = aEdit->palette();
-    const QPalette plain = QApplication::palette(aEdit);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(g, QPalette::Base, aUnknown ? kDateErrorColor : plain.color(g, QPalette::Base));
-    aEdit->setPalette(pal);
-    QFont font = aEdit->font();
-    font.setStrikeOut(aUnknown);
-    aEdit->setFont(font);
-}
 
 }  // namespace
 
@@ -442,15 +430,7 @@ void TExtraForm::dbDeduClick(int aSlot)
     r.Key = keys::WDED::Code;
     TLookupEdit* edit = elDeduCode[std::size_t(aSlot)];
     r.Start = edit->text();
-    r.Columns = vx::keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Grupė"), QStringLiteral("Pavadinimas"),
-                                     QStringLiteral("Sąskaita"), QStringLiteral("Formulė")},
-                                    {90, 96, 200, 80, 200}, {0, 1, 2, 3, 4}, gbFields->contentsRect().width(), 438,
-                                    [](const void* aRecord) {
-                                        const auto& d = *static_cast<const deduction_record_type*>(aRecord);
-                                        return QStringList{d.Code.text().trimmed(), d.GroupCode.text().trimmed(),
-                                                           d.Name.text().trimmed(), d.Account.text().trimmed(),
-                                                           d.Formulas[0].text()};
-                                    });
+    r.Columns = vx::deductionPickColumns(gbFields->contentsRect().width(), 438);
     // One 'P' code per payment code: none is offered while another slot holds one.
     const bool offerAdded = !otherSlotAdds(aSlot);
     r.Accept = [offerAdded](const void* aRecord) {
@@ -482,7 +462,7 @@ void TExtraForm::refreshSlot(int aSlot)
     adds_[i] = d && d->Mode == tmxADDED;
     sDeduName[i]->setText(d ? d->Name.text().trimmed() : QString());
     lDedu[i]->setText((adds_[i] ? QStringLiteral("+") : QString()) + QString::number(aSlot + 1));
-    shadeSlot(elDeduCode[i], unknown_[i]);
+    vx::shadeError(elDeduCode[i], unknown_[i], true);
 }
 
 void TExtraForm::eDeduCodeChange(int aSlot)

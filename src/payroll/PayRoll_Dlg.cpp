@@ -1,0 +1,685 @@
+#include "payroll/PayRoll_Dlg.h"
+
+#include "data/DUtils.h"
+#include "data/Dedu_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "data/PayValues.h"
+#include "data/Pers_Dat.h"
+#include "data/TaxMode.h"
+#include "data/Vexa_DB.h"
+#include "ledger/CardRecords.h"
+#include "ledger/LedgerRun.h"
+#include "payroll/ErrorShade.h"
+#include "payroll/PayRoll.h"
+#include "payroll/PaySheet.h"
+#include "payroll/PaySheetLines.h"
+#include "payroll/PersonLink.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace {
+
+const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLiteral("TPayRollForm"));
+
+bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_record_type& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TPayRollForm::TPayRollForm(QWidget* aOwner)
+    : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiCANCEL}),
+      lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
+{
+    setWindowTitle(QStringLiteral("Atlyginimai"));
+    buildControls();
+    ControlsBuilt();
+    if (QToolButton* alt = Button(bbiALT_EDIT)) {
+        alt->setToolTip(QStringLiteral("Paredaguoti"));
+        connect(alt, &QToolButton::clicked, this, [this] { AltEditStart(); });
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL))
+        cancel->setToolTip(QStringLiteral("Grįžti"));
+    PostAfterCreate(dbpwPERSONNEL);
+}
+
+TPayRollForm::~TPayRollForm() = default;
+
+void TPayRollForm::buildControls()
+{
+    resize(800, 560);
+    GroupBox1 = vx::addFieldsBox(this, 48);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g = new QGridLayout(GroupBox1);
+    g->setContentsMargins(6, 6, 6, 0);
+    elPeriod = new TLookupEdit(GroupBox1);
+    elPeriod->setObjectName(QStringLiteral("elPeriod"));
+    elPeriod->setMaxLength(7);
+    vx::setControlTag(elPeriod, vx::tagSearch);
+    elPeriod->LeftButton()->setVisible(false);
+    elPeriod->RightButton()->setProperty("ImageIndex", 0);
+    connect(elPeriod->RightButton(), &QAction::triggered, this, [this] { sbWagesClick(); });
+    connect(elPeriod, &QLineEdit::textChanged, this, [this] { ePeriodChange(); });
+    sPeriod = new QLabel(GroupBox1);
+    auto* payPlace = new QWidget(GroupBox1);
+    vx::setControlTag(payPlace, vx::tagData);
+    payPlace->setFixedHeight(21);
+    payPlace->setMinimumWidth(110);
+    g->addWidget(new QLabel(QStringLiteral("Laikotarpis"), GroupBox1), 0, 0);
+    g->addWidget(elPeriod, 0, 1);
+    g->addWidget(sPeriod, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Išmokėjimo data"), GroupBox1), 0, 3);
+    g->addWidget(payPlace, 0, 4);
+    dtPayDate = new TDemoDate(payPlace);
+    dtPayDate->GetControl()->setObjectName(QStringLiteral("dtPayDate"));
+    dtPayDate->setOnChange([this](QObject*) { markChanged(); });
+
+    auto* status = new QGroupBox(QStringLiteral("Būvis"), GroupBox1);
+    auto* statusRow = new QHBoxLayout(status);
+    rgStatus = new QButtonGroup(this);
+    const QStringList statuses{QStringLiteral("Paruoštas"), QStringLiteral("Priskaičiuotas")};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = new QRadioButton(statuses[i], status);
+        rgStatus->addButton(r, i);
+        statusRow->addWidget(r);
+    }
+    connect(rgStatus, &QButtonGroup::idClicked, this, [this] { markChanged(); });
+    g->addWidget(status, 1, 0, 1, 3);
+
+    auto* taxes = new QGroupBox(QStringLiteral("+mokesčiai"), GroupBox1);
+    auto* taxGrid = new QGridLayout(taxes);
+    for (int i = 0; i < 4; ++i) {
+        auto* e = new TLookupEdit(taxes);
+        e->setObjectName(QStringLiteral("elAddTax%1").arg(i + 1));
+        e->setMaxLength(10);
+        e->setToolTip(QStringLiteral("Papildomų atskaitymų (mokesčių) kodas"));
+        vx::setControlTag(e, vx::tagData);
+        e->LeftButton()->setVisible(false);
+        vx::upperCaseAsTyped(e);
+        connect(e, &QLineEdit::textChanged, this, [this, i] { eAddTaxChange(i); });
+        elAddTax[std::size_t(i)] = e;
+        auto* p = new QLineEdit(taxes);
+        p->setObjectName(QStringLiteral("rzeAddPTax%1").arg(i + 1));
+        p->setReadOnly(true);
+        p->setFocusPolicy(Qt::NoFocus);
+        p->hide();
+        rzeAddPTax[std::size_t(i)] = p;
+        taxGrid->addWidget(e, 0, i);
+        taxGrid->addWidget(p, 1, i);
+    }
+    g->addWidget(taxes, 1, 3, 1, 3);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    sHeader1 = new QLabel(GroupBox1);
+    sHeader2 = new QLabel(GroupBox1);
+    sTotal = new QLabel(GroupBox1);
+    lbLines = new QListWidget(GroupBox1);
+    lbLines->setObjectName(QStringLiteral("lbLines"));
+    for (QWidget* w : {static_cast<QWidget*>(sHeader1), static_cast<QWidget*>(sHeader2), static_cast<QWidget*>(sTotal),
+                       static_cast<QWidget*>(lbLines)})
+        w->setFont(fixed);
+    // The headings and the totals stand over the list's rows, past its frame.
+    for (QLabel* l : {sHeader1, sHeader2, sTotal})
+        l->setContentsMargins(lbLines->frameWidth() + 2, 0, 0, 0);
+    connect(lbLines, &QListWidget::currentRowChanged, this, [this](int row) { LineSelect(row); });
+    g->addWidget(sHeader1, 2, 0, 1, 6);
+    g->addWidget(sHeader2, 3, 0, 1, 6);
+    g->addWidget(lbLines, 4, 0, 1, 6);
+    g->addWidget(sTotal, 5, 0, 1, 6);
+    sRegistered = new QLabel(GroupBox1);
+    sRegistered->setObjectName(QStringLiteral("sRegistered"));
+    g->addWidget(sRegistered, 6, 0, 1, 6);
+    g->setRowStretch(4, 1);
+    g->setColumnStretch(2, 1);
+}
+
+wage_payment_header_record_type& TPayRollForm::header() const
+{
+    return *Cur<wage_payment_header_record_type>(dbWPHD);
+}
+
+std::array<QString, 4> TPayRollForm::addTaxTexts() const
+{
+    std::array<QString, 4> texts;
+    for (std::size_t i = 0; i < 4; ++i)
+        texts[i] = elAddTax[i]->text().trimmed();
+    return texts;
+}
+
+PayLineContext TPayRollForm::context(std::int32_t aPeriodDate) const
+{
+    return PayLineContext{*Btr(dbWEXT), *Btr(dbWDED), *Btr(dbAVLN), aPeriodDate, addTaxTexts(),
+                          vx::deductionVariables(DefaultWages)};
+}
+
+void TPayRollForm::CreateForm()
+{
+    OpenBtrs({dbGLTH, dbPERS, dbWEXT, dbWDED, dbAVHD, dbAVLN, dbWPHD, dbWPLN});
+    ldBtr = Btr(dbWPHD);
+    ldBtr->SetKeyNumber(keys::WPHD::PeriodDate);
+    for (TLookupEdit* e : elAddTax)
+        e->fBtr = Btr(dbWDED);
+    elPeriod->fBtr = Btr(dbWPHD);
+    Clear();
+    SetMode(ldLOOKUP);
+    LastItem();
+    if (ldBtr->ldPosition == ldpEMPTY)
+        SetData();
+    SetStretched(strHORIZONTAL | strVERTICAL);
+    TLookupForm::CreateForm();
+}
+
+void TPayRollForm::Clear()
+{
+    TLookupForm::Clear();
+    lnList_->FreeAll();
+    vx::checkRadio(rgStatus, 0);
+    oldPeriod = 0;
+    iSel = -1;
+}
+
+std::vector<wage_payment_line_record_type> TPayRollForm::Lines() const
+{
+    std::vector<wage_payment_line_record_type> lines;
+    for (const wp_line_class_type* l : *lnList_)
+        lines.push_back(l->Line);
+    return lines;
+}
+
+void TPayRollForm::setLines(const std::vector<wage_payment_line_record_type>& aLines, const char* aRefusal)
+{
+    lnList_->FreeAll();
+    for (const wage_payment_line_record_type& l : aLines) {
+        auto item = std::make_unique<wp_line_class_type>();
+        item->Line = l;
+        if (lnList_->Insert(std::move(item)))
+            throw EVexadorException(1133, QString::fromLatin1(aRefusal));
+    }
+    showSheet();
+}
+
+void TPayRollForm::showSheet()
+{
+    if (!Btr(dbWEXT))
+        return;
+    const vx::PaySheetColumns columns = vx::PaySheetColumns::loaded();
+    const std::vector<wage_payment_line_record_type> lines = Lines();
+    prt_ = vx::BuildPrintLines(lines, addTaxTexts(), columns, {*Btr(dbWEXT), *Btr(dbWDED)});
+    QStringList names;
+    for (const wage_payment_line_record_type& l : lines) {
+        const name_type name = l.Name;
+        names << name.text();
+    }
+    const vx::SheetText text = vx::ShowSheet(prt_, columns, names);
+    sHeader1->setText(text.Header1);
+    sHeader2->setText(text.Header2);
+    sTotal->setText(text.Total);
+    {
+        const QSignalBlocker block(lbLines);
+        lbLines->clear();
+        lbLines->addItems(text.Rows);
+        if (iSel >= 0 && iSel < lbLines->count())
+            lbLines->setCurrentRow(iSel);
+        else
+            iSel = -1;
+    }
+    const add_ptax_totals_type totals = SumAddPTaxes(*lnList_);
+    for (std::size_t i = 0; i < 4; ++i) {
+        rzeAddPTax[i]->setText(totals[i].Code.text().trimmed());
+        rzeAddPTax[i]->setVisible(!totals[i].Code.isEmpty());
+    }
+}
+
+void TPayRollForm::registeredText()
+{
+    const wage_payment_header_record_type& h = header();
+    QString text;
+    if (ldMode == ldLOOKUP && h.TransNo > 0) {
+        TVexaBtrieve& glth = *Btr(dbGLTH);
+        const std::int32_t no = h.TransNo;
+        if (vx::findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no)) {
+            const auto& e = *static_cast<const gl_trans_header_record_type*>(glth.Data());
+            text = QStringLiteral("UŽREGISTRUOTA ") + e.Journal.text().trimmed() + QStringLiteral(" #") +
+                   QString::number(e.TransNo);
+            if (e.TransNo != h.TransNo)
+                text += QLatin1Char('/') + QString::number(h.TransNo);
+        }
+    }
+    sRegistered->setText(text);
+}
+
+void TPayRollForm::SetData()
+{
+    if (!ldBtr)
+        return;
+    const wage_payment_header_record_type h = header();
+    showing_ = true;
+    oldPeriod = h.PeriodDate;
+    elPeriod->setText(h.PeriodDate ? vx::sheetPeriodText(h.PeriodDate) : QString());
+    dtPayDate->setDate(vx::pay::shownDate(h.PaymentDate));
+    vx::checkRadio(rgStatus, h.Status == 'I' ? 1 : 0);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const wage_tax_record_type t = h.AddTaxes[i];
+        elAddTax[i]->setText(t.Code.text().trimmed());
+        vx::shadeError(elAddTax[i], false);
+    }
+    showing_ = false;
+    setLines(h.PeriodDate ? ReadPayLines(*Btr(dbWPLN), h.PeriodDate) : std::vector<wage_payment_line_record_type>{},
+             "ERROR in PAYROLL.SetData: item not inserted");
+    registeredText();
+    if (ldMode != ldLOOKUP) {
+        if (QToolButton* add = Button(bbiADD))
+            add->setEnabled(iSel >= 0 || lnList_->Count() == 0);
+        return;
+    }
+    // A new sheet only after the last one was accrued, never while an advance sheet is prepared.
+    TVexaBtrieve scan(dbWPHD);
+    scan.Open();
+    scan.SetKeyNumber(keys::WPHD::PeriodDate);
+    bool add = !scan.LastRecord() || static_cast<const wage_payment_header_record_type*>(scan.Data())->Status != 'P';
+    TVexaBtrieve& avhd = *Btr(dbAVHD);
+    avhd.SetKeyNumber(keys::AVHD::PeriodDate);
+    if (avhd.LastRecord() && static_cast<const advance_header_record_type*>(avhd.Data())->Status == 'P')
+        add = false;
+    const bool shown = h.PeriodDate != 0;
+    const auto enable = [this](TsbName b, bool on) {
+        if (QToolButton* button = Button(b))
+            button->setEnabled(on);
+    };
+    enable(bbiADD, add);
+    enable(bbiALT_EDIT, shown);
+    enable(bbiEDIT, shown && h.Status == 'P');
+    enable(bbiDELETE, shown && h.Status == 'P');
+}
+
+void TPayRollForm::SetMode(ld_mode_type aMode)
+{
+    TLookupForm::SetMode(aMode);
+    vx::setControlTag(elPeriod, aMode == ldLOOKUP ? vx::tagSearch : vx::tagData);
+    elPeriod->setReadOnly(aMode == ldEDIT);  // a stored sheet keeps its month
+    if (QToolButton* alt = Button(bbiALT_EDIT))
+        alt->setEnabled(aMode == ldLOOKUP && ldBtr && header().PeriodDate != 0);
+    lineButtons();
+}
+
+void TPayRollForm::markChanged()
+{
+    if (!showing_)
+        vx::markCardChanged(*this);
+}
+
+// ---- Starting and editing a sheet --------------------------------------------------------
+
+void TPayRollForm::AddStart()
+{
+    if (ldMode != ldLOOKUP) {
+        LineAdd();
+        return;
+    }
+    TLookupForm::AddStart();
+    if (ldMode != ldADD)
+        return;
+    lnList_->FreeAll();
+    vx::checkRadio(rgStatus, 0);
+    const std::int32_t period = vx::newSheetPeriod(*Btr(dbWPHD), *Btr(dbAVHD), TodayDate);
+    std::memset(&header(), 0, sizeof(wage_payment_header_record_type));
+    header().PeriodDate = period;
+    showing_ = true;
+    elPeriod->setText(vx::sheetPeriodText(period));
+    const int payDay = vx::byteAt(DefaultWages, vx::gnrl::WagesPayDayAt) & ~vx::gnrl::WagesSignatureBit;
+    dtPayDate->setDate(vx::pay::shownDate(vx::sheetPayDate(period, payDay)));
+    showing_ = false;
+    setLines(vx::newSheetLines(*Btr(dbPERS), context(period)), "ERROR in PAYROLL.AddStart: item not inserted");
+    sRegistered->clear();
+    ChangesPending = true;
+    vx::enableSave(*this, true);
+    lineButtons();
+}
+
+void TPayRollForm::recomputeAll()
+{
+    const PayLineContext sheet = context(header().PeriodDate);
+    const std::vector<wage_payment_line_record_type> before = Lines();
+    std::vector<wage_payment_line_record_type> after;
+    bool changed = false;
+    for (const wage_payment_line_record_type& l : before) {
+        after.push_back(vx::recomputedLine(l, *Btr(dbPERS), sheet));
+        changed = changed || !sameLine(after.back(), l);
+    }
+    if (!changed)
+        return;
+    setLines(after, "ERROR in PAYROLL.EditStart: item not inserted");
+    markChanged();
+}
+
+void TPayRollForm::EditStart()
+{
+    if (ldMode != ldLOOKUP) {
+        LineEdit();
+        return;
+    }
+    TLookupForm::EditStart();
+    if (ldMode != ldEDIT)
+        return;
+    if (!altFlag_)
+        recomputeAll();
+    lineButtons();
+}
+
+void TPayRollForm::AltEditStart()
+{
+    if (ldMode != ldLOOKUP)
+        return;
+    altFlag_ = true;
+    try {
+        EditStart();
+    } catch (...) {
+        altFlag_ = false;
+        throw;
+    }
+    altFlag_ = false;
+}
+
+void TPayRollForm::GetData()
+{
+    ldError = 0;
+    wage_payment_header_record_type h = header();
+    try {
+        TVexaBtrieve sheets(dbWPHD);
+        sheets.Open();
+        elPeriod->setFocus();
+        h.PeriodDate = vx::checkedSheetPeriod(elPeriod->text(), oldPeriod, sheets, *Btr(dbAVHD));
+        h.PaymentDate = vx::pay::storedDate(dtPayDate->Date());
+        h.Status = rgStatus->checkedId() == 1 ? 'I' : 'P';
+        for (std::size_t i = 0; i < 4; ++i) {
+            elAddTax[i]->setFocus();
+            wage_tax_record_type t{};
+            t.Code = vx::checkedEmployerTax(elAddTax[i]->text(), *Btr(dbWDED));
+            h.AddTaxes[i] = t;
+        }
+        const PayLineContext sheet = context(h.PeriodDate);
+        std::vector<wage_payment_line_record_type> lines;
+        for (const wage_payment_line_record_type& l : Lines())
+            lines.push_back(vx::recomputedLine(l, *Btr(dbPERS), sheet));
+        setLines(lines, "ERROR in PAYROLL.GetData: item not inserted");
+        for (std::size_t i = 0; i < 4; ++i) {
+            wage_tax_record_type t = h.AddTaxes[i];
+            t.Amnt = 0;
+            for (const wage_payment_line_record_type& l : lines)
+                t.Amnt += l.AddTaxes[i];
+            h.AddTaxes[i] = t;
+        }
+        h.Sume = 0;
+        for (std::int64_t a : prt_.Totals.Earnings)
+            h.Sume += a;
+        h.AmountToPay = prt_.Totals.toPay;
+        if (h.TransNo > 0) {
+            const std::int32_t no = h.TransNo;
+            if (!vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &no, sizeof no))
+                h.TransNo = 0;  // the entry is gone
+        }
+    } catch (const EVexadorException& e) {
+        ldError = e.ErrorCode();
+        throw;
+    }
+    header() = h;
+}
+
+void TPayRollForm::EditSave()
+{
+    iSel = -1;
+    TLookupForm::EditSave();
+    if (ldMode == ldLOOKUP)
+        SetData();
+}
+
+void TPayRollForm::EditSaveInTransaction()
+{
+    std::vector<wage_payment_line_record_type> lines = Lines();
+    vx::saveSheetLines(*Btr(dbWPLN), header().PeriodDate, lines);
+}
+
+void TPayRollForm::DeleteInTransaction() { vx::deleteSheetLines(*Btr(dbWPLN), Lines()); }
+
+void TPayRollForm::Delete()
+{
+    if (ldMode != ldLOOKUP) {
+        LineDelete();
+        return;
+    }
+    TLookupForm::Delete();
+}
+
+// ---- The lines -----------------------------------------------------------------------------
+
+void TPayRollForm::lineButtons()
+{
+    if (ldMode == ldLOOKUP) {
+        for (const auto& [b, hint] : {std::pair{bbiADD, "Naujas"}, std::pair{bbiEDIT, "Redaguoti"},
+                                      std::pair{bbiDELETE, "Ištrinti"}})
+            if (QToolButton* button = Button(b))
+                button->setToolTip(QString::fromUtf8(hint));
+        return;
+    }
+    const bool selected = iSel >= 0;
+    const std::pair<TsbName, const char*> commands[] = {
+        {bbiADD, selected ? "Įterpti eilutę" : "Naujas"},
+        {bbiEDIT, selected ? "Redaguoti eilutę" : "Redaguoti"},
+        {bbiDELETE, selected ? "Ištrinti eilutę" : "Ištrinti"},
+    };
+    for (const auto& [b, hint] : commands)
+        if (QToolButton* button = Button(b)) {
+            button->setToolTip(QString::fromUtf8(hint));
+            button->setEnabled(selected || (b == bbiADD && lnList_->Count() == 0));
+        }
+}
+
+void TPayRollForm::LineSelect(int aRow)
+{
+    if (ldMode == ldLOOKUP) {
+        if (aRow >= 0) {
+            const QSignalBlocker block(lbLines);
+            lbLines->setCurrentRow(-1);
+        }
+        iSel = -1;
+        return;
+    }
+    iSel = aRow;
+    lineButtons();
+}
+
+void TPayRollForm::LineAdd()
+{
+    if (ldMode == ldLOOKUP)
+        return;
+    vx::CodePickRequest r;
+    r.File = Btr(dbPERS);
+    r.Key = keys::PERS::PersonCode;
+    r.Columns = vx::keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
+                                     QStringLiteral("Vardas")},
+                                    {90, 80, 90, 256}, {0, 1, 2, 3}, contentsRect().width(), 800,
+                                    [](const void* aRecord) {
+                                        const auto& p = *static_cast<const person_record_type*>(aRecord);
+                                        return QStringList{p.PersonCode.text().trimmed(), p.ControlAcct.text().trimmed(),
+                                                           p.Dept.text().trimmed(), p.Name.text().trimmed()};
+                                    });
+    // A person already on the sheet is not offered again.
+    r.Accept = [this](const void* aRecord) {
+        const auto& p = *static_cast<const person_record_type*>(aRecord);
+        for (const wp_line_class_type* l : *lnList_)
+            if (l->Line.PersonCode.raw() == p.PersonCode.raw())
+                return false;
+        return true;
+    };
+    r.Picked = [this](const void* aRecord) {
+        const person_record_type person = *static_cast<const person_record_type*>(aRecord);
+        try {
+            auto item = std::make_unique<wp_line_class_type>();
+            ComputePayLine(person, context(header().PeriodDate), item->Line);
+            const person_code_type code = person.PersonCode;
+            if (lnList_->Insert(std::move(item)))
+                throw EVexadorException(1133, QStringLiteral("ERROR in PAYROLL.LookupPersonDblClick: item not inserted"));
+            std::uint16_t n = 0;
+            for (wp_line_class_type* l : *lnList_) {
+                l->Line.LineNo = n++;
+                if (l->Line.PersonCode.raw() == code.raw())
+                    iSel = int(n) - 1;
+            }
+            showSheet();
+            markChanged();
+            lineButtons();
+        } catch (const EVexadorException& e) {
+            ShowError(e.message());
+        }
+    };
+    pick_.Start(GroupBox1, "LookupPerson", r);
+}
+
+void TPayRollForm::LineEdit()
+{
+    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
+        return;
+    const wage_payment_line_record_type line = lnList_->At(iSel)->Line;
+    GroupBox1->setEnabled(false);
+    const auto prefill = [&line](person_record_type& p) {
+        p.PersonCode = line.PersonCode;
+        p.ControlAcct = line.ControlAcct;
+        p.Dept = line.Dept;
+        p.Name = line.Name;
+        p.DaysWorked = line.DaysWorked;
+        for (int k = 0; k < 8; ++k) {
+            person_wage_record_type w{};
+            w.Code = line.Wages[k].Code;
+            p.Wages[k] = w;
+        }
+        p.PrivSume = line.PrivSume;
+    };
+    const person_code_type code = line.PersonCode;
+    vx::FormOutcome outcome = vx::FormOutcome::Closed;
+    try {
+        outcome = vx::OpenPersonCard(this, {code.text(), prefill});
+    } catch (...) {
+        GroupBox1->setEnabled(true);
+        throw;
+    }
+    GroupBox1->setEnabled(true);
+    if (outcome != vx::FormOutcome::Done)
+        return;
+    std::vector<wage_payment_line_record_type> lines = Lines();
+    lines[std::size_t(iSel)] = vx::recomputedLine(line, *Btr(dbPERS), context(header().PeriodDate));
+    setLines(lines, "ERROR in PAYROLL.EditLine: item not inserted");
+    markChanged();
+}
+
+void TPayRollForm::LineDelete()
+{
+    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
+        return;
+    lnList_->AtFree(iSel);
+    if (iSel >= lnList_->Count())
+        iSel = lnList_->Count() - 1;
+    showSheet();
+    markChanged();
+    lineButtons();
+}
+
+// ---- Fields --------------------------------------------------------------------------------
+
+void TPayRollForm::ePeriodChange()
+{
+    const QString text = elPeriod->text().trimmed();
+    const std::int32_t period = vx::periodOfText(text);
+    vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
+    QString name;
+    if (period != 0)
+        if (const std::uint8_t p = PeriodOfDate(period); p >= 1 && p <= 60)
+            name = PeriodDates.YearPeriods[(p - 1) / 12][(p - 1) % 12].Name.text();
+    sPeriod->setText(name);
+    if (!showing_ && ldMode == ldADD)
+        markChanged();
+}
+
+void TPayRollForm::eAddTaxChange(int aField)
+{
+    if (showing_ || ldMode == ldLOOKUP || !Btr(dbWDED))
+        return;
+    TLookupEdit* edit = elAddTax[std::size_t(aField)];
+    const QString text = edit->text().trimmed();
+    code_type code{};
+    code.setText(text);
+    TVexaBtrieve& wded = *Btr(dbWDED);
+    const bool found = !code.isEmpty() && vx::findEqual(wded, keys::WDED::Code, code.Chars, sizeof code.Chars);
+    if (!code.isEmpty() && (!found || static_cast<const deduction_record_type*>(wded.Data())->Mode != tmxADDED)) {
+        vx::shadeError(edit, true);
+        vx::enableSave(*this, false);
+        return;
+    }
+    vx::shadeError(edit, false);
+    // Only that employer tax of every line changes: the lines stay as they were otherwise.
+    const PayLineContext sheet = context(header().PeriodDate);
+    std::vector<wage_payment_line_record_type> lines = Lines();
+    for (wage_payment_line_record_type& l : lines) {
+        const wage_payment_line_record_type again = vx::recomputedLine(l, *Btr(dbPERS), sheet);
+        l.AddTaxes[aField] = again.AddTaxes[aField];
+    }
+    setLines(lines, "ERROR in PAYROLL.eAddTaxChange: item not inserted");
+    ChangesPending = true;
+    vx::enableSave(*this, true);
+}
+
+void TPayRollForm::sbWagesClick()
+{
+    if (ldMode != ldLOOKUP)
+        return;
+    const vx::RecordSearchColumns c = vx::keyOrderColumns(
+        {QStringLiteral("Periodas"), QStringLiteral("Išmokėta"), QStringLiteral("Būvis"), QStringLiteral("Suma"),
+         QStringLiteral("Mokestis"), QStringLiteral("Išmokėti")},
+        {70, 70, 110, 80, 90, 90}, {0, 1, 2, 3, 4, 5}, contentsRect().width(), 800, [](const void* aRecord) {
+            const auto& h = *static_cast<const wage_payment_header_record_type*>(aRecord);
+            const wage_tax_record_type first = h.AddTaxes[0];
+            return QStringList{IntDate2Str4(h.PeriodDate), vx::pay::isNoDate(h.PaymentDate) ? QString() : IntDate2Str4(h.PaymentDate),
+                               h.Status == 'I' ? QStringLiteral("PRISKAIČIUOTAS") : QStringLiteral("Paruoštas"),
+                               Money2Text(h.Sume), first.Code.text().trimmed(), Money2Text(h.AmountToPay)};
+        });
+    const std::int32_t period = vx::periodOfText(elPeriod->text());
+    QString start;
+    if (period != 0)
+        start = QString::number(period);
+    search_.Start(GroupBox1, "LookupWages", keys::WPHD::PeriodDate, start, c);
+}
+
+bool TPayRollForm::event(QEvent* e)
+{
+    if (int(e->type()) == WM_DBCHANGED && ldBtr) {
+        const auto& m = *static_cast<const TWindowMessage*>(e);
+        const bool ret = TLookupForm::event(e);
+        if ((m.WParam & 0xFF) == dbGNRL)
+            showSheet();  // the columns may have changed
+        return ret;
+    }
+    return TLookupForm::event(e);
+}

@@ -1,0 +1,177 @@
+#include "payroll/PaySheet.h"
+
+#include "data/DUtils.h"
+#include "data/Dedu_Dat.h"
+#include "data/KBL.h"
+#include "data/LineRewrite.h"
+#include "data/MyErrors.h"
+#include "data/Pers_Dat.h"
+#include "data/TaxMode.h"
+#include "data/Adv_Dat.h"
+#include "ledger/LedgerRun.h"
+#include "payroll/PaySheetLines.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+QDate dateOf(std::int32_t aDate) { return QDate(aDate / 10000, aDate / 100 % 100, aDate % 100); }
+std::int32_t intOf(const QDate& aDate) { return aDate.year() * 10000 + aDate.month() * 100 + aDate.day(); }
+std::int32_t monthEnd(const QDate& aDate) { return intOf(QDate(aDate.year(), aDate.month(), aDate.daysInMonth())); }
+
+// The PeriodDate of the file's last record by key 1, 0 for an empty file.
+std::int32_t lastPeriod(TBtrieve& aFile)
+{
+    aFile.SetKeyNumber(TKeyNumber{1});
+    if (!aFile.LastRecord())
+        return 0;
+    std::int32_t date = 0;
+    std::memcpy(&date, aFile.Data(), sizeof date);  // PeriodDate leads both sheet headers
+    return date;
+}
+
+bool hasAmounts(const wage_payment_line_record_type& aLine)
+{
+    if (aLine.Advance != 0)
+        return true;
+    for (const wage_type& w : aLine.Wages)
+        if (w.Amount != 0)
+            return true;
+    for (const wage_tax_record_type& t : aLine.Taxes)
+        if (t.Amnt != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString sheetPeriodText(std::int32_t aPeriodDate) { return IntDate2Str4(aPeriodDate).left(7); }
+
+std::int32_t periodOfText(const QString& aText)
+{
+    int error = 0;
+    const std::int32_t first = Str2IntDate(aText.trimmed().left(7) + QStringLiteral(".01"), error);
+    const QDate d = error == 0 && first > 0 ? dateOf(first) : QDate();
+    return d.isValid() ? monthEnd(d) : 0;
+}
+
+std::int32_t newSheetPeriod(TBtrieve& aSheets, TBtrieve& aAdvanceSheets, std::int32_t aToday)
+{
+    std::int32_t from = aToday;
+    if (const std::int32_t last = lastPeriod(aSheets); last > 0)
+        from = intOf(dateOf(last).addDays(1 - dateOf(last).day()).addMonths(1));
+    if (const std::int32_t advance = lastPeriod(aAdvanceSheets); advance > from)
+        from = advance;
+    return monthEnd(dateOf(from));
+}
+
+std::int32_t sheetPayDate(std::int32_t aPeriodDate, int aPayDay)
+{
+    const QDate month = dateOf(aPeriodDate);
+    const int day = std::clamp(aPayDay, 1, month.daysInMonth());
+    const QDate pay(month.year(), month.month(), day);
+    return intOf(day <= 15 ? pay.addMonths(1) : pay);
+}
+
+std::vector<wage_payment_line_record_type> newSheetLines(TBtrieve& aPersons, const PayLineContext& aSheet)
+{
+    std::vector<person_record_type> persons;
+    aPersons.SetKeyNumber(keys::PERS::PersonCode);
+    for (bool found = aPersons.FirstRecord(); found; found = aPersons.NextRecord())
+        persons.push_back(*static_cast<const person_record_type*>(aPersons.Data()));
+    std::vector<wage_payment_line_record_type> lines;
+    for (const person_record_type& p : persons) {
+        wage_payment_line_record_type l{};
+        ComputePayLine(p, aSheet, l);
+        if (!hasAmounts(l))
+            continue;
+        l.LineNo = std::uint16_t(lines.size());
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+wage_payment_line_record_type recomputedLine(const wage_payment_line_record_type& aLine, TBtrieve& aPersons,
+                                             const PayLineContext& aSheet)
+{
+    wage_payment_line_record_type l{};
+    const person_code_type code = aLine.PersonCode;
+    if (findEqual(aPersons, keys::PERS::PersonCode, code.Chars, sizeof code.Chars)) {
+        ComputePayLine(*static_cast<const person_record_type*>(aPersons.Data()), aSheet, l);
+    } else {
+        l.PeriodDate = aSheet.PeriodDate;
+        l.PersonCode = aLine.PersonCode;
+        l.ControlAcct = aLine.ControlAcct;
+        l.Dept = aLine.Dept;
+        l.Name = aLine.Name;
+    }
+    l.No = aLine.No;
+    l.LineNo = aLine.LineNo;
+    return l;
+}
+
+std::int32_t checkedSheetPeriod(const QString& aText, std::int32_t aOldPeriod, TBtrieve& aSheets,
+                                TBtrieve& aAdvanceSheets)
+{
+    const QString text = aText.trimmed();
+    if (text.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Periodas"));
+    const std::int32_t period = periodOfText(text);
+    if (period == 0)
+        throw EVexadorException(1037, text, Kbl2String(dateSettings().datePicture));
+    if (period == aOldPeriod)
+        return period;
+    if (findEqual(aSheets, keys::WPHD::PeriodDate, &period, sizeof period))
+        throw EVexadorException(1094, QStringLiteral("Periodas:") + text, QString());
+    if (const std::int32_t last = lastPeriod(aSheets); last >= period)
+        throw EVexadorException(1102, text, sheetPeriodText(last));
+    if (const std::int32_t advance = lastPeriod(aAdvanceSheets); advance >= period)
+        throw EVexadorException(1102, text, sheetPeriodText(advance));
+    return period;
+}
+
+code_type checkedEmployerTax(const QString& aText, TBtrieve& aDeductions)
+{
+    code_type code{};
+    const QString text = aText.trimmed();
+    code.setText(text);
+    if (code.isEmpty())
+        return code;
+    if (!findEqual(aDeductions, keys::WDED::Code, code.Chars, sizeof code.Chars))
+        throw EVexadorException(1052, QStringLiteral("Atskaitymo"), text);
+    if (static_cast<const deduction_record_type*>(aDeductions.Data())->Mode != tmxADDED)
+        throw EVexadorException(1122, QLatin1Char('"') + text + QLatin1Char('"'), QStringLiteral("Papildomai"));
+    return code;
+}
+
+void saveSheetLines(TBtrieve& aLines, std::int32_t aPeriodDate, std::vector<wage_payment_line_record_type>& aSheet)
+{
+    std::vector<wage_payment_line_record_type*> edited;
+    for (std::size_t i = 0; i < aSheet.size(); ++i) {
+        aSheet[i].PeriodDate = aPeriodDate;
+        aSheet[i].LineNo = std::uint16_t(i);
+        edited.push_back(&aSheet[i]);
+    }
+    std::vector<StoredLine<wage_payment_line_record_type>> stored;
+    for (const wage_payment_line_record_type& l : ReadPayLines(aLines, aPeriodDate)) {
+        const std::int32_t no = l.No;
+        if (findEqual(aLines, keys::WPLN::No, &no, sizeof no))
+            stored.push_back({l, aLines.Position()});
+    }
+    rewriteLines(aLines, stored, edited);
+}
+
+void deleteSheetLines(TBtrieve& aLines, const std::vector<wage_payment_line_record_type>& aSheet)
+{
+    for (const wage_payment_line_record_type& l : aSheet) {
+        const std::int32_t no = l.No;
+        if (no != 0 && findEqual(aLines, keys::WPLN::No, &no, sizeof no))
+            aLines.DeleteRecord();
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,349 @@
+// The pay sheet dialog offscreen: a new sheet proposed after the last pay and advance sheets
+// with its pay-out date and the persons who have amounts, saved, closed and found again; the
+// refusals of a save; "Paredaguoti" showing the stored lines and the save computing them
+// again; a line removed and the fewest writes; the save all or nothing under a failing
+// write; a line edited through the person card, saved or cancelled there.
+#include "payroll/PayRoll_Dlg.h"
+
+#include "data/Gnrl_Dat.h"
+#include "data/Money.h"
+#include "data/TaxMode.h"
+#include "payroll/ErrorShade.h"
+#include "payroll/Pers_Dlg.h"
+#include "payroll/PaySheetLines.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
+#include "shell/Messages.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/BtrieveWrites.h"
+#include "support/CloseWindows.h"
+#include "support/FaultLoop.h"
+#include "support/PayrollFiles.h"
+#include "support/WhenWaiting.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::units;
+
+class PaySheetForm : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        addAccount({"6000", '1', "", 'D', 'd', "Darbo užmokestis"});
+        payroll.addStandardPayroll();
+        // May's sheet accrued and June's advance paid out: June is next.
+        clearFile(dbWPHD);
+        clearFile(dbAVHD);
+        payroll.addPaySheet(20240531);
+        setStatus(dbWPHD, 'I');
+        payroll.addAdvanceSheet(20240615);
+        setStatus(dbAVHD, 'I');
+        setPayDay(31);
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
+    }
+    void setStatus(db_type aDb, char aStatus)
+    {
+        TVexaBtrieve& f = file(aDb);
+        f.SetKeyNumber(TKeyNumber{1});
+        ASSERT_TRUE(f.LastRecord());
+        static_cast<char*>(f.Data())[12] = aStatus;  // Status of both sheet headers
+        f.UpdateRecord();
+    }
+    void setPayDay(int aDay)
+    {
+        changeSettings("DEFAULT WAGES", [aDay](QByteArray& r) { r[29] = char(aDay); });
+    }
+    TPayRollForm* open()
+    {
+        auto* f = new TPayRollForm(&main_);
+        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+        f->show();
+        return f;
+    }
+    static void clickSave(TPayRollForm& f) { QTest::mouseClick(f.Button(bbiSAVE), Qt::LeftButton); }
+    QString lastBox() const { return boxes.texts().isEmpty() ? QString() : boxes.texts().last(); }
+    static QStringList codesOf(const std::vector<wage_payment_line_record_type>& aLines)
+    {
+        QStringList codes;
+        for (const auto& l : aLines)
+            codes << l.PersonCode.text();
+        return codes;
+    }
+    // The June sheet saved through the dialog with every person.
+    TPayRollForm* savedJune()
+    {
+        auto* f = open();
+        f->ClickNavButton(bbiADD);
+        clickSave(*f);
+        EXPECT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+        return f;
+    }
+
+    vxtest::PayrollFiles payroll{*this};
+    QWidget main_;
+};
+
+TEST_F(PaySheetForm, IsRegisteredForItsAction) { EXPECT_NE(RegisteredDialog(QStringLiteral("TPayRollForm")), nullptr); }
+
+TEST_F(PaySheetForm, NewSheetProposedSavedAndFoundAgain)
+{
+    payroll.addPerson({"P4", "Be išmokų"});
+    auto* f = open();
+    EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.05"));
+    ASSERT_TRUE(f->Button(bbiADD)->isEnabled());
+    f->ClickNavButton(bbiADD);
+    ASSERT_EQ(f->ldMode, ldADD);
+    EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.06"));
+    EXPECT_EQ(f->dtPayDate->Date(), QDate(2024, 6, 30)) << "day 31 held to June's end";
+    EXPECT_EQ(codesOf(f->Lines()), (QStringList{"P1", "P2", "P3"})) << "P4 has no amount";
+    EXPECT_EQ(f->lbLines->count(), 3);
+    EXPECT_TRUE(f->Lines()[0].Advance == units(300) || f->Lines()[1].Advance == units(300) ||
+                f->Lines()[2].Advance == units(300));
+    f->elAddTax[0]->setFocus();
+    QTest::keyClicks(f->elAddTax[0], QStringLiteral("dsd"));
+    EXPECT_FALSE(vx::shadedError(f->elAddTax[0]));
+    QCoreApplication::processEvents();
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PayRollForm.png"));
+    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+    clickSave(*f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    f->close();
+    QCoreApplication::processEvents();
+
+    const std::vector<wage_payment_line_record_type> lines = ReadPayLines(file(dbWPLN), 20240630);
+    EXPECT_EQ(lines.size(), 3u);
+    TVexaBtrieve& wphd = file(dbWPHD);
+    const std::int32_t june = 20240630;
+    ASSERT_TRUE(vx::findEqual(wphd, keys::WPHD::PeriodDate, &june, sizeof june));
+    const wage_payment_header_record_type h = *static_cast<const wage_payment_header_record_type*>(wphd.Data());
+    EXPECT_EQ(h.Status, 'P');
+    EXPECT_EQ(h.PaymentDate, 20240630);
+    const wage_tax_record_type dsd = h.AddTaxes[0];
+    EXPECT_EQ(dsd.Code.raw(), QByteArray("DSD"));
+    std::int64_t sum = 0, toPay = 0;
+    for (const auto& l : lines) {
+        sum += l.AddTaxes[0];
+        toPay += NetToPay(l);
+    }
+    EXPECT_EQ(dsd.Amnt, sum);
+    EXPECT_NE(sum, 0);
+    EXPECT_EQ(h.AmountToPay, toPay);
+
+    auto* g = open();
+    EXPECT_EQ(g->elPeriod->text(), QStringLiteral("2024.06"));
+    EXPECT_EQ(g->lbLines->count(), 3);
+    EXPECT_EQ(g->elAddTax[0]->text(), QStringLiteral("DSD"));
+    EXPECT_FALSE(g->Button(bbiADD)->isEnabled()) << "the last sheet is only prepared";
+}
+
+TEST_F(PaySheetForm, PayDayOfTenIsInTheNextMonth)
+{
+    setPayDay(10);
+    auto* f = open();
+    f->ClickNavButton(bbiADD);
+    EXPECT_EQ(f->dtPayDate->Date(), QDate(2024, 7, 10));
+}
+
+TEST_F(PaySheetForm, SaveRefusals)
+{
+    auto* f = open();
+    f->ClickNavButton(bbiADD);
+    ASSERT_EQ(f->ldMode, ldADD);
+    const struct {
+        const char* period;
+        const char* tax;
+        QString message;
+    } cases[] = {
+        {"2024.05", "", QStringLiteral("Periodas:2024.05  kartojasi.")},
+        {"2024.04", "", QStringLiteral("2024.04 yra ne didesnis nei 2024.05.")},
+        {"2024.06", "GPM", QStringLiteral("\"GPM\" ne vienas iš Papildomai.")},
+        {"2024.06", "NERA", QStringLiteral("Atskaitymo NERA nėra duomenų bazėje.")},
+    };
+    const std::vector<QByteArray> before = records(dbWPHD);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period + std::string(" ") + c.tax);
+        f->elPeriod->setText(QString::fromLatin1(c.period));
+        f->elAddTax[1]->setText(QString::fromLatin1(c.tax));
+        if (*c.tax) {
+            EXPECT_TRUE(vx::shadedError(f->elAddTax[1]));
+            EXPECT_FALSE(f->Button(bbiSAVE)->isEnabled());
+        }
+        f->rgStatus->button(1)->click();  // any change offers Save again
+        ASSERT_TRUE(f->Button(bbiSAVE)->isEnabled());
+        clickSave(*f);
+        EXPECT_EQ(lastBox(), c.message);
+        EXPECT_EQ(f->ldMode, ldADD);
+        EXPECT_EQ(records(dbWPHD), before);
+    }
+}
+
+// "Paredaguoti" shows the lines as stored; the save computes them again from the cards.
+TEST_F(PaySheetForm, AltEditShowsStoredLinesAndTheSaveComputesThem)
+{
+    TPayRollForm* f = savedJune();
+    auto p1 = payroll.person("P1");
+    p1.PNPD = 0;
+    std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+    file(dbPERS).UpdateRecord();
+    const std::vector<wage_payment_line_record_type> stored = ReadPayLines(file(dbWPLN), 20240630);
+
+    QTest::mouseClick(f->Button(bbiALT_EDIT), Qt::LeftButton);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    EXPECT_FALSE(f->ChangesPending);
+    std::vector<wage_payment_line_record_type> shown = f->Lines();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(std::memcmp(&shown[i], &stored[i], sizeof shown[i]), 0) << i;
+    f->ChangesPending = true;
+    f->EditSave();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    const std::vector<wage_payment_line_record_type> saved = ReadPayLines(file(dbWPLN), 20240630);
+    const auto p1Line = std::find_if(saved.begin(), saved.end(),
+                                     [](const auto& l) { return l.PersonCode.raw() == QByteArray("P1"); });
+    ASSERT_NE(p1Line, saved.end());
+    wage_payment_line_record_type expected{};
+    ComputePayLine(payroll.person("P1"), payroll.context(20240630), expected);
+    EXPECT_EQ(p1Line->Taxes[0].Amnt, expected.Taxes[0].Amnt) << "the income tax without PNPD";
+
+    // A plain edit computes at once and offers Save.
+    p1.PNPD = units(100);
+    std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+    file(dbPERS).UpdateRecord();
+    f->ClickNavButton(bbiEDIT);
+    EXPECT_TRUE(f->ChangesPending);
+    EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled());
+}
+
+// Removing a line deletes exactly its record; the other lines are not written.
+TEST_F(PaySheetForm, RemovedLineIsTheOnlyWrite)
+{
+    TPayRollForm* f = savedJune();
+    f->ClickNavButton(bbiEDIT);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->lbLines->setCurrentRow(1);
+    EXPECT_EQ(f->Button(bbiDELETE)->toolTip(), QStringLiteral("Ištrinti eilutę"));
+    const QByteArray gone = f->Lines()[1].PersonCode.raw();
+    f->ClickNavButton(bbiDELETE);
+    EXPECT_EQ(f->Lines().size(), 2u);
+    vxtest::BtrieveWrites writes;
+    clickSave(*f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(writes.deletes(dbWPLN), 1);
+    EXPECT_EQ(writes.inserts(dbWPLN), 0);
+    EXPECT_EQ(writes.updates(dbWPLN), 1) << "the third line moved to line 1";
+    const QStringList codes = codesOf(ReadPayLines(file(dbWPLN), 20240630));
+    EXPECT_EQ(codes.size(), 2);
+    EXPECT_FALSE(codes.contains(QString::fromLatin1(gone)));
+}
+
+// A save that inserts, updates and deletes lines leaves WPHD, WPLN and AVLN as they were
+// whichever of its writes fails.
+TEST_F(PaySheetForm, SaveAllOrNothing)
+{
+    TPayRollForm* f = savedJune();
+    payroll.addPerson({"P4", "Naujokas", {{"KOMP"}}});
+    std::vector<QByteArray> wphd, wpln, avln;
+    int saves = 0;
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            bool saved = false;
+            try {
+                f->ChangesPending = true;
+                f->EditSave();
+                saved = f->ldMode == ldLOOKUP;
+            } catch (const std::exception&) {
+            }
+            return saved;
+        },
+        [&] {
+            EXPECT_EQ(records(dbWPHD), wphd);
+            EXPECT_EQ(records(dbWPLN), wpln);
+            EXPECT_EQ(records(dbAVLN), avln);
+        },
+        {.Prepare =
+             [&] {
+                 if (f->ldMode == ldLOOKUP) {
+                     f->SetData();
+                     f->ClickNavButton(bbiEDIT);
+                 }
+                 // P3 leaves, P4 comes, the others change with a status and a pay date.
+                 const auto lines = f->Lines();
+                 for (std::size_t i = 0; i < lines.size(); ++i)
+                     if (lines[i].PersonCode.raw() == QByteArray("P3")) {
+                         f->lbLines->setCurrentRow(int(i));
+                         f->LineDelete();
+                     }
+                 f->dtPayDate->setDate(QDate(2024, 7, 2 + saves));
+                 auto p1 = payroll.person("P1");
+                 p1.PNPD += units(1);
+                 std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+                 file(dbPERS).UpdateRecord();
+                 wphd = records(dbWPHD);
+                 wpln = records(dbWPLN);
+                 avln = records(dbAVLN);
+             },
+         .Completed =
+             [&] {
+                 ++saves;
+                 const QStringList codes = codesOf(ReadPayLines(file(dbWPLN), 20240630));
+                 EXPECT_FALSE(codes.contains(QStringLiteral("P3")));
+                 // P3 back for the next kind's run.
+                 wage_payment_line_record_type l{};
+                 ComputePayLine(payroll.person("P3"), payroll.context(20240630), l);
+                 payroll.addPayLine(l);
+             }});
+    EXPECT_EQ(saves, 4);
+    EXPECT_GE(failures, 4) << "an insert, an update, a delete and the commit failed in turn";
+}
+
+// A line edited through the person card: computed again after the card's save, as it was
+// after its cancel.
+TEST_F(PaySheetForm, LineEditedThroughThePersonCard)
+{
+    TPayRollForm* f = savedJune();
+    f->ClickNavButton(bbiEDIT);
+    int row = -1;
+    const auto lines = f->Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].PersonCode.raw() == QByteArray("P2"))
+            row = int(i);
+    ASSERT_GE(row, 0);
+    f->lbLines->setCurrentRow(row);
+    EXPECT_EQ(f->Button(bbiEDIT)->toolTip(), QStringLiteral("Redaguoti eilutę"));
+    const wage_payment_line_record_type before = f->Lines()[std::size_t(row)];
+
+    vxtest::whenWaiting<TPersonForm>(main_, *f, [](TPersonForm& card) {
+        card.eWageCoeff[0]->setText(QStringLiteral("3000"));
+        card.EditSave();
+    });
+    f->ClickNavButton(bbiEDIT);
+    EXPECT_TRUE(f->isEnabled());
+    const wage_payment_line_record_type after = f->Lines()[std::size_t(row)];
+    EXPECT_EQ(after.Wages[0].Amount, units(4000));
+    EXPECT_EQ(after.No, before.No);
+    EXPECT_TRUE(f->ChangesPending);
+
+    vxtest::whenWaiting<TPersonForm>(main_, *f, [this](TPersonForm& card) {
+        card.eWageCoeff[0]->setText(QStringLiteral("5000"));
+        boxes.queueAnswer(vx::mrYes);
+        card.ClickNavButton(bbiCANCEL);
+    });
+    f->lbLines->setCurrentRow(row);
+    f->ClickNavButton(bbiEDIT);
+    EXPECT_EQ(f->Lines()[std::size_t(row)].Wages[0].Amount, units(4000)) << "the cancel changed nothing";
+}
+
+}  // namespace
