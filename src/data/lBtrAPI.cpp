@@ -100,3 +100,48 @@ int16_t CallBtrieveID(uint16_t operation, void* positionBlock, void* dataBuffer,
     return entryBtrCallId(operation, positionBlock, dataBuffer, dataLength, keyBuffer, keyLength, keyNumber,
                           clientId);
 }
+
+namespace {
+
+// An entry of the loaded library looked up by name at each call; null when it lacks it.
+template <typename Fn>
+Fn engineEntry(const char* aName)
+{
+    if (LoadBtrieveEngine() == 2)
+        return nullptr;
+    return reinterpret_cast<Fn>(dlsym(libraryHandle, aName));
+}
+
+}  // namespace
+
+int16_t CallBtrieveFileExists(const char* aPath, void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, void*)>("vxbtrieve_file_exists");
+    return fn ? fn(aPath, aClientId) : int16_t(vxbtr::kNoEngine);
+}
+
+int16_t CallBtrieveFileDelete(const char* aPath, void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, void*)>("vxbtrieve_file_delete");
+    return fn ? fn(aPath, aClientId) : int16_t(vxbtr::kNoEngine);
+}
+
+int16_t CallBtrieveFileRename(const char* aFrom, const char* aTo, void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, const char*, void*)>("vxbtrieve_file_rename");
+    return fn ? fn(aFrom, aTo, aClientId) : int16_t(vxbtr::kNoEngine);
+}
+
+int16_t CallBtrieveFileCopy(const char* aFrom, const char* aTo, void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, const char*, void*)>("vxbtrieve_file_copy");
+    return fn ? fn(aFrom, aTo, aClientId) : int16_t(vxbtr::kNoEngine);
+}
+
+int16_t CallBtrieveFileList(const char* aFolder, const char* aMask, vxbtrieve_file_info* aOut, uint32_t aCapacity,
+                            uint32_t* aCount, void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, const char*, vxbtrieve_file_info*, uint32_t, uint32_t*, void*)>(
+        "vxbtrieve_file_list");
+    return fn ? fn(aFolder, aMask, aOut, aCapacity, aCount, aClientId) : int16_t(vxbtr::kNoEngine);
+}

@@ -22,6 +22,15 @@ int16_t CallBtrieve(uint16_t operation, void* positionBlock, void* dataBuffer, u
 int16_t CallBtrieveID(uint16_t operation, void* positionBlock, void* dataBuffer, uint32_t* dataLength,
                       void* keyBuffer, uint8_t keyLength, int8_t keyNumber, void* clientId);
 
+// The engine's file functions (btrieve.h); a library without them answers status 20.
+struct vxbtrieve_file_info;
+int16_t CallBtrieveFileExists(const char* aPath, void* aClientId);
+int16_t CallBtrieveFileDelete(const char* aPath, void* aClientId);
+int16_t CallBtrieveFileRename(const char* aFrom, const char* aTo, void* aClientId);
+int16_t CallBtrieveFileCopy(const char* aFrom, const char* aTo, void* aClientId);
+int16_t CallBtrieveFileList(const char* aFolder, const char* aMask, vxbtrieve_file_info* aOut, uint32_t aCapacity,
+                            uint32_t* aCount, void* aClientId);
+
 namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so
 // beside the running program. Read anew at every load attempt.

@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -223,6 +224,8 @@ public:
     virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
     // Whether the schema holds a record table that no catalogue row names.
     virtual bool unnamedRecordTable(const std::string& schema) = 0;
+    // Gives a catalogue of layout 1 the last-change column of layout 2, as one statement.
+    virtual void addChangedColumn(const std::string& schema) = 0;
     // The names of a table's columns in order; none when the schema has no such table.
     virtual std::vector<std::string> columns(const std::string& schema, const std::string& table) = 0;
     // The layout the store was made in (kLayoutVersion; 0: made before layouts were numbered).
@@ -247,8 +250,21 @@ private:
 };
 
 // The layout of the catalogue and record tables this program makes and reads; a store made
-// in a later one is refused, not read as if it were this one.
-constexpr int kLayoutVersion = 1;
+// in a later one is refused, not read as if it were this one. Layout 2 added the catalogue's
+// `changed` (milliseconds since 1970 of the commit that last wrote the file, 0: unknown); a
+// store of layout 1 is given it when first opened where it may be written.
+constexpr int kLayoutVersion = 2;
+// The catalogue's columns in layout 1 and in the current layout.
+const std::vector<std::string>& catalogueColumnsV1();
+const std::vector<std::string>& catalogueColumns();
+// Now, as the catalogue's `changed` holds it.
+int64_t changeStamp();
+
+// Copies every row of the record table fromTable (schema-qualified) into the empty toTable of
+// the same specification, each with its address, version, record and key images, in batches;
+// lastCopied receives the highest address copied (0: none). Returns the number of rows.
+int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connection& to, const std::string& toTable,
+                       size_t keys, int64_t& lastCopied, const std::function<void(int64_t)>& progress = {});
 
 // ---- the SQLite store ----
 

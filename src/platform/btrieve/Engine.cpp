@@ -80,6 +80,7 @@ struct Attachment {
     int openFiles = 0;
     bool readOnly = false;
     std::shared_ptr<WriteQueue> queue;  // none for a read-only or server store
+    bool dated = true;  // the catalogue has its last-change column (a read-only store of layout 1 has not)
 };
 
 struct Client {
@@ -338,11 +339,13 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
 }
 
 // The catalogue as this program makes it, in a layout it knows; kNotBtrieveFile otherwise.
-void checkLayout(Connection& conn, const std::string& schema) {
-    static const std::vector<std::string> catalogue{"id", "name", "spec", "records", "dist", "owner"};
-    if (!conn.hasCatalogue(schema) || conn.columns(schema, "vx_catalogue") != catalogue ||
-        conn.layoutVersion(schema) > kLayoutVersion)
-        throw StoreFailure{kNotBtrieveFile};
+// Returns whether it is of the current layout (else of layout 1, without the last-change column).
+bool checkLayout(Connection& conn, const std::string& schema) {
+    if (!conn.hasCatalogue(schema) || conn.layoutVersion(schema) > kLayoutVersion) throw StoreFailure{kNotBtrieveFile};
+    const std::vector<std::string> columns = conn.columns(schema, "vx_catalogue");
+    if (columns == catalogueColumns()) return true;
+    if (columns == catalogueColumnsV1()) return false;
+    throw StoreFailure{kNotBtrieveFile};
 }
 
 // A file's record table as its specification makes it: address, version, record, a key image
@@ -367,23 +370,34 @@ void joinWriters(Connection& server, const std::string& schema) {
     server.exec("RELEASE vx_join");
 }
 
-// The schema and its catalogue, made by one writer at a time: programs making the first files
-// of a new folder at once would otherwise meet in the server's own catalogue.
-void makeCatalogue(Client& c, const std::string& schema) {
+// Work on a server schema's catalogue, by one writer at a time (programs making the first files of
+// a new folder at once would otherwise meet in the server's own catalogue): in the running
+// transaction, which holds the schema already, or in one of its own under the schema's lock.
+template <typename Fn>
+void catalogueWrite(Client& c, const std::string& schema, Fn&& work) {
     Connection& server = *c.server;
     if (c.inTransaction) {
-        server.createCatalogue(schema);  // the transaction holds the schema already
+        work(server);
         return;
     }
     server.exec(server.beginWrite(), CallKind::Other, kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
-        server.createCatalogue(schema);
+        work(server);
         server.exec("COMMIT", CallKind::Other, kFileInUse);
     } catch (const StoreFailure&) {
         server.undo();
         throw;
     }
+}
+
+void makeCatalogue(Client& c, const std::string& schema) {
+    catalogueWrite(c, schema, [&](Connection& server) { server.createCatalogue(schema); });
+}
+
+// A catalogue of layout 1 is given the current layout's column.
+void upgradeServerCatalogue(Client& c, const std::string& schema) {
+    catalogueWrite(c, schema, [&](Connection& server) { server.addChangedColumn(schema); });
 }
 
 // Reaches the schema of a server folder over the client's server connection (inv. 6): one
@@ -417,7 +431,7 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
             makeCatalogue(c, schema);
         else if (!c.server->hasCatalogue(schema))
             throw StoreFailure{kFileNotFound};
-        checkLayout(*c.server, schema);
+        if (!checkLayout(*c.server, schema)) upgradeServerCatalogue(c, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
         c.stores.erase(folder);
@@ -453,10 +467,22 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     Attachment& a = c.stores[folder] = Attachment{schema, c.conn.get(), false, 0, readOnly, nullptr};
     try {
         // Read before anything is set up: a store found wrong is left as it was.
-        if (!empty) checkLayout(*c.conn, schema);
+        const bool current = empty || checkLayout(*c.conn, schema);
         if (!readOnly) a.queue = std::make_shared<WriteQueue>(file);
         attachSqlite(*c.conn, schema, readOnly);
         if (create) c.conn->createCatalogue(schema);
+        if (!current) {
+            if (readOnly) {
+                a.dated = false;
+            } else {
+                // Another program may be giving it the column at this moment.
+                try {
+                    c.conn->addChangedColumn(schema);
+                } catch (const StoreFailure&) {
+                    if (!checkLayout(*c.conn, schema)) throw;
+                }
+            }
+        }
     } catch (const StoreFailure&) {
         detachUnused(c);
         throw;
@@ -552,9 +578,9 @@ void flushCounts(Client& c, const Connection* only = nullptr) {
         // A failed write may have left the counts of a read-only file loaded, unchanged.
         if (n.readOnly || (only && n.conn != only)) continue;
         settleAll(table, n);
-        Stmt& s = n.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2 WHERE id=?3");
+        Stmt& s = n.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2, changed=?4 WHERE id=?3");
         Using u{s};
-        s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId);
+        s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId).bind(4, changeStamp());
         s.step(CallKind::Other);
     }
 }
@@ -912,12 +938,14 @@ int16_t createFile(const Call& c) {
             has.bindText(1, name);
             if (has.step(CallKind::Read)) return kFileExists;  // never overwrites a file
         }
-        Stmt& ins = conn.prepare("INSERT INTO " + schema + ".vx_catalogue(name, spec, records, dist) VALUES(?1, ?2, 0, ?3)" +
+        Stmt& ins = conn.prepare("INSERT INTO " + schema +
+                                 ".vx_catalogue(name, spec, records, dist, changed) VALUES(?1, ?2, 0, ?3, ?4)" +
                                  conn.insertTail());
         int64_t id = 0;
         {
             Using u{ins};
             ins.bindText(1, name).bind(2, blob).bind(3, packCounts(std::vector<int64_t>(spec.keys.size(), 0)));
+            ins.bind(4, changeStamp());
             const bool row = ins.step(CallKind::Insert);
             id = conn.insertedId(ins, row);
         }
@@ -1727,26 +1755,340 @@ void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
     }
 }
 
+// ---- file functions ----
+//
+// What the maintenance tools do to whole files, on the tables of a folder's store. Each runs in
+// the client's transaction when one runs (and so commits or rolls back with it, the catalogue
+// with it), else in one of its own.
+
+struct Entry {
+    int64_t id = 0, records = 0;
+    std::string spec, dist, owner;
+    bool ownerNull = true;
+};
+
+bool findEntry(Connection& conn, const std::string& schema, const std::string& name, Entry& e) {
+    Stmt& s = conn.prepare("SELECT id, spec, records, dist, owner FROM " + schema + ".vx_catalogue WHERE name=?1");
+    Using u{s};
+    s.bindText(1, name);
+    if (!s.step(CallKind::Read)) return false;
+    e.id = s.int64(0);
+    s.blobInto(1, e.spec);
+    e.records = s.int64(2);
+    s.blobInto(3, e.dist);
+    e.ownerNull = s.isNull(4);
+    s.blobInto(4, e.owner);
+    return true;
+}
+
+std::string recordTable(const std::string& schema, int64_t id) { return schema + ".r" + std::to_string(id); }
+
+// The counts of a file as the client sees them: its running transaction's, when that wrote the
+// file (the catalogue gets them only at the commit, inv. 7).
+void seenCounts(Client& c, const std::string& table, Entry& e) {
+    auto it = c.counts.find(table);
+    if (it == c.counts.end()) return;
+    settleAll(table, it->second);
+    e.records = it->second.records;
+    e.dist = packCounts(it->second.distinct);
+}
+
+// Whether an open position of this program, of any client, stands on the file.
+bool heldOpen(const std::string& folder, const std::string& name) {
+    for (const auto& [handle, cur] : cursors)
+        if (cur->folder == folder && cur->name == name) return true;
+    return false;
+}
+
+int16_t splitFilePath(const char* path, std::string& folder, std::string& name) {
+    if (!path) return kBadFileName;
+    const size_t n = std::strlen(path);
+    if (n == 0 || n > 255) return kBadFileName;
+    return splitPath(reinterpret_cast<const uint8_t*>(path), uint8_t(n), folder, name);
+}
+
+void dropEntry(Client& c, Connection& conn, const std::string& schema, const Entry& e) {
+    Stmt& del = conn.prepare("DELETE FROM " + schema + ".vx_catalogue WHERE id=?1");
+    {
+        Using u{del};
+        del.bind(1, e.id);
+        del.step(CallKind::Delete);
+    }
+    const std::string table = recordTable(schema, e.id);
+    conn.exec("DROP TABLE " + table, CallKind::Delete, kRecordInUse);
+    c.counts.erase(table);
+    c.created.erase(table);
+}
+
+// After a change of a store's tables the local connection's statements are prepared anew.
+void tablesChanged(Client& c, Connection& conn) {
+    if (&conn == c.conn.get()) conn.forgetStatements();
+}
+
+int16_t fileExists(Client& c, const char* path) {
+    std::string folder, name, schema;
+    if (int16_t st = splitFilePath(path, folder, name)) return st;
+    if (int16_t st = attachStore(c, folder, false, schema)) return st;
+    Entry e;
+    return findEntry(*c.stores[folder].conn, schema, name, e) ? kOk : kFileNotFound;
+}
+
+int16_t fileDelete(Client& c, const char* path) {
+    std::string folder, name, schema;
+    if (int16_t st = splitFilePath(path, folder, name)) return st;
+    if (heldOpen(folder, name)) return kFileHeld;
+    if (int16_t st = attachStore(c, folder, false, schema)) return st;
+    Connection& conn = *c.stores[folder].conn;
+    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+        Entry e;
+        if (!findEntry(conn, schema, name, e)) return kFileNotFound;
+        dropEntry(c, conn, schema, e);
+        return kOk;
+    });
+    tablesChanged(c, conn);
+    return st;
+}
+
+int16_t fileRename(Client& c, const char* from, const char* to) {
+    std::string folder, name, toFolder, toName, schema;
+    if (int16_t st = splitFilePath(from, folder, name)) return st;
+    if (int16_t st = splitFilePath(to, toFolder, toName)) return st;
+    if (toFolder != folder) return kInvalidOperation;  // a file stays in its folder's store
+    if (heldOpen(folder, name) || heldOpen(folder, toName)) return kFileHeld;
+    if (int16_t st = attachStore(c, folder, false, schema)) return st;
+    Connection& conn = *c.stores[folder].conn;
+    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+        Entry e, there;
+        if (!findEntry(conn, schema, name, e)) return kFileNotFound;
+        if (toName == name) return kOk;
+        if (findEntry(conn, schema, toName, there)) return kFileExists;
+        Stmt& up = conn.prepare("UPDATE " + schema + ".vx_catalogue SET name=?2 WHERE id=?1");
+        Using u{up};
+        up.bind(1, e.id).bindText(2, toName);
+        up.step(CallKind::Update);
+        return kOk;
+    });
+    tablesChanged(c, conn);
+    return st;
+}
+
+// The store a copy reads its file from: the client's own connection where the folder is reached
+// already (it then sees the client's uncommitted work), else a read-only connection of its own
+// that reads one snapshot and is never attached to the client's.
+struct CopySource {
+    Connection* conn = nullptr;
+    std::string schema;
+    std::unique_ptr<Connection> own;
+    bool reading = false;  // a read snapshot of the copy's own is open on conn
+
+    ~CopySource() {
+        if (reading) conn->undo();
+    }
+};
+
+int16_t reachSource(Client& c, const std::string& folder, const Connection& target, CopySource& src) {
+    auto it = c.stores.find(folder);
+    if (it != c.stores.end()) {
+        src.conn = it->second.conn;
+        src.schema = it->second.schema;
+    } else if (isFile(folder + "/" + kServerFileName)) {
+        ServerFile f;
+        if (int16_t st = readServerFile(folder + "/" + kServerFileName, f)) return st;
+        src.own = openServer(f);
+        src.conn = src.own.get();
+        src.schema = quoteIdentifier(f.schema);
+        if (!src.conn->hasCatalogue(src.schema)) return kFileNotFound;
+    } else {
+        const std::string file = folder + "/" + kStoreFile;
+        bool empty = true;
+        if (int16_t st = checkStoreFile(file, empty)) return st;
+        if (empty) return kFileNotFound;
+        std::string name;
+        const bool readOnly = storeName(folder, file, name);
+        src.own = openSqlite();
+        src.conn = src.own.get();
+        src.schema = "src";
+        Stmt& attach = src.conn->prepare("ATTACH DATABASE ?1 AS src");
+        attach.bindText(1, name);
+        attach.step(CallKind::Other, kFileInUse);
+        attach.reset();
+        attachSqlite(*src.conn, src.schema, readOnly);
+    }
+    if (src.conn != &target && !src.conn->inTransaction()) {
+        src.conn->exec(src.conn->beginRead(), CallKind::Other, kFileInUse);
+        src.reading = true;
+    }
+    if (src.own) checkLayout(*src.conn, src.schema);
+    return kOk;
+}
+
+int16_t fileCopy(Client& c, const char* from, const char* to) {
+    std::string folder, name, toFolder, toName, schema;
+    if (int16_t st = splitFilePath(from, folder, name)) return st;
+    if (int16_t st = splitFilePath(to, toFolder, toName)) return st;
+    if (folder == toFolder && name == toName) return kInvalidOperation;
+    if (heldOpen(toFolder, toName)) return kFileHeld;
+    if (int16_t st = attachStore(c, toFolder, true, schema)) return st;
+    Connection& conn = *c.stores[toFolder].conn;
+    CopySource src;
+    if (int16_t st = reachSource(c, folder, conn, src)) return st;
+    Entry e;
+    if (!findEntry(*src.conn, src.schema, name, e)) return kFileNotFound;
+    const std::string fromTable = recordTable(src.schema, e.id);
+    if (!src.own) seenCounts(c, fromTable, e);
+    FileSpec spec;
+    if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(e.spec.data()), uint32_t(e.spec.size()), spec))
+        return kNotBtrieveFile;
+    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+        Entry old;
+        if (findEntry(conn, schema, toName, old)) dropEntry(c, conn, schema, old);
+        Stmt& ins = conn.prepare("INSERT INTO " + schema +
+                                 ".vx_catalogue(name, spec, records, dist, owner, changed) VALUES(?1, ?2, ?3, ?4, ?5, ?6)" +
+                                 conn.insertTail());
+        int64_t id = 0;
+        {
+            Using u{ins};
+            ins.bindText(1, toName).bind(2, e.spec).bind(3, e.records).bind(4, e.dist).bind(6, changeStamp());
+            if (e.ownerNull)
+                ins.bindNull(5);
+            else
+                ins.bind(5, e.owner);
+            const bool row = ins.step(CallKind::Insert);
+            id = conn.insertedId(ins, row);
+        }
+        const std::string table = "r" + std::to_string(id);
+        conn.createRecordTable(schema, table, spec);
+        if (c.inTransaction) c.created.insert(schema + "." + table);
+        int64_t last = 0;
+        const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec.keys.size(), last);
+        // A source whose records are not the catalogue's count is damaged: nothing is copied.
+        if (done != e.records) return kNotBtrieveFile;
+        conn.followId(schema, table, std::max(last, src.conn->lastId(src.schema, "r" + std::to_string(e.id))));
+        return kOk;
+    });
+    tablesChanged(c, conn);
+    return st;
+}
+
+// A name against a mask of '*' (any run) and '?' (one character), letters in either case.
+bool maskMatches(const std::string& mask, const std::string& name) {
+    auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? char(ch - 'A' + 'a') : ch; };
+    size_t m = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || lower(mask[m]) == lower(name[n]))) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            m = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+int16_t fileList(Client& c, const char* folderPath, const char* mask, std::vector<vxbtrieve_file_info>& out) {
+    char resolved[PATH_MAX];
+    if (!folderPath || !::realpath(folderPath, resolved) || !isDirectory(resolved)) return kDirectoryError;
+    const std::string folder = resolved, pattern = mask && *mask ? mask : "*";
+    std::string schema;
+    if (int16_t st = attachStore(c, folder, false, schema)) return st == kFileNotFound ? int16_t(kOk) : st;
+    const Attachment& a = c.stores[folder];
+    Connection& conn = *a.conn;
+    std::vector<std::pair<std::string, Entry>> files;
+    std::vector<int64_t> changed;
+    {
+        Stmt& s = conn.prepare("SELECT id, name, spec, records, " + std::string(a.dated ? "changed" : "0") + " FROM " +
+                               schema + ".vx_catalogue");
+        Using u{s};
+        while (s.step(CallKind::Read)) {
+            std::string fileName;
+            s.blobInto(1, fileName);
+            if (!maskMatches(pattern, fileName)) continue;
+            Entry e;
+            e.id = s.int64(0);
+            s.blobInto(2, e.spec);
+            e.records = s.int64(3);
+            files.emplace_back(std::move(fileName), std::move(e));
+            changed.push_back(s.int64(4));
+        }
+    }
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return files[x].first < files[y].first; });
+    for (size_t i : order) {
+        auto& [fileName, e] = files[i];
+        FileSpec spec;
+        if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(e.spec.data()), uint32_t(e.spec.size()), spec))
+            return kNotBtrieveFile;
+        const std::string table = recordTable(schema, e.id);
+        seenCounts(c, table, e);
+        vxbtrieve_file_info info{};
+        std::memcpy(info.name, fileName.data(), std::min(fileName.size(), sizeof info.name - 1));
+        info.recordLength = spec.recordLength;
+        info.records = e.records;
+        info.version = kFileVersion;
+        info.changedMs = changed[i];
+        if (spec.variable) {
+            Stmt& sum = conn.prepare("SELECT coalesce(sum(length(rec)), 0) FROM " + table);
+            Using u{sum};
+            info.bytes = sum.step(CallKind::Read) ? sum.int64(0) : 0;
+        } else {
+            info.bytes = e.records * spec.recordLength;
+        }
+        out.push_back(info);
+    }
+    return kOk;
+}
+
+// A call's work, its failures answered as their statuses.
+template <typename Fn>
+int16_t statusOf(Fn&& work) {
+    try {
+        return work();
+    } catch (const StoreFailure& f) {
+        return f.status;
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    } catch (...) {
+        return kIoError;
+    }
+}
+
+// The entry of a file function: the engine's lock, the client, a walk ended as an open ends it.
+template <typename Fn>
+int16_t fileCall(const void* clientId, Fn&& fn) {
+    std::lock_guard lock(engineMutex);
+    Client* client = nullptr;
+    const int16_t st = statusOf([&]() -> int16_t {
+        client = &clientFor(static_cast<const uint8_t*>(clientId));
+        settleReads(*client, nullptr, opOpen, false);
+        const int16_t done = fn(*client);
+        detachUnused(*client);
+        return done;
+    });
+    if (client) noticeLostTransaction(*client);
+    return st;
+}
+
 int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
              const void* clientId) {
     std::lock_guard lock(engineMutex);
     Client* client = nullptr;
-    int16_t st;
-    try {
+    const int16_t st = statusOf([&]() -> int16_t {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
         const Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
         if (!readsNothing(*client, op))
             settleReads(*client, cur ? cur->conn : nullptr, op, reachesServer(*client, cur, op));
-        st = dispatch(c);
-    } catch (const StoreFailure& f) {
-        st = f.status;
-    } catch (const std::bad_alloc&) {
-        st = kNoMemory;
-    } catch (...) {
-        st = kIoError;
-    }
+        return dispatch(c);
+    });
     if (client) noticeLostTransaction(*client);
     return st;
 }
@@ -1767,6 +2109,34 @@ int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* dataBuffer, uin
 }
 
 int vxbtrieve_fault(const char* spec) { return vx::btr::setFault(spec); }
+
+int16_t vxbtrieve_file_exists(const char* path, void* clientId) {
+    return vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileExists(c, path); });
+}
+
+int16_t vxbtrieve_file_delete(const char* path, void* clientId) {
+    return vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileDelete(c, path); });
+}
+
+int16_t vxbtrieve_file_rename(const char* from, const char* to, void* clientId) {
+    return vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileRename(c, from, to); });
+}
+
+int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId) {
+    return vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileCopy(c, from, to); });
+}
+
+int16_t vxbtrieve_file_list(const char* folder, const char* mask, vxbtrieve_file_info* out, uint32_t capacity,
+                            uint32_t* count, void* clientId) {
+    std::vector<vxbtrieve_file_info> files;
+    const int16_t st =
+        vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileList(c, folder, mask, files); });
+    if (count) *count = st ? 0 : uint32_t(files.size());
+    if (st) return st;
+    for (size_t i = 0; i < files.size() && i < capacity && out; ++i) out[i] = files[i];
+    if (files.size() > capacity) return vxbtr::kDataBufferLength;
+    return vxbtr::kOk;
+}
 void vxbtrieve_write_mark(void) { vx::btr::markWrites(); }
 long vxbtrieve_write_count(const char* file, const char* kind) { return vx::btr::writesSinceMark(file, kind); }
 

@@ -124,7 +124,12 @@ public:
         if (hasCatalogue(schema)) return;
         exec("CREATE TABLE IF NOT EXISTS " + schema +
              ".vx_catalogue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE NOT NULL,"
-             " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB)");
+             " spec BLOB NOT NULL, records INTEGER NOT NULL, dist BLOB NOT NULL, owner BLOB,"
+             " changed INTEGER NOT NULL DEFAULT 0)");
+        exec("PRAGMA " + schema + ".user_version=" + std::to_string(kLayoutVersion));
+    }
+    void addChangedColumn(const std::string& schema) override {
+        exec("ALTER TABLE " + schema + ".vx_catalogue ADD COLUMN changed INTEGER NOT NULL DEFAULT 0");
         exec("PRAGMA " + schema + ".user_version=" + std::to_string(kLayoutVersion));
     }
     int layoutVersion(const std::string& schema) override {

@@ -2,6 +2,7 @@
 // shims that inject failures and count writes.
 #include "BtrInternal.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -123,6 +124,21 @@ long writesSinceMark(const char* fileName, const char* kind) {
 }
 
 // ---- Connection ----
+
+const std::vector<std::string>& catalogueColumnsV1() {
+    static const std::vector<std::string> v{"id", "name", "spec", "records", "dist", "owner"};
+    return v;
+}
+
+const std::vector<std::string>& catalogueColumns() {
+    static const std::vector<std::string> v{"id", "name", "spec", "records", "dist", "owner", "changed"};
+    return v;
+}
+
+int64_t changeStamp() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 Connection::~Connection() = default;
 

@@ -103,6 +103,7 @@ struct CatalogueRow {
     std::string name, spec, dist, owner;
     bool ownerNull = true;
     int64_t records = 0;
+    int64_t changed = 0;
     FileSpec parsed;
 };
 
@@ -131,6 +132,72 @@ std::string keyColumns(size_t keys) {
     for (size_t k = 0; k < keys; ++k) cols += ", k" + std::to_string(k);
     return cols;
 }
+
+void writeRows(Connection& to, const std::string& sql, const std::vector<CopiedRow>& rows, int n) {
+    Stmt& out = to.prepare(sql);
+    int p = 0;
+    for (int r = 0; r < n; ++r) {
+        const CopiedRow& row = rows[size_t(r)];
+        out.bind(++p, row.id);
+        out.bind(++p, row.ver);
+        out.bindStatic(++p, row.rec);
+        for (size_t k = 0; k < row.key.size(); ++k) {
+            if (row.null[k])
+                out.bindNull(++p);
+            else
+                out.bindStatic(++p, row.key[k]);
+        }
+    }
+    out.step(CallKind::Insert, kRecordInUse);
+    out.reset();
+}
+
+}  // namespace
+
+int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connection& to, const std::string& toTable,
+                       size_t keys, int64_t& lastCopied, const std::function<void(int64_t)>& progress) {
+    const std::string cols = keyColumns(keys);
+    // A batch is read in one query and written in one statement of as many rows, within the
+    // number of parameters either store takes in one statement.
+    const int perBatch = int(std::clamp<size_t>(kMaxParameters / (keys + 3), 1, kBatchRows));
+    const std::string read =
+        "SELECT " + cols + " FROM " + fromTable + " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(perBatch);
+    const std::string into = "INSERT INTO " + toTable + "(" + cols + ") VALUES";
+    std::string fullWrite;
+
+    std::vector<CopiedRow> rows(size_t(perBatch), CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
+    int64_t after = 0, done = 0;
+    if (progress) progress(0);
+    for (;;) {
+        Stmt& in = from.prepare(read);
+        in.bind(1, after);
+        int batch = 0;
+        while (in.step(CallKind::Read)) {
+            CopiedRow& row = rows[size_t(batch++)];
+            row.id = in.int64(0);
+            row.ver = in.int64(1);
+            in.blobInto(2, row.rec);
+            row.null.assign(keys, false);
+            for (size_t k = 0; k < keys; ++k) {
+                row.null[k] = in.isNull(int(k) + 3);
+                in.blobInto(int(k) + 3, row.key[k]);
+            }
+        }
+        in.reset();
+        if (batch > 0) {
+            if (batch == perBatch && fullWrite.empty()) fullWrite = into + valueRows(batch, keys + 3);
+            writeRows(to, batch == perBatch ? fullWrite : into + valueRows(batch, keys + 3), rows, batch);
+            after = rows[size_t(batch - 1)].id;
+        }
+        done += batch;
+        if (progress) progress(done);
+        if (batch < perBatch) break;
+    }
+    lastCopied = after;
+    return done;
+}
+
+namespace {
 
 class StoreCopy {
 public:
@@ -168,6 +235,7 @@ public:
             fail(kFileExists, "Aplanke " + to + " jau yra duomenų failų (" + std::to_string(held) +
                                   "): kopijuojama tik į tuščią aplanką. Niekas nepakeista.");
 
+        targetDated_ = dst_.conn->columns(dst_.schema, "vx_catalogue") == catalogueColumns();
         int64_t lastFile = src_.conn->lastId(src_.schema, "vx_catalogue");
         for (const CatalogueRow& f : files) {
             copyFile(f);
@@ -198,7 +266,10 @@ public:
 private:
     std::vector<CatalogueRow> readCatalogue() {
         std::vector<CatalogueRow> files;
-        Stmt& s = src_.conn->prepare("SELECT id, name, spec, records, dist, owner FROM " + src_.schema +
+        // A store of layout 1 has no last-change column: its files' dates are unknown (0).
+        const bool dated = src_.conn->columns(src_.schema, "vx_catalogue") == catalogueColumns();
+        Stmt& s = src_.conn->prepare("SELECT id, name, spec, records, dist, owner, " +
+                                     std::string(dated ? "changed" : "0") + " FROM " + src_.schema +
                                      ".vx_catalogue ORDER BY id");
         while (s.step(CallKind::Read)) {
             CatalogueRow f;
@@ -209,6 +280,7 @@ private:
             s.blobInto(4, f.dist);
             f.ownerNull = s.isNull(5);
             s.blobInto(5, f.owner);
+            f.changed = s.int64(6);
             files.push_back(std::move(f));
         }
         s.reset();
@@ -227,9 +299,11 @@ private:
 
     void copyFile(const CatalogueRow& f) {
         context_ = "Nepavyko nukopijuoti failo " + f.name;
-        Stmt& cat = dst_.conn->prepare("INSERT INTO " + dst_.schema +
-                                       ".vx_catalogue(id, name, spec, records, dist, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        Stmt& cat = dst_.conn->prepare(
+            "INSERT INTO " + dst_.schema + ".vx_catalogue(id, name, spec, records, dist, owner" +
+            (targetDated_ ? ", changed) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)" : ") VALUES(?1, ?2, ?3, ?4, ?5, ?6)"));
         cat.bind(1, f.id).bindText(2, f.name).bind(3, f.spec).bind(4, f.records).bind(5, f.dist);
+        if (targetDated_) cat.bind(7, f.changed);
         if (f.ownerNull)
             cat.bindNull(6);
         else
@@ -240,44 +314,9 @@ private:
         const std::string table = "r" + std::to_string(f.id);
         dst_.conn->createRecordTable(dst_.schema, table, f.parsed);
 
-        const size_t keys = f.parsed.keys.size();
-        const std::string cols = keyColumns(keys);
-        // A batch is read in one query and written in one statement of as many rows, within the
-        // number of parameters either store takes in one statement.
-        const int perBatch = int(std::clamp<size_t>(kMaxParameters / (keys + 3), 1, kBatchRows));
-        const std::string read = "SELECT " + cols + " FROM " + src_.schema + "." + table +
-                                 " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(perBatch);
-        const std::string into = "INSERT INTO " + dst_.schema + "." + table + "(" + cols + ") VALUES";
-        std::string fullWrite;
-
-        std::vector<CopiedRow> rows(size_t(perBatch), CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
-        int64_t after = 0, done = 0;
-        report(f, 0);
-        for (;;) {
-            Stmt& in = src_.conn->prepare(read);
-            in.bind(1, after);
-            int batch = 0;
-            while (in.step(CallKind::Read)) {
-                CopiedRow& row = rows[size_t(batch++)];
-                row.id = in.int64(0);
-                row.ver = in.int64(1);
-                in.blobInto(2, row.rec);
-                row.null.assign(keys, false);
-                for (size_t k = 0; k < keys; ++k) {
-                    row.null[k] = in.isNull(int(k) + 3);
-                    in.blobInto(int(k) + 3, row.key[k]);
-                }
-            }
-            in.reset();
-            if (batch > 0) {
-                if (batch == perBatch && fullWrite.empty()) fullWrite = into + valueRows(batch, keys + 3);
-                writeRows(batch == perBatch ? fullWrite : into + valueRows(batch, keys + 3), rows, batch);
-                after = rows[size_t(batch - 1)].id;
-            }
-            done += batch;
-            report(f, done);
-            if (batch < perBatch) break;
-        }
+        int64_t after = 0;
+        const int64_t done = copyRecordRows(*src_.conn, src_.schema + "." + table, *dst_.conn, dst_.schema + "." + table,
+                                            f.parsed.keys.size(), after, [&](int64_t n) { report(f, n); });
 
         if (done != f.records)
             fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " kataloge nurodyta " +
@@ -292,25 +331,6 @@ private:
         records_ += done;
     }
 
-    void writeRows(const std::string& sql, const std::vector<CopiedRow>& rows, int n) {
-        Stmt& out = dst_.conn->prepare(sql);
-        int p = 0;
-        for (int r = 0; r < n; ++r) {
-            const CopiedRow& row = rows[size_t(r)];
-            out.bind(++p, row.id);
-            out.bind(++p, row.ver);
-            out.bindStatic(++p, row.rec);
-            for (size_t k = 0; k < row.key.size(); ++k) {
-                if (row.null[k])
-                    out.bindNull(++p);
-                else
-                    out.bindStatic(++p, row.key[k]);
-            }
-        }
-        out.step(CallKind::Insert, kRecordInUse);
-        out.reset();
-    }
-
     void report(const CatalogueRow& f, int64_t done) {
         if (progress_) progress_(f.name.c_str(), long(done), long(f.records), ctx_);
     }
@@ -319,6 +339,7 @@ private:
     void* ctx_;
     Side src_, dst_;
     std::unique_ptr<WriteQueue> queue_;
+    bool targetDated_ = true;
     std::string context_;
     int64_t files_ = 0, records_ = 0;
 };

@@ -88,6 +88,7 @@ enum Status : int16_t {
     kInvalidOwner = 51,      /* open without the file's owner name */
     kFileExists = 59,        /* create of a file that already exists */
     kConflict = 80,          /* the record changed since this position read it */
+    kFileHeld = 88,          /* a file function on a file an open position of this program holds */
     kLostPosition = 82,      /* the current key value is gone (another client) */
     kRecordInUse = 84,       /* the store stayed busy for a write past the wait */
     kFileInUse = 85,         /* the store stayed busy for a transaction or open */
@@ -126,6 +127,37 @@ VXBTR_EXPORT int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* da
  * Returns 0, or -1 for a spec it cannot read. The environment variable
  * VEXADOR_BTRIEVE_FAULT, read when the library loads, sets the same. */
 VXBTR_EXPORT int vxbtrieve_fault(const char* spec);
+
+/* File functions on the files of a folder's store. A path names a file by its whole name in any
+ * case, as an open does. Each runs in the client's transaction when one runs, and so commits
+ * or rolls back with it; else it is a transaction of its own. Each answers a status: 0; 12 no
+ * such file (or no store in the folder); 35 no such folder; 88 an open position of this program
+ * holds the file (the source of a copy may be open); else the store's failure.
+ * rename: within one folder only (1 otherwise), 59 when the new name is taken.
+ * copy: the file with its specification, owner, counts and every record (address, version, key
+ * images) into to, in the same or another folder's store of either kind, replacing a file of
+ * that name; the source is read through the client's own connection where it reaches the
+ * folder already, so a copy sees the client's uncommitted work. */
+VXBTR_EXPORT int16_t vxbtrieve_file_exists(const char* path, void* clientId);
+VXBTR_EXPORT int16_t vxbtrieve_file_delete(const char* path, void* clientId);
+VXBTR_EXPORT int16_t vxbtrieve_file_rename(const char* from, const char* to, void* clientId);
+VXBTR_EXPORT int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId);
+
+/* One file of a folder's list. */
+typedef struct vxbtrieve_file_info {
+    char name[256];        /* as the catalogue holds it (lower case), NUL-ended */
+    uint32_t recordLength;
+    int64_t records;
+    uint8_t version;       /* the format byte of the statistics */
+    int64_t changedMs;     /* milliseconds since 1970 (UTC) of the commit that last wrote it; 0: unknown */
+    int64_t bytes;         /* its stored record bytes */
+} vxbtrieve_file_info;
+
+/* The folder's files whose names match mask ('*' any run, '?' one character, letters in either
+ * case; NULL or "" all), by name. count receives how many match, of which up to capacity go to
+ * out: 22 when more match than fit. A folder without a store has none. */
+VXBTR_EXPORT int16_t vxbtrieve_file_list(const char* folder, const char* mask, vxbtrieve_file_info* out,
+                                         uint32_t capacity, uint32_t* count, void* clientId);
 
 /* Test hook: a tally of the successful writes of every client, per file name (the
  * name without its folder, in any case, e.g. "vexaDCLN.DB"), so that tests can prove

@@ -1,0 +1,87 @@
+#include "data/BtrFiles.h"
+
+#include "data/MyErrors.h"
+#include "data/lBtrAPI.h"
+#include "data/lBtrErr.h"
+#include "data/lBtrieve.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace vx {
+namespace {
+
+QByteArray enginePath(const QString& aPath) { return QFile::encodeName(aPath); }
+
+void check(int16_t aStatus, const QString& aPath)
+{
+    if (aStatus == vxbtr::kOk)
+        return;
+    if (aStatus == vxbtr::kFileHeld)
+        throw EVexadorException(5, aPath);
+    throw EBtrieveException(enginePath(aPath), aStatus);
+}
+
+}  // namespace
+
+bool btrFileExists(const QString& aPath)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    const int16_t st = CallBtrieveFileExists(enginePath(aPath).constData(), &client);
+    if (st == vxbtr::kFileNotFound)
+        return false;
+    check(st, aPath);
+    return true;
+}
+
+void btrDeleteFile(const QString& aPath)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    check(CallBtrieveFileDelete(enginePath(aPath).constData(), &client), aPath);
+}
+
+void btrRenameFile(const QString& aFrom, const QString& aTo)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    const int16_t st = CallBtrieveFileRename(enginePath(aFrom).constData(), enginePath(aTo).constData(), &client);
+    // The name that is taken is the one to show.
+    check(st, st == vxbtr::kFileExists ? aTo : aFrom);
+}
+
+void btrCopyFile(const QString& aFrom, const QString& aTo)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    const int16_t st = CallBtrieveFileCopy(enginePath(aFrom).constData(), enginePath(aTo).constData(), &client);
+    check(st, st == vxbtr::kFileHeld ? aTo : aFrom);
+}
+
+QList<BtrFileInfo> btrListFiles(const QString& aFolder, const QString& aMask)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    const QByteArray folder = enginePath(aFolder), mask = enginePath(aMask);
+    std::vector<vxbtrieve_file_info> files(64);
+    uint32_t count = 0;
+    int16_t st;
+    // Another client may make files between the two calls: ask until they fit.
+    while ((st = CallBtrieveFileList(folder.constData(), mask.constData(), files.data(), uint32_t(files.size()),
+                                     &count, &client)) == vxbtr::kDataBufferLength)
+        files.resize(size_t(count) + 16);
+    check(st, aFolder);
+    QList<BtrFileInfo> out;
+    for (uint32_t i = 0; i < count; ++i) {
+        const vxbtrieve_file_info& f = files[i];
+        BtrFileInfo info;
+        info.name = QFile::decodeName(f.name);
+        info.recordLength = f.recordLength;
+        info.records = f.records;
+        info.version = f.version;
+        if (f.changedMs > 0)
+            info.changed = QDateTime::fromMSecsSinceEpoch(f.changedMs, Qt::UTC);
+        info.bytes = f.bytes;
+        out.append(info);
+    }
+    return out;
+}
+
+}  // namespace vx
