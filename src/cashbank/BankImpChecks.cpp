@@ -13,7 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kCompanyCodeAt = 18;
 constexpr int kSupplierJournalAt = 40;
 constexpr int kBuyerJournalAt = 60;
 constexpr int kTransferJournalAt = 28;
@@ -42,15 +41,7 @@ QString SettingsCodeAt(const QByteArray& aRecord, int aAt)
     return code.text().trimmed();
 }
 
-QString BankImportCompanyCode()
-{
-    QString code = SettingsCodeAt(DefaultInvoice, kCompanyCodeAt);
-    if (code.isEmpty())
-        code = SettingsCodeAt(DefaultPurchase, kCompanyCodeAt);
-    if (code.isEmpty())
-        throw EVexadorException(1087, kSettingsPath + QStringLiteral("Sąskaita -> Įmonė"));
-    return code;
-}
+QString BankImportCompanyCode() { return ownCompanyCode(); }
 
 void CheckBankImportAccount(TxBtrieve& aAccounts, const QString& aCode, BankImportAccountRole aRole)
 {

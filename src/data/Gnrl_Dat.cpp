@@ -528,6 +528,24 @@ QString homeCurrencyCode()
     return Kbl2String(countedTextAt(Currencies, gnrl::CurrencyEntryAt + gnrl::CurrencyCodeOffset, 3));
 }
 
+QString ownCompanyCode()
+{
+    const auto codeAt = [](const QByteArray& aRecord, int aAt) {
+        code_type code{};
+        code.setRaw(aRecord.mid(aAt, int(sizeof code.Chars)));
+        return code.text().trimmed();
+    };
+    QString code = codeAt(DefaultInvoice, gnrl::InvoiceCompanyAt);
+    if (code.isEmpty())
+        code = codeAt(DefaultPurchase, gnrl::PurchaseCompanyAt);
+    if (code.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> "
+                                                     "Sąskaita -> Įmonė"));
+    return code;
+}
+
+bool purchasesByReceipt() { return byteAt(DefaultPurchase, gnrl::PurchaseByReceiptAt) == 'T'; }
+
 void setGnrlLoadHooks(GnrlLoadHooks aHooks) { gHooks = std::move(aHooks); }
 
 QString ownDateFormat(const QStringList& aArguments, const QByteArray& aPictures)

@@ -121,6 +121,11 @@ constexpr int ChiefAccountantAt = 82;     // string[63]
 constexpr int BankFilePathAt = 18;       // string[79]: the default path of the bank payment file
 constexpr int BankFileBankAt = 98;       // string[6]: the default bank of the bank payment file
 constexpr int MoneyKeyModeAt = 115;       // 'N': money-document numbers keyed as typed, else right-aligned
+// "DEFAULT INVOICE"
+constexpr int InvoiceCompanyAt = 18;      // code[10]: the company's own customer code
+// "DEFAULT PURCHASE"
+constexpr int PurchaseCompanyAt = 18;     // code[10]: the company's own customer code, when the invoices' is blank
+constexpr int PurchaseByReceiptAt = 95;   // 'T': purchases are registered by their receipt date
 // "DEFAULT RECEIPT": receipt orders and vouchers
 constexpr int ReceiptCompanyAt = 18;      // code[10]: the company's own customer code
 constexpr int ReceiptJournalAt = 28;      // code[10]
@@ -220,6 +225,11 @@ void setHomeCurrencyEuro(QByteArray& aCurrencies);
 double displayRateOfHome(const QString& aHomeCode);
 // The first code of the loaded "CURRENCIES": the home currency ("EUR", "LTL" or "€").
 QString homeCurrencyCode();
+// The company's own customer code, trimmed: that of "DEFAULT INVOICE", else of "DEFAULT
+// PURCHASE"; both blank raise error 1087 naming the setting.
+QString ownCompanyCode();
+// Whether purchases are registered by their receipt date ("DEFAULT PURCHASE").
+bool purchasesByReceipt();
 
 // What the loading does outside this unit; the shell registers it.
 struct GnrlLoadHooks {

@@ -44,7 +44,6 @@
 
 namespace {
 
-constexpr int kDateCaptionAt = 95;  // "DEFAULT PURCHASE": 'T' the first date is the receipt date
 const QColor kErrorColour{0xFA, 0xE0, 0xE0};
 const QColor kCream{0xFF, 0xFB, 0xF0};
 const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
@@ -84,7 +83,7 @@ TPrchFormLow::TPrchFormLow(QWidget* aOwner, const QString& aName)
                  bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL, _bbiEXIT})
 {
     setWindowTitle(kCaption);
-    dateCaptionSetting = vx::byteAt(DefaultPurchase, kDateCaptionAt) == 'T';
+    dateCaptionSetting = vx::purchasesByReceipt();
     buildControls();
     ControlsBuilt();
     resize(900, 640);

@@ -29,6 +29,8 @@ quint64 TotalPhysicalMemory()
     return pages > 0 && pageSize > 0 ? static_cast<quint64>(pages) * static_cast<quint64>(pageSize) : 0;
 }
 
+QString ProgramVersionText() { return QStringLiteral("Programos versija 12.220 (2025.01.13)"); }
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
@@ -40,7 +42,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setPalette(info);
     setAutoFillBackground(true);
 
-    Version = new QLabel(QStringLiteral("Programos versija 12.220 (2025.01.13)"), this);
+    Version = new QLabel(ProgramVersionText(), this);
     auto* memoryCaption = new QLabel(QStringLiteral("Windows atmintis:"), this);
     PhysMem = new QLabel(PhysicalMemoryText(TotalPhysicalMemory(), QLocale()), this);
     // No service pack on this system: the product name and the kernel version.

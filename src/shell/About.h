@@ -17,6 +17,9 @@ public:
 
 void ShowAboutBox(QWidget* mainForm);
 
+// The version line the About box shows; the tax files take their software version from it.
+QString ProgramVersionText();
+
 // "caption[ service pack], version version", without a double blank.
 QString OperatingSystemLine(const QString& caption, const QString& servicePack, const QString& version);
 // Bytes as whole KB with thousands separators: "16 384 KB".

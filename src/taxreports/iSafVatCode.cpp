@@ -12,8 +12,7 @@ iSafVatCode checkedVatCode(const QString& aKind, const QString& aNumber, const c
                            const deduction_record_type* aRecord)
 {
     iSafVatCode out;
-    const QString group = aRecord ? Code2String(aRecord->GroupCode) : QString();
-    out.Code = group.isEmpty() ? Code2String(aTaxCode) : group;
+    out.Code = iSafClassifierCode(aTaxCode, aRecord);
 
     out.Index = vx::iSafVatCodeIndex(out.Code);
     if (out.Index == 0 || iSafVatCodeList[out.Index - 1].Rate == -99)
@@ -46,6 +45,12 @@ iSafVatCode checkedVatCode(const QString& aKind, const QString& aNumber, const c
 }
 
 }  // namespace
+
+QString iSafClassifierCode(const code_type& aTaxCode, const deduction_record_type* aRecord)
+{
+    const QString group = aRecord ? Code2String(aRecord->GroupCode) : QString();
+    return group.isEmpty() ? Code2String(aTaxCode) : group;
+}
 
 iSafVatCode CheckISafVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,
                              const deduction_record_type* aRecord, const TaxStatusShow& aShow)

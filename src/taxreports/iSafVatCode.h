@@ -28,6 +28,10 @@ struct iSafVatCode {
 
 using TaxStatusShow = std::function<void(const QString&)>;
 
+// The classifier code a tax code stands for: its record's group, or the code itself when the
+// record has none or there is no record (aRecord nullptr).
+QString iSafClassifierCode(const code_type& aTaxCode, const deduction_record_type* aRecord);
+
 // aKind and aNumber name the document in the messages; aRecord is the tax code's record,
 // nullptr when the file holds none (no formula check then).
 iSafVatCode CheckISafVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,
