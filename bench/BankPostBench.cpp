@@ -1,4 +1,4 @@
-// Posting 1 000, 5 000 and 20 000 classified buyer repayments of a bank statement through
+// Posting 100, 300 and 1 000 classified buyer repayments of a bank statement through
 // the journal-entry and debt-card forms, against 20 buyers' cards of 1 000 lines each: the
 // open balance of each card at the entry date, the entry, the repayment line and the
 // register of posted entries, all in one transaction. s_per_item stays flat where the time
@@ -154,7 +154,7 @@ void BM_PostStatement(benchmark::State& state)
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_PostStatement)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostStatement)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -208,6 +208,7 @@ FormOutcome DebtRegistration::wait(const QCursor& aCursor,
 DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedCard(aMainWindow)), host_(aHost)
 {
     card_->RaiseRefusals = true;
+    card_->RowsShown = false;  // a statement's thousand saves each reload the card
     card_->show();
     QCoreApplication::processEvents();
 }

@@ -632,6 +632,10 @@ void TDrCrForm::FillLineList()
 {
     if (!lnList)
         return;
+    if (!RowsShown) {
+        lbLines->clear();
+        return;
+    }
     const vx::DrCrRowStyle style = vx::drcrRowStyle(dcGroup);
     lbLines->setUpdatesEnabled(false);
     lbLines->clear();

@@ -200,6 +200,9 @@ public:
     int sKeyNo = 2;
     // The line file gave more lines than it holds: the card is shown but not saved.
     bool linesTruncated = false;
+    // False for a card that a batch of saves drives unseen: its lines are read and saved
+    // as ever, but no row of the list is made for them on every reload.
+    bool RowsShown = true;
 
     // The last print: F and T, "Terminas", "Tik neapmokėtus", its lines and sums.
     std::array<int32_t, 2> ftDate{};
