@@ -324,18 +324,7 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
         name = file;
         return false;
     }
-    name = "file:";
-    for (char ch : file) {
-        if (ch == '%' || ch == '?' || ch == '#') {
-            static const char hex[] = "0123456789ABCDEF";
-            name += '%';
-            name += hex[uint8_t(ch) >> 4];
-            name += hex[uint8_t(ch) & 15];
-        } else {
-            name += ch;
-        }
-    }
-    name += "?mode=ro";
+    name = readOnlyUri(file);
     if (!isFile(file + "-wal") || !isFile(file + "-shm")) name += "&immutable=1";
     return true;
 }

@@ -49,18 +49,7 @@ int16_t verify(const std::string& file) {
     if (empty) return kNotBtrieveFile;
     Db d;
     // Immutable: a log left beside the file is never replayed into what is examined.
-    std::string uri = "file:";
-    for (char ch : file) {
-        if (ch == '%' || ch == '?' || ch == '#') {
-            static const char hex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[uint8_t(ch) >> 4];
-            uri += hex[uint8_t(ch) & 15];
-        } else {
-            uri += ch;
-        }
-    }
-    uri += "?mode=ro&immutable=1";
+    const std::string uri = readOnlyUri(file) + "&immutable=1";
     if (sqlite3_open_v2(uri.c_str(), &d.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return kNotBtrieveFile;
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
