@@ -84,4 +84,28 @@ QList<BtrFileInfo> btrListFiles(const QString& aFolder, const QString& aMask)
     return out;
 }
 
+void btrSnapshot(const QString& aFolder, const QString& aTarget)
+{
+    char message[1024] = {};
+    const int st = CallBtrieveCopyStore(enginePath(aFolder).constData(), enginePath(aTarget).constData(), message,
+                                        sizeof message);
+    if (st != vxbtr::kOk)
+        throw StoreError(st, QString::fromUtf8(message));
+}
+
+ExclusiveStore::ExclusiveStore(const QString& aFolder) : folder_(enginePath(aFolder))
+{
+    const int16_t st = CallBtrieveExclusive(folder_.constData(), 1);
+    if (st == vxbtr::kFileInUse)
+        throw StoreError(st, QStringLiteral("Negalima: įmonės duomenis naudoja kita programa."));
+    if (st != vxbtr::kOk)
+        throw EBtrieveException(folder_, st);
+}
+
+ExclusiveStore::~ExclusiveStore()
+{
+    // Giving back fails only when the engine is gone, and then nothing is held.
+    CallBtrieveExclusive(folder_.constData(), 0);
+}
+
 }  // namespace vx

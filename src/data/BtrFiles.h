@@ -4,6 +4,8 @@
 // Each runs for the calling thread's client, inside its transaction when one runs. A failure
 // raises EBtrieveException naming the file; a file that an open wrapper of this program holds
 // raises message 5 ("Failas … neprieinamas.") and changes nothing.
+#include "data/VxError.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,5 +29,35 @@ void btrRenameFile(const QString& aFrom, const QString& aTo);
 void btrCopyFile(const QString& aFrom, const QString& aTo);
 // '*' any run, '?' one character, letters in either case; by name.
 QList<BtrFileInfo> btrListFiles(const QString& aFolder, const QString& aMask = QStringLiteral("*"));
+
+// A run on a whole store failed (a copy: its Lithuanian message says what and where, and that
+// nothing was changed) or was refused (the store is another program's).
+class StoreError : public Error {
+public:
+    StoreError(int32_t aStatus, const QString& aMessage) : Error(aMessage), status_(aStatus) {}
+    int32_t status() const { return status_; }
+
+private:
+    int32_t status_;
+};
+
+// The whole store of aFolder (a store file or a server folder) as a new store file in the empty
+// folder aTarget: the state committed when it began, whatever other programs write meanwhile;
+// never a raw copy of a live file. Raises StoreError, leaving aTarget without files.
+void btrSnapshot(const QString& aFolder, const QString& aTarget);
+
+// The store of a company folder for this program alone while the object lives: refused with
+// "Negalima: įmonės duomenis naudoja kita programa." (StoreError) while another program has it
+// open; other programs' opens wait and are refused as busy until it is given back.
+class ExclusiveStore {
+public:
+    explicit ExclusiveStore(const QString& aFolder);
+    ~ExclusiveStore();
+    ExclusiveStore(const ExclusiveStore&) = delete;
+    ExclusiveStore& operator=(const ExclusiveStore&) = delete;
+
+private:
+    QByteArray folder_;
+};
 
 }  // namespace vx

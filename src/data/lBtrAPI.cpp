@@ -145,3 +145,21 @@ int16_t CallBtrieveFileList(const char* aFolder, const char* aMask, vxbtrieve_fi
         "vxbtrieve_file_list");
     return fn ? fn(aFolder, aMask, aOut, aCapacity, aCount, aClientId) : int16_t(vxbtr::kNoEngine);
 }
+
+int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, size_t aMessageSize)
+{
+    using Progress = void (*)(const char*, long, long, void*);
+    auto fn = engineEntry<int (*)(const char*, const char*, Progress, void*, char*, size_t)>("vxbtrieve_copy_store");
+    if (!fn) {
+        if (aMessage && aMessageSize)
+            aMessage[0] = '\0';
+        return vxbtr::kNoEngine;
+    }
+    return fn(aFrom, aTo, nullptr, nullptr, aMessage, aMessageSize);
+}
+
+int16_t CallBtrieveExclusive(const char* aFolder, int aTake)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, int)>("vxbtrieve_exclusive");
+    return fn ? fn(aFolder, aTake) : int16_t(vxbtr::kNoEngine);
+}

@@ -31,6 +31,11 @@ int16_t CallBtrieveFileCopy(const char* aFrom, const char* aTo, void* aClientId)
 int16_t CallBtrieveFileList(const char* aFolder, const char* aMask, vxbtrieve_file_info* aOut, uint32_t aCapacity,
                             uint32_t* aCount, void* aClientId);
 
+int16_t CallBtrieveExclusive(const char* aFolder, int aTake);
+// The engine's copy of a whole store (vxbtrieve_copy_store) without progress; message receives
+// its Lithuanian line.
+int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, size_t aMessageSize);
+
 namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so
 // beside the running program. Read anew at every load attempt.

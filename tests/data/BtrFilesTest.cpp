@@ -10,7 +10,9 @@
 #include "support/PgServer.h"
 #include "support/TempInstall.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,47 @@ TEST_P(BtrFiles, AFileCopiedIntoAStoreOfTheOtherKindKeepsItsRecords)
         codes << QString::fromLatin1(static_cast<const char*>(copy->Data()), 2);
     copy->Close();
     EXPECT_EQ(codes, (QStringList{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")}));
+}
+
+TEST_P(BtrFiles, ASnapshotIsAStoreFileOfTheCompanysFilesAndRefusesAFolderThatHoldsOne)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    vx::btrSnapshot(install_.company(), target.path());
+    EXPECT_TRUE(QFile::exists(target.path() + QStringLiteral("/vexador.sqlite")));
+    const QList<vx::BtrFileInfo> copied = vx::btrListFiles(target.path());
+    ASSERT_EQ(copied.size(), vx::btrListFiles(install_.company()).size());
+    EXPECT_EQ(copied[0].name, QStringLiteral("vexacust.db"));
+    EXPECT_EQ(copied[0].records, 3);
+    try {
+        vx::btrSnapshot(install_.company(), target.path());
+        FAIL() << "a snapshot went over a store";
+    } catch (const vx::StoreError& e) {
+        EXPECT_EQ(e.status(), 59);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Niekas nepakeista"))) << e.message().toStdString();
+    }
+}
+
+TEST_P(BtrFiles, TheStoreIsTakenAloneOnlyWhenNoOtherProgramHasItOpen)
+{
+    QProcess other;  // the record manager's test peer: another program on the same books
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/btrieve_peer"), {});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write(("open " + file(QStringLiteral("vexaCUST.DB")).toStdString() + "\n").c_str());
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("0"));
+    try {
+        vx::ExclusiveStore taken(install_.company());
+        FAIL() << "taken while another program has it open";
+    } catch (const vx::StoreError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Negalima: įmonės duomenis naudoja kita programa."));
+    }
+    other.write("quit\n");
+    ASSERT_TRUE(other.waitForFinished(10000));
+    {
+        vx::ExclusiveStore taken(install_.company());
+        EXPECT_TRUE(vx::btrFileExists(file(QStringLiteral("vexaCUST.DB")))) << "this program goes on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BtrFiles, ::testing::Bool(),

@@ -289,6 +289,16 @@ int16_t readServerFile(const std::string& path, ServerFile& out);
 // Connects to the file's server; throws StoreFailure{kServerError} when it cannot.
 std::unique_ptr<Connection> openServer(const ServerFile& file);
 
+// ---- claims (StoreClaim.cpp) ----
+// A shared claim of this process on the folder's store (server: the folder's server file),
+// counted: kFileInUse when another program holds it exclusively past the busy wait.
+int16_t claimStore(const std::string& folder, const ServerFile* server);
+void releaseStore(const std::string& folder);
+// The store for this process alone: kFileInUse while another program has it open. Counted as
+// a claim of its own until releaseExclusive.
+int16_t takeExclusive(const std::string& folder, const ServerFile* server);
+void releaseExclusive(const std::string& folder);
+
 // Why the last kServerError of this process was answered, for the message the caller shows
 // with the status. Each cause is a fixed Lithuanian text: nothing the file, the server or
 // the password file holds ever goes into it.

@@ -299,6 +299,7 @@ void detachUnused(Client& c) {
         if (it->second.openFiles > 0) {
             ++it;
         } else if (it->second.server) {
+            releaseStore(it->first);
             it = c.stores.erase(it);
         } else {
             try {
@@ -307,6 +308,7 @@ void detachUnused(Client& c) {
                 ++it;  // stays attached; tried again at the next close
                 continue;
             }
+            releaseStore(it->first);
             it = c.stores.erase(it);
         }
     }
@@ -322,18 +324,7 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
         name = file;
         return false;
     }
-    name = "file:";
-    for (char ch : file) {
-        if (ch == '%' || ch == '?' || ch == '#') {
-            static const char hex[] = "0123456789ABCDEF";
-            name += '%';
-            name += hex[uint8_t(ch) >> 4];
-            name += hex[uint8_t(ch) & 15];
-        } else {
-            name += ch;
-        }
-    }
-    name += "?mode=ro";
+    name = readOnlyUri(file);
     if (!isFile(file + "-wal") || !isFile(file + "-shm")) name += "&immutable=1";
     return true;
 }
@@ -424,6 +415,7 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
         return kSessionLost;
     }
     schema = quoteIdentifier(f.schema);
+    if (int16_t st = claimStore(folder, &f)) return st;
     c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
     try {
         if (c.inTransaction) joinWriters(*c.server, schema);
@@ -434,6 +426,7 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
         if (!checkLayout(*c.server, schema)) upgradeServerCatalogue(c, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
+        releaseStore(folder);
         c.stores.erase(folder);
         detachUnused(c);
         throw;
@@ -460,10 +453,16 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     schema = "s" + std::to_string(c.nextSchema++);
     std::string name;
     const bool readOnly = storeName(folder, file, name);
-    Stmt& attach = c.conn->prepare("ATTACH DATABASE ?1 AS " + schema);
-    attach.bindText(1, name);
-    attach.step(CallKind::Other, kFileInUse);
-    attach.reset();
+    if (int16_t st = claimStore(folder, nullptr)) return st;
+    try {
+        Stmt& attach = c.conn->prepare("ATTACH DATABASE ?1 AS " + schema);
+        attach.bindText(1, name);
+        attach.step(CallKind::Other, kFileInUse);
+        attach.reset();
+    } catch (const StoreFailure&) {
+        releaseStore(folder);
+        throw;
+    }
     Attachment& a = c.stores[folder] = Attachment{schema, c.conn.get(), false, 0, readOnly, nullptr};
     try {
         // Read before anything is set up: a store found wrong is left as it was.
@@ -2046,6 +2045,20 @@ int16_t fileList(Client& c, const char* folderPath, const char* mask, std::vecto
     return kOk;
 }
 
+int16_t exclusiveUse(const char* folderPath, bool take) {
+    char resolved[PATH_MAX];
+    if (!folderPath || !::realpath(folderPath, resolved) || !isDirectory(resolved)) return kDirectoryError;
+    const std::string folder = resolved;
+    if (!take) {
+        releaseExclusive(folder);
+        return kOk;
+    }
+    if (!isFile(folder + "/" + kServerFileName)) return takeExclusive(folder, nullptr);
+    ServerFile f;
+    if (int16_t st = readServerFile(folder + "/" + kServerFileName, f)) return st;
+    return takeExclusive(folder, &f);
+}
+
 // A call's work, its failures answered as their statuses.
 template <typename Fn>
 int16_t statusOf(Fn&& work) {
@@ -2124,6 +2137,11 @@ int16_t vxbtrieve_file_rename(const char* from, const char* to, void* clientId) 
 
 int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId) {
     return vx::btr::fileCall(clientId, [&](vx::btr::Client& c) { return vx::btr::fileCopy(c, from, to); });
+}
+
+int16_t vxbtrieve_exclusive(const char* folder, int take) {
+    std::lock_guard lock(vx::btr::engineMutex);
+    return vx::btr::statusOf([&] { return vx::btr::exclusiveUse(folder, take != 0); });
 }
 
 int16_t vxbtrieve_file_list(const char* folder, const char* mask, vxbtrieve_file_info* out, uint32_t capacity,

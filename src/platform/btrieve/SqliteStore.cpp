@@ -237,4 +237,19 @@ void detachSqlite(Connection& conn, const std::string& schema) {
     conn.exec("DETACH DATABASE " + schema);
 }
 
+std::string readOnlyUri(const std::string& file) {
+    std::string uri = "file:";
+    for (char ch : file) {
+        if (ch == '%' || ch == '?' || ch == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[uint8_t(ch) >> 4];
+            uri += hex[uint8_t(ch) & 15];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri + "?mode=ro";
+}
+
 }  // namespace vx::btr

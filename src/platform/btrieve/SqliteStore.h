@@ -16,4 +16,7 @@ int checkpointLater(void*, sqlite3* db, const char* schema, int logPages);
 // Reads only; cheap, whatever the store's size.
 int16_t checkStoreFile(const std::string& file, bool& empty);
 
+// The file as a read-only URI ("file:…?mode=ro"), the characters a URI gives a meaning escaped.
+std::string readOnlyUri(const std::string& file);
+
 }  // namespace vx::btr

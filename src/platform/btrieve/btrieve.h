@@ -143,6 +143,19 @@ VXBTR_EXPORT int16_t vxbtrieve_file_delete(const char* path, void* clientId);
 VXBTR_EXPORT int16_t vxbtrieve_file_rename(const char* from, const char* to, void* clientId);
 VXBTR_EXPORT int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId);
 
+/* Takes the folder's store for this program alone (take 1) or gives it back (take 0). Every
+ * program holds a shared claim on each store it has open; taking one succeeds only while no
+ * other program has it open (85 otherwise) and keeps the others out until it is given back:
+ * their opens wait and answer 85 after the bounded wait. Files of this program stay usable. */
+VXBTR_EXPORT int16_t vxbtrieve_exclusive(const char* folder, int take);
+
+/* Examines a store file that came from outside (an archive, a transfer set) on a read-only,
+ * defensive connection of its own, never attached, a log beside it ignored: 0 when it is whole
+ * (a quick check of its pages), of a layout this program reads, holds exactly the engine's own
+ * tables and indexes (no view, trigger or other table) and every record has its file's length
+ * and the catalogue's count; else 30 (or 12 when there is no such file). Nothing is written. */
+VXBTR_EXPORT int16_t vxbtrieve_verify_store(const char* file);
+
 /* One file of a folder's list. */
 typedef struct vxbtrieve_file_info {
     char name[256];        /* as the catalogue holds it (lower case), NUL-ended */
