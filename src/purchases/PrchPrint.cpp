@@ -38,12 +38,6 @@ constexpr int kManagerNameLength = 63;
 constexpr int kVatName = 33, kVatAmount = 34;
 const QString kUnknownVat = QStringLiteral("PVM(            %)");
 
-const TemplateTags& purchaseTags()
-{
-    static const TemplateTags tags(PurchaseTemplateCodes, PurchaseLineFields);
-    return tags;
-}
-
 // What a placeholder gives its cell.
 struct Value {
     enum Kind { Text, Number, Wrapped } kind = Text;
@@ -137,9 +131,9 @@ void PurchaseFill::run()
 {
     prepare();
     // R goes by reference: the VAT rows grow it below the row being read.
-    TemplateFiller filler(book_, purchaseTags(), R, W, TemplateFiller::Cells::TextsAndResults, progress_);
+    TemplateFiller filler(book_, purchaseTemplateTags(), R, W, TemplateFiller::Cells::TextsAndResults, progress_);
     filler.namesToCodes([this](const TagCell& aCell) {
-        if (aCell.text.contains(purchaseTags().code(kVatAmount)))
+        if (aCell.text.contains(purchaseTemplateTags().code(kVatAmount)))
             vatAmountCells_[{aCell.row, aCell.col}] = true;
     });
     filler.fillHeader([this](const TagCell& aCell) { fillCell(aCell, true); });
@@ -181,7 +175,7 @@ void PurchaseFill::fillCell(const TagCell& aCell, bool aHeader)
         book_.writeText(aCell.row, aCell.col, QString());
         return;
     }
-    if (aHeader && IsPurchaseLineField(winner))
+    if (aHeader && purchaseTemplateTags().isLine(winner))
         return;  // kept for the line rows
     const std::optional<Value> v =
         aHeader ? headerValue(winner, aCell.row, aCell.col) : std::optional<Value>(lineValue(winner));
