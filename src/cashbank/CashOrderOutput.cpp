@@ -39,8 +39,7 @@ QString TCashOrderForm::PrintOrderTemplate(QObject* Sender, const QString& aTemp
     const QString wait = QStringLiteral("minutėlę...");
     vx::fillCashOrderTemplate(*this, book,
                               {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
-                               [this](int aStep) { ProgressStep(aStep); }});
-    ProgressStop();
+                               [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     if (workbook)
         return ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
     ProgressStartAnimated(wait);

@@ -12,6 +12,7 @@
 #include "ledger/PrintParty.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "sales/Inv_FormText.h"
+#include "shell/TemplateFiller.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -43,6 +44,18 @@ const std::array<const char*, 26> kExpenseTags = {
     "DESCRIPTION3", "AMOUNT_WHOLE", "WORDS", "ACCOUNTANT", "CASHIER", "CONTROL_ACCOUNT", "CODE1", "CODE2",
     "PERSON_NOTES", "AMOUNT_1", "AMOUNT_2", "WHOLE_WORDS", "CURRENCY"};
 
+const TemplateTags& receiptTags()
+{
+    static const TemplateTags tags(kReceiptTags);
+    return tags;
+}
+
+const TemplateTags& expenseTags()
+{
+    static const TemplateTags tags(kExpenseTags);
+    return tags;
+}
+
 constexpr int kStaffNameLength = 47;    // "DEFAULT RECEIPT", "DEFAULT CASH ORD"
 constexpr int kManagerNameLength = 63;  // "DEFAULT MANAGER"
 constexpr int kCompanyCashierAt = 146;
@@ -69,7 +82,7 @@ private:
 
 class CashOrderFill {
 public:
-    CashOrderFill(TCashOrderForm& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress)
+    CashOrderFill(TCashOrderForm& aForm, TemplateWorkbook& aBook, const TemplateProgress& aProgress)
         : form_(aForm), book_(aBook), progress_(aProgress), mp_(aForm.CurMpTh()),
           expense_(aForm.kind() == TCashOrderForm::Kind::Expense),
           voucher_(aForm.kind() == TCashOrderForm::Kind::Voucher)
@@ -79,10 +92,7 @@ public:
     void run();
 
 private:
-    int tagCount() const { return expense_ ? int(kExpenseTags.size()) : int(kReceiptTags.size()); }
-    const char* tagName(int n) const { return expense_ ? kExpenseTags[size_t(n - 1)] : kReceiptTags[size_t(n - 1)]; }
-    void eachCell(const std::function<void(int, int)>& aVisit);
-    int winner(const QString& aText) const;
+    const TemplateTags& tags() const { return expense_ ? expenseTags() : receiptTags(); }
     QString value(int n);
     QString receiptValue(const QString& aName);
     QString expenseValue(const QString& aName);
@@ -94,72 +104,41 @@ private:
 
     TCashOrderForm& form_;
     TemplateWorkbook& book_;
-    const PrintProgress& progress_;
+    const TemplateProgress& progress_;
     const mp_trans_header_record_type& mp_;
     const bool expense_, voucher_;
     int R = 0, W = 0;
     std::optional<PrintParty> payee_, payer_;
     std::optional<std::pair<QString, QString>> amount_;   // AMOUNT_1, AMOUNT_2
     std::optional<DescriptionSplit> description_;
-    std::map<std::pair<int, int>, QString> filled_;
 };
-
-void CashOrderFill::eachCell(const std::function<void(int, int)>& aVisit)
-{
-    eachTemplateCell(R, W, progress_, aVisit);
-}
-
-int CashOrderFill::winner(const QString& aText) const
-{
-    int found = 0;
-    for (int n = 1; n <= tagCount(); ++n)
-        if (aText.contains(TemplateFieldName(n)))
-            found = n;
-    return found;
-}
 
 void CashOrderFill::run()
 {
     book_.selectSheet(1);
     R = book_.rowCount();
     W = book_.columnCount();
-    // The grid of the texts of the sheet; only cells whose text changes are written back.
-    std::map<std::pair<int, int>, QString> grid;
-    eachCell([this, &grid](int r, int c) {
-        const TemplateCell cell = book_.cell(r, c);
-        if (cell.kind != TemplateCell::Text || !cell.text.contains(u'@'))
-            return;
-        QString text = cell.text;
-        for (int n = 1; n <= tagCount(); ++n)
-            if (text == u'@' + QString::fromLatin1(tagName(n))) {
-                text = TemplateFieldName(n);
-                break;
-            }
-        grid[{r, c}] = text;
+    TemplateFiller filler(book_, tags(), R, W, TemplateFiller::Cells::TextsAndResults, progress_);
+    std::optional<std::pair<int, int>> firstDescription;
+    filler.namesToCodes([&](const TagCell& aCell) {
+        if (!firstDescription && aCell.last() == kDescription01)
+            firstDescription = {aCell.row, aCell.col};
     });
-    if (!expense_ && !voucher_)
-        for (const auto& [place, text] : grid)
-            if (winner(text) == kDescription01) {
-                splitDescription(place.first, place.second);
-                break;
-            }
-    std::map<std::pair<int, int>, QString> written;
-    eachCell([&](int r, int c) {
-        const auto it = grid.find({r, c});
-        if (it == grid.end())
-            return;
-        const int n = winner(it->second);
+    if (!expense_ && !voucher_ && firstDescription)
+        splitDescription(firstDescription->first, firstDescription->second);
+    std::vector<std::pair<std::pair<int, int>, QString>> wrapped;
+    filler.fillHeader([&](const TagCell& aCell) {
+        const int n = aCell.last();
         if (n == 0)
             return;  // "@" of an e-mail address or a tag of another form: kept as it stands
-        written[{r, c}] = value(n);
+        const QString text = value(n);
+        book_.writeText(aCell.row, aCell.col, text);
+        if (voucher_ && (n == 26 || n == 27))
+            wrapped.push_back({{aCell.row, aCell.col}, text});
     });
-    for (const auto& [place, text] : written)
-        book_.writeText(place.first, place.second, text);
     // The voucher's words wrap in their cells, the rows fitted to them.
-    if (voucher_)
-        for (const auto& [place, text] : written)
-            if (const int n = winner(grid[place]); n == 26 || n == 27)
-                book_.writeWrappedText(place.first, place.second, text);
+    for (const auto& [place, text] : wrapped)
+        book_.writeWrappedText(place.first, place.second, text);
 }
 
 QString CashOrderFill::words(const QString& aCurrency, bool aEuro) const
@@ -301,7 +280,7 @@ QString CashOrderFill::expenseValue(const QString& aName)
 
 QString CashOrderFill::value(int n)
 {
-    const QString name = QString::fromLatin1(tagName(n));
+    const QString& name = tags().name(n);
     bool found = false;
     QString v = commonValue(name, found);
     if (found)
@@ -336,7 +315,7 @@ DescriptionSplit splitByWidth(const QString& aText, const QString& aFont, double
     return split;
 }
 
-void fillCashOrderTemplate(TCashOrderForm& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress)
+void fillCashOrderTemplate(TCashOrderForm& aForm, TemplateWorkbook& aBook, const TemplateProgress& aProgress)
 {
     CashOrderFill(aForm, aBook, aProgress).run();
 }

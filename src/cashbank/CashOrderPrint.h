@@ -4,7 +4,7 @@
 // ("@03", anywhere in the text) gets the value of the highest one it holds in place of
 // its whole text. A cell with "@" but no tag keeps its text. Reads the dialog's files;
 // writes nothing in them. UI thread only.
-#include "purchases/PrchPrint.h"
+#include "shell/TemplateFiller.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ namespace vx {
 class TemplateWorkbook;
 
 // Fills sheet 1 of aBook with the order shown in aForm, by the tags of its kind.
-void fillCashOrderTemplate(TCashOrderForm& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress = {});
+void fillCashOrderTemplate(TCashOrderForm& aForm, TemplateWorkbook& aBook, const TemplateProgress& aProgress = {});
 
 // The longest run of whole words from the start of aText that fits aPixels when set in
 // the font, and the rest.

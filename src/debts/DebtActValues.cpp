@@ -20,7 +20,7 @@ DebtActValue DebtActValues::header(int aTag)
 {
     const DebtPrintSums& s = state_.Sums;
     const bool debtor = state_.G == 'T';
-    if (isDebtPrintLineTag(aTag))
+    if (debtPrintTags().isLine(aTag))
         return text(TemplateFieldName(aTag));
     switch (aTag) {
     case 26: return amount((s.BegBal.Debit - s.BegBal.Credit) + (s.vsBegBal.Debit - s.vsBegBal.Credit));

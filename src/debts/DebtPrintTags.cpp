@@ -1,10 +1,12 @@
 #include "debts/DebtPrintTags.h"
 
-#include <algorithm>
+#include <array>
 
 namespace vx {
 
-const std::array<const char*, kDebtPrintTagCount> DebtPrintTags = {
+namespace {
+
+const std::array<const char*, kDebtPrintTagCount> kNames = {
     "CURRENT.DATE_STRING", "CURRENT.DATE", "FROM.DATE_STRING", "FROM.DATE", "TO.DATE_STRING", "TO.DATE",
     "COMPANY.NAME", "COMPANY.REGISTER", "COMPANY.ADDRESS1", "COMPANY.ADDRESS2", "COMPANY.ADDRESS3",
     "COMPANY.PHONE", "COMPANY.FAX", "COMPANY.ACCOUNTANT", "CUSTOMER.NAME", "CUSTOMER.REGISTER",
@@ -19,12 +21,15 @@ const std::array<const char*, kDebtPrintTagCount> DebtPrintTags = {
     "LINE.DBCR.AMOUNT", "LINE.CRDB.DATE", "LINE.CRDB.DOCUMENT", "LINE.CRDB.AMOUNT",
 };
 
-const std::array<int, 22> DebtPrintLineTags = {27, 28, 29, 30, 31, 32, 33, 41, 42, 49, 50,
+const std::array<int, 22> kLineTags = {27, 28, 29, 30, 31, 32, 33, 41, 42, 49, 50,
                                                51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63};
 
-bool isDebtPrintLineTag(int aTag)
+}  // namespace
+
+const TemplateTags& debtPrintTags()
 {
-    return std::find(DebtPrintLineTags.begin(), DebtPrintLineTags.end(), aTag) != DebtPrintLineTags.end();
+    static const TemplateTags tags(kNames, kLineTags);
+    return tags;
 }
 
 }  // namespace vx

@@ -3,16 +3,12 @@
 // reconciliation act: a tag is "@" and its name, or "@" and its two-digit number, the name's
 // place in the table. Names are matched case-sensitively. Header tags take one value for
 // the whole print; line tags one value per printed debt line.
-#include <QString>
-#include <array>
+#include "shell/TemplateFiller.h"
 
 namespace vx {
 
 inline constexpr int kDebtPrintTagCount = 63;
-// Tag n's name is DebtPrintTags[n - 1].
-extern const std::array<const char*, kDebtPrintTagCount> DebtPrintTags;
-// The line tags in the order a line row fills them.
-extern const std::array<int, 22> DebtPrintLineTags;
-bool isDebtPrintLineTag(int aTag);
+// The table of the 63 tags, its line tags in the order a line row fills them.
+const TemplateTags& debtPrintTags();
 
 }  // namespace vx

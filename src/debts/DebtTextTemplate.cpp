@@ -91,7 +91,7 @@ void blankTag(QString& aLine, int aTag)
 QString blockRow(QString aRow, int aLowest, DebtTagSource& aValues, const drcr_line_record_type& aLine, int aRowNo,
                  int64_t aRunning)
 {
-    for (int tag : DebtPrintLineTags) {
+    for (const int tag : debtPrintTags().lineTags()) {
         const qsizetype pos = aRow.indexOf(tagText(tag));
         if (pos < 0)
             continue;
@@ -160,7 +160,7 @@ DebtTextTemplate debtTemplateOf(const QStringList& aLines)
     }
     for (QString& line : t.Lines) {
         for (int n = 1; n <= kDebtPrintTagCount; ++n) {
-            const QString name = QLatin1Char('@') + QLatin1String(DebtPrintTags[std::size_t(n - 1)]);
+            const QString name = u'@' + debtPrintTags().name(n);
             if (line.contains(name))
                 line.replace(name, tagText(n).leftJustified(name.size()));
         }
@@ -200,7 +200,7 @@ QStringList fillDebtTemplate(const DebtTextTemplate& aTemplate, DebtTagSource& a
             qsizetype pos = line.indexOf(tag);
             while (pos >= 0 && !ownRows) {
                 const int width = fieldWidth(line, pos);
-                if (isDebtPrintLineTag(n)) {
+                if (debtPrintTags().isLine(n)) {
                     writeBlock(line, n, aValues, aLines, aFrom, aTo, rows);
                     ownRows = true;
                 } else if (n == 40) {

@@ -28,12 +28,6 @@ const QString kWait = QStringLiteral("minutėlę...");
 const QString kActTemplate = QStringLiteral("AktasDelSkoluSuderinimo.xlsx");
 constexpr TsbName kActButtons[] = {bbiEXCEL, bbiPDF};
 
-const vx::TemplateTags& actTags()
-{
-    static const vx::TemplateTags tags(vx::DebtPrintTags, vx::DebtPrintLineTags);
-    return tags;
-}
-
 // The PDF beside the user's scratch workbook, so that no other user's run replaces it.
 QString actPdfFileName()
 {
@@ -131,7 +125,7 @@ void TDrCrForm::ReconciliationAct(QObject* Sender, const QString& aTemplate)
     vx::DebtActValues values(textValues, state);
 
     {
-        vx::TemplateFiller filler(*Xls, actTags(), R, C, vx::TemplateFiller::Cells::Texts,
+        vx::TemplateFiller filler(*Xls, vx::debtPrintTags(), R, C, vx::TemplateFiller::Cells::Texts,
                                   {[this](int aSteps) { ProgressStart(kWait, aSteps); },
                                    [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
         filler.copyRows = [this](int aRow, int aCopies) { InsertLineRowCopy(aRow, aCopies); };

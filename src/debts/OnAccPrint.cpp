@@ -11,6 +11,7 @@
 #include "data/Vexa_Dat.h"
 #include "debts/OnAccLines.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "shell/TemplateFiller.h"
 
 #include <QDate>
 #include <algorithm>
@@ -77,7 +78,12 @@ const std::array<const char*, kPlaceholders> kNames{
     "LINE.DOC_AND_NOTES",
 };
 
-bool isLinePlaceholder(int n) { return std::find(kLinePlaceholders.begin(), kLinePlaceholders.end(), n) != kLinePlaceholders.end(); }
+const TemplateTags& advanceTags()
+{
+    static const TemplateTags tags(kNames, kLinePlaceholders);
+    return tags;
+}
+
 bool isWordsPlaceholder(int n) { return n >= 19 && n <= 24; }
 
 // The amount's whole and cents parts as the system writes it with two decimals.
@@ -138,7 +144,7 @@ struct Value {
 
 class Filler {
 public:
-    Filler(TemplateWorkbook& aBook, const AdvanceReportValues& aValues, const AdvanceProgress& aProgress)
+    Filler(TemplateWorkbook& aBook, const AdvanceReportValues& aValues, const TemplateProgress& aProgress)
         : book_(aBook), v_(aValues), progress_(aProgress), sums_(sumsOf(aValues))
     {
     }
@@ -146,78 +152,28 @@ public:
     void run()
     {
         book_.selectSheet(1);
-        readTable();
-        namesToNumbers();
-        singleValues();
+        R_ = book_.rowCount();
+        C_ = book_.columnCount();
+        if (R_ <= 0 || C_ <= 0)
+            throw EVexadorException(11, book_.fileName());
+        TemplateFiller filler(book_, advanceTags(), R_, C_, TemplateFiller::Cells::TextsAndResults, progress_);
+        filler.namesToCodes();
+        filler.fillHeader([this](const TagCell& aCell) { single(aCell); });
         for (int pass = 0; pass < 2; ++pass)
-            lineBlock();
+            lineBlock(filler);
         if (!sums_.AnyPaidOut)
             dropIncomeBlocks();
     }
 
 private:
-    void readTable()
+    void single(const TagCell& aCell)
     {
-        R_ = book_.rowCount();
-        C_ = book_.columnCount();
-        if (R_ <= 0 || C_ <= 0)
-            throw EVexadorException(11, book_.fileName());
-        table_.assign(std::size_t(R_), std::vector<QString>(std::size_t(C_)));
-        stage();
-        for (int r = 1; r <= R_; ++r)
-            for (int c = 1; c <= C_; ++c) {
-                table_[r - 1][c - 1] = book_.cellText(r, c);
-                step(r, c);
-            }
-    }
-    const QString& at(int r, int c) const { return table_[std::size_t(r - 1)][std::size_t(c - 1)]; }
-    void stage()
-    {
-        if (progress_.stage)
-            progress_.stage(R_ * C_);
-    }
-    void step(int r, int c)
-    {
-        if (progress_.step)
-            progress_.step((r - 1) * C_ + c);
-    }
-
-    void namesToNumbers()
-    {
-        stage();
-        for (int r = 1; r <= R_; ++r)
-            for (int c = 1; c <= C_; ++c) {
-                const QString& text = at(r, c);
-                if (text.startsWith(u'@'))
-                    for (int n = 1; n <= kPlaceholders; ++n)
-                        if (text.mid(1) == QLatin1String(kNames[std::size_t(n - 1)])) {
-                            book_.writeText(r, c, TemplateFieldName(n));
-                            table_[std::size_t(r - 1)][std::size_t(c - 1)] = TemplateFieldName(n);
-                            break;
-                        }
-                step(r, c);
-            }
-    }
-
-    void singleValues()
-    {
-        stage();
-        for (int r = 1; r <= R_; ++r)
-            for (int c = 1; c <= C_; ++c) {
-                const QString& text = at(r, c);
-                step(r, c);
-                if (!text.contains(u'@'))
-                    continue;
-                int found = 0;
-                for (int n = 1; n <= kPlaceholders; ++n)
-                    if (text.contains(TemplateFieldName(n)))
-                        found = n;
-                if (found == 0 || isLinePlaceholder(found))
-                    continue;  // a line placeholder waits for its block
-                book_.writeText(r, c, single(found));
-                if (isWordsPlaceholder(found))
-                    book_.setCellStyle(r, c, styleWith(book_.cellStyle(r, c), &CellStyle::wrapText, true));
-            }
+        const int found = aCell.last();
+        if (found == 0 || advanceTags().isLine(found))
+            return;  // a line placeholder waits for its block
+        book_.writeText(aCell.row, aCell.col, single(found));
+        if (isWordsPlaceholder(found))
+            book_.setCellStyle(aCell.row, aCell.col, styleWith(book_.cellStyle(aCell.row, aCell.col), &CellStyle::wrapText, true));
     }
 
     QString single(int n) const
@@ -264,107 +220,88 @@ private:
         }
     }
 
-    // The first row from the top that holds a line placeholder; 0 when none does.
-    int blockRow() const
-    {
-        for (int r = 1; r <= R_; ++r)
-            for (int c = 1; c <= C_; ++c)
-                for (int n : kLinePlaceholders)
-                    if (at(r, c).contains(TemplateFieldName(n)))
-                        return r;
-        return 0;
-    }
-    bool rowHolds(int r, int n) const
+    bool rowHolds(const TemplateFiller& aFiller, int r, int n) const
     {
         for (int c = 1; c <= C_; ++c)
-            if (at(r, c).contains(TemplateFieldName(n)))
+            if (aFiller.tagText(r, c).contains(TemplateFieldName(n)))
                 return true;
         return false;
     }
 
-    void lineBlock()
+    // What a line shows; its document and notes as a returned block names them.
+    struct LineTexts {
+        const on_account_line_record_type* line;
+        bool blank;  // a row of a returned block for what was not returned
+        QString document, notes;
+    };
+
+    void lineBlock(TemplateFiller& aFiller)
     {
-        readTable();  // as the values and the blocks before left it
-        const int row = blockRow();
+        // The first row from the top that holds a line placeholder.
+        const int row = aFiller.lineBlock().first;
         if (row == 0)
             return;
-        const bool paidOut = rowHolds(row, kLineDb), returned = rowHolds(row, kLineCr);
-        std::vector<const on_account_line_record_type*> taken;
+        const bool paidOut = rowHolds(aFiller, row, kLineDb), returned = rowHolds(aFiller, row, kLineCr);
+        std::vector<LineTexts> taken;
         for (const on_account_line_record_type& l : v_.Lines) {
             if (l.Date < v_.From || l.Date > v_.To)
                 continue;
             if ((paidOut && returned) || (paidOut && l.Amount > 0) || (returned && l.Amount < 0))
-                taken.push_back(&l);
+                taken.push_back(lineTexts(l, paidOut));
         }
-        if (taken.size() > 1)
-            book_.copyRows(row, row, int(taken.size()) - 1);
-        readTable();
         // A block without lines shows none: its placeholders go, the rows below stay.
-        if (taken.empty()) {
-            for (int c = 1; c <= C_; ++c)
-                if (at(row, c).contains(u'@'))
-                    book_.writeText(row, c, QString());
-            return;
-        }
-        stage();
-        for (std::size_t k = 0; k < taken.size(); ++k)
-            fillLine(row + int(k), *taken[k], int(k), paidOut);
+        aFiller.fillLineBlock({row, row}, int(taken.size()),
+                              [&](int k, const TagCell& aCell) { fillLine(aCell, taken[size_t(k)], k); });
     }
 
-    void fillLine(int r, const on_account_line_record_type& l, int k, bool aPaidOutBlock)
+    static LineTexts lineTexts(const on_account_line_record_type& l, bool aPaidOutBlock)
     {
-        const int64_t amount = l.Amount;
         // Rows of a returned block name only what was returned.
-        const bool blank = amount >= 0 && !aPaidOutBlock;
-        QString document;
-        if (!blank) {
-            DocRef2String(l.Doc, 20, document);
-            if (l.Doc.Db == dbCASH && amount < 0 && document.startsWith(QStringLiteral("KIO ")))
-                document.replace(0, 4, QStringLiteral("KPO "));
+        LineTexts t{&l, l.Amount >= 0 && !aPaidOutBlock, {}, l.Notes.text()};
+        if (!t.blank) {
+            DocRef2String(l.Doc, 20, t.document);
+            if (l.Doc.Db == dbCASH && l.Amount < 0 && t.document.startsWith(QStringLiteral("KIO ")))
+                t.document.replace(0, 4, QStringLiteral("KPO "));
         }
-        const QString notes = l.Notes.text();
-        for (int c = 1; c <= C_; ++c) {
-            const QString& text = at(r, c);
-            step(r, c);
-            if (!text.contains(u'@'))
-                continue;
-            Value value;
-            for (int n : kLinePlaceholders) {
-                if (!text.contains(TemplateFieldName(n)))
-                    continue;
-                value = Value{};
-                switch (n) {
-                case kLineNo: value.text = blank ? QString() : QString::number(k + 1); break;
-                case kLineDb: value.text = amount > 0 ? Money2Text(amount) : QString(); break;
-                case kLineCr:
-                    if (amount <= 0)
-                        value = Value{Value::Number, {}, -Money2Float(amount), {}};
-                    break;
-                case kLineAmount: value.text = Money2Text(amount); break;
-                case kLineDate:
-                    if (!blank)
-                        value = Value{Value::Date, {}, 0, IntDate2DateRaw(l.Date)};
-                    break;
-                case kLineDocument: value.text = document; break;
-                case kLineNotes: value.text = notes; break;
-                case kLineDocAndNotes:
-                    value.text = document.isEmpty() ? notes : (document + u' ' + notes).trimmed();
-                    break;
-                default: break;
-                }
-            }
-            switch (value.kind) {
-            case Value::Number:
-                book_.writeNumber(r, c, value.number);
-                book_.setCellStyle(r, c, styleWith(book_.cellStyle(r, c), &CellStyle::numberFormat, QStringLiteral("0.00")));
-                break;
-            case Value::Date:
-                book_.writeDate(r, c, value.date);
-                book_.setCellStyle(r, c,
-                                   styleWith(book_.cellStyle(r, c), &CellStyle::numberFormat, QStringLiteral("yyyy/mm/dd")));
-                break;
-            case Value::Text: book_.writeText(r, c, value.text); break;
-            }
+        return t;
+    }
+
+    void fillLine(const TagCell& aCell, const LineTexts& aLine, int k)
+    {
+        const on_account_line_record_type& l = *aLine.line;
+        const int64_t amount = l.Amount;
+        const bool blank = aLine.blank;
+        const QString& document = aLine.document;
+        const QString& notes = aLine.notes;
+        const int r = aCell.row, c = aCell.col;
+        Value value;
+        switch (aCell.last()) {
+        case kLineNo: value.text = blank ? QString() : QString::number(k + 1); break;
+        case kLineDb: value.text = amount > 0 ? Money2Text(amount) : QString(); break;
+        case kLineCr:
+            if (amount <= 0)
+                value = Value{Value::Number, {}, -Money2Float(amount), {}};
+            break;
+        case kLineAmount: value.text = Money2Text(amount); break;
+        case kLineDate:
+            if (!blank)
+                value = Value{Value::Date, {}, 0, IntDate2DateRaw(l.Date)};
+            break;
+        case kLineDocument: value.text = document; break;
+        case kLineNotes: value.text = notes; break;
+        case kLineDocAndNotes: value.text = document.isEmpty() ? notes : (document + u' ' + notes).trimmed(); break;
+        default: break;
+        }
+        switch (value.kind) {
+        case Value::Number:
+            book_.writeNumber(r, c, value.number);
+            book_.setCellStyle(r, c, styleWith(book_.cellStyle(r, c), &CellStyle::numberFormat, QStringLiteral("0.00")));
+            break;
+        case Value::Date:
+            book_.writeDate(r, c, value.date);
+            book_.setCellStyle(r, c, styleWith(book_.cellStyle(r, c), &CellStyle::numberFormat, QStringLiteral("yyyy/mm/dd")));
+            break;
+        case Value::Text: book_.writeText(r, c, value.text); break;
         }
     }
 
@@ -373,7 +310,7 @@ private:
         std::vector<int> rows;
         for (int r = 1; r <= R_; ++r)
             for (int c = 1; c <= C_; ++c)
-                if (at(r, c).contains(kIncomeHeading)) {
+                if (book_.cellText(r, c).contains(kIncomeHeading)) {
                     rows.push_back(r);
                     break;
                 }
@@ -399,10 +336,9 @@ private:
 
     TemplateWorkbook& book_;
     const AdvanceReportValues& v_;
-    const AdvanceProgress& progress_;
+    const TemplateProgress& progress_;
     const Sums sums_;
     int R_ = 0, C_ = 0;
-    std::vector<std::vector<QString>> table_;
     std::map<QString, int> styles_;
 };
 
@@ -413,7 +349,7 @@ QString advancePlaceholderName(int n)
     return n >= 1 && n <= kPlaceholders ? QLatin1String(kNames[std::size_t(n - 1)]) : QString();
 }
 
-void fillAdvanceReport(TemplateWorkbook& aBook, const AdvanceReportValues& aValues, const AdvanceProgress& aProgress)
+void fillAdvanceReport(TemplateWorkbook& aBook, const AdvanceReportValues& aValues, const TemplateProgress& aProgress)
 {
     Filler(aBook, aValues, aProgress).run();
 }

@@ -8,10 +8,10 @@
 // template may hold two blocks. When the range has no paid-out line, each block of six rows
 // headed "Įplaukų dokumentų sąrašas:" goes. No widgets; UI thread only.
 #include "data/OnAcc_Dat.h"
+#include "shell/TemplateFiller.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace vx {
@@ -32,14 +32,8 @@ struct AdvanceReportValues {
     QString UnitWord, CentWord;            // the home currency's, for the amounts in words
 };
 
-// What a long run shows: a stage of aSteps steps begins, then its steps one by one.
-struct AdvanceProgress {
-    std::function<void(int aSteps)> stage;
-    std::function<void(int aStep)> step;
-};
-
 // Fills aBook; an empty first sheet raises error 11 with the template's name.
 void fillAdvanceReport(TemplateWorkbook& aBook, const AdvanceReportValues& aValues,
-                       const AdvanceProgress& aProgress = {});
+                       const TemplateProgress& aProgress = {});
 
 }  // namespace vx

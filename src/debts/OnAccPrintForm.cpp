@@ -138,8 +138,7 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
     const vx::AdvanceReportValues values = reportValues(ftDate[0], ftDate[1]);
     vx::fillAdvanceReport(book, values,
                           {[this](int aSteps) { ProgressStart(QStringLiteral("minutėlę..."), aSteps); },
-                           [this](int aStep) { ProgressStep(aStep); }});
-    ProgressStop();
+                           [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     if (pdf) {
         vx::PageMargins m = book.margins();
         m.left = m.right = m.header = m.footer = 0;

@@ -36,8 +36,7 @@ void TPrchPrtForm::PrintForm(QObject* Sender, const QString& aTemplate)
     vx::TemplateWorkbook book(aTemplate);
     vx::fillPurchaseTemplate(*this, book,
                              {[this](int aSteps) { ProgressStart(kWait, aSteps); },
-                              [this](int aStep) { ProgressStep(aStep); }});
-    ProgressStop();
+                              [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     if (pdf) {
         ProgressStartAnimated(kWait);
         vx::PdfOptions options;

@@ -18,6 +18,7 @@
 #include "purchases/PrchPrintFields.h"
 #include "purchases/PrchTax.h"
 #include "purchases/Prch_Low.h"
+#include "shell/TemplateFiller.h"
 #include "sales/Inv_FormText.h"
 #include "stock/CardLines.h"
 #include "stock/CardReceipts.h"
@@ -80,7 +81,7 @@ QString statusName(char aStatus)
 
 class PurchaseFill {
 public:
-    PurchaseFill(TPrchFormLow& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress)
+    PurchaseFill(TPrchFormLow& aForm, TemplateWorkbook& aBook, const TemplateProgress& aProgress)
         : form_(aForm), book_(aBook), progress_(aProgress), h_(aForm.CurPcHd())
     {
     }
@@ -90,16 +91,11 @@ public:
 private:
     // Steps 2 to 6: the extent, the totals, the header tax code, old names, the parties.
     void prepare();
-    // aVisit on every cell of rows 1..R and columns 1..W, counted on the progress bar.
-    void eachCell(const std::function<void(int, int)>& aVisit);
-    void namesToNumbers();
-    void headerPass();
-    int lineRow() const;
-    void linePass(int aLineRow);
-    // A cell holding "@" gets the value of the last of aFields (in their order) that it
-    // holds; none empties it. In the header pass a line field keeps the cell for the lines.
-    template <class Fields>
-    void fillCell(int aRow, int aCol, const Fields& aFields, bool aHighestWins);
+    void linePass(TemplateFiller& aFiller, int aLineRow);
+    // A cell holding "@" gets the value of the last placeholder it holds (in number order,
+    // on a line row in the line fields' order); none empties it. Outside the line rows a
+    // line field keeps the cell for the lines.
+    void fillCell(const TagCell& aCell, bool aHeader);
     void write(int aRow, int aCol, const Value& aValue);
 
     std::optional<Value> headerValue(int n, int aRow, int aCol);
@@ -118,7 +114,7 @@ private:
 
     TPrchFormLow& form_;
     TemplateWorkbook& book_;
-    const PrintProgress& progress_;
+    const TemplateProgress& progress_;
     const purchase_header_record_type& h_;
     std::optional<TaxCodes> codes_;
     const deduction_record_type* current_ = nullptr;  // the tax code record read last
@@ -134,11 +130,16 @@ private:
 void PurchaseFill::run()
 {
     prepare();
-    namesToNumbers();
-    headerPass();
-    const int row = lineRow();
-    if (row > 0)
-        linePass(row);
+    // R goes by reference: the VAT rows grow it below the row being read.
+    TemplateFiller filler(book_, purchaseTemplateTags(), R, W, TemplateFiller::Cells::TextsAndResults, progress_);
+    filler.namesToCodes([this](const TagCell& aCell) {
+        if (aCell.text.contains(purchaseTemplateTags().code(kVatAmount)))
+            vatAmountCells_[{aCell.row, aCell.col}] = true;
+    });
+    filler.fillHeader([this](const TagCell& aCell) { fillCell(aCell, true); });
+    // The last row that holds a line field is the line row.
+    if (const LineBlock block = filler.lineBlock())
+        linePass(filler, block.last);
 }
 
 void PurchaseFill::prepare()
@@ -166,59 +167,20 @@ void PurchaseFill::prepare()
     payer_ = ReadPrintParty(form_.Btr(dbCUST), form_.Btr(dbBANK), h_.SoldTo.Code, &h_.SoldTo.BankCode);
 }
 
-void PurchaseFill::eachCell(const std::function<void(int, int)>& aVisit)
+void PurchaseFill::fillCell(const TagCell& aCell, bool aHeader)
 {
-    // R goes by reference: the VAT rows grow it below the row being read.
-    eachTemplateCell(R, W, progress_, aVisit);
-}
-
-void PurchaseFill::namesToNumbers()
-{
-    eachCell([this](int r, int c) {
-        const TemplateCell cell = book_.cell(r, c);
-        if (cell.kind != TemplateCell::Text || !cell.text.contains(u'@'))
-            return;
-        for (int n = 1; n <= kPurchaseFieldCount; ++n)
-            if (cell.text == u'@' + QString::fromLatin1(PurchaseTemplateCodes[size_t(n - 1)])) {
-                book_.writeText(r, c, TemplateFieldName(n));
-                break;
-            }
-        if (book_.cellText(r, c).contains(TemplateFieldName(kVatAmount)))
-            vatAmountCells_[{r, c}] = true;
-    });
-}
-
-void PurchaseFill::headerPass()
-{
-    static const std::vector<int> all = [] {
-        std::vector<int> v;
-        for (int n = 1; n <= kPurchaseFieldCount; ++n)
-            v.push_back(n);
-        return v;
-    }();
-    eachCell([this](int r, int c) { fillCell(r, c, all, true); });
-}
-
-template <class Fields>
-void PurchaseFill::fillCell(int aRow, int aCol, const Fields& aFields, bool aHighestWins)
-{
-    const TemplateCell cell = book_.cell(aRow, aCol);
-    if (cell.kind != TemplateCell::Text || !cell.text.contains(u'@'))
-        return;
     // Only the winner is computed: a lower placeholder of the cell would be overwritten anyway.
-    int winner = 0;
-    for (const int n : aFields)
-        if (cell.text.contains(TemplateFieldName(n)))
-            winner = n;
+    const int winner = aCell.last();
     if (winner == 0) {
-        book_.writeText(aRow, aCol, QString());
+        book_.writeText(aCell.row, aCell.col, QString());
         return;
     }
-    if (aHighestWins && IsPurchaseLineField(winner))
+    if (aHeader && purchaseTemplateTags().isLine(winner))
         return;  // kept for the line rows
-    const std::optional<Value> v = aHighestWins ? headerValue(winner, aRow, aCol) : std::optional<Value>(lineValue(winner));
+    const std::optional<Value> v =
+        aHeader ? headerValue(winner, aCell.row, aCell.col) : std::optional<Value>(lineValue(winner));
     if (v)
-        write(aRow, aCol, *v);
+        write(aCell.row, aCell.col, *v);
 }
 
 void PurchaseFill::write(int aRow, int aCol, const Value& aValue)
@@ -421,60 +383,23 @@ void PurchaseFill::vatRows(int aRow, int aCol)
     vatAmountCells_ = std::move(moved);
 }
 
-int PurchaseFill::lineRow() const
-{
-    for (int r = R; r >= 1; --r)
-        for (int c = 1; c <= W; ++c) {
-            const QString t = book_.cellText(r, c);
-            if (!t.contains(u'@'))
-                continue;
-            for (const int n : PurchaseLineFields)
-                if (t.contains(TemplateFieldName(n)))
-                    return r;
-        }
-    return 0;
-}
-
-void PurchaseFill::linePass(int aLineRow)
+void PurchaseFill::linePass(TemplateFiller& aFiller, int aLineRow)
 {
     std::vector<std::pair<int, const purchase_detail_record_type*>> lines;
     for (int32_t i = 0; i < form_.lnList->Count(); ++i)
         if (!IsEmptyPurchaseLine(form_.lnList->At(i)->Line))
             lines.emplace_back(i, &form_.lnList->At(i)->Line);
-    if (lines.size() > 1)
-        book_.copyRows(aLineRow, aLineRow, int(lines.size()) - 1);
-    if (lines.empty()) {
-        // Without a line the row's placeholders would print as they stand.
-        for (int c = 1; c <= W; ++c)
-            if (book_.cellText(aLineRow, c).contains(u'@'))
-                book_.writeText(aLineRow, c, QString());
-        return;
-    }
-    for (size_t k = 0; k < lines.size(); ++k) {
-        linePosition_ = lines[k].first;
-        line_ = lines[k].second;
-        for (int c = 1; c <= W; ++c)
-            fillCell(aLineRow + int(k), c, PurchaseLineFields, false);
-    }
+    // Without a line the row's placeholders would print as they stand: they go.
+    aFiller.fillLineBlock({aLineRow, aLineRow}, int(lines.size()), [&](int k, const TagCell& aCell) {
+        linePosition_ = lines[size_t(k)].first;
+        line_ = lines[size_t(k)].second;
+        fillCell(aCell, false);
+    });
 }
 
 }  // namespace
 
-void eachTemplateCell(const int& aRows, int aCols, const PrintProgress& aProgress,
-                      const std::function<void(int, int)>& aVisit)
-{
-    if (aProgress.start)
-        aProgress.start(aRows * aCols);
-    int done = 0;
-    for (int r = 1; r <= aRows; ++r)
-        for (int c = 1; c <= aCols; ++c) {
-            if (aProgress.step)
-                aProgress.step(++done);
-            aVisit(r, c);
-        }
-}
-
-void fillPurchaseTemplate(TPrchFormLow& aForm, TemplateWorkbook& aBook, const PrintProgress& aProgress)
+void fillPurchaseTemplate(TPrchFormLow& aForm, TemplateWorkbook& aBook, const TemplateProgress& aProgress)
 {
     PurchaseFill(aForm, aBook, aProgress).run();
 }

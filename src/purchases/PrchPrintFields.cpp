@@ -1,10 +1,13 @@
 #include "purchases/PrchPrintFields.h"
 
-#include <algorithm>
+#include <array>
 
 namespace vx {
 
-const std::array<const char*, kPurchaseFieldCount> PurchaseTemplateCodes = {
+namespace {
+
+// Entry n - 1 is the old name of placeholder n.
+const std::array<const char*, 79> kNames = {
     "NO", "DATE_STRING", "DATE", "STATUS", "VENDOR.NAME", "VENDOR.REGISTER", "VENDOR.ADDRESS1", "VENDOR.ADDRESS2",
     "VENDOR.ADDRESS3", "VENDOR.PHONE", "VENDOR.FAX", "VENDOR.BANK.ACCOUNT", "VENDOR.BANK.NAME", "VENDOR.BANK.CODE",
     "PAYER.NAME", "PAYER.ADDRESS1", "PAYER.ADDRESS2", "PAYER.ADDRESS3", "PAYER.PHONE", "PAYER.FAX",
@@ -18,11 +21,14 @@ const std::array<const char*, kPurchaseFieldCount> PurchaseTemplateCodes = {
     "CUSTOMS.DELIVERY", "CUSTOMS.TRANSP", "CUSTOMS.BRUTTO", "CUSTOMS.NETTO", "CUSTOMS.ORIGIN",
     "CUSTOMS.TOTAL.BRUTTO", "CUSTOMS.TOTTAL.NETTO", "NUMBER.SERIAL", "NUMBER.NO"};
 
-const std::array<int, 15> PurchaseLineFields = {24, 25, 26, 27, 28, 29, 30, 31, 51, 52, 54, 58, 59, 73, 74};
+const std::array<int, 15> kLineFields = {24, 25, 26, 27, 28, 29, 30, 31, 51, 52, 54, 58, 59, 73, 74};
 
-bool IsPurchaseLineField(int n)
+}  // namespace
+
+const TemplateTags& purchaseTemplateTags()
 {
-    return std::find(PurchaseLineFields.begin(), PurchaseLineFields.end(), n) != PurchaseLineFields.end();
+    static const TemplateTags tags(kNames, kLineFields);
+    return tags;
 }
 
 }  // namespace vx

@@ -30,12 +30,6 @@ vx::InvoiceTemplateValuesFactory& valuesFactory()
     return factory;
 }
 
-const vx::TemplateTags& invoiceTags()
-{
-    static const vx::TemplateTags tags(vx::InvoiceTemplateFields, vx::InvoiceLineFields);
-    return tags;
-}
-
 // Formula texts are looked for in text values only, never in numbers, dates or the stored
 // results of formulas.
 bool isTextCell(const vx::TemplateCell& c) { return c.kind == vx::TemplateCell::Text && c.formula.isEmpty(); }
@@ -129,7 +123,7 @@ bool TInvcPrtForm::isFormulaText(int aRow, int aCol) const
 
 void TInvcPrtForm::fill()
 {
-    vx::TemplateFiller filler(*Xls, invoiceTags(), R, C, vx::TemplateFiller::Cells::Texts,
+    vx::TemplateFiller filler(*Xls, vx::invoiceTemplateTags(), R, C, vx::TemplateFiller::Cells::Texts,
                               {[this](int aSteps) { ProgressStart(kWait, aSteps); },
                                [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
     filler.copyRows = [this](int aRow, int aCopies) { InsertTemplateRows(aRow, aCopies); };
@@ -149,8 +143,8 @@ void TInvcPrtForm::headerValues(vx::TemplateFiller& aFiller)
     aFiller.fillHeader([this](const vx::TagCell& aCell) {
         startCell(aCell);
         for (const int n : aCell.tags) {
-            if (invoiceTags().isLine(n))
-                tmpStr = invoiceTags().code(n);  // kept for the line block
+            if (vx::invoiceTemplateTags().isLine(n))
+                tmpStr = vx::invoiceTemplateTags().code(n);  // kept for the line block
             else
                 values->HeaderValue(*this, n);
         }

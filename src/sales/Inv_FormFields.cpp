@@ -2,11 +2,13 @@
 
 #include "data/SysUtils.h"
 
-#include <algorithm>
+#include <array>
 
 namespace vx {
 
-const std::array<const char*, kInvoiceFieldCount> InvoiceTemplateFields = {
+namespace {
+
+const std::array<const char*, kInvoiceFieldCount> kNames = {
     "NO", "DATE_STRING", "DATE", "STATUS", "CUSTOMER.NAME", "CUSTOMER.REGISTER", "CUSTOMER.ADDRESS1",
     "CUSTOMER.ADDRESS2", "CUSTOMER.ADDRESS3", "CUSTOMER.PHONE", "CUSTOMER.FAX", "CUSTOMER.BANK.ACCOUNT",
     "CUSTOMER.BANK.NAME", "CUSTOMER.BANK.CODE", "PAYEE.NAME", "PAYEE.ADDRESS1", "PAYEE.ADDRESS2",
@@ -41,21 +43,26 @@ const std::array<const char*, kInvoiceFieldCount> InvoiceTemplateFields = {
 };
 
 // 113 and 114 come before 110 and 112.
-const std::array<int, 47> InvoiceLineFields = {24,  25,  26,  27,  28,  29,  30,  31,  51,  52,  54,  58,
+const std::array<int, 47> kLineFields = {24,  25,  26,  27,  28,  29,  30,  31,  51,  52,  54,  58,
                                                59,  60,  77,  78,  79,  82,  83,  84,  85,  86,  87,  95,
                                                97,  98,  99,  100, 101, 105, 108, 109, 113, 114, 110, 112,
                                                119, 133, 134, 135, 151, 153, 154, 157, 159, 163, 164};
 
+}  // namespace
+
+const TemplateTags& invoiceTemplateTags()
+{
+    static const TemplateTags tags(kNames, kLineFields);
+    return tags;
+}
+
 QString InvoiceFieldName(int n)
 {
-    return n >= 1 && n <= kInvoiceFieldCount ? QString::fromUtf8(InvoiceTemplateFields[size_t(n - 1)]) : QString();
+    return n >= 1 && n <= kInvoiceFieldCount ? invoiceTemplateTags().name(n) : QString();
 }
 
 QString InvoiceFieldCode(int n) { return TemplateFieldName(n); }
 
-bool IsInvoiceLineField(int n)
-{
-    return std::find(InvoiceLineFields.begin(), InvoiceLineFields.end(), n) != InvoiceLineFields.end();
-}
+bool IsInvoiceLineField(int n) { return invoiceTemplateTags().isLine(n); }
 
 }  // namespace vx

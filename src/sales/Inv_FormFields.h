@@ -1,20 +1,19 @@
 #pragma once
 // The placeholder language of the invoice template: 174 names, placeholder n (1..174)
 // written in a template as "@" + its name (the whole cell) or as its three-character code
-// (TemplateFieldName(n), anywhere in a cell's text). 47 of them belong to the line block.
+// (TemplateFieldName(n), anywhere in a cell's text). 47 of them belong to the line block,
+// matched in a line cell in their table's order.
+#include "shell/TemplateFiller.h"
+
 #include <QString>
-#include <array>
 
 namespace vx {
 
 inline constexpr int kInvoiceFieldCount = 174;
 
-// Entry n - 1 is the name of placeholder n.
-extern const std::array<const char*, kInvoiceFieldCount> InvoiceTemplateFields;
-// The line placeholders in the order a line cell is matched against them.
-extern const std::array<int, 47> InvoiceLineFields;
+const TemplateTags& invoiceTemplateTags();
 
-QString InvoiceFieldName(int n);
+QString InvoiceFieldName(int n);  // "" outside 1..174
 QString InvoiceFieldCode(int n);
 bool IsInvoiceLineField(int n);
 

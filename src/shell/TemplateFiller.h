@@ -38,8 +38,8 @@ public:
     }
 
     int count() const { return int(names_.size()); }
-    const QString& name(int n) const { return names_[size_t(n - 1)]; }  // n from 1 to count()
-    const QString& code(int n) const { return codes_[size_t(n - 1)]; }
+    const QString& name(int n) const { return names_.at(size_t(n - 1)); }  // n from 1 to count()
+    const QString& code(int n) const { return codes_.at(size_t(n - 1)); }
     const std::vector<int>& lineTags() const { return lineTags_; }
     bool isLine(int n) const;
 

@@ -1,5 +1,7 @@
 #include "stock/Prod_PrtTags.h"
 
+#include "shell/TemplateFiller.h"
+
 #include <array>
 
 namespace vx::stocktags {
@@ -13,11 +15,17 @@ const std::array<const char*, kTagCount> kNames = {
     "STAND", "SECTION", "CONTROL_ACCOUNT", "LONG_DATE_STRING", "LONG_DATE", "WORDS.NUMBER", "WORDS.QUANTITY",
     "FOOTER.QTY", "CONCLUSION.QTY"};
 
+const TemplateTags& stockTags()
+{
+    static const TemplateTags tags(kNames);
+    return tags;
+}
+
 }  // namespace
 
-QString tagName(int aTag) { return QLatin1String(kNames.at(static_cast<size_t>(aTag - 1))); }
+QString tagName(int aTag) { return stockTags().name(aTag); }
 
-QString tagCode(int aTag) { return u'@' + QString::number(aTag).rightJustified(2, u'0'); }
+QString tagCode(int aTag) { return stockTags().code(aTag); }
 
 QString codedText(const QString& aText)
 {
@@ -39,15 +47,6 @@ QString codedText(const QString& aText)
     return winner == 0 ? aText : tagCode(winner);
 }
 
-std::vector<int> codesIn(const QString& aText)
-{
-    std::vector<int> found;
-    if (!aText.contains(u'@'))
-        return found;
-    for (int tag = 1; tag <= kTagCount; ++tag)
-        if (aText.contains(tagCode(tag)))
-            found.push_back(tag);
-    return found;
-}
+std::vector<int> codesIn(const QString& aText) { return stockTags().held(aText); }
 
 }  // namespace vx::stocktags
