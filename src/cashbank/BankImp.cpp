@@ -757,8 +757,15 @@ void TBankImportForm::OKClick()
     };
     hooks.progressStep = [this] { ProgressStep(1); };
     hooks.progressStop = [this] { ProgressStop(); };
-    const vx::BankPostResult result =
-        posting.run(bankImportList, {elCustomerCode->text().trimmed(), Accounts()}, hooks);
+    vx::BankPostResult result;
+    try {
+        result = posting.run(bankImportList, {elCustomerCode->text().trimmed(), Accounts()}, hooks);
+    } catch (...) {
+        // The refusal is shown by whoever takes it; the status line must not go on saying
+        // the statement is being posted.
+        setStatus(QStringLiteral("Banko išrašas neperkeltas: nieko neįrašyta."));
+        throw;
+    }
     setStatus(result.Status);
     if (!result.Refused.isEmpty())
         ShowError(QStringLiteral("Neperkelti įrašai:\n") + result.Refused.join(QLatin1Char('\n')));

@@ -6,6 +6,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Messages.h"
+#include "shell/RibbonFlow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,10 +122,8 @@ void TMainForm::buildRibbon()
     int first = 0;
     for (const TRibbonPage& page : MainRibbonPages()) {
         auto* pageWidget = new QWidget;
-        auto* row = new QHBoxLayout(pageWidget);
-        row->setSizeConstraint(QLayout::SetMinimumSize);
+        auto* row = new RibbonFlowLayout(pageWidget);
         row->setContentsMargins(4, 4, 4, 4);
-        row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         for (const TRibbonGroup& group : page.groups) {
             auto* box = new QGroupBox(group.caption);
             box->setAlignment(Qt::AlignHCenter);
@@ -158,8 +157,8 @@ void TMainForm::buildRibbon()
             }
             row->addWidget(box);
         }
-        row->addStretch();
-        // A page wider than the window scrolls sideways instead of squeezing its groups.
+        // Groups that do not fit beside each other go on a further row; only a window
+        // narrower than one group scrolls sideways.
         auto* scroller = new QScrollArea;
         scroller->setObjectName(page.caption);
         scroller->setFrameShape(QFrame::NoFrame);

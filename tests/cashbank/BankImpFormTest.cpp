@@ -365,6 +365,19 @@ TEST_F(BankImpFormTest, ExecuteOnlyWithTheBackupConfirmedAndEntriesRead)
     EXPECT_FALSE(run->isEnabled());  // another folder
 }
 
+// A refused posting left the status line saying the statement was being posted.
+TEST_F(BankImpFormTest, RegressARefusedPostingSaysNothingWasPosted)
+{
+    TBankImportForm& d = open();
+    d.rbArchiveYes->setChecked(true);
+    read({fee()});
+    d.elBankAcct3->clear();  // the fee's entry needs the bank costs account
+    ASSERT_TRUE(d.ExecuteEnabled());
+    EXPECT_THROW(d.OKClick(), vx::Error);
+    EXPECT_EQ(d.StatusText().toStdString(), "Banko išrašas neperkeltas: nieko neįrašyta.");
+    EXPECT_TRUE(d.ExecuteEnabled()) << "the user may fill the setting and try again";
+}
+
 TEST_F(BankImpFormTest, PrintOutOfTheEntriesWithTheReportRight)
 {
     TBankImportForm& d = open();

@@ -81,6 +81,7 @@ void FirstMonth::importStatement()
         shot(import, u"bank-statement-run"_s);
         closeWindow(import);
         if (attempt == 0) {
+            EXPECT_EQ(status, u"Banko išrašas neperkeltas: nieko neįrašyta."_s);
             EXPECT_EQ(refusal, u"<Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Skolos -> Pirkėjai -> CR žurnalas> "
                                u"laukas turi būti užpildytas."_s);
             setSettings(vx::company::cpDebts, {{u"ts310_elCRJrn2"_s, u"BENDR"_s}});

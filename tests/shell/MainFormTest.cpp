@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -228,6 +229,30 @@ TEST_F(MainFormTest, ClosingTheMainWindowLeavesNoWindowBehind)
     EXPECT_FALSE(notice && notice->isVisible());
     EXPECT_FALSE(stray.isVisible());
     delete form;
+}
+
+// At the window's first size the pages' groups ran past its right edge ("Operacijų" on
+// "Kasdieniai" cut, "Periodiniai" cut even at 1600 pixels) and had to be scrolled to.
+TEST_F(MainFormTest, RegressEveryRibbonButtonIsSeenWholeAtTheFirstWindowSizeAndMaximised)
+{
+    TMainForm form;
+    form.show();
+    for (const QSize size : {QSize(1184, 460), QSize(1600, 1000), QSize(1024, 700)}) {
+        form.resize(size);
+        for (int i = 0; i < form.AdvToolBarPager1->count(); ++i) {
+            form.AdvToolBarPager1->setCurrentIndex(i);
+            QApplication::processEvents();
+            auto* scroller = qobject_cast<QScrollArea*>(form.AdvToolBarPager1->widget(i));
+            ASSERT_NE(scroller, nullptr);
+            const QRect shown = scroller->viewport()->rect();
+            for (QToolButton* b : scroller->widget()->findChildren<QToolButton*>()) {
+                const QRect at(b->mapTo(scroller->viewport(), QPoint(0, 0)), b->size());
+                EXPECT_TRUE(shown.contains(at)) << size.width() << "x" << size.height() << " "
+                                                << form.AdvToolBarPager1->tabText(i).toStdString() << " / "
+                                                << b->text().simplified().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(MainFormTest, RibbonHeightCaptionMessageAndEsc)
