@@ -4,7 +4,7 @@
 #include "assets/FAssPrint.h"
 #include "data/DUtils.h"
 #include "data/Money.h"
-#include "ledger/LedgerReportForm.h"
+#include "shell/ReportRun.h"
 #include "shell/Report.h"
 
 #include <QLabel>
