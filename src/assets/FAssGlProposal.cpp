@@ -6,14 +6,14 @@
 
 namespace vx::fa {
 
-namespace {
-
 QString assetJournal()
 {
     code_type journal{};
     journal.setRaw(DefaultFA.mid(gnrl::FaJournalAt, int(sizeof journal.Chars)));
     return journal.text().trimmed();
 }
+
+namespace {
 
 QString accountOrFallback(const QString& aAccount)
 {

@@ -13,6 +13,9 @@
 
 namespace vx::fa {
 
+// The journal of the asset entries ("DEFAULT FA").
+QString assetJournal();
+
 struct MonthEntry {
     int32_t Date = 0;  // the month's last day
     QString Code;      // the card's code and name as typed

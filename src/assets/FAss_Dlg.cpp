@@ -943,9 +943,9 @@ void TFixedAssetsForm::DeleteInTransaction()
 void TFixedAssetsForm::WMDbChanged(const TWindowMessage& m)
 {
     // Lines another dialog wrote (the monthly run): the card is read again and shown.
-    const bool own = m.Sender ? m.Sender == this : (m.LParam & 0xFFFF) == (std::intptr_t(vx::controlTag(this)) & 0xFFFF);
-    if (!own && m.LParam != 0 && ldMode == ldLOOKUP && ldBtr && ldDataRef != 0 &&
-        uint8_t(m.WParam & 0xFF) != MainFileKind())
+    const bool other = m.Sender ? m.Sender != this
+                                : m.LParam != 0 && (m.LParam & 0xFFFF) != (std::intptr_t(vx::controlTag(this)) & 0xFFFF);
+    if (other && ldMode == ldLOOKUP && ldBtr && ldDataRef != 0 && uint8_t(m.WParam & 0xFF) != MainFileKind())
         RereadPosition();
     TLookupForm::WMDbChanged(m);
 }

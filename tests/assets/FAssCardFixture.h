@@ -3,7 +3,7 @@
 // depreciation account (1209, group 'T') and an expense account (6120, group 'd') beside
 // the chart's, a person, a supplier, a formula "TIES" (B10/60) and the journal BENDR in
 // "DEFAULT FA"; card IT-1 from January 2024 to December 2025 with a line of 100,00 for every
-// month, card IT-2 from May 2024 to March 2026 without lines. Opening the form as the main
+// month on the asset account 120, card IT-2 from May 2024 to March 2026 without lines. Opening the form as the main
 // window's child, showing a card by its code, typing into grid cells as an editor leaves
 // them, and the cards and lines as stored.
 #include "assets/FAss_Dlg.h"
@@ -41,6 +41,7 @@ protected:
         });
         AssetSpec it1{"IT-1", 20240115, 20251231, 2400};
         it1.PrchDate = 20240110;
+        it1.ControlAccount = "120";
         addCard(it1, "1209", "6120");
         for (uint16_t year : {2024, 2025})
             for (uint16_t month = 1; month <= 12; ++month)

@@ -76,7 +76,7 @@ TEST_F(FAssDlg, ShowsTheCardWithTwoYearsOfLines)
     TFixedAssetsForm* f = openOn("IT-1");
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Ilgalaikis turtas"));
     EXPECT_EQ(f->elCode->text(), QStringLiteral("IT-1"));
-    EXPECT_EQ(f->elCtrlAcct->text(), QStringLiteral("1200"));
+    EXPECT_EQ(f->elCtrlAcct->text(), QStringLiteral("120"));
     EXPECT_EQ(f->elCRAcct->text(), QStringLiteral("1209"));
     EXPECT_EQ(f->aeStartValue->text(), QStringLiteral("2400,00"));
     EXPECT_EQ(f->dtStartDate->Date(), QDate(2024, 1, 15));
@@ -296,6 +296,7 @@ TEST_F(FAssDlg, ACodeChangeWithChangedLinesIsAllOrNothing)
         clearFile(dbFALN);
         vxtest::AssetSpec it1{"IT-1", 20240115, 20251231, 2400};
         it1.PrchDate = 20240110;
+        it1.ControlAccount = "120";
         addCard(it1, "1209", "6120");
         for (uint16_t year : {2024, 2025})
             for (uint16_t month = 1; month <= 12; ++month)
