@@ -4,10 +4,11 @@
 // the chart's, a person, a supplier, a formula "TIES" (B10/60) and the journal BENDR in
 // "DEFAULT FA"; card IT-1 from January 2024 to December 2025 with a line of 100,00 for every
 // month on the asset account 120, card IT-2 from May 2024 to March 2026 without lines. Opening the form as the main
-// window's child, showing a card by its code, typing into grid cells as an editor leaves
+// window's child, amounts in the stored currency, showing a card by its code, typing into grid cells as an editor leaves
 // them, and the cards and lines as stored.
 #include "assets/FAss_Dlg.h"
 
+#include "data/DcmRound.h"
 #include "data/Gnrl_Dat.h"
 #include "shell/Comps.h"
 #include "shell/Messages.h"
@@ -115,6 +116,7 @@ protected:
     CustomerFiles people{*this};
     AssetFiles assets{*this};
     QWidget main_;
+    vx::MoneyDisplayRateScope rate_{0};  // amounts as stored, in the company's picture
 };
 
 }  // namespace vxtest

@@ -47,7 +47,6 @@ protected:
         return f;
     }
     int32_t mayLink() { return assets.lines("IT-1")[4].TransNo; }
-    vx::MoneyDisplayRateScope rate_{0};
 };
 
 TEST_F(FAssGl, AMonthPostedFromItsCellIsLinkedWhenTheCardIsSaved)

@@ -68,7 +68,6 @@ protected:
             out.push_back(l.Year * 10000 + l.Month);
         return out;
     }
-    vx::MoneyDisplayRateScope rate_{0};
 };
 
 TEST_F(FAssDlg, ShowsTheCardWithTwoYearsOfLines)
