@@ -122,7 +122,12 @@ TEST_F(FAssRun, AmountsByFormulaAndByTheFixedAmounts)
     card({"FORMULA", 20240101, 20281231, 1200, "TIES"});
     card({"NEGATIVE", 20240101, 20281231, 1200, "MINUS"});
     card({"FIXED", 20240310, 20281231, 0, "", 12.5, 7.25});
-    run(20240331);
+    QStringList statuses;
+    vx::RunHooks hooks;
+    hooks.status = [&statuses](const QString& aText) { statuses << aText; };
+    run(20240331, true, true, hooks);
+    EXPECT_EQ(statuses, (QStringList{"FIXED: 12,50", "FORMULA: 20,00", "NEGATIVE: 0,00", ""}))
+        << "each asset's amount, in the order of the asset key, then the line emptied";
     EXPECT_EQ(lineOf("FORMULA", 2024, 3), 20.0);
     EXPECT_EQ(lineOf("NEGATIVE", 2024, 3), 0.0) << "a negative amount is written as 0";
     EXPECT_EQ(lineOf("FIXED", 2024, 3), 12.5) << "the start month";

@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -444,6 +445,22 @@ TEST_F(FAssDlg, GridTakesTheSelectionOnAmountsAndTabMovesBetweenThem)
     EXPECT_TRUE(enabled(f, bbiCOPY));
     type(f, colAmount1, 2, QString());
     EXPECT_FALSE(enabled(f, bbiREG_GL)) << "an empty cell has nothing to register";
+
+    // The pop-up menu only on an amount cell: Recalculate with a formula, Register on an amount.
+    auto popUpAt = [f](int aRow, int aCol) {
+        f->pmLines->hide();
+        emit f->sgLines->customContextMenuRequested(
+            f->sgLines->visualRect(f->sgLines->model()->index(aRow, aCol)).center());
+        return f->pmLines->isVisible();
+    };
+    EXPECT_FALSE(popUpAt(2, colLink1));
+    ASSERT_TRUE(popUpAt(2, colAmount1));
+    EXPECT_TRUE(f->miRecalc->isEnabled());
+    EXPECT_FALSE(f->miRegister->isEnabled()) << "no amount";
+    ASSERT_TRUE(popUpAt(2, colAmount2));
+    EXPECT_TRUE(f->miRegister->isEnabled());
+    EXPECT_EQ(f->sgLines->currentColumn(), int(colAmount2)) << "the cell is selected";
+    f->pmLines->hide();
     f->ChangesPending = false;
     f->EditCancel();
     EXPECT_EQ(f->Button(bbiCOPY)->toolTip(), TLookupForm::ButtonHint(bbiCOPY));
