@@ -84,9 +84,10 @@ void TFixedAssetsForm::buildGrid()
     sgLines->setColCount(colCount);
     sgLines->setRowCount(0);
     sgLines->horizontalHeader()->show();
-    sgLines->setHorizontalHeaderLabels({QStringLiteral("Metai"), QStringLiteral("mėn."), QString(), QString(),
-                                        QStringLiteral("mėn."), QString(), QString(), QStringLiteral("mėn."), QString(),
-                                        QString(), QStringLiteral("Ketvirtinis"), QStringLiteral("Metinis")});
+    // The month columns are too narrow for a title: their cells name the month.
+    sgLines->setHorizontalHeaderLabels({QStringLiteral("Metai"), QString(), QString(), QString(), QString(), QString(),
+                                        QString(), QString(), QString(), QString(), QStringLiteral("Ketvirtinis"),
+                                        QStringLiteral("Metinis")});
     sgLines->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgLines->horizontalHeader()->setMinimumSectionSize(0);
     sgLines->verticalHeader()->setDefaultSectionSize(20);

@@ -108,8 +108,11 @@ TFixedAssetsForm::TFixedAssetsForm(QWidget* aOwner)
     faList = std::make_unique<TfaLineCollection>();
     buildControls();
     ControlsBuilt();
-    setMinimumSize(std::max(640, NavPanel ? NavPanel->width() + 16 : 0), 560);
-    resize(minimumWidth(), 620);
+    // The form is as large as its fields need, and never narrower than its panel.
+    const QSize inner = GroupBox1->layout()->minimumSize();
+    const int navHeight = NavPanel ? NavPanel->sizeHint().height() : 0;
+    setMinimumSize(std::max(NavPanel ? NavPanel->width() + 16 : 0, inner.width() + 8), inner.height() + navHeight + 6);
+    resize(std::max(minimumWidth(), 760), std::max(minimumHeight(), 620));
     Clear();
     try {
         PostAfterCreate(dbpwFIXED_ASSETS);
