@@ -19,6 +19,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/RecordBrowser.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -489,27 +490,9 @@ void TOnAccForm::readHeader()
         refuse(elCode, EVexadorException(1052, QStringLiteral("darbuotojo"), code));
     person_code_type person{};
     person.setText(code);
-    if (std::memcmp(person.Chars, oldCode.Chars, sizeof person.Chars) != 0) {
-        TKeyBuff key{};
-        std::memcpy(key, person.Chars, sizeof person.Chars);
-        int32_t ref = 0;
-        ldBtr->FindRecord(keys::OAHD::PersonCode, key, ref, &tmpOaHd);
-        const bool taken = ldBtr->IsamOK;
-        // Back on the card for its update, its buffer untouched.
-        if (ldDataRef != 0) {
-            on_account_header_record_type scratch{};
-            TKeyBuff back{};
-            int32_t at = ldDataRef;
-            try {
-                ldBtr->xGetRecord(ldBtr->KeyNumber(), back, at, &scratch);
-            } catch (const EBtrieveException& e) {
-                if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                    throw;
-            }
-        }
-        if (taken)
-            refuse(elCode, EVexadorException(1094, QStringLiteral("Kodas \"") + code + u'"', QString()));
-    }
+    if (std::memcmp(person.Chars, oldCode.Chars, sizeof person.Chars) != 0 &&
+        vx::keyHeldByAnother(*this, keys::OAHD::PersonCode, QByteArray(person.Chars, sizeof person.Chars)))
+        refuse(elCode, EVexadorException(1094, QStringLiteral("Kodas \"") + code + u'"', QString()));
     String2Data(code, *Btr(dbOAHD), itemCode, &h);
     String2Data(elName->text(), *Btr(dbOAHD), itemName, &h);
 
@@ -661,26 +644,9 @@ bool TOnAccForm::event(QEvent* e)
 
 // ---- the card browser and the person picker --------------------------------------------
 
-void TOnAccForm::openBrowser(TLookupListView* aList)
-{
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    gridHeader->hide();
-    sgLines->hide();
-    GroupBox1->layout()->addWidget(aList);
-    aList->show();
-    aList->setFocus();
-}
+void TOnAccForm::openBrowser(TLookupListView* aList) { vx::openBrowserInPlace(*this, GroupBox1, {gridHeader, sgLines}, aList); }
 
-void TOnAccForm::closeBrowser(TLookupListView* aList)
-{
-    aList->LookupEnd();
-    aList->hide();
-    aList->deleteLater();
-    gridHeader->show();
-    sgLines->show();
-    RestoreButtonsAndSize();
-}
+void TOnAccForm::closeBrowser(TLookupListView* aList) { vx::closeBrowserInPlace(*this, {gridHeader, sgLines}, aList); }
 
 void TOnAccForm::sbLookupClick(int aKeyNo)
 {
@@ -748,12 +714,7 @@ void TOnAccForm::LookupOnAccountDblClick()
     const int32_t position = LookupOnAccount->chosenPosition();
     const TKeyNumber key = LookupOnAccount->KeyNo();
     LookupOnAccountEnd();
-    ldBtr->SetKeyNumber(key);
-    if (!ShowRecordAt(position)) {
-        RereadPosition();
-        SetData();
-    }
-    SetNavButtons();
+    vx::showBrowsedRecord(*this, key, position);
 }
 
 void TOnAccForm::LookupOnAccountEnd()

@@ -134,7 +134,6 @@ public:
     std::unique_ptr<ToaTransCollection> trnList;
     person_code_type oldCode{};
     code_type oldCtrlAcct{};
-    on_account_header_record_type tmpOaHd{};
     QRect selRect{-1, -1, 0, 0};  // top: the selected row, -1 none
     int rSel = -1;
     int rSelLineNo = -1;

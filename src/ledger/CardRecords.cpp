@@ -2,7 +2,9 @@
 
 #include "data/Fld_Dat.h"
 #include "data/KBL.h"
+#include "data/Comps.h"
 #include "data/Vexa_DB.h"
+#include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
 #include "shell/Lookup.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vx {
 
@@ -30,6 +33,29 @@ bool findByCode(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aCode)
     std::memset(aFile.Key(), 0, sizeof(TKeyBuff));
     std::memcpy(aFile.Key(), key.constData(), size_t(key.size()));
     return aFile.FindEqualRecord();
+}
+
+bool keyHeldByAnother(TLookupForm& aForm, TKeyNumber aKeyNo, const QByteArray& aKeyBytes)
+{
+    TxBtrieve& file = *aForm.ldBtr;
+    std::vector<uint8_t> scratch(std::size_t(file.RecSize()));
+    TKeyBuff key{};
+    std::memcpy(key, aKeyBytes.constData(), std::min<std::size_t>(std::size_t(aKeyBytes.size()), sizeof key));
+    int32_t ref = 0;
+    file.FindRecord(aKeyNo, key, ref, scratch.data());
+    const bool held = file.IsamOK;
+    // Back on the dialog's record for its update.
+    if (aForm.ldDataRef != 0) {
+        TKeyBuff back{};
+        int32_t at = aForm.ldDataRef;
+        try {
+            file.xGetRecord(file.KeyNumber(), back, at, scratch.data());
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != vxbtr::kInvalidAddress)
+                throw;
+        }
+    }
+    return held;
 }
 
 void saveMovingCode(TLookupForm& aForm)

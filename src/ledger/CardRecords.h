@@ -17,6 +17,10 @@ namespace vx {
 // Reads the record whose code key aKeyNo equals aCode (ten bytes, NUL-filled);
 // false when there is none.
 bool findByCode(TBtrieve& aFile, TKeyNumber aKeyNo, const QByteArray& aCode);
+// Whether a record of aForm's main file holds aKeyBytes on key aKeyNo (the rest of the key
+// buffer zero), asked for a key the user changed; the file is back on the dialog's record
+// for its update afterwards and the record buffer is not touched.
+bool keyHeldByAnother(TLookupForm& aForm, TKeyNumber aKeyNo, const QByteArray& aKeyBytes);
 // The ten bytes a code key holds for aCode.
 QByteArray codeKeyBytes(const QByteArray& aCode);
 

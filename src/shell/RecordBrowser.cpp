@@ -1,8 +1,10 @@
 #include "shell/RecordBrowser.h"
 
+#include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 
 #include <QHeaderView>
+#include <QLayout>
 
 namespace vx {
 
@@ -17,6 +19,38 @@ TLookupListView* makeRecordBrowser(QWidget* aParent, const char* aName)
     v->setEnabled(false);
     v->hide();
     return v;
+}
+
+void openBrowserInPlace(TLookupForm& aDialog, QWidget* aBox, std::initializer_list<QWidget*> aCovered,
+                        TLookupListView* aList)
+{
+    aDialog.SaveButtonsAndSize();
+    aDialog.SetLookupButtons(aList);
+    for (QWidget* w : aCovered)
+        w->hide();
+    aBox->layout()->addWidget(aList);
+    aList->show();
+    aList->setFocus();
+}
+
+void closeBrowserInPlace(TLookupForm& aDialog, std::initializer_list<QWidget*> aCovered, TLookupListView* aList)
+{
+    aList->LookupEnd();
+    aList->hide();
+    aList->deleteLater();
+    for (QWidget* w : aCovered)
+        w->show();
+    aDialog.RestoreButtonsAndSize();
+}
+
+void showBrowsedRecord(TLookupForm& aDialog, TKeyNumber aKey, int32_t aPosition)
+{
+    aDialog.ldBtr->SetKeyNumber(aKey);
+    if (!aDialog.ShowRecordAt(aPosition)) {
+        aDialog.RereadPosition();
+        aDialog.SetData();
+    }
+    aDialog.SetNavButtons();
 }
 
 }  // namespace vx

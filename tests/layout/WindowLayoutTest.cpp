@@ -18,6 +18,7 @@
 #include "shell/MessageHook.h"
 #include "shell/Password.h"
 #include "shell/main.h"
+#include "support/AssetFiles.h"
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
@@ -321,6 +322,8 @@ protected:
         insert(dbINVC, invoice);
         // The purchase register opens only over a purchase.
         debts.addPurchase({.Code = "PS-1", .Supplier = "UAB1", .Date = 20240110, .Status = 'G', .Mode = 'G'});
+        // The depreciation run opens only over an asset card.
+        vxtest::AssetFiles(*this).addCard({"IT-1", 20240101, 20251231, 1000});
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();
