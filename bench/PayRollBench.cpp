@@ -1,12 +1,16 @@
 // The pay lines of a month's sheet for 100, 1 000 and 10 000 persons: each person read by
 // its key and computed (three deductions of the payment code, two employer taxes, the
-// advance of the month's advance sheet, which holds a line for every person).
+// advance of the month's advance sheet, which holds a line for every person). A new sheet for
+// 50, 500 and 5 000 persons: every line computed, the column layout built over them and the
+// lines saved in one transaction.
 #include "CompanyGenerator.h"
 
 #include "data/Dedu_Dat.h"
 #include "data/Pers_Dat.h"
 #include "data/Wage_Dat.h"
 #include "payroll/PayRoll.h"
+#include "payroll/PaySheet.h"
+#include "payroll/PaySheetLayout.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,7 +26,7 @@ public:
     explicit Payroll(int aPersons)
     {
         vxbench::openInstallation(dir_.path());
-        for (db_type db : {dbWDED, dbWEXT, dbPERS, dbAVLN})
+        for (db_type db : {dbWDED, dbWEXT, dbPERS, dbAVLN, dbWPLN})
             files_(db);
         files_(dbPERS).BeginTransaction();
         const std::pair<const char*, const char*> codes[] = {
@@ -90,6 +94,39 @@ void BM_PaySheetLines(benchmark::State& state)
         benchmark::Counter(double(persons) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PaySheetLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_NewPaySheet(benchmark::State& state)
+{
+    const int persons = int(state.range(0));
+    Payroll payroll(persons);
+    const PayLineContext sheet{payroll.file(dbWEXT), payroll.file(dbWDED), payroll.file(dbAVLN), 20240630,
+                               {QStringLiteral("DSD")}, {}};
+    const vx::PaySheetColumns columns;
+    TVexaBtrieve& lines = payroll.file(dbWPLN);
+    std::int64_t paid = 0;
+    for (auto _ : state) {
+        std::vector<wage_payment_line_record_type> sheetLines = vx::newSheetLines(payroll.file(dbPERS), sheet);
+        const vx::PrintLines print = vx::BuildPrintLines(sheetLines, {QStringLiteral("DSD")}, columns,
+                                                         {payroll.file(dbWEXT), payroll.file(dbWDED)});
+        paid += print.Totals.toPay;
+        lines.BeginTransaction();
+        vx::saveSheetLines(lines, 20240630, sheetLines);
+        lines.EndTransaction();
+
+        state.PauseTiming();
+        lines.BeginTransaction();
+        lines.SetKeyNumber(keys::WPLN::No);
+        while (lines.FirstRecord())
+            lines.DeleteRecord();
+        lines.EndTransaction();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(paid);
+    state.counters["persons/s"] =
+        benchmark::Counter(double(persons) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NewPaySheet)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

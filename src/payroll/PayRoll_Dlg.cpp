@@ -5,6 +5,7 @@
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
+#include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/PayValues.h"
@@ -17,12 +18,15 @@
 #include "payroll/PayRoll.h"
 #include "payroll/PaySheet.h"
 #include "payroll/PaySheetLines.h"
+#include "payroll/PaySheetPrint.h"
 #include "payroll/PersonLink.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/ReportLayout.h"
+#include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>
@@ -52,7 +56,8 @@ bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_re
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
     : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiNEXT, bbiLAST, bbiCANCEL}),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiPRINT, bbiNEXT, bbiLAST,
+                   bbiCANCEL}),
       lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
@@ -64,6 +69,10 @@ TPayRollForm::TPayRollForm(QWidget* aOwner)
     }
     if (QToolButton* cancel = Button(bbiCANCEL))
         cancel->setToolTip(QStringLiteral("Grįžti"));
+    if (QToolButton* print = Button(bbiPRINT)) {
+        print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
+        connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
+    }
     PostAfterCreate(dbpwPERSONNEL);
 }
 
@@ -314,6 +323,7 @@ void TPayRollForm::SetData()
     enable(bbiALT_EDIT, shown);
     enable(bbiEDIT, shown && h.Status == 'P');
     enable(bbiDELETE, shown && h.Status == 'P');
+    enable(bbiPRINT, shown && lnList_->Count() > 0);
 }
 
 void TPayRollForm::SetMode(ld_mode_type aMode)
@@ -670,6 +680,38 @@ void TPayRollForm::sbWagesClick()
     if (period != 0)
         start = QString::number(period);
     search_.Start(GroupBox1, "LookupWages", keys::WPHD::PeriodDate, start, c);
+}
+
+void TPayRollForm::F2Click()
+{
+    if (ldMode != ldLOOKUP || lnList_->Count() == 0)
+        return;
+    GroupBox1->setEnabled(false);
+    try {
+        const wage_payment_header_record_type h = header();
+        const std::vector<wage_payment_line_record_type> lines = Lines();
+        const vx::PaySheetColumns columns = vx::PaySheetColumns::loaded();
+        vx::PaySheetPrint sheet{prt_, columns, lines, 0, {}, {}, 0, false, {}, {}};
+        sheet.PeriodDate = h.PeriodDate;
+        for (std::size_t i = 0; i < 4; ++i)
+            sheet.EmployerTaxes[i] = h.AddTaxes[i];
+        sheet.AddPTaxes = SumAddPTaxes(*lnList_);
+        sheet.SortMode = PaySortMode();
+        sheet.ExtraRow = vx::byteAt(DefaultWages, vx::gnrl::WagesPrintFlagsAt) & vx::gnrl::WagesExtraRowBit;
+        QByteArray managers;
+        GetGnrl("DEFAULT MANAGER", 274, managers);
+        sheet.Manager = Kbl2String(vx::countedTextAt(managers, 18, 63));
+        sheet.FinanceManager = Kbl2String(vx::countedTextAt(managers, 82, 63));
+        vx::ReportRun run(*this, 1035, QStringLiteral("Priskaičiuotas atlyginimas ") + vx::sheetPeriodText(h.PeriodDate));
+        run.build([&sheet](TReportGrids& aGrids) {
+            vx::buildPaySheetReport(aGrids, sheet);
+            return int(sheet.Lines.size());
+        });
+    } catch (...) {
+        GroupBox1->setEnabled(true);
+        throw;
+    }
+    GroupBox1->setEnabled(true);
 }
 
 bool TPayRollForm::event(QEvent* e)

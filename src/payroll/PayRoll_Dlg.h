@@ -53,6 +53,8 @@ public:
     void LookupPersonDblClick() { pick_.DblClick(); }
     void LookupPersonCancelClick() { pick_.End(); }
     void sbWagesClick();
+    // The printed pay sheet (report 1035).
+    void F2Click();
     void LookupWagesDblClick() { search_.DblClick(); }
     void ePeriodChange();
     void eAddTaxChange(int aField);

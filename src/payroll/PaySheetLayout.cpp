@@ -262,27 +262,21 @@ private:
     PrintLines p_;
 };
 
-// One shown column of the list: its captions, width and the value of a row.
-struct ListColumn {
-    QString Caption1;
-    QString Caption2;
-    int Width = 0;
-    std::function<std::int64_t(std::size_t aRow)> Value;  // aRow == Rows.size(): the totals
-};
-
 QString centred(const QString& aText, int aWidth)
 {
     const int blanks = std::max(0, aWidth - int(aText.size()));
     return QString(blanks / 2, u' ') + aText + QString(blanks - blanks / 2, u' ');
 }
 
-std::vector<ListColumn> listColumns(const PrintLines& p, const PaySheetColumns& c)
+}  // namespace
+
+std::vector<SheetColumn> sheetColumns(const PrintLines& p, const PaySheetColumns& c)
 {
     const std::size_t totals = p.Rows.size();
     const auto row = [&p, totals](std::size_t i) -> const wp_print_line_record_type& {
         return i == totals ? p.Totals : p.Rows[i];
     };
-    std::vector<ListColumn> out;
+    std::vector<SheetColumn> out;
     const auto add = [&out](const QString& a, const QString& b, int w, std::function<std::int64_t(std::size_t)> v) {
         out.push_back({a, b, std::max({w, int(a.size()), int(b.size())}), std::move(v)});
     };
@@ -318,8 +312,6 @@ std::vector<ListColumn> listColumns(const PrintLines& p, const PaySheetColumns& 
     return out;
 }
 
-}  // namespace
-
 SheetText ShowSheet(const PrintLines& aLines, const PaySheetColumns& aColumns, const QStringList& aNames)
 {
     SheetText t;
@@ -328,17 +320,17 @@ SheetText ShowSheet(const PrintLines& aLines, const PaySheetColumns& aColumns, c
         t.Header2 = QStringLiteral("   |                          |               |            |          |");
         return t;
     }
-    const std::vector<ListColumn> columns = listColumns(aLines, aColumns);
+    const std::vector<SheetColumn> columns = sheetColumns(aLines, aColumns);
     const int name = std::max<int>(aLines.Widths.Name, int(QStringLiteral("Pavardė, vardas").size()));
     t.Header1 = centred(QStringLiteral("Nr"), 3) + u'|' + centred(QStringLiteral("Pavardė, vardas"), name) + u'|';
     t.Header2 = QString(3, u' ') + u'|' + QString(name, u' ') + u'|';
-    for (const ListColumn& c : columns) {
+    for (const SheetColumn& c : columns) {
         t.Header1 += centred(c.Caption1, c.Width + 1) + u'|';
         t.Header2 += centred(c.Caption2, c.Width + 1) + u'|';
     }
     const auto amounts = [&columns](std::size_t aRow) {
         QString text;
-        for (const ListColumn& c : columns)
+        for (const SheetColumn& c : columns)
             text += Money2Text(c.Value(aRow)).rightJustified(c.Width + 1) + u'|';
         return text;
     };

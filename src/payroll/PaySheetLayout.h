@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 class TBtrieve;
@@ -52,6 +53,17 @@ struct PrintLines {
     std::vector<std::int64_t> OwnerTotals;        // per row, the total for the employer
     std::vector<std::int64_t> PayBeforeAdvance;   // per row, the amount to pay before the advance
 };
+
+// One amount column of the list and the print-out, in their order: its captions, its width
+// (at least the captions') and its value in a row (aRow == Rows.size(): the totals row).
+struct SheetColumn {
+    QString Caption1;
+    QString Caption2;
+    int Width = 0;
+    std::function<std::int64_t(std::size_t aRow)> Value;
+};
+// The shown amount columns of aLines, which they refer to (keep aLines alive).
+std::vector<SheetColumn> sheetColumns(const PrintLines& aLines, const PaySheetColumns& aColumns);
 
 // The dialog's list of a sheet: two heading lines, a text row per line and the totals row.
 struct SheetText {

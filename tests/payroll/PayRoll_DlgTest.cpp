@@ -15,6 +15,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveWrites.h"
 #include "support/CloseWindows.h"
@@ -307,6 +308,25 @@ TEST_F(PaySheetForm, SaveAllOrNothing)
              }});
     EXPECT_EQ(saves, 4);
     EXPECT_GE(failures, 4) << "an insert, an update, a delete and the commit failed in turn";
+}
+
+// F2 prints the shown sheet: a viewer of report 1035 titled with its month.
+TEST_F(PaySheetForm, PrintOfTheSheet)
+{
+    TPayRollForm* f = savedJune();
+    ASSERT_TRUE(f->Button(bbiPRINT)->isEnabled());
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key_F2);
+    TReportForm* viewer = vxtest::newestForm<TReportForm>(main_);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->ReportNo, 1035);
+    EXPECT_TRUE(viewer->windowTitle().startsWith(QStringLiteral("Priskaičiuotas atlyginimas 2024.06 ("))) << qPrintable(viewer->windowTitle());
+    bool named = false;
+    for (int r = 0; r < viewer->sgNewPage.RowCount(); ++r)
+        for (int c = 0; c < viewer->sgNewPage.ColCount(); ++c)
+            named = named || viewer->sgNewPage.Cells(c, r) == QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06");
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
 }
 
 // A line edited through the person card: computed again after the card's save, as it was

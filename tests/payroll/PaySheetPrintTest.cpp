@@ -1,0 +1,124 @@
+// The printed pay sheet as a report model: the page heading, a subtotal per department with a
+// new page between departments for 'A' (a rule for 'd'), per account for 'S', the totals row,
+// the employer and additional taxes, and the amount to pay in words ("euras"/"centas" after
+// rounding in the shown currency when the books are kept in litas shown in euros).
+#include "payroll/PaySheetPrint.h"
+
+#include "data/Gnrl_Dat.h"
+#include "data/Money.h"
+#include "shell/ReportLayout.h"
+#include "support/PayrollFiles.h"
+#include "support/ReportDump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vxtest::units;
+
+class PaySheetReport : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        payroll.addStandardPayroll();
+        columns.Earnings[0].Caption1 = QStringLiteral("Darbo už-");
+        columns.Earnings[0].Caption2 = QStringLiteral("mokestis");
+        columns.Deductions[9].Caption1 = QStringLiteral("Atskai-");
+        columns.Deductions[9].Caption2 = QStringLiteral("tymai");
+        const std::array<QString, 4> taxes{QStringLiteral("DSD")};
+        // P1 and P2 of ADM, P3 of GAM, in the sheet's order.
+        for (const char* code : {"P1", "P2", "P3"}) {
+            wage_payment_line_record_type l{};
+            ComputePayLine(payroll.person(code), payroll.context(20240630, taxes), l);
+            lines.push_back(l);
+        }
+        print = vx::BuildPrintLines(lines, taxes, columns, {file(dbWEXT), file(dbWDED)});
+    }
+    QStringList body(char aSortMode)
+    {
+        vx::PaySheetPrint sheet{print, columns, lines, 20240630, {}, {}, aSortMode, false,
+                                QStringLiteral("Vadovas"), QStringLiteral("Buhalteris")};
+        wage_tax_record_type dsd{};
+        dsd.Code.setRaw("DSD");
+        dsd.Amnt = lines[0].AddTaxes[0] + lines[1].AddTaxes[0] + lines[2].AddTaxes[0];
+        sheet.EmployerTaxes[0] = dsd;
+        TReportGrids g;
+        vx::buildPaySheetReport(g, sheet);
+        dump = vxtest::dumpReport(g);
+        QStringList rows;
+        for (int r = 0; r < g.sgReportLines.RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g.sgReportLines.ColCount(); ++c)
+                cells << g.sgReportLines.Cells(c, r);
+            while (!cells.isEmpty() && cells.last().isEmpty())
+                cells.removeLast();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    static int indexOf(const QStringList& aRows, const QString& aStart)
+    {
+        for (int i = 0; i < aRows.size(); ++i)
+            if (aRows[i].startsWith(aStart))
+                return i;
+        return -1;
+    }
+
+    vxtest::PayrollFiles payroll{*this};
+    vx::PaySheetColumns columns;
+    std::vector<wage_payment_line_record_type> lines;
+    vx::PrintLines print;
+    QString dump;
+};
+
+TEST_F(PaySheetReport, DepartmentsOnPagesOfTheirOwn)
+{
+    const QStringList rows = body('A');
+    const int adm = indexOf(rows, QStringLiteral("||PADALINYS: ADM"));
+    const int gam = indexOf(rows, QStringLiteral("||PADALINYS: GAM"));
+    ASSERT_GE(adm, 0) << qPrintable(dump);
+    ASSERT_GE(gam, 0) << qPrintable(dump);
+    EXPECT_EQ(rows[adm + 1], QStringLiteral("mNewPage"));
+    EXPECT_TRUE(rows[adm + 2].startsWith(QStringLiteral("|3|Petras Petraitis|"))) << qPrintable(rows[adm + 2]);
+    // The subtotal of ADM holds P1's and P2's pay.
+    EXPECT_TRUE(rows[adm].endsWith(Money2Text(NetToPay(lines[0]) + NetToPay(lines[1])))) << qPrintable(rows[adm]);
+    const int total = indexOf(rows, QStringLiteral("||IŠ VISO"));
+    ASSERT_GT(total, gam);
+    EXPECT_TRUE(rows[total].endsWith(Money2Text(print.Totals.toPay)));
+    EXPECT_EQ(rows[total + 1], QStringLiteral("mBeg"));
+    EXPECT_TRUE(rows[total + 2].startsWith(QStringLiteral("mEnd||+mokesčiai|DSD|"))) << qPrintable(rows[total + 2]);
+    const int words = indexOf(rows, QStringLiteral("mCenter|Mokėtina suma žodžiais: "));
+    ASSERT_GT(words, total);
+    // The managers sign in the second and the third column of a sheet of six.
+    EXPECT_GT(indexOf(rows, QStringLiteral("mCenter||Vadovas _____________|Buhalteris _____________")), words)
+        << qPrintable(rows.join(u'\n'));
+    EXPECT_TRUE(dump.contains(QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06"))) << qPrintable(dump);
+    EXPECT_TRUE(dump.contains(QStringLiteral("Darbo už-")));
+}
+
+TEST_F(PaySheetReport, RulesBetweenGroupsAndNoneWithoutThem)
+{
+    QStringList rows = body('d');
+    const int adm = indexOf(rows, QStringLiteral("||PADALINYS: ADM"));
+    ASSERT_GE(adm, 0);
+    EXPECT_TRUE(rows[adm + 1].startsWith(QStringLiteral("|---|---"))) << "a rule, no new page";
+    rows = body('S');
+    EXPECT_GE(indexOf(rows, QStringLiteral("||SĄSKAITA: 6000")), 0) << qPrintable(dump);
+    EXPECT_EQ(indexOf(rows, QStringLiteral("||PADALINYS")), -1);
+    rows = body('N');
+    EXPECT_EQ(indexOf(rows, QStringLiteral("||PADALINYS")), -1);
+    EXPECT_EQ(indexOf(rows, QStringLiteral("||SĄSKAITA")), -1);
+    EXPECT_EQ(indexOf(rows, QStringLiteral("mNewPage")), -1);
+}
+
+TEST_F(PaySheetReport, AmountInWords)
+{
+    putCurrencies(QStringLiteral("EUR"), {});
+    EXPECT_EQ(vx::payAmountInWords(units(121)), QStringLiteral("Vienas šimtas dvidešimt vienas euras 00 centų"));
+    putCurrencies(QStringLiteral("€"), {});
+    const QString words = vx::payAmountInWords(units(100));
+    EXPECT_TRUE(words.contains(QStringLiteral("eur"))) << qPrintable(words);
+    EXPECT_TRUE(words.contains(QStringLiteral("cent"))) << qPrintable(words);
+}
+
+}  // namespace
