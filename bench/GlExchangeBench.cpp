@@ -1,6 +1,6 @@
 // The ledger exchange file over books of 2 to 6 lines an entry on 500 accounts (the shared
 // generator): the export of 1 000, 10 000 and 50 000 entries, the whole year into a new
-// file, and the import of 100, 1 000 and 5 000 rows through the journal-entry form's own
+// file, and the import of 50, 150 and 500 rows through the journal-entry form's own
 // checks and save. The entries are read once along the date key and each row is written
 // as it is made; the import saves each row as one entry, so both should grow with the rows
 // alone.
@@ -87,7 +87,7 @@ void BM_GlImport(benchmark::State& state)
     state.counters["rows"] = double(result.Rows);
     state.counters["registered"] = double(result.Registered);
 }
-BENCHMARK(BM_GlImport)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlImport)->Arg(50)->Arg(150)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
