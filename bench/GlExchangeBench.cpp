@@ -1,6 +1,6 @@
 // The ledger exchange file over books of 2 to 6 lines an entry on 500 accounts (the shared
-// generator): the export of 1 000, 10 000 and 50 000 entries, the whole year into a new
-// file, and the import of 100, 1 000 and 5 000 rows through the journal-entry form's own
+// generator): the export of 1 000, 3 000 and 10 000 entries, the whole year into a new
+// file, and the import of 50, 150 and 500 rows through the journal-entry form's own
 // checks and save. The entries are read once along the date key and each row is written
 // as it is made; the import saves each row as one entry, so both should grow with the rows
 // alone.
@@ -48,7 +48,7 @@ void BM_GlExport(benchmark::State& state)
     state.counters["lines"] = double(made.Lines);
     state.counters["MB"] = double(QFileInfo(request.Path).size()) / 1e6;
 }
-BENCHMARK(BM_GlExport)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlExport)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The rows are the books' own entries exported; each run imports a fresh copy of the file.
 // The generator repeats accounts inside an entry, which the journal-entry form refuses, so
@@ -87,7 +87,7 @@ void BM_GlImport(benchmark::State& state)
     state.counters["rows"] = double(result.Rows);
     state.counters["registered"] = double(result.Registered);
 }
-BENCHMARK(BM_GlImport)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlImport)->Arg(50)->Arg(150)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,6 +39,7 @@ public:
         card.Assembly = 'N';
         card.pType = 'P';
         card.Decimal = 2;
+        pdln.BeginTransaction();  // one commit for the whole card, not one per line
         std::memcpy(pdhd.Data(), &card, sizeof card);
         pdhd.InsertRecord();
         static const double costs[] = {150, 162.5, 170, 181.25, 199.99};
@@ -62,6 +63,7 @@ public:
                 ++made;
             }
         }
+        pdln.EndTransaction();
     }
     void enter()
     {
