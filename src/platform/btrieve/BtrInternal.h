@@ -289,6 +289,14 @@ int16_t readServerFile(const std::string& path, ServerFile& out);
 // Connects to the file's server; throws StoreFailure{kServerError} when it cannot.
 std::unique_ptr<Connection> openServer(const ServerFile& file);
 
+// The whole store of fromFolder into toFolder's (StoreCopy.cpp), all or nothing; replacing: the
+// files toFolder holds go in the same transaction, else it must hold none. message: a Lithuanian
+// line, also on success.
+int copyStore(const char* fromFolder, const char* toFolder, void (*progress)(const char*, long, long, void*),
+              void* ctx, std::string& message, bool replacing);
+// Examines a store file from outside (OutsideStore.cpp): kOk or the status refusing it.
+int16_t verifyStoreFile(const std::string& file);
+
 // ---- claims (StoreClaim.cpp) ----
 // A shared claim of this process on the folder's store (server: the folder's server file),
 // counted: kFileInUse when another program holds it exclusively past the busy wait.

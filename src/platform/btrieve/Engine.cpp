@@ -2059,6 +2059,49 @@ int16_t exclusiveUse(const char* folderPath, bool take) {
     return takeExclusive(folder, &f);
 }
 
+// The store of a folder replaced by a verified store file (a restore): in one transaction of the
+// store, so that the folder always holds the old books or the new ones whole, on either kind of
+// store; this program alone holds it meanwhile.
+int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& message) {
+    char resolved[PATH_MAX], source[PATH_MAX];
+    if (!folderPath || !::realpath(folderPath, resolved) || !isDirectory(resolved) || !fromPath ||
+        !::realpath(fromPath, source) || !isDirectory(source)) {
+        message = "Nėra aplanko.";
+        return kDirectoryError;
+    }
+    const std::string folder = resolved, from = source;
+    if (int16_t st = verifyStoreFile(from + "/" + kStoreFile)) {
+        message = "Atkuriamų duomenų failas " + from + "/" + kStoreFile + " pažeistas arba svetimas. Niekas nepakeista.";
+        return st;
+    }
+    for (const auto& [handle, cur] : cursors)
+        if (cur->folder == folder) {
+            message = "Aplanko " + folder + " failas " + cur->name + " dar atidarytas. Niekas nepakeista.";
+            return kFileHeld;
+        }
+    for (auto& [id, client] : clients)
+        if (client->inTransaction) {
+            message = "Vyksta kita transakcija. Niekas nepakeista.";
+            return kTransactionActive;
+        }
+    ServerFile f;
+    const bool server = isFile(folder + "/" + kServerFileName);
+    if (server)
+        if (int16_t st = readServerFile(folder + "/" + kServerFileName, f)) return st;
+    if (int16_t st = takeExclusive(folder, server ? &f : nullptr)) {
+        message = "Negalima: įmonės duomenis naudoja kita programa.";
+        return st;
+    }
+    // No client keeps the store attached while it is rewritten on a connection of the copy's own.
+    for (auto& [id, client] : clients) {
+        endWalk(*client);
+        detachUnused(*client);
+    }
+    const int st = copyStore(from.c_str(), folder.c_str(), nullptr, nullptr, message, true);
+    releaseExclusive(folder);
+    return int16_t(st);
+}
+
 // A call's work, its failures answered as their statuses.
 template <typename Fn>
 int16_t statusOf(Fn&& work) {
@@ -2142,6 +2185,19 @@ int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId) {
 int16_t vxbtrieve_exclusive(const char* folder, int take) {
     std::lock_guard lock(vx::btr::engineMutex);
     return vx::btr::statusOf([&] { return vx::btr::exclusiveUse(folder, take != 0); });
+}
+
+int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message, size_t messageSize) {
+    std::lock_guard lock(vx::btr::engineMutex);
+    std::string text;
+    const int16_t st = vx::btr::statusOf([&] { return vx::btr::replaceStore(folder, fromFolder, text); });
+    if (message && messageSize) {
+        size_t n = std::min(text.size(), messageSize - 1);
+        while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+        std::memcpy(message, text.data(), n);
+        message[n] = '\0';
+    }
+    return st;
 }
 
 int16_t vxbtrieve_file_list(const char* folder, const char* mask, vxbtrieve_file_info* out, uint32_t capacity,

@@ -127,13 +127,18 @@ int16_t verify(const std::string& file) {
 }
 
 }  // namespace
+
+int16_t verifyStoreFile(const std::string& file) {
+    try {
+        return verify(file);
+    } catch (...) {
+        return kNotBtrieveFile;
+    }
+}
+
 }  // namespace vx::btr
 
 extern "C" int16_t vxbtrieve_verify_store(const char* file) {
     if (!file || !*file) return vxbtr::kBadFileName;
-    try {
-        return vx::btr::verify(file);
-    } catch (...) {
-        return vxbtr::kNotBtrieveFile;
-    }
+    return vx::btr::verifyStoreFile(file);
 }

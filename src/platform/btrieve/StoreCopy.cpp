@@ -201,7 +201,8 @@ namespace {
 
 class StoreCopy {
 public:
-    StoreCopy(CopyProgress progress, void* ctx) : progress_(progress), ctx_(ctx) {}
+    StoreCopy(CopyProgress progress, void* ctx, bool replacing = false)
+        : progress_(progress), ctx_(ctx), replacing_(replacing) {}
 
     void run(const std::string& from, const std::string& to) {
         context_ = "Nepavyko atverti aplanko " + from + " saugyklos";
@@ -231,6 +232,7 @@ public:
         dst_.conn->exec(dst_.conn->beginWrite(), CallKind::Other, kFileInUse);
         dst_.conn->lockStores({dst_.schema}, kFileInUse);
         dst_.conn->createCatalogue(dst_.schema);
+        if (replacing_) dropFiles();
         if (int64_t held = count("SELECT count(*) FROM " + dst_.schema + ".vx_catalogue"))
             fail(kFileExists, "Aplanke " + to + " jau yra duomenų failų (" + std::to_string(held) +
                                   "): kopijuojama tik į tuščią aplanką. Niekas nepakeista.");
@@ -290,6 +292,17 @@ private:
         return files;
     }
 
+    // The target's files go in the copy's transaction: what replaces them commits with them.
+    void dropFiles() {
+        context_ = "Nepavyko pašalinti aplanko " + dst_.folder + " senų failų";
+        std::vector<int64_t> ids;
+        Stmt& s = dst_.conn->prepare("SELECT id FROM " + dst_.schema + ".vx_catalogue");
+        while (s.step(CallKind::Read)) ids.push_back(s.int64(0));
+        s.reset();
+        for (int64_t id : ids) dst_.conn->exec("DROP TABLE " + dst_.schema + ".r" + std::to_string(id), CallKind::Delete);
+        dst_.conn->exec("DELETE FROM " + dst_.schema + ".vx_catalogue", CallKind::Delete);
+    }
+
     int64_t count(const std::string& sql) {
         Stmt& s = dst_.conn->prepare(sql);
         const int64_t n = s.step(CallKind::Read) ? s.int64(0) : 0;
@@ -337,6 +350,7 @@ private:
 
     CopyProgress progress_;
     void* ctx_;
+    bool replacing_;
     Side src_, dst_;
     std::unique_ptr<WriteQueue> queue_;
     bool targetDated_ = true;
@@ -353,7 +367,10 @@ void giveMessage(const std::string& text, char* out, size_t size) {
     out[n] = '\0';
 }
 
-int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progress, void* ctx, std::string& message) {
+}  // namespace
+
+int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progress, void* ctx, std::string& message,
+              bool replacing) {
     const std::string from = canonicalFolder(fromFolder), to = canonicalFolder(toFolder);
     if (from.empty()) {
         message = "Nėra aplanko " + std::string(fromFolder ? fromFolder : "") + ".";
@@ -367,7 +384,7 @@ int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progres
         message = "Aplankas kopijuojamas į save patį: nurodykite kitą paskirties aplanką.";
         return kInvalidOperation;
     }
-    StoreCopy copy(progress, ctx);
+    StoreCopy copy(progress, ctx, replacing);
     int16_t status = kOk;
     try {
         copy.run(from, to);
@@ -388,14 +405,13 @@ int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progres
     return status;
 }
 
-}  // namespace
 }  // namespace vx::btr
 
 extern "C" int vxbtrieve_copy_store(const char* fromFolder, const char* toFolder,
                                     void (*progress)(const char* file, long done, long total, void* ctx), void* ctx,
                                     char* message, size_t messageSize) {
     std::string text;
-    const int status = vx::btr::copyStore(fromFolder, toFolder, progress, ctx, text);
+    const int status = vx::btr::copyStore(fromFolder, toFolder, progress, ctx, text, false);
     vx::btr::giveMessage(text, message, messageSize);
     return status;
 }

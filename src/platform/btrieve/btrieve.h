@@ -156,6 +156,15 @@ VXBTR_EXPORT int16_t vxbtrieve_exclusive(const char* folder, int take);
  * and the catalogue's count; else 30 (or 12 when there is no such file). Nothing is written. */
 VXBTR_EXPORT int16_t vxbtrieve_verify_store(const char* file);
 
+/* Replaces the whole store of folder by the store file of fromFolder (vexador.sqlite, examined
+ * as by vxbtrieve_verify_store first: 30 when refused): every file of the store goes and the
+ * source's come, in one transaction of the store, so that the folder holds the old books or the
+ * new ones, never a mix, on either kind of store. Refused, nothing changed, while a file of the
+ * folder is open in this program (88), a transaction runs (37) or another program has the store
+ * open (85). message receives a Lithuanian line. */
+VXBTR_EXPORT int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message,
+                                             size_t messageSize);
+
 /* One file of a folder's list. */
 typedef struct vxbtrieve_file_info {
     char name[256];        /* as the catalogue holds it (lower case), NUL-ended */

@@ -1,0 +1,134 @@
+// A company's whole store replaced by a verified store file (a restore): the folder holds the old
+// books or the new ones whole, after any failure the old; refused while this program has a file
+// of it open, a transaction runs or another program has the store open.
+#include "BtrTestKit.h"
+#include "StorePeer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+using namespace btrtest;
+
+namespace {
+
+const std::string kSpec = createBuffer(32, {{{1, 8, MOD}}});
+
+void fill(const std::string& path, const std::string& prefix, int n) {
+    File f(1);
+    ASSERT_EQ(f.create(path, kSpec), 0);
+    ASSERT_EQ(f.open(path), 0);
+    for (int i = 0; i < n; ++i) {
+        std::string r(32, '\0');
+        r.replace(0, prefix.size() + 1, prefix + char('0' + i));
+        ASSERT_EQ(f.insert(r), 0);
+    }
+}
+
+// The files of a folder and their records, as the engine gives them.
+std::string books(const std::string& folder) {
+    std::vector<vxbtrieve_file_info> files(16);
+    uint32_t count = 0;
+    EXPECT_EQ(vxbtrieve_file_list(folder.c_str(), "*", files.data(), 16, &count, clientId(9).data()), 0);
+    std::string out;
+    for (uint32_t i = 0; i < count; ++i) {
+        out += std::string(files[i].name) + ":";
+        File f(9);
+        EXPECT_EQ(f.open(folder + "/" + files[i].name), 0);
+        std::string r;
+        for (int16_t st = f.step(STEP_FIRST, r); st == 0; st = f.step(STEP_NEXT, r)) out += " " + r.substr(0, r.find('\0'));
+        out += "\n";
+    }
+    return out;
+}
+
+int16_t replace(const std::string& folder, const std::string& from) {
+    char message[512];
+    return vxbtrieve_replace_store(folder.c_str(), from.c_str(), message, sizeof message);
+}
+
+class ReplaceStore : public ::testing::Test {
+protected:
+    TempFolder company;
+    std::string archive;
+
+    void SetUp() override {
+        fill(company.file("vexaCUST.DB"), "OLD", 3);
+        fill(company.file("vexaGONE.DB"), "GONE", 2);
+        // The archive's store: a snapshot of other books, closed whole in a plain folder.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vxarchXXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        archive = tmpl;
+        std::string src = (std::filesystem::temp_directory_path() / "vxsrcXXXXXX").string();
+        ASSERT_TRUE(mkdtemp(src.data()));
+        fill(src + "/vexaCUST.DB", "NEW", 5);
+        fill(src + "/vexaNEWF.DB", "F", 1);
+        char message[256];
+        ASSERT_EQ(vxbtrieve_copy_store(src.c_str(), archive.c_str(), nullptr, nullptr, message, sizeof message), 0)
+            << message;
+        std::filesystem::remove_all(src);
+    }
+    void TearDown() override { std::filesystem::remove_all(archive); }
+};
+
+TEST_F(ReplaceStore, TheFolderHoldsTheArchivesBooksWhole) {
+    const std::string wanted = books(archive);
+    ASSERT_EQ(replace(company.path(), archive), 0);
+    EXPECT_EQ(books(company.path()), wanted);
+    EXPECT_EQ(wanted, "vexacust.db: NEW0 NEW1 NEW2 NEW3 NEW4\nvexanewf.db: F0\n");
+    File f(2);
+    ASSERT_EQ(f.open(company.file("vexaCUST.DB")), 0);
+    std::string r(32, '\0');
+    r.replace(0, 4, "MORE");
+    EXPECT_EQ(f.insert(r), 0) << "the replaced books are worked on as any";
+}
+
+TEST_F(ReplaceStore, IsRefusedAndChangesNothingWhileTheStoreIsInUse) {
+    const std::string before = books(company.path());
+    {
+        File open(3);
+        ASSERT_EQ(open.open(company.file("vexaCUST.DB")), 0);
+        EXPECT_EQ(replace(company.path(), archive), 88) << "a file of the folder is open in this program";
+        ASSERT_EQ(open.begin(), 0);
+        ASSERT_EQ(open.close(), 0);
+        EXPECT_EQ(replace(company.path(), archive), 37) << "a transaction runs";
+        ASSERT_EQ(open.abort(), 0);
+    }
+    {
+        Peer other;
+        ASSERT_EQ(other.cmd("open " + company.file("vexaCUST.DB")), 0);
+        EXPECT_EQ(replace(company.path(), archive), 85) << "another program has the books open";
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((archive + "/vexador.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE VIEW v AS SELECT 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(replace(company.path(), archive), 30) << "an archive store that is not the engine's own";
+    EXPECT_EQ(books(company.path()), before);
+}
+
+TEST_F(ReplaceStore, AFailureAtAnyWriteLeavesTheOldBooks) {
+    const std::string before = books(company.path()), wanted = books(archive);
+    for (const char* kind : {"insert", "delete", "commit"}) {
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 100) << kind;
+            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
+            ASSERT_EQ(vxbtrieve_fault(spec.c_str()), 0);
+            const int16_t st = replace(company.path(), archive);
+            vxbtrieve_fault(nullptr);
+            if (st == 0) break;
+            ASSERT_EQ(books(company.path()), before) << spec;
+        }
+        EXPECT_EQ(books(company.path()), wanted) << kind;
+        // The old books back for the next kind.
+        fill(company.file("vexaGONE.DB"), "GONE", 2);
+        File f(1);
+        ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaNEWF.DB").c_str(), clientId(1).data()), 0);
+        ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaCUST.DB").c_str(), clientId(1).data()), 0);
+        fill(company.file("vexaCUST.DB"), "OLD", 3);
+        ASSERT_EQ(books(company.path()), "vexacust.db: OLD0 OLD1 OLD2\nvexagone.db: GONE0 GONE1\n");
+    }
+}
+
+}  // namespace
