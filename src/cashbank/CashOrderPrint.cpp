@@ -44,18 +44,6 @@ const std::array<const char*, 26> kExpenseTags = {
     "DESCRIPTION3", "AMOUNT_WHOLE", "WORDS", "ACCOUNTANT", "CASHIER", "CONTROL_ACCOUNT", "CODE1", "CODE2",
     "PERSON_NOTES", "AMOUNT_1", "AMOUNT_2", "WHOLE_WORDS", "CURRENCY"};
 
-const TemplateTags& receiptTags()
-{
-    static const TemplateTags tags(kReceiptTags);
-    return tags;
-}
-
-const TemplateTags& expenseTags()
-{
-    static const TemplateTags tags(kExpenseTags);
-    return tags;
-}
-
 constexpr int kStaffNameLength = 47;    // "DEFAULT RECEIPT", "DEFAULT CASH ORD"
 constexpr int kManagerNameLength = 63;  // "DEFAULT MANAGER"
 constexpr int kCompanyCashierAt = 146;
@@ -79,6 +67,18 @@ public:
 private:
     QString saved_;
 };
+
+const TemplateTags& receiptTags()
+{
+    static const TemplateTags tags(kReceiptTags);
+    return tags;
+}
+
+const TemplateTags& expenseTags()
+{
+    static const TemplateTags tags(kExpenseTags);
+    return tags;
+}
 
 class CashOrderFill {
 public:
