@@ -6,6 +6,7 @@
 #include "payroll/PayRoll_Dlg.h"
 
 #include "data/Gnrl_Dat.h"
+#include "ledger/LedgerRun.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
 #include "payroll/ErrorShade.h"
@@ -355,6 +356,46 @@ TEST_F(PaySheetForm, PrintChoiceStaysOpen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     EXPECT_TRUE(f->NavPanel->isEnabled());
+}
+
+// Deleting a sheet takes its lines with it, or nothing when one of its writes fails.
+TEST_F(PaySheetForm, DeleteAllOrNothing)
+{
+    TPayRollForm* f = savedJune();
+    std::vector<QByteArray> wphd, wpln;
+    int deletes = 0;
+    const int failures = vxtest::faultLoop(
+        {"delete", "commit"},
+        [&] {
+            boxes.queueAnswer(vx::mrYes);
+            try {
+                f->Delete();
+            } catch (const std::exception&) {
+                return false;
+            }
+            return ReadPayLines(file(dbWPLN), 20240630).empty();
+        },
+        [&] {
+            EXPECT_EQ(records(dbWPHD), wphd);
+            EXPECT_EQ(records(dbWPLN), wpln);
+        },
+        {.Prepare =
+             [&] {
+                 const std::int32_t june = 20240630;
+                 if (vx::findEqual(file(dbWPHD), keys::WPHD::PeriodDate, &june, sizeof june)) {
+                     ASSERT_TRUE(f->ShowRecordAt(file(dbWPHD).Position()));
+                 } else {
+                     f->ClickNavButton(bbiADD);
+                     f->ChangesPending = true;
+                     f->EditSave();
+                     ASSERT_EQ(f->ldMode, ldLOOKUP);
+                 }
+                 wphd = records(dbWPHD);
+                 wpln = records(dbWPLN);
+             },
+         .Completed = [&] { ++deletes; }});
+    EXPECT_EQ(deletes, 2);
+    EXPECT_GE(failures, 4) << "the header's and three lines' deletes, the commit";
 }
 
 // A line edited through the person card: computed again after the card's save, as it was
