@@ -19,6 +19,7 @@
 #include "payroll/PaySheet.h"
 #include "payroll/PaySheetLines.h"
 #include "payroll/PaySheetPrint.h"
+#include "payroll/PayPrint_Dlg.h"
 #include "payroll/PersonLink.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -56,8 +57,8 @@ bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_re
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
     : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiPRINT, bbiNEXT, bbiLAST,
-                   bbiCANCEL}),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiPRINT, bbiALT_PRINT, bbiNEXT,
+                   bbiLAST, bbiCANCEL}),
       lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
@@ -72,6 +73,10 @@ TPayRollForm::TPayRollForm(QWidget* aOwner)
     if (QToolButton* print = Button(bbiPRINT)) {
         print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
+    }
+    if (QToolButton* choice = Button(bbiALT_PRINT)) {
+        choice->setToolTip(QStringLiteral("Spausdinti"));
+        connect(choice, &QToolButton::clicked, this, [this] { F12Click(); });
     }
     PostAfterCreate(dbpwPERSONNEL);
 }
@@ -324,6 +329,7 @@ void TPayRollForm::SetData()
     enable(bbiEDIT, shown && h.Status == 'P');
     enable(bbiDELETE, shown && h.Status == 'P');
     enable(bbiPRINT, shown && lnList_->Count() > 0);
+    enable(bbiALT_PRINT, shown && lnList_->Count() > 0);
 }
 
 void TPayRollForm::SetMode(ld_mode_type aMode)
@@ -682,36 +688,82 @@ void TPayRollForm::sbWagesClick()
     search_.Start(GroupBox1, "LookupWages", keys::WPHD::PeriodDate, start, c);
 }
 
-void TPayRollForm::F2Click()
+vx::PaySheetPrint TPayRollForm::printOf(const vx::PaySheetColumns& aColumns,
+                                        const std::vector<wage_payment_line_record_type>& aLines) const
+{
+    const wage_payment_header_record_type h = header();
+    vx::PaySheetPrint sheet{prt_, aColumns, aLines, h.PeriodDate, {}, {}, PaySortMode(), false, {}, {}};
+    for (std::size_t i = 0; i < 4; ++i)
+        sheet.EmployerTaxes[i] = h.AddTaxes[i];
+    sheet.AddPTaxes = SumAddPTaxes(*lnList_);
+    sheet.ExtraRow = vx::byteAt(DefaultWages, vx::gnrl::WagesPrintFlagsAt) & vx::gnrl::WagesExtraRowBit;
+    QByteArray managers;
+    GetGnrl("DEFAULT MANAGER", 274, managers);
+    sheet.Manager = Kbl2String(vx::countedTextAt(managers, 18, 63));
+    sheet.FinanceManager = Kbl2String(vx::countedTextAt(managers, 82, 63));
+    return sheet;
+}
+
+void TPayRollForm::report(std::uint16_t aReportNo, const QString& aCaption,
+                          const std::function<void(TReportGrids&, const vx::PaySheetPrint&)>& aBuild)
 {
     if (ldMode != ldLOOKUP || lnList_->Count() == 0)
         return;
     GroupBox1->setEnabled(false);
     try {
-        const wage_payment_header_record_type h = header();
-        const std::vector<wage_payment_line_record_type> lines = Lines();
         const vx::PaySheetColumns columns = vx::PaySheetColumns::loaded();
-        vx::PaySheetPrint sheet{prt_, columns, lines, 0, {}, {}, 0, false, {}, {}};
-        sheet.PeriodDate = h.PeriodDate;
-        for (std::size_t i = 0; i < 4; ++i)
-            sheet.EmployerTaxes[i] = h.AddTaxes[i];
-        sheet.AddPTaxes = SumAddPTaxes(*lnList_);
-        sheet.SortMode = PaySortMode();
-        sheet.ExtraRow = vx::byteAt(DefaultWages, vx::gnrl::WagesPrintFlagsAt) & vx::gnrl::WagesExtraRowBit;
-        QByteArray managers;
-        GetGnrl("DEFAULT MANAGER", 274, managers);
-        sheet.Manager = Kbl2String(vx::countedTextAt(managers, 18, 63));
-        sheet.FinanceManager = Kbl2String(vx::countedTextAt(managers, 82, 63));
-        vx::ReportRun run(*this, 1035, QStringLiteral("Priskaičiuotas atlyginimas ") + vx::sheetPeriodText(h.PeriodDate));
-        run.build([&sheet](TReportGrids& aGrids) {
-            vx::buildPaySheetReport(aGrids, sheet);
-            return int(sheet.Lines.size());
+        const std::vector<wage_payment_line_record_type> lines = Lines();
+        const vx::PaySheetPrint sheet = printOf(columns, lines);
+        vx::ReportRun run(*this, aReportNo, aCaption + vx::sheetPeriodText(header().PeriodDate));
+        run.build([&](TReportGrids& aGrids) {
+            aBuild(aGrids, sheet);
+            return int(lines.size());
         });
     } catch (...) {
         GroupBox1->setEnabled(true);
         throw;
     }
     GroupBox1->setEnabled(true);
+}
+
+void TPayRollForm::F2Click()
+{
+    report(1035, QStringLiteral("Priskaičiuotas atlyginimas "), vx::buildPaySheetReport);
+}
+
+void TPayRollForm::PrintPayList()
+{
+    const int copies = vx::markedByte(DefaultWages, vx::gnrl::WagesSlipCopiesMarkerAt, 3);
+    report(1034, QStringLiteral("Priskaičiuotas atlyginimas "),
+           [copies](TReportGrids& g, const vx::PaySheetPrint& s) { vx::buildSettlementSlips(g, s, copies); });
+}
+
+void TPayRollForm::PrintPerson()
+{
+    const std::int32_t payDate = header().PaymentDate;
+    report(1032, QStringLiteral("Atlyginimų lapeliai"),
+           [payDate](TReportGrids& g, const vx::PaySheetPrint& s) { vx::buildPaySlips(g, s, payDate); });
+}
+
+void TPayRollForm::F12Click()
+{
+    if (ldMode != ldLOOKUP || lnList_->Count() == 0)
+        return;
+    auto* choice = new TPayPrintForm(this, [this](int aItem) {
+        switch (aItem) {
+        case TPayPrintForm::piSheet: F2Click(); break;
+        case TPayPrintForm::piSlips: PrintPayList(); break;
+        case TPayPrintForm::piPersons: PrintPerson(); break;
+        default: break;
+        }
+    });
+    GroupBox1->setEnabled(false);
+    NavPanel->setEnabled(false);
+    connect(choice, &QObject::destroyed, this, [this] {
+        GroupBox1->setEnabled(true);
+        NavPanel->setEnabled(true);
+    });
+    choice->show();
 }
 
 bool TPayRollForm::event(QEvent* e)

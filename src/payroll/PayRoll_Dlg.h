@@ -9,6 +9,7 @@
 #include "data/Wage_Dat.h"
 #include "data/Wage_Utl.h"
 #include "payroll/PaySheetLayout.h"
+#include "payroll/PaySheetPrint.h"
 #include "shell/CodePick.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
@@ -23,6 +24,7 @@ class QLineEdit;
 class QListWidget;
 class TDemoDate;
 class TLookupEdit;
+struct TReportGrids;
 struct PayLineContext;
 
 class TPayRollForm : public TLookupForm {
@@ -53,8 +55,12 @@ public:
     void LookupPersonDblClick() { pick_.DblClick(); }
     void LookupPersonCancelClick() { pick_.End(); }
     void sbWagesClick();
-    // The printed pay sheet (report 1035).
+    // The printed pay sheet (report 1035), the settlement slips (1034), the pay slips (1032)
+    // and the choice among them (the sheet's group and panel off while it is open).
     void F2Click();
+    void PrintPayList();
+    void PrintPerson();
+    void F12Click();
     void LookupWagesDblClick() { search_.DblClick(); }
     void ePeriodChange();
     void eAddTaxChange(int aField);
@@ -94,6 +100,10 @@ private:
     void lineButtons();
     void markChanged();
     void registeredText();
+    struct vx::PaySheetPrint printOf(const vx::PaySheetColumns& aColumns,
+                                     const std::vector<wage_payment_line_record_type>& aLines) const;
+    void report(std::uint16_t aReportNo, const QString& aCaption,
+                const std::function<void(TReportGrids&, const vx::PaySheetPrint&)>& aBuild);
 
     vx::RecordSearch search_{*this, LookupWages};
     vx::CodePick pick_{*this, LookupPerson};

@@ -4,9 +4,13 @@
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
 #include "data/Money.h"
+#include "data/Utils.h"
 #include "payroll/PaySheet.h"
 #include "shell/ReportLayout.h"
+
+#include <algorithm>
 
 
 namespace vx {
@@ -203,7 +207,136 @@ private:
     int count_ = 0;  // the layout's columns: number, name, amounts, signature
 };
 
+// The long date text of a month without its day: "2024 m. birželio".
+QString monthOfLongDate(std::int32_t aDate)
+{
+    QString text = IntDate2LongStr(aDate);
+    if (const qsizetype d = text.indexOf(QStringLiteral(" d.")); d >= 3)
+        text.truncate(d - 3);
+    return text;
+}
+
+// Rows of n copies side by side: each (text, amount) written into every copy.
+class Copies {
+public:
+    Copies(TStringGrid& aGrid, int aCopies) : grid_(aGrid), n_(std::max(1, aCopies))
+    {
+        grid_.setColCount(2 * n_ + 1);
+        grid_.FixedCols = 1;
+        grid_.setRowCount(0);
+    }
+    void row(const QString& aText, const QString& aAmount = {}, const QString& aMarker = {})
+    {
+        QStringList cells{aMarker};
+        for (int a = 0; a < n_; ++a)
+            cells << aText << aAmount;
+        grid_.appendRow(cells);
+    }
+    void row(const QString& aText, std::int64_t aAmount) { row(aText, Money2Text(aAmount)); }
+
+private:
+    TStringGrid& grid_;
+    int n_;
+};
+
+QString daysText(float aDays) { return Float2StrDigits(2, aDays); }
+
 }  // namespace
+
+void buildSettlementSlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, int aCopies)
+{
+    Copies slips(aGrids.sgReportLines, aCopies);
+    aGrids.Used[3] = true;
+    // The sheet's payment codes in the order first met, eight at the most.
+    std::vector<QByteArray> codes;
+    for (const wage_payment_line_record_type& l : aSheet.Lines)
+        for (const wage_type& w : l.Wages)
+            if (!w.Code.isEmpty() && codes.size() < 8 &&
+                std::find(codes.begin(), codes.end(), w.Code.raw()) == codes.end())
+                codes.push_back(w.Code.raw());
+    const QString month = monthOfLongDate(aSheet.PeriodDate);
+    for (const wage_payment_line_record_type& l : aSheet.Lines) {
+        slips.row(month, {}, QStringLiteral("mBeg"));
+        slips.row(QStringLiteral("Atsiskaitymo lapelis"));
+        slips.row(QStringLiteral("--------"), QStringLiteral("--------"));
+        const name_type name = l.Name;
+        slips.row(name.text());
+        if (l.DaysWorked > 0)
+            slips.row(QStringLiteral("Dirbo dienų: ") + daysText(l.DaysWorked));
+        slips.row(QStringLiteral("Priskaityta:"));
+        std::int64_t gross = 0;
+        std::vector<QByteArray> had;
+        for (const wage_type& w : l.Wages) {
+            if (w.Code.isEmpty() || w.Amount == 0)
+                continue;
+            slips.row(w.Code.text().trimmed(), w.Amount);
+            gross += w.Amount;
+            had.push_back(w.Code.raw());
+        }
+        for (const QByteArray& c : codes)
+            if (std::find(had.begin(), had.end(), c) == had.end())
+                slips.row(Kbl2String(c).trimmed());
+        slips.row(QStringLiteral("VISO-------"), gross);
+        std::int64_t withTaxes = gross;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (l.AddTaxes[i] != 0) {
+                slips.row(aSheet.EmployerTaxes[i].Code.text().trimmed(), l.AddTaxes[i]);
+                withTaxes += l.AddTaxes[i];
+            }
+        const wage_add_ptax_record_type additional = l.AddPTax;
+        if (!additional.Code.isEmpty()) {
+            slips.row(additional.Code.text().trimmed(), additional.Amnt);
+            withTaxes += additional.Amnt;
+        }
+        if (withTaxes != gross)
+            slips.row(QStringLiteral("VISO-------"), withTaxes);
+        slips.row(QStringLiteral("Išskaityta:"));
+        std::int64_t deducted = 0;
+        for (const wage_tax_record_type& t : l.Taxes)
+            if (!t.Code.isEmpty() && t.Amnt != 0) {
+                slips.row(t.Code.text().trimmed(), t.Amnt);
+                deducted += t.Amnt;
+            }
+        if (l.Advance != 0)
+            slips.row(QStringLiteral("Avansas    "), l.Advance);
+        deducted += l.Advance;
+        slips.row(QStringLiteral("VISO-------"), deducted);
+        slips.row(QStringLiteral("IŠMOKAMA==="), gross - deducted);
+        slips.row(QStringLiteral("--------"), QStringLiteral("--------"));
+        slips.row(QStringLiteral("Parašas"), QStringLiteral("................"));
+        const person_code_type code = l.PersonCode;
+        slips.row(QStringLiteral("Kodas"), code.text(), QStringLiteral("mEnd"));
+        slips.row(QString());
+    }
+}
+
+void buildPaySlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, std::int32_t aPayDate)
+{
+    TStringGrid& g = aGrids.sgReportLines;
+    g.setColCount(4);
+    g.FixedCols = 1;
+    g.setRowCount(0);
+    aGrids.Used[3] = true;
+    const QString rule[] = {QStringLiteral("---------------------------------------------"),
+                            QStringLiteral("-----------"), QStringLiteral("----------")};
+    for (const wage_payment_line_record_type& l : aSheet.Lines) {
+        const std::int64_t pay = NetToPay(l);
+        g.appendRow({QString(), QStringLiteral("Išmokėti: ") + payAmountInWords(pay)});
+        for (const QString& m : {aSheet.Manager, aSheet.FinanceManager})
+            if (!m.isEmpty())
+                g.appendRow({QStringLiteral("mCenter"), m + QStringLiteral(" _____________")});
+        g.appendRow({QString(), rule[0], rule[1], rule[2]});
+        g.appendRow({QString(), QStringLiteral("Pavardė, Vardas                              "),
+                     QStringLiteral("Išmokėjimui"), QStringLiteral(" Parašas  ")});
+        g.appendRow({QString(), rule[0], rule[1], rule[2]});
+        const name_type name = l.Name;
+        g.appendRow({QString(), name.text(), Money2Text(pay)});
+        g.appendRow({QString(), rule[0], rule[1], rule[2]});
+        g.appendRow({QString(), QStringLiteral("Buhalteris _____________"),
+                     aPayDate > 18991231 ? IntDate2LongStr(aPayDate) : QString()});
+        g.appendRow({QStringLiteral("mNewPage")});
+    }
+}
 
 QString payAmountInWords(std::int64_t aAmount)
 {

@@ -31,6 +31,14 @@ struct PaySheetPrint {
 
 void buildPaySheetReport(TReportGrids& aGrids, const PaySheetPrint& aSheet);
 
+// Settlement slips (report 1034): aCopies copies side by side, copy a in columns 2a + 1 (text)
+// and 2a + 2 (amount), one slip per line: earnings (a row for each of the sheet's first eight
+// payment codes the line lacks), employer and additional taxes, deductions, advance, pay.
+void buildSettlementSlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, int aCopies);
+// Pay slips (report 1032): per line the amount paid out in words, the managers, the name and
+// the amount to sign for, the accountant's line with the pay-out date, a new page.
+void buildPaySlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, std::int32_t aPayDate);
+
 // The amount in words as the payroll prints it: the home currency's nouns, or "euras" and
 // "centas" after rounding in the shown currency when the home currency is "€"; first letter
 // in capitals.

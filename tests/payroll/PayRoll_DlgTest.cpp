@@ -6,9 +6,11 @@
 #include "payroll/PayRoll_Dlg.h"
 
 #include "data/Gnrl_Dat.h"
+#include "ledger/LedgerRun.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
 #include "payroll/ErrorShade.h"
+#include "payroll/PayPrint_Dlg.h"
 #include "payroll/Pers_Dlg.h"
 #include "payroll/PaySheetLines.h"
 #include "shell/Comps.h"
@@ -23,7 +25,9 @@
 #include "support/PayrollFiles.h"
 #include "support/WhenWaiting.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
@@ -327,6 +331,71 @@ TEST_F(PaySheetForm, PrintOfTheSheet)
             named = named || viewer->sgNewPage.Cells(c, r) == QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06");
     EXPECT_TRUE(named);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
+}
+
+// The choice of print-outs: the cash orders and the last two not offered, each print-out run
+// while the choice stays open, the sheet usable again once it goes.
+TEST_F(PaySheetForm, PrintChoiceStaysOpen)
+{
+    TPayRollForm* f = savedJune();
+    f->ClickNavButton(bbiALT_PRINT);
+    TPayPrintForm* choice = f->findChild<TPayPrintForm*>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->rgPrint->checkedId(), 0);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_FALSE(choice->rgPrint->button(i)->isEnabled()) << i;
+    EXPECT_FALSE(f->GroupBox1->isEnabled());
+    choice->rgPrint->button(TPayPrintForm::piSlips)->click();
+    QTest::mouseClick(choice->bbProceed, Qt::LeftButton);
+    TReportForm* viewer = vxtest::newestForm<TReportForm>(main_);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->ReportNo, 1034);
+    EXPECT_EQ(viewer->sgReportLines.ColCount(), 7) << "three copies by default";
+    EXPECT_TRUE(choice->isVisible());
+    QTest::mouseClick(choice->bbCancel, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    EXPECT_TRUE(f->NavPanel->isEnabled());
+}
+
+// Deleting a sheet takes its lines with it, or nothing when one of its writes fails.
+TEST_F(PaySheetForm, DeleteAllOrNothing)
+{
+    TPayRollForm* f = savedJune();
+    std::vector<QByteArray> wphd, wpln;
+    int deletes = 0;
+    const int failures = vxtest::faultLoop(
+        {"delete", "commit"},
+        [&] {
+            boxes.queueAnswer(vx::mrYes);
+            try {
+                f->Delete();
+            } catch (const std::exception&) {
+                return false;
+            }
+            return ReadPayLines(file(dbWPLN), 20240630).empty();
+        },
+        [&] {
+            EXPECT_EQ(records(dbWPHD), wphd);
+            EXPECT_EQ(records(dbWPLN), wpln);
+        },
+        {.Prepare =
+             [&] {
+                 const std::int32_t june = 20240630;
+                 if (vx::findEqual(file(dbWPHD), keys::WPHD::PeriodDate, &june, sizeof june)) {
+                     ASSERT_TRUE(f->ShowRecordAt(file(dbWPHD).Position()));
+                 } else {
+                     f->ClickNavButton(bbiADD);
+                     f->ChangesPending = true;
+                     f->EditSave();
+                     ASSERT_EQ(f->ldMode, ldLOOKUP);
+                 }
+                 wphd = records(dbWPHD);
+                 wpln = records(dbWPLN);
+             },
+         .Completed = [&] { ++deletes; }});
+    EXPECT_EQ(deletes, 2);
+    EXPECT_GE(failures, 4) << "the header's and three lines' deletes, the commit";
 }
 
 // A line edited through the person card: computed again after the card's save, as it was

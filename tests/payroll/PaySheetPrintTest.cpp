@@ -5,6 +5,7 @@
 #include "payroll/PaySheetPrint.h"
 
 #include "data/Gnrl_Dat.h"
+#include "data/DUtils.h"
 #include "data/Money.h"
 #include "shell/ReportLayout.h"
 #include "support/PayrollFiles.h"
@@ -119,6 +120,50 @@ TEST_F(PaySheetReport, AmountInWords)
     const QString words = vx::payAmountInWords(units(100));
     EXPECT_TRUE(words.contains(QStringLiteral("eur"))) << qPrintable(words);
     EXPECT_TRUE(words.contains(QStringLiteral("cent"))) << qPrintable(words);
+}
+
+// Three copies side by side: seven columns, every copy's text and amount alike, a slip per
+// person from its month to the row marked "mEnd".
+TEST_F(PaySheetReport, SettlementSlipsSideBySide)
+{
+    vx::PaySheetPrint sheet{print, columns, lines, 20240630, {}, {}, 'N', false, {}, {}};
+    TReportGrids g;
+    vx::buildSettlementSlips(g, sheet, 3);
+    const TStringGrid& b = g.sgReportLines;
+    ASSERT_EQ(b.ColCount(), 7);
+    QString month = IntDate2LongStr(20240630);  // "... 30 d." without its day
+    month.truncate(month.indexOf(QStringLiteral(" d.")) - 3);
+    int slips = 0;
+    for (int r = 0; r < b.RowCount(); ++r) {
+        for (int a = 1; a < 3; ++a) {
+            EXPECT_EQ(b.Cells(2 * a + 1, r), b.Cells(1, r)) << r;
+            EXPECT_EQ(b.Cells(2 * a + 2, r), b.Cells(2, r)) << r;
+        }
+        if (b.Cells(0, r) == QStringLiteral("mBeg")) {
+            ++slips;
+            EXPECT_EQ(b.Cells(1, r), month);
+        }
+    }
+    EXPECT_EQ(slips, 3);
+    const QString text = vxtest::dumpReport(g);
+    // Jonas: 1 234,56 paid, GPM VSD PSD and the advance deducted, the rest paid out.
+    EXPECT_TRUE(text.contains(QStringLiteral("| ALG | ") + Money2Text(money(1234.56)))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("| Avansas     | ") + Money2Text(units(300))));
+    EXPECT_TRUE(text.contains(QStringLiteral("| IŠMOKAMA=== | ") + Money2Text(NetToPay(lines[0]))));
+    EXPECT_TRUE(text.contains(QStringLiteral("mEnd | Kodas | P1")));
+}
+
+TEST_F(PaySheetReport, PaySlipsOnePerPage)
+{
+    vx::PaySheetPrint sheet{print, columns, lines, 20240630, {}, {}, 'N', false, QStringLiteral("Vadovas"), {}};
+    TReportGrids g;
+    vx::buildPaySlips(g, sheet, 20240705);
+    const QString text = vxtest::dumpReport(g);
+    EXPECT_EQ(text.count(QStringLiteral("mNewPage")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Išmokėti: ") + vx::payAmountInWords(NetToPay(lines[1]))));
+    EXPECT_TRUE(text.contains(QStringLiteral("| Ona Onaitė | ") + Money2Text(NetToPay(lines[1]))));
+    EXPECT_EQ(text.count(QStringLiteral("mCenter | Vadovas _____________")), 3);
+    EXPECT_TRUE(text.contains(QStringLiteral("Buhalteris _____________ | ") + IntDate2LongStr(20240705)));
 }
 
 }  // namespace
