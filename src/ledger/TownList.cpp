@@ -1,5 +1,7 @@
 #include "ledger/TownList.h"
 
+#include "data/KBL.h"
+
 #include <iterator>
 
 namespace vx {
@@ -122,6 +124,35 @@ const QStringList& TownList()
         return names;
     }();
     return list;
+}
+
+QString TownInAddress(const QString& aAddress)
+{
+    const QString upper = LtUpperCase(aAddress);
+    for (const QString& town : TownList()) {
+        const QString name = LtUpperCase(town);
+        const qsizetype at = upper.indexOf(name);
+        if (at < 0)
+            continue;
+        // "Kelmės r.": a town's genitive names its district or a street, not the town.
+        const qsizetype after = at + name.size();
+        if (town.endsWith(u'ė') && after < upper.size() && upper[after] == u'S')
+            continue;
+        return town;
+    }
+    return {};
+}
+
+QString PostalCodeInAddress(const QString& aAddress)
+{
+    const QString upper = LtUpperCase(aAddress);
+    const qsizetype at = upper.indexOf(QStringLiteral("LT-"));
+    if (at < 0)
+        return {};
+    qsizetype end = at + 3;
+    while (end < upper.size() && upper[end] >= u'0' && upper[end] <= u'9')
+        ++end;
+    return upper.mid(at, end - at);
 }
 
 }  // namespace vx

@@ -10,7 +10,6 @@
 #include "data/Cust_Dat.h"
 #include "data/Globals.h"
 #include "data/Inv_Dat.h"
-#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "ledger/TownList.h"
@@ -192,18 +191,8 @@ QString ViadaCity(const customer_record_type& aCard)
     if (const QString city = aCard.City.text(); !city.isEmpty())
         return city;
     const QString address = ediJoinedAddress(aCard);
-    const QString upper = LtUpperCase(address);
-    for (const QString& town : TownList()) {
-        const QString name = LtUpperCase(town);
-        const qsizetype at = upper.indexOf(name);
-        if (at < 0)
-            continue;
-        // "Kelmės r.": a town's genitive names its district, not the town.
-        const qsizetype after = at + name.size();
-        if (town.endsWith(u'ė') && after < upper.size() && upper[after] == u'S')
-            continue;
+    if (const QString town = TownInAddress(address); !town.isEmpty())
         return town;
-    }
     QString city;
     if (const qsizetype at = markAt(address, QStringLiteral(" k."), QStringLiteral(" km.")); at >= 0)
         if (const QString village = wordBefore(address, at); !village.isEmpty())
@@ -218,14 +207,7 @@ QString ViadaPostalCode(const customer_record_type& aCard)
 {
     if (const QString code = aCard.PostCode.text(); !code.isEmpty())
         return code;
-    const QString upper = LtUpperCase(ediJoinedAddress(aCard));
-    const qsizetype at = upper.indexOf(QStringLiteral("LT-"));
-    if (at < 0)
-        return {};
-    qsizetype end = at + 3;
-    while (end < upper.size() && upper[end] >= u'0' && upper[end] <= u'9')
-        ++end;
-    return upper.mid(at, end - at);
+    return PostalCodeInAddress(ediJoinedAddress(aCard));
 }
 
 QDomDocument ViadaDocument(EdiFiles& aFiles, const QString& aInvoiceCode, const ViadaOptions& aOptions,
