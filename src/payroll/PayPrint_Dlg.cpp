@@ -27,8 +27,7 @@ TPayPrintForm::TPayPrintForm(QWidget* aOwner, std::function<void(int)> aRun)
         auto* r = new QRadioButton(captions[i], box);
         rgPrint->addButton(r, i);
         items->addWidget(r);
-        // The wage cash orders are not made from here yet; the last two are never offered.
-        r->setEnabled(i < piCashOrders);
+        r->setEnabled(i <= piCashOrders);  // the last two are not offered
     }
     rgPrint->button(piSheet)->setChecked(true);
     layout->addWidget(box);

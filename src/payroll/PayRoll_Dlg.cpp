@@ -20,6 +20,10 @@
 #include "payroll/PaySheetLines.h"
 #include "payroll/PaySheetPrint.h"
 #include "payroll/PayPrint_Dlg.h"
+#include "cashbank/KIO_Dlg.h"
+#include "cashbank/MoneyDocEdits.h"
+#include "data/MP_Dat.h"
+#include "ledger/GlLink.h"
 #include "payroll/PersonLink.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -30,7 +34,9 @@
 #include "shell/ReportRun.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -745,6 +751,50 @@ void TPayRollForm::PrintPerson()
            [payDate](TReportGrids& g, const vx::PaySheetPrint& s) { vx::buildPaySlips(g, s, payDate); });
 }
 
+int TPayRollForm::PrintKIO()
+{
+    if (ldMode != ldLOOKUP || lnList_->Count() == 0)
+        return 0;
+    CheckLicence(pwADD);
+    QPointer<TKIOForm> form = new TKIOForm(vx::mainFormOf(this));
+    vx::setControlTag(form, vx::newFormTag());
+    // The form goes at the end, whatever stopped the run.
+    const auto free = qScopeGuard([&form] { delete form.data(); });
+    form->show();
+    QCoreApplication::sendPostedEvents(form, WM_AFTERCREATE);
+    form->RaiseRefusals = true;
+    const QString salary = vx::settingsCodeAt(DefaultWages, vx::gnrl::WagesSalaryAccountAt);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    return vx::wageCashOrders(Lines(), *Btr(dbPERS),
+                              [&](const wage_payment_line_record_type& aLine, const person_record_type* aPerson,
+                                  std::int64_t aPay) {
+                                  if (!form)
+                                      return false;
+                                  form->ldDataRef = 0;
+                                  form->AddStart();
+                                  form->GetData();
+                                  mp_trans_header_record_type& mp = form->CurMpTh();
+                                  const person_code_type code = aLine.PersonCode;
+                                  const name_type name = aLine.Name;
+                                  mp.PersonCode = code;
+                                  mp.PersonName = name;
+                                  mp.Payer.Amount = aPay;
+                                  mp.Description[0].setText(QStringLiteral("Darbo užmokestis"));
+                                  mp.Code2.setText(code.text().left(10));
+                                  mp._Notes.setText(aPerson ? aPerson->Notes.text() : QString());
+                                  if (!salary.isEmpty())
+                                      mp.DBAccount.setText(salary);
+                                  form->SetData();
+                                  form->ChangesPending = true;
+                                  form->EditSave();
+                                  if (!form || form->ldMode != ldLOOKUP)
+                                      return false;
+                                  form->CtrlF2Click(this);
+                                  return true;
+                              });
+}
+
 void TPayRollForm::F12Click()
 {
     if (ldMode != ldLOOKUP || lnList_->Count() == 0)
@@ -754,6 +804,7 @@ void TPayRollForm::F12Click()
         case TPayPrintForm::piSheet: F2Click(); break;
         case TPayPrintForm::piSlips: PrintPayList(); break;
         case TPayPrintForm::piPersons: PrintPerson(); break;
+        case TPayPrintForm::piCashOrders: PrintKIO(); break;
         default: break;
         }
     });

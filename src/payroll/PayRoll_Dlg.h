@@ -60,6 +60,9 @@ public:
     void F2Click();
     void PrintPayList();
     void PrintPerson();
+    // The wage cash orders of the persons paid in cash, each saved and printed into a PDF of
+    // the spool folder (the add right asked first). Answers the orders made.
+    int PrintKIO();
     void F12Click();
     void LookupWagesDblClick() { search_.DblClick(); }
     void ePeriodChange();

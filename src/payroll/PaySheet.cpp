@@ -14,6 +14,7 @@
 #include <QDate>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vx {
 
@@ -163,6 +164,28 @@ void saveSheetLines(TBtrieve& aLines, std::int32_t aPeriodDate, std::vector<wage
             stored.push_back({l, aLines.Position()});
     }
     rewriteLines(aLines, stored, edited);
+}
+
+int wageCashOrders(const std::vector<wage_payment_line_record_type>& aLines, TBtrieve& aPersons,
+                   const std::function<bool(const wage_payment_line_record_type&, const person_record_type*,
+                                            std::int64_t)>& aOrder)
+{
+    int made = 0;
+    for (const wage_payment_line_record_type& l : aLines) {
+        const std::int64_t pay = NetToPay(l);
+        if (pay <= 0)
+            continue;
+        const person_code_type code = l.PersonCode;
+        std::optional<person_record_type> person;
+        if (findEqual(aPersons, keys::PERS::PersonCode, code.Chars, sizeof code.Chars))
+            person = *static_cast<const person_record_type*>(aPersons.Data());
+        if (person && !person->BankCode.isEmpty())
+            continue;  // paid by bank
+        if (!aOrder(l, person ? &*person : nullptr, pay))
+            break;
+        ++made;
+    }
+    return made;
 }
 
 void deleteSheetLines(TBtrieve& aLines, const std::vector<wage_payment_line_record_type>& aSheet)

@@ -10,9 +10,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TBtrieve;
+struct person_record_type;
 
 namespace vx {
 
@@ -48,6 +50,14 @@ code_type checkedEmployerTax(const QString& aText, TBtrieve& aDeductions);
 // equal lines untouched, a changed one updated by No, stored ones left over deleted, new ones
 // inserted with No 0. In the caller's transaction.
 void saveSheetLines(TBtrieve& aLines, std::int32_t aPeriodDate, std::vector<wage_payment_line_record_type>& aSheet);
+// The wage cash orders of a sheet, in its order: one for each line whose person is paid in
+// cash (gone from the file, or without a bank) and whose amount to pay is above 0. aOrder
+// makes and prints one (aPerson null for a person gone); false, or a raise, stops the run
+// there and the orders made stay. Answers the orders made.
+int wageCashOrders(const std::vector<wage_payment_line_record_type>& aLines, TBtrieve& aPersons,
+                   const std::function<bool(const wage_payment_line_record_type& aLine,
+                                            const person_record_type* aPerson, std::int64_t aPay)>& aOrder);
+
 // Deletes the sheet's lines by their No.
 void deleteSheetLines(TBtrieve& aLines, const std::vector<wage_payment_line_record_type>& aSheet);
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTabWidget>
 #include <QToolButton>
 #include <cstring>
 
@@ -64,6 +65,7 @@ FormOutcome OpenPersonCard(QWidget* aSheet, const PersonCardRequest& aRequest,
     TPersonForm& card = *owner.form;
     if (!editPerson(card, aRequest.Code))
         addPerson(card, aRequest);
+    card.PageControl1->setCurrentIndex(TPersonForm::pgPay);  // a sheet's line is about the pay
     const FormOutcome outcome = watch.wait(owner.form, Qt::ArrowCursor);
     if (outcome == FormOutcome::Done && owner.form && aSaved)
         aSaved(*owner.form->Cur<person_record_type>(dbPERS));

@@ -9,6 +9,8 @@
 #include "ledger/LedgerRun.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
+#include "cashbank/KIO_Dlg.h"
+#include "data/MP_Dat.h"
 #include "payroll/ErrorShade.h"
 #include "payroll/PayPrint_Dlg.h"
 #include "payroll/Pers_Dlg.h"
@@ -18,6 +20,8 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
+#include "shell/ShellOpen.h"
+#include "support/PackedField.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveWrites.h"
 #include "support/CloseWindows.h"
@@ -30,6 +34,8 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -333,7 +339,7 @@ TEST_F(PaySheetForm, PrintOfTheSheet)
     EXPECT_TRUE(f->GroupBox1->isEnabled());
 }
 
-// The choice of print-outs: the cash orders and the last two not offered, each print-out run
+// The choice of print-outs: the last two not offered, each print-out run
 // while the choice stays open, the sheet usable again once it goes.
 TEST_F(PaySheetForm, PrintChoiceStaysOpen)
 {
@@ -342,7 +348,8 @@ TEST_F(PaySheetForm, PrintChoiceStaysOpen)
     TPayPrintForm* choice = f->findChild<TPayPrintForm*>();
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->rgPrint->checkedId(), 0);
-    for (int i = 3; i < 6; ++i)
+    EXPECT_TRUE(choice->rgPrint->button(TPayPrintForm::piCashOrders)->isEnabled());
+    for (int i = 4; i < 6; ++i)
         EXPECT_FALSE(choice->rgPrint->button(i)->isEnabled()) << i;
     EXPECT_FALSE(f->GroupBox1->isEnabled());
     choice->rgPrint->button(TPayPrintForm::piSlips)->click();
@@ -396,6 +403,57 @@ TEST_F(PaySheetForm, DeleteAllOrNothing)
          .Completed = [&] { ++deletes; }});
     EXPECT_EQ(deletes, 2);
     EXPECT_GE(failures, 4) << "the header's and three lines' deletes, the commit";
+}
+
+// The wage cash orders: one saved order for each person paid in cash, with the person, the
+// amount to pay and the salary account; a print that fails stops the run with the orders
+// saved until then kept.
+TEST_F(PaySheetForm, WageCashOrdersSavedForThePersonsPaidInCash)
+{
+    QTemporaryDir spool;
+    const QString savedSpool = SpoolFolder;
+    SpoolFolder = spool.path() + u'/';
+    const auto restore = qScopeGuard([&] { SpoolFolder = savedSpool; });
+    vx::setShellOpener([](const QString&) { return true; });
+    const auto opener = qScopeGuard([] { vx::setShellOpener({}); });
+    addAccount({"4480", '1', "", 'D', 'l', "Mokėtinas atlyginimas"});
+    changeSettings("DEFAULT WAGES", [](QByteArray& r) { r.replace(vx::gnrl::WagesSalaryAccountAt, 4, "4480"); });
+    auto p1 = payroll.person("P1");
+    p1.BankCode.setRaw("HABA");
+    std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+    file(dbPERS).UpdateRecord();
+    TPayRollForm* f = savedJune();
+    boxes.clear();
+    int made = 0;
+    bool printed = true;
+    try {
+        made = f->PrintKIO();
+    } catch (const std::exception&) {
+        printed = false;  // no office program here to turn the order into a PDF
+    }
+    std::vector<mp_trans_header_record_type> orders;
+    TVexaBtrieve& mpth = file(dbMPTH);
+    for (bool ok = mpth.StepFirstRecord(); ok; ok = mpth.StepNextRecord())
+        orders.push_back(*static_cast<const mp_trans_header_record_type*>(mpth.Data()));
+    ASSERT_FALSE(orders.empty()) << qPrintable(boxes.texts().join(u'|'));
+    if (printed) {
+        EXPECT_EQ(made, 2);
+    }
+    EXPECT_LE(orders.size(), 2u);
+    const std::vector<wage_payment_line_record_type> lines = f->Lines();
+    for (const mp_trans_header_record_type& o : orders) {
+        EXPECT_EQ(o.OrderType, 'C');
+        EXPECT_NE(o.PersonCode.raw(), QByteArray("P1")) << "paid by bank";
+        const auto line = std::find_if(lines.begin(), lines.end(), [&o](const auto& l) {
+            return l.PersonCode.raw() == o.PersonCode.raw();
+        });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(vxtest::fieldCopy(o.Payer.Amount), NetToPay(*line));
+        EXPECT_EQ(o.Description[0].text(), QStringLiteral("Darbo užmokestis"));
+        EXPECT_EQ(o.DBAccount.raw(), QByteArray("4480"));
+        EXPECT_EQ(o.Code2.raw(), o.PersonCode.raw());
+    }
+    EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr) << "the order form goes at the end";
 }
 
 // A line edited through the person card: computed again after the card's save, as it was

@@ -5,6 +5,7 @@
 #include "payroll/PaySheet.h"
 
 #include "data/MyErrors.h"
+#include "data/Money.h"
 #include "data/TaxMode.h"
 #include "payroll/PaySheetLines.h"
 #include "shell/Run.h"
@@ -154,6 +155,42 @@ TEST_F(PaySheetRules, PeriodAndEmployerTaxChecks)
               QStringLiteral("Atskaitymo NERA nėra duomenų bazėje."));
     EXPECT_EQ(vx::checkedEmployerTax(QStringLiteral(" DSD "), wded).raw(), QByteArray("DSD"));
     EXPECT_TRUE(vx::checkedEmployerTax(QString(), wded).isEmpty());
+}
+
+// A cash order for each person paid in cash with something to pay, in the sheet's order; a
+// refusal stops the run there.
+TEST_F(PaySheetRules, WageCashOrdersForThePersonsPaidInCash)
+{
+    auto p1 = payroll.person("P1");
+    p1.BankCode.setRaw("HABA");
+    std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+    file(dbPERS).UpdateRecord();
+    std::vector<wage_payment_line_record_type> lines;
+    for (const char* code : {"P1", "P2", "P3"}) {
+        wage_payment_line_record_type l{};
+        ComputePayLine(payroll.person(code), payroll.context(20240630), l);
+        lines.push_back(l);
+    }
+    wage_payment_line_record_type gone = lines[1];
+    gone.PersonCode.setRaw("P9");
+    wage_payment_line_record_type nothing{};
+    nothing.PersonCode.setRaw("P3");
+    lines.push_back(gone);
+    lines.push_back(nothing);
+    QStringList made;
+    const auto order = [&made](const wage_payment_line_record_type& l, const person_record_type* p, std::int64_t pay) {
+        made << l.PersonCode.text() + (p ? QString() : QStringLiteral("?")) + QLatin1Char(' ') + Money2Text(pay);
+        return true;
+    };
+    EXPECT_EQ(vx::wageCashOrders(lines, file(dbPERS), order), 3);
+    EXPECT_EQ(made, (QStringList{QStringLiteral("P2 ") + Money2Text(NetToPay(lines[1])),
+                                 QStringLiteral("P3 ") + Money2Text(NetToPay(lines[2])),
+                                 QStringLiteral("P9? ") + Money2Text(NetToPay(lines[1]))}))
+        << "P1 is paid by bank, the last line has nothing to pay";
+    made.clear();
+    int calls = 0;
+    EXPECT_EQ(vx::wageCashOrders(lines, file(dbPERS), [&](auto&&...) { return ++calls < 2; }), 1);
+    EXPECT_EQ(calls, 2) << "the refused second order ends the run";
 }
 
 // The June sheet stored with three lines; the save drops P2, changes P1, keeps P3 and adds

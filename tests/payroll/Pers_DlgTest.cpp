@@ -526,6 +526,7 @@ TEST_F(PersonCard, OpenedFromASheetReportsItsOutcome)
 
     vxtest::whenWaiting<TPersonForm>(main_, sheet, [](TPersonForm& card) {
         EXPECT_EQ(card.ldMode, ldEDIT);
+        EXPECT_EQ(card.PageControl1->currentIndex(), int(TPersonForm::pgPay));
         type(card.elPersonName, QStringLiteral("Jonas Jonaitis-Naujas"));
         card.EditSave();
     });
