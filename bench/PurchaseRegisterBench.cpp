@@ -1,5 +1,5 @@
-// The purchase invoice register over five years of purchases (2020 to 2024) of 20 000,
-// 50 000 and 100 000 purchases, two lines each, from 500 suppliers with cards: one
+// The purchase invoice register over five years of purchases (2020 to 2024) of 5 000,
+// 15 000 and 50 000 purchases, two lines each, from 500 suppliers with cards: one
 // iteration is the register of 2024 (a fifth of the purchases) by date and by supplier,
 // and the date register with its FR0671 data file written. The books are made once per
 // size, through the record manager in one transaction.
@@ -155,9 +155,9 @@ void BM_RegisterByDate(benchmark::State& state) { runRegister(state, rep_prch::p
 void BM_RegisterBySupplier(benchmark::State& state) { runRegister(state, rep_prch::psSupplier, false); }
 void BM_RegisterByDateWithFR0671(benchmark::State& state) { runRegister(state, rep_prch::psDate, true); }
 
-BENCHMARK(BM_RegisterByDate)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegisterBySupplier)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterByDate)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterBySupplier)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

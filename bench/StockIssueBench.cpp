@@ -3,7 +3,8 @@
 // of its own), stored through the record manager. Measured: TakeProduct of 50 units after
 // the last date, first in and from the end, as a check pass and as a commit, each inside a
 // transaction as a save runs them (aborted, so that every run meets the same card).
-// s_per_line stays flat when the time grows with the lines alone.
+// s_per_line stays flat when the time grows with the lines alone. Every size runs for at
+// least two seconds, so that the largest is not timed by its first, cold run alone.
 #include "CompanyGenerator.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
@@ -129,10 +130,10 @@ void BM_FifoCommit(benchmark::State& state) { issue(state, plFIFO_ISSUE, true); 
 void BM_LifoCheck(benchmark::State& state) { issue(state, plLIFO_ISSUE, false); }
 void BM_LifoCommit(benchmark::State& state) { issue(state, plLIFO_ISSUE, true); }
 
-BENCHMARK(BM_FifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,11 +4,43 @@
 #include "stock/StockWarnings.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// Sorts the lines by the key aKeyOf gives each (its order the list's Compare), through a
+// compact array of the keys: a long card's lines lie all over memory, and a sort that reads
+// them where they lie waits on the memory more than it compares. The list's AddAll then
+// finds them in order.
+template <typename KeyOf>
+void sortByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines, KeyOf aKeyOf)
+{
+    using Key = decltype(aKeyOf(*aLines.front()));
+    std::vector<std::pair<Key, std::size_t>> keys;
+    keys.reserve(aLines.size());
+    for (std::size_t i = 0; i < aLines.size(); ++i)
+        keys.emplace_back(aKeyOf(*aLines[i]), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::unique_ptr<product_line_class_type>> sorted;
+    sorted.reserve(aLines.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(aLines[k.second]));
+    aLines = std::move(sorted);
+}
+
+// The keys of TCostCollection::Compare and TDateCollection::Compare, by value.
+std::tuple<double, int32_t, int64_t, uint64_t> costOrder(const product_line_class_type& l)
+{
+    return {l.Line.Cost, int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
+}
+std::tuple<int32_t, int64_t, uint64_t> layerDateOrder(const product_line_class_type& l)
+{
+    return {int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
+}
 
 int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_class_type* b)
 {
@@ -67,6 +99,8 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     for (const product_line_class_type* l : aLines)
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
             copies.push_back(std::make_unique<product_line_class_type>(l->Line));
+    if (!copies.empty() && Count() == 0)
+        sortByKey(copies, costOrder);
     AddAll(std::move(copies));
     walkNeighbours();
     FixList(aWarnings);
@@ -181,7 +215,10 @@ int32_t TDateCollection::Compare(const product_line_class_type* const& aKey1,
 
 bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, bool aCompress)
 {
-    AddAll(aCostList.DeleteAll());
+    std::vector<std::unique_ptr<product_line_class_type>> lines = aCostList.DeleteAll();
+    if (!lines.empty() && Count() == 0)
+        sortByKey(lines, layerDateOrder);
+    AddAll(std::move(lines));
     if (!aCompress)
         return true;
     // One pass: a line merged into its successor leaves the successor to meet the line after.
