@@ -1,0 +1,113 @@
+// The record manager's maintenance steps at three sizes of one file of the benchmark layout
+// (BtrieveLayout.h), on a folder's store file and on a server folder (the tests' throw-away
+// server): a snapshot of the whole store into a new store file, a copy of the file within its
+// store, and the replacement of the whole store by a verified store file. Seconds by the clock,
+// best of three.
+//
+//   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
+#include "BtrieveLayout.h"
+#include "platform/btrieve/btrieve.h"
+#include "support/PgServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+uint8_t client[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', 'M', 1, 0};
+
+int16_t call(uint16_t op, uint8_t* pb, std::string& data, std::string& key, int8_t keyNum) {
+    uint32_t len = uint32_t(data.size());
+    return BTRCALLID(op, pb, data.data(), &len, key.data(), 255, keyNum, client);
+}
+
+void fill(const std::string& folder, int records) {
+    uint8_t pb[128] = {};
+    std::string path = folder + "/vexaBENC.DB";
+    path.resize(255, '\0');
+    std::string spec = vxbench::btrCreateBuffer();
+    if (call(14, pb, spec, path, 0)) throw std::runtime_error("create");
+    std::string owner(1, '\0');
+    if (call(0, pb, owner, path, 0)) throw std::runtime_error("open");
+    std::string none, key(255, '\0');
+    call(19, pb, none, key, 0);
+    for (int i = 1; i <= records; ++i) {
+        std::string r = vxbench::btrRecord(i);
+        if (call(2, pb, r, key, 0)) throw std::runtime_error("insert");
+    }
+    if (call(20, pb, none, key, 0)) throw std::runtime_error("commit");
+    call(1, pb, none, key, 0);
+}
+
+std::string tempFolder() {
+    std::string t = (std::filesystem::temp_directory_path() / "vxmaintbenchXXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    return t;
+}
+
+double best(const std::function<void()>& prepare, const std::function<void()>& step) {
+    double s = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        prepare();
+        const auto a = Clock::now();
+        step();
+        s = std::min(s, std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    return s;
+}
+
+void check(int st, const char* what, const char* message = "") {
+    if (st) throw std::runtime_error(std::string(what) + " " + std::to_string(st) + " " + message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        vxtest::PgServer& pg = vxtest::PgServer::instance();
+        std::printf("%-8s %10s %12s %12s %12s\n", "store", "records", "snapshot s", "file copy s", "replace s");
+        for (bool server : {false, true}) {
+            for (int n : sizes) {
+                const std::string company = tempFolder();
+                if (server) pg.makeServerFolder(company, pg.freshSchema());
+                fill(company, n);
+                char message[512];
+                std::string snap;
+                const double snapshot = best(
+                    [&] {
+                        if (!snap.empty()) std::filesystem::remove_all(snap);
+                        snap = tempFolder();
+                    },
+                    [&] {
+                        check(vxbtrieve_copy_store(company.c_str(), snap.c_str(), nullptr, nullptr, message,
+                                                   sizeof message),
+                              "snapshot", message);
+                    });
+                const std::string from = company + "/vexaBENC.DB", to = company + "/vexaBENC.NEW";
+                const double copy = best([] {}, [&] { check(vxbtrieve_file_copy(from.c_str(), to.c_str(), client), "copy"); });
+                const double replace = best([] {}, [&] {
+                    check(vxbtrieve_replace_store(company.c_str(), snap.c_str(), message, sizeof message), "replace",
+                          message);
+                });
+                std::printf("%-8s %10d %12.3f %12.3f %12.3f\n", server ? "server" : "file", n, snapshot, copy, replace);
+                std::fflush(stdout);
+                std::filesystem::remove_all(snap);
+                std::filesystem::remove_all(company);
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_StoreMaintenanceBench: %s\n", e.what());
+        return 1;
+    }
+}
