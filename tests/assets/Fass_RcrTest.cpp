@@ -96,6 +96,35 @@ TEST_F(FAssRecurring, AnOpenCardShowsTheRunsLinesWhileTheEntryIsProposed)
     delete card;
 }
 
+TEST_F(FAssRecurring, OnlyARunThatWroteLinesTellsTheOtherWindows)
+{
+    vxtest::AssetSpec it3{"IT-3", 20240101, 20281231, 3000, "", 60, 50};
+    addCard(it3, "1209", "6120");
+    QWidget other(&main_, Qt::Window);  // any other window of the main window
+    int told = 0;
+    struct Counter : QObject {
+        int* Count;
+        explicit Counter(int* aCount) : Count(aCount) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *Count += int(e->type()) == WM_DBCHANGED;
+            return false;
+        }
+    } counter(&told);
+    other.installEventFilter(&counter);
+    auto* f = new TFixedAssetsRecurringForm(&main_);
+    f->show();
+    f->dtDate->SetDate(QDate(2024, 6, 30));
+    answer(f->rgTrans, false);  // lines only
+    QTest::mouseClick(f->RunButton(), Qt::LeftButton);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(assets.lines("IT-3").size(), 1u);
+    QTest::mouseClick(f->RunButton(), Qt::LeftButton);
+    EXPECT_EQ(told, 1) << "the same month again wrote nothing";
+    EXPECT_EQ(f->StatusText()->text(), QStringLiteral("ILGALAIKIO TURTO NUSIDĖVĖJIMAS PASKAIČIUOTAS SĖKMINGAI"));
+    delete f;
+}
+
 TEST_F(FAssRecurring, AMissingFormulaIsShownAndNothingIsWritten)
 {
     vxtest::AssetSpec broken{"IT-4", 20240101, 20281231, 3000, "NERA"};
