@@ -362,7 +362,7 @@ QByteArray countedTextAt(const QByteArray& aRecord, int aAt, int aMaxLength)
 
 QStringList companyTitleLines()
 {
-    QStringList lines{Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40))};
+    QStringList lines{Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax))};
     for (int line = 0; line < 3; ++line) {
         const QByteArray address = countedTextAt(CompanyInfo, gnrl::CompanyAddressAt + 41 * line, 40);
         if (line == 0 || !address.isEmpty())

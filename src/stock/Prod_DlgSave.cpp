@@ -34,8 +34,6 @@ using namespace vx::pdhd_item;
 
 namespace {
 
-constexpr int kWriteOffMethodAt = 23;  // "DEFAULT PRODUCT": the method of a new card
-
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 // An account of the chart by its code, into aAccount; false when there is none.
@@ -341,7 +339,7 @@ void TProductForm::AddStart()
     lnList->pcCtrlAcct = {};
     lnList->pcCode = {};
     lnList->pcStore = {};
-    const char method = char(vx::byteAt(DefaultProduct, kWriteOffMethodAt));
+    const char method = char(vx::byteAt(DefaultProduct, vx::gnrl::WriteOffMethodAt));
     if (QAbstractButton* b = bgMethod->button(method == plFREE_ISSUE ? 2 : method == plLIFO_ISSUE ? 1 : 0))
         b->setChecked(true);
     if (QAbstractButton* b = bgSet->button(0))
