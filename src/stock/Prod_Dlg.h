@@ -215,7 +215,7 @@ private:
     void newEmp(char aKind);
     bool editEmp(bool aBuyer = false);
     void acceptEmp();
-    void deleteEntriesOfEdit();
+    std::vector<int32_t> entriesOfEdit() const;
     void refuseAt(QWidget* aControl, int32_t aError);
 
     bool settingControls_ = false;

@@ -283,7 +283,7 @@ void TProductForm::EditStart()
     trnList->FreeAll();
 }
 
-void TProductForm::deleteEntriesOfEdit()
+std::vector<int32_t> TProductForm::entriesOfEdit() const
 {
     std::vector<int32_t> made;
     for (auto it = trnList->end(); it != trnList->begin();) {
@@ -291,29 +291,26 @@ void TProductForm::deleteEntriesOfEdit()
         if ((*it)->TransNo != 0)
             made.push_back((*it)->TransNo);
     }
-    trnList->FreeAll();
-    if (made.empty())
-        return;
-    vx::deleteJournalEntries(parentWidget(), made);
+    return made;
 }
 
 void TProductForm::EditCancel()
 {
     if (ldMode == ldLOOKUP)
         return;
-    if (trnList->Count() > 0) {
-        const int answer = vx::askKeepingJournalLinks(this);
-        if (answer == 3) {
-            EditSave();
-            return;
-        }
-        if (answer != 1)
-            return;
-    }
-    const bool hadRow = iSel >= 0;
-    TLookupForm::EditCancel();
-    if (ldMode != ldLOOKUP)
-        return;  // the user went on editing
+    bool hadRow = false;
+    const std::optional<std::vector<int32_t>> made =
+        vx::cancelLinkedCardEdit(this, {.LinksTouched = trnList->Count() > 0,
+                                        .Save = [this] { EditSave(); },
+                                        .EntriesOfEdit = [this] { return entriesOfEdit(); },
+                                        .CancelEdit =
+                                            [this, &hadRow] {
+                                                hadRow = iSel >= 0;
+                                                TLookupForm::EditCancel();
+                                                return ldMode == ldLOOKUP;
+                                            }});
+    if (!made)
+        return;
     if (QToolButton* edit = Button(bbiEDIT))
         edit->setEnabled(ldDataRef != 0);
     if (QToolButton* alt = Button(bbiALT_EDIT))
@@ -328,7 +325,9 @@ void TProductForm::EditCancel()
         lnList->FreeAll();
         lbLines->clear();
     }
-    deleteEntriesOfEdit();
+    trnList->FreeAll();
+    if (!made->empty())
+        vx::deleteJournalEntries(parentWidget(), *made);
 }
 
 void TProductForm::AddStart()
