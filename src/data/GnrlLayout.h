@@ -19,6 +19,7 @@ constexpr int CompanyNameAt = 18;           // string[40]
 constexpr int CompanyNameMax = 40;
 constexpr int CompanyAddressAt = 59;        // three string[40] at 59, 100, 141
 constexpr int CompanyAddressLineSize = 41;  // one address line with its length byte
+constexpr int CompanyAddressLineMax = 40;
 constexpr int CompanyPhoneAt = 182;         // 10 bytes, the packed telephone form
 constexpr int CompanyFaxAt = 192;           // 10 bytes, likewise
 constexpr int CompanyPhoneSize = 10;

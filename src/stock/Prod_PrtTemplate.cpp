@@ -81,7 +81,7 @@ StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
     StockTemplateCompany c;
     c.Name = settingText(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax);
     for (int i = 0; i < 3; ++i)
-        c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::nthAt(gnrl::CompanyAddressAt, gnrl::CompanyAddressLineSize, i), gnrl::CompanyNameMax);
+        c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::nthAt(gnrl::CompanyAddressAt, gnrl::CompanyAddressLineSize, i), gnrl::CompanyAddressLineMax);
     c.Phone = phoneText(vx::gnrl::CompanyPhoneAt);
     c.Fax = phoneText(vx::gnrl::CompanyFaxAt);
     if (aCustomers && !registerOf(*aCustomers, DefaultPurchase, c.Register))
