@@ -112,13 +112,13 @@ BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, cons
     const QString debts = kSettingsPath + QStringLiteral("Skolos -> ");
     QStringList missing;
     BankImportJournals j;
-    j.Suppliers = needed(aNeeds.Suppliers, DefaultCredit, vx::gnrl::SupplierDebitJournalAt,
+    j.Suppliers = needed(aNeeds.Suppliers, DefaultCredit, gnrl::SupplierDebitJournalAt,
                          debts + QStringLiteral("Tiekėjai -> DB žurnalas"), missing);
     j.Buyers =
-        needed(aNeeds.Buyers, DefaultCredit, vx::gnrl::BuyerCreditJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"), missing);
-    j.Transfers = needed(aNeeds.Transfers, DefaultMP, vx::gnrl::MpJournalAt,
+        needed(aNeeds.Buyers, DefaultCredit, gnrl::BuyerCreditJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"), missing);
+    j.Transfers = needed(aNeeds.Transfers, DefaultMP, gnrl::MpJournalAt,
                          kSettingsPath + QStringLiteral("Mokėjimo nurodymas -> Žurnalas"), missing);
-    j.Persons = needed(aNeeds.Persons, DefaultOnAcct, vx::gnrl::OnAcctPaidJournalAt,
+    j.Persons = needed(aNeeds.Persons, DefaultOnAcct, gnrl::OnAcctPaidJournalAt,
                        kSettingsPath + QStringLiteral("Atskaitingi -> DB Žurnalas"), missing);
     if (aNeeds.Expense && aShown.Expense.trimmed().isEmpty())
         missing << EVexadorException(1087, QStringLiteral("Banko sąnaudų sąskaita")).message();

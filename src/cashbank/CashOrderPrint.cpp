@@ -215,8 +215,8 @@ QString CashOrderFill::receiptValue(const QString& aName)
     if (aName == u"DATE_YEAR_LAST") return mp_.Date > 0 ? IntDate2Str(mp_.Date).left(2) : QString();
     if (aName == u"WHOLE_WORDS1")
         return mp_.Payer.Amount == 0 ? QString() : PrintWordsLt(QString(), QString(), mp_.Payer.Amount);
-    if (aName == u"ACCOUNTANT") return staffName(DefaultReceipt, gnrl::ReceiptAccountantAt, vx::gnrl::StaffNameMax);
-    if (aName == u"CASHIER") return staffName(DefaultReceipt, gnrl::ReceiptCashierAt, vx::gnrl::StaffNameMax);
+    if (aName == u"ACCOUNTANT") return staffName(DefaultReceipt, gnrl::ReceiptAccountantAt, gnrl::StaffNameMax);
+    if (aName == u"CASHIER") return staffName(DefaultReceipt, gnrl::ReceiptCashierAt, gnrl::StaffNameMax);
     if (aName == u"DATE_YEAR_FOUR_DIGIT") return mp_.Date > 0 ? IntDate2Str4(mp_.Date).left(4) : QString();
     if (aName == u"WHOLE_WORDS01") return words(currency, euro && !voucher_);
     if (aName == u"DESCRIPTION01" || aName == u"DESCRIPTION02") {
@@ -230,9 +230,9 @@ QString CashOrderFill::receiptValue(const QString& aName)
     if (aName == u"DESCRIPTIONEW1") return description(0);
     if (aName == u"DESCRIPTIONEW2") return description(1);
     if (aName == u"DESCRIPTIONEW3") return description(2);
-    if (aName == u"COMPANY.MANAGER") return staffName(DefaultManager, gnrl::ManagerAt, vx::gnrl::ManagerNameMax);
-    if (aName == u"COMPANY.ACCOUNTANT") return staffName(DefaultManager, gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax);
-    if (aName == u"COMPANY.CASHIER") return staffName(DefaultManager, vx::gnrl::ManagerCashierAt, vx::gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.MANAGER") return staffName(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.ACCOUNTANT") return staffName(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.CASHIER") return staffName(DefaultManager, gnrl::ManagerCashierAt, gnrl::ManagerNameMax);
     auto vat = [this](std::optional<PrintParty>& aParty, const code_type& aCode) {
         if (!aParty)
             aParty = ReadPrintParty(form_.Btr(dbCUST), nullptr, aCode, nullptr);
@@ -257,7 +257,7 @@ QString CashOrderFill::expenseValue(const QString& aName)
         return amount_->first.isEmpty() ? QString() : amount_->first + u',' + amount_->second;
     }
     if (aName == u"ACCOUNTANT") return {};
-    if (aName == u"CASHIER") return staffName(DefaultCashOrd, gnrl::CashOrdCashierAt, vx::gnrl::StaffNameMax);
+    if (aName == u"CASHIER") return staffName(DefaultCashOrd, gnrl::CashOrdCashierAt, gnrl::StaffNameMax);
     if (aName == u"PERSON_NOTES") {
         person_record_type p{};
         return findByCode(form_.Btr(dbPERS), mp_.PersonCode.text(), 12, p) ? p.Notes.text() : QString();

@@ -173,7 +173,7 @@ GlProposal paymentOrderProposal(const mp_trans_header_record_type& aOrder, const
                                 const PaymentDebtLine* aDebtLine)
 {
     GlProposal p;
-    p.Journal = settingsCodeAt(DefaultMP, vx::gnrl::MpJournalAt);
+    p.Journal = settingsCodeAt(DefaultMP, gnrl::MpJournalAt);
     p.TransDate = aOrder.Date;
     p.Proprty = aOrder.Payee.Code.text();
     QStringList parts;
@@ -192,9 +192,9 @@ GlProposal paymentOrderProposal(const mp_trans_header_record_type& aOrder, const
     p.DescriptionLines = lines;
 
     const int64_t amount = aOrder.Payer.Amount;
-    p.Lines = {{accountOr(settingsCodeAt(DefaultMP, vx::gnrl::MpBankAccountAt)), 0, amount}, {FallbackAccount, amount, 0}};
+    p.Lines = {{accountOr(settingsCodeAt(DefaultMP, gnrl::MpBankAccountAt)), 0, amount}, {FallbackAccount, amount, 0}};
     if (aDebtLine) {
-        const bool noCurrency = byteAt(DefaultCredit, vx::gnrl::CreditSplitAt) == 'N';
+        const bool noCurrency = byteAt(DefaultCredit, gnrl::CreditSplitAt) == 'N';
         GlProposalLine& second = p.Lines[1];
         if (aDebtLine->DB != 0) {
             second.Account = aDebtLine->CtrlAcct;

@@ -70,8 +70,8 @@ DebtPrintTexts debtPrintTexts(TVexaBtrieve& aCust, TxBtrieve& aBank, const code_
     auto& v = t.ByTag;
     customer_record_type c{};
     code_type own{};
-    if (DefaultInvoice.size() >= vx::gnrl::InvoiceCompanyAt + int(sizeof own.Chars))
-        std::memcpy(own.Chars, DefaultInvoice.constData() + vx::gnrl::InvoiceCompanyAt, sizeof own.Chars);
+    if (DefaultInvoice.size() >= gnrl::InvoiceCompanyAt + int(sizeof own.Chars))
+        std::memcpy(own.Chars, DefaultInvoice.constData() + gnrl::InvoiceCompanyAt, sizeof own.Chars);
     // Name, register code, three address lines, phone and fax from tag aFirst on.
     const auto addressTexts = [&aCust, &c, &v](int aFirst) {
         const QString texts[] = {item(aCust, c, itemName),     item(aCust, c, itemRegister),

@@ -111,8 +111,8 @@ bool drcrCurrencyMode() { return byteAt(DefaultCredit, gnrl::CurrencyRecurringAt
 DrCrRowStyle drcrRowStyle(char aSide)
 {
     DrCrRowStyle s;
-    s.OneColumn = byteAt(DefaultCredit, vx::gnrl::CreditSplitAt) == 'N';
-    s.Exchanged = byteAt(DefaultCredit, vx::gnrl::DebitLeftAt) == 'T' && aSide == 'l';
+    s.OneColumn = byteAt(DefaultCredit, gnrl::CreditSplitAt) == 'N';
+    s.Exchanged = byteAt(DefaultCredit, gnrl::DebitLeftAt) == 'T' && aSide == 'l';
     s.CurrencyMode = drcrCurrencyMode();
     return s;
 }

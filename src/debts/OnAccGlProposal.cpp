@@ -47,7 +47,7 @@ GlProposal onAccLineProposal(const OnAccGlRow& aRow, OnAccGlFiles aFiles)
 {
     const bool paid = aRow.Amount >= 0;
     GlProposal p;
-    QByteArray journal = onAcctCode(paid ? vx::gnrl::OnAcctPaidJournalAt : vx::gnrl::OnAcctReturnedJournalAt);
+    QByteArray journal = onAcctCode(paid ? gnrl::OnAcctPaidJournalAt : gnrl::OnAcctReturnedJournalAt);
     if (journal.isEmpty())
         journal = startingJournal(aFiles.Gljl);
     p.Journal = Kbl2String(journal);
@@ -67,7 +67,7 @@ GlProposal onAccLineProposal(const OnAccGlRow& aRow, OnAccGlFiles aFiles)
     p.Lines.push_back(person);
 
     const QByteArray fallback = String2Kbl(FallbackAccount);
-    const QByteArray tran = onAcctCode(paid ? vx::gnrl::OnAcctPaidTranAt : vx::gnrl::OnAcctReturnedTranAt);
+    const QByteArray tran = onAcctCode(paid ? gnrl::OnAcctPaidTranAt : gnrl::OnAcctReturnedTranAt);
     if (!tran.isEmpty() && findByCode(aFiles.Tran, keys::TRAN::Code, tran)) {
         const auto rule = *static_cast<const trans_record_type*>(aFiles.Tran.Data());
         for (const StdTransLine& s : applyStdTrans(rule, aRow.Amount, fallback, aFiles.Acct)) {

@@ -49,7 +49,7 @@ QString cashier()
     if (!own.isEmpty())
         return own;
     return QStringLiteral("Kasininkas ") +
-           Kbl2String(countedTextAt(DefaultReceipt, vx::gnrl::ReceiptCashierAt, vx::gnrl::StaffNameMax));
+           Kbl2String(countedTextAt(DefaultReceipt, gnrl::ReceiptCashierAt, gnrl::StaffNameMax));
 }
 
 // The body of one build: its running state and the rows it writes.

@@ -83,7 +83,7 @@ private:
 
     void header(GlProposal& p, bool aCross)
     {
-        p.Journal = notedSetting(purchaseSetting(vx::gnrl::PurchaseJournalAt), kPurchasePage, QStringLiteral("Žurnalas"), missing_);
+        p.Journal = notedSetting(purchaseSetting(gnrl::PurchaseJournalAt), kPurchasePage, QStringLiteral("Žurnalas"), missing_);
         p.TransDate = h_.Date;
         p.Status = 'N';
         p.Mode = 'N';
@@ -240,9 +240,9 @@ private:
         CustomerDebtCards cards;
         if (!FindCustomerDebtCards(h_.From.Code, files_.DebtCards, files_.Accounts, cards) || cards.Count == 0)
             return h_.InvType == 'i'
-                       ? notedSetting(invoiceSetting(vx::gnrl::CreditSalesAcctAt), QStringLiteral("Sąskaita"),
+                       ? notedSetting(invoiceSetting(gnrl::CreditSalesAcctAt), QStringLiteral("Sąskaita"),
                                       QStringLiteral("Pardavimai skolon"), missing_)
-                       : notedSetting(purchaseSetting(vx::gnrl::SupplierAcctAt), kPurchasePage, QStringLiteral("Pinigai/skola"),
+                       : notedSetting(purchaseSetting(gnrl::SupplierAcctAt), kPurchasePage, QStringLiteral("Pinigai/skola"),
                                       missing_);
         const char wanted = h_.InvType == 'i' ? 'L' : 'D';
         for (int i = 0; i < cards.Count; ++i)

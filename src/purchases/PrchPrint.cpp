@@ -98,7 +98,7 @@ private:
     Value lineValue(int n);
     void vatRows(int aRow, int aCol);
 
-    bool negative() const { return h_.Status == 'N' && DefaultPurchase.size() > vx::gnrl::ReturnNegativeAt && DefaultPurchase[vx::gnrl::ReturnNegativeAt] == 'T'; }
+    bool negative() const { return h_.Status == 'N' && DefaultPurchase.size() > gnrl::ReturnNegativeAt && DefaultPurchase[gnrl::ReturnNegativeAt] == 'T'; }
     double sign() const { return negative() ? -1 : 1; }
     double cents(double aCents) const { return RoundFloatMoney(purchasePriceDecimals(), aCents); }
     double wholeCents(double aCents) const { return RoundFloatMoney(2, aCents); }

@@ -280,7 +280,7 @@ QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrch
     const uint8_t questions = byteAt(DefaultPurchase, gnrl::PrchQuestionFlagsAt);
     constexpr int64_t kCent = 100;
     if (!linked && (questions & 4) != 0 && (questions & 8) != 0 && aHeader.Status != 'P' && aHeader.Mode != 'a' &&
-        std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent && vx::drCrMode() != vx::gnrl::DrCrSeparately)
+        std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent && vx::drCrMode() != gnrl::DrCrSeparately)
         s = s.isEmpty() ? QStringLiteral("Neužregistruota skolose") : QStringLiteral("Neužregistruota skolose; ") + s;
 
     bool products = false;

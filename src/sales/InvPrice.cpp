@@ -117,7 +117,7 @@ std::optional<double> buyersLastPrice(const PriceFiles& aFiles, const product_he
 bool buyersPriceWanted(char aStatus, const QString& aBuyer, const QString& aSeller)
 {
     constexpr uint8_t kBuyersLastPrice = 1;
-    if (markedByte(DefaultInvoice, vx::gnrl::PriceSourceMarkerAt, 0) != kBuyersLastPrice)
+    if (markedByte(DefaultInvoice, gnrl::PriceSourceMarkerAt, 0) != kBuyersLastPrice)
         return false;
     if (aStatus == invsWRITTEN_OFF || aStatus == invsMOVED || aStatus == invsREPRICED)
         return false;

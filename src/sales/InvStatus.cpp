@@ -204,7 +204,7 @@ void InvoiceModel::EvaluateGLTrans()
     CustomerDebtCards found;
     if (FindCustomerDebtCards(CurInvc.Payee, cards, files_(dbACCT), found) &&
         (link.HdRecNo != 0 ||
-         (vx::drCrMode() != vx::gnrl::DrCrSeparately && found.Loan == 0 && found.CreditL != 0))) {
+         (vx::drCrMode() != gnrl::DrCrSeparately && found.Loan == 0 && found.CreditL != 0))) {
         drcr_line_record_type image = debtLineImage(CurInvc);
         if (readDebtCardAt(cards, link.HdRecNo != 0 ? link.HdRecNo : found.CreditL)) {
             const auto& card = rec<drcr_header_record_type>(cards);

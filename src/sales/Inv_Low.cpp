@@ -244,7 +244,7 @@ PartyView InvoiceModel::ePayeeCodeChange(const QString& aBuyerText, const QStrin
         Payed.DropDown = false;
         Payed.Items.clear();
         Payed.Shaded = false;
-        if (byteAt(DefaultInvoice, vx::gnrl::WarnDebtorsAt) == 'T' && aBuyerText != aSellerText)
+        if (byteAt(DefaultInvoice, gnrl::WarnDebtorsAt) == 'T' && aBuyerText != aSellerText)
             checkDebts(buyer);
     }
     return view;

@@ -209,7 +209,7 @@ void installSettingsHooks(TMainForm& aMainForm)
     // The loader resets the password states itself; the shell keeps no copy of them.
     setGnrlLoadHooks(std::move(hooks));
     TLookupListView::setLatestDocumentSetting(
-        [] { return byteAt(DefaultInvoice, vx::gnrl::LatestDocumentFirstAt) == 'T'; });
+        [] { return byteAt(DefaultInvoice, gnrl::LatestDocumentFirstAt) == 'T'; });
 }
 
 bool loadCompanySettings()

@@ -19,7 +19,7 @@ constexpr int kDescriptionWidth = 65;
 QString productJournal()
 {
     code_type code{};
-    code.setRaw(DefaultProduct.mid(vx::gnrl::ProductJournalAt, int(sizeof code.Chars)));
+    code.setRaw(DefaultProduct.mid(gnrl::ProductJournalAt, int(sizeof code.Chars)));
     return Kbl2String(code.raw().trimmed());
 }
 

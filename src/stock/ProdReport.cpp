@@ -112,7 +112,7 @@ bool accountNameOf(TVexaBtrieve* aAccounts, const code_type& aAcct, QString& aNa
 
 bool kitCardHidden(const product_header_record_type& aCard)
 {
-    return aCard.Assembly != 'N' && byteAt(DefaultInvoice, vx::gnrl::ProductionAt) == 'N';
+    return aCard.Assembly != 'N' && byteAt(DefaultInvoice, gnrl::ProductionAt) == 'N';
 }
 
 ProdCardScan::ProdCardScan(TVexaBtrieve& aCards, const ProdRanges& aRanges, TKeyNumber aSortKey)

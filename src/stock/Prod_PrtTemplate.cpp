@@ -40,7 +40,7 @@ QString settingText(const QByteArray& aRecord, int aAt, int aLength)
 // stays empty, the picture alone is no phone.
 QString phoneText(int aAt)
 {
-    QByteArray field = CompanyInfo.mid(aAt, vx::gnrl::CompanyPhoneSize);
+    QByteArray field = CompanyInfo.mid(aAt, gnrl::CompanyPhoneSize);
     if (const qsizetype end = field.indexOf('\0'); end >= 0)
         field.truncate(end);
     const QString chars = phoneChars(field);
@@ -50,9 +50,9 @@ QString phoneText(int aAt)
 bool registerOf(TVexaBtrieve& aCustomers, const QByteArray& aSettings, QString& aRegister)
 {
     // aSettings is "DEFAULT PURCHASE" or "DEFAULT INVOICE": both keep the own company there.
-    static_assert(vx::gnrl::PurchaseCompanyAt == vx::gnrl::InvoiceCompanyAt);
+    static_assert(gnrl::PurchaseCompanyAt == gnrl::InvoiceCompanyAt);
     code_type own{};
-    own.setRaw(aSettings.mid(vx::gnrl::PurchaseCompanyAt, int(sizeof own.Chars)));
+    own.setRaw(aSettings.mid(gnrl::PurchaseCompanyAt, int(sizeof own.Chars)));
     if (own.isEmpty() || !findEqual(aCustomers, keys::CUST::Code, &own, sizeof own))
         return false;
     aRegister = rec<customer_record_type>(aCustomers)._Register.text();
@@ -82,12 +82,12 @@ StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
     c.Name = settingText(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax);
     for (int i = 0; i < 3; ++i)
         c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::nthAt(gnrl::CompanyAddressAt, gnrl::CompanyAddressLineSize, i), gnrl::CompanyAddressLineMax);
-    c.Phone = phoneText(vx::gnrl::CompanyPhoneAt);
-    c.Fax = phoneText(vx::gnrl::CompanyFaxAt);
+    c.Phone = phoneText(gnrl::CompanyPhoneAt);
+    c.Fax = phoneText(gnrl::CompanyFaxAt);
     if (aCustomers && !registerOf(*aCustomers, DefaultPurchase, c.Register))
         registerOf(*aCustomers, DefaultInvoice, c.Register);
-    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, vx::gnrl::ManagerNameMax);
-    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax);
+    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
+    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
     GetCurrencyWords(homeCurrencyCode(), Currencies, c.UnitWord, c.CentWord);
     c.UnitWord = c.UnitWord.trimmed();
     c.CentWord = c.CentWord.trimmed();

@@ -88,7 +88,7 @@ public:
           unit_(aSpec.Reprice ? QStringLiteral("ProdPrCe") : QStringLiteral("ProdMove")),
           cards_(formFile(aForm, dbPDHD, unit_)),
           lines_(formFile(aForm, dbPDLN, unit_)),
-          duplicate_(aSpec.Reprice && byteAt(DefaultInvoice, vx::gnrl::MoveDuplicateAt) == 'T')
+          duplicate_(aSpec.Reprice && byteAt(DefaultInvoice, gnrl::MoveDuplicateAt) == 'T')
     {
     }
 
