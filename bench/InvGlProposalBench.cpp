@@ -12,7 +12,7 @@
 #include "data/InvLines.h"
 #include "data/Prod_Dat.h"
 #include "sales/InvGlProposal.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -35,10 +35,10 @@ public:
         control_ = vxbench::detail::accountCode(size, vxbench::detail::summaries(size));  // group 'T'
         for (db_type db : {dbCUST, dbWDED, dbPDHD, dbDCHD, dbDCLN, dbACCT})
             file(db);
-        setCode(DefaultInvoice, vx::CreditSalesAcctAt, "2410");
-        setCode(DefaultInvoice, vx::TaxCreditAcctAt, "4492");
-        setCode(DefaultPurchase, vx::PrchTaxDebitAcctAt, "2441");
-        setCode(DefaultProduct, vx::CostOfSalesAcctAt, "6000");
+        setCode(DefaultInvoice, vx::gnrl::CreditSalesAcctAt, "2410");
+        setCode(DefaultInvoice, vx::gnrl::TaxCreditAcctAt, "4492");
+        setCode(DefaultPurchase, vx::gnrl::PrchTaxDebitAcctAt, "2441");
+        setCode(DefaultProduct, vx::gnrl::CostOfSalesAcctAt, "6000");
         write();
     }
 

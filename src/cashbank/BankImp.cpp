@@ -120,8 +120,8 @@ TBankImportForm::TBankImportForm(QWidget* aOwner)
     ePathChange();
     // 5. The company and 6. the accounts.
     loadCompany();
-    elBankAcct1->setText(vx::SettingsCodeAt(DefaultMP, 38));
-    elBankAcct3->setText(vx::SettingsCodeAt(DefaultMP2, 105));
+    elBankAcct1->setText(vx::SettingsCodeAt(DefaultMP, vx::gnrl::MpBankAccountAt));
+    elBankAcct3->setText(vx::SettingsCodeAt(DefaultMP2, vx::gnrl::MpExpenseAccountAt));
     elBankAcct2->setText(QStringLiteral("2715"));
     try {
         vx::CheckBankImportAccount(*Btr(dbACCT), elBankAcct2->text(), vx::BankImportAccountRole::Bank);

@@ -13,11 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kSupplierJournalAt = 40;
-constexpr int kBuyerJournalAt = 60;
-constexpr int kTransferJournalAt = 28;
-constexpr int kPersonJournalAt = 18;
-
 const QString kSettingsPath = QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ");
 
 QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
@@ -117,13 +112,13 @@ BankImportJournals BankImportJournalSettings(const BankImportNeeds& aNeeds, cons
     const QString debts = kSettingsPath + QStringLiteral("Skolos -> ");
     QStringList missing;
     BankImportJournals j;
-    j.Suppliers = needed(aNeeds.Suppliers, DefaultCredit, kSupplierJournalAt,
+    j.Suppliers = needed(aNeeds.Suppliers, DefaultCredit, gnrl::SupplierDebitJournalAt,
                          debts + QStringLiteral("Tiekėjai -> DB žurnalas"), missing);
     j.Buyers =
-        needed(aNeeds.Buyers, DefaultCredit, kBuyerJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"), missing);
-    j.Transfers = needed(aNeeds.Transfers, DefaultMP, kTransferJournalAt,
+        needed(aNeeds.Buyers, DefaultCredit, gnrl::BuyerCreditJournalAt, debts + QStringLiteral("Pirkėjai -> CR žurnalas"), missing);
+    j.Transfers = needed(aNeeds.Transfers, DefaultMP, gnrl::MpJournalAt,
                          kSettingsPath + QStringLiteral("Mokėjimo nurodymas -> Žurnalas"), missing);
-    j.Persons = needed(aNeeds.Persons, DefaultOnAcct, kPersonJournalAt,
+    j.Persons = needed(aNeeds.Persons, DefaultOnAcct, gnrl::OnAcctPaidJournalAt,
                        kSettingsPath + QStringLiteral("Atskaitingi -> DB Žurnalas"), missing);
     if (aNeeds.Expense && aShown.Expense.trimmed().isEmpty())
         missing << EVexadorException(1087, QStringLiteral("Banko sąnaudų sąskaita")).message();

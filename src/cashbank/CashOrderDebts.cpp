@@ -6,6 +6,7 @@
 #include "cashbank/MoneyLinks.h"
 #include "data/DocStatus.h"
 #include "data/DrCr_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kDebtLinkItem = 15;  // DebtLinkNo in the money documents' field description
 constexpr int kPersonLinkItem = 16;  // oaLinkNo
-constexpr int kDrCrModeAt = 18;     // "DEFAULT CR MODE"
 constexpr int kVoucherPersonLength = 11;
 
 const person_code_type& personOf(const mp_trans_header_record_type& aOrder)
@@ -87,7 +87,7 @@ void TCashOrderForm::debtCardRegistration()
     if (!FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return;
     const int32_t old = mp.DebtLinkNo;
-    const vx::CashDebtChoice choice = vx::cashOrderDebtCard(mp.OrderType, vx::byteAt(DefaultCrMode, kDrCrModeAt), cards);
+    const vx::CashDebtChoice choice = vx::cashOrderDebtCard(mp.OrderType, vx::drCrMode(), cards);
     if (choice.Step == vx::CashDebtStep::Refused) {
         ShowInfo(vx::numberedErrorMessage(1052, QStringLiteral("Kreditoriaus"), mp.Payee.Code.text(), {}, 0));
         return;

@@ -63,7 +63,7 @@ void paint(QWidget* w, const QColor& c) { vx::shadeEdit(w, c); }
 
 using vx::settingsCodeAt;
 
-QString nameAt(const QByteArray& aRecord, int aAt) { return Kbl2String(vx::countedTextAt(aRecord, aAt, 47)); }
+QString nameAt(const QByteArray& aRecord, int aAt) { return Kbl2String(vx::countedTextAt(aRecord, aAt, vx::gnrl::StaffNameMax)); }
 
 using vx::MoneyListColumn;
 

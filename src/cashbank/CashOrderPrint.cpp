@@ -44,9 +44,6 @@ const std::array<const char*, 26> kExpenseTags = {
     "DESCRIPTION3", "AMOUNT_WHOLE", "WORDS", "ACCOUNTANT", "CASHIER", "CONTROL_ACCOUNT", "CODE1", "CODE2",
     "PERSON_NOTES", "AMOUNT_1", "AMOUNT_2", "WHOLE_WORDS", "CURRENCY"};
 
-constexpr int kStaffNameLength = 47;    // "DEFAULT RECEIPT", "DEFAULT CASH ORD"
-constexpr int kManagerNameLength = 63;  // "DEFAULT MANAGER"
-constexpr int kCompanyCashierAt = 146;
 constexpr int kDescription01 = 28, kDescription02 = 29;
 // Pixels of one character of column width: the digit width of the default 11-point font.
 constexpr double kPixelsPerCharacter = 7;
@@ -218,8 +215,8 @@ QString CashOrderFill::receiptValue(const QString& aName)
     if (aName == u"DATE_YEAR_LAST") return mp_.Date > 0 ? IntDate2Str(mp_.Date).left(2) : QString();
     if (aName == u"WHOLE_WORDS1")
         return mp_.Payer.Amount == 0 ? QString() : PrintWordsLt(QString(), QString(), mp_.Payer.Amount);
-    if (aName == u"ACCOUNTANT") return staffName(DefaultReceipt, gnrl::ReceiptAccountantAt, kStaffNameLength);
-    if (aName == u"CASHIER") return staffName(DefaultReceipt, gnrl::ReceiptCashierAt, kStaffNameLength);
+    if (aName == u"ACCOUNTANT") return staffName(DefaultReceipt, gnrl::ReceiptAccountantAt, gnrl::StaffNameMax);
+    if (aName == u"CASHIER") return staffName(DefaultReceipt, gnrl::ReceiptCashierAt, gnrl::StaffNameMax);
     if (aName == u"DATE_YEAR_FOUR_DIGIT") return mp_.Date > 0 ? IntDate2Str4(mp_.Date).left(4) : QString();
     if (aName == u"WHOLE_WORDS01") return words(currency, euro && !voucher_);
     if (aName == u"DESCRIPTION01" || aName == u"DESCRIPTION02") {
@@ -233,9 +230,9 @@ QString CashOrderFill::receiptValue(const QString& aName)
     if (aName == u"DESCRIPTIONEW1") return description(0);
     if (aName == u"DESCRIPTIONEW2") return description(1);
     if (aName == u"DESCRIPTIONEW3") return description(2);
-    if (aName == u"COMPANY.MANAGER") return staffName(DefaultManager, gnrl::ManagerAt, kManagerNameLength);
-    if (aName == u"COMPANY.ACCOUNTANT") return staffName(DefaultManager, gnrl::ChiefAccountantAt, kManagerNameLength);
-    if (aName == u"COMPANY.CASHIER") return staffName(DefaultManager, kCompanyCashierAt, kManagerNameLength);
+    if (aName == u"COMPANY.MANAGER") return staffName(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.ACCOUNTANT") return staffName(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
+    if (aName == u"COMPANY.CASHIER") return staffName(DefaultManager, gnrl::ManagerCashierAt, gnrl::ManagerNameMax);
     auto vat = [this](std::optional<PrintParty>& aParty, const code_type& aCode) {
         if (!aParty)
             aParty = ReadPrintParty(form_.Btr(dbCUST), nullptr, aCode, nullptr);
@@ -260,7 +257,7 @@ QString CashOrderFill::expenseValue(const QString& aName)
         return amount_->first.isEmpty() ? QString() : amount_->first + u',' + amount_->second;
     }
     if (aName == u"ACCOUNTANT") return {};
-    if (aName == u"CASHIER") return staffName(DefaultCashOrd, gnrl::CashOrdCashierAt, kStaffNameLength);
+    if (aName == u"CASHIER") return staffName(DefaultCashOrd, gnrl::CashOrdCashierAt, gnrl::StaffNameMax);
     if (aName == u"PERSON_NOTES") {
         person_record_type p{};
         return findByCode(form_.Btr(dbPERS), mp_.PersonCode.text(), 12, p) ? p.Notes.text() : QString();

@@ -8,6 +8,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
@@ -51,10 +52,6 @@ enum MpItem : uint8_t {
 
 constexpr int kDescriptionWidth = 65;
 constexpr int kPaperRows = 12;
-constexpr int kMpPayerAt = 18;       // "DEFAULT MP": the company's own customer code
-constexpr int kDrCrModeAt = 18;      // "DEFAULT CR MODE": 0 one card, 1 none offered
-constexpr int kAssetCardsAt = 63;    // "DEFAULT INVOICE": 'T' asset cards take debts too
-constexpr uint8_t kDebtsSeparately = 1;
 constexpr uint8_t kRefused = 1;
 
 const vx::MoneyListFaces kOrderList{{{vx::MoneyListColumn::Mark, u" ", 22},
@@ -214,15 +211,15 @@ bool TMpThForm::DebtRegistrationOffered() const
         return false;
     if (DbAccessState[dbpwCREDITS] == kRefused)
         return false;
-    const uint8_t mode = vx::byteAt(DefaultCrMode, kDrCrModeAt);
-    if (mode == kDebtsSeparately)
+    const uint8_t mode = vx::drCrMode();
+    if (mode == vx::gnrl::DrCrSeparately)
         return false;
     if (mode == 0)
         return true;
     CustomerDebtCards cards;
     if (!FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return false;
-    return cards.CreditD != 0 || (vx::byteAt(DefaultInvoice, kAssetCardsAt) == 'T' && cards.CreditL != 0);
+    return cards.CreditD != 0 || (vx::byteAt(DefaultInvoice, vx::gnrl::InterClearingAt) == 'T' && cards.CreditL != 0);
 }
 
 // ---- New orders and copies ---------------------------------------------------------------
@@ -238,7 +235,7 @@ void TMpThForm::AddStart()
     QString number;
     IncrementNumber(number);
     elNo->setText(number);
-    elPayerCode->setText(vx::settingsCodeAt(DefaultMP, kMpPayerAt));
+    elPayerCode->setText(vx::settingsCodeAt(DefaultMP, vx::gnrl::MpCompanyAt));
     sOrderLinks->clear();
     SetFocusedControl(elNo);
 }

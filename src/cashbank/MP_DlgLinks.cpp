@@ -8,6 +8,7 @@
 #include "cashbank/mp_send.h"
 #include "data/Cust_Dat.h"
 #include "data/DrCr_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
@@ -36,9 +37,6 @@ namespace {
 
 constexpr int kDebtLinkItem = 15;     // the money documents' field description
 constexpr int kPersonLinkItem = 16;
-constexpr int kDrCrModeAt = 18;      // "DEFAULT CR MODE"
-constexpr int kAssetCardsAt = 63;    // "DEFAULT INVOICE": 'T' asset cards take payments too
-constexpr uint8_t kDebtsSeparately = 1;
 
 }  // namespace
 
@@ -84,16 +82,16 @@ void TMpThForm::CtrlF9Click()
     CustomerDebtCards cards;
     if (!FindCustomerDebtCards(mp.Payee.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return;
-    const uint8_t mode = vx::byteAt(DefaultCrMode, kDrCrModeAt);
+    const uint8_t mode = vx::drCrMode();
     const bool payable = cards.Debit != 0;
-    if ((mode == kDebtsSeparately && !payable) || (payable && mode == 0)) {
+    if ((mode == vx::gnrl::DrCrSeparately && !payable) || (payable && mode == 0)) {
         ShowInfo(vx::numberedErrorMessage(1052, QStringLiteral("Kreditoriaus"), mp.Payee.Code.text(), {}, 0));
         return;
     }
     const int32_t old = mp.DebtLinkNo;
     RegistrationScope scope(*this);
-    const bool assetCards = vx::byteAt(DefaultInvoice, kAssetCardsAt) == 'T';
-    if (mode != 0 && !(mode != kDebtsSeparately && (cards.CreditD != 0 || (assetCards && cards.CreditL != 0)))) {
+    const bool assetCards = vx::byteAt(DefaultInvoice, vx::gnrl::InterClearingAt) == 'T';
+    if (mode != 0 && !(mode != vx::gnrl::DrCrSeparately && (cards.CreditD != 0 || (assetCards && cards.CreditL != 0)))) {
         KeepLineLink(kDebtLinkItem, old, old);
         return;
     }

@@ -15,7 +15,7 @@ namespace vx {
 
 namespace {
 
-constexpr int kTypeAt = 21;  // the type byte of a key-1 image
+constexpr int kKeyTypeByte = 21;  // the type byte of a key-1 image
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -64,7 +64,7 @@ bool newestOfType(TxBtrieve& aMpth, char aType, TKeyBuff& aCandidate)
         if (mp.OrderType == aType) {
             std::memset(aCandidate, 0, sizeof(TKeyBuff));
             std::memcpy(aCandidate, mp.Code.Chars, sizeof mp.Code.Chars);
-            aCandidate[kTypeAt] = uint8_t(aType);
+            aCandidate[kKeyTypeByte] = uint8_t(aType);
             return true;
         }
     }
@@ -76,7 +76,7 @@ bool highestOfType(TxBtrieve& aMpth, char aType, TKeyBuff& aCandidate)
     TKeyBuff key{};
     aMpth.ldPosition = ldpNONE;
     for (aMpth.LastKey(keys::MPTH::CodeOrderType, key); aMpth.IsamOK; aMpth.PrevKey(keys::MPTH::CodeOrderType, key)) {
-        if (key[kTypeAt] == uint8_t(aType)) {
+        if (key[kKeyTypeByte] == uint8_t(aType)) {
             std::memcpy(aCandidate, key, sizeof(TKeyBuff));
             return true;
         }
@@ -181,14 +181,14 @@ void moneyNumberKey(const QString& aNumber, char aType, TKeyBuff& aKey, MoneyKey
     } else {
         String2Key(dbMPTH, keys::MPTH::CodeOrderType, PadLeft(number, kMoneyNumberWidth), aKey);
     }
-    aKey[kTypeAt] = uint8_t(aType);
+    aKey[kKeyTypeByte] = uint8_t(aType);
 }
 
 QString moneyNumberOfKey(const TKeyBuff& aKey)
 {
     const auto* begin = reinterpret_cast<const char*>(aKey);
-    const auto* end = static_cast<const char*>(std::memchr(begin, 0, kTypeAt));
-    return Kbl2String(QByteArray(begin, end ? int(end - begin) : kTypeAt));
+    const auto* end = static_cast<const char*>(std::memchr(begin, 0, kKeyTypeByte));
+    return Kbl2String(QByteArray(begin, end ? int(end - begin) : kKeyTypeByte));
 }
 
 QString moneyStoredNumber(const QString& aNumber, MoneyKeyMode aMode)

@@ -16,9 +16,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMpJournalAt = 28;      // "DEFAULT MP": journal of the entry
-constexpr int kMpBankAccountAt = 38;  // "DEFAULT MP": the bank account credited
-constexpr int kNoCurrencyAt = 18;     // "DEFAULT CREDIT": 'N' the debts keep no currency amounts
 constexpr int kLineWidth = 65;
 
 QString accountOr(const QString& aAccount) { return aAccount.isEmpty() ? FallbackAccount : aAccount; }
@@ -176,7 +173,7 @@ GlProposal paymentOrderProposal(const mp_trans_header_record_type& aOrder, const
                                 const PaymentDebtLine* aDebtLine)
 {
     GlProposal p;
-    p.Journal = settingsCodeAt(DefaultMP, kMpJournalAt);
+    p.Journal = settingsCodeAt(DefaultMP, gnrl::MpJournalAt);
     p.TransDate = aOrder.Date;
     p.Proprty = aOrder.Payee.Code.text();
     QStringList parts;
@@ -195,9 +192,9 @@ GlProposal paymentOrderProposal(const mp_trans_header_record_type& aOrder, const
     p.DescriptionLines = lines;
 
     const int64_t amount = aOrder.Payer.Amount;
-    p.Lines = {{accountOr(settingsCodeAt(DefaultMP, kMpBankAccountAt)), 0, amount}, {FallbackAccount, amount, 0}};
+    p.Lines = {{accountOr(settingsCodeAt(DefaultMP, gnrl::MpBankAccountAt)), 0, amount}, {FallbackAccount, amount, 0}};
     if (aDebtLine) {
-        const bool noCurrency = byteAt(DefaultCredit, kNoCurrencyAt) == 'N';
+        const bool noCurrency = byteAt(DefaultCredit, gnrl::CreditSplitAt) == 'N';
         GlProposalLine& second = p.Lines[1];
         if (aDebtLine->DB != 0) {
             second.Account = aDebtLine->CtrlAcct;

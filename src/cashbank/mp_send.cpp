@@ -189,10 +189,10 @@ void TMPSendForm::buildControls()
 
 void TMPSendForm::loadDefaults()
 {
-    const QString bank = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFileBankAt, 6));
+    const QString bank = Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFileBankAt, vx::gnrl::BankFileBankMax));
     cbBank->setCurrentIndex(BankItems().indexOf(bank));
     cbBank->setEditText(bank);
-    elPath->setText(LocalPath(Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, 79))));
+    elPath->setText(LocalPath(Kbl2String(vx::countedTextAt(DefaultMP2, vx::gnrl::BankFilePathAt, vx::gnrl::BankFilePathMax))));
 }
 
 QString TMPSendForm::LocalPath(const QString& aStored)

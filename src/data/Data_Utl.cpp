@@ -21,7 +21,6 @@
 namespace {
 
 constexpr QLatin1StringView kDefaultPhonePicture("(#-##) ### ###");
-constexpr int kPhonePictureMax = 31;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 const data_item_type* itemOf(const data_descr_type& d, int item)
@@ -316,7 +315,7 @@ QByteArray packPhone(const QString& aText, int aFieldSize)
 
 QString phonePicture()
 {
-    const QString loaded = Kbl2String(countedTextAt(DefaultPictures, gnrl::PhonePictureAt, kPhonePictureMax));
+    const QString loaded = Kbl2String(countedTextAt(DefaultPictures, gnrl::PhonePictureAt, gnrl::PhonePictureMax));
     return loaded.isEmpty() ? QString(kDefaultPhonePicture) : loaded;
 }
 

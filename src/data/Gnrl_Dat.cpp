@@ -135,15 +135,16 @@ QByteArray defaultPictures()
 QByteArray defaultInvoice()
 {
     QByteArray r = newRecord("DEFAULT INVOICE", 214);
-    setText(r, 28, defaultCurrencyText());
-    setBytes(r, {32, 43, 58, 60, 65, 67}, ValidMarker);
-    setBytes(r, {61, 62, 63}, 'N');
+    setText(r, InvoiceCurrencyAt, defaultCurrencyText());
+    setBytes(r, {SalesStoreMarkerAt, SearchTemplateMarkerAt, PriceSourceMarkerAt, InvoiceFlagsMarkerAt, LitreModeAt, 67},
+             ValidMarker);
+    setBytes(r, {AnyStoreAt, NullQuantitiesAt, InterClearingAt}, 'N');
     setByte(r, 68, 26);
     setByte(r, 69, '2');
     setByte(r, 70, 'T');
     setByte(r, 112, 2);
-    setByte(r, 113, 'K');
-    setBytes(r, {159, 160, 171}, 'N');
+    setByte(r, StockSortAt, 'K');
+    setBytes(r, {MoveDuplicateAt, WarnDebtorsAt, LatestDocumentFirstAt}, 'N');
     return r;
 }
 
@@ -151,8 +152,8 @@ QByteArray defaultProduct()
 {
     QByteArray r = newRecord("DEFAULT PRODUCT", 50);
     setByte(r, PurchaseDecimalsAt, 2);
-    setByte(r, 23, 'F');
-    setBytes(r, {25, 27, 28, 29}, 'N');
+    setByte(r, WriteOffMethodAt, 'F');
+    setBytes(r, {TransferNotesAt, ShowBarcodesAt, 28, 29}, 'N');
     return r;
 }
 
@@ -179,12 +180,11 @@ QByteArray defaultWages()
     setByte(r, WagesSlipCopiesMarkerAt, ValidMarker);
     setByte(r, WagesSlipCopiesAt, 3);
     // Two caption lines of the pay sheet's remainder deduction and compensation columns.
-    constexpr int caption1 = 10, caption2 = 23;
-    constexpr int compensation3 = WagesCompColumnsAt + 2 * WagesColumnSize;
-    setText(r, WagesExtraColumnAt + caption1, "  Atskai-");
-    setText(r, WagesExtraColumnAt + caption2, "  tymai");
-    setText(r, compensation3 + caption1, " Kompensa-");
-    setText(r, compensation3 + caption2, " cijos    ");
+    constexpr int compensation3 = nthAt(WagesCompColumnsAt, WagesColumnSize, 2);
+    setText(r, WagesExtraColumnAt + WagesColumnCaption1Offset, "  Atskai-");
+    setText(r, WagesExtraColumnAt + WagesColumnCaption2Offset, "  tymai");
+    setText(r, compensation3 + WagesColumnCaption1Offset, " Kompensa-");
+    setText(r, compensation3 + WagesColumnCaption2Offset, " cijos    ");
     setByte(r, PaySortModeAt, 'S');
     return r;
 }
@@ -192,8 +192,8 @@ QByteArray defaultWages()
 QByteArray defaultWages2()
 {
     QByteArray r = newRecord("DEFAULT WAGES2", 290);
-    setText(r, 28, "   Darbo  ");
-    setText(r, 41, QByteArrayView("u\xFEmokestis", 10));
+    setText(r, Wages2EarningColumnsAt + WagesColumnCaption1Offset, "   Darbo  ");
+    setText(r, Wages2EarningColumnsAt + WagesColumnCaption2Offset, QByteArrayView("u\xFEmokestis", 10));
     return r;
 }
 
@@ -202,17 +202,18 @@ QByteArray defaultWages3()
 {
     QByteArray r = newRecord("DEFAULT WAGES3", 762);
     const QByteArray wages = DefaultWages.leftJustified(825, '\0');
-    std::memcpy(r.data() + 18, wages.constData() + WagesColumnsAt, 4 * WagesColumnSize);
-    std::memcpy(r.data() + 342, wages.constData() + WagesExtraColumnAt, WagesColumnSize);
+    std::memcpy(r.data() + Wages3ColumnsAt, wages.constData() + WagesColumnsAt, 4 * WagesColumnSize);
+    std::memcpy(r.data() + nthAt(Wages3ColumnsAt, WagesColumnSize, 9), wages.constData() + WagesExtraColumnAt,
+                WagesColumnSize);
     return r;
 }
 
 QByteArray defaultPurchase()
 {
     QByteArray r = newRecord("DEFAULT PURCHASE", 146);
-    setText(r, 28, defaultCurrencyText());
-    setByte(r, 62, ValidMarker);
-    setByte(r, 64, 'N');
+    setText(r, PurchaseCurrencyAt, defaultCurrencyText());
+    setByte(r, PurchaseFlagsMarkerAt, ValidMarker);
+    setByte(r, ReturnNegativeAt, 'N');
     return r;
 }
 
@@ -228,19 +229,18 @@ QByteArray defaultManager(const GnrlReader& aRead)
         return r;
     const QByteArray old = invoice->FixedPart.left(HeaderSize) + invoice->Body.left(196);
     if (byteAt(old, 32) != ValidMarker)
-        setCountedTextAt(r, ManagerAt, 63, countedTextAt(old, 32, 63));
+        setCountedTextAt(r, ManagerAt, ManagerNameMax, countedTextAt(old, 32, ManagerNameMax));
     if (byteAt(old, 60) != ValidMarker)
-        setCountedTextAt(r, ChiefAccountantAt, 63, countedTextAt(old, 52, 63));
+        setCountedTextAt(r, ChiefAccountantAt, ManagerNameMax, countedTextAt(old, 52, ManagerNameMax));
     return r;
 }
 
 QByteArray defaultFA2()
 {
     QByteArray r = newRecord("DEFAULT FA2", 581);
-    setByte(r, 18, 0x25);
-    setByte(r, 19, 0x20);
-    setByte(r, 20, 0x2E);
-    setByte(r, 21, 0x01);
+    // The commission's order dated 1980-01-01.
+    const int32_t orderDate = 19800101;
+    std::memcpy(r.data() + FaOrderDateAt, &orderDate, sizeof orderDate);
     return r;
 }
 
@@ -362,9 +362,10 @@ QByteArray countedTextAt(const QByteArray& aRecord, int aAt, int aMaxLength)
 
 QStringList companyTitleLines()
 {
-    QStringList lines{Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40))};
+    QStringList lines{Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax))};
     for (int line = 0; line < 3; ++line) {
-        const QByteArray address = countedTextAt(CompanyInfo, gnrl::CompanyAddressAt + 41 * line, 40);
+        const QByteArray address =
+            countedTextAt(CompanyInfo, nthAt(CompanyAddressAt, CompanyAddressLineSize, line), CompanyAddressLineMax);
         if (line == 0 || !address.isEmpty())
             lines << Kbl2String(address);
     }

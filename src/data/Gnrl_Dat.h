@@ -6,6 +6,7 @@
 // size (built defaults) or its body length (as read); on disk it is the body length. Every
 // global holds a zero-filled image of its record size, so reads by offset stay in bounds
 // before a company is loaded. UI thread only: the routines share one settings file.
+#include "data/GnrlLayout.h"
 #include "data/Period_Dat.h"
 
 #include <QByteArray>
@@ -78,99 +79,6 @@ void LoadGnrlSettings();
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord);
 
 namespace vx {
-
-// Byte offsets of the settings records' fields, header included.
-namespace gnrl {
-constexpr int HeaderSize = 18;  // keyword, VarLen
-constexpr int VarLenAt = 16;
-constexpr uint8_t ValidMarker = 7;  // a byte holding it makes the field after it valid
-
-// "DEFAULT PICTURES"
-constexpr int PhonePictureAt = 18;        // string[31]
-constexpr int DatePictureAt = 50;         // string[8]
-constexpr int MoneyPictureAt = 72;        // string[12]
-constexpr int NegativePictureAt = 85;     // string[12]
-// "COMPANY"
-constexpr int CompanyNameAt = 18;         // string[40]
-constexpr int CompanyAddressAt = 59;      // three string[40] at 59, 100, 141
-constexpr int CompanyTotalsMarkerAt = 228;  // marker of the equivalent-totals flag at 229
-// "DEFAULT START"
-constexpr int CenturyPivotAt = 18;        // 16-bit
-// "DEFAULT PRODUCT"
-constexpr int PurchaseDecimalsAt = 18;
-constexpr int ProductFlagsAt = 19;
-constexpr uint8_t NegativeBalancesBit = 0x10;  // issues may take a card below zero
-constexpr int TransferNotesAt = 25;            // 'T': issue lines take their receipt's description
-constexpr int SaleDecimalsAt = 26;
-// "CURRENCIES": thirteen entries, the first the home currency
-constexpr int CurrencyEntryAt = 18;
-constexpr int CurrencyEntrySize = 28;
-constexpr int CurrencyEntries = 13;
-constexpr int CurrencyCodeOffset = 0;     // string[3]
-constexpr int CurrencyUnitOffset = 4;     // string[11]
-constexpr int CurrencyCentOffset = 16;    // string[11]
-// "DEFAULT CREDIT"
-constexpr int CurrencyRecurringAt = 100;  // 'T' enables the periodic currency revaluation
-// "DEFAULT AUTHORIZE"
-constexpr int AnyDateAt = 18;             // 'T': entries on any date of the open years
-constexpr int RepeatedAccountAt = 22;     // 'T': one account on several lines of an entry
-// "DEFAULT MANAGER"
-constexpr int ManagerAt = 18;             // string[63]
-constexpr int ChiefAccountantAt = 82;     // string[63]
-// "DEFAULT MP2"
-constexpr int BankFilePathAt = 18;       // string[79]: the default path of the bank payment file
-constexpr int BankFileBankAt = 98;       // string[6]: the default bank of the bank payment file
-constexpr int MoneyKeyModeAt = 115;       // 'N': money-document numbers keyed as typed, else right-aligned
-// "DEFAULT INVOICE"
-constexpr int InvoiceCompanyAt = 18;      // code[10]: the company's own customer code
-// "DEFAULT PURCHASE"
-constexpr int PurchaseCompanyAt = 18;     // code[10]: the company's own customer code, when the invoices' is blank
-constexpr int PurchaseByReceiptAt = 95;   // 'T': purchases are registered by their receipt date
-// "DEFAULT RECEIPT": receipt orders and vouchers
-constexpr int ReceiptCompanyAt = 18;      // code[10]: the company's own customer code
-constexpr int ReceiptJournalAt = 28;      // code[10]
-constexpr int ReceiptCashAccountAt = 38;  // code[10]
-constexpr int ReceiptAccountantAt = 49;   // string[47]
-constexpr int ReceiptCashierAt = 97;      // string[47]
-// "DEFAULT CASH ORD": disbursement orders
-constexpr int CashOrdCompanyAt = 18;      // code[10]
-constexpr int CashOrdJournalAt = 28;      // code[10]
-constexpr int CashOrdCashAccountAt = 38;  // code[10]
-constexpr int CashOrdCashierAt = 49;      // string[47]
-// "DEFAULT FA": fixed assets
-constexpr int FaJournalAt = 18;           // code[10]: the journal of depreciation and acquisition entries
-constexpr int FaQuarterlyAt = 28;         // non-zero: one depreciation line per quarter, else per month
-// "DEFAULT BACKUP": command texts of earlier versions, kept as stored
-constexpr int ArchiveCommandAt = 98;
-constexpr int RestoreCommandAt = 130;
-// "DEFAULT WAGES": payroll
-constexpr int WagesAdvanceDayAt = 28;     // the advance's day of the month
-constexpr int WagesPayDayAt = 29;         // low 7 bits the pay day; bit 7 the pay sheet's signature column
-constexpr uint8_t WagesSignatureBit = 0x80;
-constexpr int WagesSlipCopiesMarkerAt = 67;  // marker of the settlement slips' copies at 68
-constexpr int WagesSlipCopiesAt = 68;
-constexpr int WagesPrintFlagsAt = 69;
-constexpr uint8_t WagesExtraRowBit = 0x02;   // an empty row after each person of the pay sheet
-constexpr int WagesJournalAt = 70;        // code[10]: the payroll journal
-constexpr int WagesAdvanceAccountAt = 80;  // code[10]
-constexpr int WagesSalaryAccountAt = 90;   // code[10]: net pay
-constexpr int WagesVariablesAt = 121;     // five named formula amounts of 83 bytes
-constexpr int WagesVariableSize = 83;
-constexpr int WagesVariableNameMax = 10;  // the name: string[10] at the entry's start
-constexpr int WagesVariableCentsOffset = 11;  // the amount: 6-byte integer of cents
-constexpr int WagesVariables = 5;
-constexpr int WagesColumnsAt = 536;       // four older deduction column groups of 36 bytes, the defaults of "DEFAULT WAGES3"
-constexpr int WagesExtraColumnAt = 680;   // the older remainder deduction column, 36 bytes
-constexpr int WagesCompColumnsAt = 716;   // three compensation column groups of 36 bytes
-constexpr int WagesColumnSize = 36;       // code[10], then two caption lines string[12]
-constexpr int PaySortModeAt = 824;        // order of the pay lists: 'A'/'d' department, 'K' code, 'S' account, else name
-// "DEFAULT WAGES2" and "DEFAULT WAGES3": the pay sheet's columns (groups of WagesColumnSize bytes)
-constexpr int Wages2EarningColumnsAt = 18;  // four earning column groups; the first takes the rest
-constexpr int Wages2PrintFlagsAt = 212;
-constexpr uint8_t Wages2TotalPayBit = 0x01;    // the column "Viso" / "išmokėjimui"
-constexpr uint8_t Wages2TotalOwnerBit = 0x02;  // the column "Viso" / "darbdaviui"
-constexpr int Wages3ColumnsAt = 18;         // ten deduction column groups; the tenth takes the rest
-}  // namespace gnrl
 
 // A settings record known to the load, with its record size and global.
 struct GnrlRecordInfo {

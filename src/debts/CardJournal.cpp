@@ -33,11 +33,31 @@ bool journalEntryExists(TxBtrieve* aGlth, int32_t aHeaderNo)
     return aGlth->IsamOK;
 }
 
-int askKeepingJournalLinks(QWidget* aCard)
+LinkLossAnswer askKeepingJournalLinks(QWidget* aCard)
 {
-    return CustomMessageDialog(QStringLiteral("Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?"),
-                               QStringLiteral("Patvirtinkite"), QStringLiteral("&Ne"), QStringLiteral("Grįžti"),
-                               QStringLiteral("&Taip"), siQuestion, 3, aCard);
+    return LinkLossAnswer(CustomMessageDialog(
+        QStringLiteral("Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?"), QStringLiteral("Patvirtinkite"),
+        QStringLiteral("&Ne"), QStringLiteral("Grįžti"), QStringLiteral("&Taip"), siQuestion, 3, aCard));
+}
+
+std::optional<std::vector<int32_t>> cancelLinkedCardEdit(QWidget* aCard, const LinkedCardCancel& aSteps)
+{
+    if (aSteps.LinksTouched) {
+        switch (askKeepingJournalLinks(aCard)) {
+        case LinkLossAnswer::Save:
+            aSteps.Save();
+            return std::nullopt;
+        case LinkLossAnswer::Cancel:
+            break;
+        case LinkLossAnswer::KeepEditing:
+        default:
+            return std::nullopt;
+        }
+    }
+    std::vector<int32_t> entries = aSteps.EntriesOfEdit();
+    if (!aSteps.CancelEdit())
+        return std::nullopt;
+    return entries;
 }
 
 void deleteJournalEntries(QWidget* aMainWindow, const std::vector<int32_t>& aHeaderNos)

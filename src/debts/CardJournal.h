@@ -1,9 +1,11 @@
 #pragma once
-// What the debt card and the accountable-person card share about the journal entries of
-// their lines: whether an entry still exists, the question before an edit with touched
-// links is cancelled, and the deletion of entries after the card's own transaction (a
-// failure is named and the walk goes on). UI thread only.
+// What the debt card, the accountable-person card and the product card share about the
+// journal entries of their lines: whether an entry still exists, the cancel of an edit with
+// touched links, and the deletion of entries after the card's own transaction (a failure is
+// named and the walk goes on). UI thread only.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class EVexadorException;
@@ -15,9 +17,22 @@ namespace vx {
 // Whether GLTH holds the entry aHeaderNo (0 never).
 bool journalEntryExists(TxBtrieve* aGlth, int32_t aHeaderNo);
 
-// "Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?": 1 "&Ne" (cancel),
-// 2 "Grįžti" (go on editing), 3 "&Taip" (save).
-int askKeepingJournalLinks(QWidget* aCard);
+// The answers to "Bus prarastas ryšys su operacijų registravimo žurnalu. Išsaugoti?", in the
+// order of its buttons "&Ne", "Grįžti", "&Taip".
+enum class LinkLossAnswer { Cancel = 1, KeepEditing = 2, Save = 3 };
+LinkLossAnswer askKeepingJournalLinks(QWidget* aCard);
+
+// The steps of a card's cancel while its lines may have made or dropped journal entries.
+struct LinkedCardCancel {
+    bool LinksTouched = false;                              // the edit made or dropped an entry
+    std::function<void()> Save;                             // the card's save, for "&Taip"
+    std::function<std::vector<int32_t>()> EntriesOfEdit;    // the entries the edit made
+    std::function<bool()> CancelEdit;                       // the form's cancel: true once it stopped editing
+};
+// With touched links the question comes first: "&Taip" saves, "Grįžti" goes on editing. Then
+// the edit's entries are taken and the edit is cancelled. The entries to delete once the card
+// has tidied itself, nullopt while the card goes on editing or was saved.
+std::optional<std::vector<int32_t>> cancelLinkedCardEdit(QWidget* aCard, const LinkedCardCancel& aSteps);
 
 // A line's registration that failed before or in the journal-entry form: a standard
 // transaction's account missing from the chart (1052) is told as information, any other

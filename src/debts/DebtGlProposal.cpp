@@ -20,11 +20,11 @@ namespace {
 
 constexpr int kDescriptionWidth = 65;
 
-// The journal and standard-transaction codes of entry k (bytes 20k and 20k + 10).
+// The journal (aOffset 0) or standard-transaction code of entry k of "DEFAULT CREDIT".
 QByteArray entryCode(int aEntry, int aOffset)
 {
     code_type code{};
-    code.setRaw(DefaultCredit.mid(20 * aEntry + aOffset, int(sizeof code.Chars)));
+    code.setRaw(DefaultCredit.mid(gnrl::DebtEntrySize * aEntry + aOffset, int(sizeof code.Chars)));
     return code.raw().trimmed();
 }
 
@@ -124,7 +124,7 @@ GlProposal debtLineProposal(const drcr_line_record_type& aLine, const DebtGlCard
         b += l.Credit - l.Debit;
     b += aCard.Side == 'T' ? revaluation : -revaluation;
     if (b != 0) {
-        const QByteArray tran = entryCode(entry, 10);
+        const QByteArray tran = entryCode(entry, gnrl::DebtEntryTranOffset);
         if (!tran.isEmpty() && findByCode(aFiles.Tran, keys::TRAN::Code, tran)) {
             const auto rule = *static_cast<const trans_record_type*>(aFiles.Tran.Data());
             for (const StdTransLine& s : applyStdTrans(rule, std::llabs(b), placeholder, aFiles.Acct)) {

@@ -32,8 +32,6 @@ const std::array<QString, 4> DebtListHeadings = {
 
 namespace {
 
-constexpr int kDebitLeftAt = 19;  // "DEFAULT CREDIT": 'T' the debit stands left on cards of side 'l'
-
 // DCHD and CUST items of the print.
 enum : uint8_t { dcCtrlAcct = 2, dcCode = 3, dcBalance = 4 };
 enum : uint8_t { custName = 2, custPhone = 9, custFax = 10 };
@@ -146,7 +144,7 @@ QStringList debtPlainPrint(const DebtPlainPrintInput& in)
     const int64_t period = end.Debit - end.Credit;
     if ((end.Debit != 0 && end.Credit != 0) || (opening != 0 && period != 0)) {
         const QString debit = Money2Str(12, end.Debit).trimmed(), credit = Money2Str(12, end.Credit).trimmed();
-        const bool debitFirst = own == 'l' && byteAt(DefaultCredit, kDebitLeftAt) == 'T';
+        const bool debitFirst = own == 'l' && byteAt(DefaultCredit, gnrl::DebitLeftAt) == 'T';
         rows << QString(31, u' ') + (debitFirst ? PadRight(debit, 13) + credit : PadRight(credit, 13) + debit);
     }
     QString closing = label(in.Dchd, dcBalance) + Money2Str(12, opening + period);

@@ -5,6 +5,7 @@
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -19,11 +20,6 @@
 namespace vx {
 
 namespace {
-
-constexpr int kOwnCustomerAt = 18;  // "DEFAULT INVOICE": the own company's customer code
-constexpr int kManagerAt = 18;      // "DEFAULT MANAGER": the manager, then the finance manager
-constexpr int kAccountantAt = 82;
-constexpr int kManagerNameLength = 63;
 
 // CUST items of the texts.
 enum : uint8_t {
@@ -74,8 +70,8 @@ DebtPrintTexts debtPrintTexts(TVexaBtrieve& aCust, TxBtrieve& aBank, const code_
     auto& v = t.ByTag;
     customer_record_type c{};
     code_type own{};
-    if (DefaultInvoice.size() >= kOwnCustomerAt + int(sizeof own.Chars))
-        std::memcpy(own.Chars, DefaultInvoice.constData() + kOwnCustomerAt, sizeof own.Chars);
+    if (DefaultInvoice.size() >= gnrl::InvoiceCompanyAt + int(sizeof own.Chars))
+        std::memcpy(own.Chars, DefaultInvoice.constData() + gnrl::InvoiceCompanyAt, sizeof own.Chars);
     // Name, register code, three address lines, phone and fax from tag aFirst on.
     const auto addressTexts = [&aCust, &c, &v](int aFirst) {
         const QString texts[] = {item(aCust, c, itemName),     item(aCust, c, itemRegister),
@@ -90,8 +86,8 @@ DebtPrintTexts debtPrintTexts(TVexaBtrieve& aCust, TxBtrieve& aBank, const code_
         v[46] = bankName(aBank, c.BankCode);
         v[47] = item(aCust, c, itemBankCode);
     }
-    v[14] = Kbl2String(countedTextAt(DefaultManager, kAccountantAt, kManagerNameLength));
-    v[48] = Kbl2String(countedTextAt(DefaultManager, kManagerAt, kManagerNameLength));
+    v[14] = managerName(gnrl::ChiefAccountantAt);
+    v[48] = managerName(gnrl::ManagerAt);
     c = {};
     if (findByCode(aCust, aCustomer, c)) {
         addressTexts(15);

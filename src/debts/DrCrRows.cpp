@@ -20,8 +20,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kOneColumnAt = 18;   // "DEFAULT CREDIT": 'N' nets DB and CR in one column
-constexpr int kExchangedAt = 19;   // 'T' swaps debit and credit on cards of side 'l'
 constexpr int kAmountWidth = 25;
 
 // An amount as a row shows it: trimmed, in the line's own currency without the display
@@ -113,8 +111,8 @@ bool drcrCurrencyMode() { return byteAt(DefaultCredit, gnrl::CurrencyRecurringAt
 DrCrRowStyle drcrRowStyle(char aSide)
 {
     DrCrRowStyle s;
-    s.OneColumn = byteAt(DefaultCredit, kOneColumnAt) == 'N';
-    s.Exchanged = byteAt(DefaultCredit, kExchangedAt) == 'T' && aSide == 'l';
+    s.OneColumn = byteAt(DefaultCredit, gnrl::CreditSplitAt) == 'N';
+    s.Exchanged = byteAt(DefaultCredit, gnrl::DebitLeftAt) == 'T' && aSide == 'l';
     s.CurrencyMode = drcrCurrencyMode();
     return s;
 }

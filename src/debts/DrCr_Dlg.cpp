@@ -963,21 +963,19 @@ void TDrCrForm::EditCancel()
     }
     if (ldMode == ldLOOKUP)
         return;
-    if (trnList && trnList->Count() > 0) {
-        const int answer = vx::askKeepingJournalLinks(this);
-        if (answer == 3) {
-            EditSave();
-            return;
-        }
-        if (answer != 1)
-            return;
-    }
-    const std::vector<int32_t> inserted = trnList ? trnList->Of(dctrINSERTED) : std::vector<int32_t>{};
-    TCustForm::EditCancel();
-    if (ldMode != ldLOOKUP)
-        return;  // the user went on editing
-    if (!inserted.empty())
-        deleteEntries(inserted);
+    const std::optional<std::vector<int32_t>> inserted = vx::cancelLinkedCardEdit(
+        this, {.LinksTouched = trnList && trnList->Count() > 0,
+               .Save = [this] { EditSave(); },
+               .EntriesOfEdit = [this] { return trnList ? trnList->Of(dctrINSERTED) : std::vector<int32_t>{}; },
+               .CancelEdit =
+                   [this] {
+                       TCustForm::EditCancel();
+                       return ldMode == ldLOOKUP;
+                   }});
+    if (!inserted)
+        return;
+    if (!inserted->empty())
+        deleteEntries(*inserted);
     if (QToolButton* edit = Button(bbiEDIT))
         edit->setEnabled(ldBtr && ldBtr->ldPosition != ldpNONE && !linesTruncated);
     setCaptions(false);

@@ -5,6 +5,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
@@ -27,7 +28,7 @@ constexpr int kDocWidth = 20;
 const QString kNoDue = QStringLiteral("-------");
 const QString kRule = QStringLiteral("--------");
 
-bool currencyMode() { return DefaultCredit.size() > 100 && DefaultCredit.at(100) == 'T'; }
+bool currencyMode() { return settingIs(DefaultCredit, gnrl::CurrencyRecurringAt, 'T'); }
 
 // A whole number of at least one day, else none.
 int termDaysOf(const code_type& aTerms)

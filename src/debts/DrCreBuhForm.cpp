@@ -25,20 +25,19 @@
 namespace {
 
 constexpr Qt::CursorShape curWeb = Qt::BusyCursor;
-constexpr int kOwnCustomerAt = 18;  // "DEFAULT INVOICE": the own company's customer code
 
 const QDate kDateTimeBase(1899, 12, 30);
 
 // The VAT code of the company's own customer card; empty when there is none.
 QString ownVatCode()
 {
-    if (DefaultInvoice.size() < kOwnCustomerAt + 10)
+    if (DefaultInvoice.size() < vx::gnrl::InvoiceCompanyAt + 10)
         return {};
     TVexaBtrieve cust(dbCUST);
     cust.Open();
     cust.SetKeyNumber(keys::CUST::Code);
     std::memset(cust.Key(), 0, sizeof(TKeyBuff));
-    std::memcpy(cust.Key(), DefaultInvoice.constData() + kOwnCustomerAt, 10);
+    std::memcpy(cust.Key(), DefaultInvoice.constData() + vx::gnrl::InvoiceCompanyAt, 10);
     if (cust.Key()[0] == 0 || !cust.FindEqualRecord())
         return {};
     return static_cast<const customer_record_type*>(cust.Data())->newVATRegisterCode.text().trimmed();

@@ -422,24 +422,22 @@ void TOnAccForm::EditCancel()
 {
     if (ldMode == ldLOOKUP)
         return;
-    if (trnList->Count() > 0) {
-        const int answer = vx::askKeepingJournalLinks(this);
-        if (answer == 3) {
-            EditSave();
-            return;
-        }
-        if (answer != 1)
-            return;
-    }
     // What this edit registered in the journal goes with the edit.
-    const std::vector<int32_t> registeredEntries = trnList->Entries();
-    closeDatePicker(false);
-    TLookupForm::EditCancel();
-    if (ldMode != ldLOOKUP)
-        return;  // the user went on editing
+    const std::optional<std::vector<int32_t>> registeredEntries =
+        vx::cancelLinkedCardEdit(this, {.LinksTouched = trnList->Count() > 0,
+                                        .Save = [this] { EditSave(); },
+                                        .EntriesOfEdit = [this] { return trnList->Entries(); },
+                                        .CancelEdit =
+                                            [this] {
+                                                closeDatePicker(false);
+                                                TLookupForm::EditCancel();
+                                                return ldMode == ldLOOKUP;
+                                            }});
+    if (!registeredEntries)
+        return;
     trnList->FreeAll();
-    if (!registeredEntries.empty())
-        vx::deleteJournalEntries(parentWidget(), registeredEntries);
+    if (!registeredEntries->empty())
+        vx::deleteJournalEntries(parentWidget(), *registeredEntries);
 }
 
 void TOnAccForm::Delete()

@@ -14,13 +14,9 @@ namespace vx {
 namespace {
 
 constexpr int kDescriptionWidth = 65;
-// "DEFAULT ONACCT": journal and standard transaction of a paid-out, then of a returned amount.
-constexpr int kPaidJournalAt = 18;
-constexpr int kPaidTranAt = 28;
-constexpr int kReturnedJournalAt = 38;
-constexpr int kReturnedTranAt = 48;
 
-QByteArray settingCode(int aAt)
+// A code of "DEFAULT ONACCT", blanks trimmed off its raw bytes.
+QByteArray onAcctCode(int aAt)
 {
     code_type code{};
     code.setRaw(DefaultOnAcct.mid(aAt, int(sizeof code.Chars)));
@@ -51,7 +47,7 @@ GlProposal onAccLineProposal(const OnAccGlRow& aRow, OnAccGlFiles aFiles)
 {
     const bool paid = aRow.Amount >= 0;
     GlProposal p;
-    QByteArray journal = settingCode(paid ? kPaidJournalAt : kReturnedJournalAt);
+    QByteArray journal = onAcctCode(paid ? gnrl::OnAcctPaidJournalAt : gnrl::OnAcctReturnedJournalAt);
     if (journal.isEmpty())
         journal = startingJournal(aFiles.Gljl);
     p.Journal = Kbl2String(journal);
@@ -71,7 +67,7 @@ GlProposal onAccLineProposal(const OnAccGlRow& aRow, OnAccGlFiles aFiles)
     p.Lines.push_back(person);
 
     const QByteArray fallback = String2Kbl(FallbackAccount);
-    const QByteArray tran = settingCode(paid ? kPaidTranAt : kReturnedTranAt);
+    const QByteArray tran = onAcctCode(paid ? gnrl::OnAcctPaidTranAt : gnrl::OnAcctReturnedTranAt);
     if (!tran.isEmpty() && findByCode(aFiles.Tran, keys::TRAN::Code, tran)) {
         const auto rule = *static_cast<const trans_record_type*>(aFiles.Tran.Data());
         for (const StdTransLine& s : applyStdTrans(rule, aRow.Amount, fallback, aFiles.Acct)) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kOwnCustomerAt = 18;  // "DEFAULT INVOICE": the company's own customer code
-constexpr int kManagerNameLength = 63;
 const QString kTemplateName = QStringLiteral("Avanso_apyskaita.xlsx");
 
 // A counted text of the record's own fixed array.
@@ -102,9 +100,9 @@ vx::AdvanceReportValues TOnAccForm::reportValues(int32_t aFrom, int32_t aTo) con
     v.Today = TodayIntDate();
     v.Person = CurOaHd().Name.text().trimmed();
     v.CtrlAcct = CurOaHd().ControlAcct.text().trimmed();
-    v.Manager = Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ManagerAt, kManagerNameLength)).trimmed();
+    v.Manager = Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ManagerAt, vx::gnrl::ManagerNameMax)).trimmed();
     v.Accountant =
-        Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ChiefAccountantAt, kManagerNameLength)).trimmed();
+        Kbl2String(vx::countedTextAt(DefaultManager, vx::gnrl::ChiefAccountantAt, vx::gnrl::ManagerNameMax)).trimmed();
 
     if (TVexaBtrieve* pers = Btr(dbPERS);
         pers && vx::findByCode(*pers, keys::PERS::PersonCode, CurOaHd().PersonCode.raw())) {
@@ -116,7 +114,7 @@ vx::AdvanceReportValues TOnAccForm::reportValues(int32_t aFrom, int32_t aTo) con
             v.Post = itemText(*job, 2);
     }
     code_type own{};
-    own.setRaw(DefaultInvoice.mid(kOwnCustomerAt, int(sizeof own.Chars)));
+    own.setRaw(DefaultInvoice.mid(vx::gnrl::InvoiceCompanyAt, int(sizeof own.Chars)));
     if (TVexaBtrieve* cust = Btr(dbCUST); cust && !own.isEmpty() && vx::findByCode(*cust, keys::CUST::Code, own.raw())) {
         v.CompanyName = itemText(*cust, 2);
         v.CompanyRegister = itemText(*cust, 3);

@@ -24,9 +24,6 @@
 
 namespace {
 
-// "DEFAULT ACCOUNTS": the ten special accounts, code_type each, after the header.
-constexpr int kSpecialAccountsAt = 18;
-
 const bool balanceFormRegistered = registerDialogClass<TBalanceForm>(QStringLiteral("TBalanceForm"));
 
 QString rowName(const char* prefix, int row) { return QLatin1String(prefix) + QString::number((row + 1) % 10); }
@@ -90,7 +87,7 @@ void TBalanceForm::CreateForm()
     for (int r = 0; r < kRows; ++r) {
         code_type code{};
         // Every settings global holds its whole record, so the ten codes are always there.
-        std::memcpy(code.Chars, SpecialAccounts.constData() + kSpecialAccountsAt + r * int(sizeof code.Chars),
+        std::memcpy(code.Chars, SpecialAccounts.constData() + vx::gnrl::SpecialAccountsAt + r * int(sizeof code.Chars),
                     sizeof code.Chars);
         elAcct[r]->setText(Kbl2String(code.raw()));
         sAcct[r]->clear();

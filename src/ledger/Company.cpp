@@ -779,7 +779,7 @@ void TCompanyForm::browseRow(TLookupItem& item) const
     case bkCustomer: {
         const auto c = recordOf<customer_record_type>(file);
         item.Caption = c.Code.text();
-        const QString picture = Kbl2String(vx::countedTextAt(DefaultPictures, vx::gnrl::PhonePictureAt, 31));
+        const QString picture = Kbl2String(vx::countedTextAt(DefaultPictures, vx::gnrl::PhonePictureAt, vx::gnrl::PhonePictureMax));
         item.SubItems << c.Proprty.text() << c.Name.text() << c._Register.text() << c.newVATRegisterCode.text()
                       << phoneText(c.Location.Phone.raw(), picture) << c.Location.Address[0].text();
         break;

@@ -120,7 +120,7 @@ void TCompanySettings::putBack(CompanyPage p, const Replaced& aReplaced)
 void TCompanySettings::takeEffects(CompanyPage p)
 {
     if (p == cpName && effects_.SetMainCaption)
-        effects_.SetMainCaption(Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40)));
+        effects_.SetMainCaption(Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax)));
     if (p == cpDebts && effects_.EnableAction)
         effects_.EnableAction(QStringLiteral("DrCrCurrencyRecurring"),
                               byteAt(DefaultCredit, gnrl::CurrencyRecurringAt) == 'T');

@@ -330,31 +330,25 @@ void recodeByKey(TxBtrieve& file, TKeyNumber aKey, code_type R::*field, const co
     }
 }
 
-// Settings records that hold the company's own customer card at byte 18.
-constexpr const char* kOwnCustomerRecords[] = {"DEFAULT MP", "DEFAULT CASH ORD", "DEFAULT RECEIPT",
-                                               "DEFAULT INVOICE", "DEFAULT PURCHASE"};
-constexpr int kOwnCustomerAt = 18;
+// The settings records that hold the company's own customer card, and where.
+struct OwnCustomerField {
+    const char* KeyWord;
+    QByteArray* Loaded;
+    int At;
+};
+constexpr OwnCustomerField kOwnCustomerFields[] = {
+    {"DEFAULT MP", &DefaultMP, gnrl::MpCompanyAt},
+    {"DEFAULT CASH ORD", &DefaultCashOrd, gnrl::CashOrdCompanyAt},
+    {"DEFAULT RECEIPT", &DefaultReceipt, gnrl::ReceiptCompanyAt},
+    {"DEFAULT INVOICE", &DefaultInvoice, gnrl::InvoiceCompanyAt},
+    {"DEFAULT PURCHASE", &DefaultPurchase, gnrl::PurchaseCompanyAt},
+};
 
-QByteArray* loadedRecord(const QByteArray& keyWord)
+bool recodeImage(QByteArray& image, int at, const code_type& from, const code_type& to)
 {
-    if (keyWord == "DEFAULT MP")
-        return &DefaultMP;
-    if (keyWord == "DEFAULT CASH ORD")
-        return &DefaultCashOrd;
-    if (keyWord == "DEFAULT RECEIPT")
-        return &DefaultReceipt;
-    if (keyWord == "DEFAULT INVOICE")
-        return &DefaultInvoice;
-    if (keyWord == "DEFAULT PURCHASE")
-        return &DefaultPurchase;
-    return nullptr;
-}
-
-bool recodeImage(QByteArray& image, const code_type& from, const code_type& to)
-{
-    if (image.size() < kOwnCustomerAt + 10 || std::memcmp(image.constData() + kOwnCustomerAt, from.Chars, 10) != 0)
+    if (image.size() < at + 10 || std::memcmp(image.constData() + at, from.Chars, 10) != 0)
         return false;
-    std::memcpy(image.data() + kOwnCustomerAt, to.Chars, 10);
+    std::memcpy(image.data() + at, to.Chars, 10);
     return true;
 }
 
@@ -407,12 +401,12 @@ void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, 
     // they would point at a customer that no longer exists.
     recodeAll<fixed_assets_header_record_type>(
         aFiles(dbFAHD), keys::FAHD::ControlAccountCode, [&](auto& r) { return recode(o, n, r.FromCode); }, aStep);
-    for (const char* keyWord : kOwnCustomerRecords) {
-        const std::optional<StoredGnrl> stored = readStoredGnrl(keyWord);
+    for (const OwnCustomerField& f : kOwnCustomerFields) {
+        const std::optional<StoredGnrl> stored = readStoredGnrl(f.KeyWord);
         if (!stored)
             continue;
         QByteArray image = stored->FixedPart + stored->Body;
-        if (!recodeImage(image, o, n))
+        if (!recodeImage(image, f.At, o, n))
             continue;
         PutGnrl(uint16_t(image.size()), image.constData());
     }
@@ -422,8 +416,8 @@ void applyOwnCustomerCode(const code_type& aOld, const code_type& aNew)
 {
     if (aOld.isEmpty() || sameCode(aOld, aNew))
         return;
-    for (const char* keyWord : kOwnCustomerRecords)
-        recodeImage(*loadedRecord(keyWord), aOld, aNew);
+    for (const OwnCustomerField& f : kOwnCustomerFields)
+        recodeImage(*f.Loaded, f.At, aOld, aNew);
 }
 
 }  // namespace vx

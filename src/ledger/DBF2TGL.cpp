@@ -23,14 +23,14 @@ namespace vx {
 namespace {
 
 // The built-in positions of a row's fields.
-constexpr int kJournalAt = 1;
-constexpr int kDateAt = 11;
-constexpr int kPropertyAt = 19;
-constexpr int kDescriptionAt = 29;
+constexpr int kJournalPos = 1;
+constexpr int kDatePos = 11;
+constexpr int kPropertyPos = 19;
+constexpr int kDescriptionPos = 29;
 constexpr int kDescriptionLength = 244;
-constexpr int kResultAt = 273;
+constexpr int kResultPos = 273;
 constexpr int kResultLength = 80;
-constexpr int kGroupsAt = 353;
+constexpr int kGroupsPos = 353;
 constexpr int kGroupLength = 25;
 constexpr int kLineLength = 65;
 
@@ -50,7 +50,7 @@ QString codeText(const QByteArray& aRow, int aAt)
 
 int32_t dateOf(const QByteArray& aRow)
 {
-    const QByteArray text = aRow.mid(kDateAt, 8);
+    const QByteArray text = aRow.mid(kDatePos, 8);
     bool ok = false;
     const int32_t date = text.trimmed().toInt(&ok);
     if (!ok)
@@ -61,7 +61,7 @@ int32_t dateOf(const QByteArray& aRow)
 // Line 1 before the first line break, line 2 up to the second, line 3 all the rest.
 QStringList descriptionOf(const QByteArray& aRow)
 {
-    QByteArray b = aRow.mid(kDescriptionAt, kDescriptionLength);
+    QByteArray b = aRow.mid(kDescriptionPos, kDescriptionLength);
     const qsizetype end = b.indexOf('\0');
     if (end >= 0)
         b.truncate(end);
@@ -84,7 +84,7 @@ QStringList descriptionOf(const QByteArray& aRow)
     return out;
 }
 
-bool hasResult(const QByteArray& aRow) { return !TrimA(aRow.mid(kResultAt, kResultLength)).isEmpty(); }
+bool hasResult(const QByteArray& aRow) { return !TrimA(aRow.mid(kResultPos, kResultLength)).isEmpty(); }
 
 // The stored money value of an AMOUNT: digits only (a point or a sign would be read wrong).
 int64_t amountOf(const QByteArray& aField)
@@ -138,14 +138,14 @@ private:
         GlProposal p;
         int32_t headerNo = 0;
         try {
-            p.Journal = codeText(aRow, kJournalAt);
+            p.Journal = codeText(aRow, kJournalPos);
             p.TransDate = dateOf(aRow);
-            p.Proprty = codeText(aRow, kPropertyAt);
+            p.Proprty = codeText(aRow, kPropertyPos);
             p.DescriptionLines = descriptionOf(aRow);
             if (hasResult(aRow))
                 return;
             for (int k = 0; k < aGroups; ++k) {
-                const int g = kGroupsAt + kGroupLength * k;
+                const int g = kGroupsPos + kGroupLength * k;
                 GlProposalLine line;
                 line.Account = codeText(aRow, g);
                 if (line.Account.isEmpty())
@@ -195,7 +195,7 @@ private:
     {
         QByteArray field = String2Kbl(aText).left(kResultLength);
         field.append(QByteArray(kResultLength - field.size(), '\0'));
-        if (!file_.seek(aAt + kResultAt) || file_.write(field) != kResultLength || !file_.flush())
+        if (!file_.seek(aAt + kResultPos) || file_.write(field) != kResultLength || !file_.flush())
             throw EVexadorException(101, path_, {}, {}, aRow);
     }
 

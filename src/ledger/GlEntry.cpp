@@ -740,7 +740,7 @@ GlTotalsText GlEntry::TotalsText(int64_t aDebit, int64_t aCredit)
 bool GlEntry::EquivalentTotalsShown()
 {
     if (byteAt(CompanyInfo, gnrl::CompanyTotalsMarkerAt) == gnrl::ValidMarker &&
-        byteAt(CompanyInfo, gnrl::CompanyTotalsMarkerAt + 1) == 'N')
+        byteAt(CompanyInfo, gnrl::CompanyTotalsAt) == 'N')
         return false;
     if (PeriodDates.BegDate >= 20160101)
         return false;

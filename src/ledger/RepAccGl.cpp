@@ -4,6 +4,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 constexpr int kColumns = 8;
-
-// "DEFAULT MANAGER": the finance manager and the cashier; "DEFAULT RECEIPT": its cashier.
-constexpr int kFinanceManagerAt = 82;
-constexpr int kCashierAt = 146;
-constexpr int kManagerNameLength = 63;
-constexpr int kReceiptCashierAt = 97;
-constexpr int kReceiptNameLength = 47;
 
 const QString kUnderline = QStringLiteral("______________");
 
@@ -47,15 +41,15 @@ void forAccountRange(TVexaBtrieve& aAccounts, const QString& aFrom, const QStrin
     } while (aAccounts.NextRecord());
 }
 
-QString financeManager() { return Kbl2String(countedTextAt(DefaultManager, kFinanceManagerAt, kManagerNameLength)); }
+QString financeManager() { return managerName(gnrl::ChiefAccountantAt); }
 
 QString cashier()
 {
-    const QString own = Kbl2String(countedTextAt(DefaultManager, kCashierAt, kManagerNameLength));
+    const QString own = managerName(gnrl::ManagerCashierAt);
     if (!own.isEmpty())
         return own;
     return QStringLiteral("Kasininkas ") +
-           Kbl2String(countedTextAt(DefaultReceipt, kReceiptCashierAt, kReceiptNameLength));
+           Kbl2String(countedTextAt(DefaultReceipt, gnrl::ReceiptCashierAt, gnrl::StaffNameMax));
 }
 
 // The body of one build: its running state and the rows it writes.

@@ -124,20 +124,27 @@ const UsedFile kUsedFiles[] = {
 // The accounts the loaded settings records name, each once.
 QSet<QByteArray> settingsAccounts()
 {
+    std::vector<int> special;
+    for (int k = 0; k < gnrl::SpecialAccountCount; ++k)
+        special.push_back(gnrl::nthAt(gnrl::SpecialAccountsAt, gnrl::CodeSize, k));
     const struct {
         const QByteArray* Record;
         std::vector<int> Offsets;
     } named[] = {
-        {&DefaultMP, {38}},
-        {&DefaultInvoice, {82, 92, 102, 172, 183}},
-        {&DefaultProduct, {40}},
-        {&DefaultWages, {80, 90, 100, 110}},
-        {&DefaultPurchase, {42, 52, 83}},
-        {&DefaultFA, {29, 39}},
-        {&SpecialAccounts, {18, 28, 38, 48, 58, 68, 78, 88, 98, 108}},
-        {&DefaultCashOrd, {38}},
-        {&DefaultReceipt, {38, 155}},
+        {&DefaultMP, {gnrl::MpBankAccountAt}},
+        {&DefaultInvoice,
+         {gnrl::CreditSalesAcctAt, gnrl::TaxDebitAcctAt, gnrl::TaxCreditAcctAt, gnrl::CashSalesAcctAt,
+          gnrl::ServiceRevenueAcctAt}},
+        {&DefaultProduct, {gnrl::CostOfSalesAcctAt}},
+        {&DefaultWages,
+         {gnrl::WagesAdvanceAccountAt, gnrl::WagesSalaryAccountAt, gnrl::WagesAccount3At, gnrl::WagesAccount4At}},
+        {&DefaultPurchase, {gnrl::SupplierAcctAt, gnrl::PrchTaxDebitAcctAt, gnrl::PrchServiceExpenseAcctAt}},
+        {&DefaultFA, {gnrl::FaAccount1At, gnrl::FaAccount2At}},
+        {&SpecialAccounts, special},
+        {&DefaultCashOrd, {gnrl::CashOrdCashAccountAt}},
+        {&DefaultReceipt, {gnrl::ReceiptCashAccountAt, gnrl::ReceiptVoucherAccountAt}},
     };
+
     QSet<QByteArray> codes;
     for (const auto& n : named)
         for (int at : n.Offsets)

@@ -5,6 +5,7 @@
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Prod_Dat.h"
@@ -17,7 +18,6 @@
 #include "ledger/TaxCodes.h"
 #include "purchases/PrchTax.h"
 #include "purchases/Prch_Low.h"
-#include "sales/InvLinkSettings.h"
 #include "sales/Inv_Low.h"
 
 #include <utility>
@@ -27,16 +27,10 @@ namespace vx {
 
 namespace {
 
-// "DEFAULT PURCHASE"
-constexpr int kJournalAt = 32;
-constexpr int kSupplierAcctAt = 42;
-// "DEFAULT INVOICE"
-constexpr int kCustomerAcctAt = CreditSalesAcctAt;
-
 const QString kPurchasePage = QStringLiteral("Įsigijimo sąskaita");
 
-QString purchaseSetting(int aAt) { return invoiceSettingCode(aAt, DefaultPurchase); }
-QString invoiceSetting(int aAt) { return invoiceSettingCode(aAt, DefaultInvoice); }
+QString purchaseSetting(int aAt) { return settingCode(DefaultPurchase, aAt); }
+QString invoiceSetting(int aAt) { return settingCode(DefaultInvoice, aAt); }
 
 QString orFallback(const QString& aAccount)
 {
@@ -89,7 +83,7 @@ private:
 
     void header(GlProposal& p, bool aCross)
     {
-        p.Journal = notedSetting(purchaseSetting(kJournalAt), kPurchasePage, QStringLiteral("Žurnalas"), missing_);
+        p.Journal = notedSetting(purchaseSetting(gnrl::PurchaseJournalAt), kPurchasePage, QStringLiteral("Žurnalas"), missing_);
         p.TransDate = h_.Date;
         p.Status = 'N';
         p.Mode = 'N';
@@ -144,8 +138,8 @@ private:
             if (taxOfThirdCountry(h_.Tax.Mode))
                 thirdCountry_ = ApplyPaySpec('+', h_.ExtraTax, thirdCountry_);
         }
-        const QString debit = purchaseSetting(PrchTaxDebitAcctAt);
-        const QString credit = invoiceSetting(TaxCreditAcctAt);
+        const QString debit = purchaseSetting(gnrl::PrchTaxDebitAcctAt);
+        const QString credit = invoiceSetting(gnrl::TaxCreditAcctAt);
         for (purchase_tax_class_type* t : taxes_) {
             if (t->DbAccount.isEmpty())
                 t->DbAccount.setText(
@@ -193,7 +187,7 @@ private:
                 if (!c.ExpenseAcct.isEmpty())
                     expense_ = textOf(c.ExpenseAcct);
             } else {
-                account = notedSetting(purchaseSetting(PrchServiceExpenseAcctAt), kPurchasePage,
+                account = notedSetting(purchaseSetting(gnrl::PrchServiceExpenseAcctAt), kPurchasePage,
                                        QStringLiteral("Paslaugų sąnaudos"), missing_);
             }
             account = orFallback(account);
@@ -214,8 +208,8 @@ private:
             total += costOf(item->Line);
         const int64_t t = centsAsMoney(total);
         if (h_.InvType == 'i') {
-            const QString expense = expense_.isEmpty() ? purchaseSetting(PrchServiceExpenseAcctAt) : expense_;
-            const QString revenue = revenue_.isEmpty() ? invoiceSetting(ServiceRevenueAcctAt) : revenue_;
+            const QString expense = expense_.isEmpty() ? purchaseSetting(gnrl::PrchServiceExpenseAcctAt) : expense_;
+            const QString revenue = revenue_.isEmpty() ? invoiceSetting(gnrl::ServiceRevenueAcctAt) : revenue_;
             add(expense, 0, t);
             add(revenue, ApplyPaySpec('+', h_.ExtraAmnt, t), 0);
             return;
@@ -246,9 +240,9 @@ private:
         CustomerDebtCards cards;
         if (!FindCustomerDebtCards(h_.From.Code, files_.DebtCards, files_.Accounts, cards) || cards.Count == 0)
             return h_.InvType == 'i'
-                       ? notedSetting(invoiceSetting(kCustomerAcctAt), QStringLiteral("Sąskaita"),
+                       ? notedSetting(invoiceSetting(gnrl::CreditSalesAcctAt), QStringLiteral("Sąskaita"),
                                       QStringLiteral("Pardavimai skolon"), missing_)
-                       : notedSetting(purchaseSetting(kSupplierAcctAt), kPurchasePage, QStringLiteral("Pinigai/skola"),
+                       : notedSetting(purchaseSetting(gnrl::SupplierAcctAt), kPurchasePage, QStringLiteral("Pinigai/skola"),
                                       missing_);
         const char wanted = h_.InvType == 'i' ? 'L' : 'D';
         for (int i = 0; i < cards.Count; ++i)

@@ -3,6 +3,7 @@
 #include "data/DUtils.h"
 #include "data/Dedu_Dat.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Money.h"
@@ -32,9 +33,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kReturnSignAt = 64;                   // "DEFAULT PURCHASE": 'T' prints a return negative
-constexpr int kManagerAt = 18, kAccountantAt = 82;  // "DEFAULT MANAGER"
-constexpr int kManagerNameLength = 63;
 constexpr int kVatName = 33, kVatAmount = 34;
 const QString kUnknownVat = QStringLiteral("PVM(            %)");
 
@@ -65,8 +63,6 @@ QString quantityText(double x)
         t.chop(1);
     return t.replace(u'.', u',');
 }
-
-QString managerName(int aAt) { return Kbl2String(countedTextAt(DefaultManager, aAt, kManagerNameLength)).trimmed(); }
 
 QString statusName(char aStatus)
 {
@@ -102,7 +98,7 @@ private:
     Value lineValue(int n);
     void vatRows(int aRow, int aCol);
 
-    bool negative() const { return h_.Status == 'N' && DefaultPurchase.size() > kReturnSignAt && DefaultPurchase[kReturnSignAt] == 'T'; }
+    bool negative() const { return h_.Status == 'N' && DefaultPurchase.size() > gnrl::ReturnNegativeAt && DefaultPurchase[gnrl::ReturnNegativeAt] == 'T'; }
     double sign() const { return negative() ? -1 : 1; }
     double cents(double aCents) const { return RoundFloatMoney(purchasePriceDecimals(), aCents); }
     double wholeCents(double aCents) const { return RoundFloatMoney(2, aCents); }
@@ -255,8 +251,8 @@ std::optional<Value> PurchaseFill::headerValue(int n, int aRow, int aCol)
     case 35: return number(sign() * Money2Float(h_.Amount));
     case 36: case 48: return wrapped(words(h_.Amount));
     case 37: return text(PayInText(h_.DueDays));
-    case 38: return text(managerName(kManagerAt));
-    case 39: return text(managerName(kAccountantAt));
+    case 38: return text(managerName(gnrl::ManagerAt).trimmed());
+    case 39: return text(managerName(gnrl::ChiefAccountantAt).trimmed());
     case 40: return number(wholeCents(ApplyExtraPaymentFloat('+', h_.ExtraAmnt, S) - S));
     case 41: return text(ExtraPayment2String(h_.ExtraAmnt));
     case 42: return text(IntDate2Str(IncIntDate(h_.Date, h_.DueDays, 0, 0)));

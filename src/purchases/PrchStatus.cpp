@@ -9,6 +9,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/FixedPoint.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Globals.h"
 #include "data/KBL.h"
@@ -19,7 +20,6 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/TaxCodes.h"
 #include "purchases/PrchTotals.h"
-#include "sales/InvLinkSettings.h"
 #include "sales/Inv_Low.h"
 
 #include <cstdlib>
@@ -277,10 +277,10 @@ QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrch
     }
     // A debt line the settings make without asking, and that is missing: its registration
     // was left undone (the card's form closed, the program ended), which the user must see.
-    const uint8_t questions = byteAt(DefaultPurchase, PrchQuestionFlagsAt);
+    const uint8_t questions = byteAt(DefaultPurchase, gnrl::PrchQuestionFlagsAt);
     constexpr int64_t kCent = 100;
     if (!linked && (questions & 4) != 0 && (questions & 8) != 0 && aHeader.Status != 'P' && aHeader.Mode != 'a' &&
-        std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent && byteAt(DefaultCrMode, DrCrModeAt) != 1)
+        std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent && vx::drCrMode() != gnrl::DrCrSeparately)
         s = s.isEmpty() ? QStringLiteral("Neužregistruota skolose") : QStringLiteral("Neužregistruota skolose; ") + s;
 
     bool products = false;

@@ -5,6 +5,7 @@
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Prod_Dat.h"
@@ -20,8 +21,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kReservedAt = 182;  // "DEFAULT INVOICE": 'T' the browser shows on hand less reserved
 
 struct Column {
     QString Caption;
@@ -155,9 +154,7 @@ double productAverageCost(const product_header_record_type& aCard)
 void TPrchFormLow::LookupFromProductSetData(TLookupItem& aItem)
 {
     const auto& c = *static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data());
-    int32_t units = c.OnHandUnits;
-    if (vx::byteAt(DefaultInvoice, kReservedAt) == 'T')
-        units -= c.OnOrderUnits;
+    const auto units = int32_t(vx::unitsAvailable(c));
     QString price;
     if (c.UnitSalePrice > 0)
         price = Float2MoneyStr(2, c.UnitSalePrice);

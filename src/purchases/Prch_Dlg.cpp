@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int kOwnCustomerAt = 18;   // "DEFAULT PURCHASE": the buyer of a new purchase
-constexpr int kDefaultTaxAt = 72;    // "DEFAULT PURCHASE": the tax code of a new purchase
-constexpr int kCodeBytes = 10;
 constexpr int kQuantityCol = 4;
 constexpr int kPriceCol = 5;
 constexpr int kSumCol = 6;
@@ -38,7 +35,7 @@ const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
 
 QString settingsCode(int aAt)
 {
-    const QByteArray bytes = DefaultPurchase.mid(aAt, kCodeBytes);
+    const QByteArray bytes = DefaultPurchase.mid(aAt, vx::gnrl::CodeSize);
     return Kbl2String(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
 }
 
@@ -138,10 +135,10 @@ void TPrchForm::AddStart()
     rgInvType->button(0)->setChecked(true);
     rgStatus->button(0)->setChecked(true);
 
-    elSoldToCode->setText(settingsCode(kOwnCustomerAt));
+    elSoldToCode->setText(settingsCode(vx::gnrl::PurchaseCompanyAt));
     niDueDays->setValue(0);
 
-    const int taxItem = cbTax->findText(settingsCode(kDefaultTaxAt));
+    const int taxItem = cbTax->findText(settingsCode(vx::gnrl::PurchaseTaxCodeAt));
     if (taxItem >= 0) {
         cbTax->setCurrentIndex(taxItem);
         Shade(cbTax, false);

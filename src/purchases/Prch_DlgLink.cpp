@@ -7,6 +7,7 @@
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/OnAcc_Dat.h"
 #include "data/TaxMode.h"
@@ -20,7 +21,6 @@
 #include "ledger/TaxCodes.h"
 #include "purchases/OnAccnt.h"
 #include "purchases/PrchGlProposal.h"
-#include "sales/InvLinkSettings.h"
 #include "sales/Inv_Low.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
@@ -40,7 +40,6 @@ namespace {
 constexpr int kTransNoItem = 4;
 constexpr int kDebtLinkItem = 16;
 constexpr int kOnAccLinkItem = 17;
-constexpr int kSupplierAcctAt = 42;  // "DEFAULT PURCHASE": the card of a supplier without one
 
 // While a child form is open its button is off and the dialog waits; the buttons and the
 // link status are evaluated again on every way out. The status is read from the files, so a
@@ -197,7 +196,7 @@ void TPrchForm::LinkedDrCr()
     CustomerDebtCards cards;
     if (!FindCustomerDebtCards(h.From.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return;
-    if (vx::byteAt(DefaultCrMode, vx::DrCrModeAt) == 1 || cards.Debit != 0)
+    if (vx::drCrMode() == vx::gnrl::DrCrSeparately || cards.Debit != 0)
         return;
 
     PrchLinkLock lock(*this, bbiDR_CR);
@@ -265,7 +264,7 @@ bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, con
         if (!reg.chooseCard(chosen))
             return false;
     } else {
-        if (!reg.newCard(vx::invoiceSettingCode(kSupplierAcctAt, DefaultPurchase), aHeader.From.Code.text()))
+        if (!reg.newCard(vx::settingCode(DefaultPurchase, vx::gnrl::SupplierAcctAt), aHeader.From.Code.text()))
             return false;
         aDebtLink = 0;
     }

@@ -13,8 +13,8 @@
 #include "data/FixedPoint.h"
 #include "data/GL_Dat.h"
 #include "data/LineRewrite.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
-#include "sales/InvLinkSettings.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/TaxMode.h"
@@ -52,7 +52,7 @@ constexpr uint8_t kStockUnasked = 1, kStockYes = 2, kDebtUnasked = 4, kDebtYes =
                   kJournalNo = 0x20;
 const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
 
-uint8_t promptBits() { return vx::byteAt(DefaultPurchase, vx::PrchQuestionFlagsAt); }
+uint8_t promptBits() { return vx::byteAt(DefaultPurchase, vx::gnrl::PrchQuestionFlagsAt); }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
 bool blank(const long_code_type& aCode) { return aCode.raw().trimmed().isEmpty(); }
 bool same(const long_code_type& a, const long_code_type& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

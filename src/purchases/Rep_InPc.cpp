@@ -2,24 +2,18 @@
 
 #include "data/Cust_Dat.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
-#include "sales/InvLinkSettings.h"
 #include "shell/MyDlgs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-constexpr int kOwnCustomerAt = 18;  // the own-company customer code of both settings records
-
-}  // namespace
 
 TReportInvPrchForm::TReportInvPrchForm(QWidget* aOwner, const QString& aName, sb_set_type aUsedBtns)
     : TProdForm(aOwner, aName, aUsedBtns)
@@ -53,8 +47,10 @@ QString TReportInvPrchForm::RegisterCodeOf(const QString& aCode)
 
 void TReportInvPrchForm::EFormHead(vx::EFormValues& aValues, const QByteArray& aSettings, int32_t aFrom, int32_t aTo)
 {
-    aValues.CompanyName = Kbl2String(vx::countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, 40));
-    const QString own = vx::invoiceSettingCode(kOwnCustomerAt, aSettings);
+    aValues.CompanyName = Kbl2String(vx::countedTextAt(CompanyInfo, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax));
+    // aSettings is "DEFAULT PURCHASE" or "DEFAULT INVOICE": both keep the own company there.
+    static_assert(vx::gnrl::PurchaseCompanyAt == vx::gnrl::InvoiceCompanyAt);
+    const QString own = vx::settingCode(aSettings, vx::gnrl::PurchaseCompanyAt);
     if (own.isEmpty())
         ShowInfo(vx::numberedErrorMessage(1087, QStringLiteral("Įmonę"), {}, {}, 0));
     QString code = RegisterCodeOf(own);

@@ -6,6 +6,7 @@
 #include "data/DocStatus.h"
 #include "data/DrCr_Dat.h"
 #include "data/FixedPoint.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/InvLines.h"
 #include "data/Prod_Dat.h"
@@ -18,7 +19,6 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/TaxCodes.h"
 #include "sales/Inv_Low.h"
-#include "sales/InvLinkSettings.h"
 
 #include <cmath>
 #include <cstring>
@@ -141,7 +141,7 @@ private:
 
     void header(GlProposal& p)
     {
-        p.Journal = notedSetting(invoiceSettingCode(InvoiceJournalAt), kInvoicePage, QStringLiteral("Žurnalas"), missing_);
+        p.Journal = notedSetting(settingCode(DefaultInvoice, gnrl::InvoiceJournalAt), kInvoicePage, QStringLiteral("Žurnalas"), missing_);
         p.TransDate = inv_.Date;
         p.Status = 'N';
         p.Mode = 'N';
@@ -200,7 +200,7 @@ private:
         if (inv_.Status == invsPAID || (!found && inv_.Status != invsREPRICED)) {
             const bool cash = inv_.Status == invsPAID;
             const QString account =
-                notedSetting(invoiceSettingCode(cash ? CashSalesAcctAt : CreditSalesAcctAt), kInvoicePage,
+                notedSetting(settingCode(DefaultInvoice, cash ? gnrl::CashSalesAcctAt : gnrl::CreditSalesAcctAt), kInvoicePage,
                              cash ? QStringLiteral("Pardavimai už grynus") : QStringLiteral("Pardavimai skolon"), missing_);
             add(account, invoicePayable(inv_, inv_.Amount, files_.TaxCodes), 0);
         }
@@ -224,7 +224,7 @@ private:
     void revenue()
     {
         const bool repriced = inv_.Status == invsREPRICED;
-        const bool taxDebit = !invoiceSettingCode(TaxDebitAcctAt).isEmpty();
+        const bool taxDebit = !settingCode(DefaultInvoice, gnrl::TaxDebitAcctAt).isEmpty();
         Merged<double> group;
         for (const invoice_detail_class_type* item : lines_) {
             const invoice_detail_record_type& l = item->Line;
@@ -237,7 +237,7 @@ private:
                 account = hasCard ? c.CtrlAcct.text().trimmed() : QString();
             else
                 account = hasCard ? c.RevenueAcct.text().trimmed()
-                                  : notedSetting(invoiceSettingCode(ServiceRevenueAcctAt), kInvoicePage,
+                                  : notedSetting(settingCode(DefaultInvoice, gnrl::ServiceRevenueAcctAt), kInvoicePage,
                                                  QStringLiteral("Paslaugų pajamos"), missing_);
             SumLine<double>& sum = group.at(orFallback(account));
             double m = l.UnitSale.Price - l.UnitSale.DiscAmnt;
@@ -256,8 +256,8 @@ private:
 
     void vat()
     {
-        const QString taxDebit = invoiceSettingCode(TaxDebitAcctAt);
-        const QString taxCredit = invoiceSettingCode(TaxCreditAcctAt);
+        const QString taxDebit = settingCode(DefaultInvoice, gnrl::TaxDebitAcctAt);
+        const QString taxCredit = settingCode(DefaultInvoice, gnrl::TaxCreditAcctAt);
         if (headerCode_ && !taxDebit.isEmpty())
             addCredit(taxDebit, -inv_.Tax.Amnt);  // the VAT the revenue carried, taken back
         for (const invoice_detail_class_type* item : lines_) {
@@ -278,7 +278,7 @@ private:
     void correction()
     {
         if (!IsEmptyExtraPayment(inv_.ExtraTax)) {
-            const QString taxCredit = invoiceSettingCode(TaxCreditAcctAt);
+            const QString taxCredit = settingCode(DefaultInvoice, gnrl::TaxCreditAcctAt);
             const QString account = orFallback(headerCode_ ? accountOr(headerCode_->Account, taxCredit) : taxCredit);
             if (SumLine<int64_t>* line = vat_.find(account))
                 line->Credit = roundedMoney(ApplyPaySpec('+', inv_.ExtraTax, line->Credit));
@@ -296,8 +296,8 @@ private:
     {
         if (aCard.Assembly != 'T')
             return false;
-        const bool expand = byteAt(DefaultInvoice, AsmExpandAt) == 'T';
-        const bool production = byteAt(DefaultInvoice, ProductionAt) == 'T';
+        const bool expand = byteAt(DefaultInvoice, gnrl::AsmExpandAt) == 'T';
+        const bool production = byteAt(DefaultInvoice, gnrl::ProductionAt) == 'T';
         return (expand && !production) || (production && inv_.Status == invsWRITTEN_OFF);
     }
 
@@ -324,9 +324,9 @@ private:
             if (expenses) {
                 QString account = c.ExpenseAcct.text().trimmed();
                 if (account.isEmpty())
-                    account = invoiceSettingCode(PrchServiceExpenseAcctAt, DefaultPurchase);
+                    account = settingCode(DefaultPurchase, gnrl::PrchServiceExpenseAcctAt);
                 if (account.isEmpty())
-                    account = notedSetting(invoiceSettingCode(CostOfSalesAcctAt, DefaultProduct),
+                    account = notedSetting(settingCode(DefaultProduct, gnrl::CostOfSalesAcctAt),
                                            QStringLiteral("Atsargos"), QStringLiteral("Savikainos sąskaita"), missing_);
                 expense.at(orFallback(account)).Debit += amount;
             }
@@ -339,9 +339,9 @@ private:
     void finish()
     {
         const char s = inv_.Status;
-        const QString purchaseTaxDebit = invoiceSettingCode(PrchTaxDebitAcctAt, DefaultPurchase);
+        const QString purchaseTaxDebit = settingCode(DefaultPurchase, gnrl::PrchTaxDebitAcctAt);
         if (s == invsWRITTEN_OFF && inv_.Tax.Amnt != 0)
-            add(purchaseTaxDebit.isEmpty() ? invoiceSettingCode(TaxCreditAcctAt) : purchaseTaxDebit, 0,
+            add(purchaseTaxDebit.isEmpty() ? settingCode(DefaultInvoice, gnrl::TaxCreditAcctAt) : purchaseTaxDebit, 0,
                 inv_.Tax.Amnt);
         if (s == invsRETURNED)
             for (GlProposalLine& l : out_)

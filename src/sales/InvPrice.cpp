@@ -116,9 +116,8 @@ std::optional<double> buyersLastPrice(const PriceFiles& aFiles, const product_he
 
 bool buyersPriceWanted(char aStatus, const QString& aBuyer, const QString& aSeller)
 {
-    constexpr int kPriceSourceMarkAt = 58;
     constexpr uint8_t kBuyersLastPrice = 1;
-    if (markedByte(DefaultInvoice, kPriceSourceMarkAt, 0) != kBuyersLastPrice)
+    if (markedByte(DefaultInvoice, gnrl::PriceSourceMarkerAt, 0) != kBuyersLastPrice)
         return false;
     if (aStatus == invsWRITTEN_OFF || aStatus == invsMOVED || aStatus == invsREPRICED)
         return false;

@@ -8,11 +8,11 @@
 #include "data/DrCr_Dat.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
-#include "sales/InvLinkSettings.h"
 #include "debts/DebtCardLines.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kDrCrModeAt = 18;          // "DEFAULT CR MODE": 1 "Atskirai", a card per document kind
-constexpr uint8_t kDrCrSeparately = 1;
 constexpr int32_t kInvalidPosition = 43;  // the record manager's status for a position with no record
 
 // The status names with their hot-key marks.
@@ -206,7 +204,7 @@ void InvoiceModel::EvaluateGLTrans()
     CustomerDebtCards found;
     if (FindCustomerDebtCards(CurInvc.Payee, cards, files_(dbACCT), found) &&
         (link.HdRecNo != 0 ||
-         (byteAt(DefaultCrMode, kDrCrModeAt) != kDrCrSeparately && found.Loan == 0 && found.CreditL != 0))) {
+         (vx::drCrMode() != gnrl::DrCrSeparately && found.Loan == 0 && found.CreditL != 0))) {
         drcr_line_record_type image = debtLineImage(CurInvc);
         if (readDebtCardAt(cards, link.HdRecNo != 0 ? link.HdRecNo : found.CreditL)) {
             const auto& card = rec<drcr_header_record_type>(cards);
@@ -241,7 +239,7 @@ void InvoiceModel::EvaluateGLTrans()
 
     // A debt line the settings make without asking, and that is missing: its registration
     // was left undone (the card's form closed, the program ended), which the user must see.
-    const uint8_t questions = byteAt(DefaultInvoice, QuestionFlagsAt);
+    const uint8_t questions = byteAt(DefaultInvoice, gnrl::QuestionFlagsAt);
     const bool automatic = (questions & 4) != 0 && (questions & 8) != 0;
     const bool owes = (CurInvc.Status == invsISSUED || CurInvc.Status == invsRETURNED) && CurInvc.Mode != invFINAL;
     const bool undone = automatic && owes && !debt && link.LnRecNo == 0 &&

@@ -5,6 +5,7 @@
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int kSalesStoreMarkAt = 32;  // "DEFAULT INVOICE": marker 7, then the store code at 33
-constexpr int kAnyStoreAt = 61;
-constexpr int kOnOrderAt = 182;
 constexpr int kQuantityCol = 4;
 constexpr int kPriceCol = 5;
 constexpr int kSumCol = 6;
@@ -42,8 +40,8 @@ bool same(const T& a, const T& b)
 code_type salesStore()
 {
     code_type store{};
-    if (vx::byteAt(DefaultInvoice, kSalesStoreMarkAt) == vx::gnrl::ValidMarker)
-        store.setRaw(DefaultInvoice.mid(kSalesStoreMarkAt + 1, int(code_type::Size)));
+    if (vx::byteAt(DefaultInvoice, vx::gnrl::SalesStoreMarkerAt) == vx::gnrl::ValidMarker)
+        store.setRaw(DefaultInvoice.mid(vx::gnrl::SalesStoreAt, int(code_type::Size)));
     return store;
 }
 
@@ -115,7 +113,7 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
         const code_type store = salesStore();
         TVexaBtrieve& cards = *Btr(dbPDHD);
         // Without a sales store in the settings any store's card of the code is the one meant.
-        const bool anyStore = store.isEmpty() || vx::byteAt(DefaultInvoice, kAnyStoreAt) == 'T';
+        const bool anyStore = store.isEmpty() || vx::byteAt(DefaultInvoice, vx::gnrl::AnyStoreAt) == 'T';
         if (!findTypedCard(cards, l.Item.ProdCode, store)) {
             l.decFlag = 0;
         } else if (!same(vx::rec<product_header_record_type>(cards).Store, store) && !anyStore) {
@@ -192,7 +190,7 @@ void TInvcForm::LookupFromProductSetLine()
     static_assert(sizeof l.Item.Measure == sizeof card.ItemMeasure);
     l.Item.Measure = card.ItemMeasure;
     l.Item.Decimal = card.Decimal;
-    l.Item.Units = card.OnHandUnits - (vx::byteAt(DefaultInvoice, kOnOrderAt) == 'T' ? card.OnOrderUnits : 0);
+    l.Item.Units = int32_t(vx::unitsAvailable(card));
     l.decFlag = 1;
 
     const char status = InvoiceLetterOfIndex(InvoiceStatuses, rgStatus->checkedId());

@@ -37,10 +37,6 @@
 
 namespace {
 
-constexpr int kAnyStoreAt = 61;      // "DEFAULT INVOICE"
-constexpr int kNullQtyAt = 62;       // zero quantities allowed
-constexpr int kTermToCloseAt = 156;  // a paid or issued invoice needs its days to pay
-constexpr int kCodeNotFoundAt = 157; // lines with a code of no card pass as free lines
 constexpr char kInvoiceKinds[] = {invtVAT, invtWAYBILL, invtNO_VAT};
 const QString kCostsZero = QStringLiteral("Savikainos tapo nulinėmis. ");
 
@@ -217,7 +213,7 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
 
     SetFocusedControl(niDueDays);
     h.DueDays = uint8_t(niDueDays->value());
-    if (settingIs(kTermToCloseAt, 'T') && (h.Status == invsPAID || h.Status == invsISSUED) && h.DueDays == 0)
+    if (settingIs(vx::gnrl::TermToCloseAt, 'T') && (h.Status == invsPAID || h.Status == invsISSUED) && h.DueDays == 0)
         throw EVexadorException(1087, QStringLiteral("Apmokėti per"));
 }
 
@@ -240,7 +236,7 @@ const customer_record_type& TInvcForm::readParty(TLookupEdit* aEdit, const QStri
 
 void TInvcForm::CheckInvoiceLines()
 {
-    const InvoiceSettingFor anyStore(kAnyStoreAt, 'N');
+    const InvoiceSettingFor anyStore(vx::gnrl::AnyStoreAt, 'N');
     vx::CardLineCache tried;  // nothing is written: each card is loaded once for all its lines
     for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
         try {
@@ -285,7 +281,7 @@ void TInvcForm::checkLine(int32_t aRow, vx::CardLineCache& aCards)
 
     TVexaBtrieve& cards = *Btr(dbPDHD);
     if (!vx::findCard(cards, l.Item.CtrlAcct, l.Item.ProdCode, l.Item.Store)) {
-        if (!l.Item.ProdCode.isEmpty() && !settingIs(kCodeNotFoundAt, 'T'))
+        if (!l.Item.ProdCode.isEmpty() && !settingIs(vx::gnrl::CodeNotFoundAt, 'T'))
             throw EVexadorException(1052, QStringLiteral("Atsargų kortelės"),
                                     vx::cardText(l.Item.CtrlAcct, l.Item.ProdCode, l.Item.Store));
         return;  // a free line
@@ -301,7 +297,7 @@ void TInvcForm::checkLine(int32_t aRow, vx::CardLineCache& aCards)
         SetDataLine(aRow, *P);
     }
     const char status = h.Status;
-    if (status != invsPREPARED && !l.Item.Measure.isEmpty() && !settingIs(kNullQtyAt, 'T') && l.Item.Units == 0)
+    if (status != invsPREPARED && !l.Item.Measure.isEmpty() && !settingIs(vx::gnrl::NullQuantitiesAt, 'T') && l.Item.Units == 0)
         throw EVexadorException(1143, QStringLiteral("Nulinis"), QStringLiteral("kiekis"));
     const bool kit = card.Assembly == 'T';
     if (kit && (status == invsREPRICED || status == invsMOVED))

@@ -7,6 +7,7 @@
 #include "data/DocStatus.h"
 #include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
@@ -16,7 +17,6 @@
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvGlProposal.h"
-#include "sales/InvLinkSettings.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 #include "shell/RegistrationCursor.h"
@@ -213,8 +213,8 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
     }
 
     vx::DebtDocumentLine line = debtLineOf(aInv, *Btr(dbWDED));
-    const uint8_t drCrMode = vx::byteAt(DefaultCrMode, vx::DrCrModeAt);
-    if (chosen == 0 && drCrMode == 0 && vx::byteAt(DefaultInvoice, vx::InterClearingAt) == 'T' &&
+    const uint8_t drCrMode = vx::drCrMode();
+    if (chosen == 0 && drCrMode == 0 && vx::byteAt(DefaultInvoice, vx::gnrl::InterClearingAt) == 'T' &&
         aCards.CreditD != 0) {
         // The sale is set off against what the company owes the buyer.
         chosen = aCards.CreditD;
@@ -225,7 +225,7 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
             return true;
         reg.putLine(line, aLink.LnRecNo);
     } else {
-        if (!reg.newCard(vx::invoiceSettingCode(vx::CreditSalesAcctAt), aInv.Payee.Code.text()))
+        if (!reg.newCard(vx::settingCode(DefaultInvoice, vx::gnrl::CreditSalesAcctAt), aInv.Payee.Code.text()))
             return true;
         aLink = {};
         reg.putLine(line, 0);

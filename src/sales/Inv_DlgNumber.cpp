@@ -19,10 +19,8 @@
 
 namespace {
 
-constexpr int kOwnCustomerAt = 18;     // "DEFAULT INVOICE": the company's own customer, the seller
-constexpr int kInvoiceTaxCodeAt = 161;  // "DEFAULT INVOICE": the tax code of a new invoice
-
-QString invoiceSettingCode(int aAt)
+// The code as stored, blanks kept.
+QString invoiceCode(int aAt)
 {
     code_type code{};
     code.setRaw(DefaultInvoice.mid(aAt, int(code_type::Size)));
@@ -65,10 +63,10 @@ void TInvcForm::AddStart()
     dtDateChange();
 
     eCurrency->setText(vx::homeCurrencyCode());
-    elCustomerCode->setText(invoiceSettingCode(kOwnCustomerAt));
+    elCustomerCode->setText(invoiceCode(vx::gnrl::InvoiceCompanyAt));
     niDueDays->setValue(0);
 
-    const int taxItem = cbTax->findText(invoiceSettingCode(kInvoiceTaxCodeAt));
+    const int taxItem = cbTax->findText(invoiceCode(vx::gnrl::InvoiceTaxCodeAt));
     {
         const QSignalBlocker block(cbTax);
         cbTax->setCurrentIndex(taxItem);

@@ -10,13 +10,13 @@
 #include "data/FixedPoint.h"
 #include "data/LineRewrite.h"
 #include "data/DUtils.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
-#include "sales/InvLinkSettings.h"
 #include "sales/InvNumberCarry.h"
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
@@ -43,8 +43,8 @@
 namespace {
 
 
-uint8_t questionFlags() { return vx::byteAt(DefaultInvoice, vx::QuestionFlagsAt); }
-bool production() { return vx::byteAt(DefaultInvoice, vx::ProductionAt) == 'T'; }
+uint8_t questionFlags() { return vx::byteAt(DefaultInvoice, vx::gnrl::QuestionFlagsAt); }
+bool production() { return vx::byteAt(DefaultInvoice, vx::gnrl::ProductionAt) == 'T'; }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
 QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
@@ -568,7 +568,7 @@ int32_t TInvcForm::postKit(int32_t aRow, vx::CardLineCache& aCards)
     const double kits = Fixed2Float(kit.Item.Decimal, kit.Item.Units);
     if (plan.OrderFlag && kits > 0)
         kit.Prch.UnitCost = cost / kits;
-    if (vx::byteAt(DefaultInvoice, vx::AsmExpandAt) == 'T')
+    if (vx::byteAt(DefaultInvoice, vx::gnrl::AsmExpandAt) == 'T')
         return parts;
     for (int32_t i = 0; i < parts; ++i)
         lnList.AtFree(aRow + 1);
@@ -677,7 +677,7 @@ void TInvcForm::writeOffWithKits()
         row += parts;
     }
     WriteOffInvoiceProducts(*this, h.Date, h.Payee.Code, doc, true);
-    const bool expand = vx::byteAt(DefaultInvoice, vx::AsmExpandAt) == 'T';
+    const bool expand = vx::byteAt(DefaultInvoice, vx::gnrl::AsmExpandAt) == 'T';
     for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
         invoice_detail_record_type& kit = lnList.Line(row);
         if (kit.LineNo != kKitMark)

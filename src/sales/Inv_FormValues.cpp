@@ -9,6 +9,7 @@
 #include "data/DocStatus.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/InvLines.h"
 #include "data/KBL.h"
@@ -36,9 +37,6 @@ namespace {
 
 const bool registered = (setInvoiceTemplateValues(makeInvoicePrintValues), true);
 
-constexpr int kManagerAt = 18, kAccountantAt = 82, kKeeperAt = 210;  // "DEFAULT MANAGER"
-constexpr int kManagerNameLength = 63;
-
 // CUST items of a party block.
 enum : uint8_t { itemName = 2, itemRegister = 3, itemAddress1 = 6, itemPhone = 9, itemFax = 10, itemVatCode = 27 };
 
@@ -56,8 +54,6 @@ InvoicePartyBlock partyBlock(TInvcPrtForm& aForm, const code_type& aCode, const 
 {
     return ReadPrintParty(aForm.Btr(dbCUST), aForm.Btr(dbBANK), aCode, aBank);
 }
-
-QString managerName(int aAt) { return Kbl2String(countedTextAt(DefaultManager, aAt, kManagerNameLength)); }
 
 QString trimmedUpper(const QString& aText) { return LtUpperCase(aText).trimmed(); }
 QString homeCode() { return trimmedUpper(homeCurrencyCode()); }
@@ -212,8 +208,8 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
     case 22: t = Buyer.BankName; break;
     case 23: t = invItem(6); break;
     case 37: t = PayInText(h.DueDays); break;
-    case 38: t = managerName(kManagerAt); break;
-    case 39: t = managerName(kAccountantAt); break;
+    case 38: t = managerName(gnrl::ManagerAt); break;
+    case 39: t = managerName(gnrl::ChiefAccountantAt); break;
     case 41: t = ExtraPayment2String(h.DiscTaken); break;
     case 42: t = IntDate2LocaleStr(IncIntDate(h.Date, h.DueDays, 0, 0)); break;
     case 44: t = Code2String(h.Payee.Code); break;
@@ -249,7 +245,7 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
     case 126: t = Seller.VatCode; break;
     case 127: t = Buyer.VatCode; break;
     case 128: t = QStringLiteral("@COPY"); break;
-    case 129: t = managerName(kKeeperAt); break;
+    case 129: t = managerName(gnrl::InvoiceIssuerAt); break;
     case 130: case 131: {
         QString serial, no;
         SplitInvoiceNumber(h.InvCode.text(), serial, no);

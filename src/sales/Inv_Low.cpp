@@ -31,8 +31,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kWarnDebtorsAt = 160;  // "DEFAULT INVOICE": 'T' checks the buyer's debts
-
 // Items of the customer file's description that the party boxes show.
 enum CustomerItem : int { itemAddress = 6, itemBankAccount = 14, itemVatRegister = 27, itemRegister = 3 };
 
@@ -54,7 +52,6 @@ new_extra_payment_type readExtraPayment(const QString& aText)
     String2ExtraPayment(aText, spec, errorPos);
     return spec;
 }
-
 
 }  // namespace
 
@@ -247,7 +244,7 @@ PartyView InvoiceModel::ePayeeCodeChange(const QString& aBuyerText, const QStrin
         Payed.DropDown = false;
         Payed.Items.clear();
         Payed.Shaded = false;
-        if (byteAt(DefaultInvoice, kWarnDebtorsAt) == 'T' && aBuyerText != aSellerText)
+        if (byteAt(DefaultInvoice, gnrl::WarnDebtorsAt) == 'T' && aBuyerText != aSellerText)
             checkDebts(buyer);
     }
     return view;

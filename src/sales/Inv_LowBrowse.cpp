@@ -10,6 +10,7 @@
 #include "data/FixedPoint.h"
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Msg_Dat.h"
@@ -36,11 +37,6 @@
 
 namespace {
 
-constexpr int kShowBarcodesAt = 27;  // "DEFAULT PRODUCT"
-constexpr int kNullQtyAt = 62;       // "DEFAULT INVOICE"
-constexpr int kKitsEnabledAt = 150;
-constexpr int kOnOrderAt = 182;
-
 struct Column {
     const char* Caption;
     int Width;
@@ -56,7 +52,7 @@ QStringList captionsOf(const std::vector<Column>& aColumns)
 
 std::vector<Column> productColumns(int aKey)
 {
-    const bool barcodes = vx::byteAt(DefaultProduct, kShowBarcodesAt) == 'T';
+    const bool barcodes = vx::byteAt(DefaultProduct, vx::gnrl::ShowBarcodesAt) == 'T';
     const Column acct{"Sąskaita", 80}, code{"Kodas", 110}, store{"Sandėlis", 80}, qty{"Kiekis", 60},
         price{"Kaina", 60}, name{"Pavadinimas", 220}, seventh{barcodes ? "Barkodas" : "Skyrelis", 90};
     switch (aKey) {
@@ -80,7 +76,7 @@ std::vector<Column> invoiceColumns(int aKey)
 // The units a card offers: on hand, less the reserved ones when they count.
 int32_t offeredUnits(const product_header_record_type& c)
 {
-    return vx::byteAt(DefaultInvoice, kOnOrderAt) == 'T' ? c.OnHandUnits - c.OnOrderUnits : c.OnHandUnits;
+    return int32_t(vx::unitsAvailable(c));
 }
 
 QString fixedText(const uint8_t* aBytes, int aLen)
@@ -173,7 +169,7 @@ void TInvcFormLow::sbProductClick(QObject* Sender)
     browserInPlace(LookupFromProduct, true);
     LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
     // Cards without stock are left out: an empty list must say so, or it looks like no cards.
-    if (LookupFromProduct->RecList().empty() && vx::byteAt(DefaultInvoice, kNullQtyAt) != 'T')
+    if (LookupFromProduct->RecList().empty() && vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) != 'T')
         statusText->setText(EmptyProductListNotice());
 }
 
@@ -192,7 +188,7 @@ void TInvcFormLow::LookupFromProductSetData(TLookupItem& aItem)
         price = Float2MoneyStr(SalePriceDecimals, c.UnitSalePrice);
     else
         price = Float2MoneyStr(2, c.OnHandUnits == 0 ? 0.0 : c.OnHand / Fixed2Float(c.Decimal, c.OnHandUnits));
-    const QString seventh = vx::byteAt(DefaultProduct, kShowBarcodesAt) == 'T'
+    const QString seventh = vx::byteAt(DefaultProduct, vx::gnrl::ShowBarcodesAt) == 'T'
                                 ? c.BarCode.text()
                                 : fixedText(c.StandCode, 5) + fixedText(c.SectionCode, 5);
     const QString acct = c.CtrlAcct.text(), code = c.ProdCode.text(), store = c.Store.text(),
@@ -214,8 +210,8 @@ bool TInvcFormLow::LookupFromProductCheckData()
     if (CurInvc().Status == invsRETURNED || rgStatus->checkedId() == InvoiceLetterIndex(InvoiceStatuses, invsRETURNED))
         return !kit;
     if (kit)
-        return vx::byteAt(DefaultInvoice, kKitsEnabledAt) != 'N';
-    return vx::byteAt(DefaultInvoice, kNullQtyAt) == 'T' || offeredUnits(c) > 0;
+        return vx::byteAt(DefaultInvoice, vx::gnrl::KitsAt) != 'N';
+    return vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) == 'T' || offeredUnits(c) > 0;
 }
 
 void TInvcFormLow::LookupFromProductDblClick()

@@ -45,7 +45,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Sąskaita");
 const QString kSearchHint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
-constexpr int kInvoiceCurrencyAt = 28;  // "DEFAULT INVOICE": String[3]
 constexpr int kFoldedHeight = 12;
 constexpr int kUnfoldedHeight = 113;
 
@@ -1047,7 +1046,7 @@ void TInvcFormLow::EditStart()
         sgLines->setCurrentCell(lnList.FirstItem, 0);
     }
     selRect = QRect(0, lnList.FirstItem, 1, 1);
-    const QString currency = Kbl2String(vx::countedTextAt(DefaultInvoice, kInvoiceCurrencyAt, 3));
+    const QString currency = Kbl2String(vx::countedTextAt(DefaultInvoice, vx::gnrl::InvoiceCurrencyAt, 3));
     if (CurInvc().Currency.isEmpty() && !currency.isEmpty()) {
         const bool was = showing_;
         showing_ = true;

@@ -184,11 +184,10 @@ void chooseDefaultCompany()
 namespace vx {
 
 namespace {
-constexpr int kLatestDocumentFirstAt = 171;  // "DEFAULT INVOICE": 'T' browses start at the latest document
 
 QString companyCaption()
 {
-    const QString name = Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, 40));
+    const QString name = Kbl2String(countedTextAt(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax));
     return name.isEmpty() ? QGuiApplication::applicationDisplayName() : name;
 }
 }  // namespace
@@ -210,7 +209,7 @@ void installSettingsHooks(TMainForm& aMainForm)
     // The loader resets the password states itself; the shell keeps no copy of them.
     setGnrlLoadHooks(std::move(hooks));
     TLookupListView::setLatestDocumentSetting(
-        [] { return byteAt(DefaultInvoice, kLatestDocumentFirstAt) == 'T'; });
+        [] { return byteAt(DefaultInvoice, gnrl::LatestDocumentFirstAt) == 'T'; });
 }
 
 bool loadCompanySettings()

@@ -1,8 +1,8 @@
 #include "stock/ProdCardSave.h"
 
-#include "data/ByValue.h"
 #include "data/FixedPoint.h"
 #include "data/Inv_Dat.h"
+#include "data/LineRewrite.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Vexa_DB.h"
@@ -14,7 +14,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -27,20 +26,6 @@ bool names(const ProductKey& k, const code_type& aCtrlAcct, const product_code_t
            const code_type& aStore)
 {
     return same(k.CtrlAcct, aCtrlAcct) && same(k.ProdCode, aProdCode) && same(k.Store, aStore);
-}
-
-bool findLine(TxBtrieve& aLineFile, int32_t aNo)
-{
-    TKeyBuff key{};
-    std::memcpy(key, &aNo, sizeof aNo);
-    int32_t ref = 0;
-    aLineFile.FindRecord(keys::PDLN::No, key, ref, aLineFile.Data());
-    return aLineFile.IsamOK;
-}
-
-void put(TxBtrieve& aLineFile, const product_line_record_type& aRecord)
-{
-    std::memcpy(aLineFile.Data(), &aRecord, sizeof aRecord);
 }
 
 // Every record of the file in its first key's order, updated where aChange says so.
@@ -123,11 +108,10 @@ void rescaleCardLines(TProdCollection& aList, uint8_t aDecimal)
     aList.pcDecimal = aDecimal;
 }
 
-CardLineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList, const ProductKey& aOld,
-                             const ProductKey& aNew)
+LineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList, const ProductKey& aOld,
+                         const ProductKey& aNew)
 {
-    CardLineWrites w;
-    std::unordered_map<int32_t, product_line_record_type> stored;
+    std::vector<StoredLine<product_line_record_type>> stored;
     if (!aOld.ProdCode.raw().isEmpty()) {
         product_line_record_type rec{};
         rec.CtrlAcct = aOld.CtrlAcct;
@@ -139,53 +123,37 @@ CardLineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList,
         for (aLineFile.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec);
              aLineFile.IsamOK && names(aOld, rec.CtrlAcct, rec.ProdCode, rec.Store);
              aLineFile.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &rec))
-            stored.emplace(vx::byValue(rec.No), rec);
+            stored.push_back({rec, ref});
     }
+    // In number order, so that a run deletes the same way every time.
+    std::sort(stored.begin(), stored.end(), [](const auto& a, const auto& b) { return a.Line.No < b.Line.No; });
 
-    std::vector<const product_line_record_type*> fresh;
+    // A line keeps what its stored record holds beyond the line's own fields; a new one starts empty.
+    std::vector<product_line_record_type> records;
+    records.reserve(std::size_t(aList.Count()));
     for (const product_line_class_type* item : aList) {
         const product_line_record_type& l = item->Line;
         if (isLayerLine(l))
             continue;
-        const auto s = l.No > 0 ? stored.find(l.No) : stored.end();
-        if (s == stored.end()) {
-            fresh.push_back(&l);
-            continue;
-        }
-        product_line_record_type rec = s->second;
-        ProductLineToRecord(l, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
-        if (same(rec, s->second)) {
-            ++w.Unchanged;
-        } else {
-            if (!findLine(aLineFile, l.No))
-                throw EVexadorException(1052, QStringLiteral("Atsargų eilutės"), QString::number(l.No));
-            put(aLineFile, rec);
-            aLineFile.UpdateRecord();
-            ++w.Updated;
-        }
-        stored.erase(s);
-    }
-    // In number order, so that a run deletes the same way every time.
-    std::vector<int32_t> vanished;
-    for (const auto& [no, rec] : stored)
-        vanished.push_back(no);
-    std::sort(vanished.begin(), vanished.end());
-    for (const int32_t no : vanished) {
-        if (findLine(aLineFile, no)) {
-            aLineFile.DeleteRecord();
-            ++w.Deleted;
-        }
-    }
-    for (const product_line_record_type* l : fresh) {
-        product_line_record_type line = *l;
-        line.No = 0;
+        const auto s = l.No > 0 ? std::find_if(stored.begin(), stored.end(),
+                                               [&l](const auto& aStored) { return aStored.Line.No == l.No; })
+                                : stored.end();
         product_line_record_type rec{};
-        ProductLineToRecord(line, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
-        put(aLineFile, rec);
-        aLineFile.InsertRecord();
-        ++w.Inserted;
+        if (s != stored.end()) {
+            rec = s->Line;
+            ProductLineToRecord(l, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
+        } else {
+            product_line_record_type line = l;
+            line.No = 0;
+            ProductLineToRecord(line, rec, aNew.CtrlAcct, aNew.ProdCode, aNew.Store);
+        }
+        records.push_back(rec);
     }
-    return w;
+    std::vector<product_line_record_type*> edited;
+    edited.reserve(records.size());
+    for (product_line_record_type& r : records)
+        edited.push_back(&r);
+    return rewriteLines(aLineFile, stored, edited);
 }
 
 KeyChangeWrites propagateProductKey(TxBtrieve& aInvoiceLines, TxBtrieve& aPurchaseLines, TxBtrieve& aProductLines,

@@ -6,6 +6,7 @@
 // invoice line, purchase line and kit component that named the old one. Every write goes
 // through the wrappers given, inside the caller's transaction; nothing here begins or ends
 // one. UI thread.
+#include "data/LineRewrite.h"
 #include "data/Prod_Dat.h"
 #include "data/VxError.h"
 
@@ -41,19 +42,11 @@ public:
 // lose a non-zero digit, 1017 when one would pass the Integer range; nothing changes then.
 void rescaleCardLines(TProdCollection& aList, uint8_t aDecimal);
 
-// What a line save did, line by line.
-struct CardLineWrites {
-    int Unchanged = 0;
-    int Updated = 0;
-    int Deleted = 0;
-    int Inserted = 0;
-};
-
 // Writes aList (its layer lines skipped) as the lines of the card aNew: the lines stored
 // under aOld (none when aOld has no product code) are compared with the records the list's
 // lines would make; a stored line whose number no line of the list holds is deleted; a line
 // of the list that has no stored line is inserted with number 0. aList is not changed.
-CardLineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList, const ProductKey& aOld,
+LineWrites saveCardLines(TxBtrieve& aLineFile, const TProdCollection& aList, const ProductKey& aOld,
                              const ProductKey& aNew);
 
 // A progress text as each file's walk starts, with the records it visits; one step each.

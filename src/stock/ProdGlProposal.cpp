@@ -15,12 +15,11 @@ namespace vx {
 namespace {
 
 constexpr int kDescriptionWidth = 65;
-constexpr int kProductJournalAt = 30;  // "DEFAULT PRODUCT": the journal of product entries
 
 QString productJournal()
 {
     code_type code{};
-    code.setRaw(DefaultProduct.mid(kProductJournalAt, int(sizeof code.Chars)));
+    code.setRaw(DefaultProduct.mid(gnrl::ProductJournalAt, int(sizeof code.Chars)));
     return Kbl2String(code.raw().trimmed());
 }
 

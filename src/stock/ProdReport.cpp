@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kKitsSwitchAt = 154;  // "DEFAULT INVOICE": 'N' kits are not in use
-
 // The card key that begins with each field, and the characters of the field that count.
 constexpr std::array<TKeyNumber, 4> kFieldKey = {keys::PDHD::CtrlAcctProdCodeStore, keys::PDHD::ProdCodeStoreCtrlAcct,
                                                   keys::PDHD::StoreProdCodeCtrlAcct, keys::PDHD::Name};
@@ -114,7 +112,7 @@ bool accountNameOf(TVexaBtrieve* aAccounts, const code_type& aAcct, QString& aNa
 
 bool kitCardHidden(const product_header_record_type& aCard)
 {
-    return aCard.Assembly != 'N' && byteAt(DefaultInvoice, kKitsSwitchAt) == 'N';
+    return aCard.Assembly != 'N' && byteAt(DefaultInvoice, gnrl::ProductionAt) == 'N';
 }
 
 ProdCardScan::ProdCardScan(TVexaBtrieve& aCards, const ProdRanges& aRanges, TKeyNumber aSortKey)

@@ -50,15 +50,6 @@ constexpr int kLayerRole = Qt::UserRole + 1;  // the row is a computed layer
 constexpr int kTransRole = Qt::UserRole + 2;  // the row's line has a journal entry
 constexpr int kBrowserBase = 824;             // client width the header browser's widths are for
 
-// Settings of "DEFAULT INVOICE", "DEFAULT PRODUCT" and "DEFAULT PURCHASE".
-constexpr int kKitsEnabledAt = 150;
-constexpr int kOnOrderAt = 182;
-constexpr int kViadaCodesAt = 195;
-constexpr uint8_t kMethodChangeBit = 0x02;
-constexpr int kPackagingWeightsAt = 94;
-
-bool flagSet(const QByteArray& aRecord, int aAt) { return vx::byteAt(aRecord, aAt) == 'T'; }
-
 void setShade(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
@@ -138,11 +129,6 @@ const bool productFormRegistered =
 
 namespace vx {
 
-bool kitsEnabled() { return flagSet(DefaultInvoice, kKitsEnabledAt); }
-bool onOrderCounted() { return flagSet(DefaultInvoice, kOnOrderAt); }
-bool viadaCodesUsed() { return flagSet(DefaultInvoice, kViadaCodesAt); }
-bool methodChangeAllowed() { return (byteAt(DefaultProduct, gnrl::ProductFlagsAt) & kMethodChangeBit) != 0; }
-bool packagingWeights() { return flagSet(DefaultPurchase, kPackagingWeightsAt); }
 QColor productErrorColour() { return QColor(0xFA, 0xE0, 0xE0); }
 
 }  // namespace vx
@@ -886,8 +872,7 @@ void TProductForm::LookupProductSetData(TLookupItem& aItem)
     QString texts[4];
     for (uint8_t item = 1; item <= 4; ++item)
         Data2String(f, &h, item, texts[item - 1]);
-    const int32_t units = vx::onOrderCounted() ? vx::clampUnits(int64_t(h.OnHandUnits) - h.OnOrderUnits)
-                                               : h.OnHandUnits;
+    const int32_t units = vx::clampUnits(vx::unitsAvailable(h));
     const QString quantity = Fixed2String(h.Decimal, units);
     QString price;
     if (h.UnitSalePrice > 0) {

@@ -8,6 +8,7 @@
 // chart of accounts by the account's group. The card never calls the stock engine: it works on
 // its line list with the layer routines. UI thread only.
 #include "data/Collect.h"
+#include "data/GnrlSettings.h"
 #include "data/Prod_Dat.h"
 #include "shell/Lookup.h"
 
@@ -52,12 +53,6 @@ public:
 enum prod_line_edit_type { pdlnEDIT, pdlnTAKEN, pdlnPURCHASED, pdlnORDERED, pdlnSET };
 
 namespace vx {
-// The card settings the form reads.
-bool kitsEnabled();
-bool onOrderCounted();
-bool methodChangeAllowed();
-bool viadaCodesUsed();
-bool packagingWeights();
 // The error shade of a field that disagrees ($E0E0FA).
 QColor productErrorColour();
 
@@ -220,7 +215,7 @@ private:
     void newEmp(char aKind);
     bool editEmp(bool aBuyer = false);
     void acceptEmp();
-    void deleteEntriesOfEdit();
+    std::vector<int32_t> entriesOfEdit() const;
     void refuseAt(QWidget* aControl, int32_t aError);
 
     bool settingControls_ = false;

@@ -34,8 +34,6 @@ using namespace vx::pdhd_item;
 
 namespace {
 
-constexpr int kWriteOffMethodAt = 23;  // "DEFAULT PRODUCT": the method of a new card
-
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
 // An account of the chart by its code, into aAccount; false when there is none.
@@ -285,7 +283,7 @@ void TProductForm::EditStart()
     trnList->FreeAll();
 }
 
-void TProductForm::deleteEntriesOfEdit()
+std::vector<int32_t> TProductForm::entriesOfEdit() const
 {
     std::vector<int32_t> made;
     for (auto it = trnList->end(); it != trnList->begin();) {
@@ -293,29 +291,26 @@ void TProductForm::deleteEntriesOfEdit()
         if ((*it)->TransNo != 0)
             made.push_back((*it)->TransNo);
     }
-    trnList->FreeAll();
-    if (made.empty())
-        return;
-    vx::deleteJournalEntries(parentWidget(), made);
+    return made;
 }
 
 void TProductForm::EditCancel()
 {
     if (ldMode == ldLOOKUP)
         return;
-    if (trnList->Count() > 0) {
-        const int answer = vx::askKeepingJournalLinks(this);
-        if (answer == 3) {
-            EditSave();
-            return;
-        }
-        if (answer != 1)
-            return;
-    }
-    const bool hadRow = iSel >= 0;
-    TLookupForm::EditCancel();
-    if (ldMode != ldLOOKUP)
-        return;  // the user went on editing
+    bool hadRow = false;
+    const std::optional<std::vector<int32_t>> made =
+        vx::cancelLinkedCardEdit(this, {.LinksTouched = trnList->Count() > 0,
+                                        .Save = [this] { EditSave(); },
+                                        .EntriesOfEdit = [this] { return entriesOfEdit(); },
+                                        .CancelEdit =
+                                            [this, &hadRow] {
+                                                hadRow = iSel >= 0;
+                                                TLookupForm::EditCancel();
+                                                return ldMode == ldLOOKUP;
+                                            }});
+    if (!made)
+        return;
     if (QToolButton* edit = Button(bbiEDIT))
         edit->setEnabled(ldDataRef != 0);
     if (QToolButton* alt = Button(bbiALT_EDIT))
@@ -330,7 +325,9 @@ void TProductForm::EditCancel()
         lnList->FreeAll();
         lbLines->clear();
     }
-    deleteEntriesOfEdit();
+    trnList->FreeAll();
+    if (!made->empty())
+        vx::deleteJournalEntries(parentWidget(), *made);
 }
 
 void TProductForm::AddStart()
@@ -341,7 +338,7 @@ void TProductForm::AddStart()
     lnList->pcCtrlAcct = {};
     lnList->pcCode = {};
     lnList->pcStore = {};
-    const char method = char(vx::byteAt(DefaultProduct, kWriteOffMethodAt));
+    const char method = char(vx::byteAt(DefaultProduct, vx::gnrl::WriteOffMethodAt));
     if (QAbstractButton* b = bgMethod->button(method == plFREE_ISSUE ? 2 : method == plLIFO_ISSUE ? 1 : 0))
         b->setChecked(true);
     if (QAbstractButton* b = bgSet->button(0))

@@ -24,9 +24,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kOwnCustomerAt = 18;  // "DEFAULT PURCHASE" and "DEFAULT INVOICE": the own company's customer code
-constexpr int kCompanyPhoneAt = 182, kCompanyFaxAt = 192, kPhoneBytes = 10;
-constexpr int kManagerNameLength = 63;
 constexpr uint8_t kStandItem = 5, kSectionItem = 6;
 
 const QString kPageLengthTag = QStringLiteral("@NLINES=");
@@ -43,7 +40,7 @@ QString settingText(const QByteArray& aRecord, int aAt, int aLength)
 // stays empty, the picture alone is no phone.
 QString phoneText(int aAt)
 {
-    QByteArray field = CompanyInfo.mid(aAt, kPhoneBytes);
+    QByteArray field = CompanyInfo.mid(aAt, gnrl::CompanyPhoneSize);
     if (const qsizetype end = field.indexOf('\0'); end >= 0)
         field.truncate(end);
     const QString chars = phoneChars(field);
@@ -52,8 +49,10 @@ QString phoneText(int aAt)
 
 bool registerOf(TVexaBtrieve& aCustomers, const QByteArray& aSettings, QString& aRegister)
 {
+    // aSettings is "DEFAULT PURCHASE" or "DEFAULT INVOICE": both keep the own company there.
+    static_assert(gnrl::PurchaseCompanyAt == gnrl::InvoiceCompanyAt);
     code_type own{};
-    own.setRaw(aSettings.mid(kOwnCustomerAt, int(sizeof own.Chars)));
+    own.setRaw(aSettings.mid(gnrl::PurchaseCompanyAt, int(sizeof own.Chars)));
     if (own.isEmpty() || !findEqual(aCustomers, keys::CUST::Code, &own, sizeof own))
         return false;
     aRegister = rec<customer_record_type>(aCustomers)._Register.text();
@@ -80,15 +79,15 @@ QString countWords(const QString& aUnitNoun, double aCount)
 StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
 {
     StockTemplateCompany c;
-    c.Name = settingText(CompanyInfo, gnrl::CompanyNameAt, 40);
+    c.Name = settingText(CompanyInfo, gnrl::CompanyNameAt, gnrl::CompanyNameMax);
     for (int i = 0; i < 3; ++i)
-        c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::CompanyAddressAt + 41 * i, 40);
-    c.Phone = phoneText(kCompanyPhoneAt);
-    c.Fax = phoneText(kCompanyFaxAt);
+        c.Address[size_t(i)] = settingText(CompanyInfo, gnrl::nthAt(gnrl::CompanyAddressAt, gnrl::CompanyAddressLineSize, i), gnrl::CompanyAddressLineMax);
+    c.Phone = phoneText(gnrl::CompanyPhoneAt);
+    c.Fax = phoneText(gnrl::CompanyFaxAt);
     if (aCustomers && !registerOf(*aCustomers, DefaultPurchase, c.Register))
         registerOf(*aCustomers, DefaultInvoice, c.Register);
-    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, kManagerNameLength);
-    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, kManagerNameLength);
+    c.Manager = settingText(DefaultManager, gnrl::ManagerAt, gnrl::ManagerNameMax);
+    c.Accountant = settingText(DefaultManager, gnrl::ChiefAccountantAt, gnrl::ManagerNameMax);
     GetCurrencyWords(homeCurrencyCode(), Currencies, c.UnitWord, c.CentWord);
     c.UnitWord = c.UnitWord.trimmed();
     c.CentWord = c.CentWord.trimmed();

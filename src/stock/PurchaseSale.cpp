@@ -55,8 +55,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kLitreModeAt = 65, kLitreFlagsAt = 66;  // "DEFAULT INVOICE"
-
 // Sort item -> internal mode, without and with "Tik sumas"; -1: the item cannot be chosen.
 struct SortModeRow {
     int Mode, SumsMode;
@@ -208,7 +206,7 @@ public:
             mode_ = 0;
         sums_ = sums;
         shape_ = &shapeOf(mode_);
-        litres_ = byteAt(DefaultInvoice, kLitreModeAt) == 7 && (byteAt(DefaultInvoice, kLitreFlagsAt) >> 4) == 1;
+        litres_ = byteAt(DefaultInvoice, gnrl::LitreModeAt) == 7 && (byteAt(DefaultInvoice, gnrl::LitreFlagsAt) >> 4) == 1;
         frCust_ = boundSort(aRequest.FrCust, 10, false);
         toCust_ = boundSort(aRequest.ToCust, 10, true);
         without_ = aRequest.WithoutCust.trimmed().isEmpty() ? QByteArray() : boundSort(aRequest.WithoutCust, 10, false);

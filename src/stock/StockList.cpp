@@ -6,6 +6,7 @@
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Utils.h"
@@ -95,8 +96,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kOnOrderSwitchAt = 182;  // "DEFAULT INVOICE": 'T' reserved units count against the stock
-
 bool isKitCard(const product_header_record_type& aCard) { return aCard.Assembly != 'N'; }
 
 struct Sums {
@@ -123,7 +122,7 @@ public:
     {
         holdings_.DocLayers = aRequest.Form == StockForm::Acquisition;
         accounts_.AccountSums = true;
-        onOrderCounts_ = byteAt(DefaultInvoice, kOnOrderSwitchAt) == 'T';
+        onOrderCounts_ = reservationsReduceStock();
     }
 
     int run();
@@ -207,7 +206,7 @@ TKeyNumber StockListRun::sortKey() const
 bool StockListRun::passes(const product_header_record_type& c) const
 {
     if (req_.Rows == StockRows::Small) {
-        const int64_t units = int64_t{c.OnHandUnits} - (onOrderCounts_ ? int64_t{c.OnOrderUnits} : 0);
+        const int64_t units = unitsAvailable(c);
         if (!(units < c.MinUnits))
             return false;
     }

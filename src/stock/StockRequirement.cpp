@@ -3,6 +3,7 @@
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
+#include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/SysUtils.h"
@@ -66,8 +67,6 @@ int32_t monthlyRequirement(uint8_t aDecimal, int32_t aIssued, int32_t aFrom, int
 
 namespace {
 
-constexpr int kOnOrderSwitchAt = 182;  // "DEFAULT INVOICE": 'T' reservations count as issues
-
 // The page-header columns: the four text columns, then the six value columns.
 struct HeadColumn {
     int Width;
@@ -100,7 +99,7 @@ public:
     RequirementRun(const StockRequirementFiles& aFiles, const StockRequirementRequest& aRequest,
                    TReportGrids& aGrids, const RunHooks& aHooks)
         : files_(aFiles), req_(aRequest), grids_(aGrids), hooks_(aHooks), body_(aGrids.sgReportLines),
-          groups_(10, 10), onOrderIssues_(byteAt(DefaultInvoice, kOnOrderSwitchAt) == 'T')
+          groups_(10, 10), onOrderIssues_(reservationsReduceStock())
     {
     }
 

@@ -26,8 +26,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kMoveDuplicateAt = 159;  // "DEFAULT INVOICE": 'T' a repricing leaves the source card as it is
-
 // The key of a card as 1128 names it: account, code and store (the message adds the quotes).
 QString orderKey(const product_header_record_type& aCard)
 {
@@ -90,7 +88,7 @@ public:
           unit_(aSpec.Reprice ? QStringLiteral("ProdPrCe") : QStringLiteral("ProdMove")),
           cards_(formFile(aForm, dbPDHD, unit_)),
           lines_(formFile(aForm, dbPDLN, unit_)),
-          duplicate_(aSpec.Reprice && byteAt(DefaultInvoice, kMoveDuplicateAt) == 'T')
+          duplicate_(aSpec.Reprice && byteAt(DefaultInvoice, gnrl::MoveDuplicateAt) == 'T')
     {
     }
 

@@ -6,7 +6,7 @@
 #include "data/OnAcc_Dat.h"
 #include "data/lBtrErr.h"
 #include "ledger/GlEntry.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "purchases/PrchLinkFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(PrchGlProposal, WorkedExamples)
 {
-    putCode("DEFAULT INVOICE", vx::ServiceRevenueAcctAt, "5000");
+    putCode("DEFAULT INVOICE", vx::gnrl::ServiceRevenueAcctAt, "5000");
     for (const PrchGlCase& c : kPrchGlCases) {
         SCOPED_TRACE(c.Name);
         purchase_header_record_type h = prchHeader(c.Amount, c.HeaderCode, c.HeaderVat);

@@ -9,7 +9,7 @@
 #include "data/OnAcc_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "purchases/PurchaseFixture.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "sales/Inv_Low.h"
 #include "support/QtPrint.h"
 
@@ -266,7 +266,7 @@ TEST_F(PurchaseStatus, DebtCardsOfACustomerByCode)
 
 TEST_F(PurchaseStatus, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNotThere)
 {
-    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::DrCrModeAt] = 0; });
+    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::gnrl::DrCrModeAt] = 0; });
     const int32_t card = debtCard("4430", "B9", 20240310, 0);
     struct Case {
         uint8_t Flags;
@@ -287,7 +287,7 @@ TEST_F(PurchaseStatus, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNotT
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
-        changeSettings("DEFAULT PURCHASE", [&c](QByteArray& r) { r[vx::PrchQuestionFlagsAt] = char(c.Flags); });
+        changeSettings("DEFAULT PURCHASE", [&c](QByteArray& r) { r[vx::gnrl::PrchQuestionFlagsAt] = char(c.Flags); });
         const std::string code = "B" + std::to_string(n++);
         const purchase_header_record_type h =
             purchase({.Code = code.c_str(), .Supplier = "TIEK", .Date = 20240310, .Status = c.Status, .Mode = c.Mode,

@@ -7,7 +7,7 @@
 #include "data/DUtils.h"
 #include "data/lBtrErr.h"
 #include "debts/DrCr_Dlg.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
@@ -166,7 +166,7 @@ TEST_F(PrchDebtLink, ASupplierWithoutACardGetsOneOnThePurchaseSetting)
 
 TEST_F(PrchDebtLink, SeparateDebtDisplayKeepsPurchasesOffTheCards)
 {
-    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::DrCrModeAt] = char(1); });
+    changeSettings("DEFAULT CR MODE", [](QByteArray& r) { r[vx::gnrl::DrCrModeAt] = char(1); });
     TPrchForm* f = showPurchase(received(0));
     f->LinkedDrCr();
     EXPECT_EQ(vxtest::newestForm<TDrCrForm>(main_), nullptr);

@@ -8,7 +8,7 @@
 #include "data/Wage_Utl.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvGlProposal.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,13 @@ protected:
         addAccount({.Code = "2411", .Group = 'T'});
         addAccount({.Code = "4430", .Group = 'K'});
         customers.addCustomer({.Code = "PIRK"});
-        setCode("DEFAULT INVOICE", vx::InvoiceJournalAt, "PARD");
-        setCode("DEFAULT INVOICE", vx::CreditSalesAcctAt, "2410");
-        setCode("DEFAULT INVOICE", vx::CashSalesAcctAt, "2710");
-        setCode("DEFAULT INVOICE", vx::TaxCreditAcctAt, "4492");
-        setCode("DEFAULT INVOICE", vx::ServiceRevenueAcctAt, "5001");
-        setCode("DEFAULT PURCHASE", vx::PrchTaxDebitAcctAt, "2441");
-        setCode("DEFAULT PRODUCT", vx::CostOfSalesAcctAt, "6000");
+        setCode("DEFAULT INVOICE", vx::gnrl::InvoiceJournalAt, "PARD");
+        setCode("DEFAULT INVOICE", vx::gnrl::CreditSalesAcctAt, "2410");
+        setCode("DEFAULT INVOICE", vx::gnrl::CashSalesAcctAt, "2710");
+        setCode("DEFAULT INVOICE", vx::gnrl::TaxCreditAcctAt, "4492");
+        setCode("DEFAULT INVOICE", vx::gnrl::ServiceRevenueAcctAt, "5001");
+        setCode("DEFAULT PURCHASE", vx::gnrl::PrchTaxDebitAcctAt, "2441");
+        setCode("DEFAULT PRODUCT", vx::gnrl::CostOfSalesAcctAt, "6000");
         customers.addTaxCode("PVM25N", 'P', {"A0*21%"}, "PVM25");
         addProduct("P1", "5000");
         addProduct("P2", "5000");
@@ -167,7 +167,7 @@ TEST_F(InvoiceProposal, EmptySettingsAreNamedWhereTheProposalPutsTheFallback)
     };
     EXPECT_TRUE(missing().isEmpty()) << "every setting given";
 
-    for (int at : {vx::InvoiceJournalAt, vx::CreditSalesAcctAt, vx::TaxCreditAcctAt, vx::ServiceRevenueAcctAt})
+    for (int at : {vx::gnrl::InvoiceJournalAt, vx::gnrl::CreditSalesAcctAt, vx::gnrl::TaxCreditAcctAt, vx::gnrl::ServiceRevenueAcctAt})
         setCode("DEFAULT INVOICE", at, "");
     EXPECT_EQ(proposal(), (Lines{"|20240310|NN|PIRK|Sąskaita Nr. SF-1|Pirkėjas: Klientas PIRK|", "D 121,00 ", "D  100,00",
                                  "D  21,00"}));
@@ -175,7 +175,7 @@ TEST_F(InvoiceProposal, EmptySettingsAreNamedWhereTheProposalPutsTheFallback)
                                       path("Sąskaita", "Paslaugų pajamos"), path("Sąskaita", "Mokesčių kreditas")}));
     // A paid invoice names its own account; a setting not used is not asked for.
     inv.Status = invsPAID;
-    setCode("DEFAULT INVOICE", vx::CashSalesAcctAt, "");
+    setCode("DEFAULT INVOICE", vx::gnrl::CashSalesAcctAt, "");
     EXPECT_EQ(missing(), (QStringList{path("Sąskaita", "Žurnalas"), path("Sąskaita", "Pardavimai už grynus"),
                                       path("Sąskaita", "Paslaugų pajamos"), path("Sąskaita", "Mokesčių kreditas")}));
     EXPECT_EQ(vx::missingSettingsNotice({path("Sąskaita", "Žurnalas")}),
@@ -204,7 +204,7 @@ TEST_F(InvoiceProposal, VatOnTheDebitAccountAndTheCorrection)
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410 121,01 ", "5000  100,00", "4492  21,01", "6000 60,00 ", "2010  60,00"}));
 
     // With a VAT debit account the revenue carries the VAT and the debit account takes it back.
-    setCode("DEFAULT INVOICE", vx::TaxDebitAcctAt, "4491");
+    setCode("DEFAULT INVOICE", vx::gnrl::TaxDebitAcctAt, "4491");
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410 121,01 ", "5000  121,00", "4491 21,01 ", "4492  21,01", "6000 60,00 ",
                                  "2010  60,00"}));
 }
@@ -272,9 +272,9 @@ TEST_F(InvoiceProposal, KitCardsByTheExpansionAndProductionSettings)
     line("P1", 1, 0, 0, 500);
     inv.Status = invsISSUED;
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410  ", "6000 15,00 ", "2010  15,00"}));
-    setByte(vx::AsmExpandAt, 'T');
+    setByte(vx::gnrl::AsmExpandAt, 'T');
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410  ", "6000 5,00 ", "2010  5,00"}));
-    setByte(vx::ProductionAt, 'T');
+    setByte(vx::gnrl::ProductionAt, 'T');
     EXPECT_EQ(proposal(), (Lines{kHeader, "2410  ", "6000 15,00 ", "2010  15,00"}));
     inv.Status = invsWRITTEN_OFF;
     EXPECT_EQ(proposal().back(), "2010  5,00");

@@ -11,7 +11,7 @@
 #include "debts/DrCrLines.h"
 #include "debts/DrCr_Dlg.h"
 #include "ledger/LedgerRun.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "stock/CardLines.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
@@ -45,7 +45,7 @@ public:
         changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
             code_type c{};
             c.setRaw("2410");
-            std::memcpy(r.data() + vx::CreditSalesAcctAt, c.Chars, sizeof c.Chars);
+            std::memcpy(r.data() + vx::gnrl::CreditSalesAcctAt, c.Chars, sizeof c.Chars);
             r[kKillQuestionFlagsAt] = char(kKillUnasked);
         });
         customers.addCard('C', "2410", "PIRK", "90");

@@ -7,7 +7,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,7 @@ TEST_F(InvoiceStatusBar, ADebtLineTheSettingsMakeWithoutAskingIsMissedWhenItIsNo
     drCrMode(0);
     cardPosition('C', "2410");
     const auto questions = [this](uint8_t aFlags) {
-        changeSettings("DEFAULT INVOICE", [aFlags](QByteArray& r) { r[vx::QuestionFlagsAt] = char(aFlags); });
+        changeSettings("DEFAULT INVOICE", [aFlags](QByteArray& r) { r[vx::gnrl::QuestionFlagsAt] = char(aFlags); });
     };
     struct Case {
         uint8_t Flags;

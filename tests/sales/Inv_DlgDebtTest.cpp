@@ -6,7 +6,7 @@
 #include "data/DUtils.h"
 #include "data/DrCr_Dat.h"
 #include "debts/DrCr_Dlg.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
@@ -31,7 +31,7 @@ protected:
         changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
             code_type c{};
             c.setRaw("2410");
-            std::memcpy(r.data() + vx::CreditSalesAcctAt, c.Chars, sizeof c.Chars);
+            std::memcpy(r.data() + vx::gnrl::CreditSalesAcctAt, c.Chars, sizeof c.Chars);
         });
     }
     // An issued sale of 121,00 on 31 January 2024, to pay in 30 days.
@@ -62,8 +62,8 @@ protected:
     }
     void setDrCrMode(uint8_t aMode, char aInterClearing)
     {
-        changeSettings("DEFAULT CR MODE", [aMode](QByteArray& r) { r[vx::DrCrModeAt] = char(aMode); });
-        changeSettings("DEFAULT INVOICE", [aInterClearing](QByteArray& r) { r[vx::InterClearingAt] = aInterClearing; });
+        changeSettings("DEFAULT CR MODE", [aMode](QByteArray& r) { r[vx::gnrl::DrCrModeAt] = char(aMode); });
+        changeSettings("DEFAULT INVOICE", [aInterClearing](QByteArray& r) { r[vx::gnrl::InterClearingAt] = aInterClearing; });
     }
 
     vxtest::MessageBoxRecorder boxes;

@@ -7,7 +7,7 @@
 #include "data/lBtrErr.h"
 #include "ledger/GlLink.h"
 #include "ledger/TGL_Dlg.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "support/FaultLoop.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
@@ -25,8 +25,8 @@ protected:
     InvoiceJournalLink()
     {
         addStandardLedger();
-        setCode(vx::InvoiceJournalAt, "BENDR");
-        setCode(vx::CreditSalesAcctAt, "2410");
+        setCode(vx::gnrl::InvoiceJournalAt, "BENDR");
+        setCode(vx::gnrl::CreditSalesAcctAt, "2410");
         product_header_record_type c = vxtest::productCard("2010", "P1", "S");
         c.RevenueAcct.setRaw("5000");
         insert(dbPDHD, c);

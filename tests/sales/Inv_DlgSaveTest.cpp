@@ -14,7 +14,7 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/TGL_Dlg.h"
 #include "debts/DrCr_Dlg.h"
-#include "sales/InvLinkSettings.h"
+#include "data/GnrlSettings.h"
 #include "sales/InvNumberCarry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -565,8 +565,8 @@ protected:
     {
         InvoiceSave::SetUp();
         addStandardLedger();
-        setCode(vx::InvoiceJournalAt, "BENDR");
-        setCode(vx::CreditSalesAcctAt, "2410");
+        setCode(vx::gnrl::InvoiceJournalAt, "BENDR");
+        setCode(vx::gnrl::CreditSalesAcctAt, "2410");
     }
     void setCode(int aAt, const char* aCode)
     {

@@ -1,0 +1,51 @@
+#include "data/GnrlSettings.h"
+
+#include "data/Fld_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/Prod_Dat.h"
+
+namespace vx {
+
+QString settingCode(const QByteArray& aRecord, int aAt)
+{
+    code_type code{};
+    code.setRaw(aRecord.mid(aAt, int(sizeof code.Chars)));
+    return code.text().trimmed();
+}
+
+bool settingIs(const QByteArray& aRecord, int aAt, char aLetter) { return byteAt(aRecord, aAt) == uint8_t(aLetter); }
+
+bool reservationsReduceStock() { return settingIs(DefaultInvoice, gnrl::ReservationsAt, 'T'); }
+
+int64_t unitsAvailable(const product_header_record_type& aCard)
+{
+    return int64_t{aCard.OnHandUnits} - (reservationsReduceStock() ? int64_t{aCard.OnOrderUnits} : 0);
+}
+
+bool kitsEnabled() { return settingIs(DefaultInvoice, gnrl::KitsAt, 'T'); }
+bool viadaCodesUsed() { return settingIs(DefaultInvoice, gnrl::ViadaCodesAt, 'T'); }
+bool packagingWeights() { return settingIs(DefaultPurchase, gnrl::PackagingWeightsAt, 'T'); }
+bool methodChangeAllowed() { return (byteAt(DefaultProduct, gnrl::ProductFlagsAt) & gnrl::MethodChangeBit) != 0; }
+
+uint8_t drCrMode() { return byteAt(DefaultCrMode, gnrl::DrCrModeAt); }
+
+QString managerName(int aAt) { return Kbl2String(countedTextAt(DefaultManager, aAt, gnrl::ManagerNameMax)); }
+
+QString companySettingPath(const QString& aPage, const QString& aCaption)
+{
+    return QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ") + aPage + QStringLiteral(" -> ") +
+           aCaption;
+}
+
+QString notedSetting(const QString& aCode, const QString& aPage, const QString& aCaption, QStringList& aMissing)
+{
+    if (aCode.trimmed().isEmpty()) {
+        const QString path = companySettingPath(aPage, aCaption);
+        if (!aMissing.contains(path))
+            aMissing << path;
+    }
+    return aCode;
+}
+
+}  // namespace vx
