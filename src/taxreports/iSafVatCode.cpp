@@ -19,32 +19,34 @@ iSafVatCode checkedVatCode(const QString& aKind, const QString& aNumber, const c
         throw EVexadorException(1051, QStringLiteral(" (nenaudojamas) PVM kodas/grupė "),
                                 out.Code + QStringLiteral(" (") + aKind + QStringLiteral(" sąskaita ") + aNumber +
                                     QLatin1Char(')'));
-    const float rate = iSafVatCodeList[out.Index - 1].Rate;
+    out.Percent = iSafRateText(out.Code, out.Index, aRecord);
+    return out;
+}
 
+}  // namespace
+
+QString iSafRateText(const QString& aCode, int aIndex, const deduction_record_type* aRecord)
+{
+    const float rate = iSafVatCodeList[aIndex - 1].Rate;
     bool statesNoRate = rate == -1;
     if (aRecord) {
         const QString line1 = aRecord->Formulas[0].text();
         if (rate == -1) {
             if (!line1.isEmpty())
-                throw EVexadorException(1143, out.Code, QStringLiteral("formulė"));
-        } else if (line1.isEmpty() && vx::iSafNilRateIndex(out.Index)) {
+                throw EVexadorException(1143, aCode, QStringLiteral("formulė"));
+        } else if (line1.isEmpty() && vx::iSafNilRateIndex(aIndex)) {
             statesNoRate = true;
         } else if (vx::vatRateOfFormulaLine(line1) != double(rate)) {
             throw EVexadorException(1160, line1, Float2Str6(rate));
         }
     }
-
-    if (statesNoRate) {
-        out.Percent = QStringLiteral("xsi:nil");
-    } else {
-        out.Percent = Float2Str6(rate).replace(QLatin1Char(','), QLatin1Char('.'));
-        if (out.Percent.endsWith(QLatin1String(".0")))
-            out.Percent.chop(2);
-    }
-    return out;
+    if (statesNoRate)
+        return QStringLiteral("xsi:nil");
+    QString text = Float2Str6(rate).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
 }
-
-}  // namespace
 
 QString iSafClassifierCode(const code_type& aTaxCode, const deduction_record_type* aRecord)
 {

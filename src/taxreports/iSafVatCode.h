@@ -32,6 +32,11 @@ using TaxStatusShow = std::function<void(const QString&)>;
 // record has none or there is no record (aRecord nullptr).
 QString iSafClassifierCode(const code_type& aTaxCode, const deduction_record_type* aRecord);
 
+// The rate text of list entry aIndex (1-based) for the code's record (nullptr: none, no
+// formula check): "xsi:nil" for a code of any rate or a nil-rate code without a formula.
+// 1143 for a formula on a code of any rate, 1160 for a formula of another rate.
+QString iSafRateText(const QString& aCode, int aIndex, const deduction_record_type* aRecord);
+
 // aKind and aNumber name the document in the messages; aRecord is the tax code's record,
 // nullptr when the file holds none (no formula check then).
 iSafVatCode CheckISafVatCode(const QString& aKind, const QString& aNumber, const code_type& aTaxCode,

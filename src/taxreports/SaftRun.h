@@ -1,0 +1,72 @@
+#pragma once
+// What one audit-file run shares between its sections: the dialog's open files (each read
+// through its own wrapper and buffer), the chart choice, the selection and the reported
+// period, the work lists the sections fill and read, and the values the header keeps for
+// later sections. It lives only while the run does; the routines that read records take it
+// explicitly. UI thread only.
+#include "data/Fld_Dat.h"
+#include "data/Vexa_DB.h"
+#include "ledger/TaxCodes.h"
+#include "taxreports/SaftAccounts.h"
+#include "taxreports/SaftCollections.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace vx::saft {
+
+// The run's open file of a kind: CUST, ACCT, GLJL, GLTH, GLTD, MPTH, PDHD, PDLN, FAHD, FALN,
+// OAHD, INVC, WDED, INLN, PCHD, PCLN, DCHD, DCLN.
+using SaftFileOf = std::function<TVexaBtrieve&(db_type)>;
+
+// Dates yyyymmdd, both ends included.
+struct SaftPeriod {
+    std::int32_t From = 0;
+    std::int32_t To = 0;
+};
+
+// The data types a file may be divided by, in the dialog's order.
+enum SaftDataType : uint8_t { dtGL, dtSI, dtPI, dtPA, dtMG, dtAS };
+inline constexpr int SaftDataTypeCount = 6;
+
+class SaftRun {
+public:
+    SaftRun(SaftFileOf aFiles, SaftChart aChart, SaftPeriod aSelection, SaftPeriod aReported)
+        : Chart(aChart), Selection(aSelection), Reported(aReported), files_(std::move(aFiles)),
+          taxCodes_(files_(dbWDED))
+    {
+    }
+    SaftRun(const SaftRun&) = delete;
+    SaftRun& operator=(const SaftRun&) = delete;
+
+    TVexaBtrieve& file(db_type aDb) const { return files_(aDb); }
+    // The tax codes met in the run, each read once.
+    vx::TaxCodes& taxCodes() { return taxCodes_; }
+
+    const SaftChart Chart;
+    const SaftPeriod Selection;  // "Tikrinamas laikotarpis"
+    const SaftPeriod Reported;   // "Teikiamas laikotarpis"
+    std::array<bool, SaftDataTypeCount> Types{true, true, true, true, true, true};
+
+    TABalCollection Accounts;
+    TACustCollection Customers;
+    TACustCollection Suppliers;
+    TAUOMCollection Units;
+    TAProdCollection Products;
+    TAPaymentCollection Payments;
+    TATransAccountCollection AssetClasses;
+
+    // Kept from the header for the later sections.
+    QString OwnCompanyCode;
+    QString CreationTime;  // "T" and hh:mm:ss
+    code_type DebtorsAccount{};
+    code_type CreditorsAccount{};
+
+private:
+    SaftFileOf files_;
+    vx::TaxCodes taxCodes_;
+};
+
+}  // namespace vx::saft
