@@ -2,7 +2,8 @@
 // again in a new window, the lines a save writes (all months, none when nothing changed,
 // the dropped quarter after a later start), the checks with their messages, the code change
 // with every line and all or nothing, quarterly mode, the date and amount checks, the grid's
-// keys and colours, the copy's dates, the record browser, the refresh after another
+// keys and colours, the pickers and the chart's account picks, the end value's calculator,
+// the column widths and the link picture, the copy's dates, the record browser, the refresh after another
 // dialog's lines and the refused password.
 #include "assets/FAssCardFixture.h"
 
@@ -12,10 +13,13 @@
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
+#include "shell/Calc.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "support/BtrieveWrites.h"
+#include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,6 +27,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -406,6 +412,151 @@ TEST_F(FAssDlg, DatesAndAmountsAreCheckedAsTyped)
     QTest::keyClicks(f->elPersonCode, QStringLiteral("NIEKAS"));
     EXPECT_EQ(f->elPersonCode->palette().color(QPalette::Base), red);
     EXPECT_EQ(f->elPersonName->text(), QString());
+    delete f;
+}
+
+TEST_F(FAssDlg, PickersFillTheirEditsAndAccountsComeOnlyFromTheirGroup)
+{
+    TFixedAssetsForm* f = openOn("IT-2", true);
+    f->show();
+    const QColor red(0xFA, 0xE0, 0xE0);
+    struct Picker {
+        const char* What;
+        QLineEdit* Edit;
+        QString Typed;
+        std::function<void()> Open;
+        QString Code;
+        QLineEdit* Name;  // the edit the pick fills beside the code, or none
+        QString NameText;
+    };
+    const Picker pickers[] = {
+        {"person", f->elPersonCode, QStringLiteral("JON"), [f] { f->PersonLookup(); }, QStringLiteral("JONAS"),
+         f->elPersonName, QStringLiteral("Jonas Jonaitis")},
+        {"supplier", f->elFromCode, QStringLiteral("TIE"), [f] { f->CustomerLookup(); }, QStringLiteral("TIEK"),
+         f->ePrchSource, QStringLiteral("Tiekėjas UAB")},
+        {"formula", f->elFormulaCode, QStringLiteral("TI"), [f] { f->FormulaLookup(); }, QStringLiteral("TIES"), nullptr,
+         QString()},
+    };
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.What);
+        p.Edit->setText(p.Typed);
+        if (p.Name) {
+            EXPECT_EQ(p.Edit->palette().color(QPalette::Base), red) << "no such code: marked";
+        }
+        f->ChangesPending = false;
+        p.Open();
+        ASSERT_TRUE(f->Picker);
+        QApplication::processEvents();
+        f->PickerDblClick();
+        EXPECT_FALSE(f->Picker) << "the pick closes the list";
+        EXPECT_EQ(p.Edit->text(), p.Code);
+        if (p.Name) {
+            EXPECT_EQ(p.Name->text(), p.NameText);
+            EXPECT_NE(p.Edit->palette().color(QPalette::Base), red);
+        }
+        EXPECT_TRUE(f->ChangesPending);
+    }
+
+    // The chart's picks: the accumulated depreciation and the asset accounts from group 'T',
+    // the expense account from group 'd', each a detail account.
+    auto pick = [&](const char* aCode) {
+        TWindowMessage m(WM_DBPICKED, dbACCT, accountPosition(aCode));
+        QCoreApplication::sendEvent(f, &m);
+    };
+    struct AccountCase {
+        TLookupEdit* Edit;
+        const char* Refused[2];
+        const char* Taken;
+    };
+    const AccountCase accounts[] = {{f->elDBAcct, {"1209", "61"}, "6110"},
+                                    {f->elCRAcct, {"6120", "12"}, "1209"},
+                                    {f->elCtrlAcct, {"6110", "1"}, "2710"}};
+    for (const AccountCase& a : accounts) {
+        SCOPED_TRACE(a.Edit->objectName().toStdString());
+        a.Edit->setText(QStringLiteral("X"));
+        f->ChangesPending = false;
+        f->AccountLookup(a.Edit);
+        for (const char* refused : a.Refused) {
+            pick(refused);
+            EXPECT_EQ(a.Edit->text(), QStringLiteral("X")) << refused;
+        }
+        EXPECT_FALSE(f->ChangesPending);
+        pick(a.Taken);
+        EXPECT_EQ(a.Edit->text(), QString::fromLatin1(a.Taken));
+        EXPECT_TRUE(f->ChangesPending);
+    }
+    vxtest::closeWindows([&](QWidget& w) { return &w != f && w.parentWidget() == &main_; });
+    f->ChangesPending = false;
+    f->EditCancel();
+    // Browsing, a pick is no edit.
+    const QString ctrl = f->elCtrlAcct->text();
+    pick("2711");
+    EXPECT_EQ(f->elCtrlAcct->text(), ctrl);
+    delete f;
+}
+
+TEST_F(FAssDlg, TheEndValueButtonCalculatesIntoTheEndValue)
+{
+    TFixedAssetsForm* f = openOn("IT-2", true);
+    f->show();
+    f->ChangesPending = false;
+    bool shown = false;
+    vxtest::whenShown<TCalcForm>([&shown](TCalcForm& calc) {
+        shown = true;
+        QTest::keyClicks(&calc, QStringLiteral("*0,1"));
+        QTest::keyClick(&calc, Qt::Key_Return);
+        QTest::keyClick(&calc, Qt::Key_F10);
+    });
+    f->elEndValue->setText(QStringLiteral("500"));
+    f->ChangesPending = false;
+    f->elEndValue->RightButton()->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(f->elEndValue->text(), QStringLiteral("50,00"));
+    EXPECT_TRUE(f->ChangesPending);
+    ASSERT_TRUE(saveOf(f));
+    EXPECT_EQ(card("IT-2").EndValue, RunCompany::money(50));
+    delete f;
+}
+
+TEST_F(FAssDlg, GridColumnsFollowTheFormsWidthAndLinkCellsShowTheirPicture)
+{
+    assets.addMonthLine("IT-2", 2024, 6, 40);
+    TVexaBtrieve& faln = file(dbFALN);
+    for (bool ok = faln.StepFirstRecord(); ok; ok = faln.StepNextRecord()) {
+        auto* l = static_cast<fixed_assets_line_record_type*>(faln.Data());
+        if (l->Code.raw() == "IT-2") {
+            l->TransNo = 77;
+            faln.UpdateRecord();
+        }
+    }
+    TFixedAssetsForm* f = openOn("IT-2");
+    f->show();
+    const int bar = f->sgLines->verticalScrollBar()->sizeHint().width();
+    const int designs[colCount] = {44, 22, 10, 92, 22, 10, 92, 22, 10, 92, 90, 90};
+    for (int width : {f->minimumWidth(), 900, 1240}) {
+        SCOPED_TRACE(width);
+        f->resize(width, 640);
+        QApplication::processEvents();
+        for (int c = 0; c < colCount; ++c) {
+            const int expected = isLinkColumn(c) ? designs[c] : designs[c] * (f->width() - bar - 30) / (620 - bar);
+            EXPECT_EQ(f->sgLines->columnWidth(c), expected) << c;
+        }
+    }
+    EXPECT_EQ(cell(f, colLink3, 0), QStringLiteral("77"));
+    EXPECT_EQ(cell(f, colAmount3, 0), QStringLiteral("40,00"));
+    // The linked cell holds the picture: pixels of another colour than its grey.
+    ASSERT_FALSE(f->imTrans.isNull());
+    const QImage shot = f->sgLines->viewport()->grab().toImage();
+    auto distinctColours = [&](int aCol, int aRow) {
+        const QRect r = f->sgLines->visualRect(f->sgLines->model()->index(aRow, aCol)).adjusted(1, 1, -1, -1);
+        QSet<QRgb> colours;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                colours.insert(shot.pixel(x, y));
+        return colours.size();
+    };
+    EXPECT_GT(distinctColours(colLink3, 0), 1) << "the link picture";
+    EXPECT_EQ(distinctColours(colLink1, 0), 1) << "an empty link cell is plain grey";
     delete f;
 }
 
