@@ -339,8 +339,9 @@ TEST(StoreCopyRefusal, FoldersThatCannotBeCopiedAreNamed) {
     EXPECT_EQ(storeCopyTables(noSchemaYet.path()), " rows -");
 }
 
-// Every write of the copy failed in turn, then every commit and read: each failure leaves the
-// target without files, and the copy made at last is whole.
+// Every write of the copy failed in turn, then every commit and read, every table made, every
+// file's records copied and the source's snapshot: each failure leaves the target without files,
+// and the copy made at last is whole.
 TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
     TempFolder local;
     makeStoreCopyCompany(local.path());
@@ -352,7 +353,7 @@ TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
         std::string from, to;
     } directions[] = {{"to the server", local.path(), server.path()}, {"back", server.path(), back.path()}};
     for (const Direction& d : directions) {
-        for (const char* kind : {"read", "commit", "insert"}) {
+        for (const char* kind : {"read", "commit", "insert", "create", "copy", "snapshot"}) {
             int n = 1;
             for (; n < 200; ++n) {
                 SCOPED_TRACE(std::string(d.what) + " " + kind + ":" + std::to_string(n));
