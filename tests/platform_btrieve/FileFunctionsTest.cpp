@@ -2,10 +2,15 @@
 // a file held open, copies that keep every record's address and the counts, the list with its
 // sizes and last-change dates, and runs of them inside one transaction, all or nothing.
 #include "BtrTestKit.h"
+#include "support/FaultLoop.h"
+#include "support/PgServer.h"
+#include "support/StoreDump.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -75,16 +80,6 @@ std::string dumpFile(const std::string& path, uint16_t client = 9) {
         EXPECT_EQ(f.position(pos), 0);
         out += " " + std::to_string(pos);
     }
-    return out;
-}
-
-// The folder as the file functions and the files show it: names, counts and every file's dump.
-std::string dumpFolder(const TempFolder& dir) {
-    std::string out;
-    const Listing l = list(dir.path(), "*", 9);
-    EXPECT_EQ(l.status, 0);
-    for (const auto& f : l.files)
-        out += std::string(f.name) + " " + std::to_string(f.records) + "\n" + dumpFile(dir.file(f.name)) + "\n";
     return out;
 }
 
@@ -285,9 +280,28 @@ TEST_F(FileFunctions, AStoreOfTheFirstLayoutIsGivenTheLastChangeAndReadsAsBefore
     }
 }
 
-// A run of the re-creation kind: a new file made and filled, the old one copied aside, the new
-// one renamed in its place, the copy dropped; in one transaction.
-int16_t recreationRun(const TempFolder& dir, uint16_t client) {
+// A folder of the other kind than this run's stores (a server folder on a run on store files, and
+// back), whose rates a run copies in from outside the stores it has open.
+struct OtherKindFolder {
+    std::string path = (std::filesystem::temp_directory_path() / "vxbtrotherXXXXXX").string();
+    OtherKindFolder() {
+        if (!mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
+        if (!onServer()) vxtest::PgServer::instance().makeServerFolder(path, vxtest::PgServer::instance().freshSchema());
+        File f(1);
+        EXPECT_EQ(f.create(path + "/vexaRATE.DB", kSpec), 0);
+        EXPECT_EQ(f.open(path + "/vexaRATE.DB"), 0);
+        for (int32_t n = 1; n <= 2; ++n) {
+            std::string r = row(n, "RATE");
+            EXPECT_EQ(f.insert(r), 0);
+        }
+    }
+    ~OtherKindFolder() { std::filesystem::remove_all(path); }
+};
+
+// A run of the re-creation kind: a new file made, filled and corrected, the old one copied aside,
+// the new one renamed in its place, the copy dropped, the rates copied in from a store of the
+// other kind; in one transaction.
+int16_t recreationRun(const TempFolder& dir, const std::string& rates, uint16_t client) {
     File anchor(client), f(client);
     const std::string cust = dir.file("vexaCUST.DB"), fresh = dir.file("newCUST.DB");
     // A store is reached before the transaction begins, as the tools open their files first.
@@ -303,19 +317,23 @@ int16_t recreationRun(const TempFolder& dir, uint16_t client) {
         std::string r = row(n * 10, "NEW");
         if ((st = f.insert(r))) return fail(st);
     }
+    // The last one corrected.
+    if ((st = f.update(row(30, "FIXED")))) return fail(st);
     if ((st = f.close())) return fail(st);
     if ((st = copyFile(cust, dir.file("vexaCUST.OLD"), client))) return fail(st);
     if ((st = removeFile(cust, client))) return fail(st);
     if ((st = renameFile(fresh, cust, client))) return fail(st);
     if ((st = copyFile(cust, dir.file("vexaCUST.BAK"), client))) return fail(st);
     if ((st = removeFile(dir.file("vexaCUST.OLD"), client))) return fail(st);
+    if ((st = copyFile(rates + "/vexaRATE.DB", dir.file("vexaRATE.DB"), client))) return fail(st);
     return f.end();
 }
 
 TEST_F(FileFunctions, ARunInOneTransactionCommitsOrRollsBackWhole) {
     File anchor(1);
     ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kSpec), 0);
-    const std::string before = dumpFolder(dir);
+    const OtherKindFolder rates;
+    std::string before = vxtest::storeDump(dir.path());
     {
         File f(4);
         ASSERT_EQ(f.open(dir.file("vexaANCHOR.DB")), 0);
@@ -328,34 +346,37 @@ TEST_F(FileFunctions, ARunInOneTransactionCommitsOrRollsBackWhole) {
         EXPECT_EQ(exists(dir.file("vexaCUST.BAK"), 5), 12);
         ASSERT_EQ(f.abort(), 0);
     }
-    EXPECT_EQ(dumpFolder(dir), before);
+    EXPECT_EQ(vxtest::storeDump(dir.path()), before);
 
-    // Every write of the run failed in turn, each kind, until the run goes through whole.
-    for (const char* kind : {"insert", "update", "delete", "commit"}) {
-        for (int n = 1;; ++n) {
-            ASSERT_LT(n, 200) << kind;
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            ASSERT_EQ(vxbtrieve_fault(spec.c_str()), 0);
-            const int16_t st = recreationRun(dir, 6);
-            vxbtrieve_fault(nullptr);
-            if (st == 0) {
-                // The whole run: the new file under the old name, its copy, no trace of the rest.
-                const Listing l = list(dir.path());
-                EXPECT_EQ(l.names(), (std::vector<std::string>{"vexaanchor.db", "vexacust.bak", "vexacust.db"}));
-                EXPECT_EQ(dumpFile(cust), dumpFile(dir.file("vexaCUST.BAK")));
-                EXPECT_EQ(l.files.at(2).records, 3);
-                break;
-            }
-            EXPECT_EQ(dumpFolder(dir), before) << spec << " status " << st;
-        }
-        // Back to the books as they were for the next kind.
-        File f(1);
-        ASSERT_EQ(removeFile(cust), 0);
-        ASSERT_EQ(renameFile(dir.file("vexaCUST.BAK"), dir.file("vexaTMP.DB")), 0);
-        ASSERT_EQ(removeFile(dir.file("vexaTMP.DB")), 0);
-        SetUp();
-        ASSERT_EQ(list(dir.path()).names(), (std::vector<std::string>{"vexaanchor.db", "vexacust.db"}));
-        ASSERT_EQ(dumpFolder(dir), before);
+    // Every write of the run failed in turn, each kind, until the run goes through whole; each
+    // kind fails it at least once, as the run makes, copies, renames and drops files.
+    for (const char* kind : {"insert", "update", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"}) {
+        int16_t status = 0;
+        const int failures = vxtest::faultLoop(
+            {kind}, [&] { return (status = recreationRun(dir, rates.path, 6)) == 0; },
+            [&] {
+                EXPECT_NE(status, 0);
+                EXPECT_EQ(vxtest::storeDump(dir.path()), before) << "status " << status;
+            },
+            {.Prepare = [&] { before = vxtest::storeDump(dir.path()); },
+             .Completed =
+                 [&] {
+                     // The whole run: the new file under the old name, its copy, the rates, no trace of the rest.
+                     const Listing l = list(dir.path());
+                     EXPECT_EQ(l.names(), (std::vector<std::string>{"vexaanchor.db", "vexacust.bak", "vexacust.db",
+                                                                    "vexarate.db"}));
+                     EXPECT_EQ(dumpFile(cust), dumpFile(dir.file("vexaCUST.BAK")));
+                     EXPECT_EQ(dumpFile(dir.file("vexaRATE.DB")), dumpFile(rates.path + "/vexaRATE.DB"));
+                     EXPECT_EQ(l.files.at(2).records, 3);
+                     // Back to the books as they were for the next kind.
+                     ASSERT_EQ(removeFile(cust), 0);
+                     ASSERT_EQ(renameFile(dir.file("vexaCUST.BAK"), dir.file("vexaTMP.DB")), 0);
+                     ASSERT_EQ(removeFile(dir.file("vexaTMP.DB")), 0);
+                     ASSERT_EQ(removeFile(dir.file("vexaRATE.DB")), 0);
+                     SetUp();
+                     ASSERT_EQ(list(dir.path()).names(), (std::vector<std::string>{"vexaanchor.db", "vexacust.db"}));
+                 }});
+        EXPECT_GE(failures, 1) << kind;
     }
 }
 

@@ -3,6 +3,8 @@
 // of it open, a transaction runs or another program has the store open.
 #include "BtrTestKit.h"
 #include "StorePeer.h"
+#include "support/FaultLoop.h"
+#include "support/StoreDump.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -108,26 +110,31 @@ TEST_F(ReplaceStore, IsRefusedAndChangesNothingWhileTheStoreIsInUse) {
     EXPECT_EQ(books(company.path()), before);
 }
 
-TEST_F(ReplaceStore, AFailureAtAnyWriteLeavesTheOldBooks) {
-    const std::string before = books(company.path()), wanted = books(archive);
-    for (const char* kind : {"insert", "delete", "commit"}) {
-        for (int n = 1;; ++n) {
-            ASSERT_LT(n, 100) << kind;
-            const std::string spec = std::string(kind) + ":" + std::to_string(n) + ":ioerr";
-            ASSERT_EQ(vxbtrieve_fault(spec.c_str()), 0);
-            const int16_t st = replace(company.path(), archive);
-            vxbtrieve_fault(nullptr);
-            if (st == 0) break;
-            ASSERT_EQ(books(company.path()), before) << spec;
-        }
-        EXPECT_EQ(books(company.path()), wanted) << kind;
-        // The old books back for the next kind.
-        fill(company.file("vexaGONE.DB"), "GONE", 2);
-        File f(1);
-        ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaNEWF.DB").c_str(), clientId(1).data()), 0);
-        ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaCUST.DB").c_str(), clientId(1).data()), 0);
-        fill(company.file("vexaCUST.DB"), "OLD", 3);
-        ASSERT_EQ(books(company.path()), "vexacust.db: OLD0 OLD1 OLD2\nvexagone.db: GONE0 GONE1\n");
+// Every store step of a replacement failed in turn: the old files dropped, the new ones made and
+// their records copied, the archive read in one snapshot, the commit.
+TEST_F(ReplaceStore, AFailureAtAnyStepLeavesTheOldBooks) {
+    const std::string wanted = vxtest::storeDump(archive);
+    std::string before;
+    for (const char* kind : {"insert", "delete", "commit", "drop", "create", "copy", "snapshot"}) {
+        int16_t status = 0;
+        const int failures = vxtest::faultLoop(
+            {kind}, [&] { return (status = replace(company.path(), archive)) == 0; },
+            [&] {
+                EXPECT_EQ(status, 2);
+                EXPECT_EQ(vxtest::storeDump(company.path()), before);
+            },
+            {.Prepare = [&] { before = vxtest::storeDump(company.path()); },
+             .Completed =
+                 [&] {
+                     EXPECT_EQ(vxtest::storeDump(company.path()), wanted);
+                     // The old books back for the next kind.
+                     fill(company.file("vexaGONE.DB"), "GONE", 2);
+                     ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaNEWF.DB").c_str(), clientId(1).data()), 0);
+                     ASSERT_EQ(vxbtrieve_file_delete(company.file("vexaCUST.DB").c_str(), clientId(1).data()), 0);
+                     fill(company.file("vexaCUST.DB"), "OLD", 3);
+                     ASSERT_EQ(books(company.path()), "vexacust.db: OLD0 OLD1 OLD2\nvexagone.db: GONE0 GONE1\n");
+                 }});
+        EXPECT_GE(failures, 1) << kind;
     }
 }
 

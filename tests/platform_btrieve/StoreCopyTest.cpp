@@ -3,6 +3,7 @@
 // any write leaves the target without files. Also the program vexador-store around it.
 #include "BtrTestKit.h"
 #include "support/PgServer.h"
+#include "support/StoreDump.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,27 +26,21 @@ using vxtest::PgServer;
 struct StoreCopyFileDef {
     std::string name;
     std::string spec;
-    std::string owner;
 };
 
 const std::vector<StoreCopyFileDef>& storeCopyFiles() {
     static const std::vector<StoreCopyFileDef> files{
         // unique code; a group with duplicates; a null key; a key through the collating sequence
         {"vexaCUST.DB",
-         createBuffer(40, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}, {{13, 6, NUL | DUP | MOD}}, {{19, 10, ACS | DUP | MOD}}}),
-         ""},
-        {"vexaRATE.DB", createBuffer(16, {{{1, 4, EXT, T_INTEGER}}}), "SLAPTAS1"},
-        {"vexaNOTE.DB", createBuffer(12, {{{1, 8, 0}}}, 1), ""},  // variable length
-        {"vexaEMPT.DB", createBuffer(8, {{{1, 4, 0}}}), ""},      // all its records deleted
+         createBuffer(40, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}, {{13, 6, NUL | DUP | MOD}}, {{19, 10, ACS | DUP | MOD}}})},
+        {"vexaRATE.DB", createBuffer(16, {{{1, 4, EXT, T_INTEGER}}})},  // with an owner
+        {"vexaNOTE.DB", createBuffer(12, {{{1, 8, 0}}}, 1)},  // variable length
+        {"vexaEMPT.DB", createBuffer(8, {{{1, 4, 0}}})},      // all its records deleted
     };
     return files;
 }
 
 constexpr int kStoreCopyRecords = 27 + 5 + 6;  // what the company holds after its deletes
-
-int16_t storeCopyOpen(File& f, const std::string& folder, const StoreCopyFileDef& def) {
-    return f.open(folder + "/" + def.name, def.owner);
-}
 
 void makeStoreCopyCompany(const std::string& folder) {
     const auto& defs = storeCopyFiles();
@@ -112,43 +107,10 @@ void makeStoreCopyCompany(const std::string& folder) {
     }
 }
 
-// Everything a caller sees of the company's files: statistics (counts included), every record
-// with its address in physical order, the same record read directly at that address, and
-// each key's order of addresses.
-std::string storeCopyDump(const std::string& folder,
-                          const std::vector<StoreCopyFileDef>& files = storeCopyFiles()) {
-    std::string out;
-    for (const auto& def : files) {
-        File f(42);
-        const int16_t st = storeCopyOpen(f, folder, def);
-        out += def.name + " open " + std::to_string(st) + "\n";
-        if (st) continue;
-        std::string stat;
-        EXPECT_EQ(f.stat(stat), 0);
-        out += " stat " + hex(stat) + "\n";
-        std::string r;
-        for (int16_t s = f.step(STEP_FIRST, r); s == 0; s = f.step(STEP_NEXT, r)) {
-            uint32_t pos = 0;
-            EXPECT_EQ(f.position(pos), 0);
-            File g(42);
-            EXPECT_EQ(storeCopyOpen(g, folder, def), 0);
-            std::string direct;
-            EXPECT_EQ(g.direct(pos, 0, direct), 0);
-            out += " " + std::to_string(pos) + " " + hex(r) + (direct == r ? "" : " direct " + hex(direct)) + "\n";
-        }
-        const int keys = stat[4];
-        for (int k = 0; k < keys; ++k) {
-            out += " key" + std::to_string(k) + ":";
-            std::string kb, rec;
-            for (int16_t s = f.get(GET_FIRST, int8_t(k), kb, rec); s == 0; s = f.get(GET_NEXT, int8_t(k), kb, rec)) {
-                uint32_t pos = 0;
-                EXPECT_EQ(f.position(pos), 0);
-                out += " " + std::to_string(pos);
-            }
-            out += "\n";
-        }
-    }
-    return out;
+// The company as its files show it; the rates' file is opened with its owner. changed: with the
+// files' last-change times, which a target without their column cannot keep.
+std::string storeCopyDump(const std::string& folder, bool changed = true) {
+    return vxtest::storeDump(folder, {.Owners = {{"vexarate.db", "SLAPTAS1"}}, .Changed = changed});
 }
 
 struct StoreCopyRun {
@@ -228,7 +190,8 @@ TEST(StoreCopyRoundTrip, ToTheServerAndBackKeepsRecordsAddressesKeyOrderAndCount
     makeStoreCopyCompany(local.path());
     const std::string before = storeCopyDump(local.path());
     // The dump reads every file: address 29 is there, the deleted 30 is not.
-    ASSERT_EQ(before.find("open 0\n stat", before.rfind("vexaEMPT.DB")), before.rfind("vexaEMPT.DB") + 12);
+    EXPECT_EQ(before.find(" open "), std::string::npos) << before;
+    EXPECT_NE(before.find("vexaempt.db length 8 records 0 "), std::string::npos) << before;
     EXPECT_NE(before.find("\n 29 "), std::string::npos);
     EXPECT_EQ(before.find("\n 30 "), std::string::npos);
 
@@ -274,6 +237,25 @@ TEST(StoreCopyRoundTrip, ToTheServerAndBackKeepsRecordsAddressesKeyOrderAndCount
     EXPECT_EQ(old.open(server.dir.file("vexaNOTE.DB")), 0);
 }
 
+// The dump of a store is the books, not the store: the same company made on a store file and on
+// a server folder dumps alike, and one changed record tells them apart.
+TEST(StoreCopyDump, TheSameBooksOnEitherStoreDumpAlike) {
+    TempFolder local;
+    StoreCopyServerFolder server;
+    makeStoreCopyCompany(local.path());
+    makeStoreCopyCompany(server.path());
+    const std::string dump = storeCopyDump(local.path(), false);
+    EXPECT_EQ(storeCopyDump(server.path(), false), dump);
+    EXPECT_NE(dump.find("vexacust.db length 40 records 27 "), std::string::npos) << dump;
+    File f(48);
+    ASSERT_EQ(f.open(server.dir.file("vexaNOTE.DB")), 0);
+    std::string r;
+    ASSERT_EQ(f.step(STEP_FIRST, r), 0);
+    r.back() = 'z';
+    ASSERT_EQ(f.update(r), 0);
+    EXPECT_NE(storeCopyDump(server.path(), false), dump);
+}
+
 TEST(StoreCopyRefusal, TargetHoldingFilesIsLeftAsItWas) {
     TempFolder local;
     makeStoreCopyCompany(local.path());
@@ -308,7 +290,7 @@ TEST(StoreCopyRefusal, TargetHoldingFilesIsLeftAsItWas) {
 TEST(StoreCopyCommit, ASourceSessionEndedAtTheTargetsCommitLeavesAFinishedCopy) {
     StoreCopyServerFolder source, target;
     makeStoreCopyCompany(source.path());
-    const std::string was = storeCopyDump(source.path());
+    const std::string was = storeCopyDump(source.path(), false);
     const std::string s = "\"" + target.schema + "\"";
     PgServer::instance().query(
         "CREATE SCHEMA " + s + "; CREATE TABLE " + s +
@@ -323,7 +305,7 @@ TEST(StoreCopyCommit, ASourceSessionEndedAtTheTargetsCommitLeavesAFinishedCopy) 
     StoreCopyRun run = runStoreCopy(source.path(), target.path());
     EXPECT_EQ(run.status, 0) << run.message;
     EXPECT_EQ(run.message.find("Niekas nepakeista"), std::string::npos) << run.message;
-    EXPECT_EQ(storeCopyDump(target.path()), was);
+    EXPECT_EQ(storeCopyDump(target.path(), false), was);
 }
 
 TEST(StoreCopyRefusal, FoldersThatCannotBeCopiedAreNamed) {
@@ -357,8 +339,9 @@ TEST(StoreCopyRefusal, FoldersThatCannotBeCopiedAreNamed) {
     EXPECT_EQ(storeCopyTables(noSchemaYet.path()), " rows -");
 }
 
-// Every write of the copy failed in turn, then every commit and read: each failure leaves the
-// target without files, and the copy made at last is whole.
+// Every write of the copy failed in turn, then every commit and read, every table made, every
+// file's records copied and the source's snapshot: each failure leaves the target without files,
+// and the copy made at last is whole.
 TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
     TempFolder local;
     makeStoreCopyCompany(local.path());
@@ -370,7 +353,7 @@ TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
         std::string from, to;
     } directions[] = {{"to the server", local.path(), server.path()}, {"back", server.path(), back.path()}};
     for (const Direction& d : directions) {
-        for (const char* kind : {"read", "commit", "insert"}) {
+        for (const char* kind : {"read", "commit", "insert", "create", "copy", "snapshot"}) {
             int n = 1;
             for (; n < 200; ++n) {
                 SCOPED_TRACE(std::string(d.what) + " " + kind + ":" + std::to_string(n));
@@ -406,7 +389,7 @@ TEST(StoreCopyFaults, AFailureAtAnyWriteLeavesTheTargetWithoutFiles) {
 // A file longer than one batch of the copy: its rows go in several reads and writes, each of
 // which may fail.
 TEST(StoreCopyFaults, AFileOfSeveralBatchesIsCopiedWholeOrNotAtAll) {
-    const std::vector<StoreCopyFileDef> files{{"vexaLONG.DB", createBuffer(20, {{{1, 4, EXT, T_INTEGER}}, {{5, 2, DUP}}}), ""}};
+    const std::vector<StoreCopyFileDef> files{{"vexaLONG.DB", createBuffer(20, {{{1, 4, EXT, T_INTEGER}}, {{5, 2, DUP}}})}};
     TempFolder local, back;
     StoreCopyServerFolder server;
     {
@@ -425,7 +408,7 @@ TEST(StoreCopyFaults, AFileOfSeveralBatchesIsCopiedWholeOrNotAtAll) {
         }
         ASSERT_EQ(f.end(), 0);
     }
-    const std::string before = storeCopyDump(local.path(), files);
+    const std::string before = storeCopyDump(local.path());
     for (const auto& [from, to] : {std::pair{local.path(), server.path()}, std::pair{server.path(), back.path()}}) {
         int n = 1;
         for (; n < 50; ++n) {
@@ -441,7 +424,7 @@ TEST(StoreCopyFaults, AFileOfSeveralBatchesIsCopiedWholeOrNotAtAll) {
             EXPECT_EQ(f.open(to + "/vexaLONG.DB"), 12);
         }
         EXPECT_GE(n, 4);  // the catalogue row and the rows in three writes at least
-        EXPECT_EQ(storeCopyDump(to, files), before);
+        EXPECT_EQ(storeCopyDump(to), before);
     }
 }
 

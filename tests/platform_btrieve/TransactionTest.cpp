@@ -416,11 +416,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"delete_in_txn", "delete", true}, FaultCase{"commit_in_txn", "commit", true}),
     [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
 
-TEST(FaultHook, RefusesSpecsItCannotRead) {
+TEST(FaultHook, ReadsItsKindsAndRefusesSpecsItCannotRead) {
     for (const char* bad : {"insert", "insert:0:full", "write:1:full", "insert:1:nothing", "insert:1:full:often"}) {
         EXPECT_EQ(vxbtrieve_fault(bad), -1) << bad;
     }
-    EXPECT_EQ(vxbtrieve_fault("commit:2:ioerr:always"), 0);
+    for (const char* good : {"commit:2:ioerr:always", "rename:1:ioerr", "drop:2:full", "create:1:busy", "copy:3:cantopen",
+                             "snapshot:1:ioerr:always"}) {
+        EXPECT_EQ(vxbtrieve_fault(good), 0) << good;
+    }
     EXPECT_EQ(vxbtrieve_fault(""), 0);
 }
 

@@ -2,8 +2,7 @@
 // Makes a later call of the record manager fail (see vxbtrieve_fault in
 // src/platform/btrieve/btrieve.h) for the lifetime of the object, so that a test can
 // prove a failed run changes nothing. The library must already be loaded (any open
-// file loads it).
-#include <QByteArray>
+// file loads it). Without Qt (library vx_testbtrieve, which vx_testsupport brings).
 
 namespace vxtest {
 

@@ -19,7 +19,8 @@ struct FaultLoopOptions {
 // run: the operation once under the fault, true when it completed, false when it failed (it
 // catches the failure it expects; anything else it lets out ends the test). unchanged: the
 // checks after a failed run, traced with the failing call. kinds: "insert", "update",
-// "delete", "commit" … Answers the number of failed runs over all kinds.
+// "delete", "commit", and for runs over whole files "rename", "drop", "create", "copy" and
+// "snapshot" (see vxbtrieve_fault) … Answers the number of failed runs over all kinds.
 int faultLoop(std::initializer_list<const char*> kinds, const std::function<bool()>& run,
               const std::function<void()>& unchanged, const FaultLoopOptions& options = {});
 

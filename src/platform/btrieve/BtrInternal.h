@@ -119,7 +119,10 @@ void decodeKey(const Key& key, const std::string& image, uint8_t* out);
 // Two stores stand behind it: a SQLite database per folder (SqliteStore.cpp) and a schema of a
 // PostgreSQL database per folder (PgStore.cpp).
 
-enum class CallKind : uint8_t { Other, Read, Insert, Update, Delete, Commit };
+// What a store call does, for the fault hook: record reads and writes, a commit, and the steps
+// of the file functions and copies (a record table renamed in the catalogue, dropped or made, a
+// file's records copied, a copy's source read in one snapshot).
+enum class CallKind : uint8_t { Other, Read, Insert, Update, Delete, Commit, Rename, Drop, Create, Copy, Snapshot };
 
 // A failure of the store carried to the operation's single exit; status is mapped.
 struct StoreFailure {

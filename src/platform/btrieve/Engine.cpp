@@ -1814,7 +1814,7 @@ void dropEntry(Client& c, Connection& conn, const std::string& schema, const Ent
         del.step(CallKind::Delete);
     }
     const std::string table = recordTable(schema, e.id);
-    conn.exec("DROP TABLE " + table, CallKind::Delete, kRecordInUse);
+    conn.exec("DROP TABLE " + table, CallKind::Drop, kRecordInUse);
     c.counts.erase(table);
     c.created.erase(table);
 }
@@ -1864,7 +1864,7 @@ int16_t fileRename(Client& c, const char* from, const char* to) {
         Stmt& up = conn.prepare("UPDATE " + schema + ".vx_catalogue SET name=?2 WHERE id=?1");
         Using u{up};
         up.bind(1, e.id).bindText(2, toName);
-        up.step(CallKind::Update);
+        up.step(CallKind::Rename);
         return kOk;
     });
     tablesChanged(c, conn);
@@ -1914,7 +1914,7 @@ int16_t reachSource(Client& c, const std::string& folder, const Connection& targ
         attachSqlite(*src.conn, src.schema, readOnly);
     }
     if (src.conn != &target && !src.conn->inTransaction()) {
-        src.conn->exec(src.conn->beginRead(), CallKind::Other, kFileInUse);
+        src.conn->exec(src.conn->beginRead(), CallKind::Snapshot, kFileInUse);
         src.reading = true;
     }
     if (src.own) checkLayout(*src.conn, src.schema);

@@ -163,7 +163,7 @@ public:
         std::string ddl = "CREATE TABLE " + schema + "." + table +
                           "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
         for (size_t k = 0; k < spec.keys.size(); ++k) ddl.append(", k").append(std::to_string(k)).append(" BLOB");
-        exec(ddl + ")");
+        exec(ddl + ")", CallKind::Create);
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             // A unique index holds the row id too, so it also orders (image, id).
             const bool unique = !spec.keys[k].dup;

@@ -61,7 +61,12 @@ int setFault(const char* spec) {
                                                        {"insert", CallKind::Insert},
                                                        {"update", CallKind::Update},
                                                        {"delete", CallKind::Delete},
-                                                       {"commit", CallKind::Commit}};
+                                                       {"commit", CallKind::Commit},
+                                                       {"rename", CallKind::Rename},
+                                                       {"drop", CallKind::Drop},
+                                                       {"create", CallKind::Create},
+                                                       {"copy", CallKind::Copy},
+                                                       {"snapshot", CallKind::Snapshot}};
     static const std::map<std::string, int16_t> codes{
         {"ioerr", kIoError}, {"full", kDiskFull}, {"busy", kOk}, {"cantopen", kIoError}};
     auto k = kinds.find(parts[0]);

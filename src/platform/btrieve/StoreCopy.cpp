@@ -193,6 +193,8 @@ int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connectio
         if (progress) progress(done);
         if (batch < perBatch) break;
     }
+    // The fault hook's copy fails once the file's records are written: what it wrote must go.
+    if (int16_t injected = faultFor(CallKind::Copy, kRecordInUse)) throw StoreFailure{injected};
     lastCopied = after;
     return done;
 }
@@ -210,7 +212,7 @@ public:
             fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
         openSide(src_, from, "src");
         context_ = "Nepavyko perskaityti aplanko " + from + " duomenų";
-        src_.conn->exec(src_.conn->beginRead(), CallKind::Other, kFileInUse);
+        src_.conn->exec(src_.conn->beginRead(), CallKind::Snapshot, kFileInUse);
         if (!src_.conn->hasCatalogue(src_.schema)) fail(kFileNotFound, "Aplanke " + from + " nėra įmonės duomenų.");
         const std::vector<CatalogueRow> files = readCatalogue();
 
@@ -299,7 +301,7 @@ private:
         Stmt& s = dst_.conn->prepare("SELECT id FROM " + dst_.schema + ".vx_catalogue");
         while (s.step(CallKind::Read)) ids.push_back(s.int64(0));
         s.reset();
-        for (int64_t id : ids) dst_.conn->exec("DROP TABLE " + dst_.schema + ".r" + std::to_string(id), CallKind::Delete);
+        for (int64_t id : ids) dst_.conn->exec("DROP TABLE " + dst_.schema + ".r" + std::to_string(id), CallKind::Drop);
         dst_.conn->exec("DELETE FROM " + dst_.schema + ".vx_catalogue", CallKind::Delete);
     }
 

@@ -122,7 +122,11 @@ VXBTR_EXPORT int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* da
 
 /* Test hook: makes a later store call of one kind fail, so that tests can prove
  * that a failed operation changes nothing. spec is "<kind>:<n>:<code>[:always]":
- * kind read, insert, update, delete or commit; n counts calls of that kind from now
+ * kind read, insert, update, delete or commit of records, or a step of the file functions
+ * and copies: rename (a file renamed), drop (a file's table dropped, by a delete, a copy
+ * replacing a file or a store replaced), create (a file's table made, by a create or a copy),
+ * copy (a file's records copied, failing once they are written) or snapshot (a copy's source
+ * taken in one snapshot, before anything is written); n counts calls of that kind from now
  * (1 = the next one); code ioerr, full, busy or cantopen. NULL or "" clears it.
  * Returns 0, or -1 for a spec it cannot read. The environment variable
  * VEXADOR_BTRIEVE_FAULT, read when the library loads, sets the same. */

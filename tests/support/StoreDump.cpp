@@ -1,0 +1,153 @@
+#include "support/StoreDump.h"
+
+#include "platform/btrieve/btrieve.h"
+#include "support/BtrieveEntry.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vxtest {
+namespace {
+
+using Call = int16_t (*)(uint16_t, void*, void*, uint32_t*, void*, uint8_t, int8_t, void*);
+using List = int16_t (*)(const char*, const char*, vxbtrieve_file_info*, uint32_t, uint32_t*, void*);
+
+enum : uint16_t {
+    kOpen = 0, kClose = 1, kGetNext = 6, kGetFirst = 12, kStat = 15, kGetPosition = 22, kGetDirect = 23,
+    kStepNext = 24, kStepFirst = 33
+};
+
+// The dump's own client: it reads only what is committed, whatever the test's clients hold.
+uint8_t dumpClient[16] = {'s', 't', 'o', 'r', 'e', 'd', 'u', 'm', 'p', 0, 0, 0, 'V', 'X', 0xD0, 0x4D};
+
+std::string hex(const std::string& aBytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(aBytes.size() * 2);
+    for (unsigned char c : aBytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+class Position {
+public:
+    ~Position()
+    {
+        if (open_)
+            call(kClose, nullptr, 0, nullptr, 0);
+    }
+
+    int16_t open(const std::string& aPath, const std::string& aOwner)
+    {
+        std::string data = aOwner + '\0';
+        std::string key = aPath;
+        key.resize(255, '\0');
+        uint32_t len = uint32_t(data.size());
+        const int16_t st = call_(kOpen, pb_, data.data(), &len, key.data(), 255, -64, dumpClient);
+        open_ = st == 0;
+        return st;
+    }
+    // The record an operation answers, into aRecord ("" when it answers a failure).
+    int16_t read(uint16_t aOperation, int8_t aKey, std::string& aRecord, uint32_t aAddress = 0)
+    {
+        aRecord.assign(12287, '\0');  // the longest record a caller reads
+        if (aOperation == kGetDirect)
+            std::memcpy(aRecord.data(), &aAddress, 4);
+        std::string key(255, '\0');
+        uint32_t len = uint32_t(aRecord.size());
+        const int16_t st = call_(aOperation, pb_, aRecord.data(), &len, key.data(), 255, aKey, dumpClient);
+        aRecord.resize(st == 0 ? len : 0);
+        return st;
+    }
+    uint32_t address()
+    {
+        std::string buf;
+        if (read(kGetPosition, 0, buf) != 0 || buf.size() < 4)
+            return 0;
+        uint32_t a = 0;
+        std::memcpy(&a, buf.data(), 4);
+        return a;
+    }
+
+private:
+    int16_t call(uint16_t aOperation, void* aData, uint32_t aLength, void* aKey, int8_t aKeyNumber)
+    {
+        char key[255] = {};
+        return call_(aOperation, pb_, aData, &aLength, aKey ? aKey : key, 255, aKeyNumber, dumpClient);
+    }
+
+    Call call_ = reinterpret_cast<Call>(btrieveEntry("BTRCALLID"));
+    uint8_t pb_[128] = {};
+    bool open_ = false;
+};
+
+}  // namespace
+
+std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptions)
+{
+    const List list = reinterpret_cast<List>(btrieveEntry("vxbtrieve_file_list"));
+    std::vector<vxbtrieve_file_info> files(64);
+    uint32_t count = 0;
+    int16_t st;
+    while ((st = list(aFolder.c_str(), "*", files.data(), uint32_t(files.size()), &count, dumpClient)) ==
+           vxbtr::kDataBufferLength)
+        files.resize(count + 16);
+    if (st)
+        return "list " + std::to_string(st) + "\n";
+    std::string out;
+    for (uint32_t i = 0; i < count; ++i) {
+        const vxbtrieve_file_info& f = files[i];
+        const std::string name = f.name;
+        out += name + " length " + std::to_string(f.recordLength) + " records " + std::to_string(f.records) +
+               " version " + std::to_string(f.version) + " bytes " + std::to_string(f.bytes);
+        if (aOptions.Changed)
+            out += " changed " + std::to_string(f.changedMs);
+        out += "\n";
+        const auto owner = aOptions.Owners.find(name);
+        const std::string ownerName = owner == aOptions.Owners.end() ? std::string() : owner->second;
+        Position file;
+        if (const int16_t opened = file.open(aFolder + "/" + name, ownerName)) {
+            out += " open " + std::to_string(opened) + "\n";
+            continue;
+        }
+        std::string stat;
+        if (const int16_t s = file.read(kStat, -1, stat)) {
+            out += " stat " + std::to_string(s) + "\n";
+            continue;
+        }
+        out += " stat " + hex(stat) + "\n";
+        std::string record;
+        int16_t s = file.read(kStepFirst, 0, record);
+        for (; s == 0; s = file.read(kStepNext, 0, record)) {
+            const uint32_t address = file.address();
+            Position other;
+            std::string direct;
+            const int16_t opened = other.open(aFolder + "/" + name, ownerName);
+            const int16_t read = opened ? opened : other.read(kGetDirect, 0, direct, address);
+            out += " " + std::to_string(address) + " " + hex(record);
+            if (read)
+                out += " direct " + std::to_string(read);
+            else if (direct != record)
+                out += " direct " + hex(direct);
+            out += "\n";
+        }
+        if (s != vxbtr::kEndOfFile)
+            out += " step " + std::to_string(s) + "\n";
+        const int keys = stat.size() > 4 ? static_cast<unsigned char>(stat[4]) : 0;
+        for (int k = 0; k < keys; ++k) {
+            out += " key" + std::to_string(k) + ":";
+            int16_t g = file.read(kGetFirst, int8_t(k), record);
+            for (; g == 0; g = file.read(kGetNext, int8_t(k), record))
+                out += " " + std::to_string(file.address());
+            if (g != vxbtr::kEndOfFile)
+                out += " status " + std::to_string(g);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace vxtest

@@ -1,0 +1,22 @@
+#pragma once
+// A folder's whole store as text, for tests that prove a run left the store as it was or that
+// two stores hold the same books: every file the store's catalogue names, by name, with its
+// record length, count, format byte, stored bytes and last change; its statistics; every record
+// with its address in physical order (and, where it differs, the record read directly at that
+// address); and each key's order of addresses. Read through the record manager under a client
+// of its own, so it shows what is committed, and the same for the same books on a store file
+// and on a server folder. Without Qt (library vx_testbtrieve, which vx_testsupport brings): the
+// record manager's own tests use it too.
+#include <map>
+#include <string>
+
+namespace vxtest {
+
+struct StoreDumpOptions {
+    std::map<std::string, std::string> Owners{};  // owner names by file name in lower case
+    bool Changed = true;  // each file's last-change time: a copy keeps it, files made anew do not
+};
+
+std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptions = {});
+
+}  // namespace vxtest
