@@ -21,6 +21,10 @@
 #include "shell/Messages.h"
 #include "shell/Report.h"
 #include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
+#include "shell/TemplateOutput.h"
+#include "platform/workbook/PdfExport.h"
+#include "data/Globals.h"
 #include "support/PackedField.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveWrites.h"
@@ -34,12 +38,15 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -405,55 +412,142 @@ TEST_F(PaySheetForm, DeleteAllOrNothing)
     EXPECT_GE(failures, 4) << "the header's and three lines' deletes, the commit";
 }
 
-// The wage cash orders: one saved order for each person paid in cash, with the person, the
-// amount to pay and the salary account; a print that fails stops the run with the orders
-// saved until then kept.
-TEST_F(PaySheetForm, WageCashOrdersSavedForThePersonsPaidInCash)
-{
-    QTemporaryDir spool;
-    const QString savedSpool = SpoolFolder;
-    SpoolFolder = spool.path() + u'/';
-    const auto restore = qScopeGuard([&] { SpoolFolder = savedSpool; });
-    vx::setShellOpener([](const QString&) { return true; });
-    const auto opener = qScopeGuard([] { vx::setShellOpener({}); });
-    addAccount({"4480", '1', "", 'D', 'l', "Mokėtinas atlyginimas"});
-    changeSettings("DEFAULT WAGES", [](QByteArray& r) { r.replace(vx::gnrl::WagesSalaryAccountAt, 4, "4480"); });
-    auto p1 = payroll.person("P1");
-    p1.BankCode.setRaw("HABA");
-    std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
-    file(dbPERS).UpdateRecord();
-    TPayRollForm* f = savedJune();
-    boxes.clear();
-    int made = 0;
-    bool printed = true;
-    try {
-        made = f->PrintKIO();
-    } catch (const std::exception&) {
-        printed = false;  // no office program here to turn the order into a PDF
-    }
-    std::vector<mp_trans_header_record_type> orders;
-    TVexaBtrieve& mpth = file(dbMPTH);
-    for (bool ok = mpth.StepFirstRecord(); ok; ok = mpth.StepNextRecord())
-        orders.push_back(*static_cast<const mp_trans_header_record_type*>(mpth.Data()));
-    ASSERT_FALSE(orders.empty()) << qPrintable(boxes.texts().join(u'|'));
-    if (printed) {
-        EXPECT_EQ(made, 2);
-    }
-    EXPECT_LE(orders.size(), 2u);
-    const std::vector<wage_payment_line_record_type> lines = f->Lines();
-    for (const mp_trans_header_record_type& o : orders) {
-        EXPECT_EQ(o.OrderType, 'C');
-        EXPECT_NE(o.PersonCode.raw(), QByteArray("P1")) << "paid by bank";
-        const auto line = std::find_if(lines.begin(), lines.end(), [&o](const auto& l) {
-            return l.PersonCode.raw() == o.PersonCode.raw();
+// The wage cash orders from a June sheet of P1 (paid by bank), P2, P3 and P4 (a deduction
+// alone: nothing to pay) in the sheet's order, the shipped kio.xlsx in the shared folder, the PDFs in a spool
+// folder of their own and every file the program would open recorded.
+class WageCashOrders : public PaySheetForm {
+protected:
+    void SetUp() override
+    {
+        PaySheetForm::SetUp();
+        savedSpool_ = SpoolFolder;
+        savedGeneral_ = GeneralFolder;
+        SpoolFolder = spool_.path() + u'/';
+        GeneralFolder = general_.path() + u'/';
+        ASSERT_TRUE(vx::layShippedTemplates(general_.path()).contains(QStringLiteral("kio.xlsx")));
+        vx::setShellOpener([this](const QString& aFile) {
+            opened_ << aFile;
+            return true;
         });
-        ASSERT_NE(line, lines.end());
-        EXPECT_EQ(vxtest::fieldCopy(o.Payer.Amount), NetToPay(*line));
-        EXPECT_EQ(o.Description[0].text(), QStringLiteral("Darbo užmokestis"));
-        EXPECT_EQ(o.DBAccount.raw(), QByteArray("4480"));
-        EXPECT_EQ(o.Code2.raw(), o.PersonCode.raw());
+        addAccount({"4480", '1', "", 'D', 'l', "Mokėtinas atlyginimas"});
+        changeSettings("DEFAULT WAGES", [](QByteArray& r) { r.replace(vx::gnrl::WagesSalaryAccountAt, 4, "4480"); });
+        auto p1 = payroll.person("P1");
+        p1.BankCode.setRaw("HABA");
+        std::memcpy(file(dbPERS).Data(), &p1, sizeof p1);
+        file(dbPERS).UpdateRecord();
+        auto p2 = payroll.person("P2");
+        p2.Notes.setText(QStringLiteral("Kasininkė"));
+        std::memcpy(file(dbPERS).Data(), &p2, sizeof p2);
+        file(dbPERS).UpdateRecord();
+        payroll.addPayCode({"TIKATSK", 'A', units(100), {"BAZE"}});
+        payroll.addPerson({"P4", "Tik atskaitymas", {{"TIKATSK"}}});
+        file(dbOALN);  // the order form's files all there: every insert of the run is an order's
+        sheet_ = savedJune();
+        for (const wage_payment_line_record_type& l : sheet_->Lines()) {
+            if (l.PersonCode.raw() == QByteArray("P4"))
+                ASSERT_LT(NetToPay(l), 1);
+            else if (l.PersonCode.raw() != QByteArray("P1"))
+                paid_.push_back(l);
+        }
+        ASSERT_EQ(sheet_->Lines().size(), 4u);
+        ASSERT_EQ(paid_.size(), 2u);
+        boxes.clear();
     }
-    EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr) << "the order form goes at the end";
+    void TearDown() override
+    {
+        vx::setShellOpener({});
+        SpoolFolder = savedSpool_;
+        GeneralFolder = savedGeneral_;
+        PaySheetForm::TearDown();
+    }
+    std::vector<mp_trans_header_record_type> orders()
+    {
+        std::vector<mp_trans_header_record_type> out;
+        TVexaBtrieve& mpth = file(dbMPTH);
+        for (bool ok = mpth.StepFirstRecord(); ok; ok = mpth.StepNextRecord())
+            out.push_back(*static_cast<const mp_trans_header_record_type*>(mpth.Data()));
+        return out;
+    }
+    // The stored orders are those of the persons paid in cash, in the sheet's order, as far
+    // as aCount, each with the fields of its line.
+    void expectOrdersOfTheFirst(std::size_t aCount)
+    {
+        const std::vector<mp_trans_header_record_type> saved = orders();
+        ASSERT_EQ(saved.size(), aCount);
+        for (std::size_t i = 0; i < aCount; ++i) {
+            SCOPED_TRACE(i);
+            const mp_trans_header_record_type& o = saved[i];
+            EXPECT_EQ(o.OrderType, 'C');
+            EXPECT_EQ(o.PersonCode.raw(), paid_[i].PersonCode.raw());
+            EXPECT_EQ(o.PersonName.text(), paid_[i].Name.text());
+            EXPECT_EQ(vxtest::fieldCopy(o.Payer.Amount), NetToPay(paid_[i]));
+            EXPECT_EQ(o.Description[0].text(), QStringLiteral("Darbo užmokestis"));
+            EXPECT_EQ(o.DBAccount.raw(), QByteArray("4480"));
+            EXPECT_EQ(o.Code2.raw(), o.PersonCode.raw());
+            EXPECT_EQ(o._Notes.text(), o.PersonCode.raw() == QByteArray("P2") ? QStringLiteral("Kasininkė") : QString());
+        }
+    }
+
+    TPayRollForm* sheet_ = nullptr;
+    std::vector<wage_payment_line_record_type> paid_;  // the lines paid in cash, in the sheet's order
+    QStringList opened_;
+
+private:
+    QTemporaryDir spool_, general_;
+    QString savedSpool_, savedGeneral_;
+};
+
+// An order for P2 and for P3, each printed into a PDF named with its number and opened by
+// nobody; the order form goes at the end.
+TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
+{
+    if (vx::PdfConverterProgram().isEmpty()) {
+        // Without the office program the first print fails: the run stops with its order kept.
+        EXPECT_THROW(sheet_->PrintKIO(), std::exception);
+        expectOrdersOfTheFirst(1);
+    } else {
+        EXPECT_EQ(sheet_->PrintKIO(), 2) << qPrintable(boxes.texts().join(u'|'));
+        expectOrdersOfTheFirst(2);
+        for (const mp_trans_header_record_type& o : orders()) {
+            const QString pdf = UserPdfFileName(o.Code.text().trimmed());
+            EXPECT_TRUE(QFile::exists(pdf)) << qPrintable(pdf);
+        }
+        EXPECT_NE(UserPdfFileName(orders()[0].Code.text().trimmed()), UserPdfFileName(orders()[1].Code.text().trimmed()));
+    }
+    EXPECT_TRUE(opened_.isEmpty()) << qPrintable(opened_.join(u'|'));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
+    EXPECT_TRUE(sheet_->isEnabled());
+}
+
+// The order form refusing its save stops the run at that person: the orders before stay,
+// none comes after, whichever of the run's inserts fails.
+TEST_F(WageCashOrders, ARefusedOrderStopsTheRunAndKeepsThoseBefore)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "the second order needs the first one printed";
+    std::size_t kept = 0;
+    std::set<std::size_t> stops;
+    vxtest::faultLoop(
+        {"insert"},
+        [&] {
+            try {
+                sheet_->PrintKIO();
+            } catch (const std::exception&) {
+                kept = orders().size();
+                stops.insert(kept);
+                return false;
+            }
+            return true;
+        },
+        [&] {
+            expectOrdersOfTheFirst(kept);
+            EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
+        },
+        {.Prepare = [&] { clearFile(dbMPTH); }, .Limit = 10});
+    expectOrdersOfTheFirst(2);
+    EXPECT_TRUE(stops.count(0)) << "a refusal at P2";
+    EXPECT_TRUE(stops.count(1)) << "a refusal at P3 after P2's order was saved";
 }
 
 // A line edited through the person card: computed again after the card's save, as it was

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using vxtest::units;
@@ -43,7 +45,8 @@ protected:
         dsd.Code.setRaw("DSD");
         dsd.Amnt = lines[0].AddTaxes[0] + lines[1].AddTaxes[0] + lines[2].AddTaxes[0];
         sheet.EmployerTaxes[0] = dsd;
-        TReportGrids g;
+        grids = std::make_unique<TReportGrids>();
+        TReportGrids& g = *grids;
         vx::buildPaySheetReport(g, sheet);
         dump = vxtest::dumpReport(g);
         QStringList rows;
@@ -69,6 +72,7 @@ protected:
     vx::PaySheetColumns columns;
     std::vector<wage_payment_line_record_type> lines;
     vx::PrintLines print;
+    std::unique_ptr<TReportGrids> grids;  // the last body's
     QString dump;
 };
 
@@ -116,10 +120,18 @@ TEST_F(PaySheetReport, AmountInWords)
 {
     putCurrencies(QStringLiteral("EUR"), {});
     EXPECT_EQ(vx::payAmountInWords(units(121)), QStringLiteral("Vienas šimtas dvidešimt vienas euras 00 centų"));
+    // Books in litas shown in euros (3,4528): 34,5453 Lt is 10,00501 €, rounded in euros.
     putCurrencies(QStringLiteral("€"), {});
-    const QString words = vx::payAmountInWords(units(100));
-    EXPECT_TRUE(words.contains(QStringLiteral("eur"))) << qPrintable(words);
-    EXPECT_TRUE(words.contains(QStringLiteral("cent"))) << qPrintable(words);
+    const struct {
+        std::int64_t amount;
+        QString words;
+    } cases[] = {
+        {345453, QStringLiteral("Dešimt eurų 01 centas")},
+        {345452, QStringLiteral("Dešimt eurų 00 centų")},
+        {units(121) + 50, QStringLiteral("Trisdešimt penki eurai 05 centai")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::payAmountInWords(c.amount), c.words) << c.amount;
 }
 
 // Three copies side by side: seven columns, every copy's text and amount alike, a slip per
@@ -164,6 +176,106 @@ TEST_F(PaySheetReport, PaySlipsOnePerPage)
     EXPECT_TRUE(text.contains(QStringLiteral("| Ona Onaitė | ") + Money2Text(NetToPay(lines[1]))));
     EXPECT_EQ(text.count(QStringLiteral("mCenter | Vadovas _____________")), 3);
     EXPECT_TRUE(text.contains(QStringLiteral("Buhalteris _____________ | ") + IntDate2LongStr(20240705)));
+}
+
+// One copy of each person's slip, row by row: Jonas's earnings with a row for the sheet's
+// KOMP he lacks, the employer tax and the gross with it, deductions and advance, the pay;
+// Rasa's KOMP with a row for ALG, no days worked, no employer tax and no second gross.
+TEST_F(PaySheetReport, SlipOfEachLineRowByRow)
+{
+    wage_payment_line_record_type p5{};
+    ComputePayLine(vxtest::personRecord({"P5", "Rasa Rasaitė", {{"KOMP"}}}),
+                   payroll.context(20240630, {QStringLiteral("DSD")}), p5);
+    const std::vector<wage_payment_line_record_type> two{lines[0], p5};
+    const vx::PrintLines p = vx::BuildPrintLines(two, {QStringLiteral("DSD")}, columns, {file(dbWEXT), file(dbWDED)});
+    vx::PaySheetPrint sheet{p, columns, two, 20240630, {}, {}, 'N', false, {}, {}};
+    wage_tax_record_type dsd{};
+    dsd.Code.setRaw("DSD");
+    sheet.EmployerTaxes[0] = dsd;
+    TReportGrids g;
+    vx::buildSettlementSlips(g, sheet, 1);
+    EXPECT_TRUE(vxtest::reportMatches(g, vxtest::rawText(R"(
+[title]
+[columns]
+[page header]
+[body]
+mBeg | 24 m. birželio mėn.
+ | Atsiskaitymo lapelis
+ | -------- | --------
+ | Jonas Jonaitis
+ | Dirbo dienų: 21,0
+ | Priskaityta:
+ | ALG | 1234,56
+ | KOMP
+ | VISO------- | 1234,56
+ | DSD | 21,85
+ | VISO------- | 1256,41
+ | Išskaityta:
+ | GPM | 127,95
+ | VSD | 154,57
+ | PSD | 86,17
+ | Avansas     | 300,00
+ | VISO------- | 668,69
+ | IŠMOKAMA=== | 565,87
+ | -------- | --------
+ | Parašas | ................
+mEnd | Kodas | P1
+
+mBeg | 24 m. birželio mėn.
+ | Atsiskaitymo lapelis
+ | -------- | --------
+ | Rasa Rasaitė
+ | Priskaityta:
+ | KOMP | 100,00
+ | ALG
+ | VISO------- | 100,00
+ | Išskaityta:
+ | GPM | 20,00
+ | VISO------- | 20,00
+ | IŠMOKAMA=== | 80,00
+ | -------- | --------
+ | Parašas | ................
+mEnd | Kodas | P5
+)")));
+}
+
+// The whole sheet of six layout columns by department on pages of their own: the heading in
+// columns 2 and 3, the rules as wide as the columns, the subtotals, the totals, DSD of the
+// header, the amount to pay in words and the managers in columns 2 and 3.
+TEST_F(PaySheetReport, SheetByDepartmentRowByRow)
+{
+    body('A');
+    EXPECT_TRUE(vxtest::reportMatches(*grids, vxtest::rawText(R"(
+[title]
+[columns]
+[page header]
+mCenter |  | DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. 2024.06
+mCenter |  |  | 24 m. birželio mėn.
+ | --- | ---------------- | --------- | ------- | ------- | --------
+ | Nr. | Pavardė, vardas | Darbo už- | Atskai- | Avansas | Išmokėti
+ |  |  | mokestis | tymai
+ | --- | ---------------- | --------- | ------- | ------- | --------
+[body]
+ | 1 | Jonas Jonaitis | 1234,56 | 368,69 | 300,00 | 565,87
+ | 2 | Ona Onaitė | 3000,01 | 1165,00 |  | 1835,01
+ | --- | ---------------- | --------- | ------- | ------- | --------
+ |  | PADALINYS: ADM | 4234,57 | 1533,69 | 300,00 | 2400,88
+mNewPage
+ | 3 | Petras Petraitis | 1000,00 | 516,00 |  | 484,00
+ | --- | ---------------- | --------- | ------- | ------- | --------
+ |  | PADALINYS: GAM | 1000,00 | 516,00 |  | 484,00
+ | --- | ---------------- | --------- | ------- | ------- | --------
+ |  | IŠ VISO | 5234,57 | 2049,69 | 300,00 | 2884,88
+mBeg
+mEnd |  | +mokesčiai | DSD | 92,65
+
+
+
+mCenter | Mokėtina suma žodžiais: Du tūkstančiai aštuoni šimtai aštuoniasdešimt keturi eurai 88 centai
+
+
+mCenter |  | Vadovas _____________ | Buhalteris _____________
+)")));
 }
 
 }  // namespace
