@@ -15,6 +15,7 @@
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/ErrorShade.h"
+#include "payroll/PayGlProposal.h"
 #include "payroll/PayRoll.h"
 #include "payroll/PaySheet.h"
 #include "payroll/PaySheetLines.h"
@@ -54,6 +55,9 @@ namespace {
 
 const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLiteral("TPayRollForm"));
 
+// The data item of the pay sheets' field description that holds the journal link.
+constexpr int kPaySheetTransNoItem = 2;
+
 bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_record_type& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -63,8 +67,8 @@ bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_re
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
     : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiPRINT, bbiALT_PRINT, bbiNEXT,
-                   bbiLAST, bbiCANCEL}),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiPRINT,
+                   bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL}),
       lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
@@ -80,6 +84,8 @@ TPayRollForm::TPayRollForm(QWidget* aOwner)
         print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
     }
+    if (QToolButton* reg = Button(bbiREG_GL))
+        connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
     if (QToolButton* choice = Button(bbiALT_PRINT)) {
         choice->setToolTip(QStringLiteral("Spausdinti"));
         connect(choice, &QToolButton::clicked, this, [this] { F12Click(); });
@@ -336,6 +342,7 @@ void TPayRollForm::SetData()
     enable(bbiDELETE, shown && h.Status == 'P');
     enable(bbiPRINT, shown && lnList_->Count() > 0);
     enable(bbiALT_PRINT, shown && lnList_->Count() > 0);
+    enable(bbiREG_GL, h.TransNo != 0 || (shown && lnList_->Count() > 0 && h.Status != 'P'));
 }
 
 void TPayRollForm::SetMode(ld_mode_type aMode)
@@ -345,6 +352,9 @@ void TPayRollForm::SetMode(ld_mode_type aMode)
     elPeriod->setReadOnly(aMode == ldEDIT);  // a stored sheet keeps its month
     if (QToolButton* alt = Button(bbiALT_EDIT))
         alt->setEnabled(aMode == ldLOOKUP && ldBtr && header().PeriodDate != 0);
+    // The entry's form saves outside the sheet's edit: a sheet being edited has no say in it.
+    if (QToolButton* reg = Button(bbiREG_GL); reg && aMode != ldLOOKUP)
+        reg->setEnabled(false);
     lineButtons();
 }
 
@@ -815,6 +825,32 @@ void TPayRollForm::F12Click()
         NavPanel->setEnabled(true);
     });
     choice->show();
+}
+
+void TPayRollForm::CtrlF10Click()
+{
+    if (ldMode != ldLOOKUP || ldDataRef == 0)
+        return;
+    const wage_payment_header_record_type h = header();
+    if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
+        return;
+    const std::int32_t linked = h.TransNo;
+    vx::GlProposal proposal;
+    if (linked == 0 || !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &linked, sizeof linked))
+        proposal = vx::paySheetGlProposal(h, Lines(), *Btr(dbWDED), DefaultWages);
+    const auto restore = qScopeGuard([this] {
+        if (!QCoreApplication::closingDown())
+            registeredText();
+    });
+    // A link to an entry that is gone is cleared in the shown sheet only; the next save or
+    // read settles it.
+    const vx::GlSaveLink link = [this](std::int32_t aHeaderNo) {
+        if (aHeaderNo == 0)
+            header().TransNo = 0;
+        else
+            SaveLink(kPaySheetTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
+    };
+    vx::OpenJournalEntry(this, linked, proposal, link);
 }
 
 bool TPayRollForm::event(QEvent* e)
