@@ -84,8 +84,10 @@ TPayRollForm::TPayRollForm(QWidget* aOwner)
         print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
     }
-    if (QToolButton* reg = Button(bbiREG_GL))
+    if (QToolButton* reg = Button(bbiREG_GL)) {
+        reg->setToolTip(QStringLiteral("Užregistruoti bendrajame žurnale"));
         connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
+    }
     if (QToolButton* choice = Button(bbiALT_PRINT)) {
         choice->setToolTip(QStringLiteral("Spausdinti"));
         connect(choice, &QToolButton::clicked, this, [this] { F12Click(); });
