@@ -3,7 +3,6 @@
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
 #include "data/KBL.h"
-#include "data/LineRewrite.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "data/Pers_Dat.h"
@@ -13,6 +12,7 @@
 #include "ledger/LedgerRun.h"
 #include "payroll/PayGlProposal.h"
 #include "payroll/PaySheet.h"
+#include "payroll/SheetLines.h"
 
 #include <QDate>
 #include <algorithm>
@@ -153,45 +153,17 @@ std::int32_t checkedAdvancePeriod(const QString& aText, std::int32_t aPayDate, s
 
 std::vector<advance_line_record_type> readAdvanceLines(TBtrieve& aLines, std::int32_t aPeriodDate)
 {
-    std::vector<advance_line_record_type> lines;
-    const std::uint16_t firstLine = 0;
-    char key[sizeof aPeriodDate + sizeof firstLine];
-    std::memcpy(key, &aPeriodDate, sizeof aPeriodDate);
-    std::memcpy(key + sizeof aPeriodDate, &firstLine, sizeof firstLine);
-    for (bool found = findGreaterOrEqual(aLines, keys::AVLN::PeriodDateLineNo, key, sizeof key); found;
-         found = aLines.NextRecord()) {
-        const auto& line = *static_cast<const advance_line_record_type*>(aLines.Data());
-        if (line.PeriodDate != aPeriodDate)
-            break;
-        lines.push_back(line);
-    }
-    return lines;
+    return readSheetLines<advance_line_record_type>(aLines, keys::AVLN::PeriodDateLineNo, aPeriodDate);
 }
 
 void saveAdvanceLines(TBtrieve& aLines, std::int32_t aPeriodDate, std::vector<advance_line_record_type>& aSheet)
 {
-    std::vector<advance_line_record_type*> edited;
-    for (std::size_t i = 0; i < aSheet.size(); ++i) {
-        aSheet[i].PeriodDate = aPeriodDate;
-        aSheet[i].LineNo = std::uint16_t(i);
-        edited.push_back(&aSheet[i]);
-    }
-    std::vector<StoredLine<advance_line_record_type>> stored;
-    for (const advance_line_record_type& l : readAdvanceLines(aLines, aPeriodDate)) {
-        const std::int32_t no = l.No;
-        if (findEqual(aLines, keys::AVLN::No, &no, sizeof no))
-            stored.push_back({l, aLines.Position()});
-    }
-    rewriteLines(aLines, stored, edited);
+    saveSheetLinesOf(aLines, keys::AVLN::PeriodDateLineNo, aPeriodDate, aSheet);
 }
 
 void deleteAdvanceLines(TBtrieve& aLines, const std::vector<advance_line_record_type>& aSheet)
 {
-    for (const advance_line_record_type& l : aSheet) {
-        const std::int32_t no = l.No;
-        if (no != 0 && findEqual(aLines, keys::AVLN::No, &no, sizeof no))
-            aLines.DeleteRecord();
-    }
+    deleteSheetLinesOf(aLines, aSheet);
 }
 
 AdvanceListText advanceListText(const std::vector<advance_line_record_type>& aLines)

@@ -19,6 +19,7 @@
 #include "payroll/PayGlProposal.h"
 #include "payroll/PaySheet.h"
 #include "payroll/PersonLink.h"
+#include "payroll/SheetDialog.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -48,8 +49,6 @@ namespace {
 
 const bool advanceFormRegistered = registerDialogClass<TAdvanceForm>(QStringLiteral("TAdvanceForm"));
 
-// The data item of the advance sheets' field description that holds the journal link.
-constexpr int kAdvanceTransNoItem = 2;
 
 bool sameAdvanceLine(const advance_line_record_type& a, const advance_line_record_type& b)
 {
@@ -211,20 +210,7 @@ void TAdvanceForm::showSheet()
 
 void TAdvanceForm::registeredText()
 {
-    const advance_header_record_type& h = header();
-    QString text;
-    if (ldMode == ldLOOKUP && h.TransNo > 0) {
-        TVexaBtrieve& glth = *Btr(dbGLTH);
-        const std::int32_t no = h.TransNo;
-        if (vx::findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no)) {
-            const auto& e = *static_cast<const gl_trans_header_record_type*>(glth.Data());
-            text = QStringLiteral("UŽREGISTRUOTA ") + e.Journal.text().trimmed() + QStringLiteral(" #") +
-                   QString::number(e.TransNo);
-            if (e.TransNo != h.TransNo)
-                text += QLatin1Char('/') + QString::number(h.TransNo);
-        }
-    }
-    sRegistered->setText(text);
+    sRegistered->setText(ldMode == ldLOOKUP ? vx::sheetLinkText(*Btr(dbGLTH), header().TransNo) : QString());
 }
 
 void TAdvanceForm::SetData()
@@ -415,27 +401,7 @@ void TAdvanceForm::Delete()
 
 // ---- The lines -----------------------------------------------------------------------------
 
-void TAdvanceForm::lineButtons()
-{
-    if (ldMode == ldLOOKUP) {
-        for (const auto& [b, hint] : {std::pair{bbiADD, "Naujas"}, std::pair{bbiEDIT, "Redaguoti"},
-                                      std::pair{bbiDELETE, "Ištrinti"}})
-            if (QToolButton* button = Button(b))
-                button->setToolTip(QString::fromUtf8(hint));
-        return;
-    }
-    const bool selected = iSel >= 0;
-    const std::pair<TsbName, const char*> commands[] = {
-        {bbiADD, selected ? "Įterpti eilutę" : "Naujas"},
-        {bbiEDIT, selected ? "Redaguoti eilutę" : "Redaguoti"},
-        {bbiDELETE, selected ? "Ištrinti eilutę" : "Ištrinti"},
-    };
-    for (const auto& [b, hint] : commands)
-        if (QToolButton* button = Button(b)) {
-            button->setToolTip(QString::fromUtf8(hint));
-            button->setEnabled(selected || (b == bbiADD && lnList_->Count() == 0));
-        }
-}
+void TAdvanceForm::lineButtons() { vx::sheetLineButtons(*this, iSel >= 0, lnList_->Count() == 0); }
 
 void TAdvanceForm::LineSelect(int aRow)
 {
@@ -458,14 +424,7 @@ void TAdvanceForm::LineAdd()
     vx::CodePickRequest r;
     r.File = Btr(dbPERS);
     r.Key = keys::PERS::PersonCode;
-    r.Columns = vx::keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
-                                     QStringLiteral("Vardas")},
-                                    {90, 80, 90, 256}, {0, 1, 2, 3}, contentsRect().width(), 800,
-                                    [](const void* aRecord) {
-                                        const auto& p = *static_cast<const person_record_type*>(aRecord);
-                                        return QStringList{p.PersonCode.text().trimmed(), p.ControlAcct.text().trimmed(),
-                                                           p.Dept.text().trimmed(), p.Name.text().trimmed()};
-                                    });
+    r.Columns = vx::sheetPersonColumns(contentsRect().width());
     r.Accept = [this](const void* aRecord) {
         const auto& p = *static_cast<const person_record_type*>(aRecord);
         for (const advance_line_class_type* l : *lnList_)
@@ -545,11 +504,7 @@ void TAdvanceForm::ePeriodChange()
     const QString text = elPeriod->text().trimmed();
     const std::int32_t period = vx::periodOfText(text);
     vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
-    QString name;
-    if (period != 0)
-        if (const std::uint8_t p = PeriodOfDate(period); p >= 1 && p <= 60)
-            name = PeriodDates.YearPeriods[(p - 1) / 12][(p - 1) % 12].Name.text();
-    sPeriod->setText(name);
+    sPeriod->setText(vx::sheetPeriodName(period));
     if (!showing_ && ldMode != ldLOOKUP)
         markChanged();
 }
@@ -581,21 +536,12 @@ void TAdvanceForm::CtrlF10Click()
     const advance_header_record_type h = header();
     if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
         return;
-    const std::int32_t linked = h.TransNo;
-    vx::GlProposal proposal;
-    if (linked == 0 || !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &linked, sizeof linked))
-        proposal = vx::advanceGlProposal(h, Lines(), DefaultWages);
     const auto restore = qScopeGuard([this] {
         if (!QCoreApplication::closingDown())
             registeredText();
     });
-    const vx::GlSaveLink link = [this](std::int32_t aHeaderNo) {
-        if (aHeaderNo == 0)
-            header().TransNo = 0;  // the entry is gone: cleared in the shown sheet until its next save
-        else
-            SaveLink(kAdvanceTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
-    };
-    vx::OpenJournalEntry(this, linked, proposal, link);
+    vx::openSheetJournalEntry(
+        *this, h.TransNo, [this, &h] { return vx::advanceGlProposal(h, Lines(), DefaultWages); }, [this] { header().TransNo = 0; });
 }
 
 void TAdvanceForm::F2Click(QObject* aSender)

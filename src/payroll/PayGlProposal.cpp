@@ -66,19 +66,31 @@ private:
 
 QString accountText(const code_type& aCode) { return aCode.text().trimmed(); }
 
+// A code of "DEFAULT WAGES"; an empty one is named among the proposal's missing settings.
+QString wagesSetting(const QByteArray& aWages, int aAt, const QString& aCaption, GlProposal& aProposal)
+{
+    return notedSetting(settingCode(aWages, aAt), kWagesPage, aCaption, aProposal.MissingSettings);
+}
+
+// A payroll entry's header: the payroll journal, the sheet's date, new.
+GlProposal payrollEntry(const QByteArray& aWages, std::int32_t aDate, const QString& aDescription)
+{
+    GlProposal p;
+    p.Journal = wagesSetting(aWages, gnrl::WagesJournalAt, QStringLiteral("Žurnalas"), p);
+    p.TransDate = aDate;
+    p.Status = 'N';
+    p.Mode = 'N';
+    p.Description = aDescription;
+    return p;
+}
+
 }  // namespace
 
 GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
                               const std::vector<wage_payment_line_record_type>& aLines, TBtrieve& aDeductions,
                               const QByteArray& aWages)
 {
-    GlProposal p;
-    p.Journal = notedSetting(settingCode(aWages, gnrl::WagesJournalAt), kWagesPage, QStringLiteral("Žurnalas"),
-                             p.MissingSettings);
-    p.TransDate = aHeader.PeriodDate;
-    p.Status = 'N';
-    p.Mode = 'N';
-    p.Description = QStringLiteral("Priskaičiuotas atlyginimas ");
+    GlProposal p = payrollEntry(aWages, aHeader.PeriodDate, QStringLiteral("Priskaičiuotas atlyginimas "));
     CodeAccounts accounts(aDeductions);
     PayEntryLines out;
 
@@ -93,8 +105,8 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
     for (const wage_payment_line_record_type& l : aLines)
         advances += l.Advance;
     if (advances != 0) {
-        const QString account = notedSetting(settingCode(aWages, gnrl::WagesAdvanceAccountAt), kWagesPage,
-                                             QStringLiteral("Išmokėto avanso sąskaita"), p.MissingSettings);
+        const QString account =
+            wagesSetting(aWages, gnrl::WagesAdvanceAccountAt, QStringLiteral("Išmokėto avanso sąskaita"), p);
         out.append(account).Credit += advances;
     }
 
@@ -111,8 +123,7 @@ GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
     std::int64_t net = 0;
     for (const wage_payment_line_record_type& l : aLines)
         net += NetToPay(l);
-    const QString salary = notedSetting(settingCode(aWages, gnrl::WagesSalaryAccountAt), kWagesPage,
-                                        QStringLiteral("Mokėtino DU sąskaita"), p.MissingSettings);
+    const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
     out.append(salary).Credit += net;
 
     // Every line has an account by now: each tax's debit is a new line for the user to name.
@@ -154,18 +165,11 @@ std::int64_t advanceSheetTotal(const std::vector<advance_line_record_type>& aLin
 GlProposal advanceGlProposal(const advance_header_record_type& aHeader,
                              const std::vector<advance_line_record_type>& aLines, const QByteArray& aWages)
 {
-    GlProposal p;
-    p.Journal = notedSetting(settingCode(aWages, gnrl::WagesJournalAt), kWagesPage, QStringLiteral("Žurnalas"),
-                             p.MissingSettings);
-    p.TransDate = aHeader.PeriodDate;
-    p.Status = 'N';
-    p.Mode = 'N';
-    p.Description = QStringLiteral("Išmokėtas avansas ");
+    GlProposal p = payrollEntry(aWages, aHeader.PeriodDate, QStringLiteral("Išmokėtas avansas "));
     const std::int64_t total = advanceSheetTotal(aLines);
-    QString salary = notedSetting(settingCode(aWages, gnrl::WagesSalaryAccountAt), kWagesPage,
-                                  QStringLiteral("Mokėtino DU sąskaita"), p.MissingSettings);
-    QString advance = notedSetting(settingCode(aWages, gnrl::WagesAdvanceAccountAt), kWagesPage,
-                                   QStringLiteral("Išmokėto avanso sąskaita"), p.MissingSettings);
+    const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
+    const QString advance =
+        wagesSetting(aWages, gnrl::WagesAdvanceAccountAt, QStringLiteral("Išmokėto avanso sąskaita"), p);
     p.Lines = {{salary.isEmpty() ? FallbackAccount : salary, total, 0},
                {advance.isEmpty() ? FallbackAccount : advance, 0, total}};
     return p;

@@ -26,6 +26,7 @@
 #include "data/MP_Dat.h"
 #include "ledger/GlLink.h"
 #include "payroll/PersonLink.h"
+#include "payroll/SheetDialog.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -55,8 +56,6 @@ namespace {
 
 const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLiteral("TPayRollForm"));
 
-// The data item of the pay sheets' field description that holds the journal link.
-constexpr int kPaySheetTransNoItem = 2;
 
 bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_record_type& b)
 {
@@ -284,20 +283,7 @@ void TPayRollForm::showSheet()
 
 void TPayRollForm::registeredText()
 {
-    const wage_payment_header_record_type& h = header();
-    QString text;
-    if (ldMode == ldLOOKUP && h.TransNo > 0) {
-        TVexaBtrieve& glth = *Btr(dbGLTH);
-        const std::int32_t no = h.TransNo;
-        if (vx::findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no)) {
-            const auto& e = *static_cast<const gl_trans_header_record_type*>(glth.Data());
-            text = QStringLiteral("UŽREGISTRUOTA ") + e.Journal.text().trimmed() + QStringLiteral(" #") +
-                   QString::number(e.TransNo);
-            if (e.TransNo != h.TransNo)
-                text += QLatin1Char('/') + QString::number(h.TransNo);
-        }
-    }
-    sRegistered->setText(text);
+    sRegistered->setText(ldMode == ldLOOKUP ? vx::sheetLinkText(*Btr(dbGLTH), header().TransNo) : QString());
 }
 
 void TPayRollForm::SetData()
@@ -510,27 +496,7 @@ void TPayRollForm::Delete()
 
 // ---- The lines -----------------------------------------------------------------------------
 
-void TPayRollForm::lineButtons()
-{
-    if (ldMode == ldLOOKUP) {
-        for (const auto& [b, hint] : {std::pair{bbiADD, "Naujas"}, std::pair{bbiEDIT, "Redaguoti"},
-                                      std::pair{bbiDELETE, "Ištrinti"}})
-            if (QToolButton* button = Button(b))
-                button->setToolTip(QString::fromUtf8(hint));
-        return;
-    }
-    const bool selected = iSel >= 0;
-    const std::pair<TsbName, const char*> commands[] = {
-        {bbiADD, selected ? "Įterpti eilutę" : "Naujas"},
-        {bbiEDIT, selected ? "Redaguoti eilutę" : "Redaguoti"},
-        {bbiDELETE, selected ? "Ištrinti eilutę" : "Ištrinti"},
-    };
-    for (const auto& [b, hint] : commands)
-        if (QToolButton* button = Button(b)) {
-            button->setToolTip(QString::fromUtf8(hint));
-            button->setEnabled(selected || (b == bbiADD && lnList_->Count() == 0));
-        }
-}
+void TPayRollForm::lineButtons() { vx::sheetLineButtons(*this, iSel >= 0, lnList_->Count() == 0); }
 
 void TPayRollForm::LineSelect(int aRow)
 {
@@ -553,14 +519,7 @@ void TPayRollForm::LineAdd()
     vx::CodePickRequest r;
     r.File = Btr(dbPERS);
     r.Key = keys::PERS::PersonCode;
-    r.Columns = vx::keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
-                                     QStringLiteral("Vardas")},
-                                    {90, 80, 90, 256}, {0, 1, 2, 3}, contentsRect().width(), 800,
-                                    [](const void* aRecord) {
-                                        const auto& p = *static_cast<const person_record_type*>(aRecord);
-                                        return QStringList{p.PersonCode.text().trimmed(), p.ControlAcct.text().trimmed(),
-                                                           p.Dept.text().trimmed(), p.Name.text().trimmed()};
-                                    });
+    r.Columns = vx::sheetPersonColumns(contentsRect().width());
     // A person already on the sheet is not offered again.
     r.Accept = [this](const void* aRecord) {
         const auto& p = *static_cast<const person_record_type*>(aRecord);
@@ -648,11 +607,7 @@ void TPayRollForm::ePeriodChange()
     const QString text = elPeriod->text().trimmed();
     const std::int32_t period = vx::periodOfText(text);
     vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
-    QString name;
-    if (period != 0)
-        if (const std::uint8_t p = PeriodOfDate(period); p >= 1 && p <= 60)
-            name = PeriodDates.YearPeriods[(p - 1) / 12][(p - 1) % 12].Name.text();
-    sPeriod->setText(name);
+    sPeriod->setText(vx::sheetPeriodName(period));
     if (!showing_ && ldMode == ldADD)
         markChanged();
 }
@@ -836,23 +791,12 @@ void TPayRollForm::CtrlF10Click()
     const wage_payment_header_record_type h = header();
     if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
         return;
-    const std::int32_t linked = h.TransNo;
-    vx::GlProposal proposal;
-    if (linked == 0 || !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &linked, sizeof linked))
-        proposal = vx::paySheetGlProposal(h, Lines(), *Btr(dbWDED), DefaultWages);
     const auto restore = qScopeGuard([this] {
         if (!QCoreApplication::closingDown())
             registeredText();
     });
-    // A link to an entry that is gone is cleared in the shown sheet only; the next save or
-    // read settles it.
-    const vx::GlSaveLink link = [this](std::int32_t aHeaderNo) {
-        if (aHeaderNo == 0)
-            header().TransNo = 0;
-        else
-            SaveLink(kPaySheetTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
-    };
-    vx::OpenJournalEntry(this, linked, proposal, link);
+    vx::openSheetJournalEntry(
+        *this, h.TransNo, [this, &h] { return vx::paySheetGlProposal(h, Lines(), *Btr(dbWDED), DefaultWages); }, [this] { header().TransNo = 0; });
 }
 
 bool TPayRollForm::event(QEvent* e)
