@@ -15,6 +15,7 @@
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/ErrorShade.h"
+#include "payroll/PayGlProposal.h"
 #include "payroll/PayRoll.h"
 #include "payroll/PaySheet.h"
 #include "payroll/PaySheetLines.h"
@@ -25,6 +26,7 @@
 #include "data/MP_Dat.h"
 #include "ledger/GlLink.h"
 #include "payroll/PersonLink.h"
+#include "payroll/SheetDialog.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -54,6 +56,7 @@ namespace {
 
 const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLiteral("TPayRollForm"));
 
+
 bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_record_type& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -63,8 +66,8 @@ bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_re
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
     : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiDELETE, bbiPRINT, bbiALT_PRINT, bbiNEXT,
-                   bbiLAST, bbiCANCEL}),
+                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiPRINT,
+                   bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL}),
       lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
@@ -79,6 +82,10 @@ TPayRollForm::TPayRollForm(QWidget* aOwner)
     if (QToolButton* print = Button(bbiPRINT)) {
         print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
+    }
+    if (QToolButton* reg = Button(bbiREG_GL)) {
+        reg->setToolTip(QStringLiteral("Užregistruoti bendrajame žurnale"));
+        connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
     }
     if (QToolButton* choice = Button(bbiALT_PRINT)) {
         choice->setToolTip(QStringLiteral("Spausdinti"));
@@ -276,20 +283,7 @@ void TPayRollForm::showSheet()
 
 void TPayRollForm::registeredText()
 {
-    const wage_payment_header_record_type& h = header();
-    QString text;
-    if (ldMode == ldLOOKUP && h.TransNo > 0) {
-        TVexaBtrieve& glth = *Btr(dbGLTH);
-        const std::int32_t no = h.TransNo;
-        if (vx::findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no)) {
-            const auto& e = *static_cast<const gl_trans_header_record_type*>(glth.Data());
-            text = QStringLiteral("UŽREGISTRUOTA ") + e.Journal.text().trimmed() + QStringLiteral(" #") +
-                   QString::number(e.TransNo);
-            if (e.TransNo != h.TransNo)
-                text += QLatin1Char('/') + QString::number(h.TransNo);
-        }
-    }
-    sRegistered->setText(text);
+    sRegistered->setText(ldMode == ldLOOKUP ? vx::sheetLinkText(*Btr(dbGLTH), header().TransNo) : QString());
 }
 
 void TPayRollForm::SetData()
@@ -336,6 +330,7 @@ void TPayRollForm::SetData()
     enable(bbiDELETE, shown && h.Status == 'P');
     enable(bbiPRINT, shown && lnList_->Count() > 0);
     enable(bbiALT_PRINT, shown && lnList_->Count() > 0);
+    enable(bbiREG_GL, h.TransNo != 0 || (shown && lnList_->Count() > 0 && h.Status != 'P'));
 }
 
 void TPayRollForm::SetMode(ld_mode_type aMode)
@@ -345,6 +340,9 @@ void TPayRollForm::SetMode(ld_mode_type aMode)
     elPeriod->setReadOnly(aMode == ldEDIT);  // a stored sheet keeps its month
     if (QToolButton* alt = Button(bbiALT_EDIT))
         alt->setEnabled(aMode == ldLOOKUP && ldBtr && header().PeriodDate != 0);
+    // The entry's form saves outside the sheet's edit: a sheet being edited has no say in it.
+    if (QToolButton* reg = Button(bbiREG_GL); reg && aMode != ldLOOKUP)
+        reg->setEnabled(false);
     lineButtons();
 }
 
@@ -498,27 +496,7 @@ void TPayRollForm::Delete()
 
 // ---- The lines -----------------------------------------------------------------------------
 
-void TPayRollForm::lineButtons()
-{
-    if (ldMode == ldLOOKUP) {
-        for (const auto& [b, hint] : {std::pair{bbiADD, "Naujas"}, std::pair{bbiEDIT, "Redaguoti"},
-                                      std::pair{bbiDELETE, "Ištrinti"}})
-            if (QToolButton* button = Button(b))
-                button->setToolTip(QString::fromUtf8(hint));
-        return;
-    }
-    const bool selected = iSel >= 0;
-    const std::pair<TsbName, const char*> commands[] = {
-        {bbiADD, selected ? "Įterpti eilutę" : "Naujas"},
-        {bbiEDIT, selected ? "Redaguoti eilutę" : "Redaguoti"},
-        {bbiDELETE, selected ? "Ištrinti eilutę" : "Ištrinti"},
-    };
-    for (const auto& [b, hint] : commands)
-        if (QToolButton* button = Button(b)) {
-            button->setToolTip(QString::fromUtf8(hint));
-            button->setEnabled(selected || (b == bbiADD && lnList_->Count() == 0));
-        }
-}
+void TPayRollForm::lineButtons() { vx::sheetLineButtons(*this, iSel >= 0, lnList_->Count() == 0); }
 
 void TPayRollForm::LineSelect(int aRow)
 {
@@ -541,14 +519,7 @@ void TPayRollForm::LineAdd()
     vx::CodePickRequest r;
     r.File = Btr(dbPERS);
     r.Key = keys::PERS::PersonCode;
-    r.Columns = vx::keyOrderColumns({QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
-                                     QStringLiteral("Vardas")},
-                                    {90, 80, 90, 256}, {0, 1, 2, 3}, contentsRect().width(), 800,
-                                    [](const void* aRecord) {
-                                        const auto& p = *static_cast<const person_record_type*>(aRecord);
-                                        return QStringList{p.PersonCode.text().trimmed(), p.ControlAcct.text().trimmed(),
-                                                           p.Dept.text().trimmed(), p.Name.text().trimmed()};
-                                    });
+    r.Columns = vx::sheetPersonColumns(contentsRect().width());
     // A person already on the sheet is not offered again.
     r.Accept = [this](const void* aRecord) {
         const auto& p = *static_cast<const person_record_type*>(aRecord);
@@ -636,11 +607,7 @@ void TPayRollForm::ePeriodChange()
     const QString text = elPeriod->text().trimmed();
     const std::int32_t period = vx::periodOfText(text);
     vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
-    QString name;
-    if (period != 0)
-        if (const std::uint8_t p = PeriodOfDate(period); p >= 1 && p <= 60)
-            name = PeriodDates.YearPeriods[(p - 1) / 12][(p - 1) % 12].Name.text();
-    sPeriod->setText(name);
+    sPeriod->setText(vx::sheetPeriodName(period));
     if (!showing_ && ldMode == ldADD)
         markChanged();
 }
@@ -815,6 +782,21 @@ void TPayRollForm::F12Click()
         NavPanel->setEnabled(true);
     });
     choice->show();
+}
+
+void TPayRollForm::CtrlF10Click()
+{
+    if (ldMode != ldLOOKUP || ldDataRef == 0)
+        return;
+    const wage_payment_header_record_type h = header();
+    if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
+        return;
+    const auto restore = qScopeGuard([this] {
+        if (!QCoreApplication::closingDown())
+            registeredText();
+    });
+    vx::openSheetJournalEntry(
+        *this, h.TransNo, [this, &h] { return vx::paySheetGlProposal(h, Lines(), *Btr(dbWDED), DefaultWages); }, [this] { header().TransNo = 0; });
 }
 
 bool TPayRollForm::event(QEvent* e)

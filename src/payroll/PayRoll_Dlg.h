@@ -64,6 +64,9 @@ public:
     // the spool folder (the add right asked first). Answers the orders made.
     int PrintKIO();
     void F12Click();
+    // The sheet's journal entry (Ctrl+F10): its linked entry opened for editing, or the
+    // proposal of the sheet's lines; the sheet waits, and TransNo is stored after a save only.
+    void CtrlF10Click();
     void LookupWagesDblClick() { search_.DblClick(); }
     void ePeriodChange();
     void eAddTaxChange(int aField);

@@ -10,6 +10,7 @@
 #include "data/Adv_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/PaySheetLines.h"
+#include "payroll/SheetLines.h"
 
 #include <QDate>
 #include <algorithm>
@@ -151,19 +152,7 @@ code_type checkedEmployerTax(const QString& aText, TBtrieve& aDeductions)
 
 void saveSheetLines(TBtrieve& aLines, std::int32_t aPeriodDate, std::vector<wage_payment_line_record_type>& aSheet)
 {
-    std::vector<wage_payment_line_record_type*> edited;
-    for (std::size_t i = 0; i < aSheet.size(); ++i) {
-        aSheet[i].PeriodDate = aPeriodDate;
-        aSheet[i].LineNo = std::uint16_t(i);
-        edited.push_back(&aSheet[i]);
-    }
-    std::vector<StoredLine<wage_payment_line_record_type>> stored;
-    for (const wage_payment_line_record_type& l : ReadPayLines(aLines, aPeriodDate)) {
-        const std::int32_t no = l.No;
-        if (findEqual(aLines, keys::WPLN::No, &no, sizeof no))
-            stored.push_back({l, aLines.Position()});
-    }
-    rewriteLines(aLines, stored, edited);
+    saveSheetLinesOf(aLines, keys::WPLN::PeriodDateLineNo, aPeriodDate, aSheet);
 }
 
 int wageCashOrders(const std::vector<wage_payment_line_record_type>& aLines, TBtrieve& aPersons,
@@ -190,11 +179,7 @@ int wageCashOrders(const std::vector<wage_payment_line_record_type>& aLines, TBt
 
 void deleteSheetLines(TBtrieve& aLines, const std::vector<wage_payment_line_record_type>& aSheet)
 {
-    for (const wage_payment_line_record_type& l : aSheet) {
-        const std::int32_t no = l.No;
-        if (no != 0 && findEqual(aLines, keys::WPLN::No, &no, sizeof no))
-            aLines.DeleteRecord();
-    }
+    deleteSheetLinesOf(aLines, aSheet);
 }
 
 }  // namespace vx

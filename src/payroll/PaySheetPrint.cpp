@@ -19,8 +19,9 @@ namespace {
 
 QString dashes(int aWidth) { return QString(aWidth, u'-'); }
 
-// The year and month of a date in words: its long text before " d.", the day's digits off.
-QString monthInWords(std::int32_t aDate)
+}  // namespace
+
+QString sheetMonthInWords(std::int32_t aDate)
 {
     QString text = IntDate2LongStr(aDate);
     if (const qsizetype d = text.indexOf(QStringLiteral(" d.")); d >= 0)
@@ -31,6 +32,8 @@ QString monthInWords(std::int32_t aDate)
         text.chop(1);
     return text;
 }
+
+namespace {
 
 class Report {
 public:
@@ -124,7 +127,7 @@ private:
         const int u = count_;
         add(QStringLiteral("mCenter"), at(u >= 6 ? 2 : 1, QStringLiteral("DARBO UŽMOKESČIO ŽINIARAŠTIS Nr. ") +
                                                              sheetPeriodText(s_.PeriodDate)));
-        add(QStringLiteral("mCenter"), at(u < 6 ? u - 1 : u - 3, monthInWords(s_.PeriodDate)));
+        add(QStringLiteral("mCenter"), at(u < 6 ? u - 1 : u - 3, sheetMonthInWords(s_.PeriodDate)));
         add(QString(), rule());
         QStringList first{QStringLiteral("Nr."), QStringLiteral("Pavardė, vardas")};
         QStringList second{QString(), QString()};

@@ -39,6 +39,10 @@ void buildSettlementSlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, int
 // the amount to sign for, the accountant's line with the pay-out date, a new page.
 void buildPaySlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, std::int32_t aPayDate);
 
+// The year and month of a date in words, as the sheets' headings give them: the long date
+// text before " d.", the day's digits off.
+QString sheetMonthInWords(std::int32_t aDate);
+
 // The amount in words as the payroll prints it: the home currency's nouns, or "euras" and
 // "centas" after rounding in the shown currency when the home currency is "€"; first letter
 // in capitals.

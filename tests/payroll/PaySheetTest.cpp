@@ -5,6 +5,7 @@
 #include "payroll/PaySheet.h"
 
 #include "data/MyErrors.h"
+#include "data/lBtrErr.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
 #include "payroll/PaySheetLines.h"

@@ -1,0 +1,178 @@
+#include "payroll/PayGlProposal.h"
+
+#include "data/DcmRound.h"
+#include "data/Dedu_Dat.h"
+#include "data/GnrlSettings.h"
+#include "data/Vexa_Dat.h"
+#include "ledger/GlEntry.h"
+#include "ledger/LedgerRun.h"
+#include "payroll/PayRoll.h"
+
+#include <map>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+const QString kWagesPage = QStringLiteral("Darbo užmokestis");
+
+// The proposal's lines while they are built: a line is found by its account, from a given
+// line on; a new line starts without one and takes the first account it is given.
+class PayEntryLines {
+public:
+    std::size_t size() const { return lines_.size(); }
+
+    GlProposalLine& at(const QString& aAccount, std::size_t aFrom = 0)
+    {
+        for (std::size_t i = aFrom; i < lines_.size(); ++i)
+            if (lines_[i].Account == aAccount)
+                return lines_[i];
+        return append(aAccount);
+    }
+    GlProposalLine& append(const QString& aAccount)
+    {
+        lines_.push_back({aAccount.isEmpty() ? FallbackAccount : aAccount, 0, 0});
+        return lines_.back();
+    }
+    std::vector<GlProposalLine> take() { return std::move(lines_); }
+
+private:
+    std::vector<GlProposalLine> lines_;
+};
+
+// The accounts of the tax and deduction codes, each code read once; empty for a code the
+// file does not hold.
+class CodeAccounts {
+public:
+    explicit CodeAccounts(TBtrieve& aFile) : file_(aFile) {}
+    QString of(const code_type& aCode)
+    {
+        const QByteArray key = aCode.raw();
+        auto hit = read_.find(key);
+        if (hit == read_.end()) {
+            QString account;
+            if (!aCode.isEmpty() && findEqual(file_, keys::WDED::Code, aCode.Chars, sizeof aCode.Chars))
+                account = static_cast<const deduction_record_type*>(file_.Data())->Account.text().trimmed();
+            hit = read_.emplace(key, account).first;
+        }
+        return hit->second;
+    }
+
+private:
+    TBtrieve& file_;
+    std::map<QByteArray, QString> read_;
+};
+
+QString accountText(const code_type& aCode) { return aCode.text().trimmed(); }
+
+// A code of "DEFAULT WAGES"; an empty one is named among the proposal's missing settings.
+QString wagesSetting(const QByteArray& aWages, int aAt, const QString& aCaption, GlProposal& aProposal)
+{
+    return notedSetting(settingCode(aWages, aAt), kWagesPage, aCaption, aProposal.MissingSettings);
+}
+
+// A payroll entry's header: the payroll journal, the sheet's date, new.
+GlProposal payrollEntry(const QByteArray& aWages, std::int32_t aDate, const QString& aDescription)
+{
+    GlProposal p;
+    p.Journal = wagesSetting(aWages, gnrl::WagesJournalAt, QStringLiteral("Žurnalas"), p);
+    p.TransDate = aDate;
+    p.Status = 'N';
+    p.Mode = 'N';
+    p.Description = aDescription;
+    return p;
+}
+
+}  // namespace
+
+GlProposal paySheetGlProposal(const wage_payment_header_record_type& aHeader,
+                              const std::vector<wage_payment_line_record_type>& aLines, TBtrieve& aDeductions,
+                              const QByteArray& aWages)
+{
+    GlProposal p = payrollEntry(aWages, aHeader.PeriodDate, QStringLiteral("Priskaičiuotas atlyginimas "));
+    CodeAccounts accounts(aDeductions);
+    PayEntryLines out;
+
+    for (const wage_payment_line_record_type& l : aLines) {
+        std::int64_t gross = 0;
+        for (const wage_type& w : l.Wages)
+            gross += w.Amount;
+        out.at(accountText(l.ControlAcct)).Debit += gross;
+    }
+
+    std::int64_t advances = 0;
+    for (const wage_payment_line_record_type& l : aLines)
+        advances += l.Advance;
+    if (advances != 0) {
+        const QString account =
+            wagesSetting(aWages, gnrl::WagesAdvanceAccountAt, QStringLiteral("Išmokėto avanso sąskaita"), p);
+        out.append(account).Credit += advances;
+    }
+
+    // Deductions share lines among themselves only, never with the gross pay or the advance.
+    const std::size_t deductionsFrom = out.size();
+    for (const wage_payment_line_record_type& l : aLines)
+        for (const wage_tax_record_type& t : l.Taxes) {
+            const code_type code = t.Code;
+            if (code.isEmpty())
+                continue;
+            out.at(accounts.of(code), deductionsFrom).Credit += t.Amnt;
+        }
+
+    std::int64_t net = 0;
+    for (const wage_payment_line_record_type& l : aLines)
+        net += NetToPay(l);
+    const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
+    out.append(salary).Credit += net;
+
+    // Every line has an account by now: each tax's debit is a new line for the user to name.
+    for (const wage_tax_record_type& t : aHeader.AddTaxes) {
+        const code_type code = t.Code;
+        const std::int64_t amount = t.Amnt;
+        if (code.isEmpty() || amount == 0)
+            continue;
+        out.append(QString()).Debit += amount;
+        out.at(accounts.of(code)).Credit += amount;
+    }
+
+    std::int64_t additional = 0;
+    code_type last{};
+    for (const wage_payment_line_record_type& l : aLines) {
+        const wage_add_ptax_record_type t = l.AddPTax;
+        if (t.Code.isEmpty())
+            continue;
+        additional += t.Amnt;
+        last = t.Code;
+    }
+    if (additional != 0) {
+        out.append(QString()).Debit += additional;
+        out.at(accounts.of(last)).Credit += additional;
+    }
+
+    p.Lines = out.take();
+    return p;
+}
+
+std::int64_t advanceSheetTotal(const std::vector<advance_line_record_type>& aLines)
+{
+    std::int64_t sum = 0;
+    for (const advance_line_record_type& l : aLines)
+        sum += roundedToCents(l.Amount);
+    return sum;
+}
+
+GlProposal advanceGlProposal(const advance_header_record_type& aHeader,
+                             const std::vector<advance_line_record_type>& aLines, const QByteArray& aWages)
+{
+    GlProposal p = payrollEntry(aWages, aHeader.PeriodDate, QStringLiteral("Išmokėtas avansas "));
+    const std::int64_t total = advanceSheetTotal(aLines);
+    const QString salary = wagesSetting(aWages, gnrl::WagesSalaryAccountAt, QStringLiteral("Mokėtino DU sąskaita"), p);
+    const QString advance =
+        wagesSetting(aWages, gnrl::WagesAdvanceAccountAt, QStringLiteral("Išmokėto avanso sąskaita"), p);
+    p.Lines = {{salary.isEmpty() ? FallbackAccount : salary, total, 0},
+               {advance.isEmpty() ? FallbackAccount : advance, 0, total}};
+    return p;
+}
+
+}  // namespace vx
