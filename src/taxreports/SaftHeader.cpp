@@ -1,0 +1,226 @@
+#include "taxreports/SaftHeader.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Data_Utl.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/GnrlSettings.h"
+#include "data/MyErrors.h"
+#include "data/OnAcc_Dat.h"
+#include "data/SysUtils.h"
+#include "data/SystemClock.h"
+#include "ledger/CardRecords.h"
+#include "ledger/RepBal.h"
+#include "sales/InvcEdiXml.h"
+#include "shell/About.h"
+#include "shell/Run.h"
+#include "taxreports/SaftParty.h"
+#include "taxreports/SaftSettings.h"
+#include "taxreports/SaftValues.h"
+#include "taxreports/SaftXml.h"
+#include "taxreports/TaxFileSettings.h"
+
+#include <cstring>
+
+namespace vx::saft {
+
+namespace {
+
+// CUST items of the field description.
+constexpr uint8_t kPhoneItem = 9;
+constexpr uint8_t kBankAccountItem = 14;
+
+const char* const kDataTypes[SaftDataTypeCount] = {"GL", "SI", "PI", "PA", "MG", "AS"};
+
+QString headerQuoted(const QString& aText) { return u'"' + aText + u'"'; }
+
+// The first and last day of the open year that holds aDate; the calendar year of aDate when
+// no open year does.
+std::pair<int32_t, int32_t> fiscalYearOf(int32_t aDate)
+{
+    const uint8_t year = PeriodYearIndex(aDate);
+    if (year == NoPeriodYear) {
+        const int32_t y = aDate / 10000;
+        return {y * 10000 + 101, y * 10000 + 1231};
+    }
+    int first = 1;
+    for (int y = 0; y < year; ++y)
+        first += PeriodDates.YearNPeriods[y];
+    const int last = first + PeriodDates.YearNPeriods[year] - 1;
+    int32_t begin = 0, end = 0, ignored = 0;
+    PeriodBounds(uint8_t(first), begin, ignored);
+    PeriodBounds(uint8_t(last), ignored, end);
+    return {begin, end};
+}
+
+// The first (aFirst) or last day of the accounting period that holds aDate; aDate itself
+// outside the periods.
+int32_t periodEdge(int32_t aDate, bool aFirst)
+{
+    const uint8_t period = PeriodOfDate(aDate);
+    if (period == 0)
+        return aDate;
+    int32_t begin = 0, end = 0;
+    PeriodBounds(period, begin, end);
+    return aFirst ? begin : end;
+}
+
+QString softwareVersion()
+{
+    QString version = ProgramVersionText();
+    if (version.contains(QLatin1String("Programos versija ")))
+        version.remove(0, 18);
+    return version.left(18);
+}
+
+}  // namespace
+
+SaftPersonName SaftFinanceManagerName(const QString& aName, const QString& aCompanyCode)
+{
+    const QString name = aName.trimmed();
+    SaftPersonName out;
+    const qsizetype lastBlank = name.lastIndexOf(u' ');
+    if (lastBlank >= 0) {
+        out.Last = name.mid(lastBlank + 1);
+        // Blanks doubled between the words say nothing of the name.
+        const QString rest = name.left(lastBlank).trimmed();
+        out.First = rest.mid(rest.lastIndexOf(u' ') + 1);
+    }
+    if (out.First.isEmpty() || out.Last.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Įmonė ") + aCompanyCode +
+                                          QStringLiteral("\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų "
+                                                         "vadovas>=\"Vardas Pavardė\""));
+    return out;
+}
+
+void WriteSaftHeader(SaftRun& aRun, const SaftHeaderChoice& aChoice, SaftXml& aXml)
+{
+    const QDateTime now = vx::currentDateTime().toLocalTime();
+    aRun.CreationTime = now.toString(QStringLiteral("'T'HH:mm:ss"));
+
+    const QString own = vx::ownCompanyCode();
+    aRun.OwnCompanyCode = own;
+    TVexaBtrieve& customers = aRun.file(dbCUST);
+    if (!vx::findByCode(customers, keys::CUST::Code, String2Code(own).raw()))
+        throw EVexadorException(1052, QStringLiteral("Nerasta ") + headerQuoted(own) +
+                                          QStringLiteral(" įmonė teikianti ataskaitą"));
+    customer_record_type card{};
+    std::memcpy(&card, customers.Data(), sizeof card);
+    const QString code = Code2String(card.Code);
+
+    const QString registration = SaftRegistrationDigits(card._Register.text());
+    if (registration.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Kliento ") + code + QStringLiteral(" įmonės kodas"));
+    const SaftPersonName manager = SaftFinanceManagerName(vx::managerName(gnrl::ChiefAccountantAt), code);
+    QString phone, bankAccount;
+    Data2String(customers, &card, kPhoneItem, phone);
+    Data2String(customers, &card, kBankAccountItem, bankAccount);
+    phone = phone.trimmed();
+    bankAccount = bankAccount.trimmed();
+    if (phone.isEmpty())
+        throw EVexadorException(1087, QStringLiteral("Įmonė ") + code + QStringLiteral("\" -> <tel."));
+    const QString city = SaftCustomerCity(card);
+    const QString postalCode = SaftCustomerPostalCode(card);
+    const QString country = SaftCountryCode(card, true);
+    const auto [fiscalFrom, fiscalTo] = fiscalYearOf(aRun.Selection.From);
+
+    aXml.start(QStringLiteral("Header"));
+    aXml.text(QStringLiteral("AuditFileVersion"), QStringLiteral("2.01"));
+    aXml.text(QStringLiteral("AuditFileCountry"), QStringLiteral("LT"));
+    aXml.text(QStringLiteral("AuditFileDateCreated"), now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")));
+    aXml.text(QStringLiteral("SoftwareCompanyName"), TaxFileSoftwareCompanyName());
+    aXml.text(QStringLiteral("SoftwareID"), QStringLiteral("Vexador"));
+    aXml.text(QStringLiteral("SoftwareVersion"), softwareVersion());
+    aXml.start(QStringLiteral("Company"));
+    aXml.text(QStringLiteral("RegistrationNumber"), registration);
+    aXml.text(QStringLiteral("Name"), card.Name.text());
+    aXml.start(QStringLiteral("Address"));
+    aXml.text(QStringLiteral("City"), city);
+    aXml.text(QStringLiteral("PostalCode"), postalCode);
+    aXml.text(QStringLiteral("Country"), country);
+    aXml.text(QStringLiteral("AddressType"), QStringLiteral("BA"));
+    aXml.optionalText(QStringLiteral("FullAddress"), vx::ediJoinedAddress(card));
+    aXml.close();
+    aXml.start(QStringLiteral("Contact"));
+    aXml.start(QStringLiteral("ContactPerson"));
+    aXml.text(QStringLiteral("FirstName"), manager.First);
+    aXml.text(QStringLiteral("LastName"), manager.Last);
+    aXml.close();
+    aXml.text(QStringLiteral("Telephone"), phone);
+    aXml.close();
+    if (!bankAccount.isEmpty()) {
+        aXml.start(QStringLiteral("BankAccount"));
+        aXml.text(QStringLiteral("BankAccountNumber"), bankAccount);
+        aXml.close();
+    }
+    aXml.close();
+    aXml.text(QStringLiteral("DefaultCurrencyCode"), QStringLiteral("EUR"));
+    aXml.start(QStringLiteral("SelectionCriteria"));
+    aXml.text(QStringLiteral("SelectionStartDate"), FormatSaftDate(aRun.Selection.From));
+    aXml.text(QStringLiteral("SelectionEndDate"), FormatSaftDate(aRun.Selection.To));
+    aXml.text(QStringLiteral("PeriodStart"), FormatSaftDate(periodEdge(aRun.Reported.From, true)));
+    aXml.text(QStringLiteral("PeriodEnd"), FormatSaftDate(periodEdge(aRun.Reported.To, false)));
+    aXml.close();
+    aXml.text(QStringLiteral("TaxAccountingBasis"), SaftTaxAccountingBasis());
+    aXml.text(QStringLiteral("FiscalYearFrom"), FormatSaftDate(fiscalFrom));
+    aXml.text(QStringLiteral("FiscalYearTo"), FormatSaftDate(fiscalTo));
+    aXml.text(QStringLiteral("Entity"), SaftEntityId(own));
+    aXml.text(QStringLiteral("DataType"),
+              aChoice.Divided ? QString::fromLatin1(kDataTypes[aChoice.Type]) : QStringLiteral("F"));
+    aXml.text(QStringLiteral("NumberOfParts"), aChoice.NumberOfParts);
+    aXml.text(QStringLiteral("PartNumber"), aChoice.PartNumber);
+    aXml.close();
+}
+
+void CheckSaftAccountablePersons(SaftRun& aRun, const vx::RunHooks& aHooks)
+{
+    TVexaBtrieve& cards = aRun.file(dbOAHD);
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    aHooks.startProgress(cards.RecordCount(), QStringLiteral("Atskaitingi asmenys->"));
+    TKeyBuff key{};
+    on_account_header_record_type card{};
+    int32_t ref = 0;
+    for (cards.SearchRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card); cards.IsamOK;
+         cards.xNextRecord(keys::OAHD::ControlAcctPersonCode, key, ref, &card)) {
+        aHooks.step();
+        const QString person = card.PersonCode.text().trimmed();
+        const QString account = Code2String(card.ControlAcct);
+        aHooks.showStatus(person);
+        if (!repbal::findAccount(accounts, card.ControlAcct))
+            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
+                                              QStringLiteral(" kortelėje nerasta sąskaita \"") + account);
+        if (static_cast<const account_record_type*>(accounts.Data())->Group != 'T')
+            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens ") + person +
+                                              QStringLiteral(" kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"") +
+                                              account);
+    }
+    aHooks.stopProgress();
+}
+
+void FindSaftTradeAccounts(SaftRun& aRun)
+{
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    bool debtors = false, creditors = false;
+    TKeyBuff key{};
+    account_record_type account{};
+    int32_t ref = 0;
+    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK && !(debtors && creditors);
+         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
+        const QString saft =
+            Code2String(aRun.Chart == SaftChart::Other ? account.SAFTAccount : account.Code).trimmed();
+        if (saft == QLatin1String("2410")) {
+            aRun.DebtorsAccount = account.Code;
+            debtors = true;
+        } else if (saft == QLatin1String("4430")) {
+            aRun.CreditorsAccount = account.Code;
+            creditors = true;
+        }
+    }
+    if (!debtors)
+        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Pirkėjų skolų sąskaita"));
+    if (!creditors)
+        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane nerasta SAF-T Tiekėjų skolų sąskaita"));
+}
+
+}  // namespace vx::saft

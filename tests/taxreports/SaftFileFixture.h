@@ -1,0 +1,42 @@
+#pragma once
+// A company for the audit-file runs: its own card MES (registration code 123456789, Vilnius,
+// a telephone and a bank account), the finance manager Jonas Jonaitis, the trade debtors'
+// and creditors' accounts 2410 and 4430 mapped to their classifier codes, and no assets or
+// documents. The file goes to the folder "SAFT" of the installation.
+#include "SaftRunFixture.h"
+#include "data/Cust_Dat.h"
+#include "taxreports/SaftFile.h"
+
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+
+namespace vxtest {
+
+class SaftFileCompany : public SaftRunCompany {
+public:
+    SaftFileCompany();
+
+    customer_record_type ownCard(const char* aCode = "MES");
+    void addCard(const customer_record_type& aCard);
+    void putManager(const QString& aName);
+    void putPurchaseOwnCompany(const char* aCode);
+    void addMapped(const char* aCode, const char* aSaft, char aGroup = 'T');
+
+    QString folder() const;
+    QString path() const;
+    // The files of the folder (the output and anything left beside it).
+    QStringList folderFiles() const;
+    // One run into path() with these sections; the run context stays for a look.
+    void write(const vx::saft::SaftSections& aSections = {}, const vx::saft::SaftHeaderChoice& aChoice = {},
+               vx::saft::SaftChart aChart = vx::saft::SaftChart::Other);
+    // The written file, checked with xmllint first.
+    QDomDocument written();
+
+    std::unique_ptr<vx::saft::SaftRun> lastRun;
+};
+
+// The local names of the element's child elements in order.
+QStringList childNames(const QDomElement& aElement);
+
+}  // namespace vxtest
