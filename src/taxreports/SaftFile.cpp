@@ -1,6 +1,8 @@
 #include "taxreports/SaftFile.h"
 
 #include "shell/Run.h"
+#include "taxreports/SaftLedgerAccounts.h"
+#include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
@@ -41,7 +43,14 @@ void copyPart(QFile& aPart, qint64 aFrom, qint64 aTo, QIODevice& aOut, const QSt
 
 }  // namespace
 
-SaftSections StandardSaftSections() { return {}; }
+SaftSections StandardSaftSections()
+{
+    SaftSections s;
+    s.Balances = BuildSaftAccountBalances;
+    s.GeneralLedgerAccounts = WriteSaftGeneralLedgerAccounts;
+    s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
+    return s;
+}
 
 void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSections& aSections,
                    const QString& aPath, const SaftProgress& aProgress, const vx::RunHooks& aHooks)
@@ -68,6 +77,7 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         }
     };
     const bool gl = on({dtGL});
+    aRun.Hooks = aHooks;
 
     writeCheckedTaxFile(aPath, SaftSchema, [&](QIODevice& aOut) {
         QXmlStreamWriter w(&aOut);

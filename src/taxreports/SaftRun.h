@@ -7,6 +7,7 @@
 #include "data/Fld_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/TaxCodes.h"
+#include "shell/Run.h"
 #include "taxreports/SaftAccounts.h"
 #include "taxreports/SaftCollections.h"
 
@@ -63,6 +64,15 @@ public:
     QString CreationTime;  // "T" and hh:mm:ss
     code_type DebtorsAccount{};
     code_type CreditorsAccount{};
+
+    // Kept from the account list for the entries: the not cancelled transactions dated in the
+    // selection, posted or not, all journals, and the debits and credits of their lines.
+    std::int32_t EntriesCount = 0;
+    std::int64_t EntriesDebit = 0;
+    std::int64_t EntriesCredit = 0;
+
+    // How the run shows its progress and status; WriteSaftFile sets it.
+    vx::RunHooks Hooks;
 
 private:
     SaftFileOf files_;

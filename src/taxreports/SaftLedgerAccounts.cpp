@@ -1,0 +1,380 @@
+#include "taxreports/SaftLedgerAccounts.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/DrCr_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlSettings.h"
+#include "data/Gnrl_Utl.h"
+#include "data/MyErrors.h"
+#include "data/Prod_Dat.h"
+#include "data/SysUtils.h"
+#include "data/Utils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/RepBal.h"
+#include "ledger/SaftAccounts.h"
+#include "taxreports/SaftAccounts.h"
+#include "taxreports/SaftDocuments.h"
+#include "taxreports/SaftLedgerWalk.h"
+#include "taxreports/SaftRun.h"
+#include "taxreports/SaftTables.h"
+#include "taxreports/SaftValues.h"
+#include "taxreports/SaftXml.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vx::saft {
+
+namespace {
+
+QString inQuotes(const QString& aText) { return u'"' + aText + u'"'; }
+
+const account_record_type& chartRecord(SaftRun& aRun)
+{
+    return *static_cast<const account_record_type*>(aRun.file(dbACCT).Data());
+}
+
+bool blank(const code_type& aCode) { return Code2String(aCode).trimmed().isEmpty(); }
+
+// The account of aCode read from the chart, nothing when it lacks it.
+std::optional<account_record_type> chartAccount(SaftRun& aRun, const code_type& aCode)
+{
+    if (!repbal::findAccount(aRun.file(dbACCT), aCode))
+        return std::nullopt;
+    return chartRecord(aRun);
+}
+
+void add(DrCr& aPair, const new_balance_record_type& aBal)
+{
+    aPair.Dr += aBal.Debit;
+    aPair.Cr += aBal.Credit;
+}
+
+bool postedUpTo(const account_record_type& aAccount, int aLastPeriod)
+{
+    for (int p = 1; p <= std::min(aLastPeriod, 60); ++p)
+        if (aAccount.PeriodAmounts[p - 1] != 0)
+            return true;
+    return false;
+}
+
+// Every detail account with an opening balance or postings up to the selection's end. The
+// accounts are taken first: classifying one reads the chart the walk goes along.
+void chartPass(SaftRun& aRun)
+{
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    const int lastPeriod = PeriodOfDate(aRun.Selection.To);
+    aRun.Hooks.startProgress(accounts.RecordCount(), QStringLiteral("Sąskaitų planas->"));
+    std::vector<account_record_type> taken;
+    TKeyBuff key{};
+    account_record_type account{};
+    int32_t ref = 0;
+    for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK;
+         accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
+        aRun.Hooks.step();
+        aRun.Hooks.showStatus(Code2String(account.Code));
+        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpTo(account, lastPeriod)))
+            taken.push_back(account);
+    }
+    for (const account_record_type& a : taken)
+        AddSaftAccount(aRun, a);
+}
+
+// The unposted lines up to the selection's end: before it into the openings, within it into
+// the period amounts and the entries' totals.
+void unpostedPass(SaftRun& aRun)
+{
+    gl_trans_header_record_type from{}, to{};
+    from.Status = to.Status = 'N';
+    to.TransDate = aRun.Selection.To;
+    aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::StatusTransDate, from, to),
+                             QStringLiteral("DK sąskaitos->"));
+    WalkSaftHeaders(
+        aRun, keys::GLTH::StatusTransDate, from,
+        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
+        [&aRun](const gl_trans_header_record_type& h) {
+            aRun.Hooks.step();
+            if (h.Mode == 'P')
+                return;
+            const QString date = IntDate2Str(h.TransDate);
+            aRun.Hooks.showStatus(date);
+            const bool inSelection = h.TransDate >= aRun.Selection.From;
+            if (inSelection)
+                ++aRun.EntriesCount;
+            WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& line) {
+                account_balance_class_type& item =
+                    ListedSaftAccount(aRun, line.Account, date + QStringLiteral(" RŽ įraše nerasta sąskaita \""));
+                if (!inSelection) {
+                    add(item.OpeningBal, line.Bal);
+                    return;
+                }
+                add(item.PeriodBal, line.Bal);
+                aRun.EntriesDebit += line.Bal.Debit;
+                aRun.EntriesCredit += line.Bal.Credit;
+            });
+        });
+}
+
+// The posted transactions of the selection count among the entries as well; their amounts
+// are already in the accounts' period amounts.
+void postedEntries(SaftRun& aRun)
+{
+    gl_trans_header_record_type from{};
+    from.Status = 'I';
+    from.TransDate = aRun.Selection.From;
+    WalkSaftHeaders(
+        aRun, keys::GLTH::StatusTransDate, from,
+        [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'I' && h.TransDate <= aRun.Selection.To; },
+        [&aRun](const gl_trans_header_record_type& h) {
+            if (h.Mode == 'P')
+                return;
+            ++aRun.EntriesCount;
+            WalkSaftLines(aRun, h.HeaderNo, [&aRun](const trans_detail_record_type& line) {
+                aRun.EntriesDebit += line.Bal.Debit;
+                aRun.EntriesCredit += line.Bal.Credit;
+            });
+        });
+}
+
+// An account whose opening sides are equal and which did not move in the selection.
+void prune(SaftRun& aRun)
+{
+    for (int32_t i = aRun.Accounts.Count() - 1; i >= 0; --i) {
+        const account_balance_class_type& item = *aRun.Accounts.At(i);
+        if (item.OpeningBal.Dr == item.OpeningBal.Cr && item.PeriodBal.Dr == 0 && item.PeriodBal.Cr == 0)
+            aRun.Accounts.AtFree(i);
+    }
+}
+
+// The debt-card accounts of the partners the reported period's transactions name. Every
+// transaction the file lists counts, posted or not, so that each listed partner's account
+// is there.
+void partnerPass(SaftRun& aRun)
+{
+    gl_trans_header_record_type from{};
+    from.TransDate = aRun.Reported.From;
+    gl_trans_header_record_type to{};
+    to.TransDate = aRun.Reported.To;
+    aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::TransDate, from, to),
+                             QStringLiteral("DK sąskaitos->"));
+    TVexaBtrieve& cards = aRun.file(dbDCHD);
+    WalkSaftHeaders(
+        aRun, keys::GLTH::TransDate, from,
+        [&aRun](const gl_trans_header_record_type& h) { return h.TransDate <= aRun.Reported.To; },
+        [&](const gl_trans_header_record_type& h) {
+            aRun.Hooks.step();
+            if (h.Mode == 'P')
+                return;
+            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
+            if (blank(h.Proprty))
+                return;
+            const QString missing = QStringLiteral("RŽ Požymio ") + inQuotes(Code2String(h.Proprty)) +
+                                    QStringLiteral(" skolos kortelėje nurodytos sąskaitos \"");
+            for (bool ok = findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, h.Proprty.Chars,
+                                              sizeof h.Proprty.Chars);
+                 ok && sameCode(rec<drcr_header_record_type>(cards).Code, h.Proprty); ok = cards.NextRecord()) {
+                const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
+                for (const code_type& account : {card.CtrlAcct, card.Account}) {
+                    if (FindSaftAccount(aRun, account))
+                        continue;
+                    const std::optional<account_record_type> found = chartAccount(aRun, account);
+                    if (!found)
+                        throw EVexadorException(1052, missing + Code2String(account) + u'"');
+                    AddSaftAccount(aRun, *found, true);
+                }
+            }
+        });
+}
+
+// Each card of aDb in key order, a copy, under the progress caption; nothing for no cards.
+template <class Card, class Each>
+void eachCard(SaftRun& aRun, db_type aDb, TKeyNumber aKey, const QString& aCaption, const Each& aEach)
+{
+    TVexaBtrieve& cards = aRun.file(aDb);
+    const int count = cards.RecordCount();
+    if (count == 0)
+        return;
+    aRun.Hooks.startProgress(count, aCaption);
+    for (bool ok = firstByKey(cards, aKey); ok; ok = cards.NextRecord()) {
+        aRun.Hooks.step();
+        aEach(Card(rec<Card>(cards)));
+    }
+}
+
+// The expense accounts of the product cards that are not kits.
+void productPass(SaftRun& aRun)
+{
+    eachCard<product_header_record_type>(
+        aRun, dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, QStringLiteral("Prekių sąskaitos->"),
+        [&aRun](const product_header_record_type& aCard) {
+            if (aCard.Assembly != 'N' || blank(aCard.ExpenseAcct) || FindSaftAccount(aRun, aCard.ExpenseAcct))
+                return;
+            const QString product = inQuotes(aCard.ProdCode.text());
+            const std::optional<account_record_type> account = chartAccount(aRun, aCard.ExpenseAcct);
+            if (!account)
+                throw EVexadorException(1052, QStringLiteral("Prekės ") + product +
+                                                  QStringLiteral(" kortelėje nurodytos sąskaitos \"") +
+                                                  Code2String(aCard.ExpenseAcct));
+            if (account->AccType != 'D')
+                throw EVexadorException(1093, QStringLiteral("Prekės ") + product + QStringLiteral(" sąnaudų sąskaita"),
+                                        QStringLiteral("Detalinė"));
+            AddSaftAccount(aRun, *account, true);
+        });
+}
+
+// The asset and depreciation accounts of the assets in use in the reported period.
+void assetPass(SaftRun& aRun)
+{
+    eachCard<fixed_assets_header_record_type>(
+        aRun, dbFAHD, keys::FAHD::ControlAccountCode, QStringLiteral("Ilgalaikio turto sąskaitos->"),
+        [&aRun](const fixed_assets_header_record_type& aCard) {
+            if (!AssetInUseInPeriod(aRun, aCard))
+                return;
+            const QString missing = QStringLiteral("Ilgalaikio turto ") + inQuotes(Code2String(aCard.Code)) +
+                                    QStringLiteral(" kortelėje nurodytos sąskaitos \"");
+            ListedSaftAccount(aRun, aCard.ControlAccount, missing);
+            if (blank(aCard.CRAccount) || FindSaftAccount(aRun, aCard.CRAccount))
+                return;
+            const std::optional<account_record_type> depreciation = chartAccount(aRun, aCard.CRAccount);
+            if (!depreciation)
+                throw EVexadorException(1052, missing + Code2String(aCard.CRAccount) + u'"');
+            AddSaftAccount(aRun, *depreciation);
+        });
+}
+
+// The accounts the purchase and invoice settings name, each mapped to the classifier.
+void settingsPass(SaftRun& aRun)
+{
+    const struct {
+        const QByteArray* Record;
+        int At;
+        const char* Suffix;
+    } named[] = {
+        {&DefaultPurchase, gnrl::SupplierAcctAt, " (Įsig. <Pinigai/skola>)"},
+        {&DefaultPurchase, gnrl::PrchTaxDebitAcctAt, " (Įsig. <Mok. debetas>)"},
+        {&DefaultPurchase, gnrl::PrchServiceExpenseAcctAt, " (Įsig. <Pasl. sąnaudos>)"},
+        {&DefaultInvoice, gnrl::CreditSalesAcctAt, " (Sąskaita <Skolon>)"},
+        {&DefaultInvoice, gnrl::TaxDebitAcctAt, " (Sąskaita <Mok. debetas>)"},
+        {&DefaultInvoice, gnrl::TaxCreditAcctAt, " (Sąskaita <Mok. kreditas>)"},
+        {&DefaultInvoice, gnrl::CashSalesAcctAt, " (Sąskaita <Už grynus>)"},
+        {&DefaultInvoice, gnrl::ServiceRevenueAcctAt, " (Sąskaita <Pasl. pajamos>)"},
+    };
+    for (const auto& setting : named) {
+        const QString text = settingCode(*setting.Record, setting.At);
+        const code_type code = String2Code(text);
+        if (text.isEmpty() || FindSaftAccount(aRun, code))
+            continue;
+        const std::optional<account_record_type> account = chartAccount(aRun, code);
+        if (!account)
+            throw EVexadorException(1052, (setting.Record == &DefaultPurchase ? QStringLiteral("Įsigijimo sąskaitų")
+                                                                              : QStringLiteral("Išrašomų sąskaitų")) +
+                                              QStringLiteral(" nuostatose nurodytos sąskaitos \"") + text);
+        if (blank(account->SAFTAccount))
+            throw EVexadorException(1087, QStringLiteral("Sąskaitai ") + inQuotes(text) +
+                                              QString::fromUtf8(setting.Suffix) +
+                                              QStringLiteral(" nenurodytas SAF-T klasifikatoriaus atitikmuo"));
+        AddSaftAccount(aRun, *account);
+    }
+}
+
+// The classifier entry of a listed item: its code's under the chart choice, 0 for none.
+int classifierEntry(const SaftRun& aRun, const account_balance_class_type& aItem)
+{
+    const QString code = Code2String(aItem.SaftCode);
+    if (code.trimmed().isEmpty())
+        return 0;
+    return SaftAccountPosition(code, aRun.Chart == SaftChart::Other ? 'D' : 0);
+}
+
+void writeBalance(SaftXml& aXml, DrCr aPair, char aGroup, const QString& aDebit, const QString& aCredit)
+{
+    NetDrCr(aPair);
+    QString debit, credit;
+    SaftBalanceTexts(aPair, aGroup, debit, credit);
+    aXml.optionalText(aDebit, debit);
+    aXml.optionalText(aCredit, credit);
+}
+
+}  // namespace
+
+account_balance_class_type* FindSaftAccount(SaftRun& aRun, const code_type& aCode)
+{
+    account_balance_class_type key;
+    key.Code = aCode;
+    const account_balance_class_type* k = &key;
+    int32_t index = 0;
+    return aRun.Accounts.Search(k, index) ? aRun.Accounts.At(index) : nullptr;
+}
+
+account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_type& aAccount, bool aZero)
+{
+    if (account_balance_class_type* listed = FindSaftAccount(aRun, aAccount.Code))
+        return *listed;
+    auto item = std::make_unique<account_balance_class_type>(
+        FillAccountBalanceItem(aAccount, aRun.Selection.From, aRun.Selection.To));
+    if (aZero) {
+        item->OpeningAmount = item->PeriodAmount = 0;
+        item->OpeningBal = item->PeriodBal = item->ClosingBal = DrCr{};
+    }
+    if (const int entry = SaftAccountClass(aRun.file(dbACCT), aRun.Chart, Code2String(aAccount.Code)); entry > 0)
+        item->SaftCode = String2Code(SaftAccountList(entry).Code);
+    account_balance_class_type& kept = *item;
+    static_cast<void>(aRun.Accounts.Insert(std::move(item)));
+    return kept;
+}
+
+account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing,
+                                              bool aZero)
+{
+    if (account_balance_class_type* listed = FindSaftAccount(aRun, aCode))
+        return *listed;
+    const std::optional<account_record_type> account = chartAccount(aRun, aCode);
+    if (!account)
+        throw EVexadorException(1052, aMissing + Code2String(aCode));
+    return AddSaftAccount(aRun, *account, aZero);
+}
+
+void BuildSaftAccountBalances(SaftRun& aRun)
+{
+    chartPass(aRun);
+    unpostedPass(aRun);
+    postedEntries(aRun);
+    prune(aRun);
+    partnerPass(aRun);
+    if (aRun.Types[dtSI] || aRun.Types[dtPI] || aRun.Types[dtMG])
+        productPass(aRun);
+    if (aRun.Types[dtAS])
+        assetPass(aRun);
+    settingsPass(aRun);
+    aRun.Hooks.showStatus(QString());
+    aRun.Hooks.stopProgress();
+}
+
+void WriteSaftGeneralLedgerAccounts(SaftRun& aRun, SaftXml& aXml)
+{
+    if (aRun.Reported.To != aRun.Selection.To || aRun.EntriesCount < 1)
+        return;
+    aXml.open(QStringLiteral("GeneralLedgerAccounts"));
+    for (account_balance_class_type* item : aRun.Accounts) {
+        item->ClosingBal = {item->OpeningBal.Dr + item->PeriodBal.Dr, item->OpeningBal.Cr + item->PeriodBal.Cr};
+        const int entry = classifierEntry(aRun, *item);
+        aXml.start(QStringLiteral("Account"));
+        aXml.text(QStringLiteral("AccountID"), Code2String(item->Code));
+        aXml.text(QStringLiteral("AccountDescription"), item->Name.text());
+        aXml.text(QStringLiteral("AccountTableID"), Code2String(item->SaftCode));
+        aXml.text(QStringLiteral("AccountTableDescription"), entry > 0 ? SaftAccountList(entry).Name : QString());
+        aXml.text(QStringLiteral("AccountType"), SaftAccountType(entry));
+        writeBalance(aXml, item->OpeningBal, item->Group, QStringLiteral("OpeningDebitBalance"),
+                     QStringLiteral("OpeningCreditBalance"));
+        writeBalance(aXml, item->ClosingBal, item->Group, QStringLiteral("ClosingDebitBalance"),
+                     QStringLiteral("ClosingCreditBalance"));
+        aXml.close();
+    }
+    aXml.close();
+}
+
+}  // namespace vx::saft

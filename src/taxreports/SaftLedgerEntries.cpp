@@ -1,0 +1,195 @@
+#include "taxreports/SaftLedgerEntries.h"
+
+#include "data/Acct_Dat.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/DrCr_Dat.h"
+#include "data/GL_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Utils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/RepBal.h"
+#include "taxreports/SaftLedgerAccounts.h"
+#include "taxreports/SaftLedgerWalk.h"
+#include "taxreports/SaftRun.h"
+#include "taxreports/SaftValues.h"
+#include "taxreports/SaftXml.h"
+
+namespace vx::saft {
+
+namespace {
+
+// GLTH's item of the three description lines.
+constexpr uint8_t kDescriptionItem = 7;
+
+const QString kGenericCustomer = QStringLiteral("Generic Customer");
+
+// Who a transaction's lines name: the customer or the supplier its partner code stands for,
+// or the file's generic customer.
+struct Party {
+    QString Element;
+    QString Id;
+};
+
+// The partner's first debt card decides: a partner's card ('C') whose control account is of
+// a debtor's group makes a customer, of any other group a supplier.
+Party partyOf(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
+{
+    const Party generic{QStringLiteral("CustomerID"), kGenericCustomer};
+    const QString code = Code2String(aHeader.Proprty);
+    if (code.trimmed().isEmpty())
+        return generic;
+    TVexaBtrieve& cards = aRun.file(dbDCHD);
+    if (!findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, aHeader.Proprty.Chars, sizeof aHeader.Proprty.Chars))
+        return generic;
+    const drcr_header_record_type& card = rec<drcr_header_record_type>(cards);
+    if (!sameCode(card.Code, aHeader.Proprty) || card._Type != 'C')
+        return generic;
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    if (!repbal::findAccount(accounts, card.CtrlAcct))
+        return generic;
+    const char group = rec<account_record_type>(accounts).Group;
+    const bool customer = group == 'T' || group == 'b' || group == 'd';
+    return {customer ? QStringLiteral("CustomerID") : QStringLiteral("SupplierID"), code};
+}
+
+QString journalType(char aType)
+{
+    if (aType == 'J')
+        return QStringLiteral("Juodraštis");
+    if (aType == 'K')
+        return QStringLiteral("Koregavimų");
+    return QStringLiteral("Bendrasis");
+}
+
+// The account's name from the list, else from the chart.
+QString accountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
+{
+    if (const account_balance_class_type* item = FindSaftAccount(aRun, aAccount))
+        return item->Name.text();
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    if (!repbal::findAccount(accounts, aAccount))
+        throw EVexadorException(1052, QStringLiteral("DK įraše #") + QString::number(aHeader.HeaderNo) +
+                                          QStringLiteral(" nurodytos sąskaitos \"") + Code2String(aAccount) + u'"');
+    return rec<account_record_type>(accounts).Name.text();
+}
+
+void writeLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader, const Party& aParty,
+               const trans_detail_record_type& aLine, int aNumber)
+{
+    // A negative side is the other side's amount.
+    std::int64_t debit = aLine.Bal.Debit;
+    std::int64_t credit = aLine.Bal.Credit;
+    if (debit < 0) {
+        credit -= debit;
+        debit = 0;
+    }
+    if (credit < 0) {
+        debit -= credit;
+        credit = 0;
+    }
+    aXml.start(QStringLiteral("Line"));
+    aXml.text(QStringLiteral("RecordID"), QString::number(aHeader.HeaderNo) + u'.' + QString::number(aNumber));
+    aXml.text(QStringLiteral("AccountID"), Code2String(aLine.Account));
+    aXml.text(aParty.Element, aParty.Id);
+    aXml.text(QStringLiteral("Description"), accountName(aRun, aHeader, aLine.Account));
+    aXml.start(debit != 0 ? QStringLiteral("DebitAmount") : QStringLiteral("CreditAmount"));
+    aXml.text(QStringLiteral("Amount"), FormatSaftAmount(debit != 0 ? debit : credit));
+    aXml.close();
+    aXml.close();
+}
+
+void writeTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader)
+{
+    const Party party = partyOf(aRun, aHeader);
+    const QString date = FormatSaftDate(aHeader.TransDate);
+    QString description;
+    Data2String(aRun.file(dbGLTH), &aHeader, kDescriptionItem, description);
+    aXml.start(QStringLiteral("Transaction"));
+    aXml.text(QStringLiteral("TransactionID"), QString::number(aHeader.HeaderNo));
+    aXml.text(QStringLiteral("Period"), QString::number(aHeader.TransDate / 100 % 100));
+    aXml.text(QStringLiteral("PeriodYear"), QString::number(aHeader.TransDate / 10000));
+    aXml.text(QStringLiteral("TransactionDate"), date);
+    aXml.text(QStringLiteral("Description"), SaftFlattenText(description));
+    aXml.text(QStringLiteral("SystemEntryDate"), date + aRun.CreationTime);
+    aXml.text(QStringLiteral("GLPostingDate"), date);
+    aXml.text(party.Element, party.Id);
+    aXml.text(QStringLiteral("SystemID"), QString::number(aHeader.HeaderNo));
+    aXml.start(QStringLiteral("Lines"));
+    int n = 0;
+    WalkSaftLines(aRun, aHeader.HeaderNo, [&](const trans_detail_record_type& aLine) {
+        writeLine(aRun, aXml, aHeader, party, aLine, ++n);
+    });
+    aXml.close();
+    aXml.close();
+}
+
+bool hasLines(SaftRun& aRun, std::int32_t aHeaderNo)
+{
+    TVexaBtrieve& lines = aRun.file(dbGLTD);
+    return findEqual(lines, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo) &&
+           rec<trans_detail_record_type>(lines).HeaderNo == aHeaderNo;
+}
+
+// The journal's transactions of the reported period; the journal is written with its first.
+void writeJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJournal)
+{
+    gl_trans_header_record_type from{};
+    from.Journal = aJournal.Code;
+    from.TransDate = aRun.Reported.From;
+    bool started = false;
+    WalkSaftHeaders(
+        aRun, keys::GLTH::JournalTransDate, from,
+        [&](const gl_trans_header_record_type& h) {
+            return sameCode(h.Journal, aJournal.Code) && h.TransDate <= aRun.Reported.To;
+        },
+        [&](const gl_trans_header_record_type& h) {
+            // The schema wants a transaction to have a line; one without is nothing to report.
+            if (h.Mode == 'P' || !hasLines(aRun, h.HeaderNo))
+                return;
+            aRun.Hooks.step();
+            aRun.Hooks.step();
+            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
+            if (!started) {
+                const QString code = Code2String(aJournal.Code);
+                aXml.start(QStringLiteral("Journal"));
+                aXml.text(QStringLiteral("JournalID"), code);
+                aXml.text(QStringLiteral("Description"), code);
+                aXml.text(QStringLiteral("Type"), journalType(aJournal._type));
+                aXml.start(QStringLiteral("Transactions"));
+                started = true;
+            }
+            writeTransaction(aRun, aXml, h);
+        });
+    if (started) {
+        aXml.close();
+        aXml.close();
+    }
+}
+
+}  // namespace
+
+void WriteSaftGeneralLedgerEntries(SaftRun& aRun, SaftXml& aXml)
+{
+    if (aRun.Reported.To != aRun.Selection.To || aRun.EntriesCount < 1)
+        return;
+    aXml.start(QStringLiteral("GeneralLedgerEntries"));
+    aXml.text(QStringLiteral("NumberOfEntries"), QString::number(aRun.EntriesCount));
+    aXml.text(QStringLiteral("TotalDebit"), FormatSaftAmount(aRun.EntriesDebit));
+    aXml.text(QStringLiteral("TotalCredit"), FormatSaftAmount(aRun.EntriesCredit));
+    aXml.open(QStringLiteral("Journals"));
+    aRun.Hooks.startProgress(2 * aRun.EntriesCount, QStringLiteral("DK žurnalai->"));
+    TVexaBtrieve& journals = aRun.file(dbGLJL);
+    for (bool ok = firstByKey(journals, keys::GLJL::Code); ok; ok = journals.NextRecord()) {
+        const gl_journal_record_type journal = rec<gl_journal_record_type>(journals);
+        if (journal._type != 'S')
+            writeJournal(aRun, aXml, journal);
+    }
+    aXml.close();
+    aXml.close();
+    aRun.Hooks.showStatus(QString());
+    aRun.Hooks.stopProgress();
+}
+
+}  // namespace vx::saft

@@ -1,0 +1,46 @@
+#include "taxreports/SaftLedgerWalk.h"
+
+#include "data/Data_Utl.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "taxreports/SaftRun.h"
+
+namespace vx::saft {
+
+void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,
+                     const std::function<bool(const gl_trans_header_record_type&)>& aWhile,
+                     const std::function<void(const gl_trans_header_record_type&)>& aEach)
+{
+    TVexaBtrieve& headers = aRun.file(dbGLTH);
+    TKeyBuff key{};
+    Record2Key(dbGLTH, &aFrom, aKey, key);
+    for (bool ok = findGreaterOrEqual(headers, aKey, key, std::size_t(KeyLength(dbGLTH, aKey))); ok;
+         ok = headers.NextRecord()) {
+        const gl_trans_header_record_type header = rec<gl_trans_header_record_type>(headers);
+        if (!aWhile(header))
+            break;
+        aEach(header);
+    }
+}
+
+void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo, const std::function<void(const trans_detail_record_type&)>& aEach)
+{
+    TVexaBtrieve& lines = aRun.file(dbGLTD);
+    for (bool ok = findEqual(lines, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo); ok; ok = lines.NextRecord()) {
+        const trans_detail_record_type line = rec<trans_detail_record_type>(lines);
+        if (line.HeaderNo != aHeaderNo)
+            break;
+        aEach(line);
+    }
+}
+
+int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,
+                       const gl_trans_header_record_type& aTo)
+{
+    TKeyBuff from{}, to{};
+    Record2Key(dbGLTH, &aFrom, aKey, from);
+    Record2Key(dbGLTH, &aTo, aKey, to);
+    return RecordsInKeyRange(aRun.file(dbGLTH), aKey, from, to);
+}
+
+}  // namespace vx::saft
