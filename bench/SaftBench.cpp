@@ -12,6 +12,7 @@
 //   bench_SaftBench [lines ...]          the table (default: 10000 30000 100000)
 //   bench_SaftBench build <folder> <n>   builds a company of n lines
 //   bench_SaftBench run <folder>         one export of a built company
+#include "ChildRun.h"
 #include "CompanyGenerator.h"
 
 #include "data/Data_Utl.h"
@@ -26,19 +27,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -162,41 +157,6 @@ int runOnce(const std::string& aFolder)
     return 0;
 }
 
-// Runs this program with aArgs and returns what it printed.
-std::string runChild(const std::vector<std::string>& aArgs)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<char*> argv{const_cast<char*>(self.c_str())};
-    for (const std::string& a : aArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        throw std::runtime_error("spawn");
-    }
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a benchmark run failed: " + aArgs.front());
-    return text;
-}
-
 struct Figures {
     int lines = 0;
     int transactions = 0;
@@ -217,13 +177,13 @@ int table(const std::vector<int>& aSizes)
         std::filesystem::create_directories(folder);
         Figures f;
         f.lines = lines;
-        if (std::sscanf(runChild({"build", folder, std::to_string(lines)}).c_str(), "%d %d %d", &f.transactions,
+        if (std::sscanf(vxbench::runChild({"build", folder, std::to_string(lines)}).c_str(), "%d %d %d", &f.transactions,
                         &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
             double seconds = 0;
             long peak = 0;
-            if (std::sscanf(runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d", &seconds, &peak, &f.bytes,
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d", &seconds, &peak, &f.bytes,
                             &f.entries, &f.accounts) != 5)
                 throw std::runtime_error("no figures of the run");
             f.seconds = std::min(f.seconds, seconds);
