@@ -2,7 +2,7 @@
 // The books every benchmark measures, made by one seeded generator so that each states its
 // data the same way: an installation in a folder with one open year of twelve monthly
 // periods, Accounts accounts (a summary account over every 24 detail accounts, the groups
-// in turn), Journals printed journals, unposted transactions of 2 to 6 lines dated at
+// in turn), Journals printed journals, unposted transactions of 2 to 6 lines (MaxLines) dated at
 // random over the year (so many transactions, or so many lines), and Customers customers
 // with a debt card of DebtLines lines each (invoices and payments in turn). Everything goes
 // in through the record manager in one transaction; one seed gives the same books. Header
@@ -41,6 +41,7 @@ struct BooksSize {
     int DebtLines = 8;
     uint32_t Seed = 20240101;
     int Years = 1;  // dated over this many years from 2024 (openYears gives their periods)
+    int MaxLines = 6;  // a transaction's lines: 2 to this many
 };
 
 struct BooksMade {
@@ -210,7 +211,7 @@ inline BooksMade generateBooks(const BooksSize& aSize)
         h.Mode = 'N';
         insert(glth, &h);
         const int32_t headerNo = static_cast<gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-        int lines = 2 + below(5);
+        int lines = 2 + below(std::max(1, aSize.MaxLines - 1));
         if (aSize.Transactions == 0 && aSize.Lines - made.Lines - lines < 2)
             lines = aSize.Lines - made.Lines;
         int64_t balance = 0;

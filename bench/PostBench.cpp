@@ -18,6 +18,7 @@
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
+#include "ChildRun.h"
 #include "CompanyGenerator.h"
 #include "YearTrialBalance.h"
 #include "data/Acct_Dat.h"
@@ -325,41 +326,6 @@ int postRun(long aServerPid)
 
 // ---- the table ----
 
-// Runs this program with aArgs and returns what it printed.
-std::string runChild(const std::vector<std::string>& aArgs)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<char*> argv{const_cast<char*>(self.c_str())};
-    for (const std::string& a : aArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        throw std::runtime_error("spawn");
-    }
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("a benchmark run failed: " + aArgs.front());
-    return text;
-}
-
 struct Figures {
     double seconds = 1e30;
     double cpu = 1e30;
@@ -431,13 +397,13 @@ int table(const std::vector<int>& aSizes)
         const std::string run = (dir.path() + QStringLiteral("/run")).toStdString();
         std::filesystem::create_directories(master);
         long lineCount = 0;
-        std::sscanf(runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
+        std::sscanf(vxbench::runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
         // The same books built straight into a server folder: one seed gives the same books.
         const std::string masterSchema = server.freshSchema();
         std::filesystem::create_directories(serverMaster + "/FIRMA");
         server.makeServerFolder(serverMaster + "/FIRMA", masterSchema);
         long serverLines = 0;
-        std::sscanf(runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
+        std::sscanf(vxbench::runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
         if (serverLines != lineCount)
             throw std::runtime_error("the books on the server are not the books in the store file");
         Figures post, twin, onServer;
@@ -456,8 +422,8 @@ int table(const std::vector<int>& aSizes)
                 const std::vector<std::string> args =
                     isServer ? std::vector<std::string>{"post", run, std::to_string(pid)}
                              : std::vector<std::string>{kind, run};
-                std::sscanf(runChild(args).c_str(), "%lf %lf %ld %ld %lf %lf", &s, &cpu, &peak, &headers, &serverCpu,
-                            &trial);
+                std::sscanf(vxbench::runChild(args).c_str(), "%lf %lf %ld %ld %lf %lf", &s, &cpu, &peak, &headers,
+                            &serverCpu, &trial);
                 if (isServer)
                     dropSchema(server, schema);
                 if (headers != n)

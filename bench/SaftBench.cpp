@@ -1,0 +1,228 @@
+// The SAF-T audit file of a year of books. The shared generator (CompanyGenerator.h) makes
+// 500 accounts and 10 000, 30 000 and 100 000 journal lines in entries of 2 to 4 lines dated
+// over 2024, with a customer and its debt card of 8 lines for every 100 lines; every third
+// entry names a customer as its partner; the first half of the year is posted through the
+// posting run, the rest stays unposted. Each detail account is mapped to a classifier entry
+// of its group. Each size is built once; every export is a full file ("F", all six data
+// types, the tree view not shown) written with its schema check, in a process of its own so
+// that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
+// The sections of the later parts of the file add their documents here as they come, in
+// proportion to the lines, so that the figures stay those of a whole year of books.
+//
+//   bench_SaftBench [lines ...]          the table (default: 10000 30000 100000)
+//   bench_SaftBench build <folder> <n>   builds a company of n lines
+//   bench_SaftBench run <folder>         one export of a built company
+#include "ChildRun.h"
+#include "CompanyGenerator.h"
+
+#include "data/Data_Utl.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/Post.h"
+#include "shell/Run.h"
+#include "taxreports/SaftFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+using Clock = std::chrono::steady_clock;
+
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+vxbench::BooksSize sizeOf(int aLines)
+{
+    vxbench::BooksSize s;
+    s.Accounts = 500;
+    s.Lines = aLines;
+    s.MaxLines = 4;
+    s.Customers = aLines / 100;
+    s.DebtLines = 8;
+    return s;
+}
+
+// A classifier detail entry for each of the generator's groups.
+const char* saftCodeOf(char aGroup)
+{
+    switch (aGroup) {
+    case 'T': return "271";
+    case 'N': return "3011";
+    case 'P': return "5000";
+    default: return "6000";
+    }
+}
+
+void putSettingCode(const char* aRecord, int aAt, const QByteArray& aCode)
+{
+    vxbench::changeSettings(aRecord, aAt + 10,
+                            [&](QByteArray& r) { r.replace(aAt, 10, aCode.leftJustified(10, '\0', true)); });
+}
+
+// The generated books made fit for the file: accounts mapped (the debt cards' control account
+// as trade debtors, one more as trade creditors), the own company's card and its finance
+// manager, partners on every third entry, a second account on each card, half a year posted.
+int build(const std::string& aFolder, int aLines)
+{
+    vxbench::openInstallation(QString::fromStdString(aFolder));
+    const vxbench::BooksSize size = sizeOf(aLines);
+    const vxbench::BooksMade made = vxbench::generateBooks(size);
+    vxbench::Files files;
+    for (db_type db : {dbCUST, dbACCT, dbGLJL, dbGLTH, dbGLTD, dbMPTH, dbPDHD, dbPDLN, dbFAHD, dbFALN, dbOAHD, dbINVC,
+                       dbWDED, dbINLN, dbPCHD, dbPCLN, dbDCHD, dbDCLN})
+        files(db);
+    TVexaBtrieve& accounts = files(dbACCT);
+    const QByteArray debtors = vxbench::detail::accountCode(size, vxbench::detail::summaries(size));
+    const QByteArray creditors = vxbench::detail::accountCode(size, vxbench::detail::summaries(size) + 1);
+    accounts.BeginTransaction();
+    for (bool ok = vx::firstByKey(accounts, keys::ACCT::Code); ok; ok = accounts.NextRecord()) {
+        account_record_type& a = vx::rec<account_record_type>(accounts);
+        if (a.AccType != 'D')
+            continue;
+        const QByteArray code = a.Code.raw();
+        a.SAFTAccount.setRaw(code == debtors ? "2410" : code == creditors ? "4430" : saftCodeOf(a.Group));
+        accounts.UpdateRecord();
+    }
+    TVexaBtrieve& cards = files(dbDCHD);
+    for (bool ok = vx::firstByKey(cards, keys::DCHD::CtrlAcctCodeType); ok; ok = cards.NextRecord()) {
+        drcr_header_record_type& c = vx::rec<drcr_header_record_type>(cards);
+        c.Account = c.CtrlAcct;
+        cards.UpdateRecord();
+    }
+    TVexaBtrieve& headers = files(dbGLTH);
+    if (size.Customers > 0)
+        for (bool ok = vx::firstByKey(headers, keys::GLTH::HeaderNo); ok; ok = headers.NextRecord()) {
+            gl_trans_header_record_type& h = vx::rec<gl_trans_header_record_type>(headers);
+            if (h.HeaderNo % 3 != 0)
+                continue;
+            h.Proprty.setRaw("K" + QByteArray::number(h.HeaderNo / 3 % size.Customers + 1));
+            headers.UpdateRecord();
+        }
+    TVexaBtrieve& customers = files(dbCUST);
+    customer_record_type own{};
+    own.Code.setRaw("MES");
+    own.Name.setText(QStringLiteral("UAB „Mūsų įmonė“"));
+    own._Register.setText(QStringLiteral("123456789"));
+    own.Location.Address[0].setText(QStringLiteral("Gedimino pr. 1"));
+    own.Location.Address[1].setText(QStringLiteral("LT-01103 Vilnius"));
+    own.Location.Country.setText(QStringLiteral("LT"));
+    String2Data(QStringLiteral("852123456"), customers, 9, &own);
+    vxbench::detail::insert(customers, &own);
+    accounts.EndTransaction();
+
+    putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
+    vxbench::changeSettings("DEFAULT MANAGER", vx::gnrl::ChiefAccountantAt + 1 + vx::gnrl::ManagerNameMax,
+                            [](QByteArray& r) {
+                                const QByteArray name = String2Kbl(QStringLiteral("Jonas Jonaitis"));
+                                r[vx::gnrl::ChiefAccountantAt] = char(name.size());
+                                r.replace(vx::gnrl::ChiefAccountantAt + 1, name.size(), name);
+                            });
+    TVexaBtrieve settings(dbGNRL);
+    settings.Open();
+    const vx::PostResult posted = vx::PostTransactions({20240630, true});
+    std::printf("%d %d %d\n", made.Transactions, made.Lines, posted.Headers);
+    return 0;
+}
+
+int runOnce(const std::string& aFolder)
+{
+    vxbench::openInstallation(QString::fromStdString(aFolder));
+    TVexaBtrieve settings(dbGNRL);
+    settings.Open();
+    vxbench::Files files;
+    vx::saft::SaftRun run([&files](db_type aDb) -> TVexaBtrieve& { return files(aDb); }, vx::saft::SaftChart::Other,
+                          {20240101, 20241231}, {20240101, 20241231});
+    const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
+    const auto start = Clock::now();
+    vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, {}, vx::RunHooks{});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%.6f %ld %lld %d %d\n", seconds, peakKiB(), static_cast<long long>(QFileInfo(path).size()),
+                run.EntriesCount, run.Accounts.Count());
+    return 0;
+}
+
+struct Figures {
+    int lines = 0;
+    int transactions = 0;
+    int posted = 0;
+    double seconds = 1e30;
+    long peakKiB = 0;
+    long long bytes = 0;
+    int entries = 0;
+    int accounts = 0;
+};
+
+int table(const std::vector<int>& aSizes)
+{
+    QTemporaryDir root;
+    std::vector<Figures> rows;
+    for (int lines : aSizes) {
+        const std::string folder = root.path().toStdString() + "/L" + std::to_string(lines);
+        std::filesystem::create_directories(folder);
+        Figures f;
+        f.lines = lines;
+        if (std::sscanf(vxbench::runChild({"build", folder, std::to_string(lines)}).c_str(), "%d %d %d", &f.transactions,
+                        &f.lines, &f.posted) != 3)
+            throw std::runtime_error("no figures of the build");
+        for (int r = 0; r < kRuns; ++r) {
+            double seconds = 0;
+            long peak = 0;
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d", &seconds, &peak, &f.bytes,
+                            &f.entries, &f.accounts) != 5)
+                throw std::runtime_error("no figures of the run");
+            f.seconds = std::min(f.seconds, seconds);
+            f.peakKiB = std::max(f.peakKiB, peak);
+        }
+        rows.push_back(f);
+    }
+    std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s\n", "lines", "entries", "posted", "accounts", "time s",
+                "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line");
+    for (const Figures& f : rows) {
+        const Figures& first = rows.front();
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f\n", f.lines, f.entries, f.posted,
+                    f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
+                    double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
+                    double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (!args.empty() && args[0] == "build" && args.size() == 3)
+            return build(args[1], std::stoi(args[2]));
+        if (!args.empty() && args[0] == "run" && args.size() == 2)
+            return runOnce(args[1]);
+        std::vector<int> sizes;
+        for (const std::string& a : args)
+            sizes.push_back(std::stoi(a));
+        if (sizes.empty())
+            sizes = {10000, 30000, 100000};
+        return table(sizes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
