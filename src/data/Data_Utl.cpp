@@ -1017,3 +1017,34 @@ std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff
             counts[i] = std::max<int64_t>(total - counts[(i + 1) % 3] - counts[(i + 2) % 3], 0);
     return int32_t(std::llround(double(counts[1]) / total * records));
 }
+
+namespace vx {
+
+QByteArray recordKeySort(db_type aDb, TKeyNumber aKey, const void* aRecord, int aLength)
+{
+    TKeyBuff key{};
+    Record2Key(aDb, aRecord, aKey, key);
+    QByteArray sort;
+    Key2SortString(aDb, aKey, key, sort);
+    return sort.left(aLength);
+}
+
+SortBounds typedKeyBounds(db_type aDb, TKeyNumber aKey, const QString& aFrom, const QString& aTo, int aLength)
+{
+    SortBounds out;
+    const QString* texts[2] = {&aFrom, &aTo};
+    for (std::size_t i = 0; i < 2; ++i) {
+        TKeyBuff key{};
+        String2Key(aDb, aKey, *texts[i], key);
+        Key2SortString(aDb, aKey, key, out[i]);
+        out[i] = out[i].left(aLength);
+    }
+    return out;
+}
+
+bool withinBounds(const QByteArray& aSort, const SortBounds& aBounds)
+{
+    return !(aSort < aBounds[0]) && !(aSort > aBounds[1]);
+}
+
+}  // namespace vx

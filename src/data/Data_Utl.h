@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class TVexaBtrieve;
@@ -87,5 +88,13 @@ QString phoneThroughPicture(const QString& aChars, const QString& aPicture);
 // The packed digits of aText for a field of aFieldSize bytes; empty when it has no digit.
 // More digits than the field holds raise 1085.
 QByteArray packPhone(const QString& aText, int aFieldSize);
+
+// Report ranges on a key: a record's sort string of the key, and the bounds of two typed
+// texts as String2Key reads them, each cut to its first aLength bytes; a value is within
+// when it is neither below the first bound nor above the second, compared as bytes.
+using SortBounds = std::array<QByteArray, 2>;
+QByteArray recordKeySort(db_type aDb, TKeyNumber aKey, const void* aRecord, int aLength);
+SortBounds typedKeyBounds(db_type aDb, TKeyNumber aKey, const QString& aFrom, const QString& aTo, int aLength);
+bool withinBounds(const QByteArray& aSort, const SortBounds& aBounds);
 
 }  // namespace vx

@@ -32,45 +32,18 @@ constexpr int kNumberLength = 20;
 constexpr int kCodeLength = 10;
 constexpr int kProductLength = 13;
 
-QByteArray keySortText(db_type aDb, TKeyNumber aKey, const void* aRecord, int aLength)
-{
-    TKeyBuff key{};
-    Record2Key(aDb, aRecord, aKey, key);
-    QByteArray sort;
-    Key2SortString(aDb, aKey, key, sort);
-    return sort.left(aLength);
-}
-
-std::array<QByteArray, 2> boundsOf(db_type aDb, TKeyNumber aKey, const QString& aFrom, const QString& aTo, int aLength)
-{
-    std::array<QByteArray, 2> out;
-    const QString* texts[2] = {&aFrom, &aTo};
-    for (int i = 0; i < 2; ++i) {
-        TKeyBuff key{};
-        String2Key(aDb, aKey, *texts[i], key);
-        Key2SortString(aDb, aKey, key, out[std::size_t(i)]);
-        out[std::size_t(i)] = out[std::size_t(i)].left(aLength);
-    }
-    return out;
-}
-
-bool within(const QByteArray& aText, const std::array<QByteArray, 2>& aBounds)
-{
-    return !(aText < aBounds[0]) && !(aText > aBounds[1]);
-}
-
 QByteArray storeText(const code_type& aStore)
 {
     product_header_record_type card{};
     card.Store = aStore;
-    return keySortText(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
+    return vx::recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
 }
 
 QByteArray productText(const product_code_type& aProduct)
 {
     product_header_record_type card{};
     card.ProdCode = aProduct;
-    return keySortText(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
+    return vx::recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
 }
 
 bool sameRaw(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -163,10 +136,10 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 SalesBounds::SalesBounds(const SalesRegisterRequest& r)
-    : number_(boundsOf(dbINVC, keys::INVC::InvCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      buyer_(boundsOf(dbINVC, keys::INVC::PayeeCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
-      attribute_(boundsOf(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
-      store_(boundsOf(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
+    : number_(vx::typedKeyBounds(dbINVC, keys::INVC::InvCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
+      buyer_(vx::typedKeyBounds(dbINVC, keys::INVC::PayeeCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
+      attribute_(vx::typedKeyBounds(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
+      store_(vx::typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
       from_(r.FrDate), to_(r.ToDate)
 {
 }
@@ -175,10 +148,10 @@ QByteArray SalesBounds::buyerText(const code_type& aCode)
 {
     invoice_header_record_type h{};
     h.Payee.Code = aCode;
-    return keySortText(dbINVC, keys::INVC::PayeeCodeStatus, &h, kCodeLength);
+    return vx::recordKeySort(dbINVC, keys::INVC::PayeeCodeStatus, &h, kCodeLength);
 }
 
-bool SalesBounds::buyerIn(const code_type& aCode) const { return within(buyerText(aCode), buyer_); }
+bool SalesBounds::buyerIn(const code_type& aCode) const { return vx::withinBounds(buyerText(aCode), buyer_); }
 bool SalesBounds::buyerAbove(const code_type& aCode) const { return buyerText(aCode) > buyer_[1]; }
 
 QByteArray SalesBounds::numberText(TVexaBtrieve& aInvoices, const invoice_header_record_type& aHeader) const
@@ -188,13 +161,13 @@ QByteArray SalesBounds::numberText(TVexaBtrieve& aInvoices, const invoice_header
     return sort.left(kNumberLength);
 }
 
-bool SalesBounds::numberIn(const QByteArray& aNumber) const { return within(aNumber, number_); }
+bool SalesBounds::numberIn(const QByteArray& aNumber) const { return vx::withinBounds(aNumber, number_); }
 bool SalesBounds::numberAbove(const QByteArray& aNumber) const { return aNumber > number_[1]; }
-bool SalesBounds::storeIn(const code_type& aStore) const { return within(storeText(aStore), store_); }
+bool SalesBounds::storeIn(const code_type& aStore) const { return vx::withinBounds(storeText(aStore), store_); }
 
 bool SalesBounds::attributeIn(const customer_record_type& aCard) const
 {
-    return within(keySortText(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
+    return vx::withinBounds(vx::recordKeySort(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
 }
 
 void collectSalesRows(const SalesRegisterFiles& aFiles, const SalesRegisterRequest& aRequest,

@@ -24,45 +24,18 @@ constexpr int kNumberLength = 20;
 constexpr int kCodeLength = 10;
 constexpr int kProductLength = 13;
 
-QByteArray keySortText(db_type aDb, TKeyNumber aKey, const void* aRecord, int aLength)
-{
-    TKeyBuff key{};
-    Record2Key(aDb, aRecord, aKey, key);
-    QByteArray sort;
-    Key2SortString(aDb, aKey, key, sort);
-    return sort.left(aLength);
-}
-
-std::array<QByteArray, 2> boundsOf(db_type aDb, TKeyNumber aKey, const QString& aFrom, const QString& aTo, int aLength)
-{
-    std::array<QByteArray, 2> out;
-    const QString* texts[2] = {&aFrom, &aTo};
-    for (int i = 0; i < 2; ++i) {
-        TKeyBuff key{};
-        String2Key(aDb, aKey, *texts[i], key);
-        Key2SortString(aDb, aKey, key, out[std::size_t(i)]);
-        out[std::size_t(i)] = out[std::size_t(i)].left(aLength);
-    }
-    return out;
-}
-
-bool within(const QByteArray& aText, const std::array<QByteArray, 2>& aBounds)
-{
-    return !(aText < aBounds[0]) && !(aText > aBounds[1]);
-}
-
 QByteArray storeText(const code_type& aStore)
 {
     product_header_record_type card{};
     card.Store = aStore;
-    return keySortText(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
+    return vx::recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
 }
 
 QByteArray productText(const product_code_type& aProduct)
 {
     product_header_record_type card{};
     card.ProdCode = aProduct;
-    return keySortText(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
+    return vx::recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
 }
 
 bool sameRaw(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -132,10 +105,10 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 PurchaseBounds::PurchaseBounds(const PurchaseRegisterRequest& r)
-    : number_(boundsOf(dbPCHD, keys::PCHD::PrchCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      supplier_(boundsOf(dbPCHD, keys::PCHD::FromCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
-      attribute_(boundsOf(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
-      store_(boundsOf(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
+    : number_(vx::typedKeyBounds(dbPCHD, keys::PCHD::PrchCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
+      supplier_(vx::typedKeyBounds(dbPCHD, keys::PCHD::FromCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
+      attribute_(vx::typedKeyBounds(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
+      store_(vx::typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
       from_(r.FrDate), to_(r.ToDate)
 {
 }
@@ -144,10 +117,10 @@ QByteArray PurchaseBounds::supplierText(const code_type& aCode)
 {
     purchase_header_record_type h{};
     h.From.Code = aCode;
-    return keySortText(dbPCHD, keys::PCHD::FromCodeStatus, &h, kCodeLength);
+    return vx::recordKeySort(dbPCHD, keys::PCHD::FromCodeStatus, &h, kCodeLength);
 }
 
-bool PurchaseBounds::supplierIn(const code_type& aCode) const { return within(supplierText(aCode), supplier_); }
+bool PurchaseBounds::supplierIn(const code_type& aCode) const { return vx::withinBounds(supplierText(aCode), supplier_); }
 
 bool PurchaseBounds::supplierAbove(const code_type& aCode) const { return supplierText(aCode) > supplier_[1]; }
 
@@ -155,14 +128,14 @@ bool PurchaseBounds::numberIn(TVexaBtrieve& aPurchases, const purchase_header_re
 {
     QByteArray sort;
     Item2SortString(aPurchases, &aHeader, 1, sort);
-    return within(sort.left(kNumberLength), number_);
+    return vx::withinBounds(sort.left(kNumberLength), number_);
 }
 
-bool PurchaseBounds::storeIn(const code_type& aStore) const { return within(storeText(aStore), store_); }
+bool PurchaseBounds::storeIn(const code_type& aStore) const { return vx::withinBounds(storeText(aStore), store_); }
 
 bool PurchaseBounds::attributeIn(const customer_record_type& aCard) const
 {
-    return within(keySortText(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
+    return vx::withinBounds(vx::recordKeySort(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
 }
 
 int64_t purchaseVat(const purchase_header_record_type& aHeader)

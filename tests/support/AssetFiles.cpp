@@ -28,6 +28,8 @@ fixed_assets_header_record_type assetCard(const AssetSpec& aSpec)
     c.Mode = aSpec.Mode;
     c.Units = 1;
     c.Measure.setRaw("vnt.");
+    c.PersonCode.setRaw(aSpec.PersonCode);
+    c.PersonName.setText(QString::fromUtf8(aSpec.PersonName));
     return c;
 }
 

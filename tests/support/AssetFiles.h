@@ -29,6 +29,8 @@ struct AssetSpec {
     char Mode = faUSE_IN_USE;
     const char* ControlAccount = "1200";
     int32_t TransNo = 0;
+    const char* PersonCode = "";
+    const char* PersonName = "";  // UTF-8
 };
 
 // A card record (not stored).
