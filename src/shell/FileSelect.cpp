@@ -1,11 +1,10 @@
 #include "shell/FileSelect.h"
 
 #include "data/DUtils.h"
+#include "data/FolderList.h"
 #include "data/Globals.h"
 #include "shell/MessageHook.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,21 +12,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-
-// The company folder's own name made a mask: "UAB.Alfa/" gives "UAB_Alfa.*".
-QString defaultMask()
-{
-    QString folder = CompanyFolder;
-    while (folder.endsWith(u'/') || folder.endsWith(u'\\'))
-        folder.chop(1);
-    QString name = folder.mid(std::max(folder.lastIndexOf(u'/'), folder.lastIndexOf(u'\\')) + 1);
-    name.replace(u'.', u'_');
-    return name + QStringLiteral(".*");
-}
-
-}  // namespace
 
 TFileSelectForm::TFileSelectForm(QWidget* aOwner)
     : TLookupForm(aOwner, QStringLiteral("TFileSelectForm"), {bbiSAVE, bbiCANCEL})
@@ -73,7 +57,7 @@ TFileSelectForm::TFileSelectForm(QWidget* aOwner)
     connect(lvFiles, &QTreeWidget::itemDoubleClicked, this, [this] { lvFilesDblClick(); });
     resize(520, 360);
     ControlsBuilt();
-    eName->setText(defaultMask());
+    eName->setText(ArchiveBaseName(CompanyFolder) + QStringLiteral(".*"));
 }
 
 void TFileSelectForm::eNameChange()
@@ -85,20 +69,20 @@ void TFileSelectForm::eNameChange()
     const QString mask = eName->text();
     if (mask.contains(u'/') || mask.contains(u'\\'))
         return;
-    QDir folder(archStr);
-    folder.setNameFilters({mask});
-    folder.setFilter(QDir::Files);  // no folders, hidden or system entries
-    QFileInfoList files = folder.entryInfoList();
+    QList<TFolderEntry> files;
+    for (const TFolderEntry& f : ListFolder(archStr, mask))
+        if (f.Ordinary() && !f.Hidden && !f.System)
+            files.append(f);
     const QString prefix = archStr;
-    std::sort(files.begin(), files.end(), [&prefix](const QFileInfo& a, const QFileInfo& b) {
-        const int c = QString::compare(prefix + a.fileName(), prefix + b.fileName(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    std::sort(files.begin(), files.end(), [&prefix](const TFolderEntry& a, const TFolderEntry& b) {
+        const int c = QString::compare(prefix + a.Name, prefix + b.Name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.Name < b.Name;
     });
-    for (const QFileInfo& f : files) {
+    for (const TFolderEntry& f : files) {
         auto* row = new QTreeWidgetItem(lvFiles);
-        row->setText(0, prefix + f.fileName());
-        row->setText(1, IntDate2Str(DateTime2IntDate(f.lastModified())));
-        row->setText(2, QString::number(f.size() / 1024));
+        row->setText(0, prefix + f.Name);
+        row->setText(1, IntDate2Str(f.Date));
+        row->setText(2, QString::number(f.Size / 1024));
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 // TFileSelectForm, "Pasirinkite": the modal file picker through which the document dialogs
 // choose a print template. It lists the files of the folder archStr whose names match the
-// mask in eName (case-insensitively), hidden files and folders left out, one row per file
-// with its full name, date and size in KB, in the order of the full names. A click puts the
-// file's full name into sFileName and enables OK; a double click chooses at once. Calling
-// protocol: create it with the calling dialog as owner, set archStr, then the mask (which
-// refills the list), exec(), read sFileName when the result is mrOk, and free it. UI thread
-// only.
+// mask in eName (case-insensitively; data/FolderList.h), hidden files, links and folders left
+// out, one row per file with its full name, date and size in KB, in the order of the full
+// names. A click puts the file's full name into sFileName and enables OK; a double click
+// chooses at once. Calling protocol: create it with the calling dialog as owner, set archStr,
+// then the mask (which refills the list), exec(), read sFileName when the result is mrOk, and
+// free it. UI thread only.
 #include "shell/Lookup.h"
 
 #include <QString>
