@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace vx::saft {
 
@@ -59,32 +60,45 @@ void seedSaftFileNames(std::optional<quint32> aSeed)
 
 QString SaftRevenueHint(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const vx::RunHooks& aHooks)
 {
+    // The entries of the open years' 31 Decembers first, so that the revenue lines need no
+    // header read each.
+    std::unordered_map<int32_t, uint8_t> closings;  // HeaderNo -> open year
+    const int firstYear = PeriodDates.BegDate / 10000;
+    for (int y = firstYear; y <= firstYear + 5; ++y) {
+        const int32_t yearEnd = y * 10000 + 1231;
+        const uint8_t year = PeriodYearIndex(yearEnd);
+        if (year == NoPeriodYear)
+            continue;
+        for (bool found = vx::findGreaterOrEqual(aHeaders, keys::GLTH::TransDate, &yearEnd, sizeof yearEnd); found;
+             found = aHeaders.NextRecord()) {
+            const auto& header = *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+            if (header.TransDate != yearEnd)
+                break;
+            if (header.Mode != 'P')
+                closings.emplace(header.HeaderNo, year);
+        }
+    }
+
     std::array<vx::DrCr, 5> years{};
     aHooks.startProgress(int(aLines.RecordCount() / 4), QStringLiteral("Įplaukos->"));
     const code_type from = String2Code(QStringLiteral("5"));
     for (bool found = vx::findGreaterOrEqual(aLines, keys::GLTD::Account, from.Chars, sizeof from.Chars); found;
          found = aLines.NextRecord()) {
-        const auto line = *static_cast<const trans_detail_record_type*>(aLines.Data());
-        if (!(LtUpperCase(line.Account.text().trimmed()) < QLatin1String("6")))
+        const auto& line = *static_cast<const trans_detail_record_type*>(aLines.Data());
+        // Below "6": digits and letters alike sort by their first byte there.
+        if (uint8_t(line.Account.Chars[0]) >= '6')
             break;
         aHooks.step();
         if (line.Status != 'N')
             continue;
-        const int32_t headerNo = line.HeaderNo;
-        if (!vx::findEqual(aHeaders, keys::GLTH::HeaderNo, &headerNo, sizeof headerNo))
+        const auto closing = closings.find(line.HeaderNo);
+        if (closing == closings.end() || closing->second >= years.size())
             continue;
-        const auto& header = *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
-        if (header.Mode == 'P' || header.TransDate % 10000 != 1231)
-            continue;
-        const uint8_t year = PeriodYearIndex(header.TransDate);
-        if (year >= years.size())
-            continue;
-        years[year].Dr += line.Bal.Debit;
-        years[year].Cr += line.Bal.Credit;
+        years[closing->second].Dr += line.Bal.Debit;
+        years[closing->second].Cr += line.Bal.Credit;
     }
     aHooks.stopProgress();
     QString hint;
-    const int firstYear = PeriodDates.BegDate / 10000;
     for (std::size_t i = 0; i < years.size(); ++i)
         if (const int64_t net = years[i].Cr - years[i].Dr; net != 0)
             hint += QString::number(firstYear + int(i)) + QStringLiteral("->") + Money2Text(net) + QStringLiteral(";  ");

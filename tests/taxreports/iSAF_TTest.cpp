@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -347,8 +348,14 @@ TEST_F(SaftDialog, TheTreeOfTheWrittenFileAtEachLevel)
 
 TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
 {
+    // A temporary folder of this test alone, to see that the run leaves nothing in it.
+    QTemporaryDir ownTemp;
+    struct TempFolder {
+        QByteArray Was = qgetenv("TMPDIR");
+        explicit TempFolder(const QString& aPath) { qputenv("TMPDIR", aPath.toLocal8Bit()); }
+        ~TempFolder() { qputenv("TMPDIR", Was); }
+    } tempFolder(ownTemp.path());
     TiSAF_TSendForm* f = open();
-    const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     f->elPath->setFocus();
     f->elPath->selectAll();
     QTest::keyClick(f->elPath, Qt::Key_Delete);
@@ -359,7 +366,8 @@ TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
     EXPECT_TRUE(shownTree(*f->rztvXML).contains(QStringLiteral("        ContactPerson\n          FirstName = \"Jonas\"\n")))
         << shownTree(*f->rztvXML).toStdString();
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tempBefore);
+    EXPECT_EQ(QDir::tempPath(), ownTemp.path());
+    EXPECT_TRUE(QDir(ownTemp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     delete f;
 }
 
