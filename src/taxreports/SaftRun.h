@@ -50,6 +50,9 @@ public:
     const SaftPeriod Selection;  // "Tikrinamas laikotarpis"
     const SaftPeriod Reported;   // "Teikiamas laikotarpis"
     std::array<bool, SaftDataTypeCount> Types{true, true, true, true, true, true};
+    // The movement-of-goods mismatches let pass: a document not found, received and issued
+    // quantities that differ from the card's.
+    std::array<bool, 3> IgnoreMovements{};
 
     TABalCollection Accounts;
     TACustCollection Customers;

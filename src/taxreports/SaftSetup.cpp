@@ -1,0 +1,108 @@
+#include "taxreports/SaftSetup.h"
+
+#include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Money.h"
+#include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/RepBal.h"
+#include "ledger/SaftAccounts.h"
+#include "shell/Run.h"
+#include "taxreports/SaftValues.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+namespace vx::saft {
+
+namespace {
+
+std::unique_ptr<QRandomGenerator>& seededNames()
+{
+    static std::unique_ptr<QRandomGenerator> generator;
+    return generator;
+}
+
+}  // namespace
+
+SaftPeriod SaftDefaultSelection()
+{
+    const int32_t from = PeriodDates.BegDate;
+    return {from, from / 10000 * 10000 + 1231};
+}
+
+bool SaftChartHoldsClassifier(TVexaBtrieve& aAccounts)
+{
+    for (int n = 1; n <= SaftAccountCount; ++n)
+        if (!vx::repbal::findAccount(aAccounts, String2Code(SaftAccountList(n).Code)))
+            return false;
+    return true;
+}
+
+QString SaftDefaultFileName(const QString& aFolder, const QString& aOwnCompanyCode)
+{
+    QRandomGenerator* generator = seededNames() ? seededNames().get() : QRandomGenerator::global();
+    const int digits = int(generator->bounded(9999));
+    return QDir(aFolder).filePath(QStringLiteral("SAF-T_") + SaftEntityId(aOwnCompanyCode.trimmed()) +
+                                  QStringLiteral("%1.xml").arg(digits, 4, 10, QLatin1Char('0')));
+}
+
+void seedSaftFileNames(std::optional<quint32> aSeed)
+{
+    seededNames() = aSeed ? std::make_unique<QRandomGenerator>(*aSeed) : nullptr;
+}
+
+QString SaftRevenueHint(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const vx::RunHooks& aHooks)
+{
+    // The entries of the open years' 31 Decembers first, so that the revenue lines need no
+    // header read each.
+    std::unordered_map<int32_t, uint8_t> closings;  // HeaderNo -> open year
+    const int firstYear = PeriodDates.BegDate / 10000;
+    for (int y = firstYear; y <= firstYear + 5; ++y) {
+        const int32_t yearEnd = y * 10000 + 1231;
+        const uint8_t year = PeriodYearIndex(yearEnd);
+        if (year == NoPeriodYear)
+            continue;
+        for (bool found = vx::findGreaterOrEqual(aHeaders, keys::GLTH::TransDate, &yearEnd, sizeof yearEnd); found;
+             found = aHeaders.NextRecord()) {
+            const auto& header = *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+            if (header.TransDate != yearEnd)
+                break;
+            if (header.Mode != 'P')
+                closings.emplace(header.HeaderNo, year);
+        }
+    }
+
+    std::array<vx::DrCr, 5> years{};
+    aHooks.startProgress(int(aLines.RecordCount() / 4), QStringLiteral("Įplaukos->"));
+    const code_type from = String2Code(QStringLiteral("5"));
+    for (bool found = vx::findGreaterOrEqual(aLines, keys::GLTD::Account, from.Chars, sizeof from.Chars); found;
+         found = aLines.NextRecord()) {
+        const auto& line = *static_cast<const trans_detail_record_type*>(aLines.Data());
+        // Below "6": digits and letters alike sort by their first byte there.
+        if (uint8_t(line.Account.Chars[0]) >= '6')
+            break;
+        aHooks.step();
+        if (line.Status != 'N')
+            continue;
+        const auto closing = closings.find(line.HeaderNo);
+        if (closing == closings.end() || closing->second >= years.size())
+            continue;
+        years[closing->second].Dr += line.Bal.Debit;
+        years[closing->second].Cr += line.Bal.Credit;
+    }
+    aHooks.stopProgress();
+    QString hint;
+    for (std::size_t i = 0; i < years.size(); ++i)
+        if (const int64_t net = years[i].Cr - years[i].Dr; net != 0)
+            hint += QString::number(firstYear + int(i)) + QStringLiteral("->") + Money2Text(net) + QStringLiteral(";  ");
+    return hint;
+}
+
+}  // namespace vx::saft

@@ -1,0 +1,415 @@
+#include "taxreports/iSAF_T.h"
+
+#include "cashbank/StatementXml.h"
+#include "cashbank/XmlTree.h"
+#include "data/DUtils.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/NumInput.h"
+#include "shell/Run.h"
+#include "shell/mmDropDownPanel.h"
+#include "taxreports/SaftMemory.h"
+#include "taxreports/SaftSettings.h"
+#include "taxreports/SaftSetup.h"
+#include "taxreports/TaxFileCheck.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <new>
+
+namespace {
+
+const bool saftFormRegistered = registerDialogClass<TiSAF_TSendForm>(QStringLiteral("TiSAF_TSendForm"));
+
+using namespace vx::saft;
+
+const QString kDone = QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai");
+const QString kTooMuchForTree = QStringLiteral(": Per didelis duomenų kiekis - prašau pasirinkti <Atvaizduoti XML> = \"Ne\"");
+const QString kTooMuchForFile = QStringLiteral(": Per didelis duomenų kiekis - prašau skaidyti SAF-T duomenų rinkmeną į dalis");
+// What the run keeps back so that an out-of-memory message can still be shown.
+constexpr std::size_t kReserveBytes = 1 << 20;
+
+QGroupBox* radioGroup(QWidget* aParent, const char* aName, const QString& aTitle, const QStringList& aItems,
+                      QButtonGroup*& aButtons, int aColumns)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* grid = new QGridLayout(box);
+    aButtons = new QButtonGroup(box);
+    const int rows = int((aItems.size() + aColumns - 1) / aColumns);
+    for (int i = 0; i < aItems.size(); ++i) {
+        auto* b = new QRadioButton(aItems[i], box);
+        b->setObjectName(QLatin1String(aName) + QString::number(i));
+        aButtons->addButton(b, i);
+        grid->addWidget(b, i % rows, i / rows);
+    }
+    aButtons->button(0)->setChecked(true);
+    return box;
+}
+
+QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle, const QStringList& aItems,
+                      int aColumns)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* grid = new QGridLayout(box);
+    const int rows = int((aItems.size() + aColumns - 1) / aColumns);
+    for (int i = 0; i < aItems.size(); ++i) {
+        auto* c = new QCheckBox(aItems[i], box);
+        c->setObjectName(QLatin1String(aName) + QString::number(i));
+        grid->addWidget(c, i % rows, i / rows);
+    }
+    return box;
+}
+
+const QStringList& dataTypeItems()
+{
+    static const QStringList items = {QStringLiteral("[GL] Didžioji knyga"), QStringLiteral("[SI] Pardavimai"),
+                                      QStringLiteral("[PI] Pirkimai"),       QStringLiteral("[PA] Mokėjimai"),
+                                      QStringLiteral("[MG] Prekių judėjimas"), QStringLiteral("[AS] Turtas")};
+    return items;
+}
+
+TNumInp* partEdit(QWidget* aParent, const char* aName, const QString& aHint)
+{
+    auto* e = new TNumInp(aParent);
+    e->setObjectName(QLatin1String(aName));
+    e->setDatatype(dtWord);
+    e->setDecimals(0);
+    e->setMin(1);
+    e->setMax(999);
+    e->setValue(1);
+    e->setToolTip(aHint);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 16);
+    return e;
+}
+
+// The typed path with ".xml" for its extension.
+QString xmlFileName(const QString& aPath)
+{
+    const QFileInfo file(aPath);
+    return QDir(file.path()).filePath(file.completeBaseName() + QStringLiteral(".xml"));
+}
+
+}  // namespace
+
+TiSAF_TSendForm::TiSAF_TSendForm(QWidget* aOwner)
+    : TCustForm(aOwner, QStringLiteral("TiSAF_TSendForm"), {bbiCOPY, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("SAF-T (XSD v2.01) v1.4"));
+    OpenBtrs({dbCUST, dbACCT, dbGLJL, dbGLTH, dbGLTD, dbMPTH, dbPDHD, dbPDLN, dbFAHD, dbFALN, dbOAHD, dbINVC, dbWDED,
+              dbINLN, dbPCHD, dbPCLN, dbDCHD, dbDCLN});
+    buildControls();
+
+    const SaftPeriod selection = SaftDefaultSelection();
+    for (TDemoDate* d : {dtFrSelDate, dtFrDate})
+        d->setDate(IntDate2DateTime(selection.From));
+    for (TDemoDate* d : {dtToSelDate, dtToDate})
+        d->setDate(IntDate2DateTime(selection.To));
+    dtFrSelDate->setOnChange([this](QObject* s) { SelDateChange(s); });
+    dtToSelDate->setOnChange([this](QObject* s) { SelDateChange(s); });
+
+    SaftAccounts->button(1)->setEnabled(SaftChartHoldsClassifier(*Btr(dbACCT)));
+
+    OwnCompanyCode = vx::ownCompanyCode();
+    iSAF_TPath = SaftFolderSetting();
+    elPath->setText(SaftDefaultFileName(iSAF_TPath, OwnCompanyCode));
+
+    if (QToolButton* run = RunButton()) {
+        run->setToolTip(QStringLiteral("Vykdyti"));
+        run->setEnabled(true);
+        run->disconnect(this);
+        connect(run, &QToolButton::clicked, this, [this] { OKClick(); });
+    }
+    ControlsBuilt();
+    ldMode = ldLOOKUP;
+    PostAfterCreate();
+}
+
+TiSAF_TSendForm::~TiSAF_TSendForm() = default;
+
+void TiSAF_TSendForm::buildControls()
+{
+    GroupBox1 = new QWidget(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->setContentsMargins(6, 6, 6, 4);
+
+    Options = new QWidget(GroupBox1);
+    Options->setObjectName(QStringLiteral("Options"));
+    auto* options = new QGridLayout(Options);
+    options->setContentsMargins(0, 0, 0, 0);
+
+    const auto period = [this](const char* aName, const QString& aTitle, TDemoDate*& aFrom, TDemoDate*& aTo) {
+        auto* box = new QGroupBox(aTitle, Options);
+        box->setObjectName(QLatin1String(aName));
+        auto* fields = new QGridLayout(box);
+        const auto date = [box, fields](const QString& aLabel, int aRow) {
+            fields->addWidget(new QLabel(aLabel, box), aRow, 0);
+            auto* place = new QWidget(box);
+            fields->addWidget(place, aRow, 1);
+            auto* d = new TDemoDate(place);
+            fields->replaceWidget(place, d->GetControl());
+            delete place;
+            return d;
+        };
+        aFrom = date(QStringLiteral("Nuo"), 0);
+        aTo = date(QStringLiteral("Iki"), 1);
+        return box;
+    };
+    rzgbPeriod = period("rzgbPeriod", QStringLiteral("Teikiamas laikotarpis"), dtFrDate, dtToDate);
+    rzgbSelection = period("rzgbSelection", QStringLiteral("Tikrinamas laikotarpis"), dtFrSelDate, dtToSelDate);
+    options->addWidget(rzgbPeriod, 0, 0);
+    options->addWidget(rzgbSelection, 0, 1);
+
+    rzrgSAF_TAccounts = radioGroup(Options, "rzrgSAF_TAccounts", QStringLiteral("Sąskaitų planas"),
+                                   {QStringLiteral("Kitas"), QStringLiteral("SAF-T")}, SaftAccounts, 1);
+    options->addWidget(rzrgSAF_TAccounts, 1, 0);
+    rzgbPart = new QGroupBox(QStringLiteral("Dalis / Skaičius"), Options);
+    rzgbPart->setObjectName(QStringLiteral("rzgbPart"));
+    auto* part = new QHBoxLayout(rzgbPart);
+    niPartNo = partEdit(rzgbPart, "niPartNo", QStringLiteral("rinkmenos dalies numeris"));
+    niNoOfParts = partEdit(rzgbPart, "niNoOfParts", QStringLiteral("rinkmenos dalių skaičius"));
+    auto* hash = new QLabel(QStringLiteral("#"), rzgbPart);
+    hash->setObjectName(QStringLiteral("StaticText1"));
+    auto* of = new QLabel(QStringLiteral("iš"), rzgbPart);
+    of->setObjectName(QStringLiteral("sParts"));
+    part->addWidget(hash);
+    part->addWidget(niPartNo);
+    part->addWidget(of);
+    part->addWidget(niNoOfParts);
+    part->addStretch(1);
+    options->addWidget(rzgbPart, 1, 1);
+
+    rzGroupBox2 = new QGroupBox(QStringLiteral("SAF-T skaidymas"), Options);
+    rzGroupBox2->setObjectName(QStringLiteral("rzGroupBox2"));
+    auto* division = new QVBoxLayout(rzGroupBox2);
+    rzrgDivideByType = radioGroup(rzGroupBox2, "rzrgDivideByType", QStringLiteral("pagal duomenų pobūdį"),
+                                  {QStringLiteral("Ne"), QStringLiteral("Taip")}, DivideByType, 2);
+    rzcgDataTypes = checkGroup(rzGroupBox2, "rzcgDataTypes", QStringLiteral("Naudojami SAF-T elementai"),
+                               dataTypeItems(), 2);
+    for (QCheckBox* c : rzcgDataTypes->findChildren<QCheckBox*>()) {
+        c->setChecked(true);
+        c->setEnabled(false);
+    }
+    rzrgDataTypes = radioGroup(rzGroupBox2, "rzrgDataTypes", QStringLiteral("Naudojami SAF-T elementai"),
+                               dataTypeItems(), DataTypes, 2);
+    rzrgDataTypes->hide();
+    division->addWidget(rzrgDivideByType);
+    division->addWidget(rzcgDataTypes);
+    division->addWidget(rzrgDataTypes);
+    options->addWidget(rzGroupBox2, 2, 0, 1, 2);
+
+    rzcgMovementsOfGoods = checkGroup(Options, "rzcgMovementsOfGoods", QStringLiteral("Ignoruoti prekių judėjimo neatitikimus"),
+                                      {QStringLiteral("Nerastas dokumentas"), QStringLiteral("Gauta <> Kortelėje"),
+                                       QStringLiteral("Išduota <> Kortelėje")},
+                                      1);
+    options->addWidget(rzcgMovementsOfGoods, 3, 0);
+    rzrgShowXML = radioGroup(Options, "rzrgShowXML", QStringLiteral("Atvaizduoti XML"),
+                             {QStringLiteral("Ne"), QStringLiteral("iki 1-o lygio"), QStringLiteral("iki 2-o lygio"),
+                              QStringLiteral("Visą")},
+                             ShowXML, 1);
+    options->addWidget(rzrgShowXML, 3, 1);
+    options->setRowStretch(4, 1);
+
+    rztvXML = new QTreeWidget(GroupBox1);
+    rztvXML->setObjectName(QStringLiteral("rztvXML"));
+    rztvXML->setHeaderHidden(true);
+    // Long values scroll sideways instead of being cut.
+    rztvXML->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    rztvXML->header()->setStretchLastSection(false);
+    rztvXML->setMinimumWidth(320);
+
+    RzGlyphStatus1 = new QProgressBar(GroupBox1);
+    RzGlyphStatus1->setObjectName(QStringLiteral("RzGlyphStatus1"));
+    RzGlyphStatus1->setRange(0, SaftStepCount);
+    RzGlyphStatus1->setValue(0);
+    RzGlyphStatus1->setFormat(QStringLiteral("%v / %m"));
+
+    lPath = new QLabel(QStringLiteral("Į papkę"), GroupBox1);
+    lPath->setObjectName(QStringLiteral("lPath"));
+    elPath = new TLookupEdit(GroupBox1);
+    elPath->setObjectName(QStringLiteral("elPath"));
+    elPath->setToolTip(QStringLiteral("SAF-T rinkmena"));
+
+    auto* status = new QWidget(GroupBox1);
+    status->setObjectName(QStringLiteral("StatusPanels"));
+    auto* panels = new QHBoxLayout(status);
+    panels->setContentsMargins(0, 0, 0, 0);
+    const auto panel = [status](const char* aName) {
+        auto* l = new QLabel(status);
+        l->setObjectName(QLatin1String(aName));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumHeight(l->fontMetrics().height() + 6);
+        return l;
+    };
+    StatusPanel0 = panel("StatusPanel0");
+    // A long message is cut at the panel's end (its hint holds it whole), not widening the window.
+    StatusPanel0->setMinimumWidth(0);
+    StatusPanel0->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    StatusPanel1 = panel("StatusPanel1");
+    StatusPanel1->setFixedWidth(StatusPanel1->fontMetrics().horizontalAdvance(QStringLiteral("Sunaudota RAM - 99999MB")) + 12);
+    panels->addWidget(StatusPanel0, 1);
+    panels->addWidget(StatusPanel1);
+
+    grid->addWidget(Options, 0, 0, 1, 2);
+    grid->addWidget(rztvXML, 0, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(0, 1);
+    grid->addWidget(RzGlyphStatus1, 1, 0, 1, 3);
+    grid->addWidget(lPath, 2, 0);
+    grid->addWidget(elPath, 2, 1, 1, 2);
+    grid->addWidget(status, 3, 0, 1, 3);
+
+    const int navHeight = NavPanel ? NavPanel->height() : 0;
+    const QSize wanted = GroupBox1->sizeHint();
+    resize(wanted.width() + 120, wanted.height() + navHeight + 8);
+}
+
+void TiSAF_TSendForm::CreateForm()
+{
+    TCustForm::CreateForm();
+    vx::RunHooks hooks;
+    hooks.progressStart = [this](int aMax, const QString& aTitle) { ProgressStart(aTitle, aMax); };
+    hooks.progressStep = [this] { ProgressStep(1); };
+    hooks.progressStop = [this] { ProgressStop(); };
+    rvnStr = SaftRevenueHint(*Btr(dbGLTD), *Btr(dbGLTH), hooks);
+}
+
+QToolButton* TiSAF_TSendForm::RunButton() const { return Button(bbiCOPY); }
+
+QString TiSAF_TSendForm::StatusText(int aPanel) const { return (aPanel == 0 ? StatusPanel0 : StatusPanel1)->text(); }
+
+void TiSAF_TSendForm::setStatus(int aPanel, const QString& aText)
+{
+    QLabel* panel = aPanel == 0 ? StatusPanel0 : StatusPanel1;
+    panel->setText(aText);
+    panel->setToolTip(aText);
+    panel->repaint();
+}
+
+void TiSAF_TSendForm::showStep(int aStep)
+{
+    RzGlyphStatus1->setValue(aStep);
+    RzGlyphStatus1->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TiSAF_TSendForm::showMemory()
+{
+    setStatus(1, QStringLiteral("Sunaudota RAM - ") + QString::number(UsedMemoryMB()) + QStringLiteral("MB"));
+}
+
+void TiSAF_TSendForm::SelDateChange(QObject* Sender)
+{
+    if (Sender == dtFrSelDate->GetControl())
+        dtFrDate->setDate(dtFrSelDate->Date());
+    else if (Sender == dtToSelDate->GetControl())
+        dtToDate->setDate(dtToSelDate->Date());
+}
+
+void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)
+{
+    static constexpr vx::XmlTreeExpand levels[] = {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1,
+                                                   vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All};
+    std::shared_ptr<const vx::statement::Element> root = vx::statement::loadFile(aFile);
+    vx::ShowStatementTree(std::move(root), rztvXML, levels[aLevel]);
+}
+
+void TiSAF_TSendForm::OKClick()
+{
+    QToolButton* runButton = RunButton();
+    if (inProgress || (runButton && !runButton->isEnabled()))
+        return;
+    std::exception_ptr other;
+    bool closeAsked = false;
+    {
+        vx::DialogRun busy(*this, Options, {runButton});
+        setStatus(0, QString());
+        setStatus(1, QString());
+        auto reserve = std::make_unique<char[]>(kReserveBytes);
+        treeFilling_ = false;
+        try {
+            const bool divided = DivideByType->checkedId() == 1;
+            const auto type = SaftDataType(std::max(0, DataTypes->checkedId()));
+            SaftRun run([this](db_type aDb) -> TVexaBtrieve& { return *Btr(aDb); },
+                        SaftAccounts->checkedId() == 1 ? SaftChart::Saft : SaftChart::Other,
+                        {DateTime2IntDate(dtFrSelDate->Date()), DateTime2IntDate(dtToSelDate->Date())},
+                        {DateTime2IntDate(dtFrDate->Date()), DateTime2IntDate(dtToDate->Date())});
+            if (divided) {
+                run.Types.fill(false);
+                run.Types[type] = true;
+            }
+            const QList<QCheckBox*> ignore = rzcgMovementsOfGoods->findChildren<QCheckBox*>();
+            for (int i = 0; i < ignore.size() && i < int(run.IgnoreMovements.size()); ++i)
+                run.IgnoreMovements[std::size_t(i)] = ignore[i]->isChecked();
+            SaftHeaderChoice choice;
+            choice.Divided = divided;
+            choice.Type = type;
+            choice.NumberOfParts = niNoOfParts->text();
+            choice.PartNumber = niPartNo->text();
+            showStep(1);
+
+            // Without a path the file is written for the tree alone.
+            QTemporaryDir scratch;
+            QString target = elPath->text().trimmed();
+            if (target.isEmpty()) {
+                if (!scratch.isValid())
+                    throw ETaxFileError(QStringLiteral("Nepavyko sukurti laikinos rinkmenos: ") + scratch.errorString());
+                target = scratch.filePath(QStringLiteral("SAF-T.xml"));
+            } else {
+                target = xmlFileName(target);
+            }
+            rztvXML->clear();
+            new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+            vx::RunHooks hooks = busy.hooks();
+            hooks.status = [this](const QString& aText) { setStatus(0, aText); };
+            WriteSaftFile(run, choice, Sections, target, {[this](int k) { showStep(k); }, [this] { showMemory(); }},
+                          hooks);
+            RzGlyphStatus1->setValue(0);
+            if (const int level = ShowXML->checkedId(); level > 0) {
+                ProgressStartAnimated(QStringLiteral("minutėlę..."));
+                treeFilling_ = true;
+                ShowTree(target, level);
+                treeFilling_ = false;
+                ProgressStop();
+            }
+            setStatus(0, kDone);
+            showMemory();
+        } catch (const std::bad_alloc& e) {
+            reserve.reset();
+            rztvXML->clear();
+            setStatus(0, QString::fromLocal8Bit(e.what()) + (treeFilling_ ? kTooMuchForTree : kTooMuchForFile));
+        } catch (const EVexadorException& e) {
+            setStatus(0, e.message());
+        } catch (...) {
+            other = std::current_exception();
+        }
+        treeFilling_ = false;
+        ProgressStop();
+        closeAsked = busy.end();
+    }
+    if (other)
+        std::rethrow_exception(other);
+    if (closeAsked)
+        close();
+}

@@ -1,0 +1,490 @@
+// The audit-file dialog as a person uses it: what it offers when it opens, a run by the
+// button or F10 with its steps, status texts and the data types each choice writes, the tree
+// of the written file at each level, a file written for the tree alone, and the failures: a
+// numbered error in the status line, out of memory with its hint, a refusal of the schema;
+// each leaves nothing saved and the dialog ready for the next run.
+#include "SaftFileFixture.h"
+
+#include "data/DUtils.h"
+#include "data/GnrlLayout.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
+#include "ledger/SaftAccounts.h"
+#include "shell/Comps.h"
+#include "shell/NumInput.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/CustomerFiles.h"
+#include "support/SchemaCheck.h"
+#include "taxreports/SaftSettings.h"
+#include "taxreports/SaftSetup.h"
+#include "taxreports/SaftXml.h"
+#include "taxreports/TaxFileCheck.h"
+#include "taxreports/iSAF_T.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <set>
+#include <string>
+
+using namespace vx::saft;
+
+namespace {
+
+QSettings userSettings() { return QSettings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador")); }
+
+class SaftDialog : public vxtest::SaftFileCompany {
+protected:
+    SaftDialog()
+    {
+        userSettings().setValue(kSaftFolderSetting, folder());
+        seedSaftFileNames(7);
+    }
+    ~SaftDialog() override
+    {
+        seedSaftFileNames(std::nullopt);
+        userSettings().remove(kSaftFolderSetting);
+    }
+
+    template <class Form = TiSAF_TSendForm>
+    Form* open()
+    {
+        auto* f = new Form(&main_);
+        f->show();
+        QApplication::processEvents();  // CreateForm
+        return f;
+    }
+    static void click(QAbstractButton* aButton)
+    {
+        QTest::mouseClick(aButton, Qt::LeftButton, {}, QPoint(8, aButton->height() / 2));
+    }
+    static void choose(QButtonGroup* aGroup, int aId) { click(aGroup->button(aId)); }
+    // A date typed over the edit's text.
+    static void type(TDemoDate* aDate, int32_t aValue)
+    {
+        QLineEdit* edit = aDate->GetControl();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, IntDate2Str(aValue));
+    }
+
+    // Every section marks itself in called.
+    SaftSections marking()
+    {
+        const auto mark = [this](const char* aName) {
+            return [this, aName](SaftRun&, SaftXml&) { called.insert(aName); };
+        };
+        SaftSections s;
+        s.GeneralLedgerAccounts = mark("GeneralLedgerAccounts");
+        s.Customers = mark("Customers");
+        s.Suppliers = mark("Suppliers");
+        s.TaxTable = mark("TaxTable");
+        s.UOMTable = mark("UOMTable");
+        s.Products = mark("Products");
+        s.PhysicalStock = mark("PhysicalStock");
+        s.Assets = mark("Assets");
+        s.GeneralLedgerEntries = mark("GeneralLedgerEntries");
+        s.SalesInvoices = mark("SalesInvoices");
+        s.PurchaseInvoices = mark("PurchaseInvoices");
+        s.Payments = mark("Payments");
+        s.MovementOfGoods = mark("MovementOfGoods");
+        s.AssetTransactions = mark("AssetTransactions");
+        return s;
+    }
+
+    // The tree's captions, one line per shown row, indented by level.
+    static QString shownTree(const QTreeWidget& aTree)
+    {
+        QString out;
+        const std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* aItem, int aLevel) {
+            out += QString(aLevel * 2, u' ') + aItem->text(0) + u'\n';
+            if (aItem->isExpanded())
+                for (int i = 0; i < aItem->childCount(); ++i)
+                    walk(aItem->child(i), aLevel + 1);
+        };
+        for (int i = 0; i < aTree.topLevelItemCount(); ++i)
+            walk(aTree.topLevelItem(i), 0);
+        return out;
+    }
+
+    static void expectReady(TiSAF_TSendForm& f)
+    {
+        EXPECT_TRUE(f.RunButton()->isEnabled());
+        EXPECT_TRUE(f.Options->isEnabled());
+        EXPECT_FALSE(f.inProgress);
+    }
+
+    std::set<std::string> called;
+    QWidget main_;
+};
+
+QString expectedDigits(quint32 aSeed)
+{
+    QRandomGenerator g(aSeed);
+    return QStringLiteral("%1").arg(g.bounded(9999), 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+TEST_F(SaftDialog, OpensOnTheFirstOpenYearWithTheDefaultFile)
+{
+    TiSAF_TSendForm* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("SAF-T (XSD v2.01) v1.4"));
+    for (TDemoDate* d : {f->dtFrSelDate, f->dtFrDate})
+        EXPECT_EQ(d->Date(), QDate(2024, 1, 1));
+    for (TDemoDate* d : {f->dtToSelDate, f->dtToDate})
+        EXPECT_EQ(d->Date(), QDate(2024, 12, 31));
+    EXPECT_EQ(f->SaftAccounts->checkedId(), 0);
+    EXPECT_FALSE(f->SaftAccounts->button(1)->isEnabled()) << "the chart lacks the classifier's codes";
+    EXPECT_EQ(f->DivideByType->checkedId(), 0);
+    const QList<QCheckBox*> types = f->rzcgDataTypes->findChildren<QCheckBox*>();
+    ASSERT_EQ(types.size(), 6);
+    for (QCheckBox* c : types)
+        EXPECT_TRUE(c->isChecked() && !c->isEnabled()) << c->text().toStdString();
+    EXPECT_FALSE(f->rzrgDataTypes->isVisible());
+    EXPECT_EQ(f->ShowXML->checkedId(), 0);
+    EXPECT_EQ(f->niPartNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->niNoOfParts->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->elPath->text(), folder() + QStringLiteral("/SAF-T_MES") + expectedDigits(7) + QStringLiteral(".xml"));
+    EXPECT_TRUE(f->elPath->isEnabled());
+    EXPECT_TRUE(f->RunButton()->isEnabled());
+    EXPECT_TRUE(f->rvnStr.isEmpty()) << "no year-end closings";
+
+    // The reported period follows the selection, not the other way round.
+    type(f->dtFrSelDate, 20240401);
+    type(f->dtToSelDate, 20240630);
+    EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 4, 1));
+    EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 6, 30));
+    type(f->dtToDate, 20240531);
+    EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 5, 31));
+    EXPECT_EQ(f->dtToSelDate->Date(), QDate(2024, 6, 30));
+    delete f;
+
+    // Without the setting the folder "SAF-T" under the program root.
+    userSettings().remove(kSaftFolderSetting);
+    seedSaftFileNames(8);
+    f = open();
+    EXPECT_EQ(f->elPath->text(),
+              install.root() + QStringLiteral("/SAF-T/SAF-T_MES") + expectedDigits(8) + QStringLiteral(".xml"));
+    delete f;
+}
+
+TEST_F(SaftDialog, WithoutTheOwnCompanyThereIsNoDialog)
+{
+    putOwnCompany("");
+    try {
+        TiSAF_TSendForm f(&main_);
+        ADD_FAILURE() << "made without the own company";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1087);
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Sąskaita -> Įmonė")))
+            << e.message().toStdString();
+    }
+    // The purchases' own company serves as well, and names the file.
+    customer_record_type purchases = ownCard("UAB-mes 12");
+    purchases._Register.setText(QStringLiteral("302222222"));
+    addCard(purchases);
+    putPurchaseOwnCompany("UAB-mes 12");
+    TiSAF_TSendForm* f = open();
+    EXPECT_EQ(f->OwnCompanyCode, QStringLiteral("UAB-mes 12"));
+    EXPECT_TRUE(f->elPath->text().endsWith(QStringLiteral("/SAF-T_UAB12") + expectedDigits(7) + QStringLiteral(".xml")))
+        << f->elPath->text().toStdString();
+    delete f;
+}
+
+TEST_F(SaftDialog, TheSaftChartOnlyOverEveryClassifierCode)
+{
+    std::set<QString> codes;
+    for (int n = 1; n <= SaftAccountCount; ++n)
+        codes.insert(SaftAccountList(n).Code);
+    const QString last = *codes.rbegin();
+    for (const QString& code : codes)
+        if (code != last && code != QLatin1String("2410") && code != QLatin1String("4430"))
+            addAccount({.Code = code.toLatin1().constData()});
+    TiSAF_TSendForm* f = open();
+    EXPECT_FALSE(f->SaftAccounts->button(1)->isEnabled()) << last.toStdString() << " is missing";
+    delete f;
+    addAccount({.Code = last.toLatin1().constData()});
+    f = open();
+    EXPECT_TRUE(f->SaftAccounts->button(1)->isEnabled());
+    choose(f->SaftAccounts, 1);
+    EXPECT_EQ(f->SaftAccounts->checkedId(), 1);
+    delete f;
+}
+
+TEST_F(SaftDialog, RevenueHintOfTheYearEndClosings)
+{
+    addJournal({"BENDR"});
+    addAccount({.Code = "5000", .Group = 'P'});
+    addAccount({.Code = "5900", .Group = 'P'});
+    addAccount({.Code = "6000", .Group = 'd'});
+    addAccount({.Code = "3400", .Group = 'N'});
+    // 2024: 1500 + 300 credited, 200 debited on 31 December.
+    addTransaction("BENDR", 20241231, {{"5000", 0, 1500}, {"3400", 1500, 0}});
+    addTransaction("BENDR", 20241231, {{"5900", 200, 300}, {"3400", 100, 0}});
+    // Not counted: posted, cancelled, another day, a cost account.
+    addTransaction("BENDR", 20241231, {{"5000", 0, 70}, {"3400", 70, 0}}, 'N', 'I');
+    addTransaction("BENDR", 20241231, {{"5000", 0, 80}, {"3400", 80, 0}}, 'P');
+    addTransaction("BENDR", 20241230, {{"5000", 0, 90}, {"3400", 90, 0}});
+    addTransaction("BENDR", 20241231, {{"6000", 0, 100}, {"3400", 100, 0}});
+    // 2025 nets to a debit.
+    addTransaction("BENDR", 20251231, {{"5000", 40, 0}, {"3400", 0, 40}});
+    TiSAF_TSendForm* f = open();
+    EXPECT_EQ(f->rvnStr, QStringLiteral("2024->") + Money2Text(money(1600)) + QStringLiteral(";  2025->") +
+                             Money2Text(money(-40)) + QStringLiteral(";  "));
+    delete f;
+}
+
+TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
+{
+    TiSAF_TSendForm* f = open();
+    f->Sections = marking();
+    std::vector<int> steps;
+    QObject::connect(f->RzGlyphStatus1, &QProgressBar::valueChanged, [&steps](int v) { steps.push_back(v); });
+    const QString target = f->elPath->text();
+    click(f->RunButton());
+
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sunaudota RAM - \\d+MB$")).match(f->StatusText(1)).hasMatch())
+        << f->StatusText(1).toStdString();
+    std::vector<int> shown;
+    for (int v : steps)
+        if (v > 0)
+            shown.push_back(v);
+    std::vector<int> all(21);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(shown, all);
+    EXPECT_EQ(f->RzGlyphStatus1->value(), 0) << "cleared at the end";
+    EXPECT_EQ(called, (std::set<std::string>{"GeneralLedgerAccounts", "Customers", "Suppliers", "TaxTable", "UOMTable",
+                                              "Products", "PhysicalStock", "Assets", "GeneralLedgerEntries",
+                                              "SalesInvoices", "PurchaseInvoices", "Payments", "MovementOfGoods",
+                                              "AssetTransactions"}));
+    // "Ne": the tree keeps the root alone.
+    EXPECT_EQ(shownTree(*f->rztvXML), QStringLiteral("AuditFile\n"));
+    EXPECT_EQ(f->rztvXML->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
+    EXPECT_EQ(vxtest::schemaErrors(target, vx::SaftSchema), QString());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<DataType>F</DataType>"));
+    expectReady(*f);
+    delete f;
+}
+
+TEST_F(SaftDialog, DividedByTypeOnlyTheChosenTypeAndItsPartNumbers)
+{
+    TiSAF_TSendForm* f = open();
+    f->Sections = marking();
+    choose(f->DivideByType, 1);
+    f->DataTypes->button(5)->setChecked(true);  // [AS] Turtas
+    f->niPartNo->setText(QStringLiteral("2"));
+    f->niNoOfParts->setText(QStringLiteral("3"));
+    // A typed extension gives way to ".xml".
+    f->elPath->setText(folder() + QStringLiteral("/dalis.txt"));
+    f->elPath->setFocus();
+    QTest::keyClick(f->elPath, Qt::Key_F10);
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(called, (std::set<std::string>{"Suppliers", "Assets", "AssetTransactions"}));
+    EXPECT_EQ(folderFiles(), QStringList{QStringLiteral("dalis.xml")});
+    QFile file(folder() + QStringLiteral("/dalis.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    for (const char* part : {"<DataType>AS</DataType>", "<NumberOfParts>3</NumberOfParts>", "<PartNumber>2</PartNumber>"})
+        EXPECT_TRUE(xml.contains(part)) << part;
+    delete f;
+}
+
+TEST_F(SaftDialog, TheTreeOfTheWrittenFileAtEachLevel)
+{
+    const QString level1 = QStringLiteral("AuditFile\n  Header\n    AuditFileVersion = \"2.01\"\n");
+    const struct {
+        int level;
+        QStringList shown;     // rows that are there
+        QStringList notShown;  // rows below a closed node
+    } cases[] = {
+        {1, {QStringLiteral("  Header\n    AuditFileVersion = \"2.01\"\n"), QStringLiteral("    Company\n")},
+         {QStringLiteral("RegistrationNumber")}},
+        {2, {QStringLiteral("    Company\n      RegistrationNumber = \"123456789\"\n"), QStringLiteral("      Address\n")},
+         {QStringLiteral("City")}},
+        {3, {QStringLiteral("        City = \"Vilnius\"\n"), QStringLiteral("          FirstName = \"Jonas\"\n")}, {}},
+    };
+    TiSAF_TSendForm* f = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        choose(f->ShowXML, c.level);
+        click(f->RunButton());
+        const QString tree = shownTree(*f->rztvXML);
+        EXPECT_TRUE(tree.startsWith(level1)) << tree.toStdString();
+        for (const QString& row : c.shown)
+            EXPECT_TRUE(tree.contains(row)) << row.toStdString() << " in\n" << tree.toStdString();
+        for (const QString& row : c.notShown)
+            EXPECT_FALSE(tree.contains(row)) << row.toStdString() << " in\n" << tree.toStdString();
+        QFile::remove(f->elPath->text());
+    }
+    // A look at the window after a run (kept in the working folder, not in the tree).
+    choose(f->ShowXML, 2);
+    click(f->RunButton());
+    QApplication::processEvents();
+    EXPECT_TRUE(f->grab().save(QStringLiteral("iSAF_T-after-run.png")));
+    delete f;
+}
+
+TEST_F(SaftDialog, WithoutAPathTheTreeIsShownAndNothingSaved)
+{
+    // A temporary folder of this test alone, to see that the run leaves nothing in it.
+    QTemporaryDir ownTemp;
+    struct TempFolder {
+        QByteArray Was = qgetenv("TMPDIR");
+        explicit TempFolder(const QString& aPath) { qputenv("TMPDIR", aPath.toLocal8Bit()); }
+        ~TempFolder() { qputenv("TMPDIR", Was); }
+    } tempFolder(ownTemp.path());
+    TiSAF_TSendForm* f = open();
+    f->elPath->setFocus();
+    f->elPath->selectAll();
+    QTest::keyClick(f->elPath, Qt::Key_Delete);
+    ASSERT_TRUE(f->elPath->text().isEmpty());
+    choose(f->ShowXML, 3);
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_TRUE(shownTree(*f->rztvXML).contains(QStringLiteral("        ContactPerson\n          FirstName = \"Jonas\"\n")))
+        << shownTree(*f->rztvXML).toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_EQ(QDir::tempPath(), ownTemp.path());
+    EXPECT_TRUE(QDir(ownTemp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    delete f;
+}
+
+TEST_F(SaftDialog, ANumberedErrorStandsInTheStatusLineAndNothingIsSaved)
+{
+    vxtest::CustomerFiles people(*this);
+    addAccount({.Code = "6300", .Group = 'd'});
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        QString status;
+    } cases[] = {
+        {"one-word finance manager", [&] { putManager(QStringLiteral("Jonaitis")); },
+         QStringLiteral("<Įmonė MES\" -> <Paruošimas->Įmonės nuostatos->Vadovai->Finansų vadovas>=\"Vardas Pavardė\"> "
+                        "laukas turi būti užpildytas.")},
+        {"accountable person on a cost account",
+         [&] {
+             putManager(QStringLiteral("Jonas Jonaitis"));
+             people.addOnAccCard("6300", "PETRAS", "Petras");
+         },
+         QStringLiteral("Atskaitingo asmens PETRAS kortelėje nurodyta ne (trumpalaikio) turto sąskaita \"6300  nėra "
+                        "duomenų bazėje.")},
+    };
+    TiSAF_TSendForm* f = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        click(f->RunButton());
+        EXPECT_EQ(f->StatusText(0), c.status);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        expectReady(*f);
+    }
+    clearFile(dbOAHD);
+    // A section's error, after other sections were written.
+    f->Sections = marking();
+    f->Sections.Payments = [](SaftRun&, SaftXml& aXml) {
+        aXml.open(QStringLiteral("Payments"));
+        aXml.text(QStringLiteral("NumberOfEntries"), QStringLiteral("0"));
+        throw EVexadorException(1087, QStringLiteral("Mokėjimas"));
+    };
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("<Mokėjimas> laukas turi būti užpildytas."));
+    EXPECT_TRUE(called.count("SalesInvoices"));
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    expectReady(*f);
+    delete f;
+}
+
+namespace {
+
+// A tree that runs out of memory while it is filled.
+class TreeOutOfMemory : public TiSAF_TSendForm {
+public:
+    using TiSAF_TSendForm::TiSAF_TSendForm;
+    bool Fail = true;
+
+protected:
+    void ShowTree(const QString& aFile, int aLevel) override
+    {
+        if (Fail)
+            throw std::bad_alloc();
+        TiSAF_TSendForm::ShowTree(aFile, aLevel);
+    }
+};
+
+}  // namespace
+
+TEST_F(SaftDialog, OutOfMemoryShowsItsHintAndTheDialogGoesOn)
+{
+    auto* f = open<TreeOutOfMemory>();
+    const QString target = f->elPath->text();
+    f->Sections.Products = [](SaftRun&, SaftXml&) { throw std::bad_alloc(); };
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QString::fromLatin1(std::bad_alloc().what()) +
+                                    QStringLiteral(": Per didelis duomenų kiekis - prašau skaidyti SAF-T duomenų "
+                                                   "rinkmeną į dalis"));
+    EXPECT_EQ(f->rztvXML->topLevelItemCount(), 0) << "the tree is cleared";
+    EXPECT_TRUE(folderFiles().isEmpty());
+    expectReady(*f);
+
+    // While the tree is filled the hint is not to show it; the file itself was handed over.
+    f->Sections = {};
+    choose(f->ShowXML, 3);
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QString::fromLatin1(std::bad_alloc().what()) +
+                                    QStringLiteral(": Per didelis duomenų kiekis - prašau pasirinkti <Atvaizduoti XML> "
+                                                   "= \"Ne\""));
+    EXPECT_EQ(f->rztvXML->topLevelItemCount(), 0);
+    expectReady(*f);
+
+    f->Fail = false;
+    QFile::remove(target);
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_TRUE(shownTree(*f->rztvXML).startsWith(QStringLiteral("AuditFile\n  Header\n")));
+    EXPECT_EQ(folderFiles(), QStringList{QFileInfo(target).fileName()});
+    delete f;
+}
+
+TEST_F(SaftDialog, ASchemaRefusalNamesTheFaultAndSavesNothing)
+{
+    TiSAF_TSendForm* f = open();
+    f->Sections.TaxTable = [](SaftRun&, SaftXml& aXml) {
+        aXml.open(QStringLiteral("TaxTable"));
+        aXml.text(QStringLiteral("Bogus"), QStringLiteral("1"));
+        aXml.close();
+    };
+    // Not a numbered error of the books: it goes on to the program's error box.
+    try {
+        f->OKClick();
+        ADD_FAILURE() << "the schema took the file";
+    } catch (const ETaxFileError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("elementas Bogus"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("eilutė 1"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    expectReady(*f);
+    delete f;
+}
