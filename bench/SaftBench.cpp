@@ -177,8 +177,8 @@ int table(const std::vector<int>& aSizes)
         std::filesystem::create_directories(folder);
         Figures f;
         f.lines = lines;
-        if (std::sscanf(vxbench::runChild({"build", folder, std::to_string(lines)}).c_str(), "%d %d %d", &f.transactions,
-                        &f.lines, &f.posted) != 3)
+        const std::string built = vxbench::runChild({"build", folder, std::to_string(lines)});
+        if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
             double seconds = 0;

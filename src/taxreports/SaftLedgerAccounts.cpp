@@ -31,30 +31,30 @@ namespace vx::saft {
 
 namespace {
 
-QString inQuotes(const QString& aText) { return u'"' + aText + u'"'; }
+QString ledgerQuoted(const QString& aText) { return u'"' + aText + u'"'; }
 
-const account_record_type& chartRecord(SaftRun& aRun)
+const account_record_type& chartBuffer(SaftRun& aRun)
 {
     return *static_cast<const account_record_type*>(aRun.file(dbACCT).Data());
 }
 
-bool blank(const code_type& aCode) { return Code2String(aCode).trimmed().isEmpty(); }
+bool blankCode(const code_type& aCode) { return Code2String(aCode).trimmed().isEmpty(); }
 
 // The account of aCode read from the chart, nothing when it lacks it.
-std::optional<account_record_type> chartAccount(SaftRun& aRun, const code_type& aCode)
+std::optional<account_record_type> accountOfChart(SaftRun& aRun, const code_type& aCode)
 {
     if (!repbal::findAccount(aRun.file(dbACCT), aCode))
         return std::nullopt;
-    return chartRecord(aRun);
+    return chartBuffer(aRun);
 }
 
-void add(DrCr& aPair, const new_balance_record_type& aBal)
+void addToPair(DrCr& aPair, const new_balance_record_type& aBal)
 {
     aPair.Dr += aBal.Debit;
     aPair.Cr += aBal.Credit;
 }
 
-bool postedUpTo(const account_record_type& aAccount, int aLastPeriod)
+bool postedUpToPeriod(const account_record_type& aAccount, int aLastPeriod)
 {
     for (int p = 1; p <= std::min(aLastPeriod, 60); ++p)
         if (aAccount.PeriodAmounts[p - 1] != 0)
@@ -64,7 +64,7 @@ bool postedUpTo(const account_record_type& aAccount, int aLastPeriod)
 
 // Every detail account with an opening balance or postings up to the selection's end. The
 // accounts are taken first: classifying one reads the chart the walk goes along.
-void chartPass(SaftRun& aRun)
+void chartBalancePass(SaftRun& aRun)
 {
     TVexaBtrieve& accounts = aRun.file(dbACCT);
     const int lastPeriod = PeriodOfDate(aRun.Selection.To);
@@ -77,7 +77,7 @@ void chartPass(SaftRun& aRun)
          accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
         aRun.Hooks.step();
         aRun.Hooks.showStatus(Code2String(account.Code));
-        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpTo(account, lastPeriod)))
+        if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
             taken.push_back(account);
     }
     for (const account_record_type& a : taken)
@@ -86,7 +86,7 @@ void chartPass(SaftRun& aRun)
 
 // The unposted lines up to the selection's end: before it into the openings, within it into
 // the period amounts and the entries' totals.
-void unpostedPass(SaftRun& aRun)
+void unpostedBalancePass(SaftRun& aRun)
 {
     gl_trans_header_record_type from{}, to{};
     from.Status = to.Status = 'N';
@@ -109,10 +109,10 @@ void unpostedPass(SaftRun& aRun)
                 account_balance_class_type& item =
                     ListedSaftAccount(aRun, line.Account, date + QStringLiteral(" RŽ įraše nerasta sąskaita \""));
                 if (!inSelection) {
-                    add(item.OpeningBal, line.Bal);
+                    addToPair(item.OpeningBal, line.Bal);
                     return;
                 }
-                add(item.PeriodBal, line.Bal);
+                addToPair(item.PeriodBal, line.Bal);
                 aRun.EntriesDebit += line.Bal.Debit;
                 aRun.EntriesCredit += line.Bal.Credit;
             });
@@ -121,7 +121,7 @@ void unpostedPass(SaftRun& aRun)
 
 // The posted transactions of the selection count among the entries as well; their amounts
 // are already in the accounts' period amounts.
-void postedEntries(SaftRun& aRun)
+void postedEntriesPass(SaftRun& aRun)
 {
     gl_trans_header_record_type from{};
     from.Status = 'I';
@@ -141,7 +141,7 @@ void postedEntries(SaftRun& aRun)
 }
 
 // An account whose opening sides are equal and which did not move in the selection.
-void prune(SaftRun& aRun)
+void pruneBalances(SaftRun& aRun)
 {
     for (int32_t i = aRun.Accounts.Count() - 1; i >= 0; --i) {
         const account_balance_class_type& item = *aRun.Accounts.At(i);
@@ -153,7 +153,7 @@ void prune(SaftRun& aRun)
 // The debt-card accounts of the partners the reported period's transactions name. Every
 // transaction the file lists counts, posted or not, so that each listed partner's account
 // is there.
-void partnerPass(SaftRun& aRun)
+void partnerAccountPass(SaftRun& aRun)
 {
     gl_trans_header_record_type from{};
     from.TransDate = aRun.Reported.From;
@@ -170,9 +170,9 @@ void partnerPass(SaftRun& aRun)
             if (h.Mode == 'P')
                 return;
             aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
-            if (blank(h.Proprty))
+            if (blankCode(h.Proprty))
                 return;
-            const QString missing = QStringLiteral("RŽ Požymio ") + inQuotes(Code2String(h.Proprty)) +
+            const QString missing = QStringLiteral("RŽ Požymio ") + ledgerQuoted(Code2String(h.Proprty)) +
                                     QStringLiteral(" skolos kortelėje nurodytos sąskaitos \"");
             for (bool ok = findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, h.Proprty.Chars,
                                               sizeof h.Proprty.Chars);
@@ -181,7 +181,7 @@ void partnerPass(SaftRun& aRun)
                 for (const code_type& account : {card.CtrlAcct, card.Account}) {
                     if (FindSaftAccount(aRun, account))
                         continue;
-                    const std::optional<account_record_type> found = chartAccount(aRun, account);
+                    const std::optional<account_record_type> found = accountOfChart(aRun, account);
                     if (!found)
                         throw EVexadorException(1052, missing + Code2String(account) + u'"');
                     AddSaftAccount(aRun, *found, true);
@@ -192,7 +192,7 @@ void partnerPass(SaftRun& aRun)
 
 // Each card of aDb in key order, a copy, under the progress caption; nothing for no cards.
 template <class Card, class Each>
-void eachCard(SaftRun& aRun, db_type aDb, TKeyNumber aKey, const QString& aCaption, const Each& aEach)
+void eachCardOf(SaftRun& aRun, db_type aDb, TKeyNumber aKey, const QString& aCaption, const Each& aEach)
 {
     TVexaBtrieve& cards = aRun.file(aDb);
     const int count = cards.RecordCount();
@@ -206,40 +206,41 @@ void eachCard(SaftRun& aRun, db_type aDb, TKeyNumber aKey, const QString& aCapti
 }
 
 // The expense accounts of the product cards that are not kits.
-void productPass(SaftRun& aRun)
+void productAccountPass(SaftRun& aRun)
 {
-    eachCard<product_header_record_type>(
+    eachCardOf<product_header_record_type>(
         aRun, dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, QStringLiteral("Prekių sąskaitos->"),
         [&aRun](const product_header_record_type& aCard) {
-            if (aCard.Assembly != 'N' || blank(aCard.ExpenseAcct) || FindSaftAccount(aRun, aCard.ExpenseAcct))
+            if (aCard.Assembly != 'N' || blankCode(aCard.ExpenseAcct) || FindSaftAccount(aRun, aCard.ExpenseAcct))
                 return;
-            const QString product = inQuotes(aCard.ProdCode.text());
-            const std::optional<account_record_type> account = chartAccount(aRun, aCard.ExpenseAcct);
+            const QString product = ledgerQuoted(aCard.ProdCode.text());
+            const std::optional<account_record_type> account = accountOfChart(aRun, aCard.ExpenseAcct);
             if (!account)
                 throw EVexadorException(1052, QStringLiteral("Prekės ") + product +
                                                   QStringLiteral(" kortelėje nurodytos sąskaitos \"") +
                                                   Code2String(aCard.ExpenseAcct));
             if (account->AccType != 'D')
-                throw EVexadorException(1093, QStringLiteral("Prekės ") + product + QStringLiteral(" sąnaudų sąskaita"),
+                throw EVexadorException(1093,
+                                        QStringLiteral("Prekės ") + product + QStringLiteral(" sąnaudų sąskaita"),
                                         QStringLiteral("Detalinė"));
             AddSaftAccount(aRun, *account, true);
         });
 }
 
 // The asset and depreciation accounts of the assets in use in the reported period.
-void assetPass(SaftRun& aRun)
+void assetAccountPass(SaftRun& aRun)
 {
-    eachCard<fixed_assets_header_record_type>(
+    eachCardOf<fixed_assets_header_record_type>(
         aRun, dbFAHD, keys::FAHD::ControlAccountCode, QStringLiteral("Ilgalaikio turto sąskaitos->"),
         [&aRun](const fixed_assets_header_record_type& aCard) {
             if (!AssetInUseInPeriod(aRun, aCard))
                 return;
-            const QString missing = QStringLiteral("Ilgalaikio turto ") + inQuotes(Code2String(aCard.Code)) +
+            const QString missing = QStringLiteral("Ilgalaikio turto ") + ledgerQuoted(Code2String(aCard.Code)) +
                                     QStringLiteral(" kortelėje nurodytos sąskaitos \"");
             ListedSaftAccount(aRun, aCard.ControlAccount, missing);
-            if (blank(aCard.CRAccount) || FindSaftAccount(aRun, aCard.CRAccount))
+            if (blankCode(aCard.CRAccount) || FindSaftAccount(aRun, aCard.CRAccount))
                 return;
-            const std::optional<account_record_type> depreciation = chartAccount(aRun, aCard.CRAccount);
+            const std::optional<account_record_type> depreciation = accountOfChart(aRun, aCard.CRAccount);
             if (!depreciation)
                 throw EVexadorException(1052, missing + Code2String(aCard.CRAccount) + u'"');
             AddSaftAccount(aRun, *depreciation);
@@ -247,7 +248,7 @@ void assetPass(SaftRun& aRun)
 }
 
 // The accounts the purchase and invoice settings name, each mapped to the classifier.
-void settingsPass(SaftRun& aRun)
+void settingsAccountPass(SaftRun& aRun)
 {
     const struct {
         const QByteArray* Record;
@@ -268,13 +269,14 @@ void settingsPass(SaftRun& aRun)
         const code_type code = String2Code(text);
         if (text.isEmpty() || FindSaftAccount(aRun, code))
             continue;
-        const std::optional<account_record_type> account = chartAccount(aRun, code);
-        if (!account)
-            throw EVexadorException(1052, (setting.Record == &DefaultPurchase ? QStringLiteral("Įsigijimo sąskaitų")
-                                                                              : QStringLiteral("Išrašomų sąskaitų")) +
-                                              QStringLiteral(" nuostatose nurodytos sąskaitos \"") + text);
-        if (blank(account->SAFTAccount))
-            throw EVexadorException(1087, QStringLiteral("Sąskaitai ") + inQuotes(text) +
+        const std::optional<account_record_type> account = accountOfChart(aRun, code);
+        if (!account) {
+            const QString settings = setting.Record == &DefaultPurchase ? QStringLiteral("Įsigijimo sąskaitų")
+                                                                        : QStringLiteral("Išrašomų sąskaitų");
+            throw EVexadorException(1052, settings + QStringLiteral(" nuostatose nurodytos sąskaitos \"") + text);
+        }
+        if (blankCode(account->SAFTAccount))
+            throw EVexadorException(1087, QStringLiteral("Sąskaitai ") + ledgerQuoted(text) +
                                               QString::fromUtf8(setting.Suffix) +
                                               QStringLiteral(" nenurodytas SAF-T klasifikatoriaus atitikmuo"));
         AddSaftAccount(aRun, *account);
@@ -282,7 +284,7 @@ void settingsPass(SaftRun& aRun)
 }
 
 // The classifier entry of a listed item: its code's under the chart choice, 0 for none.
-int classifierEntry(const SaftRun& aRun, const account_balance_class_type& aItem)
+int classifierEntryOf(const SaftRun& aRun, const account_balance_class_type& aItem)
 {
     const QString code = Code2String(aItem.SaftCode);
     if (code.trimmed().isEmpty())
@@ -290,7 +292,7 @@ int classifierEntry(const SaftRun& aRun, const account_balance_class_type& aItem
     return SaftAccountPosition(code, aRun.Chart == SaftChart::Other ? 'D' : 0);
 }
 
-void writeBalance(SaftXml& aXml, DrCr aPair, char aGroup, const QString& aDebit, const QString& aCredit)
+void writeAccountBalance(SaftXml& aXml, DrCr aPair, char aGroup, const QString& aDebit, const QString& aCredit)
 {
     NetDrCr(aPair);
     QString debit, credit;
@@ -332,7 +334,7 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
 {
     if (account_balance_class_type* listed = FindSaftAccount(aRun, aCode))
         return *listed;
-    const std::optional<account_record_type> account = chartAccount(aRun, aCode);
+    const std::optional<account_record_type> account = accountOfChart(aRun, aCode);
     if (!account)
         throw EVexadorException(1052, aMissing + Code2String(aCode));
     return AddSaftAccount(aRun, *account, aZero);
@@ -340,16 +342,16 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
 
 void BuildSaftAccountBalances(SaftRun& aRun)
 {
-    chartPass(aRun);
-    unpostedPass(aRun);
-    postedEntries(aRun);
-    prune(aRun);
-    partnerPass(aRun);
+    chartBalancePass(aRun);
+    unpostedBalancePass(aRun);
+    postedEntriesPass(aRun);
+    pruneBalances(aRun);
+    partnerAccountPass(aRun);
     if (aRun.Types[dtSI] || aRun.Types[dtPI] || aRun.Types[dtMG])
-        productPass(aRun);
+        productAccountPass(aRun);
     if (aRun.Types[dtAS])
-        assetPass(aRun);
-    settingsPass(aRun);
+        assetAccountPass(aRun);
+    settingsAccountPass(aRun);
     aRun.Hooks.showStatus(QString());
     aRun.Hooks.stopProgress();
 }
@@ -361,16 +363,16 @@ void WriteSaftGeneralLedgerAccounts(SaftRun& aRun, SaftXml& aXml)
     aXml.open(QStringLiteral("GeneralLedgerAccounts"));
     for (account_balance_class_type* item : aRun.Accounts) {
         item->ClosingBal = {item->OpeningBal.Dr + item->PeriodBal.Dr, item->OpeningBal.Cr + item->PeriodBal.Cr};
-        const int entry = classifierEntry(aRun, *item);
+        const int entry = classifierEntryOf(aRun, *item);
         aXml.start(QStringLiteral("Account"));
         aXml.text(QStringLiteral("AccountID"), Code2String(item->Code));
         aXml.text(QStringLiteral("AccountDescription"), item->Name.text());
         aXml.text(QStringLiteral("AccountTableID"), Code2String(item->SaftCode));
         aXml.text(QStringLiteral("AccountTableDescription"), entry > 0 ? SaftAccountList(entry).Name : QString());
         aXml.text(QStringLiteral("AccountType"), SaftAccountType(entry));
-        writeBalance(aXml, item->OpeningBal, item->Group, QStringLiteral("OpeningDebitBalance"),
+        writeAccountBalance(aXml, item->OpeningBal, item->Group, QStringLiteral("OpeningDebitBalance"),
                      QStringLiteral("OpeningCreditBalance"));
-        writeBalance(aXml, item->ClosingBal, item->Group, QStringLiteral("ClosingDebitBalance"),
+        writeAccountBalance(aXml, item->ClosingBal, item->Group, QStringLiteral("ClosingDebitBalance"),
                      QStringLiteral("ClosingCreditBalance"));
         aXml.close();
     }

@@ -21,22 +21,22 @@ namespace vx::saft {
 namespace {
 
 // GLTH's item of the three description lines.
-constexpr uint8_t kDescriptionItem = 7;
+constexpr uint8_t kGlthDescriptionItem = 7;
 
-const QString kGenericCustomer = QStringLiteral("Generic Customer");
+const QString kGenericCustomerId = QStringLiteral("Generic Customer");
 
 // Who a transaction's lines name: the customer or the supplier its partner code stands for,
 // or the file's generic customer.
-struct Party {
+struct EntryParty {
     QString Element;
     QString Id;
 };
 
 // The partner's first debt card decides: a partner's card ('C') whose control account is of
 // a debtor's group makes a customer, of any other group a supplier.
-Party partyOf(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
+EntryParty entryPartyOf(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
 {
-    const Party generic{QStringLiteral("CustomerID"), kGenericCustomer};
+    const EntryParty generic{QStringLiteral("CustomerID"), kGenericCustomerId};
     const QString code = Code2String(aHeader.Proprty);
     if (code.trimmed().isEmpty())
         return generic;
@@ -54,7 +54,7 @@ Party partyOf(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
     return {customer ? QStringLiteral("CustomerID") : QStringLiteral("SupplierID"), code};
 }
 
-QString journalType(char aType)
+QString journalTypeText(char aType)
 {
     if (aType == 'J')
         return QStringLiteral("Juodraštis");
@@ -64,7 +64,7 @@ QString journalType(char aType)
 }
 
 // The account's name from the list, else from the chart.
-QString accountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
+QString lineAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
 {
     if (const account_balance_class_type* item = FindSaftAccount(aRun, aAccount))
         return item->Name.text();
@@ -75,7 +75,7 @@ QString accountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, c
     return rec<account_record_type>(accounts).Name.text();
 }
 
-void writeLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader, const Party& aParty,
+void writeEntryLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader, const EntryParty& aParty,
                const trans_detail_record_type& aLine, int aNumber)
 {
     // A negative side is the other side's amount.
@@ -93,19 +93,19 @@ void writeLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& 
     aXml.text(QStringLiteral("RecordID"), QString::number(aHeader.HeaderNo) + u'.' + QString::number(aNumber));
     aXml.text(QStringLiteral("AccountID"), Code2String(aLine.Account));
     aXml.text(aParty.Element, aParty.Id);
-    aXml.text(QStringLiteral("Description"), accountName(aRun, aHeader, aLine.Account));
+    aXml.text(QStringLiteral("Description"), lineAccountName(aRun, aHeader, aLine.Account));
     aXml.start(debit != 0 ? QStringLiteral("DebitAmount") : QStringLiteral("CreditAmount"));
     aXml.text(QStringLiteral("Amount"), FormatSaftAmount(debit != 0 ? debit : credit));
     aXml.close();
     aXml.close();
 }
 
-void writeTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader)
+void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader)
 {
-    const Party party = partyOf(aRun, aHeader);
+    const EntryParty party = entryPartyOf(aRun, aHeader);
     const QString date = FormatSaftDate(aHeader.TransDate);
     QString description;
-    Data2String(aRun.file(dbGLTH), &aHeader, kDescriptionItem, description);
+    Data2String(aRun.file(dbGLTH), &aHeader, kGlthDescriptionItem, description);
     aXml.start(QStringLiteral("Transaction"));
     aXml.text(QStringLiteral("TransactionID"), QString::number(aHeader.HeaderNo));
     aXml.text(QStringLiteral("Period"), QString::number(aHeader.TransDate / 100 % 100));
@@ -119,13 +119,13 @@ void writeTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record
     aXml.start(QStringLiteral("Lines"));
     int n = 0;
     WalkSaftLines(aRun, aHeader.HeaderNo, [&](const trans_detail_record_type& aLine) {
-        writeLine(aRun, aXml, aHeader, party, aLine, ++n);
+        writeEntryLine(aRun, aXml, aHeader, party, aLine, ++n);
     });
     aXml.close();
     aXml.close();
 }
 
-bool hasLines(SaftRun& aRun, std::int32_t aHeaderNo)
+bool transactionHasLines(SaftRun& aRun, std::int32_t aHeaderNo)
 {
     TVexaBtrieve& lines = aRun.file(dbGLTD);
     return findEqual(lines, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo) &&
@@ -133,7 +133,7 @@ bool hasLines(SaftRun& aRun, std::int32_t aHeaderNo)
 }
 
 // The journal's transactions of the reported period; the journal is written with its first.
-void writeJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJournal)
+void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJournal)
 {
     gl_trans_header_record_type from{};
     from.Journal = aJournal.Code;
@@ -146,7 +146,7 @@ void writeJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJ
         },
         [&](const gl_trans_header_record_type& h) {
             // The schema wants a transaction to have a line; one without is nothing to report.
-            if (h.Mode == 'P' || !hasLines(aRun, h.HeaderNo))
+            if (h.Mode == 'P' || !transactionHasLines(aRun, h.HeaderNo))
                 return;
             aRun.Hooks.step();
             aRun.Hooks.step();
@@ -156,11 +156,11 @@ void writeJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJ
                 aXml.start(QStringLiteral("Journal"));
                 aXml.text(QStringLiteral("JournalID"), code);
                 aXml.text(QStringLiteral("Description"), code);
-                aXml.text(QStringLiteral("Type"), journalType(aJournal._type));
+                aXml.text(QStringLiteral("Type"), journalTypeText(aJournal._type));
                 aXml.start(QStringLiteral("Transactions"));
                 started = true;
             }
-            writeTransaction(aRun, aXml, h);
+            writeEntryTransaction(aRun, aXml, h);
         });
     if (started) {
         aXml.close();
@@ -184,7 +184,7 @@ void WriteSaftGeneralLedgerEntries(SaftRun& aRun, SaftXml& aXml)
     for (bool ok = firstByKey(journals, keys::GLJL::Code); ok; ok = journals.NextRecord()) {
         const gl_journal_record_type journal = rec<gl_journal_record_type>(journals);
         if (journal._type != 'S')
-            writeJournal(aRun, aXml, journal);
+            writeEntryJournal(aRun, aXml, journal);
     }
     aXml.close();
     aXml.close();

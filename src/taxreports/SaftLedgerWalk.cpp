@@ -23,7 +23,8 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
     }
 }
 
-void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo, const std::function<void(const trans_detail_record_type&)>& aEach)
+void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
+                   const std::function<void(const trans_detail_record_type&)>& aEach)
 {
     TVexaBtrieve& lines = aRun.file(dbGLTD);
     for (bool ok = findEqual(lines, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo); ok; ok = lines.NextRecord()) {

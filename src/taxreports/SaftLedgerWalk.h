@@ -18,7 +18,8 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
                      const std::function<void(const gl_trans_header_record_type&)>& aEach);
 
 // The lines of transaction aHeaderNo in key order.
-void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo, const std::function<void(const trans_detail_record_type&)>& aEach);
+void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
+                   const std::function<void(const trans_detail_record_type&)>& aEach);
 
 // The estimated number of headers from aFrom to aTo on key aKey, for a progress bar.
 int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,

@@ -195,7 +195,8 @@ protected:
         for (const QDomElement& line : aLedger.Lines)
             moved[child(line, QStringLiteral("AccountID")).text()] += lineAmount(line);
         for (const auto& [code, account] : aLedger.Accounts)
-            EXPECT_EQ(balance(account, QStringLiteral("Opening")) + moved[code], balance(account, QStringLiteral("Closing")))
+            EXPECT_EQ(balance(account, QStringLiteral("Opening")) + moved[code],
+                      balance(account, QStringLiteral("Closing")))
                 << code.toStdString();
     }
 };
@@ -276,7 +277,8 @@ TEST_F(SaftStandardLedger, AYearOfPostedAndUnpostedEntriesAgreesWithItsBalances)
     EXPECT_EQ(child(bank, QStringLiteral("AccountTableDescription")).text(),
               SaftAccountList(SaftAccountPosition(QStringLiteral("271"))).Name);
     EXPECT_EQ(child(bank, QStringLiteral("AccountType")).text(), QStringLiteral("TT"));
-    EXPECT_EQ(child(bank, QStringLiteral("ClosingDebitBalance")).text(), QStringLiteral("1450.00"));  // the cancelled 50 not counted
+    // The cancelled 50 is not counted.
+    EXPECT_EQ(child(bank, QStringLiteral("ClosingDebitBalance")).text(), QStringLiteral("1450.00"));
 }
 
 TEST_F(SaftStandardLedger, PostingBetweenTwoRunsChangesNothingOfTheFile)
@@ -341,11 +343,11 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     const Ledger l = year();
     EXPECT_EQ(child(l.Transactions.at(QString::number(partnered)), QStringLiteral("CustomerID")).text(),
               QStringLiteral("PIRK"));
-    const std::pair<const char*, const char*> zeros[] = {{"2441", "OpeningDebitBalance"},  {"2441", "ClosingDebitBalance"},
-                                                         {"91", "OpeningCreditBalance"},   {"91", "ClosingCreditBalance"},
-                                                         {"2420", "OpeningDebitBalance"},  {"2421", "ClosingDebitBalance"},
-                                                         {"6001", "ClosingDebitBalance"},  {"1209", "ClosingDebitBalance"},
-                                                         {"4431", "ClosingCreditBalance"}, {"2040", "<none>"}};
+    const std::pair<const char*, const char*> zeros[] = {
+        {"2441", "OpeningDebitBalance"}, {"2441", "ClosingDebitBalance"},  {"91", "OpeningCreditBalance"},
+        {"91", "ClosingCreditBalance"},  {"2420", "OpeningDebitBalance"},  {"2421", "ClosingDebitBalance"},
+        {"6001", "ClosingDebitBalance"}, {"1209", "ClosingDebitBalance"},  {"4431", "ClosingCreditBalance"},
+        {"2040", "<none>"}};
     for (const auto& [code, element] : zeros) {
         if (QLatin1String(element) == QLatin1String("<none>")) {
             EXPECT_FALSE(l.Accounts.count(QLatin1String(code))) << code;  // a stock account only
