@@ -109,6 +109,8 @@ TPayRollReportForm::TPayRollReportForm(QWidget* aOwner)
     dtFrDate->setOnChange([this](QObject*) { dtFrDateChange(); });
     dtToDate->setOnChange([this](QObject*) { dtToDateChange(); });
     vx::setReportButtons(*this, [this] { F10Click(); });
+    if (QToolButton* print = Button(bbiPRINT))
+        print->setEnabled(true);
     ControlsBuilt();
     resize(500, 300);
 
