@@ -282,6 +282,18 @@ std::int32_t TWPayLineCollection::Compare(const wp_line_class_type* const& aKey1
     return comparePayLines(aKey1->Line, aKey2->Line, SortMode);
 }
 
+std::int32_t TYearLineCollection::Compare(const wy_line_class_type* const& aKey1,
+                                          const wy_line_class_type* const& aKey2) const
+{
+    const wy_line_record_type& l1 = aKey1->Line;
+    const wy_line_record_type& l2 = aKey2->Line;
+    if (!monthFlag)
+        return comparePayLines(l1, l2, SortMode);
+    if (const int c = payLineSortKey(l1, SortMode).compare(payLineSortKey(l2, SortMode)))
+        return sign(c);
+    return l1.PeriodDate < l2.PeriodDate ? -1 : l1.PeriodDate > l2.PeriodDate ? 1 : 0;
+}
+
 std::int32_t TAdvanceLineCollection::Compare(const advance_line_class_type* const& aKey1,
                                              const advance_line_class_type* const& aKey2) const
 {

@@ -122,6 +122,21 @@ public:
     char SortMode;
 };
 
+// The rows of the payroll summary in the order of the pay lines; with monthFlag (one row per
+// pay line) rows of equal keys go by period date and may repeat.
+class TYearLineCollection : public TSortedCollection<wy_line_class_type> {
+public:
+    TYearLineCollection(std::int32_t aLimit, std::int32_t aDelta, bool aMonthFlag, char aSortMode = PaySortMode())
+        : TSortedCollection(aLimit, aDelta), SortMode(aSortMode), monthFlag(aMonthFlag)
+    {
+        Duplicates = aMonthFlag;
+    }
+    std::int32_t Compare(const wy_line_class_type* const& aKey1, const wy_line_class_type* const& aKey2) const override;
+
+    char SortMode;
+    bool monthFlag;
+};
+
 struct advance_line_class_type {
     advance_line_record_type Line{};
 };

@@ -50,11 +50,13 @@ void widen(std::int32_t& aWidth, std::int64_t aAmount)
     aWidth = std::max<std::int32_t>(aWidth, std::int32_t(Money2Text(aAmount).size()));
 }
 
-// 1-based column among aGroups whose code is aGroup, trying aOrder; 0 for none.
+// 1-based column among aGroups whose code is aGroup, trying aOrder; 0 for none. An empty
+// group matches only under MatchEmpty, the first of aOrder whose code is empty.
 template <std::size_t N>
-int matching(const std::array<PayColumnGroup, N>& aGroups, const QByteArray& aGroup, std::initializer_list<int> aOrder)
+int matching(const std::array<PayColumnGroup, N>& aGroups, const QByteArray& aGroup, std::initializer_list<int> aOrder,
+             EmptyGroups aEmpty = EmptyGroups::NeverMatch)
 {
-    if (aGroup.isEmpty())
+    if (aGroup.isEmpty() && aEmpty == EmptyGroups::NeverMatch)
         return 0;
     for (int c : aOrder)
         if (aGroups[std::size_t(c - 1)].Code == aGroup)
@@ -62,48 +64,65 @@ int matching(const std::array<PayColumnGroup, N>& aGroups, const QByteArray& aGr
     return 0;
 }
 
-// The codes of one build, each read once.
-class Codes {
-public:
-    explicit Codes(const PayLayoutFiles& aFiles) : files_(aFiles) {}
-
-    const extra_payment_record_type* payCode(const code_type& aCode)
-    {
-        return find(payCodes_, files_.PayCodes, keys::WEXT::Code, aCode);
-    }
-    const deduction_record_type* deduction(const code_type& aCode)
-    {
-        return find(deductions_, files_.Deductions, keys::WDED::Code, aCode);
-    }
-
-private:
-    template <class R>
-    const R* find(std::map<QByteArray, std::optional<R>>& aRead, TBtrieve& aFile, TKeyNumber aKey,
+template <class R>
+const R* findOnce(std::map<QByteArray, std::optional<R>>& aRead, TBtrieve& aFile, TKeyNumber aKey,
                   const code_type& aCode)
-    {
-        if (aCode.isEmpty())
-            return nullptr;
-        const QByteArray key = comparable(aCode.raw());
-        auto hit = aRead.find(key);
-        if (hit == aRead.end()) {
-            std::optional<R> record;
-            if (findEqual(aFile, aKey, aCode.Chars, sizeof aCode.Chars))
-                record = *static_cast<const R*>(aFile.Data());
-            hit = aRead.emplace(key, record).first;
-        }
-        return hit->second ? &*hit->second : nullptr;
+{
+    if (aCode.isEmpty())
+        return nullptr;
+    const QByteArray key = comparable(aCode.raw());
+    auto hit = aRead.find(key);
+    if (hit == aRead.end()) {
+        std::optional<R> record;
+        if (findEqual(aFile, aKey, aCode.Chars, sizeof aCode.Chars))
+            record = *static_cast<const R*>(aFile.Data());
+        hit = aRead.emplace(key, record).first;
     }
+    return hit->second ? &*hit->second : nullptr;
+}
 
-    const PayLayoutFiles& files_;
-    std::map<QByteArray, std::optional<extra_payment_record_type>> payCodes_;
-    std::map<QByteArray, std::optional<deduction_record_type>> deductions_;
-};
+}  // namespace
 
-int deductionColumn(const PaySheetColumns& aColumns, const deduction_record_type* aCode)
+const extra_payment_record_type* PayCodeCache::payCode(const code_type& aCode)
+{
+    return findOnce(payCodes_, files_.PayCodes, keys::WEXT::Code, aCode);
+}
+
+const deduction_record_type* PayCodeCache::deduction(const code_type& aCode)
+{
+    return findOnce(deductions_, files_.Deductions, keys::WDED::Code, aCode);
+}
+
+int deductionColumnOf(const PaySheetColumns& aColumns, const deduction_record_type* aCode)
 {
     return aCode ? matching(aColumns.Deductions, comparable(aCode->GroupCode.raw()), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
                  : 0;
 }
+
+void addWageToColumn(const PaySheetColumns& aColumns, PayCodeCache& aCodes, const wage_type& aWage,
+                     wp_print_line_record_type& r, EmptyGroups aEmpty)
+{
+    const extra_payment_record_type* code = aCodes.payCode(aWage.Code);
+    const QByteArray group = code ? comparable(code->GroupCode.raw()) : QByteArray();
+    if (code && (code->_Type == 'K' || code->_Type == 'S')) {
+        const int c = matching(aColumns.Comps, group, {1, 2}, aEmpty);
+        r.Comps[c == 0 ? 2 : c - 1] += aWage.Amount;
+    } else {
+        const int c = code ? matching(aColumns.Earnings, group, {4, 3, 2}) : 0;
+        r.Earnings[c == 0 ? 0 : c - 1] += aWage.Amount;
+    }
+}
+
+void addDeductionToColumn(const PaySheetColumns& aColumns, PayCodeCache& aCodes, const wage_tax_record_type& aTax,
+                          wp_print_line_record_type& r, EmptyGroups aEmpty)
+{
+    const deduction_record_type* code = aCodes.deduction(aTax.Code);
+    const int c =
+        code ? matching(aColumns.Deductions, comparable(code->GroupCode.raw()), {1, 2, 3, 4, 5, 6, 7, 8, 9}, aEmpty) : 0;
+    r.Taxes[c == 0 ? 9 : c - 1] += aTax.Amnt;
+}
+
+namespace {
 
 class Build {
 public:
@@ -118,13 +137,13 @@ public:
         for (std::size_t i = 0; i < aAddTaxCodes.size(); ++i) {
             code_type code{};
             code.setText(aAddTaxCodes[i].trimmed());
-            p_.At[i] = deductionColumn(columns_, codes_.deduction(code));
+            p_.At[i] = deductionColumnOf(columns_, codes_.deduction(code));
             if (p_.At[i] != 0)
                 p_.Shown[std::size_t(p_.At[i] - 1)] = true;
         }
         for (const wage_payment_line_record_type& l : aLines) {
             const wage_add_ptax_record_type tax = l.AddPTax;
-            if (const int c = deductionColumn(columns_, codes_.deduction(tax.Code)); c != 0)
+            if (const int c = deductionColumnOf(columns_, codes_.deduction(tax.Code)); c != 0)
                 p_.Shown[std::size_t(c - 1)] = true;
         }
     }
@@ -172,25 +191,12 @@ private:
     // Steps 4.1 to 4.3: each earning and deduction into its column.
     void spread(const wage_payment_line_record_type& aLine, wp_print_line_record_type& r)
     {
-        for (const wage_type& wage : aLine.Wages) {
-            if (wage.Code.isEmpty())
-                continue;
-            const extra_payment_record_type* code = codes_.payCode(wage.Code);
-            const QByteArray group = code ? comparable(code->GroupCode.raw()) : QByteArray();
-            if (code && (code->_Type == 'K' || code->_Type == 'S')) {
-                const int c = matching(columns_.Comps, group, {1, 2});
-                r.Comps[c == 0 ? 2 : c - 1] += wage.Amount;
-            } else {
-                const int c = code ? matching(columns_.Earnings, group, {4, 3, 2}) : 0;
-                r.Earnings[c == 0 ? 0 : c - 1] += wage.Amount;
-            }
-        }
-        for (const wage_tax_record_type& tax : aLine.Taxes) {
-            if (tax.Code.isEmpty())
-                continue;
-            const int c = deductionColumn(columns_, codes_.deduction(tax.Code));
-            r.Taxes[c == 0 ? 9 : c - 1] += tax.Amnt;
-        }
+        for (const wage_type& wage : aLine.Wages)
+            if (!wage.Code.isEmpty())
+                addWageToColumn(columns_, codes_, wage, r);
+        for (const wage_tax_record_type& tax : aLine.Taxes)
+            if (!tax.Code.isEmpty())
+                addDeductionToColumn(columns_, codes_, tax, r);
         for (int i = 0; i < 4; ++i)
             r.AddTaxes[i] = aLine.AddTaxes[i];
         r.Advance = aLine.Advance;
@@ -245,7 +251,7 @@ private:
     {
         if (r.AddPTax.Code.isEmpty())
             return 0;
-        const int c = deductionColumn(columns_, codes_.deduction(r.AddPTax.Code));
+        const int c = deductionColumnOf(columns_, codes_.deduction(r.AddPTax.Code));
         if (c == 0 || !p_.Shown[std::size_t(c - 1)])
             return 0;
         const std::int64_t a = rounded(r.AddPTax.Amnt);
@@ -258,7 +264,7 @@ private:
     }
 
     const PaySheetColumns& columns_;
-    Codes codes_;
+    PayCodeCache codes_;
     PrintLines p_;
 };
 
@@ -361,7 +367,7 @@ int FindDeductionColumn(const PaySheetColumns& aColumns, TBtrieve& aDeductions, 
 {
     if (aCode.isEmpty() || !findEqual(aDeductions, keys::WDED::Code, aCode.Chars, sizeof aCode.Chars))
         return 0;
-    return deductionColumn(aColumns, static_cast<const deduction_record_type*>(aDeductions.Data()));
+    return deductionColumnOf(aColumns, static_cast<const deduction_record_type*>(aDeductions.Data()));
 }
 
 PrintLines BuildPrintLines(const std::vector<wage_payment_line_record_type>& aLines,

@@ -7,6 +7,7 @@
 // column is printed inside it and leaves the amount to pay as it was. A column is shown only
 // when an amount, an employer tax or an additional tax of the sheet belongs to it. Reads the
 // payment and deduction codes; writes nothing. UI thread only.
+#include "data/Dedu_Dat.h"
 #include "data/Wage_Utl.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class TBtrieve;
@@ -21,7 +24,7 @@ class TBtrieve;
 namespace vx {
 
 struct PayColumnGroup {
-    QByteArray Code;   // upper-cased stored code; empty matches nothing
+    QByteArray Code;   // upper-cased stored code
     QString Caption1;
     QString Caption2;
 };
@@ -79,6 +82,36 @@ SheetText ShowSheet(const PrintLines& aLines, const PaySheetColumns& aColumns, c
 // The deduction column (1..10) whose group code is aCode's GroupCode; 0 for a missing code or
 // a group no column has.
 int FindDeductionColumn(const PaySheetColumns& aColumns, TBtrieve& aDeductions, const code_type& aCode);
+
+// The payment and deduction codes of one build, each read once.
+class PayCodeCache {
+public:
+    explicit PayCodeCache(const PayLayoutFiles& aFiles) : files_(aFiles) {}
+    const extra_payment_record_type* payCode(const code_type& aCode);
+    const deduction_record_type* deduction(const code_type& aCode);
+
+private:
+    const PayLayoutFiles& files_;
+    std::map<QByteArray, std::optional<extra_payment_record_type>> payCodes_;
+    std::map<QByteArray, std::optional<deduction_record_type>> deductions_;
+};
+
+// How an earning or a deduction finds its column. The sheet's own layout never matches an
+// empty group code; the payroll summary lets an empty group code of a compensation or a
+// deduction take the first such column whose code is empty too.
+enum class EmptyGroups { NeverMatch, MatchEmpty };
+
+// Adds the entry's amount to the column of its payment code: kinds 'K' and 'S' to the
+// compensation column of the code's group among 1 and 2, else 3; the other kinds to the
+// earning column among 4, 3 and 2, else 1; a code not on file to earning column 1.
+void addWageToColumn(const PaySheetColumns& aColumns, PayCodeCache& aCodes, const wage_type& aWage,
+                     wp_print_line_record_type& aRow, EmptyGroups aEmpty = EmptyGroups::NeverMatch);
+// Adds the deduction's amount to the column of its code's group among 1 to 9, else (and for a
+// code not on file) to column 10.
+void addDeductionToColumn(const PaySheetColumns& aColumns, PayCodeCache& aCodes, const wage_tax_record_type& aTax,
+                          wp_print_line_record_type& aRow, EmptyGroups aEmpty = EmptyGroups::NeverMatch);
+// The deduction column (1..10) of a code's group, 0 for none or a code not on file.
+int deductionColumnOf(const PaySheetColumns& aColumns, const deduction_record_type* aCode);
 
 // aAddTaxCodes: the texts of the sheet's four employer-tax fields.
 PrintLines BuildPrintLines(const std::vector<wage_payment_line_record_type>& aLines,

@@ -20,6 +20,7 @@
 #include "shell/main.h"
 #include "support/AssetFiles.h"
 #include "support/CustomerFiles.h"
+#include "support/PayrollFiles.h"
 #include "support/ProductFiles.h"
 #include "support/RunCompany.h"
 
@@ -324,6 +325,10 @@ protected:
         debts.addPurchase({.Code = "PS-1", .Supplier = "UAB1", .Date = 20240110, .Status = 'G', .Mode = 'G'});
         // The depreciation run opens only over an asset card.
         vxtest::AssetFiles(*this).addCard({"IT-1", 20240101, 20251231, 1000});
+        // The payroll summary and the pay sheet purge open only over a pay sheet and a person.
+        vxtest::PayrollFiles payroll(*this);
+        payroll.addPerson({"P1", "Jonas Jonaitis"});
+        payroll.addPaySheet(20240131);
         RegisterPasswordForm();
         main = std::make_unique<TMainForm>();
         main->show();

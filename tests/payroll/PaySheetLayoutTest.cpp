@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/TaxMode.h"
+#include "ledger/LedgerRun.h"
 #include "support/PayrollFiles.h"
 
 #include <gtest/gtest.h>
