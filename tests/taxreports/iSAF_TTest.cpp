@@ -128,6 +128,7 @@ protected:
         EXPECT_TRUE(f.RunButton()->isEnabled());
         EXPECT_TRUE(f.Options->isEnabled());
         EXPECT_FALSE(f.inProgress);
+        EXPECT_TRUE(f.NavPanel->isVisible()) << "the buttons are back in place of the progress bar";
     }
 
     std::set<std::string> called;
