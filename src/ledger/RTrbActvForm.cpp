@@ -207,6 +207,8 @@ void TTrialBalActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdi
 
 bool TTrialBalActivityForm::event(QEvent* e)
 {
-    const bool handled = TPookupForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}))
+        return true;
+    return TPookupForm::event(e);
 }

@@ -208,6 +208,8 @@ void TGlAcctJrnForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this,
 
 bool TGlAcctJrnForm::event(QEvent* e)
 {
-    const bool handled = TLedgerRunForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active, {}, vx::isDetailAccount) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active, {}, vx::isDetailAccount))
+        return true;
+    return TLedgerRunForm::event(e);
 }

@@ -128,6 +128,8 @@ void TChartForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEd
 
 bool TChartForm::event(QEvent* e)
 {
-    const bool handled = TPookupForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active))
+        return true;
+    return TPookupForm::event(e);
 }

@@ -148,8 +148,10 @@ void TGlCrossActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit
 
 bool TGlCrossActivityForm::event(QEvent* e)
 {
-    const bool handled = TPookupForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount))
+        return true;
+    return TPookupForm::event(e);
 }
 
 bool TGlCrossActivityForm::listShown() const { return LookupFromJournal || LookupProperty || LookupStdTrans; }

@@ -201,8 +201,10 @@ void TGlActivityForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this
 
 bool TGlActivityForm::event(QEvent* e)
 {
-    const bool handled = TPookupForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active, {elFrAcct, elToAcct}, vx::isDetailAccount))
+        return true;
+    return TPookupForm::event(e);
 }
 
 void TGlActivityForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)

@@ -579,6 +579,8 @@ void TTrialBalForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, 
 
 bool TTrialBalForm::event(QEvent* e)
 {
-    const bool handled = TPookupForm::event(e);
-    return vx::takeChartPick(e, Btr(dbACCT), Active) || handled;
+    // The chart's pick first: the base may delete the form (a deferred delete).
+    if (vx::takeChartPick(e, Btr(dbACCT), Active))
+        return true;
+    return TPookupForm::event(e);
 }

@@ -16,6 +16,7 @@
 #include "shell/MessageHook.h"
 #include "support/FaultLoop.h"
 #include "support/BtrieveWrites.h"
+#include "support/RecordImage.h"
 
 #include <QLineEdit>
 
@@ -474,9 +475,8 @@ TEST_F(PrchSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
                              EXPECT_EQ(l.PrchCode.text(), QStringLiteral("P2"));
                          EXPECT_EQ(records(dbPCHD).size(), 1u);
                          EXPECT_EQ(f->oldCode.text(), QStringLiteral("P2"));
-                         const auto* g =
-                             reinterpret_cast<const gl_trans_header_record_type*>(records(dbGLTH)[0].constData());
-                         EXPECT_EQ(g->Description[0].text(), QStringLiteral("Sąskaita P2"));
+                         const auto g = vx::test::recordOf<gl_trans_header_record_type>(records(dbGLTH).at(0));
+                         EXPECT_EQ(g.Description[0].text(), QStringLiteral("Sąskaita P2"));
                      },
                  .Limit = 79});
             EXPECT_GE(failures, std::string(kind) == "update" || std::string(kind) == "insert" ? 2 : 1);
