@@ -1,7 +1,6 @@
 #include "shell/RecordPicker.h"
 
 #include "data/Comps.h"
-#include "data/lBtrErr.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordSearch.h"
@@ -9,24 +8,6 @@
 #include <QLayout>
 
 namespace vx {
-
-namespace {
-
-// The chosen row's record into the file's buffer; false when there is none or it went meanwhile.
-bool readChosen(TxBtrieve& aFile, int32_t aPosition)
-{
-    if (aPosition == 0)
-        return false;
-    try {
-        return aFile.GetDirect(aPosition);
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-        return false;
-    }
-}
-
-}  // namespace
 
 RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
 
@@ -116,7 +97,7 @@ void RecordPicker::close(Close aHow)
     if (aHow == Close::Pick) {
         if (request.PickedAt)
             request.PickedAt(position, key);
-        else if (request.Picked && readChosen(*request.File, position))
+        else if (request.Picked && request.File->GetShown(position))
             request.Picked(request.File->Data());
     } else if (aHow == Close::Cancel && request.Cancelled) {
         request.Cancelled();

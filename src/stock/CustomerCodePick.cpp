@@ -58,7 +58,7 @@ void pickCustomerCode(RecordPicker& aPicker, TProdReportForm& aForm, QWidget* aP
                  }};
     r.PickedAt = [&aCustomers, edit = QPointer<TLookupEdit>(aEdit)](int32_t aPosition, TKeyNumber) {
         if (edit)
-            edit->setText(aPosition != 0 && aCustomers.GetDirect(aPosition)
+            edit->setText(aCustomers.GetShown(aPosition)
                               ? rec<customer_record_type>(aCustomers).Code.text().trimmed()
                               : QString());
     };
