@@ -1011,9 +1011,7 @@ QString TFixedAssetsForm::itemText(db_type aDb, int aItem) const
     return text.trimmed();
 }
 
-void TFixedAssetsForm::openBrowser(TLookupListView* aList) { vx::openBrowserInPlace(*this, GroupBox3, {sgLines}, aList); }
-
-void TFixedAssetsForm::closeBrowser(TLookupListView* aList) { vx::closeBrowserInPlace(*this, {sgLines}, aList); }
+vx::PickPlace TFixedAssetsForm::browserPlace() { return {GroupBox3, true, {sgLines}}; }
 
 void TFixedAssetsForm::sbLookupClick(int aKeyNo)
 {
@@ -1028,18 +1026,6 @@ void TFixedAssetsForm::sbLookupClick(int aKeyNo)
         captions << QString::fromUtf8(kBrowserColumns[c].Caption);
         widths << int(kBrowserColumns[c].Width * grow);
     }
-    auto* list = new TLookupListView(GroupBox3);
-    list->setObjectName(QStringLiteral("LookupAsset"));
-    LookupAsset = list;
-    list->setColumns(captions, widths);
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { assetSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupAssetDblClick(); };
-    list->OnCancel = [this](TLookupListView*) {
-        LookupAssetEnd();
-        RereadPosition();
-        SetData();
-    };
-    openBrowser(list);
     QString start;
     switch (aKeyNo) {
     case 1: start = elCtrlAcct->text().left(kCodeLength); break;
@@ -1048,7 +1034,9 @@ void TFixedAssetsForm::sbLookupClick(int aKeyNo)
     case 4: start = elPersonCode->text().left(kPersonCodeLength); break;
     default: start = elPersonName->text().left(kNameLength); break;
     }
-    list->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+    const auto row = [this](const void*, TLookupItem& item) { assetSetData(item); };
+    vx::PickRequest r = vx::cardBrowseRequest(*this, TKeyNumber(uint8_t(aKeyNo)), start, {captions, widths, row});
+    assetBrowser_.Start(browserPlace(), "LookupAsset", r);
 }
 
 void TFixedAssetsForm::assetSetData(TLookupItem& aItem) const
@@ -1062,23 +1050,9 @@ void TFixedAssetsForm::assetSetData(TLookupItem& aItem) const
         aItem.SubItems << texts[order[std::size_t(i)]];
 }
 
-void TFixedAssetsForm::LookupAssetDblClick()
-{
-    if (!LookupAsset)
-        return;
-    const int32_t position = LookupAsset->chosenPosition();
-    const TKeyNumber key = LookupAsset->KeyNo();
-    LookupAssetEnd();
-    vx::showBrowsedRecord(*this, key, position);
-}
+void TFixedAssetsForm::LookupAssetDblClick() { assetBrowser_.DblClick(); }
 
-void TFixedAssetsForm::LookupAssetEnd()
-{
-    if (!LookupAsset)
-        return;
-    closeBrowser(LookupAsset);
-    LookupAsset = nullptr;
-}
+void TFixedAssetsForm::LookupAssetEnd() { assetBrowser_.End(); }
 
 void TFixedAssetsForm::openPicker(db_type aDb, TKeyNumber aKey, const QStringList& aCaptions, const QList<int>& aWidths,
                                   const QString& aStart, std::function<void(TLookupItem&)> aFill,
@@ -1086,46 +1060,21 @@ void TFixedAssetsForm::openPicker(db_type aDb, TKeyNumber aKey, const QStringLis
 {
     if (ldMode == ldLOOKUP || !Btr(aDb) || Picker || LookupAsset)
         return;
-    auto* list = new TLookupListView(GroupBox3);
-    list->setObjectName(QStringLiteral("Picker"));
-    Picker = list;
-    pickerPick_ = std::move(aPick);
-    list->setColumns(aCaptions, aWidths);
-    list->OnSetData = [fill = std::move(aFill)](TLookupListView*, TLookupItem& item) { fill(item); };
-    list->OnDblClick = [this](TLookupListView*) { PickerDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { PickerEnd(); };
-    openBrowser(list);
-    list->LookupStart(Btr(aDb), aKey, aStart, 0);
+    vx::PickRequest r;
+    r.File = Btr(aDb);
+    r.Key = aKey;
+    r.Start = aStart;
+    r.Columns = {aCaptions, aWidths, [fill = std::move(aFill)](const void*, TLookupItem& item) { fill(item); }};
+    r.Picked = [pick = std::move(aPick)](const void*) {
+        if (pick)
+            pick();
+    };
+    picker_.Start(browserPlace(), "Picker", r);
 }
 
-void TFixedAssetsForm::PickerDblClick()
-{
-    if (!Picker)
-        return;
-    const int32_t position = Picker->chosenPosition();
-    TxBtrieve* file = Picker->File();
-    const std::function<void()> pick = pickerPick_;
-    PickerEnd();
-    bool found = false;
-    if (position != 0 && file) {
-        try {
-            found = file->GetDirect(position);
-        } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                throw;  // the row's record went meanwhile otherwise
-        }
-    }
-    if (found && pick)
-        pick();
-}
+void TFixedAssetsForm::PickerDblClick() { picker_.DblClick(); }
 
-void TFixedAssetsForm::PickerEnd()
-{
-    if (!Picker)
-        return;
-    closeBrowser(Picker);
-    Picker = nullptr;
-}
+void TFixedAssetsForm::PickerEnd() { picker_.End(); }
 
 void TFixedAssetsForm::PersonLookup()
 {

@@ -14,6 +14,7 @@
 #include "assets/FAssLines.h"
 #include "data/FAss_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -147,8 +148,8 @@ public:
     QMenu* pmLines = nullptr;
     QAction* miRecalc = nullptr;
     QAction* miRegister = nullptr;
-    QPointer<TLookupListView> LookupAsset;
-    QPointer<TLookupListView> Picker;
+    TLookupListView* LookupAsset = nullptr;
+    TLookupListView* Picker = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -186,13 +187,14 @@ private:
     bool glRefused() const;
     void setRegister();
     bool leaveWithLink();
-    void openBrowser(TLookupListView* aList);
-    void closeBrowser(TLookupListView* aList);
+    // The browsers stand in the lines box in place of the grid.
+    vx::PickPlace browserPlace();
     void assetSetData(TLookupItem& aItem) const;
     void openPicker(db_type aDb, TKeyNumber aKey, const QStringList& aCaptions, const QList<int>& aWidths,
                     const QString& aStart, std::function<void(TLookupItem&)> aFill, std::function<void()> aPick);
 
-    std::function<void()> pickerPick_;
+    vx::RecordPicker assetBrowser_{*this, LookupAsset};
+    vx::RecordPicker picker_{*this, Picker};
     QPointer<TLookupEdit> accountAsker_;
     bool datesRefused_ = false;  // the start before the acquisition, or the end before the start
     bool showing_ = false;  // the form fills the controls itself: no change is the user's

@@ -314,6 +314,19 @@ bool TBtrieve::GetDirect(int32_t aPos, QIODevice* aVarRec)
     return GetOperation(opGetDirect, aVarRec, kToleratesNothing);
 }
 
+bool TBtrieve::GetShown(int32_t aPos)
+{
+    if (aPos == 0)
+        return false;
+    try {
+        return GetDirect(aPos);
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return false;
+    }
+}
+
 bool TBtrieve::FirstRecord(QIODevice* aVarRec) { return GetOperation(opGetFirst, aVarRec, kToleratesEnd); }
 bool TBtrieve::NextRecord(QIODevice* aVarRec) { return GetOperation(opGetNext, aVarRec, kToleratesEnd); }
 bool TBtrieve::PrevRecord(QIODevice* aVarRec) { return GetOperation(opGetPrevious, aVarRec, kToleratesEnd); }

@@ -44,6 +44,9 @@ public:
 
     // Reads: true when a record arrived in Data; aVarRec receives the variable part.
     bool GetDirect(int32_t aPos, QIODevice* aVarRec = nullptr);
+    // GetDirect of a position a list showed: false as well for none (0) and for a record
+    // that went meanwhile (43).
+    bool GetShown(int32_t aPos);
     bool FirstRecord(QIODevice* aVarRec = nullptr);
     bool NextRecord(QIODevice* aVarRec = nullptr);
     bool PrevRecord(QIODevice* aVarRec = nullptr);

@@ -103,44 +103,30 @@ void TDebtReportForm::sbCodeClick(TLookupEdit* aEdit)
         return;
     Active = aEdit;
     sKeyNo = aEdit->property("byAccount").toBool() ? keys::DCHD::CtrlAcctCodeType : keys::DCHD::CodeCtrlAcctType;
-    SaveButtonsAndSize();
-    LookupFromDrCr = startDebtCardLookup(GroupBox1, *Btr(dbDCHD), *Btr(dbCUST), sKeyNo, aEdit->text(),
-                                         std::max(GroupBox1->width(), 276 + nameRatio_), nameRatio_);
-    showLookup(LookupFromDrCr);
+    cardPicker_.Start(GroupBox1, "LookupFromDrCr",
+                      debtCardPick(*Btr(dbDCHD), *Btr(dbCUST), sKeyNo, aEdit->text(),
+                                   std::max(GroupBox1->width(), 276 + nameRatio_), nameRatio_,
+                                   [this](const QString& aCode) {
+                                       if (Active)
+                                           Active->setText(aCode);
+                                   }));
 }
 
-void TDebtReportForm::showLookup(TLookupListView* aList)
+void TDebtReportForm::pickOther(const char* aName, const PickRequest& aRequest)
 {
-    aList->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
-    aList->OnCancel = [this](TLookupListView*) { LookupCancelClick(); };
-    SetLookupButtons(aList);
-    aList->setGeometry(GroupBox1->rect());
-    aList->show();
-    aList->raise();
-    aList->setFocus();
+    otherPicker_.Start(GroupBox1, aName, aRequest);
 }
 
 void TDebtReportForm::LookupDblClick()
 {
-    if (LookupFromDrCr) {
-        const QString code = pickedDebtCardCode(*Btr(dbDCHD), sKeyNo, LookupFromDrCr->chosenPosition());
-        if (Active && !code.isEmpty())
-            Active->setText(code);
-    }
-    closeLookup();
+    cardPicker_.DblClick();
+    otherPicker_.DblClick();
 }
 
-void TDebtReportForm::closeLookup()
+void TDebtReportForm::LookupCancelClick()
 {
-    for (TLookupListView** list : {&LookupFromDrCr, &OtherLookup}) {
-        if (!*list)
-            continue;
-        (*list)->LookupEnd();
-        (*list)->hide();
-        (*list)->deleteLater();
-        *list = nullptr;
-        RestoreButtonsAndSize();
-    }
+    cardPicker_.End();
+    otherPicker_.End();
 }
 
 void TDebtReportForm::runReport(uint16_t aReportNo, const QString& aCaption, bool aStoppable,

@@ -6,6 +6,7 @@
 // report that stops on a close, the viewer and then the dialog closed. UI thread only.
 #include "shell/DialogRegistry.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <QString>
@@ -51,8 +52,9 @@ public:
     virtual void F10Click() = 0;
     // The debt-card browser on the key of the edit (account or code), from its text.
     void sbCodeClick(TLookupEdit* aEdit);
-    virtual void LookupDblClick();
-    void LookupCancelClick() { closeLookup(); }
+    // Save and Cancel of whichever browser is open.
+    void LookupDblClick();
+    void LookupCancelClick();
 
     TLookupListView* LookupFromDrCr = nullptr;
     QPointer<TLookupEdit> Active;
@@ -63,9 +65,8 @@ protected:
     // An upper-case code edit of 10 characters whose button opens the debt-card browser on
     // the account key (aByAccount) or the code key.
     TLookupEdit* rangeEdit(const QString& aName, const QString& aHint, bool aByAccount);
-    // A browser over the options box, with the lookup buttons.
-    void showLookup(TLookupListView* aList);
-    void closeLookup();
+    // The dialog's own browser (OtherLookup) over the options box, with the lookup buttons.
+    void pickOther(const char* aName, const PickRequest& aRequest);
     bool lookupOpen() const;
     // One build into a new viewer under aReportNo with aCaption; aStoppable: a close of the
     // dialog during the build stops it.
@@ -77,6 +78,8 @@ protected:
 
 private:
     int nameRatio_;
+    RecordPicker cardPicker_{*this, LookupFromDrCr};
+    RecordPicker otherPicker_{*this, OtherLookup};
 };
 
 // An emptied "Iki datos" is no date to report at: it is said, with the date edit focused,

@@ -7,6 +7,8 @@
 #include "ledger/LedgerRun.h"
 #include "shell/LookupListView.h"
 
+#include <utility>
+
 namespace vx {
 
 namespace {
@@ -22,12 +24,10 @@ QString customerName(TVexaBtrieve& aCustomers, const code_type& aCode)
 
 }  // namespace
 
-TLookupListView* startDebtCardLookup(QWidget* aParent, TVexaBtrieve& aCards, TVexaBtrieve& aCustomers,
-                                     TKeyNumber aKey, const QString& aStart, int aClientWidth, int aNameRatio)
+PickRequest debtCardPick(TVexaBtrieve& aCards, TVexaBtrieve& aCustomers, TKeyNumber aKey, const QString& aStart,
+                         int aClientWidth, int aNameRatio, std::function<void(const QString& aCode)> aPicked)
 {
     const bool byCode = aKey == keys::DCHD::CodeCtrlAcctType;
-    auto* list = new TLookupListView(aParent);
-    list->setObjectName(QStringLiteral("LookupFromDrCr"));
     const int total = 20 + 80 + 96 + 80 + aNameRatio;
     auto part = [&](int aRatio) { return aClientWidth * aRatio / total; };
     QStringList captions{QStringLiteral("*"), QStringLiteral("Kontrolinė"), QStringLiteral("Vardas"),
@@ -37,26 +37,26 @@ TLookupListView* startDebtCardLookup(QWidget* aParent, TVexaBtrieve& aCards, TVe
         captions.swapItemsAt(1, 2);
         widths.swapItemsAt(1, 2);
     }
-    list->setColumns(captions, widths);
-    list->OnSetData = [&aCards, &aCustomers, byCode](TLookupListView*, TLookupItem& item) {
-        const drcr_header_record_type card = rec<drcr_header_record_type>(aCards);
-        QString balance;
-        Data2String(aCards, &card, kBalanceItem, balance);
-        item.Caption = QString(QLatin1Char(card._Type));
-        const QString account = card.CtrlAcct.text(), code = card.Code.text();
-        item.SubItems << (byCode ? code : account) << (byCode ? account : code) << balance.trimmed()
-                      << customerName(aCustomers, card.Code);
+    PickRequest r;
+    r.File = &aCards;
+    r.Key = aKey;
+    r.Start = aStart;
+    r.Columns = {captions, widths, [&aCards, &aCustomers, byCode](const void* aRecord, TLookupItem& item) {
+                     const drcr_header_record_type card = *static_cast<const drcr_header_record_type*>(aRecord);
+                     QString balance;
+                     Data2String(aCards, &card, kBalanceItem, balance);
+                     item.Caption = QString(QLatin1Char(card._Type));
+                     const QString account = card.CtrlAcct.text(), code = card.Code.text();
+                     item.SubItems << (byCode ? code : account) << (byCode ? account : code) << balance.trimmed()
+                                   << customerName(aCustomers, card.Code);
+                 }};
+    r.Picked = [byCode, picked = std::move(aPicked)](const void* aRecord) {
+        const auto& card = *static_cast<const drcr_header_record_type*>(aRecord);
+        const QString code = (byCode ? card.Code : card.CtrlAcct).text();
+        if (!code.isEmpty())
+            picked(code);
     };
-    list->LookupStart(&aCards, aKey, aStart, 0);
-    return list;
-}
-
-QString pickedDebtCardCode(TVexaBtrieve& aCards, TKeyNumber aKey, int32_t aPosition)
-{
-    if (aPosition == 0 || !aCards.GetDirect(aPosition))
-        return {};
-    const auto& card = rec<drcr_header_record_type>(aCards);
-    return (aKey == keys::DCHD::CodeCtrlAcctType ? card.Code : card.CtrlAcct).text();
+    return r;
 }
 
 }  // namespace vx

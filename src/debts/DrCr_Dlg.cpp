@@ -28,6 +28,7 @@
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -1149,24 +1150,6 @@ void TDrCrForm::sbDrCrClick(int aKeyNo)
     for (const QString& c : captions)
         widths << int((c == account ? 80 : c == code ? 92 : c == name ? 250 : 100) * scale);
 
-    auto* list = new TLookupListView(gbHeader);
-    list->setObjectName(QStringLiteral("LookupDrCr"));
-    LookupDrCr = list;
-    list->setColumns(captions, widths);
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupDrCrSetData(item); };
-    list->OnCheckData = [this](TLookupListView*, bool& accept) { accept = CurDcHd()._Type == dcType; };
-    list->OnDblClick = [this](TLookupListView*) { LookupDrCrDblClick(); };
-    list->OnCancel = [this](TLookupListView*) {
-        LookupDrCrEnd();
-        RereadPosition();
-        SetData();
-    };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    gbLines->hide();
-    static_cast<QGridLayout*>(gbHeader->layout())->addWidget(list, 4, 0, 1, 6);
-    list->show();
-    list->setFocus();
     QString start;
     switch (aKeyNo) {
     case 1: start = elCtrlAcct->text(); break;
@@ -1177,7 +1160,13 @@ void TDrCrForm::sbDrCrClick(int aKeyNo)
         break;
     }
     }
-    list->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+    const auto row = [this](const void*, TLookupItem& item) { LookupDrCrSetData(item); };
+    vx::PickRequest r = vx::cardBrowseRequest(*this, TKeyNumber(uint8_t(aKeyNo)), start, {captions, widths, row});
+    r.Accept = [this](const void*) { return CurDcHd()._Type == dcType; };
+    vx::PickPlace place{gbHeader, true, {gbLines}, [this](TLookupListView* aList) {
+                            static_cast<QGridLayout*>(gbHeader->layout())->addWidget(aList, 4, 0, 1, 6);
+                        }};
+    cardBrowser_.Start(place, "LookupDrCr", r);
 }
 
 void TDrCrForm::LookupDrCrSetData(TLookupItem& aItem)
@@ -1196,32 +1185,9 @@ void TDrCrForm::LookupDrCrSetData(TLookupItem& aItem)
     aItem.SubItems = texts;
 }
 
-void TDrCrForm::LookupDrCrDblClick()
-{
-    if (!LookupDrCr)
-        return;
-    const int32_t position = LookupDrCr->chosenPosition();
-    const TKeyNumber key = LookupDrCr->KeyNo();
-    LookupDrCrEnd();
-    ldBtr->SetKeyNumber(key);
-    if (!ShowRecordAt(position)) {
-        RereadPosition();
-        SetData();
-    }
-    SetNavButtons();
-}
+void TDrCrForm::LookupDrCrDblClick() { cardBrowser_.DblClick(); }
 
-void TDrCrForm::LookupDrCrEnd()
-{
-    if (!LookupDrCr)
-        return;
-    LookupDrCr->LookupEnd();
-    LookupDrCr->hide();
-    LookupDrCr->deleteLater();
-    LookupDrCr = nullptr;
-    gbLines->show();
-    RestoreButtonsAndSize();
-}
+void TDrCrForm::LookupDrCrEnd() { cardBrowser_.End(); }
 
 // ---- accounts and messages -------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "data/Collect.h"
 #include "debts/DebtPrintLines.h"
 #include "ledger/CustForm.h"
+#include "shell/RecordPicker.h"
 #include "shell/TemplateFiller.h"
 
 #include <QPixmap>
@@ -250,7 +251,8 @@ public:
     QLabel* ts1_sRate = nullptr;
     QLabel* ts1_lRc = nullptr;
     QLineEdit* ts1_aeRc = nullptr;
-    QPointer<TLookupListView> LookupDrCr;
+    TLookupListView* LookupDrCr = nullptr;
+    vx::RecordPicker cardBrowser_{*this, LookupDrCr};
 
 protected:
     // The line file's record count: no card can have more lines.

@@ -75,7 +75,6 @@ public:
     void rgDocsClick();
     void dtDateChange();
     void sbPropertyClick(TLookupEdit* aEdit);
-    void LookupDblClick() override;
     vx::DebtsReportRequest Request() const;
 
     TLookupEdit* elFrAcct = nullptr;

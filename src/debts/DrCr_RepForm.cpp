@@ -190,30 +190,21 @@ void TCreditReportForm::sbPropertyClick(TLookupEdit* aEdit)
     if (lookupOpen() || inProgress)
         return;
     Active = aEdit;
-    SaveButtonsAndSize();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromCustomer"));
-    OtherLookup = list;
     const int w = std::max(GroupBox1->width(), 464);
-    list->setColumns({QStringLiteral("Požymis"), QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")},
-                     {w * 90 / 464, w * 90 / 464, w * 284 / 464});
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    list->OnSetData = [&customers](TLookupListView*, TLookupItem& item) {
-        const auto& c = vx::rec<customer_record_type>(customers);
-        item.Caption = c.Proprty.text();
-        item.SubItems << c.Code.text() << c.Name.text();
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Proprty;
+    r.Start = aEdit->text();
+    r.Columns = {{QStringLiteral("Požymis"), QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")},
+                 {w * 90 / 464, w * 90 / 464, w * 284 / 464},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& c = *static_cast<const customer_record_type*>(aRecord);
+                     item.Caption = c.Proprty.text();
+                     item.SubItems << c.Code.text() << c.Name.text();
+                 }};
+    r.Picked = [this](const void* aRecord) {
+        if (Active)
+            Active->setText(static_cast<const customer_record_type*>(aRecord)->Proprty.text());
     };
-    showLookup(list);
-    list->LookupStart(&customers, keys::CUST::Proprty, aEdit->text(), 0);
-}
-
-void TCreditReportForm::LookupDblClick()
-{
-    if (OtherLookup) {
-        TVexaBtrieve& customers = *Btr(dbCUST);
-        const int32_t at = OtherLookup->chosenPosition();
-        if (Active && at != 0 && customers.GetDirect(at))
-            Active->setText(vx::rec<customer_record_type>(customers).Proprty.text());
-    }
-    TDebtReportForm::LookupDblClick();
+    pickOther("LookupFromCustomer", r);
 }

@@ -642,9 +642,7 @@ bool TOnAccForm::event(QEvent* e)
 
 // ---- the card browser and the person picker --------------------------------------------
 
-void TOnAccForm::openBrowser(TLookupListView* aList) { vx::openBrowserInPlace(*this, GroupBox1, {gridHeader, sgLines}, aList); }
-
-void TOnAccForm::closeBrowser(TLookupListView* aList) { vx::closeBrowserInPlace(*this, {gridHeader, sgLines}, aList); }
+vx::PickPlace TOnAccForm::browserPlace() { return {GroupBox1, true, {gridHeader, sgLines}}; }
 
 void TOnAccForm::sbLookupClick(int aKeyNo)
 {
@@ -664,18 +662,6 @@ void TOnAccForm::sbLookupClick(int aKeyNo)
     QList<int> widths;
     for (const QString& c : captions)
         widths << (c == code ? 100 : c == ctrl ? 70 : c == debt ? 80 : 200) * client / 538;
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupOnAccount"));
-    LookupOnAccount = list;
-    list->setColumns(captions, widths);
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { lookupSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupOnAccountDblClick(); };
-    list->OnCancel = [this](TLookupListView*) {
-        LookupOnAccountEnd();
-        RereadPosition();
-        SetData();
-    };
-    openBrowser(list);
     QString start;
     switch (aKeyNo) {
     case 1: start = elCtrlAcct->text(); break;
@@ -687,7 +673,9 @@ void TOnAccForm::sbLookupClick(int aKeyNo)
     }
     default: start = elName->text(); break;
     }
-    list->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+    const auto row = [this](const void*, TLookupItem& item) { lookupSetData(item); };
+    vx::PickRequest r = vx::cardBrowseRequest(*this, TKeyNumber(uint8_t(aKeyNo)), start, {captions, widths, row});
+    cardBrowser_.Start(browserPlace(), "LookupOnAccount", r);
 }
 
 void TOnAccForm::lookupSetData(TLookupItem& aItem) const
@@ -705,23 +693,9 @@ void TOnAccForm::lookupSetData(TLookupItem& aItem) const
     aItem.SubItems = texts;
 }
 
-void TOnAccForm::LookupOnAccountDblClick()
-{
-    if (!LookupOnAccount)
-        return;
-    const int32_t position = LookupOnAccount->chosenPosition();
-    const TKeyNumber key = LookupOnAccount->KeyNo();
-    LookupOnAccountEnd();
-    vx::showBrowsedRecord(*this, key, position);
-}
+void TOnAccForm::LookupOnAccountDblClick() { cardBrowser_.DblClick(); }
 
-void TOnAccForm::LookupOnAccountEnd()
-{
-    if (!LookupOnAccount)
-        return;
-    closeBrowser(LookupOnAccount);
-    LookupOnAccount = nullptr;
-}
+void TOnAccForm::LookupOnAccountEnd() { cardBrowser_.End(); }
 
 void TOnAccForm::dbPersonClick()
 {
@@ -729,17 +703,32 @@ void TOnAccForm::dbPersonClick()
     if (ldMode == ldLOOKUP || !pers || LookupFromPerson)
         return;
     const int client = width();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromPerson"));
-    LookupFromPerson = list;
-    list->setColumns({QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
-                      QStringLiteral("Vardas")},
-                     {90 * client / 538, 70 * client / 538, 90 * client / 538, 256 * client / 538});
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { personSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromPersonDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromPersonEnd(); };
-    openBrowser(list);
-    list->LookupStart(pers, keys::PERS::PersonCode, elCode->text(), 0);
+    vx::PickRequest r;
+    r.File = pers;
+    r.Key = keys::PERS::PersonCode;
+    r.Start = elCode->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"), QStringLiteral("Padalinys"),
+                  QStringLiteral("Vardas")},
+                 {90 * client / 538, 70 * client / 538, 90 * client / 538, 256 * client / 538},
+                 [this](const void*, TLookupItem& item) { personSetData(item); }};
+    // Save follows the code as it stood before the pick.
+    const auto saveButton = [this] {
+        if (ldMode != ldLOOKUP && elCode->isModified())
+            if (QToolButton* save = Button(bbiSAVE))
+                save->setEnabled(elCode->palette().color(QPalette::Base) == QColor(Qt::white));
+    };
+    r.PickedAt = [this, pers, saveButton](int32_t aPosition, TKeyNumber) {
+        person_record_type p{};
+        const bool found = vx::readPersonAt(*pers, aPosition, p);
+        saveButton();
+        if (!found)
+            return;
+        elCode->setText(p.PersonCode.text().trimmed());
+        elCode->setModified(true);
+        ChangesPending = true;
+    };
+    r.Cancelled = saveButton;
+    personPicker_.Start(browserPlace(), "LookupFromPerson", r);
 }
 
 void TOnAccForm::personSetData(TLookupItem& aItem) const
@@ -749,30 +738,9 @@ void TOnAccForm::personSetData(TLookupItem& aItem) const
     aItem.SubItems = {p.ControlAcct.text().trimmed(), p.Dept.text().trimmed(), p.Name.text().trimmed()};
 }
 
-void TOnAccForm::LookupFromPersonDblClick()
-{
-    if (!LookupFromPerson)
-        return;
-    person_record_type p{};
-    const bool found = vx::readPersonAt(*Btr(dbPERS), LookupFromPerson->chosenPosition(), p);
-    LookupFromPersonEnd();
-    if (!found)
-        return;
-    elCode->setText(p.PersonCode.text().trimmed());
-    elCode->setModified(true);
-    ChangesPending = true;
-}
+void TOnAccForm::LookupFromPersonDblClick() { personPicker_.DblClick(); }
 
-void TOnAccForm::LookupFromPersonEnd()
-{
-    if (!LookupFromPerson)
-        return;
-    closeBrowser(LookupFromPerson);
-    LookupFromPerson = nullptr;
-    if (ldMode != ldLOOKUP && elCode->isModified())
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(elCode->palette().color(QPalette::Base) == QColor(Qt::white));
-}
+void TOnAccForm::LookupFromPersonEnd() { personPicker_.End(); }
 
 bool vx::readPersonAt(TxBtrieve& aPersons, int32_t aPosition, person_record_type& aPerson)
 {

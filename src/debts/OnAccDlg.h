@@ -21,6 +21,7 @@
 #include "data/OnAcc_Dat.h"
 #include "debts/OnAccLines.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -152,8 +153,8 @@ public:
     TEmiStringGrid* sgLines = nullptr;
     TMyDateTimePicker* DateTimePicker1 = nullptr;
     QToolButton* sbCalc = nullptr;
-    QPointer<TLookupListView> LookupOnAccount;
-    QPointer<TLookupListView> LookupFromPerson;
+    TLookupListView* LookupOnAccount = nullptr;
+    TLookupListView* LookupFromPerson = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -176,8 +177,10 @@ private:
     void readLines();
     void lookupSetData(TLookupItem& aItem) const;
     void personSetData(TLookupItem& aItem) const;
-    void openBrowser(TLookupListView* aList);
-    void closeBrowser(TLookupListView* aList);
+    // The browsers stand in the header box in place of the header grid and the lines.
+    vx::PickPlace browserPlace();
+    vx::RecordPicker cardBrowser_{*this, LookupOnAccount};
+    vx::RecordPicker personPicker_{*this, LookupFromPerson};
     bool personExists(const QString& aCode, QString* aName = nullptr) const;
     QString headerText(int aItem) const;
 

@@ -80,7 +80,6 @@ public:
     explicit TOnAcctRepForm(QWidget* aOwner);
 
     void F10Click() override;
-    void LookupDblClick() override;
     // The card browser on the edit's key (its Tag), from its text.
     void sbOnAccountClick(TLookupEdit* aEdit);
     vx::OnAcctRepRequest Request() const;
@@ -95,7 +94,7 @@ public:
     QButtonGroup* rgSort = nullptr;
     QButtonGroup* rgDoc = nullptr;
     QButtonGroup* rgCredit = nullptr;
-    QPointer<TLookupListView> LookupOnAccount;
+    TLookupListView*& LookupOnAccount = OtherLookup;
     uint8_t sNo = 2;  // the OAHD item a pick writes into the edit
 
 private:

@@ -107,11 +107,6 @@ void TOnAcctRepForm::sbOnAccountClick(TLookupEdit* aEdit)
     const int key = aEdit->property("Tag").toInt();
     sKeyNo = TKeyNumber(uint8_t(key));
     sNo = uint8_t(key);
-    SaveButtonsAndSize();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupOnAccount"));
-    LookupOnAccount = list;
-    OtherLookup = list;
     const QString acct = QStringLiteral("Sąskaita"), code = QStringLiteral("Kodas"), debt = QStringLiteral("Skola"),
                   name = QStringLiteral("Vardas");
     const QStringList captions = key == kAcctKey   ? QStringList{acct, code, debt, name}
@@ -120,35 +115,29 @@ void TOnAcctRepForm::sbOnAccountClick(TLookupEdit* aEdit)
     QList<int> widths;
     for (const QString& c : captions)
         widths << (c == acct ? 70 : c == code || c == debt ? 80 : 200);
-    list->setColumns(captions, widths);
     TVexaBtrieve& cards = *Btr(dbOAHD);
-    list->OnSetData = [&cards, captions](TLookupListView*, TLookupItem& item) {
-        QStringList texts;
-        for (const QString& c : captions) {
-            const uint8_t itemNo = c == QStringLiteral("Sąskaita") ? 1 : c == QStringLiteral("Kodas") ? 2
-                                   : c == QStringLiteral("Skola")  ? 3 : 4;
-            QString text;
-            Data2String(cards, cards.Data(), itemNo, text);
-            texts << text.trimmed();
-        }
-        item.Caption = texts.takeFirst();
-        item.SubItems = texts;
+    vx::PickRequest r;
+    r.File = &cards;
+    r.Key = sKeyNo;
+    r.Start = aEdit->text();
+    r.Columns = {captions, widths, [&cards, captions](const void* aRecord, TLookupItem& item) {
+                     QStringList texts;
+                     for (const QString& c : captions) {
+                         const uint8_t itemNo = c == QStringLiteral("Sąskaita") ? 1 : c == QStringLiteral("Kodas") ? 2
+                                                : c == QStringLiteral("Skola")  ? 3 : 4;
+                         QString text;
+                         Data2String(cards, aRecord, itemNo, text);
+                         texts << text.trimmed();
+                     }
+                     item.Caption = texts.takeFirst();
+                     item.SubItems = texts;
+                 }};
+    r.Picked = [this, &cards](const void* aRecord) {
+        if (!Active)
+            return;
+        QString text;
+        Data2String(cards, aRecord, sNo, text);
+        Active->setText(text.trimmed());
     };
-    showLookup(list);
-    list->LookupStart(&cards, sKeyNo, aEdit->text(), 0);
-}
-
-void TOnAcctRepForm::LookupDblClick()
-{
-    if (LookupOnAccount) {
-        TVexaBtrieve& cards = *Btr(dbOAHD);
-        const int32_t at = LookupOnAccount->chosenPosition();
-        if (Active && at != 0 && cards.GetDirect(at)) {
-            QString text;
-            Data2String(cards, cards.Data(), sNo, text);
-            Active->setText(text.trimmed());
-        }
-        LookupOnAccount = nullptr;
-    }
-    TDebtReportForm::LookupDblClick();
+    pickOther("LookupOnAccount", r);
 }

@@ -78,7 +78,6 @@ public:
     explicit TDocReportForm(QWidget* aOwner);
 
     void F10Click() override;
-    void LookupDblClick() override;
     void rgTypeClick();
     void dtDateChange();
     // The document browser for a range edit or a date's search button.
@@ -95,7 +94,7 @@ public:
     QToolButton* sbToDate = nullptr;
     QButtonGroup* rgType = nullptr;
     QButtonGroup* rgSort = nullptr;
-    QPointer<TLookupListView> LookupFromMP;
+    TLookupListView*& LookupFromMP = OtherLookup;
     char mpType = 'B';
     uint8_t itemNo = 2;  // the MPTH item a pick writes into the edit
 

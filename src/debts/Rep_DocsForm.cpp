@@ -219,11 +219,6 @@ void TDocReportForm::sbMPClick(QWidget* aControl)
     } else {
         start = Active ? Active->text() : QString();
     }
-    SaveButtonsAndSize();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromMP"));
-    LookupFromMP = list;
-    OtherLookup = list;
     struct Column {
         QString caption;
         uint8_t item;
@@ -243,40 +238,32 @@ void TDocReportForm::sbMPClick(QWidget* aControl)
         widths << c.width;
         items << c.item;
     }
-    list->setColumns(captions, widths);
     TVexaBtrieve& docs = *Btr(dbMPTH);
-    list->OnCheckData = [this, &docs](TLookupListView*, bool& aAccept) {
-        aAccept = vx::rec<mp_trans_header_record_type>(docs).OrderType == mpType;
+    vx::PickRequest r;
+    r.File = &docs;
+    r.Key = sKeyNo;
+    r.Start = start;
+    r.Accept = [this](const void* aRecord) {
+        return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == mpType;
     };
-    list->OnSetData = [&docs, items](TLookupListView*, TLookupItem& aItem) {
-        QStringList texts;
-        for (uint8_t i : items) {
+    r.Columns = {captions, widths, [&docs, items](const void* aRecord, TLookupItem& aItem) {
+                     QStringList texts;
+                     for (uint8_t i : items) {
+                         QString text;
+                         Data2String(docs, aRecord, i, text);
+                         texts << TrimRightSpaces(text);
+                     }
+                     aItem.Caption = texts.takeFirst();
+                     aItem.SubItems = texts;
+                 }};
+    r.Picked = [this, &docs](const void* aRecord) {
+        if (dateTarget_) {
+            dateTarget_->setDate(IntDate2DateTime(static_cast<const mp_trans_header_record_type*>(aRecord)->Date));
+        } else if (Active) {
             QString text;
-            Data2String(docs, docs.Data(), i, text);
-            texts << TrimRightSpaces(text);
+            Data2String(docs, aRecord, itemNo, text);
+            Active->setText(TrimRightSpaces(text));  // numbers keep their leading blanks
         }
-        aItem.Caption = texts.takeFirst();
-        aItem.SubItems = texts;
     };
-    showLookup(list);
-    list->LookupStart(&docs, sKeyNo, start, 0);
-}
-
-void TDocReportForm::LookupDblClick()
-{
-    if (LookupFromMP) {
-        TVexaBtrieve& docs = *Btr(dbMPTH);
-        const int32_t at = LookupFromMP->chosenPosition();
-        if (at != 0 && docs.GetDirect(at)) {
-            if (dateTarget_) {
-                dateTarget_->setDate(IntDate2DateTime(vx::rec<mp_trans_header_record_type>(docs).Date));
-            } else if (Active) {
-                QString text;
-                Data2String(docs, docs.Data(), itemNo, text);
-                Active->setText(TrimRightSpaces(text));  // numbers keep their leading blanks
-            }
-        }
-        LookupFromMP = nullptr;
-    }
-    TDebtReportForm::LookupDblClick();
+    pickOther("LookupFromMP", r);
 }

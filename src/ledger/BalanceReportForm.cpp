@@ -170,7 +170,7 @@ void TBalanceReportForm::sbJournalClick(TLookupEdit* aEdit)
     if (LookupFromJournal)
         return;
     Active = aEdit;
-    journalLookup_.Start(aEdit, GroupBox1, browserBase_);
+    vx::pickLedgerCode(journalLookup_, *this, vx::LookupOf::Journals, aEdit, GroupBox1, browserBase_);
 }
 
 void TBalanceReportForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }

@@ -1,10 +1,11 @@
 #pragma once
 // What the dialogs of the balance statements share: the options box on a grid, the journal
-// range edits with the journal list (vx::JournalLookup) over the options while it is open,
+// range edits with the journal list (vx::pickLedgerCode) over the options while it is open,
 // and a build into a new report viewer with the report right asked first, the options
 // disabled and the progress bar running meanwhile; closing the dialog during a build stops
 // it and closes the dialog once the build has ended. UI thread only.
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 #include "shell/Run.h"
 
@@ -65,7 +66,7 @@ protected:
 
 private:
     int browserBase_;
-    JournalLookup journalLookup_{*this, LookupOf::Journals, LookupFromJournal};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };
 
 // A titled group of radio buttons with the ids 0, 1, ..., the first checked.

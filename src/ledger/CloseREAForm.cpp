@@ -92,7 +92,10 @@ void TCloseREAForm::sbAcctClick(QLineEdit* aEdit)
     vx::AskChartForAccount(vx::mainFormOf(this), aEdit->text());
 }
 
-void TCloseREAForm::sbJournalClick() { journalLookup_.Start(elJournal, GroupBox1, 317); }
+void TCloseREAForm::sbJournalClick()
+{
+    vx::pickLedgerCode(journalLookup_, *this, vx::LookupOf::Journals, elJournal, GroupBox1, 317);
+}
 
 bool TCloseREAForm::event(QEvent* e)
 {

@@ -4,7 +4,8 @@
 // and expense summary account and the optional profit or loss account (detail accounts of
 // group 'N', picked from the chart through WM_DBLOCATE / WM_DBPICKED), the closing date and
 // the run. Made by the main window's "CloseREAccts" action.
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRunForm.h"
 
 class QLineEdit;
@@ -35,5 +36,5 @@ protected:
 
 private:
     QLineEdit* Active = nullptr;
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };

@@ -4,7 +4,8 @@
 // plus the unposted lines dated in it), one signed column or a debit and a credit column per
 // period, by the balance rule of the ledger reports. It only reads. buildTurnover and
 // fillTurnover work without widgets; TTrialBalActivityForm is the report dialog. UI thread only.
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/RepBal.h"
 #include "ledger/RepTrBal.h"
 #include "shell/Lookup.h"
@@ -110,5 +111,5 @@ protected:
 
 private:
     std::array<int, 2> periods_{};  // of the last valid change of each period edit
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };

@@ -196,7 +196,7 @@ void TTrialBalActivityForm::F10Click()
 void TTrialBalActivityForm::sbJournalClick(TLookupEdit* aEdit)
 {
     Active = aEdit;
-    journalLookup_.Start(aEdit, GroupBox1, 376);
+    vx::pickLedgerCode(journalLookup_, *this, vx::LookupOf::Journals, aEdit, GroupBox1, 376);
 }
 
 void TTrialBalActivityForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }

@@ -95,10 +95,10 @@ public:
     // The chart of accounts is asked for the edit's account (WM_DBLOCATE); its pick
     // (WM_DBPICKED) of a detail account goes into that edit.
     void sbAcctClick(TLookupEdit* aEdit);
-    void sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
+    void sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, vx::LookupOf::Journals, aEdit); }
     void LookupFromJournalDblClick() { journalLookup_.DblClick(); }
     void LookupFromJournalCancelClick() { journalLookup_.End(); }
-    void sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
+    void sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, vx::LookupOf::Properties, aEdit); }
     void LookupPropertyDblClick() { propertyLookup_.DblClick(); }
     void LookupPropertyCancelClick() { propertyLookup_.End(); }
 
@@ -111,9 +111,9 @@ protected:
 
 private:
     bool isDetailAccount(const QString& aCode) const;
-    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
+    void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     vx::LedgerCodeRange properties_;
     vx::LedgerCodeRange journals_;  // the first and last journal when the dialog opened
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
-    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
+    vx::RecordPicker propertyLookup_{*this, LookupProperty};
 };

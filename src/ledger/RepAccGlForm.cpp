@@ -198,10 +198,10 @@ void TGlAcctJrnForm::F10Click()
     });
 }
 
-void TGlAcctJrnForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
+void TGlAcctJrnForm::startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit)
 {
     if (!LookupFromJournal && !LookupProperty)
-        aLookup.Start(aEdit, GroupBox1, 440);
+        vx::pickLedgerCode(aLookup, *this, aOf, aEdit, GroupBox1, 440);
 }
 
 void TGlAcctJrnForm::sbAcctClick(TLookupEdit* aEdit) { vx::askChartForEdit(this, aEdit); }

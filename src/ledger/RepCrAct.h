@@ -9,7 +9,8 @@
 #include "data/Money.h"
 #include "data/Period_Dat.h"
 #include "ledger/BalanceReportForm.h"
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
 #include "shell/Run.h"
@@ -144,6 +145,6 @@ protected:
 private:
     bool listShown() const;
     std::array<QString, 2> ftPtyRtr;
-    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
-    vx::JournalLookup transLookup_{*this, vx::LookupOf::StdTrans, LookupStdTrans};
+    vx::RecordPicker propertyLookup_{*this, LookupProperty};
+    vx::RecordPicker transLookup_{*this, LookupStdTrans};
 };

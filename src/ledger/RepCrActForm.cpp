@@ -167,7 +167,7 @@ void TGlCrossActivityForm::sbPtyClick(TLookupEdit* aEdit)
     if (listShown())
         return;
     Active = aEdit;
-    propertyLookup_.Start(aEdit, GroupBox1, 500);
+    vx::pickLedgerCode(propertyLookup_, *this, vx::LookupOf::Properties, aEdit, GroupBox1, 500);
 }
 
 void TGlCrossActivityForm::sbTransClick()
@@ -175,7 +175,7 @@ void TGlCrossActivityForm::sbTransClick()
     if (listShown())
         return;
     Active = elExcl;
-    transLookup_.Start(elExcl, GroupBox1, 500);
+    vx::pickLedgerCode(transLookup_, *this, vx::LookupOf::StdTrans, elExcl, GroupBox1, 500);
 }
 
 void TGlCrossActivityForm::LookupEndClick()

@@ -83,13 +83,13 @@ TRepGenPrintForm::TRepGenPrintForm(QWidget* aOwner)
 void TRepGenPrintForm::sbFormClick()
 {
     if (!LookupFromJournal)
-        formLookup_.Start(elFormCode, GroupBox1, 474);
+        vx::pickLedgerCode(formLookup_, *this, vx::LookupOf::ReportForms, elFormCode, GroupBox1, 474);
 }
 
 void TRepGenPrintForm::sbJournalClick(TLookupEdit* aEdit)
 {
     if (!LookupForm)
-        journalLookup_.Start(aEdit, GroupBox1, 474);
+        vx::pickLedgerCode(journalLookup_, *this, vx::LookupOf::Journals, aEdit, GroupBox1, 474);
 }
 
 void TRepGenPrintForm::eFormCodeOrDateChange()

@@ -5,7 +5,8 @@
 // button builds report 1023 into a new viewer, at once printed with Ctrl held; a date moved by
 // the alignment to the posted periods is written back into its edit. Not created without a
 // journal (1020). UI thread only.
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRunForm.h"
 #include "ledger/RepGenPr.h"
 
@@ -42,6 +43,6 @@ public:
     TLookupListView* LookupFromJournal = nullptr;  // shown while a journal is looked up
 
 private:
-    vx::JournalLookup formLookup_{*this, vx::LookupOf::ReportForms, LookupForm};
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::RecordPicker formLookup_{*this, LookupForm};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };

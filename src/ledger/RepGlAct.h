@@ -9,7 +9,8 @@
 #include "data/Fld_Dat.h"
 #include "data/Money.h"
 #include "data/Period_Dat.h"
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepGlJrn.h"
 #include "shell/Lookup.h"
@@ -161,8 +162,8 @@ protected:
 
 private:
     void sortRule();
-    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
+    void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     std::array<QString, 2> ftPtyRtr;
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
-    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
+    vx::RecordPicker propertyLookup_{*this, LookupProperty};
 };

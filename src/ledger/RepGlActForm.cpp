@@ -207,17 +207,17 @@ bool TGlActivityForm::event(QEvent* e)
     return TPookupForm::event(e);
 }
 
-void TGlActivityForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
+void TGlActivityForm::startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit)
 {
     if (LookupFromJournal || LookupProperty)
         return;
     Active = aEdit;
-    aLookup.Start(aEdit, GroupBox1, 500);
+    vx::pickLedgerCode(aLookup, *this, aOf, aEdit, GroupBox1, 500);
 }
 
-void TGlActivityForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
+void TGlActivityForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, vx::LookupOf::Journals, aEdit); }
 
-void TGlActivityForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
+void TGlActivityForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, vx::LookupOf::Properties, aEdit); }
 
 void TGlActivityForm::LookupFromJournalDblClick() { journalLookup_.DblClick(); }
 

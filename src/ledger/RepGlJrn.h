@@ -5,7 +5,8 @@
 // build and the marks work without the dialog; TGlJrnForm ("Bendrasis Žurnalas") is their
 // view and shows the result in the report viewer. UI thread only.
 #include "data/Period_Dat.h"
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
 #include "shell/Run.h"
@@ -117,9 +118,9 @@ public:
 
 private:
     vx::LedgerReportFiles files() const;
-    void startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit);
+    void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     vx::LedgerCodeRange properties_;
     int32_t period1From_ = 0, period1To_ = 0;
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
-    vx::JournalLookup propertyLookup_{*this, vx::LookupOf::Properties, LookupProperty};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
+    vx::RecordPicker propertyLookup_{*this, LookupProperty};
 };

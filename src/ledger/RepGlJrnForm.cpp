@@ -147,18 +147,18 @@ TGlJrnForm::TGlJrnForm(QWidget* aOwner)
     setMaximumWidth(minimumWidth());
 }
 
-void TGlJrnForm::startLookup(vx::JournalLookup& aLookup, TLookupEdit* aEdit)
+void TGlJrnForm::startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit)
 {
     if (LookupFromJournal || LookupProperty)
         return;
-    aLookup.Start(aEdit, GroupBox1, 416);
+    vx::pickLedgerCode(aLookup, *this, aOf, aEdit, GroupBox1, 416);
     // The list may widen the dialog; its end gives the fixed width back.
     setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
-void TGlJrnForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, aEdit); }
+void TGlJrnForm::sbJournalClick(TLookupEdit* aEdit) { startLookup(journalLookup_, vx::LookupOf::Journals, aEdit); }
 
-void TGlJrnForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, aEdit); }
+void TGlJrnForm::sbPtyClick(TLookupEdit* aEdit) { startLookup(propertyLookup_, vx::LookupOf::Properties, aEdit); }
 
 vx::LedgerReportFiles TGlJrnForm::files() const
 {

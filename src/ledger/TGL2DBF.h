@@ -7,7 +7,8 @@
 // file is outside input: every offset and count is checked against its size. The export
 // writes into a temporary file beside the target and puts it in place only at the end, so
 // the target is either the old file or the complete new one. UI thread only.
-#include "ledger/JournalLookup.h"
+#include "ledger/LedgerCodePick.h"
+#include "shell/RecordPicker.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/LedgerRunForm.h"
 #include "shell/Run.h"
@@ -123,5 +124,5 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    vx::JournalLookup journalLookup_{*this, vx::LookupOf::Journals, LookupFromJournal};
+    vx::RecordPicker journalLookup_{*this, LookupFromJournal};
 };

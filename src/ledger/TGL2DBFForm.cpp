@@ -208,7 +208,7 @@ void TTGl2DBFForm::sbJournalClick(TLookupEdit* aEdit)
     if (LookupFromJournal)
         return;
     Active = aEdit;
-    journalLookup_.Start(aEdit, GroupBox1, 384);
+    vx::pickLedgerCode(journalLookup_, *this, vx::LookupOf::Journals, aEdit, GroupBox1, 384);
 }
 
 void TTGl2DBFForm::sbAcctClick()

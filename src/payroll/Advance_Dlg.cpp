@@ -421,7 +421,7 @@ void TAdvanceForm::LineAdd()
 {
     if (ldMode == ldLOOKUP)
         return;
-    vx::CodePickRequest r;
+    vx::PickRequest r;
     r.File = Btr(dbPERS);
     r.Key = keys::PERS::PersonCode;
     r.Columns = vx::sheetPersonColumns(contentsRect().width());

@@ -7,7 +7,7 @@
 // journal-entry form (Ctrl+F10) and prints as the advance list. UI thread only.
 #include "data/Adv_Dat.h"
 #include "data/Wage_Utl.h"
-#include "shell/CodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
 
@@ -86,7 +86,7 @@ private:
     advance_line_record_type recomputed(const advance_line_record_type& aLine);
 
     vx::RecordSearch search_{*this, LookupWages};
-    vx::CodePick pick_{*this, LookupPerson};
+    vx::RecordPicker pick_{*this, LookupPerson};
     std::unique_ptr<TAdvanceLineCollection> lnList_;
     bool altFlag_ = false;
     bool showing_ = false;

@@ -425,7 +425,7 @@ void TExtraForm::dbDeduClick(int aSlot)
 {
     if (ldMode == ldLOOKUP || !Btr(dbWDED))
         return;
-    vx::CodePickRequest r;
+    vx::PickRequest r;
     r.File = Btr(dbWDED);
     r.Key = keys::WDED::Code;
     TLookupEdit* edit = elDeduCode[std::size_t(aSlot)];

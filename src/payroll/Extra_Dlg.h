@@ -7,7 +7,7 @@
 // 'P' code is labelled "+n". The account is picked from the chart of accounts (detail
 // accounts of groups K and l only). UI thread only.
 #include "payroll/ExtraCodes.h"
-#include "shell/CodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
 
@@ -86,7 +86,7 @@ private:
     void setGroupIndex(int aIndex);
 
     vx::RecordSearch search_{*this, LookupExtra};
-    vx::CodePick pick_{*this, LookupDedu};
+    vx::RecordPicker pick_{*this, LookupDedu};
     std::unique_ptr<TVexaBtrieve> scanWext_;  // the checks' reads; ldBtr keeps the record shown
     std::unique_ptr<vx::TExtraCodes> codes_;
     QPointer<QLineEdit> acctAsker_;           // the account field asked the chart

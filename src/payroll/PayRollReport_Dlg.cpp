@@ -146,7 +146,7 @@ void TPayRollReportForm::sbPersonClick(TLookupEdit* aEdit)
 {
     if (inProgress)
         return;
-    vx::CodePickRequest r;
+    vx::PickRequest r;
     r.File = Btr(dbPERS);
     r.Key = keys::PERS::PersonCode;
     r.Start = aEdit->text();

@@ -5,7 +5,7 @@
 // person edits name their person, tinted when it is unknown, and pick from the person browser.
 // Not created without a pay sheet or a person (1020). UI thread only.
 #include "payroll/PayRollReport.h"
-#include "shell/CodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 
 class QButtonGroup;
@@ -41,5 +41,5 @@ public:
     TLookupListView* LookupPerson = nullptr;  // shown while a person is picked
 
 private:
-    vx::CodePick pick_{*this, LookupPerson};
+    vx::RecordPicker pick_{*this, LookupPerson};
 };

@@ -10,7 +10,7 @@
 #include "data/Wage_Utl.h"
 #include "payroll/PaySheetLayout.h"
 #include "payroll/PaySheetPrint.h"
-#include "shell/CodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
 
@@ -112,7 +112,7 @@ private:
                 const std::function<void(TReportGrids&, const vx::PaySheetPrint&)>& aBuild);
 
     vx::RecordSearch search_{*this, LookupWages};
-    vx::CodePick pick_{*this, LookupPerson};
+    vx::RecordPicker pick_{*this, LookupPerson};
     std::unique_ptr<TWPayLineCollection> lnList_;
     vx::PrintLines prt_;
     bool altFlag_ = false;

@@ -870,7 +870,7 @@ void TPersonForm::pickInto(TLookupEdit* aEdit, db_type aFile, TKeyNumber aKey, c
 {
     if (ldMode == ldLOOKUP)
         return;
-    vx::CodePickRequest r;
+    vx::PickRequest r;
     r.File = Btr(aFile);
     r.Key = aKey;
     r.Start = aEdit->text();

@@ -9,7 +9,7 @@
 // Opened from a sheet, the card is told apart by its tag (see PersonLink.h). UI thread only.
 #include "data/Pers_Dat.h"
 #include "payroll/PayPreview.h"
-#include "shell/CodePick.h"
+#include "shell/RecordPicker.h"
 #include "shell/Lookup.h"
 #include "shell/RecordSearch.h"
 
@@ -144,7 +144,7 @@ private:
     bool findBank(const QString& aCode, QString& aName);
 
     vx::RecordSearch search_{*this, LookupPerson};
-    vx::CodePick pick_{*this, LookupCodes};
+    vx::RecordPicker pick_{*this, LookupCodes};
     std::unique_ptr<TVexaBtrieve> scanPers_;  // the code check's reads; ldBtr keeps the record shown
     QString oldCode_;                         // the code of the record shown, empty for none
     std::optional<vx::PayPreviewTexts> previewed_;  // the texts of the last preview run

@@ -12,7 +12,6 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
-#include "data/lBtrErr.h"
 #include "debts/DebtCardLines.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
@@ -23,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int32_t kInvalidPosition = 43;  // the record manager's status for a position with no record
 
 // The status names with their hot-key marks.
 QString statusName(char aLetter)
@@ -179,18 +176,7 @@ QString journalText(const gl_trans_header_record_type& aHeader, bool aDebt, int3
 
 }  // namespace
 
-bool readDebtCardAt(TVexaBtrieve& aCards, int32_t aPosition)
-{
-    if (aPosition == 0)
-        return false;
-    try {
-        return aCards.GetDirect(aPosition);
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kInvalidPosition)
-            throw;
-        return false;
-    }
-}
+bool readDebtCardAt(TVexaBtrieve& aCards, int32_t aPosition) { return aCards.GetShown(aPosition); }
 
 void InvoiceModel::EvaluateGLTrans()
 {

@@ -59,8 +59,7 @@ bool applyEdit(QByteArray& record, int entries, int index, const QLineEdit* edit
 
 void RegisterPasswordForm()
 {
-    RegisterDialog(QStringLiteral("TPasswordForm"),
-                   {[](QWidget* owner, const TActionEntry&) -> QWidget* { return new TPasswordForm(owner); }, true});
+    registerDialogClass<TPasswordForm>(QStringLiteral("TPasswordForm"), {.SingleInstance = true});
 }
 
 TPasswordForm::TPasswordForm(QWidget* aOwner)

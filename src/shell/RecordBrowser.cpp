@@ -4,7 +4,7 @@
 #include "shell/LookupListView.h"
 
 #include <QHeaderView>
-#include <QLayout>
+#include <utility>
 
 namespace vx {
 
@@ -21,28 +21,6 @@ TLookupListView* makeRecordBrowser(QWidget* aParent, const char* aName)
     return v;
 }
 
-void openBrowserInPlace(TLookupForm& aDialog, QWidget* aBox, std::initializer_list<QWidget*> aCovered,
-                        TLookupListView* aList)
-{
-    aDialog.SaveButtonsAndSize();
-    aDialog.SetLookupButtons(aList);
-    for (QWidget* w : aCovered)
-        w->hide();
-    aBox->layout()->addWidget(aList);
-    aList->show();
-    aList->setFocus();
-}
-
-void closeBrowserInPlace(TLookupForm& aDialog, std::initializer_list<QWidget*> aCovered, TLookupListView* aList)
-{
-    aList->LookupEnd();
-    aList->hide();
-    aList->deleteLater();
-    for (QWidget* w : aCovered)
-        w->show();
-    aDialog.RestoreButtonsAndSize();
-}
-
 void showBrowsedRecord(TLookupForm& aDialog, TKeyNumber aKey, int32_t aPosition)
 {
     aDialog.ldBtr->SetKeyNumber(aKey);
@@ -51,6 +29,24 @@ void showBrowsedRecord(TLookupForm& aDialog, TKeyNumber aKey, int32_t aPosition)
         aDialog.SetData();
     }
     aDialog.SetNavButtons();
+}
+
+PickRequest cardBrowseRequest(TLookupForm& aDialog, TKeyNumber aKey, const QString& aStart,
+                              RecordSearchColumns aColumns)
+{
+    PickRequest r;
+    r.File = aDialog.ldBtr;
+    r.Key = aKey;
+    r.Start = aStart;
+    r.Columns = std::move(aColumns);
+    r.PickedAt = [&aDialog](int32_t aPosition, TKeyNumber aPickedKey) {
+        showBrowsedRecord(aDialog, aPickedKey, aPosition);
+    };
+    r.Cancelled = [&aDialog] {
+        aDialog.RereadPosition();
+        aDialog.SetData();
+    };
+    return r;
 }
 
 }  // namespace vx

@@ -81,47 +81,34 @@ RecordSearchColumns keyOrderColumns(const QStringList& aCaptions, const QList<in
     return c;
 }
 
-RecordSearch::RecordSearch(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
+RecordSearch::RecordSearch(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), picker_(aForm, aList) {}
 
 void RecordSearch::Start(QWidget* aBox, const char* aName, TKeyNumber aKey, const QString& aStart,
                          const RecordSearchColumns& aColumns)
 {
-    if (list_ || !form_.ldBtr || !aBox)
+    if (!form_.ldBtr)
         return;
-    auto* list = new TLookupListView(aBox);
-    list->setObjectName(QLatin1String(aName));
-    list_ = list;
-    list->setColumns(aColumns.Captions, aColumns.Widths);
-    list->OnSetData = [row = aColumns.Row](TLookupListView* aView, TLookupItem& aItem) {
-        row(aView->File()->Data(), aItem);
-    };
-    list->OnDblClick = [this](TLookupListView*) { DblClick(); };
-    list->OnCancel = [this](TLookupListView*) { End(); };
-    showSearchList(form_, aBox, list);
-    list->LookupStart(form_.ldBtr, aKey, aStart, 0);
-    list->setFocus();
-}
-
-void RecordSearch::DblClick()
-{
-    if (!list_)
-        return;
-    const int32_t position = list_->chosenPosition();
-    closeSearchList(form_, list_);
+    PickRequest r;
+    r.File = form_.ldBtr;
+    r.Key = aKey;
+    r.Start = aStart;
+    r.Columns = aColumns;
     // A row gone meanwhile leaves the record that was shown.
-    const bool shown = position != 0 && (Show ? Show(position) : form_.ShowRecordAt(position));
-    if (!shown)
-        form_.RereadPosition();
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        const bool shown = aPosition != 0 && (Show ? Show(aPosition) : form_.ShowRecordAt(aPosition));
+        if (!shown)
+            form_.RereadPosition();
+    };
+    // The typed search text gives way to the record shown before.
+    r.Cancelled = [this] {
+        if (!form_.ShowRecordAt(form_.ldDataRef))
+            form_.RereadPosition();
+    };
+    picker_.Start(aBox, aName, r);
 }
 
-void RecordSearch::End()
-{
-    if (!list_)
-        return;
-    closeSearchList(form_, list_);
-    // The typed search text gives way to the record shown before.
-    if (!form_.ShowRecordAt(form_.ldDataRef))
-        form_.RereadPosition();
-}
+void RecordSearch::DblClick() { picker_.DblClick(); }
+
+void RecordSearch::End() { picker_.End(); }
 
 }  // namespace vx

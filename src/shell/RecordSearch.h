@@ -4,16 +4,13 @@
 // ("Pasirinkti") or a double click shows the chosen record in the dialog, Cancel ("Grįžti")
 // leaves it. Either way the panel and the size come back, and without a pick the record
 // shown before is read and shown again. UI thread only.
-#include "data/Vexa_DB.h"
+#include "shell/RecordPicker.h"
 
-#include <QList>
-#include <QStringList>
 #include <functional>
 
 class QWidget;
 class TLookupForm;
 class TLookupListView;
-struct TLookupItem;
 
 namespace vx {
 
@@ -26,18 +23,7 @@ QWidget* addFieldsBox(QWidget* aDialog, int aPanel);
 void showSearchList(TLookupForm& aForm, QWidget* aBox, TLookupListView* aList);
 void closeSearchList(TLookupForm& aForm, TLookupListView*& aList);
 
-struct RecordSearchColumns {
-    QStringList Captions;
-    QList<int> Widths;
-    std::function<void(const void* aRecord, TLookupItem& aItem)> Row;  // the record as ldBtr holds it
-};
-
-// Columns that follow a key: aOrder lists the columns (indexes into aCaptions and aParts) in
-// the key's order, each width its part of aBase scaled to aWidth; aCells gives a record's
-// cells in the order of aCaptions.
-RecordSearchColumns keyOrderColumns(const QStringList& aCaptions, const QList<int>& aParts, const QList<int>& aOrder,
-                                    int aWidth, int aBase, std::function<QStringList(const void* aRecord)> aCells);
-
+// A vx::RecordPicker over the dialog's own file (ldBtr) whose pick becomes the dialog's record.
 class RecordSearch {
 public:
     // aList: the dialog's member that points at the list while it is shown (null otherwise).
@@ -50,7 +36,7 @@ public:
                const RecordSearchColumns& aColumns);
     void DblClick();
     void End();
-    bool Open() const { return list_ != nullptr; }
+    bool Open() const { return picker_.Open(); }
 
     // Shows the pick at a record position, false when it is gone; the dialog's
     // ShowRecordAt when not set (a tree selects its node instead).
@@ -58,7 +44,7 @@ public:
 
 private:
     TLookupForm& form_;
-    TLookupListView*& list_;
+    RecordPicker picker_;
 };
 
 }  // namespace vx

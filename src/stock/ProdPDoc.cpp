@@ -11,7 +11,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
-#include "stock/CustBrowser.h"
+#include "stock/CustomerCodePick.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -46,10 +46,11 @@ TProdSaleDocsForm::TProdSaleDocsForm(QWidget* aOwner)
 {
     OpenBtrs({dbCUST, dbACCT, dbPDLN, dbINVC, dbWDED, dbINLN, dbPCHD});
     QWidget* page = Options->parentWidget();
-    customers_ = std::make_unique<vx::CustomerBrowser>(*this, page, *Btr(dbCUST), 584);
-    LookupFromCustomer = customers_->List;
-    elFrCust = customers_->makeEdit(page, "elFrCust");
-    elToCust = customers_->makeEdit(page, "elToCust");
+    customerPage_ = page;
+    LookupFromCustomer = vx::makeCustomerList(*this);
+    const auto open = [this](TLookupEdit* e) { sbCustomerClick(e); };
+    elFrCust = vx::makeCustomerEdit(page, "elFrCust", *Btr(dbCUST), open);
+    elToCust = vx::makeCustomerEdit(page, "elToCust", *Btr(dbCUST), open);
     auto* cust = new QGridLayout();
     cust->addWidget(new QLabel(QStringLiteral("Nuo kliento"), page), 0, 0);
     cust->addWidget(elFrCust, 0, 1);
@@ -137,10 +138,10 @@ void TProdSaleDocsForm::F10Click(bool aPdf)
               });
 }
 
-void TProdSaleDocsForm::sbCustomerClick(TLookupEdit* aEdit) { customers_->open(aEdit); }
+void TProdSaleDocsForm::sbCustomerClick(TLookupEdit* aEdit) { vx::pickCustomerCode(customers_, *this, customerPage_, *Btr(dbCUST), 584, aEdit); }
 
-void TProdSaleDocsForm::LookupFromCustomerDblClick() { customers_->pick(); }
+void TProdSaleDocsForm::LookupFromCustomerDblClick() { customers_.DblClick(); }
 
-void TProdSaleDocsForm::LookupFromCustomerCancelClick() { customers_->end(); }
+void TProdSaleDocsForm::LookupFromCustomerCancelClick() { customers_.End(); }
 
-void TProdSaleDocsForm::LookupFromCustomerEnd() { customers_->end(); }
+void TProdSaleDocsForm::LookupFromCustomerEnd() { customers_.End(); }

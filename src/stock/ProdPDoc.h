@@ -3,17 +3,13 @@
 // acquisition documents (report 1052) for the card ranges of TProdReportForm, a customer
 // range with its browser, a period, the sort and the printed columns; the build is
 // vx::buildSaleDocs. Ctrl held on Print prints at once. UI thread only.
+#include "shell/RecordPicker.h"
 #include "stock/ProdReport.h"
 #include "stock/SaleDocs.h"
 
-#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
-
-namespace vx {
-class CustomerBrowser;
-}
 
 class TProdSaleDocsForm : public TProdReportForm {
 public:
@@ -48,5 +44,6 @@ public:
     TLookupListView* LookupFromCustomer = nullptr;
 
 private:
-    std::unique_ptr<vx::CustomerBrowser> customers_;
+    QWidget* customerPage_ = nullptr;
+    vx::RecordPicker customers_{*this, LookupFromCustomer, vx::keptList};
 };

@@ -17,7 +17,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
-#include "stock/CustBrowser.h"
+#include "stock/CustomerCodePick.h"
 #include "stock/Prod_Dlg.h"
 
 #include <QAbstractButton>
@@ -70,9 +70,11 @@ TProdPurchaseSaleForm::TProdPurchaseSaleForm(QWidget* aOwner)
     dtToDate = new TDemoDate(imToDate);
 
     // The partners.
-    customers_ = std::make_unique<vx::CustomerBrowser>(*this, page, *Btr(dbCUST), 544);
-    LookupFromCustomer = customers_->List;
-    const auto custEdit = [&](const char* aName) { return customers_->makeEdit(page, aName); };
+    customerPage_ = page;
+    LookupFromCustomer = vx::makeCustomerList(*this);
+    const auto custEdit = [&](const char* aName) {
+        return vx::makeCustomerEdit(page, aName, *Btr(dbCUST), [this](TLookupEdit* e) { sbCustomerClick(e); });
+    };
     elFrCust = custEdit("elFrCust");
     elToCust = custEdit("elToCust");
     elWithoutCust = custEdit("elWithoutCust");
@@ -274,8 +276,8 @@ void TProdPurchaseSaleForm::F10Click(bool aPdf)
               });
 }
 
-void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit) { customers_->open(aEdit); }
+void TProdPurchaseSaleForm::sbCustomerClick(TLookupEdit* aEdit) { vx::pickCustomerCode(customers_, *this, customerPage_, *Btr(dbCUST), 544, aEdit); }
 
-void TProdPurchaseSaleForm::LookupFromCustomerDblClick() { customers_->pick(); }
+void TProdPurchaseSaleForm::LookupFromCustomerDblClick() { customers_.DblClick(); }
 
-void TProdPurchaseSaleForm::LookupFromCustomerEnd() { customers_->end(); }
+void TProdPurchaseSaleForm::LookupFromCustomerEnd() { customers_.End(); }

@@ -3,17 +3,13 @@
 // (report 1024) over the card ranges of TProdReportForm, a partner range with a partner left
 // out, a date range, the sort, the counted movements and the printed columns; the build is
 // vx::buildPurchaseSale. The documents data area is asked for before a run. UI thread only.
+#include "shell/RecordPicker.h"
 #include "stock/ProdReport.h"
 #include "stock/PurchaseSale.h"
 
-#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
-
-namespace vx {
-class CustomerBrowser;
-}
 
 class TProdPurchaseSaleForm : public TProdReportForm {
 public:
@@ -59,5 +55,6 @@ public:
 
 private:
     QWidget* page_ = nullptr;
-    std::unique_ptr<vx::CustomerBrowser> customers_;
+    QWidget* customerPage_ = nullptr;
+    vx::RecordPicker customers_{*this, LookupFromCustomer, vx::keptList};
 };

@@ -17,6 +17,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
@@ -845,24 +846,28 @@ void TProductForm::sbProductClick(int aKeyNo)
                        : caption == p ? 70 : 320;
         widths << base * width() / kBrowserBase;
     }
-    auto* list = new TLookupListView(gb ? gb : this);
-    list->setObjectName(QStringLiteral("LookupProduct"));
-    LookupProduct = list;
-    list->setColumns(captions, widths);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupProductSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupProductDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupProductCancelClick(); };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    gbLines->hide();
-    gbTotals->hide();
-    if (QLayout* layout = gb ? gb->layout() : nullptr)
-        layout->addWidget(list);
-    list->show();
-    list->setFocus();
-    setMaximumWidth(QWIDGETSIZE_MAX);
-    list->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+    // The list may widen the dialog; its end gives the fixed width back and reads the card again.
+    const auto afterBrowse = [this] {
+        setMaximumWidth(minimumWidth());
+        RereadPosition();
+    };
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = TKeyNumber(uint8_t(aKeyNo));
+    r.Start = start;
+    r.Columns = {captions, widths, [this](const void*, TLookupItem& item) { LookupProductSetData(item); }};
+    r.PickedAt = [this, afterBrowse](int32_t aPosition, TKeyNumber aKey) {
+        afterBrowse();
+        if (aPosition != 0)
+            vx::showBrowsedRecord(*this, aKey, aPosition);
+    };
+    r.Cancelled = afterBrowse;
+    vx::PickPlace place{gb ? gb : this, true, {gbLines, gbTotals}, [this](TLookupListView* aList) {
+                            if (QLayout* layout = gb ? gb->layout() : nullptr)
+                                layout->addWidget(aList);
+                            setMaximumWidth(QWIDGETSIZE_MAX);
+                        }};
+    cardBrowser_.Start(place, "LookupProduct", r);
 }
 
 void TProductForm::LookupProductSetData(TLookupItem& aItem)
@@ -896,41 +901,11 @@ void TProductForm::LookupProductSetData(TLookupItem& aItem)
     aItem.SubItems = row;
 }
 
-void TProductForm::LookupProductDblClick()
-{
-    if (!LookupProduct)
-        return;
-    const int32_t position = LookupProduct->chosenPosition();
-    const TKeyNumber key = LookupProduct->KeyNo();
-    if (position == 0) {
-        LookupProductEnd();
-        return;
-    }
-    LookupProductEnd();
-    ldBtr->SetKeyNumber(key);
-    if (!ShowRecordAt(position)) {
-        RereadPosition();
-        SetData();
-    }
-    SetNavButtons();
-}
+void TProductForm::LookupProductDblClick() { cardBrowser_.DblClick(); }
 
-void TProductForm::LookupProductCancelClick() { LookupProductEnd(); }
+void TProductForm::LookupProductCancelClick() { cardBrowser_.End(); }
 
-void TProductForm::LookupProductEnd()
-{
-    if (!LookupProduct)
-        return;
-    LookupProduct->LookupEnd();
-    LookupProduct->hide();
-    LookupProduct->deleteLater();
-    LookupProduct = nullptr;
-    gbLines->show();
-    gbTotals->show();
-    RestoreButtonsAndSize();
-    setMaximumWidth(minimumWidth());
-    RereadPosition();
-}
+void TProductForm::LookupProductEnd() { cardBrowser_.End(); }
 
 // ---- accounts and messages -------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "data/GnrlSettings.h"
 #include "data/Prod_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -186,7 +187,8 @@ public:
     QLineEdit* niOrdered = nullptr;
     QLineEdit* niOnHandUnits = nullptr;
     QLineEdit* asOnHand = nullptr;
-    QPointer<TLookupListView> LookupProduct;
+    TLookupListView* LookupProduct = nullptr;
+    vx::RecordPicker cardBrowser_{*this, LookupProduct};
 
 protected:
     bool event(QEvent* e) override;

@@ -1,0 +1,109 @@
+#include "shell/RecordPicker.h"
+
+#include "data/Comps.h"
+#include "shell/Lookup.h"
+#include "shell/LookupListView.h"
+#include "shell/RecordSearch.h"
+
+#include <QLayout>
+
+namespace vx {
+
+RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
+
+RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList)
+    : form_(aForm), list_(aList), kept_(true)
+{
+}
+
+bool RecordPicker::Open() const { return list_ && (!kept_ || list_->browsing()); }
+
+void RecordPicker::Start(QWidget* aBox, const char* aName, const PickRequest& aRequest)
+{
+    Start(PickPlace{aBox}, aName, aRequest);
+}
+
+void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickRequest& aRequest)
+{
+    if (Open() || !aRequest.File || !aPlace.Box || (kept_ && !list_))
+        return;
+    place_ = aPlace;
+    request_ = aRequest;
+    TLookupListView* list = kept_ ? list_ : new TLookupListView(aPlace.Box);
+    if (!kept_) {
+        list->setObjectName(QLatin1String(aName));
+        list_ = list;
+    }
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setColumns(request_.Columns.Captions, request_.Columns.Widths);
+    list->OnSetData = [row = request_.Columns.Row](TLookupListView* aView, TLookupItem& aItem) {
+        row(aView->File()->Data(), aItem);
+    };
+    list->OnCheckData = nullptr;
+    if (request_.Accept)
+        list->OnCheckData = [accept = request_.Accept](TLookupListView* aView, bool& aAccept) {
+            aAccept = accept(aView->File()->Data());
+        };
+    list->OnDblClick = [this](TLookupListView*) { DblClick(); };
+    list->OnCancel = [this](TLookupListView*) { End(); };
+    if (inPlace()) {
+        form_.SaveButtonsAndSize();
+        form_.SetLookupButtons(list);
+        for (QWidget* w : place_.Covered)
+            w->hide();
+        if (place_.Lay)
+            place_.Lay(list);
+        else if (!kept_ && place_.Box->layout())
+            place_.Box->layout()->addWidget(list);
+        list->setEnabled(true);
+        list->show();
+    } else {
+        showSearchList(form_, place_.Box, list);
+    }
+    list->LookupStart(request_.File, request_.Key, request_.Start, 0);
+    list->setFocus();
+}
+
+void RecordPicker::DblClick() { close(Close::Pick); }
+
+void RecordPicker::End() { close(Close::Cancel); }
+
+bool RecordPicker::inPlace() const { return place_.InLayout || kept_; }
+
+void RecordPicker::close(Close aHow)
+{
+    if (!Open())
+        return;
+    const int32_t position = aHow == Close::Pick ? list_->chosenPosition() : 0;
+    const TKeyNumber key = list_->KeyNo();
+    if (!inPlace()) {
+        closeSearchList(form_, list_);
+    } else {
+        TLookupListView* list = list_;
+        list->LookupEnd();
+        list->hide();
+        if (kept_) {
+            list->setEnabled(false);
+        } else {
+            list_ = nullptr;
+            list->deleteLater();
+        }
+        for (QWidget* w : place_.Covered)
+            w->show();
+        form_.RestoreButtonsAndSize();
+    }
+    const PickRequest request = std::move(request_);
+    request_ = {};
+    if (aHow == Close::Pick) {
+        if (request.PickedAt)
+            request.PickedAt(position, key);
+        else if (request.Picked && request.File->GetShown(position))
+            request.Picked(request.File->Data());
+    } else if (aHow == Close::Cancel && request.Cancelled) {
+        request.Cancelled();
+    }
+    if (request.Closed)
+        request.Closed();
+}
+
+}  // namespace vx

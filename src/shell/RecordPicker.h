@@ -1,0 +1,94 @@
+#pragma once
+// The one way a dialog picks a record from inside itself: a list over one of its files on one
+// key from a typed start, only the records the caller accepts, laid over a box of the dialog
+// or into the box in place of what it shows. The navigation panel serves the list meanwhile
+// (Save "Pasirinkti" or a double click picks, Cancel "Grįžti" leaves, Prev pages up). Either
+// way the list goes, the panel, the size and what the list covered come back, and only then is
+// the caller told: the chosen record, or its position, or the cancel. UI thread only.
+#include "data/Vexa_DB.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QWidget;
+class TLookupForm;
+class TLookupListView;
+class TxBtrieve;
+struct TLookupItem;
+
+namespace vx {
+
+struct RecordSearchColumns {
+    QStringList Captions;
+    QList<int> Widths;
+    std::function<void(const void* aRecord, TLookupItem& aItem)> Row;  // the record as ldBtr holds it
+};
+
+// Columns that follow a key: aOrder lists the columns (indexes into aCaptions and aParts) in
+// the key's order, each width its part of aBase scaled to aWidth; aCells gives a record's
+// cells in the order of aCaptions.
+RecordSearchColumns keyOrderColumns(const QStringList& aCaptions, const QList<int>& aParts, const QList<int>& aOrder,
+                                    int aWidth, int aBase, std::function<QStringList(const void* aRecord)> aCells);
+
+
+struct PickRequest {
+    TxBtrieve* File = nullptr;
+    TKeyNumber Key{1};
+    QString Start;
+    RecordSearchColumns Columns;
+    std::function<bool(const void* aRecord)> Accept{};  // every record when not set
+    // The chosen record, as the file holds it; a row gone meanwhile picks nothing.
+    std::function<void(const void* aRecord)> Picked{};
+    // Instead of Picked: the chosen row's position (0 when none) on the list's key, unread.
+    std::function<void(int32_t aPosition, TKeyNumber aKey)> PickedAt{};
+    std::function<void()> Cancelled{};  // Cancel, after the list went
+    std::function<void()> Closed{};     // after the list went, picked or not
+};
+
+// Where the list stands while it is open: over the whole of Box (it follows Box's size), or,
+// with InLayout, in Box's layout with Covered hidden meanwhile.
+struct PickPlace {
+    QWidget* Box = nullptr;
+    bool InLayout = false;
+    std::vector<QWidget*> Covered{};
+    // Lays the list into Box's layout when the plain addWidget does not do (a grid cell).
+    std::function<void(TLookupListView*)> Lay{};
+};
+
+// A list the dialog keeps from one pick to the next (made with vx::makeRecordBrowser and
+// already in its box's layout, so it always stands in place): shown and enabled only while it
+// picks.
+struct KeptList {};
+inline constexpr KeptList keptList{};
+
+class RecordPicker {
+public:
+    // aList: the dialog's member that points at the list while it is shown (null otherwise).
+    RecordPicker(TLookupForm& aForm, TLookupListView*& aList);
+    // aList: the dialog's kept list (never null).
+    RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList);
+    RecordPicker(const RecordPicker&) = delete;
+    RecordPicker& operator=(const RecordPicker&) = delete;
+
+    // Nothing while the list is open or without a file or a box.
+    void Start(QWidget* aBox, const char* aName, const PickRequest& aRequest);
+    void Start(const PickPlace& aPlace, const char* aName, const PickRequest& aRequest);
+    void DblClick();
+    void End();
+    bool Open() const;
+
+private:
+    enum class Close { Pick, Cancel };
+    bool inPlace() const;
+    void close(Close aHow);
+
+    TLookupForm& form_;
+    TLookupListView*& list_;
+    bool kept_ = false;
+    PickPlace place_;
+    PickRequest request_;
+};
+
+}  // namespace vx
