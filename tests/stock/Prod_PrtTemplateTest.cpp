@@ -387,8 +387,8 @@ TEST_F(ProdPrtTemplateRun, ALinesSectionWithoutAmountLeavesEveryTotalAtZero)
         vx::TemplateWorkbook book(t);
         const StockListTemplate read(book, company.file(dbPDHD), {}, request(), hooks);
         EXPECT_EQ(read.pageLength(), StockListTemplate::kDefaultPageLength);
-        EXPECT_EQ(read.rowCount(StockListTemplate::Lines), 1);
-        EXPECT_EQ(read.rowCount(StockListTemplate::Title), 0);
+        EXPECT_EQ(read.rowCount(vx::SectionTemplate::Lines), 1);
+        EXPECT_EQ(read.rowCount(vx::SectionTemplate::Title), 0);
     }
     QString dump;
     // "Ne nuliniai": a group whose value total is 0 writes no FOOTER; the last one is written all the same.
