@@ -16,18 +16,18 @@ namespace {
 const bool reportFixedAssetsFormRegistered =
     registerDialogClass<TReportFixedAssetsForm>(QStringLiteral("TReportFixedAssetsForm"), {.ShowAtOnce = true});
 
-const vx::fa::AssetBrowserColumn kCode{"Kodas", 90, 2}, kAcct{"Sąskaita", 70, 1}, kPerson{"Atsa-", 60, 4},
-    kPersonName{"kingas", 120, 6}, kName{"Pavadinimas", 88, 3};
-const vx::fa::AssetBrowserLayout kBrowser{428,
-                                          {kAcct, kCode, kPerson, kPersonName, kName},
-                                          {kCode, kAcct, kPerson, kPersonName, kName},
-                                          {kPerson, kPersonName, kCode, kAcct, kName}};
+const vx::fa::AssetBrowserColumn kListCode{"Kodas", 90, 2}, kListAcct{"Sąskaita", 70, 1}, kListPerson{"Atsa-", 60, 4},
+    kListPersonName{"kingas", 120, 6}, kListName{"Pavadinimas", 88, 3};
+const vx::fa::AssetBrowserLayout kListBrowser{428,
+                                          {kListAcct, kListCode, kListPerson, kListPersonName, kListName},
+                                          {kListCode, kListAcct, kListPerson, kListPersonName, kListName},
+                                          {kListPerson, kListPersonName, kListCode, kListAcct, kListName}};
 
 }  // namespace
 
 TReportFixedAssetsForm::TReportFixedAssetsForm(QWidget* aOwner)
     : TFixedAssetsRangeForm(aOwner, QStringLiteral("TReportFixedAssetsForm"), QStringLiteral("Ilgalaikio turto ataskaita"),
-                            {dbACCT, dbGLTH, dbGLTD, dbFAHD, dbFALN}, kBrowser, {bbiSAVE, bbiPRINT, bbiCANCEL})
+                            {dbACCT, dbGLTH, dbGLTD, dbFAHD, dbFALN}, kListBrowser, {bbiSAVE, bbiPRINT, bbiCANCEL})
 {
     rgSort = vx::addRadioGroup(GroupBox1, Fields, QStringLiteral("rgSort"), QStringLiteral("Rūšiuoti pagal"),
                                {QStringLiteral("Sąskaitą"), QStringLiteral("Atsakingą")});
