@@ -1,17 +1,14 @@
 #include "assets/Fass_PrtReport.h"
 
-#include "assets/FAssDepreciation.h"
 #include "assets/FAssStoredRows.h"
 #include "data/Acct_Dat.h"
 #include "data/Collect.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
-#include "data/DocStatus.h"
 #include "data/FAss_Dat.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
-#include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
@@ -26,9 +23,6 @@ namespace vx::fa {
 namespace {
 
 const QString kTotal = QStringLiteral("IŠ VISO:");
-constexpr int kWholeKey = int(sizeof(TKeyBuff));
-constexpr int kAcctSortLength = 10;
-constexpr int kPersonSortLength = 11;
 
 // The nine columns of the full report; the optional ones may be left out.
 enum Column { cMarker, cName, cCode, cStart, cEnd, cValue, cMonth, cTotal, cResidual, kAllColumns };
@@ -76,19 +70,13 @@ QByteArray personSort(const person_code_type& aCode)
 {
     fixed_assets_header_record_type c{};
     c.PersonCode = aCode;
-    return recordKeySort(dbFAHD, keys::FAHD::PersonCodeCode, &c, kWholeKey);
+    return recordKeySort(dbFAHD, keys::FAHD::PersonCodeCode, &c, int(sizeof(TKeyBuff)));
 }
 
 class AssetList {
 public:
     AssetList(const ListRequest& aRequest, ListFiles aFiles, TReportGrids& aGrids, const RunHooks& aHooks)
-        : req_(aRequest), files_(aFiles), grids_(aGrids), hooks_(aHooks),
-          code_(typedKeyBounds(dbFAHD, keys::FAHD::Code, aRequest.FrCode, aRequest.ToCode, kWholeKey)),
-          acct_(typedKeyBounds(dbFAHD, keys::FAHD::ControlAccountCode, aRequest.FrAcct, aRequest.ToAcct,
-                               kAcctSortLength)),
-          person_(typedKeyBounds(dbFAHD, keys::FAHD::PersonCodeCode, aRequest.FrPerson, aRequest.ToPerson,
-                                 kPersonSortLength)),
-          monthIndex_(IntDate2MonthIndex(aRequest.Date)), quarterly_(QuarterlyDepreciation())
+        : req_(aRequest), files_(aFiles), grids_(aGrids), hooks_(aHooks), filter_(aRequest)
     {
         columns_ = {cMarker, cName};
         if (req_.PrintCode)
@@ -288,52 +276,27 @@ private:
         grids_.sgNewPage.appendRow(ruleRow());
     }
 
-    bool modeAdmitted(char aMode) const
-    {
-        switch (aMode) {
-        case faUSE_MARKED: return req_.Marked;
-        case faUSE_FINISHED: return req_.Finished;
-        case faUSE_NOT_IN_USE: return req_.NotUsed;
-        case faUSE_IN_USE: return req_.Used;
-        default: return true;
-        }
-    }
-    // Whether the line takes part in the sums: in quarterly mode the quarterly lines alone.
-    bool counted(const fixed_assets_line_record_type& aLine) const { return !quarterly_ || faQuarterlyLine(aLine); }
-
-    // The asset's entry when it passes the selection.
+    // The asset's entry when it passes the selection; a finished asset in use is kept
+    // while a value is left of its base over the stored amounts.
     bool take(const fixed_assets_header_record_type& c, Entry& aEntry)
     {
-        if (!withinBounds(recordKeySort(dbFAHD, keys::FAHD::Code, &c, kWholeKey), code_) ||
-            !withinBounds(recordKeySort(dbFAHD, keys::FAHD::ControlAccountCode, &c, kAcctSortLength), acct_) ||
-            !withinBounds(recordKeySort(dbFAHD, keys::FAHD::PersonCodeCode, &c, kPersonSortLength), person_))
-            return false;
-        if (c.PrchDate > req_.Date || c.PrchDate < req_.FrDate || c.StartDate < req_.FrDate)
+        if (!filter_.inRanges(c) || !filter_.inDates(c))
             return false;
         const std::vector<fixed_assets_line_record_type> lines = StoredAssetLines(files_.Lines, c.Code);
-        const int64_t base = c.Revaluation != 0 ? c.Revaluation : c.StartValue;
-        int64_t raw = 0;
         Sums v;
-        v.Base = base;
-        bool depreciated = false;
-        const uint16_t year = uint16_t(req_.Date / 10000), month = uint16_t(req_.Date / 100 % 100);
+        v.Base = baseValue(c);
         for (const fixed_assets_line_record_type& l : lines) {
-            if (l.Year == year && l.Month == month && l.Depreciation != 0)
-                depreciated = true;
-            if (!counted(l))
-                continue;
             const int32_t index = faLineMonthIndex(l);
-            if (index > monthIndex_)
+            if (!filter_.counted(l) || index > filter_.monthIndex())
                 continue;
-            raw += l.Depreciation;
             const int64_t rounded = roundedToCents(l.Depreciation);
             v.Total += rounded;
-            if (index == monthIndex_)
+            if (index == filter_.monthIndex())
                 v.Month += rounded;
         }
-        if (c.EndDate < req_.Date && c.Mode == faUSE_IN_USE && !req_.Finished && base - raw == 0)
+        if (filter_.endedInUse(c) && v.Base - filter_.depreciationUpTo(lines) == 0)
             return false;
-        if (!modeAdmitted(c.Mode) && !(req_.Depr && depreciated))
+        if (!filter_.modeTaken(c, lines))
             return false;
 
         aEntry.Values = v;
@@ -375,43 +338,12 @@ private:
     ListFiles files_;
     TReportGrids& grids_;
     const RunHooks& hooks_;
-    const SortBounds code_, acct_, person_;
-    const int32_t monthIndex_;
-    const bool quarterly_;
+    const AssetFilter filter_;
     std::vector<Column> columns_;
     int labelAt_ = 1;
 };
 
-QString firstOrLast(TVexaBtrieve& aCards, TKeyNumber aKey, uint8_t aItem, bool aLast)
-{
-    aCards.SetKeyNumber(aKey);
-    if (!(aLast ? aCards.LastRecord() : aCards.FirstRecord()))
-        return {};
-    QString text;
-    Data2String(aCards, aCards.Data(), aItem, text);
-    return text.trimmed();
-}
-
 }  // namespace
-
-ListDefaults listDefaults(TVexaBtrieve& aCards)
-{
-    if (aCards.RecordCount() == 0)
-        throw EVexadorException(1020, QStringLiteral("ilgalaikio turto"));
-    ListDefaults d;
-    d.FrPerson = firstOrLast(aCards, keys::FAHD::PersonCodeCode, 4, false);
-    d.ToPerson = firstOrLast(aCards, keys::FAHD::PersonCodeCode, 4, true);
-    d.FrCode = firstOrLast(aCards, keys::FAHD::Code, 2, false);
-    d.ToCode = firstOrLast(aCards, keys::FAHD::Code, 2, true);
-    d.FrAcct = firstOrLast(aCards, keys::FAHD::ControlAccountCode, 1, false);
-    d.ToAcct = firstOrLast(aCards, keys::FAHD::ControlAccountCode, 1, true);
-    for (bool more = firstByKey(aCards, keys::FAHD::ControlAccountCode); more; more = aCards.NextRecord()) {
-        const int32_t date = rec<fixed_assets_header_record_type>(aCards).PrchDate;
-        if (d.FrDate == 0 || (date > 0 && date < d.FrDate))
-            d.FrDate = date;
-    }
-    return d;
-}
 
 int buildAssetList(const ListRequest& aRequest, ListFiles aFiles, TReportGrids& aGrids, const RunHooks& aHooks)
 {

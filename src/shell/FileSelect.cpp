@@ -60,27 +60,27 @@ TFileSelectForm::TFileSelectForm(QWidget* aOwner)
     eName->setText(ArchiveBaseName(CompanyFolder) + QStringLiteral(".*"));
 }
 
-void TFileSelectForm::eNameChange()
+void TFileSelectForm::eNameChange() { ListFolderFiles(lvFiles, archStr, eName->text()); }
+
+void ListFolderFiles(QTreeWidget* aList, const QString& aFolder, const QString& aMask)
 {
-    lvFiles->clear();
-    if (archStr.isEmpty())
+    aList->clear();
+    if (aFolder.isEmpty())
         return;
     // Only names are masks: a separator in the mask matches nothing.
-    const QString mask = eName->text();
-    if (mask.contains(u'/') || mask.contains(u'\\'))
+    if (aMask.contains(u'/') || aMask.contains(u'\\'))
         return;
     QList<TFolderEntry> files;
-    for (const TFolderEntry& f : ListFolder(archStr, mask))
+    for (const TFolderEntry& f : ListFolder(aFolder, aMask))
         if (f.Ordinary() && !f.Hidden && !f.System)
             files.append(f);
-    const QString prefix = archStr;
-    std::sort(files.begin(), files.end(), [&prefix](const TFolderEntry& a, const TFolderEntry& b) {
-        const int c = QString::compare(prefix + a.Name, prefix + b.Name, Qt::CaseInsensitive);
+    std::sort(files.begin(), files.end(), [&aFolder](const TFolderEntry& a, const TFolderEntry& b) {
+        const int c = QString::compare(aFolder + a.Name, aFolder + b.Name, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.Name < b.Name;
     });
     for (const TFolderEntry& f : files) {
-        auto* row = new QTreeWidgetItem(lvFiles);
-        row->setText(0, prefix + f.Name);
+        auto* row = new QTreeWidgetItem(aList);
+        row->setText(0, aFolder + f.Name);
         row->setText(1, IntDate2Str(f.Date));
         row->setText(2, QString::number(f.Size / 1024));
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);

@@ -34,3 +34,7 @@ public:
 // the user chose; empty when the picker was left without a choice. A width above 0 is the
 // picker's own.
 QString PickFile(QWidget* aOwner, const QString& aFolder, const QString& aMask, int aWidth = 0);
+
+// The files (no folders) of aFolder matching aMask in any letter case, as rows of path, date
+// and size in KB, in the order of their names.
+void ListFolderFiles(QTreeWidget* aList, const QString& aFolder, const QString& aMask);

@@ -27,6 +27,14 @@ QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind 
     return produced;
 }
 
+void NarrowMarginsForPdf(vx::TemplateWorkbook& book)
+{
+    vx::PageMargins m = book.margins();
+    m.left /= 2;
+    m.right = m.header = m.footer = 0;
+    book.setMargins(m);
+}
+
 QString UserPdfFileName(const QString& aTag)
 {
     const QFileInfo workbook(TempXlsFileName());

@@ -20,6 +20,10 @@ enum class TemplateOutputKind { Spreadsheet, Pdf };
 QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind kind,
                            const vx::PdfOptions& options = {}, const QString& pdfFile = {});
 
+// The margins of a report by form made PDF: the left one halved, the right, header and footer
+// ones 0, top and bottom kept.
+void NarrowMarginsForPdf(vx::TemplateWorkbook& book);
+
 // The user's own PDF file beside the scratch workbook (TempXlsFileName with ".pdf"): a
 // shared name would be any other user's to read or overwrite. A tag (a document number)
 // joins the name, so that a run of documents leaves one file each.

@@ -157,10 +157,7 @@ void TProdPrintForm::F10Click(bool aPdf)
                 ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
                 return printed;
             }
-            vx::PageMargins m = book.margins();
-            m.left /= 2;
-            m.right = m.header = m.footer = 0;
-            book.setMargins(m);
+            NarrowMarginsForPdf(book);
             ProgressStartAnimated(QStringLiteral("minutėlę..."));
             vx::PdfOptions options;
             options.waiting = [] { QCoreApplication::processEvents(); };

@@ -26,11 +26,6 @@ namespace {
 
 constexpr uint8_t kStandItem = 5, kSectionItem = 6;
 
-const QString kPageLengthTag = QStringLiteral("@NLINES=");
-const std::array<QString, StockListTemplate::SectionCount> kSectionTags = {
-    QStringLiteral("@TITLE"),    QStringLiteral("@HEADER"), QStringLiteral("@NEW_PAGE"),  QStringLiteral("@LINES"),
-    QStringLiteral("@END_PAGE"), QStringLiteral("@FOOTER"), QStringLiteral("@CONCLUSION")};
-
 QString settingText(const QByteArray& aRecord, int aAt, int aLength)
 {
     return Kbl2String(countedTextAt(aRecord, aAt, aLength)).trimmed();
@@ -96,54 +91,10 @@ StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers)
 
 StockListTemplate::StockListTemplate(TemplateWorkbook& aBook, TVexaBtrieve& aCards, StockTemplateCompany aCompany,
                                      const StockListRequest& aRequest, const RunHooks& aHooks)
-    : book_(aBook), cards_(aCards), company_(std::move(aCompany)), req_(aRequest), hooks_(aHooks)
+    : book_(aBook), cards_(aCards), company_(std::move(aCompany)), req_(aRequest),
+      sections_(aBook, [](const QString& aText) { return stocktags::codesIn(stocktags::codedText(aText)); },
+                aHooks, false)
 {
-    read();
-}
-
-void StockListTemplate::read()
-{
-    if (book_.sheetCount() < 2)
-        book_.selectSheet(2);  // the layer's message names the missing sheet
-    int rows = 0;
-    XlsTemplateSize(book_, rows, columns_);
-    book_.selectSheet(1);
-    hooks_.startProgress(rows, QStringLiteral("minutėlę..."));
-    int section = Title;
-    for (int r = 1; r <= rows; ++r) {
-        hooks_.step();
-        const QString tagText = book_.cellText(r, 1);
-        if (const qsizetype at = tagText.indexOf(kPageLengthTag); at >= 0) {
-            bool number = false;
-            pageLength_ = tagText.mid(at + kPageLengthTag.size()).trimmed().toInt(&number);
-            if (!number)
-                pageLength_ = kDefaultPageLength;
-            continue;
-        }
-        const auto tag = std::find_if(kSectionTags.begin(), kSectionTags.end(),
-                                      [&](const QString& t) { return tagText.contains(t); });
-        if (tag != kSectionTags.end()) {
-            section = int(tag - kSectionTags.begin());
-            continue;
-        }
-        TemplateRow row{r, {}};
-        for (int c = 1; c <= columns_; ++c) {
-            const TemplateCell cell = book_.cell(r, c);
-            if (cell.kind != TemplateCell::Text || !cell.text.contains(u'@'))
-                continue;
-            std::vector<int> tags = stocktags::codesIn(stocktags::codedText(cell.text));
-            if (!tags.empty())
-                row.Cells.push_back({c, std::move(tags)});
-        }
-        sections_[size_t(section)].push_back(std::move(row));
-    }
-    book_.selectSheet(2);
-    for (int c = 1; c <= columns_; ++c) {
-        book_.selectSheet(1);
-        const double width = book_.columnWidth(c);
-        book_.selectSheet(2);
-        book_.setColumnWidth(c, width);
-    }
 }
 
 void StockListTemplate::setGroup(const code_type& aStore, const code_type& aAcct)
@@ -154,19 +105,17 @@ void StockListTemplate::setGroup(const code_type& aStore, const code_type& aAcct
 
 void StockListTemplate::start()
 {
-    write(Title);
-    write(Header);
+    write(SectionTemplate::Title);
+    write(SectionTemplate::Header);
 }
 
 void StockListTemplate::pageCheck()
 {
-    if (pageLength_ >= rowCount(EndPage) + pageRows_ + 2)
+    if (sections_.pageLength() >= rowCount(SectionTemplate::EndPage) + sections_.pageRows() + 2)
         return;
-    write(EndPage);
-    breakPending_ = true;
-    ++page_;
-    pageRows_ = 0;
-    write(NewPage);
+    write(SectionTemplate::EndPage);
+    sections_.breakPage();
+    write(SectionTemplate::NewPage);
 }
 
 void StockListTemplate::lines(const product_header_record_type& aCard, const product_line_record_type& aHolding,
@@ -175,10 +124,10 @@ void StockListTemplate::lines(const product_header_record_type& aCard, const pro
     card_ = aCard;
     holding_ = aHolding;
     no_ = aNo;
-    write(Lines);
+    write(SectionTemplate::Lines);
 }
 
-void StockListTemplate::footer() { write(Footer); }
+void StockListTemplate::footer() { write(SectionTemplate::Footer); }
 
 void StockListTemplate::restartGroup()
 {
@@ -186,26 +135,12 @@ void StockListTemplate::restartGroup()
     groupUnits_ = 0;
 }
 
-void StockListTemplate::conclusion() { write(Conclusion); }
+void StockListTemplate::conclusion() { write(SectionTemplate::Conclusion); }
 
 void StockListTemplate::write(Section aSection)
 {
-    for (const TemplateRow& row : sections_[size_t(aSection)]) {
-        OutputRow out{row.RowNo, {}};
-        if (breakPending_) {
-            breaks_.push_back(int(output_.size()) + 1);
-            breakPending_ = false;
-        }
-        if (aSection != Title)
-            ++pageRows_;
-        for (const TagCell& cell : row.Cells) {
-            // Every tag is evaluated, AMOUNT adding up; the last one shows.
-            for (size_t k = 0; k + 1 < cell.Tags.size(); ++k)
-                value(cell.Tags[k]);
-            out.Values.emplace_back(cell.Col, value(cell.Tags.back()));
-        }
-        output_.push_back(std::move(out));
-    }
+    // Every tag is evaluated, AMOUNT adding up; the last one shows.
+    sections_.write(aSection, [this](int aTag) { return value(aTag); });
 }
 
 QString StockListTemplate::text(uint8_t aItem) const
@@ -231,7 +166,7 @@ StockListTemplate::Value StockListTemplate::value(int aTag)
     case CompanyPhone: return company_.Phone;
     case CompanyFax: return company_.Fax;
     case Store: return Code2String(store_);
-    case PageNo: return QString::number(page_);
+    case PageNo: return QString::number(sections_.page());
     case No: return QString::number(no_);
     case Code: return card_.ProdCode.text();
     case Name: return card_.Name.text();
@@ -270,30 +205,6 @@ StockListTemplate::Value StockListTemplate::value(int aTag)
     }
 }
 
-void StockListTemplate::finish()
-{
-    book_.selectSheet(2);
-    std::vector<int> from;
-    from.reserve(output_.size());
-    for (const OutputRow& row : output_)
-        from.push_back(row.From);
-    book_.insertRowsFrom(1, from, 1);
-    hooks_.startProgress(int(output_.size()), QStringLiteral("minutėlę..."));
-    // The copies hold the template's own texts; only the tag cells take their values.
-    for (size_t i = 0; i < output_.size(); ++i) {
-        hooks_.step();
-        const int r = int(i) + 1;
-        for (const auto& [col, v] : output_[i].Values) {
-            if (const double* number = std::get_if<double>(&v))
-                book_.writeNumber(r, col, *number);
-            else
-                book_.writeText(r, col, std::get<QString>(v));
-        }
-    }
-    for (const int r : breaks_)
-        if (r > 1)
-            book_.setRowBreak(r - 1, true);
-    book_.deleteSheet(1);
-}
+void StockListTemplate::finish() { sections_.finish(); }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 // sheet 2 once, at finish(), when the template sheet is deleted. UI thread only.
 #include "data/Prod_Dat.h"
 #include "shell/Run.h"
+#include "shell/SectionTemplate.h"
 #include "stock/StockList.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ StockTemplateCompany stockTemplateCompany(TVexaBtrieve* aCustomers);
 
 class StockListTemplate {
 public:
-    enum Section { Title, Header, NewPage, Lines, EndPage, Footer, Conclusion, SectionCount };
-    static constexpr int kDefaultPageLength = 36;  // an "@NLINES=" that is not a number
+    using Section = SectionTemplate::Section;
+    static constexpr int kDefaultPageLength = SectionTemplate::kDefaultPageLength;
 
     // Reads the sections of sheet 1 and copies its column widths to sheet 2; aCards serves
     // the card fields of the data description. A workbook of fewer than two sheets raises
@@ -56,25 +57,12 @@ public:
     void finish();
 
     double groupValue() const { return groupValue_; }
-    int pageLength() const { return pageLength_; }
-    int rowCount(Section aSection) const { return int(sections_[aSection].size()); }
+    int pageLength() const { return sections_.pageLength(); }
+    int rowCount(Section aSection) const { return sections_.rowCount(aSection); }
 
 private:
-    struct TagCell {
-        int Col;
-        std::vector<int> Tags;
-    };
-    struct TemplateRow {
-        int RowNo;
-        std::vector<TagCell> Cells;  // the cells that hold tags
-    };
-    using Value = std::variant<QString, double>;
-    struct OutputRow {
-        int From;  // the template row
-        std::vector<std::pair<int, Value>> Values;
-    };
+    using Value = SectionTemplate::Value;
 
-    void read();
     void write(Section aSection);
     Value value(int aTag);
     QString text(uint8_t aItem) const;
@@ -83,16 +71,7 @@ private:
     TVexaBtrieve& cards_;
     const StockTemplateCompany company_;
     const StockListRequest req_;
-    const RunHooks hooks_;
-    std::array<std::vector<TemplateRow>, SectionCount> sections_;
-    int pageLength_ = 0;
-    int columns_ = 0;
-
-    std::vector<OutputRow> output_;
-    std::vector<int> breaks_;  // output rows that start a page
-    bool breakPending_ = false;
-    int page_ = 1;
-    int pageRows_ = 0;
+    SectionTemplate sections_;
 
     product_header_record_type card_{};
     product_line_record_type holding_{};

@@ -188,4 +188,53 @@ QString writeTableTemplate(const QString& folder)
     return name;
 }
 
+QString writeFormTemplate(const QString& aFile, const std::vector<FormCell>& aCells,
+                          const std::map<int, double>& aHeights, bool aOutputSheet)
+{
+    lxw_workbook* wb = workbook_new(aFile.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Forma");
+    lxw_worksheet* out = aOutputSheet ? workbook_add_worksheet(wb, "Ataskaita") : nullptr;
+    lxw_format* money = workbook_add_format(wb);
+    format_set_num_format(money, "0.00");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    for (const auto& [row, height] : aHeights)
+        worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
+    worksheet_set_column(ws, 2, 2, 25, nullptr);
+    for (const FormCell& c : aCells)
+        worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text,
+                               c.look == FormCell::Money ? money : c.look == FormCell::Bold ? bold : nullptr);
+    if (out)
+        worksheet_write_string(out, 0, 0, "Lapo 2 tekstas", nullptr);
+    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    return aFile;
+}
+
+QString dumpSheet(const vx::TemplateWorkbook& aBook)
+{
+    QString s;
+    const double plain = 15;
+    for (int r = 1; r <= aBook.rowCount(); ++r) {
+        s += QString::number(r);
+        if (aBook.rowHeight(r) != plain)
+            s += u'[' + QString::number(aBook.rowHeight(r)) + u']';
+        s += u':';
+        for (int c = 1; c <= aBook.columnCount(); ++c) {
+            const vx::TemplateCell cell = aBook.cell(r, c);
+            if (cell.kind == vx::TemplateCell::Empty)
+                continue;
+            s += u' ' + QString(QChar(u'A' + c - 1)) + u'=';
+            s += cell.kind == vx::TemplateCell::Number ? u'#' + QString::number(cell.number) : cell.text;
+            if (const QString f = aBook.style(cell.style).numberFormat; f != QStringLiteral("General"))
+                s += u'{' + f + u'}';
+        }
+        s += u'\n';
+    }
+    s += QStringLiteral("breaks:");
+    for (int r = 1; r <= aBook.rowCount(); ++r)
+        if (aBook.rowBreak(r))
+            s += u' ' + QString::number(r);
+    return s + u'\n';
+}
+
 }  // namespace vxtest

@@ -3,6 +3,8 @@
 // openpyxl: two programs that share no code with the layer under test.
 #include "support/OpenpyxlDump.h"
 
+#include "platform/workbook/TemplateWorkbook.h"
+
 #include <QString>
 
 #include <map>
@@ -50,5 +52,23 @@ QString writeCellsTemplate(const QString& file, const std::vector<SheetCell>& ce
 // Puts `bytes` into the archive as `member` (replacing one of that name): the tests'
 // way to make a package the writer cannot (a 1904 date system, hostile entries).
 void putZipMember(const QString& archive, const QString& member, const QByteArray& bytes);
+
+// One cell of a fixture template on sheet "Forma": a UTF-8 text; money cells get "0.00",
+// bold ones a bold font.
+struct FormCell {
+    int row, col;
+    const char* text;
+    enum Look { Plain, Money, Bold } look = Plain;
+};
+
+// A template of the lists made by form: sheet "Forma" with these cells (column C 25 wide) and,
+// unless told otherwise, sheet "Ataskaita" holding "Lapo 2 tekstas" in A1.
+QString writeFormTemplate(const QString& aFile, const std::vector<FormCell>& aCells,
+                          const std::map<int, double>& aHeights = {}, bool aOutputSheet = true);
+
+// The current sheet row by row: "r[height]:" then each cell with a value as
+// "A=text", "B=#12.5" (a number) with "{format}" when it has a number format of its own;
+// then the rows after which a page breaks.
+QString dumpSheet(const vx::TemplateWorkbook& aBook);
 
 }  // namespace vxtest

@@ -30,6 +30,7 @@
 #include "support/OpenpyxlDump.h"
 #include "support/ProductFiles.h"
 #include "support/WhenShown.h"
+#include "platform_workbook/TemplateFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -87,64 +88,13 @@ TEST(ProdPrtTags, NamesBecomeTheCodeOfTheLongestNameAtEachPlaceTheHighestWinning
     EXPECT_EQ(vx::stocktags::tagCode(7), QStringLiteral("@07"));
 }
 
-// One cell of a fixture template on sheet "Forma": a UTF-8 text; money cells get "0.00",
-// bold ones a bold font.
-struct TplCell {
-    int row, col;
-    const char* text;
-    enum Look { Plain, Money, Bold } look = Plain;
-};
+using TplCell = vxtest::FormCell;
+using vxtest::dumpSheet;
 
 QString writeStockTemplate(const QString& aFile, const std::vector<TplCell>& aCells,
                            const std::map<int, double>& aHeights = {}, bool aOutputSheet = true)
 {
-    lxw_workbook* wb = workbook_new(aFile.toUtf8().constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Forma");
-    lxw_worksheet* out = aOutputSheet ? workbook_add_worksheet(wb, "Ataskaita") : nullptr;
-    lxw_format* money = workbook_add_format(wb);
-    format_set_num_format(money, "0.00");
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    for (const auto& [row, height] : aHeights)
-        worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
-    worksheet_set_column(ws, 2, 2, 25, nullptr);
-    for (const TplCell& c : aCells)
-        worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text,
-                               c.look == TplCell::Money ? money : c.look == TplCell::Bold ? bold : nullptr);
-    if (out)
-        worksheet_write_string(out, 0, 0, "Lapo 2 tekstas", nullptr);
-    EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
-    return aFile;
-}
-
-// The current sheet row by row: "r[height]:" then each cell with a value as
-// "A=text", "B=#12.5" (a number) with "{format}" when it has a number format of its own;
-// then the rows after which a page breaks.
-QString dumpSheet(const vx::TemplateWorkbook& aBook)
-{
-    QString s;
-    const double plain = 15;
-    for (int r = 1; r <= aBook.rowCount(); ++r) {
-        s += QString::number(r);
-        if (aBook.rowHeight(r) != plain)
-            s += u'[' + QString::number(aBook.rowHeight(r)) + u']';
-        s += u':';
-        for (int c = 1; c <= aBook.columnCount(); ++c) {
-            const vx::TemplateCell cell = aBook.cell(r, c);
-            if (cell.kind == vx::TemplateCell::Empty)
-                continue;
-            s += u' ' + QString(QChar(u'A' + c - 1)) + u'=';
-            s += cell.kind == vx::TemplateCell::Number ? u'#' + QString::number(cell.number) : cell.text;
-            if (const QString f = aBook.style(cell.style).numberFormat; f != QStringLiteral("General"))
-                s += u'{' + f + u'}';
-        }
-        s += u'\n';
-    }
-    s += QStringLiteral("breaks:");
-    for (int r = 1; r <= aBook.rowCount(); ++r)
-        if (aBook.rowBreak(r))
-            s += u' ' + QString::number(r);
-    return s + u'\n';
+    return vxtest::writeFormTemplate(aFile, aCells, aHeights, aOutputSheet);
 }
 
 QString text(const char* aRaw)
@@ -387,8 +337,8 @@ TEST_F(ProdPrtTemplateRun, ALinesSectionWithoutAmountLeavesEveryTotalAtZero)
         vx::TemplateWorkbook book(t);
         const StockListTemplate read(book, company.file(dbPDHD), {}, request(), hooks);
         EXPECT_EQ(read.pageLength(), StockListTemplate::kDefaultPageLength);
-        EXPECT_EQ(read.rowCount(StockListTemplate::Lines), 1);
-        EXPECT_EQ(read.rowCount(StockListTemplate::Title), 0);
+        EXPECT_EQ(read.rowCount(vx::SectionTemplate::Lines), 1);
+        EXPECT_EQ(read.rowCount(vx::SectionTemplate::Title), 0);
     }
     QString dump;
     // "Ne nuliniai": a group whose value total is 0 writes no FOOTER; the last one is written all the same.

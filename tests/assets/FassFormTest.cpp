@@ -1,0 +1,158 @@
+// The fixed-asset report by template as a person uses it: the templates of the mask listed
+// in any letter case, the outputs off until one is chosen, "Vykdyti" opening the user's
+// workbook and the PDF button the user's own PDF with narrowed margins and the filled texts,
+// the choice cleared after a run, nothing taken as 1097, and the browser's columns.
+#include "assets/FassForm.h"
+
+#include "assets/FAssCardFixture.h"
+#include "data/Globals.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "platform/workbook/PdfExport.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "platform_workbook/TemplateFiles.h"
+#include "shell/LookupListView.h"
+#include "shell/Report.h"
+#include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
+#include "shell/TemplateOutput.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FAssByForm : public vxtest::FAssCardFixture {
+protected:
+    void SetUp() override
+    {
+        FAssCardFixture::SetUp();
+        putCompanyName(QStringLiteral("UAB Turtas"));
+        ASSERT_TRUE(spool.isValid());
+        savedSpool_ = SpoolFolder;
+        SpoolFolder = spool.path() + u'/';
+        vx::setShellOpener([this](const QString& aFile) {
+            opened << aFile;
+            return true;
+        });
+        ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(QStringLiteral("FA_inventorizacija.xlsx")));
+        vxtest::writeFormTemplate(GeneralFolder + QStringLiteral("fa_mazas.XLSX"),
+                                  {{1, 1, "@LINES"}, {2, 1, "@LINE.CODE"}, {2, 2, "@LINE.CURR.VALUE"}});
+        vxtest::writeFormTemplate(GeneralFolder + QStringLiteral("Kitas.xlsx"), {{1, 1, "@LINES"}});
+        form = new TReportFAByForm(&main_);
+        QCoreApplication::sendPostedEvents(form, WM_AFTERCREATE);
+        form->show();
+        form->dtToDate->setDate(QDate(2024, 3, 31));
+    }
+    void TearDown() override
+    {
+        delete form;
+        vx::setShellOpener({});
+        SpoolFolder = savedSpool_;
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < form->lvFiles->topLevelItemCount(); ++i)
+            names << QFileInfo(form->lvFiles->topLevelItem(i)->text(0)).fileName();
+        return names;
+    }
+    void choose(const QString& aName)
+    {
+        for (int i = 0; i < form->lvFiles->topLevelItemCount(); ++i)
+            if (form->lvFiles->topLevelItem(i)->text(0).endsWith(aName))
+                form->lvFiles->setCurrentItem(form->lvFiles->topLevelItem(i));
+    }
+
+    QTemporaryDir spool;
+    QStringList opened;
+    TReportFAByForm* form = nullptr;
+
+private:
+    QString savedSpool_;
+};
+
+TEST_F(FAssByForm, ListsTheTemplatesOfTheMaskAndWaitsForAChoice)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ilgalaikio turto ataskaita pg. formą"));
+    EXPECT_EQ(form->rgSort->checkedId(), 1) << "Kodą";
+    EXPECT_EQ(form->eForm->text(), QStringLiteral("FA*.xlsx"));
+    EXPECT_EQ(listed(), (QStringList{"FA_inventorizacija.xlsx", "fa_mazas.XLSX"}));
+    const QTreeWidgetItem* row = form->lvFiles->topLevelItem(1);
+    EXPECT_EQ(row->text(0), GeneralFolder + QStringLiteral("fa_mazas.XLSX"));
+    EXPECT_EQ(row->text(2), QString::number(QFileInfo(row->text(0)).size() / 1024));
+    EXPECT_FALSE(form->RunButton()->isEnabled());
+    EXPECT_FALSE(form->PdfButton()->isEnabled());
+    choose(QStringLiteral("FA_inventorizacija.xlsx"));
+    EXPECT_TRUE(form->RunButton()->isEnabled());
+    EXPECT_TRUE(form->PdfButton()->isEnabled());
+    EXPECT_EQ(form->sFileName, GeneralFolder + QStringLiteral("FA_inventorizacija.xlsx"));
+    form->eForm->setText(QStringLiteral("*.xlsx"));
+    EXPECT_TRUE(listed().contains(QStringLiteral("Kitas.xlsx"))) << listed().join(u' ').toStdString();
+    EXPECT_FALSE(form->RunButton()->isEnabled()) << "a new list, no choice";
+
+    // The browser of a person edit: the persons' columns first, widths of a client 464 wide.
+    form->sbFixedAssetsClick(form->elFrPerson);
+    ASSERT_TRUE(form->LookupFromFixedAssets);
+    QStringList captions;
+    for (int i = 0; i < 5; ++i)
+        captions << form->LookupFromFixedAssets->model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Atsa-", "kingas", "Sąskaita", "Kodas", "Pavadinimas"}));
+    EXPECT_EQ(form->LookupFromFixedAssets->columnWidth(4), form->GroupBox1->contentsRect().width() * 200 / 464);
+    form->LookupFromFixedAssetsCancelClick();
+}
+
+TEST_F(FAssByForm, VykdytiOpensTheFilledWorkbookAndClearsTheChoice)
+{
+    choose(QStringLiteral("fa_mazas.XLSX"));
+    form->RunButton()->click();
+    ASSERT_EQ(opened, QStringList{TempXlsFileName()});
+    const vx::TemplateWorkbook book(TempXlsFileName());
+    ASSERT_EQ(book.sheetCount(), 1);
+    EXPECT_EQ(vxtest::dumpSheet(book), QStringLiteral("1: A=IT-1 B=#2100\n2: A=Lapo 2 tekstas\nbreaks:\n"))
+        << "IT-2 is bought after the report date";
+    EXPECT_TRUE(form->sFileName.isEmpty());
+    EXPECT_FALSE(form->RunButton()->isEnabled());
+    EXPECT_TRUE(form->GroupBox1->isEnabled());
+
+    // Nothing taken: 1097 and no file.
+    QFile::remove(TempXlsFileName());
+    opened.clear();
+    boxes.clear();
+    form->elFrCode->setText(QStringLiteral("X"));
+    form->elToCode->setText(QStringLiteral("X"));
+    choose(QStringLiteral("fa_mazas.XLSX"));
+    form->RunButton()->click();
+    EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(TempXlsFileName()));
+}
+
+TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
+{
+    if (vx::PdfConverterProgram().isEmpty())
+        GTEST_SKIP() << "no office program to make PDF files";
+    choose(QStringLiteral("FA_inventorizacija.xlsx"));
+    form->PdfButton()->click();
+    ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+    const vx::TemplateWorkbook book(TempXlsFileName());  // the PDF's source
+    const vx::PageMargins m = book.margins();
+    EXPECT_DOUBLE_EQ(m.left, 0.4);
+    EXPECT_DOUBLE_EQ(m.right, 0);
+    EXPECT_DOUBLE_EQ(m.header, 0);
+    EXPECT_DOUBLE_EQ(m.footer, 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {UserPdfFileName(), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* t : {"UAB Turtas", "ILGALAIKIO TURTO INVENTORIZACIJOS APRAŠAS", "Turtas IT-1", "Du tūkstančiai vienas šimtas eurų"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+}
+
+}  // namespace
