@@ -107,28 +107,29 @@ void TOnAccountForm::sbCodeClick(TLookupEdit* aEdit)
         return;
     aEdit->setFocus();
     persKeyNo = aEdit == elName ? 4 : 1;
-    auto* list = new TLookupListView(this);
-    list->setObjectName(QStringLiteral("LookupFromPerson"));
-    LookupFromPerson = list;
     const QString code = QStringLiteral("Kodas"), dept = QStringLiteral("Padalinys"), name = QStringLiteral("Vardas"),
                   ctrl = QStringLiteral("Kontrolinė");
-    if (persKeyNo == 1)
-        list->setColumns({code, dept, name, ctrl}, {80, 80, 150, 70});
-    else
-        list->setColumns({name, code, dept, ctrl}, {150, 80, 80, 70});
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromPersonSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromPersonDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromPersonEnd(); };
-    SaveButtonsAndSize();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width(), 300);
-    SetLookupButtons(list);
-    fields_->hide();
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, list, 1);
-    list->show();
-    list->setFocus();
-    list->LookupStart(ldBtr, TKeyNumber(uint8_t(persKeyNo)), aEdit->text(), 0);
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = TKeyNumber(uint8_t(persKeyNo));
+    r.Start = aEdit->text();
+    const auto row = [this](const void*, TLookupItem& item) { LookupFromPersonSetData(item); };
+    r.Columns = persKeyNo == 1 ? vx::RecordSearchColumns{{code, dept, name, ctrl}, {80, 80, 150, 70}, row}
+                               : vx::RecordSearchColumns{{name, code, dept, ctrl}, {150, 80, 80, 70}, row};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        person_record_type p{};
+        const bool found = vx::readPersonAt(*ldBtr, aPosition, p);
+        elCode->setText(found ? p.PersonCode.text() : QString());
+        elName->setText(found ? p.Name.text() : QString());
+    };
+    // The list takes the dialog's whole height above the buttons.
+    vx::PickPlace place{this, true, {fields_}, [this](TLookupListView* aList) {
+                            setMinimumSize(0, 0);
+                            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                            resize(width(), 300);
+                            static_cast<QVBoxLayout*>(layout())->insertWidget(0, aList, 1);
+                        }};
+    personPicker_.Start(place, "LookupFromPerson", r);
 }
 
 void TOnAccountForm::LookupFromPersonSetData(TLookupItem& aItem) const
@@ -147,26 +148,6 @@ void TOnAccountForm::LookupFromPersonSetData(TLookupItem& aItem) const
     }
 }
 
-void TOnAccountForm::LookupFromPersonDblClick()
-{
-    if (!LookupFromPerson)
-        return;
-    person_record_type p{};
-    const bool found = vx::readPersonAt(*ldBtr, LookupFromPerson->chosenPosition(), p);
-    LookupFromPersonEnd();
-    elCode->setText(found ? p.PersonCode.text() : QString());
-    elName->setText(found ? p.Name.text() : QString());
-}
+void TOnAccountForm::LookupFromPersonDblClick() { personPicker_.DblClick(); }
 
-void TOnAccountForm::LookupFromPersonEnd()
-{
-    if (!LookupFromPerson)
-        return;
-    TLookupListView* list = LookupFromPerson;
-    LookupFromPerson = nullptr;
-    list->LookupEnd();
-    list->hide();
-    list->deleteLater();
-    fields_->show();
-    RestoreButtonsAndSize();
-}
+void TOnAccountForm::LookupFromPersonEnd() { personPicker_.End(); }

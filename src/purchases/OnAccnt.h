@@ -6,6 +6,7 @@
 // mrCancel. Writes nothing. UI thread only.
 #include "data/Fld_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 
@@ -39,7 +40,8 @@ public:
 
     TLookupEdit* elCode = nullptr;
     TLookupEdit* elName = nullptr;
-    QPointer<TLookupListView> LookupFromPerson;
+    TLookupListView* LookupFromPerson = nullptr;
+    vx::RecordPicker personPicker_{*this, LookupFromPerson};
 
 private:
     QWidget* fields_ = nullptr;

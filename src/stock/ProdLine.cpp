@@ -333,23 +333,36 @@ void TProdLineEditForm::dbCustomerClick()
 {
     if (!custBtr || LookupFromCustomer)
         return;
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromCustomer"));
-    list->horizontalHeader()->setSectionsClickable(false);
-    list->setColumns({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral(""), QStringLiteral(""),
-                      QStringLiteral(""), QStringLiteral(""), QStringLiteral("Adresas")});
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
-    LookupFromCustomer = list;
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    if (QLayout* layout = GroupBox1->layout())
-        static_cast<QGridLayout*>(layout)->addWidget(list, 0, 0, -1, -1);
-    list->show();
-    list->raise();
-    list->setFocus();
-    list->LookupStart(custBtr, keys::First, elVendor->text(), 0);
+    vx::PickRequest r;
+    r.File = custBtr;
+    r.Key = keys::First;
+    r.Start = elVendor->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral(""), QStringLiteral(""),
+                  QStringLiteral(""), QStringLiteral(""), QStringLiteral("Adresas")},
+                 {},
+                 [this](const void*, TLookupItem& item) { LookupFromCustomerData(item); }};
+    const auto copyButton = [this] {
+        if (vendorModified_)
+            if (QToolButton* run = Button(bbiCOPY))
+                run->setEnabled(true);
+    };
+    r.PickedAt = [this, copyButton](int32_t aPosition, TKeyNumber) {
+        const bool found = custBtr->GetShown(aPosition);
+        elVendor->setText(found ? Code2String(static_cast<const customer_record_type*>(custBtr->Data())->Code).trimmed()
+                                : QString());
+        vendorModified_ = true;
+        copyButton();
+        eVendorChange();
+    };
+    r.Cancelled = copyButton;
+    // Over the whole box.
+    vx::PickPlace place{GroupBox1, true, {}, [this](TLookupListView* aList) {
+                            aList->horizontalHeader()->setSectionsClickable(false);
+                            if (QLayout* layout = GroupBox1->layout())
+                                static_cast<QGridLayout*>(layout)->addWidget(aList, 0, 0, -1, -1);
+                            aList->raise();
+                        }};
+    customerPicker_.Start(place, "LookupFromCustomer", r);
 }
 
 void TProdLineEditForm::LookupFromCustomerData(TLookupItem& aItem)
@@ -364,46 +377,11 @@ void TProdLineEditForm::LookupFromCustomerData(TLookupItem& aItem)
     aItem.SubItems << vx::customerAddressText(c).trimmed();
 }
 
-void TProdLineEditForm::LookupFromCustomerDblClick()
-{
-    if (!LookupFromCustomer)
-        return;
-    const int32_t position = LookupFromCustomer->chosenPosition();
-    QString code;
-    if (position != 0) {
-        customer_record_type c{};
-        TKeyBuff key{};
-        int32_t ref = position;
-        try {
-            custBtr->xGetRecord(keys::First, key, ref, &c);
-            if (custBtr->IsamOK)
-                code = Code2String(c.Code).trimmed();
-        } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                throw;
-        }
-    }
-    elVendor->setText(code);
-    vendorModified_ = true;
-    LookupFromCustomerEnd();
-    eVendorChange();
-}
+void TProdLineEditForm::LookupFromCustomerDblClick() { customerPicker_.DblClick(); }
 
-void TProdLineEditForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
+void TProdLineEditForm::LookupFromCustomerCancelClick() { customerPicker_.End(); }
 
-void TProdLineEditForm::LookupFromCustomerEnd()
-{
-    if (!LookupFromCustomer)
-        return;
-    LookupFromCustomer->LookupEnd();
-    LookupFromCustomer->hide();
-    LookupFromCustomer->deleteLater();
-    LookupFromCustomer = nullptr;
-    RestoreButtonsAndSize();
-    if (vendorModified_)
-        if (QToolButton* run = Button(bbiCOPY))
-            run->setEnabled(true);
-}
+void TProdLineEditForm::LookupFromCustomerEnd() { customerPicker_.End(); }
 
 void TProdLineEditForm::eVendorChange()
 {

@@ -5,6 +5,7 @@
 // checks the quantity and the date's period, reads the cost at the line's date in the home
 // currency, looks the component card up, and only then writes the line; any other way out
 // leaves the line as it was. The customers and rates are the card's own files. UI thread.
+#include "shell/RecordPicker.h"
 #include "stock/ProdForm.h"
 
 #include <QPointer>
@@ -73,7 +74,8 @@ public:
     TLookupEdit* elCost = nullptr;
     QLineEdit* eNotes = nullptr;
     QLineEdit* aeAmount = nullptr;
-    QPointer<TLookupListView> LookupFromCustomer;
+    TLookupListView* LookupFromCustomer = nullptr;
+    vx::RecordPicker customerPicker_{*this, LookupFromCustomer};
 
 private:
     void buildControls();
