@@ -61,8 +61,23 @@ function(vx_area_tests area)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_precompile_headers(test_${area} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
   vx_unity(test_${area} ${VX_UNITY_TESTS} 8)
-  gtest_discover_tests(test_${area}
-                       DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8"
-                       DISCOVERY_TIMEOUT 60)
+  set(env "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
+  if(VX_TEST_EACH)
+    gtest_discover_tests(test_${area}
+                         DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "${env}"
+                         DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  # A test case in a process of its own costs the program's start and the Qt set-up each time,
+  # several times what most cases take; the program runs in a few shards instead (about one
+  # per twelve files), which keeps ctest's jobs busy. --gtest_filter picks single cases.
+  list(LENGTH srcs files)
+  math(EXPR shards "${files} / 12 + 1")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${area}.shard${i} COMMAND test_${area})
+    set_tests_properties(${area}.shard${i} PROPERTIES
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}" TIMEOUT 1500)
+  endforeach()
 endfunction()

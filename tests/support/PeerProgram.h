@@ -38,6 +38,9 @@ public:
         if (pid_ == 0) {
             dup2(toChild[0], 0);
             dup2(fromChild[1], 1);
+            // The test program run again runs the case it is given, whatever shard its parent is.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             for (const std::string& e : aEnv)
                 putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv;
