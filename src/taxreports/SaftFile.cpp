@@ -3,6 +3,7 @@
 #include "shell/Run.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
+#include "taxreports/SaftParties.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
@@ -48,6 +49,8 @@ SaftSections StandardSaftSections()
     SaftSections s;
     s.Balances = BuildSaftAccountBalances;
     s.GeneralLedgerAccounts = WriteSaftGeneralLedgerAccounts;
+    s.Customers = WriteSaftCustomers;
+    s.Suppliers = WriteSaftSuppliers;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     return s;
 }

@@ -324,6 +324,7 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     addMapped("2420", "24200", 'T');
     addMapped("2421", "24209", 'T');
     parties.addCard('C', "2420", "PIRK", "2421");
+    parties.addCustomer({.Code = "PIRK"});
     const std::int32_t partnered = addTransaction("BENDR", 20240412, {{"6000", 5, 0}, {"4480", 0, 5}});
     setPartner(partnered, "PIRK");
     addMapped("6001", "6001", 'd');
@@ -375,7 +376,9 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     EXPECT_FALSE(ledgerOf(doc_).Accounts.count(QStringLiteral("1209")));
     EXPECT_FALSE(ledgerOf(doc_).Accounts.count(QStringLiteral("6001")));
     const Ledger quarter = year({20240101, 20241231}, SaftPeriod{20240101, 20240331});
-    EXPECT_EQ(childNames(quarter.Root), QStringList{QStringLiteral("Header")});
+    EXPECT_EQ(childNames(quarter.Root), QString("Header MasterFiles").split(u' '));
+    EXPECT_EQ(childNames(quarter.Root.firstChildElement(QStringLiteral("MasterFiles"))),
+              QStringList{QStringLiteral("Customers")});
     EXPECT_NE(FindSaftAccount(*lastRun, String2Code(QStringLiteral("2710"))), nullptr);
     EXPECT_EQ(lastRun->EntriesCount, 4);
 }
@@ -404,6 +407,8 @@ TEST_F(SaftLedger, EntriesOfJournalsPartnersAndSides)
     addMapped("4431", "4431", 'l');
     parties.addCard('C', "4431", "TIEK", "4431");
     parties.addCard('D', "2410", "KITAS", "2410");  // not a partner's card: no partner
+    parties.addCustomer({.Code = "TIEK"});
+    parties.addCustomer({.Code = "KITAS"});
     const std::int32_t january = addTransaction("BENDR", 20240110, {{"6000", 40, 0}, {"2710", 0, 40}});
     const std::int32_t system = addTransaction("SIST", 20240401, {{"80", 7, 0}, {"90", 0, 7}});
     const std::int32_t negative = addTransaction("KOR", 20240402, {{"6000", -50, 0}, {"4480", 0, -50}});
@@ -535,6 +540,7 @@ TEST_F(SaftLedger, AFailedReadAnywhereLeavesNoFile)
     addSmallChart();
     vxtest::CustomerFiles parties(*this);
     parties.addCard('C', "2710", "PIRK", "2710");
+    parties.addCustomer({.Code = "PIRK"});
     setPartner(addTransaction("BENDR", 20240110, {{"6000", 40, 0}, {"2710", 0, 40}}), "PIRK");
     addEntry({"BENDR", 20240205, {{"2710", 500, 0}, {"300", 0, 500}}});
     post(20240229);

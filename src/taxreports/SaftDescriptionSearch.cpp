@@ -1,0 +1,57 @@
+#include "taxreports/SaftDescriptionSearch.h"
+
+#include "data/Data_Utl.h"
+#include "data/KBL.h"
+#include "data/Vexa_DB.h"
+#include "taxreports/SaftLedgerWalk.h"
+#include "taxreports/SaftRun.h"
+#include "taxreports/SaftValues.h"
+
+namespace vx::saft {
+
+namespace {
+
+// GLTH's item of the three description lines.
+constexpr uint8_t kSearchedDescriptionItem = 7;
+
+bool isSearchDigit(QChar aChar) { return aChar >= u'0' && aChar <= u'9'; }
+
+}  // namespace
+
+bool SaftTextNamesNumber(const QString& aText, const QString& aNumber)
+{
+    const QString number = LtUpperCase(aNumber.trimmed());
+    if (number.isEmpty())
+        return false;
+    const QString text = LtUpperCase(aText);
+    for (qsizetype at = text.indexOf(number); at >= 0; at = text.indexOf(number, at + 1)) {
+        const qsizetype after = at + number.size();
+        if ((at == 0 || !isSearchDigit(text[at - 1])) && (after >= text.size() || !isSearchDigit(text[after])))
+            return true;
+    }
+    return false;
+}
+
+QString SaftTransactionDescription(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
+{
+    QString description;
+    Data2String(aRun.file(dbGLTH), &aHeader, kSearchedDescriptionItem, description);
+    return SaftFlattenText(description);
+}
+
+std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const QString& aNumber)
+{
+    gl_trans_header_record_type from{};
+    from.TransDate = aDate;
+    std::int32_t found = 0;
+    WalkSaftHeaders(
+        aRun, keys::GLTH::TransDate, from,
+        [&](const gl_trans_header_record_type& h) { return found == 0 && h.TransDate == aDate; },
+        [&](const gl_trans_header_record_type& h) {
+            if (h.Mode != 'P' && SaftTextNamesNumber(SaftTransactionDescription(aRun, h), aNumber))
+                found = h.HeaderNo;
+        });
+    return found;
+}
+
+}  // namespace vx::saft

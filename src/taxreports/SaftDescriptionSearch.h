@@ -1,0 +1,24 @@
+#pragma once
+// How the audit file's sections tie a document to its GL transaction when no link says it:
+// the document's number standing in a transaction's description as a number of its own, not
+// inside a longer one ("15" is not in "150" nor in "A-115", but it is in "Sf. 15, apmokėta").
+// Both texts compare upper-cased. UI thread only (the journal walk reads the run's files).
+#include "data/GL_Dat.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace vx::saft {
+
+class SaftRun;
+
+// Whether aNumber (trimmed) stands in aText with no digit right before or right after it.
+bool SaftTextNamesNumber(const QString& aText, const QString& aNumber);
+
+// A transaction's description on one line: the three lines joined by SaftFlattenText.
+QString SaftTransactionDescription(SaftRun& aRun, const gl_trans_header_record_type& aHeader);
+
+// The first not cancelled transaction dated aDate whose description names aNumber; 0 for none.
+std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const QString& aNumber);
+
+}  // namespace vx::saft
