@@ -107,11 +107,14 @@ TFileBackupForm::TFileBackupForm(QWidget* aOwner)
     connect(rgDOSItems, &QButtonGroup::idClicked, this, [this] { rgDOSClick(); });
     ResetProgress();
 
-    // The group's rows, the navigation panel and the status line below them.
-    resize(kFormWidth, box->sizeHint().height() + (NavPanel ? NavPanel->sizeHint().height() : 0) + 40);
     setMinimumWidth(kFormWidth);
     setMaximumWidth(kFormWidth);
     ControlsBuilt();
+    // The group's rows at their own heights, the navigation panel and the status line below.
+    box->ensurePolished();
+    for (QWidget* w : box->findChildren<QWidget*>())
+        w->ensurePolished();
+    resize(kFormWidth, box->sizeHint().height() + (NavPanel ? NavPanel->height() : 0) + 8);
 }
 
 void TFileBackupForm::ResetProgress()

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <sys/stat.h>
 #include <thread>
 
@@ -302,6 +303,45 @@ TEST_P(FileBackup, AFailureAtAnyStepLeavesNoArchiveAndBothStoresAsTheyWere)
     }
     EXPECT_GT(failures, 2);
     EXPECT_TRUE(form->im_OK->isVisibleTo(form));
+}
+
+// The schema a server folder names.
+std::string schemaOf(const QString& aFolder)
+{
+    QFile f(aFolder + QStringLiteral("vexador.server"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("schema="))
+            return line.mid(7).trimmed().toStdString();
+    return {};
+}
+
+TEST_P(FileBackup, ASessionTheServerEndsMidRunLeavesNoArchive)
+{
+    if (!GetParam().companyOnServer)
+        GTEST_SKIP() << "a store file has no session";
+    // Another session holds the company's catalogue until the run waits for it, then the server
+    // ends this program's sessions.
+    const std::string schema = schemaOf(folder());
+    ASSERT_FALSE(schema.empty());
+    std::thread cut([&] {
+        vxtest::PgServer::instance().query(
+            "BEGIN; LOCK TABLE \"" + schema + "\".vx_catalogue IN ACCESS EXCLUSIVE MODE;"
+            " DO $$ BEGIN FOR i IN 1..2000 LOOP PERFORM pg_stat_clear_snapshot(); EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE"
+            " application_name = 'vexador' AND wait_event_type = 'Lock'); PERFORM pg_sleep(0.01); END LOOP; END $$;"
+            " SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador';"
+            " COMMIT");
+    });
+    for (int i = 0; i < 500 && std::stoi(vxtest::PgServer::instance().query(
+                                   "SELECT count(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND "
+                                   "relation = '\"" + schema + "\".vx_catalogue'::regclass")) == 0;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const QString error = run();
+    cut.join();
+    EXPECT_TRUE(error.contains(QStringLiteral("nutrūko ryšys su serveriu"))) << qPrintable(error);
+    expectFailedRun(error);
 }
 
 TEST_P(FileBackup, AMissingFolderIsShownWithNothingWritten)
