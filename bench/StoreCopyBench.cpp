@@ -4,7 +4,7 @@
 // target; the figure is records per second.
 //
 //   bench_StoreCopyBench [records ...]     (default: 1000 10000 100000)
-#include "BtrieveLayout.h"
+#include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
 
@@ -20,35 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int16_t call(uint16_t op, uint8_t* pb, std::string& data, std::string& key, int8_t keyNum) {
-    uint32_t len = uint32_t(data.size());
-    return BTRCALL(op, pb, data.data(), &len, key.data(), 255, keyNum);
-}
-
-void makeCompany(const std::string& folder, int records) {
-    uint8_t pb[128] = {};
-    std::string path = folder + "/vexaBENC.DB";
-    path.resize(255, '\0');
-    std::string spec = vxbench::btrCreateBuffer();
-    if (call(14, pb, spec, path, 0)) throw std::runtime_error("create");
-    std::string owner(1, '\0');
-    if (call(0, pb, owner, path, 0)) throw std::runtime_error("open");
-    std::string none;
-    std::string key(255, '\0');
-    call(19, pb, none, key, 0);
-    for (int i = 1; i <= records; ++i) {
-        std::string r = vxbench::btrRecord(i);
-        if (call(2, pb, r, key, 0)) throw std::runtime_error("insert");
-    }
-    if (call(20, pb, none, key, 0)) throw std::runtime_error("commit");
-    call(1, pb, none, key, 0);
-}
-
-std::string tempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "vxcopybenchXXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    return t;
-}
 
 double copySeconds(const std::string& from, const std::string& to) {
     char message[512];
@@ -69,16 +40,16 @@ int main(int argc, char** argv) {
         vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%10s %18s %18s\n", "records", "to server rec/s", "back rec/s");
         for (int n : sizes) {
-            const std::string local = tempFolder();
-            makeCompany(local, n);
+            const std::string local = vxbench::benchFolder("vxcopybench");
+            vxbench::fillBenchFile(local + "/vexaBENC.DB", n);
             double up = 1e9, down = 1e9;
             std::string server;
             for (int run = 0; run < 3; ++run) {
                 if (!server.empty()) std::filesystem::remove_all(server);
-                server = tempFolder();
+                server = vxbench::benchFolder("vxcopybench");
                 pg.makeServerFolder(server, pg.freshSchema());
                 up = std::min(up, copySeconds(local, server));
-                const std::string back = tempFolder();
+                const std::string back = vxbench::benchFolder("vxcopybench");
                 down = std::min(down, copySeconds(server, back));
                 std::filesystem::remove_all(back);
             }

@@ -5,7 +5,7 @@
 // best of three.
 //
 //   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
-#include "BtrieveLayout.h"
+#include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
 
@@ -21,36 +21,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-uint8_t client[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'B', 'M', 1, 0};
 
-int16_t call(uint16_t op, uint8_t* pb, std::string& data, std::string& key, int8_t keyNum) {
-    uint32_t len = uint32_t(data.size());
-    return BTRCALLID(op, pb, data.data(), &len, key.data(), 255, keyNum, client);
-}
-
-void fill(const std::string& folder, int records) {
-    uint8_t pb[128] = {};
-    std::string path = folder + "/vexaBENC.DB";
-    path.resize(255, '\0');
-    std::string spec = vxbench::btrCreateBuffer();
-    if (call(14, pb, spec, path, 0)) throw std::runtime_error("create");
-    std::string owner(1, '\0');
-    if (call(0, pb, owner, path, 0)) throw std::runtime_error("open");
-    std::string none, key(255, '\0');
-    call(19, pb, none, key, 0);
-    for (int i = 1; i <= records; ++i) {
-        std::string r = vxbench::btrRecord(i);
-        if (call(2, pb, r, key, 0)) throw std::runtime_error("insert");
-    }
-    if (call(20, pb, none, key, 0)) throw std::runtime_error("commit");
-    call(1, pb, none, key, 0);
-}
-
-std::string tempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "vxmaintbenchXXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    return t;
-}
 
 double best(const std::function<void()>& prepare, const std::function<void()>& step) {
     double s = 1e9;
@@ -78,15 +49,15 @@ int main(int argc, char** argv) {
         std::printf("%-8s %10s %12s %12s %12s\n", "store", "records", "snapshot s", "file copy s", "replace s");
         for (bool server : {false, true}) {
             for (int n : sizes) {
-                const std::string company = tempFolder();
+                const std::string company = vxbench::benchFolder("vxmaintbench");
                 if (server) pg.makeServerFolder(company, pg.freshSchema());
-                fill(company, n);
+                vxbench::fillBenchFile(company + "/vexaBENC.DB", n);
                 char message[512];
                 std::string snap;
                 const double snapshot = best(
                     [&] {
                         if (!snap.empty()) std::filesystem::remove_all(snap);
-                        snap = tempFolder();
+                        snap = vxbench::benchFolder("vxmaintbench");
                     },
                     [&] {
                         check(vxbtrieve_copy_store(company.c_str(), snap.c_str(), nullptr, nullptr, message,
@@ -94,7 +65,7 @@ int main(int argc, char** argv) {
                               "snapshot", message);
                     });
                 const std::string from = company + "/vexaBENC.DB", to = company + "/vexaBENC.NEW";
-                const double copy = best([] {}, [&] { check(vxbtrieve_file_copy(from.c_str(), to.c_str(), client), "copy"); });
+                const double copy = best([] {}, [&] { check(vxbtrieve_file_copy(from.c_str(), to.c_str(), vxbench::benchClient()), "copy"); });
                 const double replace = best([] {}, [&] {
                     check(vxbtrieve_replace_store(company.c_str(), snap.c_str(), message, sizeof message), "replace",
                           message);

@@ -38,6 +38,7 @@ QList<TFolderEntry> ListFolder(const QString& aFolder, const QString& aMask)
         e.Name = f.fileName();
         e.Link = f.isSymLink();
         e.Folder = !e.Link && f.isDir();
+        e.Regular = !e.Link && f.isFile();
         e.Hidden = e.Name.startsWith(u'.');
         e.ReadOnly = ::access(QFile::encodeName(f.filePath()).constData(), W_OK) != 0;
         e.Date = DateTime2IntDate(f.lastModified());

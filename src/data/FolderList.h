@@ -2,8 +2,9 @@
 // A folder's entries as the maintenance tools, the imports and the file picker see them: each
 // with its name, modification date, size and the attributes these tools decide by. Hidden is a
 // name that begins with "."; read-only a file the user may not write; system never; "archive
-// only" an ordinary file that is neither hidden nor read-only. A link is neither a file nor a
-// folder: the tools pass it over, so nothing outside the folder is read through it.
+// only" an ordinary file that is neither hidden nor read-only. An ordinary file is a regular
+// one: a link, a pipe or a device is none, so the tools pass it over and nothing outside the
+// folder is read through it, nor a read left waiting.
 #include <QList>
 #include <QString>
 
@@ -15,12 +16,13 @@ struct TFolderEntry {
     int64_t Size = 0;  // bytes
     bool Folder = false;
     bool Link = false;
+    bool Regular = false;  // a regular file (a link to one is a link)
     bool Hidden = false;
     bool ReadOnly = false;
     bool System = false;
 
     // A regular file, not a link (hidden and read-only ones included).
-    bool Ordinary() const { return !Folder && !Link; }
+    bool Ordinary() const { return Regular && !Link; }
     bool ArchiveOnly() const { return Ordinary() && !Hidden && !ReadOnly; }
 };
 

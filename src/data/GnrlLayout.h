@@ -201,7 +201,9 @@ constexpr int OnAcctPaidTranAt = 28;        // code: its standard transaction
 constexpr int OnAcctReturnedJournalAt = 38; // code: the journal of a returned amount
 constexpr int OnAcctReturnedTranAt = 48;    // code
 
-// "DEFAULT BACKUP": command texts of earlier versions, kept as stored
+// "DEFAULT BACKUP": the backups' target folder (length byte + 79 characters); the command
+// texts of earlier versions, kept as stored and never run
+constexpr int BackupFolderAt = 18;
 constexpr int ArchiveCommandAt = 98;
 constexpr int RestoreCommandAt = 130;
 

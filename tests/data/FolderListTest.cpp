@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,13 +45,15 @@ TEST(FolderList, EveryEntryWithItsDateSizeAndAttributes)
     ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("ro.txt"), QFileDevice::ReadOwner));
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("b.txt"), folder + QStringLiteral("link.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("pipe")).constData(), 0600), 0);
 
     const QList<TFolderEntry> all = ListFolder(folder);
     QStringList names;
     for (const TFolderEntry& e : all)
         names << e.Name;
     EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden"), QStringLiteral("A.DB"), QStringLiteral("b.txt"),
-                                  QStringLiteral("link.txt"), QStringLiteral("ro.txt"), QStringLiteral("sub")}));
+                                  QStringLiteral("link.txt"), QStringLiteral("pipe"), QStringLiteral("ro.txt"),
+                                  QStringLiteral("sub")}));
     const auto entry = [&](const char* name) {
         for (const TFolderEntry& e : all)
             if (e.Name == QLatin1String(name))
@@ -67,6 +70,8 @@ TEST(FolderList, EveryEntryWithItsDateSizeAndAttributes)
     EXPECT_FALSE(entry("sub").Ordinary());
     EXPECT_TRUE(entry("link.txt").Link);
     EXPECT_FALSE(entry("link.txt").Ordinary()) << "nothing outside the folder is read through a link";
+    EXPECT_FALSE(entry("pipe").Ordinary()) << "no read is left waiting on a pipe";
+    EXPECT_FALSE(entry("pipe").Folder);
     for (const TFolderEntry& e : all)
         EXPECT_FALSE(e.System) << qPrintable(e.Name);
     // The superuser may write every file: the mode alone makes no file read-only for it.

@@ -5,12 +5,13 @@
 // whole entries and refuses one larger than it declares, a damaged one, a link and a way out.
 #include "platform/zip/ZipArchive.h"
 
+#include "support/FailingFile.h"
+#include "support/Python.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -19,14 +20,6 @@ using vx::zip::ZipEntryKind;
 using vx::zip::ZipFault;
 using vx::zip::ZipReader;
 using vx::zip::ZipWriter;
-
-QString python(const QString& aScript, const QStringList& aArgs = {})
-{
-    QProcess p;
-    p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), aScript} + aArgs);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-}
 
 void writeFile(const QString& aPath, const QByteArray& aBytes)
 {
@@ -52,26 +45,6 @@ QByteArray noise(int aSize)
     }
     return b;
 }
-
-// A file whose N-th write fails as a full disk does.
-class FailingFile : public QFile {
-public:
-    FailingFile(const QString& aPath, int aFailAt, int* aWrites) : QFile(aPath), failAt_(aFailAt), writes_(aWrites) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        if (++*writes_ == failAt_) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return QFile::writeData(data, len);
-    }
-
-private:
-    int failAt_;
-    int* writes_;
-};
 
 class ZipKit : public ::testing::Test {
 protected:
@@ -106,7 +79,7 @@ TEST_F(ZipKit, AnArchiveOpensInAnotherReaderWithEveryEntryDeflatedAndWhole)
     const QString archive = path(QStringLiteral("FIRMA.001"));
     writeArchive(archive);
     EXPECT_TRUE(vx::zip::isValidZip(archive));
-    EXPECT_EQ(python(QStringLiteral("import sys,zipfile,zlib\n"
+    EXPECT_EQ(vxtest::runPython(QStringLiteral("import sys,zipfile,zlib\n"
                                     "z=zipfile.ZipFile(sys.argv[1])\n"
                                     "assert z.testzip() is None\n"
                                     "for i in z.infolist(): print(i.filename, i.file_size, i.compress_type==8, "
@@ -139,7 +112,7 @@ TEST_F(ZipKit, AFailureAtAnyWriteOrACancelLeavesTheOlderArchiveAndNoTemporaryFil
         SCOPED_TRACE(n);
         int writes = 0;
         ZipWriter::setOpenerForTests(
-            [&](const QString& temp) { return std::make_unique<FailingFile>(temp, n, &writes); });
+            [&](const QString& temp) { return std::make_unique<vxtest::FailingFile>(temp, n, &writes); });
         try {
             writeArchive(archive);
             break;
@@ -203,7 +176,7 @@ TEST_F(ZipKit, AMissingFolderFailsTheClose)
 TEST_F(ZipKit, TheReaderListsKindsAndRefusesWhatIsNotWhole)
 {
     const QString archive = path(QStringLiteral("in.zip"));
-    ASSERT_EQ(python(QStringLiteral("import sys,zipfile\n"
+    ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys,zipfile\n"
                                     "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
                                     "z.writestr('dir/','')\n"
                                     "z.writestr('dir/a.txt','A'*5000)\n"
@@ -259,7 +232,7 @@ TEST_F(ZipKit, TheReaderListsKindsAndRefusesWhatIsNotWhole)
         SCOPED_TRACE(c.name);
         const QString spoilt = path(QStringLiteral("spoilt.zip"));
         QFile::remove(spoilt);
-        ASSERT_EQ(python(c.script, {spoilt}), QString());
+        ASSERT_EQ(vxtest::runPython(c.script, {spoilt}), QString());
         const QString target = path(QStringLiteral("a.txt"));
         try {
             ZipReader reader(spoilt);

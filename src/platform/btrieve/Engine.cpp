@@ -1527,6 +1527,13 @@ int16_t resetClient(Client& c) {
     c.snapshotHolds = 0;
     endWalk(c);
     for (Cursor* cur : mine) closeCursor(*cur);
+    // A reset client holds nothing: its server session goes too, or a worker thread's client
+    // would keep one open for the rest of the program.
+    detachUnused(c);
+    if (std::none_of(c.stores.begin(), c.stores.end(), [](const auto& s) { return s.second.server; })) {
+        c.server.reset();
+        c.serverId.clear();
+    }
     return kOk;
 }
 

@@ -253,6 +253,20 @@ public:
         src_.conn->undo();
         dst_.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
         if (queue_) queue_->pass();
+        // A new store file stands alone: its log written back into it and emptied, so that the
+        // file alone (an archive's entry, a replacement's source) holds every copied file. A
+        // checkpoint the log's length asked for may hold the file open meanwhile, and then the
+        // last close would leave the log as it is. The copy has committed: a checkpoint that
+        // cannot finish now leaves the copy whole in the file and its log.
+        if (!dst_.server) {
+            try {
+                Stmt& truncate = dst_.conn->prepare("PRAGMA " + dst_.schema + ".wal_checkpoint(TRUNCATE)");
+                while (truncate.step(CallKind::Other, kFileInUse)) {
+                }
+                truncate.reset();
+            } catch (const StoreFailure&) {
+            }
+        }
     }
 
     // After a failure: the target's transaction undone, its turn given up.

@@ -1,0 +1,88 @@
+// The company backup at three sizes of one file of the benchmark layout (BtrieveLayout.h), on a
+// folder's store file and on a server folder (the tests' throw-away server): the whole run of
+// vx::WriteBackup (the snapshot of the store, the shared files copied into it, the zip archive
+// written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
+//
+//   bench_BackupBench [records ...]     (default: 10000 100000 1000000)
+#include "BtrieveFill.h"
+#include "maintenance/BackupArchive.h"
+#include "platform/btrieve/btrieve.h"
+#include "support/PgServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        vxtest::PgServer& pg = vxtest::PgServer::instance();
+        std::printf("%-8s %10s %10s %12s %12s\n", "store", "records", "backup s", "archive MB", "snapshot MB");
+        for (bool server : {false, true}) {
+            for (int n : sizes) {
+                const std::string root = vxbench::benchFolder("vxbackupbench");
+                const std::string company = root + "/FIRMA", general = root + "/GENERAL", archives = root + "/ARCHIVE";
+                for (const std::string& f : {company, general, archives}) std::filesystem::create_directory(f);
+                if (server) {
+                    pg.makeServerFolder(company, pg.freshSchema());
+                    pg.makeServerFolder(general, pg.freshSchema());
+                }
+                vxbench::fillBenchFile(company + "/vexaBENC.DB", n);
+                vxbench::fillBenchFile(general + "/vexaRATE.DB", 1000);
+                vxbench::fillBenchFile(general + "/vexaPRNT.DB", 50);
+                QFile notes(QString::fromStdString(company + "/Pastabos.txt"));
+                if (!notes.open(QIODevice::WriteOnly)) throw std::runtime_error("notes");
+                notes.write(QByteArray(100000, 'x'));
+                notes.close();
+
+                double seconds = 1e9;
+                qint64 size = 0;
+                for (int run = 0; run < 2; ++run) {
+                    for (const QString& old : QDir(QString::fromStdString(archives)).entryList(QDir::Files))
+                        QFile::remove(QString::fromStdString(archives) + u'/' + old);
+                    vx::BackupRun r;
+                    r.Archive = QString::fromStdString(archives + "/FIRMA.001");
+                    r.CompanyFolder = QString::fromStdString(company + "/");
+                    r.GeneralFolder = QString::fromStdString(general + "/");
+                    const auto a = Clock::now();
+                    vx::WriteBackup(r);
+                    seconds = std::min(seconds, std::chrono::duration<double>(Clock::now() - a).count());
+                    size = QFileInfo(r.Archive).size();
+                }
+                // The snapshot alone, for its size.
+                const std::string snap = vxbench::benchFolder("vxbackupbench");
+                char message[512];
+                if (vxbtrieve_copy_store(company.c_str(), snap.c_str(), nullptr, nullptr, message, sizeof message))
+                    throw std::runtime_error(message);
+                const double snapshotMb = double(std::filesystem::file_size(snap + "/vexador.sqlite")) / 1e6;
+                std::printf("%-8s %10d %10.3f %12.1f %12.1f\n", server ? "server" : "file", n, seconds,
+                            double(size) / 1e6, snapshotMb);
+                std::fflush(stdout);
+                std::filesystem::remove_all(snap);
+                std::filesystem::remove_all(root);
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_BackupBench: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,155 @@
+#include "maintenance/BackupArchive.h"
+
+#include "data/BtrFiles.h"
+#include "data/FolderList.h"
+#include "data/MyErrors.h"
+#include "data/lBtrErr.h"
+#include "data/lBtrieve.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace vx {
+
+namespace {
+
+const QString kStoreEntry = QStringLiteral("vexador.sqlite");
+// The shared files that travel with every archive, by their catalogue names.
+constexpr const char* kSharedFiles[] = {"vexaPRNT", "vexaRATE"};
+
+QString withSeparator(const QString& aFolder)
+{
+    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
+}
+
+// The store's own files in a data folder: the store file, the files beside it ("-wal", "-shm",
+// "-journal", the writers' queue), and the description of a server folder.
+bool isStoreFile(const QString& aName)
+{
+    return aName.compare(kStoreEntry, Qt::CaseInsensitive) == 0 ||
+           aName.startsWith(kStoreEntry + u'-', Qt::CaseInsensitive) ||
+           aName.compare(QLatin1String("vexador.server"), Qt::CaseInsensitive) == 0;
+}
+
+// The extension with its dot, compared as it is written: "X.LOC" is left out, "x.loc" is not.
+bool isLockFile(const QString& aName)
+{
+    const qsizetype dot = aName.lastIndexOf(u'.');
+    return dot >= 0 && aName.mid(dot) == QLatin1String(".LOC");
+}
+
+// The store of aCompany as committed now, with the shared files of aGeneral, as the store file
+// of the empty folder aTarget.
+void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QString& aTarget)
+{
+    btrSnapshot(aCompany, aTarget);
+    const QString general = withSeparator(aGeneral);
+    for (const char* shared : kSharedFiles)
+        for (const BtrFileInfo& f : btrListFiles(general, QLatin1String(shared) + QStringLiteral(".*")))
+            btrCopyFile(general + f.name, withSeparator(aTarget) + f.name);
+    // The engine has let go of the run's store, and its last close wrote the log back into it,
+    // unless a checkpoint of the engine held the store open just then: the store is taken once
+    // more, and let go again, until the store file alone holds every file. A log that stayed
+    // would leave the archive without its last commits.
+    QFileInfo log(withSeparator(aTarget) + kStoreEntry + QStringLiteral("-wal"));
+    for (int tries = 0;; ++tries) {
+        log.refresh();
+        if (!log.exists() || log.size() == 0)
+            return;
+        if (tries == 100)
+            throw EVexadorException(1002, log.filePath());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        btrListFiles(aTarget);
+    }
+}
+
+void writeArchive(const BackupRun& aRun)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw EVexadorException(1002, work.path());
+    takeSnapshot(aRun.CompanyFolder, aRun.GeneralFolder, work.path());
+    zip::ZipWriter archive(aRun.Archive);
+    archive.addFile(kStoreEntry, work.filePath(kStoreEntry));
+    const QString folder = withSeparator(aRun.CompanyFolder);
+    for (const QString& name : BackupFolderFiles(aRun.CompanyFolder))
+        archive.addFile(name, folder + name);
+    archive.close(aRun.GoOn);
+}
+
+}  // namespace
+
+QString NextBackupSuffix(const std::function<bool(const QString&)>& aExists)
+{
+    // "000" is never looked for: it neither counts as the highest nor ends the search.
+    for (int k = 999; k >= 1; --k)
+        if (aExists(QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'))))
+            return QStringLiteral("%1").arg((k + 1) % 1000, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("001");
+}
+
+QString NextBackupName(const QString& aFolder, const QString& aCompanyFolder)
+{
+    const QString stem = aFolder + ArchiveBaseName(aCompanyFolder) + u'.';
+    return stem + NextBackupSuffix([&stem](const QString& suffix) { return QFileInfo::exists(stem + suffix); });
+}
+
+QStringList BackupFolderFiles(const QString& aCompanyFolder)
+{
+    QStringList names;
+    for (const TFolderEntry& e : ListFolder(aCompanyFolder))
+        if (e.Ordinary() && !isLockFile(e.Name) && !isStoreFile(e.Name))
+            names << e.Name;
+    return names;
+}
+
+void WriteBackup(const BackupRun& aRun)
+{
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread run([&] {
+        try {
+            writeArchive(aRun);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            // The thread's client goes with it, its server session too.
+            TBtrieve().Reset();
+        } catch (const EBtrieveException&) {
+            // nothing of the run is held by then; the run's outcome stands
+        }
+        std::lock_guard lock(m);
+        done = true;
+        ended.notify_all();
+    });
+    const auto wait = [&](std::chrono::milliseconds aFor) {
+        std::unique_lock lock(m);
+        return ended.wait_for(lock, aFor, [&] { return done; });
+    };
+    try {
+        while (!wait(std::chrono::milliseconds(20)))
+            if (aRun.WhileWaiting)
+                aRun.WhileWaiting();
+    } catch (...) {
+        while (!wait(std::chrono::hours(1))) {
+        }
+        run.join();
+        throw;
+    }
+    run.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+}  // namespace vx

@@ -1,0 +1,227 @@
+#include "maintenance/FileBcku.h"
+
+#include "data/Globals.h"
+#include "data/GnrlLayout.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "maintenance/BackupArchive.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool fileBackupFormRegistered = registerDialogClass<TFileBackupForm>(QStringLiteral("TFileBackupForm"));
+
+constexpr int kFormWidth = 420;
+
+QString withSeparator(const QString& aFolder)
+{
+    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
+}
+
+// "DEFAULT BACKUP"'s target folder, else the program's ARCHIVE folder.
+QString defaultFolder()
+{
+    QByteArray record;
+    GetGnrl("DEFAULT BACKUP", 165, record);
+    const int length = std::min<int>(uint8_t(record.at(vx::gnrl::BackupFolderAt)), 79);
+    const QString stored = Kbl2String(record.mid(vx::gnrl::BackupFolderAt + 1, length));
+    return stored.isEmpty() ? ArchiveFolder : stored;
+}
+
+}  // namespace
+
+TFileBackupForm::TFileBackupForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TFileBackupForm"), {bbiSAVE, bbiCANCEL})
+{
+    CheckLicence(pwADD);
+    setWindowTitle(QStringLiteral("Atsarginė kopija"));
+
+    auto* box = new QGroupBox(QStringLiteral("Katalogas"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    elPath = new TLookupEdit(box);
+    elPath->setObjectName(QStringLiteral("elPath"));
+    elPath->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
+    elPath->LeftButton()->setVisible(false);
+    elPath->RightButton()->setProperty("ImageIndex", 0);
+    v->addWidget(elPath);
+
+    auto* row = new QHBoxLayout;
+    rgDOS = new QGroupBox(box);
+    rgDOS->setObjectName(QStringLiteral("rgDOS"));
+    auto* kinds = new QHBoxLayout(rgDOS);
+    rgDOSItems = new QButtonGroup(rgDOS);
+    for (const auto& [id, text] : {std::pair{kDOS, "DOS"}, {kWindows, "Windows"}}) {
+        auto* b = new QRadioButton(QString::fromLatin1(text), rgDOS);
+        rgDOSItems->addButton(b, id);
+        kinds->addWidget(b);
+    }
+    row->addWidget(rgDOS, 1);
+    im_OK = new QLabel(box);
+    im_OK->setObjectName(QStringLiteral("im_OK"));
+    im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    im_OK->setVisible(false);
+    row->addWidget(im_OK);
+    v->addLayout(row);
+    lFileBeingZipped = new QLabel(box);
+    lFileBeingZipped->setObjectName(QStringLiteral("lFileBeingZipped"));
+    v->addWidget(lFileBeingZipped);
+    ProgressBar1 = new QProgressBar(box);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    v->addWidget(ProgressBar1);
+
+    elPath->setText(defaultFolder());
+    connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
+    connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    if (QToolButton* run = Button(bbiSAVE)) {
+        run->disconnect(this);
+        run->setToolTip(QStringLiteral("Padaryti kopiją"));
+        connect(run, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->setEnabled(true);
+        cancel->disconnect(this);
+        connect(cancel, &QToolButton::clicked, this, [this] { close(); });
+    }
+    ePathChange();
+    rgDOSItems->button(kWindows)->setChecked(true);
+    rgDOSItems->button(kDOS)->setEnabled(false);
+    connect(rgDOSItems, &QButtonGroup::idClicked, this, [this] { rgDOSClick(); });
+    ResetProgress();
+
+    setMinimumWidth(kFormWidth);
+    setMaximumWidth(kFormWidth);
+    ControlsBuilt();
+    // The group's rows at their own heights, the navigation panel and the status line below.
+    box->ensurePolished();
+    for (QWidget* w : box->findChildren<QWidget*>())
+        w->ensurePolished();
+    resize(kFormWidth, box->sizeHint().height() + (NavPanel ? NavPanel->height() : 0) + 8);
+}
+
+void TFileBackupForm::ResetProgress()
+{
+    lFileBeingZipped->clear();
+    ProgressBar1->setRange(1, 10);
+    ProgressBar1->setValue(1);
+}
+
+void TFileBackupForm::ePathChange()
+{
+    if (QToolButton* run = Button(bbiSAVE))
+        run->setEnabled(!elPath->text().isEmpty() && !choosingFolder_);
+}
+
+void TFileBackupForm::rgDOSClick() { im_OK->setVisible(false); }
+
+void TFileBackupForm::sbPathClick()
+{
+    if (choosingFolder_ || inProgress)
+        return;
+    const QString previous = elPath->text();
+    choosingFolder_ = true;
+    if (QToolButton* run = Button(bbiSAVE))
+        run->setEnabled(false);
+    if (gb)
+        gb->setEnabled(false);
+    SaveButtonsAndSize();
+    QString chosen;
+    const auto restore = [&] {
+        RestoreButtonsAndSize();
+        if (gb)
+            gb->setEnabled(true);
+        choosingFolder_ = false;
+        ePathChange();
+    };
+    try {
+        chosen = SelectFolder(QStringLiteral("Archyvo katalogas"), previous);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!chosen.isEmpty() && withSeparator(chosen) != previous)
+        elPath->setText(withSeparator(chosen));
+}
+
+void TFileBackupForm::F10Click()
+{
+    if (inProgress || choosingFolder_ || elPath->text().isEmpty())
+        return;
+    im_OK->setVisible(false);
+    const QString archive = vx::NextBackupName(elPath->text(), CompanyFolder);
+    // Only "000" can be taken: it follows "999".
+    if (QFileInfo::exists(archive) &&
+        ConfirmYesNo(QStringLiteral("Archyvas %1 jau yra. Ar jį perrašyti?").arg(archive)) != vx::mrYes)
+        return;
+
+    struct Running {
+        TFileBackupForm& form;
+        explicit Running(TFileBackupForm& f) : form(f)
+        {
+            form.inProgress = true;
+            form.stop_ = false;
+            form.setCursor(Qt::BusyCursor);
+            for (TsbName b : {bbiSAVE, bbiCANCEL})
+                if (QToolButton* button = form.Button(b))
+                    button->setEnabled(false);
+            if (form.gb)
+                form.gb->setEnabled(false);
+        }
+        ~Running()
+        {
+            form.inProgress = false;
+            form.unsetCursor();
+            if (form.gb)
+                form.gb->setEnabled(true);
+            if (QToolButton* cancel = form.Button(bbiCANCEL))
+                cancel->setEnabled(true);
+            form.ePathChange();
+        }
+    };
+    {
+        const Running running(*this);
+        vx::BackupRun run;
+        run.Archive = archive;
+        run.CompanyFolder = CompanyFolder;
+        run.GeneralFolder = GeneralFolder;
+        run.GoOn = [this] { return !stop_.load(); };
+        run.WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); };
+        vx::WriteBackup(run);
+    }
+    if (vx::zip::isValidZip(archive))
+        im_OK->setVisible(true);
+    else
+        ShowInfo(vx::numberedErrorMessage(1002, archive, {}, {}, 0));
+}
+
+bool TFileBackupForm::FormCloseQuery()
+{
+    // The folder browser is open: the window's Close stays greyed until it is closed.
+    return !choosingFolder_ && TPookupForm::FormCloseQuery();
+}
+
+bool TFileBackupForm::FormClose()
+{
+    if (inProgress)
+        stop_ = true;
+    return TPookupForm::FormClose();
+}
