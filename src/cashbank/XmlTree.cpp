@@ -161,4 +161,21 @@ void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree,
     aTree->scrollToItem(top);
 }
 
+void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand)
+{
+    if (!aTree)
+        return;
+    QPointer<QTreeWidget> tree(aTree);
+    ShowStatementTree(nullptr, aTree, aExpand);
+    std::shared_ptr<const Element> root;
+    {
+        BusyCursor busy;
+        root = statement::loadFile(aPath, [](qint64, qint64) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    }
+    if (tree)
+        ShowStatementTree(std::move(root), tree.data(), aExpand);
+}
+
 }  // namespace vx
