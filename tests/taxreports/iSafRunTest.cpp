@@ -8,10 +8,14 @@
 #include "data/Wage_Utl.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
+#include "support/FaultLoop.h"
 #include "support/ReportDump.h"
+#include "support/SchemaCheck.h"
+#include "taxreports/TaxFileCheck.h"
 #include "taxreports/iSafFixture.h"
 #include "taxreports/iSafReport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,6 +300,33 @@ mNewPage
  | 24.01.15 | S-1 | LT200 | UAB Pirkėjas | 100,00 | 21,00
  | 24.01.16 | S-2 | LT200 | UAB Pirkėjas |  |  | -100,00 | -9,00
 )")));
+}
+
+// A read failing anywhere in the run (own card, scans, lines, cards, tax codes) leaves no file.
+TEST_F(iSafRunTest, AFailedReadAnywhereLeavesNoFile)
+{
+    for (const char* n : {"S-1", "S-2", "S-3"}) {
+        addSale(n, "PIRK", 20240115, "S21", money(21), money(121));
+        addSaleLine(n, 1, "S21", 'P', 10000, 2100);
+    }
+    addPurchase("P-DEC", "TIEK", 20231215, "S21", money(21), money(121), 'P', 'P', 20240110);
+    addPurchaseLine("P-DEC", 1, "S21", 'P', money(21), money(100));
+    const QString out = install.spool() + QStringLiteral("/iSAF_MES2401111234.XML");
+    const auto spool = [&] { return QDir(install.spool()).entryList(QDir::Files | QDir::Hidden); };
+    const int failed = vxtest::faultLoop(
+        {"read"},
+        [&] {
+            try {
+                const iSafRunResult r = runISaf({&file(dbINVC), &file(dbPCHD), files()}, january(), out, {});
+                EXPECT_EQ(r.Issued + r.Received, 4);
+                return true;
+            } catch (const vx::Error&) {
+                return false;
+            }
+        },
+        [&] { EXPECT_TRUE(spool().isEmpty()) << qPrintable(spool().join(' ')); },
+        {.Completed = [&] { EXPECT_EQ(vxtest::schemaErrors(out, vx::iSafSchema), QString()); }});
+    EXPECT_GT(failed, 8);
 }
 
 }  // namespace

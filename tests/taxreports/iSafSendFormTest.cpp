@@ -391,18 +391,26 @@ TEST_F(iSafSendFormTest, RunWritesTheFileItsTreeAndItsReport)
     ASSERT_EQ(viewers.size(), 1);
     EXPECT_TRUE(viewers[0]->windowTitle().startsWith(QStringLiteral("i.SAF ataskaita (")));
     EXPECT_EQ(viewers[0]->ReportNo, kiSafReportNo);
-    const QString dump = vxtest::dumpReport(viewers[0]->Grids);
-    EXPECT_TRUE(dump.contains(QStringLiteral("i.SAF ataskaita\nGautos sąskaitos ir Išrašytos sąskaitos\n"
-                                             "NUO 24.03.01 IKI 24.03.31\n")))
-        << dump.toStdString();
-    EXPECT_TRUE(dump.endsWith(vxtest::rawText(R"(
+    EXPECT_TRUE(vxtest::reportMatches(viewers[0]->Grids, vxtest::rawText(R"(
+[title]
+Nauja įmonė
+
+i.SAF ataskaita
+Gautos sąskaitos ir Išrašytos sąskaitos
+NUO 24.03.01 IKI 24.03.31
+[columns]
+TEXT
+[page header]
+ | -------- | ------------- | ----------- | ---------------------------------------- | ---------- | -----------
+ |  |  |  |  | PVM1 | 21,0%
+ | Data | Sąskaitos Nr. | PVM kodas | Klientas | Apmokest. | Priskaič.
+ | -------- | ------------- | ----------- | ---------------------------------------- | ---------- | -----------
 [body]
  | 24.03.10 | P-1 | LT300 | UAB Tiekėjas | 200,00 | 42,00
  | -------- | ------------- | ----------- | ---------------------------------------- | ---------- | -----------
 mNewPage
  | 24.03.05 | S-1 | LT200 | UAB Pirkėjas | 100,00 | 21,00
-)")))
-        << dump.toStdString();
+)")));
     // Saved into the folder it had: nothing stored.
     EXPECT_FALSE(isafUserSettings().contains(kiSafFolderSetting));
 
