@@ -11,6 +11,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
 #include "purchases/Rep_InvcReport.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -439,32 +440,7 @@ void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 
 void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    const auto& h = vx::rec<invoice_header_record_type>(invoices);
-    const QString date = IntDate2Str(h.Date);
-    QString number, buyer;
-    Data2String(invoices, &h, 1, number);
-    Data2String(invoices, &h, 5, buyer);
-    QString content;
-    invoice_detail_record_type line{};
-    line.InvCode = h.InvCode;
-    TKeyBuff key{};
-    Record2Key(dbINLN, &line, keys::INLN::InvCodeLineNo, key);
-    int32_t ref = 0;
-    TVexaBtrieve& lines = *Btr(dbINLN);
-    lines.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
-    if (lines.IsamOK && std::memcmp(&line.InvCode, &h.InvCode, sizeof h.InvCode) == 0)
-        Data2String(lines, &line, 7, content);
-    QStringList cells;
-    switch (iKeyNo) {
-    case 2: cells = {date, number, buyer, content}; break;
-    case 1: cells = {number, date, buyer, content}; break;
-    default: cells = {buyer, date, number, content}; break;
-    }
-    aItem.Caption = cells.takeFirst().trimmed();
-    for (QString& c : cells)
-        c = c.trimmed();
-    aItem.SubItems = cells;
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
 void TReportInvoicesForm::LookupFromInvoiceDblClick()

@@ -11,6 +11,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
 #include "purchases/Rep_PrchReport.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -401,29 +402,7 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 
 void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& purchases = *Btr(dbPCHD);
-    const auto& h = vx::rec<purchase_header_record_type>(purchases);
-    QString date, number, supplier;
-    Data2String(purchases, &h, 3, date);
-    Data2String(purchases, &h, 1, number);
-    Data2String(purchases, &h, 6, supplier);
-    QString content;
-    purchase_detail_record_type line{};
-    line.PrchCode = h.PrchCode;
-    TKeyBuff key{};
-    Record2Key(dbPCLN, &line, keys::PCLN::PrchCodeLineNo, key);
-    int32_t ref = 0;
-    Btr(dbPCLN)->SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
-    if (Btr(dbPCLN)->IsamOK && std::memcmp(&line.PrchCode, &h.PrchCode, sizeof h.PrchCode) == 0)
-        content = line.ItemName.text();
-    QStringList cells;
-    switch (iKeyNo) {
-    case 3: cells = {date, number, supplier, content}; break;
-    case 1: cells = {number, date, supplier, content}; break;
-    default: cells = {supplier, date, number, content}; break;
-    }
-    aItem.Caption = cells.takeFirst();
-    aItem.SubItems = cells;
+    vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
 void TReportPurchasesForm::LookupFromInvoiceDblClick()

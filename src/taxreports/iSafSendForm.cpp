@@ -14,6 +14,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
@@ -687,11 +688,13 @@ void TiSAFSendForm::OKClick()
     bool closeAsked = false;
     try {
         vx::DialogRun dialogRun(*this, GroupBox1);
-        result = runISaf(files, request, path, dialogRun.hooks(QStringLiteral("minutėlę...")),
-                         [this](const QString& aText) {
-                             lStatus->setText(aText);
-                             lStatus->repaint();
-                         });
+        const auto show = [this](const QString& aText) {
+            lStatus->setText(aText);
+            lStatus->repaint();
+        };
+        vx::RunHooks hooks = dialogRun.hooks(QStringLiteral("minutėlę..."));
+        hooks.status = show;
+        result = runISaf(files, request, path, hooks, show);
         closeAsked = dialogRun.end();
     } catch (const vx::RunStopped&) {
         closeAsked = true;
@@ -767,33 +770,6 @@ int32_t positionAtDate(TVexaBtrieve& aFile, db_type aDb, TKeyNumber aKey, int32_
     return aFile.IsamOK ? start : 0;
 }
 
-// The item name of a document's first line, or nothing.
-template <typename Line, typename Code>
-QString firstLineName(TVexaBtrieve& aLines, db_type aDb, TKeyNumber aKey, const Code& aNumber,
-                      const std::function<const Code&(const Line&)>& aCodeOf,
-                      const std::function<QString(const Line&)>& aNameOf)
-{
-    Line line{};
-    const_cast<Code&>(aCodeOf(line)) = aNumber;
-    TKeyBuff key{};
-    Record2Key(aDb, &line, aKey, key);
-    int32_t ref = 0;
-    aLines.SearchRecord(aKey, key, ref, &line);
-    if (!aLines.IsamOK || std::memcmp(&aCodeOf(line), &aNumber, sizeof aNumber) != 0)
-        return {};
-    return aNameOf(line);
-}
-
-QStringList ordered(int aKeyNo, int aDateKey, int aNumberKey, const QString& aDate, const QString& aNumber,
-                    const QString& aPartner, const QString& aContent)
-{
-    if (aKeyNo == aDateKey)
-        return {aDate, aNumber, aPartner, aContent};
-    if (aKeyNo == aNumberKey)
-        return {aNumber, aDate, aPartner, aContent};
-    return {aPartner, aDate, aNumber, aContent};
-}
-
 }  // namespace
 
 void TiSAFSendForm::sbPurchaseClick(QWidget* aSender)
@@ -835,19 +811,7 @@ void TiSAFSendForm::sbPurchaseClick(QWidget* aSender)
 
 void TiSAFSendForm::LookupFromPurchaseSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& purchases = *Btr(dbPCHD);
-    const auto& h = vx::rec<purchase_header_record_type>(purchases);
-    QString date, number, supplier;
-    Data2String(purchases, &h, 3, date);
-    Data2String(purchases, &h, 1, number);
-    Data2String(purchases, &h, 6, supplier);
-    const QString content = firstLineName<purchase_detail_record_type, long_code_type>(
-        *Btr(dbPCLN), dbPCLN, keys::PCLN::PrchCodeLineNo, h.PrchCode,
-        [](const purchase_detail_record_type& l) -> const long_code_type& { return l.PrchCode; },
-        [](const purchase_detail_record_type& l) { return l.ItemName.text(); });
-    QStringList cells = ordered(iPrchKeyNo, 3, 1, date, number.trimmed(), supplier.trimmed(), content);
-    aItem.Caption = cells.takeFirst();
-    aItem.SubItems = cells;
+    vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iPrchKeyNo)), aItem);
 }
 
 void TiSAFSendForm::LookupFromPurchaseDblClick()
@@ -919,19 +883,7 @@ void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
 
 void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    const auto& h = vx::rec<invoice_header_record_type>(invoices);
-    QString date, number, buyer;
-    Data2String(invoices, &h, 2, date);
-    Data2String(invoices, &h, 1, number);
-    Data2String(invoices, &h, 5, buyer);
-    const QString content = firstLineName<invoice_detail_record_type, long_code_type>(
-        *Btr(dbINLN), dbINLN, keys::INLN::InvCodeLineNo, h.InvCode,
-        [](const invoice_detail_record_type& l) -> const long_code_type& { return l.InvCode; },
-        [](const invoice_detail_record_type& l) { return l.Item.Name.text(); });
-    QStringList cells = ordered(iInvcKeyNo, 2, 1, date, number.trimmed(), buyer.trimmed(), content);
-    aItem.Caption = cells.takeFirst();
-    aItem.SubItems = cells;
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
 }
 
 void TiSAFSendForm::LookupFromInvoiceDblClick()
