@@ -92,6 +92,9 @@ QString withXmlExtension(const QString& aPath)
     return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
 }
 
+// The group box of a side's "Tik užregistruotas ORŽ", part of the side's parameters.
+QWidget* glGroup(const QButtonGroup* aButtons) { return aButtons->button(0)->parentWidget(); }
+
 bool anyChecked(const std::vector<QCheckBox*>& aBoxes)
 {
     return std::any_of(aBoxes.begin(), aBoxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
@@ -495,10 +498,11 @@ void TiSAFSendForm::colourWindows()
 void TiSAFSendForm::rzcbPrchDateClick()
 {
     const bool received = rzcbPrchDate->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{rzgbPrchDate, gbPrchParams, cbPrchTax, cbPrchReceipt,
-                                                     cbPrchNoTax, cbPrchCust, cbPrchForward, cbPrchOpen,
-                                                     cbPrchReturned, cbPrchClosed, cbPrchMoved, cbPrchNot})
+    for (QWidget* w : std::initializer_list<QWidget*>{rzgbPrchDate, gbPrchParams, glGroup(rgPrchGl)})
         w->setEnabled(received);
+    for (const auto* boxes : {&prchKinds_, &prchStatus_})
+        for (QCheckBox* b : *boxes)
+            b->setEnabled(received);
     for (TLookupEdit* e : {elFrPurchase, elToPurchase, elfrVendor, elToVendor})
         e->RightButton()->setEnabled(received);
     rzcbPrchRcptDate->setChecked(received);
@@ -515,10 +519,10 @@ void TiSAFSendForm::rzcbInvcDateClick()
 {
     const bool issued = rzcbInvcDate->isChecked();
     rzgbInvcDate->setEnabled(issued && !rzcbPrchDate->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{gbInvcParams, cbInvcForward, cbInvcOpen, cbInvcReturned,
-                                                     cbInvcClosed, cbInvcMoved, cbInvcOrdered, cbInvcWrittenOff,
-                                                     cbInvcMovedWithPrice})
+    for (QWidget* w : std::initializer_list<QWidget*>{gbInvcParams, glGroup(rgInvcGL)})
         w->setEnabled(issued);
+    for (QCheckBox* b : invcStatus_)
+        b->setEnabled(issued);
     for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer})
         e->RightButton()->setEnabled(issued);
     colourWindows();

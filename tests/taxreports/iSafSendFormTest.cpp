@@ -17,6 +17,8 @@
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafFixture.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -216,7 +218,10 @@ TEST_F(iSafSendFormTest, ExecuteWantsASideReady)
     EXPECT_FALSE(f->rzcbPrchRcptDate->isChecked());
     EXPECT_TRUE(f->rzgbInvcDate->isEnabled());
     EXPECT_FALSE(f->gbPrchParams->isEnabled());
+    EXPECT_FALSE(f->rgPrchGl->button(1)->isEnabled());
+    EXPECT_FALSE(f->cbPrchTax->isEnabled());
     EXPECT_FALSE(f->elFrPurchase->RightButton()->isEnabled());
+    EXPECT_TRUE(f->rgInvcGL->button(1)->isEnabled());
 }
 
 TEST_F(iSafSendFormTest, DefaultWindowIsThePreviousPeriod)
