@@ -1,8 +1,11 @@
 // The i.SAF file of a month of 1 000, 10 000 and 50 000 invoices, half issued and half
 // received, two VAT groups a sale (PVM1 and PVM12) and one a purchase, from 500 partners
-// with cards. Three measures a size: computing every document (the partners, the lines and
+// with cards. Measures a size: computing every document (the partners, the lines and
 // their VAT groups read through the record manager, the classifier checks), writing the file
-// through the schema check, and the schema check alone of the written file. Peak memory of
+// through the schema check, the schema check alone of the written file, the export run as the
+// dialog makes it (both scans along the date keys with the received one reaching a year back,
+// the filters, the documents and the checked file), its summary report, and the written file
+// read back into the dialog's tree, opened whole. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
 #include "CompanyGenerator.h"
@@ -12,9 +15,15 @@
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
 #include "taxreports/TaxFileCheck.h"
+#include "cashbank/XmlTree.h"
+#include "shell/ReportLayout.h"
+#include "shell/Run.h"
+#include "taxreports/iSafReport.h"
+#include "taxreports/iSafRun.h"
 #include "taxreports/iSafWriter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -64,6 +73,14 @@ public:
         return w;
     }
     QString path() const { return dir_.path() + QStringLiteral("/iSAF_MES2403111234.XML"); }
+    iSafRunResult run()
+    {
+        iSafRequest r;
+        r.Selection = selection();
+        r.ToPurchase = r.ToInvoice = QString(20, QLatin1Char('Z'));
+        r.ToVendor = r.ToCustomer = QString(10, QLatin1Char('Z'));
+        return runISaf({&files_(dbINVC), &files_(dbPCHD), files()}, r, path(), {});
+    }
     int invoices() const { return invoices_; }
 
 private:
@@ -201,16 +218,55 @@ void BM_iSafSchemaCheckOnly(benchmark::State& state)
     label(state, books);
 }
 
+void BM_iSafRun(benchmark::State& state)
+{
+    MonthBooks& books = booksOf(int(state.range(0)));
+    for (auto _ : state) {
+        const iSafRunResult result = books.run();
+        if (result.Issued + result.Received != books.invoices())
+            state.SkipWithError("documents left out");
+    }
+    label(state, books);
+}
+
+void BM_iSafReport(benchmark::State& state)
+{
+    MonthBooks& books = booksOf(int(state.range(0)));
+    const iSafRunResult result = books.run();
+    for (auto _ : state) {
+        TReportGrids grids;
+        benchmark::DoNotOptimize(
+            fillISafReport(grids, result.PurchaseRows, result.InvoiceRows, {true, true, 20240301, 20240331}));
+    }
+    label(state, books);
+}
+
+void BM_iSafTreeOpenedWhole(benchmark::State& state)
+{
+    MonthBooks& books = booksOf(int(state.range(0)));
+    if (!QFile::exists(books.path()))
+        books.run();
+    QTreeWidget tree;
+    for (auto _ : state) {
+        vx::ShowXmlFile(books.path(), &tree, vx::XmlTreeExpand::All);
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+    label(state, books);
+}
+
 #define VX_ISAF_SIZES Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)
 BENCHMARK(BM_iSafCompute)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafWriteChecked)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafSchemaCheckOnly)->VX_ISAF_SIZES;
+BENCHMARK(BM_iSafRun)->VX_ISAF_SIZES;
+BENCHMARK(BM_iSafReport)->VX_ISAF_SIZES;
+BENCHMARK(BM_iSafTreeOpenedWhole)->VX_ISAF_SIZES;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "cashbank/StatementXml.h"
 
@@ -26,14 +28,21 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// One icon per node type, shared by every row: a style's icon made anew for each row of a
+// large document costs its pixmaps each time.
 QIcon iconOf(QDomNode::NodeType aType)
 {
+    static std::map<std::pair<const QStyle*, int>, QIcon> icons;
     QStyle* style = QApplication::style();
-    switch (aType) {
-    case QDomNode::ElementNode: return style->standardIcon(QStyle::SP_DirIcon);
-    case QDomNode::AttributeNode: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    default: return style->standardIcon(QStyle::SP_FileIcon);
+    QIcon& icon = icons[{style, int(aType)}];
+    if (icon.isNull()) {
+        switch (aType) {
+        case QDomNode::ElementNode: icon = style->standardIcon(QStyle::SP_DirIcon); break;
+        case QDomNode::AttributeNode: icon = style->standardIcon(QStyle::SP_FileDialogDetailedView); break;
+        default: icon = style->standardIcon(QStyle::SP_FileIcon); break;
+        }
     }
+    return icon;
 }
 
 // ---- the statement's view
@@ -74,17 +83,27 @@ void makeChildRows(QTreeWidgetItem* aItem)
         makeRow(*child, aItem->treeWidget(), aItem);
 }
 
-// Opens aItem and its descendants down to aDepth levels below aLevel; the reader's depth
-// limit bounds the recursion.
-void expandTo(QTreeWidgetItem* aItem, int aLevel, int aDepth)
+// Makes the rows of aTop's descendants down to aDepth levels below it (the element tree is
+// as deep as the reader let it be), so that the view can open them at once: opening row by
+// row lays the view out again each time. Painting goes on meanwhile in a large document.
+void makeRowsTo(QTreeWidgetItem* aTop, int aDepth)
 {
-    if (aLevel > aDepth)
-        return;
-    makeChildRows(aItem);
-    if (aItem->childCount() > 0)
-        aItem->setExpanded(true);
-    for (int i = 0; i < aItem->childCount(); ++i)
-        expandTo(aItem->child(i), aLevel + 1, aDepth);
+    std::vector<std::pair<QTreeWidgetItem*, int>> pending{{aTop, 0}};
+    int made = 0;
+    while (!pending.empty()) {
+        const auto [item, level] = pending.back();
+        pending.pop_back();
+        if (level >= aDepth)
+            continue;
+        makeChildRows(item);
+        made += item->childCount();
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.emplace_back(item->child(i), level + 1);
+        if (made > 5000) {
+            made = 0;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
 }
 
 }  // namespace
@@ -151,14 +170,40 @@ void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree,
     }
     if (!aRoot)
         return;
+    QPointer<QTreeWidget> tree(aTree);
     QTreeWidgetItem* top = makeRow(*aRoot, aTree, nullptr);
-    switch (aExpand) {
-    case XmlTreeExpand::None: break;
-    case XmlTreeExpand::Level1: expandTo(top, 0, 1); break;
-    case XmlTreeExpand::Level2: expandTo(top, 0, 2); break;
-    case XmlTreeExpand::All: expandTo(top, 0, std::numeric_limits<int>::max() - 1); break;
+    // The document element is level 0; a level's rows open to show the next one.
+    const int depth = aExpand == XmlTreeExpand::None     ? -1
+                      : aExpand == XmlTreeExpand::Level1 ? 1
+                      : aExpand == XmlTreeExpand::Level2 ? 2
+                                                         : std::numeric_limits<int>::max();
+    if (depth >= 0) {
+        makeRowsTo(top, depth + 1);
+        if (!tree)
+            return;
+        if (aExpand == XmlTreeExpand::All)
+            aTree->expandAll();
+        else
+            aTree->expandToDepth(depth);
     }
     aTree->scrollToItem(top);
+}
+
+void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand)
+{
+    if (!aTree)
+        return;
+    QPointer<QTreeWidget> tree(aTree);
+    ShowStatementTree(nullptr, aTree, aExpand);
+    std::shared_ptr<const Element> root;
+    {
+        BusyCursor busy;
+        root = statement::loadFile(aPath, [](qint64, qint64) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    }
+    if (tree)
+        ShowStatementTree(std::move(root), tree.data(), aExpand);
 }
 
 }  // namespace vx

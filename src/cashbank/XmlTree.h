@@ -42,6 +42,11 @@ enum class XmlTreeExpand { None, Level1, Level2, All };
 // Clears aTree and shows aRoot (nothing for none), opened down to aExpand's level (the
 // document element is level 0); the first node is scrolled into view.
 void ShowStatementTree(std::shared_ptr<const statement::Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand);
+// A file the program wrote (a tax file), read back into the same view: the rows below a
+// node are made when it is first opened, from the file's element tree, so no second copy of
+// the document as a DOM is kept. A file that cannot be read raises EBankStatementError
+// naming it, with the tree left empty.
+void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand);
 // An element's caption in the statement's view.
 QString StatementNodeCaption(const statement::Element& aElement);
 

@@ -40,30 +40,6 @@ constexpr int kBankLength = 7;
 QString folderOf(const QString& aPath) { return QFileInfo(aPath).absolutePath(); }
 QString fileNameOf(const QString& aPath) { return QFileInfo(aPath).fileName(); }
 
-// Undoes the folder choice's window state on every way out.
-class FolderChoiceScope {
-public:
-    FolderChoiceScope(QWidget* aForm, QWidget* aBox, bool& aChoosing) : form_(aForm), box_(aBox), choosing_(aChoosing)
-    {
-        choosing_ = true;
-        box_->setEnabled(false);
-        form_->setWindowOpacity(0.8);
-    }
-    ~FolderChoiceScope()
-    {
-        form_->setWindowOpacity(1.0);
-        box_->setEnabled(true);
-        choosing_ = false;
-    }
-    FolderChoiceScope(const FolderChoiceScope&) = delete;
-    FolderChoiceScope& operator=(const FolderChoiceScope&) = delete;
-
-private:
-    QWidget* form_;
-    QWidget* box_;
-    bool& choosing_;
-};
-
 // A click on the bank's text opens the list too: the items are few and a user looks for
 // them there, not on the small arrow.
 class ListOnClick : public QObject {
@@ -468,7 +444,7 @@ void TMPSendForm::sbPathClick()
     const QString folder = folderOf(current);
     QString chosen;
     {
-        FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
         chosen = SelectFolder(QStringLiteral("e-") + cbBank->currentText() + QStringLiteral(" katalogas"), folder);
     }
     if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))

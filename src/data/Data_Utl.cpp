@@ -1048,3 +1048,17 @@ bool withinBounds(const QByteArray& aSort, const SortBounds& aBounds)
 }
 
 }  // namespace vx
+
+namespace vx {
+
+QString keyEndText(TVexaBtrieve& aFile, TKeyNumber aKey, std::uint8_t aItem, bool aLast)
+{
+    aFile.SetKeyNumber(aKey);
+    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
+        return {};
+    QString text;
+    Data2String(aFile, aFile.Data(), aItem, text);
+    return text.trimmed();
+}
+
+}  // namespace vx

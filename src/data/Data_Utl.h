@@ -64,6 +64,9 @@ std::int32_t RecordsInKeyRange(TxBtrieve& aFile, TKeyNumber aKey, const TKeyBuff
 
 namespace vx {
 
+// The item of the first or the last record on aKey, trimmed; empty for an empty file.
+QString keyEndText(TVexaBtrieve& aFile, TKeyNumber aKey, std::uint8_t aItem, bool aLast);
+
 // The conversions over a description; aDb picks the files' own letter mappings.
 QString dataToString(const data_descr_type& aDescr, const void* aRecord, int aItem);
 void stringToData(const QString& aText, const data_descr_type& aDescr, int aItem, void* aRecord);

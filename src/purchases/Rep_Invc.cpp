@@ -11,6 +11,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
 #include "purchases/Rep_InvcReport.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -37,17 +38,6 @@ const QString kCaption = QStringLiteral("Sąskaitų ataskaita");
 
 const bool reportInvoicesFormRegistered =
     registerDialogClass<TReportInvoicesForm>(QStringLiteral("TReportInvoicesForm"), {.ShowAtOnce = true});
-
-// The item of the first or last record on the key, as text.
-QString keyText(TVexaBtrieve& aFile, TKeyNumber aKey, uint8_t aItem, bool aLast)
-{
-    aFile.SetKeyNumber(aKey);
-    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
-        return {};
-    QString text;
-    Data2String(aFile, aFile.Data(), aItem, text);
-    return text.trimmed();
-}
 
 int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
 {
@@ -244,18 +234,18 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
 
     // Defaults (the sort key's part comes with CreateForm).
-    elfrCustomer->setText(keyText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
-    elToCustomer->setText(keyText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
-    elFrInvoice->setText(keyText(invoices, keys::INVC::InvCode, 1, false));
-    elToInvoice->setText(keyText(invoices, keys::INVC::InvCode, 1, true));
+    elfrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
+    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
+    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
     dtFrDate->setDate(IntDate2DateTime(keyDate(invoices, false)));
     dtToDate->setDate(IntDate2DateTime(keyDate(invoices, true)));
-    firstStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
-    lastStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
+    firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
+    lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
     elFrStore->setText(firstStore_);
     elToStore->setText(lastStore_);
-    elFrPty->setText(keyText(customers, keys::CUST::Proprty, 4, false));
-    elToPty->setText(keyText(customers, keys::CUST::Proprty, 4, true));
+    elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
+    elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
 
     vx::setReportButtons(*this, [this] { F10Click(false); });
     if (QToolButton* preview = PreviewButton())
@@ -408,23 +398,9 @@ bool TReportInvoicesForm::browsing() const
     return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
 }
 
-void TReportInvoicesForm::openBrowser(TLookupListView* aView)
-{
-    page_->hide();
-    aView->setEnabled(true);
-    aView->show();
-}
+void TReportInvoicesForm::openBrowser(TLookupListView* aView) { vx::showBrowserOverPage(page_, aView); }
 
-void TReportInvoicesForm::closeBrowser(TLookupListView* aView)
-{
-    if (!aView->browsing())
-        return;
-    aView->LookupEnd();
-    aView->setEnabled(false);
-    aView->hide();
-    page_->show();
-    RestoreButtonsAndSize();
-}
+void TReportInvoicesForm::closeBrowser(TLookupListView* aView) { vx::hideBrowserOverPage(*this, page_, aView); }
 
 void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -464,32 +440,7 @@ void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 
 void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    const auto& h = vx::rec<invoice_header_record_type>(invoices);
-    const QString date = IntDate2Str(h.Date);
-    QString number, buyer;
-    Data2String(invoices, &h, 1, number);
-    Data2String(invoices, &h, 5, buyer);
-    QString content;
-    invoice_detail_record_type line{};
-    line.InvCode = h.InvCode;
-    TKeyBuff key{};
-    Record2Key(dbINLN, &line, keys::INLN::InvCodeLineNo, key);
-    int32_t ref = 0;
-    TVexaBtrieve& lines = *Btr(dbINLN);
-    lines.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
-    if (lines.IsamOK && std::memcmp(&line.InvCode, &h.InvCode, sizeof h.InvCode) == 0)
-        Data2String(lines, &line, 7, content);
-    QStringList cells;
-    switch (iKeyNo) {
-    case 2: cells = {date, number, buyer, content}; break;
-    case 1: cells = {number, date, buyer, content}; break;
-    default: cells = {buyer, date, number, content}; break;
-    }
-    aItem.Caption = cells.takeFirst().trimmed();
-    for (QString& c : cells)
-        c = c.trimmed();
-    aItem.SubItems = cells;
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
 void TReportInvoicesForm::LookupFromInvoiceDblClick()

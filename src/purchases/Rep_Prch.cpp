@@ -11,6 +11,7 @@
 #include "ledger/BalanceReportForm.h"
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
 #include "purchases/Rep_PrchReport.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -39,17 +40,6 @@ const QString kCaption = QStringLiteral("Įsigijimo sąskaitų ataskaita");
 
 const bool reportPurchasesFormRegistered =
     registerDialogClass<TReportPurchasesForm>(QStringLiteral("TReportPurchasesForm"), {.ShowAtOnce = true});
-
-// The item of the first or last record on the key, as text.
-QString keyText(TVexaBtrieve& aFile, TKeyNumber aKey, uint8_t aItem, bool aLast)
-{
-    aFile.SetKeyNumber(aKey);
-    if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
-        return {};
-    QString text;
-    Data2String(aFile, aFile.Data(), aItem, text);
-    return text.trimmed();
-}
 
 int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
 {
@@ -230,16 +220,16 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
 
     // Defaults (the sort key's part comes with CreateForm).
-    elfrCustomer->setText(keyText(purchases, keys::PCHD::FromCodeStatus, 6, false));
-    elToCustomer->setText(keyText(purchases, keys::PCHD::FromCodeStatus, 6, true));
-    elFrInvoice->setText(keyText(purchases, keys::PCHD::PrchCode, 1, false));
-    elToInvoice->setText(keyText(purchases, keys::PCHD::PrchCode, 1, true));
+    elfrCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, false));
+    elToCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, true));
+    elFrInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, false));
+    elToInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, true));
     dtFrDate->setDate(IntDate2DateTime(keyDate(purchases, false)));
     dtToDate->setDate(IntDate2DateTime(keyDate(purchases, true)));
-    firstStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
-    lastStore_ = keyText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
-    elFrPty->setText(keyText(customers, keys::CUST::Proprty, 4, false));
-    elToPty->setText(keyText(customers, keys::CUST::Proprty, 4, true));
+    firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
+    lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
+    elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
+    elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
     if (elFrPty->text().isEmpty())
         elFrPty->setPlaceholderText(QStringLiteral("Nuo požymio"));
 
@@ -366,23 +356,9 @@ bool TReportPurchasesForm::browsing() const
     return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
 }
 
-void TReportPurchasesForm::openBrowser(TLookupListView* aView)
-{
-    page_->hide();
-    aView->setEnabled(true);
-    aView->show();
-}
+void TReportPurchasesForm::openBrowser(TLookupListView* aView) { vx::showBrowserOverPage(page_, aView); }
 
-void TReportPurchasesForm::closeBrowser(TLookupListView* aView)
-{
-    if (!aView->browsing())
-        return;
-    aView->LookupEnd();
-    aView->setEnabled(false);
-    aView->hide();
-    page_->show();
-    RestoreButtonsAndSize();
-}
+void TReportPurchasesForm::closeBrowser(TLookupListView* aView) { vx::hideBrowserOverPage(*this, page_, aView); }
 
 void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -426,29 +402,7 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 
 void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    TVexaBtrieve& purchases = *Btr(dbPCHD);
-    const auto& h = vx::rec<purchase_header_record_type>(purchases);
-    QString date, number, supplier;
-    Data2String(purchases, &h, 3, date);
-    Data2String(purchases, &h, 1, number);
-    Data2String(purchases, &h, 6, supplier);
-    QString content;
-    purchase_detail_record_type line{};
-    line.PrchCode = h.PrchCode;
-    TKeyBuff key{};
-    Record2Key(dbPCLN, &line, keys::PCLN::PrchCodeLineNo, key);
-    int32_t ref = 0;
-    Btr(dbPCLN)->SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
-    if (Btr(dbPCLN)->IsamOK && std::memcmp(&line.PrchCode, &h.PrchCode, sizeof h.PrchCode) == 0)
-        content = line.ItemName.text();
-    QStringList cells;
-    switch (iKeyNo) {
-    case 3: cells = {date, number, supplier, content}; break;
-    case 1: cells = {number, date, supplier, content}; break;
-    default: cells = {supplier, date, number, content}; break;
-    }
-    aItem.Caption = cells.takeFirst();
-    aItem.SubItems = cells;
+    vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
 void TReportPurchasesForm::LookupFromInvoiceDblClick()

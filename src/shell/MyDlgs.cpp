@@ -512,3 +512,22 @@ void TAnimationThread::Pump()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sinceLast.start();
 }
+
+namespace vx {
+
+FolderChoiceScope::FolderChoiceScope(QWidget* aForm, QWidget* aBox, bool& aChoosing)
+    : form_(aForm), box_(aBox), choosing_(aChoosing)
+{
+    choosing_ = true;
+    box_->setEnabled(false);
+    form_->setWindowOpacity(0.8);
+}
+
+FolderChoiceScope::~FolderChoiceScope()
+{
+    form_->setWindowOpacity(1.0);
+    box_->setEnabled(true);
+    choosing_ = false;
+}
+
+}  // namespace vx

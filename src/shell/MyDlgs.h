@@ -38,6 +38,21 @@ QString SelectOpenFile(const QString& Title, const QString& InitialFile, const Q
 
 namespace vx {
 
+// A dialog while its folder picker is open: its group box disabled, the window translucent
+// and aChoosing set (the dialog refuses to close meanwhile); all undone on every way out.
+class FolderChoiceScope {
+public:
+    FolderChoiceScope(QWidget* aForm, QWidget* aBox, bool& aChoosing);
+    ~FolderChoiceScope();
+    FolderChoiceScope(const FolderChoiceScope&) = delete;
+    FolderChoiceScope& operator=(const FolderChoiceScope&) = delete;
+
+private:
+    QWidget* form_;
+    QWidget* box_;
+    bool& choosing_;
+};
+
 // A warning box with one OK button and the given caption.
 void showMessageBox(const QString& caption, const QString& message);
 

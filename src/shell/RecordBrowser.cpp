@@ -21,6 +21,25 @@ TLookupListView* makeRecordBrowser(QWidget* aParent, const char* aName)
     return v;
 }
 
+void showBrowserOverPage(QWidget* aPage, TLookupListView* aList)
+{
+    aPage->hide();
+    aList->setEnabled(true);
+    aList->show();
+}
+
+bool hideBrowserOverPage(TLookupForm& aDialog, QWidget* aPage, TLookupListView* aList)
+{
+    if (!aList->browsing())
+        return false;
+    aList->LookupEnd();
+    aList->setEnabled(false);
+    aList->hide();
+    aPage->show();
+    aDialog.RestoreButtonsAndSize();
+    return true;
+}
+
 void showBrowsedRecord(TLookupForm& aDialog, TKeyNumber aKey, int32_t aPosition)
 {
     aDialog.ldBtr->SetKeyNumber(aKey);

@@ -16,6 +16,11 @@ namespace vx {
 
 TLookupListView* makeRecordBrowser(QWidget* aParent, const char* aName);
 
+// A register dialog's list over its page of options: the page hidden, the list shown.
+void showBrowserOverPage(QWidget* aPage, TLookupListView* aList);
+// The list ended and hidden, the page and the dialog's buttons back; false (nothing done)
+// when the list was not browsing.
+bool hideBrowserOverPage(TLookupForm& aDialog, QWidget* aPage, TLookupListView* aList);
 // The dialog's record is the one at aPosition of its main file, browsed on aKey from now on;
 // a record that went meanwhile leaves the dialog on its own record, read again.
 void showBrowsedRecord(TLookupForm& aDialog, TKeyNumber aKey, int32_t aPosition);

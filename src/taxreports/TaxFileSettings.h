@@ -6,8 +6,14 @@
 
 inline const QString kTaxFileSoftwareCompanySetting = QStringLiteral("TaxFiles/SoftwareCompanyName");
 inline const QString kiSafNamespaceSetting = QStringLiteral("TaxFiles/iSafNamespace");
+inline const QString kiSafFolderSetting = QStringLiteral("iSAF/Path");
 
 // "SoftwareCompanyName" of the i.SAF, i.VAZ and SAF-T headers.
 QString TaxFileSoftwareCompanyName();
 // The i.SAF namespace, by default the one of the published schema.
 QString iSafNamespace();
+
+// The folder of the i.SAF files: the one a file was last saved into, by default the spool
+// folder without its final separator. A store that cannot be read or written is passed over.
+QString iSafFolderSetting();
+void storeISafFolderSetting(const QString& aFolder);

@@ -41,7 +41,9 @@ namespace {
 
 QStringList bifTree(const QTreeWidgetItem* aItem, const QString& aIndent = {})
 {
-    QStringList out{aIndent + aItem->text(0) + (aItem->isExpanded() ? QStringLiteral(" +") : QString())};
+    // "+" for an open node with rows below it (a leaf's open state shows nothing).
+    const bool open = aItem->isExpanded() && aItem->childCount() > 0;
+    QStringList out{aIndent + aItem->text(0) + (open ? QStringLiteral(" +") : QString())};
     for (int i = 0; i < aItem->childCount(); ++i)
         out << bifTree(aItem->child(i), aIndent + QStringLiteral("  "));
     return out;

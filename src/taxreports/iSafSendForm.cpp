@@ -1,0 +1,921 @@
+#include "taxreports/iSafSendForm.h"
+
+#include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlTree.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Prch_Dat.h"
+#include "data/SystemClock.h"
+#include "data/Vexa_DB.h"
+#include "ledger/BalanceReportForm.h"
+#include "ledger/LedgerReportForm.h"
+#include "ledger/LedgerRun.h"
+#include "purchases/DocBrowserRows.h"
+#include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
+#include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
+#include "shell/mmDropDownPanel.h"
+#include "taxreports/TaxFileSettings.h"
+#include "taxreports/iSafReport.h"
+#include "taxreports/iSafValues.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Gautos/Išrašytos sąskaitos ---> i.SAF");
+const QString kIssuedCaption = QStringLiteral("Išrašyta");
+const QString kReceivedCaption = QStringLiteral("Gauta");
+
+const bool iSafSendFormRegistered =
+    registerDialogClass<TiSAFSendForm>(QStringLiteral("TiSAFSendForm"), {.ShowAtOnce = true});
+
+int32_t dateOf(const TDemoDate* aEdit) { return DateTime2IntDate(aEdit->Date()); }
+
+// The accounting period the windows start on: the one before today's, today's first one, or
+// the last one when today lies outside the open years.
+std::array<int32_t, 2> defaultWindow()
+{
+    const QDate today = vx::currentDate();
+    uint8_t p = PeriodOfDate((today.year() * 100 + today.month()) * 100 + today.day());
+    if (p > 1)
+        --p;
+    else if (p == 0)
+        p = uint8_t(PeriodDates.NPeriods);
+    std::array<int32_t, 2> window{};
+    PeriodBounds(p, window[0], window[1]);
+    return window;
+}
+
+void paint(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
+{
+    QPalette p = aWidget->palette();
+    p.setColor(aRole, aColour);
+    aWidget->setPalette(p);
+}
+
+void tintEdit(QLineEdit* aEdit, bool aWrong)
+{
+    paint(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
+}
+
+QString withXmlExtension(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
+}
+
+// The group box of a side's "Tik užregistruotas ORŽ", part of the side's parameters.
+QWidget* glGroup(const QButtonGroup* aButtons) { return aButtons->button(0)->parentWidget(); }
+
+bool anyChecked(const std::vector<QCheckBox*>& aBoxes)
+{
+    return std::any_of(aBoxes.begin(), aBoxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
+}
+
+void setBrowserColumns(TLookupListView* aList, const QStringList& aCaptions, const QList<int>& aWidths)
+{
+    aList->setColumns(aCaptions, aWidths);
+}
+
+}  // namespace
+
+std::function<int()> TiSAFSendForm::RandomNumber = [] { return int(QRandomGenerator::global()->bounded(9999)); };
+
+TiSAFSendForm::TiSAFSendForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TiSAFSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(kCaption);
+    OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbPCHD, dbPCLN});
+    // Without the own company the file has no header: the dialog is not made.
+    const QString own = vx::ownCompanyCode();
+    buildControls();
+    if (QToolButton* run = ExecuteButton())
+        run->setToolTip(QStringLiteral("Vykdyti"));
+    vx::setReportButtons(*this, [this] { OKClick(); });
+    setDefaults();
+    UniqueId.Company = CompanyCodeToId(own);
+    derivePeriod();
+    UniqueId.Part = niPartNo->text().left(1) + niNoOfParts->text().left(1);
+    UniqueId.Rndm = iSafRandomPart(RandomNumber());
+    iSAFPath = iSafFolderSetting();
+    {
+        const QString id = UniqueId.joined().left(kiSafFileIdLength);
+        rzeUniqueId->setText(id);
+        idValid_ = IsValidISafFileId(id);
+        tintEdit(rzeUniqueId, !idValid_);
+        elPath->setText(iSafDefaultPath(iSAFPath, id));
+    }
+    rzcbPrchDateClick();
+    rzcbInvcDateClick();
+    ldMode = ldLOOKUP;
+    ControlsBuilt();
+    PostAfterCreate();
+}
+
+TiSAFSendForm::~TiSAFSendForm() = default;
+
+void TiSAFSendForm::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    gb = GroupBox1;
+    layout->addWidget(GroupBox1, 1);
+    auto* left = new QVBoxLayout(GroupBox1);
+    page_ = new QWidget(GroupBox1);
+    left->addWidget(page_);
+    auto* sides = new QHBoxLayout(page_);
+    sides->setContentsMargins(0, 0, 0, 0);
+
+    const auto check = [](QWidget* aParent, const char* aName, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, aParent);
+        c->setObjectName(QLatin1String(aName));
+        return c;
+    };
+    // A date edit with the lookup button of its side's list (none for the receipt window).
+    const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
+                             const char* aButton, QToolButton** aLookup) {
+        auto* box = new QWidget(aParent);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* image = new QLabel(box);
+        image->setObjectName(QLatin1String(aName));
+        h->addWidget(image, 1);
+        if (aLookup) {
+            *aLookup = new QToolButton(box);
+            (*aLookup)->setObjectName(QLatin1String(aButton));
+            (*aLookup)->setText(QStringLiteral("..."));
+            (*aLookup)->setToolTip(vx::searchButtonHint());
+            h->addWidget(*aLookup);
+        }
+        aGrid->addWidget(box, aRow, aColumn);
+        auto* date = new TDemoDate(image);
+        h->replaceWidget(image, date->GetControl());
+        date->GetControl()->setObjectName(QLatin1String(aName));
+        date->GetControl()->setMinimumWidth(date->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
+        return date;
+    };
+    const auto window = [&](QWidget* aParent, const char* aName, const QString& aTitle, const char* aFrom,
+                            const char* aTo, const char* aFrButton, const char* aToButton, QToolButton** aFrLookup,
+                            QToolButton** aToLookup, TDemoDate*& aFrDate, TDemoDate*& aToDate, QLabel** aFrLabel,
+                            QLabel** aToLabel) {
+        auto* g = new QGroupBox(aTitle, aParent);
+        g->setObjectName(QLatin1String(aName));
+        auto* grid = new QGridLayout(g);
+        auto* fr = new QLabel(QStringLiteral("Nuo"), g);
+        auto* to = new QLabel(QStringLiteral("Iki"), g);
+        grid->addWidget(fr, 0, 0);
+        aFrDate = dateEdit(g, grid, 0, 1, aFrom, aFrButton, aFrLookup);
+        grid->addWidget(to, 0, 2);
+        aToDate = dateEdit(g, grid, 0, 3, aTo, aToButton, aToLookup);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+        if (aFrLabel)
+            *aFrLabel = fr;
+        if (aToLabel)
+            *aToLabel = to;
+        return g;
+    };
+    const auto rangeEdit = [](QWidget* aParent, const char* aName, int aLength) {
+        auto* e = new TLookupEdit(aParent);
+        e->setObjectName(QLatin1String(aName));
+        e->setMaxLength(aLength);
+        e->setValidator(new vx::UpperCaseValidator(e));
+        return e;
+    };
+    const auto ranges = [&](QWidget* aParent, QGridLayout* aGrid, int aRow, const QString& aCaption, TLookupEdit* aFrom,
+                            TLookupEdit* aTo) {
+        aGrid->addWidget(new QLabel(aCaption, aParent), aRow, 0);
+        aGrid->addWidget(aFrom, aRow, 1);
+        aGrid->addWidget(new QLabel(QStringLiteral("Iki"), aParent), aRow, 2);
+        aGrid->addWidget(aTo, aRow, 3);
+    };
+    // Boxes in a titled group, two to a row.
+    const auto boxGroup = [](QWidget* aParent, const char* aName, const QString& aTitle,
+                             const std::vector<QCheckBox*>& aBoxes, int aColumns) {
+        auto* g = new QGroupBox(aTitle, aParent);
+        g->setObjectName(QLatin1String(aName));
+        auto* grid = new QGridLayout(g);
+        for (size_t i = 0; i < aBoxes.size(); ++i) {
+            aBoxes[i]->setParent(g);
+            grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
+        }
+        return g;
+    };
+    const QStringList noYes = {QStringLiteral("Ne"), QStringLiteral("Taip")};
+    // "Ne" and "Taip" side by side: the window has to fit a small screen.
+    const auto flat = [](QGroupBox* aGroup) {
+        if (auto* box = qobject_cast<QBoxLayout*>(aGroup->layout()))
+            box->setDirection(QBoxLayout::LeftToRight);
+        return aGroup;
+    };
+    const bool byReceipt = vx::purchasesByReceipt();
+
+    // The received side.
+    gbPurchases = new QGroupBox(QStringLiteral("GAUTOS SĄSKAITOS"), page_);
+    gbPurchases->setObjectName(QStringLiteral("gbPurchases"));
+    sides->addWidget(gbPurchases);
+    {
+        auto* grid = new QGridLayout(gbPurchases);
+        rzcbPrchDate = check(gbPurchases, "rzcbPrchDate", QStringLiteral("traukti"));
+        rzcbPrchRcptDate = check(gbPurchases, "rzcbPrchRcptDate", QStringLiteral("traukti"));
+        rzgbPrchDate = window(gbPurchases, "rzgbPrchDate", byReceipt ? kReceivedCaption : kIssuedCaption, "dtPrchFrDate",
+                              "dtPrchToDate", "sbPrchFrDate", "sbPrchToDate", &sbPrchFrDate, &sbPrchToDate,
+                              dtPrchFrDate, dtPrchToDate, &lPrchFr_, &lPrchTo_);
+        rzgbPrchRcptDate = window(gbPurchases, "rzgbPrchRcptDate", byReceipt ? kIssuedCaption : kReceivedCaption,
+                                  "dtPrchFrRcptDate", "dtPrchToRcptDate", "", "", nullptr, nullptr, dtPrchFrRcptDate,
+                                  dtPrchToRcptDate, nullptr, nullptr);
+        rzgbPrchRcptDate->setEnabled(false);
+        grid->addWidget(rzcbPrchDate, 0, 0);
+        grid->addWidget(rzgbPrchDate, 0, 1);
+        grid->addWidget(rzcbPrchRcptDate, 1, 0);
+        grid->addWidget(rzgbPrchRcptDate, 1, 1);
+
+        gbPrchParams = new QGroupBox(gbPurchases);
+        gbPrchParams->setObjectName(QStringLiteral("gbPrchParams"));
+        auto* params = new QGridLayout(gbPrchParams);
+        elFrPurchase = rangeEdit(gbPrchParams, "elFrPurchase", 20);
+        elToPurchase = rangeEdit(gbPrchParams, "elToPurchase", 20);
+        elfrVendor = rangeEdit(gbPrchParams, "elfrVendor", 10);
+        elToVendor = rangeEdit(gbPrchParams, "elToVendor", 10);
+        ranges(gbPrchParams, params, 0, QStringLiteral("Nuo sąskaitos"), elFrPurchase, elToPurchase);
+        ranges(gbPrchParams, params, 1, QStringLiteral("Nuo tiekėjo"), elfrVendor, elToVendor);
+        params->setColumnStretch(1, 1);
+        params->setColumnStretch(3, 1);
+        grid->addWidget(gbPrchParams, 2, 0, 1, 2);
+
+        cbPrchTax = check(gbPurchases, "cbPrchTax", QStringLiteral("PVM"));
+        cbPrchReceipt = check(gbPurchases, "cbPrchReceipt", QStringLiteral("Kvitas"));
+        cbPrchNoTax = check(gbPurchases, "cbPrchNoTax", QStringLiteral("ne PVM"));
+        cbPrchCust = check(gbPurchases, "cbPrchCust", QStringLiteral("Pirkėjo"));
+        prchKinds_ = {cbPrchTax, cbPrchReceipt, cbPrchNoTax, cbPrchCust};
+        auto* options = new QGridLayout;
+        grid->addLayout(options, 3, 0, 1, 2);
+        options->addWidget(boxGroup(gbPurchases, "gbPrchKind", QStringLiteral("Įtraukti rūšį"), prchKinds_, 2), 0, 0);
+        cbPrchForward = check(gbPurchases, "cbPrchForward", QStringLiteral("Paruošta"));
+        cbPrchOpen = check(gbPurchases, "cbPrchOpen", QStringLiteral("Gauta"));
+        cbPrchReturned = check(gbPurchases, "cbPrchReturned", QStringLiteral("Grąžinta"));
+        cbPrchClosed = check(gbPurchases, "cbPrchClosed", QStringLiteral("Apmokėta"));
+        cbPrchMoved = check(gbPurchases, "cbPrchMoved", QStringLiteral("Įkelta"));
+        cbPrchNot = check(gbPurchases, "cbPrchNot", QStringLiteral("(NE)gauta"));
+        prchStatus_ = {cbPrchForward, cbPrchOpen, cbPrchReturned, cbPrchClosed, cbPrchMoved, cbPrchNot};
+        options->addWidget(boxGroup(gbPurchases, "gbPrchStatus", QStringLiteral("Įtraukti būvį"), prchStatus_, 2), 0, 1,
+                           2, 1);
+        options->addWidget(
+            flat(vx::optionGroup(gbPurchases, "rgPrchGl", QStringLiteral("Tik užregistruotas ORŽ"), noYes, rgPrchGl)), 1, 0);
+    }
+
+    // The issued side.
+    gbInvoices = new QGroupBox(QStringLiteral("IŠRAŠYTOS SĄSKAITOS"), page_);
+    gbInvoices->setObjectName(QStringLiteral("gbInvoices"));
+    sides->addWidget(gbInvoices);
+    {
+        auto* grid = new QGridLayout(gbInvoices);
+        rzcbInvcDate = check(gbInvoices, "rzcbInvcDate", QStringLiteral("traukti"));
+        rzgbInvcDate = window(gbInvoices, "rzgbInvcDate", kIssuedCaption, "dtInvcFrDate", "dtInvcToDate", "sbInvcFrDate",
+                              "sbInvcToDate", &sbInvcFrDate, &sbInvcToDate, dtInvcFrDate, dtInvcToDate, &lInvcFr_,
+                              &lInvcTo_);
+        grid->addWidget(rzcbInvcDate, 0, 0);
+        grid->addWidget(rzgbInvcDate, 0, 1);
+
+        gbInvcParams = new QGroupBox(gbInvoices);
+        gbInvcParams->setObjectName(QStringLiteral("gbInvcParams"));
+        auto* params = new QGridLayout(gbInvcParams);
+        elFrInvoice = rangeEdit(gbInvcParams, "elFrInvoice", 20);
+        elToInvoice = rangeEdit(gbInvcParams, "elToInvoice", 20);
+        elFrCustomer = rangeEdit(gbInvcParams, "elFrCustomer", 10);
+        elToCustomer = rangeEdit(gbInvcParams, "elToCustomer", 10);
+        ranges(gbInvcParams, params, 0, QStringLiteral("Nuo sąskaitos"), elFrInvoice, elToInvoice);
+        ranges(gbInvcParams, params, 1, QStringLiteral("Nuo pirkėjo"), elFrCustomer, elToCustomer);
+        params->setColumnStretch(1, 1);
+        params->setColumnStretch(3, 1);
+        grid->addWidget(gbInvcParams, 1, 0, 1, 2);
+
+        cbInvcTax = check(gbInvoices, "cbInvcTax", QStringLiteral("PVM"));
+        cbInvcEmbarq = check(gbInvoices, "cbInvcEmbarq", QStringLiteral("Važtar."));
+        cbInvcNoTax = check(gbInvoices, "cbInvcNoTax", QStringLiteral("ne PVM"));
+        invcKinds_ = {cbInvcTax, cbInvcEmbarq, cbInvcNoTax};
+        auto* options = new QGridLayout;
+        grid->addLayout(options, 2, 0, 1, 2);
+        grid->setRowStretch(3, 1);
+        options->addWidget(boxGroup(gbInvoices, "gbInvcKind", QStringLiteral("Įtraukti rūšį"), invcKinds_, 2), 0, 0);
+        cbInvcForward = check(gbInvoices, "cbInvcForward", QStringLiteral("Paruošta"));
+        cbInvcOpen = check(gbInvoices, "cbInvcOpen", QStringLiteral("Išduota"));
+        cbInvcReturned = check(gbInvoices, "cbInvcReturned", QStringLiteral("Grąžinta"));
+        cbInvcClosed = check(gbInvoices, "cbInvcClosed", QStringLiteral("Apmokėta"));
+        cbInvcMoved = check(gbInvoices, "cbInvcMoved", QStringLiteral("Perkelta"));
+        cbInvcOrdered = check(gbInvoices, "cbInvcOrdered", QStringLiteral("Užsakyta"));
+        cbInvcWrittenOff = check(gbInvoices, "cbInvcWrittenOff", QStringLiteral("Nurašyta"));
+        cbInvcMovedWithPrice = check(gbInvoices, "cbInvcMovedWithPrice", QStringLiteral("Perkaina"));
+        invcStatus_ = {cbInvcForward, cbInvcOpen,    cbInvcReturned,   cbInvcClosed,
+                       cbInvcMoved,   cbInvcOrdered, cbInvcWrittenOff, cbInvcMovedWithPrice};
+        options->addWidget(boxGroup(gbInvoices, "gbInvcStatus", QStringLiteral("Įtraukti būvį"), invcStatus_, 2), 0, 1,
+                           2, 1);
+        options->addWidget(
+            flat(vx::optionGroup(gbInvoices, "rgInvcGL", QStringLiteral("Tik užregistruotas ORŽ"), noYes, rgInvcGL)), 1, 0);
+    }
+
+    LookupFromPurchase = vx::makeRecordBrowser(GroupBox1, "LookupFromPurchase");
+    LookupFromPurchase->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromPurchaseSetData(item); };
+    LookupFromPurchase->OnDblClick = [this](TLookupListView*) { LookupFromPurchaseDblClick(); };
+    LookupFromPurchase->OnCancel = [this](TLookupListView*) { LookupFromPurchaseEnd(); };
+    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
+    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
+    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
+    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceEnd(); };
+    left->addWidget(LookupFromPurchase, 1);
+    left->addWidget(LookupFromInvoice, 1);
+
+    tvXML = new QTreeWidget(GroupBox1);
+    tvXML->setObjectName(QStringLiteral("tvXML"));
+    tvXML->setHeaderHidden(true);
+    tvXML->setMinimumHeight(120);
+    left->addWidget(tvXML, 1);
+
+    // The file.
+    gbFile = new QGroupBox(this);
+    gbFile->setObjectName(QStringLiteral("gbFile"));
+    layout->addWidget(gbFile);
+    {
+        auto* grid = new QGridLayout(gbFile);
+        const auto partEdit = [this](const char* aName, const QString& aHint) {
+            auto* e = new QLineEdit(gbFile);
+            e->setObjectName(QLatin1String(aName));
+            e->setToolTip(aHint);
+            e->setMaxLength(1);
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), e));
+            e->setText(QStringLiteral("1"));
+            e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
+            return e;
+        };
+        niPartNo = partEdit("niPartNo", QStringLiteral("rinkmenos dalies numeris"));
+        niNoOfParts = partEdit("niNoOfParts", QStringLiteral("rinkmenos dalių skaičius"));
+        rzeUniqueId = new QLineEdit(gbFile);
+        rzeUniqueId->setObjectName(QStringLiteral("rzeUniqueId"));
+        rzeUniqueId->setToolTip(QStringLiteral("rinkmenos dalies unikalus identifikatorius A-Z0-9"));
+        rzeUniqueId->setMaxLength(kiSafFileIdLength);
+        rzeUniqueId->setValidator(new vx::UpperCaseValidator(rzeUniqueId));
+        grid->addWidget(new QLabel(QStringLiteral("Unikalus identifikatorius"), gbFile), 0, 0);
+        grid->addWidget(rzeUniqueId, 0, 1);
+        grid->addWidget(niPartNo, 0, 2);
+        grid->addWidget(new QLabel(QStringLiteral("/"), gbFile), 0, 3);
+        grid->addWidget(niNoOfParts, 0, 4);
+        elPath = new TLookupEdit(gbFile);
+        elPath->setObjectName(QStringLiteral("elPath"));
+        elPath->setPlaceholderText(QStringLiteral("Patalpinti rezultatą į"));
+        elPath->setToolTip(QStringLiteral("Patalpinti rezultatą į"));
+        elPath->LeftButton()->setVisible(false);
+        elPath->RightButton()->setProperty("ImageIndex", 0);
+        connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+        grid->addWidget(new QLabel(QStringLiteral("Į failą"), gbFile), 1, 0);
+        grid->addWidget(elPath, 1, 1, 1, 4);
+        grid->setColumnStretch(1, 1);
+        lStatus = new QLabel(gbFile);
+        lStatus->setObjectName(QStringLiteral("StatusPanel"));
+        // A long path is cut on the screen rather than widening the window.
+        lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        grid->addWidget(lStatus, 2, 0, 1, 5);
+    }
+
+    // The handlers.
+    connect(rzcbPrchDate, &QCheckBox::clicked, this, [this] { rzcbPrchDateClick(); });
+    connect(rzcbInvcDate, &QCheckBox::clicked, this, [this] { rzcbInvcDateClick(); });
+    for (const auto* boxes : {&prchKinds_, &prchStatus_, &invcKinds_, &invcStatus_})
+        for (QCheckBox* b : *boxes)
+            connect(b, &QCheckBox::clicked, this, [this] { cbPrchTaxClick(); });
+    for (TDemoDate* d : {dtPrchFrDate, dtPrchToDate, dtInvcFrDate, dtInvcToDate})
+        d->setOnChange([this, d](QObject*) { DateChanged(d); });
+    connect(rzeUniqueId, &QLineEdit::textEdited, this, [this] { rzeUniqueIdChange(true); });
+    for (QLineEdit* e : {niPartNo, niNoOfParts})
+        connect(e, &QLineEdit::textEdited, this, [this] { niNoOfPartsChange(); });
+    for (TLookupEdit* e : {elFrPurchase, elToPurchase, elfrVendor, elToVendor}) {
+        e->fBtr = Btr(dbPCHD);
+        vx::onSearch(e, [this, e] { sbPurchaseClick(e); });
+    }
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer}) {
+        e->fBtr = Btr(dbINVC);
+        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
+    }
+    for (QToolButton* b : {sbPrchFrDate, sbPrchToDate})
+        connect(b, &QToolButton::clicked, this, [this, b] { sbPurchaseClick(b); });
+    for (QToolButton* b : {sbInvcFrDate, sbInvcToDate})
+        connect(b, &QToolButton::clicked, this, [this, b] { sbInvoiceClick(b); });
+    resize(1000, 720);
+}
+
+void TiSAFSendForm::setDefaults()
+{
+    TVexaBtrieve& purchases = *Btr(dbPCHD);
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    const auto window = defaultWindow();
+    dating_ = true;
+    for (TDemoDate* d : {dtPrchFrDate, dtPrchFrRcptDate, dtInvcFrDate})
+        d->setDate(IntDate2DateTime(window[0]));
+    for (TDemoDate* d : {dtPrchToDate, dtPrchToRcptDate, dtInvcToDate})
+        d->setDate(IntDate2DateTime(window[1]));
+    dating_ = false;
+    elFrPurchase->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, false));
+    elToPurchase->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, true));
+    elfrVendor->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, false));
+    elToVendor->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, true));
+    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
+    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
+    elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
+    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    rzcbPrchDate->setChecked(purchases.RecordCount() > 0);
+    rzcbPrchRcptDate->setChecked(rzcbPrchDate->isChecked());
+    rzcbInvcDate->setChecked(invoices.RecordCount() > 0);
+    for (QCheckBox* b : {cbPrchTax, cbPrchCust, cbPrchForward, cbPrchOpen, cbPrchReturned, cbPrchClosed, cbInvcTax,
+                         cbInvcForward, cbInvcOpen, cbInvcReturned, cbInvcClosed})
+        b->setChecked(true);
+}
+
+void TiSAFSendForm::CopyStart() { OKClick(); }
+
+void TiSAFSendForm::CreateForm()
+{
+    TPookupForm::CreateForm();
+    update();
+}
+
+// ---- Execute's enabling, the windows and the identifier ---------------------------------------
+
+void TiSAFSendForm::cbPrchTaxClick()
+{
+    QToolButton* run = ExecuteButton();
+    if (!run)
+        return;
+    run->setEnabled(false);
+    const bool received = rzcbPrchDate->isChecked() &&
+                          (cbPrchTax->isChecked() || cbPrchReceipt->isChecked() || cbPrchNoTax->isChecked()) &&
+                          anyChecked(prchStatus_) && dateOf(dtPrchToDate) >= dateOf(dtPrchFrDate);
+    const bool issued = rzcbInvcDate->isChecked() && anyChecked(invcKinds_) && anyChecked(invcStatus_) &&
+                        dateOf(dtInvcToDate) >= dateOf(dtInvcFrDate);
+    run->setEnabled(!inProgress && idValid_ && (received || issued));
+}
+
+void TiSAFSendForm::colourWindows()
+{
+    const auto colour = [](QGroupBox* aWindow, QLabel* aFrom, QLabel* aTo, bool aWrong) {
+        const QColor c = aWrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
+        for (QWidget* w : std::initializer_list<QWidget*>{aWindow, aFrom, aTo})
+            paint(w, QPalette::WindowText, c);
+    };
+    colour(rzgbPrchDate, lPrchFr_, lPrchTo_, dateOf(dtPrchToDate) < dateOf(dtPrchFrDate));
+    colour(rzgbInvcDate, lInvcFr_, lInvcTo_, dateOf(dtInvcToDate) < dateOf(dtInvcFrDate));
+}
+
+void TiSAFSendForm::rzcbPrchDateClick()
+{
+    const bool received = rzcbPrchDate->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{rzgbPrchDate, gbPrchParams, glGroup(rgPrchGl)})
+        w->setEnabled(received);
+    for (const auto* boxes : {&prchKinds_, &prchStatus_})
+        for (QCheckBox* b : *boxes)
+            b->setEnabled(received);
+    for (TLookupEdit* e : {elFrPurchase, elToPurchase, elfrVendor, elToVendor})
+        e->RightButton()->setEnabled(received);
+    rzcbPrchRcptDate->setChecked(received);
+    rzgbInvcDate->setEnabled(rzcbInvcDate->isChecked() && !received);
+    dating_ = true;
+    dtInvcFrDate->setDate(dtPrchFrDate->Date());
+    dtInvcToDate->setDate(dtPrchToDate->Date());
+    dating_ = false;
+    colourWindows();
+    cbPrchTaxClick();
+}
+
+void TiSAFSendForm::rzcbInvcDateClick()
+{
+    const bool issued = rzcbInvcDate->isChecked();
+    rzgbInvcDate->setEnabled(issued && !rzcbPrchDate->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{gbInvcParams, glGroup(rgInvcGL)})
+        w->setEnabled(issued);
+    for (QCheckBox* b : invcStatus_)
+        b->setEnabled(issued);
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer})
+        e->RightButton()->setEnabled(issued);
+    colourWindows();
+    cbPrchTaxClick();
+}
+
+void TiSAFSendForm::derivePeriod()
+{
+    UniqueId.Period = iSafPeriodOf(dateOf(rzcbPrchDate->isChecked() ? dtPrchToDate : dtInvcToDate));
+}
+
+void TiSAFSendForm::DateChanged(TDemoDate* aSender)
+{
+    if (dating_)
+        return;
+    if (aSender == dtPrchFrDate || aSender == dtPrchToDate) {
+        dating_ = true;
+        dtPrchFrRcptDate->setDate(dtPrchFrDate->Date());
+        dtPrchToRcptDate->setDate(dtPrchToDate->Date());
+        dtInvcFrDate->setDate(dtPrchFrDate->Date());
+        dtInvcToDate->setDate(dtPrchToDate->Date());
+        dating_ = false;
+    }
+    colourWindows();
+    derivePeriod();
+    showIdentifier();
+    rzeUniqueIdChange(false);
+}
+
+void TiSAFSendForm::showIdentifier()
+{
+    // A rebuilt identifier may come out longer than one can type: it is shown whole, to be
+    // refused.
+    const QString id = UniqueId.joined();
+    rzeUniqueId->setMaxLength(std::max<int>(kiSafFileIdLength, int(id.size())));
+    rzeUniqueId->setText(id);
+}
+
+void TiSAFSendForm::rzeUniqueIdChange(bool aTyped)
+{
+    const QString text = rzeUniqueId->text();
+    if (CompanyCodeToId(text) != text) {
+        idValid_ = false;
+        tintEdit(rzeUniqueId, true);
+        cbPrchTaxClick();
+        return;
+    }
+    if (aTyped) {
+        UniqueId = SplitTypedFileId(text);
+        const int at = rzeUniqueId->cursorPosition();
+        showIdentifier();
+        rzeUniqueId->setCursorPosition(at);
+    }
+    if (text.size() <= kiSafFileIdLength)
+        rzeUniqueId->setMaxLength(kiSafFileIdLength);
+    idValid_ = IsValidISafFileId(rzeUniqueId->text());
+    tintEdit(rzeUniqueId, !idValid_);
+    elPath->setText(iSafPathWithId(elPath->text(), UniqueId.joined()));
+    cbPrchTaxClick();
+}
+
+void TiSAFSendForm::niNoOfPartsChange()
+{
+    const QString part = niPartNo->text(), parts = niNoOfParts->text();
+    const bool partWrong = part.isEmpty() || part == QLatin1String("0");
+    const bool partsWrong = parts.isEmpty() || parts == QLatin1String("0");
+    if (partWrong || partsWrong) {
+        tintEdit(niPartNo, partWrong);
+        tintEdit(niNoOfParts, partsWrong);
+        return;
+    }
+    if (part.toInt() > parts.toInt()) {
+        tintEdit(niPartNo, true);
+        tintEdit(niNoOfParts, true);
+        return;
+    }
+    tintEdit(niPartNo, false);
+    tintEdit(niNoOfParts, false);
+    UniqueId.Part = part.left(1) + parts.left(1);
+    showIdentifier();
+    rzeUniqueIdChange(false);
+}
+
+// ---- The output folder ------------------------------------------------------------------------
+
+void TiSAFSendForm::sbPathClick()
+{
+    if (browsing() || inProgress || choosingFolder_)
+        return;
+    const QString current = elPath->text().trimmed();
+    const QString folder = QFileInfo(current).absolutePath();
+    QString chosen;
+    {
+        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        chosen = SelectFolder(QStringLiteral("i.SAF ataskaitos katalogas"), folder);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
+        return;
+    elPath->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)) + QDir::separator() +
+                    QFileInfo(current).fileName());
+}
+
+bool TiSAFSendForm::FormClose()
+{
+    // The folder picker belongs to this window while it is open.
+    if (choosingFolder_)
+        return false;
+    return TPookupForm::FormClose();
+}
+
+// ---- The run ----------------------------------------------------------------------------------
+
+iSafRequest TiSAFSendForm::Request() const
+{
+    iSafRequest r;
+    iSafSelection& s = r.Selection;
+    s.Received = rzcbPrchDate->isChecked();
+    s.Issued = rzcbInvcDate->isChecked();
+    s.ReceivedFrom = dateOf(dtPrchFrDate);
+    s.ReceivedTo = dateOf(dtPrchToDate);
+    s.IssuedFrom = dateOf(dtInvcFrDate);
+    s.IssuedTo = dateOf(dtInvcToDate);
+    s.NumberOfParts = niNoOfParts->text();
+    s.PartNumber = rzeUniqueId->text();
+    s.RegistrationByReceipt = vx::purchasesByReceipt();
+    r.WidenReceived = rzcbPrchRcptDate->isChecked();
+    r.FrPurchase = elFrPurchase->text();
+    r.ToPurchase = elToPurchase->text();
+    r.FrVendor = elfrVendor->text();
+    r.ToVendor = elToVendor->text();
+    r.PrchTax = cbPrchTax->isChecked();
+    r.PrchReceipt = cbPrchReceipt->isChecked();
+    r.PrchNoTax = cbPrchNoTax->isChecked();
+    r.PrchBuyer = cbPrchCust->isChecked();
+    for (size_t i = 0; i < prchStatus_.size(); ++i)
+        r.PrchStatus[i] = prchStatus_[i]->isChecked();
+    r.PrchOnlyGl = rgPrchGl->checkedId() == 1;
+    r.FrInvoice = elFrInvoice->text();
+    r.ToInvoice = elToInvoice->text();
+    r.FrCustomer = elFrCustomer->text();
+    r.ToCustomer = elToCustomer->text();
+    r.InvcTax = cbInvcTax->isChecked();
+    r.InvcWaybill = cbInvcEmbarq->isChecked();
+    r.InvcNoTax = cbInvcNoTax->isChecked();
+    for (size_t i = 0; i < invcStatus_.size(); ++i)
+        r.InvcStatus[i] = invcStatus_[i]->isChecked();
+    r.InvcOnlyGl = rgInvcGL->checkedId() == 1;
+    return r;
+}
+
+void TiSAFSendForm::OKClick()
+{
+    QToolButton* run = ExecuteButton();
+    if (inProgress || browsing() || choosingFolder_ || !run || !run->isEnabled())
+        return;
+    run->setEnabled(false);
+    lStatus->setText(QStringLiteral("duomenys keliami į iSAF"));
+    const iSafRequest request = Request();
+    QString path = elPath->text().trimmed();
+    if (!path.isEmpty()) {
+        path = withXmlExtension(path);
+        elPath->setText(path);
+    }
+    tvXML->clear();
+    const iSafRunFiles files{Btr(dbINVC), Btr(dbPCHD), {Btr(dbCUST), Btr(dbINLN), Btr(dbPCLN), Btr(dbWDED)}};
+    iSafRunResult result;
+    bool closeAsked = false;
+    try {
+        vx::DialogRun dialogRun(*this, GroupBox1);
+        const auto show = [this](const QString& aText) {
+            lStatus->setText(aText);
+            lStatus->repaint();
+        };
+        vx::RunHooks hooks = dialogRun.hooks(QStringLiteral("minutėlę..."));
+        hooks.status = show;
+        result = runISaf(files, request, path, hooks, show);
+        closeAsked = dialogRun.end();
+    } catch (const vx::RunStopped&) {
+        closeAsked = true;
+    } catch (const std::exception& e) {
+        if (const auto* own = dynamic_cast<const EVexadorException*>(&e))
+            lStatus->setText(own->message());
+        cbPrchTaxClick();
+        ShowException(e);
+        return;
+    }
+    if (closeAsked) {
+        close();
+        return;
+    }
+    if (!path.isEmpty()) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (QDir::cleanPath(folder) != QDir::cleanPath(iSAFPath)) {
+            iSAFPath = QDir::toNativeSeparators(folder);
+            storeISafFolderSetting(iSAFPath);
+        }
+        try {
+            vx::ShowXmlFile(path, tvXML, vx::XmlTreeExpand::All);
+            tvXML->setFocus();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
+    lStatus->setText(iSafDoneText(result, path));
+    if (result.Issued + result.Received > 0) {
+        const iSafReportRequest report{result.Received > 0, result.Issued > 0,
+                                       request.Selection.Received ? request.Selection.ReceivedFrom
+                                                                  : request.Selection.IssuedFrom,
+                                       request.Selection.Received ? request.Selection.ReceivedTo
+                                                                  : request.Selection.IssuedTo};
+        vx::runDialogReport(*this,
+                            {.ReportNo = kiSafReportNo,
+                             .Caption = QStringLiteral("i.SAF ataskaita"),
+                             .Options = GroupBox1,
+                             .Buttons = {run},
+                             .PreviewOnly = true,
+                             .Stoppable = false},
+                            [&](TReportGrids& aGrids, const vx::RunHooks&) {
+                                return fillISafReport(aGrids, result.PurchaseRows, result.InvoiceRows, report);
+                            });
+    }
+    cbPrchTaxClick();
+}
+
+// ---- The lookups ------------------------------------------------------------------------------
+
+bool TiSAFSendForm::browsing() const { return LookupFromPurchase->browsing() || LookupFromInvoice->browsing(); }
+
+void TiSAFSendForm::openList(TLookupListView* aList) { vx::showBrowserOverPage(page_, aList); }
+
+void TiSAFSendForm::closeList(TLookupListView* aList)
+{
+    if (vx::hideBrowserOverPage(*this, page_, aList))
+        cbPrchTaxClick();
+}
+
+namespace {
+
+// The date key's start at a date edit's date.
+template <typename Record>
+int32_t positionAtDate(TVexaBtrieve& aFile, db_type aDb, TKeyNumber aKey, int32_t aDate)
+{
+    Record h{};
+    h.Date = aDate;
+    TKeyBuff key{};
+    Record2Key(aDb, &h, aKey, key);
+    int32_t start = 0;
+    aFile.SearchRecord(aKey, key, start, &h);
+    return aFile.IsamOK ? start : 0;
+}
+
+}  // namespace
+
+void TiSAFSendForm::sbPurchaseClick(QWidget* aSender)
+{
+    if (browsing() || inProgress)
+        return;
+    TVexaBtrieve& purchases = *Btr(dbPCHD);
+    Active = aSender;
+    QString text;
+    int32_t start = 0;
+    QStringList captions;
+    QList<int> widths;
+    if (aSender == sbPrchFrDate || aSender == sbPrchToDate) {
+        iPrchKeyNo = 3;
+        iPrchNo = 3;
+        start = positionAtDate<purchase_header_record_type>(purchases, dbPCHD, keys::PCHD::Date,
+                                                            dateOf(aSender == sbPrchFrDate ? dtPrchFrDate : dtPrchToDate));
+        captions = {QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Tiekėjas"), QStringLiteral("Turinys")};
+        widths = {70, 110, 90, 200};
+    } else if (aSender == elFrPurchase || aSender == elToPurchase) {
+        iPrchKeyNo = 1;
+        iPrchNo = 1;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Tiekėjas"), QStringLiteral("Turinys")};
+        widths = {110, 70, 90, 200};
+    } else {
+        iPrchKeyNo = 5;
+        iPrchNo = 6;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Tiekėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
+        widths = {90, 70, 110, 200};
+    }
+    openList(LookupFromPurchase);
+    LookupFromPurchase->LookupStart(&purchases, TKeyNumber(uint8_t(iPrchKeyNo)), text, start);
+    setBrowserColumns(LookupFromPurchase, captions, widths);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromPurchase);
+}
+
+void TiSAFSendForm::LookupFromPurchaseSetData(TLookupItem& aItem)
+{
+    vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iPrchKeyNo)), aItem);
+}
+
+void TiSAFSendForm::LookupFromPurchaseDblClick()
+{
+    if (!LookupFromPurchase->browsing())
+        return;
+    const int32_t position = LookupFromPurchase->chosenPosition();
+    TVexaBtrieve& purchases = *Btr(dbPCHD);
+    purchase_header_record_type h{};
+    bool read = false;
+    if (position != 0) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        purchases.xGetRecord(TKeyNumber(uint8_t(iPrchKeyNo)), key, ref, &h);
+        read = purchases.IsamOK;
+    }
+    LookupFromPurchaseEnd();
+    if (!read)
+        return;
+    if (Active == sbPrchFrDate || Active == sbPrchToDate) {
+        TDemoDate* edit = Active == sbPrchFrDate ? dtPrchFrDate : dtPrchToDate;
+        edit->setDate(IntDate2DateTime(h.Date));
+        DateChanged(edit);
+    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
+        QString text;
+        Data2String(purchases, &h, uint8_t(iPrchNo), text);
+        edit->setText(text.trimmed());
+    }
+}
+
+void TiSAFSendForm::LookupFromPurchaseEnd() { closeList(LookupFromPurchase); }
+
+void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
+{
+    if (browsing() || inProgress)
+        return;
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    Active = aSender;
+    QString text;
+    int32_t start = 0;
+    QStringList captions;
+    QList<int> widths;
+    if (aSender == sbInvcFrDate || aSender == sbInvcToDate) {
+        iInvcKeyNo = 2;
+        iInvcNo = 2;
+        start = positionAtDate<invoice_header_record_type>(invoices, dbINVC, keys::INVC::Date,
+                                                           dateOf(aSender == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate));
+        captions = {QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
+        widths = {70, 100, 92, 200};
+    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
+        iInvcKeyNo = 1;
+        iInvcNo = 1;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
+        widths = {100, 70, 92, 200};
+    } else {
+        iInvcKeyNo = 4;
+        iInvcNo = 5;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
+        widths = {92, 70, 100, 200};
+    }
+    openList(LookupFromInvoice);
+    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iInvcKeyNo)), text, start);
+    setBrowserColumns(LookupFromInvoice, captions, widths);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromInvoice);
+}
+
+void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
+{
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
+}
+
+void TiSAFSendForm::LookupFromInvoiceDblClick()
+{
+    if (!LookupFromInvoice->browsing())
+        return;
+    const int32_t position = LookupFromInvoice->chosenPosition();
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    invoice_header_record_type h{};
+    bool read = false;
+    if (position != 0) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
+        read = invoices.IsamOK;
+    }
+    LookupFromInvoiceEnd();
+    if (!read)
+        return;
+    if (Active == sbInvcFrDate || Active == sbInvcToDate) {
+        TDemoDate* edit = Active == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate;
+        edit->setDate(IntDate2DateTime(h.Date));
+        DateChanged(edit);
+    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
+        QString text;
+        Data2String(invoices, &h, uint8_t(iInvcNo), text);
+        edit->setText(text.trimmed());
+    }
+}
+
+void TiSAFSendForm::LookupFromInvoiceEnd() { closeList(LookupFromInvoice); }
