@@ -9,6 +9,9 @@
 #include "data/SysUtils.h"
 #include "ledger/LedgerReportForm.h"
 #include "payroll/SamEForm.h"
+#include "payroll/SamWorkbook.h"
+#include "platform/workbook/TemplateWorkbook.h"
+#include "shell/TemplateOutput.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
@@ -21,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -43,7 +47,7 @@ QGroupBox* radioRow(QWidget* aParent, const QString& aTitle, std::initializer_li
 
 TSD34Form::TSD34Form(QWidget* aOwner)
     : TPayReportDialog(aOwner, QStringLiteral("TSD34Form"), QStringLiteral("Forma SAM v7"),
-                       {bbiPREV, bbiSAVE, bbiABBY, bbiCANCEL, _bbiEXIT},
+                       {bbiPREV, bbiSAVE, bbiEXCEL, bbiABBY, bbiADOBE, bbiCANCEL, _bbiEXIT},
                        {dbCUST, dbPERS, dbWEXT, dbWDED, dbWPHD, dbWPLN}, {80, 80, 200, 65}, 425,
                        {QStringLiteral("Nuo darbuotojo"), QStringLiteral("Iki darbuotojo")})
 {
@@ -73,12 +77,27 @@ TSD34Form::TSD34Form(QWidget* aOwner)
     rbPensionAny->setChecked(true);
     Fields->addRow(check);
     vx::onSearch(elPension, [this] { dbDeduClick(); });
-    if (QToolButton* eform = Button(bbiABBY)) {
-        eform->setToolTip(QStringLiteral("Abby Form Filler"));
-        eform->setEnabled(true);
-        eform->disconnect(this);
-        connect(eform, &QToolButton::clicked, this, [this] { F10Click(); });
-    }
+    auto* rates = new QGroupBox(QStringLiteral("Įmokų tarifai"), GroupBox1);
+    auto* rateRow = new QHBoxLayout(rates);
+    niDraudejui = new QLineEdit(QStringLiteral("36,98"), rates);
+    niDraudejui->setObjectName(QStringLiteral("niDraudejui"));
+    niApdraustajam = new QLineEdit(QStringLiteral("3"), rates);
+    niApdraustajam->setObjectName(QStringLiteral("niApdraustajam"));
+    rateRow->addWidget(niDraudejui);
+    rateRow->addWidget(niApdraustajam);
+    rates->hide();
+    const std::pair<TsbName, std::pair<Output, QString>> outputs[] = {
+        {bbiABBY, {Output::EForm, QStringLiteral("Abby Form Filler")}},
+        {bbiEXCEL, {Output::Spreadsheet, QStringLiteral("Vykdyti")}},
+        {bbiADOBE, {Output::Pdf, QStringLiteral("Perkelti į PDF")}},
+    };
+    for (const auto& [button, output] : outputs)
+        if (QToolButton* b = Button(button)) {
+            b->setToolTip(output.second);
+            b->setEnabled(true);
+            b->disconnect(this);
+            connect(b, &QToolButton::clicked, this, [this, kind = output.first] { F10Click(kind); });
+        }
     vx::setReportButtons(*this, {});
     resize(560, 420);
     FieldsBuilt();
@@ -128,7 +147,46 @@ vx::SamRequest TSD34Form::Request() const
     return r;
 }
 
-QString TSD34Form::F10Click()
+QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, const vx::SamRequest& aRequest)
+{
+    const bool leaveFired = aRequest.Fired == vx::SamFired::Sam;
+    if (aOutput == Output::EForm) {
+        vx::SamEFormFile file;
+        file.Head = vx::loadedSamEFormHead(*Btr(dbCUST));
+        if (file.Head.NoOwnCompany)
+            ShowInfo(EVexadorException(1087, QStringLiteral("Įmonę")).message());
+        file.Persons = vx::samListed(aRows, *Btr(dbPERS), leaveFired);
+        file.Totals = vx::samTotals(aRows);
+        file.DocDate = TodayDate;
+        file.FrDate = aRequest.FrDate;
+        file.NameAtEnd = NameAtEnd();
+        try {
+            file.Login = GetUserNameStr();
+        } catch (const vx::SystemError&) {
+        }
+        file.Created = TodayDate;
+        return vx::writeSamEForm(SpoolFolder, file);
+    }
+    const QString name = GeneralFolder + QLatin1String(vx::kSamTemplateName);
+    if (StatusBar1)
+        StatusBar1->showMessage(QStringLiteral("Ieškom ") + name);
+    vx::TemplateWorkbook book(name);
+    vx::SamWorkbookValues values = vx::loadedSamWorkbookValues();
+    values.FrDate = aRequest.FrDate;
+    values.ToDate = aRequest.ToDate;
+    values.Today = TodayDate;
+    values.InsurerRate = niDraudejui->text();
+    values.InsuredRate = niApdraustajam->text();
+    values.NameAtEnd = NameAtEnd();
+    // The workbook lists every row, the dismissed included.
+    vx::fillSamWorkbook(book, values, vx::samListed(aRows, *Btr(dbPERS), false), {});
+    if (StatusBar1)
+        StatusBar1->clearMessage();
+    return aOutput == Output::Pdf ? ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, UserPdfFileName())
+                                  : ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+}
+
+QString TSD34Form::F10Click(Output aOutput)
 {
     if (inProgress || Picking() || deduPick_.Open() || !CheckLicence(pwREPORT))
         return {};
@@ -137,27 +195,13 @@ QString TSD34Form::F10Click()
     bool listed = false;
     bool closeAsked = false;
     {
-        vx::DialogRun run(*this, GroupBox1, {Button(bbiABBY)});
+        vx::DialogRun run(*this, GroupBox1, {Button(bbiABBY), Button(bbiEXCEL), Button(bbiADOBE)});
         try {
             const std::unique_ptr<T3_SD_LineCollection> rows = vx::collectSamRows(
                 {*Btr(dbPERS), *Btr(dbWEXT), *Btr(dbWDED), *Btr(dbWPHD), *Btr(dbWPLN)}, request,
                 run.hooks(QStringLiteral("minutėlę...")));
-            vx::SamEFormFile file;
-            file.Head = vx::loadedSamEFormHead(*Btr(dbCUST));
-            if (file.Head.NoOwnCompany)
-                ShowInfo(EVexadorException(1087, QStringLiteral("Įmonę")).message());
-            file.Persons = vx::samListed(*rows, *Btr(dbPERS), request.Fired == vx::SamFired::Sam);
-            file.Totals = vx::samTotals(*rows);
-            file.DocDate = TodayDate;
-            file.FrDate = request.FrDate;
-            file.NameAtEnd = NameAtEnd();
-            try {
-                file.Login = GetUserNameStr();
-            } catch (const vx::SystemError&) {
-            }
-            file.Created = TodayDate;
-            written = vx::writeSamEForm(SpoolFolder, file);
-            listed = file.Totals.Rows > 0;
+            listed = rows->Count() > 0;
+            written = write(aOutput, *rows, request);
         } catch (const vx::RunStopped&) {
         }
         closeAsked = run.end();

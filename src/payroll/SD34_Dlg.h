@@ -1,8 +1,10 @@
 #pragma once
 // TSD34Form, "Forma SAM v7": the date and person ranges, the dismissal and pension choices and
 // the name order of the social-insurance declaration (payroll/SamRows.h), written by "Abby Form
-// Filler" as the e-form data file of the spool folder (payroll/SamEForm.h) behind the report
-// right; closing the dialog meanwhile stops the collection and closes it. The five
+// Filler" as the e-form data file of the spool folder (payroll/SamEForm.h), or by "Vykdyti" and
+// "Perkelti į PDF" in the spreadsheet template of the shared folder (payroll/SamWorkbook.h)
+// opened as a workbook or a PDF, behind the report right; closing the dialog meanwhile stops
+// the collection and closes it. The five
 // social-insurance groups of the settings are shown; the pension code picks from their
 // deduction codes. Not created without a pay sheet or a person (1020). UI thread only.
 #include "payroll/PayReportDialog.h"
@@ -22,8 +24,9 @@ public:
     void dbDeduClick();
     void LookupDeduDblClick() { deduPick_.DblClick(); }
     void LookupDeduCancelClick() { deduPick_.End(); }
-    // The e-form data file; answers its name, empty when none was written.
-    QString F10Click();
+    enum class Output { EForm, Spreadsheet, Pdf };
+    // The output of a button; answers the file written, empty when none was.
+    QString F10Click(Output aOutput);
     vx::SamRequest Request() const;
     bool NameAtEnd() const;
 
@@ -38,9 +41,13 @@ public:
     QRadioButton* rbPensionAny = nullptr;
     QRadioButton* rbPensionYes = nullptr;
     QRadioButton* rbPensionNo = nullptr;
+    QLineEdit* niDraudejui = nullptr;     // the rates of the spreadsheet, kept hidden
+    QLineEdit* niApdraustajam = nullptr;
     TLookupListView* LookupDedu = nullptr;  // shown while a pension group is picked
 
 private:
+    QString write(Output aOutput, const T3_SD_LineCollection& aRows, const vx::SamRequest& aRequest);
+
     std::array<QByteArray, 5> groups_;
     vx::RecordPicker deduPick_{*this, LookupDedu};
 };

@@ -14,13 +14,25 @@
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
+#include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
+#include "shell/TemplateOutput.h"
+#include "platform/workbook/PdfExport.h"
+#include "platform/workbook/Workbook.h"
+#include "data/DUtils.h"
+#include "data/SysUtils.h"
+#include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
+#include "support/OpenpyxlDump.h"
 #include "support/PayrollFiles.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -150,6 +162,132 @@ TEST_F(SD34Dialog, WithoutTheOwnCardAndWithoutPersons)
     QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), (QStringList{EVexadorException(1087, QStringLiteral("Įmonę")).message(),
                                           EVexadorException(1097).message()}));
+}
+
+// The spreadsheet and PDF buttons on the shipped template of the shared folder.
+class SD34Workbook : public SD34Dialog {
+protected:
+    void SetUp() override
+    {
+        SD34Dialog::SetUp();
+        savedGeneral_ = GeneralFolder;
+        GeneralFolder = shared_.path() + u'/';
+        vx::layShippedTemplates(GeneralFolder);
+        vx::setShellOpener([this](const QString& aFile) {
+            opened << aFile;
+            return true;
+        });
+        // P1 in each month of the second quarter; P2 dismissed in May, without lines.
+        for (std::int32_t d : {20240430, 20240531, 20240630}) {
+            payroll.addPaySheet(d);
+            wage_payment_line_record_type l{};
+            l.PeriodDate = d;
+            l.PersonCode.setRaw("P1");
+            l.Name.setText(QStringLiteral("Jonas Jonaitis"));
+            l.Wages[0]._Type = 'U';
+            l.Wages[0].Code.setRaw("ALG");
+            l.Wages[0].Amount = units(1000);
+            l.Taxes[0].Code.setRaw("VSD");
+            l.Taxes[0].Amnt = money(125.2);
+            payroll.addPayLine(l);
+        }
+        person_record_type p = vxtest::personRecord({"P2", "Ona Onaitė"});
+        p.EndDate = 20240515;
+        p.PersonID.setRaw("48001010002");
+        insert(dbPERS, p);
+    }
+    void TearDown() override
+    {
+        vx::setShellOpener({});
+        GeneralFolder = savedGeneral_;
+        SD34Dialog::TearDown();
+    }
+    // The texts of the first sheet by cell name, from the workbook opened.
+    QMap<QString, QString> cells()
+    {
+        QMap<QString, QString> out;
+        if (opened.isEmpty())
+            return out;
+        const QJsonObject all = vxtest::readWithOpenpyxl(opened.last())["cells"].toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            out[it.key().section(u'!', 1)] = it.value().toObject()["v"].toVariant().toString();
+        return out;
+    }
+    TSD34Form* quarter(std::int32_t aTo)
+    {
+        TSD34Form* f = open();
+        f->dtFrDate->setDate(QDate(2024, 4, 1));
+        f->dtToDate->setDate(IntDate2DateTime(aTo));
+        f->elToCode->setText(QStringLiteral("P2"));
+        return f;
+    }
+
+    QTemporaryDir shared_;
+    QString savedGeneral_;
+    QStringList opened;
+};
+
+TEST_F(SD34Workbook, AQuarterFillsTheTemplateWithEveryPerson)
+{
+    TSD34Form* f = quarter(20240630);
+    QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    const QMap<QString, QString> c = cells();
+    EXPECT_EQ(c.value(QStringLiteral("C2")), QStringLiteral("1234567"));
+    EXPECT_EQ(c.value(QStringLiteral("C7")), QStringLiteral("2024"));
+    EXPECT_EQ(c.value(QStringLiteral("E7")), QStringLiteral("II-ą"));
+    EXPECT_EQ(c.value(QStringLiteral("E9")), QStringLiteral("36,98"));
+    EXPECT_EQ(c.value(QStringLiteral("G9")), QStringLiteral("3"));
+    EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonas Jonaitis"));
+    EXPECT_EQ(c.value(QStringLiteral("G12")).toDouble(), 3000);
+    EXPECT_NEAR(c.value(QStringLiteral("I12")).toDouble(), 375.6, 1e-9);
+    EXPECT_EQ(c.value(QStringLiteral("J12")), QStringLiteral("12,52%"));
+    EXPECT_EQ(c.value(QStringLiteral("B13")), QStringLiteral("Ona Onaitė")) << "the dismissed person is listed";
+    EXPECT_EQ(c.value(QStringLiteral("D13")), QStringLiteral("48001010002"));
+    EXPECT_EQ(c.value(QStringLiteral("J13")), QString()) << "no income, no rate";
+    for (auto it = c.begin(); it != c.end(); ++it)
+        EXPECT_FALSE(it.value().startsWith(u'@')) << qPrintable(it.key() + u' ' + it.value());
+    EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+}
+
+TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesLast)
+{
+    TSD34Form* f = quarter(20240531);
+    f->rgNameAtEnd->button(1)->click();
+    QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
+    const QMap<QString, QString> c = cells();
+    EXPECT_EQ(c.value(QStringLiteral("C7")), IntDate2Str(20240401));
+    EXPECT_EQ(c.value(QStringLiteral("E7")), IntDate2Str(20240531));
+    EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonaitis Jonas"));
+}
+
+TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
+{
+    TSD34Form* f = quarter(20240630);
+    if (!vx::PdfConverterProgram().isEmpty()) {
+        QTest::mouseClick(f->Button(bbiADOBE), Qt::LeftButton);
+        ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Jonas Jonaitis"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("II-ą"))) << shown.toStdString();
+    }
+    opened.clear();
+    QFile::remove(TempXlsFileName());
+    QFile::remove(UserPdfFileName());
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    EXPECT_THROW(f->F10Click(TSD34Form::Output::Pdf), vx::EWorkbookError);
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFile::exists(TempXlsFileName())) << "the workbook is still written";
+    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
 }
 
 }  // namespace
