@@ -5,6 +5,7 @@
 // deduction groups of the payroll settings decide; the persons of the range without pay
 // lines at zero; the pension filter; and the totals. Reads only. UI thread only.
 #include "data/Wage_Utl.h"
+#include "payroll/PayRollReport.h"
 #include "payroll/PersonRange.h"
 
 #include <QByteArray>
@@ -24,13 +25,8 @@ enum class SamFired { No, Sam, Yes };
 // The pension check "Tikrinti".
 enum class SamPension { Any, Yes, No };
 
-struct SamFiles {
-    TVexaBtrieve& Persons;     // vexaPERS
-    TVexaBtrieve& PayCodes;    // vexaWEXT
-    TVexaBtrieve& Deductions;  // vexaWDED
-    TVexaBtrieve& Sheets;      // vexaWPHD
-    TVexaBtrieve& Lines;       // vexaWPLN
-};
+// The report reads the files of the payroll summary.
+using SamFiles = PayReportFiles;
 
 struct SamRequest {
     std::int32_t FrDate = 0;

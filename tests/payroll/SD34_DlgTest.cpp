@@ -64,9 +64,15 @@ protected:
         payroll.addDeduction({"GPM", tmxFROM_SUM, {"A0*0.2"}, "GPM"});
         payroll.addPayCode({"ALG", 'U', units(1000), {"GPM", "VSD"}});
         payroll.addPerson({"P1", "Jonas Jonaitis"});
-        payroll.addPaySheet(20240131);
+        sheetOfP1(20240131);
+        boxes.clear();
+    }
+    // A sheet of aDate with P1's line: ALG 1 000,00 and VSD 125,20.
+    void sheetOfP1(std::int32_t aDate)
+    {
+        payroll.addPaySheet(aDate);
         wage_payment_line_record_type l{};
-        l.PeriodDate = 20240131;
+        l.PeriodDate = aDate;
         l.PersonCode.setRaw("P1");
         l.Name.setText(QStringLiteral("Jonas Jonaitis"));
         l.Wages[0]._Type = 'U';
@@ -75,7 +81,6 @@ protected:
         l.Taxes[0].Code.setRaw("VSD");
         l.Taxes[0].Amnt = money(125.2);
         payroll.addPayLine(l);
-        boxes.clear();
     }
     void TearDown() override
     {
@@ -178,19 +183,8 @@ protected:
             return true;
         });
         // P1 in each month of the second quarter; P2 dismissed in May, without lines.
-        for (std::int32_t d : {20240430, 20240531, 20240630}) {
-            payroll.addPaySheet(d);
-            wage_payment_line_record_type l{};
-            l.PeriodDate = d;
-            l.PersonCode.setRaw("P1");
-            l.Name.setText(QStringLiteral("Jonas Jonaitis"));
-            l.Wages[0]._Type = 'U';
-            l.Wages[0].Code.setRaw("ALG");
-            l.Wages[0].Amount = units(1000);
-            l.Taxes[0].Code.setRaw("VSD");
-            l.Taxes[0].Amnt = money(125.2);
-            payroll.addPayLine(l);
-        }
+        for (std::int32_t d : {20240430, 20240531, 20240630})
+            sheetOfP1(d);
         person_record_type p = vxtest::personRecord({"P2", "Ona Onaitė"});
         p.EndDate = 20240515;
         p.PersonID.setRaw("48001010002");
