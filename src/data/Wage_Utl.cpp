@@ -294,6 +294,12 @@ std::int32_t TYearLineCollection::Compare(const wy_line_class_type* const& aKey1
     return l1.PeriodDate < l2.PeriodDate ? -1 : l1.PeriodDate > l2.PeriodDate ? 1 : 0;
 }
 
+std::int32_t T3_SD_LineCollection::Compare(const _3_SD_line_class_type* const& aKey1,
+                                           const _3_SD_line_class_type* const& aKey2) const
+{
+    return comparePayLines(aKey1->Line, aKey2->Line, SortMode);
+}
+
 std::int32_t TAdvanceLineCollection::Compare(const advance_line_class_type* const& aKey1,
                                              const advance_line_class_type* const& aKey2) const
 {

@@ -137,6 +137,42 @@ public:
     bool monthFlag;
 };
 
+#pragma pack(push, 1)
+// One person's row of the social-insurance report (in memory only).
+struct [[gnu::packed]] _3_SD_line_record_type {
+    std::int32_t No;
+    std::int32_t PeriodDate;
+    std::uint16_t LineNo;
+    person_code_type PersonCode;
+    code_type ControlAcct;
+    code_type Dept;
+    name_type Name;
+    std::int64_t Payed;     // money: insured income of the range
+    std::int64_t STaxes;    // money: social-insurance payments of the range
+    std::int64_t sTaxs[3];  // money: the payments by month (written by no output)
+    bool Fired;             // dismissed within the range
+    bool pFlag;             // a positive payment of the pension group
+};
+#pragma pack(pop)
+static_assert(sizeof(_3_SD_line_record_type) == 138);
+
+struct _3_SD_line_class_type {
+    _3_SD_line_record_type Line{};
+};
+
+// The social-insurance report's rows in the order of the pay lines, one per person.
+class T3_SD_LineCollection : public TSortedCollection<_3_SD_line_class_type> {
+public:
+    T3_SD_LineCollection(std::int32_t aLimit, std::int32_t aDelta, char aSortMode = PaySortMode())
+        : TSortedCollection(aLimit, aDelta), SortMode(aSortMode)
+    {
+    }
+    std::int32_t Compare(const _3_SD_line_class_type* const& aKey1,
+                         const _3_SD_line_class_type* const& aKey2) const override;
+
+    char SortMode;
+};
+
 struct advance_line_class_type {
     advance_line_record_type Line{};
 };

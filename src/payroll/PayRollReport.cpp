@@ -124,7 +124,7 @@ void rewriteCodes(TVexaBtrieve& aLines, const std::vector<std::int32_t>& aNumber
 
 QString codeText(const code_type& aCode) { return aCode.text().trimmed(); }
 
-std::int64_t rounded(std::int64_t aAmount) { return roundedToCents(aAmount); }
+std::int64_t summaryCents(std::int64_t aAmount) { return roundedToCents(aAmount); }
 
 // ---- "Sumas" and "Pagal mėnesius" -------------------------------------------------------
 
@@ -166,7 +166,7 @@ struct BlockSums {
 template <class W, std::size_t NW, class T, std::size_t NT>
 BlockSums payBlock(Blocks& aOut, const W (&aWages)[NW], const T (&aTaxes)[NT], std::int64_t aAdvance, bool aRound)
 {
-    const auto add = [aRound](std::int64_t aAmount) { return aRound ? rounded(aAmount) : aAmount; };
+    const auto add = [aRound](std::int64_t aAmount) { return aRound ? summaryCents(aAmount) : aAmount; };
     BlockSums s;
     aOut.row(QStringLiteral("Priskaityta:"));
     for (const W& w : aWages)
@@ -413,7 +413,7 @@ private:
             return [this, aValue] {
                 std::int64_t sum = 0;
                 for (const Print& p : prints_)
-                    sum += rounded(aValue(p));
+                    sum += summaryCents(aValue(p));
                 return sum;
             };
         };
@@ -446,25 +446,25 @@ private:
                                         return taxes() + mapped();
                                     }});
             }
-        // The totals of the columns, each amount rounded as it enters them.
+        // The totals of the columns, each amount summaryCents as it enters them.
         const auto earned = sumOf([](const Print& p) {
             std::int64_t sum = 0;
             for (std::int64_t a : p.Line.Earnings)
-                sum += rounded(a);
+                sum += summaryCents(a);
             for (std::int64_t a : p.Line.Comps)
-                sum += rounded(a);
+                sum += summaryCents(a);
             return sum;
         });
         const auto deducted = sumOf([](const Print& p) {
             std::int64_t sum = 0;
             for (std::int64_t a : p.Line.Taxes)
-                sum += rounded(a);
+                sum += summaryCents(a);
             return sum;
         });
         const auto employer = sumOf([](const Print& p) {
             std::int64_t sum = 0;
             for (std::int64_t a : p.Line.AddTaxes)
-                sum += rounded(a);
+                sum += summaryCents(a);
             return sum;
         });
         const auto advances = sumOf([](const Print& p) { return p.Line.Advance; });

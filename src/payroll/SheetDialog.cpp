@@ -1,6 +1,7 @@
 #include "payroll/SheetDialog.h"
 
 #include "data/GL_Dat.h"
+#include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Pers_Dat.h"
 #include "data/Vexa_Dat.h"

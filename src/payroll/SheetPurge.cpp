@@ -12,16 +12,16 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kHeaderKey{1};
+constexpr TKeyNumber kPurgeHeaderKey{1};
 
-std::int32_t periodOf(TVexaBtrieve& aFile)
+std::int32_t headerPeriod(TVexaBtrieve& aFile)
 {
     std::int32_t date = 0;
     std::memcpy(&date, aFile.Data(), sizeof date);
     return date;
 }
 
-void deleteLines(const SheetPurgeFiles& aFiles, std::int32_t aPeriodDate)
+void purgeLinesOf(const SheetPurgeFiles& aFiles, std::int32_t aPeriodDate)
 {
     const std::uint16_t firstLine = 0;
     char key[sizeof aPeriodDate + sizeof firstLine];
@@ -47,30 +47,30 @@ SheetPurgeResult purgeSheets(const SheetPurgeFiles& aFiles, std::int32_t aToDate
     aHooks.showStatus(aTitle);
     TKeyBuff from{}, to{};
     std::memcpy(to, &aToDate, sizeof aToDate);
-    aHooks.startProgress(RecordsInKeyRange(headers, kHeaderKey, from, to), QString());
+    aHooks.startProgress(RecordsInKeyRange(headers, kPurgeHeaderKey, from, to), QString());
     const auto tidy = qScopeGuard([&aHooks] {
         aHooks.stopProgress();
         aHooks.showStatus(QString());
     });
     const std::unique_ptr<RunTransaction> transaction = aHooks.begin(headers);
-    headers.SetKeyNumber(kHeaderKey);
+    headers.SetKeyNumber(kPurgeHeaderKey);
     for (bool found = headers.FirstRecord(); found;) {
         aHooks.step();
         if (aHooks.stopRequested && aHooks.stopRequested()) {
             result.Stopped = true;
             break;
         }
-        const std::int32_t period = periodOf(headers);
+        const std::int32_t period = headerPeriod(headers);
         if (period > aToDate)
             break;
         ++result.Deleted;
         QString date;
         Data2String(headers, headers.Data(), 1, date);
         aHooks.showStatus(QStringLiteral("Ištrinam #") + date);
-        deleteLines(aFiles, period);
-        if (findEqual(headers, kHeaderKey, &period, sizeof period))
+        purgeLinesOf(aFiles, period);
+        if (findEqual(headers, kPurgeHeaderKey, &period, sizeof period))
             headers.DeleteRecord();
-        found = findGreaterOrEqual(headers, kHeaderKey, &period, sizeof period);
+        found = findGreaterOrEqual(headers, kPurgeHeaderKey, &period, sizeof period);
     }
     transaction->Commit();
     return result;

@@ -8,6 +8,7 @@
 #include "data/MyErrors.h"
 #include "ledger/LedgerRunForm.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"

@@ -11,6 +11,7 @@
 #include "data/Wage_Dat.h"
 #include "payroll/SheetPurge.h"
 #include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"

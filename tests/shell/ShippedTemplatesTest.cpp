@@ -31,7 +31,7 @@ TEST(ShippedTemplates, MissingOnesAreLaidAndAUsersOwnIsKept)
                                                                 "Avanso_apyskaita.xlsx", "FA_inventorizacija.xlsx",
                                                                 "Invoice.xlsx",
                                                                 "Mokejimo nurodymas.xlsx", "Purchase.xlsx",
-                                                                "RECONCIL.FRM", "kio.xlsx", "kpo.xlsx", "ppk.xlsx"}));
+                                                                "RECONCIL.FRM", "SD.xlsx", "kio.xlsx", "kpo.xlsx", "ppk.xlsx"}));
     EXPECT_EQ(contents(dir.filePath("REMIND.FRM")), "mano\r\n");
     EXPECT_TRUE(contents(dir.filePath("Invoice.xlsx")).startsWith("PK")) << "a spreadsheet, laid as built";
     const QByteArray reconcil = contents(dir.filePath("RECONCIL.FRM"));

@@ -1,0 +1,287 @@
+// The social-insurance report's dialog as its user works it: the defaults (the groups of the
+// settings shown, "SAM" for the dismissed, names first, any pension), the pension code picked
+// from the deduction codes of those groups only, the e-form button writing the file of the
+// insurer code into the spool folder, 1087 without the company's own customer card and 1097 for
+// a range without persons.
+#include "payroll/SD34_Dlg.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/MyErrors.h"
+#include "data/Pers_Dat.h"
+#include "data/TaxMode.h"
+#include "shell/DialogRegistry.h"
+#include "shell/Messages.h"
+#include "shell/LookupListView.h"
+#include "shell/ShellOpen.h"
+#include "shell/ShippedTemplates.h"
+#include "shell/TemplateOutput.h"
+#include "platform/workbook/PdfExport.h"
+#include "platform/workbook/Workbook.h"
+#include "data/DUtils.h"
+#include "data/SysUtils.h"
+#include "shell/mmDropDownPanel.h"
+#include "support/CloseWindows.h"
+#include "support/OpenpyxlDump.h"
+#include "support/PayrollFiles.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using vxtest::units;
+
+class SD34Dialog : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        savedSpool_ = SpoolFolder;
+        SpoolFolder = spool_.path() + u'/';
+        for (db_type db : {dbWPHD, dbWPLN})
+            clearFile(db);
+        changeSettings("DEFAULT WAGES2", [](QByteArray& r) {
+            std::memcpy(r.data() + vx::gnrl::WagesAddTaxAt, "SODRA\0\0\0\0\0PENS\0\0\0\0\0\0", 20);
+        });
+        changeSettings("COMPANY", [](QByteArray& r) { std::memcpy(r.data() + vx::gnrl::CompanyInsurerCodeAt, "1234567", 8); });
+        payroll.addDeduction({"VSD", tmxFROM_SUM, {"A0*0.1252"}, "SODRA"});
+        payroll.addDeduction({"PENS", tmxFROM_SUM, {"A0*0.03"}, "PENS"});
+        payroll.addDeduction({"GPM", tmxFROM_SUM, {"A0*0.2"}, "GPM"});
+        payroll.addPayCode({"ALG", 'U', units(1000), {"GPM", "VSD"}});
+        payroll.addPerson({"P1", "Jonas Jonaitis"});
+        sheetOfP1(20240131);
+        boxes.clear();
+    }
+    // A sheet of aDate with P1's line: ALG 1 000,00 and VSD 125,20.
+    void sheetOfP1(std::int32_t aDate)
+    {
+        payroll.addPaySheet(aDate);
+        wage_payment_line_record_type l{};
+        l.PeriodDate = aDate;
+        l.PersonCode.setRaw("P1");
+        l.Name.setText(QStringLiteral("Jonas Jonaitis"));
+        l.Wages[0]._Type = 'U';
+        l.Wages[0].Code.setRaw("ALG");
+        l.Wages[0].Amount = units(1000);
+        l.Taxes[0].Code.setRaw("VSD");
+        l.Taxes[0].Amnt = money(125.2);
+        payroll.addPayLine(l);
+    }
+    void TearDown() override
+    {
+        vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
+        SpoolFolder = savedSpool_;
+    }
+    TSD34Form* open()
+    {
+        auto* f = new TSD34Form(&main_);
+        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+        f->show();
+        return f;
+    }
+    static QStringList column(const TLookupListView* aList, int aColumn)
+    {
+        QStringList cells;
+        for (int r = 0; r < aList->model()->rowCount(); ++r)
+            cells << aList->model()->index(r, aColumn).data().toString();
+        return cells;
+    }
+
+    vxtest::PayrollFiles payroll{*this};
+    QTemporaryDir spool_;
+    QString savedSpool_;
+    QWidget main_;
+};
+
+TEST_F(SD34Dialog, IsRegisteredForItsAction) { EXPECT_NE(RegisteredDialog(QStringLiteral("TSD34Form")), nullptr); }
+
+TEST_F(SD34Dialog, OpensWithTheGroupsAndTheDefaults)
+{
+    TSD34Form* f = open();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Forma SAM v7"));
+    EXPECT_EQ(f->sAddTax[0]->text(), QStringLiteral("SODRA"));
+    EXPECT_EQ(f->sAddTax[1]->text(), QStringLiteral("PENS"));
+    EXPECT_TRUE(f->sAddTax[0]->isReadOnly());
+    EXPECT_TRUE(f->rbFiredSAM->isChecked());
+    EXPECT_EQ(f->rgNameAtEnd->checkedId(), 0);
+    EXPECT_EQ(f->elPension->text(), QStringLiteral(" "));
+    EXPECT_TRUE(f->rbPensionAny->isChecked());
+    EXPECT_EQ(f->elFrCode->text(), QStringLiteral("P1"));
+    EXPECT_EQ(f->sFrName->text(), QStringLiteral("Jonas Jonaitis"));
+    EXPECT_EQ(f->Button(bbiABBY)->toolTip(), QStringLiteral("Abby Form Filler"));
+    QCoreApplication::processEvents();
+    const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("SD34Form.png"));
+    EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
+
+    // The pension browser lists the deduction codes of the two groups only.
+    f->elPension->RightButton()->trigger();
+    ASSERT_NE(f->LookupDedu, nullptr);
+    const QStringList groups = column(f->LookupDedu, 0);
+    EXPECT_TRUE(groups.contains(QStringLiteral("PENS")));
+    EXPECT_TRUE(groups.contains(QStringLiteral("SODRA")));
+    EXPECT_FALSE(groups.contains(QStringLiteral("GPM")));
+    f->LookupDedu->selectRow(int(groups.indexOf(QStringLiteral("PENS"))));
+    QTest::mouseClick(f->Button(bbiSAVE), Qt::LeftButton);
+    EXPECT_EQ(f->LookupDedu, nullptr);
+    EXPECT_EQ(f->elPension->text(), QStringLiteral("PENS"));
+}
+
+TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
+{
+    putOwnCompany("SAVAS");
+    vxtest::CustomerFiles(*this).addCustomer({"SAVAS", "302345678"});
+    TSD34Form* f = open();
+    QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    QFile file(QDir(spool_.path()).filePath(QStringLiteral("234567.ffdata")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"JuridicalPersonCode\">302345678</Field>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"PersonFirstName_1\">JONAS</Field>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PersonCount\">1</Field>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PaymentSum\">125,20</Field>\r\n")));
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    EXPECT_TRUE(f->Button(bbiABBY)->isEnabled());
+}
+
+TEST_F(SD34Dialog, WithoutTheOwnCardAndWithoutPersons)
+{
+    TSD34Form* f = open();
+    QTest::keyClicks(f->elFrCode, QStringLiteral("9"));
+    f->elToCode->setText(QStringLiteral("P99"));
+    QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), (QStringList{EVexadorException(1087, QStringLiteral("Įmonę")).message(),
+                                          EVexadorException(1097).message()}));
+}
+
+// The spreadsheet and PDF buttons on the shipped template of the shared folder.
+class SD34Workbook : public SD34Dialog {
+protected:
+    void SetUp() override
+    {
+        SD34Dialog::SetUp();
+        savedGeneral_ = GeneralFolder;
+        GeneralFolder = shared_.path() + u'/';
+        vx::layShippedTemplates(GeneralFolder);
+        vx::setShellOpener([this](const QString& aFile) {
+            opened << aFile;
+            return true;
+        });
+        // P1 in each month of the second quarter; P2 dismissed in May, without lines.
+        for (std::int32_t d : {20240430, 20240531, 20240630})
+            sheetOfP1(d);
+        person_record_type p = vxtest::personRecord({"P2", "Ona Onaitė"});
+        p.EndDate = 20240515;
+        p.PersonID.setRaw("48001010002");
+        insert(dbPERS, p);
+    }
+    void TearDown() override
+    {
+        vx::setShellOpener({});
+        GeneralFolder = savedGeneral_;
+        SD34Dialog::TearDown();
+    }
+    // The texts of the first sheet by cell name, from the workbook opened.
+    QMap<QString, QString> cells()
+    {
+        QMap<QString, QString> out;
+        if (opened.isEmpty())
+            return out;
+        const QJsonObject all = vxtest::readWithOpenpyxl(opened.last())["cells"].toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            out[it.key().section(u'!', 1)] = it.value().toObject()["v"].toVariant().toString();
+        return out;
+    }
+    TSD34Form* quarter(std::int32_t aTo)
+    {
+        TSD34Form* f = open();
+        f->dtFrDate->setDate(QDate(2024, 4, 1));
+        f->dtToDate->setDate(IntDate2DateTime(aTo));
+        f->elToCode->setText(QStringLiteral("P2"));
+        return f;
+    }
+
+    QTemporaryDir shared_;
+    QString savedGeneral_;
+    QStringList opened;
+};
+
+TEST_F(SD34Workbook, AQuarterFillsTheTemplateWithEveryPerson)
+{
+    TSD34Form* f = quarter(20240630);
+    QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral(".xlsx")));
+    const QMap<QString, QString> c = cells();
+    EXPECT_EQ(c.value(QStringLiteral("C2")), QStringLiteral("1234567"));
+    EXPECT_EQ(c.value(QStringLiteral("C7")), QStringLiteral("2024"));
+    EXPECT_EQ(c.value(QStringLiteral("E7")), QStringLiteral("II-ą"));
+    EXPECT_EQ(c.value(QStringLiteral("E9")), QStringLiteral("36,98"));
+    EXPECT_EQ(c.value(QStringLiteral("G9")), QStringLiteral("3"));
+    EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonas Jonaitis"));
+    EXPECT_EQ(c.value(QStringLiteral("G12")).toDouble(), 3000);
+    EXPECT_NEAR(c.value(QStringLiteral("I12")).toDouble(), 375.6, 1e-9);
+    EXPECT_EQ(c.value(QStringLiteral("J12")), QStringLiteral("12,52%"));
+    EXPECT_EQ(c.value(QStringLiteral("B13")), QStringLiteral("Ona Onaitė")) << "the dismissed person is listed";
+    EXPECT_EQ(c.value(QStringLiteral("D13")), QStringLiteral("48001010002"));
+    EXPECT_EQ(c.value(QStringLiteral("J13")), QString()) << "no income, no rate";
+    for (auto it = c.begin(); it != c.end(); ++it)
+        EXPECT_FALSE(it.value().startsWith(u'@')) << qPrintable(it.key() + u' ' + it.value());
+    EXPECT_TRUE(f->Button(bbiEXCEL)->isEnabled());
+}
+
+TEST_F(SD34Workbook, TwoMonthsGiveTheTwoDatesAndNamesLast)
+{
+    TSD34Form* f = quarter(20240531);
+    f->rgNameAtEnd->button(1)->click();
+    QTest::mouseClick(f->Button(bbiEXCEL), Qt::LeftButton);
+    const QMap<QString, QString> c = cells();
+    EXPECT_EQ(c.value(QStringLiteral("C7")), IntDate2Str(20240401));
+    EXPECT_EQ(c.value(QStringLiteral("E7")), IntDate2Str(20240531));
+    EXPECT_EQ(c.value(QStringLiteral("B12")), QStringLiteral("Jonaitis Jonas"));
+}
+
+TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
+{
+    TSD34Form* f = quarter(20240630);
+    if (!vx::PdfConverterProgram().isEmpty()) {
+        QTest::mouseClick(f->Button(bbiADOBE), Qt::LeftButton);
+        ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Jonas Jonaitis"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("II-ą"))) << shown.toStdString();
+    }
+    opened.clear();
+    QFile::remove(TempXlsFileName());
+    QFile::remove(UserPdfFileName());
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    EXPECT_THROW(f->F10Click(TSD34Form::Output::Pdf), vx::EWorkbookError);
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFile::exists(TempXlsFileName())) << "the workbook is still written";
+    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
+}
+
+}  // namespace
