@@ -216,6 +216,9 @@ TEST_F(FAssActCard, TheActsButtonsComeWithTheStandardTemplate)
         EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
     }
     EXPECT_EQ(f->Button(bbiEXCEL)->toolTip(), QStringLiteral("Perkelti į Excel'į"));
+    ASSERT_TRUE(f->NavPanel);
+    EXPECT_LE(f->NavPanel->sizeHint().width(), f->width()) << "the four more buttons fit the card";
+    f->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../fixed-asset-card-act.png"));
     f->EditStart();
     EXPECT_FALSE(f->Button(bbiEXCEL)->isEnabled()) << "only on a shown card";
     f->EditCancel();
