@@ -2,7 +2,7 @@
 // accounts, each with two years of monthly lines (2023 and 2024), reported at 30 June 2024:
 // grouped by account and grouped by person. s_per_asset stays flat where the time grows with
 // the assets alone.
-#include "CompanyGenerator.h"
+#include "AssetRegister.h"
 
 #include "assets/Fass_PrtReport.h"
 #include "data/Acct_Dat.h"
@@ -23,29 +23,12 @@ namespace {
 constexpr int kPersons = 200;
 constexpr int kAccounts = 4;
 
-class AssetBooks {
-public:
-    explicit AssetBooks(int aAssets) : assets_(aAssets)
-    {
-        vxbench::openInstallation(dir_.path());
-        TVexaBtrieve fahd(dbFAHD), faln(dbFALN), acct(dbACCT);
-        for (TVexaBtrieve* f : {&fahd, &faln, &acct})
-            f->Open();
-        for (int a = 0; a < kAccounts; ++a) {
-            account_record_type r{};
-            r.Code.setRaw(QByteArray("120") + QByteArray::number(a));
-            r.Name.setRaw(QByteArray("Turto grupe ") + QByteArray::number(a));
-            r.Level = '1';
-            r.AccType = 'D';
-            r.Group = 'T';
-            std::memcpy(acct.Data(), &r, sizeof r);
-            acct.InsertRecord();
-        }
-        faln.BeginTransaction();
-        for (int i = 0; i < aAssets; ++i) {
-            fixed_assets_header_record_type c{};
+vxbench::AssetRegister& booksOf(int aAssets)
+{
+    return vxbench::assetRegister(
+        aAssets,
+        [](int i, fixed_assets_header_record_type& c) {
             c.ControlAccount.setRaw(QByteArray("120") + QByteArray::number(i % kAccounts));
-            c.Code.setRaw(QByteArray("IT") + QByteArray::number(i));
             c.ItemName.setRaw(QByteArray("Turtas ") + QByteArray::number(i));
             c.PersonCode.setRaw(QByteArray("P") + QByteArray::number(i % kPersons));
             c.PersonName.setRaw(QByteArray("Asmuo ") + QByteArray::number(i % kPersons));
@@ -53,48 +36,27 @@ public:
             c.EndDate = 20271231;
             c.StartValue = int64_t(6000 + i % 100) * 10000;
             c.Mode = i % 10 ? 'T' : '*';
-            std::memcpy(fahd.Data(), &c, sizeof c);
-            fahd.InsertRecord();
-            for (int m = 0; m < 24; ++m) {
-                fixed_assets_line_record_type l{};
-                l.Code = c.Code;
-                l.Year = uint16_t(2023 + m / 12);
-                l.Month = uint16_t(m % 12 + 1);
-                l.Depreciation = 100 * 10000;
-                std::memcpy(faln.Data(), &l, sizeof l);
-                faln.InsertRecord();
+        },
+        {2023, 24, 100 * 10000},
+        [] {
+            TVexaBtrieve acct(dbACCT);
+            acct.Open();
+            for (int a = 0; a < kAccounts; ++a) {
+                account_record_type r{};
+                r.Code.setRaw(QByteArray("120") + QByteArray::number(a));
+                r.Name.setRaw(QByteArray("Turto grupe ") + QByteArray::number(a));
+                r.Level = '1';
+                r.AccType = 'D';
+                r.Group = 'T';
+                std::memcpy(acct.Data(), &r, sizeof r);
+                acct.InsertRecord();
             }
-        }
-        faln.EndTransaction();
-        label_ = std::to_string(aAssets) + " assets of " + std::to_string(kPersons) + " persons x 24 lines";
-    }
-    void enter() const
-    {
-        CompanyFolder = dir_.path() + QStringLiteral("/FIRMA/");
-        GeneralFolder = dir_.path() + QStringLiteral("/GENERAL/");
-    }
-    const std::string& label() const { return label_; }
-    int assets() const { return assets_; }
-
-private:
-    QTemporaryDir dir_;
-    std::string label_;
-    int assets_ = 0;
-};
-
-AssetBooks& booksOf(int aAssets)
-{
-    static std::map<int, std::unique_ptr<AssetBooks>> books;
-    auto& b = books[aAssets];
-    if (!b)
-        b = std::make_unique<AssetBooks>(aAssets);
-    b->enter();
-    return *b;
+        });
 }
 
 void runList(benchmark::State& state, vx::fa::ListSort aSort)
 {
-    AssetBooks& books = booksOf(int(state.range(0)));
+    vxbench::AssetRegister& books = booksOf(int(state.range(0)));
     TVexaBtrieve fahd(dbFAHD), faln(dbFALN), acct(dbACCT);
     for (TVexaBtrieve* f : {&fahd, &faln, &acct})
         f->Open();

@@ -35,6 +35,7 @@ vx_generated_template(vx_debtacttemplate DebtActTemplate.cpp AktasDelSkoluSuderi
 vx_generated_template(vx_advancetemplate AdvanceTemplate.cpp Avanso_apyskaita.xlsx "Advance report")
 vx_generated_template(vx_stocklisttemplate StockListTemplate.cpp Atsargu_sarasas.xlsx "Stock list")
 vx_generated_template(vx_assetinventorytemplate AssetInventoryTemplate.cpp FA_inventorizacija.xlsx "Fixed-asset inventory")
+vx_generated_template(vx_acceptanceacttemplate AcceptanceActTemplate.cpp ITIEAktas.xlsx "Fixed-asset acceptance act")
 vx_generated_template(vx_purchasetemplate PurchaseTemplate.cpp Purchase.xlsx "Purchase")
 vx_generated_template(vx_sdtemplate SdTemplate.cpp SD.xlsx "Social-insurance report")
 vx_generated_template(vx_paymentordertemplate PaymentOrderTemplate.cpp "Mokejimo nurodymas.xlsx" "Payment order")

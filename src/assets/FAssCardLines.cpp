@@ -11,7 +11,7 @@ namespace vx::fa {
 
 namespace {
 
-bool sameCode(const code_type& a, const code_type& b) { return a.text().toUpper() == b.text().toUpper(); }
+bool sameCodeAnyCase(const code_type& a, const code_type& b) { return a.text().toUpper() == b.text().toUpper(); }
 
 bool samePeriod(const fixed_assets_line_record_type& a, const fixed_assets_line_record_type& b)
 {
@@ -27,7 +27,7 @@ std::vector<PlacedLine> placedLines(TxBtrieve& aLines, const code_type& aCode)
     std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
     fixed_assets_line_record_type line{};
     int32_t ref = 0;
-    for (aLines.SearchRecord(keys::FALN::CodeYearMonth, key, ref, &line); aLines.IsamOK && sameCode(line.Code, aCode);
+    for (aLines.SearchRecord(keys::FALN::CodeYearMonth, key, ref, &line); aLines.IsamOK && sameCodeAnyCase(line.Code, aCode);
          aLines.xNextRecord(keys::FALN::CodeYearMonth, key, ref, &line))
         lines.push_back({line, ref});
     return lines;
@@ -36,7 +36,7 @@ std::vector<PlacedLine> placedLines(TxBtrieve& aLines, const code_type& aCode)
 void saveCardLines(TxBtrieve& aLines, const code_type& aOldCode, const code_type& aCode,
                    std::vector<fixed_assets_line_record_type> aEdited, bool aQuarterly)
 {
-    const bool moved = !aOldCode.isEmpty() && !sameCode(aOldCode, aCode);
+    const bool moved = !aOldCode.isEmpty() && !sameCodeAnyCase(aOldCode, aCode);
     std::vector<PlacedLine> own = placedLines(aLines, aOldCode.isEmpty() ? aCode : aOldCode);
     if (moved) {
         // Lines under the new code belong to no card: the card's own of a period win.

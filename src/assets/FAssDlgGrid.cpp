@@ -325,6 +325,13 @@ bool TFixedAssetsForm::gridKeyDown(int aKey, Qt::KeyboardModifiers aMods)
 
 bool TFixedAssetsForm::FormKeyDown(QKeyEvent* e)
 {
+    // Ctrl+F2 and Shift+F2 are the act's on a shown card, into the spreadsheet.
+    if (e->key() == Qt::Key_F2 && ldMode == ldLOOKUP && (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+        const bool standard = e->modifiers() & Qt::ControlModifier;
+        if (QToolButton* button = Button(standard ? bbiEXCEL : bbiEXCEL_FORM); button && button->isEnabled())
+            standard ? CtrlF2Click(button) : ShiftF2Click(button);
+        return true;
+    }
     if (ldMode != ldLOOKUP && sgLines) {
         QWidget* focus = focusWidget();
         const int key = e->key();

@@ -1,5 +1,6 @@
 #include "assets/FAss_Dlg.h"
 
+#include "assets/FAssAct.h"
 #include "assets/FAssCardLines.h"
 #include "assets/FAssDepreciation.h"
 #include "assets/FAssStoredRows.h"
@@ -9,6 +10,7 @@
 #include "data/Data_Utl.h"
 #include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,13 +98,23 @@ bool findByKey(TVexaBtrieve* aFile, TKeyNumber aKey, const QByteArray& aBytes, i
     return aFile->IsamOK;
 }
 
+// The card's buttons: the acceptance act's four only when its standard template is there.
+sb_set_type cardButtons()
+{
+    sb_set_type b{bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiNEXT, bbiLAST,
+                  bbiPRINT, bbiCANCEL, _bbiEXIT};
+    if (QFileInfo::exists(GeneralFolder + vx::fa::kActTemplate))
+        for (TsbName act : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+            b.Bits |= std::uint64_t(1) << act;
+    return b;
+}
+
 }  // namespace
 
 TFixedAssetsForm::TFixedAssetsForm(QWidget* aOwner)
-    : TLookupForm(aOwner, QStringLiteral("TFixedAssetsForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiNEXT, bbiLAST,
-                   bbiPRINT, bbiCANCEL, _bbiEXIT})
+    : TLookupForm(aOwner, QStringLiteral("TFixedAssetsForm"), cardButtons())
 {
+    frmFlag = QFileInfo::exists(GeneralFolder + vx::fa::kActTemplate);
     setWindowTitle(QStringLiteral("Ilgalaikis turtas"));
     lnList = std::make_unique<TfalnCollection>();
     newList = std::make_unique<TfalnCollection>();
@@ -368,6 +381,20 @@ void TFixedAssetsForm::buildControls()
         connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
     if (QToolButton* print = Button(bbiPRINT))
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
+    const std::pair<TsbName, QString> acts[] = {{bbiEXCEL, QStringLiteral("Perkelti į Excel'į")},
+                                                {bbiADOBE, QStringLiteral("Perkelti į PDF")},
+                                                {bbiEXCEL_FORM, QStringLiteral("Perkelti į Excel'į pagal formą")},
+                                                {bbiPDF, QStringLiteral("Perkelti į PDF pagal formą")}};
+    for (const auto& [b, hint] : acts) {
+        QToolButton* button = Button(b);
+        if (!button)
+            continue;
+        button->setToolTip(hint);
+        const bool standard = b == bbiEXCEL || b == bbiADOBE;
+        connect(button, &QToolButton::clicked, this, [this, button, standard] {
+            standard ? CtrlF2Click(button) : ShiftF2Click(button);
+        });
+    }
     setButtonHint(bbiREG_GL, QStringLiteral("Užregistruoti bendrajame žurnale"));
     imTrans = [] {
         const QList<QPixmap>& images = ImageList1();
@@ -728,10 +755,12 @@ void TFixedAssetsForm::SetButtons()
     const bool browsing = ldMode == ldLOOKUP;
     if (browsing) {
         const bool shown = ldBtr && !CurFaHd().Code.isEmpty() && ldDataRef != 0;
-        for (TsbName b : {bbiEDIT, bbiDELETE, bbiCOPY, bbiPRINT})
+        for (TsbName b : {bbiEDIT, bbiDELETE, bbiCOPY, bbiPRINT, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
             enable(b, shown);
         enable(bbiREG_GL, shown && !glRefused());
     } else {
+        for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+            enable(b, false);  // the act is of a stored card
         setRegister();
     }
 }

@@ -82,6 +82,12 @@ public:
     void EvaluateGLTrans();
     // The card print (F2): report 1025.
     void F2Click();
+    // The acceptance act (assets/FAssAct.h): Ctrl+F2 by the shared folder's ITIEAktas.xlsx,
+    // Shift+F2 by a template picked there; the button pressed (Sender) gives the spreadsheet
+    // or the PDF. Answers the file written, empty when none was.
+    QString CtrlF2Click(QObject* Sender);
+    QString ShiftF2Click(QObject* Sender);
+    QString PrintForm(QObject* Sender, const QString& aTemplate);
     void CtrlF10Click() { LinkedGlTrans(); }
 
     // Checks while editing.
@@ -109,6 +115,7 @@ public:
     std::unique_ptr<TfaLineCollection> faList;
     QPointer<QWidget> glForm;
     bool glFlag = false;
+    bool frmFlag = false;  // ITIEAktas.xlsx was in the shared folder: the act's buttons are there
     code_type oldCode{};
     int32_t oldStartDate = 0;
     int32_t oldEndDate = 0;

@@ -109,9 +109,11 @@ void SectionTemplate::finish()
                 book_.writeText(r, col, std::get<QString>(v));
         }
     }
+    std::vector<int> after;
     for (const int r : breaks_)
         if (r > 1)
-            book_.setRowBreak(r - 1, true);
+            after.push_back(r - 1);
+    book_.addRowBreaks(after);
     book_.deleteSheet(1);
 }
 

@@ -369,6 +369,20 @@ TEST_F(TemplateWorkbookTest, TablesFormatsAndValidationsOfALineRowTakeItsCopies)
     EXPECT_EQ(text(dump, sheet + QStringLiteral("!A8")), QStringLiteral("Pabaiga"));
 }
 
+TEST_F(TemplateWorkbookTest, ManyPageBreaksAtOnceJoinThoseThere)
+{
+    TemplateWorkbook book(act);  // a break after row 4
+    book.addRowBreaks({});
+    EXPECT_TRUE(book.rowBreak(4));
+    book.addRowBreaks({5, 1, 4});
+    for (int r : {1, 4, 5})
+        EXPECT_TRUE(book.rowBreak(r)) << r;
+    EXPECT_FALSE(book.rowBreak(2));
+    EXPECT_THROW(book.addRowBreaks({0}), vx::EWorkbookError);
+    const QJsonObject dump = saved(book);
+    EXPECT_EQ(dump[QStringLiteral("breaks")].toObject()[QStringLiteral("Aktas")].toArray(), (QJsonArray{1, 4, 5}));
+}
+
 TEST_F(TemplateWorkbookTest, PageLayoutChangesAndUntouchedPartsStayAsTheyWere)
 {
     TemplateWorkbook book(act);

@@ -29,7 +29,7 @@ TEST(ShippedTemplates, MissingOnesAreLaidAndAUsersOwnIsKept)
 
     EXPECT_EQ(vx::layShippedTemplates(dir.path()), (QStringList{"AktasDelSkoluSuderinimo.xlsx", "Atsargu_sarasas.xlsx",
                                                                 "Avanso_apyskaita.xlsx", "FA_inventorizacija.xlsx",
-                                                                "Invoice.xlsx",
+                                                                "ITIEAktas.xlsx", "Invoice.xlsx",
                                                                 "Mokejimo nurodymas.xlsx", "Purchase.xlsx",
                                                                 "RECONCIL.FRM", "SD.xlsx", "kio.xlsx", "kpo.xlsx", "ppk.xlsx"}));
     EXPECT_EQ(contents(dir.filePath("REMIND.FRM")), "mano\r\n");

@@ -3,6 +3,7 @@
 #include "platform/workbook/XmlParts.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vx::xlsx {
 
@@ -549,6 +550,38 @@ void TemplateSheet::setRowBreak(int row, bool on)
     if (children(breaks, QStringLiteral("brk")).empty()) {
         root_.removeChild(breaks);
         return;
+    }
+    updateCount(breaks, QStringLiteral("brk"));
+    updateCount(breaks, QStringLiteral("brk"), QStringLiteral("manualBreakCount"));
+}
+
+void TemplateSheet::addRowBreaks(const std::vector<int>& rows)
+{
+    // One rebuild of the list however many breaks come: each alone would search it again.
+    std::map<int, QDomElement> byRow;
+    if (const QDomElement breaks = child(QStringLiteral("rowBreaks")); !breaks.isNull())
+        for (const QDomElement& b : children(breaks, QStringLiteral("brk")))
+            byRow.emplace(b.attribute(QStringLiteral("id")).toInt(), b);
+    const std::size_t before = byRow.size();
+    QDomElement breaks = ensure(QStringLiteral("rowBreaks"));
+    for (const int row : rows) {
+        if (byRow.count(row))
+            continue;
+        QDomElement b = createElement(doc_, breaks, QStringLiteral("brk"));
+        b.setAttribute(QStringLiteral("id"), row);
+        b.setAttribute(QStringLiteral("max"), kMaxColumn - 1);
+        b.setAttribute(QStringLiteral("man"), 1);
+        byRow.emplace(row, b);
+    }
+    if (byRow.size() == before) {
+        if (before == 0)
+            root_.removeChild(breaks);
+        return;
+    }
+    dirty_ = true;
+    for (const auto& [row, b] : byRow) {
+        (void)row;
+        breaks.appendChild(b);  // moves a break already there into its place
     }
     updateCount(breaks, QStringLiteral("brk"));
     updateCount(breaks, QStringLiteral("brk"), QStringLiteral("manualBreakCount"));

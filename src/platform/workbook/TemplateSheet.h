@@ -47,6 +47,7 @@ public:
     double defaultRowHeight() const;
     bool rowBreak(int row) const;
     void setRowBreak(int row, bool on);
+    void addRowBreaks(const std::vector<int>& rows);
     double columnWidth(int col) const;
     CellArea mergedArea(int row, int col) const;
     // The width a cell's text has: its column's, or its merged range's when it opens one.

@@ -626,6 +626,13 @@ void TemplateWorkbook::setRowBreak(int row, bool on)
     d->sheet().setRowBreak(row, on);
 }
 
+void TemplateWorkbook::addRowBreaks(const std::vector<int>& rows)
+{
+    for (const int row : rows)
+        d->checkCell(row, 1);
+    d->sheet().addRowBreaks(rows);
+}
+
 double TemplateWorkbook::columnWidth(int col) const
 {
     d->checkCell(1, col);

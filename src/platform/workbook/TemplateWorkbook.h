@@ -117,6 +117,8 @@ public:
     void deleteRows(int first, int last);
     bool rowBreak(int row) const;  // a page break after the row
     void setRowBreak(int row, bool on);
+    // Page breaks after each of the rows, in one go; breaks already there stay.
+    void addRowBreaks(const std::vector<int>& rows);
 
     double columnWidth(int col) const;  // characters
     void setColumnWidth(int col, double characters);
