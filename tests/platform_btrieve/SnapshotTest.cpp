@@ -6,6 +6,7 @@
 #include "StorePeer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,50 @@ TEST(StoreSnapshot, HoldsOneCommittedStateWholeWhileOthersWrite) {
         "print(n == c.execute(\"SELECT count(*) FROM r%d\" % i).fetchone()[0], n)\n",
         second.path + "/vexador.sqlite");
     EXPECT_EQ(check, "ok\nTrue " + std::to_string(committed) + "\n");
+}
+
+// Another connection to the new store file (a program looking at it) keeps its log from going
+// with the copy's close: the store file alone, without the log beside it, still holds every
+// record once the copy has answered.
+TEST(StoreSnapshot, TheStoreFileAloneHoldsTheCopy) {
+    TempFolder dir;
+    const std::string path = dir.file("vexaSNAP.DB");
+    constexpr int kRecords = 2000;
+    {
+        File f(1);
+        ASSERT_EQ(f.create(path, createBuffer(400, {{{1, 8, MOD}}})), 0);
+        ASSERT_EQ(f.open(path), 0);
+        ASSERT_EQ(f.begin(), 0);
+        for (int i = 0; i < kRecords; ++i) {
+            std::string r(400, 'x');
+            char code[9];
+            std::snprintf(code, sizeof code, "H%06d", i);
+            r.replace(0, 8, code, 8);
+            ASSERT_EQ(f.insert(r), 0);
+        }
+        ASSERT_EQ(f.end(), 0);
+    }
+    // The target: an empty store whose file another connection has open.
+    LocalFolder copy, alone;
+    {
+        File f(2);
+        ASSERT_EQ(f.create(copy.path + "/vexaTMP.DB", createBuffer(16, {{{1, 4, 0}}})), 0);
+    }
+    ASSERT_EQ(vxbtrieve_file_delete((copy.path + "/vexaTMP.DB").c_str(), nullptr), 0);
+    sqlite3* looking = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((copy.path + "/vexador.sqlite").c_str(), &looking, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(looking, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(snapshot(dir.path(), copy.path), "");
+    std::filesystem::copy_file(copy.path + "/vexador.sqlite", alone.path + "/vexador.sqlite");
+    sqlite3_close(looking);
+    const std::string check = python(
+        "import sqlite3, sys\n"
+        "c = sqlite3.connect(\"file:\" + sys.argv[1] + \"?mode=ro\", uri=True)\n"
+        "i, n = c.execute(\"SELECT id, records FROM vx_catalogue WHERE name=\\x27vexasnap.db\\x27\").fetchone()\n"
+        "print(n, c.execute(\"SELECT count(*) FROM r%d\" % i).fetchone()[0])\n",
+        alone.path + "/vexador.sqlite");
+    EXPECT_EQ(check, std::to_string(kRecords) + " " + std::to_string(kRecords) + "\n");
 }
 
 }  // namespace
