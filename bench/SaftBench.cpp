@@ -2,7 +2,12 @@
 // 500 accounts and 10 000, 30 000 and 100 000 journal lines in entries of 2 to 4 lines dated
 // over 2024, with a customer and its debt card of 8 lines for every 100 lines; every third
 // entry names a customer as its partner; the first half of the year is posted through the
-// posting run, the rest stays unposted. Each detail account is mapped to a classifier entry
+// posting run, the rest stays unposted. Each customer's debit lines are its sales invoices
+// and its credit lines the money orders that paid them (every other customer a tenth of each
+// invoice alone), and the first two lines of its card fall in December 2023, so that
+// invoices of the year before are still open; as
+// many suppliers, each with a card of 8 lines on the trade creditors' account: purchases
+// and the payment orders of them. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
 // that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
@@ -18,6 +23,9 @@
 #include "data/Data_Utl.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Prch_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
 #include "shell/Run.h"
@@ -75,6 +83,103 @@ void putSettingCode(const char* aRecord, int aAt, const QByteArray& aCode)
                             [&](QByteArray& r) { r.replace(aAt, 10, aCode.leftJustified(10, '\0', true)); });
 }
 
+// The customers' debt lines tied to their documents, and the suppliers with theirs.
+void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aCreditors)
+{
+    TVexaBtrieve& lines = aFiles(dbDCLN);
+    TVexaBtrieve& invoices = aFiles(dbINVC);
+    TVexaBtrieve& orders = aFiles(dbMPTH);
+    TVexaBtrieve& purchases = aFiles(dbPCHD);
+    const auto number = [](char aKind, const QByteArray& aParty, int aLine) {
+        return aKind + aParty + '-' + QByteArray::number(aLine);
+    };
+    // An invoice's journal entry: any transaction will do, one of its own each (the key of
+    // the invoices' entries takes each number once).
+    std::int32_t transNo = 0;
+    std::int64_t invoiced = 0;
+    for (bool ok = vx::firstByKey(lines, keys::DCLN::No); ok; ok = lines.NextRecord()) {
+        drcr_line_record_type& d = vx::rec<drcr_line_record_type>(lines);
+        if (d.LineNo <= 2)
+            d.Date = 20231201 + d.Date % 28;
+        const QByteArray party = d.Code.raw();
+        // Every other customer pays a tenth of each invoice: its invoices of 2023 stay open.
+        if (d.CR > 0 && party.mid(1).toInt() % 2 == 1)
+            d.CR = invoiced / 1000 * 100;
+        invoiced = d.DB;
+        if (d.DB > 0) {
+            invoice_header_record_type inv{};
+            inv.InvCode.setRaw(number('S', party, d.LineNo));
+            inv.Date = d.Date;
+            inv.TransNo = ++transNo;
+            inv.Status = 'A';
+            inv.Payee.Code = d.Code;
+            inv.Customer.Code.setRaw("MES");
+            inv.Amount = d.DB;
+            vxbench::detail::insert(invoices, &inv);
+            d.Doc.Db = dbINVC;
+            d.Doc.Code = inv.InvCode;
+        } else {
+            mp_trans_header_record_type mp{};
+            mp.OrderType = 'P';
+            mp.Code.setRaw(number('M', party, d.LineNo));
+            mp.Date = d.Date;
+            mp.Payer.Code = d.Code;
+            mp.Payer.Amount = d.CR;
+            vxbench::detail::insert(orders, &mp);
+        }
+        lines.UpdateRecord();
+    }
+    std::mt19937 random(aSize.Seed + 1);
+    for (int s = 0; s < aSize.Customers; ++s) {
+        const QByteArray code = "T" + QByteArray::number(s + 1);
+        customer_record_type c{};
+        c.Code.setRaw(code);
+        c.Name.setRaw("Tiekejas " + code);
+        vxbench::detail::insert(aFiles(dbCUST), &c);
+        drcr_header_record_type h{};
+        h._Type = 'C';
+        h.CtrlAcct.setRaw(aCreditors);
+        h.Account.setRaw(aCreditors);
+        h.Code.setRaw(code);
+        vxbench::detail::insert(aFiles(dbDCHD), &h);
+        for (int l = 1; l <= aSize.DebtLines; ++l) {
+            drcr_line_record_type d{};
+            d._Type = 'C';
+            d.CtrlAcct.setRaw(aCreditors);
+            d.Code.setRaw(code);
+            d.LineNo = uint16_t(l);
+            d.Date = 20240101 + int32_t(random() % 12) * 100 + int32_t(random() % 28);
+            const std::int64_t amount = std::int64_t(random() % 100000 + 1) * 100;
+            if (l % 2 == 1) {
+                purchase_header_record_type p{};
+                p.PrchCode.setRaw(number('P', code, l));
+                p.Date = d.Date;
+                p.Status = 'A';
+                p.Mode = 'P';
+                p.InvType = 'P';
+                p.From.Code.setRaw(code);
+                p.SoldTo.Code.setRaw("MES");
+                p.Amount = amount;
+                vxbench::detail::insert(purchases, &p);
+                d.CR = amount;
+                d.Doc.Db = dbPCHD;
+                d.Doc.Code = p.PrchCode;
+            } else {
+                mp_trans_header_record_type mp{};
+                mp.OrderType = 'B';
+                mp.Code.setRaw(number('M', code, l));
+                mp.Date = d.Date;
+                mp.Payee.Code.setRaw(code);
+                mp.Payer.Code.setRaw("MES");
+                mp.Payer.Amount = amount;
+                vxbench::detail::insert(orders, &mp);
+                d.DB = amount;
+            }
+            vxbench::detail::insert(lines, &d);
+        }
+    }
+}
+
 // The generated books made fit for the file: accounts mapped (the debt cards' control account
 // as trade debtors, one more as trade creditors), the own company's card and its finance
 // manager, partners on every third entry, a second account on each card, half a year posted.
@@ -97,6 +202,8 @@ int build(const std::string& aFolder, int aLines)
             continue;
         const QByteArray code = a.Code.raw();
         a.SAFTAccount.setRaw(code == debtors ? "2410" : code == creditors ? "4430" : saftCodeOf(a.Group));
+        if (code == creditors)
+            a.Group = 'l';
         accounts.UpdateRecord();
     }
     TVexaBtrieve& cards = files(dbDCHD);
@@ -124,6 +231,7 @@ int build(const std::string& aFolder, int aLines)
     own.Location.Country.setText(QStringLiteral("LT"));
     String2Data(QStringLiteral("852123456"), customers, 9, &own);
     vxbench::detail::insert(customers, &own);
+    addPartyDocuments(files, size, creditors);
     accounts.EndTransaction();
 
     putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
@@ -149,11 +257,21 @@ int runOnce(const std::string& aFolder)
     vx::saft::SaftRun run([&files](db_type aDb) -> TVexaBtrieve& { return files(aDb); }, vx::saft::SaftChart::Other,
                           {20240101, 20241231}, {20240101, 20241231});
     const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
+    // Steps 5 and 6 stand before the customers and the suppliers, 7 after them.
+    Clock::time_point partiesFrom{}, partiesTo{};
+    vx::saft::SaftProgress progress;
+    progress.Step = [&](int aStep) {
+        if (aStep == 5)
+            partiesFrom = Clock::now();
+        if (aStep == 7)
+            partiesTo = Clock::now();
+    };
     const auto start = Clock::now();
-    vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, {}, vx::RunHooks{});
+    vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d\n", seconds, peakKiB(), static_cast<long long>(QFileInfo(path).size()),
-                run.EntriesCount, run.Accounts.Count());
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d\n", seconds, peakKiB(), static_cast<long long>(QFileInfo(path).size()),
+                run.EntriesCount, run.Accounts.Count(), std::chrono::duration<double>(partiesTo - partiesFrom).count(),
+                run.Customers.Count(), run.Suppliers.Count());
     return 0;
 }
 
@@ -166,6 +284,9 @@ struct Figures {
     long long bytes = 0;
     int entries = 0;
     int accounts = 0;
+    double parties = 1e30;  // the Customers and Suppliers sections
+    int customers = 0;
+    int suppliers = 0;
 };
 
 int table(const std::vector<int>& aSizes)
@@ -181,25 +302,28 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0;
+            double seconds = 0, parties = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d", &seconds, &peak, &f.bytes,
-                            &f.entries, &f.accounts) != 5)
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d", &seconds, &peak,
+                            &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers) != 8)
                 throw std::runtime_error("no figures of the run");
             f.seconds = std::min(f.seconds, seconds);
+            f.parties = std::min(f.parties, parties);
             f.peakKiB = std::max(f.peakKiB, peak);
         }
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s\n", "lines", "entries", "posted", "accounts", "time s",
-                "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line");
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s\n", "lines", "entries", "posted",
+                "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line", "parties s",
+                "ratio", "cust/supp");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f\n", f.lines, f.entries, f.posted,
-                    f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d\n", f.lines,
+                    f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
-                    double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines);
+                    double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
+                    f.parties / first.parties, f.customers, f.suppliers);
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "taxreports/SaftDescriptionSearch.h"
 
 #include "data/Data_Utl.h"
+#include "data/DrCr_Dat.h"
 #include "data/KBL.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
 #include "taxreports/SaftLedgerWalk.h"
 #include "taxreports/SaftRun.h"
 #include "taxreports/SaftValues.h"
@@ -52,6 +54,28 @@ std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const 
                 found = h.HeaderNo;
         });
     return found;
+}
+
+SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice)
+{
+    SaftInvoiceTransaction t{aInvoice.Date, aInvoice.TransNo};
+    if (t.Number < 1 && aInvoice.LinkedCredit.LnRecNo >= 1) {
+        const std::int32_t no = aInvoice.LinkedCredit.LnRecNo;
+        TVexaBtrieve& lines = aRun.file(dbDCLN);
+        if (findEqual(lines, keys::DCLN::No, &no, sizeof no))
+            t.Number = rec<drcr_line_record_type>(lines).TransNo;
+    }
+    if (t.Number >= 1) {
+        TVexaBtrieve& headers = aRun.file(dbGLTH);
+        const std::int32_t no = t.Number;
+        if (findEqual(headers, keys::GLTH::HeaderNo, &no, sizeof no))
+            t.PostingDate = rec<gl_trans_header_record_type>(headers).TransDate;
+        else
+            t.Number = 0;
+    }
+    if (t.Number < 1)
+        t.Number = FindSaftTransactionNaming(aRun, aInvoice.Date, aInvoice.InvCode.text());
+    return t;
 }
 
 }  // namespace vx::saft

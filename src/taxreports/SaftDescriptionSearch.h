@@ -2,8 +2,10 @@
 // How the audit file's sections tie a document to its GL transaction when no link says it:
 // the document's number standing in a transaction's description as a number of its own, not
 // inside a longer one ("15" is not in "150" nor in "A-115", but it is in "Sf. 15, apmokėta").
-// Both texts compare upper-cased. UI thread only (the journal walk reads the run's files).
+// Both texts compare upper-cased. And a sales invoice's transaction by its links first.
+// UI thread only (the journal walk reads the run's files).
 #include "data/GL_Dat.h"
+#include "data/Inv_Dat.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,5 +22,14 @@ QString SaftTransactionDescription(SaftRun& aRun, const gl_trans_header_record_t
 
 // The first not cancelled transaction dated aDate whose description names aNumber; 0 for none.
 std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const QString& aNumber);
+
+// A sales invoice's GL transaction and the date it was posted on: its own link, else its
+// debt line's (the line of LinkedCredit), else the first transaction of its date naming its
+// number; Number 0 when none does (a link to no transaction counts as none).
+struct SaftInvoiceTransaction {
+    std::int32_t PostingDate = 0;
+    std::int32_t Number = 0;
+};
+SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice);
 
 }  // namespace vx::saft

@@ -4,6 +4,7 @@
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
+#include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
@@ -52,6 +53,7 @@ SaftSections StandardSaftSections()
     s.Customers = WriteSaftCustomers;
     s.Suppliers = WriteSaftSuppliers;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
+    s.SalesInvoices = WriteSaftSalesInvoices;
     return s;
 }
 

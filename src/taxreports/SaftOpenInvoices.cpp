@@ -77,39 +77,10 @@ void applyPayment(OpenQueue& aOpen, drcr_line_record_type aPayment)
 
 QString openQuoted(const QString& aText) { return u'"' + aText + u'"'; }
 
-struct InvoiceTransaction {
-    std::int32_t PostingDate = 0;
-    std::int32_t Number = 0;
-};
-
-// The invoice's GL transaction: its own link, else that of its debt line, else the first
-// transaction of its date whose description names it.
-InvoiceTransaction invoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice)
-{
-    InvoiceTransaction t{aInvoice.Date, aInvoice.TransNo};
-    if (t.Number < 1 && aInvoice.LinkedCredit.LnRecNo >= 1) {
-        const std::int32_t no = aInvoice.LinkedCredit.LnRecNo;
-        TVexaBtrieve& lines = aRun.file(dbDCLN);
-        if (findEqual(lines, keys::DCLN::No, &no, sizeof no))
-            t.Number = rec<drcr_line_record_type>(lines).TransNo;
-    }
-    if (t.Number >= 1) {
-        TVexaBtrieve& headers = aRun.file(dbGLTH);
-        const std::int32_t no = t.Number;
-        if (findEqual(headers, keys::GLTH::HeaderNo, &no, sizeof no))
-            t.PostingDate = rec<gl_trans_header_record_type>(headers).TransDate;
-        else
-            t.Number = 0;
-    }
-    if (t.Number < 1)
-        t.Number = FindSaftTransactionNaming(aRun, aInvoice.Date, aInvoice.InvCode.text());
-    return t;
-}
-
 void writeOpenInvoice(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_type& aInvoice,
                       const drcr_line_record_type& aItem)
 {
-    const InvoiceTransaction t = invoiceTransaction(aRun, aInvoice);
+    const SaftInvoiceTransaction t = FindSaftInvoiceTransaction(aRun, aInvoice);
     const QString number = aInvoice.InvCode.text().trimmed();
     aXml.start(QStringLiteral("OpenSalesInvoice"));
     aXml.text(QStringLiteral("InvoiceNo"), number);

@@ -102,4 +102,12 @@ QStringList childNames(const QDomElement& aElement)
     return names;
 }
 
+QDomElement elementAt(const QDomElement& aParent, const QString& aPath)
+{
+    QDomElement e = aParent;
+    for (const QString& name : aPath.split(u'/'))
+        e = e.firstChildElement(name);
+    return e;
+}
+
 }  // namespace vxtest

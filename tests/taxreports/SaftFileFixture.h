@@ -38,5 +38,8 @@ public:
 
 // The local names of the element's child elements in order.
 QStringList childNames(const QDomElement& aElement);
+// The first element along a path of local names ("Line/TaxInformation/TaxCode") below aParent;
+// a null element when one step is missing.
+QDomElement elementAt(const QDomElement& aParent, const QString& aPath);
 
 }  // namespace vxtest

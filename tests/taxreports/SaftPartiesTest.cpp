@@ -36,17 +36,10 @@
 
 using namespace vx::saft;
 using vxtest::childNames;
+using vxtest::elementAt;
 using vxtest::units;
 
 namespace {
-
-QDomElement partyChild(const QDomElement& aParent, const QString& aPath)
-{
-    QDomElement e = aParent;
-    for (const QString& name : aPath.split(u'/'))
-        e = e.firstChildElement(name);
-    return e;
-}
 
 // The parties of one side by their ID, in the file's order.
 struct PartyList {
@@ -60,7 +53,7 @@ PartyList partiesOf(const QDomDocument& aDoc, bool aCustomers)
     const QString one = aCustomers ? QStringLiteral("Customer") : QStringLiteral("Supplier");
     const QString id = aCustomers ? QStringLiteral("CustomerID") : QStringLiteral("SupplierID");
     PartyList out;
-    const QDomElement container = partyChild(aDoc.documentElement(), QStringLiteral("MasterFiles/") + list);
+    const QDomElement container = elementAt(aDoc.documentElement(), QStringLiteral("MasterFiles/") + list);
     for (QDomElement e = container.firstChildElement(one); !e.isNull(); e = e.nextSiblingElement(one)) {
         out.Order << e.firstChildElement(id).text();
         out.ById[out.Order.back()] = e;
@@ -85,10 +78,10 @@ QStringList openInvoicesOf(const QDomElement& aCustomer)
     QStringList out;
     const QDomElement list = aCustomer.firstChildElement(QStringLiteral("OpenSalesInvoices"));
     for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        out << QStringList{partyChild(e, QStringLiteral("InvoiceNo")).text(),
-                           partyChild(e, QStringLiteral("Amount")).text(),
-                           partyChild(e, QStringLiteral("UnpaidAmount")).text(),
-                           partyChild(e, QStringLiteral("DebitCreditIndicator")).text()}
+        out << QStringList{elementAt(e, QStringLiteral("InvoiceNo")).text(),
+                           elementAt(e, QStringLiteral("Amount")).text(),
+                           elementAt(e, QStringLiteral("UnpaidAmount")).text(),
+                           elementAt(e, QStringLiteral("DebitCreditIndicator")).text()}
                    .join(u' ');
     return out;
 }
@@ -198,20 +191,20 @@ TEST_F(SaftParties, WithoutDocumentsTheGenericCustomerStands)
     ASSERT_EQ(customers.Order, QStringList{QStringLiteral("Generic Customer")});
     const QDomElement generic = customers.ById.at(QStringLiteral("Generic Customer"));
     EXPECT_EQ(childNames(generic), QString("Name Address CustomerID Accounts").split(u' '));
-    EXPECT_EQ(partyChild(generic, QStringLiteral("Name")).text(), QStringLiteral("Generic Customer"));
-    EXPECT_EQ(childNames(partyChild(generic, QStringLiteral("Address"))),
+    EXPECT_EQ(elementAt(generic, QStringLiteral("Name")).text(), QStringLiteral("Generic Customer"));
+    EXPECT_EQ(childNames(elementAt(generic, QStringLiteral("Address"))),
               QString("City PostalCode Country AddressType").split(u' '));
-    EXPECT_EQ(partyChild(generic, QStringLiteral("Address/Country")).text(), QStringLiteral("LT"));
-    EXPECT_EQ(partyChild(generic, QStringLiteral("Address/AddressType")).text(), QStringLiteral("BA"));
-    EXPECT_EQ(partyChild(generic, QStringLiteral("Accounts/AccountID")).text(), QStringLiteral("2410"));
+    EXPECT_EQ(elementAt(generic, QStringLiteral("Address/Country")).text(), QStringLiteral("LT"));
+    EXPECT_EQ(elementAt(generic, QStringLiteral("Address/AddressType")).text(), QStringLiteral("BA"));
+    EXPECT_EQ(elementAt(generic, QStringLiteral("Accounts/AccountID")).text(), QStringLiteral("2410"));
     EXPECT_EQ(balancesOf(generic), QStringLiteral("OpeningDebitBalance 0.00 ClosingDebitBalance 0.00"));
-    EXPECT_TRUE(partyChild(doc.documentElement(), QStringLiteral("MasterFiles/Suppliers")).isNull());
+    EXPECT_TRUE(elementAt(doc.documentElement(), QStringLiteral("MasterFiles/Suppliers")).isNull());
     EXPECT_EQ(lastRun->Customers.Count(), 1);
     EXPECT_EQ(lastRun->Suppliers.Count(), 0);
 
     // An assets file has no customers but keeps its list for the later sections.
     const QDomDocument assets = quarter({.Divided = true, .Type = dtAS});
-    EXPECT_TRUE(partyChild(assets.documentElement(), QStringLiteral("MasterFiles/Customers")).isNull());
+    EXPECT_TRUE(elementAt(assets.documentElement(), QStringLiteral("MasterFiles/Customers")).isNull());
     EXPECT_EQ(lastRun->Customers.Count(), 1);
     EXPECT_NE(FindSaftCustomer(*lastRun, String2Code(QStringLiteral("GENERIC"))), nullptr);
 }
@@ -252,20 +245,20 @@ TEST_F(SaftParties, DocumentsNameEachPartyOnceInTheCardsOrder)
     // A card's identity, address and VAT registration.
     const QDomElement beta = partiesOf(doc, true).ById.at(QStringLiteral("BETA"));
     EXPECT_EQ(childNames(beta), QString("Name Address TaxRegistration CustomerID Accounts").split(u' '));
-    EXPECT_EQ(partyChild(beta, QStringLiteral("Address/City")).text(), QStringLiteral("Kaunas"));
-    EXPECT_EQ(partyChild(beta, QStringLiteral("Address/FullAddress")).text(),
+    EXPECT_EQ(elementAt(beta, QStringLiteral("Address/City")).text(), QStringLiteral("Kaunas"));
+    EXPECT_EQ(elementAt(beta, QStringLiteral("Address/FullAddress")).text(),
               QString::fromUtf8("Laisvės al. 5 Kaunas"));
-    EXPECT_EQ(partyChild(beta, QStringLiteral("TaxRegistration/TaxRegistrationNumber")).text(),
+    EXPECT_EQ(elementAt(beta, QStringLiteral("TaxRegistration/TaxRegistrationNumber")).text(),
               QStringLiteral("LT100001"));
-    EXPECT_EQ(partyChild(beta, QStringLiteral("TaxRegistration/TaxType")).text(), QStringLiteral("PVM"));
-    EXPECT_EQ(partyChild(beta, QStringLiteral("TaxRegistration/Country")).text(), QStringLiteral("LT"));
+    EXPECT_EQ(elementAt(beta, QStringLiteral("TaxRegistration/TaxType")).text(), QStringLiteral("PVM"));
+    EXPECT_EQ(elementAt(beta, QStringLiteral("TaxRegistration/Country")).text(), QStringLiteral("LT"));
     const QDomElement own = partiesOf(doc, false).ById.at(QStringLiteral("MES"));
     EXPECT_EQ(childNames(own), QString("RegistrationNumber Name Address TaxRegistration SupplierID "
                                        "SelfBillingIndicator Accounts")
                                    .split(u' '));
-    EXPECT_EQ(partyChild(own, QStringLiteral("RegistrationNumber")).text(), QStringLiteral("123456789"));
-    EXPECT_EQ(partyChild(own, QStringLiteral("SelfBillingIndicator")).text(), QString());
-    EXPECT_EQ(partyChild(own, QStringLiteral("Accounts/AccountID")).text(), QStringLiteral("4430"));
+    EXPECT_EQ(elementAt(own, QStringLiteral("RegistrationNumber")).text(), QStringLiteral("123456789"));
+    EXPECT_EQ(elementAt(own, QStringLiteral("SelfBillingIndicator")).text(), QString());
+    EXPECT_EQ(elementAt(own, QStringLiteral("Accounts/AccountID")).text(), QStringLiteral("4430"));
     EXPECT_EQ(FindSaftSupplier(*lastRun, String2Code(QStringLiteral("MES")))->AccountId.raw(), QByteArray("4430"));
     EXPECT_EQ(FindSaftCustomer(*lastRun, String2Code(QStringLiteral("MES"))), nullptr);
 }
@@ -296,9 +289,9 @@ TEST_F(SaftParties, JournalPartnersByTheirFirstCard)
     EXPECT_EQ(partiesOf(doc, true).Order, QString("ABU,Generic Customer,PIRK,TURT").split(u','));
     EXPECT_EQ(partiesOf(doc, false).Order, QString("ABU TIEK TURT").split(u' '));
     const PartyList suppliers = partiesOf(doc, false);
-    EXPECT_EQ(partyChild(suppliers.ById.at(QStringLiteral("TIEK")), QStringLiteral("Accounts/AccountID")).text(),
+    EXPECT_EQ(elementAt(suppliers.ById.at(QStringLiteral("TIEK")), QStringLiteral("Accounts/AccountID")).text(),
               QStringLiteral("4431"));
-    EXPECT_EQ(partyChild(partiesOf(doc, true).ById.at(QStringLiteral("PIRK")), QStringLiteral("Accounts/AccountID"))
+    EXPECT_EQ(elementAt(partiesOf(doc, true).ById.at(QStringLiteral("PIRK")), QStringLiteral("Accounts/AccountID"))
                   .text(),
               QStringLiteral("2420"));
 
@@ -336,7 +329,7 @@ TEST_F(SaftParties, BalancesFromTheDebtLinesByKind)
     };
     for (const auto& [code, balances] : expected)
         EXPECT_EQ(balancesOf(customers.ById.at(QLatin1String(code))), QLatin1String(balances)) << code;
-    EXPECT_EQ(partyChild(customers.ById.at(QStringLiteral("KITA")), QStringLiteral("Accounts/AccountID")).text(),
+    EXPECT_EQ(elementAt(customers.ById.at(QStringLiteral("KITA")), QStringLiteral("Accounts/AccountID")).text(),
               QStringLiteral("2410"));
     const customer_class_type* skol = FindSaftCustomer(*lastRun, String2Code(QStringLiteral("SKOL")));
     ASSERT_NE(skol, nullptr);
@@ -371,13 +364,13 @@ TEST_F(SaftParties, OpenInvoicesAtThePeriodsStart)
     const QDomDocument doc = quarter();
     const QDomElement pirk = partiesOf(doc, true).ById.at(QStringLiteral("PIRK"));
     EXPECT_EQ(openInvoicesOf(pirk), QString("B 80.00 30.00 D|D 5.00 5.00 K").split(u'|'));
-    const QDomElement b = partyChild(pirk, QStringLiteral("OpenSalesInvoices/OpenSalesInvoice"));
+    const QDomElement b = elementAt(pirk, QStringLiteral("OpenSalesInvoices/OpenSalesInvoice"));
     EXPECT_EQ(childNames(b), QString("InvoiceNo InvoiceDate GLPostingDate TransactionID Amount UnpaidAmount "
                                      "DebitCreditIndicator")
                                  .split(u' '));
-    EXPECT_EQ(partyChild(b, QStringLiteral("InvoiceDate")).text(), QStringLiteral("2024-03-06"));
-    EXPECT_EQ(partyChild(b, QStringLiteral("TransactionID")).text(), QString::number(second));
-    EXPECT_EQ(partyChild(b, QStringLiteral("GLPostingDate")).text(), QStringLiteral("2024-03-06"));
+    EXPECT_EQ(elementAt(b, QStringLiteral("InvoiceDate")).text(), QStringLiteral("2024-03-06"));
+    EXPECT_EQ(elementAt(b, QStringLiteral("TransactionID")).text(), QString::number(second));
+    EXPECT_EQ(elementAt(b, QStringLiteral("GLPostingDate")).text(), QStringLiteral("2024-03-06"));
     const QDomElement antr = partiesOf(doc, true).ById.at(QStringLiteral("ANTR"));
     EXPECT_EQ(childNames(antr), QString("Name Address CustomerID Accounts").split(u' '));
 }
@@ -413,12 +406,12 @@ TEST_F(SaftParties, AnOpenInvoicesTransactionByLinkOrByItsNumber)
     parties.addLine('C', "2410", "PIRK", 2, 20240311, units(20), 0, {.DocKind = dbINVC, .Doc = "16", .TransNo = byLine});
     addSale("16", "PIRK", 20240311, units(20), 'A', 0, "", parties.all<drcr_line_record_type>(dbDCLN).back().No);
     const QDomElement pirk = partiesOf(quarter(), true).ById.at(QStringLiteral("PIRK"));
-    const QDomElement first = partyChild(pirk, QStringLiteral("OpenSalesInvoices/OpenSalesInvoice"));
-    EXPECT_EQ(partyChild(first, QStringLiteral("TransactionID")).text(), QString::number(named));
+    const QDomElement first = elementAt(pirk, QStringLiteral("OpenSalesInvoices/OpenSalesInvoice"));
+    EXPECT_EQ(elementAt(first, QStringLiteral("TransactionID")).text(), QString::number(named));
     const QDomElement next = first.nextSiblingElement();
-    EXPECT_EQ(partyChild(next, QStringLiteral("InvoiceNo")).text(), QStringLiteral("16"));
-    EXPECT_EQ(partyChild(next, QStringLiteral("TransactionID")).text(), QString::number(byLine));
-    EXPECT_EQ(partyChild(next, QStringLiteral("GLPostingDate")).text(), QStringLiteral("2024-03-12"));
+    EXPECT_EQ(elementAt(next, QStringLiteral("InvoiceNo")).text(), QStringLiteral("16"));
+    EXPECT_EQ(elementAt(next, QStringLiteral("TransactionID")).text(), QString::number(byLine));
+    EXPECT_EQ(elementAt(next, QStringLiteral("GLPostingDate")).text(), QStringLiteral("2024-03-12"));
 
     // Without its description the invoice is tied to no transaction: the export stops.
     setDescription(named, "pardavimas");
