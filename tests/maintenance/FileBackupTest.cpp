@@ -160,7 +160,11 @@ TEST_P(FileBackup, TheArchiveHoldsTheFolderAndAStoreOfTheBooksWithTheSharedFiles
     const int sessions = GetParam().companyOnServer ? serverSessions() : 0;
     ASSERT_EQ(run(), QString());
     if (GetParam().companyOnServer) {
-        EXPECT_EQ(serverSessions(), sessions) << "the run's sessions end with it";
+        // A session the program ended leaves the server's list a moment later.
+        int left = serverSessions();
+        for (int i = 0; i < 200 && left > sessions; ++i, left = serverSessions())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(left, sessions) << "the run's sessions end with it";
     }
     const QString archive = archives() + QStringLiteral("FIRMA.001");
     EXPECT_TRUE(form->im_OK->isVisibleTo(form));
