@@ -12,6 +12,20 @@ function(vx_glob_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# The precompiled headers: one for every area library and one for the test programs of a
+# folder, each built once by a target of its own (vx_pch, vx_test_pch_<folder>) with the flags
+# of those it serves; a header made for each target cost what a batch of a dozen units does.
+function(vx_pch_target name)
+  set(src ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// The target that compiles the shared precompiled header.\n")
+  endif()
+  add_library(${name} STATIC ${src})
+  target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
+                        ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # vx_area_library(<area> <folder> <libraries below>): static library vx_<area>,
 # made only when the folder holds a .cpp file.
 function(vx_area_library area dir below)
@@ -27,7 +41,11 @@ function(vx_area_library area dir below)
   target_link_libraries(vx_${area} PUBLIC ${below}
                         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
                         SQLite::SQLite3 ${CMAKE_DL_LIBS})
-  target_precompile_headers(vx_${area} PRIVATE ${VX_PCH_HEADERS})
+  if(NOT TARGET vx_pch)
+    vx_pch_target(vx_pch)
+    target_precompile_headers(vx_pch PRIVATE ${VX_PCH_HEADERS})
+  endif()
+  target_precompile_headers(vx_${area} REUSE_FROM vx_pch)
   vx_unity(vx_${area} ${VX_UNITY_AREAS} 12)
   foreach(src IN LISTS cpps)
     file(RELATIVE_PATH unit ${CMAKE_SOURCE_DIR} ${src})
@@ -59,7 +77,15 @@ function(vx_area_tests area)
   add_executable(test_${area} ${srcs})
   target_link_libraries(test_${area} PRIVATE ${ARGN} vx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_precompile_headers(test_${area} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  # Qt's test library defines the folder of the program's build, so the test programs of one
+  # folder share a header.
+  file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "vx_test_pch_${folder}" pch)
+  if(NOT TARGET ${pch})
+    vx_pch_target(${pch} GTest::gtest GTest::gmock Qt6::Test)
+    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(test_${area} REUSE_FROM ${pch})
   vx_unity(test_${area} ${VX_UNITY_TESTS} 8)
   set(env "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
   if(VX_TEST_EACH)
@@ -71,9 +97,9 @@ function(vx_area_tests area)
   endif()
   # A test case in a process of its own costs the program's start and the Qt set-up each time,
   # several times what most cases take; the program runs in a few shards instead (about one
-  # per twelve files), which keeps ctest's jobs busy. --gtest_filter picks single cases.
+  # per eight files), which keeps ctest's jobs busy. --gtest_filter picks single cases.
   list(LENGTH srcs files)
-  math(EXPR shards "${files} / 12 + 1")
+  math(EXPR shards "${files} / 8 + 1")
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${area}.shard${i} COMMAND test_${area})
