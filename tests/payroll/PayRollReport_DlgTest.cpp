@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,28 @@ TEST_F(PayRollReportDialog, NoSheetOrNoPersonNoDialog)
             EXPECT_EQ(e.message(), c.message);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A close asked while the rows are collected stops the build: no viewer, no message, and the
+// dialog closes once the build has ended.
+TEST_F(PayRollReportDialog, ClosingDuringTheBuildClosesTheDialog)
+{
+    QPointer<TPayRollReportForm> f = open();
+    bool running = false;
+    QTimer::singleShot(0, f, [f, &running] {
+        running = f->inProgress;
+        f->close();
+    });
+    QTest::mouseClick(f->Button(bbiPRINT), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(running) << "the close came while the build ran";
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
 }
 
 }  // namespace

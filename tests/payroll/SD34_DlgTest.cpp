@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -282,6 +284,26 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
     EXPECT_FALSE(QFile::exists(UserPdfFileName()));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SD34Dialog, ClosingDuringTheCollectionWritesNothing)
+{
+    QPointer<TSD34Form> f = open();
+    bool running = false;
+    QTimer::singleShot(0, f, [f, &running] {
+        running = f->inProgress;
+        f->close();
+    });
+    QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(running) << "the close came while the rows were collected";
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_TRUE(QDir(spool_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
 }
 
 }  // namespace
