@@ -15,6 +15,7 @@
 #include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
 #include "platform_workbook/TemplateFiles.h"
 #include "shell/FileSelect.h"
 #include "shell/ShellOpen.h"
@@ -260,6 +261,23 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* t : {"UAB Turtas", "PRIĖMIMO-PERDAVIMO AKTAS", "Turtas IT-1", "Petras Petraitis", "0123"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+    delete f;
+}
+
+TEST_F(FAssActCard, WithoutTheOfficeProgramThePdfIsRefusedAndTheWorkbookKept)
+{
+    ASSERT_TRUE(vx::layShippedTemplates(GeneralFolder).contains(vx::fa::kActTemplate));
+    TFixedAssetsForm* f = openOn("IT-1");
+    QFile::remove(TempXlsFileName());
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    EXPECT_THROW(f->PrintForm(f->Button(bbiADOBE), GeneralFolder + vx::fa::kActTemplate), vx::EWorkbookError);
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    EXPECT_TRUE(opened.isEmpty());
+    for (TsbName b : {bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF})
+        EXPECT_TRUE(f->Button(b)->isEnabled()) << b;
     delete f;
 }
 

@@ -10,6 +10,7 @@
 #include "data/SysUtils.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "platform/workbook/Workbook.h"
 #include "platform_workbook/TemplateFiles.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
@@ -153,6 +154,27 @@ TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* t : {"UAB Turtas", "ILGALAIKIO TURTO INVENTORIZACIJOS APRAŠAS", "Turtas IT-1", "Du tūkstančiai vienas šimtas eurų"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(t))) << t << "\n" << shown.toStdString();
+}
+
+TEST_F(FAssByForm, WithoutTheOfficeProgramThePdfIsRefusedNamingTheWorkbookKept)
+{
+    QFile::remove(TempXlsFileName());
+    choose(QStringLiteral("fa_mazas.XLSX"));
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    try {
+        form->F10Click(true);
+        ADD_FAILURE() << "a PDF without the office program";
+    } catch (const vx::EWorkbookError& e) {
+        EXPECT_TRUE(e.message().contains(TempXlsFileName())) << e.message().toStdString();
+    }
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFile::exists(TempXlsFileName()));
+    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(form->GroupBox1->isEnabled());
+    EXPECT_FALSE(form->inProgress);
 }
 
 }  // namespace
