@@ -32,13 +32,15 @@ build: configure
 
 # The suite built with the address and undefined-behaviour sanitizers, in its own folder;
 # any finding fails its test. Leaks are reported except those inside Qt. Its objects go to a
-# cache of their own, so that they never push the plain build's out of the shared one.
+# cache of their own, so that they never push the plain build's out of the shared one. Its stores
+# go to the memory file system as those of `make test` do.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_CCACHE_DIR ?= $(HOME)/.cache/ccache-sanitize
 test-sanitize: setup
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then cmake --preset sanitize -B $(SANITIZE_DIR); fi
 	CCACHE_DIR=$(SANITIZE_CCACHE_DIR) cmake --build $(SANITIZE_DIR) -j$(JOBS)
-	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	cd $(SANITIZE_DIR) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-qt.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j$(JOBS)
 
