@@ -437,6 +437,26 @@ mNewPage
     EXPECT_EQ(again->elPath->text(), other.path() + QDir::separator() + QStringLiteral("iSAF_MES2403110007.XML"));
 }
 
+// A window without documents still gives a file of its header; there is no report to show.
+TEST_F(iSafSendFormTest, RunOverAnEmptyWindowWritesTheHeaderOnly)
+{
+    auto f = open();
+    f->show();
+    f->dtPrchFrDate->setDate(QDate(2024, 1, 1));
+    f->DateChanged(f->dtPrchFrDate);
+    f->dtPrchToDate->setDate(QDate(2024, 1, 31));
+    f->DateChanged(f->dtPrchToDate);
+    EXPECT_EQ(f->rzeUniqueId->text(), QStringLiteral("MES2401110007"));
+    execute(*f);
+    const QString file = defaultFile(QStringLiteral("MES2401110007"));
+    ASSERT_TRUE(QFile::exists(file)) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(vxtest::schemaErrors(file, vx::iSafSchema), QString());
+    EXPECT_EQ(f->lStatus->text(), QStringLiteral(" i.SAF duomenys sėkmingai perkelti į failą ") + file);
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
+    EXPECT_TRUE(treeTexts(f->tvXML).contains(QStringLiteral("DataType = \"F\"")));
+}
+
 TEST_F(iSafSendFormTest, RefusedFileLeavesNothingAndKeepsTheFolder)
 {
     QTemporaryDir stored, chosen;
