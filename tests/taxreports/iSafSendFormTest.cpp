@@ -51,6 +51,15 @@ void typeInto(QLineEdit* aEdit, const QString& aText)
     QTest::keyClicks(aEdit, aText);
 }
 
+// A date typed into its edit as its digits, as the user types it.
+void typeDate(TDemoDate* aDate, const QDate& aValue)
+{
+    TMyDateTimePicker* p = aDate->GetControl();
+    p->setFocus();
+    p->selectAll();
+    QTest::keyClicks(p, aValue.toString(QStringLiteral("yyyyMMdd")));
+}
+
 void click(QCheckBox* aBox) { QTest::mouseClick(aBox, Qt::LeftButton, {}, QPoint(4, aBox->height() / 2)); }
 
 QStringList treeTexts(const QTreeWidget* aTree)
@@ -203,14 +212,12 @@ TEST_F(iSafSendFormTest, ExecuteWantsASideReady)
     click(f->cbPrchNot);
     EXPECT_TRUE(executable(*f));
     // A window ending before it starts: its caption red, its side not ready.
-    f->dtPrchToDate->setDate(QDate(2024, 2, 1));
-    f->DateChanged(f->dtPrchToDate);
+    typeDate(f->dtPrchToDate, QDate(2024, 2, 1));
     EXPECT_EQ(f->rzgbPrchDate->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_FALSE(executable(*f));
     click(f->rzcbInvcDate);  // the issued side has the same window now
     EXPECT_FALSE(executable(*f));
-    f->dtPrchToDate->setDate(QDate(2024, 3, 31));
-    f->DateChanged(f->dtPrchToDate);
+    typeDate(f->dtPrchToDate, QDate(2024, 3, 31));
     EXPECT_NE(f->rzgbPrchDate->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_TRUE(executable(*f));
     // Taking the received side out gives the issued side its window and its receipt box.
@@ -273,8 +280,7 @@ TEST_F(iSafSendFormTest, TypedIdentifierIsCheckedAndSplit)
     // it longer than the file takes.
     typeInto(f->rzeUniqueId, QStringLiteral("ABCDEFGHIJKLMN111234"));
     EXPECT_TRUE(executable(*f));
-    f->dtPrchFrDate->setDate(QDate(2024, 3, 2));
-    f->DateChanged(f->dtPrchFrDate);
+    typeDate(f->dtPrchFrDate, QDate(2024, 3, 2));
     EXPECT_EQ(f->rzeUniqueId->text(), QStringLiteral("ABCDEFGHIJKLMN2403111234"));
     EXPECT_TRUE(lightRed(f->rzeUniqueId));
     EXPECT_FALSE(executable(*f));
@@ -437,6 +443,24 @@ mNewPage
     EXPECT_EQ(again->elPath->text(), other.path() + QDir::separator() + QStringLiteral("iSAF_MES2403110007.XML"));
 }
 
+// A window without documents still gives a file of its header; there is no report to show.
+TEST_F(iSafSendFormTest, RunOverAnEmptyWindowWritesTheHeaderOnly)
+{
+    auto f = open();
+    f->show();
+    typeDate(f->dtPrchFrDate, QDate(2024, 1, 1));
+    typeDate(f->dtPrchToDate, QDate(2024, 1, 31));
+    EXPECT_EQ(f->rzeUniqueId->text(), QStringLiteral("MES2401110007"));
+    execute(*f);
+    const QString file = defaultFile(QStringLiteral("MES2401110007"));
+    ASSERT_TRUE(QFile::exists(file)) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(vxtest::schemaErrors(file, vx::iSafSchema), QString());
+    EXPECT_EQ(f->lStatus->text(), QStringLiteral(" i.SAF duomenys sėkmingai perkelti į failą ") + file);
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('\n').toStdString();
+    EXPECT_TRUE(treeTexts(f->tvXML).contains(QStringLiteral("DataType = \"F\"")));
+}
+
 TEST_F(iSafSendFormTest, RefusedFileLeavesNothingAndKeepsTheFolder)
 {
     QTemporaryDir stored, chosen;
@@ -449,10 +473,8 @@ TEST_F(iSafSendFormTest, RefusedFileLeavesNothingAndKeepsTheFolder)
     vx::setFolderAnswerer([&](const QString&, const QString&) { return chosen.path(); });
     f->elPath->RightButton()->trigger();
     click(f->rzcbPrchDate);
-    f->dtInvcFrDate->setDate(QDate(2016, 6, 1));
-    f->DateChanged(f->dtInvcFrDate);
-    f->dtInvcToDate->setDate(QDate(2016, 6, 30));
-    f->DateChanged(f->dtInvcToDate);
+    typeDate(f->dtInvcFrDate, QDate(2016, 6, 1));
+    typeDate(f->dtInvcToDate, QDate(2016, 6, 30));
     ASSERT_TRUE(executable(*f));
     execute(*f);
     const QStringList shown = boxes.texts();
