@@ -1,6 +1,5 @@
 #include "taxreports/iSAF_T.h"
 
-#include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
@@ -329,8 +328,7 @@ void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)
 {
     static constexpr vx::XmlTreeExpand levels[] = {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1,
                                                    vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All};
-    std::shared_ptr<const vx::statement::Element> root = vx::statement::loadFile(aFile);
-    vx::ShowStatementTree(std::move(root), rztvXML, levels[aLevel]);
+    vx::ShowXmlFile(aFile, rztvXML, levels[aLevel]);
 }
 
 void TiSAF_TSendForm::OKClick()
