@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace btrtest;
 
@@ -135,6 +138,65 @@ TEST_F(ReplaceStore, AFailureAtAnyStepLeavesTheOldBooks) {
                      ASSERT_EQ(books(company.path()), "vexacust.db: OLD0 OLD1 OLD2\nvexagone.db: GONE0 GONE1\n");
                  }});
         EXPECT_GE(failures, 1) << kind;
+    }
+}
+
+
+// A replacement killed outright in another program, at each of its steps and at seeded moments:
+// the folder then holds the old books or the new ones whole (the old ones before the commit, the
+// new ones after it), a store file no log with content once it is closed, and the next
+// replacement goes through.
+TEST_F(ReplaceStore, AKilledReplacementLeavesTheOldBooksOrTheNewWhole) {
+    const std::string oldBooks = books(company.path());
+    const std::string newBooks = books(archive);
+    const auto killedAt = [&](const TempFolder& folder, const char* step, int afterMs) {
+        if (step) setenv("VEXADOR_BTRIEVE_KILL", step, 1);
+        Peer peer;
+        unsetenv("VEXADOR_BTRIEVE_KILL");
+        // The walk that read the books lets go of the store a moment after its last step.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        peer.send("replace " + folder.path() + " " + archive);
+        if (afterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        } else {
+            EXPECT_EQ(peer.answer(), "") << "the replacement ran to its step and the program died there";
+        }
+        peer.kill();
+    };
+    const auto expectClosedWhole = [](const TempFolder& folder) {
+        const std::filesystem::path log = folder.file("vexador.sqlite-wal");
+        std::error_code ec;
+        EXPECT_TRUE(!std::filesystem::exists(log) || std::filesystem::file_size(log, ec) == 0)
+            << "a log with content beside the closed store";
+    };
+    struct Step {
+        const char* name;
+        bool committed;
+    } steps[] = {{"replace-claimed", false}, {"replace-dropped", false}, {"replace-copied", false},
+                 {"replace-commit", false},  {"replace-committed", true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        TempFolder folder;
+        fill(folder.file("vexaCUST.DB"), "OLD", 3);
+        fill(folder.file("vexaGONE.DB"), "GONE", 2);
+        ASSERT_EQ(books(folder.path()), oldBooks);
+        killedAt(folder, s.name, -1);
+        EXPECT_EQ(books(folder.path()), s.committed ? newBooks : oldBooks);
+        expectClosedWhole(folder);
+        ASSERT_EQ(replace(folder.path(), archive), 0) << "the killed program's claim went with it";
+        EXPECT_EQ(books(folder.path()), newBooks);
+    }
+    std::srand(141);
+    for (int trial = 0; trial < 5; ++trial) {
+        const int ms = std::rand() % 40;
+        SCOPED_TRACE(ms);
+        TempFolder folder;
+        fill(folder.file("vexaCUST.DB"), "OLD", 3);
+        fill(folder.file("vexaGONE.DB"), "GONE", 2);
+        killedAt(folder, nullptr, ms);
+        const std::string got = books(folder.path());
+        EXPECT_TRUE(got == oldBooks || got == newBooks) << got;
+        expectClosedWhole(folder);
     }
 }
 

@@ -155,6 +155,9 @@ private:
 // fail this call with (busy: the call's busy status).
 int16_t faultFor(CallKind kind, int16_t busy);
 int setFault(const char* spec);
+// Test hook: the process is killed outright (SIGKILL) at the named step when the environment
+// variable VEXADOR_BTRIEVE_KILL names it, read at each step.
+void killPoint(const char* step);
 // Test tally of successful writes per file name (see vxbtrieve_write_count).
 void countWrite(const std::string& fileName, CallKind kind);
 void markWrites();

@@ -2099,6 +2099,7 @@ int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& 
         message = "Negalima: įmonės duomenis naudoja kita programa.";
         return st;
     }
+    killPoint("replace-claimed");
     // No client keeps the store attached while it is rewritten on a connection of the copy's own.
     for (auto& [id, client] : clients) {
         endWalk(*client);

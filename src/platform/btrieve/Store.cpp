@@ -3,6 +3,7 @@
 #include "BtrInternal.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -43,6 +44,11 @@ const int faultFromEnvironment = [] {
 }();
 
 }  // namespace
+
+void killPoint(const char* step) {
+    const char* wanted = std::getenv("VEXADOR_BTRIEVE_KILL");
+    if (wanted && std::strcmp(wanted, step) == 0) ::raise(SIGKILL);
+}
 
 int setFault(const char* spec) {
     std::lock_guard lock(faultMutex);

@@ -234,7 +234,10 @@ public:
         dst_.conn->exec(dst_.conn->beginWrite(), CallKind::Other, kFileInUse);
         dst_.conn->lockStores({dst_.schema}, kFileInUse);
         dst_.conn->createCatalogue(dst_.schema);
-        if (replacing_) dropFiles();
+        if (replacing_) {
+            dropFiles();
+            killPoint("replace-dropped");
+        }
         if (int64_t held = count("SELECT count(*) FROM " + dst_.schema + ".vx_catalogue"))
             fail(kFileExists, "Aplanke " + to + " jau yra duomenų failų (" + std::to_string(held) +
                                   "): kopijuojama tik į tuščią aplanką. Niekas nepakeista.");
@@ -243,6 +246,7 @@ public:
         int64_t lastFile = src_.conn->lastId(src_.schema, "vx_catalogue");
         for (const CatalogueRow& f : files) {
             copyFile(f);
+            if (replacing_) killPoint("replace-copied");
             lastFile = std::max(lastFile, f.id);
         }
         context_ = "Nepavyko užbaigti kopijos į aplanką " + to;
@@ -251,7 +255,9 @@ public:
         // nothing of the source can make a committed copy a failed one (a source session lost by
         // now took its snapshot with it).
         src_.conn->undo();
+        if (replacing_) killPoint("replace-commit");
         dst_.conn->exec("COMMIT", CallKind::Commit, kFileInUse);
+        if (replacing_) killPoint("replace-committed");
         if (queue_) queue_->pass();
         // A new store file stands alone: its log written back into it and emptied, so that the
         // file alone (an archive's entry, a replacement's source) holds every copied file. A

@@ -165,7 +165,10 @@ VXBTR_EXPORT int16_t vxbtrieve_verify_store(const char* file);
  * source's come, in one transaction of the store, so that the folder holds the old books or the
  * new ones, never a mix, on either kind of store. Refused, nothing changed, while a file of the
  * folder is open in this program (88), a transaction runs (37) or another program has the store
- * open (85). message receives a Lithuanian line. */
+ * open (85). message receives a Lithuanian line. Test hook: the environment variable
+ * VEXADOR_BTRIEVE_KILL kills the process outright at one of its steps: replace-claimed (the
+ * store taken alone), replace-dropped (the old files dropped), replace-copied (after each file
+ * copied), replace-commit (before the commit), replace-committed (after it). */
 VXBTR_EXPORT int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message,
                                              size_t messageSize);
 

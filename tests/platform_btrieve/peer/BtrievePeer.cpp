@@ -4,6 +4,7 @@
 //   keyget <code> | keynext | update <text> | delete | quit
 //   create <path> <create buffer in hex>
 //   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>"
+//   replace <folder> <from>: the folder's whole store replaced by the store file of <from>
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
 
@@ -79,6 +80,10 @@ int16_t run(const std::string& line) {
         return st;
     }
     if (cmd == "delete") return call(4, nullptr, 0, key.data());
+    if (cmd == "replace") {
+        char message[512];
+        return vxbtrieve_replace_store(a.c_str(), b.c_str(), message, sizeof message);
+    }
     if (cmd == "hammer") {
         // hammer <letter> <ms>: inserts records of its own codes for ms milliseconds, one
         // write transaction each; answers "<inserted> <busy> <other>".
