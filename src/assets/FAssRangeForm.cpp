@@ -141,9 +141,6 @@ void TFixedAssetsRangeForm::sbFixedAssetsClick(TLookupEdit* aEdit)
     Active = aEdit;
     iKeyNo = aEdit->property("keyNo").toInt();
     tmpStr = aEdit->text();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromFixedAssets"));
-    LookupFromFixedAssets = list;
     const int client = GroupBox1->contentsRect().width();
     QStringList captions;
     QList<int> widths;
@@ -151,17 +148,24 @@ void TFixedAssetsRangeForm::sbFixedAssetsClick(TLookupEdit* aEdit)
         captions << QString::fromUtf8(c.Caption);
         widths << client * c.Width / browser_.Base;
     }
-    list->setColumns(captions, widths);
-    list->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromFixedAssetsSetData(item); };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromFixedAssetsDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromFixedAssetsCancelClick(); };
-    SaveButtonsAndSize();
-    list->LookupStart(Btr(dbFAHD), TKeyNumber(uint8_t(iKeyNo)), tmpStr, 0);
-    SetLookupButtons(list);
-    list->setGeometry(GroupBox1->rect());
-    list->show();
-    list->raise();
-    list->setFocus();
+    TVexaBtrieve& cards = *Btr(dbFAHD);
+    vx::PickRequest r;
+    r.File = &cards;
+    r.Key = TKeyNumber(uint8_t(iKeyNo));
+    r.Start = tmpStr;
+    r.Columns = {captions, widths, [this](const void*, TLookupItem& item) { LookupFromFixedAssetsSetData(item); }};
+    r.PickedAt = [this, &cards](int32_t aPosition, TKeyNumber) {
+        tmpStr.clear();
+        if (cards.GetShown(aPosition))
+            Data2String(cards, cards.Data(), uint8_t(iKeyNo), tmpStr);
+        if (Active)
+            Active->setText(tmpStr.trimmed());
+    };
+    r.Closed = [this] {
+        if (Active)
+            Active->setFocus();
+    };
+    assetPicker_.Start(GroupBox1, "LookupFromFixedAssets", r);
 }
 
 void TFixedAssetsRangeForm::LookupFromFixedAssetsSetData(TLookupItem& aItem)
@@ -177,37 +181,8 @@ void TFixedAssetsRangeForm::LookupFromFixedAssetsSetData(TLookupItem& aItem)
     aItem.SubItems = cells;
 }
 
-void TFixedAssetsRangeForm::LookupFromFixedAssetsDblClick()
-{
-    if (!LookupFromFixedAssets)
-        return;
-    TVexaBtrieve& cards = *Btr(dbFAHD);
-    const int32_t position = LookupFromFixedAssets->chosenPosition();
-    tmpStr.clear();
-    if (position != 0) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        cards.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, cards.Data());
-        if (cards.IsamOK)
-            Data2String(cards, cards.Data(), uint8_t(iKeyNo), tmpStr);
-    }
-    if (Active)
-        Active->setText(tmpStr.trimmed());
-    LookupFromFixedAssetsEnd();
-}
+void TFixedAssetsRangeForm::LookupFromFixedAssetsDblClick() { assetPicker_.DblClick(); }
 
-void TFixedAssetsRangeForm::LookupFromFixedAssetsCancelClick() { LookupFromFixedAssetsEnd(); }
+void TFixedAssetsRangeForm::LookupFromFixedAssetsCancelClick() { assetPicker_.End(); }
 
-void TFixedAssetsRangeForm::LookupFromFixedAssetsEnd()
-{
-    if (!LookupFromFixedAssets)
-        return;
-    TLookupListView* list = LookupFromFixedAssets;
-    LookupFromFixedAssets = nullptr;
-    list->LookupEnd();
-    list->hide();
-    list->deleteLater();
-    RestoreButtonsAndSize();
-    if (Active)
-        Active->setFocus();
-}
+void TFixedAssetsRangeForm::LookupFromFixedAssetsEnd() { assetPicker_.End(); }

@@ -5,6 +5,7 @@
 // new dialog from the register (1020 for an empty asset file). UI thread only.
 #include "assets/FAssSelection.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <array>
@@ -54,7 +55,8 @@ public:
     QCheckBox *cbUsed = nullptr, *cbMarked = nullptr, *cbNotUsed = nullptr, *cbFinished = nullptr,
               *cbDepr = nullptr;
     QGroupBox* GroupBox1 = nullptr;  // the options, disabled while a run builds
-    QPointer<TLookupListView> LookupFromFixedAssets;
+    TLookupListView* LookupFromFixedAssets = nullptr;
+    vx::RecordPicker assetPicker_{*this, LookupFromFixedAssets};
     QPointer<TLookupEdit> Active;  // the edit whose browser is open
     int iKeyNo = 0;                // that browser's key, also the item it gives back
     QString tmpStr;

@@ -547,32 +547,36 @@ void TCurrencyForm::ts1_sbDateClick()
             return;
         }
     }
-    auto* list = new TLookupListView(sgCurr->parentWidget());
-    list->setObjectName(QStringLiteral("LookupListView1"));
-    LookupListView1 = list;
     QStringList captions{QStringLiteral("Data")};
     QList<int> widths{55};
     for (int r = 0; r < kCurrencyRows; ++r) {
         captions << QStringLiteral("Valiuta") << QStringLiteral("Kursas");
         widths << 45 << 60;
     }
-    list->setColumns(captions, widths);
-    list->OnSetData = [this](TLookupListView* view, TLookupItem& item) { LookupListView1SetData(view, item); };
-    list->OnDblClick = [this](TLookupListView* view) { LookupListView1DblClick(view); };
-    list->OnCancel = [this](TLookupListView* view) { LookupListView1CancelClick(view); };
-    SaveButtonsAndSize();
-    SetLookupButtons(list);
-    auto* layout = static_cast<QBoxLayout*>(sgCurr->parentWidget()->layout());
-    layout->insertWidget(layout->indexOf(sgCurr), list, 1);
-    sgCurr->hide();
-    list->show();
-    list->LookupStart(ldBtr, keys::RATE::Date, QString(), ref);
-    list->setFocus();
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = keys::RATE::Date;
+    r.StartAt = ref;
+    r.Columns = {captions, widths, [this](const void* aRecord, TLookupItem& item) { rateRow(aRecord, item); }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        if (!ShowRecordAt(aPosition))
+            RereadPosition();
+    };
+    r.Cancelled = [this] {
+        RereadPosition();
+        SetData();
+    };
+    QWidget* box = sgCurr->parentWidget();
+    vx::PickPlace place{box, true, {sgCurr}, [this, box](TLookupListView* aList) {
+                            auto* layout = static_cast<QBoxLayout*>(box->layout());
+                            layout->insertWidget(layout->indexOf(sgCurr), aList, 1);
+                        }};
+    search_.Start(place, "LookupListView1", r);
 }
 
-void TCurrencyForm::LookupListView1SetData(TLookupListView* aList, TLookupItem& aItem)
+void TCurrencyForm::rateRow(const void* aRecord, TLookupItem& aItem) const
 {
-    const auto& rec = *static_cast<const currency_rates_record_type*>(aList->File()->Data());
+    const auto& rec = *static_cast<const currency_rates_record_type*>(aRecord);
     aItem.Caption = IntDate2Str(rec.Date);
     for (const TRateRow& row : vx::rateRows(rec, MoneyDisplayRate)) {
         const bool empty = row.Code.trimmed().isEmpty();
@@ -580,32 +584,11 @@ void TCurrencyForm::LookupListView1SetData(TLookupListView* aList, TLookupItem& 
     }
 }
 
-void TCurrencyForm::LookupListView1DblClick(TLookupListView* aList)
-{
-    const int32_t pos = aList->chosenPosition();
-    closeSearchList();
-    if (!ShowRecordAt(pos))
-        RereadPosition();
-}
+void TCurrencyForm::LookupListView1DblClick(TLookupListView*) { search_.DblClick(); }
 
-void TCurrencyForm::LookupListView1CancelClick(TLookupListView*)
-{
-    closeSearchList();
-    RereadPosition();
-    SetData();
-}
+void TCurrencyForm::LookupListView1CancelClick(TLookupListView*) { search_.End(); }
 
-void TCurrencyForm::closeSearchList()
-{
-    if (!LookupListView1)
-        return;
-    LookupListView1->LookupEnd();
-    LookupListView1->hide();
-    LookupListView1->deleteLater();
-    LookupListView1 = nullptr;
-    sgCurr->show();
-    RestoreButtonsAndSize();
-}
+void TCurrencyForm::closeSearchList() { search_.Drop(); }
 
 void TCurrencyForm::closeEvent(QCloseEvent* e)
 {

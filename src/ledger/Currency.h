@@ -7,6 +7,7 @@
 #include "ledger/CurrencyRates.h"
 #include "ledger/RatePost.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <memory>
@@ -49,7 +50,7 @@ public:
     // nearest the date in the date edit when that holds another date.
     void ts1_sbDateClick();
     // The search list's row: the date and the thirteen code/rate pairs of its record.
-    void LookupListView1SetData(TLookupListView* aList, TLookupItem& aItem);
+    void rateRow(const void* aRecord, TLookupItem& aItem) const;
     // The chosen row's record is read by position and shown.
     void LookupListView1DblClick(TLookupListView* aList);
     void LookupListView1CancelClick(TLookupListView* aList);
@@ -64,7 +65,8 @@ public:
     QLabel* ts1_l2015 = nullptr;
     QLineEdit* ts1_sTarget = nullptr;
     QLabel* Panel1 = nullptr;
-    QPointer<TLookupListView> LookupListView1;  // while the search list is open
+    TLookupListView* LookupListView1 = nullptr;  // while the search list is open
+    vx::RecordPicker search_{*this, LookupListView1};
 
     QString url;  // the rate service's address
     vx::RatePostLimits postLimits;  // idle time-out, deadline and size cap of the download

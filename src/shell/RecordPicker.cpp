@@ -60,13 +60,15 @@ void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickR
     } else {
         showSearchList(form_, place_.Box, list);
     }
-    list->LookupStart(request_.File, request_.Key, request_.Start, 0);
+    list->LookupStart(request_.File, request_.Key, request_.Start, request_.StartAt);
     list->setFocus();
 }
 
 void RecordPicker::DblClick() { close(Close::Pick); }
 
 void RecordPicker::End() { close(Close::Cancel); }
+
+void RecordPicker::Drop() { close(Close::Drop); }
 
 bool RecordPicker::inPlace() const { return place_.InLayout || kept_; }
 

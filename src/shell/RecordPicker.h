@@ -37,6 +37,7 @@ struct PickRequest {
     TxBtrieve* File = nullptr;
     TKeyNumber Key{1};
     QString Start;
+    int32_t StartAt = 0;  // a record position to start at instead of Start
     RecordSearchColumns Columns;
     std::function<bool(const void* aRecord)> Accept{};  // every record when not set
     // The chosen record, as the file holds it; a row gone meanwhile picks nothing.
@@ -77,10 +78,12 @@ public:
     void Start(const PickPlace& aPlace, const char* aName, const PickRequest& aRequest);
     void DblClick();
     void End();
+    // Closes the list as End does but tells the caller only Closed (the dialog moves on).
+    void Drop();
     bool Open() const;
 
 private:
-    enum class Close { Pick, Cancel };
+    enum class Close { Pick, Cancel, Drop };
     bool inPlace() const;
     void close(Close aHow);
 

@@ -180,6 +180,26 @@ TEST_F(RecordPickerTest, AKeptListStaysHiddenAndDisabledBetweenPicks)
     }
 }
 
+TEST_F(RecordPickerTest, AListStartsAtARecordAndADropTellsOnlyTheClose)
+{
+    TxBtrieve* file = dialog.ldBtr;
+    TKeyBuff key{};
+    std::memcpy(key, "C3", 2);
+    int32_t at = 0;
+    file->SearchRecord(TKeyNumber(1), key, at, file->Data());
+    ASSERT_TRUE(file->IsamOK);
+    vx::RecordPicker picker(dialog, list);
+    vx::PickRequest r = request(QString());
+    r.StartAt = at;
+    picker.Start(dialog.box, "LookupNotes", r);
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(rows().value(list->selectedRow()), QStringLiteral("C3"));
+    picker.Drop();
+    EXPECT_FALSE(picker.Open());
+    EXPECT_EQ(told, QStringList{QStringLiteral("closed")});
+}
+
 TEST_F(RecordPickerTest, RegressARecordGoneMeanwhilePicksNothing)
 {
     vx::RecordPicker picker(dialog, list);
