@@ -56,6 +56,14 @@ std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const 
     return found;
 }
 
+std::optional<std::int32_t> SaftTransactionDate(SaftRun& aRun, std::int32_t aHeaderNo)
+{
+    TVexaBtrieve& headers = aRun.file(dbGLTH);
+    if (!findEqual(headers, keys::GLTH::HeaderNo, &aHeaderNo, sizeof aHeaderNo))
+        return std::nullopt;
+    return std::int32_t{rec<gl_trans_header_record_type>(headers).TransDate};
+}
+
 SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice)
 {
     SaftInvoiceTransaction t{aInvoice.Date, aInvoice.TransNo};
@@ -66,10 +74,8 @@ SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_h
             t.Number = rec<drcr_line_record_type>(lines).TransNo;
     }
     if (t.Number >= 1) {
-        TVexaBtrieve& headers = aRun.file(dbGLTH);
-        const std::int32_t no = t.Number;
-        if (findEqual(headers, keys::GLTH::HeaderNo, &no, sizeof no))
-            t.PostingDate = rec<gl_trans_header_record_type>(headers).TransDate;
+        if (const std::optional<std::int32_t> date = SaftTransactionDate(aRun, t.Number))
+            t.PostingDate = *date;
         else
             t.Number = 0;
     }

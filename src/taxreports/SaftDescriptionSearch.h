@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vx::saft {
 
@@ -22,6 +23,9 @@ QString SaftTransactionDescription(SaftRun& aRun, const gl_trans_header_record_t
 
 // The first not cancelled transaction dated aDate whose description names aNumber; 0 for none.
 std::int32_t FindSaftTransactionNaming(SaftRun& aRun, std::int32_t aDate, const QString& aNumber);
+
+// The date of transaction aHeaderNo; nothing when there is no such transaction.
+std::optional<std::int32_t> SaftTransactionDate(SaftRun& aRun, std::int32_t aHeaderNo);
 
 // A sales invoice's GL transaction and the date it was posted on: its own link, else its
 // debt line's (the line of LinkedCredit), else the first transaction of its date naming its

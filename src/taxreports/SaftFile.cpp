@@ -4,6 +4,7 @@
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
+#include "taxreports/SaftPurchaseInvoices.h"
 #include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftXml.h"
@@ -54,6 +55,7 @@ SaftSections StandardSaftSections()
     s.Suppliers = WriteSaftSuppliers;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;
+    s.PurchaseInvoices = WriteSaftPurchaseInvoices;
     return s;
 }
 

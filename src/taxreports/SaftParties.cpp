@@ -20,6 +20,7 @@
 #include "sales/InvcEdiXml.h"
 #include "taxreports/SaftAccounts.h"
 #include "taxreports/SaftDocuments.h"
+#include "taxreports/SaftInvoiceParts.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerWalk.h"
 #include "taxreports/SaftOpenInvoices.h"
@@ -248,15 +249,9 @@ void collectSuppliers(SaftRun& aRun)
         const QString kind = QStringLiteral("įsigijimo");
         const bool checkVat = aPurchase.InvType != 'n';
         checkPartyTaxCode(aRun, aPurchase.Tax.Code, checkVat, received, kind, number);
-        TVexaBtrieve& lines = aRun.file(dbPCLN);
-        const long_code_type code = aPurchase.PrchCode;
-        for (bool ok = findGreaterOrEqual(lines, keys::PCLN::PrchCodeLineNo, code.Chars, sizeof code.Chars); ok;
-             ok = lines.NextRecord()) {
-            const purchase_detail_record_type line = rec<purchase_detail_record_type>(lines);
-            if (line.PrchCode.raw() != code.raw())
-                break;
-            checkPartyTaxCode(aRun, line.iSAF.Tax.Code, checkVat, received, kind, number);
-        }
+        EachSaftPurchaseLine(aRun, aPurchase.PrchCode, [&](const purchase_detail_record_type& aLine) {
+            checkPartyTaxCode(aRun, aLine.iSAF.Tax.Code, checkVat, received, kind, number);
+        });
         enterParty(list, kSupplierSide, aPurchase.Status == 'N' ? aPurchase.SoldTo.Code : aPurchase.From.Code);
     });
     scanPartyInvoices(aRun, QStringLiteral("Pardavėjai->"), [&](const invoice_header_record_type& aInvoice) {

@@ -16,12 +16,12 @@
 #include "data/SysUtils.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
-#include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
 #include "purchases/PrchTax.h"
 #include "taxreports/SaftDescriptionSearch.h"
 #include "taxreports/SaftDocuments.h"
+#include "taxreports/SaftInvoiceParts.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftParties.h"
 #include "taxreports/SaftParty.h"
@@ -88,22 +88,9 @@ bool saleIsCredit(const invoice_header_record_type& aInvoice)
     return saleNet(aInvoice) > 0 ? returned : !returned;
 }
 
-// The line's product card, when it names a product that has one.
 std::optional<product_header_record_type> saleProductCard(SaftRun& aRun, const invoice_detail_record_type& aLine)
 {
-    if (aLine.Item.ProdCode.isEmpty())
-        return std::nullopt;
-    product_header_record_type key{};
-    key.CtrlAcct = aLine.Item.CtrlAcct;
-    key.ProdCode = aLine.Item.ProdCode;
-    key.Store = aLine.Item.Store;
-    TKeyBuff image{};
-    Record2Key(dbPDHD, &key, keys::PDHD::CtrlAcctProdCodeStore, image);
-    TVexaBtrieve& cards = aRun.file(dbPDHD);
-    if (!findEqual(cards, keys::PDHD::CtrlAcctProdCodeStore, image,
-                   std::size_t(KeyLength(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore))))
-        return std::nullopt;
-    return rec<product_header_record_type>(cards);
+    return FindSaftProductCard(aRun, aLine.Item.CtrlAcct, aLine.Item.ProdCode, aLine.Item.Store);
 }
 
 // A line's values in cents: the net unit price, the amount and its VAT.
@@ -139,28 +126,14 @@ void writeSaleBuyer(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_ty
         throw EVexadorException(1052, QStringLiteral("Išrašytos sąskaitos ") + saleQuoted(number) +
                                           QStringLiteral(" pirkėjo ") + saleQuoted(Code2String(aInvoice.Payee.Code)) +
                                           QStringLiteral(" nėra MasterFiles.Customers"));
-    TVexaBtrieve& customers = aRun.file(dbCUST);
-    if (!vx::findByCode(customers, keys::CUST::Code, entry->Code.raw()))
+    const std::optional<customer_record_type> card = FindSaftPartyCard(aRun, entry->Code);
+    if (!card)
         throw EVexadorException(1052, QStringLiteral("Nerastas ") + saleQuoted(Code2String(entry->Code)) +
                                           QStringLiteral(" klientas (pirkėjas)"));
-    aCard = rec<customer_record_type>(customers);
+    aCard = *card;
     aAccount = entry->AccountId;
-    QString registration = aCard.newVATRegisterCode.text().trimmed();
-    QString type = QStringLiteral("PVM");
-    if (registration.isEmpty()) {
-        registration = SaftRegistrationDigits(aCard._Register.text());
-        type = QStringLiteral("MMR");
-    }
-    if (registration.isEmpty()) {
-        registration = Code2String(aCard.Code);
-        type = QStringLiteral("KT");
-    }
-    aXml.start(QStringLiteral("CustomerInfo"));
-    aXml.text(QStringLiteral("CustomerID"), Code2String(aInvoice.Payee.Code));
-    aXml.text(QStringLiteral("TaxRegistrationNumber"), registration);
-    aXml.text(QStringLiteral("TaxType"), type);
-    aXml.text(QStringLiteral("Country"), SaftCountryCode(aCard, true));
-    aXml.close();
+    WriteSaftInvoiceParty(aXml, QStringLiteral("CustomerInfo"), QStringLiteral("CustomerID"),
+                          Code2String(aInvoice.Payee.Code), aCard);
 }
 
 // The line's revenue account, listed: the product card's, else the invoices' service one.
@@ -184,18 +157,6 @@ const account_balance_class_type& saleRevenueAccount(SaftRun& aRun, const invoic
                                           QStringLiteral(" eilutės ") + line + QStringLiteral(" Pajamų sąskaitos ") +
                                           saleQuoted(Code2String(account)));
     return AddSaftAccount(aRun, account_record_type(rec<account_record_type>(accounts)));
-}
-
-void writeSaleTax(SaftXml& aXml, const QString& aCode, const QString& aPercent, const QString& aBase,
-                  const QString& aVat)
-{
-    aXml.text(QStringLiteral("TaxCode"), aCode);
-    if (aPercent != QLatin1String("xsi:nil"))
-        aXml.text(QStringLiteral("TaxPercentage"), aPercent);
-    aXml.text(QStringLiteral("TaxBase"), aBase);
-    aXml.start(QStringLiteral("TaxAmount"));
-    aXml.text(QStringLiteral("Amount"), aVat);
-    aXml.close();
 }
 
 // The written lines; kits and lines without a quantity are not written.
@@ -237,7 +198,7 @@ void writeSaleLines(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_ty
         const code_type tax = saleLineTaxCode(aInvoice, aLine);
         const iSafVatCode vat = CheckSaftVatCode(aRun, tax, SaftSaleKind, number);
         aXml.start(QStringLiteral("TaxInformation"));
-        writeSaleTax(aXml, Code2String(tax), vat.Percent, FormatSaftCents(std::fabs(v.Base)),
+        WriteSaftTaxInformation(aXml, Code2String(tax), vat.Percent, FormatSaftCents(std::fabs(v.Base)),
                      FormatSaftCents(std::fabs(v.Vat)));
         aXml.close();
         aXml.close();
@@ -294,7 +255,7 @@ void writeSaleTotals(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_t
         const code_type code = g->iSAF.Tax.Code;
         const iSafVatCode vat = CheckSaftVatCode(aRun, code, QStringLiteral("išrašyta"), aInvoice.InvCode.text());
         aXml.start(QStringLiteral("TaxInformationTotals"));
-        writeSaleTax(aXml, Code2String(code), vat.Percent, FormatSaftAmount(std::llabs(g->iSAF.TaxableAmnt)),
+        WriteSaftTaxInformation(aXml, Code2String(code), vat.Percent, FormatSaftAmount(std::llabs(g->iSAF.TaxableAmnt)),
                      FormatSaftAmount(std::llabs(g->iSAF.Tax.Amnt)));
         aXml.close();
     }
@@ -313,10 +274,7 @@ void writeSale(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_type& a
     writeSaleBuyer(aRun, aXml, aInvoice, card, account);
     aXml.text(QStringLiteral("AccountID"), Code2String(account));
     aXml.text(QStringLiteral("InvoiceDate"), FormatSaftDate(aInvoice.Date));
-    const bool credit = saleIsCredit(aInvoice);
-    const bool advance = Code2String(card.Proprty) == QLatin1String("ADVNTR");
-    aXml.text(QStringLiteral("InvoiceType"), advance ? (credit ? QStringLiteral("VK") : QStringLiteral("VS"))
-                                                     : (credit ? QStringLiteral("KS") : QStringLiteral("SF")));
+    aXml.text(QStringLiteral("InvoiceType"), SaftInvoiceType(saleIsCredit(aInvoice), card));
     const SaftInvoiceTransaction t = FindSaftInvoiceTransaction(aRun, aInvoice);
     if (t.Number < 1)
         throw EVexadorException(1052, IntDate2Str(aInvoice.Date) + QStringLiteral(" išrašytos sąskaitos ") +
@@ -338,12 +296,7 @@ void WriteSaftSalesInvoices(SaftRun& aRun, SaftXml& aXml)
     std::int64_t debit = 0, credit = 0;
     eachReportedSale(aRun, [&](const invoice_header_record_type& aInvoice) {
         ++count;
-        const std::int64_t net = saleNet(aInvoice);
-        const bool returned = aInvoice.Status == 'G';
-        if (net > 0)
-            (returned ? credit : debit) += net;
-        else
-            (returned ? debit : credit) -= net;
+        AddSaftDocumentNet(saleNet(aInvoice), aInvoice.Status == 'G', debit, credit);
     });
     if (count == 0)
         return;

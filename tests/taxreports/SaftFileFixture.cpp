@@ -1,6 +1,7 @@
 #include "SaftFileFixture.h"
 
 #include "data/Data_Utl.h"
+#include "data/Dedu_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "shell/Run.h"
@@ -62,6 +63,17 @@ void SaftFileCompany::addMapped(const char* aCode, const char* aSaft, char aGrou
     account_record_type a = account(aCode);
     a.SAFTAccount.setRaw(aSaft);
     putAccount(a);
+}
+
+void SaftFileCompany::addVatCode(const char* aCode, const char* aGroup, const char* aLine1)
+{
+    deduction_record_type d{};
+    d.Code.setRaw(aCode);
+    d.GroupCode.setRaw(aGroup);
+    d.Mode = 'P';
+    d.TaxType = 'P';
+    d.Formulas[0].setText(QString::fromUtf8(aLine1));
+    insert(dbWDED, d);
 }
 
 QString SaftFileCompany::folder() const { return install.root() + QStringLiteral("/SAFT"); }

@@ -22,6 +22,8 @@ public:
     void putManager(const QString& aName);
     void putPurchaseOwnCompany(const char* aCode);
     void addMapped(const char* aCode, const char* aSaft, char aGroup = 'T');
+    // A VAT tax code of the file: its VAT group and the first line of its formula.
+    void addVatCode(const char* aCode, const char* aGroup, const char* aLine1);
 
     QString folder() const;
     QString path() const;

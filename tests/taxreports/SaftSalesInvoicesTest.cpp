@@ -50,9 +50,9 @@ public:
         parties.addCustomer({.Code = "ALFA", .VatCode = "LT100001"});
         parties.addCustomer({.Code = "BETA", .Register = "300123456"});
         parties.addCustomer({.Code = "GAMA"});
-        taxCode("S21", "PVM1", "A0*21%");
-        taxCode("S9", "PVM2", "A0*9%");
-        taxCode("ANY", "PVM5", "");  // a code of any rate: no percentage
+        addVatCode("S21", "PVM1", "A0*21%");
+        addVatCode("S9", "PVM2", "A0*9%");
+        addVatCode("ANY", "PVM5", "");  // a code of any rate: no percentage
         changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
             r.replace(vx::gnrl::ServiceRevenueAcctAt, 10, QByteArray("5010").leftJustified(10, '\0'));
         });
@@ -62,16 +62,6 @@ public:
         insert(dbPDHD, vxtest::productCard("2040", "KIT", "S1", 0, 'F', 'T'));
     }
 
-    void taxCode(const char* aCode, const char* aGroup, const char* aLine1)
-    {
-        deduction_record_type d{};
-        d.Code.setRaw(aCode);
-        d.GroupCode.setRaw(aGroup);
-        d.Mode = 'P';
-        d.TaxType = 'P';
-        d.Formulas[0].setText(QString::fromUtf8(aLine1));
-        insert(dbWDED, d);
-    }
 
     // An invoice to aBuyer with its journal entry (unless aLinked is false) and its lines.
     std::int32_t addSale(const char* aCode, const char* aBuyer, std::int64_t aAmount, std::int64_t aVat,
