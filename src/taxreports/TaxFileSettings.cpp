@@ -27,6 +27,8 @@ QString TaxFileSoftwareCompanyName() { return taxFileSetting(kTaxFileSoftwareCom
 
 QString iSafNamespace() { return taxFileSetting(kiSafNamespaceSetting, QStringLiteral("http://www.vmi.lt/cms/imas/isaf")); }
 
+QString iVazNamespace() { return taxFileSetting(kiVazNamespaceSetting, QStringLiteral("http://www.vmi.lt/cms/imas/ivaz")); }
+
 QString iSafFolderSetting()
 {
     QString spool = SpoolFolder;

@@ -23,6 +23,7 @@
 #include "sales/Inv_Low.h"
 #include "shell/About.h"
 #include "taxreports/TaxFileCheck.h"
+#include "taxreports/TaxFileHeader.h"
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafValues.h"
 
@@ -41,7 +42,6 @@ namespace {
 
 const QString kNoValue = QStringLiteral("ND");
 const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-const QString kSettingsPath = QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys");
 
 // Tax files round to whole cents with halves away from zero.
 int64_t toCents(int64_t aMoney) { return vx::moneyFromDouble(RoundMoney(-2, MoneyRoundingMode, double(aMoney))); }
@@ -122,25 +122,11 @@ TiSafWriter::TiSafWriter(const iSafSelection& aSelection, const iSafFiles& aFile
 {
     const QDateTime now = vx::currentDateTime().toLocalTime();
     doc_.FileVersion = now.date() <= QDate(2016, 9, 28) ? QStringLiteral("iSAF_TEST") : QStringLiteral("iSAF1.2");
-    doc_.FileDateCreated = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    doc_.FileDateCreated = TaxFileDateCreated();
     doc_.DataType = sel_.Issued && sel_.Received ? QStringLiteral("F") : sel_.Received ? QStringLiteral("P") : QStringLiteral("S");
     doc_.SoftwareCompanyName = TaxFileSoftwareCompanyName();
-    QString version = ProgramVersionText();
-    if (version.startsWith(QLatin1String("Programos versija ")))
-        version.remove(0, 18);
-    doc_.SoftwareVersion = version.left(24);
-
-    // The own registration number: the digits of the card's code, as for a Lithuanian VAT payer.
-    const QString own = vx::ownCompanyCode();
-    customer_record_type card{};
-    if (!readCard(*files_.Customers, String2Code(own), card))
-        throw EVexadorException(1052, kSettingsPath, own);
-    QByteArray vat = card.newVATRegisterCode.raw();
-    vat.replace(0, 2, "LT");
-    card.newVATRegisterCode.setRaw(vat);
-    doc_.RegistrationNumber = PartnerRegistrationNumber(card, true);
-    if (doc_.RegistrationNumber.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Kliento ") + own + QStringLiteral(" įmonės kodas"));
+    doc_.SoftwareVersion = TaxFileSoftwareVersion();
+    doc_.RegistrationNumber = OwnTaxRegistrationNumber(*files_.Customers);
 
     doc_.NumberOfParts = sel_.NumberOfParts;
     doc_.PartNumber = sel_.PartNumber;
