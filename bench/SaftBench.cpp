@@ -7,7 +7,8 @@
 // invoice alone), and the first two lines of its card fall in December 2023, so that
 // invoices of the year before are still open; as
 // many suppliers, each with a card of 8 lines on the trade creditors' account: purchases
-// and the payment orders of them. Each detail account is mapped to a classifier entry
+// and the payment orders of them. Sales invoices and purchases have one to ten lines each,
+// all at 21 % VAT. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
 // that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
@@ -23,6 +24,7 @@
 #include "data/Data_Utl.h"
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
+#include "data/Dedu_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/Prch_Dat.h"
@@ -83,7 +85,21 @@ void putSettingCode(const char* aRecord, int aAt, const QByteArray& aCode)
                             [&](QByteArray& r) { r.replace(aAt, 10, aCode.leftJustified(10, '\0', true)); });
 }
 
-// The customers' debt lines tied to their documents, and the suppliers with theirs.
+// One to ten lines of a document, by its number; aEach gets the line number and its share
+// of aNet in whole cents.
+template <class Each>
+void documentLines(int aNumber, std::int64_t aNet, const Each& aEach)
+{
+    const int count = 1 + aNumber % 10;
+    const std::int64_t share = aNet / count / 100 * 100;
+    for (int l = 0; l < count; ++l)
+        aEach(l, l + 1 < count ? share : aNet - share * (count - 1));
+}
+
+std::int64_t vatOf(std::int64_t aNet) { return (aNet * 21 + 50 * 100) / 10000 * 100; }
+
+// The customers' debt lines tied to their documents, and the suppliers with theirs. The
+// sales invoices and purchases carry the VAT code S21 (21 %) on each of their lines.
 void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aCreditors)
 {
     TVexaBtrieve& lines = aFiles(dbDCLN);
@@ -115,7 +131,20 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
             inv.Payee.Code = d.Code;
             inv.Customer.Code.setRaw("MES");
             inv.Amount = d.DB;
+            inv.Tax.Code.setRaw("S21");
+            inv.Tax.Amnt = d.DB - d.DB * 100 / 121 / 100 * 100;
             vxbench::detail::insert(invoices, &inv);
+            documentLines(transNo, d.DB - inv.Tax.Amnt, [&](int aLine, std::int64_t aNet) {
+                invoice_detail_record_type line{};
+                line.InvCode = inv.InvCode;
+                line.LineNo = uint16_t(aLine);
+                line.Item.Units = 1;
+                line.Item.Name.setRaw("Paslauga");
+                line.UnitSale.Price = double(aNet) / 100.0;
+                line.UnitSale.Tax.Mode = 'P';
+                line.UnitSale.Tax.Amnt = double(vatOf(aNet)) / 100.0;
+                vxbench::detail::insert(aFiles(dbINLN), &line);
+            });
             d.Doc.Db = dbINVC;
             d.Doc.Code = inv.InvCode;
         } else {
@@ -154,12 +183,29 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
                 purchase_header_record_type p{};
                 p.PrchCode.setRaw(number('P', code, l));
                 p.Date = d.Date;
+                p.TransNo = ++transNo;
                 p.Status = 'A';
                 p.Mode = 'P';
                 p.InvType = 'P';
                 p.From.Code.setRaw(code);
                 p.SoldTo.Code.setRaw("MES");
-                p.Amount = amount;
+                p.Tax.Code.setRaw("S21");
+                std::int64_t net = 0;
+                documentLines(transNo, amount, [&](int aLine, std::int64_t aNet) {
+                    purchase_detail_record_type line{};
+                    line.PrchCode = p.PrchCode;
+                    line.LineNo = uint16_t(aLine);
+                    line.ItemName.setRaw("Paslauga");
+                    line.Quantity = 1;
+                    line.PrchPrice = double(aNet) / 100.0;
+                    line.iSAF.Tax.Mode = 'P';
+                    line.iSAF.Tax.Amnt = vatOf(aNet);
+                    line.iSAF.TaxableAmnt = aNet;
+                    vxbench::detail::insert(aFiles(dbPCLN), &line);
+                    net += aNet;
+                });
+                p.Tax.Amnt = vatOf(net);
+                p.Amount = net + p.Tax.Amnt;
                 vxbench::detail::insert(purchases, &p);
                 d.CR = amount;
                 d.Doc.Db = dbPCHD;
@@ -231,10 +277,23 @@ int build(const std::string& aFolder, int aLines)
     own.Location.Country.setText(QStringLiteral("LT"));
     String2Data(QStringLiteral("852123456"), customers, 9, &own);
     vxbench::detail::insert(customers, &own);
+    deduction_record_type vat{};
+    vat.Code.setRaw("S21");
+    vat.GroupCode.setRaw("PVM1");
+    vat.Mode = 'P';
+    vat.TaxType = 'P';
+    vat.Formulas[0].setRaw("A0*21%");
+    vxbench::detail::insert(files(dbWDED), &vat);
     addPartyDocuments(files, size, creditors);
     accounts.EndTransaction();
 
     putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
+    // The documents' lines without a product take the settings' revenue and expense accounts.
+    const int summaryCount = vxbench::detail::summaries(size);
+    putSettingCode("DEFAULT INVOICE", vx::gnrl::ServiceRevenueAcctAt,
+                   vxbench::detail::accountCode(size, summaryCount + 2));
+    putSettingCode("DEFAULT PURCHASE", vx::gnrl::PrchServiceExpenseAcctAt,
+                   vxbench::detail::accountCode(size, summaryCount + 3));
     vxbench::changeSettings("DEFAULT MANAGER", vx::gnrl::ChiefAccountantAt + 1 + vx::gnrl::ManagerNameMax,
                             [](QByteArray& r) {
                                 const QByteArray name = String2Kbl(QStringLiteral("Jonas Jonaitis"));
@@ -257,21 +316,27 @@ int runOnce(const std::string& aFolder)
     vx::saft::SaftRun run([&files](db_type aDb) -> TVexaBtrieve& { return files(aDb); }, vx::saft::SaftChart::Other,
                           {20240101, 20241231}, {20240101, 20241231});
     const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
-    // Steps 5 and 6 stand before the customers and the suppliers, 7 after them.
-    Clock::time_point partiesFrom{}, partiesTo{};
+    // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
+    // before the sales and the purchase invoices, 19 after them.
+    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{};
     vx::saft::SaftProgress progress;
     progress.Step = [&](int aStep) {
         if (aStep == 5)
             partiesFrom = Clock::now();
         if (aStep == 7)
             partiesTo = Clock::now();
+        if (aStep == 16)
+            invoicesFrom = Clock::now();
+        if (aStep == 19)
+            invoicesTo = Clock::now();
     };
     const auto start = Clock::now();
     vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d\n", seconds, peakKiB(), static_cast<long long>(QFileInfo(path).size()),
-                run.EntriesCount, run.Accounts.Count(), std::chrono::duration<double>(partiesTo - partiesFrom).count(),
-                run.Customers.Count(), run.Suppliers.Count());
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f\n", seconds, peakKiB(),
+                static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
+                std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
+                run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count());
     return 0;
 }
 
@@ -284,7 +349,8 @@ struct Figures {
     long long bytes = 0;
     int entries = 0;
     int accounts = 0;
-    double parties = 1e30;  // the Customers and Suppliers sections
+    double parties = 1e30;   // the Customers and Suppliers sections
+    double invoices = 1e30;  // the SalesInvoices and PurchaseInvoices sections
     int customers = 0;
     int suppliers = 0;
 };
@@ -302,11 +368,13 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0, parties = 0;
+            double seconds = 0, parties = 0, invoices = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d", &seconds, &peak,
-                            &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers) != 8)
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf", &seconds,
+                            &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
+                            &invoices) != 9)
                 throw std::runtime_error("no figures of the run");
+            f.invoices = std::min(f.invoices, invoices);
             f.seconds = std::min(f.seconds, seconds);
             f.parties = std::min(f.parties, parties);
             f.peakKiB = std::max(f.peakKiB, peak);
@@ -314,16 +382,16 @@ int table(const std::vector<int>& aSizes)
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s\n", "lines", "entries", "posted",
-                "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line", "parties s",
-                "ratio", "cust/supp");
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s\n", "lines", "entries",
+                "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
+                "parties s", "ratio", "cust/supp", "invoices s", "ratio");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d\n", f.lines,
-                    f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f\n",
+                    f.lines, f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
                     double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
-                    f.parties / first.parties, f.customers, f.suppliers);
+                    f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
+#include "taxreports/SaftPayments.h"
 #include "taxreports/SaftPurchaseInvoices.h"
 #include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
@@ -56,6 +57,7 @@ SaftSections StandardSaftSections()
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;
     s.PurchaseInvoices = WriteSaftPurchaseInvoices;
+    s.Payments = WriteSaftPayments;
     return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <cstring>
 
 namespace vxtest {
@@ -63,6 +64,30 @@ void SaftFileCompany::addMapped(const char* aCode, const char* aSaft, char aGrou
     account_record_type a = account(aCode);
     a.SAFTAccount.setRaw(aSaft);
     putAccount(a);
+}
+
+namespace {
+
+void changeHeader(RunCompany& aCompany, std::int32_t aHeaderNo, const std::function<void(gl_trans_header_record_type&)>& aChange)
+{
+    gl_trans_header_record_type h = aCompany.header(aHeaderNo);
+    aChange(h);
+    TVexaBtrieve& f = aCompany.file(dbGLTH);
+    std::memcpy(f.Data(), &h, sizeof h);
+    f.UpdateRecord();
+}
+
+}  // namespace
+
+void SaftFileCompany::setPartner(std::int32_t aHeaderNo, const char* aCode)
+{
+    changeHeader(*this, aHeaderNo, [&](gl_trans_header_record_type& h) { h.Proprty.setRaw(aCode); });
+}
+
+void SaftFileCompany::setDescription(std::int32_t aHeaderNo, const char* aText)
+{
+    changeHeader(*this, aHeaderNo,
+                 [&](gl_trans_header_record_type& h) { h.Description[0].setText(QString::fromUtf8(aText)); });
 }
 
 void SaftFileCompany::addVatCode(const char* aCode, const char* aGroup, const char* aLine1)

@@ -22,6 +22,9 @@ public:
     void putManager(const QString& aName);
     void putPurchaseOwnCompany(const char* aCode);
     void addMapped(const char* aCode, const char* aSaft, char aGroup = 'T');
+    // A transaction's partner code and first description line.
+    void setPartner(std::int32_t aHeaderNo, const char* aCode);
+    void setDescription(std::int32_t aHeaderNo, const char* aText);
     // A VAT tax code of the file: its VAT group and the first line of its formula.
     void addVatCode(const char* aCode, const char* aGroup, const char* aLine1);
 

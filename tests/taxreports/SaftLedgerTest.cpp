@@ -148,17 +148,6 @@ protected:
         addJournal({"KOR", 'K'});
         addJournal({"SIST", 'S'});
     }
-public:
-    void setPartner(std::int32_t aHeaderNo, const char* aCode)
-    {
-        gl_trans_header_record_type h = header(aHeaderNo);
-        h.Proprty.setRaw(aCode);
-        TVexaBtrieve& f = file(dbGLTH);
-        std::memcpy(f.Data(), &h, sizeof h);
-        f.UpdateRecord();
-    }
-
-protected:
     void setBegBal(const char* aCode, double aUnits)
     {
         account_record_type a = account(aCode);
@@ -207,7 +196,8 @@ TEST_F(SaftStandardLedger, AYearOfPostedAndUnpostedEntriesAgreesWithItsBalances)
 {
     const Ledger l = year();
     const QDomElement gle = l.Root.firstChildElement(QStringLiteral("GeneralLedgerEntries"));
-    EXPECT_EQ(childNames(l.Root), QString("Header MasterFiles GeneralLedgerEntries").split(u' '));
+    // The bank entries are payments as well.
+    EXPECT_EQ(childNames(l.Root), QString("Header MasterFiles GeneralLedgerEntries SourceDocuments").split(u' '));
 
     // The lines add up to the totals; the cancelled entry and the next year's are not there.
     std::int64_t debit = 0, credit = 0;
@@ -376,7 +366,7 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     EXPECT_FALSE(ledgerOf(doc_).Accounts.count(QStringLiteral("1209")));
     EXPECT_FALSE(ledgerOf(doc_).Accounts.count(QStringLiteral("6001")));
     const Ledger quarter = year({20240101, 20241231}, SaftPeriod{20240101, 20240331});
-    EXPECT_EQ(childNames(quarter.Root), QString("Header MasterFiles").split(u' '));
+    EXPECT_EQ(childNames(quarter.Root), QString("Header MasterFiles SourceDocuments").split(u' '));
     EXPECT_EQ(childNames(quarter.Root.firstChildElement(QStringLiteral("MasterFiles"))),
               QStringList{QStringLiteral("Customers")});
     EXPECT_NE(FindSaftAccount(*lastRun, String2Code(QStringLiteral("2710"))), nullptr);

@@ -136,22 +136,6 @@ public:
         return addTransaction("BENDR", aDate, {{"2410", 1, 0}, {"5000", 0, 1}});
     }
 
-    void setDescription(std::int32_t aHeaderNo, const char* aText)
-    {
-        gl_trans_header_record_type h = header(aHeaderNo);
-        h.Description[0].setText(QString::fromUtf8(aText));
-        TVexaBtrieve& f = file(dbGLTH);
-        std::memcpy(f.Data(), &h, sizeof h);
-        f.UpdateRecord();
-    }
-    void setPartner(std::int32_t aHeaderNo, const char* aCode)
-    {
-        gl_trans_header_record_type h = header(aHeaderNo);
-        h.Proprty.setRaw(aCode);
-        TVexaBtrieve& f = file(dbGLTH);
-        std::memcpy(f.Data(), &h, sizeof h);
-        f.UpdateRecord();
-    }
 
     // One run of the standard sections over 2024, the second quarter reported.
     void writeQuarter(const SaftHeaderChoice& aChoice = {})
