@@ -29,11 +29,13 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -346,6 +348,42 @@ TEST_P(FileBackup, ASessionTheServerEndsMidRunLeavesNoArchive)
     cut.join();
     EXPECT_TRUE(error.contains(QStringLiteral("nutrūko ryšys su serveriu"))) << qPrintable(error);
     expectFailedRun(error);
+}
+
+// The archive's first write waits until the window has been asked to close.
+class GatedFile : public QFile {
+public:
+    GatedFile(const QString& aPath, std::shared_future<void> aGate) : QFile(aPath), gate_(std::move(aGate)) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        gate_.wait();
+        return QFile::writeData(data, len);
+    }
+
+private:
+    std::shared_future<void> gate_;
+};
+
+TEST_P(FileBackup, ClosingTheWindowDuringARunStopsItWithNothingWritten)
+{
+    open().show();
+    std::promise<void> asked;
+    std::shared_future<void> gate = asked.get_future().share();
+    vx::zip::ZipWriter::setOpenerForTests([gate](const QString& temp) { return std::make_unique<GatedFile>(temp, gate); });
+    bool closed = true;
+    QTimer::singleShot(0, form, [&] {
+        closed = form->close();
+        asked.set_value();
+    });
+    const QString error = run();
+    EXPECT_FALSE(closed) << "the window stays until its run has stopped";
+    EXPECT_EQ(error, QStringLiteral("Archyvo %1 rašymas nutrauktas: niekas neįrašyta.")
+                         .arg(archives() + QStringLiteral("FIRMA.001")));
+    expectFailedRun(error);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->Button(bbiSAVE)->isEnabled()) << "ready for the next run";
 }
 
 TEST_P(FileBackup, AMissingFolderIsShownWithNothingWritten)
