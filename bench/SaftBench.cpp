@@ -8,7 +8,8 @@
 // invoices of the year before are still open; as
 // many suppliers, each with a card of 8 lines on the trade creditors' account: purchases
 // and the payment orders of them. Sales invoices and purchases have one to ten lines each,
-// all at 21 % VAT. Each detail account is mapped to a classifier entry
+// all at 21 % VAT. Each money order is tied to an entry of its own; as the books' accounts of
+// group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
 // that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
@@ -152,6 +153,7 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
             mp.OrderType = 'P';
             mp.Code.setRaw(number('M', party, d.LineNo));
             mp.Date = d.Date;
+            mp.TransNo = ++transNo;
             mp.Payer.Code = d.Code;
             mp.Payer.Amount = d.CR;
             vxbench::detail::insert(orders, &mp);
@@ -215,6 +217,7 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
                 mp.OrderType = 'B';
                 mp.Code.setRaw(number('M', code, l));
                 mp.Date = d.Date;
+                mp.TransNo = ++transNo;
                 mp.Payee.Code.setRaw(code);
                 mp.Payer.Code.setRaw("MES");
                 mp.Payer.Amount = amount;
@@ -317,8 +320,9 @@ int runOnce(const std::string& aFolder)
                           {20240101, 20241231}, {20240101, 20241231});
     const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
     // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
-    // before the sales and the purchase invoices, 19 after them.
-    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{};
+    // before the sales and the purchase invoices, 19 after them and before the payments, 20
+    // after those.
+    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{};
     vx::saft::SaftProgress progress;
     progress.Step = [&](int aStep) {
         if (aStep == 5)
@@ -329,14 +333,17 @@ int runOnce(const std::string& aFolder)
             invoicesFrom = Clock::now();
         if (aStep == 19)
             invoicesTo = Clock::now();
+        if (aStep == 20)
+            paymentsTo = Clock::now();
     };
     const auto start = Clock::now();
     vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f\n", seconds, peakKiB(),
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f\n", seconds, peakKiB(),
                 static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
                 std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
-                run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count());
+                run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
+                std::chrono::duration<double>(paymentsTo - invoicesTo).count());
     return 0;
 }
 
@@ -351,6 +358,7 @@ struct Figures {
     int accounts = 0;
     double parties = 1e30;   // the Customers and Suppliers sections
     double invoices = 1e30;  // the SalesInvoices and PurchaseInvoices sections
+    double payments = 1e30;
     int customers = 0;
     int suppliers = 0;
 };
@@ -368,13 +376,14 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0, parties = 0, invoices = 0;
+            double seconds = 0, parties = 0, invoices = 0, payments = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf", &seconds,
-                            &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
-                            &invoices) != 9)
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf",
+                            &seconds, &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
+                            &invoices, &payments) != 10)
                 throw std::runtime_error("no figures of the run");
             f.invoices = std::min(f.invoices, invoices);
+            f.payments = std::min(f.payments, payments);
             f.seconds = std::min(f.seconds, seconds);
             f.parties = std::min(f.parties, parties);
             f.peakKiB = std::max(f.peakKiB, peak);
@@ -382,16 +391,17 @@ int table(const std::vector<int>& aSizes)
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s\n", "lines", "entries",
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s\n", "lines", "entries",
                 "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
-                "parties s", "ratio", "cust/supp", "invoices s", "ratio");
+                "parties s", "ratio", "cust/supp", "invoices s", "ratio", "payments s", "ratio");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f\n",
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f\n",
                     f.lines, f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
                     double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
-                    f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices);
+                    f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices,
+                    f.payments, f.payments / first.payments);
     }
     return 0;
 }
