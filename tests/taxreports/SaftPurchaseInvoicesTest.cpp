@@ -216,6 +216,16 @@ TEST_F(SaftPurchases, RefusalsWordForWord)
          },
          "1034 Matematinė klaida skaičiuojant (gauta sąskaita FAR, Apmokestinama vertė,Mokesčiai (100,00;21,06) <> "
          "i.SAF(100,00;21,00)."},
+        {"no VAT group, a line of a third party's VAT",
+         [](SaftPurchases& t) {
+             t.addBuy("R-9", 'G', units(121), units(21), {{0, 1, 10000, units(100), units(21), "", 'r'}});
+         },
+         "1143 (Gauta sąskaita R-9) Mokesčiai skaičiuoti T.t. trečios šalies nenaudojama(-as)."},
+        {"a purchase without its supplier",
+         [](SaftPurchases& t) {
+             t.parties.addPurchase({.Code = "E-1", .Date = 20240410, .Status = 'G', .TaxCode = "S21"});
+         },
+         "1052 Gautos sąskaitos \"E-1\" tiekėjo \"\" nėra MasterFiles.Suppliers  nėra duomenų bazėje."},
         {"an entry outside the reported period",
          [](SaftPurchases& t) {
              t.addBuy("OUT", 'G', units(121), units(21), {{0, 1, 10000, units(100), units(21)}},
