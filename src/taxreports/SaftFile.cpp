@@ -1,6 +1,8 @@
 #include "taxreports/SaftFile.h"
 
 #include "shell/Run.h"
+#include "taxreports/SaftAssetTransactions.h"
+#include "taxreports/SaftAssets.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
@@ -54,10 +56,12 @@ SaftSections StandardSaftSections()
     s.GeneralLedgerAccounts = WriteSaftGeneralLedgerAccounts;
     s.Customers = WriteSaftCustomers;
     s.Suppliers = WriteSaftSuppliers;
+    s.Assets = WriteSaftAssets;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;
     s.PurchaseInvoices = WriteSaftPurchaseInvoices;
     s.Payments = WriteSaftPayments;
+    s.AssetTransactions = WriteSaftAssetTransactions;
     return s;
 }
 

@@ -17,7 +17,6 @@
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/RepBal.h"
-#include "sales/InvcEdiXml.h"
 #include "taxreports/SaftAccounts.h"
 #include "taxreports/SaftDocuments.h"
 #include "taxreports/SaftInvoiceParts.h"
@@ -394,13 +393,7 @@ void writeParty(SaftRun& aRun, SaftXml& aXml, customer_class_type& aEntry)
     aXml.start(customer ? QStringLiteral("Customer") : QStringLiteral("Supplier"));
     aXml.optionalText(QStringLiteral("RegistrationNumber"), SaftRegistrationDigits(card._Register.text()));
     aXml.text(QStringLiteral("Name"), card.Name.text());
-    aXml.start(QStringLiteral("Address"));
-    aXml.text(QStringLiteral("City"), SaftCustomerCity(card));
-    aXml.text(QStringLiteral("PostalCode"), SaftCustomerPostalCode(card));
-    aXml.text(QStringLiteral("Country"), country);
-    aXml.text(QStringLiteral("AddressType"), QStringLiteral("BA"));
-    aXml.optionalText(QStringLiteral("FullAddress"), vx::ediJoinedAddress(card));
-    aXml.close();
+    WriteSaftAddress(aXml, QStringLiteral("Address"), card, country);
     if (const QString vat = card.newVATRegisterCode.text().trimmed(); !vat.isEmpty()) {
         aXml.start(QStringLiteral("TaxRegistration"));
         aXml.text(QStringLiteral("TaxRegistrationNumber"), vat);

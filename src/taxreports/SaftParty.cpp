@@ -5,6 +5,7 @@
 #include "ledger/CountryList.h"
 #include "ledger/TownList.h"
 #include "sales/InvcEdiXml.h"
+#include "taxreports/SaftXml.h"
 #include "taxreports/iSafValues.h"
 
 #include <algorithm>
@@ -33,4 +34,16 @@ QString SaftCustomerPostalCode(const customer_record_type& aCard)
     if (!aCard.PostCode.isEmpty())
         return aCard.PostCode.text();
     return vx::PostalCodeInAddress(vx::ediJoinedAddress(aCard));
+}
+
+void WriteSaftAddress(vx::saft::SaftXml& aXml, const QString& aElement, const customer_record_type& aCard,
+                      const QString& aCountry)
+{
+    aXml.start(aElement);
+    aXml.text(QStringLiteral("City"), SaftCustomerCity(aCard));
+    aXml.text(QStringLiteral("PostalCode"), SaftCustomerPostalCode(aCard));
+    aXml.text(QStringLiteral("Country"), aCountry);
+    aXml.text(QStringLiteral("AddressType"), QStringLiteral("BA"));
+    aXml.optionalText(QStringLiteral("FullAddress"), vx::ediJoinedAddress(aCard));
+    aXml.close();
 }

@@ -6,6 +6,10 @@
 
 struct customer_record_type;
 
+namespace vx::saft {
+class SaftXml;
+}
+
 // PartnerCountryCode, which must be the code of a CountryList row: else EVexadorException
 // 1051 naming the code and the card.
 QString SaftCountryCode(const customer_record_type& aCard, bool aFound);
@@ -14,3 +18,7 @@ QString SaftCountryCode(const customer_record_type& aCard, bool aFound);
 QString SaftCustomerCity(const customer_record_type& aCard);
 // The card's postal code when not empty, else "LT-" and its digits from the address.
 QString SaftCustomerPostalCode(const customer_record_type& aCard);
+// The card's postal address as element aElement: city, postal code, aCountry (the card's
+// SaftCountryCode), the address type "BA" and, when any, the address lines joined.
+void WriteSaftAddress(vx::saft::SaftXml& aXml, const QString& aElement, const customer_record_type& aCard,
+                      const QString& aCountry);

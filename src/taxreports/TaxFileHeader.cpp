@@ -4,6 +4,7 @@
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/SysUtils.h"
 #include "data/SystemClock.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"

@@ -5,8 +5,11 @@
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "shell/Run.h"
+#include "support/FaultLoop.h"
 #include "support/SchemaCheck.h"
 #include "taxreports/TaxFileCheck.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +148,23 @@ QDomElement elementAt(const QDomElement& aParent, const QString& aPath)
     for (const QString& name : aPath.split(u'/'))
         e = e.firstChildElement(name);
     return e;
+}
+
+int SaftFileCompany::failedReadsLeaveNoFile(const std::function<void()>& aWrite, int aLimit)
+{
+    QFile::remove(path());
+    return vxtest::faultLoop(
+        {"read"},
+        [&] {
+            try {
+                aWrite();
+                return true;
+            } catch (const vx::Error&) {
+                return false;
+            }
+        },
+        [&] { EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString(); },
+        {.Completed = [&] { EXPECT_EQ(vxtest::schemaErrors(path(), vx::SaftSchema), QString()); }, .Limit = aLimit});
 }
 
 }  // namespace vxtest

@@ -10,6 +10,8 @@
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 
 namespace vxtest {
 
@@ -37,6 +39,10 @@ public:
                vx::saft::SaftChart aChart = vx::saft::SaftChart::Other);
     // The written file, checked with xmllint first.
     QDomDocument written();
+    // aWrite run again with each of the store's reads failed in turn: every failed run leaves
+    // no file in the folder, the run that gets through writes a valid one. Returns how many
+    // runs failed.
+    int failedReadsLeaveNoFile(const std::function<void()>& aWrite, int aLimit = 2000);
 
     std::unique_ptr<vx::saft::SaftRun> lastRun;
 };

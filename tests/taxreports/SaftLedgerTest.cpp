@@ -368,7 +368,7 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     const Ledger quarter = year({20240101, 20241231}, SaftPeriod{20240101, 20240331});
     EXPECT_EQ(childNames(quarter.Root), QString("Header MasterFiles SourceDocuments").split(u' '));
     EXPECT_EQ(childNames(quarter.Root.firstChildElement(QStringLiteral("MasterFiles"))),
-              QStringList{QStringLiteral("Customers")});
+              QString("Customers Assets").split(u' '));
     EXPECT_NE(FindSaftAccount(*lastRun, String2Code(QStringLiteral("2710"))), nullptr);
     EXPECT_EQ(lastRun->EntriesCount, 4);
 }
@@ -538,18 +538,6 @@ TEST_F(SaftLedger, AFailedReadAnywhereLeavesNoFile)
     // A clean run first: the fixture opens each file once and keeps it, so the faults meet
     // the run's reads and not a file's opening.
     EXPECT_EQ(refusal(), QString());
-    QFile::remove(path());
-    const int failed = vxtest::faultLoop(
-        {"read"},
-        [&] {
-            try {
-                writeYear();
-                return true;
-            } catch (const vx::Error&) {
-                return false;
-            }
-        },
-        [&] { EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString(); },
-        {.Completed = [&] { EXPECT_EQ(vxtest::schemaErrors(path(), vx::SaftSchema), QString()); }, .Limit = 2000});
+    const int failed = failedReadsLeaveNoFile([&] { writeYear(); });
     EXPECT_GT(failed, 10);
 }

@@ -268,6 +268,9 @@ TEST_F(SaftParties, JournalPartnersByTheirFirstCard)
     };
     for (const auto& e : entries)
         setPartner(addTransaction("BENDR", 20240420, e.Lines), e.Partner);
+    // The asset bought, so that its entry is the card's acquisition.
+    insert(dbFAHD, vxtest::assetCard({.Code = "TURT1", .StartDate = 20240420, .EndDate = 20281231, .StartValue = 10,
+                                      .ControlAccount = "1210"}));
 
     const QDomDocument doc = quarter();
     EXPECT_EQ(partiesOf(doc, true).Order, QString("ABU,Generic Customer,PIRK,TURT").split(u','));
@@ -505,19 +508,7 @@ TEST_F(SaftParties, AFailedReadAnywhereLeavesNoFile)
     EXPECT_EQ(refusal(), QString());
     ASSERT_EQ(openInvoicesOf(partiesOf(written(), true).ById.at(QStringLiteral("PIRK"))),
               QStringList{QStringLiteral("A 100.00 60.00 D")});
-    QFile::remove(path());
-    const int failed = vxtest::faultLoop(
-        {"read"},
-        [&] {
-            try {
-                writeQuarter();
-                return true;
-            } catch (const vx::Error&) {
-                return false;
-            }
-        },
-        [&] { EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString(); },
-        {.Completed = [&] { EXPECT_EQ(vxtest::schemaErrors(path(), vx::SaftSchema), QString()); }, .Limit = 2000});
+    const int failed = failedReadsLeaveNoFile([&] { writeQuarter(); });
     EXPECT_GT(failed, 10);
 }
 

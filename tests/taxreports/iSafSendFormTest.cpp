@@ -15,6 +15,7 @@
 #include "support/SchemaCheck.h"
 #include "taxreports/TaxFileCheck.h"
 #include "taxreports/TaxFileSettings.h"
+#include "taxreports/iSafReport.h"
 #include "taxreports/iSafFixture.h"
 
 #include <QAbstractButton>
