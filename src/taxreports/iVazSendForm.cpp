@@ -1,0 +1,587 @@
+#include "taxreports/iVazSendForm.h"
+
+#include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlTree.h"
+#include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Gnrl_Utl.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
+#include "data/SystemClock.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerReportForm.h"
+#include "purchases/DocBrowserRows.h"
+#include "shell/DialogRegistry.h"
+#include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
+#include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
+#include "shell/Run.h"
+#include "shell/mmDropDownPanel.h"
+#include "taxreports/iSafValues.h"
+#include "taxreports/iVazWriter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool iVazSendFormRegistered =
+    registerDialogClass<TiVAZSendForm>(QStringLiteral("TiVAZSendForm"), {.ShowAtOnce = true});
+
+int32_t ivazDateOfEdit(const TDemoDate* aEdit) { return DateTime2IntDate(aEdit->Date()); }
+
+// Today's accounting period, or the last one when today lies outside the open years.
+std::array<int32_t, 2> ivazDefaultWindow()
+{
+    const QDate today = vx::currentDate();
+    uint8_t p = PeriodOfDate((today.year() * 100 + today.month()) * 100 + today.day());
+    if (p == 0)
+        p = uint8_t(PeriodDates.NPeriods);
+    std::array<int32_t, 2> window{};
+    PeriodBounds(p, window[0], window[1]);
+    return window;
+}
+
+void ivazPaint(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
+{
+    QPalette p = aWidget->palette();
+    p.setColor(aRole, aColour);
+    aWidget->setPalette(p);
+}
+
+QString ivazWithXmlExtension(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    const QString name = info.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
+}
+
+// The date key's start at a date.
+int32_t ivazPositionAtDate(TVexaBtrieve& aInvoices, int32_t aDate)
+{
+    invoice_header_record_type h{};
+    h.Date = aDate;
+    TKeyBuff key{};
+    Record2Key(dbINVC, &h, keys::INVC::Date, key);
+    int32_t start = 0;
+    aInvoices.SearchRecord(keys::INVC::Date, key, start, &h);
+    return aInvoices.IsamOK ? start : 0;
+}
+
+}  // namespace
+
+QString iVazDateOf(int32_t aDate) { return IntDate2Str(aDate).remove(QLatin1Char('.')); }
+
+QString iVazRandomPart(int aNumber) { return QString::number(10000 + aNumber).mid(1, 4); }
+
+TiVAZ_unique_Id SplitTypedIVazId(const QString& aText)
+{
+    qsizetype end = aText.size();
+    const auto trailingDigits = [&](int aMost) {
+        qsizetype from = end;
+        while (end - from < aMost && from > 0 && aText.at(from - 1) >= QLatin1Char('0')
+               && aText.at(from - 1) <= QLatin1Char('9'))
+            --from;
+        const QString digits = aText.mid(from, end - from);
+        end = from;
+        return digits;
+    };
+    TiVAZ_unique_Id id;
+    id.Rndm = trailingDigits(4);
+    id.Date = trailingDigits(6);
+    return id;
+}
+
+QString iVazFileName(const QString& aId)
+{
+    QString id = aId;
+    if (id.size() >= 7)
+        id[6] = QLatin1Char('_');
+    return QStringLiteral("iVAZ_") + id + QStringLiteral(".XML");
+}
+
+std::function<int()> TiVAZSendForm::RandomNumber = [] { return int(QRandomGenerator::global()->bounded(999)); };
+
+TiVAZSendForm::TiVAZSendForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TiVAZSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+{
+    setWindowTitle(QStringLiteral("Važtaraščiai ---> i.VAZ"));
+    OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbMSG});
+    if (Btr(dbINVC)->RecordCount() == 0)
+        throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
+    buildControls();
+    if (QToolButton* run = ExecuteButton())
+        run->setToolTip(QStringLiteral("Vykdyti"));
+    vx::setReportButtons(*this, [this] { OKClick(); });
+    setDefaults();
+    // Without the own company the file has no creator: the dialog is not made.
+    vx::ownCompanyCode();
+    const QDateTime now = vx::currentDateTime();
+    rzdtDateOfDispatch->setDate(now.date());
+    rzdtTimeOfDispatch->setTime(now.addSecs(3600).time());
+    UniqueId.Date = iVazDateOf(ivazDateOfEdit(dtInvcToDate));
+    UniqueId.Rndm = iVazRandomPart(RandomNumber());
+    rzeUniqueId->setText(UniqueId.joined().left(20));
+    QString spool = SpoolFolder;
+    if (!spool.endsWith(QLatin1Char('/')) && !spool.endsWith(QLatin1Char('\\')))
+        spool += QDir::separator();
+    elPath->setText(spool + iVazFileName(rzeUniqueId->text()));
+    rzcbInvcDateClick();
+    ldMode = ldLOOKUP;
+    ControlsBuilt();
+    PostAfterCreate();
+}
+
+TiVAZSendForm::~TiVAZSendForm() = default;
+
+void TiVAZSendForm::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    gb = GroupBox1;
+    layout->addWidget(GroupBox1, 1);
+    auto* left = new QVBoxLayout(GroupBox1);
+    page_ = new QWidget(GroupBox1);
+    left->addWidget(page_);
+    auto* pageLayout = new QHBoxLayout(page_);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+
+    const auto check = [](QWidget* aParent, const char* aName, const QString& aCaption) {
+        auto* c = new QCheckBox(aCaption, aParent);
+        c->setObjectName(QLatin1String(aName));
+        return c;
+    };
+    const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
+                             const char* aButton, QToolButton** aLookup) {
+        auto* box = new QWidget(aParent);
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* image = new QLabel(box);
+        h->addWidget(image, 1);
+        if (aLookup) {
+            *aLookup = new QToolButton(box);
+            (*aLookup)->setObjectName(QLatin1String(aButton));
+            (*aLookup)->setText(QStringLiteral("..."));
+            (*aLookup)->setToolTip(vx::searchButtonHint());
+            h->addWidget(*aLookup);
+        }
+        aGrid->addWidget(box, aRow, aColumn);
+        auto* date = new TDemoDate(image);
+        h->replaceWidget(image, date->GetControl());
+        date->GetControl()->setObjectName(QLatin1String(aName));
+        date->GetControl()->setMinimumWidth(
+            date->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
+        return date;
+    };
+    const auto rangeEdit = [](QWidget* aParent, const char* aName, int aLength, const QString& aHint) {
+        auto* e = new TLookupEdit(aParent);
+        e->setObjectName(QLatin1String(aName));
+        e->setMaxLength(aLength);
+        e->setValidator(new vx::UpperCaseValidator(e));
+        e->setPlaceholderText(aHint);
+        return e;
+    };
+    const auto boxGroup = [](QWidget* aParent, const char* aName, const QString& aTitle,
+                             const std::vector<QCheckBox*>& aBoxes, int aColumns) {
+        auto* g = new QGroupBox(aTitle, aParent);
+        g->setObjectName(QLatin1String(aName));
+        auto* grid = new QGridLayout(g);
+        for (size_t i = 0; i < aBoxes.size(); ++i) {
+            aBoxes[i]->setParent(g);
+            grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
+        }
+        return g;
+    };
+
+    gbInvoices = new QGroupBox(QStringLiteral("IŠRAŠYTI VAŽTARAŠČIAI"), page_);
+    gbInvoices->setObjectName(QStringLiteral("gbInvoices"));
+    pageLayout->addWidget(gbInvoices);
+    auto* grid = new QGridLayout(gbInvoices);
+    lInvcFr_ = new QLabel(QStringLiteral("Nuo datos"), gbInvoices);
+    lInvcTo_ = new QLabel(QStringLiteral("Iki"), gbInvoices);
+    grid->addWidget(lInvcFr_, 0, 0);
+    dtInvcFrDate = dateEdit(gbInvoices, grid, 0, 1, "dtInvcFrDate", "sbInvcFrDate", &sbInvcFrDate);
+    grid->addWidget(lInvcTo_, 0, 2);
+    dtInvcToDate = dateEdit(gbInvoices, grid, 0, 3, "dtInvcToDate", "sbInvcToDate", &sbInvcToDate);
+    elFrInvoice = rangeEdit(gbInvoices, "elFrInvoice", 20, QStringLiteral("Nuo sąskaitos"));
+    elToInvoice = rangeEdit(gbInvoices, "elToInvoice", 20, QStringLiteral("Iki sąskaitos"));
+    elFrCustomer = rangeEdit(gbInvoices, "elFrCustomer", 10, QStringLiteral("Nuo pirkėjo"));
+    elToCustomer = rangeEdit(gbInvoices, "elToCustomer", 10, QStringLiteral("Iki pirkėjo"));
+    grid->addWidget(new QLabel(QStringLiteral("Nuo važtaraščio"), gbInvoices), 1, 0);
+    grid->addWidget(elFrInvoice, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Iki"), gbInvoices), 1, 2);
+    grid->addWidget(elToInvoice, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Nuo pirkėjo"), gbInvoices), 2, 0);
+    grid->addWidget(elFrCustomer, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Iki"), gbInvoices), 2, 2);
+    grid->addWidget(elToCustomer, 2, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    cbInvcTax = check(gbInvoices, "cbInvcTax", QStringLiteral("PVM"));
+    cbInvcEmbarq = check(gbInvoices, "cbInvcEmbarq", QStringLiteral("Važtar."));
+    cbInvcNoTax = check(gbInvoices, "cbInvcNoTax", QStringLiteral("ne PVM"));
+    kinds_ = {cbInvcTax, cbInvcEmbarq, cbInvcNoTax};
+    cbInvcForward = check(gbInvoices, "cbInvcForward", QStringLiteral("Paruošta"));
+    cbInvcOpen = check(gbInvoices, "cbInvcOpen", QStringLiteral("Išduota"));
+    cbInvcReturned = check(gbInvoices, "cbInvcReturned", QStringLiteral("Grąžinta"));
+    cbInvcClosed = check(gbInvoices, "cbInvcClosed", QStringLiteral("Apmokėta"));
+    cbInvcMoved = check(gbInvoices, "cbInvcMoved", QStringLiteral("Perkelta"));
+    cbInvcOrdered = check(gbInvoices, "cbInvcOrdered", QStringLiteral("Užsakyta"));
+    cbInvcWrittenOff = check(gbInvoices, "cbInvcWrittenOff", QStringLiteral("Nurašyta"));
+    cbInvcMovedWithPrice = check(gbInvoices, "cbInvcMovedWithPrice", QStringLiteral("Perkaina"));
+    statuses_ = {cbInvcForward, cbInvcOpen,    cbInvcReturned,   cbInvcClosed,
+                 cbInvcMoved,   cbInvcOrdered, cbInvcWrittenOff, cbInvcMovedWithPrice};
+    grid->addWidget(boxGroup(gbInvoices, "gbInvcKind", QStringLiteral("Įtraukti rūšį"), kinds_, 1), 3, 0, 1, 2);
+    grid->addWidget(boxGroup(gbInvoices, "gbInvcStatus", QStringLiteral("Įtraukti būvį"), statuses_, 2), 3, 2, 1, 2);
+
+    auto* dispatch = new QWidget(gbInvoices);
+    auto* dispatchRow = new QHBoxLayout(dispatch);
+    dispatchRow->setContentsMargins(0, 0, 0, 0);
+    dispatchRow->addWidget(new QLabel(QStringLiteral("Pakrovimo/išgabenimo data"), dispatch));
+    auto* image = new QLabel(dispatch);
+    dispatchRow->addWidget(image);
+    rzdtDateOfDispatch = new TDemoDate(image);
+    dispatchRow->replaceWidget(image, rzdtDateOfDispatch->GetControl());
+    rzdtDateOfDispatch->GetControl()->setObjectName(QStringLiteral("rzdtDateOfDispatch"));
+    dispatchRow->addWidget(new QLabel(QStringLiteral("ir laikas"), dispatch));
+    rzdtTimeOfDispatch = new QTimeEdit(dispatch);
+    rzdtTimeOfDispatch->setObjectName(QStringLiteral("rzdtTimeOfDispatch"));
+    rzdtTimeOfDispatch->setDisplayFormat(QStringLiteral("HH:mm"));
+    dispatchRow->addWidget(rzdtTimeOfDispatch);
+    dispatchRow->addStretch(1);
+    grid->addWidget(dispatch, 4, 0, 1, 4);
+
+    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
+    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
+    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
+    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceEnd(); };
+    left->addWidget(LookupFromInvoice, 1);
+
+    tvXML = new QTreeWidget(GroupBox1);
+    tvXML->setObjectName(QStringLiteral("tvXML"));
+    tvXML->setHeaderHidden(true);
+    tvXML->setMinimumHeight(120);
+    left->addWidget(tvXML, 1);
+
+    gbFile = new QGroupBox(this);
+    gbFile->setObjectName(QStringLiteral("gbFile"));
+    layout->addWidget(gbFile);
+    {
+        auto* fileGrid = new QGridLayout(gbFile);
+        rzeUniqueId = new QLineEdit(gbFile);
+        rzeUniqueId->setObjectName(QStringLiteral("rzeUniqueId"));
+        rzeUniqueId->setToolTip(QStringLiteral("rinkmenos dalies unikalus identifikatorius A-Z0-9"));
+        rzeUniqueId->setMaxLength(20);
+        rzeUniqueId->setValidator(new vx::UpperCaseValidator(rzeUniqueId));
+        fileGrid->addWidget(new QLabel(QStringLiteral("Unikalus identifikatorius"), gbFile), 0, 0);
+        fileGrid->addWidget(rzeUniqueId, 0, 1);
+        elPath = new TLookupEdit(gbFile);
+        elPath->setObjectName(QStringLiteral("elPath"));
+        elPath->setPlaceholderText(QStringLiteral("Patalpinti rezultatą į"));
+        elPath->setToolTip(QStringLiteral("Patalpinti rezultatą į"));
+        elPath->LeftButton()->setVisible(false);
+        elPath->RightButton()->setProperty("ImageIndex", 0);
+        connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+        fileGrid->addWidget(new QLabel(QStringLiteral("Į failą"), gbFile), 1, 0);
+        fileGrid->addWidget(elPath, 1, 1);
+        fileGrid->setColumnStretch(1, 1);
+        lStatus = new QLabel(gbFile);
+        lStatus->setObjectName(QStringLiteral("StatusPanel"));
+        lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        fileGrid->addWidget(lStatus, 2, 0, 1, 2);
+    }
+
+    for (const auto* boxes : {&kinds_, &statuses_})
+        for (QCheckBox* b : *boxes)
+            connect(b, &QCheckBox::clicked, this, [this] { cbPrchTaxClick(); });
+    for (TDemoDate* d : {dtInvcFrDate, dtInvcToDate})
+        d->setOnChange([this, d](QObject*) { DateChanged(d); });
+    connect(rzeUniqueId, &QLineEdit::textEdited, this, [this] { rzeUniqueIdChange(true); });
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer}) {
+        e->fBtr = Btr(dbINVC);
+        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
+    }
+    for (QToolButton* b : {sbInvcFrDate, sbInvcToDate})
+        connect(b, &QToolButton::clicked, this, [this, b] { sbInvoiceClick(b); });
+    resize(760, 640);
+}
+
+void TiVAZSendForm::setDefaults()
+{
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    const auto window = ivazDefaultWindow();
+    dtInvcFrDate->setDate(IntDate2DateTime(window[0]));
+    dtInvcToDate->setDate(IntDate2DateTime(window[1]));
+    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
+    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
+    elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
+    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    for (QCheckBox* b : {cbInvcEmbarq, cbInvcForward, cbInvcReturned})
+        b->setChecked(true);
+}
+
+void TiVAZSendForm::CopyStart() { OKClick(); }
+
+void TiVAZSendForm::CreateForm()
+{
+    TPookupForm::CreateForm();
+    update();
+}
+
+// ---- Execute's enabling, the window and the identifier ----------------------------------------
+
+bool TiVAZSendForm::idValid() const
+{
+    // An identifier too short to carry its date and tail names no file.
+    const QString text = rzeUniqueId->text();
+    return IsTaxFileId(text) && text.size() >= 7;
+}
+
+void TiVAZSendForm::cbPrchTaxClick()
+{
+    QToolButton* run = ExecuteButton();
+    if (!run)
+        return;
+    run->setEnabled(false);
+    const auto any = [](const std::vector<QCheckBox*>& aBoxes) {
+        return std::any_of(aBoxes.begin(), aBoxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
+    };
+    run->setEnabled(!inProgress && any(kinds_) && any(statuses_)
+                    && ivazDateOfEdit(dtInvcToDate) >= ivazDateOfEdit(dtInvcFrDate) && idValid());
+}
+
+void TiVAZSendForm::rzcbInvcDateClick()
+{
+    const bool wrong = ivazDateOfEdit(dtInvcToDate) < ivazDateOfEdit(dtInvcFrDate);
+    const QColor c = wrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
+    for (QLabel* l : {lInvcFr_, lInvcTo_})
+        ivazPaint(l, QPalette::WindowText, c);
+    cbPrchTaxClick();
+}
+
+void TiVAZSendForm::DateChanged(TDemoDate* aSender)
+{
+    if (aSender == dtInvcFrDate || aSender == dtInvcToDate)
+        rzcbInvcDateClick();
+    UniqueId.Date = iVazDateOf(ivazDateOfEdit(dtInvcToDate));
+    rzeUniqueId->setText(UniqueId.joined());
+    rzeUniqueIdChange(false);
+}
+
+void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
+{
+    const QString text = rzeUniqueId->text();
+    const bool wrong = CompanyCodeToId(text) != text || !idValid();
+    ivazPaint(rzeUniqueId, QPalette::Base, wrong ? kDateErrorColor : QApplication::palette().base().color());
+    if (CompanyCodeToId(text) != text) {
+        cbPrchTaxClick();
+        return;
+    }
+    if (aTyped) {
+        UniqueId = SplitTypedIVazId(text);
+        const int at = rzeUniqueId->cursorPosition();
+        rzeUniqueId->setText(UniqueId.joined());
+        rzeUniqueId->setCursorPosition(std::min<int>(at, int(rzeUniqueId->text().size())));
+        ivazPaint(rzeUniqueId, QPalette::Base,
+                  idValid() ? QApplication::palette().base().color() : kDateErrorColor);
+    }
+    // A typed name without "iVAZ_" keeps its name.
+    const QString path = elPath->text();
+    const int at = int(path.indexOf(QLatin1String("iVAZ_")));
+    if (at >= 0)
+        elPath->setText(path.left(at) + iVazFileName(UniqueId.joined()));
+    cbPrchTaxClick();
+}
+
+// ---- The output folder ------------------------------------------------------------------------
+
+void TiVAZSendForm::sbPathClick()
+{
+    if (browsing() || inProgress || choosingFolder_)
+        return;
+    const QString current = elPath->text().trimmed();
+    const QString folder = QFileInfo(current).absolutePath();
+    QString chosen;
+    {
+        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        chosen = SelectFolder(QStringLiteral("i.VAZ ataskaitos katalogas"), folder);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
+        return;
+    elPath->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)) + QDir::separator()
+                    + QFileInfo(current).fileName());
+}
+
+bool TiVAZSendForm::FormClose()
+{
+    if (choosingFolder_)
+        return false;
+    return TPookupForm::FormClose();
+}
+
+// ---- The run ----------------------------------------------------------------------------------
+
+iVazRequest TiVAZSendForm::Request() const
+{
+    iVazRequest r;
+    r.From = ivazDateOfEdit(dtInvcFrDate);
+    r.To = ivazDateOfEdit(dtInvcToDate);
+    r.FrInvoice = elFrInvoice->text();
+    r.ToInvoice = elToInvoice->text();
+    r.FrCustomer = elFrCustomer->text();
+    r.ToCustomer = elToCustomer->text();
+    r.InvcTax = cbInvcTax->isChecked();
+    r.InvcWaybill = cbInvcEmbarq->isChecked();
+    r.InvcNoTax = cbInvcNoTax->isChecked();
+    for (size_t i = 0; i < statuses_.size(); ++i)
+        r.InvcStatus[i] = statuses_[i]->isChecked();
+    r.DispatchDate = rzdtDateOfDispatch->Date();
+    r.DispatchTime = rzdtTimeOfDispatch->time();
+    return r;
+}
+
+void TiVAZSendForm::OKClick()
+{
+    QToolButton* run = ExecuteButton();
+    if (inProgress || browsing() || choosingFolder_ || !run || !run->isEnabled())
+        return;
+    run->setEnabled(false);
+    lStatus->setText(QStringLiteral("duomenys keliami į i.VAZ"));
+    const iVazRequest request = Request();
+    QString path = elPath->text().trimmed();
+    if (!path.isEmpty()) {
+        path = ivazWithXmlExtension(path);
+        elPath->setText(path);
+    }
+    tvXML->clear();
+    int count = 0;
+    bool closeAsked = false;
+    try {
+        vx::DialogRun dialogRun(*this, GroupBox1);
+        count = runIVaz({Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbMSG)}, request, path,
+                        dialogRun.hooks(QStringLiteral("minutėlę...")));
+        closeAsked = dialogRun.end();
+    } catch (const vx::RunStopped&) {
+        closeAsked = true;
+    } catch (const std::exception& e) {
+        cbPrchTaxClick();
+        ShowException(e);
+        return;
+    }
+    if (closeAsked) {
+        close();
+        return;
+    }
+    if (!path.isEmpty()) {
+        try {
+            vx::ShowXmlFile(path, tvXML, vx::XmlTreeExpand::All);
+            tvXML->setFocus();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
+    if (count == 0)
+        ShowInfo(EVexadorException(1097, QString()).message());
+    else
+        lStatus->setText(iVazDoneText(count, path));
+    cbPrchTaxClick();
+}
+
+// ---- The lookup -------------------------------------------------------------------------------
+
+bool TiVAZSendForm::browsing() const { return LookupFromInvoice->browsing(); }
+
+void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
+{
+    if (browsing() || inProgress)
+        return;
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    Active = aSender;
+    QString text;
+    int32_t start = 0;
+    QStringList captions;
+    QList<int> widths;
+    if (aSender == sbInvcFrDate || aSender == sbInvcToDate) {
+        iInvcKeyNo = 2;
+        iInvcNo = 2;
+        start = ivazPositionAtDate(invoices, ivazDateOfEdit(aSender == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate));
+        captions = {QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
+        widths = {70, 100, 92, 200};
+    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
+        iInvcKeyNo = 1;
+        iInvcNo = 1;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
+        widths = {100, 70, 92, 200};
+    } else {
+        iInvcKeyNo = 4;
+        iInvcNo = 5;
+        text = static_cast<TLookupEdit*>(aSender)->text();
+        captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
+        widths = {92, 70, 100, 200};
+    }
+    vx::showBrowserOverPage(page_, LookupFromInvoice);
+    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iInvcKeyNo)), text, start);
+    LookupFromInvoice->setColumns(captions, widths);
+    SaveButtonsAndSize();
+    SetLookupButtons(LookupFromInvoice);
+}
+
+void TiVAZSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
+{
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
+}
+
+void TiVAZSendForm::LookupFromInvoiceDblClick()
+{
+    if (!LookupFromInvoice->browsing())
+        return;
+    const int32_t position = LookupFromInvoice->chosenPosition();
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    invoice_header_record_type h{};
+    bool read = false;
+    if (position != 0) {
+        TKeyBuff key{};
+        int32_t ref = position;
+        invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
+        read = invoices.IsamOK;
+    }
+    LookupFromInvoiceEnd();
+    if (!read)
+        return;
+    if (Active == sbInvcFrDate || Active == sbInvcToDate) {
+        TDemoDate* edit = Active == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate;
+        edit->setDate(IntDate2DateTime(h.Date));
+        DateChanged(edit);
+    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
+        QString text;
+        Data2String(invoices, &h, uint8_t(iInvcNo), text);
+        edit->setText(text.trimmed());
+    }
+}
+
+void TiVAZSendForm::LookupFromInvoiceEnd()
+{
+    if (vx::hideBrowserOverPage(*this, page_, LookupFromInvoice))
+        cbPrchTaxClick();
+}
