@@ -93,6 +93,22 @@ void btrSnapshot(const QString& aFolder, const QString& aTarget)
         throw StoreError(st, QString::fromUtf8(message));
 }
 
+bool btrVerifyStore(const QString& aFile)
+{
+    return CallBtrieveVerifyStore(enginePath(aFile).constData()) == vxbtr::kOk;
+}
+
+void btrReplaceStore(const QString& aFolder, const QString& aFrom)
+{
+    char message[1024] = {};
+    const int16_t st = CallBtrieveReplaceStore(enginePath(aFolder).constData(), enginePath(aFrom).constData(),
+                                               message, sizeof message);
+    if (st == vxbtr::kFileInUse)
+        throw StoreError(st, QStringLiteral("Negalima: įmonės duomenis naudoja kita programa."));
+    if (st != vxbtr::kOk)
+        throw StoreError(st, QString::fromUtf8(message));
+}
+
 ExclusiveStore::ExclusiveStore(const QString& aFolder) : folder_(enginePath(aFolder))
 {
     const int16_t st = CallBtrieveExclusive(folder_.constData(), 1);

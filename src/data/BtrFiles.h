@@ -46,6 +46,16 @@ private:
 // never a raw copy of a live file. Raises StoreError, leaving aTarget without files.
 void btrSnapshot(const QString& aFolder, const QString& aTarget);
 
+// Whether the store file aFile, come from outside, is one this program may take as a store:
+// whole, of a readable layout, only the engine's own tables, every record of its file's length
+// (read-only, defensive). False when refused or missing.
+bool btrVerifyStore(const QString& aFile);
+
+// Replaces the whole store of aFolder by the store file of aFrom (vexador.sqlite) in one
+// transaction of the store: the old books or the new, never a mix. Raises StoreError with the
+// engine's Lithuanian line, nothing changed.
+void btrReplaceStore(const QString& aFolder, const QString& aFrom);
+
 // The store of a company folder for this program alone while the object lives: refused with
 // "Negalima: įmonės duomenis naudoja kita programa." (StoreError) while another program has it
 // open; other programs' opens wait and are refused as busy until it is given back.

@@ -158,6 +158,23 @@ int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, siz
     return fn(aFrom, aTo, nullptr, nullptr, aMessage, aMessageSize);
 }
 
+int16_t CallBtrieveVerifyStore(const char* aFile)
+{
+    auto fn = engineEntry<int16_t (*)(const char*)>("vxbtrieve_verify_store");
+    return fn ? fn(aFile) : int16_t(vxbtr::kNoEngine);
+}
+
+int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, const char*, char*, size_t)>("vxbtrieve_replace_store");
+    if (!fn) {
+        if (aMessage && aMessageSize)
+            aMessage[0] = '\0';
+        return vxbtr::kNoEngine;
+    }
+    return fn(aFolder, aFrom, aMessage, aMessageSize);
+}
+
 int16_t CallBtrieveExclusive(const char* aFolder, int aTake)
 {
     auto fn = engineEntry<int16_t (*)(const char*, int)>("vxbtrieve_exclusive");

@@ -35,6 +35,8 @@ int16_t CallBtrieveExclusive(const char* aFolder, int aTake);
 // The engine's copy of a whole store (vxbtrieve_copy_store) without progress; message receives
 // its Lithuanian line.
 int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, size_t aMessageSize);
+int16_t CallBtrieveVerifyStore(const char* aFile);
+int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize);
 
 namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so

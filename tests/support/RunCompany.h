@@ -132,6 +132,8 @@ public:
 
     // The company's file, opened on first use and kept open.
     TVexaBtrieve& file(db_type db);
+    // Closes the files the helpers opened (a tool that takes the whole store wants none open).
+    void closeFiles() { files_.clear(); }
 
     // Returns the account's record position.
     int32_t addAccount(const AccountSpec& aSpec);

@@ -185,6 +185,7 @@ ZipReader::ZipReader(const QString& aPath) : archive_(std::make_unique<Archive>(
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
             throw EZipError(ZipFault::Encrypted, aPath, entry.name, kEncrypted.arg(aPath, entry.name));
         entry.size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+        entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : 0;
         entry.kind = isLink(archive_->zip, i)      ? ZipEntryKind::Link
                      : entry.name.endsWith(u'/') ? ZipEntryKind::Folder
                                                  : ZipEntryKind::File;

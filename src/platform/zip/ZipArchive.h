@@ -44,6 +44,7 @@ enum class ZipEntryKind { File, Folder, Link };
 struct ZipEntry {
     QString name;
     qint64 size = 0;  // as the archive declares it
+    qint64 compressedSize = 0;
     ZipEntryKind kind = ZipEntryKind::File;
 };
 

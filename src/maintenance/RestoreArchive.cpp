@@ -1,0 +1,294 @@
+#include "maintenance/RestoreArchive.h"
+
+#include "data/BtrFiles.h"
+#include "data/DUtils.h"
+#include "data/FolderList.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/lBtrieve.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+const QString kArchivedStore = QStringLiteral("vexador.sqlite");
+constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
+// No entry of a company's archive comes near these: a larger one is a bomb, not books.
+constexpr qint64 kEntryLimit = qint64(4) << 30;
+constexpr qint64 kRatioLimit = 100;
+
+QString endingWithSeparator(const QString& aFolder)
+{
+    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
+}
+
+bool isServerFolder(const QString& aFolder)
+{
+    return QFileInfo::exists(endingWithSeparator(aFolder) + QStringLiteral("vexador.server"));
+}
+
+[[noreturn]] void refuse(const QString& aArchive, const QString& aReason)
+{
+    throw EArchiveRefused(QStringLiteral("Archyvas %1 netinkamas: %2").arg(aArchive, aReason));
+}
+
+// Why an entry's name may not come into a data folder, empty when it may.
+QString badName(const QString& aName)
+{
+    if (aName.isEmpty() || aName.contains(u'/') || aName.contains(u'\\') || aName.contains(u':') ||
+        aName == QLatin1String(".") || aName == QLatin1String(".."))
+        return QStringLiteral("įrašas „%1“ nėra paprastas failo vardas.").arg(aName);
+    if (aName.startsWith(kArchivedStore + u'-', Qt::CaseInsensitive))
+        return QStringLiteral("įrašas „%1“ yra duomenų bazės darbinis failas.").arg(aName);
+    if (aName.compare(QLatin1String("vexador.server"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("įrašas „%1“ nurodo serverį.").arg(aName);
+    // As the backup leaves them out: the extension exactly ".LOC".
+    if (aName.endsWith(QLatin1String(".LOC")))
+        return QStringLiteral("įrašas „%1“ yra užrakto failas.").arg(aName);
+    return {};
+}
+
+// The archive's entries once every one of them has been found fit.
+QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& aArchive, const QString& aFolder)
+{
+    QSet<QString> seen;
+    qint64 total = 0;
+    for (const zip::ZipEntry& e : aZip.entries()) {
+        if (e.kind == zip::ZipEntryKind::Link)
+            refuse(aArchive, QStringLiteral("įrašas „%1“ yra nuoroda.").arg(e.name));
+        if (e.kind == zip::ZipEntryKind::Folder)
+            refuse(aArchive, QStringLiteral("įrašas „%1“ yra katalogas.").arg(e.name));
+        if (const QString why = badName(e.name); !why.isEmpty())
+            refuse(aArchive, why);
+        if (!seen.contains(e.name.toLower()))
+            seen.insert(e.name.toLower());
+        else
+            refuse(aArchive, QStringLiteral("įrašas „%1“ kartojasi.").arg(e.name));
+        if (e.size > kEntryLimit || e.size > kRatioLimit * qMax<qint64>(e.compressedSize, 1024))
+            refuse(aArchive, QStringLiteral("įrašas „%1“ per didelis.").arg(e.name));
+        total += e.size;
+    }
+    if (!seen.contains(kArchivedStore))
+        refuse(aArchive, QStringLiteral("jame nėra įmonės duomenų (%1).").arg(kArchivedStore));
+    const QStorageInfo disk(aFolder);
+    if (disk.isValid() && disk.bytesAvailable() < total)
+        refuse(aArchive, QStringLiteral("diske nepakanka vietos jam išskleisti."));
+    return aZip.entries();
+}
+
+std::optional<zip::ZipReader> openArchive(const QString& aArchive)
+{
+    try {
+        return std::optional<zip::ZipReader>(std::in_place, aArchive);
+    } catch (const zip::EZipError& e) {
+        refuse(aArchive, e.what());
+    }
+}
+
+void extractEntry(const zip::ZipReader& aZip, int aIndex, const QString& aArchive, const QString& aTarget)
+{
+    try {
+        aZip.extract(aIndex, aTarget);
+    } catch (const zip::EZipError& e) {
+        if (e.fault() == zip::ZipFault::Write)
+            throw;
+        refuse(aArchive, e.what());
+    }
+}
+
+void moveIntoPlace(const QString& aFrom, const QString& aTo)
+{
+    // rename replaces the old file in one step: it is the old one or the archive's.
+    if (std::rename(QFile::encodeName(aFrom).constData(), QFile::encodeName(aTo).constData()) != 0)
+        throw EVexadorException(105, aTo);
+}
+
+// The company's books prepared for the replacement in aStore: what the archive lacks kept
+// from the company as ".dbo", the shared tables taken out (the rates first into aRates).
+void prepareStore(const QString& aCompany, const QString& aStore, const QString& aRates)
+{
+    QSet<QString> archived;
+    for (const BtrFileInfo& f : btrListFiles(aStore))
+        archived.insert(f.name);
+    for (const BtrFileInfo& f : btrListFiles(aCompany)) {
+        if (archived.contains(f.name))
+            continue;
+        const QString kept = QFileInfo(f.name).completeBaseName() + QStringLiteral(".dbo");
+        if (!archived.contains(kept))
+            btrCopyFile(aCompany + f.name, aStore + kept);
+    }
+    for (const char* shared : kSharedTables)
+        for (const BtrFileInfo& f : btrListFiles(aStore, QLatin1String(shared) + QStringLiteral(".*"))) {
+            if (!aRates.isEmpty() && f.name.startsWith(QLatin1String("vexarate")))
+                btrCopyFile(aStore + f.name, aRates + f.name);
+            btrDeleteFile(aStore + f.name);
+        }
+}
+
+// The settings file of the company lets go of its store for the replacement, and is opened
+// again however the replacement ends (the run reloads it itself on success).
+class SettingsClosed {
+public:
+    SettingsClosed()
+    {
+        if (SettingsFile)
+            SettingsFile->Close();
+    }
+    // Reached unloaded only while a failure is under way: that failure is the one reported.
+    ~SettingsClosed()
+    {
+        if (!reloaded_)
+            try {
+                LoadGnrlSettings();
+            } catch (const Error&) {
+            }
+    }
+    void reload()
+    {
+        LoadGnrlSettings();
+        reloaded_ = true;
+    }
+
+private:
+    bool reloaded_ = false;
+};
+
+}  // namespace
+
+ArchiveKind ArchiveKindOf(const QString& aFile)
+{
+    QFile f(aFile);
+    char first = 0;
+    if (f.open(QIODevice::ReadOnly) && f.read(&first, 1) == 1 && first == 26)
+        return ArchiveKind::Dos;
+    return zip::isValidZip(aFile) ? ArchiveKind::Win : ArchiveKind::Unknown;
+}
+
+QString ArchiveKindText(ArchiveKind aKind)
+{
+    switch (aKind) {
+    case ArchiveKind::Dos:
+        return QStringLiteral("DOS");
+    case ArchiveKind::Win:
+        return QStringLiteral("Win");
+    case ArchiveKind::Unknown:
+        break;
+    }
+    return QStringLiteral("?");
+}
+
+QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask)
+{
+    QList<ArchiveRow> rows;
+    for (const TFolderEntry& e : ListFolder(aFolder, aMask)) {
+        if (!e.ArchiveOnly())
+            continue;
+        ArchiveRow row;
+        row.FullName = aFolder + e.Name;
+        row.Date = e.Date;
+        row.Kind = ArchiveKindOf(endingWithSeparator(aFolder) + e.Name);
+        row.SizeKB = e.Size / 1024;
+        rows << row;
+    }
+    return rows;
+}
+
+int32_t CompanyDataDate(const QString& aCompanyFolder)
+{
+    int32_t latest = 0;
+    const QString folder = endingWithSeparator(aCompanyFolder);
+    if (!isServerFolder(folder))
+        for (const TFolderEntry& e : ListFolder(folder, QStringLiteral("*.*")))
+            if (e.Ordinary() && !e.Hidden)
+                latest = qMax(latest, e.Date);
+    for (const BtrFileInfo& f : btrListFiles(folder))
+        if (f.changed.isValid())
+            latest = qMax(latest, DateTime2IntDate(f.changed.toLocalTime()));
+    return latest;
+}
+
+QString NewerDataQuestion(const QString& aPathText, const QString& aArchive, const QString& aCompanyFolder)
+{
+    const QFileInfo archive(aArchive);
+    const int32_t archiveDate = archive.exists() ? DateTime2IntDate(archive.lastModified()) : 0;
+    const int32_t dataDate = CompanyDataDate(aCompanyFolder);
+    if (dataDate <= archiveDate)
+        return {};
+    return numberedErrorMessage(1153, aPathText, IntDate2Str(archiveDate), IntDate2Str(dataDate), 0) +
+           QStringLiteral(" Ar jūs įsitikinęs ?");
+}
+
+void CheckArchive(const QString& aArchive, const QString& aCompanyFolder)
+{
+    const std::optional<zip::ZipReader> zip = openArchive(aArchive);
+    checkedEntries(*zip, aArchive, aCompanyFolder);
+}
+
+void RestoreArchive(const RestoreRun& aRun)
+{
+    const QString folder = endingWithSeparator(aRun.CompanyFolder);
+    const std::optional<zip::ZipReader> zip = openArchive(aRun.Archive);
+    const QList<zip::ZipEntry> entries = checkedEntries(*zip, aRun.Archive, folder);
+
+    // Inside the data folder, hidden, so that nothing is written elsewhere and the moves are
+    // renames within one file system.
+    QTemporaryDir work(folder + QStringLiteral(".restore-XXXXXX"));
+    if (!work.isValid())
+        throw EVexadorException(105, work.path());
+    const QString store = work.filePath(QStringLiteral("store")) + u'/';
+    const QString files = work.filePath(QStringLiteral("files")) + u'/';
+    const QString kept = work.filePath(QStringLiteral("kept")) + u'/';
+    const QString rates = aRun.Rates ? work.filePath(QStringLiteral("rates")) + u'/' : QString();
+    for (const QString& sub : {store, files, kept, rates})
+        if (!sub.isEmpty() && !QDir().mkpath(sub))
+            throw EVexadorException(105, sub);
+
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).name == kArchivedStore)
+            extractEntry(*zip, i, aRun.Archive, store + kArchivedStore);
+    if (!btrVerifyStore(store + kArchivedStore))
+        refuse(aRun.Archive, QStringLiteral("jo duomenų bazė netinkama."));
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).name != kArchivedStore)
+            extractEntry(*zip, i, aRun.Archive, files + entries.at(i).name);
+
+    {
+        ExclusiveStore alone(folder);
+        prepareStore(folder, store, rates);
+        btrSnapshot(folder, kept);
+        SettingsClosed settings;
+        btrReplaceStore(folder, store);
+        try {
+            settings.reload();
+            // Before the files, so that a failure puts the kept books back with nothing else
+            // changed.
+            if (aRun.Rates) {
+                const QString general = endingWithSeparator(aRun.GeneralFolder);
+                for (const BtrFileInfo& f : btrListFiles(rates))
+                    btrCopyFile(rates + f.name, general + f.name);
+            }
+        } catch (const Error&) {
+            if (SettingsFile)
+                SettingsFile->Close();
+            btrReplaceStore(folder, kept);
+            LoadGnrlSettings();
+            throw;
+        }
+    }
+
+    for (const QString& name : QDir(files).entryList(QDir::Files | QDir::Hidden))
+        moveIntoPlace(files + name, folder + name);
+}
+
+}  // namespace vx

@@ -1,0 +1,64 @@
+#pragma once
+// RestoreArchive: a company's data folder brought back from an archive of BackupArchive.h, the
+// books whole or not at all. The archive is outside input: it is examined whole before anything
+// is asked or written (bare names of ordinary files only, vexador.sqlite among them, no store
+// companion, server description, ".LOC" file or duplicate, sizes within their limits and the
+// free space, the store one this program takes), and a refusal names the archive. The store
+// is prepared beside the company in a temporary folder of the data folder (the tables the
+// archive lacks kept as ".dbo", the shared printer-settings and rate tables taken out), then
+// replaces the company's store in one transaction of the store; the settings are loaded again,
+// or the old store is put back when they cannot be. The other files follow by rename; the
+// archive's rates replace the shared ones when asked.
+#include "platform/error/Error.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace vx {
+
+enum class ArchiveKind { Dos, Win, Unknown };
+
+// "DOS" when the first byte is 26, "Win" for a valid zip, else "?".
+ArchiveKind ArchiveKindOf(const QString& aFile);
+QString ArchiveKindText(ArchiveKind aKind);
+
+struct ArchiveRow {
+    QString FullName;  // folder as typed + file name
+    int32_t Date = 0;  // modification date
+    ArchiveKind Kind = ArchiveKind::Unknown;
+    int64_t SizeKB = 0;  // size div 1024
+};
+
+// The archives of aFolder matching aMask: ordinary files, neither hidden nor read-only.
+QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask);
+
+// The latest modification day of the company's data: its tables' last commits and, for a
+// store file's folder, its visible files; 0 when there is none.
+int32_t CompanyDataDate(const QString& aCompanyFolder);
+// Message 1153 and "Ar jūs įsitikinęs ?" when the data are from a later day than the archive,
+// else empty. aPathText stands for the archive in the message.
+QString NewerDataQuestion(const QString& aPathText, const QString& aArchive, const QString& aCompanyFolder);
+
+// An archive refused: "Archyvas … netinkamas: " and the reason. Nothing was changed.
+class EArchiveRefused : public Error {
+public:
+    using Error::Error;
+};
+
+// Examines the archive as the restore reads it; raises EArchiveRefused.
+void CheckArchive(const QString& aArchive, const QString& aCompanyFolder);
+
+struct RestoreRun {
+    QString Archive;
+    QString CompanyFolder;
+    QString GeneralFolder;
+    bool Rates = false;  // the archive's currency rates replace the shared ones
+};
+
+// Restores the company; refusals and failures raise with the company as it was. A failure
+// moving the other files names the file, the books restored.
+void RestoreArchive(const RestoreRun& aRun);
+
+}  // namespace vx

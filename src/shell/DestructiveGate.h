@@ -1,0 +1,12 @@
+#pragma once
+// The one gate of the tools that change or replace a company's data wholesale: the control
+// right after the tool's own, then the question "Šis veiksmas pakeis įmonės duomenis. Ar Jūs
+// įsitikinęs?" unless the tool has already asked its own Taip/Ne question. A refusal raises
+// error 1025; "Ne" answers false. Either way nothing has been written. UI thread only.
+class TLookupForm;
+
+namespace vx {
+
+bool ConfirmDestructive(TLookupForm& aForm, bool aAlreadyAsked = false);
+
+}  // namespace vx

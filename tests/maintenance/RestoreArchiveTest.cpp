@@ -1,0 +1,330 @@
+// The company restore through its run, on a company kept in a folder's store file and on one
+// kept on the test server (its shared folder of either kind): an archive of the backup brings
+// back the books, the settings and the folder's files, keeps what it lacks as ".dbo", and the
+// shared rates only when asked; a hostile or damaged archive is refused naming it with nothing
+// changed; a run failing at any write leaves the company as it was.
+#include "maintenance/RestoreArchive.h"
+
+#include "data/BtrFiles.h"
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Rate_Dat.h"
+#include "maintenance/BackupArchive.h"
+#include "support/FaultLoop.h"
+#include "support/PgServer.h"
+#include "support/Python.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+namespace restore_test {
+
+struct Stores {
+    const char* name;
+    bool companyOnServer;
+    bool sharedOnServer;
+};
+
+void writeFile(const QString& aPath, const QByteArray& aBytes)
+{
+    QFile f(aPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(aBytes);
+}
+
+QByteArray readFile(const QString& aPath)
+{
+    QFile f(aPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void backup(const QString& aArchive)
+{
+    vx::WriteBackup({.Archive = aArchive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
+                     .GoOn = {}, .WhileWaiting = {}});
+}
+
+currency_rates_record_type usdRate(int32_t aDate, float aRate)
+{
+    currency_rates_record_type rate{};
+    rate.Date = aDate;
+    rate.Origin[0].Picture.setRaw("USD");
+    rate.Origin[0].Rate2015 = aRate;
+    return rate;
+}
+
+QStringList folderList(const QString& aFolder)
+{
+    return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class RestoreArchive : public ::testing::TestWithParam<Stores> {
+protected:
+    void SetUp() override
+    {
+        company = std::make_unique<vxtest::RunCompany>(vxtest::CompanySetup{.OnServer = GetParam().companyOnServer});
+        if (GetParam().sharedOnServer) {
+            const auto& server = vxtest::PgServer::instance();
+            server.makeServerFolder(company->install.general().toStdString(), server.freshSchema());
+        }
+        company->addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+        company->insert(dbRATE, usdRate(20240102, 1.09f));
+        writeFile(folder() + QStringLiteral("Pastabos.txt"), "archyvo");
+        archive = archives() + QStringLiteral("FIRMA.001");
+        backup(archive);
+        archivedCompany = dump(folder());
+        archivedShared = dump(GeneralFolder);
+        archivedBackup = DefaultBackup;
+        company->closeFiles();
+    }
+
+    static std::string dump(const QString& aFolder)
+    {
+        return vxtest::storeDump(aFolder.toStdString(), {.Changed = false});
+    }
+
+    // The books after the archive: another account, a rate, a changed settings record and file.
+    void changeEverything()
+    {
+        ++changes;
+        company->addAccount({.Code = changes == 1 ? "5000" : "5001", .Group = 'P', .Name = "Pardavimai"});
+        company->insert(dbRATE, usdRate(20240300 + changes, 1.08f));
+        QByteArray backup = DefaultBackup;
+        backup[30] = 'Z';
+        PutGnrl(backup);
+        LoadGnrlSettings();
+        ASSERT_NE(DefaultBackup, archivedBackup);
+        writeFile(folder() + QStringLiteral("Pastabos.txt"), "vėlesnės");
+        changedCompany = dump(folder());
+        changedShared = dump(GeneralFolder);
+        ASSERT_NE(changedCompany, archivedCompany);
+        ASSERT_NE(changedShared, archivedShared);
+        company->closeFiles();
+    }
+
+    vx::RestoreRun run(bool aRates = false) const
+    {
+        company->closeFiles();
+        return {.Archive = archive, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = aRates};
+    }
+
+    QString folder() const { return CompanyFolder; }
+    QString archives() const { return ArchiveFolder; }
+
+    std::unique_ptr<vxtest::RunCompany> company;
+    QString archive;
+    std::string archivedCompany, archivedShared, changedCompany, changedShared;
+    QByteArray archivedBackup;
+    int changes = 0;
+};
+
+TEST_P(RestoreArchive, TheArchiveBringsBackTheBooksTheSettingsAndTheFilesAndTheRatesOnlyWhenAsked)
+{
+    changeEverything();
+    const QStringList folderBefore = folderList(folder());
+    vx::RestoreArchive(run(false));
+    EXPECT_EQ(dump(folder()), archivedCompany);
+    EXPECT_EQ(DefaultBackup, archivedBackup) << "the archive's settings are loaded";
+    EXPECT_EQ(readFile(folder() + QStringLiteral("Pastabos.txt")), "archyvo");
+    EXPECT_EQ(folderList(folder()), folderBefore) << "no temporary file stays, no shared file comes";
+    EXPECT_EQ(dump(GeneralFolder), changedShared) << "the rates stay without the option";
+
+    changeEverything();
+    vx::RestoreArchive(run(true));
+    EXPECT_EQ(dump(folder()), archivedCompany);
+    EXPECT_EQ(dump(GeneralFolder), archivedShared) << "the archive's rates, the printer settings kept";
+}
+
+TEST_P(RestoreArchive, ATableTheArchiveLacksIsKeptUnderItsDboName)
+{
+    vx::btrCopyFile(folder() + QStringLiteral("vexaACCT.DB"), folder() + QStringLiteral("vexaMSG.DB"));
+    const int64_t records = vx::btrListFiles(folder(), QStringLiteral("vexamsg.db")).value(0).records;
+    ASSERT_GT(records, 0);
+    vx::RestoreArchive(run());
+    EXPECT_FALSE(vx::btrFileExists(folder() + QStringLiteral("vexaMSG.DB")));
+    ASSERT_TRUE(vx::btrFileExists(folder() + QStringLiteral("vexaMSG.DBO")));
+    EXPECT_EQ(vx::btrListFiles(folder(), QStringLiteral("vexamsg.dbo")).value(0).records, records);
+}
+
+TEST_P(RestoreArchive, ArchivesAreListedWithTheirKinds)
+{
+    writeFile(archives() + QStringLiteral("FIRMA.002"), QByteArray("\x1a" "DOS archyvas"));
+    writeFile(archives() + QStringLiteral("FIRMA.003"), "kita");
+    writeFile(archives() + QStringLiteral("FIRMA.004"), "tik skaityti");
+    QFile::setPermissions(archives() + QStringLiteral("FIRMA.004"), QFile::ReadOwner);
+    writeFile(archives() + QStringLiteral("KITA.001"), "kita įmonė");
+    QDir(archives()).mkdir(QStringLiteral("FIRMA.005"));
+    QStringList rows;
+    for (const vx::ArchiveRow& r : vx::ListArchives(archives(), QStringLiteral("FIRMA.*")))
+        rows << QFileInfo(r.FullName).fileName() + u' ' + vx::ArchiveKindText(r.Kind) + u' ' + QString::number(r.SizeKB);
+    const qint64 kb = QFileInfo(archive).size() / 1024;
+    // A read-only file is passed over only where the mode keeps the user from writing.
+    const bool readOnly = !QFileInfo(archives() + QStringLiteral("FIRMA.004")).isWritable();
+    QStringList expected{QStringLiteral("FIRMA.001 Win %1").arg(kb), QStringLiteral("FIRMA.002 DOS 0"),
+                         QStringLiteral("FIRMA.003 ? 0")};
+    if (!readOnly)
+        expected << QStringLiteral("FIRMA.004 ? 0");
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(vx::ListArchives(archives(), QStringLiteral("NIEKO.*")).isEmpty());
+}
+
+void setModified(const QString& aFile, const QDateTime& aWhen)
+{
+    utimbuf times{aWhen.toSecsSinceEpoch(), aWhen.toSecsSinceEpoch()};
+    ASSERT_EQ(utime(QFile::encodeName(aFile).constData(), &times), 0);
+}
+
+TEST_P(RestoreArchive, DataOfALaterDayAreAskedAbout)
+{
+    company->addAccount({.Code = "6000", .Name = "Sąnaudos"});  // today's commit
+    setModified(archive, QDateTime::currentDateTime());
+    EXPECT_EQ(vx::NewerDataQuestion(QStringLiteral("X/"), archive, folder()), QString()) << "the same day";
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    setModified(archive, yesterday);
+    EXPECT_EQ(vx::NewerDataQuestion(QStringLiteral("X/"), archive, folder()),
+              QStringLiteral("Archyvo X/ data %1 ankstesnė už duomenų (%2). Ar jūs įsitikinęs ?")
+                  .arg(IntDate2Str(DateTime2IntDate(yesterday)), IntDate2Str(DateTime2IntDate(QDateTime::currentDateTime()))));
+}
+
+// Hostile and damaged archives, each written by python3 from the real one (its store as
+// vexador.sqlite, the folder's file as Pastabos.txt) by a few lines.
+struct Hostile {
+    const char* name;
+    const char* script;  // z: the new archive (zipfile.ZipFile, 'w'); s: the store's bytes; a: the real archive's path
+    const char* reason;  // in the refusal
+};
+
+const Hostile kHostile[] = {
+    {"ParentStep", "z.writestr('vexador.sqlite', s); z.writestr('../x', b'x')", "../x"},
+    {"Absolute", "z.writestr('vexador.sqlite', s); z.writestr('/tmp/vx-restore-x', b'x')", "/tmp/vx-restore-x"},
+    {"SubFolder", "z.writestr('vexador.sqlite', s); z.writestr('sub/x', b'x')", "sub/x"},
+    {"FolderEntry", "z.writestr('vexador.sqlite', s); z.writestr('sub/', b'')", "sub/"},
+    {"Link",
+     "z.writestr('vexador.sqlite', s)\n"
+     "i = zipfile.ZipInfo('nuoroda'); i.create_system = 3; i.external_attr = (0o120777 << 16)\n"
+     "z.writestr(i, '/etc/passwd')",
+     "nuoroda"},
+    {"Duplicate", "z.writestr('vexador.sqlite', s); z.writestr('a.txt', b'1'); z.writestr('A.TXT', b'2')", "A.TXT"},
+    {"StoreLog", "z.writestr('vexador.sqlite', s); z.writestr('vexador.sqlite-wal', b'x')", "vexador.sqlite-wal"},
+    {"ServerFile", "z.writestr('vexador.server', b'host=kitas'); z.writestr('vexador.sqlite', s)", "vexador.server"},
+    {"LockFile", "z.writestr('vexador.sqlite', s); z.writestr('X.LOC', b'x')", "X.LOC"},
+    {"Bomb", "z.writestr('vexador.sqlite', s); z.writestr('nulis', bytes(70 << 20))", "nulis"},
+    {"NoStore", "z.writestr('Pastabos.txt', b'x')", "vexador.sqlite"},
+    {"Trigger",
+     "import sqlite3, tempfile, os\n"
+     "d = tempfile.mkdtemp(); p = os.path.join(d, 'v'); open(p, 'wb').write(s)\n"
+     "c = sqlite3.connect(p); t = c.execute(\"select name from sqlite_master where type='table'\").fetchone()[0]\n"
+     "c.execute('create trigger t after delete on \"%s\" begin select 1; end' % t); c.commit(); c.close()\n"
+     "z.writestr('vexador.sqlite', open(p, 'rb').read())",
+     "duomenų bazė"},
+};
+
+TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChanged)
+{
+    changeEverything();
+    const QStringList folderBefore = folderList(folder());
+    const QStringList rootBefore = folderList(company->install.root());
+    const QString bad = archives() + QStringLiteral("BLOGAS.001");
+    const auto refused = [&](const char* aCase, const QString& aReason) {
+        SCOPED_TRACE(aCase);
+        try {
+            vx::RestoreArchive({.Archive = bad, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = true});
+            ADD_FAILURE() << "restored";
+        } catch (const vx::EArchiveRefused& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Archyvas %1 netinkamas: ").arg(bad))) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(aReason)) << qPrintable(e.message());
+        }
+        EXPECT_EQ(dump(folder()), changedCompany);
+        EXPECT_EQ(dump(GeneralFolder), changedShared);
+        EXPECT_EQ(folderList(folder()), folderBefore);
+        EXPECT_EQ(folderList(company->install.root()), rootBefore);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/vx-restore-x")));
+        QFile::remove(bad);
+    };
+    for (const Hostile& h : kHostile) {
+        const QString out = vxtest::runPython(
+            QStringLiteral("import sys, zipfile\n"
+                           "s = zipfile.ZipFile(sys.argv[1]).read('vexador.sqlite')\n"
+                           "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n") +
+                QString::fromUtf8(h.script) + QStringLiteral("\nz.close()\n"),
+            {archive, bad});
+        ASSERT_EQ(out, QString()) << h.name;
+        refused(h.name, QString::fromUtf8(h.reason));
+    }
+
+    // A size that lies: the entry holds more than its headers declare.
+    ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys, zipfile, struct\n"
+                                               "s = zipfile.ZipFile(sys.argv[1]).read('vexador.sqlite')\n"
+                                               "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                               "z.writestr('vexador.sqlite', s); z.writestr('melas', b'y' * 100000); z.close()\n"
+                                               "b = bytearray(open(sys.argv[2], 'rb').read())\n"
+                                               "for sig, off in ((b'PK\\x03\\x04', 22), (b'PK\\x01\\x02', 24)):\n"
+                                               "    i = b.rfind(sig)\n"
+                                               "    struct.pack_into('<I', b, i + off, 10)\n"
+                                               "open(sys.argv[2], 'wb').write(b)\n"),
+                                {archive, bad}),
+              QString());
+    refused("LyingSize", QStringLiteral("melas"));
+
+    // Half an archive, and a file of no kind.
+    const QByteArray whole = readFile(archive);
+    writeFile(bad, whole.left(whole.size() / 2));
+    refused("Truncated", QString());
+    writeFile(bad, "ne archyvas");
+    refused("NoZip", QString());
+}
+
+TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsTheyWere)
+{
+    changeEverything();
+    const QByteArray changedBackup = DefaultBackup;
+    // The changed books in an archive of their own, to put them back after each clean run.
+    const QString changedArchive = archives() + QStringLiteral("FIRMA.002");
+    backup(changedArchive);
+    const QStringList folderBefore = folderList(folder());
+    const int failures = vxtest::faultLoop(
+        {"insert", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"},
+        [&] {
+            try {
+                vx::RestoreArchive(run(true));
+                return true;
+            } catch (const vx::Error&) {
+                return false;
+            }
+        },
+        [&] {
+            EXPECT_EQ(dump(folder()), changedCompany);
+            EXPECT_EQ(dump(GeneralFolder), changedShared);
+            EXPECT_EQ(folderList(folder()), folderBefore);
+            EXPECT_EQ(DefaultBackup, changedBackup);
+        },
+        {.Prepare =
+             [&] {
+                 if (dump(folder()) != changedCompany)
+                     vx::RestoreArchive({.Archive = changedArchive, .CompanyFolder = folder(),
+                                         .GeneralFolder = GeneralFolder, .Rates = true});
+             },
+         .Completed =
+             [&] {
+                 EXPECT_EQ(dump(folder()), archivedCompany);
+                 EXPECT_EQ(dump(GeneralFolder), archivedShared);
+                 EXPECT_EQ(DefaultBackup, archivedBackup);
+             }});
+    EXPECT_GE(failures, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RestoreArchive,
+                         ::testing::Values(Stores{"Folder", false, false}, Stores{"Server", true, true},
+                                           Stores{"ServerCompanyFolderShared", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace restore_test
