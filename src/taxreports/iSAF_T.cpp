@@ -5,6 +5,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
+#include "shell/MyDlgs.h"
 #include "shell/DialogRegistry.h"
 #include "shell/NumInput.h"
 #include "shell/Run.h"
@@ -129,6 +130,10 @@ TiSAF_TSendForm::TiSAF_TSendForm(QWidget* aOwner)
     OwnCompanyCode = vx::ownCompanyCode();
     iSAF_TPath = SaftFolderSetting();
     elPath->setText(SaftDefaultFileName(iSAF_TPath, OwnCompanyCode));
+    connect(niPartNo, &QLineEdit::textChanged, this, [this] { niPartChange(); });
+    connect(niNoOfParts, &QLineEdit::textChanged, this, [this] { niPartChange(); });
+    connect(DivideByType, &QButtonGroup::idClicked, this, [this] { rzrgDivideByTypeClick(); });
+    rzrgDivideByTypeClick();
 
     if (QToolButton* run = RunButton()) {
         run->setToolTip(QStringLiteral("Vykdyti"));
@@ -246,6 +251,8 @@ void TiSAF_TSendForm::buildControls()
     elPath = new TLookupEdit(GroupBox1);
     elPath->setObjectName(QStringLiteral("elPath"));
     elPath->setToolTip(QStringLiteral("SAF-T rinkmena"));
+    elPath->LeftButton()->setVisible(false);
+    connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
 
     auto* status = new QWidget(GroupBox1);
     status->setObjectName(QStringLiteral("StatusPanels"));
@@ -322,6 +329,60 @@ void TiSAF_TSendForm::SelDateChange(QObject* Sender)
         dtFrDate->setDate(dtFrSelDate->Date());
     else if (Sender == dtToSelDate->GetControl())
         dtToDate->setDate(dtToSelDate->Date());
+}
+
+void TiSAF_TSendForm::sbPathClick()
+{
+    if (inProgress || choosingFolder_)
+        return;
+    const QString current = elPath->text().trimmed();
+    const QFileInfo file(current);
+    const QString folder = file.path();
+    QString chosen;
+    {
+        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        chosen = SelectFolder(QStringLiteral("SAF-T ataskaitos katalogas"), folder);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
+        return;
+    elPath->setText(QDir(chosen).filePath(file.fileName()));
+}
+
+bool TiSAF_TSendForm::FormClose()
+{
+    // The folder picker belongs to this window while it is open.
+    if (choosingFolder_)
+        return false;
+    return TCustForm::FormClose();
+}
+
+void TiSAF_TSendForm::niPartChange()
+{
+    const QString path = elPath->text();
+    int end = path.indexOf(QLatin1Char('#'));
+    if (end < 0)
+        end = path.indexOf(QStringLiteral(".xml"), 0, Qt::CaseInsensitive);
+    QString base = end < 0 ? QString() : path.left(end);
+    const QString part = niPartNo->text().trimmed();
+    const QString parts = niNoOfParts->text().trimmed();
+    if (!part.isEmpty() && !parts.isEmpty() && (part.toInt() > 1 || parts.toInt() > 1))
+        base += QLatin1Char('#') + part + QStringLiteral("of") + parts;
+    elPath->setText(base + QStringLiteral(".xml"));
+}
+
+void TiSAF_TSendForm::rzrgDivideByTypeClick()
+{
+    const bool divided = DivideByType->checkedId() == 1;
+    rzcgDataTypes->setVisible(!divided);
+    rzrgDataTypes->setVisible(divided);
+    if (divided) {
+        DataTypes->button(0)->setChecked(true);
+    } else {
+        for (QCheckBox* c : rzcgDataTypes->findChildren<QCheckBox*>()) {
+            c->setChecked(true);
+            c->setEnabled(false);
+        }
+    }
 }
 
 void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)

@@ -34,6 +34,12 @@ public:
     void OKClick();
     // A change of a selection date moves the reported date with it.
     void SelDateChange(QObject* Sender);
+    // Asks for the output folder; the file keeps its name.
+    void sbPathClick();
+    // Names the file after the part numbers: "name#2of3.xml", "name.xml" for a single part.
+    void niPartChange();
+    // "Ne" shows the six data types ticked; "Taip" the one type of the file, "[GL]" first.
+    void rzrgDivideByTypeClick();
 
     QToolButton* RunButton() const;
     // Status panel 0 (the item read or the run's message) and 1 (the memory in use).
@@ -72,6 +78,8 @@ public:
     QString OwnCompanyCode;
 
 protected:
+    // Refused while the folder picker is open.
+    bool FormClose() override;
     // Shows the written file in the tree, opened to the "Atvaizduoti XML" choice aLevel (1 to 3).
     virtual void ShowTree(const QString& aFile, int aLevel);
 
@@ -82,4 +90,5 @@ private:
     void showMemory();
 
     bool treeFilling_ = false;
+    bool choosingFolder_ = false;
 };

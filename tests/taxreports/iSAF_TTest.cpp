@@ -11,6 +11,7 @@
 #include "data/MyErrors.h"
 #include "ledger/SaftAccounts.h"
 #include "shell/Comps.h"
+#include "shell/MessageHook.h"
 #include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
@@ -487,5 +488,119 @@ TEST_F(SaftDialog, ASchemaRefusalNamesTheFaultAndSavesNothing)
     }
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
     expectReady(*f);
+    delete f;
+}
+
+namespace {
+
+// The part numbers typed as a person does: the field selected, the text typed over it.
+void typeNumber(QLineEdit* aEdit, const QString& aText)
+{
+    aEdit->setFocus();
+    aEdit->selectAll();
+    if (aText.isEmpty())
+        QTest::keyClick(aEdit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(aEdit, aText);
+}
+
+}  // namespace
+
+TEST_F(SaftDialog, ThePartNumbersNameTheFile)
+{
+    TiSAF_TSendForm* f = open();
+    const QString dir = folder() + QStringLiteral("/");
+    struct Case {
+        const char* path;
+        const char* part;
+        const char* parts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ataskaita.xml", "1", "1", "ataskaita.xml"},
+        {"ataskaita.xml", "2", "3", "ataskaita#2of3.xml"},
+        {"ataskaita#2of3.xml", "1", "1", "ataskaita.xml"},
+        {"ataskaita.xml", "1", "10", "ataskaita#1of10.xml"},  // a number, not a text: 10 > 1
+        {"ataskaita#1of10.xml", "3", "10", "ataskaita#3of10.xml"},
+        {"ataskaita.xml", "0", "1", "ataskaita.xml"},
+        {"ataskaita.xml", "", "3", "ataskaita.xml"},
+        {"ataskaita.xml", "2", "", "ataskaita.xml"},
+        {"NAME.XML", "2", "3", "NAME#2of3.xml"},
+        {"NAME.XML", "1", "1", "NAME.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.part + "/" + c.parts);
+        f->niPartNo->blockSignals(true);
+        f->niNoOfParts->blockSignals(true);
+        f->niPartNo->setText(QStringLiteral("1"));
+        f->niNoOfParts->setText(QStringLiteral("1"));
+        f->niPartNo->blockSignals(false);
+        f->niNoOfParts->blockSignals(false);
+        f->elPath->setText(dir + QLatin1String(c.path));
+        const QString part = QString::fromUtf8(c.part), parts = QString::fromUtf8(c.parts);
+        // 0 is below the field's least value: it can only be there as text put in.
+        if (part == QLatin1String("0"))
+            f->niPartNo->setText(part);
+        else
+            typeNumber(f->niPartNo, part);
+        typeNumber(f->niNoOfParts, parts);
+        EXPECT_EQ(f->niPartNo->text(), part);
+        EXPECT_EQ(f->niNoOfParts->text(), parts);
+        EXPECT_EQ(f->elPath->text(), dir + QLatin1String(c.expected));
+    }
+    delete f;
+}
+
+TEST_F(SaftDialog, TheFolderPickerKeepsTheFileName)
+{
+    TiSAF_TSendForm* f = open();
+    const QString name = QFileInfo(f->elPath->text()).fileName();
+    QTemporaryDir other;
+    QStringList seen;
+    vx::setFolderAnswerer([&](const QString& aTitle, const QString& aStart) {
+        seen << aTitle << aStart;
+        EXPECT_LT(f->windowOpacity(), 1.0);
+        EXPECT_FALSE(f->GroupBox1->isEnabled());
+        EXPECT_FALSE(f->close());  // the window waits for its picker
+        return aStart;
+    });
+    f->elPath->RightButton()->trigger();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("SAF-T ataskaitos katalogas"), folder()}));
+    EXPECT_EQ(f->elPath->text(), folder() + QStringLiteral("/") + name) << "its own folder changes nothing";
+    EXPECT_EQ(f->windowOpacity(), 1.0);
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    EXPECT_TRUE(f->isVisible());
+
+    vx::setFolderAnswerer([&](const QString&, const QString&) { return other.path(); });
+    f->elPath->RightButton()->trigger();
+    EXPECT_EQ(f->elPath->text(), other.path() + QStringLiteral("/") + name);
+    vx::setFolderAnswerer([](const QString&, const QString&) { return QString(); });
+    f->elPath->RightButton()->trigger();
+    EXPECT_EQ(f->elPath->text(), other.path() + QStringLiteral("/") + name) << "a cancel changes nothing";
+    vx::setFolderAnswerer({});
+    delete f;
+}
+
+TEST_F(SaftDialog, TheDivisionByTypeShowsItsOwnChoice)
+{
+    TiSAF_TSendForm* f = open();
+    const QList<QCheckBox*> ticks = f->rzcgDataTypes->findChildren<QCheckBox*>();
+    EXPECT_TRUE(f->rzcgDataTypes->isVisible());
+    EXPECT_FALSE(f->rzrgDataTypes->isVisible());
+    choose(f->DivideByType, 1);
+    EXPECT_FALSE(f->rzcgDataTypes->isVisible());
+    EXPECT_TRUE(f->rzrgDataTypes->isVisible());
+    EXPECT_EQ(f->DataTypes->checkedId(), 0) << "[GL] Didžioji knyga";
+    choose(f->DataTypes, 3);
+    EXPECT_EQ(f->DataTypes->checkedId(), 3);
+    choose(f->DivideByType, 0);
+    EXPECT_TRUE(f->rzcgDataTypes->isVisible());
+    EXPECT_FALSE(f->rzrgDataTypes->isVisible());
+    for (QCheckBox* c : ticks) {
+        click(c);  // disabled: the click does nothing
+        EXPECT_TRUE(c->isChecked() && !c->isEnabled()) << c->text().toStdString();
+    }
+    choose(f->DivideByType, 1);
+    EXPECT_EQ(f->DataTypes->checkedId(), 0) << "back to \"Taip\" starts again at [GL]";
     delete f;
 }
