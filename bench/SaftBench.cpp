@@ -8,7 +8,9 @@
 // invoices of the year before are still open; as
 // many suppliers, each with a card of 8 lines on the trade creditors' account: purchases
 // and the payment orders of them. Sales invoices and purchases have one to ten lines each,
-// all at 21 % VAT. Each money order is tied to an entry of its own; as the books' accounts of
+// all at 21 % VAT. A fixed-asset card for every 100 lines (one in ten bought in 2024 by an
+// entry of its own, the rest in use since 2023) with a monthly depreciation line from its
+// first month to December 2024, and one depreciation entry a month over all of them. Each money order is tied to an entry of its own; as the books' accounts of
 // group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
@@ -26,6 +28,7 @@
 #include "data/GnrlLayout.h"
 #include "data/KBL.h"
 #include "data/Dedu_Dat.h"
+#include "data/FAss_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/Prch_Dat.h"
@@ -44,6 +47,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -229,6 +233,86 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
     }
 }
 
+// The asset accounts (cost and accumulated depreciation under the first summary account, the
+// depreciation expense under the fourth), the cards and their lines, and the entries of the
+// acquisitions and of each month's depreciation.
+void addAssetRegister(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aCreditors)
+{
+    const QByteArray cost = "1-IT", accumulated = "1-ITN", expense = "4-ITS";
+    for (const auto& [code, parent, group, saft] :
+         {std::tuple{cost, "1", 'T', "1210"}, std::tuple{accumulated, "1", 'T', "1217"},
+          std::tuple{expense, "4", 'd', "6306"}}) {
+        account_record_type a{};
+        a.Code.setRaw(code);
+        a.Level = '2';
+        a.Parent.setRaw(parent);
+        a.AccType = 'D';
+        a.Group = group;
+        a.SAFTAccount.setRaw(saft);
+        vxbench::detail::insert(aFiles(dbACCT), &a);
+    }
+    TVexaBtrieve& headers = aFiles(dbGLTH);
+    TVexaBtrieve& lines = aFiles(dbGLTD);
+    std::int32_t transNo = 1000000;
+    const auto entry = [&](std::int32_t aDate, const QByteArray& aDebit, const QByteArray& aCredit,
+                           std::int64_t aAmount, const char* aPartner) {
+        gl_trans_header_record_type h{};
+        h.Journal.setRaw(vxbench::detail::journalCode(aSize, 0));
+        h.TransNo = ++transNo;
+        h.TransDate = aDate;
+        h.Status = 'N';
+        h.Mode = 'N';
+        h.Proprty.setRaw(aPartner);
+        vxbench::detail::insert(headers, &h);
+        const std::int32_t headerNo = vx::rec<gl_trans_header_record_type>(headers).HeaderNo;
+        for (bool debit : {true, false}) {
+            trans_detail_record_type d{};
+            d.HeaderNo = headerNo;
+            d.Account.setRaw(debit ? aDebit : aCredit);
+            d.Status = 'N';
+            (debit ? d.Bal.Debit : d.Bal.Credit) = aAmount;
+            vxbench::detail::insert(lines, &d);
+        }
+    };
+    constexpr std::int64_t kMonthly = 100 * 10000;
+    std::int64_t monthTotal[12] = {};
+    const int cards = aSize.Lines / 100;
+    for (int i = 0; i < cards; ++i) {
+        fixed_assets_header_record_type c{};
+        c.Code.setRaw("IT" + QByteArray::number(i + 1));
+        c.ControlAccount.setRaw(cost);
+        c.CRAccount.setRaw(accumulated);
+        c.DBAccount.setRaw(expense);
+        c.ItemName.setRaw("Irenginys " + c.Code.raw());
+        c.Mode = 'T';
+        c.StartValue = (12000 + i % 7) * 10000LL;
+        c.EndValue = 100 * 10000;  // no card depreciated to nothing: an entry no card takes stops the run
+        const bool bought = i % 10 == 0;
+        const int firstMonth = bought ? i / 10 % 12 + 1 : 1;
+        c.PrchDate = c.StartDate = (bought ? 20240000 : 20230000) + firstMonth * 100 + 1;
+        c.EndDate = 20321231;
+        if (bought)
+            c.FromCode.setRaw("T1");
+        vxbench::detail::insert(aFiles(dbFAHD), &c);
+        if (bought)
+            entry(c.PrchDate, cost, aCreditors, c.StartValue, "T1");
+        for (int year = bought ? 2024 : 2023; year <= 2024; ++year)
+            for (int month = year == 2024 && bought ? firstMonth : 1; month <= 12; ++month) {
+                fixed_assets_line_record_type l{};
+                l.Code = c.Code;
+                l.Year = uint16_t(year);
+                l.Month = uint16_t(month);
+                l.Depreciation = kMonthly;
+                vxbench::detail::insert(aFiles(dbFALN), &l);
+                if (year == 2024)
+                    monthTotal[month - 1] += kMonthly;
+            }
+    }
+    for (int month = 1; month <= 12; ++month)
+        if (monthTotal[month - 1] > 0)
+            entry(20240000 + month * 100 + DaysInMonthOf(month, 2024), expense, accumulated, monthTotal[month - 1], "");
+}
+
 // The generated books made fit for the file: accounts mapped (the debt cards' control account
 // as trade debtors, one more as trade creditors), the own company's card and its finance
 // manager, partners on every third entry, a second account on each card, half a year posted.
@@ -288,6 +372,7 @@ int build(const std::string& aFolder, int aLines)
     vat.Formulas[0].setRaw("A0*21%");
     vxbench::detail::insert(files(dbWDED), &vat);
     addPartyDocuments(files, size, creditors);
+    addAssetRegister(files, size, creditors);
     accounts.EndTransaction();
 
     putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
@@ -322,7 +407,8 @@ int runOnce(const std::string& aFolder)
     // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
     // before the sales and the purchase invoices, 19 after them and before the payments, 20
     // after those.
-    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{};
+    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{}, assetsFrom{}, assetsTo{},
+        transactionsFrom{}, transactionsTo{};
     vx::saft::SaftProgress progress;
     progress.Step = [&](int aStep) {
         if (aStep == 5)
@@ -335,15 +421,28 @@ int runOnce(const std::string& aFolder)
             invoicesTo = Clock::now();
         if (aStep == 20)
             paymentsTo = Clock::now();
+        if (aStep == 13)
+            assetsFrom = Clock::now();
+        if (aStep == 14)
+            assetsTo = Clock::now();
+        if (aStep == 21)
+            transactionsFrom = Clock::now();
+    };
+    // The section written after step 21 is the asset transactions.
+    progress.SectionDone = [&] {
+        if (transactionsFrom != Clock::time_point{} && transactionsTo == Clock::time_point{})
+            transactionsTo = Clock::now();
     };
     const auto start = Clock::now();
     vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f\n", seconds, peakKiB(),
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d\n", seconds, peakKiB(),
                 static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
                 std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
                 run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
-                std::chrono::duration<double>(paymentsTo - invoicesTo).count());
+                std::chrono::duration<double>(paymentsTo - invoicesTo).count(),
+                std::chrono::duration<double>(assetsTo - assetsFrom).count(),
+                std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount());
     return 0;
 }
 
@@ -361,6 +460,9 @@ struct Figures {
     double payments = 1e30;
     int customers = 0;
     int suppliers = 0;
+    double assets = 1e30;        // the Assets section
+    double assetTransactions = 1e30;  // the AssetTransactions section
+    int cards = 0;
 };
 
 int table(const std::vector<int>& aSizes)
@@ -376,14 +478,16 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0, parties = 0, invoices = 0, payments = 0;
+            double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf",
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf %lf %lf %d",
                             &seconds, &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
-                            &invoices, &payments) != 10)
+                            &invoices, &payments, &assets, &assetTransactions, &f.cards) != 13)
                 throw std::runtime_error("no figures of the run");
             f.invoices = std::min(f.invoices, invoices);
             f.payments = std::min(f.payments, payments);
+            f.assets = std::min(f.assets, assets);
+            f.assetTransactions = std::min(f.assetTransactions, assetTransactions);
             f.seconds = std::min(f.seconds, seconds);
             f.parties = std::min(f.parties, parties);
             f.peakKiB = std::max(f.peakKiB, peak);
@@ -391,17 +495,19 @@ int table(const std::vector<int>& aSizes)
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s\n", "lines", "entries",
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s\n", "lines", "entries",
                 "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
-                "parties s", "ratio", "cust/supp", "invoices s", "ratio", "payments s", "ratio");
+                "parties s", "ratio", "cust/supp", "invoices s", "ratio", "payments s", "ratio", "assets", "assets s",
+                "ratio", "asset tx s", "ratio");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f\n",
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f %6d %8.3f %7.2f %10.3f %7.2f\n",
                     f.lines, f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
                     double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
                     f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices,
-                    f.payments, f.payments / first.payments);
+                    f.payments, f.payments / first.payments, f.cards, f.assets, f.assets / first.assets,
+                    f.assetTransactions, f.assetTransactions / first.assetTransactions);
     }
     return 0;
 }
