@@ -2,6 +2,10 @@
 
 #include "data/BtrFiles.h"
 #include "data/FolderList.h"
+#include "data/Globals.h"
+#include "data/GnrlLayout.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
@@ -100,6 +104,15 @@ QString NextBackupName(const QString& aFolder, const QString& aCompanyFolder)
 {
     const QString stem = aFolder + ArchiveBaseName(aCompanyFolder) + u'.';
     return stem + NextBackupSuffix([&stem](const QString& suffix) { return QFileInfo::exists(stem + suffix); });
+}
+
+QString DefaultArchiveFolder()
+{
+    QByteArray record;
+    GetGnrl("DEFAULT BACKUP", 165, record);
+    const int length = std::min<int>(uint8_t(record.at(gnrl::BackupFolderAt)), 79);
+    const QString stored = Kbl2String(record.mid(gnrl::BackupFolderAt + 1, length));
+    return stored.isEmpty() ? ArchiveFolder : stored;
 }
 
 QStringList BackupFolderFiles(const QString& aCompanyFolder)

@@ -35,16 +35,6 @@ QString withSeparator(const QString& aFolder)
     return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
 }
 
-// "DEFAULT BACKUP"'s target folder, else the program's ARCHIVE folder.
-QString defaultFolder()
-{
-    QByteArray record;
-    GetGnrl("DEFAULT BACKUP", 165, record);
-    const int length = std::min<int>(uint8_t(record.at(vx::gnrl::BackupFolderAt)), 79);
-    const QString stored = Kbl2String(record.mid(vx::gnrl::BackupFolderAt + 1, length));
-    return stored.isEmpty() ? ArchiveFolder : stored;
-}
-
 }  // namespace
 
 TFileBackupForm::TFileBackupForm(QWidget* aOwner)
@@ -88,7 +78,7 @@ TFileBackupForm::TFileBackupForm(QWidget* aOwner)
     ProgressBar1->setTextVisible(false);
     v->addWidget(ProgressBar1);
 
-    elPath->setText(defaultFolder());
+    elPath->setText(vx::DefaultArchiveFolder());
     connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
     connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
     if (QToolButton* run = Button(bbiSAVE)) {

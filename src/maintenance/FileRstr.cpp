@@ -1,0 +1,291 @@
+#include "maintenance/FileRstr.h"
+
+#include "data/DUtils.h"
+#include "data/FolderList.h"
+#include "data/Globals.h"
+#include "data/GnrlLayout.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "ledger/CompanySwitch.h"
+#include "maintenance/RestoreArchive.h"
+#include "shell/Comps.h"
+#include "shell/DestructiveGate.h"
+#include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
+#include "shell/MyDlgs.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool fileRestoreFormRegistered = registerDialogClass<TFileRestoreForm>(QStringLiteral("TFileRestoreForm"));
+
+constexpr int kRestoreFormWidth = 560;
+constexpr int kRestoreFormHeight = 420;
+
+QString folderWithSeparator(const QString& aFolder)
+{
+    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
+}
+
+
+QGroupBox* radioGroup(QWidget* aParent, const QString& aTitle, const char* aName, QButtonGroup*& aItems,
+                      std::initializer_list<const char*> aTexts)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* row = new QHBoxLayout(box);
+    aItems = new QButtonGroup(box);
+    int id = 0;
+    for (const char* text : aTexts) {
+        auto* b = new QRadioButton(QString::fromUtf8(text), box);
+        aItems->addButton(b, id++);
+        row->addWidget(b);
+    }
+    return box;
+}
+
+}  // namespace
+
+TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
+    : TPookupForm(aOwner, QStringLiteral("TFileRestoreForm"), {bbiSAVE, bbiCANCEL})
+{
+    CheckLicence(pwEDIT);
+    setWindowTitle(QStringLiteral("Grąžinti iš kopijos"));
+
+    auto* box = new QGroupBox(QStringLiteral("Archyvas"), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* v = new QVBoxLayout(box);
+    auto* top = new QHBoxLayout;
+    elPath = new TLookupEdit(box);
+    elPath->setObjectName(QStringLiteral("elPath"));
+    elPath->setToolTip(QStringLiteral("Patalpinti atsarginę kopiją į"));
+    elPath->LeftButton()->setVisible(false);
+    elPath->RightButton()->setProperty("ImageIndex", 0);
+    top->addWidget(elPath, 3);
+    eName = new QLineEdit(box);
+    eName->setObjectName(QStringLiteral("eName"));
+    eName->setToolTip(QStringLiteral("Atsarginės kopijos katalogas"));
+    top->addWidget(eName, 1);
+    v->addLayout(top);
+
+    lvFiles = new QTreeWidget(box);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setRootIsDecorated(false);
+    lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("DW"),
+                              QStringLiteral("Dydis,kB")});
+    lvFiles->header()->setStretchLastSection(false);
+    lvFiles->header()->setSectionResizeMode(colFile, QHeaderView::Stretch);
+    v->addWidget(lvFiles, 1);
+    sFileName = new QLineEdit(box);
+    sFileName->setObjectName(QStringLiteral("sFileName"));
+    sFileName->setReadOnly(true);
+    v->addWidget(sFileName);
+
+    auto* row = new QHBoxLayout;
+    rgDOS = radioGroup(box, QString(), "rgDOS", rgDOSItems, {"DOS", "Windows"});
+    rgDOS->setEnabled(false);
+    row->addWidget(rgDOS, 1);
+    rgRates = radioGroup(box, QStringLiteral("Atstatyti valiutų kursus"), "rgRates", rgRatesItems, {"Ne", "Taip"});
+    row->addWidget(rgRates, 1);
+    im_OK = new QLabel(box);
+    im_OK->setObjectName(QStringLiteral("im_OK"));
+    im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    im_OK->setVisible(false);
+    row->addWidget(im_OK);
+    imSTOP = new QLabel(box);
+    imSTOP->setObjectName(QStringLiteral("imSTOP"));
+    imSTOP->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    imSTOP->setVisible(false);
+    row->addWidget(imSTOP);
+    v->addLayout(row);
+
+    elPath->setText(vx::DefaultArchiveFolder());
+    connect(elPath, &QLineEdit::textChanged, this, [this] { eNameChange(); });
+    connect(eName, &QLineEdit::textChanged, this, [this] { eNameChange(); });
+    connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    connect(lvFiles, &QTreeWidget::itemSelectionChanged, this, [this] { lvFilesClick(); });
+    eName->setText(ArchiveBaseName(CompanyFolder) + QStringLiteral(".*"));
+    eNameChange();
+    if (QToolButton* run = Button(bbiSAVE)) {
+        run->disconnect(this);
+        run->setToolTip(QStringLiteral("Grąžinti iš kopijos"));
+        connect(run, &QToolButton::clicked, this, [this] { F10Click(); });
+    }
+    if (QToolButton* cancel = Button(bbiCANCEL)) {
+        cancel->setEnabled(true);
+        cancel->disconnect(this);
+        connect(cancel, &QToolButton::clicked, this, [this] { close(); });
+    }
+    setRunEnabled(false);
+    rgDOSItems->button(kWindows)->setChecked(true);
+    rgRatesItems->button(kNo)->setChecked(true);
+
+    setMinimumSize(kRestoreFormWidth, kRestoreFormHeight);
+    setMaximumSize(kRestoreFormWidth, kRestoreFormHeight);
+    ControlsBuilt();
+    resize(kRestoreFormWidth, kRestoreFormHeight);
+}
+
+void TFileRestoreForm::setRunEnabled(bool aEnabled)
+{
+    if (QToolButton* run = Button(bbiSAVE))
+        run->setEnabled(aEnabled && !choosingFolder_);
+}
+
+void TFileRestoreForm::eNameChange()
+{
+    lvFiles->clear();
+    setRunEnabled(false);
+    for (const vx::ArchiveRow& r : vx::ListArchives(elPath->text(), eName->text())) {
+        auto* item = new QTreeWidgetItem(lvFiles);
+        item->setText(colFile, r.FullName);
+        item->setText(colDate, IntDate2Str(r.Date));
+        item->setText(colKind, vx::ArchiveKindText(r.Kind));
+        item->setText(colSize, QString::number(r.SizeKB));
+        item->setTextAlignment(colSize, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void TFileRestoreForm::lvFilesClick()
+{
+    setRunEnabled(false);
+    const QList<QTreeWidgetItem*> chosen = lvFiles->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    sFileName->setText(chosen.front()->text(colFile));
+    const QString kind = chosen.front()->text(colKind);
+    if (kind == QLatin1String("DOS"))
+        rgDOSItems->button(kDOS)->setChecked(true);
+    else if (kind == QLatin1String("Win"))
+        rgDOSItems->button(kWindows)->setChecked(true);
+    setRunEnabled(true);
+}
+
+void TFileRestoreForm::sbPathClick()
+{
+    if (choosingFolder_ || inProgress)
+        return;
+    const QString previous = elPath->text();
+    const QString previousFile = sFileName->text();
+    const bool runEnabled = Button(bbiSAVE) && Button(bbiSAVE)->isEnabled();
+    QTreeWidgetItem* previousRow = lvFiles->currentItem();
+    const int previousIndex = previousRow ? lvFiles->indexOfTopLevelItem(previousRow) : -1;
+    choosingFolder_ = true;
+    setRunEnabled(false);
+    if (gb)
+        gb->setEnabled(false);
+    SaveButtonsAndSize();
+    QString chosen;
+    const auto restore = [&] {
+        RestoreButtonsAndSize();
+        if (gb)
+            gb->setEnabled(true);
+        choosingFolder_ = false;
+    };
+    try {
+        chosen = SelectFolder(QStringLiteral("Archyvo katalogas"), previous);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!chosen.isEmpty() && folderWithSeparator(chosen) != previous) {
+        elPath->setText(folderWithSeparator(chosen));
+        sFileName->clear();
+        setRunEnabled(false);
+        return;
+    }
+    sFileName->setText(previousFile);
+    if (previousIndex >= 0) {
+        lvFiles->setCurrentItem(lvFiles->topLevelItem(previousIndex));
+        lvFiles->setFocus();
+    }
+    setRunEnabled(runEnabled);
+}
+
+void TFileRestoreForm::refuse(const QString& aText)
+{
+    imSTOP->setVisible(true);
+    if (StatusBar1)
+        StatusBar1->showMessage(aText);
+}
+
+void TFileRestoreForm::F10Click()
+{
+    if (inProgress || choosingFolder_ || sFileName->text().isEmpty())
+        return;
+    im_OK->setVisible(false);
+    imSTOP->setVisible(false);
+    if (StatusBar1)
+        StatusBar1->clearMessage();
+    const QString archive = sFileName->text();
+
+    // The archive first: a bad one costs the user no closed window.
+    if (rgDOSItems->checkedId() == kDOS) {
+        imSTOP->setVisible(true);
+        ShowInfo(QStringLiteral("Negalima atstayti duomenų iš DOS versijos archyvo"));
+        return;
+    }
+    try {
+        vx::CheckArchive(archive, CompanyFolder);
+    } catch (const vx::EArchiveRefused& e) {
+        refuse(e.message());
+        throw;
+    }
+    const QString question = vx::NewerDataQuestion(elPath->text(), archive, CompanyFolder);
+    if (!question.isEmpty() && ConfirmYesNo(question) != vx::mrYes)
+        return;
+    if (!vx::ConfirmDestructive(*this, !question.isEmpty()))
+        return;
+    if (!vx::closeRecordDialogs(parentWidget(), this)) {
+        raise();
+        activateWindow();
+        refuse(QStringLiteral("Negalima: uždarykite duomenų langus."));
+        return;
+    }
+    raise();
+    activateWindow();
+
+    struct Running {
+        TFileRestoreForm& form;
+        explicit Running(TFileRestoreForm& f) : form(f)
+        {
+            form.inProgress = true;
+            form.setCursor(Qt::BusyCursor);
+        }
+        ~Running()
+        {
+            form.inProgress = false;
+            form.unsetCursor();
+        }
+    };
+    try {
+        const Running running(*this);
+        vx::RestoreArchive({.Archive = archive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
+                            .Rates = rgRatesItems->checkedId() == kYes});
+    } catch (const vx::Error& e) {
+        refuse(e.message());
+        throw;
+    }
+    im_OK->setVisible(true);
+}
+
+bool TFileRestoreForm::FormCloseQuery()
+{
+    // The folder browser is open, or a run: the window's Close waits for them.
+    return !choosingFolder_ && !inProgress && TPookupForm::FormCloseQuery();
+}

@@ -1,0 +1,182 @@
+// The restore window as the user meets it: the archives it lists and the run button that
+// follows the choice, a DOS archive refused, the destructive tools' gate (its "Ne" and a
+// refused control right change nothing), and the other record dialogs asked to close: one
+// that will not keeps itself and the company, one that will goes and the books come back.
+#include "maintenance/FileRstr.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Passwords.h"
+#include "maintenance/BackupArchive.h"
+#include "shell/AccessGate.h"
+#include "shell/MessageHook.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace restore_form_test {
+
+// A record dialog with edits: it closes only when allowed to.
+class TEditedForm : public TPookupForm {
+public:
+    explicit TEditedForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("TEditedForm"), {bbiCANCEL}) {}
+    bool mayClose = false;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return mayClose;
+    }
+};
+
+class FileRestoreForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+        company.closeFiles();
+        vx::WriteBackup({.Archive = ArchiveFolder + QStringLiteral("FIRMA.001"), .CompanyFolder = CompanyFolder,
+                         .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+        archived = dump();
+        company.addAccount({.Code = "5000", .Name = "Pardavimai"});
+        company.closeFiles();
+        changed = dump();
+        QFile dos(ArchiveFolder + QStringLiteral("FIRMA.002"));
+        ASSERT_TRUE(dos.open(QIODevice::WriteOnly));
+        dos.write("\x1a" "DOS");
+        main.show();
+    }
+    void TearDown() override
+    {
+        vx::setMessageBoxAnswerer({});
+        delete form.data();
+    }
+    static std::string dump() { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); }
+
+    TFileRestoreForm& open()
+    {
+        form = new TFileRestoreForm(&main);
+        form->setWindowFlag(Qt::Window);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return *form;
+    }
+    bool runEnabled() const { return form->Button(bbiSAVE)->isEnabled(); }
+    void choose(int aRow)
+    {
+        QTreeWidgetItem* item = form->lvFiles->topLevelItem(aRow);
+        ASSERT_NE(item, nullptr);
+        const QRect r = form->lvFiles->visualItemRect(item);
+        QTest::mouseClick(form->lvFiles->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Answers every box: the texts shown, "Taip" or aAnswer to the gate's question.
+    void answer(int aGate)
+    {
+        vx::setMessageBoxAnswerer([this, aGate](const vx::MessageBoxRequest& r) {
+            shown << r.text;
+            return r.text.startsWith(QStringLiteral("Šis veiksmas")) ? aGate : int(vx::mrOk);
+        });
+    }
+    void run() { QTest::mouseClick(form->Button(bbiSAVE), Qt::LeftButton); }
+
+    vxtest::RunCompany company;
+    QWidget main;
+    QPointer<TFileRestoreForm> form;
+    std::string archived, changed;
+    QStringList shown;
+};
+
+TEST_F(FileRestoreForm, ListsTheCompanysArchivesAndTheRunFollowsTheChoice)
+{
+    open();
+    EXPECT_EQ(form->elPath->text(), ArchiveFolder);
+    EXPECT_EQ(form->eName->text(), QStringLiteral("FIRMA.*"));
+    ASSERT_EQ(form->lvFiles->topLevelItemCount(), 2);
+    EXPECT_EQ(form->lvFiles->topLevelItem(0)->text(TFileRestoreForm::colKind), QStringLiteral("Win"));
+    EXPECT_EQ(form->lvFiles->topLevelItem(1)->text(TFileRestoreForm::colKind), QStringLiteral("DOS"));
+    EXPECT_FALSE(runEnabled());
+    choose(1);
+    EXPECT_TRUE(runEnabled());
+    EXPECT_EQ(form->sFileName->text(), ArchiveFolder + QStringLiteral("FIRMA.002"));
+    EXPECT_EQ(form->rgDOSItems->checkedId(), TFileRestoreForm::kDOS);
+    choose(0);
+    EXPECT_EQ(form->rgDOSItems->checkedId(), TFileRestoreForm::kWindows);
+
+    // A changed mask empties the choice.
+    form->eName->selectAll();
+    QTest::keyClicks(form->eName, QStringLiteral("KITA.*"));
+    EXPECT_EQ(form->lvFiles->topLevelItemCount(), 0);
+    EXPECT_FALSE(runEnabled());
+}
+
+TEST_F(FileRestoreForm, ADosArchiveIsRefusedWithNothingChanged)
+{
+    open();
+    choose(1);
+    answer(vx::mrYes);
+    run();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Negalima atstayti duomenų iš DOS versijos archyvo")});
+    EXPECT_TRUE(form->imSTOP->isVisible());
+    EXPECT_EQ(dump(), changed);
+}
+
+TEST_F(FileRestoreForm, TheGatesNoAndARefusedControlRightChangeNothing)
+{
+    open();
+    choose(0);
+    answer(vx::mrNo);
+    run();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?")});
+    EXPECT_FALSE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(), changed);
+
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    vx::PasswordTable(AccessPasswords, kAccessTypeCount).setPassword(pwCONTROL, QStringLiteral("CTRL"));
+    AccessState[pwCONTROL] = kAskPasswordOnFirstUse;
+    try {
+        form->F10Click();
+        ADD_FAILURE() << "restored";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1025);
+    }
+    vx::setPasswordPrompt({});
+    AccessState[pwCONTROL] = kAskPasswordOnFirstUse;
+    EXPECT_EQ(dump(), changed);
+}
+
+TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompany)
+{
+    QPointer<TEditedForm> edited = new TEditedForm(&main);
+    edited->setWindowFlag(Qt::Window);
+    edited->show();
+    open();
+    choose(0);
+    answer(vx::mrYes);
+    run();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->asked, 1);
+    EXPECT_TRUE(form->imSTOP->isVisible());
+    EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral("Negalima: uždarykite duomenų langus."));
+    EXPECT_EQ(dump(), changed);
+
+    edited->mayClose = true;
+    run();
+    EXPECT_FALSE(edited) << "closed once it lets go";
+    EXPECT_TRUE(form->im_OK->isVisible());
+    EXPECT_FALSE(form->imSTOP->isVisible());
+    EXPECT_EQ(dump(), archived);
+}
+
+}  // namespace restore_form_test
