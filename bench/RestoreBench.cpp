@@ -1,0 +1,83 @@
+// The company restore at three sizes of one file of the benchmark layout (BtrieveLayout.h), on a
+// folder's store file and on a server folder (the tests' throw-away server): the whole run of
+// vx::RestoreArchive over an archive of the backup (the archive examined, the store extracted and
+// examined, prepared, the old one kept, the store replaced, the settings loaded again, the files
+// moved, the rates replaced). Seconds by the clock, best of two.
+//
+//   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
+#include "BtrieveFill.h"
+#include "data/Globals.h"
+#include "maintenance/BackupArchive.h"
+#include "maintenance/RestoreArchive.h"
+#include "support/PgServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        vxtest::PgServer& pg = vxtest::PgServer::instance();
+        std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
+        for (bool server : {false, true}) {
+            for (int n : sizes) {
+                const std::string root = vxbench::benchFolder("vxrestorebench");
+                const std::string company = root + "/FIRMA", general = root + "/GENERAL", archives = root + "/ARCHIVE";
+                for (const std::string& f : {company, general, archives}) std::filesystem::create_directory(f);
+                if (server) {
+                    pg.makeServerFolder(company, pg.freshSchema());
+                    pg.makeServerFolder(general, pg.freshSchema());
+                }
+                vxbench::fillBenchFile(company + "/vexaBENC.DB", n);
+                vxbench::fillBenchFile(general + "/vexaRATE.DB", 1000);
+                vxbench::fillBenchFile(general + "/vexaPRNT.DB", 50);
+                QFile notes(QString::fromStdString(company + "/Pastabos.txt"));
+                if (!notes.open(QIODevice::WriteOnly)) throw std::runtime_error("notes");
+                notes.write(QByteArray(100000, 'x'));
+                notes.close();
+
+                CompanyFolder = QString::fromStdString(company + "/");
+                GeneralFolder = QString::fromStdString(general + "/");
+                vx::BackupRun backup;
+                backup.Archive = QString::fromStdString(archives + "/FIRMA.001");
+                backup.CompanyFolder = CompanyFolder;
+                backup.GeneralFolder = GeneralFolder;
+                vx::WriteBackup(backup);
+                double seconds = 1e9;
+                for (int run = 0; run < 2; ++run) {
+                    const auto a = Clock::now();
+                    vx::RestoreArchive({.Archive = backup.Archive, .CompanyFolder = CompanyFolder,
+                                        .GeneralFolder = GeneralFolder, .Rates = true});
+                    seconds = std::min(seconds, std::chrono::duration<double>(Clock::now() - a).count());
+                }
+                std::printf("%-8s %10d %10.3f %12.1f\n", server ? "server" : "file", n, seconds,
+                            double(QFileInfo(backup.Archive).size()) / 1e6);
+                std::fflush(stdout);
+                std::filesystem::remove_all(root);
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_RestoreBench: %s\n", e.what());
+        return 1;
+    }
+}

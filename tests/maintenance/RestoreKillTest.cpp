@@ -1,0 +1,139 @@
+// A restore killed outright in another program (the test program run again), at each step of
+// the store's replacement and at seeded moments of the whole run, on a store file and on a
+// server folder: the company is then the old books or the archive's whole, never a mix or an
+// empty company, no log with content stays beside a store file, and the shared rates are the
+// old ones or the archive's as a whole.
+#include "maintenance/RestoreArchive.h"
+
+#include "data/BtrFiles.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Rate_Dat.h"
+#include "data/lBtrieve.h"
+#include "maintenance/BackupArchive.h"
+#include "support/KillRun.h"
+#include "support/PeerProgram.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+namespace restore_kill_test {
+
+QString archiveOf(const QString& aCompanyFolder)
+{
+    return QDir(aCompanyFolder + QStringLiteral("..")).absolutePath() + QStringLiteral("/ARCHIVE/FIRMA.001");
+}
+
+TEST(DISABLED_RestoreKill, Child)
+{
+    vxtest::KillChild child;
+    vxtest::KillChild::say("begin");
+    vx::RestoreArchive({.Archive = archiveOf(CompanyFolder), .CompanyFolder = CompanyFolder,
+                        .GeneralFolder = GeneralFolder, .Rates = true});
+    vxtest::KillChild::say("end");
+}
+
+std::string dump(const QString& aFolder) { return vxtest::storeDump(aFolder.toStdString(), {.Changed = false}); }
+
+currency_rates_record_type usdRate(int32_t aDate)
+{
+    currency_rates_record_type rate{};
+    rate.Date = aDate;
+    rate.Origin[0].Picture.setRaw("USD");
+    rate.Origin[0].Rate2015 = 1.08f;
+    return rate;
+}
+
+// A company with an archive and later books, let go by this program for the child.
+struct Books {
+    explicit Books(bool aOnServer) : company(vxtest::CompanySetup{.OnServer = aOnServer})
+    {
+        company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+        company.insert(dbRATE, usdRate(20240102));
+        company.closeFiles();
+        QDir().mkpath(QFileInfo(archiveOf(CompanyFolder)).path());
+        vx::WriteBackup({.Archive = archiveOf(CompanyFolder), .CompanyFolder = CompanyFolder,
+                         .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+        archived = dump(CompanyFolder);
+        archivedShared = dump(GeneralFolder);
+        for (const char* code : {"5000", "5001", "5002"})
+            company.addAccount({.Code = code, .Name = "Pardavimai"});
+        company.insert(dbRATE, usdRate(20240301));
+        company.closeFiles();
+        changed = dump(CompanyFolder);
+        changedShared = dump(GeneralFolder);
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
+        // The engine lets go of a store a moment after its last file closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    // What a kill may leave; true when the company is the archive's.
+    bool expectWhole()
+    {
+        const std::string now = dump(CompanyFolder);
+        EXPECT_TRUE(now == archived || now == changed) << "a mix of the old books and the archive's";
+        const QFileInfo log(CompanyFolder + QStringLiteral("vexador.sqlite-wal"));
+        EXPECT_TRUE(!log.exists() || log.size() == 0) << "a log with content beside the store";
+        const std::string shared = dump(GeneralFolder);
+        EXPECT_TRUE(shared == archivedShared || shared == changedShared) << "the shared rates mixed";
+        return now == archived;
+    }
+
+    vxtest::RunCompany company;
+    std::string archived, changed, archivedShared, changedShared;
+};
+
+class RestoreKill : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
+{
+    struct Step {
+        const char* name;
+        bool committed;
+    };
+    for (const Step& step : {Step{"replace-claimed", false}, Step{"replace-dropped", false},
+                             Step{"replace-copied", false}, Step{"replace-commit", false},
+                             Step{"replace-committed", true}}) {
+        SCOPED_TRACE(step.name);
+        Books books(GetParam());
+        {
+            vxtest::PeerProgram child({}, {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
+                                           "--gtest_filter=DISABLED_RestoreKill.Child"},
+                                      {"VX_KILL_ROOT=" + books.company.install.root().toStdString(),
+                                       std::string("VEXADOR_BTRIEVE_KILL=") + step.name});
+            child.until("begin");
+            EXPECT_THROW(child.until("end"), std::runtime_error) << "the child died at its step";
+            child.kill();
+        }
+        EXPECT_EQ(books.expectWhole(), step.committed);
+    }
+
+    std::chrono::microseconds runTime{0};
+    {
+        Books books(GetParam());
+        const vxtest::KillTrial whole = vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.Never = true});
+        ASSERT_TRUE(whole.Ended);
+        runTime = whole.RunTime;
+        EXPECT_TRUE(books.expectWhole());
+        EXPECT_EQ(dump(GeneralFolder), books.archivedShared);
+    }
+    std::mt19937 random(142);
+    for (int i = 0; i < 4; ++i) {
+        const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
+        SCOPED_TRACE(delay.count());
+        Books books(GetParam());
+        vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.After = "begin", .Delay = delay});
+        books.expectWhole();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RestoreKill, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Server" : "Folder"); });
+
+}  // namespace restore_kill_test
