@@ -99,29 +99,49 @@ PaymentKind paymentKindOf(char aOrderType)
     }
 }
 
+// The money documents of one date in the order of the date key (by kind, then as stored),
+// read once for all the entries of that date.
+class PaymentDayDocuments {
+public:
+    const std::vector<mp_trans_header_record_type>& of(SaftRun& aRun, std::int32_t aDate)
+    {
+        if (read_ && date_ == aDate)
+            return documents_;
+        documents_.clear();
+        TVexaBtrieve& orders = aRun.file(dbMPTH);
+        mp_trans_header_record_type from{};
+        from.Date = aDate;
+        TKeyBuff key{};
+        Record2Key(dbMPTH, &from, keys::MPTH::DateOrderType, key);
+        for (bool ok = findGreaterOrEqual(orders, keys::MPTH::DateOrderType, key,
+                                          std::size_t(KeyLength(dbMPTH, keys::MPTH::DateOrderType)));
+             ok && rec<mp_trans_header_record_type>(orders).Date == aDate; ok = orders.NextRecord())
+            documents_.push_back(rec<mp_trans_header_record_type>(orders));
+        date_ = aDate;
+        read_ = true;
+        return documents_;
+    }
+
+private:
+    bool read_ = false;
+    std::int32_t date_ = 0;
+    std::vector<mp_trans_header_record_type> documents_;
+};
+
 // The money document of the entry: the one linked to it, else the first of its date (by
 // kind, then as stored) whose number stands in the entry's description.
-std::optional<mp_trans_header_record_type> paymentDocument(SaftRun& aRun, const gl_trans_header_record_type& aHeader,
+std::optional<mp_trans_header_record_type> paymentDocument(SaftRun& aRun, PaymentDayDocuments& aDay,
+                                                           const gl_trans_header_record_type& aHeader,
                                                            const QString& aDescription)
 {
     TVexaBtrieve& orders = aRun.file(dbMPTH);
     const std::int32_t no = aHeader.HeaderNo;
     if (findEqual(orders, keys::MPTH::TransNo, &no, sizeof no))
         return rec<mp_trans_header_record_type>(orders);
-    mp_trans_header_record_type from{};
-    from.Date = aHeader.TransDate;
-    TKeyBuff key{};
-    Record2Key(dbMPTH, &from, keys::MPTH::DateOrderType, key);
     const QString padded = u' ' + aDescription + u' ';
-    for (bool ok = findGreaterOrEqual(orders, keys::MPTH::DateOrderType, key,
-                                      std::size_t(KeyLength(dbMPTH, keys::MPTH::DateOrderType)));
-         ok; ok = orders.NextRecord()) {
-        const mp_trans_header_record_type& order = rec<mp_trans_header_record_type>(orders);
-        if (order.Date != aHeader.TransDate)
-            break;
+    for (const mp_trans_header_record_type& order : aDay.of(aRun, aHeader.TransDate))
         if (SaftTextNamesNumber(padded, order.Code.text()))
             return order;
-    }
     return std::nullopt;
 }
 
@@ -227,11 +247,11 @@ private:
     TAPaymentCollection list_;
 };
 
-void writePayment(SaftRun& aRun, SaftXml& aXml, PaymentReferences& aReferences,
+void writePayment(SaftRun& aRun, SaftXml& aXml, PaymentReferences& aReferences, PaymentDayDocuments& aDay,
                   const gl_trans_header_record_type& aHeader, const std::vector<trans_detail_record_type>& aCash)
 {
     const QString description = SaftTransactionDescription(aRun, aHeader);
-    const std::optional<mp_trans_header_record_type> document = paymentDocument(aRun, aHeader, description);
+    const std::optional<mp_trans_header_record_type> document = paymentDocument(aRun, aDay, aHeader, description);
     const QString reference = document ? document->Code.text().trimmed()
                                        : QStringLiteral("RŽ#") + QString::number(aHeader.HeaderNo);
     const PaymentKind kind = paymentKindOf(document ? document->OrderType : 0);
@@ -295,10 +315,11 @@ void WriteSaftPayments(SaftRun& aRun, SaftXml& aXml)
         aXml.text(QStringLiteral("TotalDebit"), FormatSaftAmount(debit));
         aXml.text(QStringLiteral("TotalCredit"), FormatSaftAmount(credit));
         PaymentReferences references;
+        PaymentDayDocuments day;
         eachPaymentEntry(aRun, [&](const gl_trans_header_record_type& aHeader,
                                    const std::vector<trans_detail_record_type>& aCash) {
             aRun.Hooks.showStatus(IntDate2Str(aHeader.TransDate));
-            writePayment(aRun, aXml, references, aHeader, aCash);
+            writePayment(aRun, aXml, references, day, aHeader, aCash);
         });
         aXml.close();
     }
