@@ -7,9 +7,11 @@
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
 #include "taxreports/SaftPayments.h"
+#include "taxreports/SaftProducts.h"
 #include "taxreports/SaftPurchaseInvoices.h"
 #include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
+#include "taxreports/SaftTaxTable.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
 
@@ -56,6 +58,10 @@ SaftSections StandardSaftSections()
     s.GeneralLedgerAccounts = WriteSaftGeneralLedgerAccounts;
     s.Customers = WriteSaftCustomers;
     s.Suppliers = WriteSaftSuppliers;
+    s.TaxTable = WriteSaftTaxTable;
+    s.UOMTable = WriteSaftUOMTable;
+    s.Products = WriteSaftProducts;
+    s.PhysicalStock = WriteSaftPhysicalStock;
     s.Assets = WriteSaftAssets;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;
