@@ -85,7 +85,12 @@ QString oversizeFault(qint64 aSize, qint64 aLimit)
 {
     if (aSize <= aLimit)
         return {};
-    return QStringLiteral("failas didesnis nei %1 MiB.").arg(aLimit / (1024 * 1024));
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (aLimit % kMiB == 0)
+        return QStringLiteral("failas didesnis nei %1 MiB.").arg(aLimit / kMiB);
+    if (aLimit % 1000000 == 0)
+        return QStringLiteral("failas didesnis nei %1 MB.").arg(aLimit / 1000000);
+    return QStringLiteral("failas didesnis nei %1 B.").arg(aLimit);
 }
 
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress)

@@ -4,6 +4,7 @@
 // mutations of a valid file end in a read file or a refusal, never a crash.
 #include "taxreports/iSafFileRead.h"
 
+#include "cashbank/StatementXml.h"
 #include "taxreports/iSafFixture.h"
 
 #include <QFile>
@@ -150,6 +151,10 @@ TEST_F(iSafFileReadTest, UntrustedInputIsRefusedNamingTheFileAndTheFault)
         EXPECT_TRUE(e.message().contains(QStringLiteral("didesnis"))) << qPrintable(e.message());
     }
     EXPECT_NO_THROW(readISafFile(path(), valid.size()));
+    EXPECT_EQ(vx::statement::oversizeFault(kiSafReadLimitDefault + 1, kiSafReadLimitDefault),
+              QStringLiteral("failas didesnis nei 100 MB."));
+    EXPECT_EQ(vx::statement::oversizeFault(kiSafReadLimitDefault, kiSafReadLimitDefault), QString());
+    EXPECT_EQ(iSafReadLimit(), kiSafReadLimitDefault);
 }
 
 TEST_F(iSafFileReadTest, RandomMutationsEndInAFileOrARefusal)
