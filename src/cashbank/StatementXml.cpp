@@ -69,10 +69,34 @@ void refuse(const QString& aName, const QString& aFault)
     throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aName, aFault));
 }
 
+QString untrustedXmlFault(const QXmlStreamReader& aXml)
+{
+    switch (aXml.tokenType()) {
+    case QXmlStreamReader::DTD:
+        return QStringLiteral("dokumento tipo aprašas (DTD) neleidžiamas.");
+    case QXmlStreamReader::EntityReference:
+        return QStringLiteral("nuoroda į esybę „%1“ neleidžiama.").arg(aXml.name());
+    default:
+        return {};
+    }
+}
+
+QString oversizeFault(qint64 aSize, qint64 aLimit)
+{
+    if (aSize <= aLimit)
+        return {};
+    constexpr qint64 kMiB = 1024 * 1024;
+    if (aLimit % kMiB == 0)
+        return QStringLiteral("failas didesnis nei %1 MiB.").arg(aLimit / kMiB);
+    if (aLimit % 1000000 == 0)
+        return QStringLiteral("failas didesnis nei %1 MB.").arg(aLimit / 1000000);
+    return QStringLiteral("failas didesnis nei %1 B.").arg(aLimit);
+}
+
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress)
 {
-    if (aXml.size() > kMaxFileBytes)
-        refuse(aName, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
+    if (const QString fault = oversizeFault(aXml.size(), kMaxFileBytes); !fault.isEmpty())
+        refuse(aName, fault);
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     if (std::all_of(aXml.begin(), aXml.end(), blank))
         refuse(aName, QStringLiteral("failas tuščias."));
@@ -84,11 +108,10 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
     constexpr int kElementsPerReport = 4096;
     int elements = 0;
     while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            refuse(aName, QStringLiteral("dokumento tipo aprašas (DTD) neleidžiamas."));
-        case QXmlStreamReader::EntityReference:
-            refuse(aName, QStringLiteral("nuoroda į esybę „%1“ neleidžiama.").arg(xml.name()));
+        xml.readNext();
+        if (const QString fault = untrustedXmlFault(xml); !fault.isEmpty())
+            refuse(aName, fault);
+        switch (xml.tokenType()) {
         case QXmlStreamReader::StartElement: {
             if (open.size() >= std::size_t(kMaxDepth))
                 refuse(aName, QStringLiteral("elementai įdėti vienas į kitą giliau nei %1.")
@@ -139,8 +162,8 @@ std::unique_ptr<Element> loadFile(const QString& aPath, const LoadProgress& aPro
     if (!file.open(QIODevice::ReadOnly))
         refuse(name, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
     // Refused before anything is read into memory.
-    if (file.size() > kMaxFileBytes)
-        refuse(name, QStringLiteral("failas didesnis nei %1 MiB.").arg(kMaxFileBytes / (1024 * 1024)));
+    if (const QString fault = oversizeFault(file.size(), kMaxFileBytes); !fault.isEmpty())
+        refuse(name, fault);
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         refuse(name, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QXmlStreamReader>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,13 @@ QString textAt(const Element* aFrom, QStringView aPath);
 // Raises EBankStatementError "Banko išrašas <aName>: <aFault>", the form of every refusal
 // of a statement file.
 [[noreturn]] void refuse(const QString& aName, const QString& aFault);
+
+// What refuses a file from outside at the token aXml has just read: a document type
+// declaration or an entity reference (the predefined five are resolved by the reader and never
+// come as one). Empty when the token may stand. Shared by every reader of untrusted XML.
+QString untrustedXmlFault(const QXmlStreamReader& aXml);
+// The refusal of a file of aSize bytes above aLimit; empty within it.
+QString oversizeFault(qint64 aSize, qint64 aLimit);
 
 // Told now and then how far the reading got (aDone of aTotal characters, about); what it
 // raises ends the reading there, and nothing of the tree stays.

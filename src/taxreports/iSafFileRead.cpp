@@ -1,0 +1,208 @@
+#include "taxreports/iSafFileRead.h"
+
+#include "cashbank/StatementXml.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void refuseISafFile(const QString& aName, qint64 aLine, const QString& aFault)
+{
+    throw EiSafFileError(QStringLiteral("XML interpretatoriaus klaida:\r\n%1 (eilutė %2): %3").arg(aName).arg(aLine).arg(aFault));
+}
+
+// "123.45" or "-7" as money; false for anything else.
+bool isafMoney(const QString& aText, int64_t& aMoney)
+{
+    const QString t = aText.trimmed();
+    if (t.isEmpty())
+        return aMoney = 0, true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || t.contains(QLatin1Char('e'), Qt::CaseInsensitive) || std::abs(v) > 1e14)
+        return false;
+    aMoney = std::llround(v * 10000.0);
+    return true;
+}
+
+struct iSafReadState {
+    QString name;
+    QXmlStreamReader& xml;
+    iSafFileContent out;
+    iSafReadParty party;
+    iSafReadInvoice invoice;
+    iSafReadTotal total;
+    bool inParty = false, inInvoice = false, inTotal = false, sales = false, nil = false;
+
+    [[noreturn]] void refuse(const QString& aFault) const { refuseISafFile(name, xml.lineNumber(), aFault); }
+
+    int32_t date(const QString& aText) const
+    {
+        if (aText.trimmed().isEmpty())
+            return 0;
+        const QDate d = QDate::fromString(aText.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            refuse(QStringLiteral("sąskaitos „%1“ data „%2“ neteisinga.").arg(invoice.Number, aText));
+        return (d.year() * 100 + d.month()) * 100 + d.day();
+    }
+    int64_t money(const QString& aText) const
+    {
+        int64_t m = 0;
+        if (!isafMoney(aText, m))
+            refuse(QStringLiteral("sąskaitos „%1“ suma „%2“ neteisinga.").arg(invoice.Number, aText));
+        return m;
+    }
+
+    void start(QStringView aName, QStringView aParent)
+    {
+        if ((aName == u"Customer" || aName == u"Supplier") && (aParent == u"Customers" || aParent == u"Suppliers")) {
+            party = {};
+            inParty = true;
+        } else if (aName == u"Invoice" && (aParent == u"SalesInvoices" || aParent == u"PurchaseInvoices")) {
+            invoice = {};
+            inInvoice = true;
+            sales = aParent == u"SalesInvoices";
+        } else if (aName == u"DocumentTotal" && inInvoice) {
+            total = {};
+            inTotal = true;
+        }
+        nil = xml.attributes().value(QStringLiteral("nil")) == QLatin1String("true");
+    }
+
+    void end(QStringView aName, QStringView aParent, const QString& aText)
+    {
+        if (inTotal) {
+            if (aName == u"DocumentTotal") {
+                invoice.Totals.push_back(total);
+                inTotal = false;
+            } else if (aName == u"TaxableValue") {
+                total.Taxable = money(aText);
+            } else if (aName == u"TaxCode") {
+                total.Code = aText;
+            } else if (aName == u"TaxPercentage") {
+                total.Percent = nil ? QString() : aText;
+            } else if (aName == u"Amount") {
+                total.Amount = money(aText);
+            }
+            return;
+        }
+        if (inParty && !inInvoice && (aName == u"Customer" || aName == u"Supplier")) {
+            (aName == u"Customer" ? out.Customers : out.Suppliers).push_back(party);
+            inParty = false;
+            return;
+        }
+        iSafReadParty* p = inInvoice && (aParent == u"CustomerInfo" || aParent == u"SupplierInfo") ? &invoice.Partner
+                           : inParty && !inInvoice                                                ? &party
+                                                                                                  : nullptr;
+        if (p) {
+            if (aName == u"CustomerID" || aName == u"SupplierID")
+                p->Id = aText;
+            else if (aName == u"VATRegistrationNumber")
+                p->VatNumber = aText;
+            else if (aName == u"RegistrationNumber")
+                p->RegNumber = aText;
+            else if (aName == u"Country")
+                p->Country = aText;
+            else if (aName == u"Name")
+                p->Name = aText;
+            return;
+        }
+        if (inInvoice) {
+            if (aName == u"Invoice") {
+                (sales ? out.Sales : out.Purchases).push_back(std::move(invoice));
+                inInvoice = false;
+            } else if (aName == u"InvoiceNo") {
+                invoice.Number = aText;
+            } else if (aName == u"InvoiceDate") {
+                invoice.Date = date(aText);
+            } else if (aName == u"InvoiceType") {
+                invoice.Type = aText;
+            } else if (aName == u"RegistrationAccountDate") {
+                invoice.RegistrationDate = date(aText);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+qint64 iSafReadLimit()
+{
+    const QSettings settings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador"));
+    bool ok = false;
+    const qint64 limit = settings.value(kiSafReadLimitSetting).toLongLong(&ok);
+    return ok && limit > 0 ? limit : kiSafReadLimitDefault;
+}
+
+namespace {
+
+iSafFileContent readISafStream(QIODevice& aIn, const QString& aName)
+{
+    QXmlStreamReader xml(&aIn);
+    xml.setNamespaceProcessing(true);
+    iSafReadState state{aName, xml, {}, {}, {}, {}};
+    std::vector<QString> open;  // the local names from the document element down
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (const QString fault = vx::statement::untrustedXmlFault(xml); !fault.isEmpty())
+            state.refuse(fault);
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (open.size() >= size_t(vx::statement::kMaxDepth))
+                state.refuse(QStringLiteral("elementai įdėti per giliai."));
+            state.start(xml.name(), open.empty() ? QStringView() : QStringView(open.back()));
+            open.push_back(xml.name().toString());
+            text.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const QString name = open.back();
+            open.pop_back();
+            state.end(name, open.empty() ? QStringView() : QStringView(open.back()), text.trimmed());
+            text.clear();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        state.refuse(xml.errorString());
+    return std::move(state.out);
+}
+
+}  // namespace
+
+iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName)
+{
+    QBuffer buffer;
+    buffer.setData(aXml);
+    buffer.open(QIODevice::ReadOnly);
+    return readISafStream(buffer, aName);
+}
+
+iSafFileContent readISafFile(const QString& aPath, qint64 aLimit)
+{
+    const QString name = QFileInfo(aPath).fileName();
+    QFile file(aPath);
+    if (!file.open(QIODevice::ReadOnly))
+        refuseISafFile(name, 0, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
+    // Refused before anything is read into memory.
+    if (const QString fault = vx::statement::oversizeFault(file.size(), aLimit); !fault.isEmpty())
+        refuseISafFile(name, 0, fault);
+    // Streamed from the file: the text is never held whole.
+    iSafFileContent content = readISafStream(file, name);
+    if (file.error() != QFileDevice::NoError)
+        refuseISafFile(name, 0, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
+    return content;
+}

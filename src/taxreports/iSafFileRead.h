@@ -1,0 +1,50 @@
+#pragma once
+// An i.SAF file from outside, read for the invoice imports: streamed once into a compact form
+// of its own (the partners of MasterFiles and the invoices with their totals), never a whole
+// document tree, so that a large file stays cheap. The file is untrusted: no DTD and no
+// entity is ever loaded or expanded, a file above the size limit is refused unread, and every
+// refusal names the file, the line and the fault. Elements are found by their local names in
+// any namespace; an absent element reads as one without text. Any thread.
+#include "data/VxError.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// A file the reader refused: "XML interpretatoriaus klaida:" CR LF, the file, the line, the fault.
+class EiSafFileError : public vx::Error {
+public:
+    using vx::Error::Error;
+};
+
+inline constexpr qint64 kiSafReadLimitDefault = 100LL * 1000 * 1000;
+inline const QString kiSafReadLimitSetting = QStringLiteral("TaxFiles/iSafReadLimit");
+
+// The largest file read (the setting, bytes), by default 100 MB.
+qint64 iSafReadLimit();
+
+struct iSafReadParty {
+    QString Id, VatNumber, RegNumber, Country, Name;
+};
+struct iSafReadTotal {
+    int64_t Taxable = 0;  // money (x 10000)
+    QString Code;
+    QString Percent;      // empty for a nil or absent percentage
+    int64_t Amount = 0;
+};
+struct iSafReadInvoice {
+    QString Number;
+    iSafReadParty Partner;  // CustomerInfo or SupplierInfo
+    int32_t Date = 0;       // 0 when absent
+    QString Type;
+    int32_t RegistrationDate = 0;
+    std::vector<iSafReadTotal> Totals;
+};
+struct iSafFileContent {
+    std::vector<iSafReadParty> Customers, Suppliers;
+    std::vector<iSafReadInvoice> Sales, Purchases;
+};
+
+// Raises EiSafFileError for a refused, broken or oversized file.
+iSafFileContent readISafFile(const QString& aPath, qint64 aLimit = iSafReadLimit());
+iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName);

@@ -1,0 +1,187 @@
+// An i.SAF file read back for the imports: a file of the writer gives its invoices, partners
+// and totals as written; untrusted input (a DTD, an entity, a file over the limit, a cut or
+// badly encoded file, an impossible date) is refused naming the file and the fault, and random
+// mutations of a valid file end in a read file or a refusal, never a crash.
+#include "taxreports/iSafFileRead.h"
+
+#include "cashbank/StatementXml.h"
+#include "taxreports/iSafFixture.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+class iSafFileReadTest : public vxtest::iSafCompany {
+protected:
+    iSafFileReadTest()
+    {
+        addParty({"PIRK", "UAB Pirkėjas", "LT200", "300000001"});
+        addParty({"TIEK", "UAB Tiekėjas", "LT300", "400000001"});
+        // Two VAT groups, a returned invoice and a buyer without a card.
+        addSale("S-1", "PIRK", 20240305, "S21", money(21), money(171));
+        addSaleLine("S-1", 1, "S21", 'P', 10000, 2100);
+        addSaleLine("S-1", 2, "S0", 'P', 5000, 0);
+        addSale("S-2", "PIRK", 20240306, "S9", money(9), money(109), 'G');
+        addSaleLine("S-2", 1, "S9", 'P', 10000, 900);
+        addSale("S-3", "NERA", 20240307, "S21", money(21), money(121));
+        addSaleLine("S-3", 1, "S21", 'P', 10000, 2100);
+        addPurchase("P-1", "TIEK", 20240310, "S21", money(42), money(242), 'P', 'P', 20240312);
+        addPurchaseLine("P-1", 1, "S21", 'P', money(42), money(200));
+    }
+    QByteArray writtenFile()
+    {
+        writer_ = writer(both());
+        for (const QByteArray& r : records(dbINVC))
+            writer_->addIssued(*reinterpret_cast<const invoice_header_record_type*>(r.constData()));
+        for (const QByteArray& r : records(dbPCHD))
+            writer_->addReceived(*reinterpret_cast<const purchase_header_record_type*>(r.constData()));
+        writer_->write(path());
+        QFile f(path());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    static QString refusal(const QByteArray& aXml)
+    {
+        try {
+            readISafBytes(aXml, QStringLiteral("a.xml"));
+        } catch (const EiSafFileError& e) {
+            return e.message();
+        }
+        return {};
+    }
+    std::unique_ptr<TiSafWriter> writer_;
+};
+
+void expectSameInvoices(const std::vector<iSafReadInvoice>& aRead, const std::vector<iSafInvoice>& aWritten)
+{
+    ASSERT_EQ(aRead.size(), aWritten.size());
+    for (size_t i = 0; i < aRead.size(); ++i) {
+        const iSafReadInvoice& r = aRead[i];
+        const iSafInvoice& w = aWritten[i];
+        SCOPED_TRACE(w.Number.toStdString());
+        EXPECT_EQ(r.Number, w.Number);
+        EXPECT_EQ(r.Date, w.Date);
+        EXPECT_EQ(r.Type, w.Type);
+        EXPECT_EQ(r.RegistrationDate, w.RegistrationDate);
+        EXPECT_EQ(r.Partner.Id, w.Partner.Id);
+        EXPECT_EQ(r.Partner.VatNumber, w.Partner.VatNumber);
+        EXPECT_EQ(r.Partner.RegNumber, w.Partner.RegNumber);
+        EXPECT_EQ(r.Partner.Name, w.Partner.Name);
+        ASSERT_EQ(r.Totals.size(), w.Totals.size());
+        for (size_t t = 0; t < r.Totals.size(); ++t) {
+            // The file carries whole cents.
+            EXPECT_EQ(r.Totals[t].Taxable, w.Totals[t].Taxable / 100 * 100);
+            EXPECT_EQ(r.Totals[t].Amount, w.Totals[t].Vat / 100 * 100);
+            EXPECT_EQ(r.Totals[t].Code, w.Totals[t].Code);
+            EXPECT_EQ(r.Totals[t].Percent, w.Totals[t].Percent == QLatin1String("xsi:nil") ? QString() : w.Totals[t].Percent);
+        }
+    }
+}
+
+TEST_F(iSafFileReadTest, AFileOfTheWriterReadsBackIntoItsInvoices)
+{
+    writtenFile();
+    const iSafFileContent read = readISafFile(path());
+    const iSafDocument& doc = writer_->document();
+    expectSameInvoices(read.Sales, doc.Sales);
+    expectSameInvoices(read.Purchases, doc.Purchases);
+    ASSERT_EQ(read.Sales.size(), 3u);
+    EXPECT_EQ(read.Sales[0].Totals.size(), 2u);
+    EXPECT_EQ(read.Sales[1].Type, QStringLiteral("KS"));
+    EXPECT_EQ(read.Sales[1].Totals[0].Taxable, -money(100));
+    EXPECT_EQ(read.Sales[2].Partner.Name, QStringLiteral("ND"));
+    EXPECT_EQ(read.Purchases.at(0).RegistrationDate, 20240312);
+    ASSERT_EQ(read.Customers.size(), doc.Customers.size());
+    for (size_t i = 0; i < read.Customers.size(); ++i)
+        EXPECT_EQ(read.Customers[i].Id, doc.Customers[i].Id);
+    ASSERT_EQ(read.Suppliers.size(), 1u);
+    EXPECT_EQ(read.Suppliers[0].Name, QStringLiteral("UAB Tiekėjas"));
+}
+
+TEST_F(iSafFileReadTest, ElementsOfAnyNamespaceAndAbsentOnes)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<x:iSAFFile xmlns:x="urn:other"><x:SourceDocuments><x:SalesInvoices><x:Invoice><x:InvoiceNo>10</x:InvoiceNo>
+<x:InvoiceDate>2017-01-31</x:InvoiceDate><x:DocumentTotals><x:DocumentTotal><x:TaxableValue>12.5</x:TaxableValue>
+</x:DocumentTotal></x:DocumentTotals></x:Invoice></x:SalesInvoices></x:SourceDocuments></x:iSAFFile>)";
+    const iSafFileContent read = readISafBytes(xml, QStringLiteral("a.xml"));
+    ASSERT_EQ(read.Sales.size(), 1u);
+    EXPECT_EQ(read.Sales[0].Number, QStringLiteral("10"));
+    EXPECT_EQ(read.Sales[0].Date, 20170131);
+    EXPECT_EQ(read.Sales[0].Partner.Id, QString());
+    EXPECT_EQ(read.Sales[0].Totals.at(0).Taxable, money(12.5));
+    EXPECT_TRUE(read.Customers.empty());
+}
+
+TEST_F(iSafFileReadTest, UntrustedInputIsRefusedNamingTheFileAndTheFault)
+{
+    const QByteArray valid = writtenFile();
+    QByteArray cut = valid.left(valid.size() / 2);
+    QByteArray badUtf8 = valid;
+    badUtf8.replace("UAB Tiek", "UAB \xC3\x28Tiek");
+    QByteArray badDate = valid;
+    badDate.replace("2024-03-05", "2017-13-45");
+    const struct {
+        const char* name;
+        QByteArray xml;
+        const char* fault;
+    } cases[] = {
+        {"a DTD", "<?xml version=\"1.0\"?><!DOCTYPE iSAFFile [<!ENTITY x \"y\">]><iSAFFile/>", "DTD"},
+        {"an external entity", "<?xml version=\"1.0\"?><iSAFFile>&ext;</iSAFFile>", "ext"},
+        {"a cut file", cut, "eilutė"},
+        {"invalid UTF-8", badUtf8, "eilutė"},
+        {"an impossible date", badDate, "S-1"},
+        {"an empty file", "", "a.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = refusal(c.xml);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("XML interpretatoriaus klaida:\r\na.xml"))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.fault))) << qPrintable(message);
+    }
+    EXPECT_TRUE(refusal(badDate).contains(QStringLiteral("2017-13-45")));
+    // Over the limit: refused before it is read.
+    try {
+        readISafFile(path(), valid.size() - 1);
+        ADD_FAILURE() << "read";
+    } catch (const EiSafFileError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("iSAF_MES2403111234.XML"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("didesnis"))) << qPrintable(e.message());
+    }
+    EXPECT_NO_THROW(readISafFile(path(), valid.size()));
+    EXPECT_EQ(vx::statement::oversizeFault(kiSafReadLimitDefault + 1, kiSafReadLimitDefault),
+              QStringLiteral("failas didesnis nei 100 MB."));
+    EXPECT_EQ(vx::statement::oversizeFault(kiSafReadLimitDefault, kiSafReadLimitDefault), QString());
+    EXPECT_EQ(iSafReadLimit(), kiSafReadLimitDefault);
+}
+
+TEST_F(iSafFileReadTest, RandomMutationsEndInAFileOrARefusal)
+{
+    const QByteArray valid = writtenFile();
+    QRandomGenerator random(133);
+    int refused = 0, read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray xml = valid;
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(random.bounded(xml.size()));
+            switch (random.bounded(3)) {
+            case 0: xml[at] = char(random.bounded(256)); break;
+            case 1: xml.remove(at, 1 + int(random.bounded(16))); break;
+            default: xml.insert(at, xml.mid(int(random.bounded(xml.size())), 1 + int(random.bounded(32)))); break;
+            }
+        }
+        try {
+            readISafBytes(xml, QStringLiteral("a.xml"));
+            ++read;
+        } catch (const EiSafFileError&) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(read + refused, 2000);
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace
