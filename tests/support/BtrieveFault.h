@@ -8,7 +8,10 @@ namespace vxtest {
 
 class BtrieveFault {
 public:
-    // spec "<kind>:<n>:<code>[:always]", e.g. "insert:3:ioerr" fails the third insert from now.
+    // spec "<kind>:<n>:<code>[:always]", e.g. "insert:3:ioerr" fails the third insert from now;
+    // or a file read as a damaged one: "count:-2" (statistics count two short),
+    // "unreadable:next:3,7" (records at addresses 3 and 7 answer 2 when stepped onto forward),
+    // "loop:5" (physical stepping goes back to the start after every fifth step).
     explicit BtrieveFault(const char* spec);
     ~BtrieveFault();
     BtrieveFault(const BtrieveFault&) = delete;

@@ -155,6 +155,13 @@ private:
 // fail this call with (busy: the call's busy status).
 int16_t faultFor(CallKind kind, int16_t busy);
 int setFault(const char* spec);
+// Test shims of a damaged file (see vxbtrieve_fault): what a file's statistics add to its
+// registered count; whether the record at address id is unreadable along path; whether this
+// physical step next (previous) goes back to the first (last) record instead of on.
+enum class ReadPath : uint8_t { Key, KeyOnly, StepForward, StepBackward };
+int64_t countSkew();
+bool unreadableAlong(ReadPath path, int64_t id);
+bool stepLoopsBack();
 // Test hook: the process is killed outright (SIGKILL) at the named step when the environment
 // variable VEXADOR_BTRIEVE_KILL names it, read at each step.
 void killPoint(const char* step);

@@ -971,7 +971,8 @@ int16_t statFile(const Call& c, Cursor& cur) {
     put16(d + 2, spec.pageSize);
     d[4] = uint8_t(spec.keys.size());
     d[5] = kFileVersion;
-    put32(d + 6, uint32_t(std::min<int64_t>(n.records, INT32_MAX)));
+    const int64_t registered = std::max<int64_t>(n.records + countSkew(), 0);
+    put32(d + 6, uint32_t(std::min<int64_t>(registered, INT32_MAX)));
     put16(d + 10, spec.fileFlags);
     std::memcpy(d + kStatHeader, spec.segmentSpecs.data(), spec.segmentSpecs.size());
     size_t seg = 0;
@@ -1018,6 +1019,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         hit = fetch(s, f, true);
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
+    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     giveFoundKey(c, cur, k, f, fromIndex);
     standOn(cur, int(k), f, !keyOnly);
@@ -1131,6 +1133,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         readAhead(cur, int(k), next, fromIndex);
         if (!serveAhead(cur, int(k), next, keyOnly, f)) return kEndOfFile;
     }
+    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     giveFoundKey(c, cur, k, f, cur.ahead.keysOnly);
@@ -1169,15 +1172,21 @@ int16_t step(const Call& c, Cursor& cur, uint16_t op) {
     const FileSql& q = *cur.sql;
     Found f;
     bool hit;
+    const bool forward = op == opStepFirst || op == opStepNext;
     if (op == opStepFirst || op == opStepLast) {
-        hit = fetch(stmtOf(cur, op == opStepFirst ? q.stepFirst : q.stepLast), f, false);
+        hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
     } else {
         if (!cur.physId) return kNoPosition;
-        Stmt& s = stmtOf(cur, op == opStepNext ? q.stepNext : q.stepPrevious);
-        s.bind(1, cur.physId);
-        hit = fetch(s, f, false);
+        if (stepLoopsBack()) {
+            hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
+        } else {
+            Stmt& s = stmtOf(cur, forward ? q.stepNext : q.stepPrevious);
+            s.bind(1, cur.physId);
+            hit = fetch(s, f, false);
+        }
     }
     if (!hit) return kEndOfFile;
+    if (unreadableAlong(forward ? ReadPath::StepForward : ReadPath::StepBackward, f.id)) return kIoError;
     int16_t st = giveRecord(c, cur, f.rec);
     standOn(cur, -1, f, true);
     return st;

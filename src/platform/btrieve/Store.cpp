@@ -3,11 +3,14 @@
 #include "BtrInternal.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace vx::btr {
 namespace {
@@ -20,9 +23,29 @@ struct Fault {
     int seen = 0;
 };
 
+// A file that reads as a damaged one would: the statistics' count off by countSkew; records
+// unreadable along one path; physical steps that go back to the start after every loopAfter.
+struct Damage {
+    int64_t countSkew = 0;
+    ReadPath unreadablePath = ReadPath::Key;
+    std::set<int64_t> unreadable;
+    int loopAfter = 0;  // 0: no loop
+    int stepsSeen = 0;
+};
+
 // Lives as long as the process: the engine's snapshot reaper may step at exit.
 std::mutex& faultMutex = *new std::mutex;
 Fault& fault = *new Fault;
+Damage& damage = *new Damage;
+
+// A whole decimal number, with an optional sign.
+bool readNumber(const std::string& s, int64_t& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && *end == 0;
+}
 
 }  // namespace
 
@@ -50,9 +73,66 @@ void killPoint(const char* step) {
     if (wanted && std::strcmp(wanted, step) == 0) ::raise(SIGKILL);
 }
 
+namespace {
+
+int setDamage(const std::vector<std::string>& parts) {
+    int64_t n = 0;
+    if (parts[0] == "count") {
+        if (parts.size() != 2 || !readNumber(parts[1], n) || n == 0) return -1;
+        damage.countSkew = n;
+        return 0;
+    }
+    if (parts[0] == "loop") {
+        if (parts.size() != 2 || !readNumber(parts[1], n) || n < 1 || n > INT32_MAX) return -1;
+        damage.loopAfter = int(n);
+        return 0;
+    }
+    static const std::map<std::string, ReadPath> paths{{"key", ReadPath::Key},
+                                                       {"keyonly", ReadPath::KeyOnly},
+                                                       {"next", ReadPath::StepForward},
+                                                       {"prev", ReadPath::StepBackward}};
+    if (parts.size() != 3) return -1;
+    auto p = paths.find(parts[1]);
+    if (p == paths.end()) return -1;
+    Damage d;
+    d.unreadablePath = p->second;
+    for (size_t start = 0;;) {
+        size_t comma = parts[2].find(',', start);
+        if (!readNumber(parts[2].substr(start, comma == std::string::npos ? std::string::npos : comma - start), n) ||
+            n < 1)
+            return -1;
+        d.unreadable.insert(n);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    damage = std::move(d);
+    return 0;
+}
+
+}  // namespace
+
+int64_t countSkew() {
+    std::lock_guard lock(faultMutex);
+    return damage.countSkew;
+}
+
+bool unreadableAlong(ReadPath path, int64_t id) {
+    std::lock_guard lock(faultMutex);
+    return damage.unreadablePath == path && damage.unreadable.count(id) > 0;
+}
+
+bool stepLoopsBack() {
+    std::lock_guard lock(faultMutex);
+    if (!damage.loopAfter) return false;
+    if (++damage.stepsSeen <= damage.loopAfter) return false;
+    damage.stepsSeen = 0;
+    return true;
+}
+
 int setFault(const char* spec) {
     std::lock_guard lock(faultMutex);
     fault = Fault{};
+    damage = Damage{};
     if (!spec || !*spec) return 0;
     std::string s(spec);
     std::vector<std::string> parts;
@@ -62,6 +142,7 @@ int setFault(const char* spec) {
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
+    if (parts[0] == "count" || parts[0] == "loop" || parts[0] == "unreadable") return setDamage(parts);
     if (parts.size() < 3 || parts.size() > 4) return -1;
     static const std::map<std::string, CallKind> kinds{{"read", CallKind::Read},
                                                        {"insert", CallKind::Insert},

@@ -127,7 +127,15 @@ VXBTR_EXPORT int16_t BTRCALLID(uint16_t operation, void* positionBlock, void* da
  * replacing a file or a store replaced), create (a file's table made, by a create or a copy),
  * copy (a file's records copied, failing once they are written) or snapshot (a copy's source
  * taken in one snapshot, before anything is written); n counts calls of that kind from now
- * (1 = the next one); code ioerr, full, busy or cantopen. NULL or "" clears it.
+ * (1 = the next one); code ioerr, full, busy or cantopen. Three more kinds make files read
+ * as damaged ones do: "count:<d>", a file's statistics report its registered count off by d
+ * (a signed number; never below 0); "unreadable:<path>:<a>[,<a>...]", the records at those
+ * addresses (as get position answers them, in any file) answer 2 when read along path key
+ * (whole records by a key), keyonly (keys only), next (step first and next) or prev (step
+ * last and previous), the position left where it stood, while every other path reads them;
+ * "loop:<n>", from now every physical step next (previous) after the n-th goes back to the
+ * first (last) record instead of on, and the count starts again, so a walk never ends.
+ * One spec holds at a time; NULL or "" clears it.
  * Returns 0, or -1 for a spec it cannot read. The environment variable
  * VEXADOR_BTRIEVE_FAULT, read when the library loads, sets the same. */
 VXBTR_EXPORT int vxbtrieve_fault(const char* spec);
