@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -141,6 +142,54 @@ TEST_F(ReplaceStore, AFailureAtAnyStepLeavesTheOldBooks) {
     }
 }
 
+
+// A reader in this program while another program tries its replacement again and again, each of
+// its reads holding a file of the store open from the first file to the last and a while after:
+// it sees the old books whole or the new ones whole, the same ones all the while it holds them,
+// or is refused busy while the replacement holds the store alone; never a mix.
+TEST_F(ReplaceStore, AReaderMeanwhileSeesTheOldBooksOrTheNewWhole) {
+    const std::string oldBooks = books(company.path());
+    const std::string newBooks = books(archive);
+    std::atomic<int16_t> replaced{-1};
+    std::atomic<int> refused{0};
+    std::thread replacer([&] {
+        Peer peer;
+        // Refused (85) while a read holds the store: tried again until it goes through.
+        for (int attempt = 0; attempt < 100 && replaced != 0; ++attempt) {
+            replaced = int16_t(peer.cmd("replace " + company.path() + " " + archive));
+            if (replaced == 85) ++refused;
+            if (replaced != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int reads = 0, busy = 0;
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got != newBooks && std::chrono::steady_clock::now() < deadline) {
+        {
+            File hold(5);
+            const int16_t st = hold.open(company.file("vexaCUST.DB"));
+            if (st == 85) {
+                ++busy;
+                continue;
+            }
+            ASSERT_EQ(st, 0);
+            got = books(company.path());
+            ++reads;
+            EXPECT_TRUE(got == oldBooks || got == newBooks) << got;
+            // Held a while, with the replacement trying all the time: still the same books.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(books(company.path()), got) << "nothing is replaced under an open file";
+        }
+        // The store let go of between reads, so that the replacement can take it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    replacer.join();
+    EXPECT_EQ(replaced, 0) << "the replacement went through between the reads";
+    EXPECT_EQ(got, newBooks) << "the last read, after the replacement, has the new books";
+    RecordProperty("reads", reads);
+    RecordProperty("busy", busy);
+    RecordProperty("refused", refused);
+}
 
 // A replacement killed outright in another program, at each of its steps and at seeded moments:
 // the folder then holds the old books or the new ones whole (the old ones before the commit, the
