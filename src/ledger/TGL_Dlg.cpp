@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/SystemClock.h"
 #include "data/Vexa_DB.h"
+#include "ledger/GlEntryRow.h"
 #include "ledger/Accounts.h"
 #include "ledger/GlGrid.h"
 #include "ledger/MsgDlg.h"
@@ -955,22 +956,9 @@ void TGLForm::runBrowser()
 
 void TGLForm::transactionRow(TLookupItem& aItem)
 {
-    const auto& h = *static_cast<const gl_trans_header_record_type*>(ldBtr->Data());
-    QString mark;
-    if (h.Mode == 'P')
-        mark = QStringLiteral("P");
-    else if (h.Status == 'I')
-        mark = QStringLiteral("U");
-    QStringList lines;
-    for (const auto& line : h.Description)
-        if (!line.isEmpty())
-            lines << line.text();
-    const QString headerNo = QString::number(h.HeaderNo);
-    const QString journal = h.Journal.text();
-    const QString date = IntDate2Str(h.TransDate);
-    const QString number = QString::number(h.TransNo);
-    const QString property = h.Proprty.text();
-    const QString text = lines.join(QLatin1Char(' '));
+    const vx::GlEntryCells c = vx::glEntryCells(*static_cast<const gl_trans_header_record_type*>(ldBtr->Data()));
+    const QString &date = c.Date, &headerNo = c.HeaderNo, &journal = c.Journal, &number = c.Number, &mark = c.Mark,
+                  &property = c.Property, &text = c.Text;
     QStringList values;
     switch ((Lookup ? Lookup->KeyNo() : keys::GLTH::HeaderNo).number()) {
     case keys::GLTH::TransDate.number(): values = {date, headerNo, journal, number, mark, property, text}; break;

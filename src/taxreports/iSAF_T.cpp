@@ -2,11 +2,20 @@
 
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
+#include "data/GL_Dat.h"
+#include "data/Vexa_Dat.h"
+#include "ledger/GlEntryRow.h"
+#include "ledger/RepChart.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "shell/ActionTable.h"
+#include "shell/ButtonImages.h"
 #include "shell/Comps.h"
+#include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/NumInput.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
@@ -24,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -100,6 +110,74 @@ TNumInp* partEdit(QWidget* aParent, const char* aName, const QString& aHint)
     return e;
 }
 
+const QString kSaftDateSearchHint = QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}");
+
+// The journal-entry browser's columns at a group box width of 527; a wider box widens them.
+constexpr int kSaftGlBaseWidth = 527;
+const QList<int> kSaftGlWidths = {64, 50, 72, 50, 20, 90, 560};
+
+// The entry a browser on the date key starts at: the first on or after aDate, else the last
+// before it (0 for an empty file).
+int32_t saftGlStartAt(TVexaBtrieve& aHeaders, int32_t aDate)
+{
+    gl_trans_header_record_type h{};
+    h.TransDate = aDate;
+    TKeyBuff key{};
+    Record2Key(dbGLTH, &h, keys::GLTH::TransDate, key);
+    int32_t start = 0;
+    aHeaders.SearchRecord(keys::GLTH::TransDate, key, start, &h);
+    return aHeaders.IsamOK ? start : 0;
+}
+
+void saftGlRow(const void* aRecord, TLookupItem& aItem)
+{
+    const vx::GlEntryCells c = vx::glEntryCells(*static_cast<const gl_trans_header_record_type*>(aRecord));
+    aItem.Caption = c.Date;
+    aItem.SubItems = {c.HeaderNo, c.Journal, c.Number, c.Mark, c.Property, c.Text};
+}
+
+// The tree with at most one node shows, at its foot, the year-end revenue hint in bold above
+// the dialog's picture instead of the node.
+class SaftEmptyTreeDraw : public QObject {
+public:
+    SaftEmptyTreeDraw(QTreeWidget* aTree, const QString& aText, const QLabel& aImage)
+        : QObject(aTree), tree_(aTree), text_(aText), image_(aImage)
+    {
+        aTree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aWatched != tree_->viewport() || aEvent->type() != QEvent::Paint || !nearlyEmpty())
+            return false;
+        QWidget* canvas = tree_->viewport();
+        QPainter p(canvas);
+        p.fillRect(canvas->rect(), canvas->palette().base());
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const QPixmap picture = image_.pixmap();
+        const int pictureTop = canvas->height() - picture.height() - 2;
+        const QFontMetrics metrics(bold);
+        p.setPen(canvas->palette().color(QPalette::Text));
+        p.drawText(24, pictureTop - metrics.height() - 2 + metrics.ascent(), text_);
+        p.drawPixmap(2, pictureTop, picture);
+        return true;
+    }
+
+private:
+    bool nearlyEmpty() const
+    {
+        const int top = tree_->topLevelItemCount();
+        return top == 0 || (top == 1 && tree_->topLevelItem(0)->childCount() == 0);
+    }
+
+    QTreeWidget* tree_;
+    const QString& text_;
+    const QLabel& image_;
+};
+
 // The typed path with ".xml" for its extension.
 QString xmlFileName(const QString& aPath)
 {
@@ -110,7 +188,7 @@ QString xmlFileName(const QString& aPath)
 }  // namespace
 
 TiSAF_TSendForm::TiSAF_TSendForm(QWidget* aOwner)
-    : TCustForm(aOwner, QStringLiteral("TiSAF_TSendForm"), {bbiCOPY, _bbiEXIT})
+    : TCustForm(aOwner, QStringLiteral("TiSAF_TSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, bbiCHART, bbiPRCHK, _bbiEXIT})
 {
     setWindowTitle(QStringLiteral("SAF-T (XSD v2.01) v1.4"));
     OpenBtrs({dbCUST, dbACCT, dbGLJL, dbGLTH, dbGLTD, dbMPTH, dbPDHD, dbPDLN, dbFAHD, dbFALN, dbOAHD, dbINVC, dbWDED,
@@ -141,6 +219,19 @@ TiSAF_TSendForm::TiSAF_TSendForm(QWidget* aOwner)
         run->disconnect(this);
         connect(run, &QToolButton::clicked, this, [this] { OKClick(); });
     }
+    if (QToolButton* chart = Button(bbiCHART)) {
+        chart->setToolTip(QStringLiteral("Patikrinti sąskaitų planą"));
+        chart->setEnabled(true);
+        chart->disconnect(this);
+        connect(chart, &QToolButton::clicked, this, [this] { ReportCharOfAccountsExecute(); });
+    }
+    if (QToolButton* stock = Button(bbiPRCHK)) {
+        stock->setToolTip(QStringLiteral("Patikrinti atsargas"));
+        // Only where the stock check is part of the program.
+        stock->setEnabled(RegisteredDialog(QStringLiteral("TProdCheckForm")) != nullptr);
+        stock->disconnect(this);
+        connect(stock, &QToolButton::clicked, this, [this] { ProductCheckExecute(); });
+    }
     ControlsBuilt();
     ldMode = ldLOOKUP;
     PostAfterCreate();
@@ -160,25 +251,37 @@ void TiSAF_TSendForm::buildControls()
     auto* options = new QGridLayout(Options);
     options->setContentsMargins(0, 0, 0, 0);
 
-    const auto period = [this](const char* aName, const QString& aTitle, TDemoDate*& aFrom, TDemoDate*& aTo) {
+    const auto period = [this](const char* aName, const QString& aTitle, TDemoDate*& aFrom, TDemoDate*& aTo,
+                               const char* aFrButton, const char* aToButton, TLookupButton*& aFrSearch,
+                               TLookupButton*& aToSearch) {
         auto* box = new QGroupBox(aTitle, Options);
         box->setObjectName(QLatin1String(aName));
         auto* fields = new QGridLayout(box);
-        const auto date = [box, fields](const QString& aLabel, int aRow) {
+        const auto date = [this, box, fields](const QString& aLabel, int aRow, const char* aButton,
+                                              TLookupButton*& aSearch) {
             fields->addWidget(new QLabel(aLabel, box), aRow, 0);
             auto* place = new QWidget(box);
             fields->addWidget(place, aRow, 1);
             auto* d = new TDemoDate(place);
             fields->replaceWidget(place, d->GetControl());
             delete place;
+            aSearch = new TLookupButton(box);
+            aSearch->setObjectName(QLatin1String(aButton));
+            aSearch->setText(QStringLiteral("..."));
+            aSearch->setToolTip(kSaftDateSearchHint);
+            aSearch->setFocusControl(d->GetControl());
+            fields->addWidget(aSearch, aRow, 2);
+            connect(aSearch, &QToolButton::clicked, this, [this, b = aSearch] { sbGlClick(b); });
             return d;
         };
-        aFrom = date(QStringLiteral("Nuo"), 0);
-        aTo = date(QStringLiteral("Iki"), 1);
+        aFrom = date(QStringLiteral("Nuo"), 0, aFrButton, aFrSearch);
+        aTo = date(QStringLiteral("Iki"), 1, aToButton, aToSearch);
         return box;
     };
-    rzgbPeriod = period("rzgbPeriod", QStringLiteral("Teikiamas laikotarpis"), dtFrDate, dtToDate);
-    rzgbSelection = period("rzgbSelection", QStringLiteral("Tikrinamas laikotarpis"), dtFrSelDate, dtToSelDate);
+    rzgbPeriod = period("rzgbPeriod", QStringLiteral("Teikiamas laikotarpis"), dtFrDate, dtToDate, "sbFrDate",
+                        "sbToDate", sbFrDate, sbToDate);
+    rzgbSelection = period("rzgbSelection", QStringLiteral("Tikrinamas laikotarpis"), dtFrSelDate, dtToSelDate,
+                           "sbFrSelDate", "sbToSelDate", sbFrSelDate, sbToSelDate);
     options->addWidget(rzgbPeriod, 0, 0);
     options->addWidget(rzgbSelection, 0, 1);
 
@@ -239,6 +342,11 @@ void TiSAF_TSendForm::buildControls()
     rztvXML->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     rztvXML->header()->setStretchLastSection(false);
     rztvXML->setMinimumWidth(320);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(ImageList1().value(21));
+    Image1->hide();
+    new SaftEmptyTreeDraw(rztvXML, rvnStr, *Image1);
 
     RzGlyphStatus1 = new QProgressBar(GroupBox1);
     RzGlyphStatus1->setObjectName(QStringLiteral("RzGlyphStatus1"));
@@ -297,6 +405,7 @@ void TiSAF_TSendForm::CreateForm()
     hooks.progressStep = [this] { ProgressStep(1); };
     hooks.progressStop = [this] { ProgressStop(); };
     rvnStr = SaftRevenueHint(*Btr(dbGLTD), *Btr(dbGLTH), hooks);
+    rztvXML->viewport()->update();
 }
 
 QToolButton* TiSAF_TSendForm::RunButton() const { return Button(bbiCOPY); }
@@ -383,6 +492,94 @@ void TiSAF_TSendForm::rzrgDivideByTypeClick()
             c->setEnabled(false);
         }
     }
+}
+
+void TiSAF_TSendForm::sbGlClick(QObject* Sender)
+{
+    if (inProgress || choosingFolder_ || glPicker_.Open())
+        return;
+    const std::pair<QObject*, TDemoDate*> dates[] = {
+        {sbFrDate, dtFrDate}, {sbToDate, dtToDate}, {sbFrSelDate, dtFrSelDate}, {sbToSelDate, dtToSelDate}};
+    TDemoDate* edit = nullptr;
+    for (const auto& [button, date] : dates)
+        if (button == Sender)
+            edit = date;
+    if (!edit)
+        return;
+    Active = edit;
+    TVexaBtrieve& headers = *Btr(dbGLTH);
+    vx::PickRequest request;
+    request.File = &headers;
+    request.Key = keys::GLTH::TransDate;
+    request.StartAt = saftGlStartAt(headers, DateTime2IntDate(edit->Date()));
+    request.Columns.Captions = {QStringLiteral("Data"),    QStringLiteral("#"),       QStringLiteral("Žurnalas"),
+                                QStringLiteral("Nr"),      QStringLiteral("*"),      QStringLiteral("Požymis"),
+                                QStringLiteral("Turinys")};
+    const int box = GroupBox1->width();
+    for (const int w : kSaftGlWidths)
+        request.Columns.Widths << (box > kSaftGlBaseWidth ? w * box / kSaftGlBaseWidth : w);
+    request.Columns.Row = saftGlRow;
+    request.PickedAt = [this, &headers](int32_t aPosition, TKeyNumber) {
+        TDemoDate* target = Active;
+        Active = nullptr;
+        if (aPosition == 0 || !target)
+            return;
+        // An entry gone meanwhile raises the file error; the date stays.
+        headers.GetDirect(aPosition);
+        const auto& h = *static_cast<const gl_trans_header_record_type*>(headers.Data());
+        target->setDate(IntDate2DateTime(h.TransDate));
+        if (target == dtFrSelDate || target == dtToSelDate)
+            SelDateChange(target->GetControl());
+    };
+    request.Cancelled = [this] { Active = nullptr; };
+    glPicker_.Start(GroupBox1, "LookupGl", request);
+}
+
+void TiSAF_TSendForm::openChecking(QWidget* aForm, const std::function<void(QWidget*)>& aShow)
+{
+    tmpForm = aForm;
+    try {
+        aShow(aForm);
+    } catch (...) {
+        // A dialog that cannot be shown is given up; the error still reaches the user.
+        delete aForm;
+        TGlobalHandler::ProcExcept(std::current_exception());
+    }
+}
+
+void TiSAF_TSendForm::ReportCharOfAccountsExecute()
+{
+    if (inProgress || choosingFolder_)
+        return;
+    TChartForm* chart = nullptr;
+    try {
+        chart = new TChartForm(this);
+    } catch (...) {
+        TGlobalHandler::ProcExcept(std::current_exception());
+        return;
+    }
+    chart->setWindowFlag(Qt::Window);
+    openChecking(chart, [](QWidget* aForm) { static_cast<TChartForm*>(aForm)->PresetUsedAccounts(); });
+}
+
+void TiSAF_TSendForm::ProductCheckExecute()
+{
+    if (inProgress || choosingFolder_)
+        return;
+    const TDialogRegistration* registration = RegisteredDialog(QStringLiteral("TProdCheckForm"));
+    if (!registration)
+        return;
+    QWidget* check = nullptr;
+    try {
+        check = registration->create(this, TActionEntry{});
+    } catch (...) {
+        TGlobalHandler::ProcExcept(std::current_exception());
+        return;
+    }
+    if (!check)
+        return;
+    check->setWindowFlag(Qt::Window);
+    openChecking(check, [](QWidget* aForm) { aForm->show(); });
 }
 
 void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)

@@ -6,9 +6,12 @@
 // the schema accepts it, and then shows it. A numbered error of the run stands in the status
 // line; nothing is saved then. Writes no record. UI thread only.
 #include "ledger/CustForm.h"
+#include "shell/RecordPicker.h"
 #include "taxreports/SaftFile.h"
 
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -19,6 +22,8 @@ class QProgressBar;
 class QToolButton;
 class QTreeWidget;
 class TDemoDate;
+class TLookupButton;
+class TLookupListView;
 class TLookupEdit;
 class TNumInp;
 
@@ -40,6 +45,14 @@ public:
     void niPartChange();
     // "Ne" shows the six data types ticked; "Taip" the one type of the file, "[GL]" first.
     void rzrgDivideByTypeClick();
+    // The journal-entry browser for the date of the button Sender, at that date; a pick sets
+    // the date (and, for a selection date, the reported date with it).
+    void sbGlClick(QObject* Sender);
+    // The chart-of-accounts report of the used accounts, and the stock check: each modeless and
+    // owned by this dialog, the last one kept in tmpForm. A constructor's error goes to the
+    // program's error handler; this dialog stays as it was.
+    void ReportCharOfAccountsExecute();
+    void ProductCheckExecute();
 
     QToolButton* RunButton() const;
     // Status panel 0 (the item read or the run's message) and 1 (the memory in use).
@@ -53,6 +66,9 @@ public:
     QGroupBox* rzgbPeriod = nullptr;
     QGroupBox* rzgbSelection = nullptr;
     TDemoDate *dtFrDate = nullptr, *dtToDate = nullptr, *dtFrSelDate = nullptr, *dtToSelDate = nullptr;
+    TLookupButton *sbFrDate = nullptr, *sbToDate = nullptr, *sbFrSelDate = nullptr, *sbToSelDate = nullptr;
+    TLookupListView* LookupGl = nullptr;  // while the journal-entry browser is open
+    TDemoDate* Active = nullptr;          // the date the open browser fills
     QGroupBox* rzrgSAF_TAccounts = nullptr;
     QButtonGroup* SaftAccounts = nullptr;  // 0 "Kitas", 1 "SAF-T"
     QGroupBox* rzGroupBox2 = nullptr;
@@ -72,6 +88,8 @@ public:
     QProgressBar* RzGlyphStatus1 = nullptr;  // the run's 21 steps
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
+    QLabel* Image1 = nullptr;  // hidden: the picture the empty tree shows under rvnStr
+    QPointer<QWidget> tmpForm;
 
     QString rvnStr;      // the year-end revenue hint
     QString iSAF_TPath;  // the folder of the default file
@@ -88,7 +106,9 @@ private:
     void setStatus(int aPanel, const QString& aText);
     void showStep(int aStep);
     void showMemory();
+    void openChecking(QWidget* aForm, const std::function<void(QWidget*)>& aShow);
 
     bool treeFilling_ = false;
     bool choosingFolder_ = false;
+    vx::RecordPicker glPicker_{*this, LookupGl};
 };

@@ -10,7 +10,11 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "ledger/SaftAccounts.h"
+#include "ledger/RepChart.h"
+#include "shell/ActionTable.h"
 #include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
@@ -30,6 +34,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -602,5 +608,216 @@ TEST_F(SaftDialog, TheDivisionByTypeShowsItsOwnChoice)
     }
     choose(f->DivideByType, 1);
     EXPECT_EQ(f->DataTypes->checkedId(), 0) << "back to \"Taip\" starts again at [GL]";
+    delete f;
+}
+
+TEST_F(SaftDialog, TheJournalBrowserPicksAPeriodDate)
+{
+    addJournal({"BENDR"});
+    addAccount({.Code = "5000", .Group = 'P'});
+    addAccount({.Code = "3400", .Group = 'N'});
+    const int32_t first = addTransaction("BENDR", 20240115, {{"5000", 0, 10}, {"3400", 10, 0}});
+    addTransaction("BENDR", 20240320, {{"5000", 0, 20}, {"3400", 20, 0}}, 'N', 'I');
+    addTransaction("BENDR", 20240610, {{"5000", 0, 30}, {"3400", 30, 0}}, 'P', 'I');
+    setDescription(first, "Pirmas įrašas");
+    TiSAF_TSendForm* f = open();
+    const auto header = [](TLookupListView* aList, int aColumn) {
+        return aList->model()->headerData(aColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    const auto cell = [](TLookupListView* aList, int aRow, int aColumn) {
+        return aList->model()->index(aRow, aColumn).data().toString();
+    };
+    // The browser's own buttons wait for it.
+    for (TsbName b : {bbiSAVE, bbiCANCEL, bbiPREV})
+        EXPECT_FALSE(f->Button(b)->isEnabled()) << b;
+    const auto pick = [f](int aRow) {
+        f->LookupGl->selectRow(aRow);
+        QTest::mouseClick(f->Button(bbiSAVE), Qt::LeftButton);
+    };
+
+    // The examined first date: opened on 2024.01.01, the entries in date order with their marks.
+    click(f->sbFrSelDate);
+    ASSERT_NE(f->LookupGl, nullptr);
+    TLookupListView* list = f->LookupGl;
+    EXPECT_TRUE(list->isVisible());
+    const QStringList captions = {"Data", "#", "Žurnalas", "Nr", "*", "Požymis", "Turinys"};
+    for (int i = 0; i < captions.size(); ++i)
+        EXPECT_EQ(header(list, i), captions[i]);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(cell(list, 0, 0), IntDate2Str(20240115));
+    EXPECT_EQ(cell(list, 0, 2), QStringLiteral("BENDR"));
+    EXPECT_EQ(cell(list, 0, 4), QString());
+    EXPECT_EQ(cell(list, 0, 6), QStringLiteral("Pirmas įrašas"));
+    EXPECT_EQ(cell(list, 1, 4), QStringLiteral("U")) << "posted";
+    EXPECT_EQ(cell(list, 2, 4), QStringLiteral("P")) << "cancelled comes before posted";
+    EXPECT_EQ(f->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    pick(1);
+    EXPECT_EQ(f->LookupGl, nullptr);
+    EXPECT_EQ(f->dtFrSelDate->Date(), QDate(2024, 3, 20));
+    EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 3, 20)) << "the reported date follows";
+
+    // The reported last date alone: the examined one stays. Opened at 2024.12.31, after every
+    // entry: the list shows the entries before it.
+    click(f->sbToDate);
+    ASSERT_NE(f->LookupGl, nullptr);
+    EXPECT_GE(f->LookupGl->model()->rowCount(), 1);
+    pick(0);
+    EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 1, 15));
+    EXPECT_EQ(f->dtToSelDate->Date(), QDate(2024, 12, 31));
+
+    // Cancel leaves the date; F5 on the date opens the browser as its button does.
+    f->dtToSelDate->GetControl()->setFocus();
+    QTest::keyClick(f->dtToSelDate->GetControl(), Qt::Key_F5);
+    ASSERT_NE(f->LookupGl, nullptr);
+    QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+    EXPECT_EQ(f->LookupGl, nullptr);
+    EXPECT_EQ(f->dtToSelDate->Date(), QDate(2024, 12, 31));
+    EXPECT_TRUE(f->RunButton()->isEnabled()) << "the buttons are back";
+    EXPECT_FALSE(f->Button(bbiSAVE)->isEnabled());
+
+    // An empty date starts at the first entry.
+    f->dtFrDate->GetControl()->clear();
+    click(f->sbFrDate);
+    ASSERT_NE(f->LookupGl, nullptr);
+    EXPECT_EQ(cell(f->LookupGl, 0, 0), IntDate2Str(20240115));
+    QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+    delete f;
+}
+
+TEST_F(SaftDialog, TheBrowserColumnsWidenWithTheBox)
+{
+    TiSAF_TSendForm* f = open();
+    const QList<int> base = {64, 50, 72, 50, 20, 90};
+    // Wider than 527 the widths grow with the box: twice 527 doubles them.
+    for (const int box : {800, 1054}) {
+        f->resize(f->width() + box - f->GroupBox1->width(), f->height());
+        QApplication::processEvents();
+        ASSERT_EQ(f->GroupBox1->width(), box);
+        click(f->sbFrDate);
+        ASSERT_NE(f->LookupGl, nullptr);
+        for (int i = 0; i < base.size(); ++i)
+            EXPECT_EQ(f->LookupGl->columnWidth(i), base[i] * box / 527) << box << " column " << i;
+        QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+    }
+    delete f;
+}
+
+namespace {
+
+// Whether any pixel of aArea in aImage differs from the tree's background.
+bool inkIn(const QImage& aImage, const QRect& aArea, const QColor& aBackground)
+{
+    for (int y = std::max(0, aArea.top()); y <= std::min(aImage.height() - 1, aArea.bottom()); ++y)
+        for (int x = std::max(0, aArea.left()); x <= std::min(aImage.width() - 1, aArea.right()); ++x)
+            if (aImage.pixelColor(x, y) != aBackground)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(SaftDialog, TheEmptyTreeShowsTheRevenueHintAndThePicture)
+{
+    addJournal({"BENDR"});
+    addAccount({.Code = "5000", .Group = 'P'});
+    addAccount({.Code = "3400", .Group = 'N'});
+    addTransaction("BENDR", 20241231, {{"5000", 0, 1500}, {"3400", 1500, 0}});
+    TiSAF_TSendForm* f = open();
+    ASSERT_FALSE(f->rvnStr.isEmpty());
+    QWidget* canvas = f->rztvXML->viewport();
+    const QColor background = canvas->palette().color(QPalette::Base);
+    const QPixmap picture = f->Image1->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    QFont bold = canvas->font();
+    bold.setBold(true);
+    const int textHeight = QFontMetrics(bold).height();
+    const int pictureTop = canvas->height() - picture.height() - 2;
+    const QRect textArea(24, pictureTop - textHeight - 2, QFontMetrics(bold).horizontalAdvance(f->rvnStr), textHeight);
+    const QRect pictureArea(2, pictureTop, picture.width(), picture.height());
+    const QRect top(0, 0, canvas->width(), 20);
+
+    const auto shown = [&] { return canvas->grab().toImage(); };
+    // Empty, and with the root alone (a "Ne" run): the hint and the picture at the foot.
+    QImage empty = shown();
+    EXPECT_TRUE(inkIn(empty, textArea, background));
+    EXPECT_TRUE(inkIn(empty, pictureArea, background));
+    EXPECT_FALSE(inkIn(empty, top, background));
+    QImage expected(picture.size() * picture.devicePixelRatio(), empty.format());
+    expected.fill(background);
+    QPainter(&expected).drawPixmap(0, 0, picture);
+    EXPECT_EQ(empty.copy(pictureArea), expected);
+    EXPECT_FALSE(inkIn(empty, QRect(0, textArea.top(), 23, textArea.height()), background)) << "the text starts at 24";
+    f->Sections = marking();
+    click(f->RunButton());
+    ASSERT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    ASSERT_EQ(f->rztvXML->topLevelItemCount(), 1);
+    QImage root = shown();
+    EXPECT_TRUE(inkIn(root, textArea, background));
+    EXPECT_FALSE(inkIn(root, top, background)) << "the single node is not drawn";
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/saft-empty-tree.png");
+    EXPECT_TRUE(f->grab().save(path)) << qPrintable(path);
+
+    // A tree of the written file draws its nodes, not the hint.
+    choose(f->ShowXML, 1);
+    click(f->RunButton());
+    ASSERT_GT(f->rztvXML->topLevelItem(0)->childCount(), 0);
+    QImage tree = shown();
+    EXPECT_TRUE(inkIn(tree, top, background));
+    EXPECT_FALSE(inkIn(tree, pictureArea, background));
+    delete f;
+}
+
+TEST_F(SaftDialog, TheChecksOpenBesideTheDialog)
+{
+    bool fail = false;
+    RegisterDialog(QStringLiteral("TProdCheckForm"),
+                   {.create = [&fail](QWidget* aOwner, const TActionEntry&) -> QWidget* {
+                       if (fail)
+                           throw EVexadorException(1020);
+                       auto* w = new QWidget(aOwner);
+                       w->setObjectName(QStringLiteral("TProdCheckForm"));
+                       return w;
+                   }});
+    QStringList errors;
+    vx::setMessageBoxAnswerer([&](const vx::MessageBoxRequest& aBox) {
+        errors << aBox.text;
+        return int(vx::mrOk);
+    });
+    TiSAF_TSendForm* f = open();
+
+    EXPECT_EQ(f->Button(bbiCHART)->toolTip(), QStringLiteral("Patikrinti sąskaitų planą"));
+    click(f->Button(bbiCHART));
+    auto* chart = qobject_cast<TChartForm*>(f->tmpForm.data());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->parent(), f);
+    EXPECT_TRUE(chart->isVisible() && chart->isWindow());
+    EXPECT_EQ(chart->rgUsed->checkedId(), 1) << "Tik panaudotas sąskaitas = Taip";
+    EXPECT_TRUE(f->isEnabled()) << "modeless";
+
+    EXPECT_EQ(f->Button(bbiPRCHK)->toolTip(), QStringLiteral("Patikrinti atsargas"));
+    click(f->Button(bbiPRCHK));
+    QWidget* check = f->tmpForm;
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->objectName(), QStringLiteral("TProdCheckForm"));
+    EXPECT_TRUE(check->isVisible() && check->isWindow());
+    EXPECT_EQ(check->parent(), f);
+    EXPECT_TRUE(errors.isEmpty());
+
+    // The stock check refuses (1020): the error box, and this dialog as it was.
+    fail = true;
+    const int children = int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    click(f->Button(bbiPRCHK));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], EVexadorException(1020).message());
+    EXPECT_EQ(f->tmpForm, check) << "the last opened one is kept";
+    EXPECT_EQ(int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()), children);
+    EXPECT_TRUE(f->isVisible() && f->RunButton()->isEnabled());
+    vx::setMessageBoxAnswerer({});
+    UnregisterDialog(QStringLiteral("TProdCheckForm"));
+    delete f;
+
+    // Without the stock check in the program its button stays off.
+    f = open();
+    EXPECT_FALSE(f->Button(bbiPRCHK)->isEnabled());
     delete f;
 }
