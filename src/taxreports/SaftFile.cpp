@@ -10,6 +10,7 @@
 #include "taxreports/SaftPurchaseInvoices.h"
 #include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
+#include "taxreports/SaftTaxTable.h"
 #include "taxreports/SaftXml.h"
 #include "taxreports/TaxFileCheck.h"
 
@@ -56,6 +57,7 @@ SaftSections StandardSaftSections()
     s.GeneralLedgerAccounts = WriteSaftGeneralLedgerAccounts;
     s.Customers = WriteSaftCustomers;
     s.Suppliers = WriteSaftSuppliers;
+    s.TaxTable = WriteSaftTaxTable;
     s.Assets = WriteSaftAssets;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;
