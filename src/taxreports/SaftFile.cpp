@@ -7,6 +7,7 @@
 #include "taxreports/SaftLedgerEntries.h"
 #include "taxreports/SaftParties.h"
 #include "taxreports/SaftPayments.h"
+#include "taxreports/SaftProducts.h"
 #include "taxreports/SaftPurchaseInvoices.h"
 #include "taxreports/SaftSalesInvoices.h"
 #include "taxreports/SaftSettings.h"
@@ -58,6 +59,9 @@ SaftSections StandardSaftSections()
     s.Customers = WriteSaftCustomers;
     s.Suppliers = WriteSaftSuppliers;
     s.TaxTable = WriteSaftTaxTable;
+    s.UOMTable = WriteSaftUOMTable;
+    s.Products = WriteSaftProducts;
+    s.PhysicalStock = WriteSaftPhysicalStock;
     s.Assets = WriteSaftAssets;
     s.GeneralLedgerEntries = WriteSaftGeneralLedgerEntries;
     s.SalesInvoices = WriteSaftSalesInvoices;

@@ -24,6 +24,7 @@
 #include "taxreports/SaftLedgerWalk.h"
 #include "taxreports/SaftOpenInvoices.h"
 #include "taxreports/SaftParty.h"
+#include "taxreports/SaftPeriodScans.h"
 #include "taxreports/SaftRun.h"
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
@@ -71,49 +72,6 @@ void enterParty(TACustCollection& aList, char aSide, const code_type& aCode)
     static_cast<void>(aList.Insert(std::move(item)));
 }
 
-// The records of aDb along its date key aKey over the reported period, each a copy, under
-// a progress bar of aCaption.
-template <class R, class DateOf, class Each>
-void scanPartyDocuments(SaftRun& aRun, db_type aDb, TKeyNumber aKey, R aFrom, R aTo, const DateOf& aDateOf,
-                        const QString& aCaption, const Each& aEach)
-{
-    TKeyBuff from{}, to{};
-    Record2Key(aDb, &aFrom, aKey, from);
-    Record2Key(aDb, &aTo, aKey, to);
-    TVexaBtrieve& records = aRun.file(aDb);
-    aRun.Hooks.startProgress(RecordsInKeyRange(records, aKey, from, to), aCaption);
-    for (bool ok = findGreaterOrEqual(records, aKey, from, std::size_t(KeyLength(aDb, aKey))); ok;
-         ok = records.NextRecord()) {
-        const R record = rec<R>(records);
-        if (aDateOf(record) > aRun.Reported.To)
-            break;
-        aRun.Hooks.step();
-        aEach(record);
-    }
-}
-
-template <class Each>
-void scanPartyInvoices(SaftRun& aRun, const QString& aCaption, const Each& aEach)
-{
-    invoice_header_record_type from{}, to{};
-    from.Date = aRun.Reported.From;
-    to.Date = aRun.Reported.To;
-    scanPartyDocuments(
-        aRun, dbINVC, keys::INVC::Date, from, to, [](const invoice_header_record_type& r) { return r.Date; },
-        aCaption, aEach);
-}
-
-template <class Each>
-void scanPartyPurchases(SaftRun& aRun, const QString& aCaption, const Each& aEach)
-{
-    purchase_header_record_type from{}, to{};
-    from.Date = aRun.Reported.From;
-    to.Date = aRun.Reported.To;
-    scanPartyDocuments(
-        aRun, dbPCHD, keys::PCHD::Date, from, to, [](const purchase_header_record_type& r) { return r.Date; },
-        aCaption, aEach);
-}
-
 template <class Each>
 void scanPartyMoneyOrders(SaftRun& aRun, const QString& aCaption, const Each& aEach)
 {
@@ -121,7 +79,7 @@ void scanPartyMoneyOrders(SaftRun& aRun, const QString& aCaption, const Each& aE
     from.Date = aRun.Reported.From;
     to.Date = aRun.Reported.To;
     to.OrderType = char(0xFF);
-    scanPartyDocuments(
+    ScanSaftPeriodDocuments(
         aRun, dbMPTH, keys::MPTH::DateOrderType, from, to, [](const mp_trans_header_record_type& r) { return r.Date; },
         aCaption, aEach);
 }
@@ -217,12 +175,12 @@ void checkPartyTaxCode(SaftRun& aRun, const code_type& aTaxCode, bool aCheckVat,
 void collectCustomers(SaftRun& aRun)
 {
     TACustCollection& list = aRun.Customers;
-    scanPartyInvoices(aRun, QStringLiteral("Pirkėjai->"), [&](const invoice_header_record_type& aInvoice) {
+    ScanSaftPeriodInvoices(aRun, QStringLiteral("Pirkėjai->"), [&](const invoice_header_record_type& aInvoice) {
         const QString issued = QStringLiteral("išrašyta");
         checkPartyTaxCode(aRun, aInvoice.Tax.Code, aInvoice.InvType != 'n', issued, issued, aInvoice.InvCode.text());
         enterParty(list, kCustomerSide, aInvoice.Payee.Code);
     });
-    scanPartyPurchases(aRun, QStringLiteral("Gavėjai->"), [&](const purchase_header_record_type& aPurchase) {
+    ScanSaftPeriodPurchases(aRun, QStringLiteral("Gavėjai->"), [&](const purchase_header_record_type& aPurchase) {
         enterParty(list, kCustomerSide, aPurchase.SoldTo.Code);
     });
     scanPartyMoneyOrders(aRun, QStringLiteral("Gavėjai->"), [&](const mp_trans_header_record_type& aOrder) {
@@ -240,7 +198,7 @@ void collectSuppliers(SaftRun& aRun)
 {
     TACustCollection& list = aRun.Suppliers;
     const bool assets = aRun.Types[dtAS];
-    scanPartyPurchases(aRun, QStringLiteral("Tiekėjai->"), [&](const purchase_header_record_type& aPurchase) {
+    ScanSaftPeriodPurchases(aRun, QStringLiteral("Tiekėjai->"), [&](const purchase_header_record_type& aPurchase) {
         if (aPurchase.Mode == 'a')
             return;
         const QString number = aPurchase.PrchCode.text();
@@ -253,7 +211,7 @@ void collectSuppliers(SaftRun& aRun)
         });
         enterParty(list, kSupplierSide, aPurchase.Status == 'N' ? aPurchase.SoldTo.Code : aPurchase.From.Code);
     });
-    scanPartyInvoices(aRun, QStringLiteral("Pardavėjai->"), [&](const invoice_header_record_type& aInvoice) {
+    ScanSaftPeriodInvoices(aRun, QStringLiteral("Pardavėjai->"), [&](const invoice_header_record_type& aInvoice) {
         enterParty(list, kSupplierSide, aInvoice.Customer.Code);
     });
     scanPartyMoneyOrders(aRun, QStringLiteral("Mokėtojai->"), [&](const mp_trans_header_record_type& aOrder) {

@@ -368,7 +368,7 @@ TEST_F(SaftLedger, TheListsPassesAndWhatTheyAdd)
     const Ledger quarter = year({20240101, 20241231}, SaftPeriod{20240101, 20240331});
     EXPECT_EQ(childNames(quarter.Root), QString("Header MasterFiles SourceDocuments").split(u' '));
     EXPECT_EQ(childNames(quarter.Root.firstChildElement(QStringLiteral("MasterFiles"))),
-              QString("Customers Assets").split(u' '));
+              QString("Customers UOMTable Products Assets").split(u' '));
     EXPECT_NE(FindSaftAccount(*lastRun, String2Code(QStringLiteral("2710"))), nullptr);
     EXPECT_EQ(lastRun->EntriesCount, 4);
 }

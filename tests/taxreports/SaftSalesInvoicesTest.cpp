@@ -8,6 +8,7 @@
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
+#include "data/SysUtils.h"
 #include "ledger/LedgerRun.h"
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
@@ -291,7 +292,8 @@ TEST_F(SaftSales, RefusalsWordForWord)
              t.insert(dbPDHD, c);
              t.addSale("A", "ALFA", units(1), 0, {{0, 1, 100, 0, 0, 'P', "", "PR2", "Prekė"}});
          },
-         "1052 24.04.10 išrašytos sąskaitos \"A\" eilutės \"Prekė\" Pajamų sąskaitos \"5999\"  nėra duomenų bazėje."},
+         // The products' section meets the card before the invoices do.
+         "1052 Prekės \"PR2\" kortelėje nurodytos sąskaitos \"5999  nėra duomenų bazėje."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +302,13 @@ TEST_F(SaftSales, RefusalsWordForWord)
         EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
         for (db_type db : {dbGLTH, dbGLTD, dbINVC, dbINLN})
             clearFile(db);
+        TVexaBtrieve& cards = file(dbPDHD);
+        const code_type spoilt = String2Code(QStringLiteral("5999"));
+        for (bool ok = vx::firstByKey(cards, keys::PDHD::CtrlAcctProdCodeStore); ok; ok = cards.NextRecord())
+            if (vx::rec<product_header_record_type>(cards).RevenueAcct.raw() == spoilt.raw()) {
+                cards.DeleteRecord();
+                break;
+            }
         changeSettings("DEFAULT INVOICE", [](QByteArray& r) {
             r.replace(vx::gnrl::ServiceRevenueAcctAt, 10, QByteArray("5010").leftJustified(10, '\0'));
         });

@@ -17,6 +17,7 @@
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafReport.h"
 #include "taxreports/iSafFixture.h"
+#include "taxreports/iSafReport.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
