@@ -13,6 +13,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "purchases/DocBrowserRows.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"

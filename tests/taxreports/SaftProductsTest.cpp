@@ -6,7 +6,9 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/SysUtils.h"
 #include "support/ProductFiles.h"
+#include "taxreports/SaftLedgerAccounts.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

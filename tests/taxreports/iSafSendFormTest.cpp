@@ -17,7 +17,6 @@
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafReport.h"
 #include "taxreports/iSafFixture.h"
-#include "taxreports/iSafReport.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
