@@ -10,7 +10,10 @@
 // and the payment orders of them. Sales invoices and purchases have one to ten lines each,
 // all at 21 % VAT. A fixed-asset card for every 100 lines (one in ten bought in 2024 by an
 // entry of its own, the rest in use since 2023) with a monthly depreciation line from its
-// first month to December 2024, and one depreciation entry a month over all of them. Each money order is tied to an entry of its own; as the books' accounts of
+// first month to December 2024, and one depreciation entry a month over all of them. A
+// product card for every 100 lines, on one stock account classed as goods for resale, over
+// seven stores, with 24 stock lines each: four receipts in December 2023, then a receipt and
+// an issue (first in, first out) a month from January to October 2024. Each money order is tied to an entry of its own; as the books' accounts of
 // group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
@@ -32,9 +35,11 @@
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
 #include "shell/Run.h"
+#include "stock/Prod_Det.h"
 #include "taxreports/SaftFile.h"
 
 #include <QCoreApplication>
@@ -313,6 +318,47 @@ void addAssetRegister(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, c
             entry(20240000 + month * 100 + DaysInMonthOf(month, 2024), expense, accumulated, monthTotal[month - 1], "");
 }
 
+constexpr int kStockLinesPerCard = 24;
+
+// The product cards and their stock lines (see the head of the file).
+void addProductCards(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aStock)
+{
+    TVexaBtrieve& cards = aFiles(dbPDHD);
+    TVexaBtrieve& lines = aFiles(dbPDLN);
+    static const double costs[] = {150, 162.5, 170, 181.25, 199.99};
+    for (int i = 0; i < aSize.Lines / 100; ++i) {
+        product_header_record_type c{};
+        c.CtrlAcct.setRaw(aStock);
+        c.ProdCode.setRaw(QByteArray("P") + QByteArray::number(100000 + i));
+        c.Store.setRaw(QByteArray("S") + QByteArray::number(i % 7));
+        c.Name.setRaw(QByteArray("Preke ") + QByteArray::number(i * 7919 % 100003));
+        c.ItemMeasure.setRaw(i % 3 ? "vnt" : "kg");
+        c.TaxCode.setRaw("S21");
+        c.SaleMethod = plFIFO_ISSUE;
+        c.Assembly = 'N';
+        c.pType = 'P';
+        c.Decimal = 2;
+        c.OnHandUnits = 4 * 1000 + 10 * (1000 - 600);
+        c.LstPrchDate = 20241001;
+        c.LstSaleDate = 20241015;
+        vxbench::detail::insert(cards, &c);
+        for (int n = 0; n < kStockLinesPerCard; ++n) {
+            product_line_record_type l{};
+            l.CtrlAcct = c.CtrlAcct;
+            l.ProdCode = c.ProdCode;
+            l.Store = c.Store;
+            const bool before = n < 4;
+            const bool issue = !before && n % 2 == 1;
+            l.Date = before ? 20231201 + n * 5 : 20240101 + (n - 4) / 2 * 100 + (issue ? 14 : 0);
+            l.flDate = l.Date;
+            l._type = issue ? plFIFO_ISSUE : plRECEIPT;
+            l.Units = issue ? 600 : 1000;
+            l.Cost = costs[(i + n) % 5];
+            vxbench::detail::insert(lines, &l);
+        }
+    }
+}
+
 // The generated books made fit for the file: accounts mapped (the debt cards' control account
 // as trade debtors, one more as trade creditors), the own company's card and its finance
 // manager, partners on every third entry, a second account on each card, half a year posted.
@@ -328,13 +374,17 @@ int build(const std::string& aFolder, int aLines)
     TVexaBtrieve& accounts = files(dbACCT);
     const QByteArray debtors = vxbench::detail::accountCode(size, vxbench::detail::summaries(size));
     const QByteArray creditors = vxbench::detail::accountCode(size, vxbench::detail::summaries(size) + 1);
+    const QByteArray stock = vxbench::detail::accountCode(size, vxbench::detail::summaries(size) + 4);
     accounts.BeginTransaction();
     for (bool ok = vx::firstByKey(accounts, keys::ACCT::Code); ok; ok = accounts.NextRecord()) {
         account_record_type& a = vx::rec<account_record_type>(accounts);
         if (a.AccType != 'D')
             continue;
         const QByteArray code = a.Code.raw();
-        a.SAFTAccount.setRaw(code == debtors ? "2410" : code == creditors ? "4430" : saftCodeOf(a.Group));
+        a.SAFTAccount.setRaw(code == debtors     ? "2410"
+                             : code == creditors ? "4430"
+                             : code == stock     ? "2040"
+                                                 : saftCodeOf(a.Group));
         if (code == creditors)
             a.Group = 'l';
         accounts.UpdateRecord();
@@ -373,6 +423,7 @@ int build(const std::string& aFolder, int aLines)
     vxbench::detail::insert(files(dbWDED), &vat);
     addPartyDocuments(files, size, creditors);
     addAssetRegister(files, size, creditors);
+    addProductCards(files, size, stock);
     accounts.EndTransaction();
 
     putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
@@ -406,8 +457,8 @@ int runOnce(const std::string& aFolder)
     const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
     // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
     // before the sales and the purchase invoices, 19 after them and before the payments, 20
-    // after those.
-    Clock::time_point partiesFrom{}, partiesTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{}, assetsFrom{}, assetsTo{},
+    // after those; 8 before the units, 13 after the physical stock.
+    Clock::time_point partiesFrom{}, partiesTo{}, goodsFrom{}, goodsTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{}, assetsFrom{}, assetsTo{},
         transactionsFrom{}, transactionsTo{};
     vx::saft::SaftProgress progress;
     progress.Step = [&](int aStep) {
@@ -415,6 +466,10 @@ int runOnce(const std::string& aFolder)
             partiesFrom = Clock::now();
         if (aStep == 7)
             partiesTo = Clock::now();
+        if (aStep == 8)
+            goodsFrom = Clock::now();
+        if (aStep == 13)
+            goodsTo = Clock::now();
         if (aStep == 16)
             invoicesFrom = Clock::now();
         if (aStep == 19)
@@ -436,13 +491,14 @@ int runOnce(const std::string& aFolder)
     const auto start = Clock::now();
     vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d\n", seconds, peakKiB(),
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d %.6f %d\n", seconds, peakKiB(),
                 static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
                 std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
                 run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
                 std::chrono::duration<double>(paymentsTo - invoicesTo).count(),
                 std::chrono::duration<double>(assetsTo - assetsFrom).count(),
-                std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount());
+                std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount(),
+                std::chrono::duration<double>(goodsTo - goodsFrom).count(), files(dbPDHD).RecordCount());
     return 0;
 }
 
@@ -463,6 +519,8 @@ struct Figures {
     double assets = 1e30;        // the Assets section
     double assetTransactions = 1e30;  // the AssetTransactions section
     int cards = 0;
+    double goods = 1e30;  // UOMTable, Products and PhysicalStock
+    int products = 0;
 };
 
 int table(const std::vector<int>& aSizes)
@@ -478,14 +536,16 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0;
+            double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0, goods = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf %lf %lf %d",
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf %lf %lf %d %lf %d",
                             &seconds, &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
-                            &invoices, &payments, &assets, &assetTransactions, &f.cards) != 13)
+                            &invoices, &payments, &assets, &assetTransactions, &f.cards, &goods,
+                            &f.products) != 15)
                 throw std::runtime_error("no figures of the run");
             f.invoices = std::min(f.invoices, invoices);
             f.payments = std::min(f.payments, payments);
+            f.goods = std::min(f.goods, goods);
             f.assets = std::min(f.assets, assets);
             f.assetTransactions = std::min(f.assetTransactions, assetTransactions);
             f.seconds = std::min(f.seconds, seconds);
@@ -495,19 +555,20 @@ int table(const std::vector<int>& aSizes)
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s\n", "lines", "entries",
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s %8s %8s %7s\n", "lines", "entries",
                 "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
                 "parties s", "ratio", "cust/supp", "invoices s", "ratio", "payments s", "ratio", "assets", "assets s",
-                "ratio", "asset tx s", "ratio");
+                "ratio", "asset tx s", "ratio", "products", "goods s", "ratio");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f %6d %8.3f %7.2f %10.3f %7.2f\n",
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f %6d %8.3f %7.2f %10.3f %7.2f %8d %8.3f %7.2f\n",
                     f.lines, f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
                     double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
                     f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices,
                     f.payments, f.payments / first.payments, f.cards, f.assets, f.assets / first.assets,
-                    f.assetTransactions, f.assetTransactions / first.assetTransactions);
+                    f.assetTransactions, f.assetTransactions / first.assetTransactions, f.products, f.goods,
+                    f.goods / first.goods);
     }
     return 0;
 }
