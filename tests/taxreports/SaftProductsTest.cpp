@@ -323,3 +323,20 @@ TEST_F(SaftGoodsBooks, RefusalsWordForWord)
     clearFile(dbPDHD);
     EXPECT_EQ(refusal(), QString());
 }
+
+TEST_F(SaftGoodsBooks, AFailedReadOfTheGoodsLeavesNoFile)
+{
+    product_header_record_type c = card("2040", "A", "vnt");
+    c.OnHandUnits = 5;
+    goods.addCard(c);
+    goods.addLines(c, {{'+', 20231201, 10, 100}, {'F', 20240110, 5, 100}});
+    addPurchase("P-1", 20240115, "kg");
+    addSale("S-1", 20240220, "val");
+    SaftHeaderChoice choice;
+    choice.Divided = true;
+    choice.Type = dtMG;
+    // A clean run first: the fixture opens each file once and keeps it.
+    EXPECT_EQ(elementAt(mastersOf(choice), QStringLiteral("PhysicalStock/PhysicalStockEntry/ClosingStockValue")).text(),
+              QStringLiteral("5.00"));
+    EXPECT_GT(failedReadsLeaveNoFile([&] { write(StandardSaftSections(), choice); }), 10);
+}
