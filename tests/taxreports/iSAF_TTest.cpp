@@ -9,6 +9,7 @@
 #include "data/GnrlLayout.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/lBtrErr.h"
 #include "ledger/SaftAccounts.h"
 #include "ledger/RepChart.h"
 #include "shell/ActionTable.h"
@@ -681,6 +682,19 @@ TEST_F(SaftDialog, TheJournalBrowserPicksAPeriodDate)
     ASSERT_NE(f->LookupGl, nullptr);
     EXPECT_EQ(cell(f->LookupGl, 0, 0), IntDate2Str(20240115));
     QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+
+    // An entry deleted while it is shown: the file error, the browser gone, the date kept.
+    click(f->sbFrSelDate);
+    ASSERT_NE(f->LookupGl, nullptr);
+    f->LookupGl->selectRow(0);
+    TVexaBtrieve& headers = *f->Btr(dbGLTH);
+    ASSERT_TRUE(headers.GetDirect(f->LookupGl->chosenPosition()));
+    headers.DeleteRecord();
+    const QDate before = f->dtFrSelDate->Date();
+    EXPECT_THROW(f->LookupGl->OnDblClick(f->LookupGl), EBtrieveException);
+    EXPECT_EQ(f->LookupGl, nullptr);
+    EXPECT_EQ(f->dtFrSelDate->Date(), before);
+    EXPECT_TRUE(f->RunButton()->isEnabled());
     delete f;
 }
 
