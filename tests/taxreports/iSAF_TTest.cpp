@@ -826,6 +826,16 @@ TEST_F(SaftDialog, TheChecksOpenBesideTheDialog)
     EXPECT_EQ(f->tmpForm, check) << "the last opened one is kept";
     EXPECT_EQ(int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()), children);
     EXPECT_TRUE(f->isVisible() && f->RunButton()->isEnabled());
+
+    // The chart report refuses an empty chart (1020) the same way.
+    TVexaBtrieve& accounts = *f->Btr(dbACCT);
+    while (accounts.StepFirstRecord())
+        accounts.DeleteRecord();
+    click(f->Button(bbiCHART));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1], QStringLiteral("Nėra nei vieno sąskaitų plano įrašo."));
+    EXPECT_EQ(f->tmpForm, check);
+    EXPECT_EQ(int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()), children);
     vx::setMessageBoxAnswerer({});
     UnregisterDialog(QStringLiteral("TProdCheckForm"));
     delete f;
