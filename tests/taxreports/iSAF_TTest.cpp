@@ -9,6 +9,7 @@
 #include "data/GnrlLayout.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/lBtrErr.h"
 #include "ledger/SaftAccounts.h"
 #include "ledger/RepChart.h"
 #include "shell/ActionTable.h"
@@ -681,6 +682,19 @@ TEST_F(SaftDialog, TheJournalBrowserPicksAPeriodDate)
     ASSERT_NE(f->LookupGl, nullptr);
     EXPECT_EQ(cell(f->LookupGl, 0, 0), IntDate2Str(20240115));
     QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+
+    // An entry deleted while it is shown: the file error, the browser gone, the date kept.
+    click(f->sbFrSelDate);
+    ASSERT_NE(f->LookupGl, nullptr);
+    f->LookupGl->selectRow(0);
+    TVexaBtrieve& headers = *f->Btr(dbGLTH);
+    ASSERT_TRUE(headers.GetDirect(f->LookupGl->chosenPosition()));
+    headers.DeleteRecord();
+    const QDate before = f->dtFrSelDate->Date();
+    EXPECT_THROW(f->LookupGl->OnDblClick(f->LookupGl), EBtrieveException);
+    EXPECT_EQ(f->LookupGl, nullptr);
+    EXPECT_EQ(f->dtFrSelDate->Date(), before);
+    EXPECT_TRUE(f->RunButton()->isEnabled());
     delete f;
 }
 
@@ -812,6 +826,16 @@ TEST_F(SaftDialog, TheChecksOpenBesideTheDialog)
     EXPECT_EQ(f->tmpForm, check) << "the last opened one is kept";
     EXPECT_EQ(int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()), children);
     EXPECT_TRUE(f->isVisible() && f->RunButton()->isEnabled());
+
+    // The chart report refuses an empty chart (1020) the same way.
+    TVexaBtrieve& accounts = *f->Btr(dbACCT);
+    while (accounts.StepFirstRecord())
+        accounts.DeleteRecord();
+    click(f->Button(bbiCHART));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[1], QStringLiteral("Nėra nei vieno sąskaitų plano įrašo."));
+    EXPECT_EQ(f->tmpForm, check);
+    EXPECT_EQ(int(f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size()), children);
     vx::setMessageBoxAnswerer({});
     UnregisterDialog(QStringLiteral("TProdCheckForm"));
     delete f;
