@@ -178,7 +178,8 @@ void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree,
                       : aExpand == XmlTreeExpand::Level2 ? 2
                                                          : std::numeric_limits<int>::max();
     if (depth >= 0) {
-        makeRowsTo(top, depth + 1);
+        // Rows down to the level below the last one shown, so that each shown row knows it opens.
+        makeRowsTo(top, depth == std::numeric_limits<int>::max() ? depth : depth + 1);
         if (!tree)
             return;
         if (aExpand == XmlTreeExpand::All)
