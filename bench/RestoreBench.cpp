@@ -5,7 +5,7 @@
 // moved, the rates replaced). Seconds by the clock, best of two.
 //
 //   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
-#include "BtrieveFill.h"
+#include "BenchCompany.h"
 #include "data/Globals.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
@@ -36,24 +36,11 @@ int main(int argc, char** argv) {
         std::vector<int> sizes;
         for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
         if (sizes.empty()) sizes = {10000, 100000, 1000000};
-        vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {
-                const std::string root = vxbench::benchFolder("vxrestorebench");
-                const std::string company = root + "/FIRMA", general = root + "/GENERAL", archives = root + "/ARCHIVE";
-                for (const std::string& f : {company, general, archives}) std::filesystem::create_directory(f);
-                if (server) {
-                    pg.makeServerFolder(company, pg.freshSchema());
-                    pg.makeServerFolder(general, pg.freshSchema());
-                }
-                vxbench::fillBenchFile(company + "/vexaBENC.DB", n);
-                vxbench::fillBenchFile(general + "/vexaRATE.DB", 1000);
-                vxbench::fillBenchFile(general + "/vexaPRNT.DB", 50);
-                QFile notes(QString::fromStdString(company + "/Pastabos.txt"));
-                if (!notes.open(QIODevice::WriteOnly)) throw std::runtime_error("notes");
-                notes.write(QByteArray(100000, 'x'));
-                notes.close();
+                const vxbench::BenchCompany c = vxbench::makeBenchCompany("vxrestorebench", n, server);
+                const std::string &root = c.root, &company = c.company, &general = c.general, &archives = c.archives;
 
                 CompanyFolder = QString::fromStdString(company + "/");
                 GeneralFolder = QString::fromStdString(general + "/");

@@ -13,6 +13,12 @@ namespace vx {
 
 namespace {
 
+std::function<void()>& companyOpenedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool staysOpenAcrossSwitch(const QWidget* w)
 {
     return w->inherits("TOpfForm") || w->inherits("TReportForm");
@@ -61,6 +67,10 @@ void openCompany(const open_file_record_type& aCompany)
         throw;
     }
     CurrentCompanyCode = aCompany.Name;
+    if (companyOpenedHook())
+        companyOpenedHook()();
 }
+
+void setCompanyOpenedHook(std::function<void()> aHook) { companyOpenedHook() = std::move(aHook); }
 
 }  // namespace vx

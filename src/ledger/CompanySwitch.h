@@ -6,6 +6,8 @@
 // and the register of companies stay open. UI thread only.
 #include "data/Opf_Dat.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace vx {
@@ -19,5 +21,9 @@ bool closeRecordDialogs(QWidget* aMainWindow, const QWidget* aKeep);
 // CurrentCompanyCode. A failure leaves the previous company open (its settings loaded
 // again) and continues to the caller.
 void openCompany(const open_file_record_type& aCompany);
+
+// Called once a company has been opened (a tool above this area finishes work of its own that
+// an earlier run left undone); an empty function removes it.
+void setCompanyOpenedHook(std::function<void()> aHook);
 
 }  // namespace vx

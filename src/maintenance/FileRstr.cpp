@@ -41,6 +41,19 @@ QString folderWithSeparator(const QString& aFolder)
 }
 
 
+// A restore that ended between the company's commit and the shared store's: its rates are
+// offered again whenever the company is opened or the restore window is.
+void finishPendingRates()
+{
+    if (CompanyFolder.isEmpty() || !vx::RatesRestorePending(CompanyFolder))
+        return;
+    if (ConfirmYesNo(QStringLiteral("Ankstesnis atkūrimas nebaigtas: valiutų kursai neatstatyti. Atstatyti juos dabar?")) ==
+        vx::mrYes)
+        vx::FinishRatesRestore(CompanyFolder, GeneralFolder);
+}
+
+const bool pendingRatesHooked = (vx::setCompanyOpenedHook(finishPendingRates), true);
+
 QGroupBox* radioGroup(QWidget* aParent, const QString& aTitle, const char* aName, QButtonGroup*& aItems,
                       std::initializer_list<const char*> aTexts)
 {
@@ -63,6 +76,7 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     : TPookupForm(aOwner, QStringLiteral("TFileRestoreForm"), {bbiSAVE, bbiCANCEL})
 {
     CheckLicence(pwEDIT);
+    finishPendingRates();
     setWindowTitle(QStringLiteral("Grąžinti iš kopijos"));
 
     auto* box = new QGroupBox(QStringLiteral("Archyvas"), this);

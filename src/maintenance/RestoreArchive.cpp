@@ -23,6 +23,7 @@ namespace vx {
 namespace {
 
 const QString kArchivedStore = QStringLiteral("vexador.sqlite");
+const QString kRatesMarker = QStringLiteral("vexarate.rst");
 constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
 // No entry of a company's archive comes near these: a larger one is a bomb, not books.
 constexpr qint64 kEntryLimit = qint64(4) << 30;
@@ -115,14 +116,15 @@ void moveIntoPlace(const QString& aFrom, const QString& aTo)
 }
 
 // The company's books prepared for the replacement in aStore: what the archive lacks kept
-// from the company as ".dbo", the shared tables taken out (the rates first into aRates).
-void prepareStore(const QString& aCompany, const QString& aStore, const QString& aRates)
+// from the company as ".dbo", the shared tables taken out, the rates kept as the marker when
+// asked for.
+void prepareStore(const QString& aCompany, const QString& aStore, bool aRates)
 {
     QSet<QString> archived;
     for (const BtrFileInfo& f : btrListFiles(aStore))
         archived.insert(f.name);
     for (const BtrFileInfo& f : btrListFiles(aCompany)) {
-        if (archived.contains(f.name))
+        if (archived.contains(f.name) || f.name == kRatesMarker)
             continue;
         const QString kept = QFileInfo(f.name).completeBaseName() + QStringLiteral(".dbo");
         if (!archived.contains(kept))
@@ -130,9 +132,10 @@ void prepareStore(const QString& aCompany, const QString& aStore, const QString&
     }
     for (const char* shared : kSharedTables)
         for (const BtrFileInfo& f : btrListFiles(aStore, QLatin1String(shared) + QStringLiteral(".*"))) {
-            if (!aRates.isEmpty() && f.name.startsWith(QLatin1String("vexarate")))
-                btrCopyFile(aStore + f.name, aRates + f.name);
-            btrDeleteFile(aStore + f.name);
+            if (aRates && f.name == QLatin1String("vexarate.db"))
+                btrRenameFile(aStore + f.name, aStore + kRatesMarker);
+            else
+                btrDeleteFile(aStore + f.name);
         }
 }
 
@@ -249,9 +252,8 @@ void RestoreArchive(const RestoreRun& aRun)
     const QString store = work.filePath(QStringLiteral("store")) + u'/';
     const QString files = work.filePath(QStringLiteral("files")) + u'/';
     const QString kept = work.filePath(QStringLiteral("kept")) + u'/';
-    const QString rates = aRun.Rates ? work.filePath(QStringLiteral("rates")) + u'/' : QString();
-    for (const QString& sub : {store, files, kept, rates})
-        if (!sub.isEmpty() && !QDir().mkpath(sub))
+    for (const QString& sub : {store, files, kept})
+        if (!QDir().mkpath(sub))
             throw EVexadorException(105, sub);
 
     for (int i = 0; i < entries.size(); ++i)
@@ -265,7 +267,7 @@ void RestoreArchive(const RestoreRun& aRun)
 
     {
         ExclusiveStore alone(folder);
-        prepareStore(folder, store, rates);
+        prepareStore(folder, store, aRun.Rates);
         btrSnapshot(folder, kept);
         SettingsClosed settings;
         btrReplaceStore(folder, store);
@@ -273,11 +275,8 @@ void RestoreArchive(const RestoreRun& aRun)
             settings.reload();
             // Before the files, so that a failure puts the kept books back with nothing else
             // changed.
-            if (aRun.Rates) {
-                const QString general = endingWithSeparator(aRun.GeneralFolder);
-                for (const BtrFileInfo& f : btrListFiles(rates))
-                    btrCopyFile(rates + f.name, general + f.name);
-            }
+            if (aRun.Rates)
+                btrCopyFile(folder + kRatesMarker, endingWithSeparator(aRun.GeneralFolder) + QStringLiteral("vexaRATE.DB"));
         } catch (const Error&) {
             if (SettingsFile)
                 SettingsFile->Close();
@@ -287,8 +286,23 @@ void RestoreArchive(const RestoreRun& aRun)
         }
     }
 
+    // The rates are in place: a failure here leaves the marker, and the next opening asks.
+    if (aRun.Rates)
+        btrDeleteFile(folder + kRatesMarker);
     for (const QString& name : QDir(files).entryList(QDir::Files | QDir::Hidden))
         moveIntoPlace(files + name, folder + name);
+}
+
+bool RatesRestorePending(const QString& aCompanyFolder)
+{
+    return btrFileExists(endingWithSeparator(aCompanyFolder) + kRatesMarker);
+}
+
+void FinishRatesRestore(const QString& aCompanyFolder, const QString& aGeneralFolder)
+{
+    const QString marker = endingWithSeparator(aCompanyFolder) + kRatesMarker;
+    btrCopyFile(marker, endingWithSeparator(aGeneralFolder) + QStringLiteral("vexaRATE.DB"));
+    btrDeleteFile(marker);
 }
 
 }  // namespace vx

@@ -7,8 +7,10 @@
 // is prepared beside the company in a temporary folder of the data folder (the tables the
 // archive lacks kept as ".dbo", the shared printer-settings and rate tables taken out), then
 // replaces the company's store in one transaction of the store; the settings are loaded again,
-// or the old store is put back when they cannot be. The other files follow by rename; the
-// archive's rates replace the shared ones when asked.
+// or the old store is put back when they cannot be. The archive's rates, when asked for, travel
+// with the books as a marker table and then replace the shared ones (the two stores share no
+// commit: a restore ended between them leaves the marker, RatesRestorePending). The other files
+// follow by rename.
 #include "platform/error/Error.h"
 
 #include <QList>
@@ -49,6 +51,13 @@ public:
 
 // Examines the archive as the restore reads it; raises EArchiveRefused.
 void CheckArchive(const QString& aArchive, const QString& aCompanyFolder);
+
+// The archive's rates wait in the company for the shared store (a restore ended between its two
+// commits): the marker table vexaRATE.RST, committed with the books.
+bool RatesRestorePending(const QString& aCompanyFolder);
+// Replaces the shared rate table by the marker in one transaction of the shared store, then
+// drops the marker.
+void FinishRatesRestore(const QString& aCompanyFolder, const QString& aGeneralFolder);
 
 struct RestoreRun {
     QString Archive;

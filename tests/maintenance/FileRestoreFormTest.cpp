@@ -4,11 +4,13 @@
 // that will not keeps itself and the company, one that will goes and the books come back.
 #include "maintenance/FileRstr.h"
 
+#include "data/BtrFiles.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
 #include "maintenance/BackupArchive.h"
+#include "maintenance/RestoreArchive.h"
 #include "shell/AccessGate.h"
 #include "shell/MessageHook.h"
 #include "support/RunCompany.h"
@@ -177,6 +179,22 @@ TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompan
     EXPECT_TRUE(form->im_OK->isVisible());
     EXPECT_FALSE(form->imSTOP->isVisible());
     EXPECT_EQ(dump(), archived);
+}
+
+TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheWindowOpens)
+{
+    // The archive's rates waiting in the company, as a restore ended between its commits leaves them.
+    vx::btrCopyFile(CompanyFolder + QStringLiteral("vexaACCT.DB"), CompanyFolder + QStringLiteral("vexaRATE.RST"));
+    ASSERT_FALSE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
+    vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) {
+        shown << r.text;
+        return int(vx::mrYes);
+    });
+    open();
+    EXPECT_EQ(shown, QStringList{QStringLiteral(
+                         "Ankstesnis atkūrimas nebaigtas: valiutų kursai neatstatyti. Atstatyti juos dabar?")});
+    EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
+    EXPECT_TRUE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
 }
 
 }  // namespace restore_form_test

@@ -142,6 +142,7 @@ TEST_P(RestoreArchive, TheArchiveBringsBackTheBooksTheSettingsAndTheFilesAndTheR
     vx::RestoreArchive(run(true));
     EXPECT_EQ(dump(folder()), archivedCompany);
     EXPECT_EQ(dump(GeneralFolder), archivedShared) << "the archive's rates, the printer settings kept";
+    EXPECT_FALSE(vx::RatesRestorePending(folder()));
 }
 
 TEST_P(RestoreArchive, ATableTheArchiveLacksIsKeptUnderItsDboName)
@@ -302,6 +303,14 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
             }
         },
         [&] {
+            if (vx::RatesRestorePending(folder())) {
+                // Only the marker's drop failed: books and rates are the archive's, and the next
+                // opening finishes.
+                vx::FinishRatesRestore(folder(), GeneralFolder);
+                EXPECT_EQ(dump(folder()), archivedCompany);
+                EXPECT_EQ(dump(GeneralFolder), archivedShared);
+                return;
+            }
             EXPECT_EQ(dump(folder()), changedCompany);
             EXPECT_EQ(dump(GeneralFolder), changedShared);
             EXPECT_EQ(folderList(folder()), folderBefore);

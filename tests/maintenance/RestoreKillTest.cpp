@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -77,12 +78,23 @@ struct Books {
     bool expectWhole()
     {
         const std::string now = dump(CompanyFolder);
-        EXPECT_TRUE(now == archived || now == changed) << "a mix of the old books and the archive's";
+        const bool restored =
+            now == archived || (vx::RatesRestorePending(CompanyFolder) && withoutMarker() == archived);
+        EXPECT_TRUE(restored || now == changed) << "a mix of the old books and the archive's";
         const QFileInfo log(CompanyFolder + QStringLiteral("vexador.sqlite-wal"));
         EXPECT_TRUE(!log.exists() || log.size() == 0) << "a log with content beside the store";
         const std::string shared = dump(GeneralFolder);
         EXPECT_TRUE(shared == archivedShared || shared == changedShared) << "the shared rates mixed";
-        return now == archived;
+        return restored;
+    }
+
+    // The company's books without the rates' marker.
+    std::string withoutMarker() const
+    {
+        QTemporaryDir copy;
+        vx::btrSnapshot(CompanyFolder, copy.path());
+        vx::btrDeleteFile(copy.filePath(QStringLiteral("vexarate.rst")));
+        return dump(copy.path());
     }
 
     vxtest::RunCompany company;
@@ -112,6 +124,14 @@ TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
             child.kill();
         }
         EXPECT_EQ(books.expectWhole(), step.committed);
+        // After the company's commit the archive's rates wait in it; the next opening applies them.
+        EXPECT_EQ(vx::RatesRestorePending(CompanyFolder), step.committed);
+        if (step.committed) {
+            EXPECT_EQ(dump(GeneralFolder), books.changedShared);
+            vx::FinishRatesRestore(CompanyFolder, GeneralFolder);
+            EXPECT_EQ(dump(GeneralFolder), books.archivedShared);
+            EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
+        }
     }
 
     std::chrono::microseconds runTime{0};
