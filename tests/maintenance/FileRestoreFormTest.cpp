@@ -6,6 +6,8 @@
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
+#include "data/KBL.h"
+#include "ledger/CompanySwitch.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
@@ -193,6 +195,25 @@ TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheWindowOp
     open();
     EXPECT_EQ(shown, QStringList{QStringLiteral(
                          "Ankstesnis atkūrimas nebaigtas: valiutų kursai neatstatyti. Atstatyti juos dabar?")});
+    EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
+    EXPECT_TRUE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
+}
+
+TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheCompanyOpens)
+{
+    vx::btrCopyFile(CompanyFolder + QStringLiteral("vexaACCT.DB"), CompanyFolder + QStringLiteral("vexaRATE.RST"));
+    int asked = 0;
+    vx::setMessageBoxAnswerer([&](const vx::MessageBoxRequest& r) {
+        asked += r.text.startsWith(QStringLiteral("Ankstesnis atkūrimas nebaigtas")) ? 1 : 0;
+        return int(asked == 1 ? vx::mrNo : vx::mrYes);
+    });
+    open_file_record_type firm{};
+    firm.Path.setRaw(String2Kbl(CompanyFolder));
+    vx::openCompany(firm);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(vx::RatesRestorePending(CompanyFolder)) << "\"Ne\" leaves the marker for the next time";
+    vx::openCompany(firm);
+    EXPECT_EQ(asked, 2);
     EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
     EXPECT_TRUE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
 }
