@@ -149,7 +149,8 @@ public:
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override
     {
-        if (aWatched != tree_->viewport() || aEvent->type() != QEvent::Paint || !nearlyEmpty())
+        // The type first: the viewport also hears of the tree's own destruction, when it is no tree any more.
+        if (aEvent->type() != QEvent::Paint || aWatched != tree_->viewport() || !nearlyEmpty())
             return false;
         QWidget* canvas = tree_->viewport();
         QPainter p(canvas);
