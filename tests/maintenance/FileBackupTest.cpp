@@ -328,7 +328,8 @@ TEST_P(FileBackup, ASessionTheServerEndsMidRunLeavesNoArchive)
     if (!GetParam().companyOnServer)
         GTEST_SKIP() << "a store file has no session";
     // Another session holds the company's catalogue until the run waits for it, then the server
-    // ends this program's sessions.
+    // ends the run's session: the one waiting, so that the test's own client, which reads the
+    // books afterwards, keeps its session.
     const std::string schema = schemaOf(folder());
     ASSERT_FALSE(schema.empty());
     std::thread cut([&] {
@@ -336,7 +337,8 @@ TEST_P(FileBackup, ASessionTheServerEndsMidRunLeavesNoArchive)
             "BEGIN; LOCK TABLE \"" + schema + "\".vx_catalogue IN ACCESS EXCLUSIVE MODE;"
             " DO $$ BEGIN FOR i IN 1..2000 LOOP PERFORM pg_stat_clear_snapshot(); EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity WHERE"
             " application_name = 'vexador' AND wait_event_type = 'Lock'); PERFORM pg_sleep(0.01); END LOOP; END $$;"
-            " SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador';"
+            " SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'vexador'"
+            " AND wait_event_type = 'Lock';"
             " COMMIT");
     });
     for (int i = 0; i < 500 && std::stoi(vxtest::PgServer::instance().query(
