@@ -58,14 +58,7 @@ protected:
     {
         vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
     }
-    void setLastStatus(db_type aDb, char aStatus)
-    {
-        TVexaBtrieve& f = file(aDb);
-        f.SetKeyNumber(TKeyNumber{1});
-        ASSERT_TRUE(f.LastRecord());
-        static_cast<char*>(f.Data())[12] = aStatus;  // Status of both sheet headers
-        f.UpdateRecord();
-    }
+    void setLastStatus(db_type aDb, char aStatus) { payroll.setLastSheetStatus(aDb, aStatus); }
     wage_payment_header_record_type stored()
     {
         const std::int32_t june = 20240630;

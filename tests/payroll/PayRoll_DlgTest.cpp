@@ -72,14 +72,7 @@ protected:
     {
         vxtest::closeWindows([this](QWidget& w) { return w.parentWidget() == &main_; });
     }
-    void setStatus(db_type aDb, char aStatus)
-    {
-        TVexaBtrieve& f = file(aDb);
-        f.SetKeyNumber(TKeyNumber{1});
-        ASSERT_TRUE(f.LastRecord());
-        static_cast<char*>(f.Data())[12] = aStatus;  // Status of both sheet headers
-        f.UpdateRecord();
-    }
+    void setStatus(db_type aDb, char aStatus) { payroll.setLastSheetStatus(aDb, aStatus); }
     void setPayDay(int aDay)
     {
         changeSettings("DEFAULT WAGES", [aDay](QByteArray& r) { r[29] = char(aDay); });

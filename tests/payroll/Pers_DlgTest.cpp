@@ -20,6 +20,7 @@
 #include "shell/PlatformFloat.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
+#include "support/LookupText.h"
 #include "support/CodeMoveLoop.h"
 #include "support/PayrollFiles.h"
 #include "support/WhenWaiting.h"
@@ -102,13 +103,7 @@ protected:
             head << aList->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         return head;
     }
-    static QStringList column(const TLookupListView* aList, int aColumn)
-    {
-        QStringList cells;
-        for (int r = 0; r < aList->model()->rowCount(); ++r)
-            cells << aList->model()->index(r, aColumn).data().toString();
-        return cells;
-    }
+    static QStringList column(const TLookupListView* aList, int aColumn) { return vxtest::lookupColumn(aList, aColumn); }
     static void clickSave(TPersonForm& f) { QTest::mouseClick(f.Button(bbiSAVE), Qt::LeftButton); }
     QString lastBox() const { return boxes.texts().isEmpty() ? QString() : boxes.texts().last(); }
 

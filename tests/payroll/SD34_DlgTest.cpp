@@ -23,6 +23,7 @@
 #include "data/SysUtils.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
+#include "support/LookupText.h"
 #include "support/OpenpyxlDump.h"
 #include "support/PayrollFiles.h"
 
@@ -96,13 +97,7 @@ protected:
         f->show();
         return f;
     }
-    static QStringList column(const TLookupListView* aList, int aColumn)
-    {
-        QStringList cells;
-        for (int r = 0; r < aList->model()->rowCount(); ++r)
-            cells << aList->model()->index(r, aColumn).data().toString();
-        return cells;
-    }
+    static QStringList column(const TLookupListView* aList, int aColumn) { return vxtest::lookupColumn(aList, aColumn); }
 
     vxtest::PayrollFiles payroll{*this};
     QTemporaryDir spool_;

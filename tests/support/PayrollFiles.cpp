@@ -6,6 +6,7 @@
 #include "ledger/LedgerRun.h"
 #include "shell/Run.h"
 
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -109,6 +110,17 @@ void PayrollFiles::addAdvanceSheet(std::int32_t aPeriodDate, std::int32_t aTrans
     h.TransNo = aTransNo;
     h.Status = 'P';
     company_.insert(dbAVHD, h);
+}
+
+void PayrollFiles::setLastSheetStatus(db_type aDb, char aStatus)
+{
+    static_assert(offsetof(wage_payment_header_record_type, Status) == offsetof(advance_header_record_type, Status));
+    TVexaBtrieve& f = file(aDb);
+    f.SetKeyNumber(TKeyNumber{1});
+    if (!f.LastRecord())
+        throw std::logic_error("no sheet");
+    static_cast<char*>(f.Data())[offsetof(advance_header_record_type, Status)] = aStatus;
+    f.UpdateRecord();
 }
 
 std::int32_t PayrollFiles::addAdvanceLine(const AdvanceLineSpec& aSpec)

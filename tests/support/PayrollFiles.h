@@ -86,6 +86,9 @@ public:
     // Returns the line's No.
     std::int32_t addAdvanceLine(const AdvanceLineSpec& aSpec);
 
+    // The Status of the last sheet by period (key 1) of aDb, dbWPHD or dbAVHD.
+    void setLastSheetStatus(db_type aDb, char aStatus);
+
     // Every advance line in the order of key 1 (its number).
     std::vector<advance_line_record_type> advanceLines();
     // The computation's context on the company's files for the sheet of aPeriodDate, with the
