@@ -529,20 +529,37 @@ QString homeCurrencyCode()
     return Kbl2String(countedTextAt(Currencies, gnrl::CurrencyEntryAt + gnrl::CurrencyCodeOffset, 3));
 }
 
-QString ownCompanyCode()
+namespace {
+
+// The own customer code of the first settings record that holds one; none raises 1087 with aSetting.
+QString ownCodeOf(const QByteArray& aFirst, int aFirstAt, const QByteArray& aSecond, int aSecondAt,
+                  const QString& aSetting)
 {
     const auto codeAt = [](const QByteArray& aRecord, int aAt) {
         code_type code{};
         code.setRaw(aRecord.mid(aAt, int(sizeof code.Chars)));
         return code.text().trimmed();
     };
-    QString code = codeAt(DefaultInvoice, gnrl::InvoiceCompanyAt);
+    QString code = codeAt(aFirst, aFirstAt);
     if (code.isEmpty())
-        code = codeAt(DefaultPurchase, gnrl::PurchaseCompanyAt);
+        code = codeAt(aSecond, aSecondAt);
     if (code.isEmpty())
-        throw EVexadorException(1087, QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> "
-                                                     "Sąskaita -> Įmonė"));
+        throw EVexadorException(1087, aSetting);
     return code;
+}
+
+}  // namespace
+
+QString ownCompanyCode()
+{
+    return ownCodeOf(DefaultInvoice, gnrl::InvoiceCompanyAt, DefaultPurchase, gnrl::PurchaseCompanyAt,
+                     QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Sąskaita -> Įmonė"));
+}
+
+QString ownPurchaseCompanyCode()
+{
+    return ownCodeOf(DefaultPurchase, gnrl::PurchaseCompanyAt, DefaultInvoice, gnrl::InvoiceCompanyAt,
+                     QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Įsigijimai -> Įmonė"));
 }
 
 bool purchasesByReceipt() { return byteAt(DefaultPurchase, gnrl::PurchaseByReceiptAt) == 'T'; }

@@ -136,6 +136,9 @@ QString homeCurrencyCode();
 // The company's own customer code, trimmed: that of "DEFAULT INVOICE", else of "DEFAULT
 // PURCHASE"; both blank raise error 1087 naming the setting.
 QString ownCompanyCode();
+// The same as the purchase side takes it: "DEFAULT PURCHASE" first, then "DEFAULT INVOICE";
+// both blank raise error 1087 naming the purchase setting.
+QString ownPurchaseCompanyCode();
 // Whether purchases are registered by their receipt date ("DEFAULT PURCHASE").
 bool purchasesByReceipt();
 

@@ -70,13 +70,15 @@ iSafFileRanges iSafRangesOf(const iSafFileContent& aFile, bool aSales)
     return r;
 }
 
-bool iSafAnonymousBuyers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers)
+bool iSafAnonymousBuyers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers, const std::function<void()>& aStep)
 {
     if (DefaultInvoice.size() <= vx::gnrl::AnonymousBuyersAt || DefaultInvoice.at(vx::gnrl::AnonymousBuyersAt) != 'N')
         return true;
     std::map<QByteArray, QString> names;  // stored code -> name as the card holds it
     bool first = true;
     for (const iSafReadInvoice& inv : aFile.Sales) {
+        if (aStep)
+            aStep();
         if (inv.Partner.Id.isEmpty())
             return true;
         const code_type code = String2Code(inv.Partner.Id);
@@ -96,10 +98,12 @@ bool iSafAnonymousBuyers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers)
     return false;
 }
 
-bool iSafNewSuppliers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers)
+bool iSafNewSuppliers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers, const std::function<void()>& aStep)
 {
     bool newSuppliers = false;
     for (const iSafReadInvoice& inv : aFile.Purchases) {
+        if (aStep)
+            aStep();
         if (inv.Partner.Id.isEmpty())
             throw EVexadorException(1133, QStringLiteral("i.SAF sąskaitai \"") + inv.Number
                                               + QStringLiteral("\" nenurodytas Tiekėjas"));

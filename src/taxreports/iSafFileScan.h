@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TVexaBtrieve;
@@ -31,10 +32,14 @@ iSafFileRanges iSafRangesOf(const iSafFileContent& aFile, bool aSales);
 
 // Whether the sales import takes its buyers as anonymous ("Taip"): the company allows it
 // (`AnonymousBuyers` not 'N'), an invoice has no buyer code or name, or one code comes with
-// two names (the first invoice's buyer also against its card).
-bool iSafAnonymousBuyers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers);
+// two names (the first invoice's buyer also against its card). aStep is called once per
+// invoice looked at.
+bool iSafAnonymousBuyers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers,
+                         const std::function<void()>& aStep = {});
 
 // The suppliers of a purchase file against the cards: raises 1133 for an invoice without a
 // supplier, 1160 for a known supplier whose registration number differs from its card's.
-// Answers whether a supplier without a card is in the file ("Nauji Tiekėjai").
-bool iSafNewSuppliers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers);
+// Answers whether a supplier without a card is in the file ("Nauji Tiekėjai"). aStep is
+// called once per invoice.
+bool iSafNewSuppliers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers,
+                      const std::function<void()>& aStep = {});

@@ -1,0 +1,382 @@
+#include "taxreports/iSafImportForm.h"
+
+#include "cashbank/StatementXml.h"
+#include "cashbank/XmlTree.h"
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
+#include "ledger/CardRecords.h"
+#include "ledger/LedgerReportForm.h"
+#include "shell/ExceptionReport.h"
+#include "shell/LookupListView.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+#include "taxreports/iSafFileScan.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWait = QStringLiteral("minutėlę...");
+constexpr int kDesignWidth = 634;  // the width the lookup's columns are drawn for
+
+QString withSeparator(const QString& aFolder)
+{
+    if (aFolder.endsWith(QLatin1Char('/')) || aFolder.endsWith(QLatin1Char('\\')))
+        return aFolder;
+    return aFolder + QDir::separator();
+}
+
+QLineEdit* summaryEdit(QWidget* aParent, const char* aName)
+{
+    auto* e = new QLineEdit(aParent);
+    e->setObjectName(QLatin1String(aName));
+    e->setReadOnly(true);
+    return e;
+}
+
+// A group of the two radios "Ne" and "Taip".
+QGroupBox* noYesBox(QWidget* aParent, const char* aName, const QString& aTitle, const char* aNo, const char* aYes,
+                    QRadioButton*& aNoButton, QRadioButton*& aYesButton)
+{
+    auto* box = new QGroupBox(aTitle, aParent);
+    box->setObjectName(QLatin1String(aName));
+    auto* row = new QHBoxLayout(box);
+    aNoButton = new QRadioButton(QStringLiteral("Ne"), box);
+    aNoButton->setObjectName(QLatin1String(aNo));
+    aYesButton = new QRadioButton(QStringLiteral("Taip"), box);
+    aYesButton->setObjectName(QLatin1String(aYes));
+    row->addWidget(aNoButton);
+    row->addWidget(aYesButton);
+    return box;
+}
+
+}  // namespace
+
+TiSAFImportForm::TiSAFImportForm(QWidget* aOwner, const QString& aName, iSafSide aSide)
+    : TPookupForm(aOwner, aName, {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT}), side_(aSide)
+{
+    const bool sales = side_ == iSafSide::Sales;
+    setWindowTitle(sales ? QStringLiteral("i.SAF išrašytų sąskaitų importas") : QStringLiteral("i.SAF gautų sąskaitų importas"));
+    if (sales)
+        OpenBtrs({dbCUST, dbACCT, dbINVC, dbWDED, dbINLN});
+    else
+        OpenBtrs({dbCUST, dbACCT, dbWDED, dbPCHD, dbPCLN});
+    buildControls();
+    if (QToolButton* run = ExecuteButton())
+        run->setToolTip(QStringLiteral("Vykdyti"));
+    vx::setReportButtons(*this, [this] { OKClick(); });
+    elCustomerCode->fBtr = Btr(dbCUST);
+    dtInvcFrDate->SetDate({});
+    dtInvcToDate->SetDate({});
+    elPath->setText(withSeparator(QDir::toNativeSeparators(HomeFolder)));
+    rzrbNo->setChecked(true);
+    rbArchiveNo->setChecked(true);
+
+    const QString code = sales ? vx::ownCompanyCode() : vx::ownPurchaseCompanyCode();
+    if (!vx::findByCode(*Btr(dbCUST), keys::CUST::Code, String2Code(code).raw()))
+        throw EVexadorException(1052, (sales ? QStringLiteral("Pardavėjas \"") : QStringLiteral("Pirkėjas \"")) + code,
+                                QString());
+    custCode = code;
+    elCustomerCode->setText(code);
+    ControlsBuilt();
+    if (QToolButton* run = ExecuteButton())
+        run->setEnabled(true);
+    PostAfterCreate();
+}
+
+TiSAFImportForm::~TiSAFImportForm() = default;
+
+void TiSAFImportForm::buildControls()
+{
+    const bool sales = side_ == iSafSide::Sales;
+    auto* layout = new QVBoxLayout(this);
+    if (NavPanel)
+        layout->addWidget(NavPanel);
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    gb = GroupBox1;
+    layout->addWidget(GroupBox1, 1);
+    auto* row = new QHBoxLayout(GroupBox1);
+    auto* left = new QVBoxLayout;
+    row->addLayout(left, 1);
+
+    auto* own = new QHBoxLayout;
+    own->addWidget(new QLabel(sales ? QStringLiteral("Prekių (paslaugų) PARDAVĖJAS")
+                                    : QStringLiteral("Prekių (paslaugų) PIRKĖJAS"),
+                              GroupBox1));
+    elCustomerCode = vx::codeEdit(GroupBox1, QStringLiteral("elCustomerCode"), QString());
+    vx::onSearch(elCustomerCode, [this] { sbCustomerClick(); });
+    own->addWidget(elCustomerCode, 1);
+    left->addLayout(own);
+
+    gbFile = new QGroupBox(QStringLiteral("Iš failo"), GroupBox1);
+    gbFile->setObjectName(QStringLiteral("gbFile"));
+    auto* file = new QVBoxLayout(gbFile);
+    elPath = new TLookupEdit(gbFile);
+    elPath->setObjectName(QStringLiteral("elPath"));
+    elPath->LeftButton()->setVisible(false);
+    elPath->RightButton()->setProperty("ImageIndex", 0);
+    connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
+    connect(elPath, &QLineEdit::textChanged, this, [this] { ePathChange(); });
+    file->addWidget(elPath);
+    lvFiles = new QTreeWidget(gbFile);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setRootIsDecorated(false);
+    lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
+    connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
+    file->addWidget(lvFiles, 1);
+    left->addWidget(gbFile, 1);
+
+    gbInvoices = new QGroupBox(sales ? QStringLiteral("IŠRAŠYTOS SĄSKAITOS") : QStringLiteral("GAUTOS SĄSKAITOS"),
+                               GroupBox1);
+    gbInvoices->setObjectName(QStringLiteral("gbInvoices"));
+    auto* grid = new QGridLayout(gbInvoices);
+    rzeFrInvoice = summaryEdit(gbInvoices, "rzeFrInvoice");
+    rzeToInvoice = summaryEdit(gbInvoices, "rzeToInvoice");
+    rzeFrCustomer = summaryEdit(gbInvoices, "rzeFrCustomer");
+    rzeToCustomer = summaryEdit(gbInvoices, "rzeToCustomer");
+    dtInvcFrDate = new TMyDateTimePicker(gbInvoices);
+    dtInvcFrDate->setObjectName(QStringLiteral("dtInvcFrDate"));
+    dtInvcToDate = new TMyDateTimePicker(gbInvoices);
+    dtInvcToDate->setObjectName(QStringLiteral("dtInvcToDate"));
+    dtInvcFrDate->setEnabled(false);
+    dtInvcToDate->setEnabled(false);
+    const auto range = [&](int aRow, const QString& aFrom, QWidget* aFr, QWidget* aTo) {
+        grid->addWidget(new QLabel(aFrom, gbInvoices), aRow, 0);
+        grid->addWidget(aFr, aRow, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Iki"), gbInvoices), aRow, 2);
+        grid->addWidget(aTo, aRow, 3);
+    };
+    range(0, QStringLiteral("Nuo sąskaitos"), rzeFrInvoice, rzeToInvoice);
+    range(1, sales ? QStringLiteral("Nuo pirkėjo") : QStringLiteral("Nuo tiekėjo"), rzeFrCustomer, rzeToCustomer);
+    range(2, QStringLiteral("Nuo datos"), dtInvcFrDate, dtInvcToDate);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    left->addWidget(gbInvoices);
+
+    auto* choices = new QHBoxLayout;
+    rzrgAnonymous = noYesBox(GroupBox1, "rzrgAnonymous",
+                             sales ? QStringLiteral("Anoniminiai Pirkėjai") : QStringLiteral("Nauji Tiekėjai"), "rzrbNo",
+                             "rzrbYes", rzrbNo, rzrbYes);
+    // The purchase side only shows what the file holds: unknown suppliers are always created.
+    rzrgAnonymous->setEnabled(sales);
+    choices->addWidget(rzrgAnonymous);
+    gbCheckArchive = noYesBox(GroupBox1, "gbCheckArchive", QStringLiteral("Atsarginė kopija yra"), "rbArchiveNo",
+                              "rbArchiveYes", rbArchiveNo, rbArchiveYes);
+    for (QRadioButton* b : {rbArchiveNo, rbArchiveYes})
+        connect(b, &QRadioButton::clicked, this, [this] { gbCheckArchiveClick(); });
+    choices->addWidget(gbCheckArchive);
+    left->addLayout(choices);
+
+    tvXML = new QTreeWidget(GroupBox1);
+    tvXML->setObjectName(QStringLiteral("tvXML"));
+    tvXML->setHeaderHidden(true);
+    row->addWidget(tvXML, 1);
+
+    lStatus = new QLabel(this);
+    lStatus->setObjectName(QStringLiteral("StatusPanel"));
+    lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(lStatus);
+    resize(880, 560);
+}
+
+void TiSAFImportForm::CreateForm()
+{
+    TPookupForm::CreateForm();
+    update();
+}
+
+void TiSAFImportForm::CopyStart()
+{
+    if (!reading_ && !choosingFolder_ && !customerPicker_.Open())
+        OKClick();
+}
+
+bool TiSAFImportForm::FormClose()
+{
+    if (reading_ || choosingFolder_)
+        return false;
+    return TPookupForm::FormClose();
+}
+
+void TiSAFImportForm::setStatus(const QString& aText) { lStatus->setText(aText); }
+
+QString TiSAFImportForm::StatusText() const { return lStatus->text(); }
+
+// ---- The folder and its files ----------------------------------------------------------------
+
+void TiSAFImportForm::sbPathClick()
+{
+    if (reading_ || choosingFolder_ || inProgress || customerPicker_.Open())
+        return;
+    const QString current = elPath->text();
+    QString chosen;
+    {
+        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
+        chosen = SelectFolder(side_ == iSafSide::Sales ? QStringLiteral("i.SAF išrašytų sąskaitų katalogas")
+                                                       : QStringLiteral("i.SAF gautų sąskaitų katalogas"),
+                              current);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(current))
+        return;
+    elPath->setText(withSeparator(QDir::toNativeSeparators(QDir::cleanPath(chosen))));
+}
+
+void TiSAFImportForm::ePathChange()
+{
+    lvFiles->clear();
+    for (const iSafFileRow& f : ListXmlFiles(elPath->text()))
+        new QTreeWidgetItem(lvFiles, {f.Caption, f.Date, QString::number(f.SizeKb)});
+    if (QToolButton* run = ExecuteButton())
+        run->setEnabled(false);
+    clearSummary();
+}
+
+void TiSAFImportForm::clearSummary()
+{
+    for (QLineEdit* e : {rzeFrInvoice, rzeToInvoice, rzeFrCustomer, rzeToCustomer})
+        e->clear();
+    dtInvcFrDate->SetDate({});
+    dtInvcToDate->SetDate({});
+}
+
+// ---- Reading a file --------------------------------------------------------------------------
+
+void TiSAFImportForm::lvFilesClick()
+{
+    if (reading_ || inProgress || choosingFolder_)
+        return;
+    if (QToolButton* run = ExecuteButton())
+        run->setEnabled(false);
+    errFlag = false;
+    const QTreeWidgetItem* row = lvFiles->currentItem();
+    if (!row)
+        return;
+    clearSummary();
+    const QString path = row->text(0);
+    if (!QFileInfo(path).isFile())
+        return;
+    readFile(path);
+    if (!errFlag)
+        gbCheckArchiveClick();
+}
+
+void TiSAFImportForm::readFile(const QString& aPath)
+{
+    reading_ = true;
+    // What was read before is gone whatever this file turns out to be.
+    document_.reset();
+    documentPath_.clear();
+    tvXML->clear();
+    setStatus(QString());
+    struct End {
+        TiSAFImportForm* f;
+        ~End()
+        {
+            f->ProgressStop();
+            f->reading_ = false;
+        }
+    } end{this};
+    ProgressStartAnimated(kWait);
+    try {
+        document_ = readISafFile(aPath);
+    } catch (const EiSafFileError& e) {
+        errFlag = true;
+        ShowError(e.message());
+        return;
+    }
+    documentPath_ = aPath;
+    try {
+        vx::ShowXmlFile(aPath, tvXML, vx::XmlTreeExpand::All);
+        if (tvXML->topLevelItemCount() > 0) {
+            tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
+            tvXML->setFocus();
+        }
+    } catch (const EBankStatementError& e) {
+        // The file was read; only its picture is missing (a file above the tree's own limit).
+        setStatus(e.message());
+    }
+    const iSafFileRanges r = iSafRangesOf(*document_, side_ == iSafSide::Sales);
+    rzeFrCustomer->setText(r.FrPartner);
+    rzeToCustomer->setText(r.ToPartner);
+    rzeFrInvoice->setText(r.FrInvoice);
+    rzeToInvoice->setText(r.ToInvoice);
+    dtInvcFrDate->SetDate(IntDate2DateTime(r.FrDate));
+    dtInvcToDate->SetDate(IntDate2DateTime(r.ToDate));
+    ProgressStop();
+    scan();
+}
+
+void TiSAFImportForm::scan()
+{
+    const bool sales = side_ == iSafSide::Sales;
+    ProgressStart(kWait, int(std::max<size_t>(1, (sales ? document_->Sales : document_->Purchases).size())));
+    if (!sales)
+        rzrbNo->setChecked(true);
+    int step = 0;
+    const auto stepped = [this, &step] { ProgressStep(++step); };
+    try {
+        const bool yes = sales ? iSafAnonymousBuyers(*document_, *Btr(dbCUST), stepped)
+                               : iSafNewSuppliers(*document_, *Btr(dbCUST), stepped);
+        (yes ? rzrbYes : rzrbNo)->setChecked(true);
+    } catch (const std::exception& e) {
+        // Any fault refuses the file: a check that did not finish must not let Execute on.
+        errFlag = true;
+        if (const auto* own = dynamic_cast<const EVexadorException*>(&e))
+            setStatus(own->message());
+        ShowException(e);
+    }
+}
+
+// ---- Execute's enabling ----------------------------------------------------------------------
+
+bool TiSAFImportForm::fileRowReady() const
+{
+    const QTreeWidgetItem* row = lvFiles->currentItem();
+    return row && document_ && row->text(0) == documentPath_ && QFileInfo(row->text(0)).isFile();
+}
+
+void TiSAFImportForm::gbCheckArchiveClick()
+{
+    if (QToolButton* run = ExecuteButton())
+        run->setEnabled(rbArchiveYes->isChecked() && !errFlag && !reading_ && fileRowReady());
+}
+
+// ---- The partner lookup ----------------------------------------------------------------------
+
+void TiSAFImportForm::sbCustomerClick()
+{
+    if (reading_ || choosingFolder_ || inProgress || customerPicker_.Open())
+        return;
+    const int w = std::max(width(), 1);
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Code;
+    r.Start = elCustomerCode->text();
+    r.Columns = {{QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas")},
+                 {w * 90 / kDesignWidth, w * 90 / kDesignWidth, w * 300 / kDesignWidth},
+                 [](const void* aRecord, TLookupItem& aItem) {
+                     const auto& c = *static_cast<const customer_record_type*>(aRecord);
+                     aItem.Caption = c.Code.text();
+                     aItem.SubItems << c.Proprty.text() << c.Name.text();
+                 }};
+    r.Picked = [this](const void* aRecord) {
+        elCustomerCode->setText(static_cast<const customer_record_type*>(aRecord)->Code.text().trimmed());
+    };
+    customerPicker_.Start(GroupBox1, "LookupFromCustomer", r);
+}
