@@ -6,6 +6,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -212,42 +213,18 @@ void TMsgForm::EditSave()
         SetData();
 }
 
-void TMsgForm::closeLookup()
-{
-    if (LookupMsg) {
-        LookupMsg->LookupEnd();
-        LookupMsg->deleteLater();
-        LookupMsg = nullptr;
-    }
-    mDescription->setVisible(true);
-}
-
 void TMsgForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
     if (ldMode != ldLOOKUP)
         return;
-    closeLookup();
-    LookupMsg = new TLookupListView(mDescription->parentWidget());
-    LookupMsg->setObjectName(QStringLiteral("LookupMsg"));
-    LookupMsg->setGeometry(mDescription->geometry());
-    LookupMsg->setColumns({QStringLiteral("Vardas"), QStringLiteral("Pranešimas"), QStringLiteral("Turinys")},
-                          {86, 75, 400});
-    LookupMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) { vx::fillNoteRow(record(), item); };
-    LookupMsg->OnDblClick = [this](TLookupListView* view) {
-        const int32_t pos = view->selectedPosition();
-        closeLookup();
-        if (!ShowRecordAt(pos))
-            RereadPosition();
-    };
-    LookupMsg->OnCancel = [this](TLookupListView*) {
-        closeLookup();
-        RereadPosition();
-        SetData();
-    };
-    mDescription->setVisible(false);
-    LookupMsg->show();
-    LookupMsg->LookupStart(ldBtr, aKeyNum, aKey, 0);
-    LookupMsg->setFocus();
+    const auto row = [this](const void*, TLookupItem& item) { vx::fillNoteRow(record(), item); };
+    // The list stands in the text's place.
+    browser_.Start(vx::inPlaceOf(mDescription), "LookupMsg",
+                   vx::cardBrowseRequest(*this, aKeyNum, aKey,
+                                         {{QStringLiteral("Vardas"), QStringLiteral("Pranešimas"),
+                                           QStringLiteral("Turinys")},
+                                          {86, 75, 400},
+                                          row}));
 }
 
 namespace {

@@ -5,8 +5,8 @@
 // A note's code is unique (key 1). UI thread only.
 #include "data/Msg_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -54,10 +54,11 @@ public:
     TLookupEdit* eLookupCode = nullptr;
     QRadioButton* trgWarning[4] = {};
     TxMemo* mDescription = nullptr;
-    QPointer<TLookupListView> LookupMsg;
+    TLookupListView* LookupMsg = nullptr;
     code_type oldCode{};
 
 private:
     message_record_type& record();
-    void closeLookup();
+
+    vx::RecordPicker browser_{*this, LookupMsg};
 };

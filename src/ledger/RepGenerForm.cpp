@@ -12,6 +12,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
+#include "shell/RecordBrowser.h"
 #include "shell/Report.h"
 
 #include <QAbstractButton>
@@ -682,47 +683,19 @@ void TRepGeneratorForm::eFormCodeChange()
     }
 }
 
-void TRepGeneratorForm::closeFormList()
-{
-    if (LookupForm) {
-        LookupForm->LookupEnd();
-        LookupForm->deleteLater();
-        LookupForm = nullptr;
-    }
-    gbReport->setVisible(true);
-}
-
 void TRepGeneratorForm::sbFormClick()
 {
     if (ldMode != ldLOOKUP || !ldBtr)
         return;
-    closeFormList();
-    LookupForm = new TLookupListView(gbReport->parentWidget());
-    LookupForm->setObjectName(QStringLiteral("LookupForm"));
-    LookupForm->setGeometry(gbReport->geometry());
-    LookupForm->setColumns({QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")}, {90, 400});
-    LookupForm->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        const auto& h = *Cur<report_header_record_type>(dbRPHD);
+    const auto row = [](const void* aRecord, TLookupItem& item) {
+        const auto& h = *static_cast<const report_header_record_type*>(aRecord);
         item.Caption = h.Code.text();
         item.SubItems = {h.Title.text()};
     };
-    LookupForm->OnDblClick = [this](TLookupListView* view) {
-        const int32_t pos = view->chosenPosition();
-        closeFormList();
-        if (!ShowRecordAt(pos)) {
-            RereadPosition();
-            SetData();
-        }
-    };
-    LookupForm->OnCancel = [this](TLookupListView*) {
-        closeFormList();
-        RereadPosition();
-        SetData();
-    };
-    gbReport->setVisible(false);
-    LookupForm->show();
-    LookupForm->LookupStart(ldBtr, keys::RPHD::Code, elFormCode->text().trimmed(), 0);
-    LookupForm->setFocus();
+    // The list stands in the report's place.
+    formList_.Start(vx::inPlaceOf(gbReport), "LookupForm",
+                    vx::cardBrowseRequest(*this, keys::RPHD::Code, elFormCode->text().trimmed(),
+                                          {{QStringLiteral("Vardas"), QStringLiteral("Pavadinimas")}, {90, 400}, row}));
 }
 
 // ---- The lists -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // The account page asks the chart of accounts for an account (ledger/Accounts.h). UI thread only.
 #include "ledger/RepGener.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <array>
@@ -92,7 +93,7 @@ public:
     QListWidget* lbLines = nullptr;
     QListWidget* lbReport = nullptr;
     QTabWidget* pgLine = nullptr;
-    QPointer<TLookupListView> LookupForm;
+    TLookupListView* LookupForm = nullptr;
 
     QButtonGroup* var_rgVariable = nullptr;
     QLineEdit* var_eDescr = nullptr;
@@ -137,10 +138,10 @@ private:
     void applyPrintItems();
     void setLineButtons(bool aLineRow);
     void insertEmptyLine(int aIndex);
-    void closeFormList();
     QList<QWidget*> pageControls() const;
 
     vx::ReportPreview preview_;
+    vx::RecordPicker formList_{*this, LookupForm};
     bool lineEditing_ = false;
     bool accountKnown_ = true;  // the account edit holds a code of the chart (or was not changed)
 };

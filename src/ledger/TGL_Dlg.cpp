@@ -914,44 +914,19 @@ void TGLForm::sbAccountClick()
     vx::AskChartForAccount(parentWidget(), Cell(colAccount, selRow_));
 }
 
-void TGLForm::closeLookup()
+void TGLForm::leaveBrowser()
 {
-    if (Lookup) {
-        Lookup->LookupEnd();
-        Lookup->deleteLater();
-        Lookup = nullptr;
-        RestoreButtonsAndSize();
-    }
-    sgTrans->setVisible(true);
     if (NavPanel)
         NavPanel->setEnabled(true);
     RereadPosition();
 }
 
-void TGLForm::startBrowser(TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart, const QStringList& aColumns,
-                           const QList<int>& aWidths)
+void TGLForm::startBrowser(vx::PickRequest aRequest)
 {
-    if (Lookup)
-        closeLookup();
-    Lookup = new TLookupListView(sgTrans->parentWidget());
-    Lookup->setObjectName(QStringLiteral("Lookup"));
-    Lookup->setGeometry(sgTrans->geometry());
-    Lookup->setColumns(aColumns, aWidths);
-    sgTrans->setVisible(false);
-    Lookup->OnCancel = [this](TLookupListView*) { closeLookup(); };
-    // The panel serves the browser while it is shown: Cancel leaves the browser, not the entry.
-    SaveButtonsAndSize();
-    SetLookupButtons(Lookup);
-    Lookup->show();
-    browserFile_ = aFile;
-    browserKey_ = aKey;
-    browserStart_ = aStart;
-}
-
-void TGLForm::runBrowser()
-{
-    Lookup->LookupStart(browserFile_, browserKey_, browserStart_, 0);
-    Lookup->setFocus();
+    // The browser stands in the lines' place; the panel serves it meanwhile, so Cancel leaves
+    // the browser, not the entry.
+    aRequest.Cancelled = [this] { leaveBrowser(); };
+    browser_.Start(vx::inPlaceOf(sgTrans), "Lookup", aRequest);
 }
 
 void TGLForm::transactionRow(TLookupItem& aItem)
@@ -998,21 +973,22 @@ void TGLForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
         widths = {64, 86, 64, 50, 26, 90, 560};
         break;
     }
-    startBrowser(ldBtr, aKeyNum, aKey, columns, widths);
-    Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) { transactionRow(item); };
-    Lookup->OnDblClick = [this](TLookupListView* view) {
-        const int32_t pos = view->selectedPosition();
-        const TKeyNumber key = view->KeyNo();
-        closeLookup();
-        if (pos != 0 && ldBtr->GetDirect(pos)) {
-            ldBtr->SetKeyNumber(key);
-            ldDataRef = pos;
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = aKeyNum;
+    r.Start = aKey;
+    r.Columns = {columns, widths, [this](const void*, TLookupItem& item) { transactionRow(item); }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aPickedKey) {
+        leaveBrowser();
+        if (ldBtr->GetShown(aPosition)) {
+            ldBtr->SetKeyNumber(aPickedKey);
+            ldDataRef = aPosition;
             ldBtr->ldPosition = ldpMIDDLE;
             SetData();
             SetNavButtons();
         }
     };
-    runBrowser();
+    startBrowser(r);
 }
 
 void TGLForm::sbDbJournalClick()
@@ -1027,30 +1003,32 @@ void TGLForm::sbDbJournalClick()
         columns << QString::number(end / 10000);
         widths << 60;
     }
-    startBrowser(Btr(dbGLJL), keys::GLJL::Code, eJournal->text(), columns, widths);
-    Lookup->OnCheckData = [this](TLookupListView*, bool& accept) {
-        accept = static_cast<const gl_journal_record_type*>(Btr(dbGLJL)->Data())->_type != jkSYSTEM;
+    vx::PickRequest r;
+    r.File = Btr(dbGLJL);
+    r.Key = keys::GLJL::Code;
+    r.Start = eJournal->text();
+    r.Accept = [](const void* aRecord) {
+        return static_cast<const gl_journal_record_type*>(aRecord)->_type != jkSYSTEM;
     };
-    Lookup->OnSetData = [this, years](TLookupListView*, TLookupItem& item) {
-        const auto& j = *static_cast<const gl_journal_record_type*>(Btr(dbGLJL)->Data());
-        item.Caption = j.Code.text();
-        item.SubItems = {QString(QLatin1Char(j._type))};
-        for (int y = 0; y < years; ++y)
-            item.SubItems << QString::number(j.LastTrans[y]);
-    };
-    Lookup->OnDblClick = [this](TLookupListView* view) {
-        const int32_t pos = view->selectedPosition();
+    r.Columns = {columns, widths, [years](const void* aRecord, TLookupItem& item) {
+                     const auto& j = *static_cast<const gl_journal_record_type*>(aRecord);
+                     item.Caption = j.Code.text();
+                     item.SubItems = {QString(QLatin1Char(j._type))};
+                     for (int y = 0; y < years; ++y)
+                         item.SubItems << QString::number(j.LastTrans[y]);
+                 }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
         TVexaBtrieve* journals = Btr(dbGLJL);
         QString code;
         int32_t next = 0;
-        if (pos != 0 && journals->GetDirect(pos)) {
+        if (journals->GetShown(aPosition)) {
             const auto& j = *static_cast<const gl_journal_record_type*>(journals->Data());
             code = j.Code.text();
             const uint8_t y = PeriodYearIndex(dateOf(dtDate));
             if (y != NoPeriodYear)
                 next = j.LastTrans[y] + 1;
         }
-        closeLookup();
+        leaveBrowser();
         eJournal->setText(code);
         eJournal->setModified(true);
         if (code != entry_->oldJournal.text() && next != 0)
@@ -1059,23 +1037,25 @@ void TGLForm::sbDbJournalClick()
             lNumber->setText(QString::number(CurGlTh().TransNo));
         eJournalChange();
     };
-    runBrowser();
+    startBrowser(r);
 }
 
 void TGLForm::sbDescrClick()
 {
     if (ldMode == ldLOOKUP)
         return;
-    startBrowser(Btr(dbMSG), keys::MSG::Code, QString(), {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
-                 {86, 75, 400});
-    Lookup->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        vx::fillNoteRow(*static_cast<const message_record_type*>(Btr(dbMSG)->Data()), item);
-    };
-    Lookup->OnDblClick = [this](TLookupListView* view) {
-        const int32_t pos = view->selectedPosition();
+    vx::PickRequest r;
+    r.File = Btr(dbMSG);
+    r.Key = keys::MSG::Code;
+    r.Columns = {{QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")},
+                 {86, 75, 400},
+                 [](const void* aRecord, TLookupItem& item) {
+                     vx::fillNoteRow(*static_cast<const message_record_type*>(aRecord), item);
+                 }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
         TVexaBtrieve* notes = Btr(dbMSG);
         QString note;
-        if (pos != 0 && notes->GetDirect(pos)) {
+        if (notes->GetShown(aPosition)) {
             const auto& m = *static_cast<const message_record_type*>(notes->Data());
             QStringList lines;
             for (const auto& line : m.Description)
@@ -1084,7 +1064,7 @@ void TGLForm::sbDescrClick()
                 lines.removeLast();
             note = lines.join(QLatin1Char('\n'));
         }
-        closeLookup();
+        leaveBrowser();
         if (note.isEmpty())
             return;
         mDescription->setPlainText(vx::noteBeforeText(mDescription->toPlainText(), note));
@@ -1093,7 +1073,7 @@ void TGLForm::sbDescrClick()
             sBtns[bbiSAVE]->setEnabled(true);
         mDescription->setFocus();
     };
-    runBrowser();
+    startBrowser(r);
 }
 
 namespace {

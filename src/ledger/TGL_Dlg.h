@@ -7,8 +7,8 @@
 // main window's action and by documents (see ledger/GlLink.h); UI thread only.
 #include "ledger/GlEntry.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
-#include <QPointer>
 #include <memory>
 
 class QLabel;
@@ -93,7 +93,7 @@ public:
     QToolButton* sbAccount = nullptr;
     QToolButton* sbCalc = nullptr;
     // The open browser (transactions, journals or notes), none when closed.
-    QPointer<TLookupListView> Lookup;
+    TLookupListView* Lookup = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -116,17 +116,14 @@ private:
     void setKindRadio(char aKind, bool aEnabled);
     char kindFromRadio() const;
     void onPicked(std::intptr_t wParam, std::intptr_t lParam);
-    void closeLookup();
-    void startBrowser(TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart, const QStringList& aColumns,
-                      const QList<int>& aWidths);
-    void runBrowser();
+    // After a browser went: the panel back and the entry's record read again.
+    void leaveBrowser();
+    void startBrowser(vx::PickRequest aRequest);
     void transactionRow(TLookupItem& aItem);
 
     std::unique_ptr<vx::GlEntry> entry_;
     int selCol_ = -1;
     int selRow_ = -1;
     bool filling_ = false;  // cells being written by the form, not typed
-    TxBtrieve* browserFile_ = nullptr;
-    TKeyNumber browserKey_ = keys::First;
-    QString browserStart_;
+    vx::RecordPicker browser_{*this, Lookup};
 };

@@ -1,11 +1,12 @@
 #include "shell/RecordPicker.h"
 
 #include "data/Comps.h"
+#include "data/VxError.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordSearch.h"
 
-#include <QLayout>
+#include <QBoxLayout>
 
 namespace vx {
 
@@ -14,6 +15,20 @@ RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(
 RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList)
     : form_(aForm), list_(aList), kept_(true)
 {
+}
+
+PickPlace inPlaceOf(QWidget* aWidget)
+{
+    PickPlace place{.Box = aWidget->parentWidget(), .InLayout = true, .Covered = {aWidget}};
+    place.Lay = [aWidget](TLookupListView* aList) {
+        auto* box = qobject_cast<QBoxLayout*>(aWidget->parentWidget()->layout());
+        const int at = box ? box->indexOf(aWidget) : -1;
+        if (at < 0)
+            throw AssertionFailure(QStringLiteral("LOOKUP ERROR -> ") + aWidget->objectName() +
+                                   QStringLiteral(" not in its box's layout"));
+        box->insertWidget(at, aList, box->stretch(at));
+    };
+    return place;
 }
 
 bool RecordPicker::Open() const { return list_ && (!kept_ || list_->browsing()); }

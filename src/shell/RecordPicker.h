@@ -58,6 +58,10 @@ struct PickPlace {
     std::function<void(TLookupListView*)> Lay{};
 };
 
+// In the place of aWidget in its parent's box layout (with its stretch), aWidget hidden
+// meanwhile.
+PickPlace inPlaceOf(QWidget* aWidget);
+
 // A list the dialog keeps from one pick to the next (made with vx::makeRecordBrowser and
 // already in its box's layout, so it always stands in place): shown and enabled only while it
 // picks.

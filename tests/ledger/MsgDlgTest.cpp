@@ -9,7 +9,9 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,39 @@ TEST_F(TMsgFormTest, DeleteRemovesTheNote)
     boxes.queueAnswer(vx::mrYes);
     form->Delete();
     EXPECT_TRUE(notes().empty());
+}
+
+TEST_F(TMsgFormTest, CodeSearchListStandsInTheTextsPlaceAndShowsThePick)
+{
+    add(QStringLiteral("AAA"), QStringLiteral("a"));
+    add(QStringLiteral("BBB"), QStringLiteral("b"));
+    add(QStringLiteral("CCC"), QStringLiteral("c"));
+    const auto search = [this](const QString& from) {
+        form->eLookupCode->setText(from);
+        form->eLookupCode->RightButton()->trigger();
+        QApplication::processEvents();
+    };
+
+    search(QStringLiteral("B"));
+    ASSERT_TRUE(form->LookupMsg);
+    EXPECT_TRUE(form->mDescription->isHidden());
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    ASSERT_FALSE(form->LookupMsg->RecList().empty());
+    form->Button(bbiSAVE)->click();  // the row the list starts on
+    EXPECT_FALSE(form->LookupMsg);
+    EXPECT_FALSE(form->mDescription->isHidden());
+    EXPECT_EQ(form->eLookupCode->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(form->mDescription->toPlainText(), QStringLiteral("b"));
+    EXPECT_EQ(form->Button(bbiSAVE)->toolTip(), TLookupForm::ButtonHint(bbiSAVE));
+
+    search(QStringLiteral("C"));
+    ASSERT_TRUE(form->LookupMsg);
+    form->Button(bbiCANCEL)->click();
+    EXPECT_FALSE(form->LookupMsg);
+    EXPECT_EQ(form->eLookupCode->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(form->mDescription->toPlainText(), QStringLiteral("b"));
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST(MsgDlg, WarningNamesAndNotesInFront)

@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "support/BtrieveFault.h"
@@ -92,6 +93,39 @@ TEST_F(RepGeneratorFormTest, IsRegisteredAndShowsTheFirstForm)
         tabs << form->pgLine->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Tuščia", "Kintamasis", "Naujas psl.", "Sąskaita", "Išraiška", "Kartoti",
                                  "Pabraukti", "Aprašymas"}));
+}
+
+// The code's list stands in the report's place: a pick shows the chosen form, a cancel the
+// form shown before.
+TEST_F(RepGeneratorFormTest, TheFormListShowsThePickedForm)
+{
+    addReportForm(*this, reportHeader({.Code = "PEL", .Title = "Pelnas"}), {descriptionLine("PAJAMOS")});
+    open();
+    ASSERT_EQ(form->elFormCode->text(), QStringLiteral("BAL"));
+    const auto openList = [this](const QString& aFrom) {
+        form->elFormCode->setText(aFrom);
+        form->sbFormClick();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->gbReport->isHidden());
+        return form->LookupForm;
+    };
+
+    ASSERT_NE(openList(QStringLiteral("BAL")), nullptr);
+    ASSERT_EQ(form->LookupForm->RecList().size(), 2u);
+    form->LookupForm->selectRow(1);
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->LookupForm, nullptr);
+    EXPECT_FALSE(form->gbReport->isHidden());
+    EXPECT_EQ(form->elFormCode->text(), QStringLiteral("PEL"));
+    EXPECT_EQ(form->sFormName->text(), QStringLiteral("Pelnas"));
+    EXPECT_EQ(form->LineList.Count(), 1);
+
+    ASSERT_NE(openList(QStringLiteral("BAL")), nullptr);
+    form->Button(bbiCANCEL)->click();
+    EXPECT_EQ(form->LookupForm, nullptr);
+    EXPECT_EQ(form->elFormCode->text(), QStringLiteral("PEL"));
+    EXPECT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join('|'));
 }
 
 TEST_F(RepGeneratorFormTest, SavingWithoutChangesLeavesEveryLine)
