@@ -20,6 +20,7 @@
 #include "payroll/PaySheet.h"
 #include "payroll/PersonLink.h"
 #include "payroll/SheetDialog.h"
+#include "payroll/SheetLineList.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -49,35 +50,20 @@ namespace {
 
 const bool advanceFormRegistered = registerDialogClass<TAdvanceForm>(QStringLiteral("TAdvanceForm"));
 
-
-bool sameAdvanceLine(const advance_line_record_type& a, const advance_line_record_type& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
 TAdvanceForm::TAdvanceForm(QWidget* aOwner)
-    : TLookupForm(aOwner, QStringLiteral("AdvanceForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiNEXT, bbiLAST,
-                   bbiPRINT, bbiCANCEL}),
+    : TSheetForm(aOwner, QStringLiteral("AdvanceForm"),
+                 {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiNEXT, bbiLAST,
+                  bbiPRINT, bbiCANCEL}),
       lnList_(std::make_unique<TAdvanceLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Avansai"));
     buildControls();
     ControlsBuilt();
-    if (QToolButton* alt = Button(bbiALT_EDIT)) {
-        alt->setToolTip(QStringLiteral("Paredaguoti"));
-        connect(alt, &QToolButton::clicked, this, [this] { AltEditStart(); });
-    }
+    connectSheetButtons();
     if (QToolButton* save = Button(bbiSAVE))
         save->setToolTip(QStringLiteral("Išsaugoti"));
-    if (QToolButton* cancel = Button(bbiCANCEL))
-        cancel->setToolTip(QStringLiteral("Grįžti"));
-    if (QToolButton* reg = Button(bbiREG_GL)) {
-        reg->setToolTip(QStringLiteral("Užregistruoti bendrajame žurnale"));
-        connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
-    }
     if (QToolButton* print = Button(bbiPRINT)) {
         print->setToolTip(QStringLiteral("Spausdinti"));
         connect(print, &QToolButton::clicked, this, [this, print] { F2Click(print); });
@@ -90,65 +76,19 @@ TAdvanceForm::~TAdvanceForm() = default;
 void TAdvanceForm::buildControls()
 {
     resize(560, 480);
-    GroupBox1 = vx::addFieldsBox(this, 48);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(GroupBox1);
-    g->setContentsMargins(6, 6, 6, 0);
-    elPeriod = new TLookupEdit(GroupBox1);
-    elPeriod->setObjectName(QStringLiteral("elPeriod"));
-    elPeriod->setMaxLength(7);
-    vx::setControlTag(elPeriod, vx::tagSearch);
-    elPeriod->LeftButton()->setVisible(false);
-    elPeriod->RightButton()->setProperty("ImageIndex", 0);
-    connect(elPeriod->RightButton(), &QAction::triggered, this, [this] { sbWagesClick(); });
-    connect(elPeriod, &QLineEdit::textChanged, this, [this] { ePeriodChange(); });
-    sPeriod = new QLabel(GroupBox1);
-    auto* payPlace = new QWidget(GroupBox1);
-    vx::setControlTag(payPlace, vx::tagData);
-    payPlace->setFixedHeight(21);
-    payPlace->setMinimumWidth(110);
-    g->addWidget(new QLabel(QStringLiteral("Laikotarpis"), GroupBox1), 0, 0);
-    g->addWidget(elPeriod, 0, 1);
-    g->addWidget(sPeriod, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Išmokėjimo data"), GroupBox1), 0, 3);
-    g->addWidget(payPlace, 0, 4);
-    dtPayDate = new TDemoDate(payPlace);
-    dtPayDate->GetControl()->setObjectName(QStringLiteral("dtPayDate"));
-    dtPayDate->setOnChange([this](QObject*) { markChanged(); });
-
-    auto* status = new QGroupBox(QStringLiteral("Būvis"), GroupBox1);
-    auto* statusRow = new QHBoxLayout(status);
-    rgStatus = new QButtonGroup(this);
-    const QStringList statuses{QStringLiteral("Paruoštas"), QStringLiteral("Išmokėtas")};
-    for (int i = 0; i < 2; ++i) {
-        auto* r = new QRadioButton(statuses[i], status);
-        rgStatus->addButton(r, i);
-        statusRow->addWidget(r);
-    }
-    connect(rgStatus, &QButtonGroup::idClicked, this, [this] { markChanged(); });
-    g->addWidget(status, 1, 0, 1, 5);
-
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    sHeader1 = new QLabel(GroupBox1);
-    sTotal = new QLabel(GroupBox1);
-    lbLines = new QListWidget(GroupBox1);
-    lbLines->setObjectName(QStringLiteral("lbLines"));
-    for (QWidget* w : {static_cast<QWidget*>(sHeader1), static_cast<QWidget*>(sTotal), static_cast<QWidget*>(lbLines)})
-        w->setFont(fixed);
-    for (QLabel* l : {sHeader1, sTotal})
-        l->setContentsMargins(lbLines->frameWidth() + 2, 0, 0, 0);
-    connect(lbLines, &QListWidget::currentRowChanged, this, [this](int row) { LineSelect(row); });
-    g->addWidget(sHeader1, 2, 0, 1, 5);
-    g->addWidget(lbLines, 3, 0, 1, 5);
-    g->addWidget(sTotal, 4, 0, 1, 5);
-    sRegistered = new QLabel(GroupBox1);
-    sRegistered->setObjectName(QStringLiteral("sRegistered"));
-    g->addWidget(sRegistered, 5, 0, 1, 5);
-    g->setRowStretch(3, 1);
-    g->setColumnStretch(2, 1);
+    QGridLayout* g = buildSheetBox(QStringLiteral("Išmokėtas"), 5);
+    addSheetList(g, 2, 5);
 }
 
 advance_header_record_type& TAdvanceForm::header() const { return *Cur<advance_header_record_type>(dbAVHD); }
+
+TSheetForm::SheetHead TAdvanceForm::head() const
+{
+    const advance_header_record_type& h = header();
+    return {h.PeriodDate, h.TransNo, h.Status};
+}
+
+void TAdvanceForm::clearShownTransNo() { header().TransNo = 0; }
 
 void TAdvanceForm::CreateForm()
 {
@@ -156,41 +96,25 @@ void TAdvanceForm::CreateForm()
     ldBtr = Btr(dbAVHD);
     ldBtr->SetKeyNumber(keys::AVHD::PeriodDate);
     elPeriod->fBtr = Btr(dbAVHD);
-    Clear();
-    SetMode(ldLOOKUP);
-    LastItem();
-    if (ldBtr->ldPosition == ldpEMPTY)
-        SetData();
-    SetStretched(strHORIZONTAL | strVERTICAL);
-    TLookupForm::CreateForm();
+    showLastSheet();
 }
 
 void TAdvanceForm::Clear()
 {
-    TLookupForm::Clear();
+    TSheetForm::Clear();
     lnList_->FreeAll();
-    vx::checkRadio(rgStatus, 0);
-    oldPeriod = 0;
-    iSel = -1;
 }
 
 std::vector<advance_line_record_type> TAdvanceForm::Lines() const
 {
-    std::vector<advance_line_record_type> lines;
-    for (const advance_line_class_type* l : *lnList_)
-        lines.push_back(l->Line);
-    return lines;
+    return vx::linesOf<advance_line_record_type>(*lnList_);
 }
+
+int TAdvanceForm::lineCount() const { return lnList_->Count(); }
 
 void TAdvanceForm::setLines(const std::vector<advance_line_record_type>& aLines, const char* aRefusal)
 {
-    lnList_->FreeAll();
-    for (const advance_line_record_type& l : aLines) {
-        auto item = std::make_unique<advance_line_class_type>();
-        item->Line = l;
-        if (lnList_->Insert(std::move(item)))
-            throw EVexadorException(1133, QString::fromLatin1(aRefusal));
-    }
+    vx::refillLines<advance_line_class_type>(*lnList_, aLines, aRefusal);
     showSheet();
 }
 
@@ -206,11 +130,6 @@ void TAdvanceForm::showSheet()
         lbLines->setCurrentRow(iSel);
     else
         iSel = -1;
-}
-
-void TAdvanceForm::registeredText()
-{
-    sRegistered->setText(ldMode == ldLOOKUP ? vx::sheetLinkText(*Btr(dbGLTH), header().TransNo) : QString());
 }
 
 void TAdvanceForm::SetData()
@@ -256,37 +175,16 @@ void TAdvanceForm::SetData()
 
 void TAdvanceForm::SetMode(ld_mode_type aMode)
 {
-    TLookupForm::SetMode(aMode);
-    vx::setControlTag(elPeriod, aMode == ldLOOKUP ? vx::tagSearch : vx::tagData);
-    elPeriod->setReadOnly(aMode == ldEDIT);
-    if (QToolButton* alt = Button(bbiALT_EDIT))
-        alt->setEnabled(aMode == ldLOOKUP && ldBtr && header().PeriodDate != 0);
-    if (QToolButton* reg = Button(bbiREG_GL); reg && aMode != ldLOOKUP)
-        reg->setEnabled(false);
+    TSheetForm::SetMode(aMode);
     if (QToolButton* print = Button(bbiPRINT); print && aMode != ldLOOKUP)
         print->setEnabled(false);
-    lineButtons();
-}
-
-void TAdvanceForm::markChanged()
-{
-    if (!showing_)
-        vx::markCardChanged(*this);
 }
 
 // ---- Starting and editing a sheet --------------------------------------------------------
 
-void TAdvanceForm::AddStart()
+void TAdvanceForm::startSheet()
 {
-    if (ldMode != ldLOOKUP) {
-        LineAdd();
-        return;
-    }
-    TLookupForm::AddStart();
-    if (ldMode != ldADD)
-        return;
     lnList_->FreeAll();
-    vx::checkRadio(rgStatus, 0);
     const std::int32_t month = vx::newAdvanceMonth(*Btr(dbAVHD), TodayDate);
     const int day = vx::byteAt(DefaultWages, vx::gnrl::WagesAdvanceDayAt);
     const std::int32_t payDate = vx::sheetPayDate(month, day);
@@ -298,13 +196,6 @@ void TAdvanceForm::AddStart()
     showing_ = false;
     setLines(vx::newAdvanceLines(*Btr(dbPERS), *Btr(dbWEXT), header().PeriodDate),
              "ERROR in ADVANCE.AddStart: item not inserted");
-    sRegistered->clear();
-    ChangesPending = true;
-    vx::enableSave(*this, true);
-    for (TsbName b : {bbiALT_EDIT, bbiREG_GL})
-        if (QToolButton* button = Button(b))
-            button->setEnabled(false);
-    lineButtons();
 }
 
 advance_line_record_type TAdvanceForm::recomputed(const advance_line_record_type& aLine)
@@ -314,40 +205,11 @@ advance_line_record_type TAdvanceForm::recomputed(const advance_line_record_type
 
 void TAdvanceForm::recomputeAll()
 {
-    const std::vector<advance_line_record_type> before = Lines();
-    std::vector<advance_line_record_type> after;
-    bool changed = false;
-    for (const advance_line_record_type& l : before) {
-        after.push_back(recomputed(l));
-        changed = changed || !sameAdvanceLine(after.back(), l);
-    }
-    if (!changed)
+    std::vector<advance_line_record_type> lines = Lines();
+    if (!vx::recomputeEach(lines, [this](const advance_line_record_type& l) { return recomputed(l); }))
         return;
-    setLines(after, "ERROR in ADVANCE.EditStart: item not inserted");
+    setLines(lines, "ERROR in ADVANCE.EditStart: item not inserted");
     markChanged();
-}
-
-void TAdvanceForm::EditStart()
-{
-    if (ldMode != ldLOOKUP) {
-        LineEdit();
-        return;
-    }
-    TLookupForm::EditStart();
-    if (ldMode != ldEDIT)
-        return;
-    if (!altFlag_)
-        recomputeAll();
-    lineButtons();
-}
-
-void TAdvanceForm::AltEditStart()
-{
-    if (ldMode != ldLOOKUP)
-        return;
-    altFlag_ = true;
-    const auto reset = qScopeGuard([this] { altFlag_ = false; });
-    EditStart();
 }
 
 void TAdvanceForm::GetData()
@@ -374,14 +236,6 @@ void TAdvanceForm::GetData()
     header() = h;
 }
 
-void TAdvanceForm::EditSave()
-{
-    iSel = -1;
-    TLookupForm::EditSave();
-    if (ldMode == ldLOOKUP)
-        SetData();
-}
-
 void TAdvanceForm::EditSaveInTransaction()
 {
     std::vector<advance_line_record_type> lines = Lines();
@@ -390,159 +244,70 @@ void TAdvanceForm::EditSaveInTransaction()
 
 void TAdvanceForm::DeleteInTransaction() { vx::deleteAdvanceLines(*Btr(dbAVLN), Lines()); }
 
-void TAdvanceForm::Delete()
-{
-    if (ldMode != ldLOOKUP) {
-        LineDelete();
-        return;
-    }
-    TLookupForm::Delete();
-}
-
 // ---- The lines -----------------------------------------------------------------------------
 
-void TAdvanceForm::lineButtons() { vx::sheetLineButtons(*this, iSel >= 0, lnList_->Count() == 0); }
-
-void TAdvanceForm::LineSelect(int aRow)
+QString TAdvanceForm::lineCode(int aLine) const
 {
-    if (ldMode == ldLOOKUP) {
-        if (aRow >= 0) {
-            const QSignalBlocker block(lbLines);
-            lbLines->setCurrentRow(-1);
-        }
-        iSel = -1;
-        return;
-    }
-    iSel = aRow;
-    lineButtons();
+    const person_code_type code = lnList_->At(aLine)->Line.PersonCode;
+    return code.text();
 }
 
-void TAdvanceForm::LineAdd()
+bool TAdvanceForm::hasLineOf(const person_record_type& aPerson) const
 {
-    if (ldMode == ldLOOKUP)
-        return;
-    vx::PickRequest r;
-    r.File = Btr(dbPERS);
-    r.Key = keys::PERS::PersonCode;
-    r.Columns = vx::sheetPersonColumns(contentsRect().width());
-    r.Accept = [this](const void* aRecord) {
-        const auto& p = *static_cast<const person_record_type*>(aRecord);
-        for (const advance_line_class_type* l : *lnList_)
-            if (l->Line.PersonCode.raw() == p.PersonCode.raw())
-                return false;
-        return true;
-    };
-    r.Picked = [this](const void* aRecord) {
-        const person_record_type person = *static_cast<const person_record_type*>(aRecord);
-        try {
-            auto item = std::make_unique<advance_line_class_type>();
-            item->Line = vx::computeAdvanceLine(person, *Btr(dbWEXT), header().PeriodDate);
-            const person_code_type code = person.PersonCode;
-            if (lnList_->Insert(std::move(item)))
-                throw EVexadorException(1133, QStringLiteral("ERROR in ADVANCE.LookupPersonDblClick: item not inserted"));
-            std::uint16_t n = 0;
-            for (advance_line_class_type* l : *lnList_) {
-                l->Line.LineNo = n++;
-                if (l->Line.PersonCode.raw() == code.raw())
-                    iSel = int(n) - 1;
-            }
-            showSheet();
-            markChanged();
-            lineButtons();
-        } catch (const EVexadorException& e) {
-            ShowError(e.message());
-        }
-    };
-    pick_.Start(GroupBox1, "LookupPerson", r);
+    return vx::hasPersonLine(*lnList_, aPerson.PersonCode);
 }
 
-void TAdvanceForm::LineEdit()
+int TAdvanceForm::insertLineOf(const person_record_type& aPerson)
 {
-    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
-        return;
-    const advance_line_record_type line = lnList_->At(iSel)->Line;
-    // A person not on file any more starts again with this line's advance as a fixed amount.
-    const auto prefill = [&line](person_record_type& p) {
-        p.PersonCode = line.PersonCode;
-        p.ControlAcct = line.ControlAcct;
-        p.Dept = line.Dept;
-        p.Name = line.Name;
-        p.DaysWorked = 0;
-        new_extra_payment_type advance{};
-        advance._Type = wpAMOUNT;
-        advance.Amount = line.Amount;
-        p.Advance = advance;
-        p.PrivSume = 0;
-    };
-    const person_code_type code = line.PersonCode;
-    GroupBox1->setEnabled(false);
-    const auto enable = qScopeGuard([this] { GroupBox1->setEnabled(true); });
-    if (vx::OpenPersonCard(this, {code.text(), prefill}) != vx::FormOutcome::Done)
-        return;
+    auto item = std::make_unique<advance_line_class_type>();
+    item->Line = vx::computeAdvanceLine(aPerson, *Btr(dbWEXT), header().PeriodDate);
+    if (lnList_->Insert(std::move(item)))
+        throw EVexadorException(1133, QStringLiteral("ERROR in ADVANCE.LookupPersonDblClick: item not inserted"));
+    return vx::renumberLines(*lnList_, aPerson.PersonCode);
+}
+
+// A person not on file any more starts again with this line's advance as a fixed amount.
+void TAdvanceForm::prefillPerson(int aLine, person_record_type& aPerson) const
+{
+    const advance_line_record_type& line = lnList_->At(aLine)->Line;
+    aPerson.PersonCode = line.PersonCode;
+    aPerson.ControlAcct = line.ControlAcct;
+    aPerson.Dept = line.Dept;
+    aPerson.Name = line.Name;
+    aPerson.DaysWorked = 0;
+    new_extra_payment_type advance{};
+    advance._Type = wpAMOUNT;
+    advance.Amount = line.Amount;
+    aPerson.Advance = advance;
+    aPerson.PrivSume = 0;
+}
+
+void TAdvanceForm::lineEdited(int aLine)
+{
     std::vector<advance_line_record_type> lines = Lines();
-    lines[std::size_t(iSel)] = recomputed(line);
+    lines[std::size_t(aLine)] = recomputed(lines[std::size_t(aLine)]);
     setLines(lines, "ERROR in ADVANCE.EditLine: item not inserted");
     markChanged();
 }
 
-void TAdvanceForm::LineDelete()
-{
-    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
-        return;
-    lnList_->AtFree(iSel);
-    if (iSel >= lnList_->Count())
-        iSel = lnList_->Count() - 1;
-    showSheet();
-    markChanged();
-    lineButtons();
-}
+void TAdvanceForm::removeLine(int aLine) { lnList_->AtFree(aLine); }
 
-// ---- Fields --------------------------------------------------------------------------------
+// ---- The sheet browser, the ledger and the print -------------------------------------------
 
-void TAdvanceForm::ePeriodChange()
+vx::RecordSearchColumns TAdvanceForm::sheetColumns(int aWidth) const
 {
-    const QString text = elPeriod->text().trimmed();
-    const std::int32_t period = vx::periodOfText(text);
-    vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
-    sPeriod->setText(vx::sheetPeriodName(period));
-    if (!showing_ && ldMode != ldLOOKUP)
-        markChanged();
-}
-
-void TAdvanceForm::sbWagesClick()
-{
-    if (ldMode != ldLOOKUP)
-        return;
-    const vx::RecordSearchColumns c = vx::keyOrderColumns(
+    return vx::keyOrderColumns(
         {QStringLiteral("Periodas"), QStringLiteral("Išmokėta"), QStringLiteral("Būvis"), QStringLiteral("Suma")},
-        {70, 70, 110, 80}, {0, 1, 2, 3}, contentsRect().width(), 800, [](const void* aRecord) {
+        {70, 70, 110, 80}, {0, 1, 2, 3}, aWidth, 800, [](const void* aRecord) {
             const auto& h = *static_cast<const advance_header_record_type*>(aRecord);
             return QStringList{IntDate2Str4(h.PeriodDate),
                                vx::pay::isNoDate(h.PaymentDate) ? QString() : IntDate2Str4(h.PaymentDate),
                                h.Status == 'I' ? QStringLiteral("Išmokėtas") : QStringLiteral("Paruoštas"),
                                Money2Text(h.Sume)};
         });
-    const std::int32_t period = vx::periodOfText(elPeriod->text());
-    search_.Start(GroupBox1, "LookupWages", keys::AVHD::PeriodDate, period != 0 ? QString::number(period) : QString(),
-                  c);
 }
 
-// ---- The ledger and the print --------------------------------------------------------------
-
-void TAdvanceForm::CtrlF10Click()
-{
-    if (ldMode != ldLOOKUP || ldDataRef == 0)
-        return;
-    const advance_header_record_type h = header();
-    if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
-        return;
-    const auto restore = qScopeGuard([this] {
-        if (!QCoreApplication::closingDown())
-            registeredText();
-    });
-    vx::openSheetJournalEntry(
-        *this, h.TransNo, [this, &h] { return vx::advanceGlProposal(h, Lines(), DefaultWages); }, [this] { header().TransNo = 0; });
-}
+vx::GlProposal TAdvanceForm::glProposal() { return vx::advanceGlProposal(header(), Lines(), DefaultWages); }
 
 void TAdvanceForm::F2Click(QObject* aSender)
 {
@@ -577,17 +342,5 @@ bool TAdvanceForm::FormKeyDown(QKeyEvent* e)
             F2Click(this);
         return true;
     }
-    return TLookupForm::FormKeyDown(e);
-}
-
-bool TAdvanceForm::event(QEvent* e)
-{
-    if (int(e->type()) == WM_DBCHANGED && ldBtr) {
-        const auto& m = *static_cast<const TWindowMessage*>(e);
-        const bool ret = TLookupForm::event(e);
-        if ((m.WParam & 0xFF) == dbGNRL)
-            showSheet();
-        return ret;
-    }
-    return TLookupForm::event(e);
+    return TSheetForm::FormKeyDown(e);
 }

@@ -7,21 +7,14 @@
 // journal-entry form (Ctrl+F10) and prints as the advance list. UI thread only.
 #include "data/Adv_Dat.h"
 #include "data/Wage_Utl.h"
-#include "shell/RecordPicker.h"
-#include "shell/Lookup.h"
-#include "shell/RecordSearch.h"
+#include "payroll/SheetForm.h"
 
 #include <memory>
 #include <vector>
 
-class QButtonGroup;
 class QKeyEvent;
-class QLabel;
-class QListWidget;
-class TDemoDate;
-class TLookupEdit;
 
-class TAdvanceForm : public TLookupForm {
+class TAdvanceForm : public TSheetForm {
     Q_OBJECT
 public:
     explicit TAdvanceForm(QWidget* aOwner);
@@ -32,62 +25,37 @@ public:
     void SetData() override;
     void GetData() override;
     void SetMode(ld_mode_type aMode) override;
-    void AddStart() override;
-    void EditStart() override;
-    void EditSave() override;
     void EditSaveInTransaction() override;
     void DeleteInTransaction() override;
-    void Delete() override;
 
-    void AltEditStart();
-    void LineSelect(int aRow);
-    void LineAdd();
-    void LineEdit();
-    void LineDelete();
-    void LookupPersonDblClick() { pick_.DblClick(); }
-    void LookupWagesDblClick() { search_.DblClick(); }
-    void sbWagesClick();
-    void ePeriodChange();
-    // The sheet's journal entry: its linked entry opened for editing, or the proposal of the
-    // advances paid; TransNo is stored after a save only.
-    void CtrlF10Click();
     // The advance list (report 1035); printed at once when aSender is the button "Spausdinti".
     void F2Click(QObject* aSender);
 
     std::vector<advance_line_record_type> Lines() const;
 
-    TLookupEdit* elPeriod = nullptr;
-    QLabel* sPeriod = nullptr;
-    TDemoDate* dtPayDate = nullptr;
-    QButtonGroup* rgStatus = nullptr;
-    QLabel* sHeader1 = nullptr;
-    QListWidget* lbLines = nullptr;
-    QLabel* sTotal = nullptr;
-    QLabel* sRegistered = nullptr;
-    QWidget* GroupBox1 = nullptr;
-    TLookupListView* LookupPerson = nullptr;
-    TLookupListView* LookupWages = nullptr;
-    int iSel = -1;
-    std::int32_t oldPeriod = 0;
-
 protected:
-    bool event(QEvent* e) override;
     bool FormKeyDown(QKeyEvent* e) override;
+
+    SheetHead head() const override;
+    void clearShownTransNo() override;
+    int lineCount() const override;
+    void showSheet() override;
+    void startSheet() override;
+    void recomputeAll() override;
+    QString lineCode(int aLine) const override;
+    bool hasLineOf(const person_record_type& aPerson) const override;
+    int insertLineOf(const person_record_type& aPerson) override;
+    void prefillPerson(int aLine, person_record_type& aPerson) const override;
+    void lineEdited(int aLine) override;
+    void removeLine(int aLine) override;
+    vx::GlProposal glProposal() override;
+    vx::RecordSearchColumns sheetColumns(int aWidth) const override;
 
 private:
     void buildControls();
     advance_header_record_type& header() const;
     void setLines(const std::vector<advance_line_record_type>& aLines, const char* aRefusal);
-    void showSheet();
-    void lineButtons();
-    void markChanged();
-    void registeredText();
-    void recomputeAll();
     advance_line_record_type recomputed(const advance_line_record_type& aLine);
 
-    vx::RecordSearch search_{*this, LookupWages};
-    vx::RecordPicker pick_{*this, LookupPerson};
     std::unique_ptr<TAdvanceLineCollection> lnList_;
-    bool altFlag_ = false;
-    bool showing_ = false;
 };

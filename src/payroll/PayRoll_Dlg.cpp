@@ -27,6 +27,7 @@
 #include "ledger/GlLink.h"
 #include "payroll/PersonLink.h"
 #include "payroll/SheetDialog.h"
+#include "payroll/SheetLineList.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -56,36 +57,21 @@ namespace {
 
 const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLiteral("TPayRollForm"));
 
-
-bool sameLine(const wage_payment_line_record_type& a, const wage_payment_line_record_type& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 }  // namespace
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
-    : TLookupForm(aOwner, QStringLiteral("PayRollForm"),
-                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiPRINT,
-                   bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL}),
+    : TSheetForm(aOwner, QStringLiteral("PayRollForm"),
+                 {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiPRINT,
+                  bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL}),
       lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
     buildControls();
     ControlsBuilt();
-    if (QToolButton* alt = Button(bbiALT_EDIT)) {
-        alt->setToolTip(QStringLiteral("Paredaguoti"));
-        connect(alt, &QToolButton::clicked, this, [this] { AltEditStart(); });
-    }
-    if (QToolButton* cancel = Button(bbiCANCEL))
-        cancel->setToolTip(QStringLiteral("Grįžti"));
+    connectSheetButtons();
     if (QToolButton* print = Button(bbiPRINT)) {
         print->setToolTip(QStringLiteral("Spausdinti žiniaraštį"));
         connect(print, &QToolButton::clicked, this, [this] { F2Click(); });
-    }
-    if (QToolButton* reg = Button(bbiREG_GL)) {
-        reg->setToolTip(QStringLiteral("Užregistruoti bendrajame žurnale"));
-        connect(reg, &QToolButton::clicked, this, [this] { CtrlF10Click(); });
     }
     if (QToolButton* choice = Button(bbiALT_PRINT)) {
         choice->setToolTip(QStringLiteral("Spausdinti"));
@@ -99,43 +85,7 @@ TPayRollForm::~TPayRollForm() = default;
 void TPayRollForm::buildControls()
 {
     resize(800, 560);
-    GroupBox1 = vx::addFieldsBox(this, 48);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(GroupBox1);
-    g->setContentsMargins(6, 6, 6, 0);
-    elPeriod = new TLookupEdit(GroupBox1);
-    elPeriod->setObjectName(QStringLiteral("elPeriod"));
-    elPeriod->setMaxLength(7);
-    vx::setControlTag(elPeriod, vx::tagSearch);
-    elPeriod->LeftButton()->setVisible(false);
-    elPeriod->RightButton()->setProperty("ImageIndex", 0);
-    connect(elPeriod->RightButton(), &QAction::triggered, this, [this] { sbWagesClick(); });
-    connect(elPeriod, &QLineEdit::textChanged, this, [this] { ePeriodChange(); });
-    sPeriod = new QLabel(GroupBox1);
-    auto* payPlace = new QWidget(GroupBox1);
-    vx::setControlTag(payPlace, vx::tagData);
-    payPlace->setFixedHeight(21);
-    payPlace->setMinimumWidth(110);
-    g->addWidget(new QLabel(QStringLiteral("Laikotarpis"), GroupBox1), 0, 0);
-    g->addWidget(elPeriod, 0, 1);
-    g->addWidget(sPeriod, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Išmokėjimo data"), GroupBox1), 0, 3);
-    g->addWidget(payPlace, 0, 4);
-    dtPayDate = new TDemoDate(payPlace);
-    dtPayDate->GetControl()->setObjectName(QStringLiteral("dtPayDate"));
-    dtPayDate->setOnChange([this](QObject*) { markChanged(); });
-
-    auto* status = new QGroupBox(QStringLiteral("Būvis"), GroupBox1);
-    auto* statusRow = new QHBoxLayout(status);
-    rgStatus = new QButtonGroup(this);
-    const QStringList statuses{QStringLiteral("Paruoštas"), QStringLiteral("Priskaičiuotas")};
-    for (int i = 0; i < 2; ++i) {
-        auto* r = new QRadioButton(statuses[i], status);
-        rgStatus->addButton(r, i);
-        statusRow->addWidget(r);
-    }
-    connect(rgStatus, &QButtonGroup::idClicked, this, [this] { markChanged(); });
-    g->addWidget(status, 1, 0, 1, 3);
+    QGridLayout* g = buildSheetBox(QStringLiteral("Priskaičiuotas"), 3);
 
     auto* taxes = new QGroupBox(QStringLiteral("+mokesčiai"), GroupBox1);
     auto* taxGrid = new QGridLayout(taxes);
@@ -160,34 +110,22 @@ void TPayRollForm::buildControls()
     }
     g->addWidget(taxes, 1, 3, 1, 3);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    sHeader1 = new QLabel(GroupBox1);
     sHeader2 = new QLabel(GroupBox1);
-    sTotal = new QLabel(GroupBox1);
-    lbLines = new QListWidget(GroupBox1);
-    lbLines->setObjectName(QStringLiteral("lbLines"));
-    for (QWidget* w : {static_cast<QWidget*>(sHeader1), static_cast<QWidget*>(sHeader2), static_cast<QWidget*>(sTotal),
-                       static_cast<QWidget*>(lbLines)})
-        w->setFont(fixed);
-    // The headings and the totals stand over the list's rows, past its frame.
-    for (QLabel* l : {sHeader1, sHeader2, sTotal})
-        l->setContentsMargins(lbLines->frameWidth() + 2, 0, 0, 0);
-    connect(lbLines, &QListWidget::currentRowChanged, this, [this](int row) { LineSelect(row); });
-    g->addWidget(sHeader1, 2, 0, 1, 6);
-    g->addWidget(sHeader2, 3, 0, 1, 6);
-    g->addWidget(lbLines, 4, 0, 1, 6);
-    g->addWidget(sTotal, 5, 0, 1, 6);
-    sRegistered = new QLabel(GroupBox1);
-    sRegistered->setObjectName(QStringLiteral("sRegistered"));
-    g->addWidget(sRegistered, 6, 0, 1, 6);
-    g->setRowStretch(4, 1);
-    g->setColumnStretch(2, 1);
+    addSheetList(g, 2, 6, sHeader2);
 }
 
 wage_payment_header_record_type& TPayRollForm::header() const
 {
     return *Cur<wage_payment_header_record_type>(dbWPHD);
 }
+
+TSheetForm::SheetHead TPayRollForm::head() const
+{
+    const wage_payment_header_record_type& h = header();
+    return {h.PeriodDate, h.TransNo, h.Status};
+}
+
+void TPayRollForm::clearShownTransNo() { header().TransNo = 0; }
 
 std::array<QString, 4> TPayRollForm::addTaxTexts() const
 {
@@ -211,41 +149,25 @@ void TPayRollForm::CreateForm()
     for (TLookupEdit* e : elAddTax)
         e->fBtr = Btr(dbWDED);
     elPeriod->fBtr = Btr(dbWPHD);
-    Clear();
-    SetMode(ldLOOKUP);
-    LastItem();
-    if (ldBtr->ldPosition == ldpEMPTY)
-        SetData();
-    SetStretched(strHORIZONTAL | strVERTICAL);
-    TLookupForm::CreateForm();
+    showLastSheet();
 }
 
 void TPayRollForm::Clear()
 {
-    TLookupForm::Clear();
+    TSheetForm::Clear();
     lnList_->FreeAll();
-    vx::checkRadio(rgStatus, 0);
-    oldPeriod = 0;
-    iSel = -1;
 }
 
 std::vector<wage_payment_line_record_type> TPayRollForm::Lines() const
 {
-    std::vector<wage_payment_line_record_type> lines;
-    for (const wp_line_class_type* l : *lnList_)
-        lines.push_back(l->Line);
-    return lines;
+    return vx::linesOf<wage_payment_line_record_type>(*lnList_);
 }
+
+int TPayRollForm::lineCount() const { return lnList_->Count(); }
 
 void TPayRollForm::setLines(const std::vector<wage_payment_line_record_type>& aLines, const char* aRefusal)
 {
-    lnList_->FreeAll();
-    for (const wage_payment_line_record_type& l : aLines) {
-        auto item = std::make_unique<wp_line_class_type>();
-        item->Line = l;
-        if (lnList_->Insert(std::move(item)))
-            throw EVexadorException(1133, QString::fromLatin1(aRefusal));
-    }
+    vx::refillLines<wp_line_class_type>(*lnList_, aLines, aRefusal);
     showSheet();
 }
 
@@ -279,11 +201,6 @@ void TPayRollForm::showSheet()
         rzeAddPTax[i]->setText(totals[i].Code.text().trimmed());
         rzeAddPTax[i]->setVisible(!totals[i].Code.isEmpty());
     }
-}
-
-void TPayRollForm::registeredText()
-{
-    sRegistered->setText(ldMode == ldLOOKUP ? vx::sheetLinkText(*Btr(dbGLTH), header().TransNo) : QString());
 }
 
 void TPayRollForm::SetData()
@@ -333,38 +250,11 @@ void TPayRollForm::SetData()
     enable(bbiREG_GL, h.TransNo != 0 || (shown && lnList_->Count() > 0 && h.Status != 'P'));
 }
 
-void TPayRollForm::SetMode(ld_mode_type aMode)
-{
-    TLookupForm::SetMode(aMode);
-    vx::setControlTag(elPeriod, aMode == ldLOOKUP ? vx::tagSearch : vx::tagData);
-    elPeriod->setReadOnly(aMode == ldEDIT);  // a stored sheet keeps its month
-    if (QToolButton* alt = Button(bbiALT_EDIT))
-        alt->setEnabled(aMode == ldLOOKUP && ldBtr && header().PeriodDate != 0);
-    // The entry's form saves outside the sheet's edit: a sheet being edited has no say in it.
-    if (QToolButton* reg = Button(bbiREG_GL); reg && aMode != ldLOOKUP)
-        reg->setEnabled(false);
-    lineButtons();
-}
-
-void TPayRollForm::markChanged()
-{
-    if (!showing_)
-        vx::markCardChanged(*this);
-}
-
 // ---- Starting and editing a sheet --------------------------------------------------------
 
-void TPayRollForm::AddStart()
+void TPayRollForm::startSheet()
 {
-    if (ldMode != ldLOOKUP) {
-        LineAdd();
-        return;
-    }
-    TLookupForm::AddStart();
-    if (ldMode != ldADD)
-        return;
     lnList_->FreeAll();
-    vx::checkRadio(rgStatus, 0);
     const std::int32_t period = vx::newSheetPeriod(*Btr(dbWPHD), *Btr(dbAVHD), TodayDate);
     std::memset(&header(), 0, sizeof(wage_payment_header_record_type));
     header().PeriodDate = period;
@@ -374,54 +264,18 @@ void TPayRollForm::AddStart()
     dtPayDate->setDate(vx::pay::shownDate(vx::sheetPayDate(period, payDay)));
     showing_ = false;
     setLines(vx::newSheetLines(*Btr(dbPERS), context(period)), "ERROR in PAYROLL.AddStart: item not inserted");
-    sRegistered->clear();
-    ChangesPending = true;
-    vx::enableSave(*this, true);
-    lineButtons();
 }
 
 void TPayRollForm::recomputeAll()
 {
     const PayLineContext sheet = context(header().PeriodDate);
-    const std::vector<wage_payment_line_record_type> before = Lines();
-    std::vector<wage_payment_line_record_type> after;
-    bool changed = false;
-    for (const wage_payment_line_record_type& l : before) {
-        after.push_back(vx::recomputedLine(l, *Btr(dbPERS), sheet));
-        changed = changed || !sameLine(after.back(), l);
-    }
-    if (!changed)
+    std::vector<wage_payment_line_record_type> lines = Lines();
+    if (!vx::recomputeEach(lines, [&](const wage_payment_line_record_type& l) {
+            return vx::recomputedLine(l, *Btr(dbPERS), sheet);
+        }))
         return;
-    setLines(after, "ERROR in PAYROLL.EditStart: item not inserted");
+    setLines(lines, "ERROR in PAYROLL.EditStart: item not inserted");
     markChanged();
-}
-
-void TPayRollForm::EditStart()
-{
-    if (ldMode != ldLOOKUP) {
-        LineEdit();
-        return;
-    }
-    TLookupForm::EditStart();
-    if (ldMode != ldEDIT)
-        return;
-    if (!altFlag_)
-        recomputeAll();
-    lineButtons();
-}
-
-void TPayRollForm::AltEditStart()
-{
-    if (ldMode != ldLOOKUP)
-        return;
-    altFlag_ = true;
-    try {
-        EditStart();
-    } catch (...) {
-        altFlag_ = false;
-        throw;
-    }
-    altFlag_ = false;
 }
 
 void TPayRollForm::GetData()
@@ -469,14 +323,6 @@ void TPayRollForm::GetData()
     header() = h;
 }
 
-void TPayRollForm::EditSave()
-{
-    iSel = -1;
-    TLookupForm::EditSave();
-    if (ldMode == ldLOOKUP)
-        SetData();
-}
-
 void TPayRollForm::EditSaveInTransaction()
 {
     std::vector<wage_payment_line_record_type> lines = Lines();
@@ -485,132 +331,56 @@ void TPayRollForm::EditSaveInTransaction()
 
 void TPayRollForm::DeleteInTransaction() { vx::deleteSheetLines(*Btr(dbWPLN), Lines()); }
 
-void TPayRollForm::Delete()
-{
-    if (ldMode != ldLOOKUP) {
-        LineDelete();
-        return;
-    }
-    TLookupForm::Delete();
-}
-
 // ---- The lines -----------------------------------------------------------------------------
 
-void TPayRollForm::lineButtons() { vx::sheetLineButtons(*this, iSel >= 0, lnList_->Count() == 0); }
-
-void TPayRollForm::LineSelect(int aRow)
+QString TPayRollForm::lineCode(int aLine) const
 {
-    if (ldMode == ldLOOKUP) {
-        if (aRow >= 0) {
-            const QSignalBlocker block(lbLines);
-            lbLines->setCurrentRow(-1);
-        }
-        iSel = -1;
-        return;
-    }
-    iSel = aRow;
-    lineButtons();
+    const person_code_type code = lnList_->At(aLine)->Line.PersonCode;
+    return code.text();
 }
 
-void TPayRollForm::LineAdd()
+bool TPayRollForm::hasLineOf(const person_record_type& aPerson) const
 {
-    if (ldMode == ldLOOKUP)
-        return;
-    vx::PickRequest r;
-    r.File = Btr(dbPERS);
-    r.Key = keys::PERS::PersonCode;
-    r.Columns = vx::sheetPersonColumns(contentsRect().width());
-    // A person already on the sheet is not offered again.
-    r.Accept = [this](const void* aRecord) {
-        const auto& p = *static_cast<const person_record_type*>(aRecord);
-        for (const wp_line_class_type* l : *lnList_)
-            if (l->Line.PersonCode.raw() == p.PersonCode.raw())
-                return false;
-        return true;
-    };
-    r.Picked = [this](const void* aRecord) {
-        const person_record_type person = *static_cast<const person_record_type*>(aRecord);
-        try {
-            auto item = std::make_unique<wp_line_class_type>();
-            ComputePayLine(person, context(header().PeriodDate), item->Line);
-            const person_code_type code = person.PersonCode;
-            if (lnList_->Insert(std::move(item)))
-                throw EVexadorException(1133, QStringLiteral("ERROR in PAYROLL.LookupPersonDblClick: item not inserted"));
-            std::uint16_t n = 0;
-            for (wp_line_class_type* l : *lnList_) {
-                l->Line.LineNo = n++;
-                if (l->Line.PersonCode.raw() == code.raw())
-                    iSel = int(n) - 1;
-            }
-            showSheet();
-            markChanged();
-            lineButtons();
-        } catch (const EVexadorException& e) {
-            ShowError(e.message());
-        }
-    };
-    pick_.Start(GroupBox1, "LookupPerson", r);
+    return vx::hasPersonLine(*lnList_, aPerson.PersonCode);
 }
 
-void TPayRollForm::LineEdit()
+int TPayRollForm::insertLineOf(const person_record_type& aPerson)
 {
-    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
-        return;
-    const wage_payment_line_record_type line = lnList_->At(iSel)->Line;
-    GroupBox1->setEnabled(false);
-    const auto prefill = [&line](person_record_type& p) {
-        p.PersonCode = line.PersonCode;
-        p.ControlAcct = line.ControlAcct;
-        p.Dept = line.Dept;
-        p.Name = line.Name;
-        p.DaysWorked = line.DaysWorked;
-        for (int k = 0; k < 8; ++k) {
-            person_wage_record_type w{};
-            w.Code = line.Wages[k].Code;
-            p.Wages[k] = w;
-        }
-        p.PrivSume = line.PrivSume;
-    };
-    const person_code_type code = line.PersonCode;
-    vx::FormOutcome outcome = vx::FormOutcome::Closed;
-    try {
-        outcome = vx::OpenPersonCard(this, {code.text(), prefill});
-    } catch (...) {
-        GroupBox1->setEnabled(true);
-        throw;
+    auto item = std::make_unique<wp_line_class_type>();
+    ComputePayLine(aPerson, context(header().PeriodDate), item->Line);
+    if (lnList_->Insert(std::move(item)))
+        throw EVexadorException(1133, QStringLiteral("ERROR in PAYROLL.LookupPersonDblClick: item not inserted"));
+    return vx::renumberLines(*lnList_, aPerson.PersonCode);
+}
+
+// A person not on file any more starts again from the line: its codes, not their amounts.
+void TPayRollForm::prefillPerson(int aLine, person_record_type& aPerson) const
+{
+    const wage_payment_line_record_type& line = lnList_->At(aLine)->Line;
+    aPerson.PersonCode = line.PersonCode;
+    aPerson.ControlAcct = line.ControlAcct;
+    aPerson.Dept = line.Dept;
+    aPerson.Name = line.Name;
+    aPerson.DaysWorked = line.DaysWorked;
+    for (int k = 0; k < 8; ++k) {
+        person_wage_record_type w{};
+        w.Code = line.Wages[k].Code;
+        aPerson.Wages[k] = w;
     }
-    GroupBox1->setEnabled(true);
-    if (outcome != vx::FormOutcome::Done)
-        return;
+    aPerson.PrivSume = line.PrivSume;
+}
+
+void TPayRollForm::lineEdited(int aLine)
+{
     std::vector<wage_payment_line_record_type> lines = Lines();
-    lines[std::size_t(iSel)] = vx::recomputedLine(line, *Btr(dbPERS), context(header().PeriodDate));
+    lines[std::size_t(aLine)] = vx::recomputedLine(lines[std::size_t(aLine)], *Btr(dbPERS), context(header().PeriodDate));
     setLines(lines, "ERROR in PAYROLL.EditLine: item not inserted");
     markChanged();
 }
 
-void TPayRollForm::LineDelete()
-{
-    if (ldMode == ldLOOKUP || iSel < 0 || iSel >= lnList_->Count())
-        return;
-    lnList_->AtFree(iSel);
-    if (iSel >= lnList_->Count())
-        iSel = lnList_->Count() - 1;
-    showSheet();
-    markChanged();
-    lineButtons();
-}
+void TPayRollForm::removeLine(int aLine) { lnList_->AtFree(aLine); }
 
 // ---- Fields --------------------------------------------------------------------------------
-
-void TPayRollForm::ePeriodChange()
-{
-    const QString text = elPeriod->text().trimmed();
-    const std::int32_t period = vx::periodOfText(text);
-    vx::shadeError(elPeriod, !text.isEmpty() && period == 0);
-    sPeriod->setText(vx::sheetPeriodName(period));
-    if (!showing_ && ldMode == ldADD)
-        markChanged();
-}
 
 void TPayRollForm::eAddTaxChange(int aField)
 {
@@ -640,25 +410,18 @@ void TPayRollForm::eAddTaxChange(int aField)
     vx::enableSave(*this, true);
 }
 
-void TPayRollForm::sbWagesClick()
+vx::RecordSearchColumns TPayRollForm::sheetColumns(int aWidth) const
 {
-    if (ldMode != ldLOOKUP)
-        return;
-    const vx::RecordSearchColumns c = vx::keyOrderColumns(
+    return vx::keyOrderColumns(
         {QStringLiteral("Periodas"), QStringLiteral("Išmokėta"), QStringLiteral("Būvis"), QStringLiteral("Suma"),
          QStringLiteral("Mokestis"), QStringLiteral("Išmokėti")},
-        {70, 70, 110, 80, 90, 90}, {0, 1, 2, 3, 4, 5}, contentsRect().width(), 800, [](const void* aRecord) {
+        {70, 70, 110, 80, 90, 90}, {0, 1, 2, 3, 4, 5}, aWidth, 800, [](const void* aRecord) {
             const auto& h = *static_cast<const wage_payment_header_record_type*>(aRecord);
             const wage_tax_record_type first = h.AddTaxes[0];
             return QStringList{IntDate2Str4(h.PeriodDate), vx::pay::isNoDate(h.PaymentDate) ? QString() : IntDate2Str4(h.PaymentDate),
                                h.Status == 'I' ? QStringLiteral("PRISKAIČIUOTAS") : QStringLiteral("Paruoštas"),
                                Money2Text(h.Sume), first.Code.text().trimmed(), Money2Text(h.AmountToPay)};
         });
-    const std::int32_t period = vx::periodOfText(elPeriod->text());
-    QString start;
-    if (period != 0)
-        start = QString::number(period);
-    search_.Start(GroupBox1, "LookupWages", keys::WPHD::PeriodDate, start, c);
 }
 
 vx::PaySheetPrint TPayRollForm::printOf(const vx::PaySheetColumns& aColumns,
@@ -784,29 +547,7 @@ void TPayRollForm::F12Click()
     choice->show();
 }
 
-void TPayRollForm::CtrlF10Click()
+vx::GlProposal TPayRollForm::glProposal()
 {
-    if (ldMode != ldLOOKUP || ldDataRef == 0)
-        return;
-    const wage_payment_header_record_type h = header();
-    if (h.TransNo == 0 && (h.Status == 'P' || lnList_->Count() == 0))
-        return;
-    const auto restore = qScopeGuard([this] {
-        if (!QCoreApplication::closingDown())
-            registeredText();
-    });
-    vx::openSheetJournalEntry(
-        *this, h.TransNo, [this, &h] { return vx::paySheetGlProposal(h, Lines(), *Btr(dbWDED), DefaultWages); }, [this] { header().TransNo = 0; });
-}
-
-bool TPayRollForm::event(QEvent* e)
-{
-    if (int(e->type()) == WM_DBCHANGED && ldBtr) {
-        const auto& m = *static_cast<const TWindowMessage*>(e);
-        const bool ret = TLookupForm::event(e);
-        if ((m.WParam & 0xFF) == dbGNRL)
-            showSheet();  // the columns may have changed
-        return ret;
-    }
-    return TLookupForm::event(e);
+    return vx::paySheetGlProposal(header(), Lines(), *Btr(dbWDED), DefaultWages);
 }
