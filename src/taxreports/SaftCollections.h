@@ -43,11 +43,15 @@ struct uom_class_type {
     QString Unit;
 };
 
-// A product under one control account in one store.
+// A product under one control account in one store, with the units one document received
+// and issued of it and the decimals of its first line.
 struct prod_class_type {
     code_type ControlAccount{};
     product_code_type Product{};
     code_type Store{};
+    double Received = 0;
+    double Issued = 0;
+    std::uint8_t Decimal = 0;
 };
 
 // A payment reference and the GL transaction that first used it.

@@ -3,8 +3,11 @@
 #include "data/Data_Utl.h"
 #include "data/DrCr_Dat.h"
 #include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
+#include "taxreports/SaftDocuments.h"
 #include "taxreports/SaftLedgerWalk.h"
 #include "taxreports/SaftRun.h"
 #include "taxreports/SaftValues.h"
@@ -64,15 +67,13 @@ std::optional<std::int32_t> SaftTransactionDate(SaftRun& aRun, std::int32_t aHea
     return std::int32_t{rec<gl_trans_header_record_type>(headers).TransDate};
 }
 
-SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice)
+namespace {
+
+// aLinked when that transaction exists, with its date; else the first of aDate naming aNumber.
+SaftInvoiceTransaction linkedOrNamedTransaction(SaftRun& aRun, std::int32_t aLinked, std::int32_t aDate,
+                                                const QString& aNumber)
 {
-    SaftInvoiceTransaction t{aInvoice.Date, aInvoice.TransNo};
-    if (t.Number < 1 && aInvoice.LinkedCredit.LnRecNo >= 1) {
-        const std::int32_t no = aInvoice.LinkedCredit.LnRecNo;
-        TVexaBtrieve& lines = aRun.file(dbDCLN);
-        if (findEqual(lines, keys::DCLN::No, &no, sizeof no))
-            t.Number = rec<drcr_line_record_type>(lines).TransNo;
-    }
+    SaftInvoiceTransaction t{aDate, aLinked};
     if (t.Number >= 1) {
         if (const std::optional<std::int32_t> date = SaftTransactionDate(aRun, t.Number))
             t.PostingDate = *date;
@@ -80,8 +81,45 @@ SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_h
             t.Number = 0;
     }
     if (t.Number < 1)
-        t.Number = FindSaftTransactionNaming(aRun, aInvoice.Date, aInvoice.InvCode.text());
+        t.Number = FindSaftTransactionNaming(aRun, aDate, aNumber);
     return t;
+}
+
+}  // namespace
+
+SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice)
+{
+    std::int32_t linked = aInvoice.TransNo;
+    if (linked < 1 && aInvoice.LinkedCredit.LnRecNo >= 1) {
+        const std::int32_t no = aInvoice.LinkedCredit.LnRecNo;
+        TVexaBtrieve& lines = aRun.file(dbDCLN);
+        if (findEqual(lines, keys::DCLN::No, &no, sizeof no))
+            linked = rec<drcr_line_record_type>(lines).TransNo;
+    }
+    return linkedOrNamedTransaction(aRun, linked, aInvoice.Date, aInvoice.InvCode.text());
+}
+
+SaftInvoiceTransaction FindSaftPurchaseTransaction(SaftRun& aRun, const purchase_header_record_type& aPurchase)
+{
+    return linkedOrNamedTransaction(aRun, PurchaseGlTransNo(aRun, aPurchase), aPurchase.Date,
+                                    aPurchase.PrchCode.text());
+}
+
+std::int32_t SaftTransactionInPeriod(SaftRun& aRun, const SaftInvoiceTransaction& aTransaction, bool aPurchase,
+                                     std::int32_t aDocumentDate, const QString& aNumber)
+{
+    const QString quoted = u'"' + aNumber + u'"';
+    if (aTransaction.Number < 1)
+        throw EVexadorException(1052, IntDate2Str(aDocumentDate) +
+                                          (aPurchase ? QStringLiteral(" gautos sąskaitos ")
+                                                     : QStringLiteral(" išrašytos sąskaitos ")) +
+                                          quoted + QStringLiteral(" registracija ORŽ"));
+    if (aTransaction.PostingDate < aRun.Reported.From || aTransaction.PostingDate > aRun.Reported.To)
+        throw EVexadorException(1017,
+                                (aPurchase ? QStringLiteral("Gautos sąskaitos ") : QStringLiteral("Išrašytos sąskaitos ")) +
+                                    quoted + QStringLiteral(" registracijos ORŽ data"),
+                                IntDate2Str(aRun.Reported.From), IntDate2Str(aRun.Reported.To));
+    return aTransaction.Number;
 }
 
 }  // namespace vx::saft

@@ -6,6 +6,7 @@
 // UI thread only (the journal walk reads the run's files).
 #include "data/GL_Dat.h"
 #include "data/Inv_Dat.h"
+#include "data/Prch_Dat.h"
 
 #include <QString>
 #include <cstdint>
@@ -35,5 +36,14 @@ struct SaftInvoiceTransaction {
     std::int32_t Number = 0;
 };
 SaftInvoiceTransaction FindSaftInvoiceTransaction(SaftRun& aRun, const invoice_header_record_type& aInvoice);
+
+// A purchase's GL transaction and its date the same way: PurchaseGlTransNo, else the first
+// transaction of its date naming its number.
+SaftInvoiceTransaction FindSaftPurchaseTransaction(SaftRun& aRun, const purchase_header_record_type& aPurchase);
+
+// The transaction's number, which must be found (1052 naming the document's date and number)
+// and posted inside the reported period (1017); aPurchase chooses the words of the messages.
+std::int32_t SaftTransactionInPeriod(SaftRun& aRun, const SaftInvoiceTransaction& aTransaction, bool aPurchase,
+                                     std::int32_t aDocumentDate, const QString& aNumber);
 
 }  // namespace vx::saft

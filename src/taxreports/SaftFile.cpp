@@ -5,6 +5,7 @@
 #include "taxreports/SaftAssets.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerEntries.h"
+#include "taxreports/SaftMovementOfGoods.h"
 #include "taxreports/SaftParties.h"
 #include "taxreports/SaftPayments.h"
 #include "taxreports/SaftProducts.h"
@@ -67,6 +68,7 @@ SaftSections StandardSaftSections()
     s.SalesInvoices = WriteSaftSalesInvoices;
     s.PurchaseInvoices = WriteSaftPurchaseInvoices;
     s.Payments = WriteSaftPayments;
+    s.MovementOfGoods = WriteSaftMovementOfGoods;
     s.AssetTransactions = WriteSaftAssetTransactions;
     return s;
 }

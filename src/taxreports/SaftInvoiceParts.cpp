@@ -2,6 +2,7 @@
 
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
+#include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Utils.h"
@@ -82,6 +83,11 @@ std::optional<product_header_record_type> FindSaftProductCard(SaftRun& aRun, con
     return rec<product_header_record_type>(cards);
 }
 
+QString SaftProductCode(const code_type& aCtrlAcct, const product_code_type& aProduct, const code_type& aStore)
+{
+    return aProduct.text() + u':' + Code2String(aStore) + u':' + Code2String(aCtrlAcct);
+}
+
 std::optional<customer_record_type> FindSaftPartyCard(SaftRun& aRun, const code_type& aCode)
 {
     TVexaBtrieve& customers = aRun.file(dbCUST);
@@ -100,6 +106,39 @@ void EachSaftPurchaseLine(SaftRun& aRun, const long_code_type& aCode,
         if (line.PrchCode.raw() != aCode.raw())
             break;
         aEach(line);
+    }
+}
+
+void EachSaftInvoiceLine(SaftRun& aRun, const long_code_type& aCode,
+                         const std::function<void(const invoice_detail_record_type&)>& aEach)
+{
+    TVexaBtrieve& lines = aRun.file(dbINLN);
+    for (bool ok = findGreaterOrEqual(lines, keys::INLN::InvCodeLineNo, aCode.Chars, sizeof aCode.Chars); ok;
+         ok = lines.NextRecord()) {
+        const invoice_detail_record_type line = rec<invoice_detail_record_type>(lines);
+        if (line.InvCode.raw() != aCode.raw())
+            break;
+        aEach(line);
+    }
+}
+
+void EachSaftCardLine(SaftRun& aRun, const product_header_record_type& aCard,
+                      const std::function<bool(const product_line_record_type&)>& aEach)
+{
+    TVexaBtrieve& lines = aRun.file(dbPDLN);
+    product_line_record_type from{};
+    from.CtrlAcct = aCard.CtrlAcct;
+    from.ProdCode = aCard.ProdCode;
+    from.Store = aCard.Store;
+    TKeyBuff key{};
+    Record2Key(dbPDLN, &from, keys::PDLN::CtrlAcctProdCodeStoreDateNo, key);
+    for (bool ok = findGreaterOrEqual(lines, keys::PDLN::CtrlAcctProdCodeStoreDateNo, key,
+                                      std::size_t(KeyLength(dbPDLN, keys::PDLN::CtrlAcctProdCodeStoreDateNo)));
+         ok; ok = lines.NextRecord()) {
+        const product_line_record_type line = rec<product_line_record_type>(lines);
+        if (line.ProdCode.raw() != aCard.ProdCode.raw() || line.CtrlAcct.raw() != aCard.CtrlAcct.raw() ||
+            line.Store.raw() != aCard.Store.raw() || !aEach(line))
+            break;
     }
 }
 

@@ -10,7 +10,9 @@
 #include <optional>
 
 struct customer_record_type;
+struct invoice_detail_record_type;
 struct product_header_record_type;
+struct product_line_record_type;
 struct purchase_detail_record_type;
 
 namespace vx::saft {
@@ -39,11 +41,21 @@ std::optional<product_header_record_type> FindSaftProductCard(SaftRun& aRun, con
                                                               const product_code_type& aProduct,
                                                               const code_type& aStore);
 
+// The file's name of a product: its code, store and control account joined by ":".
+QString SaftProductCode(const code_type& aCtrlAcct, const product_code_type& aProduct, const code_type& aStore);
+
 // The party's customer card, read by its code; nothing when there is none.
 std::optional<customer_record_type> FindSaftPartyCard(SaftRun& aRun, const code_type& aCode);
 
 // The lines of purchase aCode in their order, each a copy.
 void EachSaftPurchaseLine(SaftRun& aRun, const long_code_type& aCode,
                           const std::function<void(const purchase_detail_record_type&)>& aEach);
+// The lines of sales invoice aCode in their order, each a copy.
+void EachSaftInvoiceLine(SaftRun& aRun, const long_code_type& aCode,
+                         const std::function<void(const invoice_detail_record_type&)>& aEach);
+// The card's stock lines in the order of its line key (date, then number), each a copy,
+// while aEach answers true.
+void EachSaftCardLine(SaftRun& aRun, const product_header_record_type& aCard,
+                      const std::function<bool(const product_line_record_type&)>& aEach);
 
 }  // namespace vx::saft

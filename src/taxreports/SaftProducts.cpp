@@ -47,7 +47,7 @@ void eachSaftProductCard(SaftRun& aRun, const QString& aCaption, const Each& aEa
 
 QString productCodeText(const product_header_record_type& aCard)
 {
-    return aCard.ProdCode.text() + u':' + Code2String(aCard.Store) + u':' + Code2String(aCard.CtrlAcct);
+    return SaftProductCode(aCard.CtrlAcct, aCard.ProdCode, aCard.Store);
 }
 
 QString productQuoted(const product_header_record_type& aCard)
@@ -174,24 +174,12 @@ SaftStockFigures stockFigures(SaftRun& aRun, const product_header_record_type& a
 {
     TProdCollection list(50, 50, aCard.Decimal, code_type{}, product_code_type{}, code_type{});
     list.pcDecimal = aCard.Decimal;
-    TVexaBtrieve& lines = aRun.file(dbPDLN);
-    product_line_record_type from{};
-    from.CtrlAcct = aCard.CtrlAcct;
-    from.ProdCode = aCard.ProdCode;
-    from.Store = aCard.Store;
-    TKeyBuff key{};
-    Record2Key(dbPDLN, &from, keys::PDLN::CtrlAcctProdCodeStoreDateNo, key);
     std::vector<std::unique_ptr<product_line_class_type>> read;
-    for (bool ok = findGreaterOrEqual(lines, keys::PDLN::CtrlAcctProdCodeStoreDateNo, key,
-                                      std::size_t(KeyLength(dbPDLN, keys::PDLN::CtrlAcctProdCodeStoreDateNo)));
-         ok; ok = lines.NextRecord()) {
-        const product_line_record_type& l = rec<product_line_record_type>(lines);
-        if (l.ProdCode.raw() != aCard.ProdCode.raw() || l.CtrlAcct.raw() != aCard.CtrlAcct.raw() ||
-            l.Store.raw() != aCard.Store.raw())
-            break;
-        if (l.Date <= aRun.Reported.To)
-            read.push_back(std::make_unique<product_line_class_type>(l));
-    }
+    EachSaftCardLine(aRun, aCard, [&](const product_line_record_type& aLine) {
+        if (aLine.Date <= aRun.Reported.To)
+            read.push_back(std::make_unique<product_line_class_type>(aLine));
+        return true;
+    });
     list.AddAll(std::move(read));
     list.SetRange();
     list.SetOnHandData();

@@ -173,23 +173,8 @@ PurchaseEntry purchaseEntry(SaftRun& aRun, const PurchaseWriting& aBuy)
 {
     const purchase_header_record_type& p = aBuy.Header;
     const QString number = p.PrchCode.text();
-    PurchaseEntry e{PurchaseGlTransNo(aRun, p), p.Date, {}};
-    if (e.Number >= 1) {
-        if (const std::optional<std::int32_t> date = SaftTransactionDate(aRun, e.Number))
-            e.Date = *date;
-        else
-            e.Number = 0;
-    }
-    if (e.Number < 1)
-        e.Number = FindSaftTransactionNaming(aRun, p.Date, number);
-    if (e.Number < 1)
-        throw EVexadorException(1052, IntDate2Str(p.Date) + QStringLiteral(" gautos sąskaitos ") + buyQuoted(number) +
-                                          QStringLiteral(" registracija ORŽ"));
-    if (e.Date < aRun.Reported.From || e.Date > aRun.Reported.To)
-        throw EVexadorException(1017,
-                                QStringLiteral("Gautos sąskaitos ") + buyQuoted(number) +
-                                    QStringLiteral(" registracijos ORŽ data"),
-                                IntDate2Str(aRun.Reported.From), IntDate2Str(aRun.Reported.To));
+    const SaftInvoiceTransaction t = FindSaftPurchaseTransaction(aRun, p);
+    PurchaseEntry e{SaftTransactionInPeriod(aRun, t, true, p.Date, number), t.PostingDate, {}};
     int expenses = 0;
     WalkSaftLines(aRun, e.Number, [&](const trans_detail_record_type& aLine) {
         const account_balance_class_type* item = FindSaftAccount(aRun, aLine.Account);

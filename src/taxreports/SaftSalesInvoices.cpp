@@ -68,15 +68,7 @@ void eachReportedSale(SaftRun& aRun, const std::function<void(const invoice_head
 void eachSaleLine(SaftRun& aRun, const invoice_header_record_type& aInvoice,
                   const std::function<void(const invoice_detail_record_type&)>& aEach)
 {
-    TVexaBtrieve& lines = aRun.file(dbINLN);
-    const long_code_type code = aInvoice.InvCode;
-    for (bool ok = findGreaterOrEqual(lines, keys::INLN::InvCodeLineNo, code.Chars, sizeof code.Chars); ok;
-         ok = lines.NextRecord()) {
-        const invoice_detail_record_type line = rec<invoice_detail_record_type>(lines);
-        if (line.InvCode.raw() != code.raw())
-            break;
-        aEach(line);
-    }
+    EachSaftInvoiceLine(aRun, aInvoice.InvCode, aEach);
 }
 
 std::int64_t saleNet(const invoice_header_record_type& aInvoice) { return aInvoice.Amount - aInvoice.Tax.Amnt; }
@@ -182,9 +174,7 @@ void writeSaleLines(SaftRun& aRun, SaftXml& aXml, const invoice_header_record_ty
                   product && Code2String(account.SaftCode) == QLatin1String("5000") ? QStringLiteral("PR")
                                                                                     : QStringLiteral("PS"));
         aXml.text(QStringLiteral("ProductCode"),
-                  product ? aLine.Item.ProdCode.text() + u':' + Code2String(aLine.Item.Store) + u':' +
-                                Code2String(aLine.Item.CtrlAcct)
-                          : QString());
+                  product ? SaftProductCode(aLine.Item.CtrlAcct, aLine.Item.ProdCode, aLine.Item.Store) : QString());
         aXml.text(QStringLiteral("Quantity"), FormatSaftQuantity(std::fabs(v.Quantity)));
         aXml.text(QStringLiteral("InvoiceUOM"), measure.isEmpty() ? QStringLiteral("VNT") : measure);
         aXml.text(QStringLiteral("UnitPrice"), FormatSaftCents(std::fabs(v.Unit)));

@@ -117,6 +117,7 @@ void SaftFileCompany::write(const vx::saft::SaftSections& aSections, const vx::s
                             vx::saft::SaftChart aChart)
 {
     lastRun = run(aChart, {20240101, 20241231}, {20240101, 20240331});
+    lastRun->IgnoreMovements = ignoreMovements;
     if (aChoice.Divided) {
         lastRun->Types.fill(false);
         lastRun->Types[aChoice.Type] = true;

@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -45,6 +46,8 @@ public:
     int failedReadsLeaveNoFile(const std::function<void()>& aWrite, int aLimit = 2000);
 
     std::unique_ptr<vx::saft::SaftRun> lastRun;
+    // The movement-of-goods mismatches write() lets pass, as the dialog's options.
+    std::array<bool, 3> ignoreMovements{};
 };
 
 // The local names of the element's child elements in order.

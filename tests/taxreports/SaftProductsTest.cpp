@@ -29,6 +29,8 @@ public:
         addMapped("2010", "2010");
         addMapped("5001", "5001", 'P');
         addMapped("6000", "6000", 'd');
+        // The stock lines here have no documents: the movements' checks are not these tests'.
+        ignoreMovements[0] = true;
     }
 
     product_header_record_type card(const char* aCtrlAcct, const char* aCode, const char* aUnit,

@@ -106,6 +106,8 @@ public:
     QDomElement salesOf()
     {
         lastRun = run(SaftChart::Other, {20240101, 20241231}, {20240401, 20240630});
+        // The invoices' goods have no stock lines: the movements' checks are not these tests'.
+        lastRun->IgnoreMovements[2] = true;
         QFile::remove(path());
         WriteSaftFile(*lastRun, {}, StandardSaftSections(), path(), {}, vx::RunHooks{});
         doc_ = written();

@@ -55,19 +55,19 @@ using namespace vx::saft;
 
 namespace {
 
-QSettings userSettings() { return QSettings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador")); }
+QSettings saftDialogSettings() { return QSettings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador")); }
 
 class SaftDialog : public vxtest::SaftFileCompany {
 protected:
     SaftDialog()
     {
-        userSettings().setValue(kSaftFolderSetting, folder());
+        saftDialogSettings().setValue(kSaftFolderSetting, folder());
         seedSaftFileNames(7);
     }
     ~SaftDialog() override
     {
         seedSaftFileNames(std::nullopt);
-        userSettings().remove(kSaftFolderSetting);
+        saftDialogSettings().remove(kSaftFolderSetting);
     }
 
     template <class Form = TiSAF_TSendForm>
@@ -186,7 +186,7 @@ TEST_F(SaftDialog, OpensOnTheFirstOpenYearWithTheDefaultFile)
     delete f;
 
     // Without the setting the folder "SAF-T" under the program root.
-    userSettings().remove(kSaftFolderSetting);
+    saftDialogSettings().remove(kSaftFolderSetting);
     seedSaftFileNames(8);
     f = open();
     EXPECT_EQ(f->elPath->text(),
