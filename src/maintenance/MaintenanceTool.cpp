@@ -226,6 +226,8 @@ void TMaintenanceToolForm::F10Click()
         if (progressShown_)
             ProgressStop();
         progressShown_ = false;
+        // The document named there was not deleted after all.
+        SetStatus(QString());
         ShowException(e);
     }
     if (progressShown_)

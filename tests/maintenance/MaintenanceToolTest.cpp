@@ -19,9 +19,7 @@
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
-#include "support/FaultLoop.h"
-#include "support/RunCompany.h"
-#include "support/StoreDump.h"
+#include "maintenance/ToolRuns.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -33,7 +31,7 @@
 
 namespace maintenance_tool_test {
 
-const QString kGate = QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
+const QString kGate = vxtest::destructiveGateQuestion();
 
 // Deletes every account in code order; CloseAt asks the window to close once that many went.
 class TChartPurgeForm : public vx::TMaintenanceToolForm {
@@ -51,7 +49,6 @@ public:
         ToolReady(vx::ToolSizing::Resizable, false);
     }
     int CloseAt = -1;
-    std::function<void()> DuringRun;
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override
@@ -62,8 +59,6 @@ protected:
         int n = 0;
         for (bool found = vx::firstByKey(accounts, TKeyNumber{1}); found; found = vx::firstByKey(accounts, TKeyNumber{1})) {
             aHooks.step();
-            if (DuringRun)
-                DuringRun();
             if (aHooks.stopRequested())
                 break;
             accounts.DeleteRecord();
@@ -95,11 +90,7 @@ protected:
         AccessState[pwPERIODIC] = kAskPasswordOnFirstUse;
         AccessState[pwCONTROL] = kAskPasswordOnFirstUse;
     }
-    std::string dump()
-    {
-        closeFiles();
-        return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false});
-    }
+    std::string dump() { return vxtest::companyDump(*this); }
     TChartPurgeForm& open()
     {
         form = new TChartPurgeForm(&main_);
@@ -108,12 +99,7 @@ protected:
         return *form;
     }
     // What was shown beside the gate's question.
-    QStringList shown() const
-    {
-        QStringList t = boxes.texts();
-        t.removeAll(kGate);
-        return t;
-    }
+    QStringList shown() const { return vxtest::shownBesideGate(boxes); }
     static void pressF10(TChartPurgeForm& f)
     {
         QTest::keyClick(f.focusWidget() ? f.focusWidget() : static_cast<QWidget*>(&f), Qt::Key_F10);
@@ -210,30 +196,19 @@ TEST_F(MaintenanceTool, ARefusedRightOrANeToTheGateChangesNothing)
 
 TEST_F(MaintenanceTool, AFailingWriteLeavesTheStoreAsItWasAndShowsTheError)
 {
-    std::string before;
-    const int failures = vxtest::faultLoop(
-        {"insert", "update", "delete", "commit"},
+    const int failures = vxtest::toolFaultLoop(
+        *this,
         [&] {
-            form->F10Click();
-            return shown().isEmpty();
+            delete form.data();
+            clearFile(dbACCT);
+            for (const char* code : {"1000", "2000", "3000"})
+                addAccount({.Code = code});
+            TChartPurgeForm& f = open();
+            f.SetBackupConfirmed(true);
+            return &f;
         },
-        [&] {
-            EXPECT_EQ(shown().size(), 1) << "the error shown";
-            EXPECT_TRUE(form->StatusText().isEmpty()) << qPrintable(form->StatusText());
-            EXPECT_EQ(dump(), before);
-            usable();
-        },
-        {.Prepare =
-             [&] {
-                 delete form.data();
-                 clearFile(dbACCT);
-                 for (const char* code : {"1000", "2000", "3000"})
-                     addAccount({.Code = code});
-                 before = dump();
-                 boxes.clear();
-                 open().SetBackupConfirmed(true);
-             },
-         .Completed = [&] { EXPECT_TRUE(records(dbACCT).empty()); }});
+        [](vx::TMaintenanceToolForm& f) { f.F10Click(); },
+        [&] { EXPECT_TRUE(records(dbACCT).empty()); });
     EXPECT_EQ(failures, 3 + 1) << "three deletes and the commit";
 }
 
@@ -254,22 +229,10 @@ TEST_F(MaintenanceTool, ACloseDuringTheRunStopsAfterTheDocumentInHandAndThenClos
 TEST_F(MaintenanceTool, AnotherDialogsWriteIsRefusedWhileTheRunsTransactionIsOpen)
 {
     TChartPurgeForm& f = open();
-    TPookupForm other(&main_, QStringLiteral("TOtherForm"), {bbiSAVE});
-    other.OpenBtrs({dbACCT});
-    QString refusal;
-    f.DuringRun = [&] {
-        if (!refusal.isEmpty())
-            return;
-        try {
-            vx::DialogTransaction write(other);
-            refusal = QStringLiteral("admitted");
-        } catch (const vx::TransactionError& e) {
-            refusal = e.message();
-        }
-    };
+    vxtest::WriteDuringRun other(&main_, dbACCT);
     f.SetBackupConfirmed(true);
     f.F10Click();
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kitame lange dabar vyksta duomenų pakeitimai."))) << qPrintable(refusal);
+    EXPECT_TRUE(other.Refused()) << qPrintable(other.Refusal);
     EXPECT_TRUE(records(dbACCT).empty());
 }
 

@@ -1,0 +1,193 @@
+#include "maintenance/MP_Purge.h"
+
+#include "data/Data_Utl.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "ledger/LedgerRun.h"
+#include "shell/DialogRegistry.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+constexpr TKeyNumber kCodeKey = keys::MPTH::CodeOrderType;
+constexpr TKeyNumber kDateKey = keys::MPTH::DateOrderType;
+// The kind letter's place in a key of Code (21 bytes) and the kind.
+constexpr std::size_t kLetterInCodeKey = sizeof(long_code_type);
+
+const std::array<MoneyDocumentKind, 7> kKinds{{
+    {'C', "Kasos išlaidų orderius", "Kasos išlaidų orderio", "Kasos išlaidų orderis",
+     "Kasos išlaidų orderiai ištrinti sėkmingai."},
+    {'R', "Kasos pajamų orderius", "Kasos pajamų orderio", "Kasos pajamų orderis",
+     "Kasos pajamų orderiai ištrinti sėkmingai."},
+    {'P', "Pinigų priėmimo kvitus", "Pinigų priėmimo kvito", "Pinigų priėmimo kvitas",
+     "Pinigų priėmimo kvitai ištrinti sėkmingai."},
+    {'U', "Gautus pinigų priėm.kv.", "Gautų pinigų priėmimo kvito", "Gautas pinigų priėmimo kvitas",
+     "Gauti pinigų priėmimo kvitai ištrinti sėkmingai."},
+    {'B', "Mokėjimo nurodymus", "Mokėjimo nurodymo", "Mokėjimo nurodymas", "Mokėjimo nurodymai ištrinti sėkmingai."},
+    {'D', "Debeto pavedimus", "Debeto pavedimo", "Debeto pavedimas", "Debeto pavedimai ištrinti sėkmingai."},
+    {'A', "Banką/kasą", "Banko/kasos", "Bankas/kasa", "Bankas/kasa ištrinti sėkmingai."},
+}};
+
+const char* const kMoneyBoxNames[6] = {"cbCashOrders", "cbCashReceipts", "cbPPK", "cbPPP", "cbPaymentOrders",
+                                  "cbPaymentReceipts"};
+
+bool ofKind(char aLetter, char aWanted) { return aWanted == 'A' || aLetter == aWanted; }
+
+}  // namespace
+
+const std::array<MoneyDocumentKind, 7>& moneyDocumentKinds() { return kKinds; }
+
+const MoneyDocumentKind& moneyDocumentKind(char aLetter)
+{
+    for (const MoneyDocumentKind& k : kKinds)
+        if (k.Letter == aLetter)
+            return k;
+    throw AssertionFailure(QStringLiteral("MP_PURGE -> no kind ") + QLatin1Char(aLetter));
+}
+
+void requireMoneyDocuments(TVexaBtrieve& aMpth, char aLetter)
+{
+    TKeyBuff key{};
+    for (aMpth.FirstKey(kCodeKey, key); aMpth.IsamOK; aMpth.NextKey(kCodeKey, key))
+        if (ofKind(char(key[kLetterInCodeKey]), aLetter))
+            return;
+    throw EVexadorException(1052, QString::fromUtf8(moneyDocumentKind(aLetter).Word), QString());
+}
+
+MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t aToDate, const RunHooks& aHooks)
+{
+    MoneyPurgeCount count;
+    aMpth.SetKeyNumber(kDateKey);
+    for (bool found = aMpth.FirstRecord(); found;) {
+        aHooks.step();
+        if (aHooks.stopRequested && aHooks.stopRequested()) {
+            count.Stopped = true;
+            break;
+        }
+        const auto& doc = rec<mp_trans_header_record_type>(aMpth);
+        if (doc.Date > aToDate)
+            break;
+        if (!ofKind(doc.OrderType, aLetter)) {
+            found = aMpth.NextRecord();
+            continue;
+        }
+        ++count.Deleted;
+        QString number, date;
+        Data2String(aMpth, aMpth.Data(), 2, number);
+        Data2String(aMpth, aMpth.Data(), 3, date);
+        aHooks.showStatus(QStringLiteral("Ištrinam #") + number + QStringLiteral(": ") + date);
+        char key[sizeof doc.Date + 1];
+        std::memcpy(key, &doc.Date, sizeof doc.Date);
+        key[sizeof doc.Date] = doc.OrderType;
+        aMpth.DeleteRecord();
+        // The next one is sought again: one passed over of another kind lies before the key.
+        found = findGreaterOrEqual(aMpth, kDateKey, key, sizeof key);
+    }
+    return count;
+}
+
+std::vector<MoneyPurgeCount> purgeMoneyDocuments(TVexaBtrieve& aMpth, const std::vector<char>& aLetters,
+                                                 std::int32_t aToDate, const RunHooks& aHooks)
+{
+    for (char letter : aLetters)
+        requireMoneyDocuments(aMpth, letter);
+    std::vector<MoneyPurgeCount> counts;
+    const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aMpth);
+    for (char letter : aLetters) {
+        aHooks.showStatus(QString::fromUtf8(moneyDocumentKind(letter).Status));
+        TKeyBuff from{}, to{};
+        std::memcpy(to, &aToDate, sizeof aToDate);
+        aHooks.startProgress(RecordsInKeyRange(aMpth, kDateKey, from, to), QString());
+        counts.push_back(purgeMoneyKind(aMpth, letter, aToDate, aHooks));
+        aHooks.stopProgress();
+        aHooks.showStatus(QString());
+        if (counts.back().Stopped)
+            break;
+    }
+    transaction->Commit();
+    return counts;
+}
+
+}  // namespace vx
+
+namespace {
+
+const bool mpPurgeFormRegistered =
+    registerDialogClass<TMPPurgeForm>(QStringLiteral("TMPPurgeForm"), {.SingleInstance = true});
+
+}  // namespace
+
+TMPPurgeForm::TMPPurgeForm(QWidget* aOwner)
+    : TMaintenanceToolForm(aOwner, {.Name = QStringLiteral("TMPPurgeForm"),
+                                    .Caption = QStringLiteral("Banko ir kasos dokumentų ištrynimas"),
+                                    .Buttons = {bbiCOPY, _bbiEXIT},
+                                    .Files = {dbMPTH},
+                                    .MainFile = dbMPTH,
+                                    .Word = QStringLiteral("Banko/kasos"),
+                                    .Right = pwPERIODIC,
+                                    .Backup = vx::BackupControl::PictureButtons,
+                                    .RunTitle = QStringLiteral("Banko/kasos dokumentų ištrynimas")})
+{
+    cbCash = new QCheckBox(QString::fromUtf8(vx::moneyDocumentKind('A').Caption), GroupBox1);
+    cbCash->setObjectName(QStringLiteral("cbCash"));
+    auto* GroupBox3 = new QGroupBox(GroupBox1);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* boxes = new QVBoxLayout(GroupBox3);
+    for (std::size_t i = 0; i < cbKinds.size(); ++i) {
+        cbKinds[i] = new QCheckBox(QString::fromUtf8(vx::moneyDocumentKinds()[i].Caption), GroupBox3);
+        cbKinds[i]->setObjectName(QString::fromLatin1(vx::kMoneyBoxNames[i]));
+        boxes->addWidget(cbKinds[i]);
+        connect(cbKinds[i], &QCheckBox::clicked, this, [this] { cbCashesClick(); });
+    }
+    connect(cbCash, &QCheckBox::clicked, this, [this] { cbCashClick(); });
+    Fields->insertRow(0, cbCash);
+    Fields->insertRow(1, GroupBox3);
+    cbCash->setChecked(true);
+    cbCashClick();
+    ToolReady(vx::ToolSizing::Resizable, false);
+}
+
+void TMPPurgeForm::cbCashClick()
+{
+    if (!cbCash->isChecked())
+        return;
+    for (QCheckBox* c : cbKinds)
+        c->setChecked(true);
+}
+
+void TMPPurgeForm::cbCashesClick()
+{
+    bool all = true;
+    for (QCheckBox* c : cbKinds)
+        all = all && c->isChecked();
+    cbCash->setChecked(all);
+}
+
+vx::ToolOutcome TMPPurgeForm::RunTool(const vx::RunHooks& aHooks)
+{
+    std::vector<char> letters;
+    if (cbCash->isChecked())
+        letters.push_back('A');
+    else
+        for (std::size_t i = 0; i < cbKinds.size(); ++i)
+            if (cbKinds[i]->isChecked())
+                letters.push_back(vx::moneyDocumentKinds()[i].Letter);
+    const std::vector<vx::MoneyPurgeCount> counts = vx::purgeMoneyDocuments(*Btr(dbMPTH), letters, toDate, aHooks);
+    vx::ToolOutcome outcome;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const vx::MoneyDocumentKind& kind = vx::moneyDocumentKind(letters[i]);
+        if (counts[i].Deleted == 0 && letters[i] != 'A') {
+            outcome.NothingMatched << QString::fromUtf8(kind.Word);
+            outcome.Result.clear();
+        } else
+            outcome.Result = QString::fromUtf8(kind.Success);
+    }
+    return outcome;
+}

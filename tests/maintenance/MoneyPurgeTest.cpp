@@ -1,0 +1,231 @@
+// The bank and cash document purge as its user works it: all six kinds ticked run as one pass
+// ending in the all-kinds text also when nothing went; the all-kinds box following the six;
+// a ticked kind with no document at all stopping the run with 1052 before anything goes;
+// the date's own documents deleted and the next day's kept, other kinds untouched, 1097 for a
+// ticked kind with nothing up to the date; every failing write over several kinds undoing the
+// whole run; and another dialog's write refused while the run holds its transaction.
+#include "maintenance/MP_Purge.h"
+
+#include "data/DUtils.h"
+#include "data/Globals.h"
+#include "data/MP_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/DialogRegistry.h"
+#include "shell/DialogTransaction.h"
+#include "shell/Messages.h"
+#include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
+#include "maintenance/ToolRuns.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace money_purge_test {
+
+using Doc = std::pair<char, std::string>;  // kind and number
+
+class MoneyPurge : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override { main_.setWindowTitle(QStringLiteral("UAB Bandymas")); }
+    void TearDown() override { delete form.data(); }
+
+    void document(char aKind, const char* aCode, std::int32_t aDate)
+    {
+        mp_trans_header_record_type d{};
+        d.OrderType = aKind;
+        d.Code.setRaw(aCode);
+        d.Date = aDate;
+        insert(dbMPTH, d);
+    }
+    // Two documents of each kind, on 31 March and on 1 April.
+    void eachKind()
+    {
+        for (const char k : {'C', 'R', 'P', 'U', 'B', 'D'}) {
+            document(k, (std::string(1, k) + "1").c_str(), 20240331);
+            document(k, (std::string(1, k) + "2").c_str(), 20240401);
+        }
+    }
+    std::set<Doc> documents()
+    {
+        std::set<Doc> out;
+        for (const QByteArray& r : records(dbMPTH)) {
+            const auto* d = reinterpret_cast<const mp_trans_header_record_type*>(r.constData());
+            out.emplace(d->OrderType, d->Code.raw().toStdString());
+        }
+        return out;
+    }
+    QStringList shown() const { return vxtest::shownBesideGate(boxes); }
+    TMPPurgeForm& open()
+    {
+        form = new TMPPurgeForm(&main_);
+        form->setWindowFlag(Qt::Window);
+        form->show();
+        return *form;
+    }
+    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+    static QCheckBox* box(TMPPurgeForm& f, char aKind)
+    {
+        const std::string kinds = "CRPUBD";
+        return f.cbKinds[kinds.find(aKind)];
+    }
+    // Only the kinds given ticked.
+    static void tick(TMPPurgeForm& f, const std::string& aKinds)
+    {
+        for (const char k : std::string("CRPUBD"))
+            if (box(f, k)->isChecked() != (aKinds.find(k) != std::string::npos))
+                click(box(f, k));
+    }
+    static void run(TMPPurgeForm& f, std::int32_t aDate)
+    {
+        f.dtToDate->setDate(IntDate2DateTime(aDate));
+        if (!f.BackupConfirmed())
+            click(f.rbArchiveYes);
+        ASSERT_TRUE(f.ExecuteButton()->isEnabled());
+        QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
+    }
+
+    QWidget main_;
+    QPointer<TMPPurgeForm> form;
+};
+
+TEST_F(MoneyPurge, IsRegisteredAndOpensWithEveryKindTickedAndNe)
+{
+    EXPECT_NE(RegisteredDialog(QStringLiteral("TMPPurgeForm")), nullptr);
+    eachKind();
+    TMPPurgeForm& f = open();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Banko ir kasos dokumentų ištrynimas"));
+    EXPECT_TRUE(f.cbCash->isChecked());
+    for (QCheckBox* c : f.cbKinds)
+        EXPECT_TRUE(c->isChecked()) << qPrintable(c->text());
+    EXPECT_EQ(f.CheckArchive->objectName(), QStringLiteral("gbCheckArchive"));
+    EXPECT_TRUE(f.rbArchiveNo->isChecked());
+    EXPECT_FALSE(f.ExecuteButton()->isEnabled());
+    EXPECT_TRUE(f.Button(_bbiEXIT));
+    clearFile(dbMPTH);
+    try {
+        TMPPurgeForm none(&main_);
+        ADD_FAILURE() << "made over an empty file";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nėra nei vieno Banko/kasos įrašo."));
+    }
+}
+
+TEST_F(MoneyPurge, TheAllKindsBoxFollowsTheSix)
+{
+    eachKind();
+    TMPPurgeForm& f = open();
+    click(box(f, 'P'));
+    EXPECT_FALSE(f.cbCash->isChecked());
+    click(box(f, 'D'));
+    click(box(f, 'P'));
+    EXPECT_FALSE(f.cbCash->isChecked()) << "D is still off";
+    click(box(f, 'D'));
+    EXPECT_TRUE(f.cbCash->isChecked());
+    tick(f, "C");
+    click(f.cbCash);
+    for (QCheckBox* c : f.cbKinds)
+        EXPECT_TRUE(c->isChecked()) << qPrintable(c->text());
+}
+
+TEST_F(MoneyPurge, AllKindsRunAsOnePassEndingInItsTextAlsoWhenNothingWent)
+{
+    eachKind();
+    TMPPurgeForm& f = open();
+    run(f, 20240101);
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai."));
+    EXPECT_EQ(documents().size(), 12u);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Banko/kasos dokumentų ištrynimas (UAB Bandymas)"));
+
+    run(f, 20240331);
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Bankas/kasa ištrinti sėkmingai."));
+    std::set<Doc> left;
+    for (const char k : std::string("CRPUBD"))
+        left.emplace(k, std::string(1, k) + "2");
+    EXPECT_EQ(documents(), left) << "the date's own went, the next day's stayed";
+}
+
+TEST_F(MoneyPurge, AKindWithNoDocumentStopsTheRunWith1052BeforeAnythingGoes)
+{
+    document('B', "B1", 20240110);
+    document('R', "R1", 20240110);
+    const std::set<Doc> before = documents();
+    TMPPurgeForm& f = open();
+    tick(f, "CB");
+    run(f, 20241231);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Kasos išlaidų orderio  nėra duomenų bazėje.")});
+    EXPECT_EQ(documents(), before);
+    EXPECT_TRUE(f.StatusText().isEmpty());
+    EXPECT_TRUE(f.GroupBox1->isEnabled());
+}
+
+// The ticked kinds up to the date; the last kind's text stays, a kind without a document up
+// to the date is told by 1097 and leaves no text of its own.
+TEST_F(MoneyPurge, TheTickedKindsUpToTheDate)
+{
+    eachKind();
+    document('U', "U3", 20240501);
+    TMPPurgeForm& f = open();
+    tick(f, "RB");
+    run(f, 20240331);
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Mokėjimo nurodymai ištrinti sėkmingai."));
+    std::set<Doc> expected = documents();
+    EXPECT_FALSE(expected.contains({'R', "R1"}));
+    EXPECT_FALSE(expected.contains({'B', "B1"}));
+    EXPECT_EQ(expected.size(), 11u);
+
+    tick(f, "CU");
+    run(f, 20240331);
+    expected.erase({'C', "C1"});
+    expected.erase({'U', "U1"});
+    EXPECT_EQ(documents(), expected);
+    EXPECT_EQ(f.StatusText(), QStringLiteral("Gauti pinigų priėmimo kvitai ištrinti sėkmingai."));
+
+    boxes.clear();
+    tick(f, "UR");
+    run(f, 20240331);
+    EXPECT_EQ(shown(), (QStringList{EVexadorException(1097, QStringLiteral("Kasos pajamų orderio")).message(),
+                                    EVexadorException(1097, QStringLiteral("Gautų pinigų priėmimo kvito")).message()}));
+    EXPECT_TRUE(f.StatusText().isEmpty()) << qPrintable(f.StatusText());
+    EXPECT_EQ(documents(), expected);
+}
+
+TEST_F(MoneyPurge, AFailingWriteOverSeveralKindsUndoesTheWholeRun)
+{
+    const int failures = vxtest::toolFaultLoop(
+        *this,
+        [&] {
+            delete form.data();
+            clearFile(dbMPTH);
+            eachKind();
+            TMPPurgeForm& f = open();
+            tick(f, "CPD");
+            return &f;
+        },
+        [](vx::TMaintenanceToolForm& f) { run(static_cast<TMPPurgeForm&>(f), 20240331); },
+        [&] { EXPECT_EQ(documents().size(), 9u); });
+    EXPECT_EQ(failures, 3 + 1) << "three deletes and the commit";
+}
+
+TEST_F(MoneyPurge, AnotherDialogsWriteIsRefusedDuringTheRun)
+{
+    eachKind();
+    TMPPurgeForm& f = open();
+    vxtest::WriteDuringRun other(&main_, dbMPTH);
+    run(f, 20241231);
+    EXPECT_TRUE(other.Refused()) << qPrintable(other.Refusal);
+    EXPECT_TRUE(documents().empty());
+}
+
+}  // namespace money_purge_test

@@ -1,0 +1,95 @@
+#pragma once
+// What the tests of the maintenance tools share: the texts a run showed beside the destructive
+// gate's question, the company's store as text, the fault loop over a tool's run with the
+// checks every failed run must pass, and another dialog's write tried while a run goes.
+#include "data/Globals.h"
+#include "maintenance/MaintenanceTool.h"
+#include "shell/DialogTransaction.h"
+#include "support/FaultLoop.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <QGroupBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace vxtest {
+
+inline QString destructiveGateQuestion()
+{
+    return QStringLiteral("Šis veiksmas pakeis įmonės duomenis. Ar Jūs įsitikinęs?");
+}
+
+inline QStringList shownBesideGate(const MessageBoxRecorder& aBoxes)
+{
+    QStringList t = aBoxes.texts();
+    t.removeAll(destructiveGateQuestion());
+    return t;
+}
+
+// Closes the fixture's files first, so that the dump reads what is committed.
+inline std::string companyDump(RunCompany& aCompany)
+{
+    aCompany.closeFiles();
+    return storeDump(CompanyFolder.toStdString(), {.Changed = false});
+}
+
+// Each insert, update, delete and commit failing in turn: after every failure the error alone
+// was shown, no text stays on the status line, the store is as aPrepare left it and the inputs
+// are usable. aPrepare makes the books and the tool anew; aRun runs it. Answers the failures.
+inline int toolFaultLoop(RunCompany& aCompany, const std::function<vx::TMaintenanceToolForm*()>& aPrepare,
+                         const std::function<void(vx::TMaintenanceToolForm&)>& aRun,
+                         const std::function<void()>& aCompleted)
+{
+    std::string before;
+    vx::TMaintenanceToolForm* tool = nullptr;
+    return faultLoop(
+        {"insert", "update", "delete", "commit"},
+        [&] {
+            aRun(*tool);
+            return shownBesideGate(aCompany.boxes).isEmpty();
+        },
+        [&] {
+            EXPECT_EQ(shownBesideGate(aCompany.boxes).size(), 1) << "the error shown";
+            EXPECT_TRUE(tool->StatusText().isEmpty()) << qPrintable(tool->StatusText());
+            EXPECT_EQ(companyDump(aCompany), before);
+            EXPECT_FALSE(tool->inProgress);
+            EXPECT_TRUE(tool->GroupBox1->isEnabled());
+        },
+        {.Prepare =
+             [&] {
+                 tool = aPrepare();
+                 before = companyDump(aCompany);
+                 aCompany.boxes.clear();
+             },
+         .Completed = aCompleted});
+}
+
+// A write of another dialog of the owner over aDb, tried at the first pause of the run that
+// starts next; Refusal holds what it was answered ("admitted" when it was let in).
+class WriteDuringRun {
+public:
+    WriteDuringRun(QWidget* aOwner, db_type aDb) : other_(aOwner, QStringLiteral("TOtherForm"), {bbiSAVE})
+    {
+        other_.OpenBtrs({aDb});
+        QTimer::singleShot(0, &other_, [this] {
+            try {
+                vx::DialogTransaction write(other_);
+                Refusal = QStringLiteral("admitted");
+            } catch (const vx::TransactionError& e) {
+                Refusal = e.message();
+            }
+        });
+    }
+    bool Refused() const { return Refusal.startsWith(QStringLiteral("Kitame lange dabar vyksta duomenų pakeitimai.")); }
+
+    QString Refusal;
+
+private:
+    TPookupForm other_;
+};
+
+}  // namespace vxtest
