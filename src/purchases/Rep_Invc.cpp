@@ -216,22 +216,7 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
         e->fBtr = &customers;
         vx::onSearch(e, [this, e] { sbPropertyClick(e); });
     }
-    for (TLookupEdit* e : {elFrStore, elToStore}) {
-        vx::setControlTag(e, 3);
-        BindProductEdit(e);
-        connect(e->RightButton(), &QAction::triggered, page_, [this] {
-            if (ProductLookupOpen())
-                page_->hide();
-        });
-    }
-    const auto backToPage = [this](auto aOld) {
-        return [this, aOld](TLookupListView* aList) {
-            aOld(aList);
-            page_->show();
-        };
-    };
-    LookupFromProduct->OnCancel = backToPage(LookupFromProduct->OnCancel);
-    LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
+    BindProductEditsOverPage({elFrStore, elToStore}, 3, page_);
 
     // Defaults (the sort key's part comes with CreateForm).
     elfrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));

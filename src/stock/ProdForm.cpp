@@ -88,6 +88,26 @@ void TProdForm::BindProductEdit(TLookupEdit* aEdit)
     connect(aEdit->RightButton(), &QAction::triggered, this, [this, aEdit] { sbProductClick(aEdit); });
 }
 
+void TProdForm::BindProductEditsOverPage(std::initializer_list<TLookupEdit*> aEdits, int aTag, QWidget* aPage)
+{
+    for (TLookupEdit* e : aEdits) {
+        vx::setControlTag(e, aTag);
+        BindProductEdit(e);
+        connect(e->RightButton(), &QAction::triggered, aPage, [this, aPage] {
+            if (ProductLookupOpen())
+                aPage->hide();
+        });
+    }
+    const auto backToPage = [aPage](auto aOld) {
+        return [aPage, aOld](TLookupListView* aList) {
+            aOld(aList);
+            aPage->show();
+        };
+    };
+    LookupFromProduct->OnCancel = backToPage(LookupFromProduct->OnCancel);
+    LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
+}
+
 bool TProdForm::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
 
 void TProdForm::sbProductClick(QObject* Sender)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 class QLineEdit;
 class TLookupEdit;
@@ -36,6 +37,10 @@ public:
     // A product edit of the descendant: its right button (the search image) runs
     // sbProductClick. Give it its Tag first.
     void BindProductEdit(TLookupEdit* aEdit);
+    // Product edits of Tag aTag whose browser stands in the place of aPage, the dialog's
+    // inputs: the page is hidden while the browser is open and shown again after it. Call
+    // once, for all such edits.
+    void BindProductEditsOverPage(std::initializer_list<TLookupEdit*> aEdits, int aTag, QWidget* aPage);
     // Opens the browser for a TLookupEdit of Tag 1 to 4; anything else does nothing.
     void sbProductClick(QObject* Sender);
     // Closes the browser and gives the navigation panel and the size back.

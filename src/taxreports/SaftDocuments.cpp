@@ -14,6 +14,7 @@
 #include "ledger/RepBal.h"
 #include "ledger/VatCodes.h"
 #include "purchases/Prch_Low.h"
+#include "stock/ExpenseCard.h"
 #include "taxreports/SaftRun.h"
 
 namespace vx::saft {
@@ -63,19 +64,7 @@ iSafVatCode CheckSaftVatCode(SaftRun& aRun, const code_type& aTaxCode, const QSt
 
 bool IsExpenseProductCard(SaftRun& aRun, const product_header_record_type& aCard)
 {
-    if (aCard.Assembly == 'T')
-        return false;
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
-    const QString account = Code2String(aCard.CtrlAcct);
-    if (!repbal::findAccount(accounts, aCard.CtrlAcct))
-        throw EVexadorException(1052, QStringLiteral("Nerasta sąskaita \"") + account);
-    const auto& found = *static_cast<const account_record_type*>(accounts.Data());
-    if (found.AccType != 'D')
-        throw EVexadorException(1093,
-                                QStringLiteral("Atsargos ") + docQuoted(aCard.ProdCode.text()) +
-                                    QStringLiteral(" kontrolinė sąskaita ") + docQuoted(account),
-                                QStringLiteral("Detalinė"));
-    return found.Group == 'd';
+    return vx::IsExpenseCard(aRun.file(dbACCT), aCard);
 }
 
 bool AssetInUseInPeriod(SaftRun& aRun, const fixed_assets_header_record_type& aCard)
