@@ -133,7 +133,29 @@ struct Builder {
         return d;
     }
     QLabel* label(const QString& aText) const { return new QLabel(aText, parent); }
+    // A caption in aColumn and its field beside it, over aSpan columns.
+    void captioned(QGridLayout* aGrid, int aRow, int aColumn, const QString& aCaption, QWidget* aField,
+                   int aSpan = 1) const
+    {
+        aGrid->addWidget(label(aCaption), aRow, aColumn);
+        aGrid->addWidget(aField, aRow, aColumn + 1, 1, aSpan);
+    }
+    TDemoDate* captionedDate(QGridLayout* aGrid, int aRow, int aColumn, const QString& aCaption,
+                             const char* aName) const
+    {
+        aGrid->addWidget(label(aCaption), aRow, aColumn);
+        return date(aGrid, aRow, aColumn + 1, aName);
+    }
 };
+
+// Two captioned fields a row: the fields' columns take the width, the rows from aRow the height.
+void stretchTwoFields(QGridLayout* aGrid, int aRow)
+{
+    if (aRow >= 0)
+        aGrid->setRowStretch(aRow, 1);
+    aGrid->setColumnStretch(1, 1);
+    aGrid->setColumnStretch(3, 1);
+}
 
 }  // namespace
 
@@ -222,28 +244,17 @@ void TPersonForm::buildHeader()
     QWidget* sex = radios(rgSex, {QString(QLatin1Char(vx::pay::sexMale)), QString(QLatin1Char(vx::pay::sexFemale))});
     QWidget* family = radios(rgMStatus, families);
 
-    g->addWidget(b.label(QStringLiteral("Kodas")), 0, 0);
-    g->addWidget(elCode, 0, 1);
-    g->addWidget(b.label(QStringLiteral("Pavardė, vardas")), 0, 2);
-    g->addWidget(elPersonName, 0, 3, 1, 3);
-    g->addWidget(b.label(QStringLiteral("Padalinys")), 1, 0);
-    g->addWidget(elDepartment, 1, 1);
-    g->addWidget(b.label(QStringLiteral("Pareigos")), 1, 2);
-    g->addWidget(elPost, 1, 3);
-    g->addWidget(b.label(QStringLiteral("Sąnaudų sąskaita")), 1, 4);
-    g->addWidget(elCtrlAcct, 1, 5);
-    g->addWidget(b.label(QStringLiteral("Asmens kodas")), 2, 0);
-    g->addWidget(ePersonID, 2, 1);
-    g->addWidget(b.label(QStringLiteral("Soc. draudimo paž.")), 2, 2);
-    g->addWidget(eSocialID, 2, 3);
-    g->addWidget(b.label(QStringLiteral("Lytis")), 2, 4);
-    g->addWidget(sex, 2, 5);
-    g->addWidget(b.label(QStringLiteral("Šeima")), 3, 0);
-    g->addWidget(family, 3, 1, 1, 5);
-    g->addWidget(b.label(QStringLiteral("Pastabos")), 4, 0);
-    g->addWidget(eNotes, 4, 1, 1, 5);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    b.captioned(g, 0, 0, QStringLiteral("Kodas"), elCode);
+    b.captioned(g, 0, 2, QStringLiteral("Pavardė, vardas"), elPersonName, 3);
+    b.captioned(g, 1, 0, QStringLiteral("Padalinys"), elDepartment);
+    b.captioned(g, 1, 2, QStringLiteral("Pareigos"), elPost);
+    b.captioned(g, 1, 4, QStringLiteral("Sąnaudų sąskaita"), elCtrlAcct);
+    b.captioned(g, 2, 0, QStringLiteral("Asmens kodas"), ePersonID);
+    b.captioned(g, 2, 2, QStringLiteral("Soc. draudimo paž."), eSocialID);
+    b.captioned(g, 2, 4, QStringLiteral("Lytis"), sex);
+    b.captioned(g, 3, 0, QStringLiteral("Šeima"), family, 5);
+    b.captioned(g, 4, 0, QStringLiteral("Pastabos"), eNotes, 5);
+    stretchTwoFields(g, -1);
     g->setColumnStretch(5, 1);
 }
 
@@ -264,17 +275,11 @@ QWidget* TPersonForm::buildAdditionalPage()
     eSpeciality = b.edit("eSpeciality", 10);
     g->addWidget(b.label(QStringLiteral("Adresas")), 0, 0, Qt::AlignTop);
     g->addWidget(mAddress, 0, 1, 1, 3);
-    g->addWidget(b.label(QStringLiteral("Tel.")), 1, 0);
-    g->addWidget(mePhone, 1, 1);
-    g->addWidget(b.label(QStringLiteral("Gimimo data")), 1, 2);
-    dtBirthDate = b.date(g, 1, 3, "dtBirthDate");
-    g->addWidget(b.label(QStringLiteral("Išsilavinimas")), 2, 0);
-    g->addWidget(eEducation, 2, 1);
-    g->addWidget(b.label(QStringLiteral("Specialybė")), 2, 2);
-    g->addWidget(eSpeciality, 2, 3);
-    g->setRowStretch(3, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    b.captioned(g, 1, 0, QStringLiteral("Tel."), mePhone);
+    dtBirthDate = b.captionedDate(g, 1, 2, QStringLiteral("Gimimo data"), "dtBirthDate");
+    b.captioned(g, 2, 0, QStringLiteral("Išsilavinimas"), eEducation);
+    b.captioned(g, 2, 2, QStringLiteral("Specialybė"), eSpeciality);
+    stretchTwoFields(g, 3);
     return page;
 }
 
@@ -322,22 +327,16 @@ QWidget* TPersonForm::buildPayPage()
     asDeduSume = b.amount("asDeduSume", false);
 
     // Left the pay and its tax-free amounts, right what is deducted and what is paid out.
-    g->addWidget(b.label(QStringLiteral("Viso")), 1, 0);
-    g->addWidget(asSume, 1, 1);
+    b.captioned(g, 1, 0, QStringLiteral("Viso"), asSume);
     g->addWidget(b.label(QStringLiteral("Neapmokestinamas minimumas")), 2, 0, 1, 2);
     g->addWidget(b.label(QStringLiteral("Atskaityta")), 2, 2, 1, 4);
-    g->addWidget(b.label(QStringLiteral("Užduotas")), 3, 0);
-    g->addWidget(aeMin, 3, 1);
-    g->addWidget(b.label(QStringLiteral("PNPD")), 4, 0);
-    g->addWidget(aePNPD, 4, 1);
-    g->addWidget(b.label(QStringLiteral("Pritaikytas")), 5, 0);
-    g->addWidget(asMin, 5, 1);
-    g->addWidget(b.label(QStringLiteral("Dirbta dienų")), 6, 0);
-    g->addWidget(niDaysWorked, 6, 1);
+    b.captioned(g, 3, 0, QStringLiteral("Užduotas"), aeMin);
+    b.captioned(g, 4, 0, QStringLiteral("PNPD"), aePNPD);
+    b.captioned(g, 5, 0, QStringLiteral("Pritaikytas"), asMin);
+    b.captioned(g, 6, 0, QStringLiteral("Dirbta dienų"), niDaysWorked);
     g->addWidget(b.label(QStringLiteral("Viso")), 6, 4, Qt::AlignRight);
     g->addWidget(asDeduSume, 6, 5);
-    g->addWidget(b.label(QStringLiteral("Avansu")), 7, 0);
-    g->addWidget(eAdvance, 7, 1);
+    b.captioned(g, 7, 0, QStringLiteral("Avansu"), eAdvance);
     g->addWidget(b.label(QStringLiteral("Viso išmokėjimui")), 7, 2, 1, 3, Qt::AlignRight);
     g->addWidget(asPay, 7, 5);
     g->setRowStretch(8, 1);
@@ -361,22 +360,14 @@ QWidget* TPersonForm::buildAlimonyPage()
     connect(elAlimonyBank->RightButton(), &QAction::triggered, this, [this] { sbBankClick(); });
     sAlimonyBankName = b.shown("sAlimonyBankName");
     eAlimonyBankAccount = b.edit("eAlimonyBankAccount", 20);
-    g->addWidget(b.label(QStringLiteral("Vykdomieji")), 0, 0);
-    g->addWidget(elAlimony, 0, 1);
-    g->addWidget(b.label(QStringLiteral("Suma")), 0, 2);
-    g->addWidget(asAlimony, 0, 3);
-    g->addWidget(b.label(QStringLiteral("Galioja iki")), 1, 0);
-    dtAlimonyToDate = b.date(g, 1, 1, "dtAlimonyToDate");
-    g->addWidget(b.label(QStringLiteral("Gavėjas")), 2, 0);
-    g->addWidget(eAlimonyReceiver, 2, 1, 1, 3);
-    g->addWidget(b.label(QStringLiteral("Bankas")), 3, 0);
-    g->addWidget(elAlimonyBank, 3, 1);
+    b.captioned(g, 0, 0, QStringLiteral("Vykdomieji"), elAlimony);
+    b.captioned(g, 0, 2, QStringLiteral("Suma"), asAlimony);
+    dtAlimonyToDate = b.captionedDate(g, 1, 0, QStringLiteral("Galioja iki"), "dtAlimonyToDate");
+    b.captioned(g, 2, 0, QStringLiteral("Gavėjas"), eAlimonyReceiver, 3);
+    b.captioned(g, 3, 0, QStringLiteral("Bankas"), elAlimonyBank);
     g->addWidget(sAlimonyBankName, 3, 2, 1, 2);
-    g->addWidget(b.label(QStringLiteral("Sąskaita")), 4, 0);
-    g->addWidget(eAlimonyBankAccount, 4, 1, 1, 3);
-    g->setRowStretch(5, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    b.captioned(g, 4, 0, QStringLiteral("Sąskaita"), eAlimonyBankAccount, 3);
+    stretchTwoFields(g, 5);
     return page;
 }
 
@@ -385,26 +376,18 @@ QWidget* TPersonForm::buildOrdersPage()
     auto* page = new QWidget;
     const Builder b{page};
     auto* g = new QGridLayout(page);
-    g->addWidget(b.label(QStringLiteral("Priimtas į darbą")), 0, 0);
-    dtStartDate = b.date(g, 0, 1, "dtStartDate");
-    g->addWidget(b.label(QStringLiteral("Atleistas")), 0, 2);
-    dtEndDate = b.date(g, 0, 3, "dtEndDate");
+    dtStartDate = b.captionedDate(g, 0, 0, QStringLiteral("Priimtas į darbą"), "dtStartDate");
+    dtEndDate = b.captionedDate(g, 0, 2, QStringLiteral("Atleistas"), "dtEndDate");
     auto* holiday = new QGroupBox(QStringLiteral("Atostogos"), page);
     const Builder h{holiday};
     auto* hg = new QGridLayout(holiday);
-    hg->addWidget(h.label(QStringLiteral("Pradžia")), 0, 0);
-    dtBegHoliday = h.date(hg, 0, 1, "dtBegHoliday");
-    hg->addWidget(h.label(QStringLiteral("Pabaiga")), 0, 2);
-    dtEndHoliday = h.date(hg, 0, 3, "dtEndHoliday");
+    dtBegHoliday = h.captionedDate(hg, 0, 0, QStringLiteral("Pradžia"), "dtBegHoliday");
+    dtEndHoliday = h.captionedDate(hg, 0, 2, QStringLiteral("Pabaiga"), "dtEndHoliday");
     eHolidayNotes = h.edit("eHolidayNotes", 65);
-    hg->addWidget(h.label(QStringLiteral("Pastabos")), 1, 0);
-    hg->addWidget(eHolidayNotes, 1, 1, 1, 3);
-    hg->setColumnStretch(1, 1);
-    hg->setColumnStretch(3, 1);
+    h.captioned(hg, 1, 0, QStringLiteral("Pastabos"), eHolidayNotes, 3);
+    stretchTwoFields(hg, -1);
     g->addWidget(holiday, 1, 0, 1, 4);
-    g->setRowStretch(2, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    stretchTwoFields(g, 2);
     return page;
 }
 

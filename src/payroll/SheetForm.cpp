@@ -141,8 +141,10 @@ void TSheetForm::Clear()
 
 void TSheetForm::SetMode(ld_mode_type aMode)
 {
-    TLookupForm::SetMode(aMode);
+    // The month is the search key while browsing, a field otherwise: its role is set before the
+    // base shows the mode, which lays out its button by it.
     vx::setControlTag(elPeriod, aMode == ldLOOKUP ? vx::tagSearch : vx::tagData);
+    TLookupForm::SetMode(aMode);
     elPeriod->setReadOnly(aMode == ldEDIT);  // a stored sheet keeps its month
     if (QToolButton* alt = Button(bbiALT_EDIT))
         alt->setEnabled(aMode == ldLOOKUP && ldBtr && head().PeriodDate != 0);

@@ -381,6 +381,29 @@ TEST_F(AdvanceSheetForm, LineAddedFromThePersonBrowser)
     EXPECT_TRUE(f->ChangesPending);
 }
 
+// The sheet browser from the typed month: a row a sheet with its dates, status and total;
+// the chosen sheet is shown.
+TEST_F(AdvanceSheetForm, SheetBrowserShowsTheChosenSheet)
+{
+    TAdvanceForm* f = savedJune();
+    EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.06"));
+    f->elPeriod->setText(QStringLiteral("2024.04"));
+    // The month's search button is back once the save has returned to browsing.
+    ASSERT_TRUE(f->elPeriod->RightButton()->isVisible());
+    f->elPeriod->RightButton()->trigger();
+    ASSERT_NE(f->LookupWages, nullptr);
+    const QStringList periods = column(f->LookupWages, 0);
+    ASSERT_EQ(periods, (QStringList{IntDate2Str4(20240515), IntDate2Str4(20240620)}));
+    EXPECT_EQ(column(f->LookupWages, 1), (QStringList{IntDate2Str4(20240515), IntDate2Str4(20240620)}));
+    EXPECT_EQ(column(f->LookupWages, 2), (QStringList{"Išmokėtas", "Paruoštas"}));
+    EXPECT_EQ(column(f->LookupWages, 3)[1], Money2Text(units(500)));
+    f->LookupWages->selectRow(0);
+    f->LookupWagesDblClick();
+    EXPECT_EQ(f->LookupWages, nullptr);
+    EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.05"));
+    EXPECT_TRUE(f->Lines().empty()) << "May's sheet has no lines in this company";
+}
+
 // A save that inserts, updates and deletes lines leaves AVHD and AVLN as they were whichever
 // of its writes fails.
 TEST_F(AdvanceSheetForm, SaveAllOrNothing)
@@ -592,7 +615,10 @@ TEST_F(AdvanceSheetForm, LineEditedThroughThePersonCard)
     EXPECT_EQ(f->Button(bbiEDIT)->toolTip(), QStringLiteral("Redaguoti eilutę"));
     const advance_line_record_type before = f->Lines()[std::size_t(row)];
 
-    vxtest::whenWaiting<TPersonForm>(main_, *f, [this](TPersonForm& card) {
+    vxtest::whenWaiting<TPersonForm>(main_, *f, [this, f](TPersonForm& card) {
+        EXPECT_FALSE(f->isEnabled()) << "the sheet waits";
+        EXPECT_TRUE(card.isEnabled());
+        EXPECT_EQ(card.PageControl1->currentIndex(), int(TPersonForm::pgPay));
         EXPECT_EQ(card.ldMode, ldADD);
         EXPECT_EQ(card.elCode->text(), QStringLiteral("P9"));
         EXPECT_EQ(card.elPersonName->text(), QStringLiteral("Dingęs Asmuo"));

@@ -272,6 +272,7 @@ TEST_F(ExtraRegister, StoredAverageGroupIsShownAndKept)
     EXPECT_EQ(f->rgGroup->checkedId(), 1);
     EXPECT_EQ(f->rgGroup->checkedButton()->text(), QStringLiteral("Ligos"));
     f->ClickNavButton(bbiEDIT);
+    EXPECT_EQ(f->focusWidget(), f->eLookupGroup) << "an edit starts at the group";
     for (int i = 1; i <= 3; ++i)
         EXPECT_FALSE(f->rgGroup->button(i)->isEnabled()) << i;
     type(f->eLookupName, QStringLiteral("Kompensacija"));

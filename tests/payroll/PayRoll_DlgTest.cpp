@@ -5,6 +5,7 @@
 // write; a line edited through the person card, saved or cancelled there.
 #include "payroll/PayRoll_Dlg.h"
 
+#include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "data/Money.h"
@@ -30,6 +31,7 @@
 #include "support/BtrieveWrites.h"
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
+#include "support/LookupText.h"
 #include "support/PayrollFiles.h"
 #include "support/WhenWaiting.h"
 
@@ -235,6 +237,58 @@ TEST_F(PaySheetForm, AltEditShowsStoredLinesAndTheSaveComputesThem)
     f->ClickNavButton(bbiEDIT);
     EXPECT_TRUE(f->ChangesPending);
     EXPECT_TRUE(f->Button(bbiSAVE)->isEnabled());
+}
+
+// A line added from the person browser, which offers only the persons not on the sheet.
+TEST_F(PaySheetForm, LineAddedFromThePersonBrowser)
+{
+    TPayRollForm* f = savedJune();
+    payroll.addPerson({"P4", "Naujokas", {{"KOMP"}}});
+    f->ClickNavButton(bbiEDIT);
+    f->lbLines->setCurrentRow(0);
+    EXPECT_EQ(f->Button(bbiADD)->toolTip(), QStringLiteral("Įterpti eilutę"));
+    f->ClickNavButton(bbiADD);
+    ASSERT_NE(f->LookupPerson, nullptr);
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupPerson, 0), QStringList{"P4"});
+    f->LookupPerson->selectRow(0);
+    f->LookupPersonDblClick();
+    EXPECT_EQ(f->LookupPerson, nullptr);
+    const std::vector<wage_payment_line_record_type> lines = f->Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_GE(f->iSel, 0);
+    EXPECT_EQ(lines[std::size_t(f->iSel)].PersonCode.raw(), QByteArray("P4"));
+    EXPECT_EQ(lines[std::size_t(f->iSel)].Wages[0].Amount, units(100));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].LineNo, i);
+    EXPECT_TRUE(f->ChangesPending);
+    clickSave(*f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(ReadPayLines(file(dbWPLN), 20240630).size(), 4u);
+}
+
+// The sheet browser: a row a sheet with its dates, status, totals and first employer tax;
+// the chosen sheet is shown.
+TEST_F(PaySheetForm, SheetBrowserShowsTheChosenSheet)
+{
+    auto* f = open();
+    f->ClickNavButton(bbiADD);
+    QTest::keyClicks(f->elAddTax[0], QStringLiteral("dsd"));
+    clickSave(*f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    f->elPeriod->setText(QStringLiteral("2024.01"));
+    ASSERT_TRUE(f->elPeriod->RightButton()->isVisible()) << "back once the save has returned to browsing";
+    f->elPeriod->RightButton()->trigger();
+    ASSERT_NE(f->LookupWages, nullptr);
+    ASSERT_EQ(vxtest::lookupColumn(f->LookupWages, 0), (QStringList{IntDate2Str4(20240531), IntDate2Str4(20240630)}));
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupWages, 2), (QStringList{"PRISKAIČIUOTAS", "Paruoštas"}));
+    const wage_payment_header_record_type june = *f->Cur<wage_payment_header_record_type>(dbWPHD);
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupWages, 3)[1], Money2Text(june.Sume));
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupWages, 4)[1], QStringLiteral("DSD"));
+    EXPECT_EQ(vxtest::lookupColumn(f->LookupWages, 5)[1], Money2Text(june.AmountToPay));
+    f->LookupWages->selectRow(0);
+    f->LookupWagesDblClick();
+    EXPECT_EQ(f->LookupWages, nullptr);
+    EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.05"));
 }
 
 // Removing a line deletes exactly its record; the other lines are not written.
