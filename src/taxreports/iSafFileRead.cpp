@@ -1,5 +1,6 @@
 #include "taxreports/iSafFileRead.h"
 
+#include "cashbank/StatementAmount.h"
 #include "cashbank/StatementXml.h"
 
 #include <QBuffer>
@@ -9,7 +10,7 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -18,17 +19,17 @@ namespace {
     throw EiSafFileError(QStringLiteral("XML interpretatoriaus klaida:\r\n%1 (eilutė %2): %3").arg(aName).arg(aLine).arg(aFault));
 }
 
-// "123.45" or "-7" as money; false for anything else.
+// "123.45" or "-7" as money, read exactly from its digits; false for anything else.
 bool isafMoney(const QString& aText, int64_t& aMoney)
 {
-    const QString t = aText.trimmed();
+    QStringView t = QStringView(aText).trimmed();
     if (t.isEmpty())
         return aMoney = 0, true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || t.contains(QLatin1Char('e'), Qt::CaseInsensitive) || std::abs(v) > 1e14)
+    const bool negative = t.startsWith(u'-');
+    const std::optional<vx::statement::Decimal> d = vx::statement::readDecimal(negative ? t.mid(1) : t);
+    if (!d)
         return false;
-    aMoney = std::llround(v * 10000.0);
+    aMoney = negative ? -d->money() : d->money();
     return true;
 }
 
@@ -90,6 +91,8 @@ struct iSafReadState {
                 total.Percent = nil ? QString() : aText;
             } else if (aName == u"Amount") {
                 total.Amount = money(aText);
+            } else if (aName == u"Description") {
+                total.Description = aText;
             }
             return;
         }
@@ -112,6 +115,8 @@ struct iSafReadState {
                 p->Country = aText;
             else if (aName == u"Name")
                 p->Name = aText;
+            else if (aName == u"BankAccount")
+                p->BankAccount = aText;
             return;
         }
         if (inInvoice) {
@@ -126,6 +131,8 @@ struct iSafReadState {
                 invoice.Type = aText;
             } else if (aName == u"RegistrationAccountDate") {
                 invoice.RegistrationDate = date(aText);
+            } else if (aName == u"InvoiceDueDate") {
+                invoice.DueDate = date(aText);
             }
         }
     }

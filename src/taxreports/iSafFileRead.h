@@ -25,12 +25,14 @@ qint64 iSafReadLimit();
 
 struct iSafReadParty {
     QString Id, VatNumber, RegNumber, Country, Name;
+    QString BankAccount;  // SupplierInfo only, not in the 1.2 schema
 };
 struct iSafReadTotal {
     int64_t Taxable = 0;  // money (x 10000)
     QString Code;
     QString Percent;      // empty for a nil or absent percentage
     int64_t Amount = 0;
+    QString Description;  // not in the 1.2 schema
 };
 struct iSafReadInvoice {
     QString Number;
@@ -38,6 +40,7 @@ struct iSafReadInvoice {
     int32_t Date = 0;       // 0 when absent
     QString Type;
     int32_t RegistrationDate = 0;
+    int32_t DueDate = 0;  // InvoiceDueDate, not in the 1.2 schema; 0 when absent
     std::vector<iSafReadTotal> Totals;
 };
 struct iSafFileContent {

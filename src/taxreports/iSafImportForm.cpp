@@ -10,11 +10,15 @@
 #include "data/SysUtils.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerReportForm.h"
+#include "shell/Comps.h"
+#include "shell/DialogTransaction.h"
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
+#include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 #include "taxreports/iSafFileScan.h"
+#include "taxreports/iSafImport.h"
 
 #include <QAction>
 #include <QDir>
@@ -379,4 +383,57 @@ void TiSAFImportForm::sbCustomerClick()
         elCustomerCode->setText(static_cast<const customer_record_type*>(aRecord)->Code.text().trimmed());
     };
     customerPicker_.Start(GroupBox1, "LookupFromCustomer", r);
+}
+
+// ---- Execute -----------------------------------------------------------------------------------
+
+iSafImportFiles TiSAFImportForm::importFiles() const
+{
+    const bool sales = side_ == iSafSide::Sales;
+    return {Btr(dbCUST), Btr(dbWDED), Btr(sales ? dbINVC : dbPCHD), Btr(sales ? dbINLN : dbPCLN)};
+}
+
+void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, const QString& aDone,
+                                const std::function<int(const iSafFileContent&, const iSafImportHooks&)>& aRun)
+{
+    QToolButton* run = ExecuteButton();
+    if (reading_ || choosingFolder_ || inProgress || customerPicker_.Open() || !run)
+        return;
+    run->setEnabled(false);
+    GroupBox1->setEnabled(false);
+    setStatus(aStart);
+    custCode = elCustomerCode->text().trimmed();
+    const iSafFileContent none;
+    const iSafFileContent& document = document_ ? *document_ : none;
+    const size_t invoices = (side_ == iSafSide::Sales ? document.Sales : document.Purchases).size();
+    struct End {
+        TiSAFImportForm* f;
+        QToolButton* run;
+        ~End()
+        {
+            f->inProgress = false;
+            f->ProgressStop();
+            f->GroupBox1->setEnabled(true);
+            run->setEnabled(true);
+        }
+    } end{this, run};
+    inProgress = true;
+    ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
+    int step = 0;
+    iSafImportHooks hooks;
+    hooks.SkipExisting = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; };
+    hooks.Atomically = [this](const std::function<void()>& aWrites) {
+        vx::DialogTransaction transaction(*this);
+        aWrites();
+        transaction.Commit();
+    };
+    hooks.Step = [this, &step] { ProgressStep(++step); };
+    try {
+        const int count = aRun(document, hooks);
+        setStatus(count == 0 ? aNone : QString::number(count) + aDone);
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const vx::Error*>(&e);
+        setStatus(own ? own->message() : QString::fromUtf8(e.what()));
+        ShowException(e);
+    }
 }

@@ -11,6 +11,7 @@
 #include "shell/RecordPicker.h"
 #include "taxreports/iSafFileRead.h"
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -20,6 +21,8 @@ class QRadioButton;
 class QTreeWidget;
 class TLookupEdit;
 class TMyDateTimePicker;
+struct iSafImportFiles;
+struct iSafImportHooks;
 
 enum class iSafSide { Sales, Purchases };
 
@@ -68,6 +71,14 @@ public:
 protected:
     bool FormClose() override;
     void setStatus(const QString& aText);
+    // Execute's frame: aStart in status panel 0 and the main box and Execute off while aRun
+    // imports the document read last (nothing before any), with a question for each number
+    // already stored, the bar stepped per invoice and each invoice written in one
+    // transaction of the dialog; then aNone, or the count followed by aDone, or the fault.
+    void runImport(const QString& aStart, const QString& aNone, const QString& aDone,
+                   const std::function<int(const iSafFileContent&, const iSafImportHooks&)>& aRun);
+    // The files of the side's import.
+    iSafImportFiles importFiles() const;
 
 private:
     void buildControls();

@@ -71,7 +71,7 @@ TEST_F(iSafFileScanTest, RangesByCodeUnitsAndDatesInEitherOrder)
     EXPECT_EQ(r.FrDate, 20161201);
     EXPECT_EQ(r.ToDate, 20170131);
     std::swap(content.Sales[0], content.Sales[1]);
-    content.Customers = {{"B", "", "", "", "Zeta"}, {"A", "", "", "", ""}, {"C", "", "", "", "Alfa"}};
+    content.Customers = {{"B", "", "", "", "Zeta", ""}, {"A", "", "", "", "", ""}, {"C", "", "", "", "Alfa", ""}};
     r = iSafRangesOf(content, true);
     EXPECT_EQ(r.FrDate, 20161201);
     EXPECT_EQ(r.ToDate, 20170131);

@@ -127,6 +127,16 @@ std::unique_ptr<TiSafWriter> iSafCompany::writer(const iSafSelection& aSelection
     return std::make_unique<TiSafWriter>(aSelection, files(), aShow);
 }
 
+void iSafCompany::writeDocuments(const QString& aPath)
+{
+    auto w = writer(both());
+    for (const QByteArray& r : records(dbINVC))
+        w->addIssued(*reinterpret_cast<const invoice_header_record_type*>(r.constData()));
+    for (const QByteArray& r : records(dbPCHD))
+        w->addReceived(*reinterpret_cast<const purchase_header_record_type*>(r.constData()));
+    w->write(aPath);
+}
+
 QString iSafCompany::path() const { return install.spool() + QStringLiteral("/iSAF_MES2403111234.XML"); }
 
 QDomDocument iSafCompany::written(TiSafWriter& aWriter)

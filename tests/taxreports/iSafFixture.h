@@ -49,6 +49,8 @@ protected:
     // Writes the file checked by the writer, then checks it again with xmllint; its document.
     QDomDocument written(TiSafWriter& aWriter);
     QString path() const;
+    // The writer's file of every issued invoice and purchase of the company, at aPath.
+    void writeDocuments(const QString& aPath);
 };
 
 // The texts of every element of that name in document order.

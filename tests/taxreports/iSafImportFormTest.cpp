@@ -96,13 +96,8 @@ protected:
     // The file the i.SAF writer makes of the company's documents, in the test's folder.
     QString writtenFile()
     {
-        auto w = writer(both());
-        for (const QByteArray& r : records(dbINVC))
-            w->addIssued(*reinterpret_cast<const invoice_header_record_type*>(r.constData()));
-        for (const QByteArray& r : records(dbPCHD))
-            w->addReceived(*reinterpret_cast<const purchase_header_record_type*>(r.constData()));
         const QString path = QDir(dir.path()).filePath(QStringLiteral("iSAF_MES.XML"));
-        w->write(path);
+        writeDocuments(path);
         return path;
     }
     // The dialog on the test's folder with aPath's row clicked.

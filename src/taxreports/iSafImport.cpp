@@ -1,0 +1,409 @@
+#include "taxreports/iSafImport.h"
+
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/Dedu_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MyErrors.h"
+#include "data/Prch_Dat.h"
+#include "data/SysUtils.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerRun.h"
+#include "ledger/VatCodes.h"
+
+#include <QLocale>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const QString kVnt = QStringLiteral("vnt.");
+
+bool isafNoValue(const QString& aText)
+{
+    return aText.isEmpty() || aText == QLatin1String("ND") || aText == QLatin1String("n/d");
+}
+
+template <class Field>
+QByteArray isafKeyOf(const QString& aText)
+{
+    Field f{};
+    f.setText(aText);
+    return QByteArray(f.Chars, sizeof f.Chars);
+}
+
+// The card of a code key or of a registration number; none when no card holds it.
+std::optional<customer_record_type> isafCardBy(TVexaBtrieve& aCustomers, TKeyNumber aKey, const QByteArray& aBytes)
+{
+    if (aBytes.isEmpty() || aBytes.at(0) == '\0' || !vx::findEqual(aCustomers, aKey, aBytes))
+        return std::nullopt;
+    return vx::rec<customer_record_type>(aCustomers);
+}
+
+std::optional<customer_record_type> isafCardOfCode(TVexaBtrieve& aCustomers, const QString& aCode)
+{
+    return isafCardBy(aCustomers, keys::CUST::Code, isafKeyOf<code_type>(aCode));
+}
+
+std::optional<customer_record_type> isafCardOfRegister(TVexaBtrieve& aCustomers, const QString& aNumber)
+{
+    return isafCardBy(aCustomers, keys::CUST::Register, isafKeyOf<customer_register_code_type>(aNumber));
+}
+
+// A new partner card from what the file says of it; aCode is the key its code is cut from.
+customer_record_type isafNewCard(const QByteArray& aCode, const iSafReadParty& aParty)
+{
+    customer_record_type c{};
+    c.Code.setRaw(aCode.left(int(sizeof c.Code.Chars)));
+    c.Name.setText(aParty.Name.left(53));
+    if (!isafNoValue(aParty.RegNumber))
+        c._Register.setText(aParty.RegNumber.left(11));
+    if (!isafNoValue(aParty.VatNumber))
+        c.newVATRegisterCode.setText(aParty.VatNumber.left(20));
+    c.Location.Country.setText(aParty.Country.left(13));
+    return c;
+}
+
+void isafInsert(TVexaBtrieve& aFile, const void* aRecord, std::size_t aSize)
+{
+    std::memcpy(aFile.Data(), aRecord, aSize);
+    aFile.InsertRecord();
+}
+
+[[noreturn]] void isafStop(const QString& aKind, const QString& aNumber, const QString& aFault)
+{
+    throw EiSafImportError(aKind + QStringLiteral(" „") + aNumber + QStringLiteral("“: ") + aFault);
+}
+
+// The rate text of a tax code's first formula line: after its first two characters, the
+// first run of digits.
+QString isafRateText(const QString& aLine)
+{
+    const QString rest = aLine.mid(2);
+    qsizetype at = 0;
+    while (at < rest.size() && !rest.at(at).isDigit())
+        ++at;
+    qsizetype end = at;
+    while (end < rest.size() && rest.at(end).isDigit())
+        ++end;
+    return rest.mid(at, end - at);
+}
+
+struct iSafLineTax {
+    code_type Code{};
+    char Mode = 0;
+    bool Chosen = false;
+};
+
+// The company's tax code of a DocumentTotal: by its VAT group and code, else by its rate
+// among the codes of the national VAT groups.
+iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, bool aZeroRateLookedUp)
+{
+    iSafLineTax tax;
+    const auto take = [&tax](const deduction_record_type& d) {
+        tax.Code = d.Code;
+        tax.Mode = d.Mode;
+        tax.Chosen = true;
+    };
+    if (!aTotal.Code.isEmpty()) {
+        const QByteArray group = isafKeyOf<code_type>(aTotal.Code);
+        std::optional<deduction_record_type> first;
+        for (bool more = vx::findGreaterOrEqual(aCodes, keys::WDED::GroupCode, group); more;
+             more = aCodes.NextRecord()) {
+            const auto& d = vx::rec<deduction_record_type>(aCodes);
+            if (QByteArray(d.GroupCode.Chars, sizeof d.GroupCode.Chars) != group)
+                break;
+            if (d.Code.raw() == d.GroupCode.raw()) {
+                take(d);
+                return tax;
+            }
+            if (!first)
+                first = d;
+        }
+        if (first) {
+            take(*first);
+        } else {
+            tax.Code = String2Code(aTotal.Code);
+            tax.Mode = 'P';
+            tax.Chosen = true;
+        }
+        return tax;
+    }
+    if (aTotal.Percent.isEmpty() || (!aZeroRateLookedUp && aTotal.Percent == QLatin1String("0.00")))
+        return tax;
+    const QString rate = aTotal.Percent.section(QLatin1Char('.'), 0, 0);
+    for (bool more = vx::findGreaterOrEqual(aCodes, keys::WDED::GroupCode, QByteArray(sizeof(code_type), '\0')); more;
+         more = aCodes.NextRecord()) {
+        const auto& d = vx::rec<deduction_record_type>(aCodes);
+        if (d.GroupCode.isEmpty() || vx::iSafVatCodeIndex(d.GroupCode.text()) == 0)
+            continue;
+        if (isafRateText(d.Formulas[0].text()) == rate) {
+            take(d);
+            break;
+        }
+    }
+    return tax;
+}
+
+// Whether a number is stored; the user answers whether it is passed over, else the run ends.
+bool isafSkipExisting(TVexaBtrieve& aHeaders, TKeyNumber aKey, const QString& aKind, const QString& aNumber,
+                      const iSafImportHooks& aHooks)
+{
+    if (!vx::findEqual(aHeaders, aKey, isafKeyOf<long_code_type>(aNumber)))
+        return false;
+    if (aHooks.SkipExisting
+        && aHooks.SkipExisting(aKind + QLatin1Char(' ') + aNumber + QStringLiteral(" jau yra")
+                               + QStringLiteral(" -> praleisti ir tęsti?")))
+        return true;
+    throw EVexadorException(1094, aKind + QLatin1Char(' ') + aNumber, QString());
+}
+
+void isafAtomically(const iSafImportHooks& aHooks, const std::function<void()>& aWrites)
+{
+    if (aHooks.Atomically)
+        aHooks.Atomically(aWrites);
+    else
+        aWrites();
+}
+
+void isafCheckOwn(TVexaBtrieve& aCustomers, const QString& aOwnCode, const QString& aRole)
+{
+    if (!isafCardOfCode(aCustomers, aOwnCode))
+        throw EVexadorException(1052, aRole + QStringLiteral(" \"") + aOwnCode, QString());
+}
+
+// ---- Issued invoices -------------------------------------------------------------------------
+
+const QString kSale = QStringLiteral("Sąskaita");
+
+// The buyer's card, found or made (inserted in the invoice's transaction).
+code_type isafBuyer(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice, bool aAnonymous)
+{
+    const iSafReadParty& p = aInvoice.Partner;
+    std::optional<customer_record_type> card;
+    QByteArray key;
+    const bool registered = !isafNoValue(p.RegNumber);
+    if (aAnonymous) {
+        if (p.Name.isEmpty())
+            isafStop(kSale, aInvoice.Number, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
+        key = String2Kbl(AnonymousBuyerCode(p.Name));
+        card = isafCardOfCode(aCustomers, QString::fromLatin1(key));
+        if (card && card->Name.text() != p.Name.left(53))
+            isafStop(kSale, aInvoice.Number,
+                     QStringLiteral("anoniminio pirkėjo kodas %1 jau yra „%2“, ne „%3“.")
+                         .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
+    } else if (registered) {
+        key = String2Kbl(p.RegNumber);
+        card = isafCardOfRegister(aCustomers, p.RegNumber.left(12));
+    } else {
+        if (p.Id.isEmpty())
+            isafStop(kSale, aInvoice.Number,
+                     QStringLiteral("pirkėjas be elementų „RegistrationNumber“ ir „CustomerID“."));
+        key = String2Kbl(p.Id);
+        card = isafCardOfCode(aCustomers, p.Id);
+    }
+    if (!card && registered)
+        card = isafCardOfRegister(aCustomers, p.RegNumber.left(11));
+    if (card)
+        return card->Code;
+    const customer_record_type made = isafNewCard(key, p);
+    isafInsert(aCustomers, &made, sizeof made);
+    return made.Code;
+}
+
+void isafWriteSale(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoice, const QString& aNumber,
+                   const QString& aOwnCode, bool aAnonymous)
+{
+    const bool returned = aInvoice.Type == QLatin1String("KS");
+    // A returned invoice's file amounts are negative; stored, they are positive with its status.
+    const int64_t sign = returned ? -1 : 1;
+    invoice_header_record_type h{};
+    h.InvCode.setText(aNumber);
+    h.Date = aInvoice.Date;
+    h.Status = returned ? 'G' : 'P';
+    h.Mode = h.Status;
+    h.Customer.Code = String2Code(aOwnCode);
+    h.Payee.Code = isafBuyer(*aFiles.Customers, aInvoice, aAnonymous);
+    h.Currency.setText(vx::homeCurrencyCode());
+    h.InvType = 'P';
+    std::vector<invoice_detail_record_type> lines;
+    for (const iSafReadTotal& t : aInvoice.Totals) {
+        invoice_detail_record_type l{};
+        l.InvCode = h.InvCode;
+        l.LineNo = uint16_t(lines.size());
+        l.Item.Measure.setText(kVnt);
+        l.Item.Units = 1;
+        const int64_t taxable = sign * t.Taxable;
+        l.UnitSale.Price = double(taxable) / 100.0;
+        h.Amount += taxable;
+        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, true);
+        l.UnitSale.Tax.Code = tax.Code;
+        l.UnitSale.Tax.Mode = tax.Mode;
+        if (tax.Chosen) {
+            const int64_t vat = sign * t.Amount;
+            l.UnitSale.Tax.Amnt = double(vat) / 100.0;
+            h.Tax.Amnt += vat;
+            if (tax.Mode != 'T')
+                h.Amount += vat;
+        }
+        h.Tax.Code = tax.Code;
+        h.Tax.Mode = tax.Mode;
+        lines.push_back(l);
+    }
+    isafInsert(*aFiles.Headers, &h, sizeof h);
+    for (const invoice_detail_record_type& l : lines)
+        isafInsert(*aFiles.Lines, &l, sizeof l);
+}
+
+// ---- Received invoices -----------------------------------------------------------------------
+
+const QString kPurchase = QStringLiteral("Įsigijimo sąskaita");
+
+customer_record_type isafSupplier(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice)
+{
+    const iSafReadParty& p = aInvoice.Partner;
+    if (std::optional<customer_record_type> c = isafCardOfCode(aCustomers, p.Id))
+        return *c;
+    if (!isafNoValue(p.RegNumber))
+        if (std::optional<customer_record_type> c = isafCardOfRegister(aCustomers, p.RegNumber.left(11)))
+            return *c;
+    if (p.Id.isEmpty())
+        isafStop(kPurchase, aInvoice.Number, QStringLiteral("tiekėjas be elemento „SupplierID“."));
+    customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p);
+    made.BankAccount.setText(p.BankAccount.left(20));
+    if (p.BankAccount.size() > 20)
+        made.SecondAccount.setText(p.BankAccount.mid(20, 20));
+    isafInsert(aCustomers, &made, sizeof made);
+    return made;
+}
+
+uint8_t isafDueDays(const iSafReadInvoice& aInvoice, const customer_record_type& aSupplier)
+{
+    int64_t days = 0;
+    if (aInvoice.DueDate != 0) {
+        const QDate from = IntDate2DateTime(aInvoice.Date);
+        const QDate to = IntDate2DateTime(aInvoice.DueDate);
+        days = from.isValid() ? std::max<int64_t>(0, from.daysTo(to)) : 0;
+    } else {
+        const QString terms = aSupplier.TermsCode.text().trimmed();
+        bool ok = true;
+        if (!terms.isEmpty())
+            days = terms.toLongLong(&ok);
+        if (!ok || days < 0)
+            isafStop(kPurchase, aInvoice.Number,
+                     QStringLiteral("tiekėjo „%1“ mokėjimo sąlygos „%2“ nėra dienų skaičius.")
+                         .arg(aSupplier.Code.text().trimmed(), terms));
+    }
+    // The field holds a byte: a longer term is kept as the longest it can hold.
+    return uint8_t(std::min<int64_t>(days, 255));
+}
+
+void isafWritePurchase(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoice, const QString& aNumber,
+                       const QString& aOwnCode)
+{
+    const bool returned = aInvoice.Type == QLatin1String("KS");
+    const int64_t sign = returned ? -1 : 1;
+    const customer_record_type supplier = isafSupplier(*aFiles.Customers, aInvoice);
+    purchase_header_record_type h{};
+    h.PrchCode.setText(aNumber);
+    h.Date = aInvoice.Date;
+    h.Status = returned ? 'N' : 'P';
+    h.Mode = h.Status;
+    h.From.Code = supplier.Code;
+    h.From._Account = supplier.BankAccount;
+    h.SoldTo.Code = String2Code(aOwnCode);
+    h.Currency.setText(vx::homeCurrencyCode());
+    h.DueDays = isafDueDays(aInvoice, supplier);
+    bool taxInformation = false;
+    std::vector<purchase_detail_record_type> lines;
+    for (const iSafReadTotal& t : aInvoice.Totals) {
+        purchase_detail_record_type l{};
+        l.PrchCode = h.PrchCode;
+        l.LineNo = uint16_t(lines.size());
+        l.ItemName.setText(t.Description.left(53));
+        l.ItemMeasure.setText(kVnt);
+        l.Quantity = 1;
+        const int64_t taxable = sign * t.Taxable;
+        l.PrchPrice = double(taxable) / 100.0;
+        l.UnitCost = l.PrchPrice;
+        l.iSAF.TaxableAmnt = taxable;
+        h.Amount += taxable;
+        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, false);
+        l.iSAF.Tax.Code = tax.Code;
+        l.iSAF.Tax.Mode = tax.Mode;
+        if (tax.Chosen) {
+            const int64_t vat = sign * t.Amount;
+            l.iSAF.Tax.Amnt = vat;
+            h.Tax.Amnt += vat;
+            if (tax.Mode != 'T')
+                h.Amount += vat;
+        }
+        taxInformation = taxInformation || !t.Code.isEmpty()
+                         || (!t.Percent.isEmpty() && t.Percent != QLatin1String("0.00"));
+        if (lines.empty()) {
+            h.Tax.Code = tax.Code;
+            h.Tax.Mode = tax.Mode;
+        }
+        lines.push_back(l);
+    }
+    h.InvType = taxInformation ? 'P' : 'n';
+    isafInsert(*aFiles.Headers, &h, sizeof h);
+    for (const purchase_detail_record_type& l : lines)
+        isafInsert(*aFiles.Lines, &l, sizeof l);
+}
+
+}  // namespace
+
+QString AnonymousBuyerCode(const QString& aName)
+{
+    const QString upper = QLocale().toUpper(aName);
+    uint32_t h = 0;
+    for (const QChar u : upper)
+        h = ((h << 5) | (h >> 27)) ^ u.unicode();
+    return QString::number(std::abs(int64_t(int32_t(h))));
+}
+
+namespace {
+
+// Each invoice of a side in file order: one without a number passed over, one whose number is
+// stored passed over or the run ended as the user answers, every other written in one go.
+int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
+                   const QString& aKind, const iSafImportHooks& aHooks,
+                   const std::function<void(const iSafReadInvoice&, const QString&)>& aWrite)
+{
+    int count = 0;
+    for (const iSafReadInvoice& inv : aInvoices) {
+        if (aHooks.Step)
+            aHooks.Step();
+        const QString number = inv.Number.left(20);
+        if (number.isEmpty() || isafSkipExisting(aHeaders, aNumberKey, aKind, number, aHooks))
+            continue;
+        isafAtomically(aHooks, [&] { aWrite(inv, number); });
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
+                    bool aAnonymous, const iSafImportHooks& aHooks)
+{
+    isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pardavėjas"));
+    return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, aHooks,
+                          [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
+                              isafWriteSale(aFiles, aInvoice, aNumber, aOwnCode, aAnonymous);
+                          });
+}
+
+int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
+                        const iSafImportHooks& aHooks)
+{
+    isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pirkėjas"));
+    return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, aHooks,
+                          [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
+                              isafWritePurchase(aFiles, aInvoice, aNumber, aOwnCode);
+                          });
+}

@@ -1,0 +1,588 @@
+// The i.SAF imports: issued invoices into the sales invoices and received ones into the
+// purchases, with their partners matched or made, the tax code of each total chosen by group,
+// code or rate, the headers' totals by the lines' modes, returned invoices, due days and bank
+// accounts; a file of the writer imported and written again gives its totals back; the mends
+// (exact amounts, a buyer without a key, an anonymous code of another name, due days above
+// 255); and through the dialogs the questions, the status texts and every invoice whole or
+// absent under a failing write.
+#include "taxreports/iSafImport.h"
+
+#include "data/Dedu_Dat.h"
+#include "data/MyErrors.h"
+#include "shell/MessageHook.h"
+#include "support/FaultLoop.h"
+#include "taxreports/iSaf2InvoiceForm.h"
+#include "taxreports/iSaf2PurchaseForm.h"
+#include "taxreports/iSafFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+iSafReadTotal total(double aTaxable, const char* aCode, const char* aPercent, double aAmount, const char* aText = "")
+{
+    iSafReadTotal t;
+    t.Taxable = vxtest::RunCompany::money(aTaxable);
+    t.Code = QString::fromUtf8(aCode);
+    t.Percent = QString::fromUtf8(aPercent);
+    t.Amount = vxtest::RunCompany::money(aAmount);
+    t.Description = QString::fromUtf8(aText);
+    return t;
+}
+
+iSafReadParty party(const char* aId, const char* aName, const char* aRegister = "ND", const char* aVat = "ND")
+{
+    iSafReadParty p;
+    p.Id = QString::fromUtf8(aId);
+    p.Name = QString::fromUtf8(aName);
+    p.RegNumber = QString::fromUtf8(aRegister);
+    p.VatNumber = QString::fromUtf8(aVat);
+    p.Country = QStringLiteral("LT");
+    return p;
+}
+
+iSafReadInvoice invoice(const char* aNumber, const iSafReadParty& aParty, std::vector<iSafReadTotal> aTotals,
+                        const char* aType = "SF", int32_t aDate = 20170110)
+{
+    iSafReadInvoice i;
+    i.Number = QString::fromUtf8(aNumber);
+    i.Partner = aParty;
+    i.Totals = std::move(aTotals);
+    i.Type = QString::fromUtf8(aType);
+    i.Date = aDate;
+    return i;
+}
+
+class iSafImportTest : public vxtest::iSafCompany {
+protected:
+    iSafImportTest()
+    {
+        addParty({"PIRK", "UAB Pirkėjas", "LT200", "300000001"});
+        addParty({"TIEK", "UAB Tiekėjas", "LT300", "400000001"});
+    }
+    ~iSafImportTest() override { vx::setFolderAnswerer({}); }
+
+    void addCode(const char* aCode, const char* aGroup, const char* aLine1, char aMode)
+    {
+        deduction_record_type d{};
+        d.Code.setRaw(aCode);
+        d.GroupCode.setRaw(aGroup);
+        d.Mode = aMode;
+        d.Formulas[0].setRaw(aLine1);
+        insert(dbWDED, d);
+    }
+    iSafImportFiles salesFiles() { return {&file(dbCUST), &file(dbWDED), &file(dbINVC), &file(dbINLN)}; }
+    iSafImportFiles purchaseFiles() { return {&file(dbCUST), &file(dbWDED), &file(dbPCHD), &file(dbPCLN)}; }
+    int sales(std::vector<iSafReadInvoice> aInvoices, bool aAnonymous = false)
+    {
+        iSafFileContent c;
+        c.Sales = std::move(aInvoices);
+        return importISafSales(c, salesFiles(), QStringLiteral("MES"), aAnonymous, {});
+    }
+    int purchases(std::vector<iSafReadInvoice> aInvoices)
+    {
+        iSafFileContent c;
+        c.Purchases = std::move(aInvoices);
+        return importISafPurchases(c, purchaseFiles(), QStringLiteral("MES"), {});
+    }
+    template <class R>
+    std::vector<R> all(db_type aDb)
+    {
+        std::vector<R> out;
+        for (const QByteArray& r : records(aDb))
+            out.push_back(*reinterpret_cast<const R*>(r.constData()));
+        return out;
+    }
+    invoice_header_record_type sale(const char* aNumber)
+    {
+        for (const auto& h : all<invoice_header_record_type>(dbINVC))
+            if (h.InvCode.raw() == aNumber)
+                return h;
+        ADD_FAILURE() << "no invoice " << aNumber;
+        return {};
+    }
+    std::vector<invoice_detail_record_type> saleLines(const char* aNumber)
+    {
+        std::vector<invoice_detail_record_type> out;
+        for (const auto& l : all<invoice_detail_record_type>(dbINLN))
+            if (l.InvCode.raw() == aNumber)
+                out.push_back(l);
+        return out;
+    }
+    purchase_header_record_type bought(const char* aNumber)
+    {
+        for (const auto& h : all<purchase_header_record_type>(dbPCHD))
+            if (h.PrchCode.raw() == aNumber)
+                return h;
+        ADD_FAILURE() << "no purchase " << aNumber;
+        return {};
+    }
+    std::vector<purchase_detail_record_type> boughtLines(const char* aNumber)
+    {
+        std::vector<purchase_detail_record_type> out;
+        for (const auto& l : all<purchase_detail_record_type>(dbPCLN))
+            if (l.PrchCode.raw() == aNumber)
+                out.push_back(l);
+        return out;
+    }
+    std::optional<customer_record_type> card(const char* aCode)
+    {
+        for (const auto& c : all<customer_record_type>(dbCUST))
+            if (c.Code.raw() == aCode)
+                return c;
+        return std::nullopt;
+    }
+    // The file the writer makes of the company's documents.
+    QString writtenFile(const QString& aName)
+    {
+        const QString path = QDir(dir.path()).filePath(aName);
+        writeDocuments(path);
+        return path;
+    }
+    template <class Form>
+    std::unique_ptr<Form> openOn(const QString& aPath)
+    {
+        auto f = std::make_unique<Form>(&main);
+        QCoreApplication::sendPostedEvents(f.get());
+        if (!aPath.isEmpty()) {
+            f->elPath->setText(QFileInfo(aPath).absolutePath() + QDir::separator());
+            const QList<QTreeWidgetItem*> rows = f->lvFiles->findItems(aPath, Qt::MatchExactly);
+            EXPECT_EQ(rows.size(), 1);
+            if (!rows.isEmpty()) {
+                f->lvFiles->setCurrentItem(rows[0]);
+                f->lvFilesClick();
+            }
+            f->rbArchiveYes->click();
+        }
+        return f;
+    }
+
+    QTemporaryDir dir;
+    QWidget main;
+};
+
+TEST_F(iSafImportTest, AnonymousBuyerCodes)
+{
+    EXPECT_EQ(AnonymousBuyerCode(QStringLiteral("A")), QStringLiteral("65"));
+    EXPECT_EQ(AnonymousBuyerCode(QStringLiteral("AB")), QStringLiteral("2146"));
+    EXPECT_EQ(AnonymousBuyerCode(QStringLiteral("ab")), QStringLiteral("2146"));  // upper-cased first
+    // A hash above 2^31 reads as a negative number, written without its sign.
+    const QString longName = AnonymousBuyerCode(QStringLiteral("UAB LABAI ILGAS PAVADINIMAS"));
+    EXPECT_FALSE(longName.startsWith(QLatin1Char('-')));
+    EXPECT_LE(longName.size(), 10);
+}
+
+TEST_F(iSafImportTest, SalesHeaderAndLinesAsTheFileGivesThem)
+{
+    addCode("T21", "PVMT", "A0*21%", 'T');
+    EXPECT_EQ(sales({invoice("S-1", party("PIRK", "UAB Pirkėjas", "300000001"),
+                             {total(100, "PVM1", "21.00", 21), total(50, "PVMT", "21.00", 10.5),
+                              total(30, "", "", 0)})}),
+              1);
+    const invoice_header_record_type h = sale("S-1");
+    EXPECT_EQ(h.Date, 20170110);
+    EXPECT_EQ(h.Status, 'P');
+    EXPECT_EQ(h.Mode, 'P');
+    EXPECT_EQ(h.InvType, 'P');
+    EXPECT_EQ(h.Payee.Code.raw(), "PIRK");
+    EXPECT_EQ(h.Customer.Code.raw(), "MES");
+    EXPECT_EQ(h.TransNo, 0);
+    EXPECT_EQ(h.DueDays, 0);
+    EXPECT_EQ(h.Currency.raw(), "EUR");
+    // The taxable values, and the VAT of the lines not in mode 'T'.
+    EXPECT_EQ(h.Amount, money(100 + 21 + 50 + 30));
+    EXPECT_EQ(h.Tax.Amnt, money(31.5));
+    // The header takes the last line's tax: none.
+    EXPECT_TRUE(h.Tax.Code.isEmpty());
+    const auto lines = saleLines("S-1");
+    ASSERT_EQ(lines.size(), 3u);
+    const struct {
+        const char* code;
+        char mode;
+        double price, vat;
+    } expected[] = {{"S21", 'P', 10000, 2100}, {"T21", 'T', 5000, 1050}, {"", 0, 3000, 0}};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].LineNo, i);
+        EXPECT_EQ(lines[i].UnitSale.Tax.Code.raw(), expected[i].code);
+        EXPECT_EQ(lines[i].UnitSale.Tax.Mode, expected[i].mode);
+        EXPECT_EQ(lines[i].UnitSale.Price, expected[i].price);
+        EXPECT_EQ(lines[i].UnitSale.Tax.Amnt, expected[i].vat);
+        EXPECT_EQ(lines[i].Item.Measure.raw(), "vnt.");
+        EXPECT_EQ(lines[i].Item.Units, 1);
+        EXPECT_TRUE(lines[i].Item.ProdCode.isEmpty());
+    }
+}
+
+TEST_F(iSafImportTest, TaxCodeByGroupCodeOrRate)
+{
+    addCode("21", "PVM5", "A0*5%", 'P');
+    addCode("X5", "PVM5", "A0*5%", 'T');
+    addCode("N21", "NEISAF", "A0*21%", 'P');  // not a national group: never taken by its rate
+    const struct {
+        const char* name;
+        iSafReadTotal total;
+        const char* code;
+        char mode;
+        double amount;  // the header's Amount
+    } cases[] = {
+        {"the group's first code", total(100, "PVM5", "", 21), "21", 'P', 121},
+        {"no such group: the group itself", total(100, "PVM77", "", 21), "PVM77", 'P', 121},
+        {"no code: the first national group of that rate", total(100, "", "21.00", 21), "S21", 'P', 121},
+        {"a rate no code has", total(100, "", "7.00", 7), "", 0, 100},
+        {"neither", total(100, "", "", 7), "", 0, 100},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray number = "T-" + QByteArray::number(++n);
+        ASSERT_EQ(sales({invoice(number.constData(), party("PIRK", "UAB Pirkėjas", "300000001"), {c.total})}), 1);
+        const invoice_header_record_type h = sale(number.constData());
+        EXPECT_EQ(h.Tax.Code.raw(), c.code);
+        EXPECT_EQ(h.Tax.Mode, c.mode);
+        EXPECT_EQ(h.Amount, money(c.amount));
+    }
+    // With a code of the group's own name, that code wins.
+    addCode("PVM5", "PVM5", "A0*5%", 'P');
+    ASSERT_EQ(sales({invoice("T-9", party("PIRK", "UAB Pirkėjas", "300000001"), {total(100, "PVM5", "", 5)})}), 1);
+    EXPECT_EQ(sale("T-9").Tax.Code.raw(), "PVM5");
+}
+
+TEST_F(iSafImportTest, BuyersMatchedOrMade)
+{
+    addParty({"K1", "UAB K1", "", ""});
+    addParty({"REG", "UAB Registruota", "", "555000111"});
+    ASSERT_EQ(sales({invoice("B-1", party("K1", "UAB K1"), {}), invoice("B-2", party("K2", "UAB K2", "n/d"), {}),
+                     invoice("B-3", party("KITAS", "UAB Registruota", "555000111"), {}),
+                     invoice("B-4", party("NAUJAS", "UAB Nauja", "777000111", "LT777"), {})}),
+              4);
+    EXPECT_EQ(sale("B-1").Payee.Code.raw(), "K1");
+    EXPECT_EQ(sale("B-2").Payee.Code.raw(), "K2");
+    ASSERT_TRUE(card("K2"));
+    EXPECT_TRUE(card("K2")->_Register.isEmpty());
+    EXPECT_EQ(card("K2")->Name.text(), QStringLiteral("UAB K2"));
+    // A registration number matching a card wins over the CustomerID.
+    EXPECT_EQ(sale("B-3").Payee.Code.raw(), "REG");
+    EXPECT_FALSE(card("KITAS"));
+    // A new buyer with a registration number takes it as its code.
+    EXPECT_EQ(sale("B-4").Payee.Code.raw(), "777000111");
+    ASSERT_TRUE(card("777000111"));
+    EXPECT_EQ(card("777000111")->_Register.raw(), "777000111");
+    EXPECT_EQ(card("777000111")->newVATRegisterCode.raw(), "LT777");
+    EXPECT_EQ(card("777000111")->Location.Country.raw(), "LT");
+
+    // Anonymous: AB gets card 2146, and the second invoice of that name finds it.
+    ASSERT_EQ(sales({invoice("A-1", party("X", "AB"), {}), invoice("A-2", party("Y", "AB"), {})}, true), 2);
+    EXPECT_EQ(sale("A-1").Payee.Code.raw(), "2146");
+    EXPECT_EQ(sale("A-2").Payee.Code.raw(), "2146");
+    EXPECT_EQ(card("2146")->Name.text(), QStringLiteral("AB"));
+}
+
+TEST_F(iSafImportTest, AnInvoiceTheRunCannotWriteStopsItWholeAndUnwritten)
+{
+    addParty({"65", "Kitas", "", ""});  // the anonymous code of "A" held by another name
+    const struct {
+        const char* name;
+        iSafReadInvoice invoice;
+        bool anonymous;
+        const char* fault;
+    } cases[] = {
+        {"anonymous without a name", invoice("M-1", party("K9", ""), {total(1, "PVM1", "", 0.21)}), true, "Name"},
+        {"neither registration number nor CustomerID", invoice("M-2", party("", "UAB", ""), {total(1, "", "", 0)}),
+         false, "CustomerID"},
+        {"an anonymous code of another name", invoice("M-3", party("K9", "A"), {total(1, "", "", 0)}), true, "Kitas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cards = records(dbCUST);
+        try {
+            sales({c.invoice}, c.anonymous);
+            ADD_FAILURE() << "imported";
+        } catch (const EiSafImportError& e) {
+            EXPECT_TRUE(e.message().contains(c.invoice.Number)) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fault))) << qPrintable(e.message());
+        }
+        EXPECT_EQ(records(dbCUST), cards);
+        EXPECT_TRUE(records(dbINVC).empty());
+        EXPECT_TRUE(records(dbINLN).empty());
+    }
+    // The invoices before the one that stops stay whole.
+    EXPECT_THROW(sales({invoice("OK-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(1, "", "", 0)}),
+                        cases[1].invoice}),
+                 EiSafImportError);
+    EXPECT_EQ(sale("OK-1").Amount, money(1));
+    EXPECT_EQ(records(dbINVC).size(), 1u);
+}
+
+TEST_F(iSafImportTest, ReturnedInvoicesStorePositiveAmountsWithTheirStatus)
+{
+    ASSERT_EQ(sales({invoice("KS-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(-100, "PVM1", "21.00", -21)},
+                             "KS")}),
+              1);
+    const invoice_header_record_type h = sale("KS-1");
+    EXPECT_EQ(h.Status, 'G');
+    EXPECT_EQ(h.Mode, 'G');
+    EXPECT_EQ(h.Amount, money(121));
+    EXPECT_EQ(saleLines("KS-1").at(0).UnitSale.Price, 10000);
+    ASSERT_EQ(purchases({invoice("KS-2", party("TIEK", "UAB Tiekėjas"), {total(-100, "PVM1", "21.00", -21)}, "KS")}),
+              1);
+    const purchase_header_record_type p = bought("KS-2");
+    EXPECT_EQ(p.Status, 'N');
+    EXPECT_EQ(p.Mode, 'N');
+    EXPECT_EQ(p.Amount, money(121));
+    EXPECT_EQ(boughtLines("KS-2").at(0).iSAF.TaxableAmnt, money(100));
+}
+
+TEST_F(iSafImportTest, PurchasesAsTheFileGivesThem)
+{
+    customer_record_type termed{};
+    termed.Code.setRaw("TERM");
+    termed.TermsCode.setRaw("14");
+    insert(dbCUST, termed);
+    iSafReadInvoice due = invoice("P-1", party("TIEK", "UAB Tiekėjas"),
+                                  {total(100, "PVM1", "21.00", 21, "Paslaugos"), total(10, "PVM2", "9.00", 0.9)});
+    due.DueDate = 20170209;
+    iSafReadInvoice early = invoice("P-2", party("TIEK", "UAB Tiekėjas"), {});
+    early.DueDate = 20170101;
+    iSafReadInvoice far = invoice("P-3", party("TIEK", "UAB Tiekėjas"), {});
+    far.DueDate = 20180101;
+    iSafReadInvoice noVat = invoice("P-5", party("TIEK", "UAB Tiekėjas"), {total(10, "", "0.00", 0), total(5, "", "0.00", 0)});
+    iSafReadParty newOne = party("NAUJAS", "UAB Naujas", "888000111", "LT888");
+    newOne.BankAccount = QStringLiteral("LT123456789012345678ABCDEFGHIJKLMN");  // 34 characters
+    iSafReadParty byRegister = party("KITASID", "UAB Tiekėjas", "400000001");
+    ASSERT_EQ(purchases({due, early, far, invoice("P-4", party("TERM", "Terminai"), {}), noVat,
+                         invoice("P-6", newOne, {}), invoice("P-7", byRegister, {}),
+                         invoice("P-12345678901234567890X", party("TIEK", "UAB Tiekėjas"), {})}),
+              8);
+    const purchase_header_record_type h = bought("P-1");
+    EXPECT_EQ(h.DueDays, 30);
+    EXPECT_EQ(h.From.Code.raw(), "TIEK");
+    EXPECT_EQ(h.SoldTo.Code.raw(), "MES");
+    EXPECT_EQ(h.Status, 'P');
+    EXPECT_EQ(h.InvType, 'P');
+    EXPECT_EQ(h.Tax.Code.raw(), "S21");  // the first line's
+    EXPECT_EQ(h.Tax.Amnt, money(21.9));
+    EXPECT_EQ(h.Amount, money(131.9));
+    const auto lines = boughtLines("P-1");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].ItemName.text(), QStringLiteral("Paslaugos"));
+    EXPECT_EQ(lines[0].PrchPrice, 10000);
+    EXPECT_EQ(lines[0].UnitCost, 10000);
+    EXPECT_EQ(lines[0].Quantity, 1);
+    EXPECT_EQ(lines[0].iSAF.Tax.Amnt, money(21));
+    EXPECT_EQ(lines[0].iSAF.TaxableAmnt, money(100));
+    EXPECT_EQ(lines[1].LineNo, 1);
+    EXPECT_EQ(lines[1].iSAF.Tax.Code.raw(), "S9");
+    EXPECT_EQ(bought("P-2").DueDays, 0);
+    EXPECT_EQ(bought("P-3").DueDays, 255);  // 356 days do not fit the field
+    EXPECT_EQ(bought("P-4").DueDays, 14);   // the supplier's terms
+    const purchase_header_record_type z = bought("P-5");
+    EXPECT_EQ(z.InvType, 'n');
+    EXPECT_TRUE(z.Tax.Code.isEmpty());
+    EXPECT_EQ(z.Amount, money(15));
+    ASSERT_TRUE(card("NAUJAS"));
+    EXPECT_EQ(card("NAUJAS")->BankAccount.text(), QStringLiteral("LT123456789012345678"));
+    EXPECT_EQ(card("NAUJAS")->SecondAccount.text(), QStringLiteral("ABCDEFGHIJKLMN"));
+    EXPECT_EQ(bought("P-6").From._Account.text(), QStringLiteral("LT123456789012345678"));
+    EXPECT_EQ(bought("P-7").From.Code.raw(), "TIEK");  // known by its registration number
+    EXPECT_FALSE(card("KITASID"));
+    EXPECT_EQ(bought("P-123456789012345678").PrchCode.raw(), "P-123456789012345678");  // cut to 20
+}
+
+TEST_F(iSafImportTest, AmountsAreReadExactly)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><iSAFFile><SourceDocuments><SalesInvoices><Invoice>
+<InvoiceNo>BIG</InvoiceNo><CustomerInfo><CustomerID>PIRK</CustomerID><RegistrationNumber>300000001</RegistrationNumber>
+<Name>UAB Pirkėjas</Name></CustomerInfo><InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType>
+<DocumentTotals><DocumentTotal><TaxableValue>123456789.01</TaxableValue><TaxCode>PVM1</TaxCode>
+<TaxPercentage>21</TaxPercentage><Amount>25925925.69</Amount></DocumentTotal></DocumentTotals></Invoice>
+</SalesInvoices></SourceDocuments></iSAFFile>)";
+    const iSafFileContent read = readISafBytes(xml, QStringLiteral("a.xml"));
+    ASSERT_EQ(read.Sales.at(0).Totals.at(0).Taxable, 1234567890100LL);
+    ASSERT_EQ(importISafSales(read, salesFiles(), QStringLiteral("MES"), false, {}), 1);
+    EXPECT_EQ(sale("BIG").Amount, 1234567890100LL + 259259256900LL);
+    EXPECT_EQ(saleLines("BIG").at(0).UnitSale.Price, 12345678901.0);
+    for (const char* bad : {"1e5", "12,5", "nan", "--1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(readISafBytes(QByteArray(xml).replace("123456789.01", bad), QStringLiteral("a.xml")),
+                     EiSafFileError);
+    }
+}
+
+TEST_F(iSafImportTest, AFileOfTheWriterImportedAndWrittenAgainGivesItsTotalsBack)
+{
+    addSale("S-1", "PIRK", 20240305, "S21", money(21), money(171));
+    addSaleLine("S-1", 1, "S21", 'P', 10000, 2100);
+    addSaleLine("S-2", 1, "S9", 'P', 10000, 900);
+    addSale("S-2", "PIRK", 20240306, "S9", money(9), money(109), 'G');
+    addSaleLine("S-1", 2, "S0", 'P', 5000, 0);
+    addSale("S-3", "NERA", 20240307, "S21", money(21), money(121));
+    addSaleLine("S-3", 1, "S21", 'P', 10000, 2100);
+    addPurchase("P-1", "TIEK", 20240310, "S21", money(42), money(242));
+    addPurchaseLine("P-1", 1, "S21", 'P', money(42), money(200));
+    addPurchaseLine("P-1", 2, "S9", 'P', money(9), money(100));
+    const iSafFileContent first = readISafFile(writtenFile(QStringLiteral("first.XML")));
+    for (db_type db : {dbINVC, dbINLN, dbPCHD, dbPCLN})
+        clearFile(db);
+    ASSERT_EQ(importISafSales(first, salesFiles(), QStringLiteral("MES"), false, {}), 3);
+    ASSERT_EQ(importISafPurchases(first, purchaseFiles(), QStringLiteral("MES"), {}), 1);
+    const iSafFileContent again = readISafFile(writtenFile(QStringLiteral("again.XML")));
+    const auto byNumber = [](const std::vector<iSafReadInvoice>& aInvoices) {
+        std::map<QString, const iSafReadInvoice*> m;
+        for (const iSafReadInvoice& i : aInvoices)
+            m[i.Number] = &i;
+        return m;
+    };
+    using Side = std::vector<iSafReadInvoice> iSafFileContent::*;
+    for (const Side side : {Side(&iSafFileContent::Sales), Side(&iSafFileContent::Purchases)}) {
+        const auto was = byNumber(first.*side);
+        const auto now = byNumber(again.*side);
+        ASSERT_EQ(was.size(), now.size());
+        for (const auto& [number, w] : was) {
+            SCOPED_TRACE(number.toStdString());
+            ASSERT_TRUE(now.count(number));
+            const iSafReadInvoice& n = *now.at(number);
+            EXPECT_EQ(n.Type, w->Type);
+            EXPECT_EQ(n.Date, w->Date);
+            EXPECT_EQ(n.Partner.Id, w->Partner.Id);
+            EXPECT_EQ(n.Partner.Name, w->Partner.Name);
+            EXPECT_EQ(n.Partner.RegNumber, w->Partner.RegNumber);
+            ASSERT_EQ(n.Totals.size(), w->Totals.size());
+            for (size_t t = 0; t < n.Totals.size(); ++t) {
+                EXPECT_EQ(n.Totals[t].Taxable, w->Totals[t].Taxable);
+                EXPECT_EQ(n.Totals[t].Code, w->Totals[t].Code);
+                EXPECT_EQ(n.Totals[t].Percent, w->Totals[t].Percent);
+                EXPECT_EQ(n.Totals[t].Amount, w->Totals[t].Amount);
+            }
+        }
+    }
+    // The buyer without a card got one of its registration number or code.
+    EXPECT_EQ(all<customer_record_type>(dbCUST).size(), 4u);
+}
+
+// ---- Through the dialogs ------------------------------------------------------------------------
+
+QByteArray fileOf(const std::vector<QByteArray>& aInvoices, const char* aSide)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><iSAFFile><SourceDocuments><" + QByteArray(aSide) + ">";
+    for (const QByteArray& i : aInvoices)
+        xml += i;
+    return xml + "</" + QByteArray(aSide) + "></SourceDocuments></iSAFFile>";
+}
+
+QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister)
+{
+    return QByteArray("<Invoice><InvoiceNo>") + aNumber + "</InvoiceNo><CustomerInfo><CustomerID>" + aId
+           + "</CustomerID><RegistrationNumber>" + aRegister + "</RegistrationNumber><Name>UAB " + aId
+           + "</Name></CustomerInfo><InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType><DocumentTotals>"
+             "<DocumentTotal><TaxableValue>100.00</TaxableValue><TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage>"
+             "<Amount>21.00</Amount></DocumentTotal><DocumentTotal><TaxableValue>10.00</TaxableValue><TaxCode>PVM2"
+             "</TaxCode><TaxPercentage>9</TaxPercentage><Amount>0.90</Amount></DocumentTotal></DocumentTotals></Invoice>";
+}
+
+TEST_F(iSafImportTest, ExecuteAsksForNumbersStoredAndSaysWhatItDid)
+{
+    addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileOf({saleXml("S-1", "PIRK", "300000001"), saleXml("S-2", "PIRK", "300000001")}, "SalesInvoices"));
+    }
+    // Before any file: nothing imported, each dialog's text.
+    {
+        auto f = openOn<TiSAF2InvoiceForm>({});
+        f->ExecuteButton()->click();
+        EXPECT_EQ(f->StatusText(), QStringLiteral("Išrašytos sąskaitos neperkeltos iš i.SAF"));
+        auto p = openOn<TiSAF2PurchaseForm>({});
+        p->ExecuteButton()->click();
+        EXPECT_EQ(p->StatusText(), QStringLiteral("Nei viena gauta sąskaita neperkelta iš i.SAF"));
+    }
+    auto f = openOn<TiSAF2InvoiceForm>(path);
+    ASSERT_TRUE(f->ExecuteButton()->isEnabled());
+    boxes.queueAnswer(vx::mrNo);
+    f->ExecuteButton()->click();
+    EXPECT_EQ(boxes.texts().at(0), QStringLiteral("Sąskaita S-1 jau yra -> praleisti ir tęsti?"));
+    EXPECT_EQ(f->StatusText(), EVexadorException(1094, QStringLiteral("Sąskaita S-1"), QString()).message());
+    EXPECT_EQ(records(dbINVC).size(), 1u);
+    EXPECT_TRUE(f->ExecuteButton()->isEnabled());
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    f->ExecuteButton()->click();
+    EXPECT_EQ(f->StatusText(), QStringLiteral("1 išrašytų sąskaitų sėkmingai perkelta iš i.SAF"));
+    EXPECT_EQ(sale("S-2").Tax.Code.raw(), "S9");
+    EXPECT_EQ(saleLines("S-2").size(), 2u);
+    // The own company typed in the dialog must be a card.
+    f->elCustomerCode->setText(QStringLiteral("NERA"));
+    f->ExecuteButton()->click();
+    EXPECT_EQ(f->StatusText(), EVexadorException(1052, QStringLiteral("Pardavėjas \"NERA"), QString()).message());
+}
+
+TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileOf({saleXml("F-1", "PIRK", "300000001"), saleXml("F-2", "NAUJAS", "ND"),
+                        saleXml("F-3", "PIRK", "300000001")},
+                       "SalesInvoices"));
+    }
+    openOn<TiSAF2InvoiceForm>({});  // the files a first opening makes are no write of the run
+    const auto cards = records(dbCUST);
+    const int failures = vxtest::faultLoop(
+        {"insert", "commit"},
+        [&] {
+            auto f = openOn<TiSAF2InvoiceForm>(path);
+            f->rzrbNo->click();  // buyers by their codes, not as anonymous ones
+            f->ExecuteButton()->click();
+            return f->StatusText() == QStringLiteral("3 išrašytų sąskaitų sėkmingai perkelta iš i.SAF");
+        },
+        [&] {
+            const auto headers = all<invoice_header_record_type>(dbINVC);
+            bool gap = false;
+            for (const char* number : {"F-1", "F-2", "F-3"}) {
+                SCOPED_TRACE(number);
+                bool stored = false;
+                for (const auto& h : headers)
+                    stored = stored || h.InvCode.raw() == number;
+                const auto lines = saleLines(number);
+                if (!stored) {
+                    EXPECT_TRUE(lines.empty());
+                    gap = true;
+                    continue;
+                }
+                EXPECT_FALSE(gap) << "an invoice after a failed one";
+                EXPECT_EQ(lines.size(), 2u);
+                EXPECT_EQ(sale(number).Amount, money(131.9));
+            }
+            // The new card is there exactly when its invoice is.
+            bool second = false;
+            for (const auto& h : headers)
+                second = second || h.InvCode.raw() == "F-2";
+            EXPECT_EQ(card("NAUJAS").has_value(), second);
+            EXPECT_EQ(records(dbCUST).size(), cards.size() + (second ? 1 : 0));
+        },
+        {.Prepare =
+             [&] {
+                 for (db_type db : {dbINVC, dbINLN, dbCUST})
+                     clearFile(db);
+                 for (const QByteArray& c : cards)
+                     insertRecord(dbCUST, c.constData());
+                 boxes.clear();
+             },
+         .Completed = [&] { EXPECT_EQ(records(dbINVC).size(), 3u); }});
+    EXPECT_GE(failures, 13) << "the card, three headers, six lines and three commits";
+}
+
+}  // namespace
