@@ -214,11 +214,15 @@ TEST_F(PersonCard, NewPersonTypedSavedClosedAndFoundAgain)
 // The "Atlyginimas" page of a person with a computed preview, for a person to look at.
 TEST_F(PersonCard, ScreenOfThePayPage)
 {
+    // Stored with the applied amount the preview finds: the income tax starts above PNPD and
+    // MIN, 644,83 (the social taxes start at 0).
     payroll.addPerson({"P5", "Aldona Aldonaitė", {{"ALG", "500"}, {"V1"}, {"KOMP", "x2"}}, units(50),
-                       money(594.83), "ALIM", "6000", "ADM", 21});
+                       money(594.83), "ALIM", "6000", "ADM", 21, money(644.83)});
     auto* f = openOn("P5");
     f->PageControl1->setCurrentIndex(TPersonForm::pgPay);
     QCoreApplication::processEvents();
+    EXPECT_EQ(f->asMin->text(), Money2Text(money(644.83)));
+    EXPECT_LE(std::abs(f->AppliedTaxFree() - money(644.83)), 25) << "within the search's tolerance";
     EXPECT_FALSE(f->asPay->text().isEmpty());
     EXPECT_FALSE(f->sDeduCode[3]->text().isEmpty());
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PersonPayPage.png"));
