@@ -126,6 +126,31 @@ TEST_F(PersonCard, PagesInTheirOrder)
     EXPECT_GE(f->minimumWidth(), 700);
 }
 
+// The edits' limits and the codes typed in capitals.
+TEST_F(PersonCard, ControlsKeepTheirLimits)
+{
+    auto* f = open();
+    const struct {
+        QLineEdit* edit;
+        int length;
+    } limits[] = {
+        {f->elCode, 11},           {f->elPersonName, 53},     {f->elDepartment, 10},    {f->elPost, 10},
+        {f->elCtrlAcct, 10},       {f->ePersonID, 11},        {f->eSocialID, 10},       {f->eNotes, 65},
+        {f->eEducation, 10},       {f->eSpeciality, 10},      {f->elWageCode[7], 10},   {f->eWageCoeff[7], 12},
+        {f->eAdvance, 12},         {f->elAlimony, 10},        {f->eAlimonyReceiver, 53}, {f->elAlimonyBank, 10},
+        {f->eAlimonyBankAccount, 20}, {f->eHolidayNotes, 65},
+    };
+    for (const auto& l : limits)
+        EXPECT_EQ(l.edit->maxLength(), l.length) << qPrintable(l.edit->objectName());
+    f->ClickNavButton(bbiADD);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(f->elCode), static_cast<QLineEdit*>(f->elDepartment),
+                         static_cast<QLineEdit*>(f->elWageCode[0]), static_cast<QLineEdit*>(f->elAlimony)}) {
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("ab1"));
+        EXPECT_EQ(e->text(), QStringLiteral("AB1")) << qPrintable(e->objectName());
+    }
+}
+
 // What a person types on every page is there after a save, a close and a new opening.
 TEST_F(PersonCard, NewPersonTypedSavedClosedAndFoundAgain)
 {
