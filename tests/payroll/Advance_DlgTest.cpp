@@ -39,6 +39,8 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -677,6 +679,29 @@ TEST_F(AdvanceSheetForm, LineEditedThroughThePersonCard)
     EXPECT_EQ(after.No, before.No);
     EXPECT_TRUE(f->ChangesPending);
     EXPECT_EQ(payroll.person("P9").Advance._Type, wpAMOUNT);
+}
+
+// The program closing while the card is open ends the wait: the card goes, the line stays.
+TEST_F(AdvanceSheetForm, ProgramClosingWhileTheCardWaits)
+{
+    TAdvanceForm* f = savedJune();
+    f->ClickNavButton(bbiEDIT);
+    const int row = rowOf(*f, "P1");
+    f->lbLines->setCurrentRow(row);
+    const std::vector<advance_line_record_type> before = f->Lines();
+    QPointer<TPersonForm> card;
+    vxtest::whenWaiting<TPersonForm>(main_, *f, [&card](TPersonForm& c) {
+        card = &c;
+        c.eAdvance->setText(Money2Text(units(999)));
+        QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    });
+    f->ClickNavButton(bbiEDIT);
+    EXPECT_TRUE(card.isNull()) << "the card is freed";
+    ASSERT_EQ(f->Lines().size(), before.size());
+    EXPECT_EQ(std::memcmp(&f->Lines()[std::size_t(row)], &before[std::size_t(row)], sizeof before[0]), 0);
+    EXPECT_FALSE(f->GroupBox1->testAttribute(Qt::WA_ForceDisabled)) << "the sheet's group given back";
+    EXPECT_EQ(payroll.person("P1").Advance.Amount, units(200)) << "nothing saved";
+    f->setEnabled(true);  // the shared wait leaves its window disabled while the program closes
 }
 
 }  // namespace
