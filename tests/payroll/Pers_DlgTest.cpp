@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using vxtest::units;
@@ -422,17 +424,23 @@ TEST_F(PersonCard, PersonBrowserOnEachKey)
     const struct {
         TLookupEdit* edit;
         QString head;
+        std::array<int, 3> widths;  // the first three columns' base widths in the key's order
     } cases[] = {
-        {f->elCode, QStringLiteral("Kodas | Kontrolinė | Padalinys | Vardas")},
-        {f->elCtrlAcct, QStringLiteral("Kontrolinė | Kodas | Padalinys | Vardas")},
-        {f->elDepartment, QStringLiteral("Padalinys | Kodas | Kontrolinė | Vardas")},
-        {f->elPersonName, QStringLiteral("Vardas | Kodas | Kontrolinė | Padalinys")},
+        {f->elCode, QStringLiteral("Kodas | Kontrolinė | Padalinys | Vardas"), {90, 70, 90}},
+        {f->elCtrlAcct, QStringLiteral("Kontrolinė | Kodas | Padalinys | Vardas"), {70, 90, 90}},
+        {f->elDepartment, QStringLiteral("Padalinys | Kodas | Kontrolinė | Vardas"), {90, 90, 70}},
+        {f->elPersonName, QStringLiteral("Vardas | Kodas | Kontrolinė | Padalinys"), {256, 90, 70}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.head));
         c.edit->RightButton()->trigger();
         ASSERT_NE(f->LookupPerson, nullptr);
         EXPECT_EQ(headerOf(f->LookupPerson).join(QStringLiteral(" | ")), c.head);
+        // Scaled alike: each against the first column's.
+        const double first = f->LookupPerson->columnWidth(0);
+        for (int col = 1; col < 3; ++col)
+            EXPECT_NEAR(f->LookupPerson->columnWidth(col) / first,
+                        double(c.widths[std::size_t(col)]) / c.widths[0], 0.05) << col;
         f->LookupPersonCancelClick();
         EXPECT_EQ(f->LookupPerson, nullptr);
     }
