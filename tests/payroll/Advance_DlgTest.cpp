@@ -14,12 +14,14 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/TGL_Dlg.h"
 #include "payroll/Advance.h"
+#include "payroll/ErrorShade.h"
 #include "payroll/Pers_Dlg.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/Report.h"
+#include "shell/ReportPreview.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveWrites.h"
@@ -27,12 +29,18 @@
 #include "support/FaultLoop.h"
 #include "support/LookupText.h"
 #include "support/PayrollFiles.h"
+#include "support/QtPrint.h"
 #include "support/WhenWaiting.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -270,10 +278,12 @@ TEST_F(AdvanceSheetForm, SaveRefusals)
         {"2024.04", QDate(2024, 6, 20), QStringLiteral("2024.04 yra ne didesnis nei 2024.05.")},  // May's advance
         {"2024.06", QDate(2024, 6, 20), QStringLiteral("2024.06 yra ne didesnis nei 2024.06.")},  // June's pay sheet
     };
+    EXPECT_FALSE(f->sPeriod->text().isEmpty()) << "the accounting period of June";
     const std::vector<QByteArray> before = records(dbAVHD);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.period);
         f->elPeriod->setText(QString::fromLatin1(c.period));
+        EXPECT_EQ(vx::shadedError(f->elPeriod), QByteArray(c.period) == "2024.13") << "only a month that does not read";
         f->dtPayDate->setDate(c.pay);
         ASSERT_TRUE(f->Button(bbiSAVE)->isEnabled());
         clickSave(*f);
@@ -545,6 +555,33 @@ TEST_F(AdvanceSheetForm, PrintSignsOnlyForCash)
     EXPECT_TRUE(f->GroupBox1->isEnabled());
 }
 
+// The button "Spausdinti" prints the list without a preview; F2 from the keyboard previews it.
+TEST_F(AdvanceSheetForm, PrintButtonPrintsAtOnce)
+{
+    const QString printed = install.root() + QStringLiteral("/advances.pdf");
+    vx::setReportPrinterFactory([printed] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return printer;
+    });
+    const auto reset = qScopeGuard([] { vx::setReportPrinterFactory({}); });
+    TAdvanceForm* f = savedJune();
+    f->setFocus();
+    QTest::keyClick(f, Qt::Key_F2);
+    TReportForm* preview = vxtest::newestForm<TReportForm>(main_);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->PrintPreview1->DirectPrint);
+    preview->close();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(f->Button(bbiPRINT)->toolTip(), QStringLiteral("Spausdinti"));
+    QTest::mouseClick(f->Button(bbiPRINT), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(printed) && QFile(printed).size() > 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vxtest::newestForm<TReportForm>(main_) == nullptr; }, 10000))
+        << "the viewer goes once it has printed";
+}
+
 // Ctrl+F10 on a paid sheet: the proposal of the advances paid, its number stored as the
 // sheet's link after the save only; pressed again, the stored entry; a cancel leaves the
 // sheet as it was.
@@ -642,6 +679,29 @@ TEST_F(AdvanceSheetForm, LineEditedThroughThePersonCard)
     EXPECT_EQ(after.No, before.No);
     EXPECT_TRUE(f->ChangesPending);
     EXPECT_EQ(payroll.person("P9").Advance._Type, wpAMOUNT);
+}
+
+// The program closing while the card is open ends the wait: the card goes, the line stays.
+TEST_F(AdvanceSheetForm, ProgramClosingWhileTheCardWaits)
+{
+    TAdvanceForm* f = savedJune();
+    f->ClickNavButton(bbiEDIT);
+    const int row = rowOf(*f, "P1");
+    f->lbLines->setCurrentRow(row);
+    const std::vector<advance_line_record_type> before = f->Lines();
+    QPointer<TPersonForm> card;
+    vxtest::whenWaiting<TPersonForm>(main_, *f, [&card](TPersonForm& c) {
+        card = &c;
+        c.eAdvance->setText(Money2Text(units(999)));
+        QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    });
+    f->ClickNavButton(bbiEDIT);
+    EXPECT_TRUE(card.isNull()) << "the card is freed";
+    ASSERT_EQ(f->Lines().size(), before.size());
+    EXPECT_EQ(std::memcmp(&f->Lines()[std::size_t(row)], &before[std::size_t(row)], sizeof before[0]), 0);
+    EXPECT_FALSE(f->GroupBox1->testAttribute(Qt::WA_ForceDisabled)) << "the sheet's group given back";
+    EXPECT_EQ(payroll.person("P1").Advance.Amount, units(200)) << "nothing saved";
+    f->setEnabled(true);  // the shared wait leaves its window disabled while the program closes
 }
 
 }  // namespace

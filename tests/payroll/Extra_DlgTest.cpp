@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <memory>
 
 namespace {
@@ -400,10 +402,11 @@ TEST_F(ExtraRegister, CodeBrowserOnEachKey)
         TLookupEdit* edit;
         const char* start;
         QString first;
+        std::array<int, 4> widths;  // the first four columns' parts: the key's order, the rate last
     } cases[] = {
-        {f->eLookupCode, "V", QStringLiteral("Kodas | Grupė | Pavadinimas | Tarifas | Atskaitymas")},
-        {f->eLookupGroup, "", QStringLiteral("Grupė | Kodas | Pavadinimas | Tarifas | Atskaitymas")},
-        {f->eLookupName, "", QStringLiteral("Pavadinimas | Kodas | Grupė | Tarifas | Atskaitymas")},
+        {f->eLookupCode, "V", QStringLiteral("Kodas | Grupė | Pavadinimas | Tarifas | Atskaitymas"), {90, 90, 220, 80}},
+        {f->eLookupGroup, "", QStringLiteral("Grupė | Kodas | Pavadinimas | Tarifas | Atskaitymas"), {90, 90, 220, 80}},
+        {f->eLookupName, "", QStringLiteral("Pavadinimas | Kodas | Grupė | Tarifas | Atskaitymas"), {220, 90, 90, 80}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
@@ -415,6 +418,10 @@ TEST_F(ExtraRegister, CodeBrowserOnEachKey)
         for (int col = 0; col < m->columnCount(); ++col)
             head << m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(head.join(QStringLiteral(" | ")), c.first);
+        // Widths scaled alike: each against the rate's.
+        const double rate = f->LookupExtra->columnWidth(3);
+        for (int col = 0; col < 3; ++col)
+            EXPECT_NEAR(f->LookupExtra->columnWidth(col) / rate, c.widths[std::size_t(col)] / 80.0, 0.05) << col;
         f->LookupExtraCancelClick();
     }
     f->eLookupCode->setText(QStringLiteral("V2"));

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using vxtest::units;
@@ -126,6 +128,31 @@ TEST_F(PersonCard, PagesInTheirOrder)
     EXPECT_GE(f->minimumWidth(), 700);
 }
 
+// The edits' limits and the codes typed in capitals.
+TEST_F(PersonCard, ControlsKeepTheirLimits)
+{
+    auto* f = open();
+    const struct {
+        QLineEdit* edit;
+        int length;
+    } limits[] = {
+        {f->elCode, 11},           {f->elPersonName, 53},     {f->elDepartment, 10},    {f->elPost, 10},
+        {f->elCtrlAcct, 10},       {f->ePersonID, 11},        {f->eSocialID, 10},       {f->eNotes, 65},
+        {f->eEducation, 10},       {f->eSpeciality, 10},      {f->elWageCode[7], 10},   {f->eWageCoeff[7], 12},
+        {f->eAdvance, 12},         {f->elAlimony, 10},        {f->eAlimonyReceiver, 53}, {f->elAlimonyBank, 10},
+        {f->eAlimonyBankAccount, 20}, {f->eHolidayNotes, 65},
+    };
+    for (const auto& l : limits)
+        EXPECT_EQ(l.edit->maxLength(), l.length) << qPrintable(l.edit->objectName());
+    f->ClickNavButton(bbiADD);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(f->elCode), static_cast<QLineEdit*>(f->elDepartment),
+                         static_cast<QLineEdit*>(f->elWageCode[0]), static_cast<QLineEdit*>(f->elAlimony)}) {
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("ab1"));
+        EXPECT_EQ(e->text(), QStringLiteral("AB1")) << qPrintable(e->objectName());
+    }
+}
+
 // What a person types on every page is there after a save, a close and a new opening.
 TEST_F(PersonCard, NewPersonTypedSavedClosedAndFoundAgain)
 {
@@ -214,11 +241,15 @@ TEST_F(PersonCard, NewPersonTypedSavedClosedAndFoundAgain)
 // The "Atlyginimas" page of a person with a computed preview, for a person to look at.
 TEST_F(PersonCard, ScreenOfThePayPage)
 {
+    // Stored with the applied amount the preview finds: the income tax starts above PNPD and
+    // MIN, 644,83 (the social taxes start at 0).
     payroll.addPerson({"P5", "Aldona Aldonaitė", {{"ALG", "500"}, {"V1"}, {"KOMP", "x2"}}, units(50),
-                       money(594.83), "ALIM", "6000", "ADM", 21});
+                       money(594.83), "ALIM", "6000", "ADM", 21, money(644.83)});
     auto* f = openOn("P5");
     f->PageControl1->setCurrentIndex(TPersonForm::pgPay);
     QCoreApplication::processEvents();
+    EXPECT_EQ(f->asMin->text(), Money2Text(money(644.83)));
+    EXPECT_LE(std::abs(f->AppliedTaxFree() - money(644.83)), 25) << "within the search's tolerance";
     EXPECT_FALSE(f->asPay->text().isEmpty());
     EXPECT_FALSE(f->sDeduCode[3]->text().isEmpty());
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PersonPayPage.png"));
@@ -393,17 +424,23 @@ TEST_F(PersonCard, PersonBrowserOnEachKey)
     const struct {
         TLookupEdit* edit;
         QString head;
+        std::array<int, 3> widths;  // the first three columns' base widths in the key's order
     } cases[] = {
-        {f->elCode, QStringLiteral("Kodas | Kontrolinė | Padalinys | Vardas")},
-        {f->elCtrlAcct, QStringLiteral("Kontrolinė | Kodas | Padalinys | Vardas")},
-        {f->elDepartment, QStringLiteral("Padalinys | Kodas | Kontrolinė | Vardas")},
-        {f->elPersonName, QStringLiteral("Vardas | Kodas | Kontrolinė | Padalinys")},
+        {f->elCode, QStringLiteral("Kodas | Kontrolinė | Padalinys | Vardas"), {90, 70, 90}},
+        {f->elCtrlAcct, QStringLiteral("Kontrolinė | Kodas | Padalinys | Vardas"), {70, 90, 90}},
+        {f->elDepartment, QStringLiteral("Padalinys | Kodas | Kontrolinė | Vardas"), {90, 90, 70}},
+        {f->elPersonName, QStringLiteral("Vardas | Kodas | Kontrolinė | Padalinys"), {256, 90, 70}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.head));
         c.edit->RightButton()->trigger();
         ASSERT_NE(f->LookupPerson, nullptr);
         EXPECT_EQ(headerOf(f->LookupPerson).join(QStringLiteral(" | ")), c.head);
+        // Scaled alike: each against the first column's.
+        const double first = f->LookupPerson->columnWidth(0);
+        for (int col = 1; col < 3; ++col)
+            EXPECT_NEAR(f->LookupPerson->columnWidth(col) / first,
+                        double(c.widths[std::size_t(col)]) / c.widths[0], 0.05) << col;
         f->LookupPersonCancelClick();
         EXPECT_EQ(f->LookupPerson, nullptr);
     }
