@@ -12,9 +12,12 @@
 // entry of its own, the rest in use since 2023) with a monthly depreciation line from its
 // first month to December 2024, and one depreciation entry a month over all of them. A
 // product card for every 100 lines, on one stock account classed as goods for resale, over
-// seven stores, with 24 stock lines each: four receipts in December 2023, then a receipt and
-// an issue (first in, first out) a month from January to October 2024. Each money order is tied to an entry of its own; as the books' accounts of
-// group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
+// seven stores, with four receipts in December 2023; the first line of each purchase buys
+// 10 units and the first line of each sales invoice sells 6 units of a card, the cards in
+// turn, each with its stock line of the document's date and number, so that the movements
+// of goods write a line per document and every check of them passes (about four purchases
+// and four sales a card). Each money order is tied to an entry of its own; as the books'
+// accounts of group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
 // that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
@@ -108,10 +111,29 @@ void documentLines(int aNumber, std::int64_t aNet, const Each& aEach)
 
 std::int64_t vatOf(std::int64_t aNet) { return (aNet * 21 + 50 * 100) / 10000 * 100; }
 
+// A stock line a document makes on product card Card (see addProductCards).
+struct CardMovement {
+    int Card;
+    char Kind;
+    std::int32_t Date;
+    std::int32_t Units;
+    long_code_type Doc;
+    std::uint8_t Db;
+};
+
+constexpr std::int32_t kBoughtUnits = 1000;  // 10.00 at two decimals
+constexpr std::int32_t kSoldUnits = 600;
+
+QByteArray stockProduct(int aCard) { return QByteArray("P") + QByteArray::number(100000 + aCard); }
+QByteArray stockStore(int aCard) { return QByteArray("S") + QByteArray::number(aCard % 7); }
+
 // The customers' debt lines tied to their documents, and the suppliers with theirs. The
 // sales invoices and purchases carry the VAT code S21 (21 %) on each of their lines.
-void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aCreditors)
+void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aCreditors,
+                       const QByteArray& aStock, std::vector<CardMovement>& aMovements)
 {
+    const int cards = aSize.Lines / 100;
+    int moved = 0;
     TVexaBtrieve& lines = aFiles(dbDCLN);
     TVexaBtrieve& invoices = aFiles(dbINVC);
     TVexaBtrieve& orders = aFiles(dbMPTH);
@@ -144,15 +166,30 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
             inv.Tax.Code.setRaw("S21");
             inv.Tax.Amnt = d.DB - d.DB * 100 / 121 / 100 * 100;
             vxbench::detail::insert(invoices, &inv);
+            const int card = cards > 0 ? moved++ % cards : -1;
             documentLines(transNo, d.DB - inv.Tax.Amnt, [&](int aLine, std::int64_t aNet) {
                 invoice_detail_record_type line{};
                 line.InvCode = inv.InvCode;
                 line.LineNo = uint16_t(aLine);
                 line.Item.Units = 1;
                 line.Item.Name.setRaw("Paslauga");
-                line.UnitSale.Price = double(aNet) / 100.0;
+                double units = 1;
+                if (aLine == 0 && card >= 0) {
+                    // The first line sells goods of a card.
+                    line.Item.Name.setRaw("Preke");
+                    line.Item.CtrlAcct.setRaw(aStock);
+                    line.Item.ProdCode.setRaw(stockProduct(card));
+                    line.Item.Store.setRaw(stockStore(card));
+                    line.Item.Measure.setRaw("vnt");
+                    line.Item.Decimal = 2;
+                    line.Item.Units = kSoldUnits;
+                    line.Prch.UnitCost = 150;
+                    units = kSoldUnits / 100.0;
+                    aMovements.push_back({card, plFIFO_ISSUE, inv.Date, kSoldUnits, inv.InvCode, dbINVC});
+                }
+                line.UnitSale.Price = double(aNet) / 100.0 / units;
                 line.UnitSale.Tax.Mode = 'P';
-                line.UnitSale.Tax.Amnt = double(vatOf(aNet)) / 100.0;
+                line.UnitSale.Tax.Amnt = double(vatOf(aNet)) / 100.0 / units;
                 vxbench::detail::insert(aFiles(dbINLN), &line);
             });
             d.Doc.Db = dbINVC;
@@ -202,13 +239,28 @@ void addPartyDocuments(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, 
                 p.SoldTo.Code.setRaw("MES");
                 p.Tax.Code.setRaw("S21");
                 std::int64_t net = 0;
+                const int card = cards > 0 ? moved++ % cards : -1;
                 documentLines(transNo, amount, [&](int aLine, std::int64_t aNet) {
                     purchase_detail_record_type line{};
                     line.PrchCode = p.PrchCode;
                     line.LineNo = uint16_t(aLine);
                     line.ItemName.setRaw("Paslauga");
                     line.Quantity = 1;
-                    line.PrchPrice = double(aNet) / 100.0;
+                    double units = 1;
+                    if (aLine == 0 && card >= 0) {
+                        // The first line buys goods of a card.
+                        line.ItemName.setRaw("Preke");
+                        line.ItemCtrlAcct.setRaw(aStock);
+                        line.ItemProdCode.setRaw(stockProduct(card));
+                        line.ItemStore.setRaw(stockStore(card));
+                        line.ItemMeasure.setRaw("vnt");
+                        line.Decimal = 2;
+                        line.Quantity = kBoughtUnits;
+                        units = kBoughtUnits / 100.0;
+                        aMovements.push_back({card, plRECEIPT, p.Date, kBoughtUnits, p.PrchCode, dbPCHD});
+                    }
+                    line.PrchPrice = double(aNet) / 100.0 / units;
+                    line.UnitCost = line.PrchPrice;
                     line.iSAF.Tax.Mode = 'P';
                     line.iSAF.Tax.Amnt = vatOf(aNet);
                     line.iSAF.TaxableAmnt = aNet;
@@ -318,19 +370,40 @@ void addAssetRegister(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, c
             entry(20240000 + month * 100 + DaysInMonthOf(month, 2024), expense, accumulated, monthTotal[month - 1], "");
 }
 
-constexpr int kStockLinesPerCard = 24;
+constexpr int kOpeningLinesPerCard = 4;
 
-// The product cards and their stock lines (see the head of the file).
-void addProductCards(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aStock)
+// The product cards (see the head of the file): four receipts each before the year, then the
+// stock lines of the documents that name it.
+void addProductCards(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, const QByteArray& aStock,
+                     const std::vector<CardMovement>& aMovements)
 {
     TVexaBtrieve& cards = aFiles(dbPDHD);
     TVexaBtrieve& lines = aFiles(dbPDLN);
     static const double costs[] = {150, 162.5, 170, 181.25, 199.99};
-    for (int i = 0; i < aSize.Lines / 100; ++i) {
+    const int count = aSize.Lines / 100;
+    std::vector<std::int64_t> onHand(std::size_t(std::max(count, 0)), kOpeningLinesPerCard * kBoughtUnits);
+    for (const CardMovement& m : aMovements)
+        onHand[std::size_t(m.Card)] += m.Kind == plRECEIPT ? m.Units : -m.Units;
+    const auto addLine = [&](int aCard, char aKind, std::int32_t aDate, std::int32_t aUnits, double aCost,
+                             const long_code_type& aDoc, std::uint8_t aDb) {
+        product_line_record_type l{};
+        l.CtrlAcct.setRaw(aStock);
+        l.ProdCode.setRaw(stockProduct(aCard));
+        l.Store.setRaw(stockStore(aCard));
+        l.Date = aDate;
+        l.flDate = aDate;
+        l._type = aKind;
+        l.Units = aUnits;
+        l.Cost = aCost;
+        l.Doc.Db = aDb;
+        l.Doc.Code = aDoc;
+        vxbench::detail::insert(lines, &l);
+    };
+    for (int i = 0; i < count; ++i) {
         product_header_record_type c{};
         c.CtrlAcct.setRaw(aStock);
-        c.ProdCode.setRaw(QByteArray("P") + QByteArray::number(100000 + i));
-        c.Store.setRaw(QByteArray("S") + QByteArray::number(i % 7));
+        c.ProdCode.setRaw(stockProduct(i));
+        c.Store.setRaw(stockStore(i));
         c.Name.setRaw(QByteArray("Preke ") + QByteArray::number(i * 7919 % 100003));
         c.ItemMeasure.setRaw(i % 3 ? "vnt" : "kg");
         c.TaxCode.setRaw("S21");
@@ -338,25 +411,15 @@ void addProductCards(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, co
         c.Assembly = 'N';
         c.pType = 'P';
         c.Decimal = 2;
-        c.OnHandUnits = 4 * 1000 + 10 * (1000 - 600);
+        c.OnHandUnits = vx::clampUnits(std::max<std::int64_t>(onHand[std::size_t(i)], 0));
         c.LstPrchDate = 20241001;
         c.LstSaleDate = 20241015;
         vxbench::detail::insert(cards, &c);
-        for (int n = 0; n < kStockLinesPerCard; ++n) {
-            product_line_record_type l{};
-            l.CtrlAcct = c.CtrlAcct;
-            l.ProdCode = c.ProdCode;
-            l.Store = c.Store;
-            const bool before = n < 4;
-            const bool issue = !before && n % 2 == 1;
-            l.Date = before ? 20231201 + n * 5 : 20240101 + (n - 4) / 2 * 100 + (issue ? 14 : 0);
-            l.flDate = l.Date;
-            l._type = issue ? plFIFO_ISSUE : plRECEIPT;
-            l.Units = issue ? 600 : 1000;
-            l.Cost = costs[(i + n) % 5];
-            vxbench::detail::insert(lines, &l);
-        }
+        for (int n = 0; n < kOpeningLinesPerCard; ++n)
+            addLine(i, plRECEIPT, 20231201 + n * 5, kBoughtUnits, costs[(i + n) % 5], long_code_type{}, 0);
     }
+    for (const CardMovement& m : aMovements)
+        addLine(m.Card, m.Kind, m.Date, m.Units, costs[m.Card % 5], m.Doc, m.Db);
 }
 
 // The generated books made fit for the file: accounts mapped (the debt cards' control account
@@ -421,9 +484,10 @@ int build(const std::string& aFolder, int aLines)
     vat.TaxType = 'P';
     vat.Formulas[0].setRaw("A0*21%");
     vxbench::detail::insert(files(dbWDED), &vat);
-    addPartyDocuments(files, size, creditors);
+    std::vector<CardMovement> movements;
+    addPartyDocuments(files, size, creditors, stock, movements);
     addAssetRegister(files, size, creditors);
-    addProductCards(files, size, stock);
+    addProductCards(files, size, stock, movements);
     accounts.EndTransaction();
 
     putSettingCode("DEFAULT INVOICE", vx::gnrl::InvoiceCompanyAt, "MES");
@@ -491,14 +555,15 @@ int runOnce(const std::string& aFolder)
     const auto start = Clock::now();
     vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d %.6f %d\n", seconds, peakKiB(),
+    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d %.6f %d %.6f\n", seconds, peakKiB(),
                 static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
                 std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
                 run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
                 std::chrono::duration<double>(paymentsTo - invoicesTo).count(),
                 std::chrono::duration<double>(assetsTo - assetsFrom).count(),
                 std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount(),
-                std::chrono::duration<double>(goodsTo - goodsFrom).count(), files(dbPDHD).RecordCount());
+                std::chrono::duration<double>(goodsTo - goodsFrom).count(), files(dbPDHD).RecordCount(),
+                std::chrono::duration<double>(transactionsFrom - paymentsTo).count());
     return 0;
 }
 
@@ -521,6 +586,7 @@ struct Figures {
     int cards = 0;
     double goods = 1e30;  // UOMTable, Products and PhysicalStock
     int products = 0;
+    double movements = 1e30;  // MovementOfGoods with its checks
 };
 
 int table(const std::vector<int>& aSizes)
@@ -536,16 +602,18 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         for (int r = 0; r < kRuns; ++r) {
-            double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0, goods = 0;
+            double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0, goods = 0,
+                   movements = 0;
             long peak = 0;
-            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf %lf %lf %d %lf %d",
+            if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %ld %lld %d %d %lf %d %d %lf %lf %lf %lf %d %lf %d %lf",
                             &seconds, &peak, &f.bytes, &f.entries, &f.accounts, &parties, &f.customers, &f.suppliers,
                             &invoices, &payments, &assets, &assetTransactions, &f.cards, &goods,
-                            &f.products) != 15)
+                            &f.products, &movements) != 16)
                 throw std::runtime_error("no figures of the run");
             f.invoices = std::min(f.invoices, invoices);
             f.payments = std::min(f.payments, payments);
             f.goods = std::min(f.goods, goods);
+            f.movements = std::min(f.movements, movements);
             f.assets = std::min(f.assets, assets);
             f.assetTransactions = std::min(f.assetTransactions, assetTransactions);
             f.seconds = std::min(f.seconds, seconds);
@@ -555,20 +623,20 @@ int table(const std::vector<int>& aSizes)
         rows.push_back(f);
     }
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
-    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s %8s %8s %7s\n", "lines", "entries",
+    std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s %8s %8s %7s %8s %7s\n", "lines", "entries",
                 "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
                 "parties s", "ratio", "cust/supp", "invoices s", "ratio", "payments s", "ratio", "assets", "assets s",
-                "ratio", "asset tx s", "ratio", "products", "goods s", "ratio");
+                "ratio", "asset tx s", "ratio", "products", "goods s", "ratio", "moves s", "ratio");
     for (const Figures& f : rows) {
         const Figures& first = rows.front();
-        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f %6d %8.3f %7.2f %10.3f %7.2f %8d %8.3f %7.2f\n",
+        std::printf("%8d %8d %7d %8d %8.3f %7.2f %9lld %7.2f %8.1f %7.2f %8.1f %9.3f %7.2f %5d/%-5d %10.3f %7.2f %10.3f %7.2f %6d %8.3f %7.2f %10.3f %7.2f %8d %8.3f %7.2f %8.3f %7.2f\n",
                     f.lines, f.entries, f.posted, f.accounts, f.seconds, f.seconds / first.seconds, f.bytes / 1024,
                     double(f.bytes) / double(first.bytes), double(f.peakKiB) / 1024.0,
                     double(f.peakKiB) / double(first.peakKiB), f.seconds * 1e6 / f.lines, f.parties,
                     f.parties / first.parties, f.customers, f.suppliers, f.invoices, f.invoices / first.invoices,
                     f.payments, f.payments / first.payments, f.cards, f.assets, f.assets / first.assets,
                     f.assetTransactions, f.assetTransactions / first.assetTransactions, f.products, f.goods,
-                    f.goods / first.goods);
+                    f.goods / first.goods, f.movements, f.movements / first.movements);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "SaftFileFixture.h"
 
 #include "data/DUtils.h"
+#include "data/KBL.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
@@ -13,13 +14,18 @@
 #include "stock/Prod_Det.h"
 #include "support/CustomerFiles.h"
 #include "support/ProductFiles.h"
+#include "taxreports/SaftCollections.h"
+#include "taxreports/SaftMovementChecks.h"
 #include "taxreports/SaftMovementOfGoods.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace vx::saft;
@@ -574,3 +580,84 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      kCheckAll, {}}),
     [](const ::testing::TestParamInfo<MovementCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// The document check against a model of its rule, on cards whose lines name a few document
+// numbers in both letter cases, with a trailing blank, of every line kind and on both sides of
+// the period: for each document the units of its lines of each card up to the period's end,
+// a purchase's by the number's bytes, an invoice's by its number upper-cased, receipts apart
+// from every other kind, each line by the card's decimals. A document passes when both sums
+// are its own within 0.000001.
+TEST_F(SaftMovements, TheDocumentCheckAsItsRuleHasIt)
+{
+    const char* const numbers[] = {"D-1", "d-1", "D-1 ", "D-2", "Ž-3", "ž-3"};
+    const char kinds[] = {'+', '-', 'F', 'L', 'U'};
+    const std::int32_t dates[] = {20231215, 20240110, 20240331, 20240401};
+    std::vector<product_header_record_type> cards;
+    for (std::uint8_t decimals : {std::uint8_t(0), std::uint8_t(2)})
+        cards.push_back(addStockedCard(decimals ? "M2" : "M0", decimals));
+    std::mt19937 random(20240110);
+    for (const product_header_record_type& c : cards)
+        for (int n = 0; n < 40; ++n) {
+            product_line_record_type l = vxtest::stockLine(
+                c, {kinds[random() % 5], dates[random() % 4], std::int32_t(1 + random() % 50)});
+            l.Doc.Code.setText(QString::fromUtf8(numbers[random() % 6]));
+            TVexaBtrieve& f = file(dbPDLN);
+            std::memcpy(f.Data(), &l, sizeof l);
+            f.InsertRecord();
+        }
+
+    // The model: the card's lines as stored, read one by one.
+    const auto cardSums = [&](const product_header_record_type& aCard, const long_code_type& aCode, bool aPurchase) {
+        std::pair<double, double> sums{0, 0};
+        for (const product_line_record_type& l : goods.lines(aCard)) {
+            if (l.Date > 20240331)
+                continue;
+            const bool mine = aPurchase ? std::memcmp(l.Doc.Code.Chars, aCode.Chars, sizeof aCode.Chars) == 0
+                                        : LtUpperCase(l.Doc.Code.text()) == LtUpperCase(aCode.text());
+            if (mine)
+                (l._type == '+' ? sums.first : sums.second) += double(l.Units) / std::pow(10.0, aCard.Decimal);
+        }
+        return sums;
+    };
+
+    std::unique_ptr<SaftRun> r = run();
+    SaftMovementChecks checks(*r);
+    int passed = 0, refused = 0;
+    for (const char* number : numbers)
+        for (bool purchase : {true, false})
+            for (const product_header_record_type& c : cards)
+                for (int off = 0; off < 3; ++off) {
+                    long_code_type code{};
+                    code.setText(QString::fromUtf8(number));
+                    const auto [received, issued] = cardSums(c, code, purchase);
+                    // Off 0: the card's own units; 1: one more received; 2: a hair of issued more.
+                    TAProdCollection list;
+                    auto item = std::make_unique<prod_class_type>();
+                    item->ControlAccount = c.CtrlAcct;
+                    item->Product = c.ProdCode;
+                    item->Store = c.Store;
+                    item->Received = received + (off == 1 ? 1 : 0);
+                    item->Issued = issued + (off == 2 ? 0.0000005 : 0);
+                    static_cast<void>(list.Insert(std::move(item)));
+                    bool refusedHere = false;
+                    try {
+                        if (purchase) {
+                            purchase_header_record_type p{};
+                            p.PrchCode = code;
+                            checks.CheckDocumentAgainstCards(p, list);
+                        } else {
+                            invoice_header_record_type inv{};
+                            inv.InvCode = code;
+                            checks.CheckDocumentAgainstCards(inv, list);
+                        }
+                    } catch (const EVexadorException& e) {
+                        EXPECT_EQ(e.ErrorCode(), 1160);
+                        refusedHere = true;
+                    }
+                    EXPECT_EQ(refusedHere, off == 1) << number << (purchase ? " purchase " : " invoice ")
+                                                     << c.ProdCode.raw().constData() << " off " << off;
+                    ++(refusedHere ? refused : passed);
+                }
+    EXPECT_GT(passed, 0);
+    EXPECT_GT(refused, 0);
+}
