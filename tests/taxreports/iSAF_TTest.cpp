@@ -9,6 +9,9 @@
 #include "data/GnrlLayout.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/Inv_Dat.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
 #include "data/lBtrErr.h"
 #include "ledger/SaftAccounts.h"
 #include "ledger/RepChart.h"
@@ -20,6 +23,7 @@
 #include "shell/NumInput.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
+#include "support/ProductFiles.h"
 #include "support/SchemaCheck.h"
 #include "taxreports/SaftSettings.h"
 #include "taxreports/SaftSetup.h"
@@ -294,6 +298,71 @@ TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<DataType>F</DataType>"));
     expectReady(*f);
+    delete f;
+}
+
+TEST_F(SaftDialog, EachMovementOptionLetsItsMismatchPass)
+{
+    addMapped("2040", "2040");
+    addMapped("5000", "5000", 'P');
+    addJournal({"BENDR"});
+    product_header_record_type card = vxtest::productCard("2040", "PR", "S1");
+    card.LstPrchDate = 20240101;
+    insert(dbPDHD, card);
+    // A purchase and an invoice of the period, each of a unit more than the card shows, and a
+    // receipt on the card that no document made.
+    const auto line = [&](char aKind, std::int32_t aDate, const char* aDoc, std::uint8_t aDb) {
+        product_line_record_type l = vxtest::stockLine(card, {aKind, aDate, 1, 100, "", aDoc, 0, aDb});
+        insert(dbPDLN, l);
+    };
+    purchase_header_record_type p{};
+    p.PrchCode.setRaw("P-1");
+    p.Date = 20240210;
+    p.Status = 'A';
+    p.TransNo = addTransaction("BENDR", p.Date, {{"2040", 1, 0}, {"5000", 0, 1}});
+    insert(dbPCHD, p);
+    purchase_detail_record_type pl{};
+    pl.PrchCode = p.PrchCode;
+    pl.ItemCtrlAcct = card.CtrlAcct;
+    pl.ItemProdCode = card.ProdCode;
+    pl.ItemStore = card.Store;
+    pl.Quantity = 2;
+    insert(dbPCLN, pl);
+    line('+', p.Date, "P-1", dbPCHD);
+    invoice_header_record_type inv{};
+    inv.InvCode.setRaw("S-1");
+    inv.Date = 20240220;
+    inv.Status = 'I';
+    inv.TransNo = addTransaction("BENDR", inv.Date, {{"2040", 1, 0}, {"5000", 0, 1}});
+    insert(dbINVC, inv);
+    invoice_detail_record_type il{};
+    il.InvCode = inv.InvCode;
+    il.Item.CtrlAcct = card.CtrlAcct;
+    il.Item.ProdCode = card.ProdCode;
+    il.Item.Store = card.Store;
+    il.Item.Units = 2;
+    insert(dbINLN, il);
+    line('F', inv.Date, "S-1", dbINVC);
+    line('+', 20240301, "X-1", dbPCHD);
+
+    TiSAF_TSendForm* f = open();
+    const QList<QCheckBox*> ignore = f->rzcgMovementsOfGoods->findChildren<QCheckBox*>();
+    ASSERT_EQ(ignore.size(), 3);
+    const QString refusals[] = {
+        QStringLiteral("Gauta sąskaita \"P-1\" prekės \"PR\" kiekis 2 nelygus kiekiui kortelėje 1."),
+        QStringLiteral("Išrašyta sąskaita \"S-1\" prekės \"PR\" kiekis 2 nelygus kiekiui kortelėje 1."),
+        QStringLiteral("Dokumento \"X-1\" nurodytos prekės \"PR\" judėjime 2024-03-01  nėra duomenų bazėje."),
+        QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"),
+    };
+    // "Gauta <> Kortelėje", then "Išduota <> Kortelėje", then "Nerastas dokumentas" ticked.
+    for (int ticked : {-1, 1, 2, 0}) {
+        if (ticked >= 0)
+            click(ignore[ticked]);
+        click(f->RunButton());
+        EXPECT_EQ(f->StatusText(0), refusals[ticked < 0 ? 0 : ticked == 0 ? 3 : ticked]) << ticked;
+        EXPECT_EQ(folderFiles().isEmpty(), ticked != 0);
+        expectReady(*f);
+    }
     delete f;
 }
 
