@@ -209,7 +209,12 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice, b
     if (card)
         return card->Code;
     const customer_record_type made = isafNewCard(key, p);
-    isafInsert(aCustomers, &made, sizeof made);
+    try {
+        isafInsert(aCustomers, &made, sizeof made);
+    } catch (const vx::Error& e) {
+        // The buyer's card is named: the invoice's number alone does not say which card failed.
+        throw EiSafImportError(QLatin1Char('"') + made.Code.text() + QStringLiteral("\" ") + e.message());
+    }
     return made.Code;
 }
 

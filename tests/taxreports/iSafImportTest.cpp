@@ -9,7 +9,10 @@
 
 #include "data/Dedu_Dat.h"
 #include "data/MyErrors.h"
+#include "shell/ActionTable.h"
+#include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
+#include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "taxreports/iSaf2InvoiceForm.h"
 #include "taxreports/iSaf2PurchaseForm.h"
@@ -489,6 +492,18 @@ QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister)
              "</TaxCode><TaxPercentage>9</TaxPercentage><Amount>0.90</Amount></DocumentTotal></DocumentTotals></Invoice>";
 }
 
+TEST_F(iSafImportTest, BothDialogsAreRegisteredForTheirActions)
+{
+    for (const char* name : {"TiSAF2InvoiceForm", "TiSAF2PurchaseForm"}) {
+        SCOPED_TRACE(name);
+        const TDialogRegistration* r = RegisteredDialog(QString::fromLatin1(name));
+        ASSERT_NE(r, nullptr);
+        std::unique_ptr<QWidget> made(r->create(&main, TActionEntry{}));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(QString::fromLatin1(made->metaObject()->className()), QString::fromLatin1(name));
+    }
+}
+
 TEST_F(iSafImportTest, ExecuteAsksForNumbersStoredAndSaysWhatItDid)
 {
     addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
@@ -583,6 +598,20 @@ TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
              },
          .Completed = [&] { EXPECT_EQ(records(dbINVC).size(), 3u); }});
     EXPECT_GE(failures, 13) << "the card, three headers, six lines and three commits";
+    // A card the record manager refuses is named in the message.
+    {
+        vxtest::BtrieveFault fault("insert:1:ioerr");
+        clearFile(dbINVC);
+        clearFile(dbINLN);
+        boxes.clear();
+        try {
+            sales({invoice("C-1", party("NAUJAS2", "UAB Naujas", "ND"), {})});
+            ADD_FAILURE() << "imported";
+        } catch (const EiSafImportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("\"NAUJAS2\" "))) << qPrintable(e.message());
+        }
+    }
+    EXPECT_FALSE(card("NAUJAS2"));
 }
 
 }  // namespace
