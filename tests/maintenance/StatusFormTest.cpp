@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace status_form_test {
