@@ -16,11 +16,14 @@
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
 #include "maintenance/StoreSetups.h"
+#include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -189,6 +192,8 @@ TEST(ConvertedKinds, AreEveryCataloguedFileButThePrinterSettingsInTheirOrder)
 
 TEST_P(ConvertDataFile, AnOldTableGetsTheCataloguesLayoutAndTheFormerOneIsKept)
 {
+    // A copy an earlier run left behind.
+    vx::btrCopyFile(path(dbACCT, ".DB"), path(dbACCT, ".NEW"));
     const QList<db_type> done = convert();
     EXPECT_FALSE(done.contains(dbWAYB)) << "a missing table is passed over";
     EXPECT_FALSE(vx::btrFileExists(path(dbWAYB, ".DB")));
@@ -238,6 +243,44 @@ TEST_P(ConvertDataFile, ATableAnotherWindowHoldsRefusesTheRunNamingIt)
     EXPECT_TRUE(noNewTables());
     ASSERT_NE(SettingsFile, nullptr);
     EXPECT_TRUE(SettingsFile->Active());
+}
+
+TEST_P(ConvertDataFile, ATableWhoseWalkDisagreesWithItsCountIsNotReplaced)
+{
+    {
+        // Every table's statistics one short: the chart's three accounts registered as two.
+        vxtest::BtrieveFault fault("count:-1");
+        try {
+            convert();
+            ADD_FAILURE() << "converted";
+        } catch (const EVexadorException& e) {
+            EXPECT_EQ(e.ErrorCode(), 240);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("vexaACCT.NEW"))) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(dump(CompanyFolder), before);
+    EXPECT_EQ(dump(GeneralFolder), beforeShared);
+    EXPECT_TRUE(noNewTables());
+}
+
+TEST_P(ConvertDataFile, AnotherProgramOnTheSharedFolderRefusesTheRun)
+{
+    QProcess other;  // the record manager's test peer: another program on the shared files
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/btrieve_peer"), {});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write(("open " + path(dbOPF, ".DB").toStdString() + "\n").c_str());
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("0"));
+    try {
+        convert();
+        ADD_FAILURE() << "converted while another program has the shared files open";
+    } catch (const vx::StoreError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Negalima: įmonės duomenis naudoja kita programa."));
+    }
+    other.write("quit\n");
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(dump(CompanyFolder), before);
+    EXPECT_EQ(dump(GeneralFolder), beforeShared);
 }
 
 TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
