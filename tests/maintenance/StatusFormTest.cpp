@@ -7,6 +7,7 @@
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
