@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/CompanySwitch.h"
+#include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "shell/Comps.h"
 #include "shell/DestructiveGate.h"

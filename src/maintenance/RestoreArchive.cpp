@@ -1,11 +1,13 @@
 #include "maintenance/RestoreArchive.h"
 
 #include "data/BtrFiles.h"
+#include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/FolderList.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/lBtrieve.h"
+#include "maintenance/SettingsClosed.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>
@@ -138,34 +140,6 @@ void prepareStore(const QString& aCompany, const QString& aStore, bool aRates)
                 btrDeleteFile(aStore + f.name);
         }
 }
-
-// The settings file of the company lets go of its store for the replacement, and is opened
-// again however the replacement ends (the run reloads it itself on success).
-class SettingsClosed {
-public:
-    SettingsClosed()
-    {
-        if (SettingsFile)
-            SettingsFile->Close();
-    }
-    // Reached unloaded only while a failure is under way: that failure is the one reported.
-    ~SettingsClosed()
-    {
-        if (!reloaded_)
-            try {
-                LoadGnrlSettings();
-            } catch (const Error&) {
-            }
-    }
-    void reload()
-    {
-        LoadGnrlSettings();
-        reloaded_ = true;
-    }
-
-private:
-    bool reloaded_ = false;
-};
 
 }  // namespace
 

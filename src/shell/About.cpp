@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSysInfo>
+#include <sys/resource.h>
 #include <unistd.h>
 
 QString OperatingSystemLine(const QString& caption, const QString& servicePack, const QString& version)
@@ -27,6 +28,39 @@ quint64 TotalPhysicalMemory()
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && pageSize > 0 ? static_cast<quint64>(pages) * static_cast<quint64>(pageSize) : 0;
+}
+
+namespace {
+
+// A "Name:   1234 kB" line of a /proc file, in bytes; 0 when it is not there.
+quint64 procKilobytes(const char* aFile, const QByteArray& aName)
+{
+    QFile f(QString::fromLatin1(aFile));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    // Files of /proc report no size: read to the end, whatever it says.
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith(aName + ':'))
+            continue;
+        bool ok = false;
+        const quint64 kb = line.mid(aName.size() + 1).trimmed().split(' ').value(0).toULongLong(&ok);
+        return ok ? kb << 10 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+quint64 AvailablePhysicalMemory() { return procKilobytes("/proc/meminfo", "MemAvailable"); }
+
+quint64 AvailableVirtualMemory()
+{
+    quint64 limit = quint64(1) << 47;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        limit = rl.rlim_cur;
+    const quint64 mapped = procKilobytes("/proc/self/status", "VmSize");
+    return mapped > 0 && mapped < limit ? limit - mapped : 0;
 }
 
 QString ProgramVersionText() { return QStringLiteral("Programos versija 12.220 (2025.01.13)"); }

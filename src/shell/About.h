@@ -26,3 +26,9 @@ QString OperatingSystemLine(const QString& caption, const QString& servicePack, 
 QString PhysicalMemoryText(quint64 bytes, const QLocale& locale);
 // Total physical memory of this machine in bytes, 0 when unknown.
 quint64 TotalPhysicalMemory();
+// Physical memory the machine can give programs now without swapping (the kernel's estimate of
+// available memory), 0 when unknown.
+quint64 AvailablePhysicalMemory();
+// Address space this program may still map: its address-space limit, or without one the user
+// half of a 64-bit address space (128 TiB), less what it maps now; 0 when unknown.
+quint64 AvailableVirtualMemory();

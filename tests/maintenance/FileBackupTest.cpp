@@ -11,13 +11,13 @@
 #include "data/MyErrors.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrErr.h"
+#include "maintenance/StoreSetups.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/FailingFile.h"
 #include "support/FaultLoop.h"
-#include "support/PgServer.h"
 #include "support/Python.h"
 #include "support/QtPrint.h"
 #include "support/RunCompany.h"
@@ -27,6 +27,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -42,11 +43,7 @@
 
 namespace {
 
-struct Stores {
-    const char* name;
-    bool companyOnServer;
-    bool sharedOnServer;
-};
+using vxtest::Stores;
 
 void writeFile(const QString& aPath, const QByteArray& aBytes)
 {
@@ -59,11 +56,7 @@ class FileBackup : public ::testing::TestWithParam<Stores> {
 protected:
     void SetUp() override
     {
-        company = std::make_unique<vxtest::RunCompany>(vxtest::CompanySetup{.OnServer = GetParam().companyOnServer});
-        if (GetParam().sharedOnServer) {
-            const auto& server = vxtest::PgServer::instance();
-            server.makeServerFolder(company->install.general().toStdString(), server.freshSchema());
-        }
+        company = vxtest::companyOn(GetParam());
         company->records(dbCUST);  // the customers' file, empty
         company->addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
         company->addAccount({.Code = "5000", .Group = 'P', .Name = "Pardavimai"});
@@ -427,9 +420,6 @@ TEST_P(FileBackup, The000ArchiveIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(form->im_OK->isVisibleTo(form));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, FileBackup,
-                         ::testing::Values(Stores{"Folder", false, false}, Stores{"Server", true, true},
-                                           Stores{"ServerCompanyFolderShared", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, FileBackup, vxtest::storeSetups(), vxtest::storeSetupName);
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "shell/AccessGate.h"
+#include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
+#include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>

@@ -6,11 +6,13 @@
 #include "maintenance/ProdChek.h"
 
 #include "data/DUtils.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/GnrlLayout.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
+#include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"

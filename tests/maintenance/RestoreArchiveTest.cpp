@@ -11,8 +11,8 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Rate_Dat.h"
 #include "maintenance/BackupArchive.h"
+#include "maintenance/StoreSetups.h"
 #include "support/FaultLoop.h"
-#include "support/PgServer.h"
 #include "support/Python.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
@@ -28,11 +28,7 @@
 
 namespace restore_test {
 
-struct Stores {
-    const char* name;
-    bool companyOnServer;
-    bool sharedOnServer;
-};
+using vxtest::Stores;
 
 void writeFile(const QString& aPath, const QByteArray& aBytes)
 {
@@ -71,11 +67,7 @@ class RestoreArchive : public ::testing::TestWithParam<Stores> {
 protected:
     void SetUp() override
     {
-        company = std::make_unique<vxtest::RunCompany>(vxtest::CompanySetup{.OnServer = GetParam().companyOnServer});
-        if (GetParam().sharedOnServer) {
-            const auto& server = vxtest::PgServer::instance();
-            server.makeServerFolder(company->install.general().toStdString(), server.freshSchema());
-        }
+        company = vxtest::companyOn(GetParam());
         company->addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
         company->insert(dbRATE, usdRate(20240102, 1.09f));
         writeFile(folder() + QStringLiteral("Pastabos.txt"), "archyvo");
@@ -331,9 +323,6 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
     EXPECT_GE(failures, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RestoreArchive,
-                         ::testing::Values(Stores{"Folder", false, false}, Stores{"Server", true, true},
-                                           Stores{"ServerCompanyFolderShared", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, RestoreArchive, vxtest::storeSetups(), vxtest::storeSetupName);
 
 }  // namespace restore_test

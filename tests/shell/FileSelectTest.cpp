@@ -75,6 +75,16 @@ TEST_F(FileSelect, NoMatchLeavesTheListEmptyAndOkDisabled)
     EXPECT_TRUE(listed().isEmpty());
 }
 
+TEST_F(FileSelect, AReadOnlyTemplateIsOffered)
+{
+    QFile readOnly(folder + QStringLiteral("Sablonas.XLS"));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    ASSERT_TRUE(readOnly.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    form->eName->setText(QStringLiteral("*.xls"));
+    EXPECT_EQ(listed(), (QStringList{"Purchase.xls", "Sablonas.XLS"}));
+}
+
 TEST_F(FileSelect, AClickChoosesTheFileAndAChangedMaskKeepsIt)
 {
     form->eName->setText(QStringLiteral("*.frm"));
