@@ -112,12 +112,12 @@ TDocumentPurgeForm::TDocumentPurgeForm(QWidget* aOwner, const DocumentPurgeKind&
                                     .RunTitle = QString::fromUtf8(aKind.RunTitle)}),
       kind_(aKind)
 {
-    // The two bevels around the date and the answer.
-    for (int row : {1, 3}) {
+    // The two bevels, above and below the date.
+    for (const bool above : {true, false}) {
         auto* bevel = new QFrame(GroupBox1);
         bevel->setFrameShape(QFrame::HLine);
         bevel->setFrameShadow(QFrame::Sunken);
-        Fields->insertRow(std::min(row, Fields->rowCount()), bevel);
+        Fields->insertRow(above ? 0 : -1, bevel);
     }
     ToolReady(ToolSizing::FixedWidth, true);
 }

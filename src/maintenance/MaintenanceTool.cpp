@@ -152,7 +152,9 @@ void TMaintenanceToolForm::SetBackupConfirmed(bool aYes)
 
 void TMaintenanceToolForm::CheckArchiveClick()
 {
-    TLedgerRunForm::ColourConfirmation(CheckArchive, !BackupConfirmed());
+    QPalette p = CheckArchive->palette();
+    p.setColor(QPalette::Window, BackupConfirmed() ? QApplication::palette().button().color() : kPinkColor);
+    CheckArchive->setPalette(p);
     if (QToolButton* run = ExecuteButton())
         run->setEnabled(BackupConfirmed());
 }

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -49,12 +50,15 @@ public:
         ToolReady(vx::ToolSizing::Resizable, false);
     }
     int CloseAt = -1;
+    int ProgressMaximum = -1;  // the accounts' count when below 0
+    int Runs = 0;
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override
     {
+        ++Runs;
         TVexaBtrieve& accounts = *Btr(dbACCT);
-        aHooks.startProgress(accounts.RecordCount(), QString());
+        aHooks.startProgress(ProgressMaximum < 0 ? accounts.RecordCount() : ProgressMaximum, QString());
         const std::unique_ptr<vx::RunTransaction> transaction = aHooks.begin(accounts);
         int n = 0;
         for (bool found = vx::firstByKey(accounts, TKeyNumber{1}); found; found = vx::firstByKey(accounts, TKeyNumber{1})) {
@@ -224,6 +228,26 @@ TEST_F(MaintenanceTool, ACloseDuringTheRunStopsAfterTheDocumentInHandAndThenClos
     std::vector<QByteArray> left = records(dbACCT);
     ASSERT_EQ(left.size(), 2u) << "two went, the rest stayed";
     EXPECT_EQ(shown(), QStringList{});
+}
+
+// The only way into a run is the window's events at a step: the panel is hidden then, also
+// with a progress maximum of 0, and Execute clicked or F10 pressed there runs nothing again.
+TEST_F(MaintenanceTool, ExecuteIsOutOfReachDuringARun)
+{
+    TChartPurgeForm& f = open();
+    f.ProgressMaximum = 0;
+    f.SetBackupConfirmed(true);
+    bool panelShown = true;
+    QTimer::singleShot(0, &f, [&] {
+        panelShown = f.NavPanel->isVisibleTo(&f);
+        f.ExecuteButton()->click();
+        pressF10(f);
+    });
+    f.F10Click();
+    EXPECT_FALSE(panelShown);
+    EXPECT_EQ(f.Runs, 1);
+    EXPECT_TRUE(records(dbACCT).empty());
+    usable();
 }
 
 TEST_F(MaintenanceTool, AnotherDialogsWriteIsRefusedWhileTheRunsTransactionIsOpen)

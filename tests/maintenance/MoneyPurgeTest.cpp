@@ -155,18 +155,27 @@ TEST_F(MoneyPurge, AllKindsRunAsOnePassEndingInItsTextAlsoWhenNothingWent)
     EXPECT_EQ(documents(), left) << "the date's own went, the next day's stayed";
 }
 
+// Also when the missing kind comes after one that has documents to delete: every kind is
+// looked for before the run's transaction begins.
 TEST_F(MoneyPurge, AKindWithNoDocumentStopsTheRunWith1052BeforeAnythingGoes)
 {
     document('B', "B1", 20240110);
     document('R', "R1", 20240110);
     const std::set<Doc> before = documents();
+    const struct {
+        const char* kinds;
+        const char* shown;
+    } cases[] = {{"CB", "Kasos išlaidų orderio  nėra duomenų bazėje."}, {"BD", "Debeto pavedimo  nėra duomenų bazėje."}};
     TMPPurgeForm& f = open();
-    tick(f, "CB");
-    run(f, 20241231);
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("Kasos išlaidų orderio  nėra duomenų bazėje.")});
-    EXPECT_EQ(documents(), before);
-    EXPECT_TRUE(f.StatusText().isEmpty());
-    EXPECT_TRUE(f.GroupBox1->isEnabled());
+    for (const auto& c : cases) {
+        boxes.clear();
+        tick(f, c.kinds);
+        run(f, 20241231);
+        EXPECT_EQ(shown(), QStringList{QString::fromUtf8(c.shown)}) << c.kinds;
+        EXPECT_EQ(documents(), before) << c.kinds;
+        EXPECT_TRUE(f.StatusText().isEmpty()) << c.kinds;
+        EXPECT_TRUE(f.GroupBox1->isEnabled()) << c.kinds;
+    }
 }
 
 // The ticked kinds up to the date; the last kind's text stays, a kind without a document up
