@@ -285,6 +285,13 @@ TEST_P(ConvertDataFile, AnotherProgramOnTheSharedFolderRefusesTheRun)
 
 TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
 {
+    // After an earlier run every table has its ".OLD" for this one to drop, and the chart is old again.
+    convert();
+    company->closeFiles();
+    makeOldAccounts();
+    before = dump(CompanyFolder);
+    beforeShared = dump(GeneralFolder);
+    ASSERT_TRUE(vx::btrFileExists(path(dbOPF, ".OLD")));
     // The books as they were, to put back after each clean run.
     QTemporaryDir keptCompany, keptShared;
     vx::btrSnapshot(CompanyFolder, keptCompany.path());
@@ -293,43 +300,46 @@ TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
     // failing second commit leaves the company re-created and the shared store as it was.
     const bool twoCommits = GetParam().companyOnServer != GetParam().sharedOnServer;
     std::string converted;
-    const int failures = vxtest::faultLoop(
-        {"insert", "create", "rename", "drop", "commit"},
-        [&] {
-            try {
-                convert();
-                return true;
-            } catch (const vx::Error&) {
-                return false;
-            }
-        },
-        [&] {
-            const std::string now = dump(CompanyFolder);
-            if (!twoCommits || now != converted) {
-                EXPECT_EQ(now, before);
-            }
-            EXPECT_EQ(dump(GeneralFolder), beforeShared);
-            EXPECT_TRUE(noNewTables());
-            ASSERT_NE(SettingsFile, nullptr);
-            EXPECT_TRUE(SettingsFile->Active()) << "the settings loaded again";
-        },
-        {.Prepare =
-             [&] {
-                 if (dump(CompanyFolder) == before && dump(GeneralFolder) == beforeShared)
-                     return;
-                 company->closeFiles();
-                 SettingsFile->Close();
-                 vx::btrReplaceStore(CompanyFolder, keptCompany.path());
-                 vx::btrReplaceStore(GeneralFolder, keptShared.path());
-                 LoadGnrlSettings();
-             },
-         .Completed =
-             [&] {
-                 EXPECT_EQ(plainRecords(path(dbACCT, ".DB")), current);
-                 converted = dump(CompanyFolder);
-             },
-         .Limit = 2000});
-    EXPECT_GE(failures, 5);
+    // Each kind on its own, so that each is seen to fail the run.
+    for (const char* kind : {"insert", "create", "rename", "drop", "commit"}) {
+        const int failures = vxtest::faultLoop(
+            {kind},
+            [&] {
+                try {
+                    convert();
+                    return true;
+                } catch (const vx::Error&) {
+                    return false;
+                }
+            },
+            [&] {
+                const std::string now = dump(CompanyFolder);
+                if (!twoCommits || now != converted) {
+                    EXPECT_EQ(now, before);
+                }
+                EXPECT_EQ(dump(GeneralFolder), beforeShared);
+                EXPECT_TRUE(noNewTables());
+                ASSERT_NE(SettingsFile, nullptr);
+                EXPECT_TRUE(SettingsFile->Active()) << "the settings loaded again";
+            },
+            {.Prepare =
+                 [&] {
+                     if (dump(CompanyFolder) == before && dump(GeneralFolder) == beforeShared)
+                         return;
+                     company->closeFiles();
+                     SettingsFile->Close();
+                     vx::btrReplaceStore(CompanyFolder, keptCompany.path());
+                     vx::btrReplaceStore(GeneralFolder, keptShared.path());
+                     LoadGnrlSettings();
+                 },
+             .Completed =
+                 [&] {
+                     EXPECT_EQ(plainRecords(path(dbACCT, ".DB")), current);
+                     converted = dump(CompanyFolder);
+                 },
+             .Limit = 2000});
+        EXPECT_GE(failures, 1) << kind;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ConvertDataFile, vxtest::storeSetups(), vxtest::storeSetupName);
