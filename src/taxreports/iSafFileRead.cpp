@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QXmlStreamReader>
 
@@ -42,7 +43,21 @@ struct iSafReadState {
     iSafReadTotal total;
     bool inParty = false, inInvoice = false, inTotal = false, sales = false, nil = false;
 
+    // The texts that repeat from invoice to invoice (partners, codes, rates) kept once.
+    QSet<QString> pool{};
+
     [[noreturn]] void refuse(const QString& aFault) const { refuseISafFile(name, xml.lineNumber(), aFault); }
+
+    QString shared(const QString& aText)
+    {
+        if (aText.isEmpty())
+            return {};
+        const auto at = pool.constFind(aText);
+        if (at != pool.constEnd())
+            return *at;
+        pool.insert(aText);
+        return aText;
+    }
 
     int32_t date(const QString& aText) const
     {
@@ -86,13 +101,13 @@ struct iSafReadState {
             } else if (aName == u"TaxableValue") {
                 total.Taxable = money(aText);
             } else if (aName == u"TaxCode") {
-                total.Code = aText;
+                total.Code = shared(aText);
             } else if (aName == u"TaxPercentage") {
-                total.Percent = nil ? QString() : aText;
+                total.Percent = nil ? QString() : shared(aText);
             } else if (aName == u"Amount") {
                 total.Amount = money(aText);
             } else if (aName == u"Description") {
-                total.Description = aText;
+                total.Description = shared(aText);
             }
             return;
         }
@@ -106,17 +121,17 @@ struct iSafReadState {
                                                                                                   : nullptr;
         if (p) {
             if (aName == u"CustomerID" || aName == u"SupplierID")
-                p->Id = aText;
+                p->Id = shared(aText);
             else if (aName == u"VATRegistrationNumber")
-                p->VatNumber = aText;
+                p->VatNumber = shared(aText);
             else if (aName == u"RegistrationNumber")
-                p->RegNumber = aText;
+                p->RegNumber = shared(aText);
             else if (aName == u"Country")
-                p->Country = aText;
+                p->Country = shared(aText);
             else if (aName == u"Name")
-                p->Name = aText;
+                p->Name = shared(aText);
             else if (aName == u"BankAccount")
-                p->BankAccount = aText;
+                p->BankAccount = shared(aText);
             return;
         }
         if (inInvoice) {
@@ -128,7 +143,7 @@ struct iSafReadState {
             } else if (aName == u"InvoiceDate") {
                 invoice.Date = date(aText);
             } else if (aName == u"InvoiceType") {
-                invoice.Type = aText;
+                invoice.Type = shared(aText);
             } else if (aName == u"RegistrationAccountDate") {
                 invoice.RegistrationDate = date(aText);
             } else if (aName == u"InvoiceDueDate") {
