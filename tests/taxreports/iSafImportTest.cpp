@@ -543,6 +543,39 @@ TEST_F(iSafImportTest, ExecuteAsksForNumbersStoredAndSaysWhatItDid)
     EXPECT_EQ(f->StatusText(), EVexadorException(1052, QStringLiteral("Pardavėjas \"NERA"), QString()).message());
 }
 
+TEST_F(iSafImportTest, ThePurchaseDialogAsksForItsNumbersAndCountsItsPurchases)
+{
+    addPurchase("P-1", "TIEK", 20240310, "S21", money(42), money(242));
+    const QByteArray supplier = "<SupplierInfo><SupplierID>TIEK</SupplierID><RegistrationNumber>400000001"
+                                "</RegistrationNumber><Name>UAB Tiekėjas</Name></SupplierInfo>";
+    const auto purchaseXml = [&](const char* aNumber) {
+        return QByteArray("<Invoice><InvoiceNo>") + aNumber + "</InvoiceNo>" + supplier
+               + "<InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType><DocumentTotals><DocumentTotal>"
+                 "<TaxableValue>100.00</TaxableValue><TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage>"
+                 "<Amount>21.00</Amount></DocumentTotal></DocumentTotals></Invoice>";
+    };
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("p.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileOf({purchaseXml("P-1"), purchaseXml("P-2")}, "PurchaseInvoices"));
+    }
+    auto f = openOn<TiSAF2PurchaseForm>(path);
+    ASSERT_TRUE(f->ExecuteButton()->isEnabled());
+    boxes.queueAnswer(vx::mrYes);
+    f->ExecuteButton()->click();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().at(0), QStringLiteral("Įsigijimo sąskaita P-1 jau yra -> praleisti ir tęsti?"));
+    EXPECT_EQ(f->StatusText(), QStringLiteral("1 gautų sąskaitų sėkmingai perkelta iš i.SAF"));
+    EXPECT_EQ(bought("P-2").Amount, money(121));
+    EXPECT_EQ(bought("P-2").SoldTo.Code.raw(), "MES");
+    boxes.clear();
+    boxes.queueAnswer(vx::mrNo);
+    f->ExecuteButton()->click();
+    EXPECT_EQ(f->StatusText(), EVexadorException(1094, QStringLiteral("Įsigijimo sąskaita P-1"), QString()).message());
+    EXPECT_EQ(records(dbPCHD).size(), 2u);
+}
+
 TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)
 {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
