@@ -674,6 +674,24 @@ TEST_F(AdvanceSheetForm, LinkTextNamesTheEntry)
     EXPECT_EQ(f->sRegistered->text(), QStringLiteral("UŽREGISTRUOTA DU #17/9001"));
 }
 
+// A link to an entry that is gone is dropped by the next save.
+TEST_F(AdvanceSheetForm, SaveDropsALinkToAnEntryThatIsGone)
+{
+    TAdvanceForm* f = savedJune();
+    stored(20240620);
+    static_cast<advance_header_record_type*>(file(dbAVHD).Data())->TransNo = 987654;
+    file(dbAVHD).UpdateRecord();
+    f->RereadPosition();
+    f->SetData();
+    f->ClickNavButton(bbiEDIT);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->ChangesPending = true;
+    f->EditSave();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(stored(20240620).TransNo, 0);
+    EXPECT_EQ(stored(20240620).Sume, units(500)) << "the list's total";
+}
+
 // A line whose person is gone: the card starts a new person with the line's amount as a
 // fixed advance; after its save the line is computed again from it, after a cancel not.
 TEST_F(AdvanceSheetForm, LineEditedThroughThePersonCard)
