@@ -16,6 +16,7 @@
 #include "payroll/Advance.h"
 #include "payroll/ErrorShade.h"
 #include "payroll/Pers_Dlg.h"
+#include "payroll/SheetDialog.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
@@ -635,6 +636,60 @@ TEST_F(AdvanceSheetForm, JournalEntryOfTheAdvancesPaid)
     f->CtrlF10Click();
     EXPECT_EQ(newestHeaderNo(), saved);
     EXPECT_EQ(stored(20240620).TransNo, saved);
+}
+
+// The link text: the entry's journal and number, and the sheet's link after "/" when the
+// two numbers differ; nothing for no link or a link to an entry that is gone.
+TEST_F(AdvanceSheetForm, LinkTextNamesTheEntry)
+{
+    const auto entry = [this](std::int32_t aHeaderNo, std::int32_t aTransNo) {
+        gl_trans_header_record_type h{};
+        h.HeaderNo = aHeaderNo;
+        h.Journal.setRaw("DU");
+        h.TransNo = aTransNo;
+        h.TransDate = 20240620;
+        h.Status = 'N';
+        h.Mode = 'N';
+        insert(dbGLTH, h);
+    };
+    entry(9001, 17);
+    entry(9002, 9002);
+    const struct {
+        std::int32_t link;
+        QString text;
+    } cases[] = {
+        {9001, QStringLiteral("UŽREGISTRUOTA DU #17/9001")},
+        {9002, QStringLiteral("UŽREGISTRUOTA DU #9002")},
+        {0, QString()},
+        {9003, QString()},  // gone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(vx::sheetLinkText(file(dbGLTH), c.link), c.text);
+    }
+    // The dialog shows it while browsing only.
+    payroll.addAdvanceSheet(20240620, 9001);
+    setLastStatus(dbAVHD, 'I');
+    auto* f = open();
+    EXPECT_EQ(f->sRegistered->text(), QStringLiteral("UŽREGISTRUOTA DU #17/9001"));
+}
+
+// A link to an entry that is gone is dropped by the next save.
+TEST_F(AdvanceSheetForm, SaveDropsALinkToAnEntryThatIsGone)
+{
+    TAdvanceForm* f = savedJune();
+    stored(20240620);
+    static_cast<advance_header_record_type*>(file(dbAVHD).Data())->TransNo = 987654;
+    file(dbAVHD).UpdateRecord();
+    f->RereadPosition();
+    f->SetData();
+    f->ClickNavButton(bbiEDIT);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->ChangesPending = true;
+    f->EditSave();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(stored(20240620).TransNo, 0);
+    EXPECT_EQ(stored(20240620).Sume, units(500)) << "the list's total";
 }
 
 // A line whose person is gone: the card starts a new person with the line's amount as a

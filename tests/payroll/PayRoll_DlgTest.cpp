@@ -291,6 +291,26 @@ TEST_F(PaySheetForm, SheetBrowserShowsTheChosenSheet)
     EXPECT_EQ(f->elPeriod->text(), QStringLiteral("2024.05"));
 }
 
+// A link to an entry that is gone is dropped by the next save.
+TEST_F(PaySheetForm, SaveDropsALinkToAnEntryThatIsGone)
+{
+    TPayRollForm* f = savedJune();
+    TVexaBtrieve& wphd = file(dbWPHD);
+    const std::int32_t june = 20240630;
+    ASSERT_TRUE(vx::findEqual(wphd, keys::WPHD::PeriodDate, &june, sizeof june));
+    static_cast<wage_payment_header_record_type*>(wphd.Data())->TransNo = 987654;
+    wphd.UpdateRecord();
+    f->RereadPosition();
+    f->SetData();
+    f->ClickNavButton(bbiEDIT);
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->ChangesPending = true;
+    f->EditSave();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    ASSERT_TRUE(vx::findEqual(wphd, keys::WPHD::PeriodDate, &june, sizeof june));
+    EXPECT_EQ(static_cast<const wage_payment_header_record_type*>(wphd.Data())->TransNo, 0);
+}
+
 // Removing a line deletes exactly its record; the other lines are not written.
 TEST_F(PaySheetForm, RemovedLineIsTheOnlyWrite)
 {
