@@ -10,6 +10,7 @@
 #include "data/Dedu_Dat.h"
 #include "data/MyErrors.h"
 #include "shell/ActionTable.h"
+#include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
@@ -18,8 +19,11 @@
 #include "taxreports/iSaf2PurchaseForm.h"
 #include "taxreports/iSafFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -28,6 +32,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
