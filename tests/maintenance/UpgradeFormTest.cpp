@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,22 @@ TEST_F(UpgradeForm, TheGatesNoChangesNothingAndTheRunFillsTheRows)
     EXPECT_TRUE(SettingsFile->Active());
     form->Button(bbiCANCEL)->click();
     EXPECT_FALSE(form && form->isVisible());
+}
+
+TEST_F(UpgradeForm, ACloseAskedDuringTheRunUndoesItWholeAndClosesTheWindow)
+{
+    const std::string before = dump();
+    const std::string beforeShared = vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
+    answer(vx::mrYes);
+    form->show();
+    // Delivered while the run shows its progress.
+    QTimer::singleShot(0, form, [this] { form->close(); });
+    form->Button(bbiCOPY)->click();
+    EXPECT_TRUE(!form || !form->isVisible()) << "closed once the run has ended";
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false}), beforeShared);
+    ASSERT_NE(SettingsFile, nullptr);
+    EXPECT_TRUE(SettingsFile->Active());
 }
 
 }  // namespace upgrade_form_test
