@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 #include <array>
 
+namespace prodchek {
 namespace {
 
 constexpr uint16_t kReportNo = 1081;
@@ -76,11 +77,12 @@ bool chosenRecord(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, void*
 }
 
 }  // namespace
+}  // namespace prodchek
 
 TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     : TProdForm(aOwner, QStringLiteral("TProdCheckForm"), {bbiPREV, bbiSAVE, bbiPRINT, bbiCANCEL})
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(prodchek::kCaption);
     OpenBtrs({dbCUST, dbACCT, dbPDLN, dbINVC, dbINLN, dbPCHD, dbPCLN});
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     TVexaBtrieve& invoices = *Btr(dbINVC);
@@ -290,7 +292,7 @@ void TProdCheckForm::F10Click()
     bool stopped = false;
     {
         vx::DialogRun run(*this, GroupBox1, {print});
-        vx::ReportRun report(*this, kReportNo, kCaption);
+        vx::ReportRun report(*this, prodchek::kReportNo, prodchek::kCaption);
         prodchek::prodCheckHeads(report.viewer()->Grids, request.FrDate, request.ToDate);
         vx::RunHooks hooks = run.hooks();
         hooks.status = [this](const QString& aText) {
@@ -337,9 +339,9 @@ void TProdCheckForm::openPicker(TLookupListView* aList, TVexaBtrieve& aFile, int
     // After the start, whose model reset would give the columns their default widths.
     QStringList captions;
     QList<int> widths;
-    for (const PickerColumn& c : pickerColumns(aPurchases, aPartner)) {
+    for (const prodchek::PickerColumn& c : prodchek::pickerColumns(aPurchases, aPartner)) {
         captions << c.Caption;
-        widths << c.Width * width() / kDesignClientWidth;
+        widths << c.Width * width() / prodchek::kDesignClientWidth;
     }
     aList->setColumns(captions, widths);
     SaveButtonsAndSize();
@@ -358,7 +360,7 @@ void TProdCheckForm::pickInto(TLookupListView* aList, TVexaBtrieve& aFile, int a
     } endAlways{this, aList};
     QByteArray record(aFile.RecSize(), '\0');
     tmpStr.clear();
-    if (chosenRecord(aList, aFile, aKeyNo, record.data())) {
+    if (prodchek::chosenRecord(aList, aFile, aKeyNo, record.data())) {
         Data2String(aFile, record.constData(), uint8_t(aItem), tmpStr);
         tmpStr = tmpStr.trimmed();
     }

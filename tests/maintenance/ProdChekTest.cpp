@@ -12,7 +12,9 @@
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
+#include "shell/ActionTable.h"
 #include "shell/Comps.h"
+#include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
@@ -36,7 +38,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace prodchektest {
 
 using vxtest::StockMove;
 
@@ -368,6 +370,31 @@ TEST(StockCheck, RangesAndUncheckedSourcesLeaveDocumentsOut)
     }
 }
 
+TEST(StockCheck, TellsWhatItExaminesAndSizesItsProgress)
+{
+    Books b;
+    b.products.addLines(b.card("P1"), {StockMove{'+', 20240301, 10, 100, "UAB1", "PVZ-1", 0, dbPCHD}});
+    b.card("P2", 0, "2010", 'T');  // a kit: the card check passes it over unseen
+    b.purchase({"PVZ-1", 20240301, {{"P1", 10}}});
+    b.purchase({"PVZ-0", 20231231, {{"P1", 10}}});  // before the period
+    b.invoice({"SF-1", 20240310, {{"P1", 0}}, 'P'});  // passed over, yet counted by the progress
+    QStringList texts;
+    QList<QPair<int, QString>> starts;
+    int steps = 0;
+    vx::RunHooks hooks;
+    hooks.status = [&](const QString& aText) { texts << aText; };
+    hooks.progressStart = [&](int aMaximum, const QString& aTitle) { starts << qMakePair(aMaximum, aTitle); };
+    hooks.progressStep = [&] { ++steps; };
+    TReportGrids grids;
+    EXPECT_EQ(prodchek::runProdCheck(b.files(), Books::everything(), grids, hooks), 0);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Tikrinam PVZ-1: 24.03.01"), QString(), QString(),
+                                  QStringLiteral("Tikrinam P1 : S1 : 2010"), QString()}));
+    ASSERT_EQ(starts.size(), 3);
+    for (const auto& start : starts)
+        EXPECT_EQ(start.second, QStringLiteral("minutėlę..."));
+    EXPECT_EQ(steps, 1 + 1 + 2) << "a step a purchase and an invoice of the period, and a card";
+}
+
 TEST(StockCheck, ControlAccountsThatAreNoDetailAccountEndTheRun)
 {
     struct Refusal {
@@ -623,6 +650,25 @@ TEST_F(StockCheckDialog, PickersWriteTheChosenNumberOrPartner)
     EXPECT_FALSE(f->LookupInvoice->browsing()) << "only the invoice group's edits";
 }
 
+TEST_F(StockCheckDialog, MadeByItsActionUnderAnyOwnerItsReportGoesToTheMainWindow)
+{
+    books.products.addLines(books.card("P1"), {StockMove{'+', 20240301, 1, 100, "UAB1", "NERA", 0, dbPCHD}});
+    books.purchase({"PVZ-1", 20240301, {{"P1", 10}}});
+    const TDialogRegistration* registration = RegisteredDialog(QStringLiteral("TProdCheckForm"));
+    ASSERT_NE(registration, nullptr);
+    auto* other = new QWidget(&main);  // another dialog, such as the audit file's
+    QWidget* made = registration->create(other, TActionEntry{});
+    form = qobject_cast<TProdCheckForm*>(made);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->parent(), other);
+    QCoreApplication::sendPostedEvents(form);
+    form->show();
+    print()->click();
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(viewers().front()->parent(), &main);
+    EXPECT_EQ(viewers().front()->windowTitle(), QStringLiteral("Atsargų patikrinimas (Vexador)"));
+}
+
 // ---- Nothing is written -------------------------------------------------------------------------
 
 class StockCheckStore : public ::testing::TestWithParam<bool> {};
@@ -655,4 +701,4 @@ TEST_P(StockCheckStore, EveryRunLeavesTheStoreAsItWas)
 INSTANTIATE_TEST_SUITE_P(Stores, StockCheckStore, ::testing::Bool(),
                          [](const auto& aInfo) { return aInfo.param ? "Server" : "Folder"; });
 
-}  // namespace
+}  // namespace prodchektest
