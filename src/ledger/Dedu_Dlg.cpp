@@ -21,15 +21,47 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
+
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
 const bool deduFormRegistered = registerDialogClass<TDeduForm>(QStringLiteral("TDeduForm"));
+
+// A formula cell's editor: each key typed counts as a change at once, so Save lights and a
+// close asks while the cell is still open; the form takes the open text before it reads.
+class DeduFormulaDelegate : public QStyledItemDelegate {
+public:
+    DeduFormulaDelegate(QObject* aParent, std::function<void()> aTyped)
+        : QStyledItemDelegate(aParent), typed_(std::move(aTyped))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            connect(line, &QLineEdit::textEdited, this, [this] { typed_(); });
+        open_ = editor;
+        return editor;
+    }
+    void commitOpen()
+    {
+        if (open_)
+            emit commitData(open_);
+    }
+
+private:
+    std::function<void()> typed_;
+    mutable QPointer<QWidget> open_;
+};
 
 }  // namespace
 
@@ -132,6 +164,11 @@ void TDeduForm::buildControls()
         keys << QStringLiteral("A%1=").arg(i);
     veFormulas->setVerticalHeaderLabels(keys);
     veFormulas->setCornerButtonEnabled(false);
+    formulaDelegate_ = new DeduFormulaDelegate(veFormulas, [this] {
+        if (ldMode != ldLOOKUP)
+            markChanged();
+    });
+    veFormulas->setItemDelegate(formulaDelegate_);
     for (int i = 0; i < vx::DeduLineCount; ++i) {
         auto* item = new QTableWidgetItem;
         if (i == vx::DeduLineCount - 1)
@@ -302,6 +339,8 @@ void TDeduForm::GetData()
     ldError = 0;
     deduction_record_type rec{};
     std::memcpy(&rec, ldBtr->Data(), sizeof rec);
+    // Save is a button that takes no focus: a cell still being typed in gives its text here.
+    static_cast<DeduFormulaDelegate*>(formulaDelegate_)->commitOpen();
     const vx::DeduCardValues v = Values();
     const auto focusField = [this](vx::DeduField f) {
         switch (f) {

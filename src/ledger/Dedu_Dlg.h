@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QLineEdit;
+class QStyledItemDelegate;
 class QTableWidget;
 class TLookupEdit;
 
@@ -77,4 +78,5 @@ private:
     std::unique_ptr<vx::TDeduCodes> codes_;
     QStringList stored_;                       // the rows as read, for the change test
     bool showing_ = false;
+    QStyledItemDelegate* formulaDelegate_ = nullptr;
 };

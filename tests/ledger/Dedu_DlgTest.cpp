@@ -18,8 +18,11 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QAction>
+#include <QApplication>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -363,4 +366,49 @@ TEST_F(CardsTest, TheStandardTransactionSearchListByCodeAndByName)
     EXPECT_EQ(card->elCode->text(), QStringLiteral("PARD"));
     EXPECT_EQ(card->sgFormulas->item(0, 1)->text(), QStringLiteral("2710"));
     delete card;
+}
+
+// A formula typed into a cell opened by one click: Save lights with the first key, and a
+// Save clicked while the cell is still open stores the typed text (the button takes no focus,
+// so the cell is not closed by it).
+TEST_F(CardsTest, RegressAFormulaTypedAfterOneClickLightsSaveAndIsSaved)
+{
+    const struct {
+        int row;
+        const char* refusal;  // none: saved
+    } cases[] = {
+        {1, nullptr},  // a row of its own: the click opens the cell
+        {0, "Formulės A1 \"A0*2\" tarifas nelygus 21,0."},  // the row the cursor stands on: the key opens it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto* card = open<TDeduForm>();
+        card->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+        card->EditStart();
+        ASSERT_EQ(card->ldMode, ldEDIT);
+        QTableWidget* grid = card->veFormulas;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(c.row, 0)).center());
+        QApplication::processEvents();
+        for (QChar ch : QStringLiteral("A0*2")) {  // each key to whatever holds the focus, as typed
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+            QApplication::processEvents();
+        }
+        ASSERT_NE(card->Button(bbiSAVE), nullptr);
+        EXPECT_TRUE(card->Button(bbiSAVE)->isEnabled());
+        EXPECT_TRUE(card->ChangesPending);
+        QTest::mouseClick(card->Button(bbiSAVE), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->item(c.row, 0)->text(), QStringLiteral("A0*2"));
+        if (c.refusal) {
+            EXPECT_EQ(boxes_.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(card->ldMode, ldEDIT);
+        } else {
+            EXPECT_TRUE(boxes_.texts().isEmpty()) << qPrintable(boxes_.texts().join('|'));
+            EXPECT_EQ(card->ldMode, ldLOOKUP);
+            EXPECT_EQ(storedCode("PVM21").Formulas[c.row].raw(), QByteArray("A0*2"));
+        }
+        boxes_.clear();
+        delete card;
+    }
 }
