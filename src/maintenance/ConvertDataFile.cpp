@@ -23,7 +23,7 @@ namespace vx {
 namespace {
 
 // One table of the run: its names without the extension and the old table, open.
-struct Table {
+struct ConvertedTable {
     db_type Db = dbNONE;
     QString Base;
     std::unique_ptr<TBtrieve> Old;
@@ -42,9 +42,9 @@ std::unique_ptr<TBtrieve> plainFile(const QString& aPath)
 }
 
 // The old table opened as it is, without the catalogue's check; none when it is not there.
-std::optional<Table> openOld(db_type aDb, const QString& aFolder)
+std::optional<ConvertedTable> openOld(db_type aDb, const QString& aFolder)
 {
-    Table t;
+    ConvertedTable t;
     t.Db = aDb;
     t.Base = aFolder + QStringLiteral("vexa") + QLatin1String(DbFileCode[aDb]);
     t.Old = plainFile(t.name(".DB"));
@@ -66,7 +66,7 @@ void dropIfThere(const QString& aPath)
 
 // The records of aFrom into aTo in physical order: each zero-filled or cut to aTo's length,
 // with its variable tail.
-int32_t copyRecords(Table& aTable, TBtrieve& aTo, const ConvertHooks& aHooks)
+int32_t copyRecords(ConvertedTable& aTable, TBtrieve& aTo, const ConvertHooks& aHooks)
 {
     TBtrieve& from = *aTable.Old;
     const size_t oldLength = from.RecSize(), newLength = aTo.RecSize();
@@ -98,7 +98,7 @@ int32_t copyRecords(Table& aTable, TBtrieve& aTo, const ConvertHooks& aHooks)
 
 // One table re-created inside the run's transaction: its ".NEW" made from the catalogue and
 // filled, then the renames; the old table is closed on the way.
-void ConvertDataFile(Table& aTable, const ConvertHooks& aHooks)
+void ConvertDataFile(ConvertedTable& aTable, const ConvertHooks& aHooks)
 {
     if (aHooks.Opened)
         aHooks.Opened(aTable.Db, aTable.Records, aTable.Version);
@@ -170,11 +170,11 @@ QList<db_type> ConvertDataFiles(const ConvertRun& aRun)
         // Declared before the tables, so that they are closed before it is undone.
         TBtrieve client;
         std::optional<TransactionScope> transaction;
-        std::vector<Table> tables;
+        std::vector<ConvertedTable> tables;
         // Every old table is open before the transaction begins: it then covers the stores
         // they are in.
         for (db_type db : ConvertedKinds()) {
-            std::optional<Table> t = openOld(db, DbFolderKind[db] == db_folder_kind::Shared ? shared : company);
+            std::optional<ConvertedTable> t = openOld(db, DbFolderKind[db] == db_folder_kind::Shared ? shared : company);
             if (!t)
                 continue;
             t->Records = t->Old->RecordCount();
@@ -182,7 +182,7 @@ QList<db_type> ConvertDataFiles(const ConvertRun& aRun)
             tables.push_back(std::move(*t));
         }
         transaction.emplace(client);
-        for (Table& t : tables) {
+        for (ConvertedTable& t : tables) {
             ConvertDataFile(t, aRun.Hooks);
             converted << t.Db;
         }

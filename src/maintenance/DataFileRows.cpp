@@ -49,7 +49,7 @@ constexpr DataFileKind kStatusKinds[] = {
     {dbWEXT, "Data", "Išmokos"},
 };
 
-QLineEdit* figure(QWidget* aParent, int aWidth)
+QLineEdit* figureField(QWidget* aParent, int aWidth)
 {
     auto* e = new QLineEdit(aParent);
     e->setReadOnly(true);
@@ -93,8 +93,8 @@ DataFileRow DataFileRow::add(QGridLayout* aGrid, int aRow, const QString& aGroup
     DataFileRow r;
     r.Group = new QLabel(aGroup, parent);
     r.Label = new QLabel(aLabel, parent);
-    r.Count = figure(parent, 80);
-    r.Version = figure(parent, 40);
+    r.Count = figureField(parent, 80);
+    r.Version = figureField(parent, 40);
     aGrid->addWidget(r.Group, aRow, 0);
     aGrid->addWidget(r.Label, aRow, 1);
     aGrid->addWidget(r.Count, aRow, 2);

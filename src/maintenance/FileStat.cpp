@@ -17,7 +17,7 @@ namespace {
 
 const bool statusFormRegistered = registerDialogClass<TStatusForm>(QStringLiteral("TStatusForm"));
 
-void showFile(const vx::DataFileRow& aRow, TBtrieve* aFile)
+void showOpenFile(const vx::DataFileRow& aRow, TBtrieve* aFile)
 {
     if (aFile && aFile->Active())
         aRow.show(aFile->RecordCount(), uint8_t(aFile->FileVersion()));
@@ -63,8 +63,8 @@ void TStatusForm::CreateForm()
 {
     TPookupForm::CreateForm();
     repaint();
-    showFile(Rows.at(0), DescriptionFile);
-    showFile(Rows.at(1), SettingsFile);
+    showOpenFile(Rows.at(0), DescriptionFile);
+    showOpenFile(Rows.at(1), SettingsFile);
     const auto kinds = vx::StatusFileKinds();
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         TVexaBtrieve file(kinds[i].Db);
