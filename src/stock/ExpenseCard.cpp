@@ -9,12 +9,6 @@
 
 namespace vx {
 
-namespace {
-
-QString quoted(const QString& aText) { return u'"' + aText + u'"'; }
-
-}  // namespace
-
 bool IsExpenseCard(TVexaBtrieve& aAccounts, const product_header_record_type& aCard)
 {
     if (aCard.Assembly == 'T')
@@ -25,8 +19,8 @@ bool IsExpenseCard(TVexaBtrieve& aAccounts, const product_header_record_type& aC
     const auto& found = *static_cast<const account_record_type*>(aAccounts.Data());
     if (found.AccType != 'D')
         throw EVexadorException(1093,
-                                QStringLiteral("Atsargos ") + quoted(aCard.ProdCode.text()) +
-                                    QStringLiteral(" kontrolinė sąskaita ") + quoted(account),
+                                QStringLiteral("Atsargos \"") + aCard.ProdCode.text() +
+                                    QStringLiteral("\" kontrolinė sąskaita \"") + account + u'"',
                                 QStringLiteral("Detalinė"));
     return found.Group == 'd';
 }
