@@ -35,8 +35,6 @@ QString settingText(const QByteArray& aRecord, int aAt, int aLength)
     return Kbl2String(countedTextAt(aRecord, aAt, aLength)).trimmed();
 }
 
-double moneyNumber(int64_t aAmount) { return Money2Float(roundedToCents(aAmount)); }
-
 }  // namespace
 
 ManagerParts splitManager(const QString& aText)

@@ -23,7 +23,6 @@ namespace vx::fa {
 namespace {
 
 constexpr int32_t kLastNoDate = 18991230;  // the empty date edit's day and everything before it
-constexpr int kDescriptionWidth = 65;
 
 int32_t monthEnd(int32_t aYear, int32_t aMonth) { return aYear * 10000 + aMonth * 100 + DaysInMonthOf(aMonth, aYear); }
 
@@ -187,7 +186,7 @@ RunResult runDepreciation(const RunRequest& aRequest, RunFiles aFiles, const Run
         p.Mode = 'N';
         p.DescriptionLines = {
             (QStringLiteral("Registruojamas ilgalaikio turto nusidėvėjimas ") + IntDate2Str(p.TransDate))
-                .left(kDescriptionWidth),
+                .left(vx::kDescriptionLineWidth),
             QString(), QString()};
         p.Lines = entry.finished();
         result.Proposal = std::move(p);

@@ -102,8 +102,6 @@ enum Placeholder {
 const char* const kMonthsGenitive[12] = {"sausio",    "vasario",   "kovo",    "balandžio", "gegužės", "birželio",
                                          "liepos",    "rugpjūčio", "rugsėjo", "spalio",    "lapkričio", "gruodžio"};
 
-double moneyNumber(int64_t aAmount) { return Money2Float(roundedToCents(aAmount)); }
-
 // A count in words with no cent noun, whatever currency is shown.
 QString countWords(const QString& aUnitNoun, double aCount)
 {
@@ -333,6 +331,8 @@ int formPlaceholderOf(const QString& aText)
     }
     return 0;
 }
+
+double moneyNumber(int64_t aAmount) { return Money2Float(roundedToCents(aAmount)); }
 
 QString usefulLifePercent(int32_t aStartDate, int32_t aEndDate)
 {

@@ -52,4 +52,7 @@ int fillAssetTemplate(TemplateWorkbook& aBook, const FormRequest& aRequest, Form
 // between the dates' years with two decimals ("25,00").
 QString usefulLifePercent(int32_t aStartDate, int32_t aEndDate);
 
+// An amount as a workbook number, rounded to cents.
+double moneyNumber(int64_t aAmount);
+
 }  // namespace vx::fa

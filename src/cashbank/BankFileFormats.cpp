@@ -18,12 +18,6 @@ namespace vx {
 
 namespace {
 
-// Items of the MPTH field description read as text.
-constexpr uint8_t kItemCode = 2;
-constexpr uint8_t kItemDescription = 18;
-constexpr uint8_t kItemPaymentCode = 25;
-constexpr uint8_t kItemContract = 30;
-
 constexpr int kDescriptionCap = 140;
 
 // Widths of the comma-separated fields, by kind (index 0 unused).
@@ -305,9 +299,9 @@ int writeOrders(const QString& aPath, const BankOrderRange& aRange, const BankOr
 BankOrderFields::BankOrderFields(TVexaBtrieve& aOrders, TVexaBtrieve& aCustomers,
                                  const mp_trans_header_record_type& aOrder, int32_t aToday,
                                  BankOrderParties* aParties)
-    : Order(aOrder), Code(itemText(aOrders, aOrder, kItemCode).trimmed()),
-      Description(itemText(aOrders, aOrder, kItemDescription).replace(QStringLiteral("\r\n"), QStringLiteral("  "))),
-      PaymentCode(itemText(aOrders, aOrder, kItemPaymentCode)), Contract(itemText(aOrders, aOrder, kItemContract)),
+    : Order(aOrder), Code(itemText(aOrders, aOrder, vx::mpCode).trimmed()),
+      Description(itemText(aOrders, aOrder, vx::mpDescription).replace(QStringLiteral("\r\n"), QStringLiteral("  "))),
+      PaymentCode(itemText(aOrders, aOrder, vx::mpPaymentCode)), Contract(itemText(aOrders, aOrder, vx::mpContract)),
       Payer(partyOf(aCustomers, aOrder.Payer.Code, aParties)), Payee(partyOf(aCustomers, aOrder.Payee.Code, aParties)),
       Today(aToday)
 {

@@ -5,6 +5,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 
 #include <cstring>
@@ -14,8 +15,6 @@ namespace vx {
 namespace {
 
 const QString kSettingsPath = QStringLiteral("Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> ");
-
-QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
 // The code when it is needed; a needed empty one adds its message to aMissing.
 QString needed(bool aNeeded, const QByteArray& aRecord, int aAt, const QString& aPath, QStringList& aMissing)
@@ -47,13 +46,13 @@ void CheckBankImportAccount(TxBtrieve& aAccounts, const QString& aCode, BankImpo
     int32_t ref = 0;
     aAccounts.FindRecord(keys::ACCT::Code, key, ref, &a);
     if (!aAccounts.IsamOK)
-        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane"), quoted(aCode));
+        throw EVexadorException(1052, QStringLiteral("Sąskaitų plane"), Quoted(aCode));
     if (a.AccType != 'D')
-        throw EVexadorException(1093, quoted(aCode), QStringLiteral("Detalinė"));
+        throw EVexadorException(1093, Quoted(aCode), QStringLiteral("Detalinė"));
     const bool bank = aRole == BankImportAccountRole::Bank;
     const char own = bank ? 'T' : 'd';
     if (a.Group != own && a.Group != 'b')
-        throw EVexadorException(1122, quoted(aCode),
+        throw EVexadorException(1122, Quoted(aCode),
                                 (bank ? QStringLiteral("Turtas") : QStringLiteral("Sąnaudos")) +
                                     QStringLiteral(", Kiti Debetai"));
 }

@@ -12,6 +12,7 @@
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/SysUtils.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "debts/DebtRegistration.h"
 #include "debts/OnAccRegistration.h"
@@ -28,13 +29,10 @@ namespace vx {
 
 namespace {
 
-constexpr int kLineWidth = 65;
 constexpr int kKeyBytes = int(sizeof(bank_posted_record_type::EntryKey));
 constexpr int kPersonNotes = 23;
 constexpr int kReferenceLength = 21;
 constexpr char kDebtCardKind = 'C';  // the cards the debt-card form keeps
-
-QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
 bool paidOut(const bank_import_item_class_type& aItem) { return aItem.CdtDbtInd == QLatin1String("DBIT"); }
 bool received(const bank_import_item_class_type& aItem) { return aItem.CdtDbtInd == QLatin1String("CRDT"); }
@@ -77,7 +75,7 @@ std::optional<customer_record_type> customerByRegister(TxBtrieve& aCustomers, co
     return customerBy(aCustomers, keys::CUST::Register, String2Kbl(aRegister));
 }
 
-QString cut(const QString& aText) { return aText.left(kLineWidth); }
+QString cut(const QString& aText) { return aText.left(kDescriptionLineWidth); }
 
 // The first 21 characters of the transaction id, else of the bank's reference.
 QString reference(const bank_import_item_class_type& aItem)
@@ -286,7 +284,7 @@ struct TBankStatementPosting::Run {
         const QString id = aBuyer ? aItem.DbtrId : aItem.CdtrId;
         const std::optional<customer_record_type> c = customerByRegister(customers, id);
         if (!c)
-            throw EVexadorException(1052, QStringLiteral("Įmonės kodo"), quoted(id));
+            throw EVexadorException(1052, QStringLiteral("Įmonės kodo"), Quoted(id));
         const QString code = c->Code.text();
         if (code == companyCode)
             return aBuyer ? QStringLiteral("mokėtojas yra pati įmonė.") : QStringLiteral("gavėjas yra pati įmonė.");
@@ -294,7 +292,7 @@ struct TBankStatementPosting::Run {
         char otherKind = 0;
         aPlan.Card = findCard(code, ctrlAcct, aCard, otherKind);
         if (aPlan.Card == 0) {
-            const QString whose = (aBuyer ? QStringLiteral("pirkėjo ") : QStringLiteral("tiekėjo ")) + quoted(code);
+            const QString whose = (aBuyer ? QStringLiteral("pirkėjo ") : QStringLiteral("tiekėjo ")) + Quoted(code);
             if (otherKind != 0)
                 return whose + QStringLiteral(" kortelė su sąskaita %1 yra rūšies „%2“, o skolos keliamos tik į "
                                               "rūšies „%3“ skolų korteles.")
@@ -327,7 +325,7 @@ struct TBankStatementPosting::Run {
         int32_t ref = 0;
         persons.FindRecord(keys::OAHD::PersonCode, key, ref, &person);
         if (!persons.IsamOK)
-            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens"), quoted(aItem.DbtrId));
+            throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens"), Quoted(aItem.DbtrId));
         aPlan.Person = aItem.DbtrId;
         GlProposal& p = aPlan.Entry = entry(journals.Persons, aItem);
         p.DescriptionLines = {cut(QStringLiteral("Atsiskaitymų su atskaitingais asmenimis kortelė ") + aItem.DbtrId),
@@ -367,7 +365,7 @@ struct TBankStatementPosting::Run {
         QStringList lines;
         while (!rest.isEmpty() && lines.size() < 3) {
             QString first, after;
-            WrapAtWidth(rest, kLineWidth, first, after);
+            WrapAtWidth(rest, kDescriptionLineWidth, first, after);
             if (first.isEmpty() && after == rest)
                 break;  // nothing more can be cut off
             lines << cut(first);
@@ -424,7 +422,7 @@ struct TBankStatementPosting::Run {
             refuse(aItem, aIndex, skipped);
             return false;
         }
-        const DebtRepayment repayment{aItem.Date, 0, reference(aItem), aItem.Money, aItem.Ustrd.left(kLineWidth)};
+        const DebtRepayment repayment{aItem.Date, 0, reference(aItem), aItem.Money, aItem.Ustrd.left(kDescriptionLineWidth)};
         // The checks of the entry and of the card come before the item's first write.
         try {
             gl.check(plan.Entry);
@@ -445,7 +443,7 @@ struct TBankStatementPosting::Run {
         if (!plan.Person.isEmpty()) {
             const OnAccBatchLine line{aItem.Date, headerNo, reference(aItem), aItem.Money, aItem.Ustrd.left(kPersonNotes)};
             if (onAccount.saveLine(plan.Person, line) == 0)
-                throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens"), quoted(plan.Person));
+                throw EVexadorException(1052, QStringLiteral("Atskaitingo asmens"), Quoted(plan.Person));
         }
         registerPosted(aItem, headerNo);
         return true;
@@ -480,7 +478,7 @@ BankPostResult TBankStatementPosting::run(const TBankImportCollection& aItems, c
     const std::optional<customer_record_type> company =
         customerBy(customers, keys::CUST::Code, QByteArray(String2Code(aRequest.CompanyCode).Chars, sizeof(code_type)));
     if (!company)
-        throw EVexadorException(1052, QStringLiteral("Įmonė"), quoted(aRequest.CompanyCode));
+        throw EVexadorException(1052, QStringLiteral("Įmonė"), Quoted(aRequest.CompanyCode));
     CheckBankImportAccounts(*host_.Btr(dbACCT), aRequest.Accounts);
     QStringList letters;
     for (const bank_import_item_class_type* item : aItems)
@@ -502,10 +500,10 @@ BankPostResult TBankStatementPosting::run(const TBankImportCollection& aItems, c
         for (const bank_import_item_class_type* item : aItems) {
             step();
             if (item->_type == QLatin1String("P") && !customerByRegister(customers, item->DbtrId))
-                throw EVexadorException(1052, quoted(item->DbtrCode) + QStringLiteral(" Įmonės kodo"),
-                                        quoted(item->DbtrId));
+                throw EVexadorException(1052, Quoted(item->DbtrCode) + QStringLiteral(" Įmonės kodo"),
+                                        Quoted(item->DbtrId));
             if (item->_type == QLatin1String("T") && !customerByRegister(customers, item->CdtrId))
-                throw EVexadorException(1052, QStringLiteral("Įmonės kodo"), quoted(item->CdtrId));
+                throw EVexadorException(1052, QStringLiteral("Įmonės kodo"), Quoted(item->CdtrId));
         }
     } catch (...) {
         stop();

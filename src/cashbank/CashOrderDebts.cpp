@@ -8,6 +8,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Vexa_DB.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int kDebtLinkItem = 15;  // DebtLinkNo in the money documents' field description
-constexpr int kPersonLinkItem = 16;  // oaLinkNo
-constexpr int kVoucherPersonLength = 11;
 
 const person_code_type& personOf(const mp_trans_header_record_type& aOrder)
 {
@@ -72,12 +70,12 @@ void TCashOrderForm::personCardRegistration()
                      mp.OrderType == motCASH_INCOME},
                     linked);
     const vx::FormOutcome outcome = reg.wait([this, old, &mp](int32_t aSaved) {
-        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
+        KeepLineLink(vx::mpPersonLink, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
     });
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    KeepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old, personOf(mp).raw());
+    KeepLineLink(vx::mpPersonLink, old, saved != 0 ? saved : old, personOf(mp).raw());
 }
 
 void TCashOrderForm::debtCardRegistration()
@@ -94,7 +92,7 @@ void TCashOrderForm::debtCardRegistration()
     }
     RegistrationScope scope(*this);
     if (choice.Step == vx::CashDebtStep::CheckLink) {
-        KeepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(vx::mpDebtLink, old, old);
         return;
     }
     vx::DebtRegistration reg(this);
@@ -106,17 +104,17 @@ void TCashOrderForm::debtCardRegistration()
         // A card gone meanwhile: the receipt order starts the counterparty's own, the others
         // propose nothing.
         if (mp.OrderType != motCASH_INCOME || !reg.newCard(QString(), mp.Payee.Code.text())) {
-            KeepLineLink(kDebtLinkItem, old, old);
+            KeepLineLink(vx::mpDebtLink, old, old);
             return;
         }
     }
     if (!reg.card() || reg.card()->ldMode == ldLOOKUP) {
-        KeepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(vx::mpDebtLink, old, old);
         return;
     }
     const uint8_t docKind = kind() == Kind::Receipt ? dbRCPT : kind() == Kind::Expense ? dbCASH : dbPPK;
     if (const std::optional<int32_t> link = PutDebtLine(reg, docKind, kind() != Kind::Expense, old))
-        KeepLineLink(kDebtLinkItem, old, *link);
+        KeepLineLink(vx::mpDebtLink, old, *link);
 }
 
 void TCashOrderForm::AltF9Click()
@@ -140,10 +138,10 @@ void TCashOrderForm::AltF9Click()
     if (reg.choosePerson(person, mp.Date))
         reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
     const vx::FormOutcome outcome = reg.wait([this, old, &mp](int32_t aSaved) {
-        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
+        KeepLineLink(vx::mpPersonLink, old, aSaved != 0 ? aSaved : old, personOf(mp).raw());
     });
     if (outcome == vx::FormOutcome::Terminated)
         return;
     const int32_t saved = outcome == vx::FormOutcome::Done ? reg.savedLineNo() : 0;
-    KeepLineLink(kPersonLinkItem, old, saved != 0 ? saved : old, personOf(mp).raw());
+    KeepLineLink(vx::mpPersonLink, old, saved != 0 ? saved : old, personOf(mp).raw());
 }

@@ -13,6 +13,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/Money.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Pers_Dat.h"
 #include "data/SysUtils.h"
@@ -45,15 +46,7 @@
 
 namespace {
 
-// MPTH items the dialogs read and write through the file's description.
-enum MpItem : uint8_t {
-    itemPersonCode = 5, itemPersonName = 6, itemPayeeCode = 7, itemPayerCode = 10, itemAmount = 13,
-    itemDescription = 18, itemDBAccount = 22, itemCode1 = 23, itemCode2 = 24
-};
-
-constexpr int kDescriptionWidth = 65;
 constexpr int kPersonNameLength = 53;
-constexpr int kVoucherPersonLength = 11;  // OnAcc.PersonCode keeps its terminator
 constexpr int kPaperRows = 11;
 constexpr uint8_t kRefusedAccess = 1;  // a data area whose password was refused
 
@@ -180,7 +173,7 @@ void TCashOrderForm::buildControls()
     }
     int row = voucher ? 5 : 4;
     if (expense) {
-        sPersonNotes = ShownEdit("sPersonNotes", kDescriptionWidth);
+        sPersonNotes = ShownEdit("sPersonNotes", vx::kDescriptionLineWidth);
         g->addWidget(label(QStringLiteral("Pastabos")), row, 0);
         g->addWidget(sPersonNotes, row, 1, 1, 4);
         ++row;
@@ -193,7 +186,7 @@ void TCashOrderForm::buildControls()
     mDescription = new TxMemo(GroupBox1);
     mDescription->setObjectName(QStringLiteral("mDescription"));
     mDescription->NLines = 2;
-    mDescription->NSymbs = kDescriptionWidth;
+    mDescription->NSymbs = vx::kDescriptionLineWidth;
     mDescription->setFixedHeight(2 * mDescription->fontMetrics().lineSpacing() + 12);
     g->addWidget(label(voucher ? QStringLiteral("Sumokėta už") : QStringLiteral("Paskirtis")), row, 0, Qt::AlignTop);
     g->addWidget(mDescription, row, 1, 1, 4);
@@ -201,7 +194,7 @@ void TCashOrderForm::buildControls()
     xMemo1 = new TxMemo(GroupBox1);
     xMemo1->setObjectName(QStringLiteral("xMemo1"));
     xMemo1->NLines = 1;
-    xMemo1->NSymbs = kDescriptionWidth;
+    xMemo1->NSymbs = vx::kDescriptionLineWidth;
     xMemo1->setFixedHeight(xMemo1->fontMetrics().lineSpacing() + 12);
     xMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->addWidget(label(QStringLiteral("Pastaba")), row, 0);
@@ -429,7 +422,7 @@ void TCashOrderForm::SetData()
 
     if (kind_ == Kind::Expense)
         for (auto& line : mp.Description)
-            if (line.Length > kDescriptionWidth)
+            if (line.Length > vx::kDescriptionLineWidth)
                 line.clear();
     const QString line2 = mp.Description[1].text();
     mDescription->setPlainText(line2.isEmpty() ? mp.Description[0].text()
@@ -469,29 +462,29 @@ void TCashOrderForm::ReadControls()
     ReadNumberAndDate();
 
     SetFocusedControl(elPayerCode);
-    store(elPayerCode->text(), itemPayerCode);
+    store(elPayerCode->text(), vx::mpPayerCode);
     SetFocusedControl(elPayeeCode);
-    store(elPayeeCode->text(), itemPayeeCode);
+    store(elPayeeCode->text(), vx::mpPayeeCode);
     // A counterparty that is no customer is stored as typed: the field's colour has shown it,
     // and the debt registration finds no card for it.
     if (kind_ == Kind::Receipt) {
         SetFocusedControl(elPersonCode);
-        store(elPersonCode->text(), itemPersonCode);
+        store(elPersonCode->text(), vx::mpPersonCode);
     }
     if (kind_ != Kind::Expense) {
         SetFocusedControl(elPersonName);
-        store(elPersonName->text(), itemPersonName);
+        store(elPersonName->text(), vx::mpPersonName);
     }
     SetFocusedControl(elAmount);
-    store(elAmount->text(), itemAmount);
+    store(elAmount->text(), vx::mpAmount);
 
     SetFocusedControl(eCurrency);
     const QString currency = LtUpperCase(eCurrency->text()).trimmed();
     mp.Payer.Currency.setText(kind_ != Kind::Voucher && euroBooks() ? QStringLiteral("LT") : currency);
 
     SetFocusedControl(mDescription);
-    store(mDescription->toPlainText(), itemDescription);
-    mp.Description[2].setRaw(String2Kbl(xMemo1->toPlainText()).left(kDescriptionWidth));
+    store(mDescription->toPlainText(), vx::mpDescription);
+    mp.Description[2].setRaw(String2Kbl(xMemo1->toPlainText()).left(vx::kDescriptionLineWidth));
 
     SetFocusedControl(elCtrlAcct);
     const QString account = elCtrlAcct->text().trimmed();
@@ -500,21 +493,21 @@ void TCashOrderForm::ReadControls()
         ldError = 1052;
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), account);
     }
-    store(account, itemDBAccount);
+    store(account, vx::mpDBAccount);
 
     if (eCode1) {
         SetFocusedControl(eCode1);
-        store(eCode1->text(), itemCode1);
+        store(eCode1->text(), vx::mpCode1);
         SetFocusedControl(eCode2);
-        store(eCode2->text(), itemCode2);
+        store(eCode2->text(), vx::mpCode2);
     }
     switch (kind_) {
     case Kind::Receipt: fillStaffNames(); break;
     case Kind::Expense:
         SetFocusedControl(elPersonCode);
-        store(elPersonCode->text(), itemPersonCode);
+        store(elPersonCode->text(), vx::mpPersonCode);
         SetFocusedControl(elPersonName);
-        store(elPersonName->text(), itemPersonName);
+        store(elPersonName->text(), vx::mpPersonName);
         break;
     case Kind::Voucher:
         SetFocusedControl(elPersonCode);

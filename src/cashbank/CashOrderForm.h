@@ -16,6 +16,8 @@ class TCashOrderForm : public TMoneyOrderForm {
     Q_OBJECT
 public:
     enum class Kind { Receipt, Expense, Voucher };
+    // The person code a voucher keeps: OnAcc.PersonCode keeps its terminator.
+    static constexpr int kVoucherPersonLength = 11;
 
     void CreateForm() override;
     void SetMode(ld_mode_type aMode) override;

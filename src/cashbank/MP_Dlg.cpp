@@ -13,6 +13,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
 #include "data/Money.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Utils.h"
@@ -44,14 +45,7 @@ namespace {
 
 const bool mpThFormRegistered = registerDialogClass<TMpThForm>(QStringLiteral("TMpThForm"), {.ShowAtOnce = true});
 
-// MPTH items the dialog reads and writes through the file's description.
-enum MpItem : uint8_t {
-    itemPayeeCode = 7, itemPayeeAccount = 9, itemPayerCode = 10, itemPayerAccount = 12, itemAmount = 13,
-    itemDescription = 18, itemPaymentCode = 25, itemCustomerCode = 26
-};
-
-constexpr int kDescriptionWidth = 65;
-constexpr int kPaperRows = 12;
+constexpr int kOrderPaperRows = 12;
 constexpr uint8_t kRefused = 1;
 
 const vx::MoneyListFaces kOrderList{{{vx::MoneyListColumn::Mark, u" ", 22},
@@ -79,7 +73,7 @@ TMpThForm::TMpThForm(QWidget* aOwner)
                       motPAYMENT_ORDER, kOrderList)
 {
     buildControls();
-    OpenOverPaper(kPaperRows);
+    OpenOverPaper(kOrderPaperRows);
 }
 
 void TMpThForm::buildControls()
@@ -126,7 +120,7 @@ void TMpThForm::buildControls()
     mDescription = new TxMemo(GroupBox1);
     mDescription->setObjectName(QStringLiteral("mDescription"));
     mDescription->NLines = 3;
-    mDescription->NSymbs = kDescriptionWidth;
+    mDescription->NSymbs = vx::kDescriptionLineWidth;
     mDescription->setFixedHeight(3 * mDescription->fontMetrics().lineSpacing() + 12);
     g->addWidget(label(QStringLiteral("Mokėjimo paskirtis")), row, 0, Qt::AlignTop);
     g->addWidget(mDescription, row, 1, 1, 4);
@@ -262,12 +256,12 @@ void TMpThForm::SetData()
     {
         const FillingScope filling(*this);
         QString text;
-        Data2String(*mpth, &mp, itemDescription, text);
+        Data2String(*mpth, &mp, vx::mpDescription, text);
         mDescription->setPlainText(text);
         ShowOrderHead(true);
-        Data2String(*mpth, &mp, itemPaymentCode, text);
+        Data2String(*mpth, &mp, vx::mpPaymentCode, text);
         ePaymentCode->setText(text);
-        Data2String(*mpth, &mp, itemCustomerCode, text);
+        Data2String(*mpth, &mp, vx::mpCustomerCode, text);
         eCustCode->setText(text);
     }
     ShowOrderLinks();
@@ -285,14 +279,14 @@ void TMpThForm::ReadControls()
 
     customer_record_type c{};
     SetFocusedControl(elPayerCode);
-    store(elPayerCode->text(), itemPayerCode);
+    store(elPayerCode->text(), vx::mpPayerCode);
     if (findByCode(Btr(dbCUST), elPayerCode->text().trimmed(), 10, c))
         mp.Payer.BankCode = c.BankCode;
-    store(sPayerBankAccount->text(), itemPayerAccount);
+    store(sPayerBankAccount->text(), vx::mpPayerAccount);
 
     SetFocusedControl(elPayeeCode);
     const QString payee = elPayeeCode->text().trimmed();
-    store(payee, itemPayeeCode);
+    store(payee, vx::mpPayeeCode);
     if (findByCode(Btr(dbCUST), payee, 10, c)) {
         mp.Payee.BankCode = c.BankCode;
     } else if (!payee.isEmpty()) {
@@ -300,19 +294,19 @@ void TMpThForm::ReadControls()
         ldError = 1052;
         throw EVexadorException(1052, QStringLiteral("Kliento"), payee);
     }
-    store(sPayeeBankAccount->text(), itemPayeeAccount);
+    store(sPayeeBankAccount->text(), vx::mpPayeeAccount);
 
     SetFocusedControl(eCustCode);
-    store(eCustCode->text(), itemCustomerCode);
+    store(eCustCode->text(), vx::mpCustomerCode);
     SetFocusedControl(elAmount);
-    store(elAmount->text(), itemAmount);
+    store(elAmount->text(), vx::mpAmount);
     SetFocusedControl(eCurrency);
     mp.Payer.Currency.setText(vx::euroSignBooks() ? QStringLiteral("LT") : LtUpperCase(eCurrency->text()).trimmed());
     SetFocusedControl(mDescription);
-    store(mDescription->toPlainText(), itemDescription);
+    store(mDescription->toPlainText(), vx::mpDescription);
     mp.Status = mpsISSUED;
     SetFocusedControl(ePaymentCode);
-    store(ePaymentCode->text(), itemPaymentCode);
+    store(ePaymentCode->text(), vx::mpPaymentCode);
 }
 
 void TMpThForm::EditSave()

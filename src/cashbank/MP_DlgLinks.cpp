@@ -10,6 +10,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Vexa_DB.h"
@@ -32,13 +33,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-constexpr int kDebtLinkItem = 15;     // the money documents' field description
-constexpr int kPersonLinkItem = 16;
-
-}  // namespace
 
 void TMpThForm::CtrlF10Click()
 {
@@ -92,7 +86,7 @@ void TMpThForm::CtrlF9Click()
     RegistrationScope scope(*this);
     const bool assetCards = vx::byteAt(DefaultInvoice, vx::gnrl::InterClearingAt) == 'T';
     if (mode != 0 && !(mode != vx::gnrl::DrCrSeparately && (cards.CreditD != 0 || (assetCards && cards.CreditL != 0)))) {
-        KeepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(vx::mpDebtLink, old, old);
         return;
     }
     vx::DebtRegistration reg(this);
@@ -127,11 +121,11 @@ void TMpThForm::CtrlF9Click()
     if (chosen == 0)
         chosen = cards.CreditD != 0 ? cards.CreditD : cards.CreditL;
     if (chosen == 0 || !reg.chooseCard(chosen)) {
-        KeepLineLink(kDebtLinkItem, old, old);
+        KeepLineLink(vx::mpDebtLink, old, old);
         return;
     }
     if (const std::optional<int32_t> link = PutDebtLine(reg, dbMPTH, true, old))
-        KeepLineLink(kDebtLinkItem, old, *link);
+        KeepLineLink(vx::mpDebtLink, old, *link);
 }
 
 void TMpThForm::AltF9Click()
@@ -162,7 +156,7 @@ void TMpThForm::AltF9Click()
     if (reg.choosePerson(hasCard ? person : QString(), mp.Date))
         reg.putLine({dbMPTH, mp.Code.text(), mp.Date, mp.Payer.Amount, false}, linked);
     reg.wait([this, old, &code](int32_t aSaved) {
-        KeepLineLink(kPersonLinkItem, old, aSaved != 0 ? aSaved : old, code.raw());
+        KeepLineLink(vx::mpPersonLink, old, aSaved != 0 ? aSaved : old, code.raw());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Utils.h"
@@ -32,13 +33,6 @@
 #include <QUuid>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-constexpr int kTransNoItem = 4;  // TransNo in the money documents' field description
-constexpr int kDebtLinkItem = 15;  // DebtLinkNo
-
-}  // namespace
 
 TMpLowForm::TMpLowForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
     : TCustForm(aOwner, name, aUsedBtns)
@@ -282,7 +276,7 @@ void TMpLowForm::OpenOrderEntry(int32_t aEntry, bool aThroughDebt, const vx::GlP
     // An entry reached through the debt line stays the debt line's.
     const vx::GlSaveLink link = [this, aThroughDebt](int32_t aHeaderNo) {
         if (!aThroughDebt)
-            SaveLink(kTransNoItem, aHeaderNo, 0, 0, 0, code_type{});
+            SaveLink(vx::mpTransNo, aHeaderNo, 0, 0, 0, code_type{});
     };
     vx::OpenJournalEntry(this, aEntry, aProposal, link, options);
 }
@@ -303,7 +297,7 @@ std::optional<int32_t> TMpLowForm::PutDebtLine(vx::DebtRegistration& aCard, uint
     line.Repayment = aRepayment;
     aCard.putLine(line, linked);
     const auto linkSaved = [this, aOld](int32_t, int32_t aLine) {
-        KeepLineLink(kDebtLinkItem, aOld, aLine != 0 ? aLine : aOld);
+        KeepLineLink(vx::mpDebtLink, aOld, aLine != 0 ? aLine : aOld);
     };
     const vx::FormOutcome outcome = aCard.wait(vx::registrationCursor(false), linkSaved);
     if (outcome == vx::FormOutcome::Terminated)
@@ -322,7 +316,7 @@ void TMpLowForm::KeepLineLink(int aItem, int32_t aOld, int32_t aNew, const QByte
         return;
     const mp_trans_header_record_type& mp = CurMpTh();
     bool own = false;
-    if (aItem == kDebtLinkItem) {
+    if (aItem == vx::mpDebtLink) {
         const drcr_line_record_type* l = DebtLine(aOld);
         own = l && l->Code.raw() == mp.Payee.Code.raw() && l->Doc.Code.raw() == mp.Code.raw();
     } else {

@@ -4,6 +4,7 @@
 #include "cashbank/MoneyDocEdits.h"
 #include "data/DUtils.h"
 #include "data/Money.h"
+#include "data/MP_Dat.h"
 #include "ledger/PrintParty.h"
 #include "platform/workbook/CellRefs.h"
 #include "platform/workbook/TemplateWorkbook.h"
@@ -14,8 +15,6 @@ namespace vx {
 
 namespace {
 
-// MPTH items of the payment code and of the payer's code at the payee.
-constexpr uint8_t kItemPaymentCode = 25, kItemCustomerCode = 26;
 constexpr int kWordsPiece = 60;
 const int kAccountColumn = xlsx::columnNumber(u"AD");
 
@@ -70,8 +69,8 @@ void fillPaymentOrderTemplate(TMpThForm& aForm, TemplateWorkbook& aBook)
     put(aBook, "K30", Money2Text(mp.Payer.Amount));
     put(aBook, "AE30", euroSignBooks() ? EuroSign : mp.Payer.Currency.text());
     if (TVexaBtrieve* orders = aForm.Btr(dbMPTH)) {
-        put(aBook, "AP30", RecordItemText(*orders, &mp, kItemPaymentCode).trimmed());
-        put(aBook, "AN16", RecordItemText(*orders, &mp, kItemCustomerCode).trimmed());
+        put(aBook, "AP30", RecordItemText(*orders, &mp, vx::mpPaymentCode).trimmed());
+        put(aBook, "AN16", RecordItemText(*orders, &mp, vx::mpCustomerCode).trimmed());
     }
     QString words;
     if (mp.Payer.Amount != 0)

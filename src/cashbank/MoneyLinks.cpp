@@ -16,8 +16,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kLineWidth = 65;
-
 QString accountOr(const QString& aAccount) { return aAccount.isEmpty() ? FallbackAccount : aAccount; }
 
 QString orderTexts(const mp_trans_header_record_type& aOrder)
@@ -181,11 +179,11 @@ GlProposal paymentOrderProposal(const mp_trans_header_record_type& aOrder, const
         parts << line.text().trimmed();
     const QString purpose = parts.join(QLatin1Char(' ')).trimmed();
     QStringList lines{(QStringLiteral("MP ") + aOrder.Code.text().trimmed() + QStringLiteral(": ") + aCustomerName)
-                          .left(kLineWidth)};
+                          .left(vx::kDescriptionLineWidth)};
     for (const QString& piece : QString(purpose).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
-        for (QString rest = piece; lines.size() < 3; rest = rest.mid(kLineWidth)) {
-            lines << rest.left(kLineWidth);
-            if (rest.size() <= kLineWidth)
+        for (QString rest = piece; lines.size() < 3; rest = rest.mid(vx::kDescriptionLineWidth)) {
+            lines << rest.left(vx::kDescriptionLineWidth);
+            if (rest.size() <= vx::kDescriptionLineWidth)
                 break;
         }
     }

@@ -9,6 +9,7 @@
 #include "data/Money.h"
 #include "data/Gnrl_Utl.h"
 #include "data/KBL.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 #include "shell/Comps.h"
@@ -31,8 +32,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint8_t kAmountItem = 13;  // Payer.Amount in the file's description
 
 using vx::MoneyListColumn;
 using vx::MoneyListColumnFace;
@@ -310,7 +309,7 @@ void TMoneyOrderForm::ShowOrderHead(bool aEuroSign)
     oldCode = QByteArray(mp.Code.Chars, sizeof mp.Code.Chars);
     elNo->setText(mp.Code.text());
     QString text;
-    Data2String(*Btr(dbMPTH), &mp, kAmountItem, text);
+    Data2String(*Btr(dbMPTH), &mp, vx::mpAmount, text);
     elAmount->setText(text);
     eCurrency->setText(aEuroSign && vx::euroSignBooks() ? EuroSign : mp.Payer.Currency.text());
     dtDate->setDate(IntDate2DateTime(mp.Date));

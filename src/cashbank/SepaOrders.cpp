@@ -25,11 +25,11 @@ constexpr int kAddressCap = 70;
 constexpr int kIdCap = 35;
 constexpr int kUstrdCap = 140;
 
-QString orderName(const BankOrderFields& f) { return QStringLiteral("Mokėjimo nurodymas \"") + f.Code + u'"'; }
+QString paymentOrderName(const BankOrderFields& f) { return QStringLiteral("Mokėjimo nurodymas \"") + f.Code + u'"'; }
 
 [[noreturn]] void refuse(const BankOrderFields& f, const QString& aWhy)
 {
-    throw EVexadorException(1133, orderName(f) + QStringLiteral(": ") + aWhy);
+    throw EVexadorException(1133, paymentOrderName(f) + QStringLiteral(": ") + aWhy);
 }
 
 // Control characters have no place in an XML text; the stored texts may hold them.

@@ -3,6 +3,11 @@
 // amounts are money (amount x 10000) kept net on the account's normal side.
 #include "data/Fld_Dat.h"
 
+namespace vx {
+// Items of the chart's field description read as text.
+enum AccountItem : uint8_t { acctCode = 1, acctName = 2 };
+}  // namespace vx
+
 #pragma pack(push, 1)
 
 struct [[gnu::packed]] account_record_type {

@@ -3,6 +3,15 @@
 // Codes are stored upper case; money fields are amount x 10000.
 #include "data/Fld_Dat.h"
 
+namespace vx {
+// Items of the customers' file description that documents and prints read (custAddress:
+// the first address item).
+enum CustomerItem : uint8_t {
+    custName = 2, custRegister = 3, custAddress = 6, custPhone = 9, custFax = 10, custSecondPhone = 12, custBankAccount = 14,
+    custDiscount = 19, custCreditLimit = 21, custVatCode = 27
+};
+}  // namespace vx
+
 #pragma pack(push, 1)
 
 struct [[gnu::packed]] customer_record_type {

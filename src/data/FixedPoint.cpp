@@ -56,7 +56,7 @@ bool readFloat(const QString& text, double& value)
     return ec == std::errc() && stop == end && std::isfinite(value);
 }
 
-bool readInteger(const QString& text, std::int32_t& value)
+bool readWholeNumber(const QString& text, std::int32_t& value)
 {
     QString s = text;
     if (s.startsWith(u'+') && s.size() > 1 && s[1] != u'-')
@@ -152,7 +152,7 @@ std::int32_t String2Fixed(std::uint8_t n, const QString& text)
             s.chop(1);
     }
     std::int32_t v = 0;
-    if (!readInteger(s, v))
+    if (!readWholeNumber(s, v))
         throw EVexadorException(kBadNumber, text);
     return v;
 }

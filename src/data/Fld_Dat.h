@@ -85,6 +85,13 @@ struct CountedText {
     }
 };
 
+// Two fields of one type equal byte for byte, as a key compares them.
+template <typename T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace vx
 
 // Enumerations are stored as one byte holding the member's ordinal; records keep that
@@ -141,6 +148,11 @@ using currency_picture_string_type = vx::CountedText<3>;   // "EUR", "LTL"
 using on_account_notes_type = vx::CountedText<23>;
 using r255_invoice_document_string_type = vx::CountedText<13>;
 using address_line_type = vx::CountedText<40>;             // one line of an address
+
+namespace vx {
+// The width of a description line: of an entry, a money document, a note.
+inline constexpr int kDescriptionLineWidth = int(description_string_type::MaxLength);
+}  // namespace vx
 
 using year_counter_type = uint8_t;                         // further open years, 0..4
 using period_counter_type = uint8_t;                       // periods, 0..60

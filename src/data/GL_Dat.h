@@ -4,6 +4,11 @@
 // header's HeaderNo and Status.
 #include "data/Fld_Dat.h"
 
+namespace vx {
+inline constexpr char kGlPosted = 'I';
+inline constexpr char kGlUnposted = 'N';
+}  // namespace vx
+
 #pragma pack(push, 1)
 
 struct [[gnu::packed]] gl_journal_record_type {

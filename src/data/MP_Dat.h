@@ -5,6 +5,16 @@
 // accountable person named on a cash document.
 #include "data/Fld_Dat.h"
 
+namespace vx {
+// Items of the money documents' (MPTH) field description that the program reads or writes
+// by number.
+enum MoneyItem : uint8_t {
+    mpCode = 2, mpTransNo = 4, mpPersonCode = 5, mpPersonName = 6, mpPayeeCode = 7, mpPayeeAccount = 9,
+    mpPayerCode = 10, mpPayerAccount = 12, mpAmount = 13, mpDebtLink = 15, mpPersonLink = 16, mpDescription = 18,
+    mpDBAccount = 22, mpCode1 = 23, mpCode2 = 24, mpPaymentCode = 25, mpCustomerCode = 26, mpContract = 30
+};
+}  // namespace vx
+
 #pragma pack(push, 1)
 
 struct [[gnu::packed]] mp_trans_header_record_type {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isBlank(char c) { return c == ' '; }
+bool isSpaceChar(char c) { return c == ' '; }
 bool isTrimmed(char c) { return uint8_t(c) <= uint8_t(' '); }
 
 template <class Pred>
@@ -122,7 +122,7 @@ QString TrimRightSpaces(const QString& aText)
     return aText.left(to);
 }
 
-QByteArray TrimSpacesA(const QByteArray& aText) { return trimBytes(aText, isBlank, true); }
+QByteArray TrimSpacesA(const QByteArray& aText) { return trimBytes(aText, isSpaceChar, true); }
 QByteArray TrimA(const QByteArray& aText) { return trimBytes(aText, isTrimmed, true); }
 QByteArray TrimRightA(const QByteArray& aText) { return trimBytes(aText, isTrimmed, false); }
 
@@ -135,6 +135,7 @@ QByteArray PadRightA(const QByteArray& aText, int aWidth) { return aText.leftJus
 QByteArray PadLeftA(const QByteArray& aText, int aWidth) { return aText.rightJustified(aWidth, ' '); }
 QString PadRight(const QString& aText, int aWidth) { return PadRightChar(aText, QLatin1Char(' '), aWidth); }
 QString PadRightSpaces(const QString& aText, int aWidth) { return PadRight(aText, aWidth); }
+QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 QString PadLeft(const QString& aText, int aWidth) { return PadLeftChar(aText, QLatin1Char(' '), aWidth); }
 QString PadRightChar(const QString& aText, QChar aChar, int aWidth) { return aText.leftJustified(aWidth, aChar); }
 QString PadLeftChar(const QString& aText, QChar aChar, int aWidth) { return aText.rightJustified(aWidth, aChar); }

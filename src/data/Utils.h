@@ -28,6 +28,8 @@ QByteArray PadRightA(const QByteArray& aText, int aWidth);
 QByteArray PadLeftA(const QByteArray& aText, int aWidth);
 QString PadRight(const QString& aText, int aWidth);
 QString PadRightSpaces(const QString& aText, int aWidth);
+// The text between double quotes, as messages name a value.
+QString Quoted(const QString& aText);
 QString PadLeft(const QString& aText, int aWidth);
 QString PadRightChar(const QString& aText, QChar aChar, int aWidth);
 QString PadLeftChar(const QString& aText, QChar aChar, int aWidth);

@@ -18,7 +18,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kDescriptionWidth = 65;
 
 // The journal (aOffset 0) or standard-transaction code of entry k of "DEFAULT CREDIT".
 QByteArray entryCode(int aEntry, int aOffset)
@@ -55,7 +54,7 @@ QString customerLine(TxBtrieve& aCust, const code_type& aCode)
     QString text = QStringLiteral("Klientas") + u' ' + name;
     if (!vat.isEmpty())
         text += QStringLiteral(" (") + vat + u')';
-    return text.left(kDescriptionWidth);
+    return text.left(vx::kDescriptionLineWidth);
 }
 
 // x on the debit when aDebitWhenPositive, else on the credit; a negative x on the other side.
@@ -96,7 +95,7 @@ GlProposal debtLineProposal(const drcr_line_record_type& aLine, const DebtGlCard
     QString document;
     DocRef2String(aLine.Doc, 20, document);
     p.Description = customerLine(aFiles.Cust, aCard.Code) + u'\n' +
-                    (document + QStringLiteral(". ") + aLine.Notes.text()).left(kDescriptionWidth);
+                    (document + QStringLiteral(". ") + aLine.Notes.text()).left(vx::kDescriptionLineWidth);
 
     const QByteArray placeholder = String2Kbl(FallbackAccount);
     const int64_t revaluation = aLine.Discount[1];

@@ -54,8 +54,6 @@ QString text(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
     return t;
 }
 
-bool sameBytes(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
-
 void customerRows(TVexaBtrieve& aCust, const code_type& aCode, QStringList& aRows)
 {
     customer_record_type c{};
@@ -168,9 +166,9 @@ int64_t OtherCardsBalanceAt(int32_t aDate, const drcr_header_record_type& aCard,
     std::memcpy(key, aCard.Code.Chars, sizeof aCard.Code.Chars);
     int32_t ref = 0;
     for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &other);
-         aDchd.IsamOK && sameBytes(other.Code, aCard.Code);
+         aDchd.IsamOK && vx::sameBytes(other.Code, aCard.Code);
          aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &other))
-        if (other._Type != aCard._Type || !sameBytes(other.CtrlAcct, aCard.CtrlAcct))
+        if (other._Type != aCard._Type || !vx::sameBytes(other.CtrlAcct, aCard.CtrlAcct))
             others.push_back(cardKeyOf(other));
     int64_t sum = 0;
     for (const DrCrCardKey& o : others) {

@@ -19,8 +19,6 @@ namespace vx {
 
 namespace {
 
-bool sameBytes(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
-
 drcr_line_record_type& lineAt(TDrCrLineCollection& aList, int32_t aIndex) { return aList.At(aIndex)->Line; }
 
 // The cards of the customer, in the order of DCHD key 2.
@@ -31,7 +29,7 @@ std::vector<DrCrCardKey> cardsOf(TxBtrieve& aDchd, const code_type& aCode)
     TKeyBuff key{};
     std::memcpy(key, aCode.Chars, sizeof aCode.Chars);
     int32_t ref = 0;
-    for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); aDchd.IsamOK && sameBytes(card.Code, aCode);
+    for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); aDchd.IsamOK && vx::sameBytes(card.Code, aCode);
          aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card))
         cards.push_back(cardKeyOf(card));
     return cards;

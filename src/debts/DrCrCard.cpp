@@ -20,10 +20,6 @@ namespace vx {
 
 namespace {
 
-constexpr int32_t kDuplicateKeyStatus = 5;
-
-bool sameBytes(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
-
 // The card's code and a line's compared as the key's collation sees them.
 bool sameCodeText(const code_type& a, const code_type& b) { return LtUpperCase(a.text()) == LtUpperCase(b.text()); }
 
@@ -90,7 +86,7 @@ DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLi
     drcr_line_record_type line{};
     std::vector<std::unique_ptr<drcr_line_class_type>> read;
     for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line);
-         aDcln.IsamOK && sameCodeText(line.Code, aCard.Code) && sameBytes(line.CtrlAcct, aCard.CtrlAcct) &&
+         aDcln.IsamOK && sameCodeText(line.Code, aCard.Code) && vx::sameBytes(line.CtrlAcct, aCard.CtrlAcct) &&
          line._Type == aCard.Type;
          aDcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
         if (int32_t(read.size()) >= result.FileRecords) {
@@ -156,9 +152,9 @@ int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aC
     std::memcpy(key, aCard.Code.Chars, sizeof aCard.Code.Chars);
     int32_t ref = 0;
     for (aDchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &other);
-         aDchd.IsamOK && sameBytes(other.Code, aCard.Code);
+         aDchd.IsamOK && vx::sameBytes(other.Code, aCard.Code);
          aDchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &other)) {
-        if (other._Type == aCard.Type && sameBytes(other.CtrlAcct, aCard.CtrlAcct))
+        if (other._Type == aCard.Type && vx::sameBytes(other.CtrlAcct, aCard.CtrlAcct))
             continue;  // the card itself
         sum += otherCardSign(aAcct, cardKeyOf(other), side) * int64_t{other.Balance};
     }
@@ -213,7 +209,7 @@ void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCard
         try {
             updateLine(aDcln, *l);
         } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != kDuplicateKeyStatus || l->TransNo == 0)
+            if (e.ErrorCode() != vxbtr::kDuplicateKey || l->TransNo == 0)
                 throw;
             releaseTransNo(aDcln, l->TransNo);
             updateLine(aDcln, *l);

@@ -58,7 +58,6 @@ enum DcHdItem : uint8_t { itemCtrlAcct = 2, itemCode = 3, itemBalance = 4, itemL
 // CUST items shown of the customer.
 enum CustItem : uint8_t { itemCustName = 2, itemCustRegister = 3, itemCustPhone = 9 };
 
-const QColor kErrorColour{0xFA, 0xE0, 0xE0};  // $E0E0FA
 constexpr int kMarkRole = Qt::UserRole + 1;   // 1 own journal entry, 2 only the document's
 constexpr int kCellsRole = TDrCrForm::kLineCellsRole;
 enum RowCell { kCellDate, kCellDoc, kCellOpen, kCellAmount, kCellDiscount, kCellNotes, kCellCount };
@@ -82,8 +81,6 @@ code_type codeOf(const QString& aText)
     c.setRaw(vx::typedCode(aText).left(10));
     return c;
 }
-
-bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
 
 // A record of a file found by a 10-character code on key 1, read into aRecord.
 template <class R>
@@ -773,13 +770,13 @@ bool TDrCrForm::CheckHeader()
             reason = fault;
     showHeaderCheck(reason);
     if (customerBad)
-        colour(elCode, kErrorColour);
+        colour(elCode, vx::kErrorColour);
     if (ctrlBad)
-        colour(elCtrlAcct, kErrorColour);
+        colour(elCtrlAcct, vx::kErrorColour);
     else
         ShowCardSide();
     if (counterBad)
-        colour(elAccount, kErrorColour);
+        colour(elAccount, vx::kErrorColour);
     return !customerBad && !ctrlBad && !counterBad;
 }
 
@@ -844,7 +841,7 @@ void TDrCrForm::GetData()
     if (a.AccType != 'D')
         refuse(elCtrlAcct, EVexadorException(1093, u'"' + ctrl.text() + u'"', QStringLiteral("Detalinė")));
 
-    if (!sameCode(ctrl, oldCtrlAcct) || !sameCode(code, oldCode)) {
+    if (!vx::sameBytes(ctrl, oldCtrlAcct) || !vx::sameBytes(code, oldCode)) {
         drcr_header_record_type other{};
         TKeyBuff key{};
         std::memcpy(key, ctrl.Chars, sizeof ctrl.Chars);

@@ -35,12 +35,11 @@
 namespace {
 
 // OAHD items of the header edits.
-enum OaHdItem : uint8_t { itemCtrlAcct = 1, itemCode = 2, itemBalance = 3, itemName = 4 };
+enum OaHdItem : uint8_t { oaItemCtrlAcct = 1, oaItemCode = 2, oaItemBalance = 3, oaItemName = 4 };
 
 constexpr int kPersonCodeLength = 11;
 constexpr int kDocCodeLength = 20;
-constexpr int kNotesLength = 23;
-const QColor kErrorColour{0xFA, 0xE0, 0xE0};  // $E0E0FA
+constexpr int kPersonNotesLength = 23;
 
 QString trimmedLeft(const QString& aText, int aLength) { return aText.trimmed().left(aLength); }
 
@@ -239,10 +238,10 @@ void TOnAccForm::SetData()
     oldCode = ldMode == ldADD ? person_code_type{} : h.PersonCode;
     oldCtrlAcct = ldMode == ldADD ? code_type{} : h.ControlAcct;
     showing_ = true;
-    elCode->setText(headerText(itemCode));
-    elCtrlAcct->setText(headerText(itemCtrlAcct));
-    elName->setText(headerText(itemName));
-    elBalance->setText(headerText(itemBalance));
+    elCode->setText(headerText(oaItemCode));
+    elCtrlAcct->setText(headerText(oaItemCtrlAcct));
+    elName->setText(headerText(oaItemName));
+    elBalance->setText(headerText(oaItemBalance));
     if (ldMode != ldLOOKUP)
         setColour(elCode, palette().color(QPalette::Base));
 
@@ -491,8 +490,8 @@ void TOnAccForm::readHeader()
     if (std::memcmp(person.Chars, oldCode.Chars, sizeof person.Chars) != 0 &&
         vx::keyHeldByAnother(*this, keys::OAHD::PersonCode, QByteArray(person.Chars, sizeof person.Chars)))
         refuse(elCode, EVexadorException(1094, QStringLiteral("Kodas \"") + code + u'"', QString()));
-    String2Data(code, *Btr(dbOAHD), itemCode, &h);
-    String2Data(elName->text(), *Btr(dbOAHD), itemName, &h);
+    String2Data(code, *Btr(dbOAHD), oaItemCode, &h);
+    String2Data(elName->text(), *Btr(dbOAHD), oaItemName, &h);
 
     const QString ctrl = trimmedLeft(elCtrlAcct->text(), 10);
     account_record_type a{};
@@ -502,7 +501,7 @@ void TOnAccForm::readHeader()
         refuse(elCtrlAcct, EVexadorException(1052, QStringLiteral("sąskaitos"), ctrl));
     if (a.AccType != 'D')
         refuse(elCtrlAcct, EVexadorException(1093, u'"' + ctrl + u'"', QStringLiteral("Detalinė")));
-    String2Data(ctrl, *Btr(dbOAHD), itemCtrlAcct, &h);
+    String2Data(ctrl, *Btr(dbOAHD), oaItemCtrlAcct, &h);
 }
 
 void TOnAccForm::readLines()
@@ -556,7 +555,7 @@ void TOnAccForm::readLines()
         if (moneyPos != 0)
             refuseAt(returned.isEmpty() ? colPaid : colReturned, r, EVexadorException(1086, amountText));
         l.Amount = returned.isEmpty() ? amount : -amount;
-        l.Notes.setText(sgLines->Cells(colNotes, r).left(kNotesLength));
+        l.Notes.setText(sgLines->Cells(colNotes, r).left(kPersonNotesLength));
         const oa_line_class_type* line = item.get();
         if (newList->Insert(std::move(item)))
             throw vx::AssertionFailure(QStringLiteral("ERROR in ONACCDLG.GetData: item not inserted"));
@@ -598,7 +597,7 @@ void TOnAccForm::eCodeChange()
 {
     if (showing_ || ldMode == ldLOOKUP || !ldBtr)
         return;
-    setColour(elCode, kErrorColour);
+    setColour(elCode, vx::kErrorColour);
     const QString code = trimmedLeft(elCode->text(), kPersonCodeLength);
     QString name;
     if (!code.isEmpty() && personExists(code, &name)) {
@@ -680,8 +679,8 @@ void TOnAccForm::sbLookupClick(int aKeyNo)
 
 void TOnAccForm::lookupSetData(TLookupItem& aItem) const
 {
-    const QString code = headerText(itemCode), ctrl = headerText(itemCtrlAcct), debt = headerText(itemBalance),
-                  name = headerText(itemName);
+    const QString code = headerText(oaItemCode), ctrl = headerText(oaItemCtrlAcct), debt = headerText(oaItemBalance),
+                  name = headerText(oaItemName);
     QStringList texts;
     switch (oaKeyNo) {
     case 1: texts = {ctrl, code, debt, name}; break;

@@ -13,7 +13,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kDescriptionWidth = 65;
 
 // A code of "DEFAULT ONACCT", blanks trimmed off its raw bytes.
 QByteArray onAcctCode(int aAt)
@@ -54,9 +53,9 @@ GlProposal onAccLineProposal(const OnAccGlRow& aRow, OnAccGlFiles aFiles)
     p.TransDate = aRow.Date;
     p.DescriptionLines = {
         (QStringLiteral("Atsiskaitymų su atskaitingais asmenimis kortelė") + u' ' + aRow.PersonCode)
-            .left(kDescriptionWidth),
-        aRow.Name.left(kDescriptionWidth),
-        (aRow.Document + aRow.Notes).trimmed().left(kDescriptionWidth),
+            .left(vx::kDescriptionLineWidth),
+        aRow.Name.left(vx::kDescriptionLineWidth),
+        (aRow.Document + aRow.Notes).trimmed().left(vx::kDescriptionLineWidth),
     };
     if (aRow.Amount == 0)
         return p;

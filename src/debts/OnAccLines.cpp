@@ -47,8 +47,6 @@ namespace vx {
 
 namespace {
 
-constexpr int32_t kDuplicateKeyStatus = 5;
-
 bool findByNo(TxBtrieve& aOaln, int32_t aNo)
 {
     TKeyBuff key{};
@@ -59,7 +57,7 @@ bool findByNo(TxBtrieve& aOaln, int32_t aNo)
 }
 
 // The stored line holding aTransNo gives it up to the line being saved.
-void releaseTransNo(TxBtrieve& aOaln, int32_t aTransNo)
+void releasePersonTransNo(TxBtrieve& aOaln, int32_t aTransNo)
 {
     TKeyBuff key{};
     std::memcpy(key, &aTransNo, sizeof aTransNo);
@@ -77,10 +75,10 @@ void updateLine(TxBtrieve& aOaln, const on_account_line_record_type& aLine)
     try {
         aOaln.UpdateRecord();
     } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != kDuplicateKeyStatus || aLine.TransNo == 0)
+        if (e.ErrorCode() != vxbtr::kDuplicateKey || aLine.TransNo == 0)
             throw;
         const int32_t position = aOaln.Position();
-        releaseTransNo(aOaln, aLine.TransNo);
+        releasePersonTransNo(aOaln, aLine.TransNo);
         aOaln.GetDirect(position);
         std::memcpy(aOaln.Data(), &aLine, sizeof aLine);
         aOaln.UpdateRecord();
@@ -115,7 +113,7 @@ void loadOnAccLines(TxBtrieve& aOaln, const person_code_type& aPerson, ToaLineCo
          aOaln.IsamOK && std::memcmp(line.PersonCode.Chars, aPerson.Chars, sizeof aPerson.Chars) == 0;
          aOaln.xNextRecord(keys::OALN::PersonCodeLineNo, key, ref, &line)) {
         if (aList.Insert(std::make_unique<oa_line_class_type>(line)))
-            throw EBtrieveException(aOaln.Name(), kDuplicateKeyStatus);  // two lines of one No
+            throw EBtrieveException(aOaln.Name(), vxbtr::kDuplicateKey);  // two lines of one No
     }
 }
 
@@ -174,9 +172,9 @@ int32_t saveOnAccLines(TxBtrieve& aOaln, const ToaLineCollection& aStored, ToaLi
             aOaln.InsertRecord();
         } catch (const EBtrieveException& e) {
             // A new line takes its journal link from the line that holds it, as an update does.
-            if (e.ErrorCode() != kDuplicateKeyStatus || l.TransNo == 0)
+            if (e.ErrorCode() != vxbtr::kDuplicateKey || l.TransNo == 0)
                 throw;
-            releaseTransNo(aOaln, l.TransNo);
+            releasePersonTransNo(aOaln, l.TransNo);
             std::memcpy(aOaln.Data(), &l, sizeof l);
             aOaln.InsertRecord();
         }

@@ -31,7 +31,7 @@ constexpr int kLineNo = 8, kLineDb = 9, kLineCr = 10, kLineAmount = 11, kLineDat
 const QString kIncomeHeading = QStringLiteral("Įplaukų dokumentų sąrašas:");
 constexpr int kIncomeBlockRows = 6;
 
-const std::array<const char*, kPlaceholders> kNames{
+const std::array<const char*, kPlaceholders> kPersonActNames{
     "CURRENT.LONG_DATE_STRING",
     "CURRENT.LONG_DATE",
     "FROM.LONG_DATE_STRING",
@@ -80,7 +80,7 @@ const std::array<const char*, kPlaceholders> kNames{
 
 const TemplateTags& advanceTags()
 {
-    static const TemplateTags tags(kNames, kLinePlaceholders);
+    static const TemplateTags tags(kPersonActNames, kLinePlaceholders);
     return tags;
 }
 
@@ -108,14 +108,14 @@ QString inWords(const AdvanceReportValues& v, int64_t aAmount)
 }
 
 // The sums the single placeholders show.
-struct Sums {
+struct PersonSums {
     int64_t Beginning = 0, Ending = 0, PaidOut = 0, Returned = 0;
     bool AnyPaidOut = false;
 };
 
-Sums sumsOf(const AdvanceReportValues& v)
+PersonSums sumsOf(const AdvanceReportValues& v)
 {
-    Sums s;
+    PersonSums s;
     for (const on_account_line_record_type& l : v.Lines) {
         const int64_t a = onAccRounded(l.Amount);
         if (l.Date < v.From)
@@ -337,7 +337,7 @@ private:
     TemplateWorkbook& book_;
     const AdvanceReportValues& v_;
     const TemplateProgress& progress_;
-    const Sums sums_;
+    const PersonSums sums_;
     int R_ = 0, C_ = 0;
     std::map<QString, int> styles_;
 };
@@ -346,7 +346,7 @@ private:
 
 QString advancePlaceholderName(int n)
 {
-    return n >= 1 && n <= kPlaceholders ? QLatin1String(kNames[std::size_t(n - 1)]) : QString();
+    return n >= 1 && n <= kPlaceholders ? QLatin1String(kPersonActNames[std::size_t(n - 1)]) : QString();
 }
 
 void fillAdvanceReport(TemplateWorkbook& aBook, const AdvanceReportValues& aValues, const TemplateProgress& aProgress)

@@ -29,7 +29,7 @@ person_code_type personOf(const QString& aText)
     return code;
 }
 
-TOnAccForm* newTaggedCard(QWidget* aOwner)
+TOnAccForm* newTaggedPersonCard(QWidget* aOwner)
 {
     auto* card = new TOnAccForm(aOwner);
     setControlTag(card, newFormTag());
@@ -55,7 +55,7 @@ bool findCard(TOnAccForm& aCard, const person_code_type& aPerson)
 
 OnAccRegistration::OnAccRegistration(QWidget* aDocument) : document_(aDocument)
 {
-    card_ = newTaggedCard(aDocument->parentWidget());
+    card_ = newTaggedPersonCard(aDocument->parentWidget());
     // Heard from before the card shows: a refused password closes it at once.
     watch_ = std::make_unique<FormOutcomeWatch>(aDocument, dbOAHD, controlTag(card_));
     card_->show();
@@ -157,7 +157,7 @@ FormOutcome OnAccRegistration::wait(const std::function<void(int32_t aLineNo)>& 
 
 // ---- the bank import -------------------------------------------------------------------
 
-OnAccBatch::OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedCard(aMainWindow)), host_(aHost)
+OnAccBatch::OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedPersonCard(aMainWindow)), host_(aHost)
 {
     card_->RaiseRefusals = true;
     card_->show();

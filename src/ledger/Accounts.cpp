@@ -36,7 +36,6 @@
 
 namespace {
 
-const QColor kErrorColour(0xFA, 0xE0, 0xE0);  // 0xE0E0FA as the platform writes it (BGR)
 
 // Background of a node by its account's group (radio order).
 QColor groupColour(int aIndex)
@@ -515,8 +514,8 @@ void TAcctForm::saftColour()
     for (const TSaftComboItem& item : vx::saftGroupItems(trgGroup->checkedId(), trgType->checkedId() == 0))
         known = known || (item.Text == code && item.Selectable);
     QPalette pal = rzcbSAFTAccount->palette();
-    pal.setColor(QPalette::Base, known ? QApplication::palette().color(QPalette::Base) : kErrorColour);
-    pal.setColor(QPalette::Button, known ? QApplication::palette().color(QPalette::Button) : kErrorColour);
+    pal.setColor(QPalette::Base, known ? QApplication::palette().color(QPalette::Base) : vx::kErrorColour);
+    pal.setColor(QPalette::Button, known ? QApplication::palette().color(QPalette::Button) : vx::kErrorColour);
     rzcbSAFTAccount->setPalette(pal);
 }
 

@@ -19,7 +19,6 @@ namespace vx {
 
 namespace {
 
-constexpr char kUnposted = 'N';
 // A netted line of at most half a cent on both sides closes nothing.
 constexpr int64_t kTiny = 50;
 
@@ -29,7 +28,7 @@ trans_detail_record_type lineOn(const code_type& aAccount)
 {
     trans_detail_record_type l{};
     l.Account = aAccount;
-    l.Status = kUnposted;
+    l.Status = vx::kGlUnposted;
     return l;
 }
 
@@ -194,7 +193,7 @@ void CloseREARun::ScanUnposted()
             if (!findEqual(glth, keys::GLTH::HeaderNo, &no, sizeof no))
                 throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(no));
             const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
-            taken = h.Status == kUnposted && h.Mode == 'N' && h.TransDate <= options_.ToDate;
+            taken = h.Status == vx::kGlUnposted && h.Mode == 'N' && h.TransDate <= options_.ToDate;
             headerNo = no;
             haveHeader = true;
         }
@@ -213,7 +212,7 @@ void CloseREARun::ScanUnposted()
 
 void CloseREARun::Write(Lines& aLines, const QString& aDescription, const QString& aStatusText)
 {
-    const NewGlTransaction t{journal_, options_.ToDate, kUnposted, year_, period_, 'K', aDescription, aStatusText};
+    const NewGlTransaction t{journal_, options_.ToDate, vx::kGlUnposted, year_, period_, 'K', aDescription, aStatusText};
     result_.Headers.push_back(WriteGlTransaction(*gljl_, *glth_, *gltd_, t, aLines, hooks_));
 }
 

@@ -13,12 +13,13 @@
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
+#include "shell/ReportRun.h"
+#include "shell/Run.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -273,57 +274,24 @@ void TCustomerPrintForm::F10Click()
     TVexaBtrieve* cust = Btr(dbCUST);
     if (inProgress || !cust)
         return;
-    const bool direct = ctrlFlag;
     const vx::CustomerListRequest request = Request();
-    QWidget* mainForm = vx::mainFormOf(this);
-    QPointer<TReportForm> viewer = new TReportForm(mainForm, kCustomerListReport);
-    ReportForm = viewer;
-    viewer->PrintPreview1->DirectPrint = direct;
-    viewer->setWindowTitle(QStringLiteral("Klientai") + QStringLiteral(" (") +
-                           (mainForm ? mainForm->windowTitle() : QString()) + QLatin1Char(')'));
-    viewer->sgTitle.setColCount(1);
-    viewer->WriteReportHeader();
-
-    int rows = -1;
-    bool progressShown = false;  // the panel comes back only after a start has hidden it
-    inProgress = true;
-    try {
-        rows = vx::buildCustomerList(
-            *cust, request, viewer->Grids, [this, &viewer] { return !inProgress || !viewer; },
-            [this, &progressShown](int aMax) {
-                ProgressStart(QStringLiteral("minutėlę..."), aMax);
-                progressShown = true;
-            },
-            [this] { ProgressStep(1); });
-    } catch (...) {
-        if (progressShown)
-            ProgressStop();
-        inProgress = false;
-        delete viewer.data();
-        throw;
-    }
-    // A close asked during the last record counts as well: the user wanted out.
-    const bool cancelled = rows < 0 || !inProgress || !viewer;
-    if (progressShown)
-        ProgressStop();
-    inProgress = false;
-    if (cancelled) {
-        delete viewer.data();
-        close();
-        return;
-    }
-    if (rows == 0) {
-        delete viewer.data();
-        ShowInfo(EVexadorException(1097).message());
-    } else {
-        try {
-            viewer->show();
-        } catch (...) {
-            delete viewer.data();
-            throw;
-        }
-    }
-    done(vx::mrOk);
+    bool built = false;
+    vx::runDialogReport(*this, {.ReportNo = kCustomerListReport, .Caption = QStringLiteral("Klientai")},
+                        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+                            const auto stop = [&aHooks] { return aHooks.stopRequested && aHooks.stopRequested(); };
+                            const int rows = vx::buildCustomerList(
+                                *cust, request, aGrids, stop,
+                                [&aHooks](int aMax) { aHooks.startProgress(aMax, QStringLiteral("minutėlę...")); },
+                                [&aHooks] { aHooks.step(); });
+                            // A close asked during the last record counts as well: the user wanted out.
+                            if (rows < 0 || stop())
+                                throw vx::RunStopped();
+                            built = true;
+                            return rows;
+                        });
+    // A stopped run closed the dialog already.
+    if (built)
+        done(vx::mrOk);
 }
 
 void vx::RunCustomerPrint(QWidget* aOwner)

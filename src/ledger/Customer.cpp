@@ -2,6 +2,7 @@
 
 #include "data/Acct_Dat.h"
 #include "data/Comps.h"
+#include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
@@ -25,15 +26,8 @@
 
 namespace {
 
-bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
-
 QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
-
-// CUST description items the card stores through the record-text conversions.
-enum CustItem : int {
-    itemPhone = 9, itemFax = 10, itemSecondPhone = 12, itemDiscount = 19, itemCreditLimit = 21,
-};
 
 }  // namespace
 
@@ -65,7 +59,7 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
     TKeyBuff key{};
     std::memcpy(key, customer.Chars, sizeof customer.Chars);
     int32_t ref = 0;
-    for (dchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); dchd.IsamOK && sameCode(card.Code, customer);
+    for (dchd.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card); dchd.IsamOK && vx::sameBytes(card.Code, customer);
          dchd.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card)) {
         if (card._Type != 'C' && card._Type != 'D' && card._Type != 'L')
             throw AssertionFailure(QStringLiteral("ERROR -> Customer -> EvaluateCreditBalance -> CurDcHd._type of ") +
@@ -80,7 +74,7 @@ CreditBalance evaluateCreditBalance(TxBtrieve& dchd, TxBtrieve& dcln, TxBtrieve&
         lineKey[20] = uint8_t(card._Type);
         int32_t lineRef = 0;
         for (dcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line);
-             dcln.IsamOK && sameCode(line.Code, card.Code) && sameCode(line.CtrlAcct, card.CtrlAcct) &&
+             dcln.IsamOK && vx::sameBytes(line.Code, card.Code) && vx::sameBytes(line.CtrlAcct, card.CtrlAcct) &&
              line._Type == card._Type;
              dcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line)) {
             int64_t amount = line.DB + line.Discount[0] + line.Discount[1] - line.CR;
@@ -188,7 +182,7 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
             std::memset(key, 0, sizeof key);
             std::memcpy(key, r.Code.Chars, sizeof r.Code.Chars);
             cx.DebtCards->SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card);
-            if (cx.DebtCards->IsamOK && sameCode(card.Code, r.Code))
+            if (cx.DebtCards->IsamOK && vx::sameBytes(card.Code, r.Code))
                 throw EVexadorException(1094, QStringLiteral("Vardas"), quoted(r.Code.text()));
         }
     }
@@ -228,9 +222,9 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     step = CustomerStep::Contacts;
     r.Location.Country.setText(in.Country.trimmed());
     r.Contact.setText(in.Contact.trimmed());
-    stringToData(in.Phone, *descr, itemPhone, &r);
-    stringToData(in.Phone2, *descr, itemSecondPhone, &r);
-    stringToData(in.Fax, *descr, itemFax, &r);
+    stringToData(in.Phone, *descr, vx::custPhone, &r);
+    stringToData(in.Phone2, *descr, vx::custSecondPhone, &r);
+    stringToData(in.Fax, *descr, vx::custFax, &r);
     r.City.setText(in.City.trimmed());
     r.PostCode.setText(in.PostCode.trimmed());
 
@@ -248,8 +242,8 @@ void readCustomerInput(const CustomerInput& in, const CustomerReadContext& cx, c
     step = CustomerStep::Accounts;
     r.BankAccount.setText(in.BankAccount.trimmed());
     r.SecondAccount.setText(in.SecondAccount.trimmed());
-    stringToData(in.CreditLimit, *descr, itemCreditLimit, &r);
-    stringToData(in.Discount, *descr, itemDiscount, &r);
+    stringToData(in.CreditLimit, *descr, vx::custCreditLimit, &r);
+    stringToData(in.Discount, *descr, vx::custDiscount, &r);
     r.TermsCode.setText(in.Terms.trimmed());
 
     step = CustomerStep::Message;
@@ -289,7 +283,7 @@ template <typename... Codes>
 bool recode(const code_type& from, const code_type& to, Codes&... codes)
 {
     bool changed = false;
-    ((sameCode(codes, from) ? (codes = to, changed = true) : false), ...);
+    ((vx::sameBytes(codes, from) ? (codes = to, changed = true) : false), ...);
     return changed;
 }
 
@@ -321,7 +315,7 @@ void recodeByKey(TxBtrieve& file, TKeyNumber aKey, code_type R::*field, const co
         std::memcpy(key, from.Chars, sizeof from.Chars);
         int32_t ref = 0;
         file.SearchRecord(aKey, key, ref, record);
-        if (!file.IsamOK || !sameCode(record->*field, from))
+        if (!file.IsamOK || !vx::sameBytes(record->*field, from))
             return;
         record->*field = to;
         file.UpdateRecord();
@@ -357,7 +351,7 @@ bool recodeImage(QByteArray& image, int at, const code_type& from, const code_ty
 void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, const code_type& aNew,
                            const CustomerProgress& aProgress, const CustomerProgressStep& aStep)
 {
-    if (aOld.isEmpty() || sameCode(aOld, aNew))
+    if (aOld.isEmpty() || vx::sameBytes(aOld, aNew))
         return;
     auto progress = [&](const char* text, TxBtrieve& file) {
         if (aProgress)
@@ -414,7 +408,7 @@ void propagateCustomerCode(const CustomerFileOf& aFiles, const code_type& aOld, 
 
 void applyOwnCustomerCode(const code_type& aOld, const code_type& aNew)
 {
-    if (aOld.isEmpty() || sameCode(aOld, aNew))
+    if (aOld.isEmpty() || vx::sameBytes(aOld, aNew))
         return;
     for (const OwnCustomerField& f : kOwnCustomerFields)
         recodeImage(*f.Loaded, f.At, aOld, aNew);

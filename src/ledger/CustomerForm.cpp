@@ -1,6 +1,7 @@
 #include "ledger/CustomerForm.h"
 
 #include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/KBL.h"
@@ -52,9 +53,6 @@ QColor customerMarkColour(std::uint8_t aMark)
 }  // namespace vx
 
 namespace {
-
-// CUST description items shown through the record-text conversions.
-enum CustItem : int { itemPhone = 9, itemFax = 10, itemSecondPhone = 12, itemDiscount = 19 };
 
 // A colour combo item's picture; an invalid colour (no mark) is an empty frame.
 QIcon swatch(const QColor& c)
@@ -387,9 +385,9 @@ void TCustomerForm::SetData()
         const auto phone = [&](const phone_number_type& aField, int aItem) {
             return aField.isEmpty() ? QString() : vx::dataToString(*descr, &c, aItem);
         };
-        ePhone->setText(phone(c.Location.Phone, itemPhone));
-        ePhone2->setText(phone(c.SecondPhone, itemSecondPhone));
-        eFax->setText(phone(c.Location.Fax, itemFax));
+        ePhone->setText(phone(c.Location.Phone, vx::custPhone));
+        ePhone2->setText(phone(c.SecondPhone, vx::custSecondPhone));
+        eFax->setText(phone(c.Location.Fax, vx::custFax));
         eCountry->setText(c.Location.Country.text());
         eCity->setText(c.City.text());
         ePostCode->setText(c.PostCode.text());
@@ -400,7 +398,7 @@ void TCustomerForm::SetData()
         eBankAcct->setText(c.BankAccount.text());
         eBankAcct2->setText(c.SecondAccount.text());
         aeCrLimit->setText(Money2Text(c.CreditLimit));
-        aeDiscount->setText(vx::dataToString(*descr, &c, itemDiscount));
+        aeDiscount->setText(vx::dataToString(*descr, &c, vx::custDiscount));
         eTerms->setText(c.TermsCode.text());
         elMessage->setText(c.MsgCode.text());
         cbCustomsTrans->setData(c.Customs.Trans.text());

@@ -207,15 +207,6 @@ private:
     GlImportResult result_;
 };
 
-QString modeText(char aMode)
-{
-    switch (aMode) {
-    case 'P': return QStringLiteral("Panaikintas");
-    case 'v': return QStringLiteral("Išvirskščias");
-    default: return {};
-    }
-}
-
 }  // namespace
 
 GlImportResult importGlExchangeFile(const QString& aPath, GlImportOnError aMode, const GlImportLedger& aLedger,
@@ -261,7 +252,7 @@ void fillGlImportProtocol(const LedgerReportFiles& aFiles, const std::vector<int
         head[3] = IntDate2Str(h.TransDate);
         head[4] = h.Description[0].text();
         head[7] = h.Status == 'I' ? QStringLiteral("Taip") : QString();
-        head[8] = modeText(h.Mode);
+        head[8] = glModeText(h.Mode);
         body.appendRow(head);
         for (int k = 1; k < 3; ++k)
             if (!h.Description[k].text().isEmpty()) {
@@ -282,7 +273,7 @@ void fillGlImportProtocol(const LedgerReportFiles& aFiles, const std::vector<int
             r[4] = a.Name.text().trimmed();
             DrCr2Strings(DrCr{line.Bal.Debit, line.Bal.Credit}, a.Group, r[5], r[6]);
             r[7] = line.Status == 'I' ? QStringLiteral("&Taip") : QString();
-            r[8] = modeText(h.Mode);
+            r[8] = glModeText(h.Mode);
             body.appendRow(r);
         }
         body.appendRow({QStringLiteral("mEnd"), QString(), QString(), dashes(10), dashes(40), dashes(12), dashes(12),

@@ -38,7 +38,7 @@ int indexOf(const Choice (&aTable)[N], char aLetter)
 }
 
 template <class R>
-const R& rec(TBtrieve& aFile)
+const R& readRec(TBtrieve& aFile)
 {
     return *static_cast<const R*>(aFile.Data());
 }
@@ -202,7 +202,7 @@ QString TDeduCodes::accountName(const QString& aCode)
 {
     if (aCode.trimmed().isEmpty() || !findByCode(acct_, keys::ACCT::Code, String2Kbl(aCode.trimmed()).left(10)))
         return {};
-    return rec<account_record_type>(acct_).Name.text();
+    return readRec<account_record_type>(acct_).Name.text();
 }
 
 void TDeduCodes::checkAccount(const QString& aCode)
@@ -211,7 +211,7 @@ void TDeduCodes::checkAccount(const QString& aCode)
         return;
     if (!findByCode(acct_, keys::ACCT::Code, String2Kbl(aCode)))
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), aCode);
-    if (rec<account_record_type>(acct_).AccType != 'D')
+    if (readRec<account_record_type>(acct_).AccType != 'D')
         throw EVexadorException(1093, QStringLiteral("\"%1\"").arg(aCode), QStringLiteral("Detalinė"));
 }
 

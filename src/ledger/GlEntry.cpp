@@ -23,7 +23,6 @@ namespace vx {
 
 namespace {
 
-constexpr int64_t kBalanceTolerance = 49;  // below one cent
 constexpr double kLitasPerEuro = 3.4528;
 
 // The document files that may hold a link to a header, in the order they are searched.
@@ -60,13 +59,13 @@ QString moneyOrderKind(char orderType)
 }
 
 template <class R>
-R& rec(TVexaBtrieve* f)
+R& recAt(TVexaBtrieve* f)
 {
     return *static_cast<R*>(f->Data());
 }
 
 // Get-equal on key aKey with a value of aLen bytes, into the file's buffer.
-bool findEqual(TVexaBtrieve* f, TKeyNumber aKey, const void* aValue, std::size_t aLen, int32_t& aRef)
+bool findEqualAt(TVexaBtrieve* f, TKeyNumber aKey, const void* aValue, std::size_t aLen, int32_t& aRef)
 {
     TKeyBuff key{};
     std::memcpy(key, aValue, aLen);
@@ -84,12 +83,10 @@ std::optional<R> recordOfCode(TVexaBtrieve* f, const QByteArray& aCode)
     code_type code;
     code.setRaw(aCode);
     int32_t ref = 0;
-    if (!findEqual(f, keys::First, code.Chars, sizeof code.Chars, ref))
+    if (!findEqualAt(f, keys::First, code.Chars, sizeof code.Chars, ref))
         return std::nullopt;
-    return rec<R>(f);
+    return recAt<R>(f);
 }
-
-bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
 
 // The first segment of key aKeyNum of a catalogue file.
 const TKeyDescription* firstSegmentOf(db_type db, TKeyNumber aKeyNum)
@@ -178,7 +175,7 @@ GlFileOf GlFileSet::fileOf() const
 }
 
 GlEntry::GlEntry(GlFileOf aFiles)
-    : CurGlTh(rec<gl_trans_header_record_type>(aFiles(dbGLTH))), tdList(kGlMaxLines, 16),
+    : CurGlTh(recAt<gl_trans_header_record_type>(aFiles(dbGLTH))), tdList(kGlMaxLines, 16),
       files_(std::move(aFiles))
 {
     oldJournal.clear();
@@ -239,7 +236,7 @@ QByteArray GlEntry::DefaultJournal() const
         f->xNextRecord(keys::GLJL::Code, key, ref, f->Data());
         if (!f->IsamOK)
             break;
-        const auto& j = rec<gl_journal_record_type>(f);
+        const auto& j = recAt<gl_journal_record_type>(f);
         if (j._type == jkSYSTEM)
             continue;
         found = j.Code.raw();
@@ -305,7 +302,7 @@ void GlEntry::reloadLines()
     std::memcpy(key, &headerNo, sizeof headerNo);
     f->FindRecord(keys::GLTD::HeaderNo, key, ref, f->Data());
     while (f->IsamOK) {
-        const auto& td = rec<trans_detail_record_type>(f);
+        const auto& td = recAt<trans_detail_record_type>(f);
         if (td.HeaderNo != headerNo)
             break;
         tdList.Insert(std::make_unique<trans_detail_list_class>(td));
@@ -469,13 +466,13 @@ void GlEntry::RestoreLinesAfterFailedSave()
 // the last one; an older number stays unused.
 void GlEntry::releaseOldNumber(uint8_t year)
 {
-    const bool journalChanged = !sameCode(CurGlTh.Journal, oldJournal);
+    const bool journalChanged = !vx::sameBytes(CurGlTh.Journal, oldJournal);
     if (Mode == ldADD || CurGlTh.TransNo == 0 || oldYear == NoPeriodYear || (!journalChanged && year == oldYear))
         return;
     if (!FindJournal(oldJournal.raw()))
         return;
     TVexaBtrieve* f = file(dbGLJL);
-    auto& j = rec<gl_journal_record_type>(f);
+    auto& j = recAt<gl_journal_record_type>(f);
     if (j.LastTrans[oldYear] != CurGlTh.TransNo)
         return;
     j.LastTrans[oldYear] = std::max(0, j.LastTrans[oldYear] - 1);
@@ -493,12 +490,12 @@ void GlEntry::releaseOldNumber(uint8_t year)
 
 void GlEntry::advanceJournal(uint8_t year)
 {
-    const bool journalChanged = !sameCode(CurGlTh.Journal, oldJournal);
+    const bool journalChanged = !vx::sameBytes(CurGlTh.Journal, oldJournal);
     const bool yearChanged = year != oldYear;
     TVexaBtrieve* f = file(dbGLJL);
     const uint8_t period = PeriodOfDate(CurGlTh.TransDate);
     if (!FindJournal(CurGlTh.Journal.raw())) {
-        auto& j = rec<gl_journal_record_type>(f);
+        auto& j = recAt<gl_journal_record_type>(f);
         std::memset(&j, 0, sizeof j);
         j.Code = CurGlTh.Journal;
         j.LastTrans[year] = 1;
@@ -509,7 +506,7 @@ void GlEntry::advanceJournal(uint8_t year)
         f->InsertRecord();
         return;
     }
-    auto& j = rec<gl_journal_record_type>(f);
+    auto& j = recAt<gl_journal_record_type>(f);
     if (Mode == ldADD || journalChanged || yearChanged) {
         ++j.LastTrans[year];
         if (period != 0)
@@ -540,8 +537,8 @@ void GlEntry::writeLines()
         td.Status = CurGlTh.Status;
         const bool blank = td.Account.isEmpty();
         int32_t ref = 0;
-        if (td.No > 0 && findEqual(f, keys::GLTD::No, &td.No, sizeof td.No, ref)) {
-            auto& stored = rec<trans_detail_record_type>(f);
+        if (td.No > 0 && findEqualAt(f, keys::GLTD::No, &td.No, sizeof td.No, ref)) {
+            auto& stored = recAt<trans_detail_record_type>(f);
             if (std::memcmp(&stored, &td, sizeof td) == 0)
                 continue;
             if (blank) {
@@ -552,7 +549,7 @@ void GlEntry::writeLines()
                 f->UpdateRecord();
             }
         } else if (!blank) {
-            auto& fresh = rec<trans_detail_record_type>(f);
+            auto& fresh = recAt<trans_detail_record_type>(f);
             fresh = td;
             fresh.No = 0;
             f->InsertRecord();
@@ -568,10 +565,10 @@ void GlEntry::SaveInTransaction()
     const uint8_t year = PeriodYearIndex(CurGlTh.TransDate);
     if (year == NoPeriodYear)
         raiseOutsideOpenYears(CurGlTh.TransDate);
-    const bool renumber = Mode == ldADD || !sameCode(CurGlTh.Journal, oldJournal) || year != oldYear;
+    const bool renumber = Mode == ldADD || !vx::sameBytes(CurGlTh.Journal, oldJournal) || year != oldYear;
     releaseOldNumber(year);
     advanceJournal(year);
-    const int32_t counter = rec<gl_journal_record_type>(file(dbGLJL)).LastTrans[year];
+    const int32_t counter = recAt<gl_journal_record_type>(file(dbGLJL)).LastTrans[year];
     if (renumber && counter != CurGlTh.TransNo) {
         const gl_trans_header_record_type shown = CurGlTh;
         headers->GetDirect(headerPos);
@@ -644,7 +641,7 @@ bool GlEntry::EDCheckTransaction(case_edit_delete_type, TVexaBtrieve* aBtr, bool
     chLink = {};
     const int32_t headerNo = CurGlTh.HeaderNo;
     int32_t ref = 0;
-    if (!findEqual(aBtr, KeyNum, &headerNo, sizeof headerNo, ref))
+    if (!findEqualAt(aBtr, KeyNum, &headerNo, sizeof headerNo, ref))
         return true;
     chLink = {aBtr, ref, KeyNum};
     const auto* record = static_cast<const uint8_t*>(aBtr->Data());
@@ -663,7 +660,7 @@ void GlEntry::deleteLinesAndHeader()
     for (int32_t i = 0; i < tdList.Count(); ++i) {
         const int32_t no = tdList.At(i)->Td.No;
         int32_t ref = 0;
-        if (no > 0 && findEqual(lines, keys::GLTD::No, &no, sizeof no, ref))
+        if (no > 0 && findEqualAt(lines, keys::GLTD::No, &no, sizeof no, ref))
             lines->DeleteRecord();
     }
     TVexaBtrieve* headers = file(dbGLTH);
@@ -698,7 +695,7 @@ bool GlEntry::DeleteIt()
         if (!FindJournal(CurGlTh.Journal.raw())) {
             deleteLinesAndHeader();
         } else {
-            auto& j = rec<gl_journal_record_type>(journals);
+            auto& j = recAt<gl_journal_record_type>(journals);
             const bool last = y != NoPeriodYear && j.LastTrans[y] == CurGlTh.TransNo;
             if (y == NoPeriodYear || last || tdList.Count() == 0) {
                 deleteLinesAndHeader();

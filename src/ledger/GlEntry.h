@@ -60,6 +60,9 @@ constexpr int kGlMaxLines = 255;
 
 namespace vx {
 
+// Debit and credit totals closer than this balance (below one cent).
+inline constexpr int64_t kBalanceTolerance = 49;
+
 // The files a transaction touches: chart, journals, headers, lines, and the document files
 // that may hold a link to a header.
 using GlFileOf = std::function<TVexaBtrieve*(db_type)>;

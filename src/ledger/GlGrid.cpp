@@ -1,12 +1,13 @@
 #include "ledger/GlGrid.h"
 
+#include "ledger/GlEntry.h"
+
 #include <cstdlib>
 
 namespace vx {
 
 namespace {
 
-constexpr int64_t kBalanceTolerance = 49;
 
 bool keptChar(QChar c) { return c.isDigit() || c == u'+' || c == u'-' || c == u','; }
 

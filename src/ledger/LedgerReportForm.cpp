@@ -78,6 +78,20 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
     return e;
 }
 
+void setBaseColour(QWidget* aWidget, const QColor& aColour)
+{
+    QPalette p = aWidget->palette();
+    p.setColor(QPalette::Base, aColour);
+    aWidget->setPalette(p);
+}
+
+TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint)
+{
+    TLookupEdit* e = codeEdit(aParent, QLatin1String(aName), aHint);
+    e->LeftButton()->setProperty("ImageIndex", 0);
+    return e;
+}
+
 void onSearch(TLookupEdit* aEdit, const std::function<void()>& aClick)
 {
     aEdit->LeftButton()->setVisible(false);

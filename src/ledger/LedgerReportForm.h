@@ -11,6 +11,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QColor;
 class QEvent;
 class QFormLayout;
 class QLineEdit;
@@ -31,6 +32,10 @@ QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QStrin
                             const QStringList& aItems);
 QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
+// The widget's base (edit background) colour.
+void setBaseColour(QWidget* aWidget, const QColor& aColour);
+// A code edit of a from-to range, its search button on the left.
+TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint);
 
 // Account edits of report dialogs ask the chart of accounts for an account. The chart's
 // pick reaches every window, so of the open dialogs of one class only the edit asked last

@@ -18,9 +18,6 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kLineHeaderKey = keys::GLTD::HeaderNo;
-constexpr std::size_t kCodeBytes = sizeof(code_type::Chars);
 
 // The header key an order reads by.
 TKeyNumber headerKey(JournalOrder aOrder)
@@ -38,6 +35,15 @@ TKeyNumber headerKey(JournalOrder aOrder)
 
 }  // namespace
 
+QString glModeText(char aMode)
+{
+    switch (aMode) {
+    case 'P': return QStringLiteral("Panaikintas");
+    case 'v': return QStringLiteral("Išvirskščias");
+    default: return {};
+    }
+}
+
 QString dashes(int aCount) { return QString(std::max(0, aCount), QLatin1Char('-')); }
 
 QString paddedLabel(const QString& aLabel, int aWidth) { return aLabel + dashes(aWidth - int(aLabel.size())); }
@@ -52,7 +58,7 @@ code_type codeOfText(const QString& aText)
 LedgerCodeRange detailAccountRange(TVexaBtrieve& aAccounts)
 {
     LedgerCodeRange r;
-    aAccounts.SetKeyNumber(kAccountCodeKey);
+    aAccounts.SetKeyNumber(keys::ACCT::Code);
     for (bool found = aAccounts.FirstRecord(); found; found = aAccounts.NextRecord()) {
         const auto& a = rec<account_record_type>(aAccounts);
         if (a.AccType != 'D')
@@ -90,11 +96,11 @@ HeaderScan::HeaderScan(TVexaBtrieve& aHeaders, JournalOrder aOrder, const code_t
         std::memcpy(from_, &aFromDate, sizeof aFromDate);
         std::memcpy(to_, &aToDate, sizeof aToDate);
     } else {
-        std::memcpy(from_, aFromJournal.Chars, kCodeBytes);
+        std::memcpy(from_, aFromJournal.Chars, code_type::Size);
         // With key 5 the range ends after every date of the to-journal.
-        std::memcpy(to_, aToJournal.Chars, kCodeBytes);
+        std::memcpy(to_, aToJournal.Chars, code_type::Size);
         const int32_t lastDate = std::numeric_limits<int32_t>::max();
-        std::memcpy(to_ + kCodeBytes, &lastDate, sizeof lastDate);
+        std::memcpy(to_ + code_type::Size, &lastDate, sizeof lastDate);
         toJournal_ = Code2SortString(aToJournal);
     }
 }
@@ -123,7 +129,7 @@ LineReader::LineReader(const LedgerReportFiles& aFiles) : accounts_(*aFiles.Acco
 std::vector<LedgerLine> LineReader::of(int32_t aHeaderNo, const QString& aWhat)
 {
     std::vector<LedgerLine> out;
-    for (bool found = findGreaterOrEqual(lines_, kLineHeaderKey, &aHeaderNo, sizeof aHeaderNo); found;
+    for (bool found = findGreaterOrEqual(lines_, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo); found;
          found = lines_.NextRecord()) {
         const auto l = rec<trans_detail_record_type>(lines_);
         if (l.HeaderNo != aHeaderNo)
@@ -131,7 +137,7 @@ std::vector<LedgerLine> LineReader::of(int32_t aHeaderNo, const QString& aWhat)
         const QByteArray raw = l.Account.raw();
         auto it = known_.find(raw);
         if (it == known_.end()) {
-            if (!findEqual(accounts_, kAccountCodeKey, l.Account.Chars, kCodeBytes))
+            if (!findEqual(accounts_, keys::ACCT::Code, l.Account.Chars, code_type::Size))
                 throw EVexadorException(1052, aWhat, l.Account.text());
             const auto& a = rec<account_record_type>(accounts_);
             it = known_.emplace(raw, Account{a.Name.text(), a.Group}).first;

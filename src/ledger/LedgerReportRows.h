@@ -25,6 +25,8 @@ struct LedgerCodeRange;
 enum class JournalOrder;
 
 QString dashes(int aCount);
+// The text of a transaction's mode: cancelled or reversing, empty for any other.
+QString glModeText(char aMode);
 // aLabel followed by as many dashes as aWidth exceeds its length.
 QString paddedLabel(const QString& aLabel, int aWidth);
 code_type codeOfText(const QString& aText);

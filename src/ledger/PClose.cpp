@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr char kPosted = 'I';
-constexpr char kUnposted = 'N';
-
 #pragma pack(push, 1)
 struct [[gnu::packed]] StatusDateKey {
     char Status;
@@ -71,11 +68,11 @@ int32_t DeleteGLTransactions(const TGLLinkFiles& aFiles, const from_to_date_type
                  {aFiles.wphd, keys::WPHD::TransNo}, {aFiles.pchd, keys::PCHD::TransNo},
                  {aFiles.wayb, keys::WAYB::TransNo}};
     int32_t deleted = 0;
-    const StatusDateKey from{kPosted, aRange.FromDate};
+    const StatusDateKey from{vx::kGlPosted, aRange.FromDate};
     // Each deletion takes the header out of the key, so the search from the start finds the next.
     while (vx::findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &from, sizeof from)) {
         const gl_trans_header_record_type& h = vx::rec<gl_trans_header_record_type>(glth);
-        if (h.Status != kPosted || h.TransDate > aRange.ToDate)
+        if (h.Status != vx::kGlPosted || h.TransDate > aRange.ToDate)
             break;
         aHooks.step();
         const int32_t headerNo = h.HeaderNo;
@@ -130,7 +127,7 @@ struct DocumentCheck {
     bool Sheet;  // dated by the month of the sheet
 };
 
-QString moneyOrderKind(char aOrderType)
+QString moneyOrdersOfKind(char aOrderType)
 {
     switch (aOrderType) {
     case motPAYMENT_ORDER: return QStringLiteral("Mokėjimo nurodymų");
@@ -155,7 +152,7 @@ std::vector<DocumentCheck> documentChecks()
         {dbMPTH, keys::MPTH::DateOrderType, QStringLiteral("Tikrinam neužfiksuotus mokėjimo pavedimus ..."),
          [](const void* r) { return static_cast<const MP*>(r)->Date; },
          [](const void* r) { return IsFinalMoneyOrder(static_cast<const MP*>(r)->Status); },
-         [](const void* r) { return moneyOrderKind(static_cast<const MP*>(r)->OrderType); }, false},
+         [](const void* r) { return moneyOrdersOfKind(static_cast<const MP*>(r)->OrderType); }, false},
         {dbINVC, keys::INVC::Date, QStringLiteral("Tikrinam neužfiksuotas sąskaitas ..."),
          [](const void* r) { return static_cast<const INV*>(r)->Date; },
          [](const void* r) { return IsFinalInvoice(static_cast<const INV*>(r)->Mode); },
@@ -194,11 +191,11 @@ TVexaBtrieve* fileOf(const TGLLinkFiles& aFiles, db_type aDb)
 
 void CheckUnpostedEntries(TBtrieve& aGlth, const from_to_date_type& aRange)
 {
-    const StatusDateKey from{kUnposted, aRange.FromDate};
+    const StatusDateKey from{vx::kGlUnposted, aRange.FromDate};
     if (!findGreaterOrEqual(aGlth, keys::GLTH::StatusTransDate, &from, sizeof from))
         return;
     const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(aGlth);
-    if (h.Status == kUnposted && h.TransDate <= aRange.ToDate)
+    if (h.Status == vx::kGlUnposted && h.TransDate <= aRange.ToDate)
         throw EVexadorException(1113, QStringLiteral("ORŽ"), QString::number(PeriodOfDate(h.TransDate)));
 }
 

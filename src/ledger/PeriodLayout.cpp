@@ -15,7 +15,6 @@ namespace vx {
 
 namespace {
 
-constexpr char kPostedStatus = 'I';
 constexpr char kStatusLetters[] = {'v', psACTIVE, psFINISHED, psNEXT_YEAR};
 
 // A date moved aYears on; the end of February becomes the moved year's last February day.
@@ -180,9 +179,9 @@ int32_t countTransactions(TxBtrieve& aHeaders, int32_t aFrom, int32_t aTo)
 bool hasPostedTransaction(TxBtrieve& aHeaders)
 {
     TKeyBuff key{};
-    key[0] = kPostedStatus;
+    key[0] = vx::kGlPosted;
     aHeaders.SearchKey(keys::GLTH::StatusTransDate, key);
-    return aHeaders.IsamOK && key[0] == kPostedStatus;
+    return aHeaders.IsamOK && key[0] == vx::kGlPosted;
 }
 
 void savePeriodDates(period_dates_record_type& aCopy)

@@ -25,7 +25,7 @@
 
 namespace {
 
-const sb_set_type kButtons{bbiPREV, bbiSAVE, bbiNEXT, _bbiEXIT};
+const sb_set_type kPeriodButtons{bbiPREV, bbiSAVE, bbiNEXT, _bbiEXIT};
 const char16_t* const kStatusCaptions[] = {u"Atviras", u"Aktyvus", u"Pabaigtas", u"Sekančių"};
 constexpr int kActiveItem = 1;
 
@@ -40,7 +40,7 @@ QString rowName(const char* prefix, int row, const char* suffix)
 }  // namespace
 
 TPeriodForm::TPeriodForm(QWidget* aOwner)
-    : TLookupForm(aOwner, QStringLiteral("PeriodForm"), kButtons),
+    : TLookupForm(aOwner, QStringLiteral("PeriodForm"), kPeriodButtons),
       layout_(std::make_unique<vx::PeriodLayout>(period_dates_record_type{}))
 {
     setObjectName(QStringLiteral("PeriodForm"));

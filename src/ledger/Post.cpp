@@ -49,8 +49,6 @@ int compareAccountCodes(const code_type& a, const code_type& b)
 
 namespace {
 
-constexpr char kPosted = 'I';
-constexpr char kUnposted = 'N';
 constexpr char kCancelled = 'P';
 constexpr char kReversing = 'v';
 
@@ -158,11 +156,11 @@ void PostRun::CheckFallbackAccount()
     struct {
         code_type Account;
         char Status;
-    } key{fallbackAccountCode(), kUnposted};
+    } key{fallbackAccountCode(), vx::kGlUnposted};
     const code_type closing = codeOf(kClosingJournal);
     for (bool ok = findGreaterOrEqual(gltd, keys::GLTD::AccountStatus, &key, sizeof key); ok; ok = gltd.NextRecord()) {
         const trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
-        if (!sameCode(line.Account, key.Account) || line.Status != kUnposted)
+        if (!sameCode(line.Account, key.Account) || line.Status != vx::kGlUnposted)
             break;
         const int32_t headerNo = line.HeaderNo;
         if (findEqual(glth, keys::GLTH::HeaderNo, &headerNo, sizeof headerNo)
@@ -195,11 +193,11 @@ std::vector<int32_t> PostRun::UnpostedHeaders()
     struct [[gnu::packed]] {
         char Status;
         int32_t TransDate;
-    } key{kUnposted, result_.StartDate};
+    } key{vx::kGlUnposted, result_.StartDate};
 #pragma pack(pop)
     for (bool ok = findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &key, sizeof key); ok; ok = glth.NextRecord()) {
         const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
-        if (h.Status != kUnposted || h.TransDate > result_.EndDate)
+        if (h.Status != vx::kGlUnposted || h.TransDate > result_.EndDate)
             break;
         positions.push_back(glth.Position());
     }
@@ -228,7 +226,7 @@ void PostRun::PostHeader(int32_t aPosition)
     if (!glth.GetDirect(aPosition))
         return;
     gl_trans_header_record_type header = rec<gl_trans_header_record_type>(glth);
-    if (header.Status != kUnposted)
+    if (header.Status != vx::kGlUnposted)
         return;
     const uint8_t q = PeriodOfDate(header.TransDate);
     int32_t newDate = header.TransDate;
@@ -254,13 +252,13 @@ void PostRun::PostHeader(int32_t aPosition)
                 item.Amounts[q - 1] += roundToCents(signedLineAmount(item.Group, bal));
         }
         // ItemOf may have read the chart; the line buffer belongs to the lines' file.
-        rec<trans_detail_record_type>(gltd).Status = kPosted;
+        rec<trans_detail_record_type>(gltd).Status = vx::kGlPosted;
         gltd.UpdateRecord();
     }
     // The lines' loop reads no header, so the header's buffer and position are still this one.
     gl_trans_header_record_type& stored = rec<gl_trans_header_record_type>(glth);
     stored.TransDate = newDate;
-    stored.Status = kPosted;
+    stored.Status = vx::kGlPosted;
     glth.UpdateRecord();
     ++result_.Headers;
     hooks_.step();

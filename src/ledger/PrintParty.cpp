@@ -1,17 +1,11 @@
 #include "ledger/PrintParty.h"
 
 #include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
 #include "data/Utils.h"
 
 namespace vx {
-
-namespace {
-
-// CUST items of a party.
-enum : uint8_t { itemName = 2, itemRegister = 3, itemAddress1 = 6, itemPhone = 9, itemFax = 10, itemVatCode = 27 };
-
-}  // namespace
 
 QString RecordItemText(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
 {
@@ -26,16 +20,16 @@ PrintParty ReadPrintParty(TVexaBtrieve* aCustomers, TVexaBtrieve* aBanks, const 
     PrintParty p;
     if (ReadByCode(aCustomers, keys::CUST::Code, aCode, p.Card)) {
         p.Found = true;
-        p.Name = RecordItemText(*aCustomers, &p.Card, itemName);
-        p.Register = RecordItemText(*aCustomers, &p.Card, itemRegister);
-        p.VatCode = RecordItemText(*aCustomers, &p.Card, itemVatCode);
+        p.Name = RecordItemText(*aCustomers, &p.Card, vx::custName);
+        p.Register = RecordItemText(*aCustomers, &p.Card, vx::custRegister);
+        p.VatCode = RecordItemText(*aCustomers, &p.Card, vx::custVatCode);
         // The field description's item 6 spans all three lines (the address as one text), so
         // the first line is read from the record: a print of it would show the city twice.
         p.Address[0] = TrimRightSpaces(p.Card.Location.Address[0].text());
         for (int i = 1; i < 3; ++i)
-            p.Address[i] = RecordItemText(*aCustomers, &p.Card, uint8_t(itemAddress1 + i));
-        p.Phone = RecordItemText(*aCustomers, &p.Card, itemPhone);
-        p.Fax = RecordItemText(*aCustomers, &p.Card, itemFax);
+            p.Address[i] = RecordItemText(*aCustomers, &p.Card, uint8_t(vx::custAddress + i));
+        p.Phone = RecordItemText(*aCustomers, &p.Card, vx::custPhone);
+        p.Fax = RecordItemText(*aCustomers, &p.Card, vx::custFax);
     } else {
         p.Name = Code2String(aCode);
     }

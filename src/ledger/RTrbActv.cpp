@@ -22,17 +22,6 @@ namespace {
 
 using namespace repbal;
 
-constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
-constexpr TKeyNumber kHeaderNoKey = keys::GLTH::HeaderNo;
-constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
-constexpr std::size_t kCodeBytes = sizeof(code_type::Chars);
-
-char levelOf(const QString& aText, char aEmpty)
-{
-    const QByteArray t = aText.trimmed().toLatin1();
-    return t.isEmpty() ? aEmpty : t[0];
-}
 
 QByteArray keyImage(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff& aKey_)
 {
@@ -42,9 +31,9 @@ QByteArray keyImage(db_type aDb, TKeyNumber aKey, const QString& aText, TKeyBuff
     return image;
 }
 
-class Build {
+class ActivityBuild {
 public:
-    Build(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods, const TurnoverRequest& aRequest,
+    ActivityBuild(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods, const TurnoverRequest& aRequest,
           const RunHooks& aHooks, const std::function<void(const QString&)>& aLoop)
         : files_(aFiles), periods_(aPeriods), request_(aRequest), hooks_(aHooks), loop_(aLoop)
     {
@@ -69,23 +58,23 @@ private:
     void ranges()
     {
         TKeyBuff first{}, last{}, fr{}, to{};
-        files_.Journals->FirstKey(kJournalCodeKey, first);
+        files_.Journals->FirstKey(keys::GLJL::Code, first);
         if (!files_.Journals->IsamOK)
             throw EVexadorException(1020, QStringLiteral("žurnalo"));
-        files_.Journals->LastKey(kJournalCodeKey, last);
-        journals_.From = keyImage(dbGLJL, kJournalCodeKey, request_.FrJournal, fr);
-        journals_.To = keyImage(dbGLJL, kJournalCodeKey, request_.ToJournal, to);
-        journals_.Narrowed = std::memcmp(fr, first, kCodeBytes) != 0 || std::memcmp(to, last, kCodeBytes) != 0;
+        files_.Journals->LastKey(keys::GLJL::Code, last);
+        journals_.From = keyImage(dbGLJL, keys::GLJL::Code, request_.FrJournal, fr);
+        journals_.To = keyImage(dbGLJL, keys::GLJL::Code, request_.ToJournal, to);
+        journals_.Narrowed = std::memcmp(fr, first, code_type::Size) != 0 || std::memcmp(to, last, code_type::Size) != 0;
         t_.FrJournal = request_.FrJournal;
         t_.ToJournal = request_.ToJournal;
         if (!journals_.Narrowed) {
-            Key2String(dbGLJL, kJournalCodeKey, first, t_.FrJournal);
-            Key2String(dbGLJL, kJournalCodeKey, last, t_.ToJournal);
+            Key2String(dbGLJL, keys::GLJL::Code, first, t_.FrJournal);
+            Key2String(dbGLJL, keys::GLJL::Code, last, t_.ToJournal);
         }
         t_.Narrowed = journals_.Narrowed;
 
-        t_.Show.Range.From = keyImage(dbACCT, kAcctCodeKey, request_.FrAcct, frAcct_);
-        t_.Show.Range.To = keyImage(dbACCT, kAcctCodeKey, request_.ToAcct, toAcct_);
+        t_.Show.Range.From = keyImage(dbACCT, keys::ACCT::Code, request_.FrAcct, frAcct_);
+        t_.Show.Range.To = keyImage(dbACCT, keys::ACCT::Code, request_.ToAcct, toAcct_);
         if (t_.Show.Range.To.isEmpty())
             std::memset(toAcct_, 0xFF, sizeof toAcct_);
         t_.Show.Include = request_.Include;
@@ -107,8 +96,8 @@ private:
     void accounts()
     {
         TVexaBtrieve& acct = *files_.Accounts;
-        hooks_.startProgress(RecordsInKeyRange(acct, kAcctCodeKey, frAcct_, toAcct_), QStringLiteral("minutėlę..."));
-        acct.SetKeyNumber(kAcctCodeKey);
+        hooks_.startProgress(RecordsInKeyRange(acct, keys::ACCT::Code, frAcct_, toAcct_), QStringLiteral("minutėlę..."));
+        acct.SetKeyNumber(keys::ACCT::Code);
         std::memcpy(acct.Key(), frAcct_, sizeof frAcct_);
         for (bool found = acct.FindGreaterOrEqualRecord(); found; found = acct.NextRecord()) {
             step();
@@ -124,17 +113,17 @@ private:
     {
         TVexaBtrieve& gltd = *files_.Lines;
         TVexaBtrieve& glth = *files_.Headers;
-        hooks_.startProgress(RecordsInKeyRange(gltd, kLineAccountKey, frAcct_, toAcct_), QStringLiteral("minutėlę..."));
+        hooks_.startProgress(RecordsInKeyRange(gltd, keys::GLTD::Account, frAcct_, toAcct_), QStringLiteral("minutėlę..."));
         gl_trans_header_record_type header{};
         bool haveHeader = false;
-        for (bool found = findGreaterOrEqual(gltd, kLineAccountKey, frAcct_, sizeof frAcct_); found;
+        for (bool found = findGreaterOrEqual(gltd, keys::GLTD::Account, frAcct_, sizeof frAcct_); found;
              found = gltd.NextRecord()) {
             step();
             const auto line = rec<trans_detail_record_type>(gltd);
             if (!t_.Show.Range.To.isEmpty() && accountSortKey(line.Account) > t_.Show.Range.To)
                 break;
             if (!haveHeader || line.HeaderNo != header.HeaderNo) {
-                if (!findEqual(glth, kHeaderNoKey, &line.HeaderNo, sizeof line.HeaderNo))
+                if (!findEqual(glth, keys::GLTH::HeaderNo, &line.HeaderNo, sizeof line.HeaderNo))
                     throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
                 header = rec<gl_trans_header_record_type>(glth);
                 haveHeader = true;
@@ -207,7 +196,7 @@ Turnover buildTurnover(const TrialBalanceFiles& aFiles, const period_dates_recor
                        const TurnoverRequest& aRequest, const RunHooks& aHooks,
                        const std::function<void(const QString&)>& aLoop)
 {
-    return Build(aFiles, aPeriods, aRequest, aHooks, aLoop).run();
+    return ActivityBuild(aFiles, aPeriods, aRequest, aHooks, aLoop).run();
 }
 
 void fillTurnover(const Turnover& aTurnover, const TurnoverRequest& aRequest, TVexaBtrieve& aAccounts,

@@ -49,13 +49,6 @@ QLineEdit* shownEdit(QWidget* aParent, const char* aName)
     return e;
 }
 
-void colour(QWidget* aWidget, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(QPalette::Base, aColour);
-    aWidget->setPalette(p);
-}
-
 }  // namespace
 
 TTrialBalActivityForm::TTrialBalActivityForm(QWidget* aOwner)
@@ -150,8 +143,8 @@ void TTrialBalActivityForm::eLevelChange()
 {
     const bool bad = eToLevel->text() < eFrLevel->text();
     const QColor c = bad ? kDateErrorColor : QApplication::palette().base().color();
-    colour(eFrLevel, c);
-    colour(eToLevel, c);
+    vx::setBaseColour(eFrLevel, c);
+    vx::setBaseColour(eToLevel, c);
     if (QToolButton* print = Button(bbiPRINT))
         print->setEnabled(!bad);
 }

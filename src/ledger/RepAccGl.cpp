@@ -20,7 +20,6 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 constexpr int kColumns = 8;
 
 const QString kUnderline = QStringLiteral("______________");
@@ -31,7 +30,7 @@ void forAccountRange(TVexaBtrieve& aAccounts, const QString& aFrom, const QStrin
 {
     const code_type from = codeOfText(aFrom);
     const QByteArray to = Code2SortString(codeOfText(aTo));
-    if (!findEqual(aAccounts, kAccountCodeKey, from.Chars, sizeof from.Chars))
+    if (!findEqual(aAccounts, keys::ACCT::Code, from.Chars, sizeof from.Chars))
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), aFrom);
     do {
         const auto a = rec<account_record_type>(aAccounts);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr TKeyNumber kAccountCodeKey = keys::ACCT::Code;
 
 const bool glAcctJrnFormRegistered =
     registerDialogClass<TGlAcctJrnForm>(QStringLiteral("TGlAcctJrnForm"), {.SingleInstance = true, .ShowAtOnce = true});
@@ -123,7 +122,7 @@ bool TGlAcctJrnForm::isDetailAccount(const QString& aCode) const
 {
     const code_type code = vx::codeOfText(aCode);
     TVexaBtrieve& accounts = *Btr(dbACCT);
-    return vx::findEqual(accounts, kAccountCodeKey, code.Chars, sizeof code.Chars) &&
+    return vx::findEqual(accounts, keys::ACCT::Code, code.Chars, sizeof code.Chars) &&
            vx::rec<account_record_type>(accounts).AccType == 'D';
 }
 

@@ -40,18 +40,13 @@ namespace {
 
 using namespace repbal;
 
-constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kHeaderNoKey = keys::GLTH::HeaderNo;
-constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
-constexpr uint8_t kAcctCodeItem = 1;
-constexpr uint8_t kAcctNameItem = 2;
 constexpr uint8_t kAcctParentItem = 4;
 
 QByteArray keyImage(const QString& aText, TKeyBuff& aKey)
 {
-    String2Key(dbACCT, kAcctCodeKey, aText, aKey);
+    String2Key(dbACCT, keys::ACCT::Code, aText, aKey);
     QByteArray image;
-    Key2SortString(dbACCT, kAcctCodeKey, aKey, image);
+    Key2SortString(dbACCT, keys::ACCT::Code, aKey, image);
     return image;
 }
 
@@ -153,9 +148,9 @@ QSet<QByteArray> settingsAccounts()
     return codes;
 }
 
-class Build {
+class ChartBuild {
 public:
-    Build(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods, const ChartRequest& aRequest,
+    ChartBuild(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods, const ChartRequest& aRequest,
           const ChartHooks& aHooks)
         : files_(aFiles), request_(aRequest), hooks_(aHooks), balance_(aRequest.Balance && aRequest.BalDate > 0),
           posted_{1, postedPeriods(aPeriods, aRequest.BalDate, aRequest.BalDate).To}
@@ -195,8 +190,8 @@ private:
     void accounts()
     {
         TVexaBtrieve& acct = *files_.Accounts;
-        hooks_.Run.startProgress(RecordsInKeyRange(acct, kAcctCodeKey, from_, to_), QStringLiteral("minutėlę..."));
-        acct.SetKeyNumber(kAcctCodeKey);
+        hooks_.Run.startProgress(RecordsInKeyRange(acct, keys::ACCT::Code, from_, to_), QStringLiteral("minutėlę..."));
+        acct.SetKeyNumber(keys::ACCT::Code);
         std::memcpy(acct.Key(), from_, sizeof from_);
         for (bool found = acct.FindGreaterOrEqualRecord(); found; found = acct.NextRecord()) {
             step();
@@ -215,18 +210,18 @@ private:
     {
         TVexaBtrieve& gltd = *files_.Lines;
         TVexaBtrieve& glth = *files_.Headers;
-        hooks_.Run.startProgress(RecordsInKeyRange(gltd, kLineAccountKey, from_, to_), QStringLiteral("minutėlę..."));
+        hooks_.Run.startProgress(RecordsInKeyRange(gltd, keys::GLTD::Account, from_, to_), QStringLiteral("minutėlę..."));
         const BalanceVariant variant = trialBalanceVariant();
         gl_trans_header_record_type header{};
         bool haveHeader = false;
-        for (bool found = findGreaterOrEqual(gltd, kLineAccountKey, from_, sizeof from_); found;
+        for (bool found = findGreaterOrEqual(gltd, keys::GLTD::Account, from_, sizeof from_); found;
              found = gltd.NextRecord()) {
             step();
             const auto line = rec<trans_detail_record_type>(gltd);
             if (!range_.To.isEmpty() && accountSortKey(line.Account) > range_.To)
                 break;
             if (!haveHeader || line.HeaderNo != header.HeaderNo) {
-                if (!findEqual(glth, kHeaderNoKey, &line.HeaderNo, sizeof line.HeaderNo))
+                if (!findEqual(glth, keys::GLTH::HeaderNo, &line.HeaderNo, sizeof line.HeaderNo))
                     throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
                 header = rec<gl_trans_header_record_type>(glth);
                 haveHeader = true;
@@ -326,12 +321,12 @@ ChartRequest chartDefaults(const TrialBalanceFiles& aFiles, int32_t aToday)
 {
     ChartRequest r;
     TKeyBuff key{};
-    aFiles.Accounts->FirstKey(kAcctCodeKey, key);
+    aFiles.Accounts->FirstKey(keys::ACCT::Code, key);
     if (!aFiles.Accounts->IsamOK)
         throw EVexadorException(1020, QStringLiteral("sąskaitų plano"));
-    Key2String(dbACCT, kAcctCodeKey, key, r.FrAcct);
-    aFiles.Accounts->LastKey(kAcctCodeKey, key);
-    Key2String(dbACCT, kAcctCodeKey, key, r.ToAcct);
+    Key2String(dbACCT, keys::ACCT::Code, key, r.FrAcct);
+    aFiles.Accounts->LastKey(keys::ACCT::Code, key);
+    Key2String(dbACCT, keys::ACCT::Code, key, r.ToAcct);
     r.BalDate = aToday;
     TVexaBtrieve& glth = *aFiles.Headers;
     glth.SetKeyNumber(keys::GLTH::TransDate);
@@ -343,7 +338,7 @@ ChartRequest chartDefaults(const TrialBalanceFiles& aFiles, int32_t aToday)
 Chart buildChart(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods,
                  const ChartRequest& aRequest, const ChartHooks& aHooks)
 {
-    return Build(aFiles, aPeriods, aRequest, aHooks).run();
+    return ChartBuild(aFiles, aPeriods, aRequest, aHooks).run();
 }
 
 int fillChart(const Chart& aChart, const ChartRequest& aRequest, TVexaBtrieve& aAccounts, TReportGrids& aGrids,
@@ -391,9 +386,9 @@ int fillChart(const Chart& aChart, const ChartRequest& aRequest, TVexaBtrieve& a
         if (a.Level > toLevel)
             continue;
         QStringList cells(kCols, QString());
-        Data2String(aAccounts, &a, kAcctCodeItem, cells[1]);
+        Data2String(aAccounts, &a, vx::acctCode, cells[1]);
         cells[2] = Code2String(a.SAFTAccount);
-        Data2String(aAccounts, &a, kAcctNameItem, cells[3]);
+        Data2String(aAccounts, &a, vx::acctName, cells[3]);
         cells[4] = groupText(a.Group);
         cells[5] = QString(QLatin1Char(a.Level));
         cells[6] = a.AccType == 'D' ? QStringLiteral("Detalinė") : QStringLiteral("Suminė");

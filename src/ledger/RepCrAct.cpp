@@ -28,18 +28,15 @@ namespace {
 
 using repbal::IncludeRows;
 
-constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kStatusDateKey = keys::GLTH::StatusTransDate;
-constexpr TKeyNumber kLineHeaderKey = keys::GLTD::HeaderNo;
-constexpr int kColumns = 5;  // the row marker, account, description, debit, credit
+constexpr int kCrossColumns = 5;  // the row marker, account, description, debit, credit
 constexpr int kLabelWidth = 65;
 
 QByteArray accountImage(const QString& aText)
 {
     TKeyBuff key{};
-    String2Key(dbACCT, kAcctCodeKey, aText, key);
+    String2Key(dbACCT, keys::ACCT::Code, aText, key);
     QByteArray image;
-    Key2SortString(dbACCT, kAcctCodeKey, key, image);
+    Key2SortString(dbACCT, keys::ACCT::Code, key, image);
     return image;
 }
 
@@ -66,12 +63,12 @@ void seekStatusDate(TVexaBtrieve& aHeaders, char aStatus, int32_t aDate)
     probe.Status = aStatus;
     probe.TransDate = aDate;
     TKeyBuff key{};
-    Record2Key(dbGLTH, &probe, kStatusDateKey, key);
-    aHeaders.SetKeyNumber(kStatusDateKey);
+    Record2Key(dbGLTH, &probe, keys::GLTH::StatusTransDate, key);
+    aHeaders.SetKeyNumber(keys::GLTH::StatusTransDate);
     std::memcpy(aHeaders.Key(), key, sizeof key);
 }
 
-QStringList emptyRow() { return QStringList(kColumns, QString()); }
+QStringList emptyRow() { return QStringList(kCrossColumns, QString()); }
 
 QStringList amountRow(const QString& aLabel, const QString& aDr, const QString& aCr)
 {
@@ -82,9 +79,9 @@ QStringList amountRow(const QString& aLabel, const QString& aDr, const QString& 
     return r;
 }
 
-class Build {
+class CrossBuild {
 public:
-    Build(const CrossActivityFiles& aFiles, const period_dates_record_type& aPeriods,
+    CrossBuild(const CrossActivityFiles& aFiles, const period_dates_record_type& aPeriods,
           const CrossActivityRequest& aRequest, const CrossActivityScope& aScope, TReportGrids& aGrids,
           const RunHooks& aHooks)
         : files_(aFiles), request_(aRequest), scope_(aScope), grids_(aGrids), body_(aGrids.sgReportLines),
@@ -153,7 +150,7 @@ private:
 
     void pageHeader()
     {
-        repbal::startBalanceGrids(grids_, kColumns, 2, 3);
+        repbal::startBalanceGrids(grids_, kCrossColumns, 2, 3);
         grids_.sgHeader.setCell(1, 0, QStringLiteral("TEXT"));
         grids_.sgNewPage.appendRow({QString(), QStringLiteral(" Sąskaita"), QStringLiteral("Aprašymas"),
                                     QStringLiteral("Debetai"), QStringLiteral("Kreditai")});
@@ -196,8 +193,8 @@ private:
             return;
         TVexaBtrieve& acct = *files_.Accounts;
         TKeyBuff from{};
-        String2Key(dbACCT, kAcctCodeKey, request_.FrAcct, from);
-        for (bool found = findGreaterOrEqual(acct, kAcctCodeKey, from, sizeof from); found; found = acct.NextRecord()) {
+        String2Key(dbACCT, keys::ACCT::Code, request_.FrAcct, from);
+        for (bool found = findGreaterOrEqual(acct, keys::ACCT::Code, from, sizeof from); found; found = acct.NextRecord()) {
             step();
             const auto& a = rec<account_record_type>(acct);
             const QByteArray image = repbal::accountSortKey(a.Code);
@@ -216,7 +213,7 @@ private:
         bool higher = true;
         for (char level = '2'; level <= '9' && higher; ++level) {
             higher = false;
-            acct.SetKeyNumber(kAcctCodeKey);
+            acct.SetKeyNumber(keys::ACCT::Code);
             for (bool found = acct.FirstRecord(); found; found = acct.NextRecord()) {
                 step();
                 const auto& a = rec<account_record_type>(acct);
@@ -257,7 +254,7 @@ private:
     void readLines(int32_t aHeaderNo)
     {
         TVexaBtrieve& gltd = *files_.Lines;
-        for (bool found = findGreaterOrEqual(gltd, kLineHeaderKey, &aHeaderNo, sizeof aHeaderNo); found;
+        for (bool found = findGreaterOrEqual(gltd, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo); found;
              found = gltd.NextRecord()) {
             const auto& line = rec<trans_detail_record_type>(gltd);
             if (line.HeaderNo != aHeaderNo)
@@ -534,7 +531,7 @@ int buildCrossActivity(const CrossActivityFiles& aFiles, const period_dates_reco
                        const CrossActivityRequest& aRequest, const CrossActivityScope& aScope, TReportGrids& aGrids,
                        const RunHooks& aHooks)
 {
-    return Build(aFiles, aPeriods, aRequest, aScope, aGrids, aHooks).run();
+    return CrossBuild(aFiles, aPeriods, aRequest, aScope, aGrids, aHooks).run();
 }
 
 }  // namespace vx

@@ -26,13 +26,6 @@ namespace {
 const bool glCrossActivityFormRegistered =
     registerDialogClass<TGlCrossActivityForm>(QStringLiteral("TGlCrossActivityForm"), {.ShowAtOnce = true});
 
-TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
-{
-    TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), aHint);
-    e->LeftButton()->setProperty("ImageIndex", 0);
-    return e;
-}
-
 }  // namespace
 
 TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
@@ -43,11 +36,11 @@ TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
     const vx::CrossActivityRequest d =
         vx::crossActivityDefaults({Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)}, PeriodDates, TodayDate);
 
-    elFrAcct = rangeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
-    elToAcct = rangeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
-    elFrPty = rangeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
-    elToPty = rangeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
-    elExcl = rangeEdit(GroupBox1, "elExcl", QStringLiteral("Neįtraukti korespondencijų"));
+    elFrAcct = vx::rangeCodeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = vx::rangeCodeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrPty = vx::rangeCodeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = vx::rangeCodeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    elExcl = vx::rangeCodeEdit(GroupBox1, "elExcl", QStringLiteral("Neįtraukti korespondencijų"));
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);

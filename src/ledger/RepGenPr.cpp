@@ -55,7 +55,6 @@ QString formulaOverCells(const QString& aFormula)
 
 namespace {
 
-constexpr int kVariables = 6;
 
 // Which side an unposted line adds to: the debit sense for K T b d (K unlike its posted
 // amounts), the credit sense for N P l.
@@ -74,7 +73,7 @@ int unpostedSign(char aGroup)
 }
 
 struct Variables {
-    int64_t V[kVariables][2] = {};
+    int64_t V[kReportVariables][2] = {};
 };
 
 class Run {
@@ -336,7 +335,7 @@ private:
     // action applies (a variable line reads its variable as it stands then).
     void runActions(const report_line_record_type& aLine, const std::function<int64_t(int aValue)>& aValue)
     {
-        for (int v = 0; v < kVariables; ++v) {
+        for (int v = 0; v < kReportVariables; ++v) {
             const char action = aLine.ActionOnVars[v];
             for (int k = twoPeriods() ? 0 : 1; k < 2; ++k) {
                 switch (action) {
@@ -357,7 +356,7 @@ private:
     FormulaValue evaluate(const QString& aText, int aValue) const
     {
         const FormulaCellsScope cells;
-        for (int v = 0; v < kVariables; ++v)
+        for (int v = 0; v < kReportVariables; ++v)
             SetFormulaCell(1, v, static_cast<double>(vars_.V[v][aValue]) / 100);
         FormulaValue f;
         f.R = EvaluateFormula(String2Kbl(aText));
@@ -406,7 +405,7 @@ private:
             break;
         }
         case ltVARIABLE: {
-            const int x = std::min<int>(aLine.vName, kVariables - 1);
+            const int x = std::min<int>(aLine.vName, kReportVariables - 1);
             runActions(aLine, [this, x](int k) { return vars_.V[x][k]; });
             if (!printsValue(aLine.PrintOption) && !(aLine.PrintOption == proNON_ZERO && vars_.V[x][1] != 0))
                 return;

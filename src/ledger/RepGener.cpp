@@ -30,8 +30,7 @@ namespace {
 constexpr int kDataWidth = 10;
 constexpr int kDescrWidth = 33;
 constexpr int kCodeWidth = 8;
-constexpr int kVariables = 6;
-constexpr int kUnderline = 12;
+constexpr int kUnderlineWidth = 12;
 
 QString fit(const QString& aText, int aWidth) { return aText.left(aWidth).leftJustified(aWidth, QLatin1Char(' ')); }
 
@@ -53,7 +52,7 @@ QString repeated(char aChar, int aCount)
 QString actionCells(const report_line_record_type& aLine, bool aShown)
 {
     QString cells;
-    for (int v = 0; v < kVariables; ++v) {
+    for (int v = 0; v < kReportVariables; ++v) {
         const char action = aLine.ActionOnVars[v];
         if (!aShown || action == 0)
             cells += QStringLiteral("|   ");
@@ -209,7 +208,7 @@ QString lineListRow(const report_header_record_type& aHeader, const report_line_
         break;
     case ltULINE:
         data = QStringLiteral("Pabraukti");
-        descr = repeated(aLine.lChar, kUnderline);
+        descr = repeated(aLine.lChar, kUnderlineWidth);
         code = QStringLiteral("Taip");
         actions = false;
         break;
@@ -299,7 +298,7 @@ bool gridRow(const report_header_record_type& aHeader, const report_line_record_
         for (int k = 1; k < c; ++k)
             aRow[k] = repeated(aLine.rChar, aLine.rCount);
         return true;
-    case ltULINE: inGroups(printColumn(aHeader, aLine), repeated(aLine.lChar, kUnderline)); return true;
+    case ltULINE: inGroups(printColumn(aHeader, aLine), repeated(aLine.lChar, kUnderlineWidth)); return true;
     case ltNEW_PAGE: aRow[0] = QStringLiteral("mNewPage"); return true;
     case ltACCOUNT:
     case ltVARIABLE:
@@ -412,8 +411,6 @@ QByteArray lineKey(const code_type& aCode, uint16_t aLineNo)
     return key;
 }
 
-bool sameCode(const code_type& a, const code_type& b) { return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0; }
-
 bool findLineByNo(TBtrieve& aLines, int32_t aNo)
 {
     aLines.SetKeyNumber(keys::RPLN::No);
@@ -432,7 +429,7 @@ void LoadReportLines(TBtrieve& aLines, const code_type& aCode, TReportLineCollec
     std::memcpy(aLines.Key(), key.constData(), size_t(key.size()));
     for (bool ok = aLines.FindGreaterOrEqualRecord(); ok; ok = aLines.NextRecord()) {
         const auto& stored = *static_cast<const report_line_record_type*>(aLines.Data());
-        if (!sameCode(stored.Code, aCode))
+        if (!vx::sameBytes(stored.Code, aCode))
             break;
         auto item = std::make_unique<report_line_class_type>();
         item->Line = stored;

@@ -43,6 +43,9 @@ public:
 
 namespace vx {
 
+// A report form holds the variables A to F.
+inline constexpr int kReportVariables = 6;
+
 // The line list has four header rows before the first line's row.
 inline constexpr int kLineListHeaderRows = 4;
 

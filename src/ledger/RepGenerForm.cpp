@@ -42,7 +42,6 @@ namespace {
 
 const bool repGeneratorFormRegistered = registerDialogClass<TRepGeneratorForm>(QStringLiteral("TRepGeneratorForm"));
 
-const QColor kErrorColour(0xFA, 0xE0, 0xE0);  // 0xE0E0FA as the system writes it (blue, green, red)
 
 const QStringList kPrintItems{QStringLiteral("Taip"), QStringLiteral("Ne"), QStringLiteral("<>0"), QStringLiteral("1"),
                               QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
@@ -1063,7 +1062,7 @@ void TRepGeneratorForm::acc_eNoChange()
         acc_eDescr->setText(static_cast<const account_record_type*>(accounts->Data())->Name.text());
         pal = QPalette();
     } else {
-        pal.setColor(QPalette::Base, kErrorColour);
+        pal.setColor(QPalette::Base, vx::kErrorColour);
     }
     acc_elNo->setPalette(pal);
 }

@@ -24,13 +24,6 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
-constexpr TKeyNumber kHeaderNoKey = keys::GLTH::HeaderNo;
-constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
-constexpr std::size_t kCodeBytes = sizeof(code_type::Chars);
-constexpr uint8_t kAcctCodeItem = 1;
-constexpr uint8_t kAcctNameItem = 2;
 
 QByteArray keyImage(db_type aDb, TKeyNumber aKey, const QString& aText)
 {
@@ -80,16 +73,17 @@ struct Layout {
     }
 };
 
-class Build {
+class AccountActivityBuild {
 public:
-    Build(const GlActivityFiles& aFiles, const period_dates_record_type& aPeriods, const GlActivityRequest& aRequest,
-          const GlActivityScope& aScope, TReportGrids& aGrids, const RunHooks& aHooks)
+    AccountActivityBuild(const GlActivityFiles& aFiles, const period_dates_record_type& aPeriods,
+                         const GlActivityRequest& aRequest, const GlActivityScope& aScope, TReportGrids& aGrids,
+                         const RunHooks& aHooks)
         : files_(aFiles), request_(aRequest), scope_(aScope), grids_(aGrids), body_(aGrids.sgReportLines),
           hooks_(aHooks), layout_(aRequest), lines_(aRequest.SortBy),
           posted_(repbal::postedPeriods(aPeriods, aScope.From, aScope.To)),
           journals_(journalBounds(aScope.FrJournal, aScope.ToJournal)),
           properties_(propertyBounds(aRequest.FrPty, aRequest.ToPty)),
-          accounts_{keyImage(dbACCT, kAcctCodeKey, aRequest.FrAcct), keyImage(dbACCT, kAcctCodeKey, aRequest.ToAcct)}
+          accounts_{keyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct), keyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)}
     {
     }
 
@@ -175,8 +169,8 @@ private:
     {
         TVexaBtrieve& acct = *files_.Accounts;
         TKeyBuff from{};
-        String2Key(dbACCT, kAcctCodeKey, request_.FrAcct, from);
-        acct.SetKeyNumber(kAcctCodeKey);
+        String2Key(dbACCT, keys::ACCT::Code, request_.FrAcct, from);
+        acct.SetKeyNumber(keys::ACCT::Code);
         std::memcpy(acct.Key(), from, sizeof from);
         for (bool found = acct.FindGreaterOrEqualRecord(); found; found = acct.NextRecord()) {
             const auto a = rec<account_record_type>(acct);
@@ -193,11 +187,11 @@ private:
         if (haveHeader_ && header_.HeaderNo == aHeaderNo)
             return header_;
         TVexaBtrieve& glth = *files_.Headers;
-        if (!findEqual(glth, kHeaderNoKey, &aHeaderNo, sizeof aHeaderNo)) {
+        if (!findEqual(glth, keys::GLTH::HeaderNo, &aHeaderNo, sizeof aHeaderNo)) {
             TKeyBuff key{};
             std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
             QString number;
-            Key2String(dbGLTH, kHeaderNoKey, key, number);
+            Key2String(dbGLTH, keys::GLTH::HeaderNo, key, number);
             throw EVexadorException(1052, QStringLiteral("Įrašo #"), number);
         }
         header_ = rec<gl_trans_header_record_type>(glth);
@@ -237,7 +231,7 @@ private:
 
         TVexaBtrieve& gltd = *files_.Lines;
         const QByteArray code = KblUpperCase(aAccount.Code.raw());
-        for (bool found = findGreaterOrEqual(gltd, kLineAccountKey, aAccount.Code.Chars, kCodeBytes); found;
+        for (bool found = findGreaterOrEqual(gltd, keys::GLTD::Account, aAccount.Code.Chars, code_type::Size); found;
              found = gltd.NextRecord()) {
             const auto line = rec<trans_detail_record_type>(gltd);
             if (KblUpperCase(line.Account.raw()) != code)
@@ -364,8 +358,8 @@ private:
     void write(const account_record_type& aAccount, DrCr aOpening, const DrCr& aTurnover)
     {
         QString code, name;
-        Data2String(*files_.Accounts, &aAccount, kAcctCodeItem, code);
-        Data2String(*files_.Accounts, &aAccount, kAcctNameItem, name);
+        Data2String(*files_.Accounts, &aAccount, vx::acctCode, code);
+        Data2String(*files_.Accounts, &aAccount, vx::acctName, name);
         NetDrCr(aOpening);
         QString dr, cr;
         DrCr2Strings(aOpening, aAccount.Group, dr, cr);
@@ -490,8 +484,8 @@ void walkRange(TVexaBtrieve& aAccounts, const QString& aFrom, const LedgerBounds
                const std::function<bool(const account_record_type&)>& aVisit)
 {
     TKeyBuff from{};
-    String2Key(dbACCT, kAcctCodeKey, aFrom, from);
-    aAccounts.SetKeyNumber(kAcctCodeKey);
+    String2Key(dbACCT, keys::ACCT::Code, aFrom, from);
+    aAccounts.SetKeyNumber(keys::ACCT::Code);
     std::memcpy(aAccounts.Key(), from, sizeof from);
     for (bool found = aAccounts.FindGreaterOrEqualRecord(); found; found = aAccounts.NextRecord()) {
         const auto& a = rec<account_record_type>(aAccounts);
@@ -548,13 +542,13 @@ GlActivityScope glActivityScope(const LedgerReportFiles& aFiles, const period_da
 {
     GlActivityScope s{aRequest.From, aRequest.To, false, aRequest.FrJournal, aRequest.ToJournal};
     TKeyBuff first{}, last{}, fr{}, to{};
-    aFiles.Journals->FirstKey(kJournalCodeKey, first);
+    aFiles.Journals->FirstKey(keys::GLJL::Code, first);
     if (!aFiles.Journals->IsamOK)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
-    aFiles.Journals->LastKey(kJournalCodeKey, last);
-    String2Key(dbGLJL, kJournalCodeKey, aRequest.FrJournal, fr);
-    String2Key(dbGLJL, kJournalCodeKey, aRequest.ToJournal, to);
-    s.Narrowed = std::memcmp(fr, first, kCodeBytes) != 0 || std::memcmp(to, last, kCodeBytes) != 0;
+    aFiles.Journals->LastKey(keys::GLJL::Code, last);
+    String2Key(dbGLJL, keys::GLJL::Code, aRequest.FrJournal, fr);
+    String2Key(dbGLJL, keys::GLJL::Code, aRequest.ToJournal, to);
+    s.Narrowed = std::memcmp(fr, first, code_type::Size) != 0 || std::memcmp(to, last, code_type::Size) != 0;
 
     // Posted amounts exist per period only: a date inside a period that holds them for an
     // account of the range goes to the period's bound.
@@ -565,8 +559,8 @@ GlActivityScope glActivityScope(const LedgerReportFiles& aFiles, const period_da
         periodBounds(aPeriods, uint8_t(p1), b1, e1);
     if (p2 != 0)
         periodBounds(aPeriods, uint8_t(p2), b2, e2);
-    const LedgerBounds range{keyImage(dbACCT, kAcctCodeKey, aRequest.FrAcct),
-                             keyImage(dbACCT, kAcctCodeKey, aRequest.ToAcct)};
+    const LedgerBounds range{keyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct),
+                             keyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)};
     TVexaBtrieve& accounts = *aFiles.Accounts;
     bool moved = false;
     auto fromOpen = [&] { return p1 != 0 && s.From != b1; };
@@ -604,8 +598,8 @@ GlActivityScope glActivityScope(const LedgerReportFiles& aFiles, const period_da
     if (moved)
         s.Narrowed = false;
     if (!s.Narrowed) {
-        Key2String(dbGLJL, kJournalCodeKey, first, s.FrJournal);
-        Key2String(dbGLJL, kJournalCodeKey, last, s.ToJournal);
+        Key2String(dbGLJL, keys::GLJL::Code, first, s.FrJournal);
+        Key2String(dbGLJL, keys::GLJL::Code, last, s.ToJournal);
     }
     return s;
 }
@@ -614,7 +608,7 @@ GlActivity buildGlActivity(const GlActivityFiles& aFiles, const period_dates_rec
                            const GlActivityRequest& aRequest, const GlActivityScope& aScope, TReportGrids& aGrids,
                            const RunHooks& aHooks)
 {
-    return Build(aFiles, aPeriods, aRequest, aScope, aGrids, aHooks).run();
+    return AccountActivityBuild(aFiles, aPeriods, aRequest, aScope, aGrids, aHooks).run();
 }
 
 }  // namespace vx

@@ -33,13 +33,6 @@ namespace {
 const bool glActivityFormRegistered =
     registerDialogClass<TGlActivityForm>(QStringLiteral("TGlActivityForm"), {.ShowAtOnce = true});
 
-TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, const QString& aHint)
-{
-    TLookupEdit* e = vx::codeEdit(aParent, QLatin1String(aName), aHint);
-    e->LeftButton()->setProperty("ImageIndex", 0);
-    return e;
-}
-
 bool yes(const QButtonGroup* aGroup) { return aGroup->checkedId() == 1; }
 
 }  // namespace
@@ -62,12 +55,12 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     layout->addWidget(GroupBox1, 1);
     auto* fields = new QFormLayout(GroupBox1);
-    elFrAcct = rangeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
-    elToAcct = rangeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
-    elFrJournal = rangeEdit(GroupBox1, "elFrJournal", QStringLiteral("Nuo žurnalo"));
-    elToJournal = rangeEdit(GroupBox1, "elToJournal", QStringLiteral("Iki žurnalo"));
-    elFrPty = rangeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
-    elToPty = rangeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
+    elFrAcct = vx::rangeCodeEdit(GroupBox1, "elFrAcct", QStringLiteral("Nuo sąskaitos"));
+    elToAcct = vx::rangeCodeEdit(GroupBox1, "elToAcct", QStringLiteral("Iki sąskaitos"));
+    elFrJournal = vx::rangeCodeEdit(GroupBox1, "elFrJournal", QStringLiteral("Nuo žurnalo"));
+    elToJournal = vx::rangeCodeEdit(GroupBox1, "elToJournal", QStringLiteral("Iki žurnalo"));
+    elFrPty = vx::rangeCodeEdit(GroupBox1, "elFrPty", QStringLiteral("Nuo požymio"));
+    elToPty = vx::rangeCodeEdit(GroupBox1, "elToPty", QStringLiteral("Iki požymio"));
     auto* frImage = new QLabel(GroupBox1);
     frImage->setObjectName(QStringLiteral("frImage"));
     auto* toImage = new QLabel(GroupBox1);

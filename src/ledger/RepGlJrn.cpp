@@ -18,12 +18,7 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
-constexpr TKeyNumber kHeaderJournalKey = keys::GLTH::Journal;  // journal, then storing order
-constexpr TKeyNumber kHeaderDateKey = keys::GLTH::TransDate;
-constexpr TKeyNumber kHeaderJournalDateKey = keys::GLTH::JournalTransDate;
-constexpr TKeyNumber kHeaderPropertyKey = keys::GLTH::ProprtyTransDate;
-constexpr int kColumns = 9;
+constexpr int kJournalColumns = 9;
 
 const QStringList& separatorRow()
 {
@@ -40,16 +35,7 @@ void writeColumns(TReportGrids& g)
          QStringLiteral("Debetai"), QStringLiteral("Kreditai"), QStringLiteral("Perk."), QStringLiteral("Tipas")},
         {QString(), dashes(10), dashes(9), dashes(8), dashes(40), dashes(12), dashes(12), dashes(5), dashes(8)},
     };
-    startJournalGrids(g, kColumns, pageHeader);
-}
-
-QString modeText(char aMode)
-{
-    if (aMode == 'P')
-        return QStringLiteral("Panaikintas");
-    if (aMode == 'v')
-        return QStringLiteral("Išvirskščias");
-    return {};
+    startJournalGrids(g, kJournalColumns, pageHeader);
 }
 
 void writeTitle(TReportGrids& g, const GeneralJournalRequest& r)
@@ -78,7 +64,7 @@ void writeTitle(TReportGrids& g, const GeneralJournalRequest& r)
 LedgerCodeRange journalCodeRange(TVexaBtrieve& aJournals)
 {
     LedgerCodeRange r;
-    aJournals.SetKeyNumber(kJournalCodeKey);
+    aJournals.SetKeyNumber(keys::GLJL::Code);
     if (aJournals.FirstRecord())
         r.First = rec<gl_journal_record_type>(aJournals).Code.text().trimmed();
     if (aJournals.LastRecord())
@@ -89,7 +75,7 @@ LedgerCodeRange journalCodeRange(TVexaBtrieve& aJournals)
 LedgerCodeRange propertyCodeRange(TVexaBtrieve& aHeaders)
 {
     LedgerCodeRange r;
-    aHeaders.SetKeyNumber(kHeaderPropertyKey);
+    aHeaders.SetKeyNumber(keys::GLTH::ProprtyTransDate);
     if (aHeaders.FirstRecord())
         r.First = rec<gl_trans_header_record_type>(aHeaders).Proprty.text().trimmed();
     if (aHeaders.LastRecord())
@@ -147,7 +133,7 @@ int buildGeneralJournal(const LedgerReportFiles& aFiles, const GeneralJournalReq
         if (h.TransDate < r.FromDate || h.TransDate > r.ToDate || !journals.holds(Code2SortString(h.Journal)) ||
             !properties.holds(Code2SortString(h.Proprty)))
             continue;
-        const QString mode = modeText(h.Mode);
+        const QString mode = glModeText(h.Mode);
         appendHeaderRows(body, h, {QString(), QString(), h.Status == 'I' ? QStringLiteral("Taip") : QString(), mode});
         DrCr sum;
         for (const LedgerLine& l : lines.of(h.HeaderNo, QStringLiteral("Sąskaita"))) {
@@ -181,7 +167,7 @@ void markJournalsPrinted(TVexaBtrieve& aJournals, const period_dates_record_type
     const QByteArray to = Code2SortString(codeOfText(aToJournal));
     const code_type from = codeOfText(aFromJournal);
     const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aJournals);
-    for (bool found = findEqual(aJournals, kJournalCodeKey, from.Chars, sizeof from.Chars); found;
+    for (bool found = findEqual(aJournals, keys::GLJL::Code, from.Chars, sizeof from.Chars); found;
          found = aJournals.NextRecord()) {
         auto& j = rec<gl_journal_record_type>(aJournals);
         if (Code2SortString(j.Code) > to)

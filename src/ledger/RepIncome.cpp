@@ -24,7 +24,7 @@ using namespace repbal;
 using IncomeRow = account_income_class_type;
 using IncomeRows = BalanceRows<IncomeRow>;
 
-const QString kRule = QStringLiteral("------------");
+const QString kIncomeRule = QStringLiteral("------------");
 
 bool isIncomeGroup(char aGroup) { return aGroup == 'P' || aGroup == 'd'; }
 
@@ -279,17 +279,17 @@ struct Income {
         const auto income = block('P', {});
         const bool totalsShown = !request.ByJournals || income.first != 0 || income.second != 0;
         if (totalsShown) {
-            rule(kRule);
+            rule(kIncomeRule);
             total(QStringLiteral("Pajamos, iš viso"), income.first, income.second);
         }
         const auto expense = block('d', [&] {
             if (totalsShown)
-                rule(kRule);
+                rule(kIncomeRule);
         });
-        rule(kRule);
+        rule(kIncomeRule);
         total(QStringLiteral("Sąnaudos, iš viso"), expense.first, expense.second);
         if (totalsShown) {
-            rule(kRule);
+            rule(kIncomeRule);
             total(QStringLiteral("GRYNASIS PELNAS"), income.first - expense.first, income.second - expense.second);
             rule(QStringLiteral("============"));
         }

@@ -46,11 +46,6 @@ namespace {
 using namespace repbal;
 
 // The keys of the reads below.
-constexpr TKeyNumber kAcctCodeKey = keys::ACCT::Code;
-constexpr TKeyNumber kJournalCodeKey = keys::GLJL::Code;
-constexpr TKeyNumber kLineAccountKey = keys::GLTD::Account;
-constexpr TKeyNumber kAcctCodeEngineKey = keys::ACCT::Code;
-constexpr TKeyNumber kHeaderDateEngineKey = keys::GLTH::TransDate;
 constexpr int64_t kOneCent = 100;
 const char kOpeningDifferenceAccount[] = "3985";
 
@@ -81,7 +76,7 @@ void runWrite(const TrialBalanceHooks& aHooks, TVexaBtrieve& aFile, const std::f
     aFile.EndTransaction();
 }
 
-struct Build {
+struct TrialBalanceBuild {
     const TrialBalanceFiles& files;
     const period_dates_record_type& periods;
     const TrialBalanceRequest& request;
@@ -111,8 +106,8 @@ struct Build {
     {
         JournalRange range = journalRange(*files.Journals, request.FrJournal, request.ToJournal);
 
-        result.Show.Range.From = imageOf(dbACCT, kAcctCodeKey, request.FrAcct, aFrAcct);
-        result.Show.Range.To = imageOf(dbACCT, kAcctCodeKey, request.ToAcct, aToAcct);
+        result.Show.Range.From = imageOf(dbACCT, keys::ACCT::Code, request.FrAcct, aFrAcct);
+        result.Show.Range.To = imageOf(dbACCT, keys::ACCT::Code, request.ToAcct, aToAcct);
         if (result.Show.Range.To.isEmpty())
             std::memset(aToAcct, 0xFF, sizeof(TKeyBuff));
         result.Show.Include = request.Include;
@@ -138,8 +133,8 @@ struct Build {
     bool accounts(const TKeyBuff& aFrAcct, const TKeyBuff& aToAcct, int64_t& aD, int64_t& aC)
     {
         TVexaBtrieve& acct = *files.Accounts;
-        progress(RecordsInKeyRange(acct, kAcctCodeKey, aFrAcct, aToAcct));
-        acct.SetKeyNumber(kAcctCodeEngineKey);
+        progress(RecordsInKeyRange(acct, keys::ACCT::Code, aFrAcct, aToAcct));
+        acct.SetKeyNumber(keys::ACCT::Code);
         std::memcpy(acct.Key(), aFrAcct, sizeof(TKeyBuff));
         for (bool found = acct.FindGreaterOrEqualRecord(); found; found = acct.NextRecord()) {
             if (cancelled())
@@ -164,7 +159,7 @@ struct Build {
     bool wholeChart()
     {
         TVexaBtrieve& acct = *files.Accounts;
-        acct.SetKeyNumber(kAcctCodeEngineKey);
+        acct.SetKeyNumber(keys::ACCT::Code);
         if (!acct.FirstRecord())
             return false;
         if (!result.Show.Range.contains(accountSortKey(static_cast<const account_record_type*>(acct.Data())->Code)))
@@ -209,7 +204,7 @@ struct Build {
     {
         TVexaBtrieve& gltd = *files.Lines;
         TVexaBtrieve& glth = *files.Headers;
-        progress(RecordsInKeyRange(gltd, kLineAccountKey, aFrAcct, aToAcct));
+        progress(RecordsInKeyRange(gltd, keys::GLTD::Account, aFrAcct, aToAcct));
         struct Repair {
             int32_t Position;
             char Status;
@@ -293,7 +288,7 @@ TrialBalanceRequest trialBalanceDefaults(const TrialBalanceFiles& aFiles, const 
         r.From = begin;
     }
     TVexaBtrieve& glth = *aFiles.Headers;
-    glth.SetKeyNumber(kHeaderDateEngineKey);
+    glth.SetKeyNumber(keys::GLTH::TransDate);
     if (glth.LastRecord()) {
         r.To = static_cast<const gl_trans_header_record_type*>(glth.Data())->TransDate;
         if (const uint8_t p = periodOfDate(aPeriods, r.To); p != 0) {
@@ -302,25 +297,25 @@ TrialBalanceRequest trialBalanceDefaults(const TrialBalanceFiles& aFiles, const 
         }
     }
     TKeyBuff key{};
-    aFiles.Journals->FirstKey(kJournalCodeKey, key);
+    aFiles.Journals->FirstKey(keys::GLJL::Code, key);
     if (!aFiles.Journals->IsamOK)
         throw EVexadorException(1020, QStringLiteral("žurnalo"));
-    Key2String(dbGLJL, kJournalCodeKey, key, r.FrJournal);
-    aFiles.Journals->LastKey(kJournalCodeKey, key);
-    Key2String(dbGLJL, kJournalCodeKey, key, r.ToJournal);
-    aFiles.Accounts->FirstKey(kAcctCodeKey, key);
+    Key2String(dbGLJL, keys::GLJL::Code, key, r.FrJournal);
+    aFiles.Journals->LastKey(keys::GLJL::Code, key);
+    Key2String(dbGLJL, keys::GLJL::Code, key, r.ToJournal);
+    aFiles.Accounts->FirstKey(keys::ACCT::Code, key);
     if (!aFiles.Accounts->IsamOK)
         throw EVexadorException(1020, QStringLiteral("sąskaitų plano"));
-    Key2String(dbACCT, kAcctCodeKey, key, r.FrAcct);
-    aFiles.Accounts->LastKey(kAcctCodeKey, key);
-    Key2String(dbACCT, kAcctCodeKey, key, r.ToAcct);
+    Key2String(dbACCT, keys::ACCT::Code, key, r.FrAcct);
+    aFiles.Accounts->LastKey(keys::ACCT::Code, key);
+    Key2String(dbACCT, keys::ACCT::Code, key, r.ToAcct);
     return r;
 }
 
 TrialBalance buildTrialBalance(const TrialBalanceFiles& aFiles, const period_dates_record_type& aPeriods,
                                const TrialBalanceRequest& aRequest, const TrialBalanceHooks& aHooks)
 {
-    Build b{aFiles, aPeriods, aRequest, aHooks, {}, {}, {}, trialBalanceVariant()};
+    TrialBalanceBuild b{aFiles, aPeriods, aRequest, aHooks, {}, {}, {}, trialBalanceVariant()};
     b.result.Rows = std::make_unique<TABalCollection>();
     TKeyBuff frAcct{}, toAcct{};
     b.ranges(frAcct, toAcct);
@@ -414,13 +409,6 @@ TLookupEdit* rangeEdit(QWidget* aParent, const char* aName, int aLength)
     e->setMaxLength(aLength);
     e->LeftButton()->setProperty("ImageIndex", 0);
     return e;
-}
-
-void colour(QWidget* aWidget, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(QPalette::Base, aColour);
-    aWidget->setPalette(p);
 }
 
 }  // namespace
@@ -532,8 +520,8 @@ void TTrialBalForm::eLevelChange()
 {
     const bool bad = eToLevel->text() < eFrLevel->text();
     const QColor c = bad ? kDateErrorColor : palette().color(QPalette::Base);
-    colour(eFrLevel, c);
-    colour(eToLevel, c);
+    vx::setBaseColour(eFrLevel, c);
+    vx::setBaseColour(eToLevel, c);
     if (QToolButton* print = Button(bbiPRINT))
         print->setEnabled(!bad);
 }

@@ -43,16 +43,13 @@ int32_t NextYearEndDate(int32_t aDate)
 
 namespace {
 
-constexpr char kPosted = 'I';
-constexpr char kUnposted = 'N';
-
 using Lines = std::vector<trans_detail_record_type>;
 
 trans_detail_record_type lineOn(const code_type& aAccount, int64_t aDebit, int64_t aCredit)
 {
     trans_detail_record_type l{};
     l.Account = aAccount;
-    l.Status = kPosted;
+    l.Status = vx::kGlPosted;
     l.Bal.Debit = aDebit;
     l.Bal.Credit = aCredit;
     return l;
@@ -115,12 +112,12 @@ void YearEndRun::CheckPreconditions()
     const struct {
         char Status;
         int32_t TransDate;
-    } from{kUnposted, PeriodDates.BegDate};
+    } from{vx::kGlUnposted, PeriodDates.BegDate};
 #pragma pack(pop)
     TBtrieve& glth = *links_.Files.glth;
     if (findGreaterOrEqual(glth, keys::GLTH::StatusTransDate, &from, sizeof from)) {
         const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
-        if (h.Status == kUnposted && h.TransDate <= end_)
+        if (h.Status == vx::kGlUnposted && h.TransDate <= end_)
             throw EVexadorException(1113, QStringLiteral("ORŽ"), QString::number(PeriodOfDate(h.TransDate)));
     }
 }
@@ -205,7 +202,7 @@ void YearEndRun::ShiftJournals()
 void YearEndRun::WriteTransaction(Lines& aLines, const QString& aDescription, const QString& aStatusText)
 {
     // Counted in the first year after the shift, in its first period.
-    const NewGlTransaction t{codeOf(kClosingJournal), end_, kPosted, 0, 1, 'S', aDescription, aStatusText};
+    const NewGlTransaction t{codeOf(kClosingJournal), end_, vx::kGlPosted, 0, 1, 'S', aDescription, aStatusText};
     WriteGlTransaction(*gljl_, *links_.Files.glth, *links_.Files.gltd, t, aLines, hooks_);
     ++result_.ClosingHeaders;
 }

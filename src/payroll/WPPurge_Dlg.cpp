@@ -24,7 +24,7 @@ namespace {
 const bool wpPurgeFormRegistered =
     registerDialogClass<TWPPurgeForm>(QStringLiteral("TWPPurgeForm"), {.SingleInstance = true});
 
-const QString kCaption = QStringLiteral("Atlyginimų žiniaraščių ištrynimas");
+const QString kPurgeCaption = QStringLiteral("Atlyginimų žiniaraščių ištrynimas");
 constexpr int kWidth = 432;
 
 // The end of the first year's last period, or today when that year has none.
@@ -41,7 +41,7 @@ std::int32_t defaultToDate()
 }  // namespace
 
 TWPPurgeForm::TWPPurgeForm(QWidget* aOwner)
-    : TLedgerRunForm(aOwner, QStringLiteral("TWPPurgeForm"), kCaption, {bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+    : TLedgerRunForm(aOwner, QStringLiteral("TWPPurgeForm"), kPurgeCaption, {bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
 {
     if (QToolButton* run = RunButton())
         run->setToolTip(QStringLiteral("Vykdyti"));

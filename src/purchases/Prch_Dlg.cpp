@@ -28,10 +28,6 @@
 namespace {
 
 constexpr int kQuantityCol = 4;
-constexpr int kPriceCol = 5;
-constexpr int kSumCol = 6;
-constexpr int kTaxCol = 7;
-const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
 
 QString settingsCode(int aAt)
 {
@@ -151,7 +147,7 @@ void TPrchForm::AddStart()
         eCurrency->setText(home);
 
     statusText->clear();
-    setWindowTitle(kCaption);
+    setWindowTitle(Caption());
     sgLines->scrollToTop();
     cbNO->setFocus();
 }

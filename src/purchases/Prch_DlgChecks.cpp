@@ -14,6 +14,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
 #include "data/TaxMode.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "ledger/DeduRules.h"
@@ -43,8 +44,6 @@ constexpr int kNumberLength = 20;
 constexpr int32_t kOneCodePerGroupFrom = 20161000;  // one tax code per VAT group after this
 constexpr char kStatuses[] = {'P', 'G', 'A', 'N', 'K'};
 constexpr char kKinds[] = {'P', 'K', 'n', 'i'};
-
-QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
 char letterOf(const QButtonGroup* aGroup, const char* aLetters, int aCount)
 {
@@ -123,7 +122,7 @@ void TPrchForm::readAndCheck()
             taken = vx::findEqual(*ldBtr, keys::PCHD::PrchCode, code.Chars, sizeof code.Chars);
         }
         if (taken)
-            throw EVexadorException(1094, QStringLiteral("Nr. ") + quoted(number));
+            throw EVexadorException(1094, QStringLiteral("Nr. ") + Quoted(number));
     }
     h.PrchCode = code;
 
@@ -171,8 +170,8 @@ void TPrchForm::readAndCheck()
 
     h.Status = letterOf(rgStatus, kStatuses, 5);
     if (h.InvType == 'i' && h.Status != 'A' && h.Status != 'G' && h.Status != 'P')
-        throw EVexadorException(1143, QStringLiteral("Būvis ") + quoted(vx::purchaseStatusName(h.Status)),
-                                QStringLiteral(" su ") + quoted(QStringLiteral("Pirkėjo")) +
+        throw EVexadorException(1143, QStringLiteral("Būvis ") + Quoted(vx::purchaseStatusName(h.Status)),
+                                QStringLiteral(" su ") + Quoted(QStringLiteral("Pirkėjo")) +
                                     QStringLiteral(" sąskaita"));
 
     CheckPurchaseLines();
@@ -272,7 +271,7 @@ void TPrchForm::checkLine(int aRow)
     if (!taxCode.isEmpty()) {
         TVexaBtrieve& taxCodes = *Btr(dbWDED);
         if (!findTaxCode(taxCodes, taxCode))
-            throw EVexadorException(1052, QStringLiteral("Mokesčio"), quoted(taxCode.text()));
+            throw EVexadorException(1052, QStringLiteral("Mokesčio"), Quoted(taxCode.text()));
         const deduction_record_type& d = vx::rec<deduction_record_type>(taxCodes);
         if (!purchaseVatMode(d.Mode))
             raiseTaxMode();

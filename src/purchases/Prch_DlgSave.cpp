@@ -50,13 +50,10 @@ namespace {
 
 constexpr uint8_t kStockUnasked = 1, kStockYes = 2, kDebtUnasked = 4, kDebtYes = 8, kJournalUnasked = 0x10,
                   kJournalNo = 0x20;
-const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
 
 uint8_t promptBits() { return vx::byteAt(DefaultPurchase, vx::gnrl::PrchQuestionFlagsAt); }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
 bool blank(const long_code_type& aCode) { return aCode.raw().trimmed().isEmpty(); }
-bool same(const long_code_type& a, const long_code_type& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // The stock state a status stands for.
 char modeOfStatus(char aStatus)
 {
@@ -198,7 +195,7 @@ void TPrchForm::EditSave()
             QCoreApplication::sendEvent(w, &m);
         }
     }
-    setWindowTitle(kCaption + u' ' + CurPcHd().PrchCode.text());
+    setWindowTitle(Caption() + u' ' + CurPcHd().PrchCode.text());
 }
 
 void TPrchForm::askStock()
@@ -344,7 +341,7 @@ void TPrchForm::EditSaveInTransaction()
     ldBtr->UpdateRecord();
     rewriteLines();
     noteLastPayment();
-    if (!blank(oldCode) && !same(oldCode, h.PrchCode))
+    if (!blank(oldCode) && !vx::sameBytes(oldCode, h.PrchCode))
         carryNumber();
 }
 
@@ -359,7 +356,7 @@ void TPrchForm::rewriteLines()
         purchase_detail_record_type line{};
         int32_t ref = 0;
         for (file.SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
-             file.IsamOK && same(line.PrchCode, oldCode);
+             file.IsamOK && vx::sameBytes(line.PrchCode, oldCode);
              file.xNextRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line))
             stored.push_back({line, ref});
     }

@@ -27,9 +27,6 @@ namespace {
 
 constexpr int kRows = 255;
 constexpr int kCols = 8;
-constexpr int kSumCol = 6;
-constexpr int kTaxCol = 7;
-constexpr int kPriceCol = 5;
 constexpr int kSplitterWidth = 2;
 const int kPanelWidths[kCols] = {100, 70, 240, 50, 70, 80, 90, 80};
 const QColor kSelectedRow{0xCF, 0xEF, 0xFF};

@@ -44,12 +44,7 @@
 
 namespace {
 
-const QColor kErrorColour{0xFA, 0xE0, 0xE0};
 const QColor kCream{0xFF, 0xFB, 0xF0};
-const QString kCaption = QStringLiteral("Įsigijimo sąskaita");
-
-// Items of the customer file's description the party boxes show.
-enum CustomerItem : int { itemAddress = 6, itemBankAccount = 14, itemVatRegister = 27, itemRegister = 3 };
 
 void paint(QWidget* w, const QColor& c)
 {
@@ -77,12 +72,14 @@ QLineEdit* shownEdit(QWidget* parent, const char* name, int width = 0)
 
 }  // namespace
 
+QString TPrchFormLow::Caption() { return QStringLiteral("Įsigijimo sąskaita"); }
+
 TPrchFormLow::TPrchFormLow(QWidget* aOwner, const QString& aName)
     : TCustForm(aOwner, aName,
                 {bbiFIRST, bbiPREV, bbiADD, bbiCOPY, bbiEDIT, bbiSAVE, bbiREG_GL, bbiDR_CR, bbiON_ACC, bbiDELETE,
                  bbiNEXT, bbiLAST, bbiEXCEL, bbiEXCEL_FORM, bbiADOBE, bbiPDF, bbiCANCEL, _bbiEXIT})
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(Caption());
     dateCaptionSetting = vx::purchasesByReceipt();
     buildControls();
     ControlsBuilt();
@@ -115,7 +112,7 @@ void TPrchFormLow::Modified()
         save->setEnabled(true);
 }
 
-void TPrchFormLow::Shade(QWidget* aControl, bool aError) { paint(aControl, aError ? kErrorColour : windowColor()); }
+void TPrchFormLow::Shade(QWidget* aControl, bool aError) { paint(aControl, aError ? vx::kErrorColour : windowColor()); }
 
 void TPrchFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
@@ -485,7 +482,7 @@ void TPrchFormLow::SetData()
     oldCode = h.PrchCode;
     const QString number = h.PrchCode.text();
     cbNO->setEditText(number);
-    setWindowTitle(number.isEmpty() ? kCaption : kCaption + u' ' + number);
+    setWindowTitle(number.isEmpty() ? Caption() : Caption() + u' ' + number);
     niDueDays->setValue(h.DueDays);
     aePayed->setText(Money2Text(h.AmountPayed));
     aeAmount->setText(Money2Text(h.Amount));
@@ -497,7 +494,7 @@ void TPrchFormLow::SetData()
         paint(cbTax, windowColor());
     } else {
         cbTax->setEditText(taxCode);
-        paint(cbTax, taxCode.isEmpty() ? windowColor() : kErrorColour);
+        paint(cbTax, taxCode.isEmpty() ? windowColor() : vx::kErrorColour);
     }
 
     eExtraAmount->setText(ExtraPayment2String(h.ExtraAmnt));
@@ -616,17 +613,17 @@ void TPrchFormLow::showParty(TLookupEdit* aEdit, const r255_doc_customer_record_
         c = vx::rec<customer_record_type>(customers);
         paint(aEdit, aBuyer && editing() ? kCream : windowColor());
     } else if (editing() || !text.isEmpty()) {
-        paint(aEdit, kErrorColour);
+        paint(aEdit, vx::kErrorColour);
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(false);
     }
     static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
     aFields[0]->setText(found ? c.Name.text() : QString());
-    aFields[1]->setText(found ? vx::dataToString(*descr, &c, itemRegister) : QString());
-    aFields[2]->setText(found ? vx::dataToString(*descr, &c, itemVatRegister) : QString());
-    aFields[3]->setText(found ? vx::dataToString(*descr, &c, itemAddress) : QString());
+    aFields[1]->setText(found ? vx::dataToString(*descr, &c, vx::custRegister) : QString());
+    aFields[2]->setText(found ? vx::dataToString(*descr, &c, vx::custVatCode) : QString());
+    aFields[3]->setText(found ? vx::dataToString(*descr, &c, vx::custAddress) : QString());
     if (editing())
-        aFields[4]->setText(found ? vx::dataToString(*descr, &c, itemBankAccount) : QString());
+        aFields[4]->setText(found ? vx::dataToString(*descr, &c, vx::custBankAccount) : QString());
     else
         aFields[4]->setText(aStored._Account.text());
     const code_type bank = editing() && found ? c.BankCode : aStored.BankCode;
@@ -660,7 +657,7 @@ void TPrchFormLow::cbTaxChange(QObject* Sender)
         auto* box = static_cast<QComboBox*>(Sender);
         const QString text = box->currentText();
         if (!text.isEmpty() && Btr(dbWDED) && !vx::findByCode(*Btr(dbWDED), keys::WDED::Code, String2Kbl(text)))
-            paint(box, kErrorColour);
+            paint(box, vx::kErrorColour);
     }
     if (Sender == cbItemTax)
         cbItemTaxChange();
@@ -712,7 +709,7 @@ void TPrchFormLow::aeAmountChange()
     int32_t errorPos = 0;
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
-        paint(aeAmount, kErrorColour);
+        paint(aeAmount, vx::kErrorColour);
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(false);
     } else {
@@ -734,7 +731,7 @@ void TPrchFormLow::dtDateChange()
         dtRcptDate->setDate(dtDate->Date());
         dtRcptDateChange();
     } else {
-        dtDate->setColor(kErrorColour);
+        dtDate->setColor(vx::kErrorColour);
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(false);
     }
@@ -746,7 +743,7 @@ void TPrchFormLow::dtRcptDateChange()
     const bool broken = dateCaptionSetting ? second > first : second < first;
     QPalette pal = lRcptDate->palette();
     if (broken) {
-        dtRcptDate->setColor(kErrorColour);
+        dtRcptDate->setColor(vx::kErrorColour);
         pal.setColor(QPalette::WindowText, Qt::red);
         if (editing())
             if (QToolButton* save = Button(bbiSAVE))

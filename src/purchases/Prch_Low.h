@@ -129,6 +129,13 @@ int purchaseKindIndex(char aKind);
 class TPrchFormLow : public TCustForm {
     Q_OBJECT
 public:
+    // The dialog's caption, before the document's number.
+    static QString Caption();
+    // The line grid's price, sum and tax columns.
+    static constexpr int kPriceCol = 5;
+    static constexpr int kSumCol = 6;
+    static constexpr int kTaxCol = 7;
+
     // A refused documents password closes the dialog right after creation.
     explicit TPrchFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TPrchFormLow"));
     ~TPrchFormLow() override;

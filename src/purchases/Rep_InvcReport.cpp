@@ -41,8 +41,6 @@ struct Sums {
 
 enum class Pass { All, NotReturned, Returned };
 
-QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
-
 double percentOf(double aRevenue, double aCost)
 {
     if (aCost != 0)
@@ -410,7 +408,7 @@ private:
     {
         if (findCustomer(aCode))
             return customer().Name.text();
-        return aCapitalLabel ? LtUpperCase(QStringLiteral("Pirkėjas")) + QStringLiteral(": ") + quoted(aCode.text())
+        return aCapitalLabel ? LtUpperCase(QStringLiteral("Pirkėjas")) + QStringLiteral(": ") + Quoted(aCode.text())
                              : aCode.text();
     }
 
@@ -419,7 +417,7 @@ private:
         QStringList cells = blank();
         const psta_activity_record_type& r = currentRow_;
         const auto labelled = [&](const QString& aWhat, const code_type& aCode) {
-            cells[4] = kTotal + QLatin1Char(' ') + LtUpperCase(aWhat) + QLatin1Char(' ') + quoted(aCode.text());
+            cells[4] = kTotal + QLatin1Char(' ') + LtUpperCase(aWhat) + QLatin1Char(' ') + Quoted(aCode.text());
         };
         switch (req_.Sort) {
         case isBuyer:

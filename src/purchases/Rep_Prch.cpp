@@ -36,12 +36,12 @@ namespace {
 
 constexpr uint16_t kListReport = 1047;
 constexpr uint16_t kDeductibleReport = 1068;
-const QString kCaption = QStringLiteral("Įsigijimo sąskaitų ataskaita");
+const QString kPurchasesCaption = QStringLiteral("Įsigijimo sąskaitų ataskaita");
 
 const bool reportPurchasesFormRegistered =
     registerDialogClass<TReportPurchasesForm>(QStringLiteral("TReportPurchasesForm"), {.ShowAtOnce = true});
 
-int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
+int32_t purchaseKeyDate(TVexaBtrieve& aFile, bool aLast)
 {
     aFile.SetKeyNumber(keys::PCHD::Date);
     if (!(aLast ? aFile.LastRecord() : aFile.FirstRecord()))
@@ -50,27 +50,27 @@ int32_t keyDate(TVexaBtrieve& aFile, bool aLast)
 }
 
 // Column captions and width weights of a browser; widths share the client width.
-struct BrowserColumn {
+struct WeightedColumn {
     QString Caption;
     int Weight;
 };
 
-void setBrowserColumns(TLookupListView* aView, const std::vector<BrowserColumn>& aColumns, int aWidth)
+void setWeightedColumns(TLookupListView* aView, const std::vector<WeightedColumn>& aColumns, int aWidth)
 {
     int sum = 0;
-    for (const BrowserColumn& c : aColumns)
+    for (const WeightedColumn& c : aColumns)
         sum += c.Weight;
     QStringList captions;
     QList<int> widths;
-    for (const BrowserColumn& c : aColumns) {
+    for (const WeightedColumn& c : aColumns) {
         captions << c.Caption;
         widths << aWidth * c.Weight / sum;
     }
     aView->setColumns(captions, widths);
 }
 
-const BrowserColumn kDateColumn{QStringLiteral("Data"), 80}, kNoColumn{QStringLiteral("Nr."), 160},
-    kSupplierColumn{QStringLiteral("Tiekėjas"), 112}, kContentColumn{QStringLiteral("Turinys"), 184};
+const WeightedColumn kPurchaseDateColumn{QStringLiteral("Data"), 80}, kPurchaseNoColumn{QStringLiteral("Nr."), 160},
+    kSupplierColumn{QStringLiteral("Tiekėjas"), 112}, kPurchaseContentColumn{QStringLiteral("Turinys"), 184};
 
 }  // namespace
 
@@ -78,7 +78,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     : TReportInvPrchForm(aOwner, QStringLiteral("TReportPurchasesForm"),
                          {bbiPREV, bbiSAVE, bbiPRINT, bbiABBY, bbiCANCEL, _bbiEXIT})
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPurchasesCaption);
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbWDED, dbPCHD, dbPCLN});
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     TVexaBtrieve& customers = *Btr(dbCUST);
@@ -209,8 +209,8 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     elToCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, true));
     elFrInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, false));
     elToInvoice->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, true));
-    dtFrDate->setDate(IntDate2DateTime(keyDate(purchases, false)));
-    dtToDate->setDate(IntDate2DateTime(keyDate(purchases, true)));
+    dtFrDate->setDate(IntDate2DateTime(purchaseKeyDate(purchases, false)));
+    dtToDate->setDate(IntDate2DateTime(purchaseKeyDate(purchases, true)));
     firstStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, false);
     lastStore_ = vx::keyEndText(cards, keys::PDHD::StoreProdCodeCtrlAcct, 3, true);
     elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
@@ -323,7 +323,7 @@ void TReportPurchasesForm::F10Click(bool aEForm)
     const bool shown = vx::runDialogReport(
         *this,
         {.ReportNo = request.Deductible ? kDeductibleReport : kListReport,
-         .Caption = kCaption,
+         .Caption = kPurchasesCaption,
          .Options = GroupBox1,
          .Buttons = {PreviewButton(), EFormButton()}},
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
@@ -351,13 +351,13 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
         return;
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     Active = aSender;
-    std::vector<BrowserColumn> columns;
+    std::vector<WeightedColumn> columns;
     int32_t start = 0;
     QString text;
     if (aSender == sbFrDate || aSender == sbToDate) {
         iKeyNo = 3;
         iNo = 3;
-        columns = {kDateColumn, kNoColumn, kSupplierColumn, kContentColumn};
+        columns = {kPurchaseDateColumn, kPurchaseNoColumn, kSupplierColumn, kPurchaseContentColumn};
         purchase_header_record_type h{};
         h.Date = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
         TKeyBuff key{};
@@ -368,19 +368,19 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
     } else if (aSender == elFrInvoice || aSender == elToInvoice) {
         iKeyNo = 1;
         iNo = 1;
-        columns = {kNoColumn, kDateColumn, kSupplierColumn, kContentColumn};
+        columns = {kPurchaseNoColumn, kPurchaseDateColumn, kSupplierColumn, kPurchaseContentColumn};
         text = static_cast<TLookupEdit*>(aSender)->text();
     } else {
         iKeyNo = 5;
         iNo = 6;
-        columns = {kSupplierColumn, kDateColumn, kNoColumn, kContentColumn};
+        columns = {kSupplierColumn, kPurchaseDateColumn, kPurchaseNoColumn, kPurchaseContentColumn};
         text = static_cast<TLookupEdit*>(aSender)->text();
     }
     tmpStr = text;
     openBrowser(LookupFromInvoice);
     LookupFromInvoice->LookupStart(&purchases, TKeyNumber(uint8_t(iKeyNo)), text, start);
     // After the start, whose model reset would give the columns their default widths.
-    setBrowserColumns(LookupFromInvoice, columns, GroupBox1->contentsRect().width());
+    setWeightedColumns(LookupFromInvoice, columns, GroupBox1->contentsRect().width());
     SaveButtonsAndSize();
     SetLookupButtons(LookupFromInvoice);
 }
@@ -429,7 +429,7 @@ void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
     tmpStr = aSender->text();
     openBrowser(LookupFromCustomer);
     LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Proprty, tmpStr, 0);
-    setBrowserColumns(LookupFromCustomer,
+    setWeightedColumns(LookupFromCustomer,
                       {{QStringLiteral("Požymis"), 120}, {QStringLiteral("Vardas"), 120},
                        {QStringLiteral("Pavadinimas"), 276}},
                       GroupBox1->contentsRect().width());

@@ -42,8 +42,6 @@ struct Sums {
 
 enum class Pass { All, NotReturned, Returned };
 
-QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
-
 // A quantity of a subtotal or total row: a whole number without its decimal, none for 0 as
 // the amounts beside it.
 QString quantityText(double aQuantity)
@@ -327,16 +325,16 @@ private:
                 label = customer().Name.text();
             } else {
                 label = LtUpperCase(QStringLiteral("Tiekėjas")) + QStringLiteral(": ") +
-                        quoted(Code2String(currentRow_.FromCode));
+                        Quoted(Code2String(currentRow_.FromCode));
             }
             break;
         case psStore:
             label = kTotal + QLatin1Char(' ') + LtUpperCase(QStringLiteral("Sandėlis")) + QLatin1Char(' ') +
-                    quoted(Code2String(currentRow_.Store));
+                    Quoted(Code2String(currentRow_.Store));
             break;
         case psProperty:
             label = kTotal + QLatin1Char(' ') + LtUpperCase(QStringLiteral("Tiekėjo požymis")) + QLatin1Char(' ') +
-                    quoted(Code2String(currentRow_.SortCode));
+                    Quoted(Code2String(currentRow_.SortCode));
             break;
         case psProduct:
         case psDate: label = kTotal; break;

@@ -15,12 +15,6 @@ namespace vx {
 
 namespace {
 
-template <typename T>
-bool same(const T& a, const T& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // The record file positioned at or after aProbe's value of aKey, its records read while
 // aMore holds; aVisit may update the record in the buffer and returns true to write it.
 template <typename R>
@@ -96,7 +90,9 @@ void carryInvoiceNumber(const InvoiceCarryFiles& aFiles, const std::vector<Invoi
         walk<product_line_record_type>(
             aFiles.StockLines, dbPDLN, keys::PDLN::CtrlAcctProdCodeStoreDateNo, probe,
             [&](const product_line_record_type& l) {
-                return same(l.CtrlAcct, c.CtrlAcct) && same(l.ProdCode, c.ProdCode) && same(l.Store, c.Store);
+                return vx::sameBytes(l.CtrlAcct, c.CtrlAcct)
+                       && vx::sameBytes(l.ProdCode, c.ProdCode)
+                       && vx::sameBytes(l.Store, c.Store);
             },
             renumber);
     }
@@ -106,7 +102,7 @@ void carryInvoiceNumber(const InvoiceCarryFiles& aFiles, const std::vector<Invoi
         std::memcpy(probe.CustCode.Chars, store.constData(), sizeof probe.CustCode.Chars);
         walk<product_line_record_type>(
             aFiles.StockLines, dbPDLN, keys::PDLN::CustCode, probe,
-            [&](const product_line_record_type& l) { return same(l.CustCode, probe.CustCode); }, renumber);
+            [&](const product_line_record_type& l) { return vx::sameBytes(l.CustCode, probe.CustCode); }, renumber);
     }
 
     start(QStringLiteral("Konvertuojame Debitorius/Kreditorius..."), 0);
@@ -114,7 +110,7 @@ void carryInvoiceNumber(const InvoiceCarryFiles& aFiles, const std::vector<Invoi
     debtProbe.Code = aBuyer;
     walk<drcr_line_record_type>(
         aFiles.DebtLines, dbDCLN, keys::DCLN::CodeCtrlAcctTypeLineNoDate, debtProbe,
-        [&](const drcr_line_record_type& l) { return same(l.Code, aBuyer); },
+        [&](const drcr_line_record_type& l) { return vx::sameBytes(l.Code, aBuyer); },
         [&](drcr_line_record_type& l) {
             stepped();
             if (l.Date != aDate || !sameDoc(l.Doc, oldDoc))

@@ -17,20 +17,16 @@ namespace vx {
 
 namespace {
 
-template <typename T>
-bool same(const T& a, const T& b)
-{
-    return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0;
-}
-
 bool sameCard(const invoice_detail_record_type& l, const product_header_record_type& c)
 {
-    return same(l.Item.CtrlAcct, c.CtrlAcct) && same(l.Item.ProdCode, c.ProdCode) && same(l.Item.Store, c.Store);
+    return vx::sameBytes(l.Item.CtrlAcct, c.CtrlAcct)
+           && vx::sameBytes(l.Item.ProdCode, c.ProdCode)
+           && vx::sameBytes(l.Item.Store, c.Store);
 }
 
 bool sameCard(const product_line_record_type& l, const product_header_record_type& c)
 {
-    return same(l.CtrlAcct, c.CtrlAcct) && same(l.ProdCode, c.ProdCode) && same(l.Store, c.Store);
+    return vx::sameBytes(l.CtrlAcct, c.CtrlAcct) && vx::sameBytes(l.ProdCode, c.ProdCode) && vx::sameBytes(l.Store, c.Store);
 }
 
 // Walks the invoice's lines of the card in line order; aTake returns false to stop.
@@ -68,7 +64,7 @@ std::optional<double> buyersLastPrice(const PriceFiles& aFiles, const product_he
         const product_line_record_type l = rec<product_line_record_type>(aFiles.Lines);
         if (!sameCard(l, aCard))
             break;
-        if (!issuesToBuyer(l._type) || !same(l.CustCode, aBuyer) || l.Doc.Db != dbINVC)
+        if (!issuesToBuyer(l._type) || !vx::sameBytes(l.CustCode, aBuyer) || l.Doc.Db != dbINVC)
             continue;
         if (!findEqual(aFiles.Invoices, keys::INVC::InvCode, l.Doc.Code.Chars, sizeof l.Doc.Code.Chars))
             continue;
@@ -95,7 +91,7 @@ std::optional<double> buyersLastPrice(const PriceFiles& aFiles, const product_he
     int32_t bestDate = 0;
     for (bool ok = aFiles.Invoices.FindGreaterOrEqualRecord(); ok; ok = aFiles.Invoices.NextRecord()) {
         const auto& h = rec<invoice_header_record_type>(aFiles.Invoices);
-        if (!same(h.Payee.Code, aBuyer))
+        if (!vx::sameBytes(h.Payee.Code, aBuyer))
             break;
         if (best && h.Date <= bestDate)
             continue;

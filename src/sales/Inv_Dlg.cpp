@@ -26,16 +26,6 @@
 
 namespace {
 
-constexpr int kQuantityCol = 4;
-constexpr int kPriceCol = 5;
-constexpr int kSumCol = 6;
-
-template <typename T>
-bool same(const T& a, const T& b)
-{
-    return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0;
-}
-
 // The store a typed code is looked for in: the sales store when the setting has one.
 code_type salesStore()
 {
@@ -61,7 +51,7 @@ bool findTypedCard(TVexaBtrieve& aCards, const product_code_type& aCode, const c
         std::memcpy(aCards.Key(), key, sizeof key);
         found = aCards.FindLessRecord();
     }
-    return found && same(vx::rec<product_header_record_type>(aCards).ProdCode, aCode);
+    return found && vx::sameBytes(vx::rec<product_header_record_type>(aCards).ProdCode, aCode);
 }
 
 }  // namespace
@@ -116,7 +106,7 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
         const bool anyStore = store.isEmpty() || vx::byteAt(DefaultInvoice, vx::gnrl::AnyStoreAt) == 'T';
         if (!findTypedCard(cards, l.Item.ProdCode, store)) {
             l.decFlag = 0;
-        } else if (!same(vx::rec<product_header_record_type>(cards).Store, store) && !anyStore) {
+        } else if (!vx::sameBytes(vx::rec<product_header_record_type>(cards).Store, store) && !anyStore) {
             l.decFlag = 0;
         } else {
             oldSel = QRect(aCol, aRow, 1, 1);
@@ -132,7 +122,7 @@ void TInvcForm::GetDataLine(int aCol, int aRow, const QString& aText)
         store.setText(LtUpperCase(aText.trimmed()).left(int(code_type::Size)));
         TVexaBtrieve& cards = *Btr(dbPDHD);
         if (!l.Item.ProdCode.isEmpty() && !store.isEmpty() && findTypedCard(cards, l.Item.ProdCode, store) &&
-            same(vx::rec<product_header_record_type>(cards).Store, store)) {
+            vx::sameBytes(vx::rec<product_header_record_type>(cards).Store, store)) {
             oldSel = QRect(0, aRow, 1, 1);
             LookupFromProductSetLine();
             recalcAll();

@@ -15,6 +15,7 @@
 #include "data/Prod_Dat.h"
 #include "data/Rate_Dat.h"
 #include "data/TaxMode.h"
+#include "data/Utils.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "sales/InvNumber.h"
@@ -68,8 +69,6 @@ bool findCustomer(TVexaBtrieve& aCustomers, const QString& aCode)
 {
     return vx::findByCode(aCustomers, keys::CUST::Code, String2Kbl(aCode));
 }
-
-QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
 void putAddCode(invoice_header_record_type& h, int aIndex, const QString& aCode)
 {
@@ -135,7 +134,7 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
             taken = vx::invoiceNumberTaken(*ldBtr, number);
         }
         if (taken)
-            throw EVexadorException(1094, QStringLiteral("Nr. ") + quoted(number));
+            throw EVexadorException(1094, QStringLiteral("Nr. ") + Quoted(number));
     }
     h.InvCode = code;
 
@@ -206,7 +205,7 @@ void TInvcForm::readAndCheck(bool& aSellerPaysVat)
                                     QStringLiteral("[Papildomai,Tame tarpe]"));
         if (h.Status == invsWRITTEN_OFF || h.Status == invsMOVED)
             throw EVexadorException(1143, QStringLiteral("Mokestis"),
-                                    quoted(QString::fromUtf8(InvoiceStatuses[rgStatus->checkedId()].Caption)));
+                                    Quoted(QString::fromUtf8(InvoiceStatuses[rgStatus->checkedId()].Caption)));
     }
     if (aSellerPaysVat && h.InvType == invtVAT && !anyTax)
         throw EVexadorException(1143, QStringLiteral("PVM sąskaita-faktūra"), QStringLiteral("be mokesčių"));

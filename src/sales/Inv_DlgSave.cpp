@@ -14,6 +14,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
@@ -42,12 +43,9 @@
 
 namespace {
 
-
 uint8_t questionFlags() { return vx::byteAt(DefaultInvoice, vx::gnrl::QuestionFlagsAt); }
 bool production() { return vx::byteAt(DefaultInvoice, vx::gnrl::ProductionAt) == 'T'; }
 bool yes(const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }
-QString quoted(const QString& s) { return u'"' + s + u'"'; }
-
 // The stock state a status stands for when no stock is moved.
 char modeOfStatus(char aStatus, char aMode)
 {
@@ -160,7 +158,7 @@ bool TInvcForm::planWithGoods()
                 askRepeatedGoods();
         }
         else if (!done) {
-            if (yes(QStringLiteral("Atsargos nebuvo nurašytos, ar palikti būvį ") + quoted(QStringLiteral("Nurašyta")) +
+            if (yes(QStringLiteral("Atsargos nebuvo nurašytos, ar palikti būvį ") + Quoted(QStringLiteral("Nurašyta")) +
                     u'?'))
                 plan.KeepWrittenOff = true;
             else
@@ -206,7 +204,7 @@ void TInvcForm::askRepeatedGoods()
             if (!yes(QString::number(later + 1) + QStringLiteral("'oje ir ") + QString::number(earlier + 1) +
                      QStringLiteral("'oje eilutėse kartojasi prekė \"\"") + key + u'"' +
                      QStringLiteral("Ar Jūs įsitikinęs?")))
-                throw EVexadorException(1094, quoted(key));
+                throw EVexadorException(1094, Quoted(key));
         }
 }
 
@@ -378,7 +376,7 @@ void TInvcForm::EditSave()
         const bool ask = (q & 4) == 0 && !(annulled && unlinked);
         const QString text = (annulled ? QStringLiteral("Ar koreguoti įrašą skolų įmonei ")
                                        : QStringLiteral("Ar atlikti įrašą skolų įmonei ")) +
-                             quoted(saved.Payee.Code.text()) + QStringLiteral(" kortelėje?");
+                             Quoted(saved.Payee.Code.text()) + QStringLiteral(" kortelėje?");
         if (ask ? yes(text) : (q & 8) != 0)
             LinkedDrCr();
     }

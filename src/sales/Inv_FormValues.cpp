@@ -3,6 +3,7 @@
 
 #include "data/AmountWords.h"
 #include "data/Bank_Dat.h"
+#include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
@@ -36,9 +37,6 @@ namespace vx {
 namespace {
 
 const bool registered = (setInvoiceTemplateValues(makeInvoicePrintValues), true);
-
-// CUST items of a party block.
-enum : uint8_t { itemName = 2, itemRegister = 3, itemAddress1 = 6, itemPhone = 9, itemFax = 10, itemVatCode = 27 };
 
 constexpr int kBadNumber = 106;      // "Neteisingas skaičius XXXXXXXX."
 constexpr int kNoRateOnDate = 1107;  // "Valiutos YYYYYYYY kursas nenustatytas šiai datai: XXXXXXXX."
@@ -260,11 +258,11 @@ bool InvoicePrintValues::headerText(TInvcPrtForm& aForm, int n)
         TVexaBtrieve* cust = aForm.Btr(dbCUST);
         if (ReadByCode(cust, keys::CUST::Code, h.ediSoftDeliveryCode, c)) {
             if (n == 138) {
-                t = RecordItemText(*cust, &c, itemName);
+                t = RecordItemText(*cust, &c, vx::custName);
             } else {
                 t.clear();
                 for (int i = 0; i < 3; ++i)
-                    t += RecordItemText(*cust, &c, uint8_t(itemAddress1 + i)) + u' ';
+                    t += RecordItemText(*cust, &c, uint8_t(vx::custAddress + i)) + u' ';
                 t = t.trimmed();
             }
         }

@@ -32,7 +32,6 @@ namespace vx {
 namespace {
 
 // Items of the customer file's description that the party boxes show.
-enum CustomerItem : int { itemAddress = 6, itemBankAccount = 14, itemVatRegister = 27, itemRegister = 3 };
 
 template <typename R>
 const R& bufferOf(TVexaBtrieve& aFile)
@@ -209,11 +208,11 @@ PartyView InvoiceModel::showParty(const QString& aText, const r255_doc_customer_
     view.Name = c.Name.text();
     if (!view.Name.isEmpty()) {
         static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
-        view.Register = dataToString(*descr, &c, itemRegister);
-        view.VatRegister = dataToString(*descr, &c, itemVatRegister);
-        view.Address = dataToString(*descr, &c, itemAddress);
+        view.Register = dataToString(*descr, &c, vx::custRegister);
+        view.VatRegister = dataToString(*descr, &c, vx::custVatCode);
+        view.Address = dataToString(*descr, &c, vx::custAddress);
         if (editing())
-            view.BankAccount = dataToString(*descr, &c, itemBankAccount);
+            view.BankAccount = dataToString(*descr, &c, vx::custBankAccount);
     }
     if (!editing())
         view.BankAccount = aStored._Account.text();

@@ -53,8 +53,6 @@ enum InvoiceItem : int { itemInvCode = 1, itemCurrency = 14, itemDueDays = 18, i
                          itemTaxAmnt = 13, itemDiscAmnt = 16 };
 
 // The window-system colour values of the Part, blue, green and red bytes from the high end.
-QColor systemColour(uint32_t aValue) { return QColor(aValue & 0xFF, (aValue >> 8) & 0xFF, (aValue >> 16) & 0xFF); }
-
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
 
 void paint(QWidget* w, const QColor& c)
@@ -204,7 +202,7 @@ void TInvcFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
 void TInvcFormLow::Shade(QWidget* aControl, bool aError)
 {
-    paint(aControl, aError ? systemColour(kErrorShade) : windowColour());
+    paint(aControl, aError ? vx::storedColour(kErrorShade) : windowColour());
 }
 
 // ---- boxes -------------------------------------------------------------------------------
@@ -668,7 +666,7 @@ void TInvcFormLow::SetData()
             paint(cbTax, windowColour());
         } else {
             cbTax->setEditText(taxCode);
-            paint(cbTax, taxCode.isEmpty() ? windowColour() : systemColour(kErrorShade));
+            paint(cbTax, taxCode.isEmpty() ? windowColour() : vx::storedColour(kErrorShade));
         }
 
         dtDate->setDate(IntDate2DateRaw(h.Date));
@@ -780,7 +778,7 @@ void TInvcFormLow::showParty(const PartyView& aView, TLookupEdit* aEdit, std::ar
     aFields[4]->setText(aView.BankAccount);
     aFields[5]->setText(aView.BankName);
     if (aView.Shaded) {
-        paint(aEdit, systemColour(kErrorShade));
+        paint(aEdit, vx::storedColour(kErrorShade));
         if (QToolButton* save = Button(bbiSAVE))
             if (editing())
                 save->setEnabled(false);
@@ -819,7 +817,7 @@ void TInvcFormLow::ePayeeCodeChange(QObject*)
         if (model.Payed.DropDown)
             cbPayed->addItems(model.Payed.Items);
         cbPayed->setEditText(model.Payed.DropDown ? model.Payed.Text : payed);
-        paint(cbPayed, model.Payed.Shaded ? systemColour(kErrorShade) : windowColour());
+        paint(cbPayed, model.Payed.Shaded ? vx::storedColour(kErrorShade) : windowColour());
         showing_ = was;
         if (!showing_) {
             RecalcDiscount();
@@ -844,7 +842,7 @@ void TInvcFormLow::showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLo
         paint(aEdit, windowColour());
         aName->setText(vx::rec<customer_record_type>(*customers).Name.text());
     } else if (!text.isEmpty()) {
-        paint(aEdit, systemColour(kErrorShade));
+        paint(aEdit, vx::storedColour(kErrorShade));
         aName->clear();
         if (!AddFolded() && editing())
             if (QToolButton* save = Button(bbiSAVE))
@@ -868,7 +866,7 @@ void TInvcFormLow::cbTaxChange(QObject* Sender)
     const QString text = cbTax->currentText();
     const bool unknown = !text.isEmpty() && TLookupForm::Btr(dbWDED) &&
                          !vx::findByCode(*TLookupForm::Btr(dbWDED), keys::WDED::Code, String2Kbl(text));
-    paint(cbTax, unknown ? systemColour(kErrorShade) : windowColour());
+    paint(cbTax, unknown ? vx::storedColour(kErrorShade) : windowColour());
     Q_UNUSED(Sender);
     if (editing()) {
         RecalcTax();
@@ -900,7 +898,7 @@ void TInvcFormLow::aeAmountChange()
     int32_t errorPos = 0;
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
-        paint(aeAmount, systemColour(kErrorShade));
+        paint(aeAmount, vx::storedColour(kErrorShade));
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(false);
     } else {
@@ -921,7 +919,7 @@ void TInvcFormLow::dtDateChange()
     if (date == CurInvc().Date) {
         dtDate->setColor(windowColour());
     } else if (date != 0 && !IsOpenPeriodDate(date, range)) {
-        dtDate->setColor(systemColour(kErrorShade));
+        dtDate->setColor(vx::storedColour(kErrorShade));
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(false);
     } else {

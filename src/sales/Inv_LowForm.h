@@ -14,6 +14,7 @@
 #include "stock/InvoiceStockForm.h"
 #include "stock/StockWarnings.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -44,12 +45,19 @@ std::array<QString, 7> invoiceLineTexts(const invoice_detail_record_type& aLine)
 // The price is red in browse mode: the unit revenue is below the unit cost, except on a
 // written-off, locked, repriced or moved invoice.
 bool invoiceLineBelowCost(const invoice_detail_record_type& aLine, char aStatus);
+// A colour as the settings store it, red in the lowest byte.
+QColor storedColour(uint32_t aValue);
 
 }  // namespace vx
 
 class TInvcFormLow : public TCustForm, public vx::InvoiceStockForm {
     Q_OBJECT
 public:
+    // The line grid's quantity, price and sum columns.
+    static constexpr int kQuantityCol = 4;
+    static constexpr int kPriceCol = 5;
+    static constexpr int kSumCol = 6;
+
     // A refused documents password closes the dialog right after creation.
     explicit TInvcFormLow(QWidget* aOwner, const QString& aName = QStringLiteral("TInvcFormLow"));
     ~TInvcFormLow() override;

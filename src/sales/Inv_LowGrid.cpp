@@ -32,19 +32,17 @@ namespace {
 
 constexpr int kRows = 64;
 constexpr int kCols = 7;
-constexpr int kPriceCol = 5;
-constexpr int kSumCol = 6;
 constexpr int kSplitterWidth = 3;
 constexpr int kCellKindRole = Qt::UserRole + 1;
 // The store panel holds its caption beside a search button.
 const int kPanelWidths[kCols] = {110, 95, 235, 50, 70, 80, 90};
 constexpr uint32_t kCurrentRow = 0xFFEFCF;  // light blue, blue byte first
 
-QColor systemColour(uint32_t aValue) { return QColor(aValue & 0xFF, (aValue >> 8) & 0xFF, (aValue >> 16) & 0xFF); }
-
 }  // namespace
 
 namespace vx {
+
+QColor storedColour(uint32_t aValue) { return QColor(aValue & 0xFF, (aValue >> 8) & 0xFF, (aValue >> 16) & 0xFF); }
 
 std::array<QString, 7> invoiceLineTexts(const invoice_detail_record_type& l)
 {
@@ -149,7 +147,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
         if (aRow < lnList.FirstItem || aCol == kSumCol)
             aBrush = QApplication::palette().color(QPalette::Button);
         else if (editing() && aRow == selRect.top())
-            aBrush = systemColour(kCurrentRow);
+            aBrush = vx::storedColour(kCurrentRow);
         else
             aBrush = Qt::white;
         if (CellKind(aCol, aRow) != vx::cellPlain)

@@ -29,6 +29,10 @@ public:
 
 namespace vx {
 
+// The shade of an edit whose value failed a check (0xE0E0FA as the system writes it, blue
+// byte first).
+inline const QColor kErrorColour{0xFA, 0xE0, 0xE0};
+
 // Any key pressed while Ctrl is held sets the flag, any key released while Ctrl is held
 // clears it; a typed line feed or carriage return while it is set is swallowed.
 struct CtrlEnterRule {

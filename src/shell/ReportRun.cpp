@@ -76,7 +76,14 @@ bool runDialogReport(TLookupForm& aDialog, const DialogReport& aReport,
         hooks.stopRequested = {};
         if (aReport.Stoppable)
             hooks.stopRequested = [&aDialog, viewer] { return !aDialog.inProgress || !viewer; };
-        report.build([&](TReportGrids& aGrids) { return aBuild(aGrids, hooks); }, aReport.ShowViewer);
+        // The bar goes before the viewer is shown (a direct print starts from the viewer).
+        report.build(
+            [&](TReportGrids& aGrids) {
+                const int listed = aBuild(aGrids, hooks);
+                run.stopProgress();
+                return listed;
+            },
+            aReport.ShowViewer);
         shown = report.shown() && viewer;
     }
     if (run.end() && aReport.Stoppable) {

@@ -126,6 +126,13 @@ RunHooks DialogRun::hooks(const QString& aTitle, bool aStatusOnBar)
     return h;
 }
 
+void DialogRun::stopProgress()
+{
+    if (progressShown_)
+        dialog_.ProgressStop();
+    progressShown_ = false;
+}
+
 bool DialogRun::end()
 {
     if (ended_)
@@ -133,8 +140,7 @@ bool DialogRun::end()
     ended_ = true;
     const bool closeAsked = !dialog_.inProgress;
     dialog_.inProgress = false;
-    if (progressShown_)
-        dialog_.ProgressStop();
+    stopProgress();
     if (options_)
         options_->setEnabled(true);
     for (const auto& [button, enabled] : buttons_)

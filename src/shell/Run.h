@@ -92,6 +92,8 @@ public:
     // their place when given), its status texts on the bar when aStatusOnBar, and stop it at
     // its next check once a close was asked.
     RunHooks hooks(const QString& aTitle = {}, bool aStatusOnBar = false);
+    // The bar goes (a report's, before its viewer is shown).
+    void stopProgress();
     // Gives everything back; true when a close was asked during the run (the caller closes).
     bool end();
 

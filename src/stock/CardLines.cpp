@@ -23,11 +23,9 @@ namespace {
 constexpr TKeyNumber kLineByNo = keys::PDLN::No;
 constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
 
-bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 }  // namespace
 
-bool sameDoc(const long_doc_type& a, const long_doc_type& b) { return a.Db == b.Db && same(a.Code, b.Code); }
+bool sameDoc(const long_doc_type& a, const long_doc_type& b) { return a.Db == b.Db && vx::sameBytes(a.Code, b.Code); }
 
 bool negativeBalancesAllowed()
 {
@@ -359,7 +357,9 @@ QString CardLines::units(int64_t aUnits) const { return Fixed2String(Card.Decima
 
 bool CardLines::ofCard(const product_line_record_type& l) const
 {
-    return same(l.CtrlAcct, Card.CtrlAcct) && same(l.ProdCode, Card.ProdCode) && same(l.Store, Card.Store);
+    return vx::sameBytes(l.CtrlAcct, Card.CtrlAcct)
+           && vx::sameBytes(l.ProdCode, Card.ProdCode)
+           && vx::sameBytes(l.Store, Card.Store);
 }
 
 void CardLines::put(const product_line_record_type& aRecord)

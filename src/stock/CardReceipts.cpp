@@ -9,8 +9,6 @@ namespace vx {
 
 namespace {
 
-constexpr TKeyNumber kLineByCard = keys::PDLN::CtrlAcctProdCodeStoreDateNo;
-
 bool ofCard(const product_line_record_type& r, const CardKey& aCard)
 {
     return std::memcmp(r.CtrlAcct.Chars, aCard.CtrlAcct.Chars, sizeof r.CtrlAcct.Chars) == 0 &&
@@ -30,8 +28,8 @@ void walkCardLines(TVexaBtrieve& aLines, const CardKey& aCard, int32_t aFrom,
     TKeyBuff key{};
     std::memcpy(key, &l.CtrlAcct, sizeof l.CtrlAcct + sizeof l.ProdCode + sizeof l.Store);
     int32_t ref = 0;
-    for (aLines.SearchRecord(kLineByCard, key, ref, &l); aLines.IsamOK && ofCard(l, aCard);
-         aLines.xNextRecord(kLineByCard, key, ref, &l))
+    for (aLines.SearchRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &l); aLines.IsamOK && ofCard(l, aCard);
+         aLines.xNextRecord(keys::PDLN::CtrlAcctProdCodeStoreDateNo, key, ref, &l))
         if (l.Date >= aFrom && !aTake(l))
             return;
 }

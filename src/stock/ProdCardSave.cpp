@@ -20,12 +20,10 @@ namespace vx {
 
 namespace {
 
-bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 bool names(const ProductKey& k, const code_type& aCtrlAcct, const product_code_type& aProdCode,
            const code_type& aStore)
 {
-    return same(k.CtrlAcct, aCtrlAcct) && same(k.ProdCode, aProdCode) && same(k.Store, aStore);
+    return vx::sameBytes(k.CtrlAcct, aCtrlAcct) && vx::sameBytes(k.ProdCode, aProdCode) && vx::sameBytes(k.Store, aStore);
 }
 
 // Every record of the file in its first key's order, updated where aChange says so.

@@ -14,7 +14,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kDescriptionWidth = 65;
 
 QString productJournal()
 {
@@ -77,9 +76,9 @@ GlProposal productLineProposal(const TProdCollection& aLines, int32_t aIndex, co
         document += QStringLiteral(". Aprašymas: ") + descr;
     p.DescriptionLines = {
         ((receipt ? QStringLiteral("Gauta: ") : QStringLiteral("Išduota: ")) + aCard.Name.trimmed())
-            .left(kDescriptionWidth),
-        partner.left(kDescriptionWidth),
-        document.left(kDescriptionWidth),
+            .left(vx::kDescriptionLineWidth),
+        partner.left(vx::kDescriptionLineWidth),
+        document.left(vx::kDescriptionLineWidth),
     };
 
     const int64_t money = CentsFloat2Money(productMovementValue(aLines, aIndex));

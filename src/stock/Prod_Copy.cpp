@@ -1,6 +1,7 @@
 #include "stock/Prod_Copy.h"
 
 #include "data/Vexa_Dat.h"
+#include "stock/CardLines.h"
 #include "stock/Prod_Det.h"
 
 #include <algorithm>
@@ -8,11 +9,7 @@
 
 namespace {
 
-bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 bool sameText(const description_string_type& a, const description_string_type& b) { return a.raw() == b.raw(); }
-
-bool sameDoc(const long_doc_type& a, const long_doc_type& b) { return a.Db == b.Db && same(a.Code, b.Code); }
 
 bool namesPurchase(const product_line_record_type& l) { return l.Purchase.Doc.Db == dbPCHD; }
 
@@ -32,14 +29,14 @@ bool SameProductLine(const product_line_record_type& aStored, const product_line
     if (aStored.No != aLine.No || aStored.Date != aLine.Date || aStored._type != aLine._type)
         return false;
     if (vx::isKitLine(aLine))
-        return sameText(aStored.SetDescr, aLine.SetDescr) && same(aStored.SetCtrlAcct, aLine.SetCtrlAcct)
-               && same(aStored.SetProdCode, aLine.SetProdCode) && same(aStored.SetStore, aLine.SetStore)
+        return sameText(aStored.SetDescr, aLine.SetDescr) && vx::sameBytes(aStored.SetCtrlAcct, aLine.SetCtrlAcct)
+               && vx::sameBytes(aStored.SetProdCode, aLine.SetProdCode) && vx::sameBytes(aStored.SetStore, aLine.SetStore)
                && aStored.SetDecimal == aLine.SetDecimal && aStored.SetUnits == aLine.SetUnits;
-    return same(aStored.CustCode, aLine.CustCode) && aStored.TransNo == aLine.TransNo
-           && sameText(aStored.Descr, aLine.Descr) && sameDoc(aStored.Doc, aLine.Doc) && aStored.Units == aLine.Units
+    return vx::sameBytes(aStored.CustCode, aLine.CustCode) && aStored.TransNo == aLine.TransNo
+           && sameText(aStored.Descr, aLine.Descr) && vx::sameDoc(aStored.Doc, aLine.Doc) && aStored.Units == aLine.Units
            && aStored.OnHandUnits == aLine.OnHandUnits && aStored.OnOrderUnits == aLine.OnOrderUnits
            && aStored.Cost == aLine.Cost && aStored.flDate == aLine.flDate
-           && (!namesPurchase(aLine) || sameDoc(aStored.Purchase.Doc, aLine.Purchase.Doc));
+           && (!namesPurchase(aLine) || vx::sameDoc(aStored.Purchase.Doc, aLine.Purchase.Doc));
 }
 
 void ProductLineToRecord(const product_line_record_type& aLine, product_line_record_type& aRecord,

@@ -17,6 +17,7 @@
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
+#include "stock/CardLines.h"
 #include "stock/IssueLineRevenue.h"
 #include "stock/Prod_Det.h"
 #include "stock/ReportHead.h"
@@ -157,10 +158,6 @@ struct Five {
 bool emptyCode(const long_code_type& c)
 {
     return std::all_of(std::begin(c.Chars), std::end(c.Chars), [](char ch) { return ch == 0; });
-}
-bool sameDoc(const long_doc_type& a, const long_doc_type& b)
-{
-    return a.Db == b.Db && std::memcmp(a.Code.Chars, b.Code.Chars, sizeof a.Code.Chars) == 0;
 }
 QByteArray cardBytes(const product_header_record_type& c)
 {
@@ -590,7 +587,7 @@ void SaleDocsRun::collect(const product_header_record_type& c, const long_doc_ty
         int32_t index = 0;
         const prch_line_class_type none{};
         const prch_line_class_type& rec = recorded_.Search(&key, index) ? *recorded_.At(index) : none;
-        if (sameDoc(rec.Doc, *aPairDoc))
+        if (vx::sameDoc(rec.Doc, *aPairDoc))
             addLine(c, l, &rec);
     }
 }
@@ -675,7 +672,7 @@ void SaleDocsRun::acquisitionOrder()
         product_header_record_type c{};
         if (scan.reread(pair.RecPos, c))
             collect(c, &pair.Doc);
-        if (i + 1 == pairs_.Count() || !sameDoc(pairs_.At(i + 1)->Doc, pair.Doc))
+        if (i + 1 == pairs_.Count() || !vx::sameDoc(pairs_.At(i + 1)->Doc, pair.Doc))
             FlushSaleDocsRows();
     }
 }

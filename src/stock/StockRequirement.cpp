@@ -47,9 +47,6 @@ product_activity_class_type& TactCollection::Group(const product_line_record_typ
 
 namespace vx {
 
-using ProdPReq::product_activity_class_type;
-using ProdPReq::TactCollection;
-
 int32_t monthlyRequirement(uint8_t aDecimal, int32_t aIssued, int32_t aFrom, int32_t aTo)
 {
     int32_t fd = 0, fm = 0, fy = 0, td = 0, tm = 0, ty = 0;
@@ -74,13 +71,13 @@ struct HeadColumn {
     const char16_t* Row3;  // nullptr: dashes
     const char16_t* Row4;
 };
-constexpr HeadColumn kTextHead[4] = {
+constexpr HeadColumn kRequirementTextHead[4] = {
     {7, nullptr, u" Kodas ", nullptr},
     {8, nullptr, u"Sandėlis", nullptr},
     {12, nullptr, u"Pavadinimas ", nullptr},
     {7, nullptr, u" Matas ", nullptr},
 };
-constexpr HeadColumn kValueHead[6] = {
+constexpr HeadColumn kRequirementValueHead[6] = {
     {9, nullptr, u"  Kaina  ", nullptr},
     {8, u" Likutis", nullptr, u" Kiekis "},
     {9, nullptr, nullptr, u"   Suma  "},  // row 2 holds the to date
@@ -120,7 +117,7 @@ private:
     TReportGrids& grids_;
     const RunHooks& hooks_;
     TStringGrid& body_;
-    TactCollection groups_;
+    ProdPReq::TactCollection groups_;
     const bool onOrderIssues_;
 
     int cols_ = 1;
@@ -171,9 +168,9 @@ void RequirementRun::WriteRequirementHeader()
     const int textCols[4] = {cCode, cStore, cName, cMeasure};
     for (int i = 0; i < 4; ++i)
         if (textCols[i] > 0)
-            fill(textCols[i], kTextHead[i]);
+            fill(textCols[i], kRequirementTextHead[i]);
     for (int i = 0; i < 6; ++i)
-        fill(cValue + i, kValueHead[i]);
+        fill(cValue + i, kRequirementValueHead[i]);
     rows[1][cValue + 2] = IntDate2Str(req_.To);
     for (const QStringList& r : rows)
         grids_.sgNewPage.appendRow(r);
@@ -204,9 +201,9 @@ void RequirementRun::collect(const product_header_record_type& aCard)
 void RequirementRun::printRow(const product_header_record_type& c)
 {
     // Every group goes into the lowest cost's, which then holds the mean acquisition price.
-    product_activity_class_type& m = *groups_.At(0);
+    ProdPReq::product_activity_class_type& m = *groups_.At(0);
     for (int32_t i = 1; i < groups_.Count(); ++i) {
-        const product_activity_class_type& g = *groups_.At(i);
+        const ProdPReq::product_activity_class_type& g = *groups_.At(i);
         m.OpenUnits = clampUnits(int64_t{m.OpenUnits} + g.OpenUnits);
         m.InUnits = clampUnits(int64_t{m.InUnits} + g.InUnits);
         m.OutUnits = clampUnits(int64_t{m.OutUnits} + g.OutUnits);

@@ -42,7 +42,7 @@ bool madeBy(const product_line_record_type& l, int32_t aDate, const code_type& a
            && std::memcmp(&l.CustCode, &aCustCode, sizeof aCustCode) == 0 && vx::sameDoc(l.Doc, aDoc);
 }
 
-TVexaBtrieve& formFile(vx::InvoiceStockForm& aForm, db_type aDb)
+TVexaBtrieve& deletionFile(vx::InvoiceStockForm& aForm, db_type aDb)
 {
     TVexaBtrieve* f = aForm.Btr(aDb);
     if (!f)
@@ -55,8 +55,8 @@ TVexaBtrieve& formFile(vx::InvoiceStockForm& aForm, db_type aDb)
 void DeleteInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const code_type& aCustCode,
                            const long_doc_type& aDoc, bool aCommit)
 {
-    TVexaBtrieve& cards = formFile(aForm, dbPDHD);
-    TVexaBtrieve& lines = formFile(aForm, dbPDLN);
+    TVexaBtrieve& cards = deletionFile(aForm, dbPDHD);
+    TVexaBtrieve& lines = deletionFile(aForm, dbPDLN);
     const TInvCollection& inv = aForm.InvoiceLines();
     for (int32_t i = 0; i < inv.Count(); ++i) {
         const invoice_detail_record_type::item_type item = inv.Line(i).Item;

@@ -27,7 +27,6 @@ namespace vx::saft {
 
 namespace {
 
-const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 ETaxFileError partFailed(const QString& aPath, const QString& aWhy)
 {
@@ -105,7 +104,7 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         w.writeStartDocument();
         w.writeStartElement(QStringLiteral("AuditFile"));
         w.writeDefaultNamespace(SaftNamespace());
-        w.writeNamespace(kXsiNamespace, QStringLiteral("xsi"));
+        w.writeNamespace(vx::kXsiNamespace, QStringLiteral("xsi"));
         SaftXml head(w);
         steps({2});
         WriteSaftHeader(aRun, aChoice, head);

@@ -24,6 +24,8 @@ namespace vx {
 inline const QString iSafSchema = QStringLiteral("isaf_1_2.xsd");
 inline const QString iVazSchema = QStringLiteral("ivaz_1_3_3.xsd");
 inline const QString SaftSchema = QStringLiteral("SAFT_2_01.xsd");
+// The schema-instance namespace (xsi) the files declare.
+inline const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 // The first complaint of the validator about a file.
 struct TaxSchemaFault {

@@ -41,7 +41,6 @@ struct TiSafWriter::Impl {
 namespace {
 
 const QString kNoValue = QStringLiteral("ND");
-const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 // Tax files round to whole cents with halves away from zero.
 int64_t toCents(int64_t aMoney) { return vx::moneyFromDouble(RoundMoney(-2, MoneyRoundingMode, double(aMoney))); }
@@ -323,7 +322,7 @@ void writeParty(QXmlStreamWriter& w, const QString& aIdName, const iSafParty& p)
 void writeNil(QXmlStreamWriter& w, const QString& aName)
 {
     w.writeEmptyElement(aName);
-    w.writeAttribute(kXsiNamespace, QStringLiteral("nil"), QStringLiteral("true"));
+    w.writeAttribute(vx::kXsiNamespace, QStringLiteral("nil"), QStringLiteral("true"));
 }
 
 void writeMasters(QXmlStreamWriter& w, const QString& aList, const QString& aEntry, const QString& aIdName,
@@ -351,7 +350,7 @@ void TiSafWriter::writeTo(QIODevice& aOut)
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("iSAFFile"));
     w.writeDefaultNamespace(iSafNamespace());
-    w.writeNamespace(kXsiNamespace, QStringLiteral("xsi"));
+    w.writeNamespace(vx::kXsiNamespace, QStringLiteral("xsi"));
 
     w.writeStartElement(QStringLiteral("Header"));
     w.writeStartElement(QStringLiteral("FileDescription"));
