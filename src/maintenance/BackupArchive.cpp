@@ -1,5 +1,7 @@
 #include "maintenance/BackupArchive.h"
 
+#include "maintenance/FolderFiles.h"
+
 #include "data/BtrFiles.h"
 #include "data/FolderList.h"
 #include "data/Globals.h"
@@ -32,22 +34,6 @@ constexpr const char* kSharedFiles[] = {"vexaPRNT", "vexaRATE"};
 QString withSeparator(const QString& aFolder)
 {
     return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
-}
-
-// The store's own files in a data folder: the store file, the files beside it ("-wal", "-shm",
-// "-journal", the writers' queue), and the description of a server folder.
-bool isStoreFile(const QString& aName)
-{
-    return aName.compare(kStoreEntry, Qt::CaseInsensitive) == 0 ||
-           aName.startsWith(kStoreEntry + u'-', Qt::CaseInsensitive) ||
-           aName.compare(QLatin1String("vexador.server"), Qt::CaseInsensitive) == 0;
-}
-
-// The extension with its dot, compared as it is written: "X.LOC" is left out, "x.loc" is not.
-bool isLockFile(const QString& aName)
-{
-    const qsizetype dot = aName.lastIndexOf(u'.');
-    return dot >= 0 && aName.mid(dot) == QLatin1String(".LOC");
 }
 
 // The store of aCompany as committed now, with the shared files of aGeneral, as the store file
