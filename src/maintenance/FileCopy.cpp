@@ -324,9 +324,9 @@ void TFileCopyForm::F10Click()
     struct Running {
         TFileCopyForm& form;
         explicit Running(TFileCopyForm& f) : form(f) { form.setRunning(true); }
+        // The status line keeps a failure or a refusal; the run empties it as it ends.
         ~Running()
         {
-            form.showStatus(QString());
             form.inProgress = false;
             form.setRunning(false);
         }
@@ -347,35 +347,41 @@ void TFileCopyForm::F10Click()
         return inProgress;
     };
     run.BalancesEnd = [this] { ProgressStop(); };
-    {
-        const Running running(*this);
-        vx::CheckCompanyRight(*this, frPath, pwREAD);
-        vx::CheckCompanyRight(*this, toPath, pwADD);
-        // The copy replaces the target's tables, with "Viską" its passwords too.
-        vx::CheckCompanyRight(*this, toPath, pwCONTROL);
-        if (!vx::ConfirmDestructive(*this))
-            return;
-        if (run.All && !CompanyFolder.isEmpty() && vx::sameStore(CompanyFolder, toPath) &&
-            !vx::closeRecordDialogs(parentWidget(), this)) {
+    // What went wrong stays on the status line once the run has ended.
+    try {
+        {
+            const Running running(*this);
+            vx::CheckCompanyRight(*this, frPath, pwREAD);
+            vx::CheckCompanyRight(*this, toPath, pwADD);
+            // The copy replaces the target's tables, with "Viską" its passwords too.
+            vx::CheckCompanyRight(*this, toPath, pwCONTROL);
+            if (!vx::ConfirmDestructive(*this))
+                return;
+            if (run.All && !CompanyFolder.isEmpty() && vx::sameStore(CompanyFolder, toPath) &&
+                !vx::closeRecordDialogs(parentWidget(), this)) {
+                raise();
+                activateWindow();
+                showStatus(QStringLiteral("Negalima: uždarykite duomenų langus."));
+                return;
+            }
             raise();
             activateWindow();
-            showStatus(QStringLiteral("Negalima: uždarykite duomenų langus."));
-            return;
+            inProgress = true;
+            try {
+                vx::CopyCompany(run);
+            } catch (const vx::ECopyStopped&) {
+                // The close request that stopped the run closes the dialog once it has ended.
+                QTimer::singleShot(0, this, [this] { close(); });
+                return;
+            }
+            if (!inProgress) {
+                QTimer::singleShot(0, this, [this] { close(); });
+                return;
+            }
         }
-        raise();
-        activateWindow();
-        inProgress = true;
-        try {
-            vx::CopyCompany(run);
-        } catch (const vx::ECopyStopped&) {
-            // The close request that stopped the run closes the dialog once it has ended.
-            QTimer::singleShot(0, this, [this] { close(); });
-            return;
-        }
-        if (!inProgress) {
-            QTimer::singleShot(0, this, [this] { close(); });
-            return;
-        }
+    } catch (const vx::Error& e) {
+        showStatus(e.message());
+        throw;
     }
     im_OK->setVisible(true);
 }

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -272,6 +273,64 @@ TEST_F(FileCopyForm, TheCompanyBrowserPicksACodeByTheRegistersCodeOrder)
     EXPECT_EQ(form->LookupFromFile, nullptr);
     EXPECT_EQ(form->elFrCompany->text(), QStringLiteral("DU"));
     EXPECT_FALSE(runEnabled()) << "the open company's folder written another way";
+}
+
+}  // namespace file_copy_form_test
+
+namespace file_copy_form_test {
+
+// A record dialog with edits: it closes only when allowed to.
+class TEditedCopyForm : public TPookupForm {
+public:
+    explicit TEditedCopyForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("TEditedCopyForm"), {bbiCANCEL}) {}
+    bool mayClose = false;
+    int asked = 0;
+
+protected:
+    bool FormCloseQuery() override
+    {
+        ++asked;
+        return mayClose;
+    }
+};
+
+TEST_F(FileCopyForm, OtherDialogsAreAskedToCloseAndATableOneHoldsIsRefused)
+{
+    QPointer<TEditedCopyForm> edited = new TEditedCopyForm(&main);
+    edited->setWindowFlag(Qt::Window);
+    edited->show();
+    open();
+    typeFrom("KITA");
+    QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->asked, 1);
+    EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral("Negalima: uždarykite duomenų langus."));
+    EXPECT_FALSE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(CompanyFolder), targetBefore);
+
+    // A data-set copy leaves the other dialogs open, and refuses a table one of them holds.
+    click(form->cbAll);
+    click(set("cbAccounts"));
+    TVexaBtrieve held(dbACCT);
+    held.Open();
+    try {
+        form->F10Click();
+        ADD_FAILURE() << "copied";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_EQ(form->StatusBar1->currentMessage(), e.message());
+    }
+    EXPECT_EQ(edited->asked, 1);
+    EXPECT_FALSE(form->im_OK->isVisible());
+    held.Close();
+    EXPECT_EQ(dump(CompanyFolder), targetBefore);
+
+    edited->mayClose = true;
+    click(form->cbAll);
+    QTest::mouseClick(form->Button(bbiCOPY), Qt::LeftButton);
+    EXPECT_FALSE(edited) << "closed once it lets go";
+    EXPECT_TRUE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(CompanyFolder), sourceBefore);
 }
 
 }  // namespace file_copy_form_test
