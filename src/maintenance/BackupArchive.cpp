@@ -1,6 +1,7 @@
 #include "maintenance/BackupArchive.h"
 
 #include "maintenance/FolderFiles.h"
+#include "maintenance/StoreSettle.h"
 
 #include "data/BtrFiles.h"
 #include "data/FolderList.h"
@@ -45,20 +46,7 @@ void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QStrin
     for (const char* shared : kSharedFiles)
         for (const BtrFileInfo& f : btrListFiles(general, QLatin1String(shared) + QStringLiteral(".*")))
             btrCopyFile(general + f.name, withSeparator(aTarget) + f.name);
-    // The engine has let go of the run's store, and its last close wrote the log back into it,
-    // unless a checkpoint of the engine held the store open just then: the store is taken once
-    // more, and let go again, until the store file alone holds every file. A log that stayed
-    // would leave the archive without its last commits.
-    QFileInfo log(withSeparator(aTarget) + kStoreEntry + QStringLiteral("-wal"));
-    for (int tries = 0;; ++tries) {
-        log.refresh();
-        if (!log.exists() || log.size() == 0)
-            return;
-        if (tries == 100)
-            throw EVexadorException(1002, log.filePath());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        btrListFiles(aTarget);
-    }
+    settleStoreFile(aTarget);
 }
 
 void writeArchive(const BackupRun& aRun)

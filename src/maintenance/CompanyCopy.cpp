@@ -13,6 +13,7 @@
 #include "data/Vexa_Dsc.h"
 #include "maintenance/FolderFiles.h"
 #include "maintenance/SettingsClosed.h"
+#include "maintenance/StoreSettle.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -226,6 +227,7 @@ void copyWhole(const QString& aSnapshot, const CompanyCopyRun& aRun)
             if (!kept.isValid())
                 throw EVexadorException(105, kept.path());
             btrSnapshot(aRun.To, kept.path());
+            settleStoreFile(kept.path());
             SettingsClosed settings;
             btrReplaceStore(aRun.To, aSnapshot);
             try {
@@ -260,8 +262,10 @@ void copyIntoEmpty(const QString& aSnapshot, const std::vector<db_type>& aFiles,
             btrCopyFile(aSnapshot + copyFileName(db), store + copyFileName(db));
             any = true;
         }
-    if (any)
+    if (any) {
+        settleStoreFile(store);
         btrReplaceStore(aRun.To, store);
+    }
 }
 
 void copySets(const QString& aSnapshot, const CompanyCopyRun& aRun)
@@ -335,10 +339,13 @@ void CopyCompany(const CompanyCopyRun& aRun)
     const QString snapshot = work.path() + u'/';
     btrSnapshot(aRun.From, snapshot);
     prepareSnapshot(snapshot, aRun);
-    if (aRun.All)
+    if (aRun.All) {
+        // The store is replaced from the snapshot's file alone.
+        settleStoreFile(snapshot);
         copyWhole(snapshot, aRun);
-    else
+    } else {
         copySets(snapshot, aRun);
+    }
 }
 
 }  // namespace vx

@@ -16,6 +16,7 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include "maintenance/StoreSettle.h"
 #include "support/FaultLoop.h"
 #include "support/PgServer.h"
 #include "support/RunCompany.h"
@@ -357,7 +358,11 @@ TEST_P(CompanyCopy, OneStoreUnderTwoNamesIsRefused)
 // The target put back as it was before, when a clean run changed it.
 class TargetBackup {
 public:
-    explicit TargetBackup(const QString& aFolder) : folder_(aFolder) { vx::btrSnapshot(folder_, kept_.path()); }
+    explicit TargetBackup(const QString& aFolder) : folder_(aFolder)
+    {
+        vx::btrSnapshot(folder_, kept_.path());
+        vx::settleStoreFile(kept_.path());
+    }
     void putBack()
     {
         if (SettingsFile)
