@@ -10,7 +10,6 @@
 #include "data/Gnrl_Dat.h"
 #include "data/lBtrieve.h"
 #include "support/KillRun.h"
-#include "support/PeerProgram.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -121,25 +120,11 @@ class CompanyCopyKill : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CompanyCopyKill, AKilledCopyLeavesTheOldBooksOrTheCopyWhole)
 {
-    struct Step {
-        const char* name;
-        bool committed;
-    };
-    for (const Step& step : {Step{"replace-claimed", false}, Step{"replace-dropped", false},
-                             Step{"replace-copied", false}, Step{"replace-commit", false},
-                             Step{"replace-committed", true}}) {
-        SCOPED_TRACE(step.name);
+    for (const vxtest::ReplaceStep& step : vxtest::kReplaceSteps) {
+        SCOPED_TRACE(step.Name);
         Books books(GetParam());
-        {
-            vxtest::PeerProgram child({}, {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
-                                           "--gtest_filter=DISABLED_CompanyCopyKill.Whole"},
-                                      {"VX_KILL_ROOT=" + books.company.install.root().toStdString(),
-                                       std::string("VEXADOR_BTRIEVE_KILL=") + step.name});
-            child.until("begin");
-            EXPECT_THROW(child.until("end"), std::runtime_error) << "the child died at its step";
-            child.kill();
-        }
-        EXPECT_EQ(books.expectWhole(true), step.committed);
+        vxtest::killAtReplaceStep("CompanyCopyKill.Whole", books.company.install.root(), step);
+        EXPECT_EQ(books.expectWhole(true), step.Committed);
     }
 
     for (const bool all : {true, false}) {

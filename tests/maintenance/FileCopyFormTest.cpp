@@ -17,6 +17,7 @@
 #include "shell/AccessGate.h"
 #include "shell/MessageHook.h"
 #include "shell/LookupListView.h"
+#include "support/EditedForm.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -279,24 +280,10 @@ TEST_F(FileCopyForm, TheCompanyBrowserPicksACodeByTheRegistersCodeOrder)
 
 namespace file_copy_form_test {
 
-// A record dialog with edits: it closes only when allowed to.
-class TEditedCopyForm : public TPookupForm {
-public:
-    explicit TEditedCopyForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("TEditedCopyForm"), {bbiCANCEL}) {}
-    bool mayClose = false;
-    int asked = 0;
-
-protected:
-    bool FormCloseQuery() override
-    {
-        ++asked;
-        return mayClose;
-    }
-};
 
 TEST_F(FileCopyForm, OtherDialogsAreAskedToCloseAndATableOneHoldsIsRefused)
 {
-    QPointer<TEditedCopyForm> edited = new TEditedCopyForm(&main);
+    QPointer<vxtest::TEditedForm> edited = new vxtest::TEditedForm(&main);
     edited->setWindowFlag(Qt::Window);
     edited->show();
     open();
