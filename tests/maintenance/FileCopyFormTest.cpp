@@ -15,6 +15,7 @@
 #include "data/Passwords.h"
 #include "maintenance/CompanyCopy.h"
 #include "shell/AccessGate.h"
+#include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "shell/LookupListView.h"
 #include "support/EditedForm.h"
