@@ -32,7 +32,6 @@ namespace {
 const bool fileCopyFormRegistered = registerDialogClass<TFileCopyForm>(QStringLiteral("TFileCopyForm"));
 
 constexpr int kCopyFormWidth = 504;
-constexpr int kCopyFormHeight = 420;
 // The browser's columns at the dialog's designed client width.
 constexpr int kColumnWidths[] = {90, 40, 330};
 // Items of the register's field description.
@@ -103,13 +102,14 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
         rgBalancesItems->addButton(b, id);
         balances->addWidget(b);
     }
-    grid->addWidget(rgBalances, 10, 1);
+    grid->addWidget(rgBalances, 11, 0, 1, 2);
     v->addWidget(sets, 1);
     im_OK = new QLabel(group);
+    im_OK->setFixedSize(32, 32);
     im_OK->setObjectName(QStringLiteral("im_OK"));
     im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     im_OK->setVisible(false);
-    v->addWidget(im_OK, 0, Qt::AlignRight);
+    companies->addWidget(im_OK);
 
     if (QToolButton* run = Button(bbiCOPY)) {
         run->disconnect(this);
@@ -145,9 +145,15 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
 
     inProgress = false;
     eCompanyChange();
-    setMinimumSize(kCopyFormWidth, kCopyFormHeight);
     ControlsBuilt();
-    resize(kCopyFormWidth, kCopyFormHeight);
+    // The group's rows at their own heights, the navigation panel and the status line below.
+    group->ensurePolished();
+    for (QWidget* w : group->findChildren<QWidget*>())
+        w->ensurePolished();
+    const int height = group->sizeHint().height() + (NavPanel ? NavPanel->height() + 3 : 0) +
+                       (StatusBar1 ? StatusBar1->height() : 0) + 8;
+    setMinimumSize(qMax(kCopyFormWidth, group->sizeHint().width()), height);
+    resize(minimumSize());
     elFrCompany->setFocus();
 }
 
