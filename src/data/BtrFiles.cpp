@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <climits>
+
 #include <vector>
 
 namespace vx {
@@ -91,6 +93,14 @@ void btrSnapshot(const QString& aFolder, const QString& aTarget)
                                         sizeof message);
     if (st != vxbtr::kOk)
         throw StoreError(st, QString::fromUtf8(message));
+}
+
+QString btrStoreIdentity(const QString& aFolder)
+{
+    char identity[PATH_MAX + 512] = {};
+    if (CallBtrieveStoreIdentity(enginePath(aFolder).constData(), identity, sizeof identity) != vxbtr::kOk)
+        return {};
+    return QFile::decodeName(identity);
 }
 
 bool btrVerifyStore(const QString& aFile)

@@ -46,6 +46,11 @@ private:
 // never a raw copy of a live file. Raises StoreError, leaving aTarget without files.
 void btrSnapshot(const QString& aFolder, const QString& aTarget);
 
+// The store aFolder names, equal for two folders exactly when they name one store (a folder
+// written two ways, through a link, or two server folders of one schema); empty when there is
+// no such folder or its server file cannot be read.
+QString btrStoreIdentity(const QString& aFolder);
+
 // Whether the store file aFile, come from outside, is one this program may take as a store:
 // whole, of a readable layout, only the engine's own tables, every record of its file's length
 // (read-only, defensive). False when refused or missing.

@@ -847,15 +847,16 @@ void installGnrlTemplate(const QString& aSysFolder)
     file.Close();
 }
 
-std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord)
+std::optional<StoredGnrl> readStoredGnrlOf(TBtrieve& aFile, const QByteArray& aKeyWord)
 {
-    TxBtrieve& f = settingsFile();
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    if (!findKeyWord(f, aKeyWord, &body))
+    if (!findKeyWord(aFile, aKeyWord, &body))
         return std::nullopt;
-    return StoredGnrl{QByteArray(static_cast<const char*>(f.Data()), HeaderSize), body.data()};
+    return StoredGnrl{QByteArray(static_cast<const char*>(aFile.Data()), HeaderSize), body.data()};
 }
+
+std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord) { return readStoredGnrlOf(settingsFile(), aKeyWord); }
 
 void freeSettingsFile()
 {

@@ -58,6 +58,7 @@ extern QByteArray DefaultCashOrd;
 extern QByteArray DefaultReceipt;
 extern QByteArray DefaultAuthorize;
 
+class TBtrieve;
 class TxBtrieve;
 // The open company's settings file; LoadGnrlSettings points it at the company folder.
 extern TxBtrieve* SettingsFile;
@@ -161,6 +162,8 @@ bool anyDateAuthorized();
 
 // The stored form of a keyword's record in SettingsFile, nullopt when there is none.
 std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord);
+// The same of another settings file, open in aFile (another company's).
+std::optional<StoredGnrl> readStoredGnrlOf(TBtrieve& aFile, const QByteArray& aKeyWord);
 // Frees SettingsFile (the program's stop).
 void freeSettingsFile();
 // Creates the settings template <aSysFolder>vexaGNRL.DB from the description that the

@@ -164,6 +164,12 @@ int16_t CallBtrieveVerifyStore(const char* aFile)
     return fn ? fn(aFile) : int16_t(vxbtr::kNoEngine);
 }
 
+int16_t CallBtrieveStoreIdentity(const char* aFolder, char* aOut, size_t aSize)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, char*, size_t)>("vxbtrieve_store_identity");
+    return fn ? fn(aFolder, aOut, aSize) : int16_t(vxbtr::kNoEngine);
+}
+
 int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize)
 {
     auto fn = engineEntry<int16_t (*)(const char*, const char*, char*, size_t)>("vxbtrieve_replace_store");

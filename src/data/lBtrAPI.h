@@ -36,6 +36,7 @@ int16_t CallBtrieveExclusive(const char* aFolder, int aTake);
 // its Lithuanian line.
 int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, size_t aMessageSize);
 int16_t CallBtrieveVerifyStore(const char* aFile);
+int16_t CallBtrieveStoreIdentity(const char* aFolder, char* aOut, size_t aSize);
 int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize);
 
 namespace vx {

@@ -1,5 +1,8 @@
 #include "maintenance/BackupArchive.h"
 
+#include "maintenance/FolderFiles.h"
+#include "maintenance/StoreSettle.h"
+
 #include "data/BtrFiles.h"
 #include "data/FolderList.h"
 #include "data/Globals.h"
@@ -34,22 +37,6 @@ QString withSeparator(const QString& aFolder)
     return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
 }
 
-// The store's own files in a data folder: the store file, the files beside it ("-wal", "-shm",
-// "-journal", the writers' queue), and the description of a server folder.
-bool isStoreFile(const QString& aName)
-{
-    return aName.compare(kStoreEntry, Qt::CaseInsensitive) == 0 ||
-           aName.startsWith(kStoreEntry + u'-', Qt::CaseInsensitive) ||
-           aName.compare(QLatin1String("vexador.server"), Qt::CaseInsensitive) == 0;
-}
-
-// The extension with its dot, compared as it is written: "X.LOC" is left out, "x.loc" is not.
-bool isLockFile(const QString& aName)
-{
-    const qsizetype dot = aName.lastIndexOf(u'.');
-    return dot >= 0 && aName.mid(dot) == QLatin1String(".LOC");
-}
-
 // The store of aCompany as committed now, with the shared files of aGeneral, as the store file
 // of the empty folder aTarget.
 void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QString& aTarget)
@@ -59,20 +46,7 @@ void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QStrin
     for (const char* shared : kSharedFiles)
         for (const BtrFileInfo& f : btrListFiles(general, QLatin1String(shared) + QStringLiteral(".*")))
             btrCopyFile(general + f.name, withSeparator(aTarget) + f.name);
-    // The engine has let go of the run's store, and its last close wrote the log back into it,
-    // unless a checkpoint of the engine held the store open just then: the store is taken once
-    // more, and let go again, until the store file alone holds every file. A log that stayed
-    // would leave the archive without its last commits.
-    QFileInfo log(withSeparator(aTarget) + kStoreEntry + QStringLiteral("-wal"));
-    for (int tries = 0;; ++tries) {
-        log.refresh();
-        if (!log.exists() || log.size() == 0)
-            return;
-        if (tries == 100)
-            throw EVexadorException(1002, log.filePath());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        btrListFiles(aTarget);
-    }
+    settleStoreFile(aTarget);
 }
 
 void writeArchive(const BackupRun& aRun)

@@ -16,6 +16,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
+#include "support/EditedForm.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -32,20 +33,6 @@
 
 namespace restore_form_test {
 
-// A record dialog with edits: it closes only when allowed to.
-class TEditedForm : public TPookupForm {
-public:
-    explicit TEditedForm(QWidget* aOwner) : TPookupForm(aOwner, QStringLiteral("TEditedForm"), {bbiCANCEL}) {}
-    bool mayClose = false;
-    int asked = 0;
-
-protected:
-    bool FormCloseQuery() override
-    {
-        ++asked;
-        return mayClose;
-    }
-};
 
 class FileRestoreForm : public ::testing::Test {
 protected:
@@ -164,7 +151,7 @@ TEST_F(FileRestoreForm, TheGatesNoAndARefusedControlRightChangeNothing)
 
 TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompany)
 {
-    QPointer<TEditedForm> edited = new TEditedForm(&main);
+    QPointer<vxtest::TEditedForm> edited = new vxtest::TEditedForm(&main);
     edited->setWindowFlag(Qt::Window);
     edited->show();
     open();

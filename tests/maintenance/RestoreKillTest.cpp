@@ -12,7 +12,6 @@
 #include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
 #include "support/KillRun.h"
-#include "support/PeerProgram.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
@@ -105,28 +104,14 @@ class RestoreKill : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
 {
-    struct Step {
-        const char* name;
-        bool committed;
-    };
-    for (const Step& step : {Step{"replace-claimed", false}, Step{"replace-dropped", false},
-                             Step{"replace-copied", false}, Step{"replace-commit", false},
-                             Step{"replace-committed", true}}) {
-        SCOPED_TRACE(step.name);
+    for (const vxtest::ReplaceStep& step : vxtest::kReplaceSteps) {
+        SCOPED_TRACE(step.Name);
         Books books(GetParam());
-        {
-            vxtest::PeerProgram child({}, {"--gtest_brief=1", "--gtest_also_run_disabled_tests",
-                                           "--gtest_filter=DISABLED_RestoreKill.Child"},
-                                      {"VX_KILL_ROOT=" + books.company.install.root().toStdString(),
-                                       std::string("VEXADOR_BTRIEVE_KILL=") + step.name});
-            child.until("begin");
-            EXPECT_THROW(child.until("end"), std::runtime_error) << "the child died at its step";
-            child.kill();
-        }
-        EXPECT_EQ(books.expectWhole(), step.committed);
+        vxtest::killAtReplaceStep("RestoreKill.Child", books.company.install.root(), step);
+        EXPECT_EQ(books.expectWhole(), step.Committed);
         // After the company's commit the archive's rates wait in it; the next opening applies them.
-        EXPECT_EQ(vx::RatesRestorePending(CompanyFolder), step.committed);
-        if (step.committed) {
+        EXPECT_EQ(vx::RatesRestorePending(CompanyFolder), step.Committed);
+        if (step.Committed) {
             EXPECT_EQ(dump(GeneralFolder), books.changedShared);
             vx::FinishRatesRestore(CompanyFolder, GeneralFolder);
             EXPECT_EQ(dump(GeneralFolder), books.archivedShared);

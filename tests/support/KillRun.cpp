@@ -108,4 +108,14 @@ std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::micr
     return points;
 }
 
+void killAtReplaceStep(const std::string& aChildTest, const QString& aRoot, const ReplaceStep& aStep)
+{
+    PeerProgram child({}, {"--gtest_brief=1", "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_" + aChildTest},
+                      {std::string(kRootVariable) + "=" + aRoot.toStdString(),
+                       std::string("VEXADOR_BTRIEVE_KILL=") + aStep.Name});
+    child.until("begin");
+    EXPECT_THROW(child.until("end"), std::runtime_error) << "the child died at its step";
+    child.kill();
+}
+
 }  // namespace vxtest

@@ -65,6 +65,21 @@ struct KillPoint {
 // it is gone, and on a server until the server has ended its session.
 KillTrial runAndKill(const std::string& aChildTest, const QString& aRoot, const KillPoint& aPoint);
 
+// The steps of the store's replacement at which the engine's kill hook ends the program
+// (vxbtrieve_replace_store), in order, and whether the new books are committed at each.
+struct ReplaceStep {
+    const char* Name;
+    bool Committed;
+};
+inline constexpr ReplaceStep kReplaceSteps[] = {{"replace-claimed", false}, {"replace-dropped", false},
+                                                {"replace-copied", false},  {"replace-commit", false},
+                                                {"replace-committed", true}};
+
+// Runs the disabled test aChildTest ("Suite.Name" without the DISABLED_ prefix) on the
+// installation at aRoot with the engine killing it at aStep; it must say "begin" and die before
+// "end". Returns once it is gone.
+void killAtReplaceStep(const std::string& aChildTest, const QString& aRoot, const ReplaceStep& aStep);
+
 // A run of documents, each saved and registered by the child, to be killed.
 struct KillPlan {
     std::string Child;       // the child test, as runAndKill takes it

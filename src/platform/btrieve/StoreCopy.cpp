@@ -429,6 +429,23 @@ int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progres
 
 }  // namespace vx::btr
 
+extern "C" int16_t vxbtrieve_store_identity(const char* folder, char* out, size_t size) {
+    const std::string resolved = vx::btr::canonicalFolder(folder);
+    if (resolved.empty()) return vx::btr::kDirectoryError;
+    std::string identity;
+    const std::string serverFile = resolved + "/" + vx::btr::kServerFileName;
+    if (vx::btr::isFile(serverFile)) {
+        vx::btr::ServerFile f;
+        if (int16_t st = vx::btr::readServerFile(serverFile, f)) return st;
+        identity = "server\n" + f.server() + '\n' + f.schema;
+    } else {
+        identity = "file\n" + resolved + "/" + vx::btr::kSqliteStoreFile;
+    }
+    if (!out || identity.size() >= size) return vx::btr::kDataBufferLength;
+    std::memcpy(out, identity.c_str(), identity.size() + 1);
+    return vx::btr::kOk;
+}
+
 extern "C" int vxbtrieve_copy_store(const char* fromFolder, const char* toFolder,
                                     void (*progress)(const char* file, long done, long total, void* ctx), void* ctx,
                                     char* message, size_t messageSize) {

@@ -223,6 +223,12 @@ VXBTR_EXPORT int vxbtrieve_copy_store(const char* fromFolder, const char* toFold
                                       void (*progress)(const char* file, long done, long total, void* ctx),
                                       void* ctx, char* message, size_t messageSize);
 
+/* The store that folder names, as text that is equal for two folders exactly when they name one
+ * store: a store file's folder with its links resolved, or a server folder's server and schema
+ * (two folders may name one schema). Returns 0, 35 when there is no such folder, 91 when its
+ * server file cannot be read, 22 when the text does not fit in size bytes with its NUL. */
+VXBTR_EXPORT int16_t vxbtrieve_store_identity(const char* folder, char* out, size_t size);
+
 #ifdef __cplusplus
 }
 #endif
