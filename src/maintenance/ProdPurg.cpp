@@ -5,8 +5,11 @@
 #include "data/Vexa_DB.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "stock/ProdForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -43,6 +46,12 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
         for (TLookupEdit* e : {from, to}) {
             e->setMaxLength(10);
             vx::setControlTag(e, aTag);
+            e->LeftButton()->setVisible(false);
+            connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbProductClick(e); });
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                if (t != t.toUpper())
+                    e->setText(t.toUpper());
+            });
         }
         const int row = grid->rowCount();
         auto* label = new QLabel(aCaption, GroupBox1);
@@ -88,6 +97,26 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
     rbDelNo->setChecked(true);
     ToolReady(vx::ToolSizing::Resizable, true);
     setMinimumSize(420, 270);
+}
+
+void TProdPurgeForm::sbProductClick(TLookupEdit* aEdit)
+{
+    if (inProgress)
+        return;
+    TVexaBtrieve* cards = Btr(dbPDHD);
+    const int tag = vx::controlTag(aEdit);
+    vx::PickRequest r;
+    r.File = cards;
+    r.Key = TKeyNumber(uint8_t(tag));
+    r.Start = aEdit->text();
+    r.Columns = {vx::productLookupCaptions(tag), vx::productLookupWidths(tag),
+                 [cards, tag](const void* aCard, TLookupItem& aItem) { vx::productLookupRow(*cards, aCard, tag, aItem); }};
+    r.Picked = [cards, tag, aEdit](const void* aCard) {
+        QString text;
+        Data2String(*cards, aCard, uint8_t(tag), text);
+        aEdit->setText(text);
+    };
+    browser_.Start(GroupBox1, "LookupFromProduct", r);
 }
 
 vx::ProdPurgeRequest TProdPurgeForm::Request() const

@@ -13,6 +13,7 @@
 #include "maintenance/ToolRuns.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Det.h"
@@ -185,6 +186,39 @@ TEST_F(StockTools, CleanUpDeletesEmptyCardsOnlyWhenAskedAndKeepsToTheCodeRange)
     EXPECT_FALSE(exists(empty));
     EXPECT_FALSE(exists(netted));
     EXPECT_TRUE(exists(later));
+}
+
+TEST_F(StockTools, CleanUpRangesStartAtTheFirstAndLastCardsAndBrowseTheCards)
+{
+    card("B2", {}, "S2");
+    card("A7", {}, "S9");
+    TProdPurgeForm& f = open(purge);
+    EXPECT_NE(RegisteredDialog(f.objectName()), nullptr);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Atsargų likučių išvalymas"));
+    EXPECT_EQ((QStringList{f.elFrCtrlAcct->text(), f.elToCtrlAcct->text(), f.elFrStore->text(), f.elToStore->text(),
+                           f.elFrCode->text(), f.elToCode->text()}),
+              (QStringList{"2010", "2010", "S2", "S9", "A7", "B2"}));
+    EXPECT_TRUE(f.rbDelNo->isChecked());
+    EXPECT_GE(f.minimumWidth(), 420);
+    EXPECT_GE(f.minimumHeight(), 270);
+
+    f.elFrStore->setText(QStringLiteral("S3"));
+    f.sbProductClick(f.elFrStore);
+    ASSERT_NE(f.LookupFromProduct, nullptr);
+    EXPECT_EQ(f.LookupFromProduct->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sandėlis"));
+    ASSERT_TRUE(f.Button(bbiSAVE)->isEnabled());
+    QTest::mouseClick(f.Button(bbiSAVE), Qt::LeftButton);
+    EXPECT_EQ(f.LookupFromProduct, nullptr);
+    EXPECT_EQ(f.elFrStore->text(), QStringLiteral("S9"));
+    EXPECT_FALSE(f.Button(bbiSAVE)->isEnabled());
+
+    clearFile(dbPDHD);
+    try {
+        TProdPurgeForm none(&main_);
+        ADD_FAILURE() << "made over an empty card file";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), EVexadorException(1020, QStringLiteral("Atsargų kortelės")).message());
+    }
 }
 
 TEST_F(StockTools, CleanUpKeepsEveryCardsUnitsAndValue)
