@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 const bool ProdPurgeRegistered = registerDialogClass<TProdPurgeForm>(QStringLiteral("TProdPurgeForm"), {.SingleInstance = true});
@@ -96,7 +98,8 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
     elToCode->setText(vx::keyEndText(cards, keys::PDHD::ProdCodeStoreCtrlAcct, 2, true).left(13));
     rbDelNo->setChecked(true);
     ToolReady(vx::ToolSizing::Resizable, true);
-    setMinimumSize(420, 270);
+    const QSize fits = minimumSizeHint();
+    setMinimumSize(std::max(420, fits.width()), std::max(270, fits.height()));
 }
 
 void TProdPurgeForm::sbProductClick(TLookupEdit* aEdit)
