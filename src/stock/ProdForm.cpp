@@ -54,6 +54,17 @@ QList<int> productLookupWidths(int aTag)
     return out;
 }
 
+void productLookupRow(TVexaBtrieve& aCards, const void* aCard, int aTag, TLookupItem& aItem)
+{
+    QString texts[4];
+    for (uint8_t item = 1; item <= 4; ++item)
+        Data2String(aCards, aCard, item, texts[item - 1]);
+    const std::array<Column, 4> order = columnsOf(aTag);
+    aItem.Caption = texts[order[0]];
+    for (std::size_t i = 1; i < order.size(); ++i)
+        aItem.SubItems << texts[order[i]];
+}
+
 }  // namespace vx
 
 TProdForm::TProdForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns)
@@ -137,13 +148,7 @@ void TProdForm::sbProductClick(QObject* Sender)
 void TProdForm::LookupFromProductSetData(TLookupItem& aItem) const
 {
     TVexaBtrieve* cards = Btr(dbPDHD);
-    QString texts[4];
-    for (uint8_t item = 1; item <= 4; ++item)
-        Data2String(*cards, cards->Data(), item, texts[item - 1]);
-    const std::array<Column, 4> order = columnsOf(pKeyNo);
-    aItem.Caption = texts[order[0]];
-    for (std::size_t i = 1; i < order.size(); ++i)
-        aItem.SubItems << texts[order[i]];
+    vx::productLookupRow(*cards, cards->Data(), pKeyNo, aItem);
 }
 
 void TProdForm::LookupFromProductDblClick()

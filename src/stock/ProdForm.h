@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 class QLineEdit;
+class TVexaBtrieve;
 class TLookupEdit;
 class TLookupListView;
 struct TLookupItem;
@@ -25,6 +26,8 @@ namespace vx {
 // "Pavadinimas" in the key's order), with their widths; empty for another Tag.
 QStringList productLookupCaptions(int aTag);
 QList<int> productLookupWidths(int aTag);
+// A card's row of that browser: its fields in the columns' order.
+void productLookupRow(TVexaBtrieve& aCards, const void* aCard, int aTag, TLookupItem& aItem);
 
 }  // namespace vx
 
