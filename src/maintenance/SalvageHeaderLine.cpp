@@ -134,7 +134,7 @@ private:
     }
     QString registered(int32_t aRegistered, const char* aWhat, int32_t aCount) const
     {
-        return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QLatin1String(aWhat) +
+        return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QString::fromUtf8(aWhat) +
                QString::number(aCount);
     }
 
