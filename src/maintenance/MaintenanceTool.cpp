@@ -92,10 +92,12 @@ TMaintenanceToolForm::TMaintenanceToolForm(QWidget* aOwner, const MaintenanceToo
     lToDate->setBuddy(dtToDate->GetControl());
     dtToDate->setDate(IntDate2DateTime(DefaultToDate()));
 
-    TKeyBuff first{};
-    Btr(spec_.MainFile)->FirstKey(TKeyNumber{1}, first);
-    if (!Btr(spec_.MainFile)->IsamOK)
-        throw EVexadorException(1020, spec_.Word);
+    if (spec_.MainFile != dbNONE) {
+        TKeyBuff first{};
+        Btr(spec_.MainFile)->FirstKey(TKeyNumber{1}, first);
+        if (!Btr(spec_.MainFile)->IsamOK)
+            throw EVexadorException(1020, spec_.Word);
+    }
 
     CheckArchive = new QGroupBox(QStringLiteral("Atsarginė kopija yra"), GroupBox1);
     CheckArchive->setAutoFillBackground(true);

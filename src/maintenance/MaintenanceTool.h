@@ -36,7 +36,7 @@ struct MaintenanceToolSpec {
     QString Caption;
     sb_set_type Buttons;
     db_set_type Files;   // opened at creation
-    db_type MainFile;    // tested for a first record at creation (1020)
+    db_type MainFile;    // tested for a first record at creation (1020); dbNONE: none
     QString Word;        // the tool's word in messages 1020 and 1097
     std::optional<access_type> Right;  // asked by Execute before the gate
     BackupControl Backup = BackupControl::RadioGroup;

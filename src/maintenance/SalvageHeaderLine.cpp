@@ -1,0 +1,465 @@
+#include "maintenance/SalvageHeaderLine.h"
+
+#include "data/BtrFiles.h"
+#include "data/Comps.h"
+#include "data/Data_Utl.h"
+#include "data/KBL.h"
+#include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
+#include "data/lBtrErr.h"
+#include "shell/Run.h"
+
+#include <QLocale>
+
+#include <cstring>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+// The lines of the header being copied, each a private copy of its record.
+class TLineList {
+public:
+    void add(const void* aRecord, int aLength) { lines_.emplace_back(static_cast<const char*>(aRecord), aLength); }
+    void clear() { lines_.clear(); }
+    std::vector<QByteArray>::iterator begin() { return lines_.begin(); }
+    std::vector<QByteArray>::iterator end() { return lines_.end(); }
+
+private:
+    std::vector<QByteArray> lines_;
+};
+
+std::unique_ptr<TxBtrieve> openTable(const QString& aPath)
+{
+    auto file = std::make_unique<TxBtrieve>();
+    file->SetName(String2Kbl(aPath));
+    file->SetUseChunkOperation(false);
+    file->Open();
+    return file;
+}
+
+void dropOrRaise(const QString& aPath)
+{
+    if (!btrFileExists(aPath))
+        return;
+    try {
+        btrDeleteFile(aPath);
+    } catch (const EBtrieveException& e) {
+        throw EVexadorException(1157, aPath, {}, {}, e.ErrorCode());
+    } catch (const EVexadorException& e) {
+        throw EVexadorException(1157, aPath, {}, {}, e.ErrorCode());
+    }
+}
+
+QString percent(int32_t aWritten, int32_t aRegistered)
+{
+    if (aWritten == aRegistered || aRegistered == 0)
+        return {};
+    return QStringLiteral(" (") + QLocale().toString(double(aWritten) / aRegistered * 100.0, 'f', 2) +
+           QStringLiteral("%)");
+}
+
+// One pair's salvage with its open tables and its texts.
+class PairSalvage {
+public:
+    PairSalvage(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks, SalvageCounts& aCounts)
+        : folder_(aFolder), pair_(aPair), hooks_(aHooks), c_(aCounts),
+          prefix_(KeyLength(aPair.Header, aPair.HeaderKey))
+    {
+    }
+
+    SalvageEnd run()
+    {
+        header_ = openTable(salvageTableName(folder_, "vexa", pair_.Header));
+        c_.RegisteredHeaders = header_->RecordCount();
+        if (c_.RegisteredHeaders == 0) {
+            info(EVexadorException(1020, pair_.Name).message());
+            return SalvageEnd::Empty;
+        }
+        line_ = openTable(salvageTableName(folder_, "vexa", pair_.Line));
+        c_.RegisteredLines = line_->RecordCount();
+        headerRecord_.resize(header_->RecSize());
+        lineRecord_.resize(line_->RecSize());
+
+        check();
+        const bool differ = c_.ReadError || c_.HeadersRead != c_.RegisteredHeaders || c_.LinesRead != c_.RegisteredLines;
+        const QString question =
+            differ ? QStringLiteral("Nuskaitytų įrašų skaičius nesutampa su užregistruotu. Ar restauruoti duomenų bazę?")
+                   : QStringLiteral("Įrašai patikrinti - klaidų nerasta. ") + QStringLiteral("Perrašyti duomenų bazę?");
+        if (hooks_.Confirm && !hooks_.Confirm(question))
+            return SalvageEnd::Declined;
+
+        countPhysical();
+        countByKey();
+        c_.KeyOrder = c_.ByKey > c_.Physical;
+
+        newHeader_ = CreateRebuildTarget(folder_, pair_.Header);
+        newLine_ = CreateRebuildTarget(folder_, pair_.Line);
+        startPass(true);
+        const bool stopped = c_.KeyOrder ? copyByKey() : copyPhysical();
+        newHeader_.reset();
+        newLine_.reset();
+        header_.reset();
+        line_.reset();
+        if (stopped)
+            return SalvageEnd::Stopped;
+        SwapRebuiltFile(folder_, pair_.Header, pair_.Line);
+        return SalvageEnd::Swapped;
+    }
+
+private:
+    void status(int aLine, const QString& aText) const
+    {
+        if (hooks_.Status)
+            hooks_.Status(aLine, aText);
+    }
+    void info(const QString& aText) const
+    {
+        if (hooks_.Info)
+            hooks_.Info(aText);
+    }
+    void step() const
+    {
+        if (hooks_.ProgressStep)
+            hooks_.ProgressStep();
+    }
+    bool stopAsked() const { return hooks_.StopRequested && hooks_.StopRequested(); }
+
+    QString keyText(db_type aDb, TKeyNumber aKey, const TKeyBuff& aBuf) const
+    {
+        QString text;
+        Key2String(aDb, aKey, aBuf, text);
+        return text.trimmed();
+    }
+    QString registered(int32_t aRegistered, const char* aWhat, int32_t aCount) const
+    {
+        return QStringLiteral("Užregistruota: ") + QString::number(aRegistered) + QString::fromUtf8(aWhat) +
+               QString::number(aCount);
+    }
+
+    void startPass(bool aWithLines)
+    {
+        if (hooks_.ProgressStart)
+            hooks_.ProgressStart(c_.RegisteredHeaders);
+        status(1, QStringLiteral("Skaitom įrašus: ..."));
+        status(2, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredHeaders));
+        if (aWithLines) {
+            status(3, QStringLiteral("Skaitom įrašų eilutes: ..."));
+            status(4, QStringLiteral("Užregistruota: ") + QString::number(c_.RegisteredLines));
+        }
+    }
+
+    // The search value of a header's lines: the first bytes of its key, the rest zero.
+    void lineSearch(const TKeyBuff& aHeaderKey, TKeyBuff& aSearch) const
+    {
+        std::memset(aSearch, 0, sizeof aSearch);
+        std::memcpy(aSearch, aHeaderKey, size_t(prefix_));
+    }
+    bool ownLine(const TKeyBuff& aLineKey, const TKeyBuff& aSearch) const
+    {
+        return std::memcmp(aLineKey, aSearch, size_t(prefix_)) == 0;
+    }
+
+    // Reads the lines of the header whose key is in aHeaderKey; aEach gets each one.
+    void walkLines(const TKeyBuff& aHeaderKey, const std::function<void()>& aEach)
+    {
+        TKeyBuff search;
+        lineSearch(aHeaderKey, search);
+        TKeyBuff key;
+        std::memcpy(key, search, sizeof key);
+        int32_t ref = 0;
+        line_->SearchRecord(pair_.LineKey, key, ref, lineRecord_.data());
+        while (line_->IsamOK && ownLine(key, search)) {
+            status(3, QStringLiteral("Skaitom įrašų eilutes: ") + keyText(pair_.Line, pair_.LineKey, key));
+            aEach();
+            line_->xNextRecord(pair_.LineKey, key, ref, lineRecord_.data());
+        }
+    }
+
+    void check()
+    {
+        startPass(true);
+        TKeyBuff key{};
+        int32_t ref = 0;
+        try {
+            header_->FirstKey(pair_.HeaderKey, key);
+            while (header_->IsamOK) {
+                header_->FindRecord(pair_.HeaderKey, key, ref, headerRecord_.data());
+                step();
+                status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
+                ++c_.HeadersRead;
+                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.HeadersRead));
+                walkLines(key, [&] {
+                    ++c_.LinesRead;
+                    status(4, registered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
+                });
+                header_->NextKey(pair_.HeaderKey, key);
+            }
+        } catch (const EBtrieveException&) {
+            c_.ReadError = true;
+        }
+    }
+
+    // One direction of the physical count; false when it ended on an error or the guard.
+    bool stepCount(bool aForward)
+    {
+        const char* text = aForward ? "Skaitom įrašus nuosekliai: " : "Skaitom įrašus nuo galo: ";
+        const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
+        try {
+            for (bool more = aForward ? header_->StepFirstRecord() : header_->StepLastRecord(); more;
+                 more = aForward ? header_->StepNextRecord() : header_->StepPrevRecord()) {
+                step();
+                ++c_.Physical;
+                TKeyBuff key{};
+                Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
+                status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
+                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
+                if (c_.Physical > guard) {
+                    // A chain that comes round again would never end.
+                    c_.Physical = 0;
+                    return false;
+                }
+            }
+        } catch (const EBtrieveException&) {
+            return false;
+        }
+        return true;
+    }
+
+    void countPhysical()
+    {
+        startPass(false);
+        if (!stepCount(true))
+            stepCount(false);
+    }
+
+    bool keyCount(bool aForward)
+    {
+        const char* text = aForward ? "Skaitom įrašus nuosekliai pagal raktą: " : "Skaitom įrašus nuo galo pagal raktą: ";
+        TKeyBuff key{};
+        int32_t ref = 0;
+        try {
+            aForward ? header_->FirstKey(pair_.HeaderKey, key) : header_->LastKey(pair_.HeaderKey, key);
+            while (header_->IsamOK) {
+                step();
+                status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
+                try {
+                    TKeyBuff equal;
+                    std::memcpy(equal, key, sizeof equal);
+                    header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
+                    if (header_->IsamOK) {
+                        ++c_.ByKey;
+                        status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
+                    }
+                } catch (const EBtrieveException&) {
+                }
+                aForward ? header_->NextKey(pair_.HeaderKey, key) : header_->PrevKey(pair_.HeaderKey, key);
+            }
+        } catch (const EBtrieveException&) {
+            return false;
+        }
+        return true;
+    }
+
+    void countByKey()
+    {
+        startPass(false);
+        if (!keyCount(true))
+            keyCount(false);
+    }
+
+    // The header in headerRecord_ with its lines into the new tables; a header whose lines
+    // cannot be read is left out and listed.
+    void copyHeader(const TKeyBuff& aKey)
+    {
+        const QString text = keyText(pair_.Header, pair_.HeaderKey, aKey);
+        status(1, QStringLiteral("Skaitom įrašus: ") + text);
+        lines_.clear();
+        try {
+            walkLines(aKey, [&] { lines_.add(lineRecord_.data(), int(lineRecord_.size())); });
+        } catch (const EBtrieveException&) {
+            lines_.clear();
+            c_.LeftOut << text + QStringLiteral(" - nepavyko perskaityti eilučių");
+            return;
+        }
+        std::memcpy(newHeader_->Data(), headerRecord_.data(), headerRecord_.size());
+        newHeader_->InsertRecord();
+        ++c_.HeadersWritten;
+        status(2, registered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
+        const TKeyDescription number = DbIndDescr(pair_.Line)[0].Specs;
+        const bool autoNumber = (number.KeyFlags & kfEXTTYPE) && number.ExtendedKey == ktAUTOINC;
+        for (QByteArray& l : lines_) {
+            if (autoNumber)
+                std::memset(l.data() + number.KeyPosition - 1, 0, number.KeyLength);
+            std::memcpy(newLine_->Data(), l.constData(), size_t(l.size()));
+            newLine_->InsertRecord();
+            ++c_.LinesWritten;
+            status(4, registered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+        }
+        lines_.clear();
+    }
+
+    // One direction of the copy by key; false when an error ended it.
+    bool copyKeys(bool aForward, bool& aStopped)
+    {
+        TKeyBuff key{};
+        int32_t ref = 0;
+        try {
+            aForward ? header_->FirstKey(pair_.HeaderKey, key) : header_->LastKey(pair_.HeaderKey, key);
+        } catch (const EBtrieveException&) {
+            return false;
+        }
+        while (header_->IsamOK) {
+            step();
+            if (stopAsked()) {
+                aStopped = true;
+                return true;
+            }
+            try {
+                TKeyBuff equal;
+                std::memcpy(equal, key, sizeof equal);
+                header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
+                if (header_->IsamOK)
+                    copyHeader(key);
+                else
+                    c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, key) +
+                                      QStringLiteral(" - nepavyko perskaityti įrašo");
+            } catch (const Error& e) {
+                c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, key) + QStringLiteral(" - ") + e.message();
+                if (aForward)
+                    info(e.message());
+                return false;
+            }
+            try {
+                aForward ? header_->NextKey(pair_.HeaderKey, key) : header_->PrevKey(pair_.HeaderKey, key);
+            } catch (const EBtrieveException&) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool copyByKey()
+    {
+        bool stopped = false;
+        if (!copyKeys(true, stopped) && !stopped)
+            copyKeys(false, stopped);
+        return stopped;
+    }
+
+    // One direction of the copy in physical order; an error writing a record ends the run.
+    bool copySteps(bool aForward, bool& aStopped)
+    {
+        bool more = false;
+        try {
+            more = aForward ? header_->StepFirstRecord() : header_->StepLastRecord();
+        } catch (const EBtrieveException&) {
+            return false;
+        }
+        while (more) {
+            step();
+            if (stopAsked()) {
+                aStopped = true;
+                return true;
+            }
+            std::memcpy(headerRecord_.data(), header_->Data(), headerRecord_.size());
+            TKeyBuff key{};
+            Record2Key(pair_.Header, headerRecord_.data(), pair_.HeaderKey, key);
+            copyHeader(key);
+            try {
+                more = aForward ? header_->StepNextRecord() : header_->StepPrevRecord();
+            } catch (const EBtrieveException&) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool copyPhysical()
+    {
+        bool stopped = false;
+        if (!copySteps(true, stopped) && !stopped)
+            copySteps(false, stopped);
+        return stopped;
+    }
+
+    const QString folder_;
+    const SalvagePair& pair_;
+    const SalvageHooks& hooks_;
+    SalvageCounts& c_;
+    const int prefix_;
+    std::unique_ptr<TxBtrieve> header_, line_, newHeader_, newLine_;
+    std::vector<uint8_t> headerRecord_, lineRecord_;
+    TLineList lines_;
+};
+
+}  // namespace
+
+const QList<SalvagePair>& SalvagePairs()
+{
+    static const QList<SalvagePair> pairs = {
+        {QStringLiteral("Sąskaitos"), dbINVC, TKeyNumber{1}, dbINLN, TKeyNumber{2}},
+        {QStringLiteral("Ataskaitų formos"), dbRPHD, TKeyNumber{1}, dbRPLN, TKeyNumber{2}},
+        {QStringLiteral("Įsigijimai"), dbPCHD, TKeyNumber{1}, dbPCLN, TKeyNumber{2}},
+        {QStringLiteral("Atsargos"), dbPDHD, TKeyNumber{1}, dbPDLN, TKeyNumber{2}},
+        {QStringLiteral("Ilgalaikis turtas"), dbFAHD, TKeyNumber{2}, dbFALN, TKeyNumber{2}},
+        {QStringLiteral("Skolos"), dbDCHD, TKeyNumber{2}, dbDCLN, TKeyNumber{2}},
+        {QStringLiteral("Atsiskaitymai"), dbOAHD, TKeyNumber{2}, dbOALN, TKeyNumber{2}},
+        {QStringLiteral("Avansiniai žiniaraščiai"), dbAVHD, TKeyNumber{1}, dbAVLN, TKeyNumber{3}},
+        {QStringLiteral("Atlyginimai"), dbWPHD, TKeyNumber{1}, dbWPLN, TKeyNumber{3}},
+    };
+    return pairs;
+}
+
+QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aDb)
+{
+    return aFolder + QLatin1String(aPrefix) + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB");
+}
+
+std::unique_ptr<TxBtrieve> CreateRebuildTarget(const QString& aFolder, db_type aDb)
+{
+    const QString path = salvageTableName(aFolder, "new", aDb);
+    dropOrRaise(path);
+    auto file = std::make_unique<TxBtrieve>();
+    file->SetName(String2Kbl(path));
+    file->SetUseChunkOperation(false);
+    const QByteArray spec = dataFileCreateBuffer(aDb);
+    file->CreateTable(spec.constData(), uint32_t(spec.size()));
+    file->Open();
+    return file;
+}
+
+void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine)
+{
+    TBtrieve client;
+    // A table of the store open before the transaction begins, so that it covers the store.
+    const std::unique_ptr<TxBtrieve> anchor = openTable(salvageTableName(aFolder, "vexa", aHeader));
+    TransactionScope transaction(client);
+    anchor->Close();
+    for (db_type db : {aHeader, aLine})
+        dropOrRaise(salvageTableName(aFolder, "old", db));
+    for (db_type db : {aHeader, aLine}) {
+        btrRenameFile(salvageTableName(aFolder, "vexa", db), salvageTableName(aFolder, "old", db));
+        btrRenameFile(salvageTableName(aFolder, "new", db), salvageTableName(aFolder, "vexa", db));
+    }
+    transaction.Commit();
+}
+
+SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
+                                  SalvageCounts& aCounts)
+{
+    const ExclusiveStore alone(aFolder);
+    PairSalvage salvage(aFolder, aPair, aHooks, aCounts);
+    return salvage.run();
+}
+
+QString salvageResult(const SalvageCounts& aCounts)
+{
+    return QStringLiteral("Restauravimas užbaigtas. Atstatyta ") + QString::number(aCounts.HeadersWritten) +
+           percent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
+           QString::number(aCounts.LinesWritten) + percent(aCounts.LinesWritten, aCounts.RegisteredLines) +
+           QStringLiteral(" įrašų eilučių, ");
+}
+
+}  // namespace vx
