@@ -656,39 +656,23 @@ void TCustomerForm::EditSaveInTransaction()
 
 // ---- browsers ----
 
-void TCustomerForm::openBrowser(TLookupListView* aList)
+void TCustomerForm::startList(vx::RecordPicker& aPicker, const char* aName, const vx::PickRequest& aRequest)
 {
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    setMinimumSize((NavPanel ? NavPanel->width() : 0) + 16, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    fields_->hide();
-    fields_->parentWidget()->layout()->addWidget(aList);
-    aList->show();
-    aList->setFocus();
-}
-
-void TCustomerForm::closeBrowser(QPointer<TLookupListView>& aList)
-{
-    if (!aList)
-        return;
-    aList->LookupEnd();
-    aList->hide();
-    aList->deleteLater();
-    aList = nullptr;
-    fields_->show();
-    RestoreButtonsAndSize();
+    aPicker.Start(vx::PickPlace{.Box = fields_->parentWidget(), .InLayout = true, .Covered = {fields_}}, aName,
+                  aRequest);
+    if (aPicker.Open()) {
+        // While a list is shown the window may be widened.
+        setMinimumSize((NavPanel ? NavPanel->width() : 0) + 16, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void TCustomerForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
     const std::vector<vx::CustomerColumnSpec> columns = vx::customerLookupColumns(aKeyNum.number());
-    if (ldMode != ldLOOKUP || !ldBtr || columns.empty() || LookupCustomer)
+    if (ldMode != ldLOOKUP || !ldBtr || columns.empty() || customerList_.Open())
         return;
     sKeyNo = aKeyNum.number();
-    auto* list = new TLookupListView(fields_->parentWidget());
-    list->setObjectName(QStringLiteral("LookupCustomer"));
-    LookupCustomer = list;
     QStringList captions;
     QList<int> widths;
     const int client = width();
@@ -698,34 +682,25 @@ void TCustomerForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     }
     captions << QStringLiteral("Sąskaita");
     widths << vx::customerColumnWidth(120, client, 650);
-    list->setColumns(captions, widths);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->OnSetData = [this, columns](TLookupListView*, TLookupItem& item) {
-        const customer_record_type& c = record();
-        const QStringList texts = vx::customerColumnTexts(c);
-        item.Caption = texts.value(int(columns.front().Column));
-        item.SubItems.clear();
-        for (std::size_t i = 1; i < columns.size(); ++i)
-            item.SubItems << texts.value(int(columns[i].Column));
-        item.SubItems << c.BankAccount.text();
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = aKeyNum;
+    r.Start = aKey;
+    r.Columns = {captions, widths, [columns](const void* aRecord, TLookupItem& item) {
+                     const auto& c = *static_cast<const customer_record_type*>(aRecord);
+                     const QStringList texts = vx::customerColumnTexts(c);
+                     item.Caption = texts.value(int(columns.front().Column));
+                     item.SubItems.clear();
+                     for (std::size_t i = 1; i < columns.size(); ++i)
+                         item.SubItems << texts.value(int(columns[i].Column));
+                     item.SubItems << c.BankAccount.text();
+                 }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        if (!ShowRecordAt(aPosition))
+            showCurrentAgain();
     };
-    list->OnDblClick = [this](TLookupListView*) { customerPicked(); };
-    list->OnCancel = [this](TLookupListView*) {
-        closeBrowser(LookupCustomer);
-        showCurrentAgain();
-    };
-    openBrowser(list);
-    list->LookupStart(ldBtr, aKeyNum, aKey, 0);
-}
-
-void TCustomerForm::customerPicked()
-{
-    if (!LookupCustomer)
-        return;
-    const int32_t position = LookupCustomer->chosenPosition();
-    closeBrowser(LookupCustomer);
-    if (!ShowRecordAt(position))
-        showCurrentAgain();
+    r.Cancelled = [this] { showCurrentAgain(); };
+    startList(customerList_, "LookupCustomer", r);
 }
 
 void TCustomerForm::showCurrentAgain()
@@ -742,49 +717,39 @@ void TCustomerForm::showCurrentAgain()
     SetNavButtons();
 }
 
-void TCustomerForm::codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aEdit)
-{
-    if (!aList)
-        return;
-    TxBtrieve* file = aList->File();
-    const int32_t position = aList->selectedPosition();
-    QString code;
-    if (file && position != 0 && file->GetDirect(position))
-        code = static_cast<const code_type*>(file->Data())->text();  // both files keep the code first
-    closeBrowser(aList);
-    aEdit->setText(code);
-    aEdit->setModified(true);
-    vx::markCardChanged(*this);
-    aEdit->setFocus();
-}
-
-void TCustomerForm::openCodeBrowser(QPointer<TLookupListView>& aList, const char* aName, TVexaBtrieve* aFile,
+void TCustomerForm::openCodeBrowser(vx::RecordPicker& aPicker, const char* aName, TVexaBtrieve* aFile,
                                     TLookupEdit* aEdit, const QStringList& aCaptions, const QList<int>& aWidths,
-                                    std::function<void(TLookupItem&)> aRow)
+                                    std::function<void(const void*, TLookupItem&)> aRow)
 {
-    if (ldMode == ldLOOKUP || !aFile || LookupFromBank || LookupFromMsg)
+    if (ldMode == ldLOOKUP || !aFile || bankList_.Open() || noteList_.Open())
         return;
-    auto* list = new TLookupListView(fields_->parentWidget());
-    list->setObjectName(QLatin1String(aName));
-    aList = list;
-    list->setColumns(aCaptions, aWidths);
-    list->OnSetData = [row = std::move(aRow)](TLookupListView*, TLookupItem& item) { row(item); };
-    list->OnDblClick = [this, &aList, aEdit](TLookupListView*) { codePicked(aList, aEdit); };
-    list->OnCancel = [this, &aList, aEdit](TLookupListView*) {
-        closeBrowser(aList);
+    vx::PickRequest r;
+    r.File = aFile;
+    r.Key = keys::First;
+    r.Start = aEdit->text();
+    r.Columns = {aCaptions, aWidths, std::move(aRow)};
+    r.PickedAt = [this, aFile, aEdit](int32_t aPosition, TKeyNumber) {
+        QString code;
+        if (aFile->GetShown(aPosition))
+            code = static_cast<const code_type*>(aFile->Data())->text();  // both files keep the code first
+        aEdit->setText(code);
+        aEdit->setModified(true);
+        vx::markCardChanged(*this);
+        aEdit->setFocus();
+    };
+    r.Cancelled = [this, aEdit] {
         if (aEdit->isModified())
             vx::markCardChanged(*this);
     };
-    openBrowser(list);
-    list->LookupStart(aFile, keys::First, aEdit->text(), 0);
+    startList(aPicker, aName, r);
 }
 
 void TCustomerForm::sbBankClick()
 {
-    TVexaBtrieve* banks = Btr(dbBANK);
-    openCodeBrowser(LookupFromBank, "LookupFromBank", banks, elBank,
-                    {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")}, {70, 150}, [banks](TLookupItem& item) {
-                        const auto& b = *static_cast<const bank_record_type*>(banks->Data());
+    openCodeBrowser(bankList_, "LookupFromBank", Btr(dbBANK), elBank,
+                    {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")}, {70, 150},
+                    [](const void* aRecord, TLookupItem& item) {
+                        const auto& b = *static_cast<const bank_record_type*>(aRecord);
                         item.Caption = b.Code.text();
                         item.SubItems = {b.Name.text()};
                     });
@@ -792,11 +757,10 @@ void TCustomerForm::sbBankClick()
 
 void TCustomerForm::sbMessageClick()
 {
-    TVexaBtrieve* notes = Btr(dbMSG);
-    openCodeBrowser(LookupFromMsg, "LookupFromMsg", notes, elMessage,
+    openCodeBrowser(noteList_, "LookupFromMsg", Btr(dbMSG), elMessage,
                     {QStringLiteral("Vardas"), QStringLiteral("Rūšis"), QStringLiteral("Turinys")}, {60, 75, 500},
-                    [notes](TLookupItem& item) {
-                        vx::fillNoteRow(*static_cast<const message_record_type*>(notes->Data()), item);
+                    [](const void* aRecord, TLookupItem& item) {
+                        vx::fillNoteRow(*static_cast<const message_record_type*>(aRecord), item);
                     });
 }
 

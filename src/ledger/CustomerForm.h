@@ -10,9 +10,9 @@
 #include "ledger/Customer.h"
 #include "shell/Comps.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QColor>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -103,9 +103,9 @@ public:
     QLineEdit* eSort = nullptr;
 
     // The browsers; each exists only while it is shown.
-    QPointer<TLookupListView> LookupCustomer;
-    QPointer<TLookupListView> LookupFromBank;
-    QPointer<TLookupListView> LookupFromMsg;
+    TLookupListView* LookupCustomer = nullptr;
+    TLookupListView* LookupFromBank = nullptr;
+    TLookupListView* LookupFromMsg = nullptr;
 
     code_type oldCode{};            // the stored code while editing; blank for a new record
     std::int64_t evalCrBal = 0;     // the debt evaluated for the record shown
@@ -125,14 +125,12 @@ private:
     void aeCrLimitChange();
     void elBankChange();
     void ccbColorChange();
-    void openBrowser(TLookupListView* aList);
-    void closeBrowser(QPointer<TLookupListView>& aList);
-    void customerPicked();
-    void codePicked(QPointer<TLookupListView>& aList, TLookupEdit* aEdit);
+    // A list in the place of the card's fields.
+    void startList(vx::RecordPicker& aPicker, const char* aName, const vx::PickRequest& aRequest);
     // A browser over aFile's codes (key 1) for aEdit, in the edit modes.
-    void openCodeBrowser(QPointer<TLookupListView>& aList, const char* aName, TVexaBtrieve* aFile, TLookupEdit* aEdit,
+    void openCodeBrowser(vx::RecordPicker& aPicker, const char* aName, TVexaBtrieve* aFile, TLookupEdit* aEdit,
                          const QStringList& aCaptions, const QList<int>& aWidths,
-                         std::function<void(TLookupItem&)> aRow);
+                         std::function<void(const void*, TLookupItem&)> aRow);
 
     QWidget* fields_ = nullptr;
     std::unique_ptr<TVexaBtrieve> checkCust_;  // the card's checks; ldBtr stays on the edited record
@@ -140,4 +138,7 @@ private:
     bool codeChanged_ = false;                 // the save in progress rewrote the code
     code_type changedFrom_{};
     bool closeRequested_ = false;              // a close stopped the save in progress
+    vx::RecordPicker customerList_{*this, LookupCustomer};
+    vx::RecordPicker bankList_{*this, LookupFromBank};
+    vx::RecordPicker noteList_{*this, LookupFromMsg};
 };

@@ -500,6 +500,30 @@ TEST_F(CustomerFormTest, BrowsersPickACustomerABankAndANote)
     EXPECT_EQ(customer("A").MsgCode.raw(), "SKOLA");
 }
 
+// A bank deleted while its list shows it: the pick writes an empty code instead of failing
+// on the gone record.
+TEST_F(CustomerFormTest, RegressABankGoneMeanwhileLeavesAnEmptyCode)
+{
+    files.addCustomer({"A", "111"});
+    bank_record_type bank{};
+    bank.Code.setRaw("SWED");
+    files.insert(dbBANK, bank);
+    open();
+    show("A");
+    form->EditStart();
+    form->elBank->RightButton()->trigger();
+    ASSERT_TRUE(form->LookupFromBank);
+    form->LookupFromBank->selectRow(0);
+    TVexaBtrieve& banks = files.file(dbBANK);
+    ASSERT_TRUE(banks.GetDirect(form->LookupFromBank->selectedPosition()));
+    banks.DeleteRecord();
+    form->Button(bbiSAVE)->click();
+    EXPECT_FALSE(form->LookupFromBank);
+    EXPECT_EQ(form->elBank->text(), QString());
+    EXPECT_TRUE(form->ChangesPending);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
 // ---- Intrastat, marks ----
 
 TEST_F(CustomerFormTest, IntrastatCodesAndTheColourMarkAreStoredAndShown)
