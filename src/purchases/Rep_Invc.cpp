@@ -52,15 +52,16 @@ struct BrowserColumn {
     int Width;
 };
 
-void setBrowserColumns(TLookupListView* aView, const std::vector<BrowserColumn>& aColumns)
+vx::RecordSearchColumns browserColumns(const std::vector<BrowserColumn>& aColumns,
+                                       std::function<void(const void*, TLookupItem&)> aRow)
 {
-    QStringList captions;
-    QList<int> widths;
-    for (const BrowserColumn& c : aColumns) {
-        captions << c.Caption;
-        widths << c.Width;
+    vx::RecordSearchColumns c;
+    for (const BrowserColumn& b : aColumns) {
+        c.Captions << b.Caption;
+        c.Widths << b.Width;
     }
-    aView->setColumns(captions, widths);
+    c.Row = std::move(aRow);
+    return c;
 }
 
 const BrowserColumn kDateColumn{QStringLiteral("Data"), 70}, kNoColumn{QStringLiteral("Nr."), 100},
@@ -196,13 +197,7 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     grid->setColumnStretch(3, 1);
 
     LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
-    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
-    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceCancelClick(); };
     LookupFromCustomer = vx::makeRecordBrowser(GroupBox1, "LookupFromCustomer");
-    LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
-    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
     outer->addWidget(LookupFromInvoice, 1);
     outer->addWidget(LookupFromCustomer, 1);
 
@@ -383,9 +378,10 @@ bool TReportInvoicesForm::browsing() const
     return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
 }
 
-void TReportInvoicesForm::openBrowser(TLookupListView* aView) { vx::showBrowserOverPage(page_, aView); }
-
-void TReportInvoicesForm::closeBrowser(TLookupListView* aView) { vx::hideBrowserOverPage(*this, page_, aView); }
+vx::PickPlace TReportInvoicesForm::overPage() const
+{
+    return {.Box = GroupBox1, .InLayout = true, .Covered = {page_}};
+}
 
 void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -416,11 +412,14 @@ void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
         text = static_cast<TLookupEdit*>(aSender)->text();
     }
     tmpStr = text;
-    openBrowser(LookupFromInvoice);
-    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iKeyNo)), text, start);
-    setBrowserColumns(LookupFromInvoice, columns);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromInvoice);
+    vx::PickRequest r;
+    r.File = &invoices;
+    r.Key = TKeyNumber(uint8_t(iKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = browserColumns(columns, [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); });
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { invoicePicked(aPosition); };
+    invoiceList_.Start(overPage(), "LookupFromInvoice", r);
 }
 
 void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -428,20 +427,15 @@ void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
-void TReportInvoicesForm::LookupFromInvoiceDblClick()
+void TReportInvoicesForm::LookupFromInvoiceDblClick() { invoiceList_.DblClick(); }
+
+void TReportInvoicesForm::invoicePicked(int32_t aPosition)
 {
-    if (!LookupFromInvoice->browsing())
-        return;
-    struct EndAlways {
-        TReportInvoicesForm* form;
-        ~EndAlways() { form->LookupFromInvoiceEnd(); }
-    } endAlways{this};
-    const int32_t position = LookupFromInvoice->chosenPosition();
-    if (position == 0)
+    if (aPosition == 0)
         return;
     TVexaBtrieve& invoices = *Btr(dbINVC);
     TKeyBuff key{};
-    int32_t ref = position;
+    int32_t ref = aPosition;
     invoice_header_record_type h{};
     invoices.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, &h);
     if (!invoices.IsamOK)
@@ -455,9 +449,7 @@ void TReportInvoicesForm::LookupFromInvoiceDblClick()
     }
 }
 
-void TReportInvoicesForm::LookupFromInvoiceCancelClick() { LookupFromInvoiceEnd(); }
-
-void TReportInvoicesForm::LookupFromInvoiceEnd() { closeBrowser(LookupFromInvoice); }
+void TReportInvoicesForm::LookupFromInvoiceCancelClick() { invoiceList_.End(); }
 
 void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
 {
@@ -465,13 +457,15 @@ void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
         return;
     Active = aSender;
     tmpStr = aSender->text();
-    openBrowser(LookupFromCustomer);
-    LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Proprty, tmpStr, 0);
-    setBrowserColumns(LookupFromCustomer, {{QStringLiteral("Požymis"), 80},
-                                           {QStringLiteral("Kodas"), 92},
-                                           {QStringLiteral("Pavadinimas"), 290}});
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromCustomer);
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Proprty;
+    r.Start = tmpStr;
+    r.Columns = browserColumns(
+        {{QStringLiteral("Požymis"), 80}, {QStringLiteral("Kodas"), 92}, {QStringLiteral("Pavadinimas"), 290}},
+        [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); });
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { propertyPicked(aPosition); };
+    propertyList_.Start(overPage(), "LookupFromCustomer", r);
 }
 
 void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem)
@@ -485,20 +479,15 @@ void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem)
     aItem.SubItems = {texts[1].trimmed(), texts[2].trimmed()};
 }
 
-void TReportInvoicesForm::LookupFromCustomerDblClick()
+void TReportInvoicesForm::LookupFromCustomerDblClick() { propertyList_.DblClick(); }
+
+void TReportInvoicesForm::propertyPicked(int32_t aPosition)
 {
-    if (!LookupFromCustomer->browsing())
-        return;
-    struct EndAlways {
-        TReportInvoicesForm* form;
-        ~EndAlways() { form->LookupFromCustomerEnd(); }
-    } endAlways{this};
-    const int32_t position = LookupFromCustomer->chosenPosition();
-    if (position == 0)
+    if (aPosition == 0)
         return;
     TVexaBtrieve& customers = *Btr(dbCUST);
     TKeyBuff key{};
-    int32_t ref = position;
+    int32_t ref = aPosition;
     customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
     if (!customers.IsamOK)
         return;
@@ -507,6 +496,4 @@ void TReportInvoicesForm::LookupFromCustomerDblClick()
         edit->setText(tmpStr.trimmed());
 }
 
-void TReportInvoicesForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
-
-void TReportInvoicesForm::LookupFromCustomerEnd() { closeBrowser(LookupFromCustomer); }
+void TReportInvoicesForm::LookupFromCustomerCancelClick() { propertyList_.End(); }

@@ -6,6 +6,7 @@
 // data file. Writes no record. The run itself is Rep_InvcReport. UI thread only.
 #include "purchases/Rep_InPc.h"
 #include "purchases/Rep_InvcRows.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 
@@ -36,13 +37,11 @@ public:
     void LookupFromInvoiceDblClick();
     void LookupFromInvoiceSetData(TLookupItem& aItem);
     void LookupFromInvoiceCancelClick();
-    void LookupFromInvoiceEnd();
     // The attribute browser over CUST key 4.
     void sbPropertyClick(TLookupEdit* aSender);
     void LookupFromCustomerDblClick();
     void LookupFromCustomerSetData(TLookupItem& aItem);
     void LookupFromCustomerCancelClick();
-    void LookupFromCustomerEnd();
 
     QToolButton* PreviewButton() const;
     QToolButton* EFormButton() const;
@@ -69,10 +68,13 @@ public:
 
 private:
     bool browsing() const;
-    void openBrowser(TLookupListView* aView);
-    void closeBrowser(TLookupListView* aView);
+    vx::PickPlace overPage() const;
+    void invoicePicked(int32_t aPosition);
+    void propertyPicked(int32_t aPosition);
     void setStoreRange(bool aEnabled);
 
     QWidget* page_ = nullptr;  // the controls, hidden while a browser is open
     QString firstStore_, lastStore_;
+    vx::RecordPicker invoiceList_{*this, LookupFromInvoice, vx::keptList};
+    vx::RecordPicker propertyList_{*this, LookupFromCustomer, vx::keptList};
 };

@@ -55,18 +55,19 @@ struct WeightedColumn {
     int Weight;
 };
 
-void setWeightedColumns(TLookupListView* aView, const std::vector<WeightedColumn>& aColumns, int aWidth)
+vx::RecordSearchColumns weightedColumns(const std::vector<WeightedColumn>& aColumns, int aWidth,
+                                        std::function<void(const void*, TLookupItem&)> aRow)
 {
     int sum = 0;
     for (const WeightedColumn& c : aColumns)
         sum += c.Weight;
-    QStringList captions;
-    QList<int> widths;
+    vx::RecordSearchColumns out;
     for (const WeightedColumn& c : aColumns) {
-        captions << c.Caption;
-        widths << aWidth * c.Weight / sum;
+        out.Captions << c.Caption;
+        out.Widths << aWidth * c.Weight / sum;
     }
-    aView->setColumns(captions, widths);
+    out.Row = std::move(aRow);
+    return out;
 }
 
 const WeightedColumn kPurchaseDateColumn{QStringLiteral("Data"), 80}, kPurchaseNoColumn{QStringLiteral("Nr."), 160},
@@ -182,13 +183,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     grid->setColumnStretch(3, 1);
 
     LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
-    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
-    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceCancelClick(); };
     LookupFromCustomer = vx::makeRecordBrowser(GroupBox1, "LookupFromCustomer");
-    LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
-    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
     outer->addWidget(LookupFromInvoice, 1);
     outer->addWidget(LookupFromCustomer, 1);
 
@@ -341,9 +336,10 @@ bool TReportPurchasesForm::browsing() const
     return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
 }
 
-void TReportPurchasesForm::openBrowser(TLookupListView* aView) { vx::showBrowserOverPage(page_, aView); }
-
-void TReportPurchasesForm::closeBrowser(TLookupListView* aView) { vx::hideBrowserOverPage(*this, page_, aView); }
+vx::PickPlace TReportPurchasesForm::overPage() const
+{
+    return {.Box = GroupBox1, .InLayout = true, .Covered = {page_}};
+}
 
 void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -377,12 +373,15 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
         text = static_cast<TLookupEdit*>(aSender)->text();
     }
     tmpStr = text;
-    openBrowser(LookupFromInvoice);
-    LookupFromInvoice->LookupStart(&purchases, TKeyNumber(uint8_t(iKeyNo)), text, start);
-    // After the start, whose model reset would give the columns their default widths.
-    setWeightedColumns(LookupFromInvoice, columns, GroupBox1->contentsRect().width());
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromInvoice);
+    vx::PickRequest r;
+    r.File = &purchases;
+    r.Key = TKeyNumber(uint8_t(iKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = weightedColumns(columns, GroupBox1->contentsRect().width(),
+                                [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); });
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { purchasePicked(aPosition); };
+    purchaseList_.Start(overPage(), "LookupFromInvoice", r);
 }
 
 void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -390,20 +389,15 @@ void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
-void TReportPurchasesForm::LookupFromInvoiceDblClick()
+void TReportPurchasesForm::LookupFromInvoiceDblClick() { purchaseList_.DblClick(); }
+
+void TReportPurchasesForm::purchasePicked(int32_t aPosition)
 {
-    if (!LookupFromInvoice->browsing())
-        return;
-    struct EndAlways {
-        TReportPurchasesForm* form;
-        ~EndAlways() { form->LookupFromInvoiceEnd(); }
-    } endAlways{this};
-    const int32_t position = LookupFromInvoice->chosenPosition();
-    if (position == 0)
+    if (aPosition == 0)
         return;
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     TKeyBuff key{};
-    int32_t ref = position;
+    int32_t ref = aPosition;
     purchase_header_record_type h{};
     purchases.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, &h);
     if (!purchases.IsamOK)
@@ -417,9 +411,7 @@ void TReportPurchasesForm::LookupFromInvoiceDblClick()
     }
 }
 
-void TReportPurchasesForm::LookupFromInvoiceCancelClick() { LookupFromInvoiceEnd(); }
-
-void TReportPurchasesForm::LookupFromInvoiceEnd() { closeBrowser(LookupFromInvoice); }
+void TReportPurchasesForm::LookupFromInvoiceCancelClick() { purchaseList_.End(); }
 
 void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
 {
@@ -427,14 +419,15 @@ void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
         return;
     Active = aSender;
     tmpStr = aSender->text();
-    openBrowser(LookupFromCustomer);
-    LookupFromCustomer->LookupStart(Btr(dbCUST), keys::CUST::Proprty, tmpStr, 0);
-    setWeightedColumns(LookupFromCustomer,
-                      {{QStringLiteral("Požymis"), 120}, {QStringLiteral("Vardas"), 120},
-                       {QStringLiteral("Pavadinimas"), 276}},
-                      GroupBox1->contentsRect().width());
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromCustomer);
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Proprty;
+    r.Start = tmpStr;
+    r.Columns = weightedColumns(
+        {{QStringLiteral("Požymis"), 120}, {QStringLiteral("Vardas"), 120}, {QStringLiteral("Pavadinimas"), 276}},
+        GroupBox1->contentsRect().width(), [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); });
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { propertyPicked(aPosition); };
+    propertyList_.Start(overPage(), "LookupFromCustomer", r);
 }
 
 void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem)
@@ -448,20 +441,15 @@ void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem)
     aItem.SubItems = {texts[1], texts[2]};
 }
 
-void TReportPurchasesForm::LookupFromCustomerDblClick()
+void TReportPurchasesForm::LookupFromCustomerDblClick() { propertyList_.DblClick(); }
+
+void TReportPurchasesForm::propertyPicked(int32_t aPosition)
 {
-    if (!LookupFromCustomer->browsing())
-        return;
-    struct EndAlways {
-        TReportPurchasesForm* form;
-        ~EndAlways() { form->LookupFromCustomerEnd(); }
-    } endAlways{this};
-    const int32_t position = LookupFromCustomer->chosenPosition();
-    if (position == 0)
+    if (aPosition == 0)
         return;
     TVexaBtrieve& customers = *Btr(dbCUST);
     TKeyBuff key{};
-    int32_t ref = position;
+    int32_t ref = aPosition;
     customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
     if (!customers.IsamOK)
         return;
@@ -470,6 +458,4 @@ void TReportPurchasesForm::LookupFromCustomerDblClick()
         edit->setText(tmpStr.trimmed());
 }
 
-void TReportPurchasesForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
-
-void TReportPurchasesForm::LookupFromCustomerEnd() { closeBrowser(LookupFromCustomer); }
+void TReportPurchasesForm::LookupFromCustomerCancelClick() { propertyList_.End(); }

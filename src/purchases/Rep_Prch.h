@@ -6,6 +6,7 @@
 // itself is Rep_PrchReport. UI thread only.
 #include "purchases/Rep_InPc.h"
 #include "purchases/Rep_PrchRows.h"
+#include "shell/RecordPicker.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,13 +35,11 @@ public:
     void LookupFromInvoiceDblClick();
     void LookupFromInvoiceSetData(TLookupItem& aItem);
     void LookupFromInvoiceCancelClick();
-    void LookupFromInvoiceEnd();
     // The attribute browser over CUST key 4.
     void sbPropertyClick(TLookupEdit* aSender);
     void LookupFromCustomerDblClick();
     void LookupFromCustomerSetData(TLookupItem& aItem);
     void LookupFromCustomerCancelClick();
-    void LookupFromCustomerEnd();
 
     QToolButton* PreviewButton() const;
     QToolButton* EFormButton() const;
@@ -66,10 +65,13 @@ public:
 
 private:
     bool browsing() const;
-    void openBrowser(TLookupListView* aView);
-    void closeBrowser(TLookupListView* aView);
+    vx::PickPlace overPage() const;
+    void purchasePicked(int32_t aPosition);
+    void propertyPicked(int32_t aPosition);
     void setStoreRange(bool aEnabled);
 
     QWidget* page_ = nullptr;  // the controls, hidden while a browser is open
     QString firstStore_, lastStore_;
+    vx::RecordPicker purchaseList_{*this, LookupFromInvoice, vx::keptList};
+    vx::RecordPicker propertyList_{*this, LookupFromCustomer, vx::keptList};
 };
