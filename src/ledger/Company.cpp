@@ -719,10 +719,6 @@ void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
     if (!browser_) {
         browser_ = new TLookupListView(this);
         browser_->setObjectName(QStringLiteral("LookupBrowser"));
-        browser_->OnSetData = [this](TLookupListView*, TLookupItem& item) { browseRow(item); };
-        browser_->OnCheckData = [this](TLookupListView*, bool& accept) { accept = browseAccepts(); };
-        browser_->OnDblClick = [this](TLookupListView*) { LookupDblClick(); };
-        browser_->OnCancel = [this](TLookupListView*) { LookupEnd(); };
     }
     browseKind_ = kind;
     browseEdit_ = aEdit;
@@ -752,16 +748,35 @@ void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
         columns = {QStringLiteral("Grupė"), QStringLiteral("Pavadinimas"), QStringLiteral("Sąskaita"), QStringLiteral("Formulė")};
         break;
     }
-    browser_->setColumns(columns);
-    // The browser takes the navigation buttons; while it is shown the window may be widened.
-    SaveButtonsAndSize();
-    SetLookupButtons(browser_);
+    vx::PickRequest r;
+    r.File = file;
+    r.Key = source.Key;
+    r.Start = aEdit->text();
+    r.Columns = {columns, {}, [this](const void*, TLookupItem& item) { browseRow(item); }};
+    r.Accept = [this](const void*) { return browseAccepts(); };
+    r.PickedAt = [this, kind, file, edit = QPointer<QLineEdit>(aEdit)](int32_t aPosition, TKeyNumber) {
+        if (!edit || !file->GetShown(aPosition))
+            return;
+        const QString code = chosenCode(kind, file);
+        if (code != edit->text()) {
+            edit->setText(code);
+            edit->setModified(true);
+            Changed();
+        }
+    };
+    r.Closed = [this] {
+        browseEdit_ = nullptr;
+        browseKind_ = bkNone;
+    };
+    // The browser stands over the pages, the navigation buttons serve it.
+    vx::PickPlace place{.Box = this, .InLayout = true};
+    place.Lay = [this](TLookupListView* aList) {
+        aList->setGeometry(PageControl1->geometry().adjusted(8, 28, -8, -8));
+        aList->raise();
+    };
+    browserPicker_.Start(place, "LookupBrowser", r);
+    // While the browser is shown the window may be widened.
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    browser_->setGeometry(PageControl1->geometry().adjusted(8, 28, -8, -8));
-    browser_->show();
-    browser_->raise();
-    browser_->LookupStart(file, source.Key, aEdit->text(), 0);
-    browser_->setFocus();
 }
 
 void TCompanyForm::browseRow(TLookupItem& item) const
@@ -830,34 +845,9 @@ bool TCompanyForm::browseAccepts() const
     }
 }
 
-void TCompanyForm::LookupDblClick()
-{
-    TLookupListView* view = Browser();
-    const int32_t position = view ? view->selectedPosition() : 0;
-    if (position == 0 || !browseEdit_)
-        return;
-    TxBtrieve* file = view->File();
-    if (!file->GetDirect(position))
-        return;
-    const QString code = chosenCode(browseKind_, file);
-    QPointer<QLineEdit> edit = browseEdit_;
-    LookupEnd();
-    if (edit && code != edit->text()) {
-        edit->setText(code);
-        edit->setModified(true);
-        Changed();
-    }
-}
+void TCompanyForm::LookupDblClick() { browserPicker_.DblClick(); }
 
-void TCompanyForm::LookupEnd()
-{
-    if (!Browser())
-        return;
-    browser_->LookupEnd();
-    browseEdit_ = nullptr;
-    browseKind_ = bkNone;
-    RestoreButtonsAndSize();
-}
+void TCompanyForm::LookupEnd() { browserPicker_.End(); }
 
 void TCompanyForm::tabChanged(QTabWidget* tabs, int& shown, int now)
 {

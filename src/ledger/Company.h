@@ -7,6 +7,7 @@
 // Made by the main window's actions; UI thread only.
 #include "ledger/CompanySettings.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <optional>
@@ -109,4 +110,5 @@ private:
     QPointer<QWidget> customerForm_;
     uint16_t customerTag_ = 0;
     class QEventLoop* waitLoop_ = nullptr;
+    vx::RecordPicker browserPicker_{*this, browser_, vx::keptList};
 };
