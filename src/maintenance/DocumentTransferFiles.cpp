@@ -238,7 +238,12 @@ void DocumentTransferFiles::openForRead(const QString& aBase)
         dtf::refuseServerFolder();
     const bool ownFolder = (!CompanyFolder.isEmpty() && QFileInfo(folder) == QFileInfo(dtf::withSeparator(CompanyFolder))) ||
                            (!GeneralFolder.isEmpty() && QFileInfo(folder) == QFileInfo(dtf::withSeparator(GeneralFolder)));
-    if (!ownFolder && QFileInfo::exists(folder + dtf::kStoreFile) && !btrVerifyStore(folder + dtf::kStoreFile))
+    // The examination reads the store file alone: one with its log beside is being written on
+    // this machine (an export just made), and only the log holds its latest pages; the import
+    // only reads the set, and every table's layout is checked below either way.
+    const QString store = folder + dtf::kStoreFile;
+    const bool live = QFileInfo(store + QStringLiteral("-wal")).size() > 0;
+    if (!ownFolder && !live && QFileInfo::exists(store) && !btrVerifyStore(store))
         throw ETransferSetRefused(
             QStringLiteral("Perdavimo rinkinio aplanko %1 duomenų bazė netinkama.").arg(QDir::toNativeSeparators(folder)));
     const QStringList endings = transferEndings(kind_);

@@ -1,0 +1,124 @@
+// Document transfer sets at three sizes: a sales set of so many invoices of three lines each and
+// a card per line written in one transaction over an overwrite, then read back as an import
+// reads it: opened (the store examined as one from outside), its bounds, every record checked,
+// the whole set selected. Seconds by the clock for each step, and the peak resident size.
+//
+//   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
+#include "data/Inv_Dat.h"
+#include "data/Prod_Dat.h"
+#include "maintenance/DocumentTransferFiles.h"
+#include "shell/Run.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vx::DocumentTransferFiles;
+using vx::TransferKind;
+
+double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
+
+long peakMB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+template <class T>
+void put(TxBtrieve& aFile, const T& aRecord)
+{
+    std::memcpy(aFile.Data(), &aRecord, sizeof aRecord);
+    aFile.InsertRecord();
+}
+
+void writeSet(const QString& aFolder, int aDocuments)
+{
+    DocumentTransferFiles set(TransferKind::Sales);
+    set.holdStore(aFolder, QStringLiteral("merge"));
+    TBtrieve client;
+    vx::TransactionScope transaction(client);
+    set.openForWrite(aFolder, QStringLiteral("merge"), true);
+    for (int d = 0; d < aDocuments; ++d) {
+        invoice_header_record_type h{};
+        h.InvCode.setText(QStringLiteral("SF%1").arg(d, 7, 10, QLatin1Char('0')));
+        h.Date = 20240101 + (d % 28);
+        h.Status = 'I';
+        h.Payee.Code.setText(QStringLiteral("B%1").arg(d % 500));
+        h.Currency.setText(QStringLiteral("EUR"));
+        put(set.file(vx::tpHeader), h);
+        for (uint16_t l = 1; l <= 3; ++l) {
+            invoice_detail_record_type line{};
+            line.InvCode = h.InvCode;
+            line.LineNo = l;
+            line.Item.ProdCode.setText(QStringLiteral("P%1-%2").arg(d).arg(l));
+            line.Item.Store.setText(QStringLiteral("S1"));
+            put(set.file(vx::tpLine), line);
+            product_header_record_type card{};
+            card.ProdCode = line.Item.ProdCode;
+            card.Store = line.Item.Store;
+            put(set.file(vx::tpCard), card);
+        }
+    }
+    transaction.Commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        std::vector<int> sizes;
+        for (int i = 1; i < argc; ++i)
+            sizes.push_back(std::atoi(argv[i]));
+        if (sizes.empty())
+            sizes = {1000, 10000, 100000};
+        std::printf("%10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s", "select s",
+                    "peak MB");
+        for (int n : sizes) {
+            QTemporaryDir dir;
+            const QString folder = dir.path() + u'/';
+            auto a = Clock::now();
+            writeSet(folder, n);
+            const double written = since(a);
+
+            a = Clock::now();
+            DocumentTransferFiles set(TransferKind::Sales);
+            set.openForRead(folder + QStringLiteral("merge"));
+            const vx::TransferBounds b = vx::transferSetBounds(set.file(vx::tpHeader), TransferKind::Sales);
+            const double opened = since(a);
+
+            const vx::TransferSelection all{b.DateFrom, b.DateTo, b.NumberFrom, b.NumberTo, b.PartnerFrom, b.PartnerTo};
+            a = Clock::now();
+            vx::checkTransferSet(set, all);
+            const double checked = since(a);
+
+            a = Clock::now();
+            vx::TransferSelect select(set.file(vx::tpHeader), TransferKind::Sales, all);
+            int taken = 0;
+            while (select.next())
+                ++taken;
+            const double selected = since(a);
+            if (taken != n) {
+                std::fprintf(stderr, "selected %d of %d\n", taken, n);
+                return 1;
+            }
+            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected, peakMB());
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
