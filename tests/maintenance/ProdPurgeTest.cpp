@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -300,6 +301,40 @@ TEST_F(StockTools, CorrectionCoversShortIssuesAndKeepsWhatTheEngineDoesNotComput
     execute(f);
     EXPECT_EQ(vxtest::companyDump(*this), before);
     EXPECT_EQ(f.StatusText(), QStringLiteral("Restauravimas užbaigtas. Atstatyta "));
+}
+
+TEST_F(StockTools, CorrectionRunsToItsEndThroughACloseAndNeedsItsMovements)
+{
+    for (const char* code : {"A1", "B1", "C1"})
+        card(code, {{'+', 20240110, 1, 100}, {'F', 20240111, 2, 100}});
+    TRebuildNegativeProductsForm& f = open(rebuild);
+    f.setAttribute(Qt::WA_DeleteOnClose, true);
+    bool asked = false;
+    std::function<void()> watch;
+    watch = [&] {
+        if (!rebuild)
+            return;
+        if (rebuild->StatusText().startsWith(QStringLiteral("Tikrinam atsargų kortelę: "))) {
+            asked = true;
+            rebuild->close();
+        } else {
+            QTimer::singleShot(0, rebuild, watch);
+        }
+    };
+    QTimer::singleShot(0, rebuild, watch);
+    execute(f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(rebuild) << "the close was refused";
+    EXPECT_EQ(rebuild->StatusText(), QStringLiteral("Restauravimas užbaigtas. Atstatyta "));
+    // The receipt, its correction, and the issue taken from each of the two.
+    for (const char* code : {"A1", "B1", "C1"})
+        EXPECT_EQ(files.lines(vxtest::productCard("2010", code, "S1")).size(), 4u) << code;
+
+    clearFile(dbPDLN);
+    boxes.clear();
+    execute(*rebuild);
+    EXPECT_EQ(shown(), QStringList{EVexadorException(1020, QStringLiteral("Atsargų kortelės judėjimo")).message()});
 }
 
 TEST_F(StockTools, AFailingWriteUndoesEitherRun)
