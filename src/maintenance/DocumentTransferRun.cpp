@@ -126,11 +126,6 @@ bool companyHolds(TxBtrieve& aHeaders, TKeyNumber aKey, const QByteArray& aNumbe
     return aHeaders.FindEqualRecord();
 }
 
-struct Stop {
-    const RunHooks& hooks;
-    bool requested() const { return hooks.stopRequested && hooks.stopRequested(); }
-};
-
 }  // namespace transfer_run
 
 namespace trr = transfer_run;
@@ -141,7 +136,11 @@ TransferRunCount exportDocuments(TransferKind aKind, const TransferCompanyFiles&
 {
     TransferRunCount count;
     DocumentTransferFiles set(aKind);
-    const trr::Stop stop{aHooks};
+    // One step per header the date scan reads, then the stop test.
+    const auto progress = [&aHooks] {
+        aHooks.step();
+        return !(aHooks.stopRequested && aHooks.stopRequested());
+    };
     try {
         TKeyBuff from{}, to{};
         std::memcpy(from, &aSelection.DateFrom, sizeof aSelection.DateFrom);
@@ -153,12 +152,7 @@ TransferRunCount exportDocuments(TransferKind aKind, const TransferCompanyFiles&
             set.openForWrite(aFolder, aPrefix, aOverwrite);
             TxBtrieve& setCards = set.file(tpCard);
             TransferSelect select(aCompany.Headers, aKind, aSelection);
-            while (select.next()) {
-                aHooks.step();
-                if (stop.requested()) {
-                    count.Stopped = true;
-                    break;
-                }
+            while (select.next(progress)) {
                 QByteArray header(static_cast<const char*>(aCompany.Headers.Data()), aCompany.Headers.RecSize());
                 aHooks.showStatus(QStringLiteral("Įrašom ") + trr::shownNumber(trr::numberOf(header.constData())));
                 trr::clearLinks(aKind, header.data());
@@ -177,6 +171,7 @@ TransferRunCount exportDocuments(TransferKind aKind, const TransferCompanyFiles&
                     }
                 });
             }
+            count.Stopped = select.stopped();
             transaction->Commit();
         }
     } catch (...) {
@@ -198,7 +193,11 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
     const bool intoPurchases = kind == TransferKind::Purchase || aAsPurchases;
     const TransferKind companyKind = intoPurchases ? TransferKind::Purchase : TransferKind::Sales;
     TransferRunCount count;
-    const trr::Stop stop{aHooks};
+    // One step per header the date scan reads, then the stop test.
+    const auto progress = [&aHooks] {
+        aHooks.step();
+        return !(aHooks.stopRequested && aHooks.stopRequested());
+    };
     // Outside input: refused whole before anything is written.
     checkTransferSet(aSet, aSelection);
     TxBtrieve& setHeaders = aSet.file(tpHeader);
@@ -208,12 +207,7 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
         aHooks.startProgress(setHeaders.RecordCount(), trr::kProgressTitle);
         const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aCompany.Headers);
         TransferSelect select(setHeaders, kind, aSelection);
-        while (select.next()) {
-            aHooks.step();
-            if (stop.requested()) {
-                count.Stopped = true;
-                break;
-            }
+        while (select.next(progress)) {
             QByteArray header(static_cast<const char*>(setHeaders.Data()), setHeaders.RecSize());
             const QByteArray number = trr::numberOf(header.constData());
             aHooks.showStatus(QStringLiteral("Įrašom ") + trr::shownNumber(number));
@@ -255,6 +249,7 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
                 });
             }
         }
+        count.Stopped = select.stopped();
         transaction->Commit();
     } catch (...) {
         aHooks.showStatus(QString());

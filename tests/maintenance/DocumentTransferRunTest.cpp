@@ -278,6 +278,27 @@ TEST_F(TransferRun, PurchaseExportWritesDocumentsLinesAndEachCardOnce)
     EXPECT_EQ(set.file(vx::tpLine).RecordCount(), 0);
 }
 
+TEST_F(TransferRun, EveryHeaderReadIsAStepAndStatusNamesTheDocument)
+{
+    addPurchases();
+    int steps = 0, maximum = -1;
+    QStringList statuses;
+    vx::RunHooks hooks;
+    hooks.progressStart = [&](int aMaximum, const QString& aTitle) {
+        maximum = aMaximum;
+        EXPECT_EQ(aTitle, QStringLiteral("minutėlę..."));
+    };
+    hooks.progressStep = [&] { ++steps; };
+    hooks.status = [&](const QString& aText) { statuses << aText; };
+    const vx::TransferSelection onlyA2{20240101, 20240131, "a2", "A2", "", "ZZZZ"};
+    const vx::TransferRunCount c =
+        vx::exportDocuments(TransferKind::Purchase, purchases(), folder, QStringLiteral("merge"), true, onlyA2, hooks);
+    EXPECT_EQ(c.Written, 1 + 3 + 2);
+    EXPECT_EQ(steps, 2) << "A1 read and passed over, A2 taken";
+    EXPECT_GE(maximum, 2);
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Įrašom A2"), QString()}));
+}
+
 TEST_F(TransferRun, RoundTripKeepsTheDocumentsButModeLinksAndLineNumbers)
 {
     addPurchases();
