@@ -299,6 +299,39 @@ TEST_F(TransferRun, EveryHeaderReadIsAStepAndStatusNamesTheDocument)
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("Įrašom A2"), QString()}));
 }
 
+// The company's tables in a store dump, without those of its transfer sets.
+std::string withoutSets(const std::string& aDump)
+{
+    std::string out;
+    bool keep = true;
+    std::size_t at = 0;
+    while (at < aDump.size()) {
+        const std::size_t end = aDump.find('\n', at);
+        const std::string line = aDump.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (!line.empty() && line[0] != ' ')
+            keep = line.rfind("merge", 0) != 0;
+        if (keep)
+            out += line;
+        at = end == std::string::npos ? aDump.size() : end + 1;
+    }
+    return out;
+}
+
+TEST_F(TransferRun, ExportIntoTheCompanysOwnFolderLeavesItsTablesAsTheyAre)
+{
+    addPurchases();
+    const auto dump = [] { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); };
+    const std::string before = dump();
+    EXPECT_EQ(
+        vx::exportDocuments(TransferKind::Purchase, purchases(), CompanyFolder, QStringLiteral("merge"), true, kAll, {})
+            .Written,
+        3 + 7 + 3);
+    const std::string after = dump();
+    EXPECT_NE(after.find("mergephd.db"), std::string::npos);
+    EXPECT_EQ(withoutSets(after), withoutSets(before));
+    EXPECT_EQ(withoutSets(before), before);
+}
+
 TEST_F(TransferRun, RoundTripKeepsTheDocumentsButModeLinksAndLineNumbers)
 {
     addPurchases();
