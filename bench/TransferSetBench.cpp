@@ -1,15 +1,19 @@
 // Document transfer sets at three sizes: a sales set of so many invoices of three lines each and
 // a card per line written in one transaction over an overwrite, then read back as an import
 // reads it: opened (the store examined as one from outside), its bounds, every record checked,
-// the whole set selected. Seconds by the clock for each step, and the peak resident size.
+// the whole set selected; then the import run of the set into an empty company's sales files
+// and the export run of those invoices into a new set. Seconds by the clock for each step, and
+// the peak resident size.
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/DocumentTransferFiles.h"
+#include "maintenance/DocumentTransferRun.h"
 #include "shell/Run.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -72,6 +77,15 @@ void writeSet(const QString& aFolder, int aDocuments)
     transaction.Commit();
 }
 
+// A company's file of aDb in aFolder, made from the catalogue.
+std::unique_ptr<TVexaBtrieve> companyFile(db_type aDb, const QString& aFolder, const char* aName)
+{
+    auto f = std::make_unique<TVexaBtrieve>(aDb);
+    f->SetName(String2Kbl(aFolder + QLatin1String(aName)));
+    f->Open();
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +97,8 @@ int main(int argc, char** argv)
             sizes.push_back(std::atoi(argv[i]));
         if (sizes.empty())
             sizes = {1000, 10000, 100000};
-        std::printf("%10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s", "select s",
-                    "peak MB");
+        std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
+                    "select s", "import s", "export s", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;
             const QString folder = dir.path() + u'/';
@@ -113,7 +127,26 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "selected %d of %d\n", taken, n);
                 return 1;
             }
-            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected, peakMB());
+            const QString firm = folder + QStringLiteral("FIRMA/");
+            QDir().mkpath(firm);
+            auto headers = companyFile(dbINVC, firm, "vexaINVC.DB");
+            auto lines = companyFile(dbINLN, firm, "vexaINLN.DB");
+            auto cards = companyFile(dbPDHD, firm, "vexaPDHD.DB");
+            const vx::TransferCompanyFiles company{*headers, *lines, *cards};
+            a = Clock::now();
+            const int imported = vx::importDocuments(set, false, company, all, {}).Written;
+            const double importedIn = since(a);
+            a = Clock::now();
+            const int exported = vx::exportDocuments(TransferKind::Sales, company, folder, QStringLiteral("again"), true,
+                                                     all, {})
+                                     .Written;
+            const double exportedIn = since(a);
+            if (imported != 4 * n || exported != 4 * n) {
+                std::fprintf(stderr, "imported %d, exported %d of %d\n", imported, exported, 4 * n);
+                return 1;
+            }
+            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected,
+                        importedIn, exportedIn, peakMB());
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

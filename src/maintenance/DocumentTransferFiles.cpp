@@ -338,13 +338,17 @@ bool TransferSelect::taken() const
     return !(number < numberFrom_) && !(number > numberTo_) && !(partner < partnerFrom_) && !(partner > partnerTo_);
 }
 
-bool TransferSelect::next()
+bool TransferSelect::next(const std::function<bool()>& aRead)
 {
     while (!done_) {
         const bool found = started_ ? header_.NextRecord() : header_.FindGreaterOrEqualRecord();
         started_ = true;
         if (!found || dtf::headerDate(kind_, header_.Data()) > dateTo_) {
             done_ = true;
+            break;
+        }
+        if (aRead && !aRead()) {
+            done_ = stopped_ = true;
             break;
         }
         if (taken())

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vx {
@@ -133,7 +134,10 @@ QByteArray transferPartnerSort(const QByteArray& aStored);
 class TransferSelect {
 public:
     TransferSelect(TxBtrieve& aHeader, TransferKind aKind, const TransferSelection& aSelection);
-    bool next();
+    // aRead, when given, is called for every header the date scan reads, taken or not, before
+    // its range test; its false ends the selection (stopped() then tells so).
+    bool next(const std::function<bool()>& aRead = {});
+    bool stopped() const { return stopped_; }
 
 private:
     bool taken() const;
@@ -144,6 +148,7 @@ private:
     QByteArray numberFrom_, numberTo_, partnerFrom_, partnerTo_;
     bool started_ = false;
     bool done_ = false;
+    bool stopped_ = false;
 };
 
 // Every header of a read set that aSelection takes, each of its lines, and every line of the set

@@ -89,16 +89,21 @@ bool provideInvoiceCard(const invoice_header_record_type& aInvoice, const invoic
     if (!findCard(aSetCards, aPurchaseLine.ItemCtrlAcct, aPurchaseLine.ItemProdCode,
                   itp::moved(aInvoice) ? aLine.Item.Store : aPurchaseLine.ItemStore))
         return false;
+    insertCardWithoutStock(aSetCards, aCompanyCards, itp::moved(aInvoice) ? &aInvoice.Payee.Code : nullptr);
+    return true;
+}
+
+void insertCardWithoutStock(TxBtrieve& aSetCards, TxBtrieve& aCompanyCards, const code_type* aStore)
+{
     product_header_record_type card;
     std::memcpy(&card, aSetCards.Data(), sizeof card);
-    if (itp::moved(aInvoice))
-        card.Store = aInvoice.Payee.Code;
+    if (aStore)
+        card.Store = *aStore;
     card.OnHandUnits = 0;
     card.OnOrderUnits = 0;
     card.OnHand = 0;
     std::memcpy(aCompanyCards.Data(), &card, sizeof card);
     aCompanyCards.InsertRecord();
-    return true;
 }
 
 }  // namespace vx

@@ -22,4 +22,8 @@ bool provideInvoiceCard(const invoice_header_record_type& aInvoice, const invoic
                         const purchase_detail_record_type& aPurchaseLine, TxBtrieve& aCompanyCards,
                         TxBtrieve& aSetCards);
 
+// The card in aSetCards' record buffer inserted into aCompanyCards with zero stock (units on
+// hand and ordered, value on hand), aStore (when not empty) as its store.
+void insertCardWithoutStock(TxBtrieve& aSetCards, TxBtrieve& aCompanyCards, const code_type* aStore = nullptr);
+
 }  // namespace vx
