@@ -14,6 +14,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Det.h"
