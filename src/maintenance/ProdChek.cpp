@@ -1,5 +1,7 @@
 #include "maintenance/ProdChek.h"
 
+#include "shell/RangeEdits.h"
+
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
@@ -102,25 +104,7 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     grid->setContentsMargins(0, 0, 0, 0);
 
     int line = 0;
-    const auto pair = [&](QGridLayout* aGrid, QWidget* aParent, const QString& aCaption, const char* aFrom,
-                          const char* aTo, int aLength) {
-        auto* from = new TLookupEdit(aParent);
-        from->setObjectName(QLatin1String(aFrom));
-        auto* to = new TLookupEdit(aParent);
-        to->setObjectName(QLatin1String(aTo));
-        for (TLookupEdit* e : {from, to})
-            e->setMaxLength(aLength);
-        const int row = aGrid->rowCount();
-        auto* label = new QLabel(aCaption, aParent);
-        label->setBuddy(from);
-        aGrid->addWidget(label, row, 0);
-        aGrid->addWidget(from, row, 1);
-        auto* toLabel = new QLabel(QStringLiteral("Iki"), aParent);
-        toLabel->setBuddy(to);
-        aGrid->addWidget(toLabel, row, 2);
-        aGrid->addWidget(to, row, 3);
-        return std::pair{from, to};
-    };
+    const auto pair = vx::addRangeEdits;
 
     // The dates, each made in the place of its image.
     const auto dateEdit = [&](const char* aImage, QLabel* aLabel, int aColumn) {

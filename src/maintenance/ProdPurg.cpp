@@ -7,6 +7,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RangeEdits.h"
 #include "stock/ProdForm.h"
 
 #include <QAction>
@@ -41,12 +42,8 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
 {
     auto* grid = new QGridLayout;
     const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aTag) {
-        auto* from = new TLookupEdit(GroupBox1);
-        from->setObjectName(QLatin1String(aFrom));
-        auto* to = new TLookupEdit(GroupBox1);
-        to->setObjectName(QLatin1String(aTo));
-        for (TLookupEdit* e : {from, to}) {
-            e->setMaxLength(10);
+        const auto edits = vx::addRangeEdits(grid, GroupBox1, aCaption, aFrom, aTo, 10);
+        for (TLookupEdit* e : {edits.first, edits.second}) {
             vx::setControlTag(e, aTag);
             e->LeftButton()->setVisible(false);
             connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbProductClick(e); });
@@ -55,16 +52,7 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
                     e->setText(t.toUpper());
             });
         }
-        const int row = grid->rowCount();
-        auto* label = new QLabel(aCaption, GroupBox1);
-        label->setBuddy(from);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(from, row, 1);
-        auto* toLabel = new QLabel(QStringLiteral("Iki"), GroupBox1);
-        toLabel->setBuddy(to);
-        grid->addWidget(toLabel, row, 2);
-        grid->addWidget(to, row, 3);
-        return std::pair{from, to};
+        return edits;
     };
     std::tie(elFrCtrlAcct, elToCtrlAcct) = pair(QStringLiteral("Nuo sąskaitos"), "elFrCtrlAcct", "elToCtrlAcct", 1);
     std::tie(elFrStore, elToStore) = pair(QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 3);
