@@ -5,6 +5,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/mmDropDownPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
