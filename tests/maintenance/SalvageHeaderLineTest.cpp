@@ -312,6 +312,23 @@ TEST_F(SalvageHeaderLine, TheSwapRefusedLeavesEveryTableOfTheKindInPlace)
     EXPECT_EQ(recordSet(table("old", dbINVC)), oldHeaders);
 }
 
+TEST_F(SalvageHeaderLine, ANewTableLeftBehindThatCannotBeDroppedEndsThePair)
+{
+    vx::btrCopyFile(table("vexa", dbINVC), table("new", dbINVC));
+    {
+        const vxtest::BtrieveFault fault("drop:1:ioerr");
+        try {
+            salvage();
+            ADD_FAILURE() << "salvaged";
+        } catch (const EVexadorException& e) {
+            EXPECT_EQ(e.ErrorCode(), 1157);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("newINVC.DB"))) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(liveDump(), live);
+    EXPECT_EQ(recordSet(table("new", dbINVC)), headers) << "the leftover as it was";
+}
+
 TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
 {
     // Tables an earlier run left under both names, for this one to drop.
