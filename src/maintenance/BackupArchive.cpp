@@ -1,5 +1,6 @@
 #include "maintenance/BackupArchive.h"
 
+#include "ledger/OpfRegister.h"
 #include "maintenance/FolderFiles.h"
 #include "maintenance/StoreSettle.h"
 
@@ -32,20 +33,15 @@ const QString kStoreEntry = QStringLiteral("vexador.sqlite");
 // The shared files that travel with every archive, by their catalogue names.
 constexpr const char* kSharedFiles[] = {"vexaPRNT", "vexaRATE"};
 
-QString withSeparator(const QString& aFolder)
-{
-    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
-}
-
 // The store of aCompany as committed now, with the shared files of aGeneral, as the store file
 // of the empty folder aTarget.
 void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QString& aTarget)
 {
     btrSnapshot(aCompany, aTarget);
-    const QString general = withSeparator(aGeneral);
+    const QString general = vx::withTrailingSeparator(aGeneral);
     for (const char* shared : kSharedFiles)
         for (const BtrFileInfo& f : btrListFiles(general, QLatin1String(shared) + QStringLiteral(".*")))
-            btrCopyFile(general + f.name, withSeparator(aTarget) + f.name);
+            btrCopyFile(general + f.name, vx::withTrailingSeparator(aTarget) + f.name);
     settleStoreFile(aTarget);
 }
 
@@ -57,7 +53,7 @@ void writeArchive(const BackupRun& aRun)
     takeSnapshot(aRun.CompanyFolder, aRun.GeneralFolder, work.path());
     zip::ZipWriter archive(aRun.Archive);
     archive.addFile(kStoreEntry, work.filePath(kStoreEntry));
-    const QString folder = withSeparator(aRun.CompanyFolder);
+    const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
     for (const QString& name : BackupFolderFiles(aRun.CompanyFolder))
         archive.addFile(name, folder + name);
     archive.close(aRun.GoOn);

@@ -5,6 +5,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "ledger/OpfRegister.h"
 #include "maintenance/BackupArchive.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/Comps.h"
@@ -29,11 +30,6 @@ namespace {
 const bool fileBackupFormRegistered = registerDialogClass<TFileBackupForm>(QStringLiteral("TFileBackupForm"));
 
 constexpr int kFormWidth = 420;
-
-QString withSeparator(const QString& aFolder)
-{
-    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
-}
 
 }  // namespace
 
@@ -148,8 +144,8 @@ void TFileBackupForm::sbPathClick()
         throw;
     }
     restore();
-    if (!chosen.isEmpty() && withSeparator(chosen) != previous)
-        elPath->setText(withSeparator(chosen));
+    if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != previous)
+        elPath->setText(vx::withTrailingSeparator(chosen));
 }
 
 void TFileBackupForm::F10Click()

@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "ledger/CompanySwitch.h"
+#include "ledger/OpfRegister.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
 #include "shell/Comps.h"
@@ -35,11 +36,6 @@ const bool fileRestoreFormRegistered = registerDialogClass<TFileRestoreForm>(QSt
 
 constexpr int kRestoreFormWidth = 560;
 constexpr int kRestoreFormHeight = 420;
-
-QString folderWithSeparator(const QString& aFolder)
-{
-    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
-}
 
 
 // A restore that ended between the company's commit and the shared store's: its rates are
@@ -218,8 +214,8 @@ void TFileRestoreForm::sbPathClick()
         throw;
     }
     restore();
-    if (!chosen.isEmpty() && folderWithSeparator(chosen) != previous) {
-        elPath->setText(folderWithSeparator(chosen));
+    if (!chosen.isEmpty() && vx::withTrailingSeparator(chosen) != previous) {
+        elPath->setText(vx::withTrailingSeparator(chosen));
         sFileName->clear();
         setRunEnabled(false);
         return;

@@ -7,6 +7,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/lBtrieve.h"
+#include "ledger/OpfRegister.h"
 #include "maintenance/SettingsClosed.h"
 #include "platform/zip/ZipArchive.h"
 
@@ -31,14 +32,9 @@ constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
 constexpr qint64 kEntryLimit = qint64(4) << 30;
 constexpr qint64 kRatioLimit = 100;
 
-QString endingWithSeparator(const QString& aFolder)
-{
-    return aFolder.endsWith(u'/') || aFolder.endsWith(u'\\') ? aFolder : aFolder + u'/';
-}
-
 bool isServerFolder(const QString& aFolder)
 {
-    return QFileInfo::exists(endingWithSeparator(aFolder) + QStringLiteral("vexador.server"));
+    return QFileInfo::exists(vx::withTrailingSeparator(aFolder) + QStringLiteral("vexador.server"));
 }
 
 [[noreturn]] void refuse(const QString& aArchive, const QString& aReason)
@@ -174,7 +170,7 @@ QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask)
         ArchiveRow row;
         row.FullName = aFolder + e.Name;
         row.Date = e.Date;
-        row.Kind = ArchiveKindOf(endingWithSeparator(aFolder) + e.Name);
+        row.Kind = ArchiveKindOf(vx::withTrailingSeparator(aFolder) + e.Name);
         row.SizeKB = e.Size / 1024;
         rows << row;
     }
@@ -184,7 +180,7 @@ QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask)
 int32_t CompanyDataDate(const QString& aCompanyFolder)
 {
     int32_t latest = 0;
-    const QString folder = endingWithSeparator(aCompanyFolder);
+    const QString folder = vx::withTrailingSeparator(aCompanyFolder);
     if (!isServerFolder(folder))
         for (const TFolderEntry& e : ListFolder(folder, QStringLiteral("*.*")))
             if (e.Ordinary() && !e.Hidden)
@@ -214,7 +210,7 @@ void CheckArchive(const QString& aArchive, const QString& aCompanyFolder)
 
 void RestoreArchive(const RestoreRun& aRun)
 {
-    const QString folder = endingWithSeparator(aRun.CompanyFolder);
+    const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
     const std::optional<zip::ZipReader> zip = openArchive(aRun.Archive);
     const QList<zip::ZipEntry> entries = checkedEntries(*zip, aRun.Archive, folder);
 
@@ -250,7 +246,7 @@ void RestoreArchive(const RestoreRun& aRun)
             // Before the files, so that a failure puts the kept books back with nothing else
             // changed.
             if (aRun.Rates)
-                btrCopyFile(folder + kRatesMarker, endingWithSeparator(aRun.GeneralFolder) + QStringLiteral("vexaRATE.DB"));
+                btrCopyFile(folder + kRatesMarker, vx::withTrailingSeparator(aRun.GeneralFolder) + QStringLiteral("vexaRATE.DB"));
         } catch (const Error&) {
             if (SettingsFile)
                 SettingsFile->Close();
@@ -269,13 +265,13 @@ void RestoreArchive(const RestoreRun& aRun)
 
 bool RatesRestorePending(const QString& aCompanyFolder)
 {
-    return btrFileExists(endingWithSeparator(aCompanyFolder) + kRatesMarker);
+    return btrFileExists(vx::withTrailingSeparator(aCompanyFolder) + kRatesMarker);
 }
 
 void FinishRatesRestore(const QString& aCompanyFolder, const QString& aGeneralFolder)
 {
-    const QString marker = endingWithSeparator(aCompanyFolder) + kRatesMarker;
-    btrCopyFile(marker, endingWithSeparator(aGeneralFolder) + QStringLiteral("vexaRATE.DB"));
+    const QString marker = vx::withTrailingSeparator(aCompanyFolder) + kRatesMarker;
+    btrCopyFile(marker, vx::withTrailingSeparator(aGeneralFolder) + QStringLiteral("vexaRATE.DB"));
     btrDeleteFile(marker);
 }
 

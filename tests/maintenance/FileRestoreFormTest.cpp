@@ -16,6 +16,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
+#include "shell/Report.h"
 #include "support/EditedForm.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
@@ -170,6 +171,22 @@ TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompan
     EXPECT_TRUE(form->im_OK->isVisible());
     EXPECT_FALSE(form->imSTOP->isVisible());
     EXPECT_EQ(dump(), archived);
+}
+
+TEST_F(FileRestoreForm, AReportWindowStaysOpenThroughTheRestore)
+{
+    QPointer<TReportForm> report = new TReportForm(&main, 1049);
+    report->setWindowFlag(Qt::Window);
+    report->show();
+    open();
+    choose(0);
+    answer(vx::mrYes);
+    run();
+    EXPECT_TRUE(form->im_OK->isVisible());
+    EXPECT_EQ(dump(), archived);
+    ASSERT_TRUE(report) << "a report holds no record and is not asked to close";
+    EXPECT_TRUE(report->isVisible());
+    delete report.data();
 }
 
 TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheWindowOpens)

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <utime.h>
 
 namespace restore_test {
@@ -219,6 +221,16 @@ const Hostile kHostile[] = {
      "c.execute('create trigger t after delete on \"%s\" begin select 1; end' % t); c.commit(); c.close()\n"
      "z.writestr('vexador.sqlite', open(p, 'rb').read())",
      "duomenų bazė"},
+    {"RecordLength",
+     "import sqlite3, tempfile, os\n"
+     "d = tempfile.mkdtemp(); p = os.path.join(d, 'v'); open(p, 'wb').write(s)\n"
+     "c = sqlite3.connect(p)\n"
+     "for (t,) in c.execute(\"select name from sqlite_master where type='table' and name glob 'r[0-9]*'\").fetchall():\n"
+     "    if c.execute('select count(*) from \"%s\"' % t).fetchone()[0]:\n"
+     "        c.execute('update \"%s\" set rec = substr(rec, 1, 10) where id = (select min(id) from \"%s\")' % (t, t)); break\n"
+     "c.commit(); c.close()\n"
+     "z.writestr('vexador.sqlite', open(p, 'rb').read())",
+     "duomenų bazė"},
 };
 
 TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChanged)
@@ -274,6 +286,42 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
     refused("Truncated", QString());
     writeFile(bad, "ne archyvas");
     refused("NoZip", QString());
+}
+
+// The disk filling up while the archive is unpacked: a file size limit below one of its entries
+// makes that entry's write fail as a full disk would.
+TEST_P(RestoreArchive, ADiskFullWhileUnpackingLeavesEverythingAsItWas)
+{
+    changeEverything();
+    const QString big = archives() + QStringLiteral("DIDELIS.001");
+    ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys, os, zipfile\n"
+                                               "s = zipfile.ZipFile(sys.argv[1]).read('vexador.sqlite')\n"
+                                               "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                               "z.writestr('vexador.sqlite', s); z.writestr('priedas.bin', os.urandom(6 << 20))\n"
+                                               "z.close()\n"),
+                                {archive, big}),
+              QString());
+    const QStringList folderBefore = folderList(folder());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool failed = false;
+    try {
+        vx::RestoreArchive({.Archive = big, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = true});
+    } catch (const vx::EArchiveRefused& e) {
+        ADD_FAILURE() << "a fit archive refused: " << qPrintable(e.message());
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failed) << "restored past a full disk";
+    EXPECT_EQ(dump(folder()), changedCompany);
+    EXPECT_EQ(dump(GeneralFolder), changedShared);
+    EXPECT_EQ(folderList(folder()), folderBefore) << "no temporary file left";
 }
 
 TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsTheyWere)
