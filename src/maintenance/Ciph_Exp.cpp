@@ -9,6 +9,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RangeEdits.h"
 #include "stock/ProdReport.h"
 
 #include <QAction>
@@ -60,24 +61,10 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     grid->setContentsMargins(0, 0, 0, 0);
 
     const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aTag, int aLength) {
-        auto* from = new TLookupEdit(page_);
-        from->setObjectName(QLatin1String(aFrom));
-        auto* to = new TLookupEdit(page_);
-        to->setObjectName(QLatin1String(aTo));
-        for (TLookupEdit* e : {from, to}) {
-            e->setMaxLength(aLength);
-            vx::setControlTag(e, aTag);
-        }
-        const int row = grid->rowCount();
-        auto* label = new QLabel(aCaption, page_);
-        label->setBuddy(from);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(from, row, 1);
-        auto* toLabel = new QLabel(QStringLiteral("Iki"), page_);
-        toLabel->setBuddy(to);
-        grid->addWidget(toLabel, row, 2);
-        grid->addWidget(to, row, 3);
-        return std::pair{from, to};
+        const auto edits = vx::addRangeEdits(grid, page_, aCaption, aFrom, aTo, aLength);
+        vx::setControlTag(edits.first, aTag);
+        vx::setControlTag(edits.second, aTag);
+        return edits;
     };
     std::tie(elFrCtrlAcct, elToCtrlAcct) = pair(QStringLiteral("Nuo sąskaitos"), "elFrCtrlAcct", "elToCtrlAcct", 1, 10);
     std::tie(elFrProdCode, elToProdCode) = pair(QStringLiteral("Nuo prekės"), "elFrProdCode", "elToProdCode", 2, 13);

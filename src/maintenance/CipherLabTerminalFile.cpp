@@ -7,6 +7,7 @@
 #include "purchases/Prch_Dlg.h"
 
 #include <QFile>
+#include <QSet>
 #include <cstring>
 
 namespace vx {
@@ -66,6 +67,7 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
     QList<QByteArray> lines = aBytes.split('\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
+    QSet<QString> purchases, invoices;
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
@@ -75,9 +77,12 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
         const QString fault = fieldFault(row);
         if (!fault.isEmpty())
             throw ECipherLabFileError(lineFault(aName, number, fault));
-        QStringList& list = cipherKind(row) == u'P' ? data.Purchases : data.Invoices;
-        if (!list.contains(row[0]))
-            list << row[0];
+        const bool receipt = cipherKind(row) == u'P';
+        QSet<QString>& seen = receipt ? purchases : invoices;
+        if (!seen.contains(row[0])) {
+            seen.insert(row[0]);
+            (receipt ? data.Purchases : data.Invoices) << row[0];
+        }
         data.Rows.push_back(row);
     }
     return data;

@@ -178,6 +178,13 @@ TEST(CipherLabStockFile, FailedWriteOrTooWideNumberLeavesTheOldFile)
         }
     }
 
+    // A close asked during the run stops it; the old file stays.
+    vx::RunHooks stop;
+    int steps = 0;
+    stop.stopRequested = [&] { return ++steps > 2; };
+    EXPECT_TRUE(vx::writeCipherLabStockFile(s.company.file(dbPDHD), s.everything(path), stop).Stopped);
+    EXPECT_EQ(readAll(path), QByteArray("old line\r\n"));
+
     s.add({"C1", "Per didelis", "4770010", 2000000000, 0, 100});
     try {
         s.run(s.everything(path));

@@ -1,0 +1,97 @@
+// The barcode terminal's files at 1 000, 10 000 and 100 000: the stock list written from that
+// many cards (each with a barcode, every tenth with a comma in its name, every fifth without
+// a sale price), and terminal data of as many lines over documents of 50 lines checked and
+// read. The cards are made once per size; each run writes the list anew.
+#include "CompanyGenerator.h"
+
+#include "data/Prod_Dat.h"
+#include "maintenance/CipherLabStockFile.h"
+#include "maintenance/CipherLabTerminalFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Cards {
+    QTemporaryDir dir;
+    vxbench::Files files;
+};
+
+Cards& cardsOf(int aCards)
+{
+    static std::map<int, std::unique_ptr<Cards>> made;
+    std::unique_ptr<Cards>& c = made[aCards];
+    if (c)
+        return *c;
+    c = std::make_unique<Cards>();
+    vxbench::openInstallation(c->dir.path() + QStringLiteral("/C") + QString::number(aCards));
+    TVexaBtrieve& cards = c->files(dbPDHD);
+    cards.BeginTransaction();
+    for (int i = 0; i < aCards; ++i) {
+        product_header_record_type p{};
+        p.CtrlAcct.setRaw(i % 2 ? "2010" : "2040");
+        p.ProdCode.setRaw(QByteArray("P") + QByteArray::number(100000 + i));
+        p.Store.setRaw(QByteArray("S") + QByteArray::number(i % 7));
+        p.Name.setRaw(QByteArray("Preke ") + (i % 10 ? "" : "su, kableliu ") + QByteArray::number(i * 7919 % 100003));
+        p.BarCode.setRaw(QByteArray::number(4770000000000LL + i));
+        p.Assembly = 'N';
+        p.pType = 'P';
+        p.Decimal = uint8_t(i % 3);
+        p.OnHandUnits = 125 + i % 1000;
+        p.OnHand = 1000.0 + i;
+        p.UnitSalePrice = i % 5 ? 250 : 0;
+        vxbench::detail::insert(cards, &p);
+    }
+    cards.EndTransaction();
+    return *c;
+}
+
+void BM_StockListWrite(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Cards& c = cardsOf(n);
+    vx::CipherLabExportRequest r;
+    r.ToCtrlAcct = r.ToProdCode = r.ToStore = r.ToName = QStringLiteral("ZZZZZZZZZZ");
+    r.Path = c.dir.filePath(QStringLiteral("Likuciai.TXT"));
+    vx::CipherLabExportCount count;
+    for (auto _ : state)
+        count = vx::writeCipherLabStockFile(c.files(dbPDHD), r, {});
+    if (count.Written != n || QFile(r.Path).size() != qint64(n) * 78)
+        state.SkipWithError("not every card was written");
+    state.counters["cards/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StockListWrite)->ArgName("cards")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_TerminalFileRead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += QByteArray(i / 50 % 2 ? "I" : "P") + QByteArray::number(i / 50) + " , " +
+                 QByteArray::number(4770000000000LL + i) + " ," + QByteArray::number(i % 9 + 1) + ".5, EUR 2." +
+                 QByteArray::number(i % 100) + "\r\n";
+    vx::CipherTerminalData d;
+    for (auto _ : state)
+        d = vx::parseCipherTerminal(QStringLiteral("TERM1.DAT"), bytes);
+    if (int(d.Rows.size()) != n || d.Purchases.size() + d.Invoices.size() != (n + 49) / 50)
+        state.SkipWithError("the lines were not read as written");
+    state.counters["lines/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TerminalFileRead)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
