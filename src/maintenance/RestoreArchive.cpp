@@ -32,7 +32,7 @@ constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
 constexpr qint64 kEntryLimit = qint64(4) << 30;
 constexpr qint64 kRatioLimit = 100;
 
-bool isServerFolder(const QString& aFolder)
+bool isServerCompanyFolder(const QString& aFolder)
 {
     return QFileInfo::exists(vx::withTrailingSeparator(aFolder) + QStringLiteral("vexador.server"));
 }
@@ -181,7 +181,7 @@ int32_t CompanyDataDate(const QString& aCompanyFolder)
 {
     int32_t latest = 0;
     const QString folder = vx::withTrailingSeparator(aCompanyFolder);
-    if (!isServerFolder(folder))
+    if (!isServerCompanyFolder(folder))
         for (const TFolderEntry& e : ListFolder(folder, QStringLiteral("*.*")))
             if (e.Ordinary() && !e.Hidden)
                 latest = qMax(latest, e.Date);
