@@ -5,9 +5,11 @@
 // refusal without cards, its defaults, its run and its choice of overwrite or append.
 #include "maintenance/Ciph_Exp.h"
 
+#include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "support/FailingFile.h"
 #include "support/ProductFiles.h"
 #include "support/Python.h"
@@ -286,6 +288,26 @@ TEST_F(CipherLabExportDialog, DefaultsRunAndTheOverwriteChoice)
 TEST(CipherLabExportAction, FactoryIsRegistered)
 {
     EXPECT_TRUE(RegisteredDialog(QStringLiteral("TCipherLabExportForm")) != nullptr);
+}
+
+TEST_F(CipherLabExportDialog, TheProductBrowserHidesKitsWhileProductionIsOff)
+{
+    addSample(stock);
+    for (char production : {'N', 'T'}) {
+        SCOPED_TRACE(production);
+        stock.company.changeSettings("DEFAULT INVOICE",
+                                     [&](QByteArray& r) { r[vx::gnrl::ProductionAt] = production; });
+        TCipherLabExportForm* f = open();
+        f->elFrName->setText(QStringLiteral("R"));
+        f->sbProductClick(f->elFrName);
+        ASSERT_TRUE(f->ProductLookupOpen());
+        const QAbstractItemModel* m = f->LookupFromProduct->model();
+        const QString first = m->data(m->index(f->LookupFromProduct->selectedRow(), 0)).toString();
+        EXPECT_EQ(first, production == 'N' ? QStringLiteral("Šokoladas su riešutais ir razinomis ilgas")
+                                           : QStringLiteral("Rinkinys"));
+        f->LookupFromProductCancelClick();
+        delete f;
+    }
 }
 
 }  // namespace
