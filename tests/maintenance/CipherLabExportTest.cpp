@@ -11,6 +11,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "support/FailingFile.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ProductFiles.h"
 #include "support/Python.h"
 #include "support/RunCompany.h"
@@ -283,6 +284,28 @@ TEST_F(CipherLabExportDialog, DefaultsRunAndTheOverwriteChoice)
     f->eFile->setText(QStringLiteral("Kitas"));
     EXPECT_TRUE(f->gbOverwrite->isHidden());
     EXPECT_TRUE(f->rbOverwrite->isChecked());
+}
+
+TEST_F(CipherLabExportDialog, FolderPickerAndNothingMatched)
+{
+    addSample(stock);
+    QTemporaryDir dir;
+    vxtest::MessageBoxRecorder boxes;
+    boxes.queueFolder(dir.path());
+    TCipherLabExportForm* f = open();
+    f->sbPathClick();
+    EXPECT_EQ(boxes.folderTitles(), QStringList{QStringLiteral("Eksporto katalogas")});
+    EXPECT_EQ(f->elPath->text(), dir.path() + u'/');
+    f->sbPathClick();  // cancelled: the folder stays
+    EXPECT_EQ(f->elPath->text(), dir.path() + u'/');
+
+    f->elFrProdCode->setText(QStringLiteral("B"));
+    f->elToProdCode->setText(QStringLiteral("B9"));
+    f->F10Click();
+    EXPECT_EQ(f->Written, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Likuciai.TXT"))), QByteArray());
+    EXPECT_FALSE(f->gbOverwrite->isHidden());
 }
 
 TEST(CipherLabExportAction, FactoryIsRegistered)
