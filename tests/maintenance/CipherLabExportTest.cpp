@@ -5,10 +5,13 @@
 // refusal without cards, its defaults, its run and its choice of overwrite or append.
 #include "maintenance/Ciph_Exp.h"
 
+#include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "support/FailingFile.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/ProductFiles.h"
 #include "support/Python.h"
 #include "support/RunCompany.h"
@@ -283,9 +286,51 @@ TEST_F(CipherLabExportDialog, DefaultsRunAndTheOverwriteChoice)
     EXPECT_TRUE(f->rbOverwrite->isChecked());
 }
 
+TEST_F(CipherLabExportDialog, FolderPickerAndNothingMatched)
+{
+    addSample(stock);
+    QTemporaryDir dir;
+    vxtest::MessageBoxRecorder boxes;
+    boxes.queueFolder(dir.path());
+    TCipherLabExportForm* f = open();
+    f->sbPathClick();
+    EXPECT_EQ(boxes.folderTitles(), QStringList{QStringLiteral("Eksporto katalogas")});
+    EXPECT_EQ(f->elPath->text(), dir.path() + u'/');
+    f->sbPathClick();  // cancelled: the folder stays
+    EXPECT_EQ(f->elPath->text(), dir.path() + u'/');
+
+    f->elFrProdCode->setText(QStringLiteral("B"));
+    f->elToProdCode->setText(QStringLiteral("B9"));
+    f->F10Click();
+    EXPECT_EQ(f->Written, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Likuciai.TXT"))), QByteArray());
+    EXPECT_FALSE(f->gbOverwrite->isHidden());
+}
+
 TEST(CipherLabExportAction, FactoryIsRegistered)
 {
     EXPECT_TRUE(RegisteredDialog(QStringLiteral("TCipherLabExportForm")) != nullptr);
+}
+
+TEST_F(CipherLabExportDialog, TheProductBrowserHidesKitsWhileProductionIsOff)
+{
+    addSample(stock);
+    for (char production : {'N', 'T'}) {
+        SCOPED_TRACE(production);
+        stock.company.changeSettings("DEFAULT INVOICE",
+                                     [&](QByteArray& r) { r[vx::gnrl::ProductionAt] = production; });
+        TCipherLabExportForm* f = open();
+        f->elFrName->setText(QStringLiteral("R"));
+        f->sbProductClick(f->elFrName);
+        ASSERT_TRUE(f->ProductLookupOpen());
+        const QAbstractItemModel* m = f->LookupFromProduct->model();
+        const QString first = m->data(m->index(f->LookupFromProduct->selectedRow(), 0)).toString();
+        EXPECT_EQ(first, production == 'N' ? QStringLiteral("Šokoladas su riešutais ir razinomis ilgas")
+                                           : QStringLiteral("Rinkinys"));
+        f->LookupFromProductCancelClick();
+        delete f;
+    }
 }
 
 }  // namespace
