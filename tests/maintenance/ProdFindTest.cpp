@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "shell/Report.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
@@ -18,11 +19,15 @@
 #include "support/StoreDump.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -381,6 +386,55 @@ TEST(ProductRestoreForm, SearchFillsThePickListAndTheRebuildKeepsTheCode)
     f->F10Click();
     EXPECT_EQ(f->ComboBox1->count(), 1) << "the earlier item kept, no repeat";
     delete f;
+}
+
+TEST(ProductRestoreForm, WithoutFindingsTellsSoAndAReportOtherwise)
+{
+    Books b;
+    b.card("P1");
+    b.purchase({"PVZ-1", 20240301, {{"P1", 10}}});
+    b.company.records(dbINVC);
+    b.company.records(dbINLN);
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Įmonė"));
+    QPointer<TProductRestoreForm> f = new TProductRestoreForm(&main);
+    QCoreApplication::sendPostedEvents(f);
+    f->show();
+    f->Button(bbiPRINT)->click();
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+    EXPECT_EQ(b.company.boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+
+    b.purchase({"PVZ-2", 20240302, {{"P2", 1}}});
+    f->Button(bbiPRINT)->click();
+    const auto viewers = main.findChildren<TReportForm*>();
+    ASSERT_EQ(viewers.size(), 1);
+    EXPECT_EQ(viewers.front()->windowTitle(), QStringLiteral("Dingusių atsargų ataskaita (Įmonė)"));
+    EXPECT_EQ(viewers.front()->Grids.sgReportLines.Cells(1, 0), QStringLiteral("P2"));
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    delete f.data();
+}
+
+TEST(ProductRestoreForm, ACloseDuringARebuildEndsReportAndDialogWithNothingWritten)
+{
+    Books b;
+    for (int i = 0; i < 20; ++i)
+        b.purchase({QByteArray("PVZ-" + QByteArray::number(i)).constData(), 20240301 + i, {{"P9", 10}}});
+    b.company.records(dbINVC);
+    b.company.records(dbINLN);
+    const std::string before = b.dump();
+    QWidget main;
+    QPointer<TProductRestoreForm> f = new TProductRestoreForm(&main);
+    QCoreApplication::sendPostedEvents(f);
+    f->show();
+    f->eProdCode->setText(QStringLiteral("P9|S1|2010"));
+    f->cbRestore->setChecked(true);
+    QTimer::singleShot(0, f, [f] { f->close(); });
+    f->F10Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_EQ(b.dump(), before);
+    delete f.data();
 }
 
 }  // namespace prodfindtest
