@@ -5,6 +5,7 @@
 #include "maintenance/ProdFind.h"
 #include "maintenance/ProdFindRun.h"
 
+#include "data/Globals.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
