@@ -1,6 +1,5 @@
-// The journal check as its user works it, on the fixture's store (a folder's store file, or a
-// server folder in the server run): the rows with their counts, counters and largest numbers,
-// an entry dated outside the open years counted in the total only; ticks on opening and the tick
+// The journal check as its user works it, on a folder's store file and on a server folder: the
+// rows with their counts, counters and largest numbers, an entry dated outside the open years counted in the total only; ticks on opening and the tick
 // rules; Execute with "Taip" and a ticked row; a correction raising a low counter and a
 // deletion after its question, "Ne" keeping the journal; a failing write leaving every journal
 // as it was.
@@ -21,8 +20,10 @@
 
 namespace journal_check_test {
 
-class JournalCheck : public vxtest::RunCompanyTest {
+// On a folder's store file and on a server folder.
+class JournalCheck : public ::testing::TestWithParam<bool>, public vxtest::RunCompany {
 protected:
+    JournalCheck() : vxtest::RunCompany(vxtest::CompanySetup{.OnServer = GetParam()}) {}
     void SetUp() override
     {
         main_.setWindowTitle(QStringLiteral("UAB Bandymas"));
@@ -103,7 +104,7 @@ protected:
     QPointer<TJournalCheckForm> form;
 };
 
-TEST_F(JournalCheck, ListsEveryJournalWithItsCountsAndTicksTheEmptyOnes)
+TEST_P(JournalCheck, ListsEveryJournalWithItsCountsAndTicksTheEmptyOnes)
 {
     EXPECT_NE(RegisteredDialog(QStringLiteral("TJournalCheckForm")), nullptr);
     TJournalCheckForm& f = open();
@@ -122,7 +123,7 @@ TEST_F(JournalCheck, ListsEveryJournalWithItsCountsAndTicksTheEmptyOnes)
     EXPECT_FALSE(f.ExecuteButton()->isEnabled()) << "Ne";
 }
 
-TEST_F(JournalCheck, TheTickRulesAndExecutesGate)
+TEST_P(JournalCheck, TheTickRulesAndExecutesGate)
 {
     TJournalCheckForm& f = open();
     tick(f, 2, true);
@@ -142,7 +143,7 @@ TEST_F(JournalCheck, TheTickRulesAndExecutesGate)
     EXPECT_FALSE(f.ExecuteButton()->isEnabled());
 }
 
-TEST_F(JournalCheck, ARunCorrectsTheCountersAndDeletesAfterTheQuestion)
+TEST_P(JournalCheck, ARunCorrectsTheCountersAndDeletesAfterTheQuestion)
 {
     TJournalCheckForm& f = open();
     tick(f, 0, true);
@@ -158,7 +159,7 @@ TEST_F(JournalCheck, ARunCorrectsTheCountersAndDeletesAfterTheQuestion)
     EXPECT_FALSE(f.ExecuteButton()->isEnabled()) << "nothing ticked any more";
 }
 
-TEST_F(JournalCheck, NeToTheQuestionKeepsTheJournal)
+TEST_P(JournalCheck, NeToTheQuestionKeepsTheJournal)
 {
     TJournalCheckForm& f = open();
     boxes.queueAnswer(vx::mrYes);  // the gate
@@ -169,7 +170,7 @@ TEST_F(JournalCheck, NeToTheQuestionKeepsTheJournal)
     EXPECT_EQ(f.StatusText(), QStringLiteral(" ")) << "nothing changed";
 }
 
-TEST_F(JournalCheck, AFailingWriteLeavesEveryJournalAsItWas)
+TEST_P(JournalCheck, AFailingWriteLeavesEveryJournalAsItWas)
 {
     std::string before;
     const int failures = vxtest::faultLoop(
@@ -198,5 +199,8 @@ TEST_F(JournalCheck, AFailingWriteLeavesEveryJournalAsItWas)
              }});
     EXPECT_EQ(failures, 3) << "the update, the delete and the commit";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, JournalCheck, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Server" : "Folder"); });
 
 }  // namespace journal_check_test
