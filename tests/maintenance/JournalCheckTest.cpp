@@ -1,8 +1,8 @@
 // The journal check as its user works it, on a folder's store file and on a server folder: the
-// rows with their counts, counters and largest numbers, an entry dated outside the open years counted in the total only; ticks on opening and the tick
-// rules; Execute with "Taip" and a ticked row; a correction raising a low counter and a
-// deletion after its question, "Ne" keeping the journal; a failing write leaving every journal
-// as it was.
+// rows with their counts, counters and largest numbers, an entry dated outside the open years
+// counted in the total only; ticks on opening and the tick rules; Execute with "Taip" and a
+// ticked row; a correction raising a low counter and a deletion after its question, "Ne" keeping
+// the journal; a failing write leaving every journal as it was.
 #include "maintenance/JournalCheckForm.h"
 
 #include "data/GL_Dat.h"
