@@ -1,0 +1,402 @@
+#include "maintenance/FileDenm.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/DUtils.h"
+#include "data/DcmRound.h"
+#include "data/Data_Utl.h"
+#include "data/Dedu_Dat.h"
+#include "data/DrCr_Dat.h"
+#include "data/KBL.h"
+#include "data/OnAcc_Dat.h"
+#include "data/Tran_Dat.h"
+#include "data/Vexa_Dat.h"
+#include "data/Wage_Dat.h"
+#include "ledger/LedgerRun.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vx {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+const QString kProgressTitle = QStringLiteral("minutėlę...");
+constexpr std::int64_t kCardThreshold = 49;  // 0.0049 of a unit
+const char kRoundingNote[] = "Apvalinimo paklaida";
+
+[[noreturn]] void overflow(std::int64_t aAmount, double aFactor)
+{
+    throw AssertionFailure(QStringLiteral("FILEDENM -> %1 x %2 leaves the money range")
+                               .arg(aAmount)
+                               .arg(aFactor, 0, 'g', 17));
+}
+
+// Stored amounts are rounded as stored, never in a shown currency.
+double roundStored(std::uint8_t aMode, double aValue)
+{
+    const MoneyDisplayRateScope stored(0);
+    return RoundMoney(-2, aMode, aValue);
+}
+
+// A pass over one file in the order of aKey, every record converted and written back when
+// the conversion says so.
+template <class R, class Convert, class Shown>
+void convertFile(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Convert aConvert,
+                 Shown aShown)
+{
+    TVexaBtrieve& file = aRun.File(aDb);
+    aRun.Hooks.showStatus(aTitle);
+    aRun.Hooks.startProgress(file.RecordCount(), kProgressTitle);
+    file.SetKeyNumber(aKey);
+    for (bool found = file.FirstRecord(); found; found = file.NextRecord()) {
+        R& r = rec<R>(file);
+        aRun.Hooks.step();
+        aRun.Hooks.showStatus(aTitle + QLatin1Char(' ') + aShown(r));
+        if (aConvert(r))
+            file.UpdateRecord();
+    }
+    aRun.Hooks.stopProgress();
+}
+
+// The sum a card's lines must come to after the conversion, and the line to add when the
+// converted lines stray from it by 0.0049 or more: zero when none is needed.
+std::int64_t roundingDifference(std::int64_t aExpected, std::int64_t aAfter)
+{
+    const std::int64_t d = aExpected - aAfter;
+    return (d >= kCardThreshold || d <= -kCardThreshold) ? d : 0;
+}
+
+// The marked lines of a card file unmarked, every other line deleted: a line no card reached
+// belongs to none.
+template <class L, class Shown>
+void cleanUpLines(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Shown aShown)
+{
+    TVexaBtrieve& lines = aRun.File(aDb);
+    aRun.Hooks.showStatus(aTitle);
+    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    lines.SetKeyNumber(aKey);
+    for (bool found = lines.FirstRecord(); found;) {
+        L& l = rec<L>(lines);
+        aRun.Hooks.step();
+        aRun.Hooks.showStatus(aTitle + QLatin1Char(' ') + aShown(l));
+        if (l.tmpNo == -1) {
+            l.tmpNo = 0;
+            lines.UpdateRecord();
+            found = lines.NextRecord();
+        } else {
+            // The walk goes on from the deleted line's key.
+            TKeyBuff key{};
+            Record2Key(aDb, &l, aKey, key);
+            lines.DeleteRecord();
+            std::memcpy(lines.Key(), key, sizeof key);
+            found = lines.FindGreaterOrEqualRecord();
+        }
+    }
+    aRun.Hooks.stopProgress();
+}
+
+std::int64_t debtLineBalance(const drcr_line_record_type& l) { return l.DB - l.CR + l.Discount[0] + l.Discount[1]; }
+
+}  // namespace
+
+std::int64_t scaleMoney(std::int64_t aAmount, double aFactor)
+{
+    if (!std::isfinite(aFactor))
+        overflow(aAmount, aFactor);
+    if (aAmount == 0 || aFactor == 0)
+        return 0;
+    // factor = mantissa x 2^exponent exactly, the mantissa a 53-bit integer.
+    int exponent = 0;
+    const double fraction = std::frexp(aFactor, &exponent);
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    const Wide product = Wide(aAmount) * Wide(mantissa);  // below 2^116 in size
+    Wide result = 0;
+    if (exponent >= 0) {
+        if (exponent > 63)
+            overflow(aAmount, aFactor);
+        const Wide limit = Wide(std::numeric_limits<std::int64_t>::max()) >> exponent;
+        if (product > limit || product < -limit - 1)
+            overflow(aAmount, aFactor);
+        result = product * (Wide(1) << exponent);
+    } else if (-exponent < 118) {
+        const int shift = -exponent;
+        Wide quotient = product >> shift;  // towards minus infinity
+        const Wide rest = product - quotient * (Wide(1) << shift);
+        const Wide half = Wide(1) << (shift - 1);
+        if (rest > half || (rest == half && (quotient & 1) != 0))
+            ++quotient;
+        result = quotient;
+    }  // else the product is below a sixteenth of one: 0
+    if (result > Wide(std::numeric_limits<std::int64_t>::max()) || result < Wide(std::numeric_limits<std::int64_t>::min()))
+        overflow(aAmount, aFactor);
+    return static_cast<std::int64_t>(result);
+}
+
+std::int64_t scaleMoneyToCents(const MoneyConversion& aRun, std::int64_t aAmount)
+{
+    const std::int64_t scaled = scaleMoney(aAmount, aRun.Factor);
+    if (!aRun.Euro)
+        return scaled;
+    return moneyFromDouble(roundStored(2, double(scaled)));
+}
+
+std::int64_t storedCents(std::int64_t aAmount) { return moneyFromDouble(roundStored(1, double(aAmount))); }
+
+void scaleExtra(new_extra_payment_type& aExtra, double aFactor)
+{
+    if (aExtra._Type == wpAMOUNT)
+        aExtra.Amount = scaleMoney(aExtra.Amount, aFactor);
+}
+
+void convertCurrency(const MoneyConversion& aRun, currency_picture_string_type& aCurrency)
+{
+    if (!aRun.Target.isEmpty())
+        aCurrency.setText(aRun.Target.left(3));
+}
+
+bool convertFormulaLine(wage_formula_string_type& aLine, double aFactor)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString text = aLine.text();
+    if (!number.match(text).hasMatch())
+        return false;
+    const QByteArray product = QByteArray::number(text.toDouble() * aFactor, 'f', 2);
+    if (product == aLine.raw())
+        return false;
+    const std::size_t old = std::min<std::size_t>(aLine.Length, wage_formula_string_type::MaxLength);
+    const std::size_t now = std::min<std::size_t>(std::size_t(product.size()), wage_formula_string_type::MaxLength);
+    if (now < old)
+        std::memset(aLine.Chars + now, 0, old - now);
+    std::memcpy(aLine.Chars, product.constData(), now);
+    aLine.Length = std::uint8_t(now);
+    return true;
+}
+
+void convertAccounts(MoneyConversion& aRun)
+{
+    convertFile<account_record_type>(
+        aRun, dbACCT, keys::ACCT::Code, QStringLiteral("Konvertuojame Sąskaitų planą..."),
+        [&](account_record_type& a) {
+            const auto cents = [&](std::int64_t aAmount) { return scaleMoneyToCents(aRun, aAmount); };
+            a.BalanceYTD = cents(a.BalanceYTD);
+            a.BegBal = cents(a.BegBal);
+            a.BegBalLY = cents(a.BegBalLY);
+            a.CurrentBal = cents(a.CurrentBal);
+            a.ThisPerLY = cents(a.ThisPerLY);
+            a.ThisPeriod = cents(a.ThisPeriod);
+            a.TotalLY = cents(a.TotalLY);
+            for (std::size_t p = 0; p < std::size(a.PeriodAmounts); ++p)
+                a.PeriodAmounts[p] = cents(a.PeriodAmounts[p]);
+            return true;
+        },
+        [](const account_record_type& a) { return a.Code.text(); });
+}
+
+void convertCustomers(MoneyConversion& aRun)
+{
+    convertFile<customer_record_type>(
+        aRun, dbCUST, keys::CUST::Code, QStringLiteral("Konvertuojame Klientus..."),
+        [&](customer_record_type& c) {
+            scaleExtra(c.Discount, aRun.Factor);
+            c.CreditLimit = scaleMoney(c.CreditLimit, aRun.Factor);
+            c.BegBal = scaleMoney(c.BegBal, aRun.Factor);
+            c.Balance = scaleMoney(c.Balance, aRun.Factor);
+            c.LastPayment = scaleMoney(c.LastPayment, aRun.Factor);
+            return true;
+        },
+        [](const customer_record_type& c) { return c.Code.text(); });
+}
+
+void convertDebtCards(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Debitorius/Kreditorius...");
+    TVexaBtrieve& cards = aRun.File(dbDCHD);
+    TVexaBtrieve& lines = aRun.File(dbDCLN);
+    constexpr TKeyNumber lineKey = keys::DCLN::CodeCtrlAcctTypeLineNoDate;
+    aRun.Hooks.showStatus(title);
+    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    cards.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
+        drcr_header_record_type& h = rec<drcr_header_record_type>(cards);
+        aRun.Hooks.showStatus(title + QLatin1Char(' ') + h.Code.text());
+        const QString code = LtUpperCase(h.Code.text());
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+        std::uint16_t lastLineNo = 0;
+        std::int32_t lastDate = 0;
+
+        drcr_line_record_type probe{};
+        probe.Code = h.Code;
+        probe.CtrlAcct = h.CtrlAcct;
+        probe._Type = h._Type;
+        TKeyBuff key{};
+        Record2Key(dbDCLN, &probe, lineKey, key);
+        std::memcpy(lines.Key(), key, sizeof key);
+        lines.SetKeyNumber(lineKey);
+        for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
+            drcr_line_record_type& l = rec<drcr_line_record_type>(lines);
+            if (LtUpperCase(l.Code.text()) != code || l.CtrlAcct.raw() != h.CtrlAcct.raw() || l._Type != h._Type)
+                break;
+            aRun.Hooks.step();
+            aRun.Hooks.showStatus(title + QLatin1Char(' ') + l.Code.text());
+            l.Code = h.Code;
+            before += storedCents(debtLineBalance(l));
+            const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
+            l.DB = scaled(l.DB);
+            l.CR = scaled(l.CR);
+            l.Discount[0] = scaled(l.Discount[0]);
+            l.Discount[1] = scaled(l.Discount[1]);
+            l.tmpPaid = scaled(l.tmpPaid);
+            if (!l.Cash.Currency.Curr.isEmpty()) {
+                l.Cash.Currency.Rate2015 = float(double(l.Cash.Currency.Rate2015) * aRun.Factor);
+            } else {
+                l.Cash.DB = scaled(l.Cash.DB);
+                l.Cash.CR = scaled(l.Cash.CR);
+                l.Cash.Discount = scaled(l.Cash.Discount);
+            }
+            after += storedCents(debtLineBalance(l));
+            l.tmpNo = -1;
+            lastLineNo = std::max(lastLineNo, l.LineNo);
+            lastDate = std::max(lastDate, l.Date);
+            lines.UpdateRecord();
+        }
+
+        const std::int64_t expected = scaleMoney(before, aRun.Factor);
+        if (const std::int64_t d = roundingDifference(expected, after)) {
+            drcr_line_record_type r{};
+            r._Type = h._Type;
+            r.CtrlAcct = h.CtrlAcct;
+            r.Code = h.Code;
+            r.LineNo = std::uint16_t(lastLineNo + 1);
+            r.Date = lastDate != 0 ? lastDate : TodayIntDate();
+            if (d > 0)
+                r.DB = d;
+            else
+                r.CR = -d;
+            r.Notes.setRaw(kRoundingNote);
+            r.tmpNo = -1;
+            std::memcpy(lines.Data(), &r, sizeof r);
+            lines.InsertRecord();
+        }
+        // The card's record buffer is its own: the line walk did not touch it.
+        h.Balance = expected;
+        for (drcr_subscriber_record_type& s : h.Subscription)
+            s.UnitSalePrice *= aRun.Factor;
+        cards.UpdateRecord();
+    }
+    aRun.Hooks.stopProgress();
+
+    cleanUpLines<drcr_line_record_type>(aRun, dbDCLN, lineKey, title,
+                                        [](const drcr_line_record_type& l) { return l.Code.text(); });
+}
+
+void convertAccountableCards(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Atskaitingų asmenų korteles...");
+    TVexaBtrieve& cards = aRun.File(dbOAHD);
+    TVexaBtrieve& lines = aRun.File(dbOALN);
+    constexpr TKeyNumber lineKey = keys::OALN::PersonCodeLineNo;
+    aRun.Hooks.showStatus(title);
+    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    cards.SetKeyNumber(keys::OAHD::PersonCode);
+    for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
+        on_account_header_record_type& h = rec<on_account_header_record_type>(cards);
+        aRun.Hooks.step();
+        aRun.Hooks.showStatus(title + QLatin1Char(' ') + h.PersonCode.text());
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+        std::uint16_t lastLineNo = 0;
+        std::int32_t lastDate = 0;
+
+        on_account_line_record_type probe{};
+        probe.PersonCode = h.PersonCode;
+        TKeyBuff key{};
+        Record2Key(dbOALN, &probe, lineKey, key);
+        std::memcpy(lines.Key(), key, sizeof key);
+        lines.SetKeyNumber(lineKey);
+        for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
+            on_account_line_record_type& l = rec<on_account_line_record_type>(lines);
+            if (std::memcmp(l.PersonCode.Chars, h.PersonCode.Chars, sizeof h.PersonCode.Chars) != 0)
+                break;
+            aRun.Hooks.step();
+            aRun.Hooks.showStatus(title + QLatin1Char(' ') + l.PersonCode.text());
+            before += storedCents(l.Amount);
+            l.Amount = scaleMoney(l.Amount, aRun.Factor);
+            after += storedCents(l.Amount);
+            l.tmpNo = -1;
+            lastLineNo = std::max(lastLineNo, l.LineNo);
+            lastDate = std::max(lastDate, l.Date);
+            lines.UpdateRecord();
+        }
+
+        const std::int64_t expected = scaleMoney(before, aRun.Factor);
+        if (const std::int64_t d = roundingDifference(expected, after)) {
+            on_account_line_record_type r{};
+            r.PersonCode = h.PersonCode;
+            r.LineNo = std::uint16_t(lastLineNo + 1);
+            r.Date = lastDate != 0 ? lastDate : TodayIntDate();
+            r.Doc.Code.setRaw(kRoundingNote);
+            r.Amount = d;
+            r.tmpNo = -1;
+            std::memcpy(lines.Data(), &r, sizeof r);
+            lines.InsertRecord();
+        }
+        h.Balance = expected;
+        cards.UpdateRecord();
+    }
+    aRun.Hooks.stopProgress();
+
+    cleanUpLines<on_account_line_record_type>(aRun, dbOALN, lineKey, title,
+                                              [](const on_account_line_record_type& l) {
+                                                  TKeyBuff key{};
+                                                  Record2Key(dbOALN, &l, lineKey, key);
+                                                  QString text;
+                                                  Key2String(dbOALN, lineKey, key, text);
+                                                  return text;
+                                              });
+}
+
+void convertStandardTransactions(MoneyConversion& aRun)
+{
+    convertFile<trans_record_type>(
+        aRun, dbTRAN, keys::TRAN::Code, QStringLiteral("Konvertuojame Standartines operacijas..."),
+        [&](trans_record_type& t) {
+            t.Amount = scaleMoney(t.Amount, aRun.Factor);
+            return true;
+        },
+        [](const trans_record_type& t) { return t.Code.text(); });
+}
+
+void convertDeductionCodes(MoneyConversion& aRun)
+{
+    convertFile<deduction_record_type>(
+        aRun, dbWDED, keys::WDED::Code, QStringLiteral("Konvertuojame Atskaitymus..."),
+        [&](deduction_record_type& d) {
+            bool changed = false;
+            for (wage_formula_string_type& line : d.Formulas)
+                changed = convertFormulaLine(line, aRun.Factor) || changed;
+            return changed;
+        },
+        [](const deduction_record_type& d) { return d.Code.text(); });
+}
+
+void convertPayrollExtras(MoneyConversion& aRun)
+{
+    convertFile<extra_payment_record_type>(
+        aRun, dbWEXT, keys::WEXT::Code, QStringLiteral("Konvertuojame Išmokas..."),
+        [&](extra_payment_record_type& e) {
+            // A stored 1 is a marker, not one ten-thousandth of a unit.
+            if (e.Amount != 1)
+                e.Amount = scaleMoney(e.Amount, aRun.Factor);
+            return true;
+        },
+        [](const extra_payment_record_type& e) { return e.Code.text(); });
+}
+
+}  // namespace vx

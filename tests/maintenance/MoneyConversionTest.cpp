@@ -1,0 +1,627 @@
+// The money conversion's passes: the exact scaling of a stored amount checked against exact
+// rational arithmetic; each field rule on table cases with the euro factor and with a
+// denomination; the cards converted card by card with their rounding lines and the clean-up
+// of lines no card reaches; every pass undone whole by the abort of its caller's transaction
+// whatever write fails; and the card invariants over a fixture of many cards.
+#include "maintenance/FileDenm.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
+#include "data/Dedu_Dat.h"
+#include "data/DrCr_Dat.h"
+#include "data/OnAcc_Dat.h"
+#include "data/Tran_Dat.h"
+#include "data/VxError.h"
+#include "data/Wage_Dat.h"
+#include "support/BtrieveFault.h"
+#include "support/FaultLoop.h"
+#include "support/Python.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+#include "maintenance/ToolRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace money_conversion_test {
+
+constexpr double kEuro = 1.0 / 3.4528;
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+// --- scaling against exact fractions ---------------------------------------------------------
+
+struct ScaleCase {
+    std::int64_t Amount;
+    double Factor;
+};
+
+QString hexOf(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%a", v);
+    return QString::fromLatin1(buf);
+}
+
+TEST(MoneyScaling, EveryProductIsTheExactProductRoundedHalfToEven)
+{
+    std::vector<ScaleCase> cases = {
+        {1000000, kEuro},  {-1000000, kEuro}, {1, kEuro},         {-1, kEuro},      {5, 0.5},
+        {-5, 0.5},         {7, 0.5},          {-7, 0.5},          {3, 0.5},         {6, 0.25},
+        {2, 0.25},         {kMax, kEuro},     {kMin, kEuro},      {kMax, 0.5},      {kMin, 0.5},
+        {kMax - 1, kEuro}, {kMin + 1, kEuro}, {kMax, 1.0 / 1000}, {kMin, 1e-300},   {1, 1e-300},
+        {3, 1.5},          {kMin / 2, 1.99},  {kMax / 3, 2.999},  {123456789, 100}, {-987654321, 3.4528},
+    };
+    std::mt19937_64 random(157);
+    for (int i = 0; i < 200; ++i) {
+        const auto a = std::int64_t(random());
+        const double f = std::ldexp(double(random() >> 11), -53) * (i % 2 ? 1.0 : -1.0);  // |f| below 1
+        cases.push_back({a, f});
+    }
+    QStringList args;
+    for (const ScaleCase& c : cases)
+        args << QString::number(c.Amount) << hexOf(c.Factor);
+    // Python's round of a Fraction takes exact halves to the even neighbour.
+    const QString exact = vxtest::runPython(QStringLiteral("import sys\n"
+                                                           "from fractions import Fraction\n"
+                                                           "a = sys.argv[1:]\n"
+                                                           "for i in range(0, len(a), 2):\n"
+                                                           "    print(round(Fraction(int(a[i])) * "
+                                                           "Fraction(float.fromhex(a[i + 1]))))\n"),
+                                            args);
+    const QStringList expected = exact.split(QLatin1Char('\n'));
+    ASSERT_EQ(expected.size(), qsizetype(cases.size())) << qPrintable(exact);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(QString::number(vx::scaleMoney(cases[i].Amount, cases[i].Factor)), expected[qsizetype(i)])
+            << cases[i].Amount << " x " << qPrintable(hexOf(cases[i].Factor));
+}
+
+TEST(MoneyScaling, AProductBeyondTheMoneyRangeRaises)
+{
+    EXPECT_THROW(vx::scaleMoney(kMax, 2.0), vx::AssertionFailure);
+    EXPECT_THROW(vx::scaleMoney(kMin, 1.5), vx::AssertionFailure);
+    EXPECT_THROW(vx::scaleMoney(1, std::numeric_limits<double>::infinity()), vx::AssertionFailure);
+    EXPECT_EQ(vx::scaleMoney(kMin, 1.0), kMin);
+}
+
+TEST(MoneyScaling, CentsOfTheEuroChangeoverTakeHalvesUpwardsAndADenominationKeepsFourDecimals)
+{
+    vx::MoneyConversion euro;
+    euro.Factor = kEuro;
+    euro.Euro = true;
+    vx::MoneyConversion denomination;
+    denomination.Factor = kEuro;
+    struct Row {
+        std::int64_t Amount, Euro, Denomination;
+    };
+    // 0.0173 scales to 0.0050 exactly on the half of a cent.
+    for (const Row& r : {Row{1000000, 289600, 289620}, Row{-1000000, -289600, -289620}, Row{173, 100, 50},
+                         Row{-173, 0, -50}, Row{0, 0, 0}}) {
+        EXPECT_EQ(vx::scaleMoneyToCents(euro, r.Amount), r.Euro) << r.Amount;
+        EXPECT_EQ(vx::scaleMoneyToCents(denomination, r.Amount), r.Denomination) << r.Amount;
+    }
+}
+
+TEST(MoneyScaling, OnlyAnAmountExtraIsScaled)
+{
+    new_extra_payment_type amount{};
+    amount._Type = wpAMOUNT;
+    amount.Amount = 100000;
+    vx::scaleExtra(amount, kEuro);
+    EXPECT_EQ(amount.Amount, 28962);
+    for (const std::uint8_t kind : {std::uint8_t(wpPERCENT), std::uint8_t(wpTIMES)}) {
+        new_extra_payment_type other{};
+        other._Type = kind;
+        other.Percent = 12.5f;
+        const new_extra_payment_type was = other;
+        vx::scaleExtra(other, kEuro);
+        EXPECT_EQ(std::memcmp(&other, &was, sizeof other), 0) << int(kind);
+    }
+}
+
+TEST(MoneyScaling, FormulaLinesThatAreNumbersOnly)
+{
+    struct Row {
+        const char* Text;
+        const char* After;  // nullptr: unchanged
+    };
+    for (const Row& r : {Row{"15", "4.34"}, Row{"10", "2.90"}, Row{"-20", "-5.79"}, Row{"0.5", "0.14"},
+                         Row{"1000.", "289.62"}, Row{"A1*0.15", nullptr}, Row{"", nullptr}, Row{"1.5.2", nullptr},
+                         Row{"1,5", nullptr}, Row{" 15", nullptr}, Row{"15+B1", nullptr}}) {
+        wage_formula_string_type line{};
+        line.setRaw(r.Text);
+        const bool changed = vx::convertFormulaLine(line, kEuro);
+        EXPECT_EQ(changed, r.After != nullptr) << r.Text;
+        EXPECT_EQ(line.raw(), QByteArray(r.After ? r.After : r.Text)) << r.Text;
+    }
+}
+
+// --- the passes over a company ---------------------------------------------------------------
+
+class MoneyConversionPass : public vxtest::RunCompanyTest {
+protected:
+    vx::MoneyConversion run(double aFactor = kEuro, bool aEuro = true, const char* aTarget = "EUR")
+    {
+        vx::MoneyConversion r;
+        r.Factor = aFactor;
+        r.Euro = aEuro;
+        r.Target = QString::fromLatin1(aTarget);
+        r.Source = QStringLiteral("LTL");
+        r.File = [this](db_type d) -> TVexaBtrieve& { return file(d); };
+        r.Hooks.status = [this](const QString& t) { statuses << t; };
+        r.Hooks.progressStart = [this](int aMax, const QString& aTitle) { progress << QStringLiteral("%1 %2").arg(aTitle).arg(aMax); };
+        return r;
+    }
+    template <class R>
+    std::vector<R> all(db_type aDb)
+    {
+        std::vector<R> out;
+        for (const QByteArray& b : records(aDb)) {
+            R r;
+            std::memcpy(&r, b.constData(), sizeof r);
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    void debtCard(const char* aCode, const char* aCtrl = "2410", char aType = 'D')
+    {
+        drcr_header_record_type h{};
+        h._Type = aType;
+        h.CtrlAcct.setRaw(aCtrl);
+        h.Code.setText(QString::fromUtf8(aCode));
+        h.Subscription[0].UnitSalePrice = 34.528;
+        insert(dbDCHD, h);
+    }
+    drcr_line_record_type& debtLine(const char* aCode, std::uint16_t aLineNo, std::int64_t aDB, std::int64_t aCR = 0,
+                                    std::int32_t aDate = 20240110, const char* aCtrl = "2410", char aType = 'D')
+    {
+        lines_.push_back({});
+        drcr_line_record_type& l = lines_.back();
+        l._Type = aType;
+        l.CtrlAcct.setRaw(aCtrl);
+        l.Code.setText(QString::fromUtf8(aCode));
+        l.LineNo = aLineNo;
+        l.Date = aDate;
+        l.DB = aDB;
+        l.CR = aCR;
+        return l;
+    }
+    void putLines()
+    {
+        for (const drcr_line_record_type& l : lines_)
+            insert(dbDCLN, l);
+        lines_.clear();
+    }
+    std::vector<drcr_line_record_type> linesOf(const char* aCode)
+    {
+        std::vector<drcr_line_record_type> out;
+        for (const auto& l : all<drcr_line_record_type>(dbDCLN))
+            if (l.Code.text() == QString::fromUtf8(aCode))
+                out.push_back(l);
+        return out;
+    }
+    drcr_header_record_type card(const char* aCode)
+    {
+        for (const auto& h : all<drcr_header_record_type>(dbDCHD))
+            if (h.Code.text() == QString::fromUtf8(aCode))
+                return h;
+        ADD_FAILURE() << "no card " << aCode;
+        return {};
+    }
+
+    QStringList statuses;
+    QStringList progress;
+
+private:
+    std::vector<drcr_line_record_type> lines_;
+};
+
+TEST_F(MoneyConversionPass, AccountsEndInWholeCentsInTheEuroChangeoverOnly)
+{
+    addAccount({.Code = "2410", .CurrentBal = money(100), .BegBal = money(-100)});
+    account_record_type a = account("2410");
+    a.PeriodAmounts[0] = 173;
+    a.PeriodAmounts[59] = money(1.7264);
+    a.TotalLY = money(0.05);
+    putAccount(a);
+    addAccount({.Code = "5000", .CurrentBal = money(12.3456)});
+
+    vx::MoneyConversion euro = run();
+    vx::convertAccounts(euro);
+    a = account("2410");
+    EXPECT_EQ(a.CurrentBal, 289600);
+    EXPECT_EQ(a.BegBal, -289600);
+    EXPECT_EQ(a.PeriodAmounts[0], 100);
+    EXPECT_EQ(a.PeriodAmounts[59], 5000);
+    EXPECT_EQ(a.TotalLY, 100);  // 0.0145 to the cent
+    EXPECT_EQ(a.PeriodAmounts[1], 0);
+    EXPECT_EQ(account("5000").CurrentBal, 35800);  // 3.5756 to the cent
+    EXPECT_EQ(statuses.first(), QStringLiteral("Konvertuojame Sąskaitų planą..."));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Konvertuojame Sąskaitų planą... 2410")));
+    EXPECT_EQ(progress, QStringList{QStringLiteral("minutėlę... 2")});
+
+    vx::MoneyConversion hundred = run(0.01, false, "");
+    vx::convertAccounts(hundred);
+    EXPECT_EQ(account("2410").CurrentBal, 2896);
+    EXPECT_EQ(account("5000").CurrentBal, 358);
+}
+
+TEST_F(MoneyConversionPass, CustomersKeepFourDecimalsAndAPercentageDiscount)
+{
+    customer_record_type c{};
+    c.Code.setRaw("PIRK");
+    c.Balance = money(100);
+    c.CreditLimit = money(1000);
+    c.Discount._Type = wpAMOUNT;
+    c.Discount.Amount = money(10);
+    insert(dbCUST, c);
+    c.Code.setRaw("PROC");
+    c.Discount._Type = wpPERCENT;
+    c.Discount.Percent = 5.0f;
+    insert(dbCUST, c);
+
+    vx::MoneyConversion r = run();
+    vx::convertCustomers(r);
+    const auto after = all<customer_record_type>(dbCUST);
+    ASSERT_EQ(after.size(), 2u);
+    for (const customer_record_type& x : after) {
+        EXPECT_EQ(x.Balance, 289620);
+        EXPECT_EQ(x.CreditLimit, 2896200);
+        if (x.Code.raw() == "PIRK")
+            EXPECT_EQ(x.Discount.Amount, 28962);
+        else
+            EXPECT_EQ(x.Discount.Percent, 5.0f);
+    }
+}
+
+TEST_F(MoneyConversionPass, PayrollExtrasDeductionFormulasAndStandardTransactions)
+{
+    extra_payment_record_type e{};
+    e.Code.setRaw("ZYMA");
+    e.Amount = 1;
+    insert(dbWEXT, e);
+    e.Code.setRaw("PRIEDAS");
+    e.Amount = 10000;
+    insert(dbWEXT, e);
+
+    deduction_record_type d{};
+    d.Code.setRaw("GPM");
+    d.Formulas[0].setRaw("15");
+    d.Formulas[1].setRaw("A0*B1");
+    d.Formulas[15].setRaw("10");
+    d.DebitAccount.setRaw("6000");
+    insert(dbWDED, d);
+    deduction_record_type plain{};
+    plain.Code.setRaw("PSD");
+    plain.Formulas[0].setRaw("A0*0.06");
+    insert(dbWDED, plain);
+
+    trans_record_type t{};
+    t.Code.setRaw("T1");
+    t.Amount = money(100);
+    insert(dbTRAN, t);
+
+    vx::MoneyConversion r = run();
+    vx::convertPayrollExtras(r);
+    vx::convertStandardTransactions(r);
+    {
+        // The record without a number line is not written: its update would fail here.
+        vxtest::BtrieveFault firstUpdateFails("update:2:ioerr");
+        vx::convertDeductionCodes(r);
+    }
+    for (const auto& x : all<extra_payment_record_type>(dbWEXT))
+        EXPECT_EQ(x.Amount, x.Code.raw() == "ZYMA" ? 1 : 2896) << x.Code.raw().constData();
+    for (const auto& x : all<deduction_record_type>(dbWDED)) {
+        if (x.Code.raw() == "GPM") {
+            EXPECT_EQ(x.Formulas[0].raw(), "4.34");
+            EXPECT_EQ(x.Formulas[1].raw(), "A0*B1");
+            EXPECT_EQ(x.Formulas[15].raw(), "2.90");
+            EXPECT_EQ(x.DebitAccount.raw(), "6000");
+        } else {
+            EXPECT_EQ(x.Formulas[0].raw(), "A0*0.06");
+        }
+    }
+    EXPECT_EQ(all<trans_record_type>(dbTRAN).at(0).Amount, 289620);
+}
+
+TEST_F(MoneyConversionPass, DebtCardsGetTheirConvertedSumAndARoundingLineFromHalfACent)
+{
+    debtCard("VIENA");
+    debtLine("VIENA", 1, money(100));
+    debtCard("TRYS");
+    for (std::uint16_t i = 1; i <= 3; ++i)
+        debtLine("TRYS", i, money(0.10));
+    debtCard("SEPT");
+    for (std::uint16_t i = 1; i <= 7; ++i)
+        debtLine("SEPT", i, money(0.10), 0, 20240100 + i);
+    debtCard("NEDATA");
+    for (std::uint16_t i = 1; i <= 7; ++i)
+        debtLine("NEDATA", i, 0, money(0.10), 0);
+    putLines();
+
+    vx::MoneyConversion r = run();
+    vx::convertDebtCards(r);
+
+    EXPECT_EQ(card("VIENA").Balance, 289620);
+    EXPECT_EQ(linesOf("VIENA").size(), 1u);
+    EXPECT_EQ(linesOf("VIENA")[0].DB, 289620);
+    EXPECT_EQ(card("TRYS").Balance, 869);
+    EXPECT_EQ(linesOf("TRYS").size(), 3u);
+    EXPECT_EQ(card("SEPT").Balance, 2027);
+    const auto sept = linesOf("SEPT");
+    ASSERT_EQ(sept.size(), 8u);
+    const drcr_line_record_type& rounding = sept.back();
+    EXPECT_EQ(rounding.LineNo, 8);
+    EXPECT_EQ(rounding.Date, 20240107);
+    EXPECT_EQ(rounding.DB, 0);
+    EXPECT_EQ(rounding.CR, 73);
+    EXPECT_EQ(rounding.Notes.raw(), "Apvalinimo paklaida");
+    EXPECT_EQ(rounding.TransNo, 0);
+    const auto nedata = linesOf("NEDATA");
+    ASSERT_EQ(nedata.size(), 8u);
+    EXPECT_EQ(nedata.back().DB, 73);
+    EXPECT_EQ(nedata.back().Date, 20240615) << "today";
+    EXPECT_EQ(card("NEDATA").Balance, -2027);
+    for (const auto& l : all<drcr_line_record_type>(dbDCLN))
+        EXPECT_EQ(l.tmpNo, 0);
+    EXPECT_NEAR(card("VIENA").Subscription[0].UnitSalePrice, 10.0, 1e-12);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Konvertuojame Debitorius/Kreditorius... SEPT")));
+}
+
+TEST_F(MoneyConversionPass, DebtLinesReachedInOtherLetterCaseKeptOrphansDeletedCurrencyLinesRated)
+{
+    debtCard("ĄŽUOLAS");
+    debtLine("ąžuolas", 1, money(10));
+    drcr_line_record_type& foreign = debtLine("ĄŽUOLAS", 2, money(34.528));
+    foreign.Cash.Currency.Curr.setRaw("USD");
+    foreign.Cash.Currency.Rate2015 = 3.4528f;
+    foreign.Cash.DB = money(10);
+    drcr_line_record_type& home = debtLine("ĄŽUOLAS", 3, money(100));
+    home.Cash.DB = money(100);
+    home.Cash.Discount = money(1);
+    debtLine("NIEKIENO", 1, money(5));
+    debtLine("ĄŽUOLAS", 4, money(5), 0, 20240110, "4430");  // another control account: no card
+    putLines();
+    drcr_header_record_type h = all<drcr_header_record_type>(dbDCHD).at(0);
+
+    vx::MoneyConversion r = run();
+    vx::convertDebtCards(r);
+
+    const auto after = all<drcr_line_record_type>(dbDCLN);
+    ASSERT_EQ(after.size(), 3u) << "the two lines of no card deleted";
+    for (const auto& l : after) {
+        EXPECT_EQ(l.Code.raw(), h.Code.raw()) << l.LineNo;
+        EXPECT_EQ(l.CtrlAcct.raw(), "2410");
+        if (l.LineNo == 2) {
+            EXPECT_EQ(l.Cash.DB, money(10));
+            EXPECT_FLOAT_EQ(l.Cash.Currency.Rate2015, 1.0f);
+            EXPECT_EQ(l.DB, money(10));
+        }
+        if (l.LineNo == 3) {
+            EXPECT_EQ(l.Cash.DB, 289620);
+            EXPECT_EQ(l.Cash.Discount, 2896);
+        }
+    }
+}
+
+TEST_F(MoneyConversionPass, AccountableCardsGetASignedRoundingLine)
+{
+    on_account_header_record_type h{};
+    h.PersonCode.setRaw("JONAS");
+    insert(dbOAHD, h);
+    on_account_line_record_type l{};
+    l.PersonCode.setRaw("JONAS");
+    for (std::uint16_t i = 1; i <= 7; ++i) {
+        l.LineNo = i;
+        l.Amount = money(0.10);
+        insert(dbOALN, l);
+    }
+    l.PersonCode.setRaw("PETRAS");
+    l.LineNo = 1;
+    insert(dbOALN, l);
+
+    vx::MoneyConversion r = run();
+    vx::convertAccountableCards(r);
+
+    const auto cards = all<on_account_header_record_type>(dbOAHD);
+    EXPECT_EQ(cards.at(0).Balance, 2027);
+    const auto lines = all<on_account_line_record_type>(dbOALN);
+    ASSERT_EQ(lines.size(), 8u) << "seven lines, the rounding line, the orphan gone";
+    const on_account_line_record_type& rounding = lines.back();
+    EXPECT_EQ(rounding.LineNo, 8);
+    EXPECT_EQ(rounding.Amount, -73);
+    EXPECT_EQ(rounding.Date, 20240615);
+    EXPECT_EQ(rounding.Doc.Code.raw(), "Apvalinimo paklaida");
+    std::int64_t sum = 0;
+    for (const auto& x : lines) {
+        EXPECT_EQ(x.tmpNo, 0);
+        sum += x.Amount;
+    }
+    EXPECT_EQ(sum, 7 * 290 - 73);  // seven lines of 0.0290 and the rounding line
+}
+
+// --- all or nothing --------------------------------------------------------------------------
+
+class MoneyConversionFaults : public MoneyConversionPass {
+protected:
+    void fixture()
+    {
+        addAccount({.Code = "2410", .CurrentBal = money(100)});
+        addAccount({.Code = "5000", .CurrentBal = money(-7.5)});
+        customer_record_type c{};
+        c.Code.setRaw("PIRK");
+        c.Balance = money(100);
+        insert(dbCUST, c);
+        c.Code.setRaw("TIEK");
+        insert(dbCUST, c);
+        debtCard("SEPT");
+        for (std::uint16_t i = 1; i <= 7; ++i)
+            debtLine("SEPT", i, money(0.10));
+        debtCard("VIENA");
+        debtLine("VIENA", 1, money(3));
+        debtLine("NIEKIENO", 1, money(5));
+        putLines();
+        on_account_header_record_type h{};
+        h.PersonCode.setRaw("JONAS");
+        insert(dbOAHD, h);
+        on_account_line_record_type l{};
+        for (const char* who : {"JONAS", "JONAS", "PETRAS"}) {
+            l.PersonCode.setRaw(who);
+            ++l.LineNo;
+            l.Amount = money(0.10);
+            insert(dbOALN, l);
+        }
+        for (std::uint16_t i = 8; i <= 12; ++i) {
+            l.PersonCode.setRaw("JONAS");
+            l.LineNo = i;
+            insert(dbOALN, l);
+        }
+        extra_payment_record_type e{};
+        e.Code.setRaw("PRIEDAS");
+        e.Amount = 10000;
+        insert(dbWEXT, e);
+        e.Code.setRaw("KITAS");
+        insert(dbWEXT, e);
+        deduction_record_type d{};
+        d.Code.setRaw("GPM");
+        d.Formulas[0].setRaw("15");
+        insert(dbWDED, d);
+        d.Code.setRaw("PSD");
+        insert(dbWDED, d);
+        trans_record_type t{};
+        t.Code.setRaw("T1");
+        t.Amount = money(1);
+        insert(dbTRAN, t);
+        t.Code.setRaw("T2");
+        insert(dbTRAN, t);
+    }
+};
+
+TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWriteFails)
+{
+    fixture();
+    const std::string before = vxtest::companyDump(*this);
+    struct Pass {
+        const char* Name;
+        db_type Db;  // a file the pass changes
+        void (*Run)(vx::MoneyConversion&);
+        std::initializer_list<const char*> Kinds;
+    };
+    const Pass passes[] = {
+        {"accounts", dbACCT, vx::convertAccounts, {"update"}},
+        {"customers", dbCUST, vx::convertCustomers, {"update"}},
+        {"debts", dbDCLN, vx::convertDebtCards, {"update", "insert", "delete"}},
+        {"accountable", dbOALN, vx::convertAccountableCards, {"update", "insert", "delete"}},
+        {"extras", dbWEXT, vx::convertPayrollExtras, {"update"}},
+        {"deductions", dbWDED, vx::convertDeductionCodes, {"update"}},
+        {"transactions", dbTRAN, vx::convertStandardTransactions, {"update"}},
+    };
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.Name);
+        const std::vector<QByteArray> stored = records(p.Db);
+        bool converted = false;
+        const int failures = vxtest::faultLoop(
+            p.Kinds,
+            [&] {
+                vx::MoneyConversion r = run();
+                TVexaBtrieve& any = file(dbACCT);
+                any.BeginTransaction();
+                try {
+                    p.Run(r);
+                } catch (const vx::Error&) {
+                    any.AbortTransaction();
+                    return false;
+                }
+                // Inside the transaction the pass has changed the books.
+                converted = records(p.Db) != stored;
+                any.AbortTransaction();
+                EXPECT_EQ(vxtest::companyDump(*this), before) << "a completed pass aborted";
+                return true;
+            },
+            [&] { EXPECT_EQ(vxtest::companyDump(*this), before); });
+        EXPECT_GT(failures, 0) << "the pass writes";
+        EXPECT_TRUE(converted);
+    }
+}
+
+// --- card invariants over many cards ---------------------------------------------------------
+
+TEST_F(MoneyConversionPass, EveryCardEndsAtItsConvertedSumWithinHalfACent)
+{
+    std::mt19937 random(1157);
+    std::map<std::string, std::int64_t> debtSums;
+    for (int c = 0; c < 40; ++c) {
+        const std::string code = "K" + std::to_string(c);
+        debtCard(code.c_str());
+        const int n = int(random() % 12);
+        std::int64_t sum = 0;
+        for (int i = 1; i <= n; ++i) {
+            const std::int64_t db = std::int64_t(random() % 200000) * 100;  // whole cents
+            const std::int64_t cr = (random() % 3 == 0) ? std::int64_t(random() % 50000) * 100 : 0;
+            drcr_line_record_type& l = debtLine(code.c_str(), std::uint16_t(i), db, cr);
+            l.Discount[0] = (random() % 4 == 0) ? -std::int64_t(random() % 1000) * 100 : 0;
+            sum += db - cr + l.Discount[0];
+        }
+        debtSums[code] = sum;
+    }
+    putLines();
+    std::map<std::string, std::int64_t> personSums;
+    for (int c = 0; c < 20; ++c) {
+        const std::string code = "P" + std::to_string(c);
+        on_account_header_record_type h{};
+        h.PersonCode.setRaw(code.c_str());
+        insert(dbOAHD, h);
+        on_account_line_record_type l{};
+        l.PersonCode.setRaw(code.c_str());
+        const int n = int(random() % 10);
+        for (int i = 1; i <= n; ++i) {
+            l.LineNo = std::uint16_t(i);
+            l.Date = 20240101 + i;
+            l.Amount = (std::int64_t(random() % 100000) - 30000) * 100;
+            personSums[code] += l.Amount;
+            insert(dbOALN, l);
+        }
+    }
+
+    vx::MoneyConversion r = run();
+    vx::convertDebtCards(r);
+    vx::convertAccountableCards(r);
+
+    // The model: the former sum (whole cents already) times the factor to the money unit;
+    // the new lines in cents plus the rounding line within 0.0049 of it.
+    const auto toUnit = [](std::int64_t aSum) { return std::int64_t(std::llround(static_cast<long double>(aSum) / 3.4528L)); };
+    const auto cents = [](std::int64_t v) {
+        const std::int64_t q = v / 100, rest = v % 100;
+        const std::int64_t c = rest > 50 || (rest == 50 && q % 2) ? q + 1 : rest < -50 || (rest == -50 && q % 2) ? q - 1 : q;
+        return c * 100;
+    };
+    std::map<std::string, std::int64_t> debtLines;
+    for (const auto& l : all<drcr_line_record_type>(dbDCLN)) {
+        const std::int64_t v = l.DB - l.CR + l.Discount[0] + l.Discount[1];
+        debtLines[l.Code.raw().toStdString()] += l.Notes.raw() == "Apvalinimo paklaida" ? v : cents(v);
+    }
+    for (const auto& h : all<drcr_header_record_type>(dbDCHD)) {
+        const std::string code = h.Code.raw().toStdString();
+        EXPECT_EQ(h.Balance, toUnit(debtSums[code])) << code;
+        EXPECT_LT(std::llabs(debtLines[code] - h.Balance), 49) << code;
+    }
+    std::map<std::string, std::int64_t> personLines;
+    for (const auto& l : all<on_account_line_record_type>(dbOALN))
+        personLines[l.PersonCode.raw().toStdString()] +=
+            l.Doc.Code.raw() == "Apvalinimo paklaida" ? l.Amount : cents(l.Amount);
+    for (const auto& h : all<on_account_header_record_type>(dbOAHD)) {
+        const std::string code = h.PersonCode.raw().toStdString();
+        EXPECT_EQ(h.Balance, toUnit(personSums[code])) << code;
+        EXPECT_LT(std::llabs(personLines[code] - h.Balance), 49) << code;
+    }
+}
+
+}  // namespace money_conversion_test
