@@ -1,6 +1,14 @@
 #include "maintenance/FileDenm.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Adv_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Pers_Dat.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/WayB_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/DcmRound.h"
@@ -23,13 +31,13 @@ namespace vx {
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+__extension__ typedef __int128 DenmWide;
 
-const QString kProgressTitle = QStringLiteral("minutėlę...");
-constexpr std::int64_t kCardThreshold = 49;  // 0.0049 of a unit
-const char kRoundingNote[] = "Apvalinimo paklaida";
+const QString kDenmProgressTitle = QStringLiteral("minutėlę...");
+constexpr std::int64_t kDenmCardThreshold = 49;  // 0.0049 of a unit
+const char kDenmRoundingNote[] = "Apvalinimo paklaida";
 
-[[noreturn]] void overflow(std::int64_t aAmount, double aFactor)
+[[noreturn]] void denmOverflow(std::int64_t aAmount, double aFactor)
 {
     throw AssertionFailure(QStringLiteral("FILEDENM -> %1 x %2 leaves the money range")
                                .arg(aAmount)
@@ -37,7 +45,7 @@ const char kRoundingNote[] = "Apvalinimo paklaida";
 }
 
 // Stored amounts are rounded as stored, never in a shown currency.
-double roundStored(std::uint8_t aMode, double aValue)
+double denmRoundStored(std::uint8_t aMode, double aValue)
 {
     const MoneyDisplayRateScope stored(0);
     return RoundMoney(-2, aMode, aValue);
@@ -46,12 +54,12 @@ double roundStored(std::uint8_t aMode, double aValue)
 // A pass over one file in the order of aKey, every record converted and written back when
 // the conversion says so.
 template <class R, class Convert, class Shown>
-void convertFile(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Convert aConvert,
+void denmConvertFile(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Convert aConvert,
                  Shown aShown)
 {
     TVexaBtrieve& file = aRun.File(aDb);
     aRun.Hooks.showStatus(aTitle);
-    aRun.Hooks.startProgress(file.RecordCount(), kProgressTitle);
+    aRun.Hooks.startProgress(file.RecordCount(), kDenmProgressTitle);
     file.SetKeyNumber(aKey);
     for (bool found = file.FirstRecord(); found; found = file.NextRecord()) {
         R& r = rec<R>(file);
@@ -65,20 +73,20 @@ void convertFile(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QStr
 
 // The sum a card's lines must come to after the conversion, and the line to add when the
 // converted lines stray from it by 0.0049 or more: zero when none is needed.
-std::int64_t roundingDifference(std::int64_t aExpected, std::int64_t aAfter)
+std::int64_t denmRoundingDifference(std::int64_t aExpected, std::int64_t aAfter)
 {
     const std::int64_t d = aExpected - aAfter;
-    return (d >= kCardThreshold || d <= -kCardThreshold) ? d : 0;
+    return (d >= kDenmCardThreshold || d <= -kDenmCardThreshold) ? d : 0;
 }
 
 // The marked lines of a card file unmarked, every other line deleted: a line no card reached
 // belongs to none.
 template <class L, class Shown>
-void cleanUpLines(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Shown aShown)
+void denmCleanUpLines(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QString& aTitle, Shown aShown)
 {
     TVexaBtrieve& lines = aRun.File(aDb);
     aRun.Hooks.showStatus(aTitle);
-    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
     lines.SetKeyNumber(aKey);
     for (bool found = lines.FirstRecord(); found;) {
         L& l = rec<L>(lines);
@@ -100,14 +108,14 @@ void cleanUpLines(MoneyConversion& aRun, db_type aDb, TKeyNumber aKey, const QSt
     aRun.Hooks.stopProgress();
 }
 
-std::int64_t debtLineBalance(const drcr_line_record_type& l) { return l.DB - l.CR + l.Discount[0] + l.Discount[1]; }
+std::int64_t denmDebtLineBalance(const drcr_line_record_type& l) { return l.DB - l.CR + l.Discount[0] + l.Discount[1]; }
 
 }  // namespace
 
 std::int64_t scaleMoney(std::int64_t aAmount, double aFactor)
 {
     if (!std::isfinite(aFactor))
-        overflow(aAmount, aFactor);
+        denmOverflow(aAmount, aFactor);
     if (aAmount == 0 || aFactor == 0)
         return 0;
     // factor = mantissa x 2^exponent exactly, the mantissa a 53-bit integer.
@@ -115,26 +123,26 @@ std::int64_t scaleMoney(std::int64_t aAmount, double aFactor)
     const double fraction = std::frexp(aFactor, &exponent);
     const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
     exponent -= 53;
-    const Wide product = Wide(aAmount) * Wide(mantissa);  // below 2^116 in size
-    Wide result = 0;
+    const DenmWide product = DenmWide(aAmount) * DenmWide(mantissa);  // below 2^116 in size
+    DenmWide result = 0;
     if (exponent >= 0) {
         if (exponent > 63)
-            overflow(aAmount, aFactor);
-        const Wide limit = Wide(std::numeric_limits<std::int64_t>::max()) >> exponent;
+            denmOverflow(aAmount, aFactor);
+        const DenmWide limit = DenmWide(std::numeric_limits<std::int64_t>::max()) >> exponent;
         if (product > limit || product < -limit - 1)
-            overflow(aAmount, aFactor);
-        result = product * (Wide(1) << exponent);
+            denmOverflow(aAmount, aFactor);
+        result = product * (DenmWide(1) << exponent);
     } else if (-exponent < 118) {
         const int shift = -exponent;
-        Wide quotient = product >> shift;  // towards minus infinity
-        const Wide rest = product - quotient * (Wide(1) << shift);
-        const Wide half = Wide(1) << (shift - 1);
+        DenmWide quotient = product >> shift;  // towards minus infinity
+        const DenmWide rest = product - quotient * (DenmWide(1) << shift);
+        const DenmWide half = DenmWide(1) << (shift - 1);
         if (rest > half || (rest == half && (quotient & 1) != 0))
             ++quotient;
         result = quotient;
     }  // else the product is below a sixteenth of one: 0
-    if (result > Wide(std::numeric_limits<std::int64_t>::max()) || result < Wide(std::numeric_limits<std::int64_t>::min()))
-        overflow(aAmount, aFactor);
+    if (result > DenmWide(std::numeric_limits<std::int64_t>::max()) || result < DenmWide(std::numeric_limits<std::int64_t>::min()))
+        denmOverflow(aAmount, aFactor);
     return static_cast<std::int64_t>(result);
 }
 
@@ -143,10 +151,10 @@ std::int64_t scaleMoneyToCents(const MoneyConversion& aRun, std::int64_t aAmount
     const std::int64_t scaled = scaleMoney(aAmount, aRun.Factor);
     if (!aRun.Euro)
         return scaled;
-    return moneyFromDouble(roundStored(2, double(scaled)));
+    return moneyFromDouble(denmRoundStored(2, double(scaled)));
 }
 
-std::int64_t storedCents(std::int64_t aAmount) { return moneyFromDouble(roundStored(1, double(aAmount))); }
+std::int64_t storedCents(std::int64_t aAmount) { return moneyFromDouble(denmRoundStored(1, double(aAmount))); }
 
 void scaleExtra(new_extra_payment_type& aExtra, double aFactor)
 {
@@ -180,9 +188,10 @@ bool convertFormulaLine(wage_formula_string_type& aLine, double aFactor)
 
 void convertAccounts(MoneyConversion& aRun)
 {
-    convertFile<account_record_type>(
+    denmConvertFile<account_record_type>(
         aRun, dbACCT, keys::ACCT::Code, QStringLiteral("Konvertuojame Sąskaitų planą..."),
         [&](account_record_type& a) {
+            const account_record_type before = a;
             const auto cents = [&](std::int64_t aAmount) { return scaleMoneyToCents(aRun, aAmount); };
             a.BalanceYTD = cents(a.BalanceYTD);
             a.BegBal = cents(a.BegBal);
@@ -193,6 +202,8 @@ void convertAccounts(MoneyConversion& aRun)
             a.TotalLY = cents(a.TotalLY);
             for (std::size_t p = 0; p < std::size(a.PeriodAmounts); ++p)
                 a.PeriodAmounts[p] = cents(a.PeriodAmounts[p]);
+            if (aRun.AccountConverted)
+                aRun.AccountConverted(before, a);
             return true;
         },
         [](const account_record_type& a) { return a.Code.text(); });
@@ -200,7 +211,7 @@ void convertAccounts(MoneyConversion& aRun)
 
 void convertCustomers(MoneyConversion& aRun)
 {
-    convertFile<customer_record_type>(
+    denmConvertFile<customer_record_type>(
         aRun, dbCUST, keys::CUST::Code, QStringLiteral("Konvertuojame Klientus..."),
         [&](customer_record_type& c) {
             scaleExtra(c.Discount, aRun.Factor);
@@ -220,7 +231,7 @@ void convertDebtCards(MoneyConversion& aRun)
     TVexaBtrieve& lines = aRun.File(dbDCLN);
     constexpr TKeyNumber lineKey = keys::DCLN::CodeCtrlAcctTypeLineNoDate;
     aRun.Hooks.showStatus(title);
-    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
     cards.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
     for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
         drcr_header_record_type& h = rec<drcr_header_record_type>(cards);
@@ -246,7 +257,7 @@ void convertDebtCards(MoneyConversion& aRun)
             aRun.Hooks.step();
             aRun.Hooks.showStatus(title + QLatin1Char(' ') + l.Code.text());
             l.Code = h.Code;
-            before += storedCents(debtLineBalance(l));
+            before += storedCents(denmDebtLineBalance(l));
             const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
             l.DB = scaled(l.DB);
             l.CR = scaled(l.CR);
@@ -260,7 +271,7 @@ void convertDebtCards(MoneyConversion& aRun)
                 l.Cash.CR = scaled(l.Cash.CR);
                 l.Cash.Discount = scaled(l.Cash.Discount);
             }
-            after += storedCents(debtLineBalance(l));
+            after += storedCents(denmDebtLineBalance(l));
             l.tmpNo = -1;
             lastLineNo = std::max(lastLineNo, l.LineNo);
             lastDate = std::max(lastDate, l.Date);
@@ -268,7 +279,7 @@ void convertDebtCards(MoneyConversion& aRun)
         }
 
         const std::int64_t expected = scaleMoney(before, aRun.Factor);
-        if (const std::int64_t d = roundingDifference(expected, after)) {
+        if (const std::int64_t d = denmRoundingDifference(expected, after)) {
             drcr_line_record_type r{};
             r._Type = h._Type;
             r.CtrlAcct = h.CtrlAcct;
@@ -279,7 +290,7 @@ void convertDebtCards(MoneyConversion& aRun)
                 r.DB = d;
             else
                 r.CR = -d;
-            r.Notes.setRaw(kRoundingNote);
+            r.Notes.setRaw(kDenmRoundingNote);
             r.tmpNo = -1;
             std::memcpy(lines.Data(), &r, sizeof r);
             lines.InsertRecord();
@@ -292,7 +303,7 @@ void convertDebtCards(MoneyConversion& aRun)
     }
     aRun.Hooks.stopProgress();
 
-    cleanUpLines<drcr_line_record_type>(aRun, dbDCLN, lineKey, title,
+    denmCleanUpLines<drcr_line_record_type>(aRun, dbDCLN, lineKey, title,
                                         [](const drcr_line_record_type& l) { return l.Code.text(); });
 }
 
@@ -303,7 +314,7 @@ void convertAccountableCards(MoneyConversion& aRun)
     TVexaBtrieve& lines = aRun.File(dbOALN);
     constexpr TKeyNumber lineKey = keys::OALN::PersonCodeLineNo;
     aRun.Hooks.showStatus(title);
-    aRun.Hooks.startProgress(lines.RecordCount(), kProgressTitle);
+    aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
     cards.SetKeyNumber(keys::OAHD::PersonCode);
     for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
         on_account_header_record_type& h = rec<on_account_header_record_type>(cards);
@@ -336,12 +347,12 @@ void convertAccountableCards(MoneyConversion& aRun)
         }
 
         const std::int64_t expected = scaleMoney(before, aRun.Factor);
-        if (const std::int64_t d = roundingDifference(expected, after)) {
+        if (const std::int64_t d = denmRoundingDifference(expected, after)) {
             on_account_line_record_type r{};
             r.PersonCode = h.PersonCode;
             r.LineNo = std::uint16_t(lastLineNo + 1);
             r.Date = lastDate != 0 ? lastDate : TodayIntDate();
-            r.Doc.Code.setRaw(kRoundingNote);
+            r.Doc.Code.setRaw(kDenmRoundingNote);
             r.Amount = d;
             r.tmpNo = -1;
             std::memcpy(lines.Data(), &r, sizeof r);
@@ -352,7 +363,7 @@ void convertAccountableCards(MoneyConversion& aRun)
     }
     aRun.Hooks.stopProgress();
 
-    cleanUpLines<on_account_line_record_type>(aRun, dbOALN, lineKey, title,
+    denmCleanUpLines<on_account_line_record_type>(aRun, dbOALN, lineKey, title,
                                               [](const on_account_line_record_type& l) {
                                                   TKeyBuff key{};
                                                   Record2Key(dbOALN, &l, lineKey, key);
@@ -362,9 +373,270 @@ void convertAccountableCards(MoneyConversion& aRun)
                                               });
 }
 
+void convertAdvanceSheets(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Avansinius žiniaraščius   ");
+    denmConvertFile<advance_header_record_type>(
+        aRun, dbAVHD, keys::AVHD::PeriodDate, title,
+        [&](advance_header_record_type& h) {
+            h.Sume = scaleMoney(h.Sume, aRun.Factor);
+            return true;
+        },
+        [](const advance_header_record_type& h) { return QString::number(h.PeriodDate); });
+    denmConvertFile<advance_line_record_type>(
+        aRun, dbAVLN, keys::AVLN::PeriodDateLineNo, title,
+        [&](advance_line_record_type& l) {
+            l.Amount = scaleMoney(l.Amount, aRun.Factor);
+            return true;
+        },
+        [](const advance_line_record_type& l) { return QString::number(l.PeriodDate); });
+}
+
+void convertFixedAssets(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Ilgalaikį turtą...");
+    TVexaBtrieve& cards = aRun.File(dbFAHD);
+    TVexaBtrieve& lines = aRun.File(dbFALN);
+    constexpr TKeyNumber lineKey = keys::FALN::CodeYearMonth;
+    aRun.Hooks.showStatus(title);
+    aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
+    cards.SetKeyNumber(keys::FAHD::Code);
+    for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
+        fixed_assets_header_record_type& h = rec<fixed_assets_header_record_type>(cards);
+        aRun.Hooks.step();
+        aRun.Hooks.showStatus(title + QLatin1Char(' ') + h.Code.text());
+        const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
+        h.StartValue = scaled(h.StartValue);
+        h.Depreciation = scaled(h.Depreciation);
+        h.FirstSume = scaled(h.FirstSume);
+        h.MonthDepr = scaled(h.MonthDepr);
+        h.EndValue = scaled(h.EndValue);
+        h.Revaluation = scaled(h.Revaluation);
+        cards.UpdateRecord();
+
+        std::int64_t before = 0;
+        std::int64_t after = 0;
+        std::int32_t lastPositive = 0;  // its record position; 0 = none
+        fixed_assets_line_record_type probe{};
+        probe.Code = h.Code;
+        TKeyBuff key{};
+        Record2Key(dbFALN, &probe, lineKey, key);
+        std::memcpy(lines.Key(), key, sizeof key);
+        lines.SetKeyNumber(lineKey);
+        for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
+            fixed_assets_line_record_type& l = rec<fixed_assets_line_record_type>(lines);
+            if (l.Code.raw() != h.Code.raw())
+                break;
+            aRun.Hooks.step();
+            aRun.Hooks.showStatus(QStringLiteral("%1 %2: %3.%4").arg(title, h.Code.text()).arg(l.Year).arg(l.Month));
+            before += l.Depreciation;
+            if (l.Depreciation > 0)
+                lastPositive = lines.Position();
+            l.Depreciation = storedCents(scaled(l.Depreciation));
+            lines.UpdateRecord();
+            after += l.Depreciation;
+        }
+        const std::int64_t expected = scaled(before);
+        const std::int64_t d = expected - after;
+        if ((d > kDenmCardThreshold || d < -kDenmCardThreshold) && lastPositive != 0) {
+            lines.GetDirect(lastPositive);
+            fixed_assets_line_record_type& l = rec<fixed_assets_line_record_type>(lines);
+            l.Depreciation = std::max<std::int64_t>(0, d + l.Depreciation);
+            lines.UpdateRecord();
+        }
+    }
+    aRun.Hooks.stopProgress();
+}
+
+void convertJournalLines(MoneyConversion& aRun)
+{
+    denmConvertFile<trans_detail_record_type>(
+        aRun, dbGLTD, keys::GLTD::HeaderNo, QStringLiteral("Konvertuojame Operacijų registravimo žurnalų įrašus ..."),
+        [&](trans_detail_record_type& l) {
+            const trans_detail_record_type before = l;
+            l.Bal.Debit = scaleMoneyToCents(aRun, l.Bal.Debit);
+            l.Bal.Credit = scaleMoneyToCents(aRun, l.Bal.Credit);
+            if (aRun.JournalLineConverted)
+                aRun.JournalLineConverted(before, l);
+            return true;
+        },
+        [](const trans_detail_record_type& l) { return QString::number(l.HeaderNo); });
+}
+
+void convertInvoices(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Sąskaitas...");
+    denmConvertFile<invoice_header_record_type>(
+        aRun, dbINVC, keys::INVC::InvCode, title,
+        [&](invoice_header_record_type& h) {
+            const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
+            h.Tax.Amnt = scaled(h.Tax.Amnt);
+            h.DiscAmnt = scaled(h.DiscAmnt);
+            h.Amount = scaled(h.Amount);
+            h.AmountPayed = scaled(h.AmountPayed);
+            scaleExtra(h.DiscTaken, aRun.Factor);
+            scaleExtra(h.ExtraTax, aRun.Factor);
+            convertCurrency(aRun, h.Currency);
+            return true;
+        },
+        [](const invoice_header_record_type& h) { return h.InvCode.text(); });
+    denmConvertFile<invoice_detail_record_type>(
+        aRun, dbINLN, keys::INLN::InvCodeLineNo, title,
+        [&](invoice_detail_record_type& l) {
+            l.UnitSale.Price *= aRun.Factor;
+            l.UnitSale.DiscAmnt *= aRun.Factor;
+            l.UnitSale.Tax.Amnt *= aRun.Factor;
+            l.UnitSale.Revenue *= aRun.Factor;
+            l.Prch.UnitCost *= aRun.Factor;
+            scaleExtra(l.UnitSale.DiscTaken, aRun.Factor);
+            return true;
+        },
+        [](const invoice_detail_record_type& l) { return l.InvCode.text(); });
+}
+
+void convertPosts(MoneyConversion& aRun)
+{
+    denmConvertFile<job_record_type>(
+        aRun, dbJOB, keys::JOB::Code, QStringLiteral("Konvertuojame Pareigybių duomenis"),
+        [&](job_record_type& j) {
+            scaleExtra(j.Extra, aRun.Factor);
+            return true;
+        },
+        [](const job_record_type& j) { return j.Code.text(); });
+}
+
+void convertMoneyDocuments(MoneyConversion& aRun)
+{
+    if (aRun.File(dbMPTH).RecordCount() == 0)
+        return;
+    denmConvertFile<mp_trans_header_record_type>(
+        aRun, dbMPTH, keys::MPTH::CodeOrderType, QStringLiteral("Konvertuojame Banką ir kasą..."),
+        [&](mp_trans_header_record_type& d) {
+            d.Payer.Amount = scaleMoney(d.Payer.Amount, aRun.Factor);
+            convertCurrency(aRun, d.Payer.Currency);
+            return true;
+        },
+        [](const mp_trans_header_record_type& d) { return d.Code.text(); });
+}
+
+void convertPurchases(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Įsigijimo sąskaitas...");
+    denmConvertFile<purchase_header_record_type>(
+        aRun, dbPCHD, keys::PCHD::PrchCode, title,
+        [&](purchase_header_record_type& h) {
+            h.Tax.Amnt = scaleMoney(h.Tax.Amnt, aRun.Factor);
+            h.Amount = scaleMoney(h.Amount, aRun.Factor);
+            h.AmountPayed = scaleMoney(h.AmountPayed, aRun.Factor);
+            scaleExtra(h.DiscTakenIntoCost, aRun.Factor);
+            scaleExtra(h.ExtraAmnt, aRun.Factor);
+            scaleExtra(h.ExtraTax, aRun.Factor);
+            convertCurrency(aRun, h.Currency);
+            return true;
+        },
+        [](const purchase_header_record_type& h) { return h.PrchCode.text(); });
+    denmConvertFile<purchase_detail_record_type>(
+        aRun, dbPCLN, keys::PCLN::PrchCodeLineNo, title,
+        [&](purchase_detail_record_type& l) {
+            l.PrchPrice *= aRun.Factor;
+            l.UnitCost *= aRun.Factor;
+            l.iSAF.Tax.Amnt = scaleMoney(l.iSAF.Tax.Amnt, aRun.Factor);
+            l.iSAF.TaxableAmnt = scaleMoney(l.iSAF.TaxableAmnt, aRun.Factor);
+            return true;
+        },
+        [](const purchase_detail_record_type& l) { return l.PrchCode.text(); });
+}
+
+void convertProducts(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Atsargas...");
+    denmConvertFile<product_header_record_type>(
+        aRun, dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, title,
+        [&](product_header_record_type& p) {
+            p.UnitSalePrice *= aRun.Factor;
+            for (std::size_t i = 0; i < std::size(p.Sale); ++i) {
+                p.Sale[i] *= aRun.Factor;
+                p.Cost[i] *= aRun.Factor;
+            }
+            p.OnHand *= aRun.Factor;
+            p.Customs.Price = scaleMoney(p.Customs.Price, aRun.Factor);
+            return true;
+        },
+        [](const product_header_record_type& p) { return p.ProdCode.text(); });
+    denmConvertFile<product_line_record_type>(
+        aRun, dbPDLN, keys::PDLN::CtrlAcctProdCodeStoreDateNo, title,
+        [&](product_line_record_type& l) {
+            l.Cost *= aRun.Factor;
+            if (l._type == 'S')
+                l.SetUnitSalePrice *= aRun.Factor;
+            return true;
+        },
+        [](const product_line_record_type& l) { return l.ProdCode.text(); });
+}
+
+void convertEmployees(MoneyConversion& aRun)
+{
+    denmConvertFile<person_record_type>(
+        aRun, dbPERS, keys::PERS::PersonCode, QStringLiteral("Konvertuojame Darbuotojų korteles..."),
+        [&](person_record_type& p) {
+            p.Privileges = scaleMoney(p.Privileges, aRun.Factor);
+            p.PrivSume = scaleMoney(p.PrivSume, aRun.Factor);
+            p.PNPD = scaleMoney(p.PNPD, aRun.Factor);
+            scaleExtra(p.Advance, aRun.Factor);
+            for (person_wage_record_type& w : p.Wages)
+                scaleExtra(w.Extra, aRun.Factor);
+            return true;
+        },
+        [](const person_record_type& p) { return p.PersonCode.text(); });
+}
+
+void convertWayBills(MoneyConversion& aRun)
+{
+    denmConvertFile<way_bill_header_record_type>(
+        aRun, dbWAYB, keys::WAYB::No, QStringLiteral("Konvertuojame Gabenimo važtaraščius..."),
+        [&](way_bill_header_record_type& w) {
+            w.Tax.Amnt = scaleMoney(w.Tax.Amnt, aRun.Factor);
+            w.Amount = scaleMoney(w.Amount, aRun.Factor);
+            for (way_bill_detail_record_type& d : w.Details)
+                d.Cost = scaleMoney(d.Cost, aRun.Factor);
+            convertCurrency(aRun, w.Currency);
+            return true;
+        },
+        [](const way_bill_header_record_type& w) { return QString::number(w.No); });
+}
+
+void convertPaySheets(MoneyConversion& aRun)
+{
+    const QString title = QStringLiteral("Konvertuojame Atlyginimų žiniaraščius   ");
+    denmConvertFile<wage_payment_header_record_type>(
+        aRun, dbWPHD, keys::WPHD::PeriodDate, title,
+        [&](wage_payment_header_record_type& h) {
+            h.Sume = scaleMoney(h.Sume, aRun.Factor);
+            for (wage_tax_record_type& t : h.AddTaxes)
+                t.Amnt = scaleMoney(t.Amnt, aRun.Factor);
+            h.AmountToPay = scaleMoney(h.AmountToPay, aRun.Factor);
+            return true;
+        },
+        [](const wage_payment_header_record_type& h) { return QString::number(h.PeriodDate); });
+    denmConvertFile<wage_payment_line_record_type>(
+        aRun, dbWPLN, keys::WPLN::PeriodDateLineNo, title,
+        [&](wage_payment_line_record_type& l) {
+            l.PrivSume = scaleMoney(l.PrivSume, aRun.Factor);
+            l.Advance = scaleMoney(l.Advance, aRun.Factor);
+            for (std::size_t i = 0; i < std::size(l.AddTaxes); ++i)
+                l.AddTaxes[i] = scaleMoney(l.AddTaxes[i], aRun.Factor);
+            for (wage_type& w : l.Wages)
+                w.Amount = scaleMoney(w.Amount, aRun.Factor);
+            for (wage_tax_record_type& t : l.Taxes)
+                t.Amnt = scaleMoney(t.Amnt, aRun.Factor);
+            return true;
+        },
+        [](const wage_payment_line_record_type& l) { return QString::number(l.PeriodDate); });
+}
+
 void convertStandardTransactions(MoneyConversion& aRun)
 {
-    convertFile<trans_record_type>(
+    denmConvertFile<trans_record_type>(
         aRun, dbTRAN, keys::TRAN::Code, QStringLiteral("Konvertuojame Standartines operacijas..."),
         [&](trans_record_type& t) {
             t.Amount = scaleMoney(t.Amount, aRun.Factor);
@@ -375,7 +647,7 @@ void convertStandardTransactions(MoneyConversion& aRun)
 
 void convertDeductionCodes(MoneyConversion& aRun)
 {
-    convertFile<deduction_record_type>(
+    denmConvertFile<deduction_record_type>(
         aRun, dbWDED, keys::WDED::Code, QStringLiteral("Konvertuojame Atskaitymus..."),
         [&](deduction_record_type& d) {
             bool changed = false;
@@ -388,7 +660,7 @@ void convertDeductionCodes(MoneyConversion& aRun)
 
 void convertPayrollExtras(MoneyConversion& aRun)
 {
-    convertFile<extra_payment_record_type>(
+    denmConvertFile<extra_payment_record_type>(
         aRun, dbWEXT, keys::WEXT::Code, QStringLiteral("Konvertuojame Išmokas..."),
         [&](extra_payment_record_type& e) {
             // A stored 1 is a marker, not one ten-thousandth of a unit.

@@ -5,7 +5,9 @@
 // the converted lines strays from the converted sum. Each pass works inside the transaction its
 // caller holds and writes only through the record manager, so a failure leaves the caller an
 // abort that undoes it all. UI thread only.
+#include "data/Acct_Dat.h"
 #include "data/Fld_Dat.h"
+#include "data/GL_Dat.h"
 #include "data/Vexa_DB.h"
 #include "shell/Run.h"
 
@@ -23,6 +25,11 @@ struct MoneyConversion {
     QString Source;       // the home currency when the dialog opened
     std::function<TVexaBtrieve&(db_type)> File;  // the open file of each converted kind
     RunHooks Hooks;
+    // Called with each account and each journal line before and after it is converted (the
+    // euro changeover's capture of the ledger's rounding); may be empty.
+    std::function<void(const account_record_type& aBefore, const account_record_type& aAfter)> AccountConverted;
+    std::function<void(const trans_detail_record_type& aBefore, const trans_detail_record_type& aAfter)>
+        JournalLineConverted;
 };
 
 // The stored integer times the factor's exact value, rounded to the nearest integer, exact
@@ -47,7 +54,18 @@ void convertAccounts(MoneyConversion& aRun);         // ACCT
 void convertCustomers(MoneyConversion& aRun);        // CUST
 void convertDebtCards(MoneyConversion& aRun);        // DCHD, DCLN, then the clean-up of the lines
 void convertAccountableCards(MoneyConversion& aRun); // OAHD, OALN, then the clean-up of the lines
+void convertAdvanceSheets(MoneyConversion& aRun);    // AVHD, AVLN
+void convertFixedAssets(MoneyConversion& aRun);      // FAHD, FALN card by card
+void convertJournalLines(MoneyConversion& aRun);     // GLTD
+void convertInvoices(MoneyConversion& aRun);         // INVC, INLN
+void convertPosts(MoneyConversion& aRun);            // JOB
+void convertMoneyDocuments(MoneyConversion& aRun);   // MPTH, only when it holds records
+void convertPurchases(MoneyConversion& aRun);        // PCHD, PCLN
+void convertProducts(MoneyConversion& aRun);         // PDHD, PDLN
+void convertEmployees(MoneyConversion& aRun);        // PERS
 void convertStandardTransactions(MoneyConversion& aRun);  // TRAN
+void convertWayBills(MoneyConversion& aRun);         // WAYB
+void convertPaySheets(MoneyConversion& aRun);        // WPHD, WPLN
 void convertDeductionCodes(MoneyConversion& aRun);   // WDED
 void convertPayrollExtras(MoneyConversion& aRun);    // WEXT
 

@@ -6,6 +6,14 @@
 #include "maintenance/FileDenm.h"
 
 #include "data/Acct_Dat.h"
+#include "data/Adv_Dat.h"
+#include "data/FAss_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Pers_Dat.h"
+#include "data/Prch_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/WayB_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
@@ -448,6 +456,241 @@ TEST_F(MoneyConversionPass, AccountableCardsGetASignedRoundingLine)
     EXPECT_EQ(sum, 7 * 290 - 73);  // seven lines of 0.0290 and the rounding line
 }
 
+TEST_F(MoneyConversionPass, DocumentsScaleTheirMoneyMultiplyTheirPricesAndTakeTheTargetCurrency)
+{
+    invoice_header_record_type inv{};
+    inv.InvCode.setRaw("A1");
+    inv.Currency.setRaw("LTL");
+    inv.Amount = money(100);
+    inv.Tax.Amnt = money(21);
+    inv.DiscTaken._Type = wpPERCENT;
+    inv.DiscTaken.Percent = 3.0f;
+    inv.ExtraTax._Type = wpAMOUNT;
+    inv.ExtraTax.Amount = money(10);
+    insert(dbINVC, inv);
+    invoice_detail_record_type il{};
+    il.InvCode.setRaw("A1");
+    il.LineNo = 1;
+    il.UnitSale.Price = 3.4528;
+    il.UnitSale.Tax.Amnt = 0.725088;
+    il.Prch.UnitCost = 1.0;
+    insert(dbINLN, il);
+    purchase_header_record_type ph{};
+    ph.PrchCode.setRaw("P1");
+    ph.Currency.setRaw("LTL");
+    ph.Amount = money(100);
+    insert(dbPCHD, ph);
+    purchase_detail_record_type pl{};
+    pl.PrchCode.setRaw("P1");
+    pl.PrchPrice = 1.0;
+    pl.UnitCost = 2.0;
+    pl.iSAF.Tax.Amnt = money(21);
+    pl.iSAF.TaxableAmnt = money(100);
+    insert(dbPCLN, pl);
+    way_bill_header_record_type w{};
+    w.No = 7;
+    w.Currency.setRaw("LTL");
+    w.Amount = money(100);
+    w.Details[9].Cost = money(1);
+    insert(dbWAYB, w);
+    mp_trans_header_record_type d{};
+    d.OrderType = 'B';
+    d.Code.setRaw("MN1");
+    d.Payer.Amount = money(100);
+    d.Payer.Currency.setRaw("LTL");
+    insert(dbMPTH, d);
+
+    vx::MoneyConversion r = run();
+    vx::convertInvoices(r);
+    vx::convertPurchases(r);
+    vx::convertWayBills(r);
+    vx::convertMoneyDocuments(r);
+
+    const auto i = all<invoice_header_record_type>(dbINVC).at(0);
+    EXPECT_EQ(i.Amount, 289620);
+    EXPECT_EQ(i.Tax.Amnt, 60820);
+    EXPECT_EQ(i.DiscTaken.Percent, 3.0f);
+    EXPECT_EQ(i.ExtraTax.Amount, 28962);
+    EXPECT_EQ(i.Currency.raw(), "EUR");
+    const auto l = all<invoice_detail_record_type>(dbINLN).at(0);
+    EXPECT_DOUBLE_EQ(l.UnitSale.Price, 1.0);
+    EXPECT_DOUBLE_EQ(l.UnitSale.Tax.Amnt, 0.21);
+    EXPECT_DOUBLE_EQ(l.Prch.UnitCost, kEuro);
+    const auto p = all<purchase_header_record_type>(dbPCHD).at(0);
+    EXPECT_EQ(p.Amount, 289620);
+    EXPECT_EQ(p.Currency.raw(), "EUR");
+    const auto q = all<purchase_detail_record_type>(dbPCLN).at(0);
+    EXPECT_EQ(q.PrchPrice, kEuro) << "multiplied, not rounded";
+    EXPECT_EQ(q.UnitCost, 2.0 * kEuro);
+    EXPECT_EQ(q.iSAF.Tax.Amnt, 60820);
+    EXPECT_EQ(q.iSAF.TaxableAmnt, 289620);
+    const auto b = all<way_bill_header_record_type>(dbWAYB).at(0);
+    EXPECT_EQ(b.Amount, 289620);
+    EXPECT_EQ(b.Details[9].Cost, 2896);
+    EXPECT_EQ(b.Currency.raw(), "EUR");
+    const auto m = all<mp_trans_header_record_type>(dbMPTH).at(0);
+    EXPECT_EQ(m.Payer.Amount, 289620);
+    EXPECT_EQ(m.Payer.Currency.raw(), "EUR");
+
+    // A denomination without a target code changes no document's currency.
+    vx::MoneyConversion blank = run(0.01, false, "");
+    vx::convertInvoices(blank);
+    vx::convertPurchases(blank);
+    vx::convertWayBills(blank);
+    vx::convertMoneyDocuments(blank);
+    EXPECT_EQ(all<invoice_header_record_type>(dbINVC).at(0).Currency.raw(), "EUR");
+    EXPECT_EQ(all<purchase_header_record_type>(dbPCHD).at(0).Amount, 2896);
+    EXPECT_EQ(all<way_bill_header_record_type>(dbWAYB).at(0).Currency.raw(), "EUR");
+    EXPECT_EQ(all<mp_trans_header_record_type>(dbMPTH).at(0).Payer.Currency.raw(), "EUR");
+}
+
+TEST_F(MoneyConversionPass, TheMoneyDocumentPassOfAnEmptyFileShowsNothing)
+{
+    vx::MoneyConversion r = run();
+    vx::convertMoneyDocuments(r);
+    EXPECT_TRUE(statuses.isEmpty()) << qPrintable(statuses.join(QLatin1Char('|')));
+    EXPECT_TRUE(progress.isEmpty());
+}
+
+TEST_F(MoneyConversionPass, StockPayrollAndJournalLines)
+{
+    product_header_record_type ph{};
+    ph.ProdCode.setRaw("PR1");
+    ph.UnitSalePrice = 3.4528;
+    ph.Sale[3] = 34.528;
+    ph.Cost[0] = 6.9056;
+    ph.OnHand = 345.28;
+    ph.Customs.Price = money(100);
+    insert(dbPDHD, ph);
+    product_line_record_type set{};
+    set.ProdCode.setRaw("PR1");
+    set._type = 'S';
+    set.Cost = 3.4528;
+    set.SetUnitSalePrice = 3.4528;
+    insert(dbPDLN, set);
+    product_line_record_type move{};
+    move.ProdCode.setRaw("PR1");
+    move._type = 'I';
+    move.Date = 1;
+    move.Units = 5;
+    insert(dbPDLN, move);
+
+    person_record_type who{};
+    who.PersonCode.setRaw("JONAS");
+    who.PNPD = money(100);
+    who.Advance._Type = wpAMOUNT;
+    who.Advance.Amount = money(100);
+    who.Wages[7].Extra._Type = wpPERCENT;
+    who.Wages[7].Extra.Percent = 10.0f;
+    insert(dbPERS, who);
+    job_record_type post{};
+    post.Code.setRaw("VAD");
+    post.Extra._Type = wpAMOUNT;
+    post.Extra.Amount = money(100);
+    insert(dbJOB, post);
+    wage_payment_header_record_type sheet{};
+    sheet.PeriodDate = 20240131;
+    sheet.Sume = money(100);
+    sheet.AddTaxes[3].Amnt = money(100);
+    insert(dbWPHD, sheet);
+    wage_payment_line_record_type pay{};
+    pay.PeriodDate = 20240131;
+    pay.Wages[0].Amount = money(100);
+    pay.Taxes[14].Amnt = money(100);
+    pay.AddTaxes[2] = money(100);
+    insert(dbWPLN, pay);
+    advance_header_record_type adv{};
+    adv.PeriodDate = 20240115;
+    adv.Sume = money(100);
+    insert(dbAVHD, adv);
+    advance_line_record_type advLine{};
+    advLine.PeriodDate = 20240115;
+    advLine.Amount = money(100);
+    insert(dbAVLN, advLine);
+
+    const int32_t entry = addTransaction("BENDR", 20240110, {{"2410", 100, 0}, {"5000", 0, 100}});
+
+    vx::MoneyConversion r = run();
+    std::vector<std::pair<std::int64_t, std::int64_t>> captured;
+    r.JournalLineConverted = [&](const trans_detail_record_type& aBefore, const trans_detail_record_type& aAfter) {
+        captured.emplace_back(aBefore.Bal.Debit + aBefore.Bal.Credit, aAfter.Bal.Debit + aAfter.Bal.Credit);
+    };
+    vx::convertProducts(r);
+    vx::convertEmployees(r);
+    vx::convertPosts(r);
+    vx::convertPaySheets(r);
+    vx::convertAdvanceSheets(r);
+    vx::convertJournalLines(r);
+
+    const auto p = all<product_header_record_type>(dbPDHD).at(0);
+    EXPECT_DOUBLE_EQ(p.UnitSalePrice, 1.0);
+    EXPECT_DOUBLE_EQ(p.Sale[3], 10.0);
+    EXPECT_DOUBLE_EQ(p.Cost[0], 2.0);
+    EXPECT_DOUBLE_EQ(p.OnHand, 100.0);
+    EXPECT_EQ(p.Customs.Price, 289620);
+    for (const auto& x : all<product_line_record_type>(dbPDLN)) {
+        if (x._type == 'S') {
+            EXPECT_DOUBLE_EQ(x.Cost, 1.0);
+            EXPECT_DOUBLE_EQ(x.SetUnitSalePrice, 1.0);
+        } else {
+            EXPECT_EQ(x.Units, 5) << "the movement view is not a price";
+        }
+    }
+    const auto e = all<person_record_type>(dbPERS).at(0);
+    EXPECT_EQ(e.PNPD, 289620);
+    EXPECT_EQ(e.Advance.Amount, 289620);
+    EXPECT_EQ(e.Wages[7].Extra.Percent, 10.0f);
+    EXPECT_EQ(all<job_record_type>(dbJOB).at(0).Extra.Amount, 289620);
+    const auto sh = all<wage_payment_header_record_type>(dbWPHD).at(0);
+    EXPECT_EQ(sh.Sume, 289620);
+    EXPECT_EQ(sh.AddTaxes[3].Amnt, 289620);
+    const auto pl = all<wage_payment_line_record_type>(dbWPLN).at(0);
+    EXPECT_EQ(pl.Wages[0].Amount, 289620);
+    EXPECT_EQ(pl.Taxes[14].Amnt, 289620);
+    EXPECT_EQ(pl.AddTaxes[2], 289620);
+    EXPECT_EQ(all<advance_header_record_type>(dbAVHD).at(0).Sume, 289620);
+    EXPECT_EQ(all<advance_line_record_type>(dbAVLN).at(0).Amount, 289620);
+    for (const trans_detail_record_type& x : lines(entry))
+        EXPECT_EQ(x.Bal.Debit + x.Bal.Credit, 289600) << "to the cent in the euro changeover";
+    EXPECT_EQ(captured, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1000000, 289600}, {1000000, 289600}}));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Konvertuojame Atlyginimų žiniaraščius    20240131")));
+}
+
+TEST_F(MoneyConversionPass, FixedAssetsCorrectTheirLastPositiveLineAboveFortyNineUnits)
+{
+    const auto card = [&](const char* aCode, std::initializer_list<std::int64_t> aLines) {
+        fixed_assets_header_record_type h{};
+        h.Code.setRaw(aCode);
+        h.StartValue = 1000;
+        insert(dbFAHD, h);
+        std::uint16_t month = 0;
+        for (const std::int64_t d : aLines) {
+            fixed_assets_line_record_type l{};
+            l.Code.setRaw(aCode);
+            l.Year = 2024;
+            l.Month = ++month;
+            l.Depreciation = d;
+            insert(dbFALN, l);
+        }
+    };
+    card("A49", {98});      // 0.0049 after the lines' cents: left
+    card("B50", {100, 0});  // 0.0050: the positive line takes it, the later empty one stays
+    card("C", {1000000, 1000000});
+
+    vx::MoneyConversion r = run(0.5, false, "");
+    vx::convertFixedAssets(r);
+
+    std::map<std::string, std::vector<std::int64_t>> by;
+    for (const auto& l : all<fixed_assets_line_record_type>(dbFALN))
+        by[l.Code.raw().toStdString()].push_back(l.Depreciation);
+    EXPECT_EQ(by["A49"], std::vector<std::int64_t>{0});
+    EXPECT_EQ(by["B50"], (std::vector<std::int64_t>{50, 0}));
+    EXPECT_EQ(by["C"], (std::vector<std::int64_t>{500000, 500000}));
+    for (const auto& h : all<fixed_assets_header_record_type>(dbFAHD))
+        EXPECT_EQ(h.StartValue, 500);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Konvertuojame Ilgalaikį turtą... B50: 2024.2")));
+}
+
 // --- all or nothing --------------------------------------------------------------------------
 
 class MoneyConversionFaults : public MoneyConversionPass {
@@ -502,6 +745,81 @@ protected:
         insert(dbTRAN, t);
         t.Code.setRaw("T2");
         insert(dbTRAN, t);
+        for (const char* code : {"F1", "F2"}) {
+            fixed_assets_header_record_type a{};
+            a.Code.setRaw(code);
+            a.StartValue = money(10);
+            insert(dbFAHD, a);
+            fixed_assets_line_record_type l{};
+            l.Code.setRaw(code);
+            l.Year = 2024;
+            for (std::uint16_t m = 1; m <= 3; ++m) {
+                l.Month = m;
+                l.Depreciation = 1000;
+                insert(dbFALN, l);
+            }
+        }
+        addTransaction("BENDR", 20240110, {{"2410", 100, 0}, {"5000", 0, 100}});
+        for (const char* code : {"A1", "A2"}) {
+            invoice_header_record_type i{};
+            i.InvCode.setRaw(code);
+            i.Amount = money(1);
+            insert(dbINVC, i);
+            invoice_detail_record_type il{};
+            il.InvCode.setRaw(code);
+            il.UnitSale.Price = 1;
+            insert(dbINLN, il);
+            purchase_header_record_type ph{};
+            ph.PrchCode.setRaw(code);
+            insert(dbPCHD, ph);
+            purchase_detail_record_type pl{};
+            pl.PrchCode.setRaw(code);
+            pl.PrchPrice = 1;
+            insert(dbPCLN, pl);
+            product_header_record_type pr{};
+            pr.ProdCode.setRaw(code);
+            pr.UnitSalePrice = 1;
+            insert(dbPDHD, pr);
+            product_line_record_type ml{};
+            ml.ProdCode.setRaw(code);
+            ml.Cost = 1;
+            insert(dbPDLN, ml);
+            person_record_type who{};
+            who.PersonCode.setRaw(code);
+            who.PNPD = money(1);
+            insert(dbPERS, who);
+            job_record_type post{};
+            post.Code.setRaw(code);
+            post.Extra.Amount = money(1);  // an amount: the kind of 0
+            insert(dbJOB, post);
+            mp_trans_header_record_type d{};
+            d.OrderType = 'B';
+            d.Code.setRaw(code);
+            d.Payer.Amount = money(1);
+            insert(dbMPTH, d);
+        }
+        for (std::int32_t n = 1; n <= 2; ++n) {
+            way_bill_header_record_type w{};
+            w.No = n;
+            w.Amount = money(1);
+            insert(dbWAYB, w);
+            wage_payment_header_record_type sheet{};
+            sheet.PeriodDate = 20240131 + n;
+            sheet.Sume = money(1);
+            insert(dbWPHD, sheet);
+            wage_payment_line_record_type pay{};
+            pay.PeriodDate = 20240131 + n;
+            pay.Advance = money(1);
+            insert(dbWPLN, pay);
+            advance_header_record_type adv{};
+            adv.PeriodDate = 20240115 + n;
+            adv.Sume = money(1);
+            insert(dbAVHD, adv);
+            advance_line_record_type al{};
+            al.PeriodDate = 20240115 + n;
+            al.Amount = money(1);
+            insert(dbAVLN, al);
+        }
     }
 };
 
@@ -523,6 +841,17 @@ TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWri
         {"extras", dbWEXT, vx::convertPayrollExtras, {"update"}},
         {"deductions", dbWDED, vx::convertDeductionCodes, {"update"}},
         {"transactions", dbTRAN, vx::convertStandardTransactions, {"update"}},
+        {"advances", dbAVLN, vx::convertAdvanceSheets, {"update"}},
+        {"assets", dbFALN, vx::convertFixedAssets, {"update"}},
+        {"journal", dbGLTD, vx::convertJournalLines, {"update"}},
+        {"invoices", dbINLN, vx::convertInvoices, {"update"}},
+        {"posts", dbJOB, vx::convertPosts, {"update"}},
+        {"money documents", dbMPTH, vx::convertMoneyDocuments, {"update"}},
+        {"purchases", dbPCLN, vx::convertPurchases, {"update"}},
+        {"products", dbPDLN, vx::convertProducts, {"update"}},
+        {"employees", dbPERS, vx::convertEmployees, {"update"}},
+        {"way bills", dbWAYB, vx::convertWayBills, {"update"}},
+        {"pay sheets", dbWPLN, vx::convertPaySheets, {"update"}},
     };
     for (const Pass& p : passes) {
         SCOPED_TRACE(p.Name);
