@@ -3,6 +3,10 @@
 #include "data/Acct_Dat.h"
 #include "data/Adv_Dat.h"
 #include "data/FAss_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/Money.h"
+#include "data/MyErrors.h"
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/Pers_Dat.h"
@@ -22,6 +26,7 @@
 #include "data/Wage_Dat.h"
 #include "ledger/LedgerRun.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
@@ -632,6 +637,105 @@ void convertPaySheets(MoneyConversion& aRun)
             return true;
         },
         [](const wage_payment_line_record_type& l) { return QString::number(l.PeriodDate); });
+}
+
+namespace {
+
+// The five named payroll amounts: whole cents in six bytes, one in each 83-byte entry.
+constexpr int kDenmWagesAt = 121;
+constexpr int kDenmWagesEntrySize = 83;
+constexpr int kDenmWagesAmountOffset = 11;
+
+void denmConvertWages(const MoneyConversion& aRun, QByteArray& aRecord)
+{
+    for (int n = 0; n < 5; ++n) {
+        const int at = kDenmWagesAt + kDenmWagesEntrySize * n + kDenmWagesAmountOffset;
+        if (at + 6 > aRecord.size())
+            break;
+        auto* bytes = reinterpret_cast<unsigned char*>(aRecord.data() + at);
+        const std::int64_t amount = Money62Money(std::span<const unsigned char, 6>(bytes, 6));
+        Money2Money6(scaleMoney(amount, aRun.Factor), std::span<unsigned char, 6>(bytes, 6));
+    }
+}
+
+// The target becomes the first currency, the others move down one place and the last goes.
+void denmConvertCurrencies(const MoneyConversion& aRun, QByteArray& aRecord)
+{
+    using namespace gnrl;
+    const QByteArray target = String2Kbl(aRun.Target.left(3));
+    if (target.isEmpty() || countedTextAt(aRecord, CurrencyEntryAt + CurrencyCodeOffset, 3) == target)
+        return;
+    const int end = CurrencyEntryAt + CurrencyEntries * CurrencyEntrySize;
+    if (aRecord.size() < end)
+        aRecord.resize(end, '\0');
+    const QByteArray kept = aRecord.mid(CurrencyEntryAt, (CurrencyEntries - 1) * CurrencyEntrySize);
+    aRecord.replace(CurrencyEntryAt + CurrencyEntrySize, kept.size(), kept);
+    aRecord.replace(CurrencyEntryAt, CurrencyEntrySize, QByteArray(CurrencyEntrySize, '\0'));
+    setCountedTextAt(aRecord, CurrencyEntryAt + CurrencyCodeOffset, 3, target);
+    if (target == "EUR") {
+        setCountedTextAt(aRecord, CurrencyEntryAt + CurrencyUnitOffset, 11, "euras");
+        setCountedTextAt(aRecord, CurrencyEntryAt + CurrencyCentOffset, 11, "centas");
+    }
+}
+
+void denmConvertDocumentCurrency(const MoneyConversion& aRun, QByteArray& aRecord, int aAt)
+{
+    if (!aRun.Target.isEmpty() && aRecord.size() >= aAt + 4)
+        setCountedTextAt(aRecord, aAt, 3, String2Kbl(aRun.Target.left(3)));
+}
+
+}  // namespace
+
+void convertSettings(MoneyConversion& aRun)
+{
+    if (SettingsFile == nullptr)
+        throw AssertionFailure(QStringLiteral("FILEDENM -> no settings file"));
+    TxBtrieve& file = *SettingsFile;
+    struct Loaded {
+        const char* KeyWord;
+        QByteArray* Global;
+    };
+    const Loaded loaded[] = {{"DEFAULT WAGES", &DefaultWages},
+                             {"CURRENCIES", &Currencies},
+                             {"DEFAULT INVOICE", &DefaultInvoice},
+                             {"DEFAULT PURCHASE", &DefaultPurchase}};
+    std::vector<const Loaded*> written;
+    QBuffer body;
+    body.open(QIODevice::ReadWrite);
+    for (bool found = file.StepFirstRecord(&body); found;) {
+        const QByteArray fixed(static_cast<const char*>(file.Data()), gnrl::HeaderSize);
+        QByteArray keyWord = fixed.left(gnrl::VarLenAt);
+        while (!keyWord.isEmpty() && (keyWord.endsWith('\0') || keyWord.endsWith(' ')))
+            keyWord.chop(1);
+        const Loaded* which = nullptr;
+        for (const Loaded& l : loaded)
+            if (keyWord == l.KeyWord)
+                which = &l;
+        if (which != nullptr) {
+            QByteArray record = fixed + body.data();
+            if (which->Global == &DefaultWages)
+                denmConvertWages(aRun, record);
+            else if (which->Global == &Currencies)
+                denmConvertCurrencies(aRun, record);
+            else
+                denmConvertDocumentCurrency(aRun, record,
+                                            which->Global == &DefaultInvoice ? gnrl::InvoiceCurrencyAt
+                                                                             : gnrl::PurchaseCurrencyAt);
+            // The stored body keeps its length: a grown image is cut back to it.
+            QByteArray newBody = record.mid(gnrl::HeaderSize, body.data().size());
+            std::memcpy(file.Data(), fixed.constData(), gnrl::HeaderSize);
+            QBuffer out(&newBody);
+            out.open(QIODevice::ReadOnly);
+            file.UpdateRecord(&out);
+            written.push_back(which);
+        }
+        body.buffer().clear();
+        body.seek(0);
+        found = file.StepNextRecord(&body);
+    }
+    // Loaded after the walk: a keyed read in it would move the walk's place in the file.
+    for (const Loaded* l : written)
+        GetGnrl(l->KeyWord, gnrlRecordSize(l->KeyWord), *l->Global);
 }
 
 void convertStandardTransactions(MoneyConversion& aRun)

@@ -65,6 +65,10 @@ void convertProducts(MoneyConversion& aRun);         // PDHD, PDLN
 void convertEmployees(MoneyConversion& aRun);        // PERS
 void convertStandardTransactions(MoneyConversion& aRun);  // TRAN
 void convertWayBills(MoneyConversion& aRun);         // WAYB
+// The settings records of the payroll amounts, the currencies and the documents' default
+// currency, stepped in physical order through the open settings file, each written back and
+// loaded again into its global.
+void convertSettings(MoneyConversion& aRun);         // GNRL
 void convertPaySheets(MoneyConversion& aRun);        // WPHD, WPLN
 void convertDeductionCodes(MoneyConversion& aRun);   // WDED
 void convertPayrollExtras(MoneyConversion& aRun);    // WEXT

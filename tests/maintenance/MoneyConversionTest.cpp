@@ -8,6 +8,9 @@
 #include "data/Acct_Dat.h"
 #include "data/Adv_Dat.h"
 #include "data/FAss_Dat.h"
+#include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/Money.h"
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
 #include "data/Pers_Dat.h"
@@ -691,6 +694,55 @@ TEST_F(MoneyConversionPass, FixedAssetsCorrectTheirLastPositiveLineAboveFortyNin
     EXPECT_TRUE(statuses.contains(QStringLiteral("Konvertuojame Ilgalaikį turtą... B50: 2024.2")));
 }
 
+TEST_F(MoneyConversionPass, SettingsRecordsOfPayrollAmountsCurrenciesAndDocumentDefaults)
+{
+    putCurrencies(QStringLiteral("LTL"), {QStringLiteral("USD"), QStringLiteral("GBP")});
+    const auto wageAt = [](int n) { return 121 + 83 * n + 11; };
+    changeSettings("DEFAULT WAGES", [&](QByteArray& r) {
+        for (int n = 0; n < 5; ++n)
+            Money2Money6(money(100) * (n + 1), std::span<unsigned char, 6>(reinterpret_cast<unsigned char*>(r.data() + wageAt(n)), 6));
+    });
+    changeSettings("DEFAULT INVOICE", [](QByteArray& r) { vx::setCountedTextAt(r, vx::gnrl::InvoiceCurrencyAt, 3, "LTL"); });
+    changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { vx::setCountedTextAt(r, vx::gnrl::PurchaseCurrencyAt, 3, "LTL"); });
+    const auto code = [](int i) {
+        return vx::countedTextAt(Currencies, vx::gnrl::CurrencyEntryAt + i * vx::gnrl::CurrencyEntrySize, 3);
+    };
+
+    vx::MoneyConversion r = run();
+    vx::convertSettings(r);
+
+    EXPECT_EQ(code(0), "EUR");
+    EXPECT_EQ(code(1), "LTL");
+    EXPECT_EQ(code(2), "USD");
+    EXPECT_EQ(code(3), "GBP");
+    EXPECT_EQ(vx::countedTextAt(Currencies, vx::gnrl::CurrencyEntryAt + vx::gnrl::CurrencyUnitOffset, 11), "euras");
+    EXPECT_EQ(vx::countedTextAt(Currencies, vx::gnrl::CurrencyEntryAt + vx::gnrl::CurrencyCentOffset, 11), "centas");
+    EXPECT_EQ(vx::homeCurrencyCode(), QStringLiteral("EUR"));
+    EXPECT_EQ(vx::countedTextAt(DefaultInvoice, vx::gnrl::InvoiceCurrencyAt, 3), "EUR");
+    EXPECT_EQ(vx::countedTextAt(DefaultPurchase, vx::gnrl::PurchaseCurrencyAt, 3), "EUR");
+    // 100.00 x n in litas: 28.96, 57.92, 86.89, 115.85, 144.81 in whole cents.
+    const std::int64_t wages[] = {289600, 579200, 868900, 1158500, 1448100};
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(Money62Money(std::span<const unsigned char, 6>(reinterpret_cast<const unsigned char*>(DefaultWages.constData() + wageAt(n)), 6)), wages[n]) << n;
+
+    // Stored as loaded: the settings read afresh from the file say the same.
+    QByteArray stored;
+    GetGnrl("CURRENCIES", vx::gnrlRecordSize("CURRENCIES"), stored);
+    EXPECT_EQ(stored, Currencies);
+
+    // A second run: the first code is already the target; a 13th entry would be the same.
+    const QByteArray before = Currencies;
+    vx::convertSettings(r);
+    EXPECT_EQ(Currencies, before);
+
+    // A denomination with no target leaves every currency code.
+    vx::MoneyConversion blank = run(0.01, false, "");
+    changeSettings("DEFAULT INVOICE", [](QByteArray& x) { vx::setCountedTextAt(x, vx::gnrl::InvoiceCurrencyAt, 3, "LTL"); });
+    vx::convertSettings(blank);
+    EXPECT_EQ(vx::countedTextAt(Currencies, vx::gnrl::CurrencyEntryAt, 3), "EUR");
+    EXPECT_EQ(vx::countedTextAt(DefaultInvoice, vx::gnrl::InvoiceCurrencyAt, 3), "LTL");
+}
+
 // --- all or nothing --------------------------------------------------------------------------
 
 class MoneyConversionFaults : public MoneyConversionPass {
@@ -745,6 +797,7 @@ protected:
         insert(dbTRAN, t);
         t.Code.setRaw("T2");
         insert(dbTRAN, t);
+        putCurrencies(QStringLiteral("LTL"), {QStringLiteral("USD")});
         for (const char* code : {"F1", "F2"}) {
             fixed_assets_header_record_type a{};
             a.Code.setRaw(code);
@@ -852,6 +905,7 @@ TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWri
         {"employees", dbPERS, vx::convertEmployees, {"update"}},
         {"way bills", dbWAYB, vx::convertWayBills, {"update"}},
         {"pay sheets", dbWPLN, vx::convertPaySheets, {"update"}},
+        {"settings", dbGNRL, vx::convertSettings, {"update"}},
     };
     for (const Pass& p : passes) {
         SCOPED_TRACE(p.Name);
@@ -861,6 +915,7 @@ TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWri
             p.Kinds,
             [&] {
                 vx::MoneyConversion r = run();
+                LoadGnrlSettings();  // the globals as stored: the last run's reload was aborted
                 TVexaBtrieve& any = file(dbACCT);
                 any.BeginTransaction();
                 try {
@@ -870,7 +925,7 @@ TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWri
                     return false;
                 }
                 // Inside the transaction the pass has changed the books.
-                converted = records(p.Db) != stored;
+                converted = p.Db == dbGNRL ? vx::homeCurrencyCode() == QStringLiteral("EUR") : records(p.Db) != stored;
                 any.AbortTransaction();
                 EXPECT_EQ(vxtest::companyDump(*this), before) << "a completed pass aborted";
                 return true;
