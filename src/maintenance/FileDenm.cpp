@@ -19,6 +19,7 @@
 #include "data/Data_Utl.h"
 #include "data/Dedu_Dat.h"
 #include "data/DrCr_Dat.h"
+#include "data/FixedPoint.h"
 #include "data/KBL.h"
 #include "data/OnAcc_Dat.h"
 #include "data/Tran_Dat.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace vx {
 
@@ -468,12 +470,78 @@ void convertJournalLines(MoneyConversion& aRun)
         [](const trans_detail_record_type& l) { return QString::number(l.HeaderNo); });
 }
 
+QString foreignInvoicesQuestion()
+{
+    return QStringLiteral("Yra išrašytų sąskaitų, kuriose nurodyta valiuta ne \"LT\". Jas konvertuoti į Eurus kaip "
+                          "išrašytas Litais?");
+}
+
+namespace {
+
+bool denmForeignInvoice(const invoice_header_record_type& h)
+{
+    const QByteArray code = h.Currency.raw();
+    return code != "LTL" && code != "LT";
+}
+
+// Every sales invoice written in another currency than litas brought to litas by the rate
+// of its day; its currency becomes litas also when the rate is 1.
+void denmInvoiceToLitas(MoneyConversion& aRun, RateFileRecords& aRates, invoice_header_record_type& h)
+{
+    const auto rate = float(homeRate(aRates, h.Currency.text().trimmed(), h.Date));
+    if (rate != 1.0f) {
+        const double r = rate;
+        h.Tax.Amnt = scaleMoney(h.Tax.Amnt, r);
+        h.DiscAmnt = scaleMoney(h.DiscAmnt, r);
+        h.Amount = scaleMoney(h.Amount, r);
+        h.AmountPayed = scaleMoney(h.AmountPayed, r);
+        scaleExtra(h.DiscTaken, r);
+        scaleExtra(h.ExtraTax, r);
+        TVexaBtrieve& lines = aRun.File(dbINLN);
+        invoice_detail_record_type probe{};
+        probe.InvCode = h.InvCode;
+        TKeyBuff key{};
+        Record2Key(dbINLN, &probe, keys::INLN::InvCodeLineNo, key);
+        std::memcpy(lines.Key(), key, sizeof key);
+        lines.SetKeyNumber(keys::INLN::InvCodeLineNo);
+        for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
+            invoice_detail_record_type& l = rec<invoice_detail_record_type>(lines);
+            if (l.InvCode.raw() != h.InvCode.raw())
+                break;
+            l.UnitSale.Price *= r;
+            l.UnitSale.DiscAmnt *= r;
+            l.UnitSale.Tax.Amnt *= r;
+            l.UnitSale.Revenue *= r;
+            l.Prch.UnitCost *= r;
+            scaleExtra(l.UnitSale.DiscTaken, r);
+            lines.UpdateRecord();
+        }
+    }
+    h.Currency.setRaw("LTL");
+}
+
+}  // namespace
+
 void convertInvoices(MoneyConversion& aRun)
 {
     const QString title = QStringLiteral("Konvertuojame Sąskaitas...");
+    bool toLitas = false;
+    if (aRun.Source == QLatin1String("LTL")) {
+        TVexaBtrieve& invoices = aRun.File(dbINVC);
+        invoices.SetKeyNumber(keys::INVC::InvCode);
+        bool any = false;
+        for (bool found = invoices.FirstRecord(); found && !any; found = invoices.NextRecord())
+            any = denmForeignInvoice(rec<invoice_header_record_type>(invoices));
+        toLitas = any && aRun.Confirm && !aRun.Confirm(foreignInvoicesQuestion());
+    }
+    std::optional<RateFileRecords> rates;
+    if (toLitas)
+        rates.emplace(aRun.File(dbRATE));
     denmConvertFile<invoice_header_record_type>(
         aRun, dbINVC, keys::INVC::InvCode, title,
         [&](invoice_header_record_type& h) {
+            if (toLitas && denmForeignInvoice(h))
+                denmInvoiceToLitas(aRun, *rates, h);
             const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
             h.Tax.Amnt = scaled(h.Tax.Amnt);
             h.DiscAmnt = scaled(h.DiscAmnt);

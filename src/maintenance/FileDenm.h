@@ -30,7 +30,14 @@ struct MoneyConversion {
     std::function<void(const account_record_type& aBefore, const account_record_type& aAfter)> AccountConverted;
     std::function<void(const trans_detail_record_type& aBefore, const trans_detail_record_type& aAfter)>
         JournalLineConverted;
+    // Asked once when books in litas hold sales invoices in another currency: true converts
+    // them as if written in litas, false first brings each to litas by its day's rate. Empty:
+    // as if in litas.
+    std::function<bool(const QString& aQuestion)> Confirm;
 };
+
+// The question of the sales invoices in another currency than litas.
+QString foreignInvoicesQuestion();
 
 // The stored integer times the factor's exact value, rounded to the nearest integer, exact
 // halves to even. Raises when the result leaves the 64-bit range.
@@ -57,7 +64,9 @@ void convertAccountableCards(MoneyConversion& aRun); // OAHD, OALN, then the cle
 void convertAdvanceSheets(MoneyConversion& aRun);    // AVHD, AVLN
 void convertFixedAssets(MoneyConversion& aRun);      // FAHD, FALN card by card
 void convertJournalLines(MoneyConversion& aRun);     // GLTD
-void convertInvoices(MoneyConversion& aRun);         // INVC, INLN
+// INVC, INLN; from litas, invoices in another currency first brought to litas when the user
+// asks so (error 1107 for one whose currency has no rate on or before its date).
+void convertInvoices(MoneyConversion& aRun);
 void convertPosts(MoneyConversion& aRun);            // JOB
 void convertMoneyDocuments(MoneyConversion& aRun);   // MPTH, only when it holds records
 void convertPurchases(MoneyConversion& aRun);        // PCHD, PCLN

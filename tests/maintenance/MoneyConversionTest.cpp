@@ -16,6 +16,8 @@
 #include "data/Pers_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/Rate_Dat.h"
+#include "data/MyErrors.h"
 #include "data/WayB_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -741,6 +743,130 @@ TEST_F(MoneyConversionPass, SettingsRecordsOfPayrollAmountsCurrenciesAndDocument
     vx::convertSettings(blank);
     EXPECT_EQ(vx::countedTextAt(Currencies, vx::gnrl::CurrencyEntryAt, 3), "EUR");
     EXPECT_EQ(vx::countedTextAt(DefaultInvoice, vx::gnrl::InvoiceCurrencyAt, 3), "LTL");
+}
+
+class MoneyConversionForeign : public MoneyConversionPass {
+protected:
+    void SetUp() override
+    {
+        rate(20140101, "usd ", 2.5f);
+        rate(20150105, "USD", 1.25f);  // dollars for one euro
+        invoice("A1", "USD", 20140601);
+        invoice("A2", "LTL", 20140601);
+        invoice("A3", "USD", 20150110);
+    }
+    void rate(std::int32_t aDate, const char* aCode, float aRate)
+    {
+        currency_rates_record_type r{};
+        r.Date = aDate;
+        r.Origin[4].Picture.setRaw("GBP");
+        r.Origin[4].Rate2015 = 4.0f;
+        r.Origin[7].Picture.setRaw(aCode);
+        r.Origin[7].Rate2015 = aRate;
+        insert(dbRATE, r);
+    }
+    void invoice(const char* aCode, const char* aCurrency, std::int32_t aDate)
+    {
+        invoice_header_record_type h{};
+        h.InvCode.setRaw(aCode);
+        h.Currency.setRaw(aCurrency);
+        h.Date = aDate;
+        h.Amount = money(100);
+        h.ExtraTax._Type = wpAMOUNT;
+        h.ExtraTax.Amount = money(10);
+        insert(dbINVC, h);
+        invoice_detail_record_type l{};
+        l.InvCode.setRaw(aCode);
+        for (std::uint16_t n = 1; n <= 2; ++n) {
+            l.LineNo = n;
+            l.UnitSale.Price = 10.0;
+            insert(dbINLN, l);
+        }
+    }
+    invoice_header_record_type header(const char* aCode)
+    {
+        for (const auto& h : all<invoice_header_record_type>(dbINVC))
+            if (h.InvCode.raw() == aCode)
+                return h;
+        ADD_FAILURE() << aCode;
+        return {};
+    }
+    std::vector<double> prices(const char* aCode)
+    {
+        std::vector<double> out;
+        for (const auto& l : all<invoice_detail_record_type>(dbINLN))
+            if (l.InvCode.raw() == aCode)
+                out.push_back(l.UnitSale.Price);
+        return out;
+    }
+    QStringList asked;
+};
+
+TEST_F(MoneyConversionForeign, AnsweredNoEachIsBroughtToLitasByTheRateOfItsDayFirst)
+{
+    vx::MoneyConversion r = run();
+    r.Confirm = [&](const QString& q) {
+        asked << q;
+        return false;
+    };
+    vx::convertInvoices(r);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Yra išrašytų sąskaitų, kuriose nurodyta valiuta ne \"LT\". Jas "
+                                                "konvertuoti į Eurus kaip išrašytas Litais?")});
+    EXPECT_EQ(header("A1").Amount, vx::scaleMoney(money(250), kEuro));
+    EXPECT_EQ(header("A1").ExtraTax.Amount, vx::scaleMoney(money(25), kEuro));
+    EXPECT_EQ(prices("A1"), (std::vector<double>{25.0 * kEuro, 25.0 * kEuro}));
+    // From 2015 the stored rate is dollars for one euro: one dollar is 1 / 1.25 litas here.
+    EXPECT_EQ(header("A3").Amount, vx::scaleMoney(vx::scaleMoney(money(100), double(float(1.0 / 1.25f))), kEuro));
+    EXPECT_EQ(header("A2").Amount, 289620);
+    EXPECT_EQ(prices("A2"), (std::vector<double>{10.0 * kEuro, 10.0 * kEuro}));
+    for (const auto& h : all<invoice_header_record_type>(dbINVC))
+        EXPECT_EQ(h.Currency.raw(), "EUR");
+}
+
+TEST_F(MoneyConversionForeign, AnsweredYesTheyAreConvertedAsLitasAndBooksInEurosAreNotAsked)
+{
+    vx::MoneyConversion r = run();
+    r.Confirm = [&](const QString& q) {
+        asked << q;
+        return true;
+    };
+    vx::convertInvoices(r);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(header("A1").Amount, 289620);
+    EXPECT_EQ(prices("A1"), (std::vector<double>{10.0 * kEuro, 10.0 * kEuro}));
+
+    asked.clear();
+    vx::MoneyConversion fromEuro = run(0.01, false, "");
+    fromEuro.Source = QStringLiteral("EUR");
+    fromEuro.Confirm = r.Confirm;
+    vx::convertInvoices(fromEuro);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(MoneyConversionForeign, AnInvoiceWithoutARateOnOrBeforeItsDayStopsTheRunWith1107)
+{
+    invoice("A0", "USD", 20131231);
+    file(dbACCT);  // made empty on its first opening
+    const std::string before = vxtest::companyDump(*this);
+    vx::MoneyConversion r = run();
+    r.Confirm = [](const QString&) { return false; };
+    // The run opens its files before its transaction.
+    for (const db_type d : {dbRATE, dbINVC, dbINLN})
+        file(d);
+    TVexaBtrieve& any = file(dbACCT);
+    any.BeginTransaction();
+    int code = 0;
+    try {
+        vx::convertInvoices(r);
+    } catch (const EVexadorException& e) {
+        code = e.ErrorCode();
+    } catch (...) {
+        any.AbortTransaction();
+        throw;
+    }
+    any.AbortTransaction();
+    EXPECT_EQ(code, 1107);
+    EXPECT_EQ(vxtest::companyDump(*this), before);
 }
 
 // --- all or nothing --------------------------------------------------------------------------
