@@ -843,4 +843,31 @@ void convertPayrollExtras(MoneyConversion& aRun)
         [](const extra_payment_record_type& e) { return e.Code.text(); });
 }
 
+void convertCompanyFiles(MoneyConversion& aRun)
+{
+    convertAccounts(aRun);
+    convertAdvanceSheets(aRun);
+    convertCustomers(aRun);
+    convertDebtCards(aRun);
+    convertFixedAssets(aRun);
+    convertJournalLines(aRun);
+    if (aRun.RebalanceEntries)
+        aRun.RebalanceEntries();
+    if (aRun.Euro && aRun.CorrectionEntries)
+        aRun.CorrectionEntries();
+    convertSettings(aRun);
+    convertInvoices(aRun);
+    convertPosts(aRun);
+    convertMoneyDocuments(aRun);
+    convertAccountableCards(aRun);
+    convertPurchases(aRun);
+    convertProducts(aRun);
+    convertEmployees(aRun);
+    convertStandardTransactions(aRun);
+    convertWayBills(aRun);
+    convertDeductionCodes(aRun);
+    convertPayrollExtras(aRun);
+    convertPaySheets(aRun);
+}
+
 }  // namespace vx

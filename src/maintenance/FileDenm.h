@@ -34,6 +34,10 @@ struct MoneyConversion {
     // them as if written in litas, false first brings each to litas by its day's rate. Empty:
     // as if in litas.
     std::function<bool(const QString& aQuestion)> Confirm;
+    // After the journal lines: the rebalancing of unposted entries, then (in the euro
+    // changeover) the correction entries; either may be empty.
+    std::function<void()> RebalanceEntries;
+    std::function<void()> CorrectionEntries;
 };
 
 // The question of the sales invoices in another currency than litas.
@@ -54,6 +58,9 @@ void convertCurrency(const MoneyConversion& aRun, currency_picture_string_type& 
 // with two decimals; anything else stays. True when the line changed. The bytes after the
 // line's former text are left as they were (the last line carries an account there).
 bool convertFormulaLine(wage_formula_string_type& aLine, double aFactor);
+
+// Every pass in the order the conversion takes them, inside the caller's transaction.
+void convertCompanyFiles(MoneyConversion& aRun);
 
 // The passes, each over its file from first to last record, with its status title and a
 // progress bar over the file's count.

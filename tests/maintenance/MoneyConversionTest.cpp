@@ -1062,6 +1062,56 @@ TEST_F(MoneyConversionFaults, EveryPassIsUndoneWholeByItsCallersAbortWhateverWri
     }
 }
 
+TEST_F(MoneyConversionFaults, TheWholeConversionTakesThePassesInTheirOrderAndIsUndoneWhole)
+{
+    fixture();
+    for (const db_type d : {dbACCT, dbAVHD, dbAVLN, dbCUST, dbDCHD, dbDCLN, dbFAHD, dbFALN, dbGLTD, dbINVC, dbINLN, dbJOB,
+                            dbMPTH, dbOAHD, dbOALN, dbPCHD, dbPCLN, dbPDHD, dbPDLN, dbPERS, dbTRAN, dbWAYB, dbWDED, dbWEXT,
+                            dbWPHD, dbWPLN, dbRATE})
+        file(d);
+    const std::string before = vxtest::companyDump(*this);
+    QStringList steps;
+    const int failures = vxtest::faultLoop(
+        {"update", "insert", "delete"},
+        [&] {
+            vx::MoneyConversion r = run();
+            LoadGnrlSettings();
+            r.RebalanceEntries = [&] { steps << QStringLiteral("rebalance"); };
+            r.CorrectionEntries = [&] { steps << QStringLiteral("corrections"); };
+            statuses.clear();
+            steps.clear();
+            for (const db_type d : {dbACCT, dbAVHD, dbAVLN, dbCUST, dbDCHD, dbDCLN, dbFAHD, dbFALN, dbGLTD, dbINVC, dbINLN,
+                                    dbJOB, dbMPTH, dbOAHD, dbOALN, dbPCHD, dbPCLN, dbPDHD, dbPDLN, dbPERS, dbTRAN, dbWAYB,
+                                    dbWDED, dbWEXT, dbWPHD, dbWPLN, dbRATE})
+                file(d);
+            TVexaBtrieve& any = file(dbACCT);
+            any.BeginTransaction();
+            try {
+                vx::convertCompanyFiles(r);
+            } catch (const vx::Error&) {
+                any.AbortTransaction();
+                return false;
+            }
+            any.AbortTransaction();
+            EXPECT_EQ(vxtest::companyDump(*this), before);
+            return true;
+        },
+        [&] { EXPECT_EQ(vxtest::companyDump(*this), before); });
+    EXPECT_GT(failures, 40);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("rebalance"), QStringLiteral("corrections")}));
+    QStringList titles;
+    for (const QString& t : statuses)  // each pass's title by its first two words, in order
+        if (!titles.contains(t.section(QLatin1Char(' '), 0, 1)))
+            titles << t.section(QLatin1Char(' '), 0, 1);
+    EXPECT_EQ(titles, (QStringList{"Konvertuojame Sąskaitų", "Konvertuojame Avansinius", "Konvertuojame Klientus...",
+                                   "Konvertuojame Debitorius/Kreditorius...", "Konvertuojame Ilgalaikį",
+                                   "Konvertuojame Operacijų", "Konvertuojame Sąskaitas...", "Konvertuojame Pareigybių",
+                                   "Konvertuojame Banką", "Konvertuojame Atskaitingų", "Konvertuojame Įsigijimo",
+                                   "Konvertuojame Atsargas...", "Konvertuojame Darbuotojų", "Konvertuojame Standartines",
+                                   "Konvertuojame Gabenimo", "Konvertuojame Atskaitymus...", "Konvertuojame Išmokas...",
+                                   "Konvertuojame Atlyginimų"}));
+}
+
 // --- card invariants over many cards ---------------------------------------------------------
 
 TEST_F(MoneyConversionPass, EveryCardEndsAtItsConvertedSumWithinHalfACent)
