@@ -4,6 +4,7 @@
 #include "maintenance/ProdNegRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
 
 #include <QLabel>
 
