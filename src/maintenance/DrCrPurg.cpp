@@ -115,33 +115,48 @@ int64_t inScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, int& 
 
 void netDrCrLines(TDrCrLineCollection& aList, LineList& aRemoved, std::int32_t aToDate)
 {
-    const auto inScope = [aToDate](const drcr_line_class_type* l) { return l->Line.Date <= aToDate; };
+    // The rounded nets and the scope in step with the list; a net is renewed where its line
+    // absorbs another, so each comparison sees the current amounts.
+    std::vector<int64_t> nets;
+    std::vector<bool> inScope;
+    nets.reserve(std::size_t(aList.Count()));
+    inScope.reserve(std::size_t(aList.Count()));
+    for (const drcr_line_class_type* l : aList) {
+        nets.push_back(drcrLineRoundedNet(l->Line));
+        inScope.push_back(l->Line.Date <= aToDate);
+    }
+    const auto drop = [&](int32_t k) {
+        aRemoved.push_back(aList.AtDelete(k));
+        nets.erase(nets.begin() + k);
+        inScope.erase(inScope.begin() + k);
+    };
     for (int32_t i = 0; i < aList.Count();) {
-        drcr_line_class_type* p = aList.At(i);
         int32_t at = i;  // P's place while the lines before it go
         bool settled = false;
-        if (inScope(p)) {
+        if (inScope[std::size_t(at)]) {
             for (int32_t j = 0; j < at && !settled;) {
-                drcr_line_class_type* item = aList.At(j);
-                const int64_t mine = drcrLineRoundedNet(p->Line);
-                const int64_t theirs = drcrLineRoundedNet(item->Line);
-                if (!inScope(item) || signOf(mine) == 0 || signOf(theirs) != -signOf(mine)) {
+                const int64_t mine = nets[std::size_t(at)], theirs = nets[std::size_t(j)];
+                if (!inScope[std::size_t(j)] || mine == 0 || signOf(theirs) != -signOf(mine)) {
                     ++j;
                     continue;
                 }
                 const int64_t a = std::llabs(theirs), b = std::llabs(mine);
                 if (a > b) {
-                    absorb(item->Line, p->Line);
-                    aRemoved.push_back(aList.AtDelete(at));
+                    drcr_line_record_type& item = aList.At(j)->Line;
+                    absorb(item, aList.At(at)->Line);
+                    nets[std::size_t(j)] = drcrLineRoundedNet(item);
+                    drop(at);
                     settled = true;
                 } else if (a == b) {
-                    aRemoved.push_back(aList.AtDelete(at));
-                    aRemoved.push_back(aList.AtDelete(j));
+                    drop(at);
+                    drop(j);
                     --at;
                     settled = true;
                 } else {
-                    absorb(p->Line, item->Line);
-                    aRemoved.push_back(aList.AtDelete(j));
+                    drcr_line_record_type& p = aList.At(at)->Line;
+                    absorb(p, aList.At(j)->Line);
+                    nets[std::size_t(at)] = drcrLineRoundedNet(p);
+                    drop(j);
                     --at;
                 }
             }
