@@ -3,11 +3,14 @@
 // that absorbed the rest, later lines only renumbered, the balance line, the rounding line, the
 // empty card deleted), other kinds untouched, 1097 when nothing is in range, the sums kept on
 // made-up cards, every failing write undoing the whole run with no refresh sent, a close during
-// the run keeping the cards done, and the refresh reaching only the debt card dialogs.
+// the run keeping the cards done, the refresh reaching only the debt card dialogs, and the
+// line rows in each display form.
 #include "maintenance/DrCrPurg.h"
 
 #include "data/DUtils.h"
 #include "data/Globals.h"
+#include "data/GnrlLayout.h"
+#include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "debts/DrCrLines.h"
 #include "maintenance/RefreshListener.h"
@@ -424,6 +427,65 @@ TEST_F(DrCrPurge, TheRefreshReachesOnlyTheDebtCardDialogs)
     cards.heard.clear();
     run(f, true, false);
     EXPECT_TRUE(cards.heard.empty()) << "nothing processed: 1097";
+}
+
+
+// One card's rows as the run shows them, in each display form: debit and credit apart, one net
+// column, the currency amounts, and a supplier-side card with the debit on the left.
+TEST_F(DrCrPurge, TheLineRowsInEachDisplayForm)
+{
+    addAccount({"4431", '1', "", 'K', 'l', "Tiekėjai kairėje"});
+    const auto fixture = [&](const char* aAcct) {
+        debts.addLine('C', aAcct, "PIRK", 1, 20240105, units(100), 0,
+                      {.Doc = "SF1", .Currency = "USD", .Rate = 2.0f, .Notes = "pirmoji"});
+        debts.addLine('C', aAcct, "PIRK", 2, 20240210, 0, units(30), {.Doc = "KP1", .TransNo = 5, .Currency = "USD", .Rate = 2.0f});
+        debts.addLine('C', aAcct, "PIRK", 3, 20240301, units(12), 0, {.Discount = 5000, .Doc = "SF2"});
+        debts.addCard('C', aAcct, "PIRK", "", units(82) + 5000);
+    };
+    // The first debit is partly paid (^), the last wholly open (!); the repayment has its entry (>).
+    const struct {
+        const char* what;
+        char split, left, currency;
+        const char* acct;
+        std::vector<const char*> rows;
+    } forms[] = {
+        {"apart", 'T', 'N', 'N', "2410",
+         {"|24.01.05|SF1                 ^100,00                   |            |pirmoji",
+          ">24.02.10|KP1                 |          30,00          |            |",
+          "|24.03.01|SF2                 !12,00                    |        0,50|"}},
+        {"net", 'N', 'N', 'N', "2410",
+         {"|24.01.05|SF1                 ^100,00                   |            |pirmoji",
+          ">24.02.10|KP1                 |                    30,00|            |",
+          "|24.03.01|SF2                 !12,00                    |        0,50|"}},
+        {"currency", 'T', 'N', 'T', "2410",
+         {"|24.01.05|SF1                 ^USD 200,00               |            |pirmoji",
+          ">24.02.10|KP1                 |        USD 60,00        |            |",
+          "|24.03.01|SF2                 !12,00                    |       -0,50|"}},
+        {"debit left", 'T', 'T', 'N', "4431",
+         {"|24.01.05|SF1                 |                   100,00|            |pirmoji",
+          ">24.02.10|KP1                 |          30,00          |            |",
+          "|24.03.01|SF2                 |                    12,00|        0,50|"}},
+    };
+    for (const auto& form_ : forms) {
+        delete form.data();
+        clearFile(dbDCHD);
+        clearFile(dbDCLN);
+        fixture(form_.acct);
+        DefaultCredit[vx::gnrl::CreditSplitAt] = form_.split;
+        DefaultCredit[vx::gnrl::DebitLeftAt] = form_.left;
+        DefaultCredit[vx::gnrl::CurrencyRecurringAt] = form_.currency;
+        TDrCrPurgeForm& f = open();
+        run(f, false, false, 20231231);
+        EXPECT_EQ(shown(), QStringList{}) << form_.what;
+        QStringList rows;
+        for (int i = 0; i < f.lbLines->count(); ++i)
+            rows << f.lbLines->item(i)->text();
+        QStringList golden;
+        for (const char* r : form_.rows)
+            golden << QString::fromUtf8(r);
+        EXPECT_EQ(rows, golden) << form_.what;
+        boxes.clear();
+    }
 }
 
 }  // namespace drcr_purge_test
