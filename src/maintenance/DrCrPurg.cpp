@@ -11,6 +11,7 @@
 #include "maintenance/OnAccPur.h"
 #include "maintenance/RangeEdits.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 
@@ -304,7 +305,7 @@ const QString kDebitLeft = QStringLiteral("DB ---- grąžinta ---- KR");
 }  // namespace
 
 TDrCrPurgeForm::TDrCrPurgeForm(QWidget* aOwner)
-    : TMaintenanceToolForm(aOwner, {.Name = QStringLiteral("TDrCrPurgeForm"),
+    : TCardCleanUpForm(aOwner, {.Name = QStringLiteral("TDrCrPurgeForm"),
                                     .Caption = QStringLiteral("Skolų sutvarkymas"),
                                     .Buttons = {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL},
                                     .Files = {dbCUST, dbACCT, dbDCHD, dbDCLN},
@@ -360,7 +361,44 @@ TDrCrPurgeForm::TDrCrPurgeForm(QWidget* aOwner)
     lbLines->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     inside->addWidget(lbLines);
     static_cast<QVBoxLayout*>(layout())->addWidget(GroupBox2, 1);
+    MakeBrowser("LookupFromDrCr", GroupBox2);
+    for (TLookupEdit* e : {elFrCode, elToCode, elFrAcct, elToAcct})
+        WireRangeButton(e, [this](TLookupEdit* aEdit) { sbCodeClick(aEdit); });
     ToolReady(vx::ToolSizing::Resizable, true);
+}
+
+void TDrCrPurgeForm::sbCodeClick(TLookupEdit* aEdit)
+{
+    const bool byCode = vx::controlTag(aEdit) == 2;
+    TVexaBtrieve& cards = *Btr(dbDCHD);
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    Browse b;
+    b.File = &cards;
+    b.Key = byCode ? keys::DCHD::CodeCtrlAcctType : keys::DCHD::CtrlAcctCodeType;
+    b.Captions = byCode ? QStringList{QStringLiteral("*"), QStringLiteral("Kodas"), QStringLiteral("Kontrolinė"),
+                                      QStringLiteral("Skola"), QStringLiteral("Pavadinimas")}
+                        : QStringList{QStringLiteral("*"), QStringLiteral("Kontrolinė"), QStringLiteral("Kodas"),
+                                      QStringLiteral("Skola"), QStringLiteral("Pavadinimas")};
+    b.Widths = byCode ? QList<int>{20, 96, 70, 90, 200} : QList<int>{20, 70, 96, 90, 200};
+    b.DesignWidth = 504;
+    b.Row = [&cards, &customers, byCode](TLookupItem& aItem) {
+        const auto& card = vx::rec<drcr_header_record_type>(cards);
+        aItem.Caption = QString(QLatin1Char(card._Type));
+        const QString code = card.Code.text().trimmed(), account = card.CtrlAcct.text().trimmed();
+        aItem.SubItems << (byCode ? code : account) << (byCode ? account : code);
+        QString balance;
+        Data2String(cards, cards.Data(), 4, balance);
+        aItem.SubItems << balance.trimmed();
+        QString name;
+        if (vx::findEqual(customers, keys::CUST::Code, card.Code.Chars, sizeof card.Code.Chars))
+            Data2String(customers, customers.Data(), 2, name);
+        aItem.SubItems << name.trimmed();
+    };
+    b.Picked = [&cards, byCode] {
+        const auto& card = vx::rec<drcr_header_record_type>(cards);
+        return (byCode ? card.Code : card.CtrlAcct).text().trimmed();
+    };
+    OpenBrowser(aEdit, b);
 }
 
 void TDrCrPurgeForm::SetCardSide(char aGroup, const code_type& aAccount)

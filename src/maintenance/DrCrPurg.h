@@ -5,7 +5,7 @@
 // open part stays; optionally everything up to the date becomes one line "LIKUTIS". A rounding
 // line keeps the card's sum of rounded nets up to the date as it was, the card's Balance is
 // summed again and a card left empty can go. The whole run is one transaction. UI thread only.
-#include "maintenance/MaintenanceTool.h"
+#include "maintenance/CardCleanUp.h"
 
 #include "data/DrCr_Dat.h"
 
@@ -57,10 +57,12 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
 
 }  // namespace vx
 
-class TDrCrPurgeForm : public vx::TMaintenanceToolForm {
+class TDrCrPurgeForm : public vx::TCardCleanUpForm {
 public:
     explicit TDrCrPurgeForm(QWidget* aOwner);
 
+    // The right button of a range edit: the card browser on the key of the edit's Tag.
+    void sbCodeClick(TLookupEdit* aEdit);
     // The control account's group and the amount column's caption; 1052 when it is gone.
     void SetCardSide(char aGroup, const code_type& aAccount);
     void ShowCardLines(const TDrCrLineCollection& aLines);

@@ -11,6 +11,7 @@
 #include "debts/OnAccLines.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 
@@ -175,7 +176,7 @@ const bool onAccountPurgeFormRegistered =
 }  // namespace
 
 TOnAccountPurgeForm::TOnAccountPurgeForm(QWidget* aOwner)
-    : TMaintenanceToolForm(aOwner, {.Name = QStringLiteral("TOnAccountPurgeForm"),
+    : TCardCleanUpForm(aOwner, {.Name = QStringLiteral("TOnAccountPurgeForm"),
                                     .Caption = QStringLiteral("Atskaitingų kortelių išvalymas"),
                                     .Buttons = {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT},
                                     .Files = {dbOAHD, dbOALN},
@@ -225,7 +226,42 @@ TOnAccountPurgeForm::TOnAccountPurgeForm(QWidget* aOwner)
     sgLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->addWidget(sgLines);
     static_cast<QVBoxLayout*>(layout())->addWidget(GroupBox2, 1);
+    MakeBrowser("LookupOnAccount", GroupBox2);
+    for (TLookupEdit* e : {elFrAcct, elToAcct, elFrCode, elToCode}) {
+        e->fBtr = Btr(dbOAHD);
+        WireRangeButton(e, [this](TLookupEdit* aEdit) { sbOnAccountClick(aEdit); });
+    }
     ToolReady(vx::ToolSizing::FixedWidth, true);
+}
+
+void TOnAccountPurgeForm::sbOnAccountClick(TLookupEdit* aEdit)
+{
+    const int tag = vx::controlTag(aEdit);
+    if (tag != 1 && tag != 2)
+        return;
+    const bool byAccount = tag == 1;
+    TVexaBtrieve& cards = *Btr(dbOAHD);
+    const auto text = [&cards](std::uint8_t aItem) {
+        QString t;
+        Data2String(cards, cards.Data(), aItem, t);
+        return t.trimmed();
+    };
+    constexpr std::uint8_t kAcct = 1, kCode = 2, kBalance = 3, kName = 4;
+    Browse b;
+    b.File = &cards;
+    b.Key = byAccount ? keys::OAHD::ControlAcctPersonCode : keys::OAHD::PersonCode;
+    b.Captions = byAccount ? QStringList{QStringLiteral("Sąskaita"), QStringLiteral("Kodas"), QStringLiteral("Skola"),
+                                         QStringLiteral("Vardas")}
+                           : QStringList{QStringLiteral("Kodas"), QStringLiteral("Sąskaita"), QStringLiteral("Skola"),
+                                         QStringLiteral("Vardas")};
+    b.Widths = byAccount ? QList<int>{80, 90, 90, 256} : QList<int>{90, 80, 90, 256};
+    b.DesignWidth = 538;
+    b.Row = [text, byAccount](TLookupItem& aItem) {
+        aItem.Caption = text(byAccount ? kAcct : kCode);
+        aItem.SubItems << text(byAccount ? kCode : kAcct) << text(kBalance) << text(kName);
+    };
+    b.Picked = [text, byAccount] { return text(byAccount ? kAcct : kCode); };
+    OpenBrowser(aEdit, b);
 }
 
 void TOnAccountPurgeForm::ShowLines(const on_account_header_record_type& aCard)

@@ -5,7 +5,7 @@
 // date, takes their place. The card's balance stays what it was. A person's lines belong to the
 // person, whose code is the cards' unique key, so each person is tidied once. The whole run is one transaction; only a complete run tells the open accountable-person
 // dialogs. UI thread only.
-#include "maintenance/MaintenanceTool.h"
+#include "maintenance/CardCleanUp.h"
 
 #include <functional>
 
@@ -43,10 +43,12 @@ QList<QStringList> onAccountLineRows(const ToaLineCollection& aLines);
 
 }  // namespace vx
 
-class TOnAccountPurgeForm : public vx::TMaintenanceToolForm {
+class TOnAccountPurgeForm : public vx::TCardCleanUpForm {
 public:
     explicit TOnAccountPurgeForm(QWidget* aOwner);
 
+    // The right button of a range edit: the card browser on the key of the edit's Tag.
+    void sbOnAccountClick(TLookupEdit* aEdit);
     // Fills the grid with the card's lines.
     void ShowLines(const on_account_header_record_type& aCard);
 

@@ -13,9 +13,11 @@
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "debts/DrCrLines.h"
+#include "maintenance/BrowserRows.h"
 #include "maintenance/RefreshListener.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "support/CustomerFiles.h"
@@ -486,6 +488,34 @@ TEST_F(DrCrPurge, TheLineRowsInEachDisplayForm)
         EXPECT_EQ(rows, golden) << form_.what;
         boxes.clear();
     }
+}
+
+TEST_F(DrCrPurge, ARangeEditsButtonBrowsesTheCardsAndTakesThePick)
+{
+    debts.addCustomer({.Code = "BETA", .Name = "UAB Beta"});
+    card("ALFA", {{20240101, units(1), 0}});
+    card("BETA", {{20240101, units(2), 0}}, 'C', "4430");
+    TDrCrPurgeForm& f = open();
+    f.elFrCode->setText(QStringLiteral("B"));
+    f.elFrCode->RightButton()->trigger();
+    ASSERT_TRUE(f.Browsing());
+    EXPECT_EQ(vxtest::browserCaptions(f.Browser), (QStringList{"*", "Kodas", "Kontrolinė", "Skola", "Pavadinimas"}));
+    const int beta = vxtest::selectRow(f.Browser, 1, QStringLiteral("BETA"));
+    ASSERT_GE(beta, 0);
+    EXPECT_EQ(f.Browser->model()->index(beta, 0).data().toString(), QStringLiteral("C"));
+    EXPECT_EQ(f.Browser->model()->index(beta, 2).data().toString(), QStringLiteral("4430"));
+    EXPECT_EQ(f.Browser->model()->index(beta, 4).data().toString(), QStringLiteral("UAB Beta"));
+    f.BrowserDblClick();
+    EXPECT_FALSE(f.Browsing());
+    EXPECT_EQ(f.elFrCode->text(), QStringLiteral("BETA"));
+
+    f.elToAcct->setText(QStringLiteral("4"));
+    f.elToAcct->RightButton()->trigger();
+    ASSERT_TRUE(f.Browsing());
+    EXPECT_EQ(f.Browser->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kontrolinė"));
+    f.BrowserCancelClick();
+    EXPECT_FALSE(f.Browsing());
+    EXPECT_EQ(f.elToAcct->text(), QStringLiteral("4")) << "a cancel leaves the edit";
 }
 
 }  // namespace drcr_purge_test

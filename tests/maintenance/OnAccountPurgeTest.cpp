@@ -13,9 +13,11 @@
 #include "data/MyErrors.h"
 #include "data/OnAcc_Dat.h"
 #include "debts/OnAccLines.h"
+#include "maintenance/BrowserRows.h"
 #include "maintenance/RefreshListener.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/Comps.h"
+#include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 #include "support/CustomerFiles.h"
@@ -285,6 +287,31 @@ TEST_F(OnAccountPurge, TheRefreshReachesOnlyTheAccountablePersonDialogs)
     EXPECT_EQ(persons.heard, (std::vector<std::pair<std::intptr_t, std::intptr_t>>{{0, 23}}));
     EXPECT_TRUE(debts.heard.empty());
     EXPECT_TRUE(lines.heard.empty());
+}
+
+TEST_F(OnAccountPurge, ARangeEditsButtonBrowsesTheCardsAndTakesThePick)
+{
+    person("2440", "ALFA", {});
+    person("2450", "BETA", {{20240105, units(100)}});
+    TOnAccountPurgeForm& f = open();
+    f.elFrAcct->setText(QStringLiteral("2445"));
+    f.elFrAcct->RightButton()->trigger();
+    ASSERT_TRUE(f.Browsing());
+    EXPECT_EQ(vxtest::browserCaptions(f.Browser), (QStringList{"Sąskaita", "Kodas", "Skola", "Vardas"}));
+    const int beta = vxtest::selectRow(f.Browser, 0, QStringLiteral("2450"));
+    ASSERT_GE(beta, 0);
+    EXPECT_EQ(f.Browser->model()->index(beta, 1).data().toString(), QStringLiteral("BETA"));
+    f.BrowserDblClick();
+    EXPECT_FALSE(f.Browsing());
+    EXPECT_EQ(f.elFrAcct->text(), QStringLiteral("2450"));
+
+    f.elToCode->setText(QStringLiteral("A"));
+    f.elToCode->RightButton()->trigger();
+    ASSERT_TRUE(f.Browsing());
+    EXPECT_EQ(f.Browser->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kodas"));
+    ASSERT_GE(vxtest::selectRow(f.Browser, 0, QStringLiteral("ALFA")), 0);
+    f.BrowserDblClick();
+    EXPECT_EQ(f.elToCode->text(), QStringLiteral("ALFA"));
 }
 
 }  // namespace on_account_purge_test
