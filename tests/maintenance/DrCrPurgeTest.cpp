@@ -20,6 +20,7 @@
 #include "shell/LookupListView.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
+#include "shell/mmDropDownPanel.h"
 #include "support/CustomerFiles.h"
 
 #include <QCoreApplication>
