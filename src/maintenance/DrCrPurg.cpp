@@ -353,6 +353,9 @@ TDrCrPurgeForm::TDrCrPurgeForm(QWidget* aOwner)
     lvHeader->setHeaderLabels({QStringLiteral("Data"), QStringLiteral("Dokumentas"),
                                QStringLiteral("DB --- grąžinta --- KR"), QStringLiteral("Diskontas"),
                                QStringLiteral("Terminas, sąlygos")});
+    // Each caption whole, the amount column's longer supplier form included.
+    lvHeader->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lvHeader->header()->setStretchLastSection(false);
     lvHeader->setFixedHeight(lvHeader->header()->sizeHint().height() + 2);
     inside->addWidget(lvHeader);
     lbLines = new QListWidget(GroupBox2);
