@@ -31,12 +31,12 @@ namespace vx {
 
 namespace {
 
-constexpr int kRangeWidth = 10;
-using LineList = std::vector<std::unique_ptr<drcr_line_class_type>>;
+constexpr int kDrCrRangeWidth = 10;
+using DrCrLineList = std::vector<std::unique_ptr<drcr_line_class_type>>;
 
-int signOf(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int drcrSignOf(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-void absorb(drcr_line_record_type& aInto, const drcr_line_record_type& aFrom)
+void absorbDrCrLine(drcr_line_record_type& aInto, const drcr_line_record_type& aFrom)
 {
     aInto.DB += aFrom.DB;
     aInto.CR += aFrom.CR;
@@ -44,14 +44,14 @@ void absorb(drcr_line_record_type& aInto, const drcr_line_record_type& aFrom)
     aInto.Discount[1] += aFrom.Discount[1];
 }
 
-bool sameCard(const drcr_line_record_type& aLine, const drcr_header_record_type& aCard)
+bool sameDrCrCard(const drcr_line_record_type& aLine, const drcr_header_record_type& aCard)
 {
     return aLine._Type == aCard._Type && std::memcmp(aLine.Code.Chars, aCard.Code.Chars, sizeof aCard.Code.Chars) == 0 &&
            std::memcmp(aLine.CtrlAcct.Chars, aCard.CtrlAcct.Chars, sizeof aCard.CtrlAcct.Chars) == 0;
 }
 
 // A line of the run's own (balance or rounding) on the card, dated the run date.
-drcr_line_record_type runLine(const drcr_header_record_type& aCard, std::int32_t aToDate)
+drcr_line_record_type drcrRunLine(const drcr_header_record_type& aCard, std::int32_t aToDate)
 {
     drcr_line_record_type l{};
     l._Type = aCard._Type;
@@ -63,7 +63,7 @@ drcr_line_record_type runLine(const drcr_header_record_type& aCard, std::int32_t
 }
 
 // Inserts aLine and answers it as stored, with its number.
-drcr_line_record_type insertLine(TxBtrieve& aDcln, const drcr_line_record_type& aLine)
+drcr_line_record_type insertDrCrLine(TxBtrieve& aDcln, const drcr_line_record_type& aLine)
 {
     std::memcpy(aDcln.Data(), &aLine, sizeof aLine);
     aDcln.InsertRecord();
@@ -73,7 +73,7 @@ drcr_line_record_type insertLine(TxBtrieve& aDcln, const drcr_line_record_type& 
 
 // The card's lines in the debt line order, each with tmpNo its load place; answers false
 // when a stop was asked meanwhile.
-bool readCardLines(TxBtrieve& aDcln, const drcr_header_record_type& aCard, TDrCrLineCollection& aList,
+bool readDrCrCardLines(TxBtrieve& aDcln, const drcr_header_record_type& aCard, TDrCrLineCollection& aList,
                    std::int32_t aToDate, int64_t& aBeforeSum, const RunHooks& aHooks)
 {
     TKeyBuff key{};
@@ -86,7 +86,7 @@ bool readCardLines(TxBtrieve& aDcln, const drcr_header_record_type& aCard, TDrCr
     }
     int32_t ref = 0;
     drcr_line_record_type line{};
-    for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line); aDcln.IsamOK && sameCard(line, aCard);
+    for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line); aDcln.IsamOK && sameDrCrCard(line, aCard);
          aDcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
         if (aHooks.stopRequested && aHooks.stopRequested())
             return false;
@@ -100,7 +100,7 @@ bool readCardLines(TxBtrieve& aDcln, const drcr_header_record_type& aCard, TDrCr
     return true;
 }
 
-int64_t inScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, int& aLast)
+int64_t drcrInScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, int& aLast)
 {
     int64_t sum = 0;
     aLast = 0;
@@ -114,7 +114,7 @@ int64_t inScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, int& 
 
 }  // namespace
 
-void netDrCrLines(TDrCrLineCollection& aList, LineList& aRemoved, std::int32_t aToDate)
+void netDrCrLines(TDrCrLineCollection& aList, DrCrLineList& aRemoved, std::int32_t aToDate)
 {
     // The rounded nets and the scope in step with the list; a net is renewed where its line
     // absorbs another, so each comparison sees the current amounts.
@@ -137,14 +137,14 @@ void netDrCrLines(TDrCrLineCollection& aList, LineList& aRemoved, std::int32_t a
         if (inScope[std::size_t(at)]) {
             for (int32_t j = 0; j < at && !settled;) {
                 const int64_t mine = nets[std::size_t(at)], theirs = nets[std::size_t(j)];
-                if (!inScope[std::size_t(j)] || mine == 0 || signOf(theirs) != -signOf(mine)) {
+                if (!inScope[std::size_t(j)] || mine == 0 || drcrSignOf(theirs) != -drcrSignOf(mine)) {
                     ++j;
                     continue;
                 }
                 const int64_t a = std::llabs(theirs), b = std::llabs(mine);
                 if (a > b) {
                     drcr_line_record_type& item = aList.At(j)->Line;
-                    absorb(item, aList.At(at)->Line);
+                    absorbDrCrLine(item, aList.At(at)->Line);
                     nets[std::size_t(j)] = drcrLineRoundedNet(item);
                     drop(at);
                     settled = true;
@@ -155,7 +155,7 @@ void netDrCrLines(TDrCrLineCollection& aList, LineList& aRemoved, std::int32_t a
                     settled = true;
                 } else {
                     drcr_line_record_type& p = aList.At(at)->Line;
-                    absorb(p, aList.At(j)->Line);
+                    absorbDrCrLine(p, aList.At(j)->Line);
                     nets[std::size_t(at)] = drcrLineRoundedNet(p);
                     drop(j);
                     --at;
@@ -169,10 +169,10 @@ void netDrCrLines(TDrCrLineCollection& aList, LineList& aRemoved, std::int32_t a
 DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAcct, const DrCrPurgeRange& aRange,
                               const DrCrPurgeOptions& aOptions, const RunHooks& aHooks, const DrCrPurgeView& aView)
 {
-    const SortRange codes = sortRange(dbCUST, keys::CUST::Code, aRange.FromCode.left(kRangeWidth),
-                                      aRange.ToCode.left(kRangeWidth), kRangeWidth);
-    const SortRange accounts = sortRange(dbACCT, keys::ACCT::Code, aRange.FromAcct.left(kRangeWidth),
-                                         aRange.ToAcct.left(kRangeWidth), kRangeWidth);
+    const SortRange codes = sortRange(dbCUST, keys::CUST::Code, aRange.FromCode.left(kDrCrRangeWidth),
+                                      aRange.ToCode.left(kDrCrRangeWidth), kDrCrRangeWidth);
+    const SortRange accounts = sortRange(dbACCT, keys::ACCT::Code, aRange.FromAcct.left(kDrCrRangeWidth),
+                                         aRange.ToAcct.left(kDrCrRangeWidth), kDrCrRangeWidth);
     const std::int32_t toDate = aOptions.ToDate;
     DrCrPurgeCount count;
     aHooks.showStatus(QStringLiteral("Skolos "));
@@ -180,7 +180,7 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
     const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aDchd);
     TDrCrLineCollection lnList(10, aOptions.CurrencyMode, 10);
     lnList.Duplicates = true;
-    LineList removed;
+    DrCrLineList removed;
     const auto take = [&lnList](std::unique_ptr<drcr_line_class_type> aItem) {
         if (lnList.Insert(std::move(aItem)))
             throw AssertionFailure(QStringLiteral("ERROR in DRCRPURG.F10Click: item not inserted"));
@@ -200,10 +200,10 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
         aHooks.showStatus(QStringLiteral("Skolos ") + card.Code.text() + QStringLiteral(" (") + card.CtrlAcct.text() +
                           u')');
         const QByteArray code =
-            leadSortString(dbCUST, keys::CUST::Code, card.Code.Chars, sizeof card.Code.Chars, kRangeWidth);
+            leadSortString(dbCUST, keys::CUST::Code, card.Code.Chars, sizeof card.Code.Chars, kDrCrRangeWidth);
         const QByteArray account =
-            leadSortString(dbACCT, keys::ACCT::Code, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars, kRangeWidth);
-        if (code < codes.From || !inSortRange(accounts, account, kRangeWidth)) {
+            leadSortString(dbACCT, keys::ACCT::Code, card.CtrlAcct.Chars, sizeof card.CtrlAcct.Chars, kDrCrRangeWidth);
+        if (code < codes.From || !inSortRange(accounts, account, kDrCrRangeWidth)) {
             found = aDchd.NextRecord();
             continue;
         }
@@ -215,7 +215,7 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
         lnList.FreeAll();
         removed.clear();
         int64_t before = 0;
-        if (!readCardLines(aDcln, card, lnList, toDate, before, aHooks)) {
+        if (!readDrCrCardLines(aDcln, card, lnList, toDate, before, aHooks)) {
             count.Stopped = true;
             break;
         }
@@ -225,16 +225,16 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
         netDrCrLines(lnList, removed, toDate);
 
         if (aOptions.BalanceOnly) {
-            drcr_line_record_type sums = runLine(card, toDate);
+            drcr_line_record_type sums = drcrRunLine(card, toDate);
             sums.Doc.Code.setRaw(String2Kbl(QStringLiteral("LIKUTIS")));
             for (int32_t i = 0; i < lnList.Count();)
                 if (lnList.At(i)->Line.Date <= toDate) {
-                    absorb(sums, lnList.At(i)->Line);
+                    absorbDrCrLine(sums, lnList.At(i)->Line);
                     removed.push_back(lnList.AtDelete(i));
                 } else
                     ++i;
             if (drcrLineRoundedNet(sums) != 0) {
-                insertLine(aDcln, sums);
+                insertDrCrLine(aDcln, sums);
                 // Kept with No 0: the rewrite leaves the stored balance line as it went in.
                 take(std::make_unique<drcr_line_class_type>(sums));
             }
@@ -256,19 +256,19 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
                     std::memcpy(aDcln.Data(), &l, sizeof l);
                     aDcln.UpdateRecord();
                 } else
-                    insertLine(aDcln, l);
+                    insertDrCrLine(aDcln, l);
             }
         }
 
         int last = 0;
-        const int64_t after = inScopeSum(lnList, toDate, last);
+        const int64_t after = drcrInScopeSum(lnList, toDate, last);
         if (after != before) {
-            drcr_line_record_type r = runLine(card, toDate);
+            drcr_line_record_type r = drcrRunLine(card, toDate);
             r.LineNo = std::uint16_t(last + 1);
             r.DB = before >= after ? before - after : 0;
             r.CR = after > before ? after - before : 0;
             r.Notes.setText(QStringLiteral("Apvalinimo paklaida"));
-            take(std::make_unique<drcr_line_class_type>(insertLine(aDcln, r)));
+            take(std::make_unique<drcr_line_class_type>(insertDrCrLine(aDcln, r)));
         }
 
         const int64_t balance = cardBalance(lnList);
@@ -300,7 +300,7 @@ namespace {
 const bool drCrPurgeFormRegistered =
     registerDialogClass<TDrCrPurgeForm>(QStringLiteral("TDrCrPurgeForm"), {.SingleInstance = true});
 
-const QString kDebitLeft = QStringLiteral("DB ---- grąžinta ---- KR");
+const QString kDrCrDebitLeft = QStringLiteral("DB ---- grąžinta ---- KR");
 
 }  // namespace
 
@@ -410,7 +410,7 @@ void TDrCrPurgeForm::SetCardSide(char aGroup, const code_type& aAccount)
         ShowInfo(EVexadorException(1052, QStringLiteral("sąskaitos"), aAccount.text()).message());
     dcGroup = aGroup;
     lvHeader->headerItem()->setText(
-        2, dcGroup == 'K' || dcGroup == 'l' ? QStringLiteral("KR ---- grąžinta ---- DB") : kDebitLeft);
+        2, dcGroup == 'K' || dcGroup == 'l' ? QStringLiteral("KR ---- grąžinta ---- DB") : kDrCrDebitLeft);
 }
 
 void TDrCrPurgeForm::ShowCardLines(const TDrCrLineCollection& aLines)

@@ -29,18 +29,18 @@ namespace vx {
 
 namespace {
 
-constexpr int kAcctWidth = 10;
-constexpr int kCodeWidth = 11;
+constexpr int kOnAccAcctWidth = 10;
+constexpr int kOnAccCodeWidth = 11;
 
-const QString kCardText = QStringLiteral("Atsiskaitymų su atskaitingais asmenimis kortelė");
+const QString kOnAccCardText = QStringLiteral("Atsiskaitymų su atskaitingais asmenimis kortelė");
 
-bool samePerson(const person_code_type& a, const person_code_type& b)
+bool sameOnAccPerson(const person_code_type& a, const person_code_type& b)
 {
     return std::memcmp(a.Chars, b.Chars, sizeof a.Chars) == 0;
 }
 
 // The person's lines up to the date, by their No.
-std::vector<on_account_line_record_type> linesUpTo(TxBtrieve& aOaln, const person_code_type& aPerson,
+std::vector<on_account_line_record_type> onAccLinesUpTo(TxBtrieve& aOaln, const person_code_type& aPerson,
                                                    std::int32_t aToDate)
 {
     std::vector<on_account_line_record_type> out;
@@ -49,7 +49,7 @@ std::vector<on_account_line_record_type> linesUpTo(TxBtrieve& aOaln, const perso
     int32_t ref = 0;
     on_account_line_record_type line{};
     for (aOaln.SearchRecord(keys::OALN::PersonCodeLineNo, key, ref, &line);
-         aOaln.IsamOK && samePerson(line.PersonCode, aPerson);
+         aOaln.IsamOK && sameOnAccPerson(line.PersonCode, aPerson);
          aOaln.xNextRecord(keys::OALN::PersonCodeLineNo, key, ref, &line))
         if (line.Date <= aToDate)
             out.push_back(line);
@@ -62,13 +62,13 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
                                         std::int32_t aToDate, bool aBalanceOnly, const RunHooks& aHooks,
                                         const std::function<void(const on_account_header_record_type&)>& aShowLines)
 {
-    const SortRange codes = sortRange(dbOAHD, keys::OAHD::PersonCode, aRange.FromCode.left(kCodeWidth),
-                                      aRange.ToCode.left(kCodeWidth), kCodeWidth);
-    const SortRange accounts = sortRange(dbOAHD, keys::OAHD::ControlAcctPersonCode, aRange.FromAcct.left(kAcctWidth),
-                                         aRange.ToAcct.left(kAcctWidth), kAcctWidth);
+    const SortRange codes = sortRange(dbOAHD, keys::OAHD::PersonCode, aRange.FromCode.left(kOnAccCodeWidth),
+                                      aRange.ToCode.left(kOnAccCodeWidth), kOnAccCodeWidth);
+    const SortRange accounts = sortRange(dbOAHD, keys::OAHD::ControlAcctPersonCode, aRange.FromAcct.left(kOnAccAcctWidth),
+                                         aRange.ToAcct.left(kOnAccAcctWidth), kOnAccAcctWidth);
     TKeyBuff from{}, to{};
-    String2Key(dbOAHD, keys::OAHD::PersonCode, aRange.FromCode.left(kCodeWidth), from);
-    String2Key(dbOAHD, keys::OAHD::PersonCode, aRange.ToCode.left(kCodeWidth), to);
+    String2Key(dbOAHD, keys::OAHD::PersonCode, aRange.FromCode.left(kOnAccCodeWidth), from);
+    String2Key(dbOAHD, keys::OAHD::PersonCode, aRange.ToCode.left(kOnAccCodeWidth), to);
 
     OnAccountPurgeCount count;
     aHooks.showStatus(QStringLiteral("Skolos "));
@@ -86,20 +86,20 @@ OnAccountPurgeCount purgeOnAccountCards(TxBtrieve& aOahd, TxBtrieve& aOaln, cons
             break;
         }
         const QString code = card.PersonCode.text();
-        aHooks.showStatus(kCardText + u' ' + code);
+        aHooks.showStatus(kOnAccCardText + u' ' + code);
         const QByteArray codeSort =
-            leadSortString(dbOAHD, keys::OAHD::PersonCode, card.PersonCode.Chars, sizeof card.PersonCode.Chars, kCodeWidth);
+            leadSortString(dbOAHD, keys::OAHD::PersonCode, card.PersonCode.Chars, sizeof card.PersonCode.Chars, kOnAccCodeWidth);
         const QByteArray acctSort = leadSortString(dbOAHD, keys::OAHD::ControlAcctPersonCode, card.ControlAcct.Chars,
-                                             sizeof card.ControlAcct.Chars, kAcctWidth);
-        if (codeSort < codes.From || !inSortRange(accounts, acctSort, kAcctWidth))
+                                             sizeof card.ControlAcct.Chars, kOnAccAcctWidth);
+        if (codeSort < codes.From || !inSortRange(accounts, acctSort, kOnAccAcctWidth))
             continue;
         if (codeSort > codes.To)
             break;
-        const std::vector<on_account_line_record_type> lines = linesUpTo(aOaln, card.PersonCode, aToDate);
+        const std::vector<on_account_line_record_type> lines = onAccLinesUpTo(aOaln, card.PersonCode, aToDate);
         int64_t sum = 0;
         for (const on_account_line_record_type& l : lines) {
             sum += onAccRounded(l.Amount);
-            aHooks.showStatus(kCardText + u' ' + code + u' ' + Money2Text(sum));
+            aHooks.showStatus(kOnAccCardText + u' ' + code + u' ' + Money2Text(sum));
         }
         if (aShowLines)
             aShowLines(card);
