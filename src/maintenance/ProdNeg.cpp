@@ -3,6 +3,7 @@
 #include "data/Vexa_DB.h"
 #include "maintenance/ProdNegRun.h"
 #include "shell/Comps.h"
+#include "shell/mmDropDownPanel.h"
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
 

@@ -1,0 +1,111 @@
+// The debt card clean-up of one customer card of 1 000, 5 000 and 20 000 lines, all up to the
+// date: invoices of 10 to 99 with a repayment of 5 to 11 after every ninth, so that each
+// repayment goes into the oldest invoice and each invoice meets every line before it (the
+// netting is quadratic by nature). Once in memory (the netting alone) and once as the run over
+// the store (read, netting, the rewrite of every line, the card), inside its one transaction.
+#include "CompanyGenerator.h"
+
+#include "data/DrCr_Dat.h"
+#include "debts/DrCrLines.h"
+#include "maintenance/DrCrPurg.h"
+#include "shell/Run.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kToDate = 20241231;
+
+drcr_line_record_type lineOf(int i, int aCount)
+{
+    drcr_line_record_type l{};
+    l._Type = 'C';
+    l.CtrlAcct.setRaw("2410");
+    l.Code.setRaw("PIRK");
+    l.LineNo = std::uint16_t(i % 65535);
+    l.Date = 20240000 + (1 + i * 12 / aCount) * 100 + 1 + i % 28;
+    if (i % 10 == 9)
+        l.CR = (5 + i % 7) * 10000;
+    else
+        l.DB = (10 + i % 90) * 10000;
+    return l;
+}
+
+void BM_DrCrNetting(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::size_t removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDrCrLineCollection list(10, false, 10);
+        list.Duplicates = true;
+        std::vector<std::unique_ptr<drcr_line_class_type>> lines;
+        for (int i = 0; i < count; ++i) {
+            lines.push_back(std::make_unique<drcr_line_class_type>(lineOf(i, count)));
+            lines.back()->Line.tmpNo = i;
+        }
+        if (!list.InsertAll(std::move(lines)).empty())
+            state.SkipWithError("a line was not taken");
+        std::vector<std::unique_ptr<drcr_line_class_type>> gone;
+        state.ResumeTiming();
+        vx::netDrCrLines(list, gone, kToDate);
+        removed = gone.size();
+    }
+    // Every repayment goes; an invoice goes too where a repayment meets its equal rest.
+    if (removed < std::size_t(count / 10))
+        state.SkipWithError("not every repayment went");
+    state.counters["removed"] = double(removed);
+    state.counters["lines"] = count;
+}
+BENCHMARK(BM_DrCrNetting)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DrCrPurgeRun(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    vxbench::openInstallation(dir.path());
+    vxbench::Files files;
+    int processed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TVexaBtrieve& cards = files(dbDCHD);
+        TVexaBtrieve& lines = files(dbDCLN);
+        files(dbACCT);
+        lines.BeginTransaction();
+        drcr_header_record_type card{};
+        card._Type = 'C';
+        card.CtrlAcct.setRaw("2410");
+        card.Code.setRaw("PIRK");
+        vxbench::detail::insert(cards, &card);
+        for (int i = 0; i < count; ++i) {
+            const drcr_line_record_type l = lineOf(i, count);
+            vxbench::detail::insert(lines, &l);
+        }
+        lines.EndTransaction();
+        state.ResumeTiming();
+        processed = vx::purgeDrCrCards(cards, lines, files(dbACCT), {.FromCode = "", .ToCode = "PIRK", .FromAcct = "",
+                                                                    .ToAcct = "9999"},
+                                       {.ToDate = kToDate}, {}, {})
+                        .Processed;
+    }
+    if (processed != 1)
+        state.SkipWithError("the card was not processed");
+    state.counters["lines"] = count;
+}
+BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
