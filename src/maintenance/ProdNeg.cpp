@@ -5,7 +5,6 @@
 #include "shell/Comps.h"
 #include "shell/mmDropDownPanel.h"
 #include "shell/DialogRegistry.h"
-#include "shell/mmDropDownPanel.h"
 
 #include <QLabel>
 
