@@ -240,6 +240,9 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
     const QStringList folderBefore = folderList(folder());
     const QStringList rootBefore = folderList(company->install.root());
     const QString bad = archives() + QStringLiteral("BLOGAS.001");
+    // A server company's own connection file, which an archive's "vexador.server" must not reach.
+    const QByteArray connection = readFile(folder() + QStringLiteral("vexador.server"));
+    ASSERT_EQ(connection.isEmpty(), !GetParam().companyOnServer);
     const auto refused = [&](const char* aCase, const QString& aReason) {
         SCOPED_TRACE(aCase);
         try {
@@ -254,6 +257,7 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
         EXPECT_EQ(folderList(folder()), folderBefore);
         EXPECT_EQ(folderList(company->install.root()), rootBefore);
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/vx-restore-x")));
+        EXPECT_EQ(readFile(folder() + QStringLiteral("vexador.server")), connection);
         QFile::remove(bad);
     };
     for (const Hostile& h : kHostile) {
@@ -373,7 +377,7 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
     backup(changedArchive);
     const QStringList folderBefore = folderList(folder());
     const int failures = vxtest::faultLoop(
-        {"insert", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"},
+        {"insert", "update", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"},
         [&] {
             try {
                 vx::RestoreArchive(run(true));
