@@ -217,24 +217,11 @@ protected:
                 return completes(
                     [&] { vx::importDocuments(set, c.asPurchases, c.intoSales ? sales() : purchases(), kAll, {}); });
             };
-            // A server company and the set's store file commit apart, the server first: the set's
-            // commit (it holds no writes) failing after it leaves the import whole.
-            emptyCompany({dbPCHD, dbPCLN, dbPDHD, dbINVC, dbINLN});
-            ASSERT_TRUE(run());
-            const db_type headers = c.intoSales ? dbINVC : dbPCHD, lines = c.intoSales ? dbINLN : dbPCLN;
-            const std::size_t wholeHeaders = company.records(headers).size(), wholeLines = company.records(lines).size();
+            // A failed run leaves the company as it was; a server company's import that stands
+            // when the set's own commit fails after the server's is reported done.
             std::string before;
             const int failures = vxtest::faultLoop(
-                {"insert", "commit"}, run,
-                [&] {
-                    const std::string now = dump();
-                    if (OnServer && now != before) {
-                        EXPECT_EQ(company.records(headers).size(), wholeHeaders) << "the import whole";
-                        EXPECT_EQ(company.records(lines).size(), wholeLines);
-                    } else {
-                        EXPECT_EQ(now, before);
-                    }
-                },
+                {"insert", "commit"}, run, [&] { EXPECT_EQ(dump(), before); },
                 {.Prepare =
                      [&] {
                          emptyCompany({dbPCHD, dbPCLN, dbPDHD, dbINVC, dbINLN});
@@ -491,4 +478,43 @@ TEST_F(TransferRunFaults, ExportWithOverwrite)
 TEST_F(TransferRunFaults, EachImport) { eachImportAllOrNothing(); }
 
 TEST_F(TransferRunServerFaults, EachImportIntoAServerCompany) { eachImportAllOrNothing(); }
+
+// The server commits first, then the set's store on this machine: the report follows the server.
+TEST_F(TransferRunServerFaults, ReportFollowsTheServersCommit)
+{
+    addPurchases();
+    vx::exportDocuments(TransferKind::Purchase, purchases(), folder, QStringLiteral("merge"), true, kAll, {});
+    emptyCompany({dbPCHD, dbPCLN, dbPDHD});
+    DocumentTransferFiles set(TransferKind::Purchase);
+    set.openForRead(folder + QStringLiteral("merge"));
+    const auto dump = [&] { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); };
+    const std::string empty = dump();
+    struct Case {
+        const char* fault;
+        bool done;
+    };
+    for (const Case& c : {Case{"commit:1:ioerr", false}, Case{"commit:2:ioerr", true}}) {
+        SCOPED_TRACE(c.fault);
+        vx::TransferRunCount count;
+        bool raised = false;
+        {
+            const vxtest::BtrieveFault fault(c.fault);
+            try {
+                count = vx::importDocuments(set, false, purchases(), kAll, {});
+            } catch (const vx::Error&) {
+                raised = true;
+            }
+        }
+        EXPECT_EQ(raised, !c.done);
+        if (c.done) {
+            EXPECT_EQ(count.Written, 3 + 7 + 3);
+            EXPECT_EQ(company.records(dbPCHD).size(), 3u);
+            EXPECT_EQ(company.records(dbPCLN).size(), 7u);
+            EXPECT_EQ(company.records(dbPDHD).size(), 3u);
+        } else {
+            EXPECT_EQ(dump(), empty);
+        }
+        emptyCompany({dbPCHD, dbPCLN, dbPDHD});
+    }
+}
 }  // namespace transfer_run_test
