@@ -20,6 +20,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
+#include "maintenance/TransferRecords.h"
 #include "support/RunCompany.h"
 
 #include <QCoreApplication>
@@ -39,66 +40,6 @@
 #include <optional>
 
 namespace transfer_form_test {
-
-purchase_header_record_type purchaseHeader(const char* aCode, int32_t aDate, const char* aSupplier)
-{
-    purchase_header_record_type h{};
-    h.PrchCode.setText(QString::fromUtf8(aCode));
-    h.Date = aDate;
-    h.Status = 'G';
-    h.Mode = 'I';
-    h.From.Code.setText(QString::fromUtf8(aSupplier));
-    h.Currency.setText(QStringLiteral("EUR"));
-    return h;
-}
-
-purchase_detail_record_type purchaseItem(const char* aCode, uint16_t aLineNo, const char* aProduct, const char* aName)
-{
-    purchase_detail_record_type l{};
-    l.PrchCode.setText(QString::fromUtf8(aCode));
-    l.LineNo = aLineNo;
-    l.ItemCtrlAcct.setText(QStringLiteral("2010"));
-    l.ItemProdCode.setText(QString::fromUtf8(aProduct));
-    l.ItemStore.setText(QStringLiteral("S1"));
-    l.ItemName.setText(QString::fromUtf8(aName));
-    l.Quantity = 10;
-    return l;
-}
-
-invoice_header_record_type salesHeader(const char* aCode, int32_t aDate, const char* aBuyer)
-{
-    invoice_header_record_type h{};
-    h.InvCode.setText(QString::fromUtf8(aCode));
-    h.Date = aDate;
-    h.Status = 'I';
-    h.Mode = 'I';
-    h.Payee.Code.setText(QString::fromUtf8(aBuyer));
-    h.Customer.Code.setText(QStringLiteral("PARD"));
-    h.Currency.setText(QStringLiteral("EUR"));
-    return h;
-}
-
-invoice_detail_record_type salesItem(const char* aCode, uint16_t aLineNo, const char* aProduct)
-{
-    invoice_detail_record_type l{};
-    l.InvCode.setText(QString::fromUtf8(aCode));
-    l.LineNo = aLineNo;
-    l.Item.CtrlAcct.setText(QStringLiteral("2010"));
-    l.Item.ProdCode.setText(QString::fromUtf8(aProduct));
-    l.Item.Store.setText(QStringLiteral("S1"));
-    l.Item.Units = 1;
-    return l;
-}
-
-product_header_record_type stockCard(const char* aProduct)
-{
-    product_header_record_type c{};
-    c.CtrlAcct.setText(QStringLiteral("2010"));
-    c.ProdCode.setText(QString::fromUtf8(aProduct));
-    c.Store.setText(QStringLiteral("S1"));
-    c.OnHandUnits = 7;
-    return c;
-}
 
 // A set of the folder, open for reading.
 struct TransferSetProbe {
@@ -134,24 +75,24 @@ protected:
             const char* supplier;
         } docs[] = {{"A1", 20240110, "TIEK"}, {"A2", 20240120, "TIEK"}, {"B7", 20240301, "KITAS"}};
         for (const auto& d : docs) {
-            const auto h = purchaseHeader(d.code, d.date, d.supplier);
+            const auto h = vxtest::transferPurchase(d.code, d.date, 'G', d.supplier);
             company.insertRecord(dbPCHD, &h);
             for (uint16_t n = 1; n <= 3; ++n) {
-                const auto l = purchaseItem(d.code, n, n == 2 ? "P2" : "P1", n == 1 ? "Miltai" : "Cukrus");
+                const auto l = vxtest::transferPurchaseLine(d.code, n, n == 2 ? "P2" : "P1", n == 1 ? "Miltai" : "Cukrus");
                 company.insertRecord(dbPCLN, &l);
             }
         }
         for (const char* p : {"P1", "P2"}) {
-            const auto c = stockCard(p);
+            const auto c = vxtest::transferCard(p, 2.0, 7);
             company.insertRecord(dbPDHD, &c);
         }
     }
     void addSales()
     {
         for (const char* code : {"S1", "S2"}) {
-            const auto h = salesHeader(code, 20240215, "PIRK");
+            const auto h = vxtest::transferInvoice(code, 20240215);
             company.insertRecord(dbINVC, &h);
-            const auto l = salesItem(code, 1, "P1");
+            const auto l = vxtest::transferInvoiceLine(code, 1, "P1");
             company.insertRecord(dbINLN, &l);
         }
     }
@@ -413,9 +354,9 @@ TEST_F(TransferDialog, TheListsOverASetShowItsOwnDocuments)
 {
     purchaseSetOnly();
     // The company's own A1 begins with another line.
-    const auto own = purchaseHeader("A1", 20240105, "TIEK");
+    const auto own = vxtest::transferPurchase("A1", 20240105);
     company.insertRecord(dbPCHD, &own);
-    const auto ownLine = purchaseItem("A1", 1, "P9", "Druska");
+    const auto ownLine = vxtest::transferPurchaseLine("A1", 1, "P9", "Druska");
     company.insertRecord(dbPCLN, &ownLine);
 
     TPurchaseImportExportForm* f = open<TPurchaseImportExportForm>(mIMPORT);
