@@ -333,13 +333,14 @@ void TCipherLabImportForm::F10Click()
             for (const QString& repeat : repeats)
                 ShowInfo(vx::numberedErrorMessage(1094, repeat, QString(), QString(), 0));
             vx::RateFileRecords rates(*Btr(dbRATE));
-            std::vector<vx::CipherDocument> documents;
+            std::vector<vx::CipherDocumentWanted> wanted;
             QList<QListWidgetItem*> items;
             for (QListWidgetItem* item : purchases + invoices) {
-                documents.push_back(vx::cipherDocument(item->listWidget() == clbPurchases, item->text(), data_.Rows,
-                                                       *prodList, cards, store, TodayDate, rates));
+                wanted.push_back({item->listWidget() == clbPurchases, item->text()});
                 items << item;
             }
+            const std::vector<vx::CipherDocument> documents =
+                vx::cipherDocuments(wanted, data_.Rows, *prodList, cards, store, TodayDate, rates);
             for (std::size_t i = 0; i < documents.size() && inProgress; ++i)
                 if (!runDocument(documents[i], items[int(i)]))
                     break;

@@ -42,12 +42,19 @@ struct CipherDocument {
 // Error 1105 for a number wider than the number field.
 void checkCipherNumber(const QString& aNumber);
 
-// The document aNumber of aRows: each row whose number is aNumber becomes a line. A barcode of
-// aIndex reads its card (aCards by store, product code and account); one the card file no longer
-// has keeps the index entry's key, one without an entry gets its first 13 characters as product
-// code in aStore. Errors 106 (quantity) and 1107 (rate), 1105 (number).
-CipherDocument cipherDocument(bool aPurchase, const QString& aNumber, const std::vector<CipherRow>& aRows,
-                              const TCipherCollection& aIndex, TxBtrieve& aCards, const code_type& aStore,
-                              int32_t aDate, RateRecords& aRates);
+// The documents wanted (kind and number, in the order given) of aRows: each row whose number is
+// the document's becomes a line, in file order. A barcode of aIndex reads its card (aCards by
+// store, product code and account); one the card file no longer has keeps the index entry's key,
+// one without an entry gets its first 13 characters as product code in aStore. Errors 106
+// (quantity), 1107 (rate) and 1105 (number); the rows are grouped once, so the work grows with
+// the rows and not with rows times documents.
+struct CipherDocumentWanted {
+    bool Purchase = false;
+    QString Number;
+};
+std::vector<CipherDocument> cipherDocuments(const std::vector<CipherDocumentWanted>& aWanted,
+                                            const std::vector<CipherRow>& aRows, const TCipherCollection& aIndex,
+                                            TxBtrieve& aCards, const code_type& aStore, int32_t aDate,
+                                            RateRecords& aRates);
 
 }  // namespace vx

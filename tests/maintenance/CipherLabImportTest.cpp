@@ -570,14 +570,20 @@ TEST_P(CipherImport, DocumentsOfBothKindsUnderOneNumberTakeEveryRow)
     store.setRaw("S1");
     (void)index.Fill(company->file(dbPDHD), store);
     vx::RateFileRecords rates(company->file(dbRATE));
-    for (bool purchase : {true, false}) {
-        const vx::CipherDocument d = vx::cipherDocument(purchase, QStringLiteral("X1"), data.Rows, index,
-                                                        company->file(dbPDHD), store, TodayDate, rates);
-        EXPECT_EQ(d.Purchase, purchase);
-        ASSERT_EQ(d.Lines.size(), 2u);
-        EXPECT_EQ(d.Lines[0].ProdCode.text(), QStringLiteral("A"));
-        EXPECT_EQ(d.Lines[1].ProdCode.text(), QStringLiteral("B"));
-        EXPECT_EQ(d.Lines[1].Units, 200);
+    const std::vector<vx::CipherDocument> made =
+        vx::cipherDocuments({{true, QStringLiteral("X1")}, {true, QStringLiteral("X2")}, {false, QStringLiteral("X1")}},
+                            data.Rows, index, company->file(dbPDHD), store, TodayDate, rates);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[1].Number, QStringLiteral("X2"));
+    EXPECT_EQ(made[1].Lines.size(), 1u);
+    for (const vx::CipherDocument* d : {&made[0], &made[2]}) {
+        EXPECT_EQ(d->Purchase, d == &made[0]);
+        EXPECT_EQ(d->Number, QStringLiteral("X1"));
+        ASSERT_EQ(d->Lines.size(), 2u) << "every row of the number, whatever its letter";
+        EXPECT_EQ(d->Lines[0].ProdCode.text(), QStringLiteral("A"));
+        EXPECT_EQ(d->Lines[1].ProdCode.text(), QStringLiteral("B"));
+        EXPECT_EQ(d->Lines[1].Units, 200);
+        EXPECT_DOUBLE_EQ(d->Lines[1].Price, 300);
     }
 }
 
