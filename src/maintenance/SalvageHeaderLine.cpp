@@ -52,14 +52,6 @@ void dropOrRaise(const QString& aPath)
     }
 }
 
-QString percent(int32_t aWritten, int32_t aRegistered)
-{
-    if (aWritten == aRegistered || aRegistered == 0)
-        return {};
-    return QStringLiteral(" (") + QLocale().toString(double(aWritten) / aRegistered * 100.0, 'f', 2) +
-           QStringLiteral("%)");
-}
-
 // One pair's salvage with its open tables and its texts.
 class PairSalvage {
 public:
@@ -437,13 +429,18 @@ void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine)
     const std::unique_ptr<TxBtrieve> anchor = openTable(salvageTableName(aFolder, "vexa", aHeader));
     TransactionScope transaction(client);
     anchor->Close();
-    for (db_type db : {aHeader, aLine})
+    swapRebuiltTables(aFolder, {aHeader, aLine});
+    transaction.Commit();
+}
+
+void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs)
+{
+    for (db_type db : aDbs)
         dropOrRaise(salvageTableName(aFolder, "old", db));
-    for (db_type db : {aHeader, aLine}) {
+    for (db_type db : aDbs) {
         btrRenameFile(salvageTableName(aFolder, "vexa", db), salvageTableName(aFolder, "old", db));
         btrRenameFile(salvageTableName(aFolder, "new", db), salvageTableName(aFolder, "vexa", db));
     }
-    transaction.Commit();
 }
 
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
@@ -457,9 +454,17 @@ SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPa
 QString salvageResult(const SalvageCounts& aCounts)
 {
     return QStringLiteral("Restauravimas užbaigtas. Atstatyta ") + QString::number(aCounts.HeadersWritten) +
-           percent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
-           QString::number(aCounts.LinesWritten) + percent(aCounts.LinesWritten, aCounts.RegisteredLines) +
+           salvagePercent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
+           QString::number(aCounts.LinesWritten) + salvagePercent(aCounts.LinesWritten, aCounts.RegisteredLines) +
            QStringLiteral(" įrašų eilučių, ");
+}
+
+QString salvagePercent(int32_t aWritten, int32_t aRegistered)
+{
+    if (aWritten == aRegistered || aRegistered == 0)
+        return {};
+    return QStringLiteral(" (") + QLocale().toString(double(aWritten) / aRegistered * 100.0, 'f', 2) +
+           QStringLiteral("%)");
 }
 
 }  // namespace vx

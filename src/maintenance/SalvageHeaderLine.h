@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TxBtrieve;
@@ -67,11 +68,17 @@ std::unique_ptr<TxBtrieve> CreateRebuildTarget(const QString& aFolder, db_type a
 // all in one transaction: a failure swaps neither (1157 for an old table that cannot be dropped).
 void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine);
 
+// The same for the tables of aDbs inside the transaction the caller holds on aFolder's store.
+void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs);
+
 // One pair: the check, the question, the counts, the copy and the swap.
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
                                   SalvageCounts& aCounts);
 
 // The text of status line 7 after a pair was swapped.
 QString salvageResult(const SalvageCounts& aCounts);
+
+// " (66.67%)" of a result line, empty when the counts agree or nothing was registered.
+QString salvagePercent(int32_t aWritten, int32_t aRegistered);
 
 }  // namespace vx
