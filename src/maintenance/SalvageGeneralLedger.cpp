@@ -280,18 +280,14 @@ private:
         startPass(true);
         // TTDActivityList: journal, year and number of every entry read.
         std::set<std::tuple<QByteArray, uint8_t, int32_t>> activity;
-        TKeyBuff key{};
         int32_t ref = 0;
-        try {
-            headerKeys_->FirstKey(keys::GLTH::HeaderNo, key);
-            while (headerKeys_->IsamOK) {
+        const SalvageWalk walk = salvageKeys(*headerKeys_, keys::GLTH::HeaderNo, true, [&](const TKeyBuff& aKey) {
+            try {
                 TKeyBuff equal;
-                std::memcpy(equal, key, sizeof equal);
+                std::memcpy(equal, aKey, sizeof equal);
                 headers_->FindRecord(keys::GLTH::HeaderNo, equal, ref, headerBuf_.data());
-                if (!headers_->IsamOK) {
-                    c_.ReadError = true;
-                    break;
-                }
+                if (!headers_->IsamOK)
+                    return SalvageStep::Failed;
                 step();
                 const gl_trans_header_record_type h = header();
                 status(1, QStringLiteral("Skaitom ORŽ įrašus: ") + QString::number(h.HeaderNo));
@@ -311,11 +307,13 @@ private:
                     info(text);
                 }
                 applyGlEntry(list_.item(h.Journal), year, PeriodOfDate(h.TransDate), h.TransNo);
-                headerKeys_->NextKey(keys::GLTH::HeaderNo, key);
+            } catch (const EBtrieveException&) {
+                return SalvageStep::Failed;
             }
-        } catch (const EBtrieveException&) {
+            return SalvageStep::Next;
+        });
+        if (walk != SalvageWalk::Whole)
             c_.ReadError = true;
-        }
     }
 
     // Every journal of the table by code: aEach gets each record read; false when an engine
@@ -370,25 +368,20 @@ private:
     bool stepCount(bool aForward)
     {
         const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
-        try {
-            for (bool more = aForward ? headers_->StepFirstRecord() : headers_->StepLastRecord(); more;
-                 more = aForward ? headers_->StepNextRecord() : headers_->StepPrevRecord()) {
-                step();
-                ++c_.Physical;
-                gl_trans_header_record_type h;
-                std::memcpy(&h, headers_->Data(), sizeof h);
-                status(1, QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo));
-                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-                if (c_.Physical > guard) {
-                    // A chain that comes round again would never end.
-                    c_.Physical = 0;
-                    return false;
-                }
-            }
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        return true;
+        return salvageSteps(*headers_, aForward, [&] {
+                   step();
+                   ++c_.Physical;
+                   gl_trans_header_record_type h;
+                   std::memcpy(&h, headers_->Data(), sizeof h);
+                   status(1, QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo));
+                   status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
+                   if (c_.Physical > guard) {
+                       // A chain that comes round again would never end.
+                       c_.Physical = 0;
+                       return SalvageStep::Failed;
+                   }
+                   return SalvageStep::Next;
+               }) == SalvageWalk::Whole;
     }
 
     void countPhysical()
@@ -402,29 +395,16 @@ private:
     {
         const QString text = aForward ? QStringLiteral("Skaitom ORŽ įrašus nuosekliai pagal raktą: ")
                                       : QStringLiteral("Skaitom ORŽ įrašus nuo galo pagal raktą: ");
-        TKeyBuff key{};
-        int32_t ref = 0;
-        try {
-            aForward ? headerKeys_->FirstKey(keys::GLTH::HeaderNo, key) : headerKeys_->LastKey(keys::GLTH::HeaderNo, key);
-            while (headerKeys_->IsamOK) {
-                step();
-                status(1, text + QString::number(headerNoOfKey(key)));
-                try {
-                    TKeyBuff equal;
-                    std::memcpy(equal, key, sizeof equal);
-                    headers_->FindRecord(keys::GLTH::HeaderNo, equal, ref, headerBuf_.data());
-                    if (headers_->IsamOK) {
-                        ++c_.ByKey;
-                        status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
-                    }
-                } catch (const EBtrieveException&) {
-                }
-                aForward ? headerKeys_->NextKey(keys::GLTH::HeaderNo, key) : headerKeys_->PrevKey(keys::GLTH::HeaderNo, key);
-            }
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        return true;
+        return salvageKeys(*headerKeys_, keys::GLTH::HeaderNo, aForward, [&](const TKeyBuff& aKey) {
+                   step();
+                   status(1, text + QString::number(headerNoOfKey(aKey)));
+                   int32_t ref = 0;
+                   if (headerNumbered(headerNoOfKey(aKey), ref)) {
+                       ++c_.ByKey;
+                       status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
+                   }
+                   return SalvageStep::Next;
+               }) == SalvageWalk::Whole;
     }
 
     void countByKey()
@@ -573,49 +553,36 @@ private:
         return false;
     }
 
-    // One direction of the copy by key; false when an error ended it.
-    bool copyKeys(bool aForward, bool& aStopped)
+    // One direction of the copy by key.
+    SalvageWalk copyKeys(bool aForward)
     {
-        TKeyBuff key{};
-        int32_t ref = 0;
-        try {
-            aForward ? headerKeys_->FirstKey(keys::GLTH::HeaderNo, key) : headerKeys_->LastKey(keys::GLTH::HeaderNo, key);
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        while (headerKeys_->IsamOK) {
+        return salvageKeys(*headerKeys_, keys::GLTH::HeaderNo, aForward, [&](const TKeyBuff& aKey) {
             step();
-            if (stopAsked()) {
-                aStopped = true;
-                return true;
-            }
+            if (stopAsked())
+                return SalvageStep::Stopped;
             bool found = false;
+            int32_t ref = 0;
             try {
                 TKeyBuff equal;
-                std::memcpy(equal, key, sizeof equal);
+                std::memcpy(equal, aKey, sizeof equal);
                 headers_->FindRecord(keys::GLTH::HeaderNo, equal, ref, headerBuf_.data());
                 found = headers_->IsamOK;
             } catch (const EBtrieveException&) {
-                unreadable_.insert(headerNoOfKey(key));
-                return false;
+                unreadable_.insert(headerNoOfKey(aKey));
+                return SalvageStep::Failed;
             }
             if (found && CopyGlTransaction(ref, false) == GlCopied::Unreadable)
-                return false;
-            try {
-                aForward ? headerKeys_->NextKey(keys::GLTH::HeaderNo, key) : headerKeys_->PrevKey(keys::GLTH::HeaderNo, key);
-            } catch (const EBtrieveException&) {
-                return false;
-            }
-        }
-        return true;
+                return SalvageStep::Failed;
+            return SalvageStep::Next;
+        });
     }
 
     bool copyByKey()
     {
-        bool stopped = false;
-        if (!copyKeys(true, stopped) && !stopped)
-            copyKeys(false, stopped);
-        return stopped;
+        SalvageWalk walk = copyKeys(true);
+        if (walk == SalvageWalk::Failed)
+            walk = copyKeys(false);
+        return walk == SalvageWalk::Stopped;
     }
 
     bool copyDirect()
@@ -633,42 +600,29 @@ private:
     }
 
     // One direction of the copy in physical order; any error of the copy itself is raised.
-    bool copySteps(bool aForward, bool& aStopped)
+    SalvageWalk copySteps(bool aForward)
     {
         // A chain that loops would be walked for ever.
         const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
         int64_t steps = 0;
-        bool more = false;
-        try {
-            more = aForward ? headers_->StepFirstRecord() : headers_->StepLastRecord();
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        while (more) {
+        return salvageSteps(*headers_, aForward, [&] {
             step();
-            if (stopAsked()) {
-                aStopped = true;
-                return true;
-            }
+            if (stopAsked())
+                return SalvageStep::Stopped;
             if (++steps > guard)
-                return false;
+                return SalvageStep::Failed;
             std::memcpy(headerBuf_.data(), headers_->Data(), headerBuf_.size());
             CopyGlTransaction(headers_->Position(), true);
-            try {
-                more = aForward ? headers_->StepNextRecord() : headers_->StepPrevRecord();
-            } catch (const EBtrieveException&) {
-                return false;
-            }
-        }
-        return true;
+            return SalvageStep::Next;
+        });
     }
 
     bool copyPhysical()
     {
-        bool stopped = false;
-        if (!copySteps(true, stopped) && !stopped)
-            copySteps(false, stopped);
-        return stopped;
+        SalvageWalk walk = copySteps(true);
+        if (walk == SalvageWalk::Failed)
+            walk = copySteps(false);
+        return walk == SalvageWalk::Stopped;
     }
 
     GlSalvageEnd copy()

@@ -57,6 +57,18 @@ struct SalvageCounts {
     QStringList LeftOut;
 };
 
+// How a salvage's walk over a damaged table goes on after one record or key: to the next, ended
+// as by a damaged record, or stopped by the user.
+enum class SalvageStep { Next, Failed, Stopped };
+enum class SalvageWalk { Whole, Failed, Stopped };
+
+// One direction of a walk in physical order, from the first (last) record: aEach for each
+// record in aFile's buffer. An engine error of a step fails the walk; aEach's are its own.
+SalvageWalk salvageSteps(TxBtrieve& aFile, bool aForward, const std::function<SalvageStep()>& aEach);
+// The same along key aKey with key-only operations: aEach gets each key value.
+SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
+                        const std::function<SalvageStep(const TKeyBuff& aValue)>& aEach);
+
 // The catalogue's name of aDb's table with aPrefix ("vexa", "new", "old") in aFolder.
 QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aDb);
 

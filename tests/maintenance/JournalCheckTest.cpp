@@ -12,8 +12,6 @@
 #include "shell/mmDropDownPanel.h"
 #include "shell/MessageHook.h"
 
-#include <QDir>
-#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -126,7 +124,6 @@ TEST_P(JournalCheck, ListsEveryJournalWithItsCountsAndTicksTheEmptyOnes)
     EXPECT_TRUE(f.cbDelete->isChecked());
     EXPECT_FALSE(f.cbDelete->isEnabled());
     EXPECT_FALSE(f.ExecuteButton()->isEnabled()) << "Ne";
-    f.grab().save(QDir::temp().filePath(QStringLiteral("journal-check.png")));
 }
 
 TEST_P(JournalCheck, TheTickRulesAndExecutesGate)
