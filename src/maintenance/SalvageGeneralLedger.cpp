@@ -634,11 +634,20 @@ private:
         keepNumbers_ = c_.KeptNumbers;
         startPass(true);
         bool stopped = false;
-        switch (c_.Mode) {
-        case GlCopyMode::ByDate: stopped = copyByDate(); break;
-        case GlCopyMode::KeyOrder: stopped = copyByKey(); break;
-        case GlCopyMode::Direct: stopped = copyDirect(); break;
-        case GlCopyMode::Physical: stopped = copyPhysical(); break;
+        {
+            // The new tables filled in one transaction rather than a commit per record; they
+            // become the ledger only by the swap, so a failure or a kill meanwhile leaves them
+            // behind empty and the data tables as they were.
+            TransactionScope filling(*newHeaders_);
+            switch (c_.Mode) {
+            case GlCopyMode::ByDate: stopped = copyByDate(); break;
+            case GlCopyMode::KeyOrder: stopped = copyByKey(); break;
+            case GlCopyMode::Direct: stopped = copyDirect(); break;
+            case GlCopyMode::Physical: stopped = copyPhysical(); break;
+            }
+            if (!stopped)
+                writeJournals();
+            filling.Commit();
         }
         if (stopped) {
             closeAll();
@@ -647,7 +656,6 @@ private:
         for (int32_t no : unreadable_)
             if (!newNumbers_.contains(no))
                 c_.LeftOut << QStringLiteral("#") + QString::number(no) + QStringLiteral(" - nepavyko perskaityti įrašo");
-        writeJournals();
         closeAll();
         swapLedger(false);
         return GlSalvageEnd::Swapped;

@@ -8,6 +8,7 @@
 // cannot read, a registered count that differs from the records, a physical chain that loops)
 // ends that walk as the engine's status does. UI thread only.
 #include "data/Vexa_Dat.h"
+#include "data/lBtrType.h"
 
 #include <QList>
 #include <QString>

@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/GL_Dat.h"
 #include "data/Inv_Dat.h"
+#include "data/Vexa_DB.h"
 #include "maintenance/SalvageHeaderLine.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/DialogRegistry.h"

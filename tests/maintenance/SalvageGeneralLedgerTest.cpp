@@ -8,6 +8,7 @@
 #include "maintenance/SalvageGeneralLedger.h"
 
 #include "data/BtrFiles.h"
+#include "data/Comps.h"
 #include "data/DrCr_Dat.h"
 #include "data/FAss_Dat.h"
 #include "data/GL_Dat.h"
@@ -20,6 +21,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
+#include "data/Vexa_Dat.h"
 #include "data/lBtrieve.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <functional>
@@ -395,9 +398,9 @@ TEST_F(HealthyLedger, AFailureAtAnyWriteLeavesTheLedgerAndEveryDocumentAsTheyWer
 {
     const int failures = faultLoopOver(before, vx::GlSalvageEnd::Swapped,
                                        [&] { EXPECT_EQ(links<invoice_header_record_type>(dbINVC)[0], 4); });
-    // Twenty-two records inserted (each its own commit), fifteen link updates, three tables
-    // made, six renamed, and the swap's commit, each failing in turn.
-    EXPECT_GE(failures, 22 * 2 + 15 + 3 + 6 + 1) << failures;
+    // Twenty-two records inserted, fifteen link updates, three tables made, six renamed, the
+    // commit of the new tables and the swap's, each failing in turn.
+    EXPECT_GE(failures, 22 + 15 + 3 + 6 + 2) << failures;
 }
 
 TEST_F(GlSalvage, ALowCounterIsRaisedWithTheJournalsKindAndFlagsKept)
