@@ -12,6 +12,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "shell/MessageHook.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
