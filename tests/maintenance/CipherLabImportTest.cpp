@@ -11,11 +11,13 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Passwords.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/StoreSetups.h"
 #include "purchases/Prch_Dlg.h"
 #include "sales/Inv_Dlg.h"
+#include "shell/AccessGate.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -535,6 +537,37 @@ TEST_P(CipherImport, ACloseDuringTheRunClosesTheFormAndEndsTheRun)
     EXPECT_EQ(opened, 1) << "the run ended with the closed form";
     EXPECT_TRUE(dialog.isNull()) << "the dialog closed after the run";
     EXPECT_FALSE(formsOpen());
+    EXPECT_TRUE(purchases().empty());
+}
+
+TEST_P(CipherImport, AFormRefusedAtOnceEndsTheRun)
+{
+    customers.addRate(TodayDate, {{"USD", 1.25f}});
+    terminalFile("TERM1.DAT", kTwoDocuments);
+    TCipherLabImportForm* f = open();
+    pick("TERM1.DAT");
+    tick(f->clbPurchases, QStringLiteral("P1"));
+    tick(f->clbInvoices, QStringLiteral("I1"));
+    vx::PasswordTable(DbAccessPasswords, kDbAccessTypeCount).setPassword(dbpwDOCUMENTS, QStringLiteral("DOK"));
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    bool invoiceOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { invoiceOpened = invoiceOpened || vxtest::newestForm<TInvcForm>(main) != nullptr; });
+    watch.start(1);
+    company->boxes.clear();
+    run();
+    vx::setPasswordPrompt({});
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(company->boxes.texts().contains(EVexadorException(1025).message()))
+        << company->boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(invoiceOpened) << "the run ended with the refused form";
+    EXPECT_EQ(numbers(f->clbInvoices), (QStringList{"I1+"}));
+    EXPECT_FALSE(formsOpen());
+    EXPECT_FALSE(f->inProgress);
+    EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(purchases().empty());
 }
 
