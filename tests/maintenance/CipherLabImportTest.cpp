@@ -117,7 +117,7 @@ void whenImportWaits(QWidget& aMain, TCipherLabImportForm* aDialog, std::functio
     QTimer::singleShot(20000, &aMain, [&aMain] { qDeleteAll(aMain.findChildren<Form*>(Qt::FindDirectChildrenOnly)); });
 }
 
-void click(QAbstractButton* aButton) { QTest::mouseClick(aButton, Qt::LeftButton); }
+void cipherClick(QAbstractButton* aButton) { QTest::mouseClick(aButton, Qt::LeftButton); }
 
 class CipherImport : public ::testing::TestWithParam<vxtest::Stores> {
 protected:
@@ -208,7 +208,7 @@ protected:
             if (aList->item(i)->text() == aNumber)
                 aList->item(i)->setCheckState(Qt::Checked);
     }
-    void run() { click(dialog->Button(bbiCOPY)); }
+    void run() { cipherClick(dialog->Button(bbiCOPY)); }
 
     std::vector<purchase_header_record_type> purchases() { return customers.all<purchase_header_record_type>(dbPCHD); }
     std::vector<invoice_header_record_type> invoices() { return customers.all<invoice_header_record_type>(dbINVC); }
@@ -332,19 +332,19 @@ TEST_P(CipherImport, EachTickedDocumentOpensFilledAndIsSavedByTheUser)
         afterPurchase = numbers(f->clbPurchases);
         invoice = shownInvoice(i);
         QTest::keyClicks(i.elPayeeCode, QStringLiteral("PIRK"));
-        click(i.Button(bbiSAVE));
+        cipherClick(i.Button(bbiSAVE));
         EXPECT_EQ(i.ldMode, ldLOOKUP) << company->boxes.texts().join(u'|').toStdString();
     };
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p) {
         purchase = shownPurchase(p);
         QTest::keyClicks(p.elFromCode, QStringLiteral("TIEK"));
-        click(p.Button(bbiSAVE));
+        cipherClick(p.Button(bbiSAVE));
         EXPECT_EQ(p.ldMode, ldLOOKUP) << company->boxes.texts().join(u'|').toStdString();
         whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p9) {
             unknown = shownPurchase(p9);
             EXPECT_TRUE(f->imOK->isVisibleTo(f)) << "the purchase before was saved";
             company->boxes.queueAnswer(vx::mrYes);
-            click(p9.Button(bbiCANCEL));
+            cipherClick(p9.Button(bbiCANCEL));
             whenImportWaits<TInvcForm>(main, f, invoiceStep);
         });
     });
@@ -425,7 +425,7 @@ TEST_P(CipherImport, CancellingOrClosingAFormGoesOnWithTheNext)
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p1) {
         seen << p1.cbNO->currentText();
         company->boxes.queueAnswer(vx::mrYes);  // the changes are given up
-        click(p1.Button(bbiCANCEL));
+        cipherClick(p1.Button(bbiCANCEL));
         whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p2) {
             seen << p2.cbNO->currentText() + (f->imOK->isVisibleTo(f) ? "+ok" : "");
             company->boxes.queueAnswer(vx::mrYes);
@@ -433,7 +433,7 @@ TEST_P(CipherImport, CancellingOrClosingAFormGoesOnWithTheNext)
             whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p3) {
                 seen << p3.cbNO->currentText();
                 QTest::keyClicks(p3.elFromCode, QStringLiteral("TIEK"));
-                click(p3.Button(bbiSAVE));
+                cipherClick(p3.Button(bbiSAVE));
             });
         });
     });
@@ -456,7 +456,7 @@ TEST_P(CipherImport, AnExistingNumberEndsTheRun)
         tick(f->clbPurchases, QString::fromLatin1(n));
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p0) {
         QTest::keyClicks(p0.elFromCode, QStringLiteral("TIEK"));
-        click(p0.Button(bbiSAVE));
+        cipherClick(p0.Button(bbiSAVE));
     });
     company->boxes.clear();
     run();
