@@ -110,7 +110,6 @@ TFileImportForm::TFileImportForm(QWidget* aOwner)
     eDelimiter = new QLineEdit(gbImportFiles);
     eDelimiter->setObjectName(QStringLiteral("eDelimiter"));
     eDelimiter->setToolTip(QStringLiteral("Laukų skyriklis importo faile"));
-    eDelimiter->setMaxLength(1);
     eDelimiter->setMaximumWidth(40);
     delimiterLabel->setBuddy(eDelimiter);
     top->addWidget(eDelimiter);

@@ -292,6 +292,8 @@ void TPrestaImportForm::F10Click()
     run->setEnabled(false);
     GroupBox1->setEnabled(false);
     inProgress = true;
+    // The program's end may free the dialog while it waits on a form: nothing of it is used then.
+    const QPointer<TPrestaImportForm> alive(this);
     bool normalEnd = false;
     bool progressOn = false;
     try {
@@ -305,10 +307,14 @@ void TPrestaImportForm::F10Click()
         bool goOn = true;
         for (std::size_t k = 0; k < ticked.size() && goOn; ++k) {
             goOn = buildPurchase(ticked[k], values[k]);
+            if (!alive)
+                return;
             ProgressStep(1);
         }
         normalEnd = goOn;
     } catch (const std::exception& e) {
+        if (!alive)
+            return;
         if (progressOn)
             ProgressStop();
         progressOn = false;
@@ -338,18 +344,21 @@ bool TPrestaImportForm::buildPurchase(int aEntry, const vx::PrestaPurchaseValues
 
     // The form goes however this ends, unless it went by itself; the entry is unticked.
     struct Done {
-        TPrestaImportForm& dialog;
+        QPointer<TPrestaImportForm> dialog;
         int entry;
         ~Done()
         {
-            delete dialog.pcForm.data();
-            dialog.pcForm = nullptr;
-            if (QListWidgetItem* item = dialog.clbPurchases->item(entry)) {
-                const QSignalBlocker quiet(dialog.clbPurchases);
+            if (!dialog)
+                return;
+            delete dialog->pcForm.data();
+            dialog->pcForm = nullptr;
+            if (QListWidgetItem* item = dialog->clbPurchases->item(entry)) {
+                const QSignalBlocker quiet(dialog->clbPurchases);
                 item->setCheckState(Qt::Unchecked);
             }
         }
-    } done{*this, aEntry};
+    } done{this, aEntry};
+    const QPointer<TPrestaImportForm> alive(this);
     pcForm = new TPrchForm(parentWidget());
     vx::setControlTag(pcForm, vx::newFormTag());
     vx::FormOutcomeWatch watch(this, dbPCHD, vx::controlTag(pcForm));
@@ -359,7 +368,7 @@ bool TPrestaImportForm::buildPurchase(int aEntry, const vx::PrestaPurchaseValues
         return inProgress;
     fillPrestaPurchaseForm(*pcForm, aValues);
     const vx::FormOutcome outcome = watch.wait(pcForm, Qt::BusyCursor);
-    if (outcome == vx::FormOutcome::Terminated)
+    if (!alive || outcome == vx::FormOutcome::Terminated)
         return false;
     if (outcome == vx::FormOutcome::Done)
         imOK->setVisible(true);
