@@ -6,6 +6,7 @@
 #include "data/Money.h"
 #include "data/Vexa_Dsc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx {
@@ -47,36 +48,48 @@ DelimitedTextParser::DelimitedTextParser(char aQuote, RecordSink aSink) : quote_
 
 void DelimitedTextParser::feed(const char* aBytes, qsizetype aSize)
 {
-    for (qsizetype i = 0; i < aSize; ++i) {
+    qsizetype i = 0;
+    while (i < aSize) {
         const char c = aBytes[i];
-        ++offset_;
         if (c == quote_) {
             quoted_ = !quoted_;
             lineStarted_ = true;
+            ++i;
+            ++offset_;
             continue;
         }
-        if (!quoted_) {
-            if (c == '\r')
-                continue;
+        if (!quoted_ && (c == '\r' || c == ',' || c == '\n')) {
+            ++i;
+            ++offset_;
             if (c == ',') {
                 lineStarted_ = true;
                 endField();
-                continue;
-            }
-            if (c == '\n') {
+            } else if (c == '\n') {
                 endField();
                 endRecord();
                 ++line_;
-                continue;
             }
-        } else if (c == '\n') {
-            ++line_;
+            continue;
+        }
+        // A run of text bytes goes in at once; inside quotes only the quote ends it, and a line
+        // feed there is text that still counts its line.
+        qsizetype end = i + 1;
+        if (quoted_) {
+            if (c == '\n')
+                ++line_;
+            while (end < aSize && aBytes[end] != quote_ && aBytes[end] != '\n')
+                ++end;
+        } else {
+            while (end < aSize && aBytes[end] != quote_ && aBytes[end] != ',' && aBytes[end] != '\n' &&
+                   aBytes[end] != '\r')
+                ++end;
         }
         lineStarted_ = true;
-        if (record_.text_.size() < kMaxTextRecordBytes)
-            record_.text_.append(c);
-        else
-            record_.Overlong = true;
+        const qsizetype room = kMaxTextRecordBytes - record_.text_.size();
+        record_.text_.append(aBytes + i, std::min(room, end - i));
+        record_.Overlong = record_.Overlong || end - i > room;
+        offset_ += end - i;
+        i = end;
     }
 }
 
