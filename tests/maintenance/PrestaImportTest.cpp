@@ -378,6 +378,26 @@ TEST_F(PrestaImportForm, EachTickedDocumentBecomesAPurchaseOfOneLineInItsForm)
     EXPECT_EQ(storedPurchases().size(), 1u);
 }
 
+TEST_F(PrestaImportForm, ACloseAskedDuringTheRunEndsItAfterTheCurrentFormAndClosesTheDialog)
+{
+    write(QStringLiteral("PURCHASES1.XML"), "<PURCHASES>\n" + doc("WS-1", 20240605, "300111222", "1") +
+                                                doc("WS-2", 20240606, "300111222", "2") + "</PURCHASES>\n");
+    open();
+    load(QStringLiteral("PURCHASES1.XML"));
+    tick(0);
+    tick(1);
+    const std::vector<Shown> shown = runWith({[this](TPrchForm& f) {
+        form->close();
+        EXPECT_TRUE(form->isVisible()) << "the first close only asks the run to end";
+        company.boxes.queueAnswer(vx::mrYes);
+        f.close();
+    }});
+    ASSERT_EQ(shown.size(), 1u) << "no form after the one shown when the close was asked";
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_TRUE(vxtest::newestForm<TPrchForm>(main) == nullptr);
+    EXPECT_TRUE(storedPurchases().empty());
+}
+
 TEST_F(PrestaImportForm, ADocumentThatCannotBeReadStopsTheRunBeforeAnyForm)
 {
     struct Case {
