@@ -10,6 +10,7 @@
 #include "ledger/CompanySwitch.h"
 #include "ledger/OpfRegister.h"
 #include "maintenance/BackupArchive.h"
+#include "maintenance/ImportFileList.h"
 #include "maintenance/RestoreArchive.h"
 #include "shell/Comps.h"
 #include "shell/DestructiveGate.h"
@@ -51,22 +52,6 @@ void finishPendingRates()
 
 const bool pendingRatesHooked = (vx::setCompanyOpenedHook(finishPendingRates), true);
 
-QGroupBox* radioGroup(QWidget* aParent, const QString& aTitle, const char* aName, QButtonGroup*& aItems,
-                      std::initializer_list<const char*> aTexts)
-{
-    auto* box = new QGroupBox(aTitle, aParent);
-    box->setObjectName(QLatin1String(aName));
-    auto* row = new QHBoxLayout(box);
-    aItems = new QButtonGroup(box);
-    int id = 0;
-    for (const char* text : aTexts) {
-        auto* b = new QRadioButton(QString::fromUtf8(text), box);
-        aItems->addButton(b, id++);
-        row->addWidget(b);
-    }
-    return box;
-}
-
 }  // namespace
 
 TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
@@ -107,10 +92,10 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     v->addWidget(sFileName);
 
     auto* row = new QHBoxLayout;
-    rgDOS = radioGroup(box, QString(), "rgDOS", rgDOSItems, {"DOS", "Windows"});
+    rgDOS = vx::radioGroupBox(box, QString(), "rgDOS", rgDOSItems, {"DOS", "Windows"});
     rgDOS->setEnabled(false);
     row->addWidget(rgDOS, 1);
-    rgRates = radioGroup(box, QStringLiteral("Atstatyti valiutų kursus"), "rgRates", rgRatesItems, {"Ne", "Taip"});
+    rgRates = vx::radioGroupBox(box, QStringLiteral("Atstatyti valiutų kursus"), "rgRates", rgRatesItems, {"Ne", "Taip"});
     row->addWidget(rgRates, 1);
     im_OK = new QLabel(box);
     im_OK->setObjectName(QStringLiteral("im_OK"));
