@@ -79,7 +79,12 @@ void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickR
     list->setFocus();
 }
 
-void RecordPicker::DblClick() { close(Close::Pick); }
+void RecordPicker::DblClick()
+{
+    if (Open() && request_.NeedsChoice && list_->chosenPosition() == 0)
+        return;
+    close(Close::Pick);
+}
 
 void RecordPicker::End() { close(Close::Cancel); }
 

@@ -45,6 +45,8 @@ struct PickRequest {
     // Instead of Picked: the chosen row's position (0 when none) on the list's key, unread.
     std::function<void(int32_t aPosition, TKeyNumber aKey)> PickedAt{};
     std::function<void()> Cancelled{};  // Cancel, after the list went
+    // A pick with no row chosen leaves the list open instead of picking nothing.
+    bool NeedsChoice = false;
     std::function<void()> Closed{};     // after the list went, picked or not
 };
 
