@@ -76,6 +76,8 @@ public:
     RecordPicker(TLookupForm& aForm, TLookupListView*& aList);
     // aList: the dialog's kept list (never null).
     RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList);
+    // A kept list of a dialog without the navigation panel: its own buttons serve the list.
+    RecordPicker(TLookupListView*& aList, KeptList);
     RecordPicker(const RecordPicker&) = delete;
     RecordPicker& operator=(const RecordPicker&) = delete;
 
@@ -93,7 +95,7 @@ private:
     bool inPlace() const;
     void close(Close aHow);
 
-    TLookupForm& form_;
+    TLookupForm* form_ = nullptr;
     TLookupListView*& list_;
     bool kept_ = false;
     PickPlace place_;
