@@ -193,22 +193,27 @@ bool convertFormulaLine(wage_formula_string_type& aLine, double aFactor)
     return true;
 }
 
+void mapAccountAmounts(account_record_type& aAccount, const std::function<std::int64_t(std::int64_t)>& aMap)
+{
+    account_record_type& a = aAccount;
+    a.BalanceYTD = aMap(a.BalanceYTD);
+    a.BegBal = aMap(a.BegBal);
+    a.BegBalLY = aMap(a.BegBalLY);
+    a.CurrentBal = aMap(a.CurrentBal);
+    a.ThisPerLY = aMap(a.ThisPerLY);
+    a.ThisPeriod = aMap(a.ThisPeriod);
+    a.TotalLY = aMap(a.TotalLY);
+    for (std::size_t p = 0; p < std::size(a.PeriodAmounts); ++p)
+        a.PeriodAmounts[p] = aMap(a.PeriodAmounts[p]);
+}
+
 void convertAccounts(MoneyConversion& aRun)
 {
     denmConvertFile<account_record_type>(
         aRun, dbACCT, keys::ACCT::Code, QStringLiteral("Konvertuojame Sąskaitų planą..."),
         [&](account_record_type& a) {
             const account_record_type before = a;
-            const auto cents = [&](std::int64_t aAmount) { return scaleMoneyToCents(aRun, aAmount); };
-            a.BalanceYTD = cents(a.BalanceYTD);
-            a.BegBal = cents(a.BegBal);
-            a.BegBalLY = cents(a.BegBalLY);
-            a.CurrentBal = cents(a.CurrentBal);
-            a.ThisPerLY = cents(a.ThisPerLY);
-            a.ThisPeriod = cents(a.ThisPeriod);
-            a.TotalLY = cents(a.TotalLY);
-            for (std::size_t p = 0; p < std::size(a.PeriodAmounts); ++p)
-                a.PeriodAmounts[p] = cents(a.PeriodAmounts[p]);
+            mapAccountAmounts(a, [&](std::int64_t aAmount) { return scaleMoneyToCents(aRun, aAmount); });
             if (aRun.AccountConverted)
                 aRun.AccountConverted(before, a);
             return true;
@@ -846,6 +851,8 @@ void convertPayrollExtras(MoneyConversion& aRun)
 void convertCompanyFiles(MoneyConversion& aRun)
 {
     convertAccounts(aRun);
+    if (aRun.AccountsConverted)
+        aRun.AccountsConverted();
     convertAdvanceSheets(aRun);
     convertCustomers(aRun);
     convertDebtCards(aRun);

@@ -30,6 +30,8 @@ struct MoneyConversion {
     std::function<void(const account_record_type& aBefore, const account_record_type& aAfter)> AccountConverted;
     std::function<void(const trans_detail_record_type& aBefore, const trans_detail_record_type& aAfter)>
         JournalLineConverted;
+    // Called once the whole chart is converted; may be empty.
+    std::function<void()> AccountsConverted;
     // Asked once when books in litas hold sales invoices in another currency: true converts
     // them as if written in litas, false first brings each to litas by its day's rate. Empty:
     // as if in litas.
@@ -58,6 +60,9 @@ void convertCurrency(const MoneyConversion& aRun, currency_picture_string_type& 
 // with two decimals; anything else stays. True when the line changed. The bytes after the
 // line's former text are left as they were (the last line carries an account there).
 bool convertFormulaLine(wage_formula_string_type& aLine, double aFactor);
+
+// Each money field of an account (its balances and the sixty period amounts) put through aMap.
+void mapAccountAmounts(account_record_type& aAccount, const std::function<std::int64_t(std::int64_t)>& aMap);
 
 // Every pass in the order the conversion takes them, inside the caller's transaction.
 void convertCompanyFiles(MoneyConversion& aRun);

@@ -11,6 +11,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
