@@ -575,61 +575,36 @@ void TBankImportForm::showCompanyAccounts(const QString& aCode)
 
 void TBankImportForm::sbCustomerClick()
 {
-    if (LookupFromCustomer || reading_ || inProgress)
+    if (customerPicker_.Open() || reading_ || inProgress)
         return;
-    SaveButtonsAndSize();
-    auto* list = new TLookupListView(GroupBox1);
-    list->setObjectName(QStringLiteral("LookupFromCustomer"));
-    LookupFromCustomer = list;
     const int w = width();
-    list->setColumns({QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas")},
-                     {w * 90 / 634, w * 90 / 634, w * 300 / 634});
     TVexaBtrieve& customers = *Btr(dbCUST);
-    list->OnSetData = [&customers](TLookupListView*, TLookupItem& item) {
-        const auto& c = *static_cast<const customer_record_type*>(customers.Data());
-        item.Caption = c.Code.text();
-        item.SubItems << c.Proprty.text() << c.Name.text();
+    vx::PickRequest r;
+    r.File = &customers;
+    r.Key = keys::CUST::Code;
+    r.Start = elCustomerCode->text();
+    r.Columns = {{QStringLiteral("Vardas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas")},
+                 {w * 90 / 634, w * 90 / 634, w * 300 / 634},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& c = *static_cast<const customer_record_type*>(aRecord);
+                     item.Caption = c.Code.text();
+                     item.SubItems << c.Proprty.text() << c.Name.text();
+                 }};
+    r.PickedAt = [this, &customers](int32_t aPosition, TKeyNumber) {
+        if (aPosition != 0 && customers.GetDirect(aPosition)) {
+            const auto& c = *static_cast<const customer_record_type*>(customers.Data());
+            elCustomerCode->setText(c.Code.text());
+            sBankAcct1->setText(c.BankAccount.text());
+            sBankAcct2->setText(c.SecondAccount.text());
+        } else {
+            showCompanyAccounts(QString());
+        }
     };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
-    SetLookupButtons(list);
-    list->setGeometry(GroupBox1->rect());
-    list->show();
-    list->raise();
-    list->setFocus();
-    list->LookupStart(&customers, keys::CUST::Code, elCustomerCode->text(), 0);
-}
-
-void TBankImportForm::LookupFromCustomerDblClick()
-{
-    if (!LookupFromCustomer)
-        return;
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    const int32_t at = LookupFromCustomer->chosenPosition();
-    if (at != 0 && customers.GetDirect(at)) {
-        const auto& c = *static_cast<const customer_record_type*>(customers.Data());
-        elCustomerCode->setText(c.Code.text());
-        sBankAcct1->setText(c.BankAccount.text());
-        sBankAcct2->setText(c.SecondAccount.text());
-    } else {
-        showCompanyAccounts(QString());
-    }
-    LookupFromCustomerEnd();
-}
-
-void TBankImportForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
-
-void TBankImportForm::LookupFromCustomerEnd()
-{
-    if (!LookupFromCustomer)
-        return;
-    LookupFromCustomer->LookupEnd();
-    LookupFromCustomer->hide();
-    LookupFromCustomer->deleteLater();
-    LookupFromCustomer = nullptr;
-    RestoreButtonsAndSize();
-    updateExecute();
-    updatePrint();
+    r.Closed = [this] {
+        updateExecute();
+        updatePrint();
+    };
+    customerPicker_.Start(GroupBox1, "LookupFromCustomer", r);
 }
 
 // ---- the account edits -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 // several may be open. UI thread only.
 #include "cashbank/BankImpItems.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <QString>
@@ -57,9 +58,6 @@ public:
     void gbCheckArchiveClick();
     // The company's card from the customer browser.
     void sbCustomerClick();
-    void LookupFromCustomerDblClick();
-    void LookupFromCustomerCancelClick();
-    void LookupFromCustomerEnd();
     // The account edits: the chart's pick, entering and leaving (the checks).
     void elBankAcctRightButtonClick(TLookupEdit* aEdit);
     void elBankAcctEnter(TLookupEdit* aEdit);
@@ -101,6 +99,7 @@ public:
     QTreeWidget* rzlvMemo = nullptr;
     QButtonGroup* rzrgShowXML = nullptr;
     TLookupListView* LookupFromCustomer = nullptr;
+    vx::RecordPicker customerPicker_{*this, LookupFromCustomer};
     QLabel* lStatus = nullptr;  // the summary texts of reading and posting
 
     QPointer<TLookupEdit> Active;

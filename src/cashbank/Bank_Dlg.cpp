@@ -167,9 +167,6 @@ void TBankForm::buildControls()
     LookupBank = new TLookupListView(box_);
     LookupBank->setObjectName(QStringLiteral("LookupBank"));
     LookupBank->hide();
-    LookupBank->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupBankSetData(item); };
-    LookupBank->OnDblClick = [this](TLookupListView*) { LookupBankDblClick(); };
-    LookupBank->OnCancel = [this](TLookupListView*) { LookupBankCancelClick(); };
 }
 
 void TBankForm::Clear()
@@ -296,7 +293,7 @@ void TBankForm::EditSave()
 
 // ---- The bank browser --------------------------------------------------------------------
 
-bool TBankForm::LookupOpen() const { return LookupBank->browsing(); }
+bool TBankForm::LookupOpen() const { return bankPicker_.Open(); }
 
 void TBankForm::sbCodeClick(TLookupEdit* aSender)
 {
@@ -308,42 +305,38 @@ void TBankForm::sbCodeClick(TLookupEdit* aSender)
         return;
     if (fills && ldMode == ldLOOKUP)
         return;
-    lookupKey_ = byName ? 2 : 1;
     filling_ = fills ? aSender : nullptr;
     const int w = box_->width();
     const QStringList captions = byName ? QStringList{QStringLiteral("Pavadinimas"), QStringLiteral("Kodas")}
                                         : QStringList{QStringLiteral("Kodas"), QStringLiteral("Pavadinimas")};
     const QList<int> widths = byName ? QList<int>{w * 4 / 5 - 20, w / 5 - 4} : QList<int>{w / 5 - 4, w * 4 / 5 - 20};
-    LookupBank->setColumns(captions, widths);
-    LookupBank->setGeometry(box_->rect().adjusted(2, 2, -2, -2));
-    LookupBank->show();
-    LookupBank->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupBank);
-    LookupBank->LookupStart(Btr(dbBANK), byName ? keys::BANK::Name : keys::BANK::Code, aSender->text(), 0);
+    vx::PickRequest r;
+    r.File = Btr(dbBANK);
+    r.Key = byName ? keys::BANK::Name : keys::BANK::Code;
+    r.Start = aSender->text();
+    r.Columns = {captions, widths, [byName](const void* aRecord, TLookupItem& aItem) {
+                     const auto& b = *static_cast<const bank_record_type*>(aRecord);
+                     aItem.Caption = byName ? b.Name.text() : b.Code.text();
+                     aItem.SubItems << (byName ? b.Code.text() : b.Name.text());
+                 }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { bankPicked(aPosition); };
+    r.Cancelled = [this] { bankCancelled(); };
+    // The list stands over the card's fields, the navigation buttons serve it.
+    vx::PickPlace place{.Box = box_, .InLayout = true};
+    place.Lay = [this](TLookupListView* aList) {
+        aList->setGeometry(box_->rect().adjusted(2, 2, -2, -2));
+        aList->raise();
+    };
+    bankPicker_.Start(place, "LookupBank", r);
 }
 
-void TBankForm::LookupBankSetData(TLookupItem& aItem) const
-{
-    const auto& b = *static_cast<const bank_record_type*>(LookupBank->File()->Data());
-    aItem.Caption = lookupKey_ == 2 ? b.Name.text() : b.Code.text();
-    aItem.SubItems << (lookupKey_ == 2 ? b.Code.text() : b.Name.text());
-}
+void TBankForm::LookupBankDblClick() { bankPicker_.DblClick(); }
 
-void TBankForm::closeLookup()
-{
-    LookupBank->LookupEnd();
-    LookupBank->hide();
-    RestoreButtonsAndSize();
-}
+void TBankForm::LookupBankCancelClick() { bankPicker_.End(); }
 
-void TBankForm::LookupBankDblClick()
+void TBankForm::bankPicked(int32_t position)
 {
-    if (!LookupOpen())
-        return;
-    const int32_t position = LookupBank->chosenPosition();
     QPointer<TLookupEdit> fill = filling_;
-    closeLookup();
     filling_ = nullptr;
     if (position == 0) {
         RereadPosition();
@@ -367,12 +360,9 @@ void TBankForm::LookupBankDblClick()
     SetNavButtons();
 }
 
-void TBankForm::LookupBankCancelClick()
+void TBankForm::bankCancelled()
 {
-    if (!LookupOpen())
-        return;
     const bool filling = filling_ != nullptr;
-    closeLookup();
     filling_ = nullptr;
     if (filling)
         return;

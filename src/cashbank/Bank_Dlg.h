@@ -5,6 +5,7 @@
 // saved by delete and insert. UI thread only.
 #include "data/Bank_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 
@@ -55,6 +56,7 @@ public:
     TLookupEdit* eLookupCtrlAcct = nullptr;
     QLineEdit* sBalance = nullptr;
     TLookupListView* LookupBank = nullptr;
+    vx::RecordPicker bankPicker_{*this, LookupBank, vx::keptList};
     code_type oldCode{};
 
 protected:
@@ -63,15 +65,16 @@ protected:
 private:
     bank_record_type& record() const;
     void buildControls();
-    void LookupBankSetData(TLookupItem& aItem) const;
-    void closeLookup();
+    // After the list went: the pick (0 when none) fills the edit or shows the bank; the cancel
+    // shows the card's bank again.
+    void bankPicked(int32_t position);
+    void bankCancelled();
     void markChanged(QLineEdit* aEdit);
     // Another bank read by its code; the card's record and place stay as they were.
     bool findBank(const QString& aCode, bank_record_type& aBank);
     void keepPlace(const bank_record_type& aShown);
 
     QWidget* box_ = nullptr;
-    int lookupKey_ = 1;
     QPointer<TLookupEdit> filling_;   // the correspondent-bank edit a lookup fills
     QPointer<QLineEdit> acctAsker_;   // the control-account edit that asked the chart
 };

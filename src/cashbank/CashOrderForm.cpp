@@ -235,13 +235,6 @@ void TCashOrderForm::buildControls()
     LookupFromPerson->horizontalHeader()->setSectionsClickable(false);
     LookupFromPerson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LookupFromPerson->hide();
-    LookupFromPerson->OnSetData = [](TLookupListView* l, TLookupItem& item) {
-        const auto& p = *static_cast<const person_record_type*>(l->File()->Data());
-        item.Caption = p.PersonCode.text();
-        item.SubItems << p.Name.text();
-    };
-    LookupFromPerson->OnDblClick = [this](TLookupListView*) { LookupFromPersonDblClick(); };
-    LookupFromPerson->OnCancel = [this](TLookupListView*) { LookupFromPersonCancelClick(); };
 
     wireControls();
 
@@ -597,7 +590,7 @@ void TCashOrderForm::resizeEvent(QResizeEvent* e)
         fitList(LookupFromPerson);
 }
 
-bool TCashOrderForm::PersonListOpen() const { return LookupFromPerson->browsing(); }
+bool TCashOrderForm::PersonListOpen() const { return personPicker_.Open(); }
 
 bool TCashOrderForm::EuroWords() const { return kind_ != Kind::Voucher && euroBooks(); }
 
@@ -613,18 +606,32 @@ void TCashOrderForm::sbPersonClick()
     TVexaBtrieve* pers = Btr(dbPERS);
     if (!pers || OrderListOpen() || PersonListOpen())
         return;
-    LookupFromPerson->setColumns({QStringLiteral("Kodas"), QStringLiteral("Vardas, pavardė")},
-                                 {110, std::max(200, GroupBox1->width() - 140)});
-    openList(LookupFromPerson);
-    LookupFromPerson->LookupStart(pers, keys::PERS::PersonCode, elPersonCode->text(), 0);
+    vx::PickRequest r;
+    r.File = pers;
+    r.Key = keys::PERS::PersonCode;
+    r.Start = elPersonCode->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Vardas, pavardė")},
+                 {110, std::max(200, GroupBox1->width() - 140)},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& p = *static_cast<const person_record_type*>(aRecord);
+                     item.Caption = p.PersonCode.text();
+                     item.SubItems << p.Name.text();
+                 }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        personListClosed();
+        personPicked(aPosition);
+    };
+    r.Cancelled = [this] { personListClosed(); };
+    r.Closed = [this] { GroupBox1->update(); };
+    personPicker_.Start(listPlace(), "LookupFromPerson", r);
 }
 
-void TCashOrderForm::LookupFromPersonDblClick()
+void TCashOrderForm::LookupFromPersonDblClick() { personPicker_.DblClick(); }
+
+void TCashOrderForm::LookupFromPersonCancelClick() { personPicker_.End(); }
+
+void TCashOrderForm::personPicked(int32_t position)
 {
-    if (!PersonListOpen())
-        return;
-    int32_t position = LookupFromPerson->chosenPosition();
-    LookupFromPersonCancelClick();
     person_record_type p{};
     bool found = false;
     if (position != 0) {
@@ -646,11 +653,8 @@ void TCashOrderForm::LookupFromPersonDblClick()
     AnyEditChanged(elPersonName);
 }
 
-void TCashOrderForm::LookupFromPersonCancelClick()
+void TCashOrderForm::personListClosed()
 {
-    if (!PersonListOpen())
-        return;
-    closeList(LookupFromPerson);
     if (ldMode != ldLOOKUP && elCtrlAcct->isModified())
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(true);

@@ -74,6 +74,7 @@ public:
     QLineEdit* sAccountant = nullptr;  // receipt order
     QLineEdit* sCashier = nullptr;
     TLookupListView* LookupFromPerson = nullptr;
+    vx::RecordPicker personPicker_{*this, LookupFromPerson, vx::keptList};
 
 protected:
     TCashOrderForm(QWidget* aOwner, const QString& aName, Kind aKind);
@@ -96,6 +97,10 @@ private:
     void customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* aRegister, bool aPayee);
     bool euroBooks() const;
     void ReadControls() override;
+    // After the person list went: the Save button back when the account was edited; a pick
+    // fills code and name (emptied when no row was chosen).
+    void personListClosed();
+    void personPicked(int32_t position);
 
     Kind kind_;
 };

@@ -73,35 +73,11 @@ TPaymentOrderRecurringForm::TPaymentOrderRecurringForm(QWidget* aOwner)
     Fields->addRow(QStringLiteral("Išrašymo data"), dtMPDate);
     rgCheckArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
 
-    auto list = [this](const char* aName) {
-        auto* l = new TLookupListView(GroupBox1);
-        l->setObjectName(QLatin1String(aName));
-        l->hide();
-        l->OnDblClick = [this](TLookupListView*) { CloseBrowser(); };
-        l->OnCancel = [this](TLookupListView*) { CloseBrowser(); };
-        return l;
-    };
-    LookupMP = list("LookupMP");
-    LookupMP->setColumns({QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"),
-                          QStringLiteral("Paskirtis")},
-                         {90, 80, 90, 300});
-    LookupMP->OnSetData = [](TLookupListView* l, TLookupItem& item) {
-        const auto& mp = *static_cast<const mp_trans_header_record_type*>(l->File()->Data());
-        item.Caption = mp.Code.text();
-        item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
-    };
-    LookupMP->OnCheckData = [](TLookupListView* l, bool& accept) {
-        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == motPAYMENT_ORDER;
-    };
-    LookupCustomer = list("LookupCustomer");
-    LookupCustomer->setColumns({QStringLiteral("Kodas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas"),
-                                QStringLiteral("Įm. kodas"), QStringLiteral("PVM kodas"), QStringLiteral("Telefonas")},
-                               {80, 80, 200, 90, 90, 90});
-    LookupCustomer->OnSetData = [](TLookupListView* l, TLookupItem& item) {
-        const QStringList texts = vx::customerColumnTexts(*static_cast<const customer_record_type*>(l->File()->Data()));
-        item.Caption = texts.value(0);
-        item.SubItems = texts.mid(1, 5);
-    };
+    for (auto [list, name] : {std::pair{&LookupMP, "LookupMP"}, std::pair{&LookupCustomer, "LookupCustomer"}}) {
+        *list = new TLookupListView(GroupBox1);
+        (*list)->setObjectName(QLatin1String(name));
+        (*list)->hide();
+    }
 
     connect(sbFrDate, &QToolButton::clicked, this, [this] { OpenOrders(dtFrDate); });
     connect(sbToDate, &QToolButton::clicked, this, [this] { OpenOrders(dtToDate); });
@@ -180,39 +156,56 @@ void TPaymentOrderRecurringForm::CopyPaymentOrders()
 
 TLookupListView* TPaymentOrderRecurringForm::OpenBrowser() const
 {
-    for (TLookupListView* l : {LookupMP, LookupCustomer})
-        if (l->browsing())
-            return l;
-    return nullptr;
+    return ordersPicker_.Open() ? LookupMP : customersPicker_.Open() ? LookupCustomer : nullptr;
 }
 
-void TPaymentOrderRecurringForm::openBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey,
-                                             const QString& aStart)
+void TPaymentOrderRecurringForm::openBrowser(vx::RecordPicker& aPicker, vx::PickRequest aRequest)
 {
     if (OpenBrowser() || inProgress)
         return;
-    ShowBrowser(aList, aFile, aKey, aStart);
+    aRequest.Closed = [this] { dtDateChange(); };
+    aPicker.Start(BrowserPlace(), "", aRequest);
 }
 
 void TPaymentOrderRecurringForm::OpenOrders(TMyDateTimePicker* aFrom)
 {
     const int32_t date = vx::dateOf(aFrom);
-    openBrowser(LookupMP, Btr(dbMPTH), keys::MPTH::DateOrderType,
-                Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date)));
+    vx::PickRequest r;
+    r.File = Btr(dbMPTH);
+    r.Key = keys::MPTH::DateOrderType;
+    r.Start = Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date));
+    r.Columns = {{QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"), QStringLiteral("Paskirtis")},
+                 {90, 80, 90, 300},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& mp = *static_cast<const mp_trans_header_record_type*>(aRecord);
+                     item.Caption = mp.Code.text();
+                     item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
+                 }};
+    r.Accept = [](const void* aRecord) {
+        return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == motPAYMENT_ORDER;
+    };
+    openBrowser(ordersPicker_, r);
 }
 
 void TPaymentOrderRecurringForm::OpenCustomers()
 {
-    openBrowser(LookupCustomer, Btr(dbCUST), keys::CUST::Proprty, elProperty->text());
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Proprty;
+    r.Start = elProperty->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Požymis"), QStringLiteral("Pavadinimas"),
+                  QStringLiteral("Įm. kodas"), QStringLiteral("PVM kodas"), QStringLiteral("Telefonas")},
+                 {80, 80, 200, 90, 90, 90},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const QStringList texts = vx::customerColumnTexts(*static_cast<const customer_record_type*>(aRecord));
+                     item.Caption = texts.value(0);
+                     item.SubItems = texts.mid(1, 5);
+                 }};
+    openBrowser(customersPicker_, r);
 }
 
 void TPaymentOrderRecurringForm::CloseBrowser()
 {
-    TLookupListView* open = OpenBrowser();
-    if (!open)
-        return;
-    open->LookupEnd();
-    open->hide();
-    RestoreButtonsAndSize();
-    dtDateChange();
+    ordersPicker_.End();
+    customersPicker_.End();
 }

@@ -43,8 +43,12 @@ public:
     QGroupBox* rgCheckArchive = nullptr;
     TLookupListView* LookupMP = nullptr;
     TLookupListView* LookupCustomer = nullptr;
+    vx::RecordPicker ordersPicker_{*this, LookupMP, vx::keptList};
+    vx::RecordPicker customersPicker_{*this, LookupCustomer, vx::keptList};
     vx::PaymentOrderCopyResult LastRun;
 
 private:
-    void openBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
+    // A browser over the fields unless one is open or a run goes; once it went, the enabling
+    // rule runs again.
+    void openBrowser(vx::RecordPicker& aPicker, vx::PickRequest aRequest);
 };

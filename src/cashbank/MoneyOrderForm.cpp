@@ -214,12 +214,6 @@ void TMoneyOrderForm::FinishControls(QGridLayout* aGrid, int aRow)
     LookupMP->horizontalHeader()->setSectionsClickable(false);
     LookupMP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LookupMP->hide();
-    LookupMP->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupMPSetData(item); };
-    LookupMP->OnCheckData = [this](TLookupListView* l, bool& accept) {
-        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == mpType;
-    };
-    LookupMP->OnDblClick = [this](TLookupListView*) { LookupMPDblClick(); };
-    LookupMP->OnCancel = [this](TLookupListView*) { LookupMPCancelClick(); };
 
     const std::pair<TsbName, QString> tips[] = {
         {bbiREG_GL, QStringLiteral("Užregistruoti bendrajame žurnale")},
@@ -402,27 +396,20 @@ void TMoneyOrderForm::resizeEvent(QResizeEvent* e)
         fitList(LookupMP);
 }
 
-bool TMoneyOrderForm::OrderListOpen() const { return LookupMP->browsing(); }
+bool TMoneyOrderForm::OrderListOpen() const { return orderPicker_.Open(); }
 
 void TMoneyOrderForm::fitList(TLookupListView* aList) { aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2)); }
 
-void TMoneyOrderForm::openList(TLookupListView* aList)
+vx::PickPlace TMoneyOrderForm::listPlace()
 {
-    fitList(aList);
-    aList->show();
-    aList->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
-void TMoneyOrderForm::closeList(TLookupListView* aList)
-{
-    aList->LookupEnd();
-    aList->hide();
-    RestoreButtonsAndSize();
-    GroupBox1->update();
+    vx::PickPlace place{.Box = GroupBox1, .InLayout = true};
+    place.Lay = [this](TLookupListView* aList) {
+        fitList(aList);
+        aList->raise();
+        setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    };
+    return place;
 }
 
 QString TMoneyOrderForm::OrderListStart(int aKeyNo) const
@@ -453,15 +440,25 @@ void TMoneyOrderForm::OpenOrderList(int aKeyNo)
         captions << QString::fromUtf16(c.Caption);
         widths << (faces_.ScaleBase > 0 ? c.Width * width() / faces_.ScaleBase : c.Width);
     }
-    LookupMP->setColumns(captions, widths);
     listPosition_ = ldBtr->ldPosition;
-    openList(LookupMP);
-    LookupMP->LookupStart(ldBtr, TKeyNumber(uint8_t(aKeyNo)), start, 0);
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = TKeyNumber(uint8_t(aKeyNo));
+    r.Start = start;
+    r.Columns = {captions, widths, [this](const void* aRecord, TLookupItem& aItem) { LookupMPSetData(aRecord, aItem); }};
+    r.Accept = [this](const void* aRecord) {
+        return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == mpType;
+    };
+    r.NeedsChoice = true;
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { orderPicked(aPosition); };
+    r.Cancelled = [this] { orderListCancelled(); };
+    r.Closed = [this] { GroupBox1->update(); };
+    orderPicker_.Start(listPlace(), "LookupMP", r);
 }
 
-void TMoneyOrderForm::LookupMPSetData(TLookupItem& aItem) const
+void TMoneyOrderForm::LookupMPSetData(const void* aRecord, TLookupItem& aItem) const
 {
-    const auto& mp = *static_cast<const mp_trans_header_record_type*>(LookupMP->File()->Data());
+    const auto& mp = *static_cast<const mp_trans_header_record_type*>(aRecord);
     bool first = true;
     for (const MoneyListColumnFace& c : listColumns(faces_, sKeyNo)) {
         if (first)
@@ -472,14 +469,12 @@ void TMoneyOrderForm::LookupMPSetData(TLookupItem& aItem) const
     }
 }
 
-void TMoneyOrderForm::LookupMPDblClick()
+void TMoneyOrderForm::LookupMPDblClick() { orderPicker_.DblClick(); }
+
+void TMoneyOrderForm::LookupMPCancelClick() { orderPicker_.End(); }
+
+void TMoneyOrderForm::orderPicked(int32_t position)
 {
-    if (!OrderListOpen())
-        return;
-    int32_t position = LookupMP->chosenPosition();
-    if (position == 0)
-        return;
-    closeList(LookupMP);
     // Navigation goes on along the list's key from the chosen order.
     const TKeyNumber key{uint8_t(sKeyNo)};
     ldBtr->SetKeyNumber(key);
@@ -497,11 +492,8 @@ void TMoneyOrderForm::LookupMPDblClick()
     SetNavButtons();
 }
 
-void TMoneyOrderForm::LookupMPCancelClick()
+void TMoneyOrderForm::orderListCancelled()
 {
-    if (!OrderListOpen())
-        return;
-    closeList(LookupMP);
     ldBtr->ldPosition = listPosition_;
     if (ldDataRef == 0 || ldBtr->ldPosition == ldpNONE || ldBtr->ldPosition == ldpEMPTY)
         std::memset(ldBtr->Data(), 0, ldBtr->RecSize());

@@ -6,6 +6,7 @@
 // status line, and the order list inside the form on the keys of MPTH with the mark "®"
 // of a journal link. A pick from the list makes its key the navigation key. UI thread only.
 #include "cashbank/MP_Low.h"
+#include "shell/RecordPicker.h"
 
 #include <vector>
 
@@ -78,6 +79,7 @@ public:
     TxMemo* mDescription = nullptr;
     QLabel* sOrderLinks = nullptr;  // the status line of the order's links
     TLookupListView* LookupMP = nullptr;
+    vx::RecordPicker orderPicker_{*this, LookupMP, vx::keptList};
 
 protected:
     TMoneyOrderForm(QWidget* aOwner, const QString& aName, sb_set_type aUsedBtns, char aType,
@@ -117,8 +119,7 @@ protected:
     virtual QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) = 0;
 
     // The lists inside the form cover its group box and own the navigation panel.
-    void openList(TLookupListView* aList);
-    void closeList(TLookupListView* aList);
+    vx::PickPlace listPlace();
     void fitList(TLookupListView* aList);
     void resizeEvent(QResizeEvent* e) override;
 
@@ -136,7 +137,11 @@ protected:
     };
 
 private:
-    void LookupMPSetData(TLookupItem& aItem) const;
+    void LookupMPSetData(const void* aRecord, TLookupItem& aItem) const;
+    // After the list went: the chosen order shown, navigation on the list's key from it; a
+    // cancel shows the order of before.
+    void orderPicked(int32_t position);
+    void orderListCancelled();
 
     vx::MoneyListFaces faces_;
     QWidget* datePlace_ = nullptr;

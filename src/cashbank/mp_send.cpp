@@ -144,19 +144,6 @@ void TMPSendForm::buildControls()
     LookupMP = new TLookupListView(GroupBox1);
     LookupMP->setObjectName(QStringLiteral("LookupMP"));
     LookupMP->hide();
-    LookupMP->setColumns({QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"),
-                          QStringLiteral("Paskirtis")},
-                         {110, 80, 90, 160});
-    LookupMP->OnSetData = [](TLookupListView* l, TLookupItem& item) {
-        const auto& mp = *static_cast<const mp_trans_header_record_type*>(l->File()->Data());
-        item.Caption = mp.Code.text();
-        item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
-    };
-    LookupMP->OnCheckData = [this](TLookupListView* l, bool& accept) {
-        accept = static_cast<const mp_trans_header_record_type*>(l->File()->Data())->OrderType == mpType;
-    };
-    LookupMP->OnDblClick = [this](TLookupListView*) { LookupMPDblClick(); };
-    LookupMP->OnCancel = [this](TLookupListView*) { LookupMPCancelClick(); };
 
     const int navHeight = NavPanel ? NavPanel->height() : 0;
     setFixedWidth(kFormWidth);
@@ -366,7 +353,7 @@ void TMPSendForm::showCompletion(const Written& aWritten)
 
 // ---- The code lookup -----------------------------------------------------------------------
 
-bool TMPSendForm::LookupOpen() const { return LookupMP && LookupMP->browsing(); }
+bool TMPSendForm::LookupOpen() const { return LookupMP && orderPicker_.Open(); }
 
 void TMPSendForm::sbMPClick(TLookupEdit* aEdit)
 {
@@ -380,22 +367,37 @@ void TMPSendForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
 {
     if (LookupOpen())
         return;
-    SaveButtonsAndSize();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    fieldsPanel_->hide();
-    LookupMP->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-    LookupMP->show();
-    LookupMP->raise();
-    SetLookupButtons(LookupMP);
-    LookupMP->LookupStart(ldBtr, aKeyNum, aKey, 0);
+    vx::PickRequest r;
+    r.File = ldBtr;
+    r.Key = aKeyNum;
+    r.Start = aKey;
+    r.Columns = {{QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"), QStringLiteral("Paskirtis")},
+                 {110, 80, 90, 160},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& mp = *static_cast<const mp_trans_header_record_type*>(aRecord);
+                     item.Caption = mp.Code.text();
+                     item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
+                 }};
+    r.Accept = [this](const void* aRecord) {
+        return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == mpType;
+    };
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { orderPicked(aPosition); };
+    r.Cancelled = [this] { LookupMPEnd(); };
+    // The list stands in place of the fields.
+    vx::PickPlace place{.Box = GroupBox1, .InLayout = true, .Covered = {fieldsPanel_}};
+    place.Lay = [this](TLookupListView* aList) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+        aList->raise();
+    };
+    orderPicker_.Start(place, "LookupMP", r);
 }
 
-void TMPSendForm::LookupMPDblClick()
+void TMPSendForm::LookupMPDblClick() { orderPicker_.DblClick(); }
+
+void TMPSendForm::orderPicked(int32_t position)
 {
-    if (!LookupOpen())
-        return;
-    const int32_t position = LookupMP->chosenPosition();
     QString code;
     if (position != 0) {
         mp_trans_header_record_type mp{};
@@ -412,16 +414,10 @@ void TMPSendForm::LookupMPDblClick()
     SetNavButtons();
 }
 
-void TMPSendForm::LookupMPCancelClick() { LookupMPEnd(); }
+void TMPSendForm::LookupMPCancelClick() { orderPicker_.End(); }
 
 void TMPSendForm::LookupMPEnd()
 {
-    if (!LookupOpen())
-        return;
-    LookupMP->LookupEnd();
-    LookupMP->hide();
-    fieldsPanel_->show();
-    RestoreButtonsAndSize();
     RereadPosition();
     if (lookupEdit_)
         lookupEdit_->setFocus();

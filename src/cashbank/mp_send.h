@@ -8,6 +8,7 @@
 // refusal or a failure leaves it open and writes no file. UI thread only.
 #include "cashbank/BankOrderWalk.h"
 #include "cashbank/MP_Low.h"
+#include "shell/RecordPicker.h"
 
 #include <QDomDocument>
 #include <QPointer>
@@ -56,7 +57,6 @@ public:
     void LookupStart(TKeyNumber aKeyNum, const QString& aKey) override;
     void LookupMPDblClick();
     void LookupMPCancelClick();
-    void LookupMPEnd();
     bool LookupOpen() const;
     // The folder of the file (the path's right button).
     void sbPathClick();
@@ -76,6 +76,7 @@ public:
     QTreeWidget* tvXML = nullptr;
     QDomDocument XMLDocument;
     TLookupListView* LookupMP = nullptr;
+    vx::RecordPicker orderPicker_{*this, LookupMP, vx::keptList};
     QGroupBox* GroupBox1 = nullptr;
     // Opens the file a writer writes; a test's may fail its writes.
     vx::BankFileOpen OpenOutput;
@@ -93,6 +94,10 @@ private:
     Written runWriter(int aBank, const QString& aPath, const vx::BankOrderRange& aRange);
     void showCompletion(const Written& aWritten);
     void showSepaDocument(const QString& aPath);
+    // After the order list went: the chosen order's bare code into the edit (empty when none
+    // was chosen); then the dialog's order read again and the edit focused.
+    void orderPicked(int32_t position);
+    void LookupMPEnd();
 
     QWidget* fieldsPanel_ = nullptr;
     QPointer<TLookupEdit> lookupEdit_;

@@ -83,9 +83,7 @@ TCustForm::TCustForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns
     LookupFromCustomer->horizontalHeader()->setSectionsClickable(false);
     LookupFromCustomer->setFocusPolicy(Qt::ClickFocus);
     LookupFromCustomer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LookupFromCustomer->OnCancel = [this](TLookupListView*) { LookupFromCustomerCancelClick(); };
-    LookupFromCustomer->OnDblClick = [this](TLookupListView*) { LookupFromCustomerDblClick(); };
-    LookupFromCustomer->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromCustomerSetData(item); };
+    LookupFromCustomer->hide();
     jBottom = -1;
 }
 
@@ -103,7 +101,7 @@ void TCustForm::BindCustomerEdit(TLookupEdit* aEdit)
     connect(aEdit->RightButton(), &QAction::triggered, this, [this, aEdit] { sbCustomerClick(aEdit); });
 }
 
-bool TCustForm::CustomerLookupOpen() const { return LookupFromCustomer && LookupFromCustomer->browsing(); }
+bool TCustForm::CustomerLookupOpen() const { return LookupFromCustomer && customerPicker_.Open(); }
 
 void TCustForm::sbCustomerClick(QObject* Sender)
 {
@@ -128,28 +126,34 @@ void TCustForm::sbCustomerClick(QObject* Sender)
     }
     if (gb && LookupFromCustomer->parentWidget() != gb)
         LookupFromCustomer->setParent(gb);
-    LookupFromCustomer->setColumns(captions, widths);
-    fitBrowser();
-    LookupFromCustomer->LookupStart(cust, cKey, tmpStr, 0);
+    vx::PickRequest r;
+    r.File = cust;
+    r.Key = cKey;
+    r.Start = tmpStr;
+    r.Columns = {captions, widths,
+                 [this](const void* aRecord, TLookupItem& aItem) { LookupFromCustomerSetData(aRecord, aItem); }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { customerPicked(aPosition); };
+    r.Closed = [this] { customerListClosed(); };
+    // The browser covers the group box, or the form above the panel before the box exists.
+    vx::PickPlace place{.Box = this, .InLayout = true};
+    place.Lay = [this](TLookupListView*) { fitBrowser(); };
+    customerPicker_.Start(place, "LookupFromCustomer", r);
     setBottomAlignment(true);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromCustomer);
     setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void TCustForm::LookupFromCustomerSetData(TLookupItem& aItem) const
+void TCustForm::LookupFromCustomerSetData(const void* aRecord, TLookupItem& aItem) const
 {
-    const auto& c = *static_cast<const customer_record_type*>(LookupFromCustomer->File()->Data());
+    const auto& c = *static_cast<const customer_record_type*>(aRecord);
     const QStringList texts = vx::customerColumnTexts(c);
     aItem.Caption = texts[int(columns_.front().Column)];
     for (std::size_t i = 1; i < columns_.size(); ++i)
         aItem.SubItems << texts[int(columns_[i].Column)];
 }
 
-QString TCustForm::chosenText()
+QString TCustForm::chosenText(int32_t position)
 {
-    int32_t position = LookupFromCustomer->chosenPosition();
     TVexaBtrieve* cust = Btr(dbCUST);
     if (position == 0 || !cust)
         return {};
@@ -168,11 +172,9 @@ QString TCustForm::chosenText()
     return text;
 }
 
-void TCustForm::LookupFromCustomerDblClick()
+void TCustForm::customerPicked(int32_t aPosition)
 {
-    if (!CustomerLookupOpen())
-        return;
-    const QString text = chosenText();
+    const QString text = chosenText(aPosition);
     if (Active) {
         Active->setText(text);
         if (ldMode != ldLOOKUP) {
@@ -180,17 +182,12 @@ void TCustForm::LookupFromCustomerDblClick()
             ChangesPending = true;
         }
     }
-    LookupFromCustomerEnd();
 }
 
-void TCustForm::LookupFromCustomerCancelClick() { LookupFromCustomerEnd(); }
+void TCustForm::LookupFromCustomerEnd() { customerPicker_.End(); }
 
-void TCustForm::LookupFromCustomerEnd()
+void TCustForm::customerListClosed()
 {
-    if (!CustomerLookupOpen())
-        return;
-    LookupFromCustomer->LookupEnd();
-    RestoreButtonsAndSize();
     setBottomAlignment(false);
     // A report dialog browses in lookup mode, where Save would do nothing.
     if (ldMode != ldLOOKUP && Active && Active->isModified() && sBtns[bbiSAVE])

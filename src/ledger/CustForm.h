@@ -6,6 +6,7 @@
 // dialogs that hold customer edits and the customer list report read them. UI thread only.
 #include "data/Cust_Dat.h"
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <QString>
@@ -82,12 +83,16 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void LookupFromCustomerSetData(TLookupItem& aItem) const;
-    void LookupFromCustomerDblClick();
-    void LookupFromCustomerCancelClick();
-    QString chosenText();
+    void LookupFromCustomerSetData(const void* aRecord, TLookupItem& aItem) const;
+    // After the browser went: a pick writes the chosen record's field into the edit (empty
+    // when none was chosen or it went meanwhile); then the bottom box docks again, Save comes
+    // back for an edited field and OnPaint runs.
+    void customerPicked(int32_t aPosition);
+    void customerListClosed();
+    QString chosenText(int32_t position);
     void setBottomAlignment(bool aOpen);
     void fitBrowser();
 
     std::vector<vx::CustomerColumnSpec> columns_;
+    vx::RecordPicker customerPicker_{*this, LookupFromCustomer, vx::keptList};
 };

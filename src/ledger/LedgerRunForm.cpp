@@ -155,14 +155,14 @@ bool TLedgerRunForm::ColourCopyDates(TMyDateTimePicker* aFrom, TMyDateTimePicker
     return rangeOk && issueOk;
 }
 
-void TLedgerRunForm::ShowBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart)
+vx::PickPlace TLedgerRunForm::BrowserPlace()
 {
-    aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-    aList->show();
-    aList->raise();
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
-    aList->LookupStart(aFile, aKey, aStart, 0);
+    vx::PickPlace place{.Box = GroupBox1, .InLayout = true};
+    place.Lay = [this](TLookupListView* aList) {
+        aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
+        aList->raise();
+    };
+    return place;
 }
 
 void TLedgerRunForm::AnyEditChanged(QObject* Sender)

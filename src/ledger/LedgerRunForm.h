@@ -5,6 +5,7 @@
 // caption names the run, and closing the window stops the run; the run itself lives in a
 // function without widgets. UI thread only.
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 #include "shell/Run.h"
 
 #include <QColor>
@@ -76,8 +77,9 @@ public:
 
 protected:
     void CopyStart() override { F10Click(); }
-    // aList in place of the fields, started on aKey at aStart, the panel's buttons serving it.
-    void ShowBrowser(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
+    // Where a list of the dialog stands while it picks: over the fields, the panel's buttons
+    // serving it.
+    vx::PickPlace BrowserPlace();
     // Hooks that show the run's status and progress here, let the window paint and learn of
     // a close request.
     RunHooks Hooks();

@@ -127,7 +127,11 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     BindProductEditsOverPage({elFrProdCode, elToProdCode}, 2, page_);
     BindProductEditsOverPage({elFrStore, elToStore}, 3, page_);
     BindProductEditsOverPage({elFrName, elToName}, 4, page_);
-    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& aAccept) { LookupFromProductCheckData(aAccept); };
+    ProductAccept = [this](const void*) {
+        bool accept = true;
+        LookupFromProductCheckData(accept);
+        return accept;
+    };
 
     if (QToolButton* run = Button(bbiCOPY)) {
         run->setEnabled(true);

@@ -61,9 +61,8 @@ std::array<PickerColumn, 4> pickerColumns(bool aPurchases, bool aPartner)
 }
 
 // The record at the browser's chosen row, into aRecord; false when there is none.
-bool chosenRecord(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, void* aRecord)
+bool chosenRecord(int32_t position, TVexaBtrieve& aFile, int aKeyNo, void* aRecord)
 {
-    const int32_t position = aList->chosenPosition();
     if (position == 0)
         return false;
     TKeyBuff key{};
@@ -170,13 +169,7 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     grid->setRowStretch(grid->rowCount(), 1);
 
     LookupPurchase = vx::makeRecordBrowser(GroupBox1, "LookupPurchase");
-    LookupPurchase->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupPurchaseSetData(item); };
-    LookupPurchase->OnDblClick = [this](TLookupListView*) { LookupPurchaseDblClick(); };
-    LookupPurchase->OnCancel = [this](TLookupListView*) { LookupPurchaseCancelClick(); };
     LookupInvoice = vx::makeRecordBrowser(GroupBox1, "LookupInvoice");
-    LookupInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvoiceSetData(item); };
-    LookupInvoice->OnDblClick = [this](TLookupListView*) { LookupInvoiceDblClick(); };
-    LookupInvoice->OnCancel = [this](TLookupListView*) { LookupInvoiceCancelClick(); };
     outer->addWidget(LookupPurchase, 1);
     outer->addWidget(LookupInvoice, 1);
     statusBar_ = new QStatusBar(GroupBox1);
@@ -311,48 +304,40 @@ void TProdCheckForm::F10Click()
 
 bool TProdCheckForm::browsing() const
 {
-    return ProductLookupOpen() || LookupPurchase->browsing() || LookupInvoice->browsing();
+    return ProductLookupOpen() || purchasePicker_.Open() || invoicePicker_.Open();
 }
 
-void TProdCheckForm::openPicker(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, bool aPartner,
-                                bool aPurchases)
+void TProdCheckForm::openPicker(vx::RecordPicker& aPicker, TVexaBtrieve& aFile, int aKeyNo, int aItem, bool aPartner,
+                                bool aPurchases, std::function<void(TLookupItem&)> aRow)
 {
     tmpStr = Active ? Active->text() : QString();
-    vx::showBrowserOverPage(page_, aList);
-    aList->LookupStart(&aFile, TKeyNumber(uint8_t(aKeyNo)), tmpStr, 0);
-    // After the start, whose model reset would give the columns their default widths.
-    QStringList captions;
-    QList<int> widths;
+    vx::PickRequest r;
+    r.File = &aFile;
+    r.Key = TKeyNumber(uint8_t(aKeyNo));
+    r.Start = tmpStr;
     for (const prodchek::PickerColumn& c : prodchek::pickerColumns(aPurchases, aPartner)) {
-        captions << c.Caption;
-        widths << c.Width * width() / prodchek::kDesignClientWidth;
+        r.Columns.Captions << c.Caption;
+        r.Columns.Widths << c.Width * width() / prodchek::kDesignClientWidth;
     }
-    aList->setColumns(captions, widths);
-    SaveButtonsAndSize();
-    SetLookupButtons(aList);
+    r.Columns.Row = [row = std::move(aRow)](const void*, TLookupItem& aItem) { row(aItem); };
+    r.PickedAt = [this, &aFile, aKeyNo, aItem](int32_t aPosition, TKeyNumber) {
+        pickInto(aPosition, aFile, aKeyNo, aItem);
+    };
+    aPicker.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", r);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void TProdCheckForm::pickInto(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, int aItem)
+void TProdCheckForm::pickInto(int32_t aPosition, TVexaBtrieve& aFile, int aKeyNo, int aItem)
 {
-    if (!aList->browsing())
-        return;
-    struct EndAlways {
-        TProdCheckForm* form;
-        TLookupListView* list;
-        ~EndAlways() { form->endPicker(list); }
-    } endAlways{this, aList};
     QByteArray record(aFile.RecSize(), '\0');
     tmpStr.clear();
-    if (prodchek::chosenRecord(aList, aFile, aKeyNo, record.data())) {
+    if (prodchek::chosenRecord(aPosition, aFile, aKeyNo, record.data())) {
         Data2String(aFile, record.constData(), uint8_t(aItem), tmpStr);
         tmpStr = tmpStr.trimmed();
     }
     if (Active)
         Active->setText(tmpStr);
 }
-
-void TProdCheckForm::endPicker(TLookupListView* aList) { vx::hideBrowserOverPage(*this, page_, aList); }
 
 void TProdCheckForm::sbPurchaseClick(QObject* aSender)
 {
@@ -363,7 +348,8 @@ void TProdCheckForm::sbPurchaseClick(QObject* aSender)
     const bool partner = edit == elFrVendor || edit == elToVendor;
     rKeyNo = partner ? 5 : 1;
     rNo = partner ? 6 : 1;
-    openPicker(LookupPurchase, *Btr(dbPCHD), rKeyNo, partner, true);
+    openPicker(purchasePicker_, *Btr(dbPCHD), rKeyNo, rNo, partner, true,
+               [this](TLookupItem& aItem) { LookupPurchaseSetData(aItem); });
 }
 
 void TProdCheckForm::LookupPurchaseSetData(TLookupItem& aItem)
@@ -371,11 +357,11 @@ void TProdCheckForm::LookupPurchaseSetData(TLookupItem& aItem)
     vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(rKeyNo)), aItem);
 }
 
-void TProdCheckForm::LookupPurchaseDblClick() { pickInto(LookupPurchase, *Btr(dbPCHD), rKeyNo, rNo); }
+void TProdCheckForm::LookupPurchaseDblClick() { purchasePicker_.DblClick(); }
 
 void TProdCheckForm::LookupPurchaseCancelClick() { LookupPurchaseEnd(); }
 
-void TProdCheckForm::LookupPurchaseEnd() { endPicker(LookupPurchase); }
+void TProdCheckForm::LookupPurchaseEnd() { purchasePicker_.End(); }
 
 void TProdCheckForm::sbInvoiceClick(QObject* aSender)
 {
@@ -386,7 +372,8 @@ void TProdCheckForm::sbInvoiceClick(QObject* aSender)
     const bool partner = edit == elFrCustomer || edit == elToCustomer;
     iKeyNo = partner ? 4 : 1;
     iNo = partner ? 5 : 1;
-    openPicker(LookupInvoice, *Btr(dbINVC), iKeyNo, partner, false);
+    openPicker(invoicePicker_, *Btr(dbINVC), iKeyNo, iNo, partner, false,
+               [this](TLookupItem& aItem) { LookupInvoiceSetData(aItem); });
 }
 
 void TProdCheckForm::LookupInvoiceSetData(TLookupItem& aItem)
@@ -394,8 +381,8 @@ void TProdCheckForm::LookupInvoiceSetData(TLookupItem& aItem)
     vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
-void TProdCheckForm::LookupInvoiceDblClick() { pickInto(LookupInvoice, *Btr(dbINVC), iKeyNo, iNo); }
+void TProdCheckForm::LookupInvoiceDblClick() { invoicePicker_.DblClick(); }
 
 void TProdCheckForm::LookupInvoiceCancelClick() { LookupInvoiceEnd(); }
 
-void TProdCheckForm::LookupInvoiceEnd() { endPicker(LookupInvoice); }
+void TProdCheckForm::LookupInvoiceEnd() { invoicePicker_.End(); }

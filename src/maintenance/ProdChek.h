@@ -60,13 +60,17 @@ public:
     TLookupEdit *elFrCustomer = nullptr, *elToCustomer = nullptr;
     TLookupListView* LookupPurchase = nullptr;
     TLookupListView* LookupInvoice = nullptr;
+    vx::RecordPicker purchasePicker_{*this, LookupPurchase, vx::keptList};
+    vx::RecordPicker invoicePicker_{*this, LookupInvoice, vx::keptList};
     int rKeyNo = 1, rNo = 1;  // the purchase browser's PCHD key and the item it writes back
     int iKeyNo = 1, iNo = 1;  // the invoice browser's INVC key and item
 
 private:
-    void openPicker(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, bool aPartner, bool aPurchases);
-    void pickInto(TLookupListView* aList, TVexaBtrieve& aFile, int aKeyNo, int aItem);
-    void endPicker(TLookupListView* aList);
+    // A document list over the page on aKeyNo from the edit's text; its pick writes item aItem
+    // of the chosen document into the edit.
+    void openPicker(vx::RecordPicker& aPicker, TVexaBtrieve& aFile, int aKeyNo, int aItem, bool aPartner,
+                    bool aPurchases, std::function<void(TLookupItem&)> aRow);
+    void pickInto(int32_t aPosition, TVexaBtrieve& aFile, int aKeyNo, int aItem);
 
     QStatusBar* statusBar_ = nullptr;
     QWidget* page_ = nullptr;  // the inputs, hidden while a browser is open

@@ -48,14 +48,7 @@ TInvoiceRecurringForm::TInvoiceRecurringForm(QWidget* aOwner)
     Fields->addRow(QStringLiteral("Išrašymo data"), dtInvDate);
     rgCheckArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
 
-    LookupMsg = AddBrowser("LookupMsg");
-    LookupMsg->setColumns({QStringLiteral("Kodas"), QStringLiteral("Rodyti"), QStringLiteral("Tekstas")},
-                          {90, 110, 400});
-    LookupMsg->OnSetData = [](TLookupListView* l, TLookupItem& item) {
-        const auto& m = *static_cast<const message_record_type*>(l->File()->Data());
-        item.Caption = m.Code.text();
-        item.SubItems = {vx::warningName(m.Warning), m.Description[0].text()};
-    };
+    AddBrowser("LookupMsg", LookupMsg);
     connect(elProperty->RightButton(), &QAction::triggered, this, [this] { OpenNotes(); });
     ControlsBuilt();
 
@@ -116,19 +109,19 @@ void TInvoiceRecurringForm::copyInvoices()
 
 void TInvoiceRecurringForm::OpenNotes()
 {
-    OpenBrowserOn(LookupMsg, Btr(dbMSG), keys::MSG::Code, elProperty->text());
-}
-
-void TInvoiceRecurringForm::BrowserPicked(TLookupListView* aList)
-{
-    if (aList != LookupMsg) {
-        TInvoiceToolForm::BrowserPicked(aList);
-        return;
-    }
-    const int32_t at = aList->chosenPosition();
-    if (at == 0)
-        return;
-    TVexaBtrieve& notes = *Btr(dbMSG);
-    notes.GetDirect(at);
-    elProperty->setText(static_cast<const message_record_type*>(notes.Data())->Code.text());
+    vx::PickRequest r;
+    r.File = Btr(dbMSG);
+    r.Key = keys::MSG::Code;
+    r.Start = elProperty->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Rodyti"), QStringLiteral("Tekstas")},
+                 {90, 110, 400},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& m = *static_cast<const message_record_type*>(aRecord);
+                     item.Caption = m.Code.text();
+                     item.SubItems = {vx::warningName(m.Warning), m.Description[0].text()};
+                 }};
+    r.Picked = [this](const void* aRecord) {
+        elProperty->setText(static_cast<const message_record_type*>(aRecord)->Code.text());
+    };
+    OpenBrowserOn(LookupMsg, r);
 }

@@ -35,9 +35,6 @@ public:
     TLookupListView* LookupMsg = nullptr;
     vx::InvoiceCopyResult LastRun;
 
-protected:
-    void BrowserPicked(TLookupListView* aList) override;
-
 private:
     void copyInvoices();
 };

@@ -28,32 +28,15 @@ TInvoiceToolForm::TInvoiceToolForm(QWidget* aOwner, const QString& aName, const 
     if (!Btr(dbINVC) || Btr(dbINVC)->RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Sąskaitos"));
 
-    LookupInv = AddBrowser("LookupInv");
-    LookupInv->setColumns({QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"),
-                           QStringLiteral("Prekė")},
-                          {80, 120, 90, 300});
-    LookupInv->OnSetData = [this](TLookupListView* l, TLookupItem& item) {
-        const auto& h = *static_cast<const invoice_header_record_type*>(l->File()->Data());
-        QString name;
-        if (TVexaBtrieve* lines = Btr(dbINLN))
-            forEachInvoiceLine(*lines, h.InvCode, [&name](const invoice_detail_record_type& d) {
-                name = d.Item.Name.text();
-                return false;
-            });
-        item.Caption = IntDate2Str(h.Date);
-        item.SubItems << h.InvCode.text() << h.Payee.Code.text() << name;
-    };
+    AddBrowser("LookupInv", LookupInv);
 }
 
-TLookupListView* TInvoiceToolForm::AddBrowser(const char* aName)
+void TInvoiceToolForm::AddBrowser(const char* aName, TLookupListView*& aList)
 {
-    auto* l = new TLookupListView(GroupBox1);
-    l->setObjectName(QLatin1String(aName));
-    l->hide();
-    l->OnDblClick = [this](TLookupListView*) { CloseBrowser(true); };
-    l->OnCancel = [this](TLookupListView*) { CloseBrowser(false); };
-    browsers_ << l;
-    return l;
+    aList = new TLookupListView(GroupBox1);
+    aList->setObjectName(QLatin1String(aName));
+    aList->hide();
+    browsers_.push_back({&aList, std::make_unique<RecordPicker>(*this, aList, keptList)});
 }
 
 TMyDateTimePicker* TInvoiceToolForm::AddInvoiceDate(QFormLayout* aLayout, QWidget* aParent, const QString& aLabel,
@@ -84,53 +67,69 @@ void TInvoiceToolForm::InvoiceDateBounds(int32_t& aFirst, int32_t& aLast)
         aLast = rec<invoice_header_record_type>(f).Date;
 }
 
-TLookupListView* TInvoiceToolForm::OpenBrowser() const
+const TInvoiceToolForm::Browser* TInvoiceToolForm::openBrowser() const
 {
-    for (TLookupListView* l : browsers_)
-        if (l->browsing())
-            return l;
+    for (const Browser& b : browsers_)
+        if (b.Picker->Open())
+            return &b;
     return nullptr;
 }
 
-void TInvoiceToolForm::OpenBrowserOn(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart)
+TLookupListView* TInvoiceToolForm::OpenBrowser() const
 {
-    if (OpenBrowser() || inProgress)
+    const Browser* open = openBrowser();
+    return open ? *open->List : nullptr;
+}
+
+void TInvoiceToolForm::OpenBrowserOn(TLookupListView* aList, PickRequest aRequest)
+{
+    if (openBrowser() || inProgress)
         return;
-    ShowBrowser(aList, aFile, aKey, aStart);
+    aRequest.Closed = [this] {
+        pickFor_ = nullptr;
+        Refresh();
+    };
+    for (Browser& b : browsers_)
+        if (*b.List == aList)
+            b.Picker->Start(BrowserPlace(), aList->objectName().toLatin1().constData(), aRequest);
 }
 
 void TInvoiceToolForm::OpenInvoices(TMyDateTimePicker* aEdit)
 {
     const int32_t date = dateOf(aEdit);
     pickFor_ = aEdit;
-    OpenBrowserOn(LookupInv, Btr(dbINVC), keys::INVC::Date,
-                  Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date)));
-}
-
-void TInvoiceToolForm::BrowserPicked(TLookupListView* aList)
-{
-    if (aList != LookupInv || !pickFor_)
-        return;
-    const int32_t at = aList->chosenPosition();
-    if (at == 0)
-        return;
-    TVexaBtrieve& f = *Btr(dbINVC);
-    f.GetDirect(at);
-    pickFor_->SetDate(IntDate2DateTime(rec<invoice_header_record_type>(f).Date));
+    PickRequest r;
+    r.File = Btr(dbINVC);
+    r.Key = keys::INVC::Date;
+    r.Start = Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date));
+    r.Columns = {{QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"), QStringLiteral("Prekė")},
+                 {80, 120, 90, 300},
+                 [this](const void* aRecord, TLookupItem& item) {
+                     const auto& h = *static_cast<const invoice_header_record_type*>(aRecord);
+                     QString name;
+                     if (TVexaBtrieve* lines = Btr(dbINLN))
+                         forEachInvoiceLine(*lines, h.InvCode, [&name](const invoice_detail_record_type& d) {
+                             name = d.Item.Name.text();
+                             return false;
+                         });
+                     item.Caption = IntDate2Str(h.Date);
+                     item.SubItems << h.InvCode.text() << h.Payee.Code.text() << name;
+                 }};
+    r.Picked = [this](const void* aRecord) {
+        if (pickFor_)
+            pickFor_->SetDate(IntDate2DateTime(static_cast<const invoice_header_record_type*>(aRecord)->Date));
+    };
+    OpenBrowserOn(LookupInv, r);
 }
 
 void TInvoiceToolForm::CloseBrowser(bool aPicked)
 {
-    TLookupListView* open = OpenBrowser();
-    if (!open)
-        return;
-    if (aPicked)
-        BrowserPicked(open);
-    open->LookupEnd();
-    open->hide();
-    RestoreButtonsAndSize();
-    pickFor_ = nullptr;
-    Refresh();
+    if (const Browser* open = openBrowser()) {
+        if (aPicked)
+            open->Picker->DblClick();
+        else
+            open->Picker->End();
+    }
 }
 
 }  // namespace vx

@@ -6,7 +6,8 @@
 // tools need no data area of their own. UI thread only.
 #include "ledger/LedgerRunForm.h"
 
-#include <QList>
+#include <memory>
+#include <vector>
 
 class QFormLayout;
 class QToolButton;
@@ -33,18 +34,23 @@ protected:
     // A date row of aLayout with its lookup button into the invoices; changes call Refresh().
     TMyDateTimePicker* AddInvoiceDate(QFormLayout* aLayout, QWidget* aParent, const QString& aLabel,
                                       QToolButton** aButton);
-    // The browser in place of the fields unless one is open or a run goes.
-    void OpenBrowserOn(TLookupListView* aList, TxBtrieve* aFile, TKeyNumber aKey, const QString& aStart);
-    // aList's pick: the record chosen is in aList's file buffer.
-    virtual void BrowserPicked(TLookupListView* aList);
+    // aList picking aRequest's record in place of the fields unless a list is open or a run
+    // goes; once it went, the date edit it picks for is forgotten and Refresh() runs.
+    void OpenBrowserOn(TLookupListView* aList, PickRequest aRequest);
     // The dates of the first and the last invoice on the date key.
     void InvoiceDateBounds(int32_t& aFirst, int32_t& aLast);
 
-    // A hidden browser whose double click picks and whose cancel closes it.
-    TLookupListView* AddBrowser(const char* aName);
+    // A hidden list of the dialog, kept from one pick to the next in aList.
+    void AddBrowser(const char* aName, TLookupListView*& aList);
 
 private:
-    QList<TLookupListView*> browsers_;
+    struct Browser {
+        TLookupListView** List;
+        std::unique_ptr<RecordPicker> Picker;
+    };
+    const Browser* openBrowser() const;
+
+    std::vector<Browser> browsers_;
     TMyDateTimePicker* pickFor_ = nullptr;
 };
 

@@ -10,12 +10,14 @@
 
 namespace vx {
 
-RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(aForm), list_(aList) {}
+RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(&aForm), list_(aList) {}
 
 RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList)
-    : form_(aForm), list_(aList), kept_(true)
+    : form_(&aForm), list_(aList), kept_(true)
 {
 }
+
+RecordPicker::RecordPicker(TLookupListView*& aList, KeptList) : list_(aList), kept_(true) {}
 
 PickPlace inPlaceOf(QWidget* aWidget)
 {
@@ -62,8 +64,10 @@ void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickR
     list->OnDblClick = [this](TLookupListView*) { DblClick(); };
     list->OnCancel = [this](TLookupListView*) { End(); };
     if (inPlace()) {
-        form_.SaveButtonsAndSize();
-        form_.SetLookupButtons(list);
+        if (form_) {
+            form_->SaveButtonsAndSize();
+            form_->SetLookupButtons(list);
+        }
         for (QWidget* w : place_.Covered)
             w->hide();
         if (place_.Lay)
@@ -73,13 +77,18 @@ void RecordPicker::Start(const PickPlace& aPlace, const char* aName, const PickR
         list->setEnabled(true);
         list->show();
     } else {
-        showSearchList(form_, place_.Box, list);
+        showSearchList(*form_, place_.Box, list);
     }
     list->LookupStart(request_.File, request_.Key, request_.Start, request_.StartAt);
     list->setFocus();
 }
 
-void RecordPicker::DblClick() { close(Close::Pick); }
+void RecordPicker::DblClick()
+{
+    if (Open() && request_.NeedsChoice && list_->chosenPosition() == 0)
+        return;
+    close(Close::Pick);
+}
 
 void RecordPicker::End() { close(Close::Cancel); }
 
@@ -94,7 +103,7 @@ void RecordPicker::close(Close aHow)
     const int32_t position = aHow == Close::Pick ? list_->chosenPosition() : 0;
     const TKeyNumber key = list_->KeyNo();
     if (!inPlace()) {
-        closeSearchList(form_, list_);
+        closeSearchList(*form_, list_);
     } else {
         TLookupListView* list = list_;
         list->LookupEnd();
@@ -107,7 +116,8 @@ void RecordPicker::close(Close aHow)
         }
         for (QWidget* w : place_.Covered)
             w->show();
-        form_.RestoreButtonsAndSize();
+        if (form_)
+            form_->RestoreButtonsAndSize();
     }
     const PickRequest request = std::move(request_);
     request_ = {};

@@ -45,6 +45,8 @@ struct PickRequest {
     // Instead of Picked: the chosen row's position (0 when none) on the list's key, unread.
     std::function<void(int32_t aPosition, TKeyNumber aKey)> PickedAt{};
     std::function<void()> Cancelled{};  // Cancel, after the list went
+    // A pick with no row chosen leaves the list open instead of picking nothing.
+    bool NeedsChoice = false;
     std::function<void()> Closed{};     // after the list went, picked or not
 };
 
@@ -74,6 +76,8 @@ public:
     RecordPicker(TLookupForm& aForm, TLookupListView*& aList);
     // aList: the dialog's kept list (never null).
     RecordPicker(TLookupForm& aForm, TLookupListView*& aList, KeptList);
+    // A kept list of a dialog without the navigation panel: its own buttons serve the list.
+    RecordPicker(TLookupListView*& aList, KeptList);
     RecordPicker(const RecordPicker&) = delete;
     RecordPicker& operator=(const RecordPicker&) = delete;
 
@@ -91,7 +95,7 @@ private:
     bool inPlace() const;
     void close(Close aHow);
 
-    TLookupForm& form_;
+    TLookupForm* form_ = nullptr;
     TLookupListView*& list_;
     bool kept_ = false;
     PickPlace place_;

@@ -82,14 +82,6 @@ TProdTargetForm::TProdTargetForm(QWidget* aOwner, const QString& aName, const QS
 
     llvStores = new TLookupListView(this);
     llvStores->setObjectName(QStringLiteral("llvStores"));
-    llvStores->setColumns({QStringLiteral("Sandėlis"), QStringLiteral("Kodas"), QStringLiteral("Kontr.sąsk."),
-                           QStringLiteral("Pavadinimas")});
-    llvStores->OnSetData = [this](TLookupListView*, TLookupItem& item) {
-        item.Caption = Code2String(CurPdHd->Store);
-        item.SubItems = {Kbl2String(CurPdHd->ProdCode.raw()), Code2String(CurPdHd->CtrlAcct), CurPdHd->Name.text()};
-    };
-    llvStores->OnDblClick = [this](TLookupListView*) { StorePicked(); };
-    llvStores->OnCancel = [this](TLookupListView*) { StoreBrowseEnd(); };
     llvStores->hide();
     layout->addWidget(llvStores);
 
@@ -117,27 +109,28 @@ TProdTargetForm::TProdTargetForm(QWidget* aOwner, const QString& aName, const QS
 
 void TProdTargetForm::sbStoreClick()
 {
-    if (llvStores->browsing())
-        return;
-    llvStores->show();
-    llvStores->setFocus();
-    llvStores->LookupStart(pdhdBtr, keys::PDHD::StoreProdCodeCtrlAcct, eStore->text(), 0);
+    vx::PickRequest r;
+    r.File = pdhdBtr;
+    r.Key = keys::PDHD::StoreProdCodeCtrlAcct;
+    r.Start = eStore->text();
+    r.Columns = {{QStringLiteral("Sandėlis"), QStringLiteral("Kodas"), QStringLiteral("Kontr.sąsk."),
+                  QStringLiteral("Pavadinimas")},
+                 {},
+                 [](const void* aRecord, TLookupItem& item) {
+                     const auto& card = *static_cast<const product_header_record_type*>(aRecord);
+                     item.Caption = Code2String(card.Store);
+                     item.SubItems = {Kbl2String(card.ProdCode.raw()), Code2String(card.CtrlAcct), card.Name.text()};
+                 }};
+    r.Picked = [this](const void* aRecord) {
+        eStore->setText(Code2String(static_cast<const product_header_record_type*>(aRecord)->Store).left(10));
+    };
+    r.Closed = [this] { eStore->setFocus(); };
+    storePicker_.Start(this, "llvStores", r);
 }
 
-void TProdTargetForm::StorePicked()
-{
-    const int32_t position = llvStores->chosenPosition();
-    if (position != 0 && pdhdBtr->GetDirect(position))
-        eStore->setText(Code2String(CurPdHd->Store).left(10));
-    StoreBrowseEnd();
-}
+void TProdTargetForm::StorePicked() { storePicker_.DblClick(); }
 
-void TProdTargetForm::StoreBrowseEnd()
-{
-    llvStores->LookupEnd();
-    llvStores->hide();
-    eStore->setFocus();
-}
+void TProdTargetForm::StoreBrowseEnd() { storePicker_.End(); }
 
 void TProdTargetForm::sbAcctClick()
 {
@@ -163,7 +156,7 @@ bool TProdTargetForm::event(QEvent* e)
 
 void TProdTargetForm::bbOKClick()
 {
-    if (llvStores->browsing()) {
+    if (storePicker_.Open()) {
         StorePicked();
         return;
     }

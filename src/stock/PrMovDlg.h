@@ -6,6 +6,7 @@
 // groups 'K', 'T', 'b' only). The caller's variables change only when the user accepts;
 // nothing is written. UI thread.
 #include "shell/MyForms.h"
+#include "shell/RecordPicker.h"
 #include "data/Fld_Dat.h"
 
 #include <QPointer>
@@ -50,7 +51,8 @@ public:
     QToolButton* bbOK = nullptr;
     QToolButton* bbSelect = nullptr;
     QToolButton* bbCancel = nullptr;
-    QPointer<TLookupListView> llvStores;
+    TLookupListView* llvStores = nullptr;
+    vx::RecordPicker storePicker_{llvStores, vx::keptList};
 
 protected:
     bool event(QEvent* e) override;

@@ -80,9 +80,6 @@ TProdForm::TProdForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns
     LookupFromProduct->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LookupFromProduct->setEnabled(false);
     LookupFromProduct->hide();
-    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
-    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
-    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
 }
 
 TProdForm::~TProdForm()
@@ -109,17 +106,12 @@ void TProdForm::BindProductEditsOverPage(std::initializer_list<TLookupEdit*> aEd
                 aPage->hide();
         });
     }
-    const auto backToPage = [aPage](auto aOld) {
-        return [aPage, aOld](TLookupListView* aList) {
-            aOld(aList);
-            aPage->show();
-        };
-    };
-    LookupFromProduct->OnCancel = backToPage(LookupFromProduct->OnCancel);
-    LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
+    AfterProductList([aPage] { aPage->show(); });
 }
 
-bool TProdForm::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+void TProdForm::AfterProductList(std::function<void()> aStep) { afterProductList_.push_back(std::move(aStep)); }
+
+bool TProdForm::ProductLookupOpen() const { return LookupFromProduct && productPicker_.Open(); }
 
 void TProdForm::sbProductClick(QObject* Sender)
 {
@@ -135,39 +127,39 @@ void TProdForm::sbProductClick(QObject* Sender)
         if (QLayout* layout = gb->layout())
             layout->addWidget(LookupFromProduct);
     }
-    LookupFromProduct->setColumns(vx::productLookupCaptions(pKeyNo), vx::productLookupWidths(pKeyNo));
-    LookupFromProduct->setEnabled(true);
-    LookupFromProduct->show();
-    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), tmpStr, 0);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromProduct);
+    vx::PickRequest r;
+    r.File = cards;
+    r.Key = TKeyNumber(uint8_t(pKeyNo));
+    r.Start = tmpStr;
+    r.Columns = {vx::productLookupCaptions(pKeyNo), vx::productLookupWidths(pKeyNo),
+                 [this, cards](const void* aRecord, TLookupItem& aItem) {
+                     vx::productLookupRow(*cards, aRecord, pKeyNo, aItem);
+                 }};
+    if (ProductAccept)
+        r.Accept = ProductAccept;
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) { ProductPicked(aPosition, aKey); };
+    r.Closed = [this] {
+        for (const std::function<void()>& step : afterProductList_)
+            step();
+    };
+    // The browser stays in the box's layout from the first open on.
+    productPicker_.Start(vx::PickPlace{.Box = this, .InLayout = true}, "LookupFromProduct", r);
     setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void TProdForm::LookupFromProductSetData(TLookupItem& aItem) const
-{
-    TVexaBtrieve* cards = Btr(dbPDHD);
-    vx::productLookupRow(*cards, cards->Data(), pKeyNo, aItem);
-}
+void TProdForm::LookupFromProductDblClick() { productPicker_.DblClick(); }
 
-void TProdForm::LookupFromProductDblClick()
+void TProdForm::ProductPicked(int32_t position, TKeyNumber aKey)
 {
-    if (!ProductLookupOpen())
-        return;
-    struct EndAlways {
-        TProdForm* form;
-        ~EndAlways() { form->LookupFromProductEnd(); }
-    } end{this};
     TVexaBtrieve* cards = Btr(dbPDHD);
-    const int32_t position = LookupFromProduct->chosenPosition();
     if (position == 0)
         return;  // no row: the edit stays as it was
     tmpStr.clear();
     TKeyBuff key{};
     int32_t ref = position;
     try {
-        cards->xGetRecord(LookupFromProduct->KeyNo(), key, ref, cards->Data());
+        cards->xGetRecord(aKey, key, ref, cards->Data());
     } catch (const EBtrieveException& e) {
         if (e.ErrorCode() != vxbtr::kInvalidAddress)
             throw;
@@ -185,12 +177,4 @@ void TProdForm::LookupFromProductDblClick()
 
 void TProdForm::LookupFromProductCancelClick() { LookupFromProductEnd(); }
 
-void TProdForm::LookupFromProductEnd()
-{
-    if (!ProductLookupOpen())
-        return;
-    LookupFromProduct->LookupEnd();
-    LookupFromProduct->setEnabled(false);
-    LookupFromProduct->hide();
-    RestoreButtonsAndSize();
-}
+void TProdForm::LookupFromProductEnd() { productPicker_.End(); }

@@ -8,11 +8,14 @@
 // covers the form's group box and owns the navigation panel. A descendant writes no lookup
 // code: it binds its edits. UI thread only.
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 class QLineEdit;
 class TVexaBtrieve;
@@ -60,6 +63,16 @@ public:
     int pKeyNo = 0;                                // the browse's card key, 1..4
     int pNo = 0;                                   // the card field written back, as pKeyNo
 
+protected:
+    // The cards the browser offers; every card when not set.
+    std::function<bool(const void* aCard)> ProductAccept;
+    // A step run each time the browser went, picked or not.
+    void AfterProductList(std::function<void()> aStep);
+    // The pick, once the browser went: the card at aPosition (0 when no row was chosen) on
+    // aKey gives the edit its field.
+    virtual void ProductPicked(int32_t aPosition, TKeyNumber aKey);
+
 private:
-    void LookupFromProductSetData(TLookupItem& aItem) const;
+    std::vector<std::function<void()>> afterProductList_;
+    vx::RecordPicker productPicker_{*this, LookupFromProduct, vx::keptList};
 };

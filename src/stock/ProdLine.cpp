@@ -88,7 +88,6 @@ TProdLineEditForm::TProdLineEditForm(QWidget* aOwner, product_line_class_type& a
     button(bbiCANCEL, QStringLiteral("Grįžti"), true);
     connect(Button(bbiCOPY), &QToolButton::clicked, this, [this] { F10Click(); });
     connect(Button(bbiCANCEL), &QToolButton::clicked, this, [this] { EscClick(); });
-    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
     ldMode = ldEDIT;
     setWindowTitle(kindCaption(aa.Line._type));
     showLine();
@@ -441,22 +440,15 @@ void TProdLineEditForm::sbCalcClick()
     FormKeyDown(&key);
 }
 
-void TProdLineEditForm::LookupFromProductDblClick()
+void TProdLineEditForm::ProductPicked(int32_t position, TKeyNumber aKey)
 {
-    if (!ProductLookupOpen())
-        return;
-    struct EndAlways {
-        TProdLineEditForm* form;
-        ~EndAlways() { form->LookupFromProductEnd(); }
-    } end{this};
     TVexaBtrieve* cards = Btr(dbPDHD);
-    const int32_t position = LookupFromProduct->chosenPosition();
     bool read = false;
     if (position != 0) {
         TKeyBuff key{};
         int32_t ref = position;
         try {
-            cards->xGetRecord(LookupFromProduct->KeyNo(), key, ref, cards->Data());
+            cards->xGetRecord(aKey, key, ref, cards->Data());
             read = cards->IsamOK;
         } catch (const EBtrieveException& e) {
             if (e.ErrorCode() != vxbtr::kInvalidAddress)

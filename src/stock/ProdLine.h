@@ -39,8 +39,6 @@ public:
     void LookupFromCustomerDblClick();
     void LookupFromCustomerCancelClick();
     void LookupFromCustomerEnd();
-    // Takes the chosen card's key (and, for a kit line, its name) into the kit fields.
-    void LookupFromProductDblClick();
     void eVendorChange();
     void dtDateChange();
     void UnitsChange();
@@ -76,6 +74,11 @@ public:
     QLineEdit* aeAmount = nullptr;
     TLookupListView* LookupFromCustomer = nullptr;
     vx::RecordPicker customerPicker_{*this, LookupFromCustomer};
+
+protected:
+    // Takes the chosen card's key (and, for a kit line, its name) into the kit fields; none
+    // chosen or gone empties them.
+    void ProductPicked(int32_t aPosition, TKeyNumber aKey) override;
 
 private:
     void buildControls();

@@ -264,15 +264,12 @@ TProdReportForm::TProdReportForm(QWidget* aOwner, const QString& aName, const QS
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    const auto backToPage = [this, page](auto aOld) {
-        return [aOld, page](TLookupListView* aList) {
-            aOld(aList);
-            page->show();
-        };
+    AfterProductList([page] { page->show(); });
+    ProductAccept = [this](const void*) {
+        bool accept = true;
+        LookupFromProductCheckData(accept);
+        return accept;
     };
-    LookupFromProduct->OnCancel = backToPage(LookupFromProduct->OnCancel);
-    LookupFromProduct->OnDblClick = backToPage(LookupFromProduct->OnDblClick);
-    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { LookupFromProductCheckData(accept); };
 
     vx::setReportButtons(*this, [this] { F10Click(false); });
     if (QToolButton* print = PrintButton())

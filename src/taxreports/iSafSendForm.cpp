@@ -100,11 +100,6 @@ bool anyChecked(const std::vector<QCheckBox*>& aBoxes)
     return std::any_of(aBoxes.begin(), aBoxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
 }
 
-void setBrowserColumns(TLookupListView* aList, const QStringList& aCaptions, const QList<int>& aWidths)
-{
-    aList->setColumns(aCaptions, aWidths);
-}
-
 }  // namespace
 
 std::function<int()> TiSAFSendForm::RandomNumber = [] { return int(QRandomGenerator::global()->bounded(9999)); };
@@ -346,13 +341,7 @@ void TiSAFSendForm::buildControls()
     }
 
     LookupFromPurchase = vx::makeRecordBrowser(GroupBox1, "LookupFromPurchase");
-    LookupFromPurchase->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromPurchaseSetData(item); };
-    LookupFromPurchase->OnDblClick = [this](TLookupListView*) { LookupFromPurchaseDblClick(); };
-    LookupFromPurchase->OnCancel = [this](TLookupListView*) { LookupFromPurchaseEnd(); };
     LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
-    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
-    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceEnd(); };
     left->addWidget(LookupFromPurchase, 1);
     left->addWidget(LookupFromInvoice, 1);
 
@@ -749,14 +738,18 @@ void TiSAFSendForm::OKClick()
 
 // ---- The lookups ------------------------------------------------------------------------------
 
-bool TiSAFSendForm::browsing() const { return LookupFromPurchase->browsing() || LookupFromInvoice->browsing(); }
+bool TiSAFSendForm::browsing() const { return purchasePicker_.Open() || invoicePicker_.Open(); }
 
-void TiSAFSendForm::openList(TLookupListView* aList) { vx::showBrowserOverPage(page_, aList); }
-
-void TiSAFSendForm::closeList(TLookupListView* aList)
+void TiSAFSendForm::startList(vx::RecordPicker& aPicker, vx::PickRequest aRequest,
+                              std::function<void(int32_t aPosition)> aPicked)
 {
-    if (vx::hideBrowserOverPage(*this, page_, aList))
+    // The parameters come back with the page; the pick goes into them after.
+    aRequest.PickedAt = [this, picked = std::move(aPicked)](int32_t aPosition, TKeyNumber) {
         cbPrchTaxClick();
+        picked(aPosition);
+    };
+    aRequest.Cancelled = [this] { cbPrchTaxClick(); };
+    aPicker.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", aRequest);
 }
 
 namespace {
@@ -806,11 +799,13 @@ void TiSAFSendForm::sbPurchaseClick(QWidget* aSender)
         captions = {QStringLiteral("Tiekėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
         widths = {90, 70, 110, 200};
     }
-    openList(LookupFromPurchase);
-    LookupFromPurchase->LookupStart(&purchases, TKeyNumber(uint8_t(iPrchKeyNo)), text, start);
-    setBrowserColumns(LookupFromPurchase, captions, widths);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromPurchase);
+    vx::PickRequest r;
+    r.File = &purchases;
+    r.Key = TKeyNumber(uint8_t(iPrchKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = {captions, widths, [this](const void*, TLookupItem& aItem) { LookupFromPurchaseSetData(aItem); }};
+    startList(purchasePicker_, r, [this](int32_t aPosition) { purchasePicked(aPosition); });
 }
 
 void TiSAFSendForm::LookupFromPurchaseSetData(TLookupItem& aItem)
@@ -818,11 +813,10 @@ void TiSAFSendForm::LookupFromPurchaseSetData(TLookupItem& aItem)
     vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iPrchKeyNo)), aItem);
 }
 
-void TiSAFSendForm::LookupFromPurchaseDblClick()
+void TiSAFSendForm::LookupFromPurchaseDblClick() { purchasePicker_.DblClick(); }
+
+void TiSAFSendForm::purchasePicked(int32_t position)
 {
-    if (!LookupFromPurchase->browsing())
-        return;
-    const int32_t position = LookupFromPurchase->chosenPosition();
     TVexaBtrieve& purchases = *Btr(dbPCHD);
     purchase_header_record_type h{};
     bool read = false;
@@ -832,7 +826,6 @@ void TiSAFSendForm::LookupFromPurchaseDblClick()
         purchases.xGetRecord(TKeyNumber(uint8_t(iPrchKeyNo)), key, ref, &h);
         read = purchases.IsamOK;
     }
-    LookupFromPurchaseEnd();
     if (!read)
         return;
     if (Active == sbPrchFrDate || Active == sbPrchToDate) {
@@ -846,7 +839,7 @@ void TiSAFSendForm::LookupFromPurchaseDblClick()
     }
 }
 
-void TiSAFSendForm::LookupFromPurchaseEnd() { closeList(LookupFromPurchase); }
+void TiSAFSendForm::LookupFromPurchaseEnd() { purchasePicker_.End(); }
 
 void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -878,11 +871,13 @@ void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
         captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
         widths = {92, 70, 100, 200};
     }
-    openList(LookupFromInvoice);
-    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iInvcKeyNo)), text, start);
-    setBrowserColumns(LookupFromInvoice, captions, widths);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromInvoice);
+    vx::PickRequest r;
+    r.File = &invoices;
+    r.Key = TKeyNumber(uint8_t(iInvcKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = {captions, widths, [this](const void*, TLookupItem& aItem) { LookupFromInvoiceSetData(aItem); }};
+    startList(invoicePicker_, r, [this](int32_t aPosition) { invoicePicked(aPosition); });
 }
 
 void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -890,11 +885,10 @@ void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
 }
 
-void TiSAFSendForm::LookupFromInvoiceDblClick()
+void TiSAFSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
+
+void TiSAFSendForm::invoicePicked(int32_t position)
 {
-    if (!LookupFromInvoice->browsing())
-        return;
-    const int32_t position = LookupFromInvoice->chosenPosition();
     TVexaBtrieve& invoices = *Btr(dbINVC);
     invoice_header_record_type h{};
     bool read = false;
@@ -904,7 +898,6 @@ void TiSAFSendForm::LookupFromInvoiceDblClick()
         invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
         read = invoices.IsamOK;
     }
-    LookupFromInvoiceEnd();
     if (!read)
         return;
     if (Active == sbInvcFrDate || Active == sbInvcToDate) {
@@ -918,4 +911,4 @@ void TiSAFSendForm::LookupFromInvoiceDblClick()
     }
 }
 
-void TiSAFSendForm::LookupFromInvoiceEnd() { closeList(LookupFromInvoice); }
+void TiSAFSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

@@ -6,6 +6,7 @@
 // checked file (iSafRun), shows it as a tree read back from the file and the summary report
 // "i.SAF ataskaita". Writes no record. UI thread only.
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 #include "taxreports/iSafFileId.h"
 #include "taxreports/iSafRun.h"
 
@@ -83,6 +84,8 @@ public:
     QLabel* lStatus = nullptr;  // the run's messages
     QTreeWidget* tvXML = nullptr;
     TLookupListView *LookupFromPurchase = nullptr, *LookupFromInvoice = nullptr;
+    vx::RecordPicker purchasePicker_{*this, LookupFromPurchase, vx::keptList};
+    vx::RecordPicker invoicePicker_{*this, LookupFromInvoice, vx::keptList};
 
     TiSAF_unique_Id UniqueId;
     QString iSAFPath;  // the folder of the default output file
@@ -99,8 +102,12 @@ private:
     void derivePeriod();
     void showIdentifier();
     bool browsing() const;
-    void openList(TLookupListView* aList);
-    void closeList(TLookupListView* aList);
+    // A list over the parameters' page; after it went the parameters' enabling runs again, then
+    // aPicked has the pick (0 when no row was chosen).
+    void startList(vx::RecordPicker& aPicker, vx::PickRequest aRequest, std::function<void(int32_t aPosition)> aPicked);
+    // The chosen document's date or field into the control that opened the list.
+    void purchasePicked(int32_t position);
+    void invoicePicked(int32_t position);
 
     QWidget* page_ = nullptr;  // the two sides, hidden while a lookup list is open
     QLabel *lPrchFr_ = nullptr, *lPrchTo_ = nullptr, *lInvcFr_ = nullptr, *lInvcTo_ = nullptr;

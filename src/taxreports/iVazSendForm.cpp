@@ -273,9 +273,6 @@ void TiVAZSendForm::buildControls()
     grid->addWidget(dispatch, 4, 0, 1, 4);
 
     LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    LookupFromInvoice->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromInvoiceSetData(item); };
-    LookupFromInvoice->OnDblClick = [this](TLookupListView*) { LookupFromInvoiceDblClick(); };
-    LookupFromInvoice->OnCancel = [this](TLookupListView*) { LookupFromInvoiceEnd(); };
     left->addWidget(LookupFromInvoice, 1);
 
     tvXML = new QTreeWidget(GroupBox1);
@@ -510,7 +507,7 @@ void TiVAZSendForm::OKClick()
 
 // ---- The lookup -------------------------------------------------------------------------------
 
-bool TiVAZSendForm::browsing() const { return LookupFromInvoice->browsing(); }
+bool TiVAZSendForm::browsing() const { return invoicePicker_.Open(); }
 
 void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
 {
@@ -541,11 +538,19 @@ void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
         captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
         widths = {92, 70, 100, 200};
     }
-    vx::showBrowserOverPage(page_, LookupFromInvoice);
-    LookupFromInvoice->LookupStart(&invoices, TKeyNumber(uint8_t(iInvcKeyNo)), text, start);
-    LookupFromInvoice->setColumns(captions, widths);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromInvoice);
+    vx::PickRequest r;
+    r.File = &invoices;
+    r.Key = TKeyNumber(uint8_t(iInvcKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = {captions, widths, [this](const void*, TLookupItem& aItem) { LookupFromInvoiceSetData(aItem); }};
+    // The parameters come back with the page; the pick goes into them after.
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
+        cbPrchTaxClick();
+        invoicePicked(aPosition);
+    };
+    r.Cancelled = [this] { cbPrchTaxClick(); };
+    invoicePicker_.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", r);
 }
 
 void TiVAZSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -553,11 +558,10 @@ void TiVAZSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
 }
 
-void TiVAZSendForm::LookupFromInvoiceDblClick()
+void TiVAZSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
+
+void TiVAZSendForm::invoicePicked(int32_t position)
 {
-    if (!LookupFromInvoice->browsing())
-        return;
-    const int32_t position = LookupFromInvoice->chosenPosition();
     TVexaBtrieve& invoices = *Btr(dbINVC);
     invoice_header_record_type h{};
     bool read = false;
@@ -567,7 +571,6 @@ void TiVAZSendForm::LookupFromInvoiceDblClick()
         invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
         read = invoices.IsamOK;
     }
-    LookupFromInvoiceEnd();
     if (!read)
         return;
     if (Active == sbInvcFrDate || Active == sbInvcToDate) {
@@ -581,8 +584,4 @@ void TiVAZSendForm::LookupFromInvoiceDblClick()
     }
 }
 
-void TiVAZSendForm::LookupFromInvoiceEnd()
-{
-    if (vx::hideBrowserOverPage(*this, page_, LookupFromInvoice))
-        cbPrchTaxClick();
-}
+void TiVAZSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

@@ -5,6 +5,7 @@
 // checked file (iVazWriter) and shows it as a tree read back from the file. Writes no record.
 // UI thread only.
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QPointer>
 #include <functional>
@@ -80,6 +81,7 @@ public:
     QLabel* lStatus = nullptr;  // the run's messages
     QTreeWidget* tvXML = nullptr;
     TLookupListView* LookupFromInvoice = nullptr;
+    vx::RecordPicker invoicePicker_{*this, LookupFromInvoice, vx::keptList};
 
     TiVAZ_unique_Id UniqueId;
     QPointer<QWidget> Active;  // the control the open lookup writes back to
@@ -93,6 +95,8 @@ private:
     void setDefaults();
     bool browsing() const;
     bool idValid() const;
+    // The chosen invoice's date or field into the control that opened the list.
+    void invoicePicked(int32_t position);
 
     QWidget* page_ = nullptr;  // hidden while the lookup list is open
     QLabel *lInvcFr_ = nullptr, *lInvcTo_ = nullptr;
