@@ -1,8 +1,9 @@
 // The company restore at three sizes of one file of the benchmark layout (BtrieveLayout.h), on a
-// folder's store file and on a server folder (the tests' throw-away server): the whole run of
-// vx::RestoreArchive over an archive of the backup (the archive examined, the store extracted and
-// examined, prepared, the old one kept, the store replaced, the settings loaded again, the files
-// moved, the rates replaced). Seconds by the clock, best of two.
+// folder's store file and on a server folder beside a shared folder of the same server (the
+// tests' throw-away server): the whole run of vx::RestoreArchive over an archive of the backup
+// (the archive examined, the store extracted and examined, prepared, the old one kept, the store
+// replaced, the settings loaded again, the files moved, the rates replaced; on the server the
+// books and the rates in one transaction). Seconds by the clock, best of two.
 //
 //   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
 #include "BenchCompany.h"

@@ -62,7 +62,45 @@ function(vx_unity target on batch)
   # A unity file includes the sources, so gcc takes their anonymous namespaces for a header's.
   if(on)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    set_property(GLOBAL APPEND PROPERTY VX_UNITY_TARGETS ${target})
   endif()
+endfunction()
+
+# vx_unity_names_checks(): for each target compiled in unity batches, a step of the build that
+# fails when two of its batched units define one file-local name (cmake/unity_names.py). The
+# batches change as units come, so the whole target is checked, not today's batches. Called once
+# every target is made; a target's check reruns when one of its units changes.
+function(vx_unity_names_checks)
+  get_property(targets GLOBAL PROPERTY VX_UNITY_TARGETS)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/unity_names.py)
+  set(stamps "")
+  foreach(target IN LISTS targets)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(units "")
+    foreach(src IN LISTS srcs)
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+      get_source_file_property(alone ${path} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT alone)
+        list(APPEND units ${path})
+      endif()
+    endforeach()
+    set(manifest ${CMAKE_BINARY_DIR}/unity-names/${target}.txt)
+    list(JOIN units "\n" lines)
+    file(GENERATE OUTPUT ${manifest} CONTENT "${target}\n${lines}\n")
+    set(stamp ${CMAKE_BINARY_DIR}/unity-names/${target}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+                       COMMAND Python3::Interpreter ${script} ${manifest}
+                       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                       DEPENDS ${script} ${manifest} ${units}
+                       COMMENT "Checking the file-local names of ${target}'s unity batches"
+                       VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(vx_unity_names ALL DEPENDS ${stamps})
 endfunction()
 
 # vx_area_tests(<area> <libraries>): one GoogleTest program per test folder.

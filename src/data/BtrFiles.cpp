@@ -1,10 +1,12 @@
 #include "data/BtrFiles.h"
 
+#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <climits>
@@ -117,6 +119,61 @@ void btrReplaceStore(const QString& aFolder, const QString& aFrom)
         throw StoreError(st, QStringLiteral("Negalima: įmonės duomenis naudoja kita programa."));
     if (st != vxbtr::kOk)
         throw StoreError(st, QString::fromUtf8(message));
+}
+
+void btrReplaceFiles(const QString& aFolder, const QString& aFrom)
+{
+    TBtrClientID client = TBtrieve().ClientID();
+    char message[1024] = {};
+    const int16_t st = CallBtrieveReplaceFiles(enginePath(aFolder).constData(), enginePath(aFrom).constData(), message,
+                                               sizeof message, &client);
+    if (st != vxbtr::kOk)
+        throw StoreError(st, QString::fromUtf8(message));
+}
+
+bool btrOneServer(const QString& aFolder, const QString& aOther)
+{
+    // A server folder's identity: "server", the server's lines as one connection reaches it, and
+    // the schema last.
+    const auto serverOf = [](const QString& aIdentity) {
+        return aIdentity.startsWith(QLatin1String("server\n")) ? aIdentity.left(aIdentity.lastIndexOf(u'\n'))
+                                                               : QString();
+    };
+    const QString one = serverOf(btrStoreIdentity(aFolder));
+    return !one.isEmpty() && one == serverOf(btrStoreIdentity(aOther));
+}
+
+FolderTransaction::FolderTransaction(const QString& aFolder) : transaction_(std::make_unique<TBtrieve>())
+{
+    const QList<BtrFileInfo> files = btrListFiles(aFolder);
+    TBtrieve anchor;
+    if (!files.isEmpty()) {
+        anchor.SetName(String2Kbl(QDir(aFolder).filePath(files.front().name)));
+        anchor.Open();
+    }
+    transaction_->BeginTransaction();
+    running_ = true;
+    anchor.Close();
+}
+
+FolderTransaction::~FolderTransaction() { abort(); }
+
+void FolderTransaction::commit()
+{
+    running_ = false;
+    transaction_->EndTransaction();
+}
+
+void FolderTransaction::abort()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    try {
+        transaction_->AbortTransaction();
+    } catch (const Error&) {
+        // The store gave the transaction up itself: nothing of it stays.
+    }
 }
 
 ExclusiveStore::ExclusiveStore(const QString& aFolder) : folder_(enginePath(aFolder))

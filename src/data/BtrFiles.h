@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class TBtrieve;
 
 namespace vx {
 
@@ -60,6 +63,35 @@ bool btrVerifyStore(const QString& aFile);
 // transaction of the store: the old books or the new, never a mix. Raises StoreError with the
 // engine's Lithuanian line, nothing changed.
 void btrReplaceStore(const QString& aFolder, const QString& aFrom);
+
+// Replaces the files of aFolder's store by those of the store file of aFrom (vexador.sqlite) inside
+// the calling thread's running transaction (begun with a file of aFolder open), so that they
+// commit with the rest of it: on one server, with the writes to its other folders in one commit.
+// The store must be held alone (ExclusiveStore). Raises StoreError with the engine's line.
+void btrReplaceFiles(const QString& aFolder, const QString& aFrom);
+
+// Whether the two folders are schemas of one server reached as one: a transaction's writes to
+// both commit as one.
+bool btrOneServer(const QString& aFolder, const QString& aOther);
+
+// A transaction of the calling thread's client that reaches aFolder's store (its file functions
+// then run in it): the engine reaches a folder only outside a transaction, so one of its files is
+// held open while it begins. Aborted unless committed.
+class FolderTransaction {
+public:
+    explicit FolderTransaction(const QString& aFolder);
+    ~FolderTransaction();
+    FolderTransaction(const FolderTransaction&) = delete;
+    FolderTransaction& operator=(const FolderTransaction&) = delete;
+
+    // A failed commit is undone by the engine: the store stays as the transaction found it.
+    void commit();
+    void abort();
+
+private:
+    std::unique_ptr<TBtrieve> transaction_;
+    bool running_ = false;
+};
 
 // The store of a company folder for this program alone while the object lives: refused with
 // "Negalima: įmonės duomenis naudoja kita programa." (StoreError) while another program has it

@@ -22,7 +22,7 @@ struct FileItems {
 };
 
 template <std::size_t N>
-constexpr FileItems of(const ItemSource (&a)[N])
+constexpr FileItems itemsOf(const ItemSource (&a)[N])
 {
     static_assert(N <= data_items_max);
     return {a, N};
@@ -816,42 +816,42 @@ constexpr ItemSource ItemsGNRL[] = {
 constexpr std::array<FileItems, db_type_count> itemSources()
 {
     std::array<FileItems, db_type_count> t{};
-    t[dbCUST] = of(ItemsCUST);
-    t[dbACCT] = of(ItemsACCT);
-    t[dbGLJL] = of(ItemsGLJL);
-    t[dbGLTH] = of(ItemsGLTH);
-    t[dbGLTD] = of(ItemsGLTD);
-    t[dbOPF] = of(ItemsOPF);
-    t[dbRATE] = of(ItemsRATE);
-    t[dbMPTH] = of(ItemsMPTH);
-    t[dbBANK] = of(ItemsBANK);
-    t[dbRPHD] = of(ItemsRPHD);
-    t[dbRPLN] = of(ItemsRPLN);
-    t[dbPDHD] = of(ItemsPDHD);
-    t[dbPDLN] = of(ItemsPDLN);
-    t[dbFAHD] = of(ItemsFAHD);
-    t[dbFALN] = of(ItemsFALN);
-    t[dbTRAN] = of(ItemsTRAN);
-    t[dbOAHD] = of(ItemsOAHD);
-    t[dbOALN] = of(ItemsOALN);
-    t[dbINVC] = of(ItemsINVC);
-    t[dbWAYB] = of(ItemsWAYB);
-    t[dbPERS] = of(ItemsPERS);
-    t[dbJOB] = of(ItemsJOB);
-    t[dbWEXT] = of(ItemsWEXT);
-    t[dbWDED] = of(ItemsWDED);
-    t[dbAVHD] = of(ItemsAVHD);
-    t[dbAVLN] = of(ItemsAVLN);
-    t[dbWPHD] = of(ItemsWPHD);
-    t[dbWPLN] = of(ItemsWPLN);
-    t[dbINLN] = of(ItemsINLN);
-    t[dbMSG] = of(ItemsMSG);
-    t[dbPCHD] = of(ItemsPCHD);
-    t[dbPCLN] = of(ItemsPCLN);
-    t[dbDCHD] = of(ItemsDCHD);
-    t[dbDCLN] = of(ItemsDCLN);
-    t[dbGNRL] = of(ItemsGNRL);
-    t[dbBKPS] = of(ItemsBKPS);
+    t[dbCUST] = itemsOf(ItemsCUST);
+    t[dbACCT] = itemsOf(ItemsACCT);
+    t[dbGLJL] = itemsOf(ItemsGLJL);
+    t[dbGLTH] = itemsOf(ItemsGLTH);
+    t[dbGLTD] = itemsOf(ItemsGLTD);
+    t[dbOPF] = itemsOf(ItemsOPF);
+    t[dbRATE] = itemsOf(ItemsRATE);
+    t[dbMPTH] = itemsOf(ItemsMPTH);
+    t[dbBANK] = itemsOf(ItemsBANK);
+    t[dbRPHD] = itemsOf(ItemsRPHD);
+    t[dbRPLN] = itemsOf(ItemsRPLN);
+    t[dbPDHD] = itemsOf(ItemsPDHD);
+    t[dbPDLN] = itemsOf(ItemsPDLN);
+    t[dbFAHD] = itemsOf(ItemsFAHD);
+    t[dbFALN] = itemsOf(ItemsFALN);
+    t[dbTRAN] = itemsOf(ItemsTRAN);
+    t[dbOAHD] = itemsOf(ItemsOAHD);
+    t[dbOALN] = itemsOf(ItemsOALN);
+    t[dbINVC] = itemsOf(ItemsINVC);
+    t[dbWAYB] = itemsOf(ItemsWAYB);
+    t[dbPERS] = itemsOf(ItemsPERS);
+    t[dbJOB] = itemsOf(ItemsJOB);
+    t[dbWEXT] = itemsOf(ItemsWEXT);
+    t[dbWDED] = itemsOf(ItemsWDED);
+    t[dbAVHD] = itemsOf(ItemsAVHD);
+    t[dbAVLN] = itemsOf(ItemsAVLN);
+    t[dbWPHD] = itemsOf(ItemsWPHD);
+    t[dbWPLN] = itemsOf(ItemsWPLN);
+    t[dbINLN] = itemsOf(ItemsINLN);
+    t[dbMSG] = itemsOf(ItemsMSG);
+    t[dbPCHD] = itemsOf(ItemsPCHD);
+    t[dbPCLN] = itemsOf(ItemsPCLN);
+    t[dbDCHD] = itemsOf(ItemsDCHD);
+    t[dbDCLN] = itemsOf(ItemsDCLN);
+    t[dbGNRL] = itemsOf(ItemsGNRL);
+    t[dbBKPS] = itemsOf(ItemsBKPS);
     return t;
 }
 

@@ -181,6 +181,18 @@ int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aM
     return fn(aFolder, aFrom, aMessage, aMessageSize);
 }
 
+int16_t CallBtrieveReplaceFiles(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize,
+                                void* aClientId)
+{
+    auto fn = engineEntry<int16_t (*)(const char*, const char*, char*, size_t, void*)>("vxbtrieve_replace_files");
+    if (!fn) {
+        if (aMessage && aMessageSize)
+            aMessage[0] = '\0';
+        return vxbtr::kNoEngine;
+    }
+    return fn(aFolder, aFrom, aMessage, aMessageSize, aClientId);
+}
+
 int16_t CallBtrieveExclusive(const char* aFolder, int aTake)
 {
     auto fn = engineEntry<int16_t (*)(const char*, int)>("vxbtrieve_exclusive");

@@ -38,6 +38,8 @@ int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, siz
 int16_t CallBtrieveVerifyStore(const char* aFile);
 int16_t CallBtrieveStoreIdentity(const char* aFolder, char* aOut, size_t aSize);
 int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize);
+int16_t CallBtrieveReplaceFiles(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize,
+                                void* aClientId);
 
 namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so

@@ -47,7 +47,7 @@ QString caption(TVexaBtrieve& aFile, uint8_t aItem)
 
 QString label(TVexaBtrieve& aFile, uint8_t aItem) { return PadRight(caption(aFile, aItem) + QStringLiteral(": "), 9); }
 
-QString text(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
+QString plainFieldText(TVexaBtrieve& aFile, const void* aRecord, uint8_t aItem)
 {
     QString t;
     Data2String(aFile, aRecord, aItem, t);
@@ -63,7 +63,7 @@ void customerRows(TVexaBtrieve& aCust, const code_type& aCode, QStringList& aRow
     aCust.FindRecord(keys::CUST::Code, key, ref, &c);
     if (!aCust.IsamOK)
         return;
-    aRows << label(aCust, custName) + text(aCust, &c, custName);
+    aRows << label(aCust, custName) + plainFieldText(aCust, &c, custName);
     aRows << c.Location.Address[0].text();
     QStringList more;
     for (int i = 1; i < 3; ++i)
@@ -71,8 +71,8 @@ void customerRows(TVexaBtrieve& aCust, const code_type& aCode, QStringList& aRow
             more << a;
     if (const QString joined = more.join(QStringLiteral(", ")); !joined.isEmpty())
         aRows << PadLeft(joined, 10);
-    const QString phone = text(aCust, &c, custPhone).trimmed();
-    const QString fax = text(aCust, &c, custFax).trimmed();
+    const QString phone = plainFieldText(aCust, &c, custPhone).trimmed();
+    const QString fax = plainFieldText(aCust, &c, custFax).trimmed();
     QString row;
     if (!phone.isEmpty())
         row = label(aCust, custPhone) + phone;
@@ -92,8 +92,8 @@ QStringList debtPlainPrint(const DebtPlainPrintInput& in)
         width = std::max(width, int(r.size()));
     QStringList rows;
     rows << QString(width, u'-');
-    rows << label(in.Dchd, dcCode) + text(in.Dchd, &in.Card, dcCode) + QStringLiteral(", ") +
-                caption(in.Dchd, dcCtrlAcct) + QStringLiteral(": ") + text(in.Dchd, &in.Card, dcCtrlAcct);
+    rows << label(in.Dchd, dcCode) + plainFieldText(in.Dchd, &in.Card, dcCode) + QStringLiteral(", ") +
+                caption(in.Dchd, dcCtrlAcct) + QStringLiteral(": ") + plainFieldText(in.Dchd, &in.Card, dcCtrlAcct);
     customerRows(in.Cust, in.Card.Code, rows);
 
     // The card's own lines as a print takes them; a line of kind 'C' is on the card's side.

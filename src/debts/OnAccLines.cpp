@@ -69,7 +69,7 @@ void releasePersonTransNo(TxBtrieve& aOaln, int32_t aTransNo)
     aOaln.UpdateRecord();
 }
 
-void updateLine(TxBtrieve& aOaln, const on_account_line_record_type& aLine)
+void updateOnAccLine(TxBtrieve& aOaln, const on_account_line_record_type& aLine)
 {
     std::memcpy(aOaln.Data(), &aLine, sizeof aLine);
     try {
@@ -159,7 +159,7 @@ int32_t saveOnAccLines(TxBtrieve& aOaln, const ToaLineCollection& aStored, ToaLi
         pairOf[std::size_t(i)] = s;
         if (!findByNo(aOaln, l.No))
             throw EBtrieveException(aOaln.Name(), vxbtr::kConflict);  // another user deleted it
-        updateLine(aOaln, l);
+        updateOnAccLine(aOaln, l);
     }
     for (int32_t s = 0; s < aStored.Count(); ++s)
         if (!storedDone[std::size_t(s)] && findByNo(aOaln, aStored.At(s)->Line.No))

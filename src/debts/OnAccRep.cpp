@@ -40,7 +40,7 @@ QString cardItem(TVexaBtrieve& aCards, TKeyNumber aKey, bool aLast, uint8_t aIte
     return TrimRightSpaces(text);
 }
 
-QByteArray boundImage(db_type aDb, TKeyNumber aKey, const QString& aText, int aBytes)
+QByteArray personBoundImage(db_type aDb, TKeyNumber aKey, const QString& aText, int aBytes)
 {
     TKeyBuff key{};
     String2Key(aDb, aKey, aText, key);
@@ -56,12 +56,12 @@ public:
         : cards_(*aFiles.Cards), lines_(*aFiles.Lines), request_(aRequest), grids_(aGrids),
           body_(aGrids.sgReportLines), hooks_(aHooks), columns_(aRequest.Documents ? 6 : 4)
     {
-        codes_ = {boundImage(dbOAHD, keys::OAHD::PersonCode, aRequest.FrCode, kCodeBytes),
-                  boundImage(dbOAHD, keys::OAHD::PersonCode, aRequest.ToCode, kCodeBytes)};
-        accounts_ = {boundImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct, kAcctBytes),
-                     boundImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct, kAcctBytes)};
-        names_ = {boundImage(dbOAHD, keys::OAHD::Name, aRequest.FrName, kNameBytes),
-                  boundImage(dbOAHD, keys::OAHD::Name, aRequest.ToName, kNameBytes)};
+        codes_ = {personBoundImage(dbOAHD, keys::OAHD::PersonCode, aRequest.FrCode, kCodeBytes),
+                  personBoundImage(dbOAHD, keys::OAHD::PersonCode, aRequest.ToCode, kCodeBytes)};
+        accounts_ = {personBoundImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct, kAcctBytes),
+                     personBoundImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct, kAcctBytes)};
+        names_ = {personBoundImage(dbOAHD, keys::OAHD::Name, aRequest.FrName, kNameBytes),
+                  personBoundImage(dbOAHD, keys::OAHD::Name, aRequest.ToName, kNameBytes)};
     }
 
     int run();

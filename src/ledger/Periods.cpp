@@ -32,7 +32,7 @@ constexpr int kActiveItem = 1;
 const bool periodFormRegistered =
     registerDialogClass<TPeriodForm>(QStringLiteral("TPeriodForm"), {.SingleInstance = true});
 
-QString rowName(const char* prefix, int row, const char* suffix)
+QString periodRowName(const char* prefix, int row, const char* suffix)
 {
     return QStringLiteral("%1%2%3").arg(QLatin1String(prefix)).arg(row, 2, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
 }
@@ -93,16 +93,16 @@ void TPeriodForm::buildControls()
         const int n = i + 1;
         Row& r = Rows[i];
         r.PerNo = new QLabel(group);
-        r.PerNo->setObjectName(rowName("s", n, "PerNo"));
+        r.PerNo->setObjectName(periodRowName("s", n, "PerNo"));
         r.PerNo->setFont(QFont(QStringLiteral("monospace")));
         r.PerName = new QLineEdit(group);
-        r.PerName->setObjectName(rowName("e", n, "PerName"));
+        r.PerName->setObjectName(periodRowName("e", n, "PerName"));
         r.PerName->setMaxLength(15);
         connect(r.PerName, &QLineEdit::textEdited, this, [this] { markChanged(); });
         r.PerBegDate = new QLabel(group);
-        r.PerBegDate->setObjectName(rowName("s", n, "PerBegDate"));
+        r.PerBegDate->setObjectName(periodRowName("s", n, "PerBegDate"));
         r.PerStatusBox = new QWidget(group);
-        r.PerStatusBox->setObjectName(rowName("rg", n, "PerStatus"));
+        r.PerStatusBox->setObjectName(periodRowName("rg", n, "PerStatus"));
         auto* radios = new QHBoxLayout(r.PerStatusBox);
         radios->setContentsMargins(0, 0, 0, 0);
         r.PerStatus = new QButtonGroup(r.PerStatusBox);
@@ -113,7 +113,7 @@ void TPeriodForm::buildControls()
         }
         connect(r.PerStatus, &QButtonGroup::idClicked, this, [this] { markChanged(); });
         r.PerNTrans = new QLabel(group);
-        r.PerNTrans->setObjectName(rowName("e", n, "PerNTrans"));
+        r.PerNTrans->setObjectName(periodRowName("e", n, "PerNTrans"));
         r.PerNTrans->setFont(QFont(QStringLiteral("monospace")));
         grid->addWidget(r.PerNo, i, 0);
         grid->addWidget(r.PerName, i, 1);

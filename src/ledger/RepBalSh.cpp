@@ -128,7 +128,7 @@ struct Sheet {
     }
 };
 
-void writeTitle(TReportGrids& aGrids, const JournalRange& aJournals, int32_t aToDate, bool aSummaries)
+void writeBalanceTitle(TReportGrids& aGrids, const JournalRange& aJournals, int32_t aToDate, bool aSummaries)
 {
     TStringGrid& title = aGrids.sgTitle;
     title.setColCount(1);
@@ -173,7 +173,7 @@ BalanceSheet buildBalanceSheet(const LedgerReportFiles& aFiles, const period_dat
     result.Narrowed = journals.Bounds.Narrowed;
     result.ToDate = balanceSheetDate(aPeriods, aRequest.Period);
     Sheet s{aFiles, aGrids, aHooks, {}, {aRequest.Summaries, levelOf(aRequest.ToLevel, '9'), aRequest.Inactive}, {}};
-    writeTitle(aGrids, journals, result.ToDate, aRequest.Summaries);
+    writeBalanceTitle(aGrids, journals, result.ToDate, aRequest.Summaries);
 
     TVexaBtrieve& acct = *aFiles.Accounts;
     aHooks.startProgress(int(acct.RecordCount()));

@@ -42,7 +42,7 @@ using namespace repbal;
 
 constexpr uint8_t kAcctParentItem = 4;
 
-QByteArray keyImage(const QString& aText, TKeyBuff& aKey)
+QByteArray chartKeyImage(const QString& aText, TKeyBuff& aKey)
 {
     String2Key(dbACCT, keys::ACCT::Code, aText, aKey);
     QByteArray image;
@@ -160,8 +160,8 @@ public:
     Chart run()
     {
         chart_.Rows = std::make_unique<TABalCollection>();
-        range_.From = keyImage(request_.FrAcct, from_);
-        range_.To = keyImage(request_.ToAcct, to_);
+        range_.From = chartKeyImage(request_.FrAcct, from_);
+        range_.To = chartKeyImage(request_.ToAcct, to_);
         if (range_.To.isEmpty())
             std::memset(to_, 0xFF, sizeof to_);
         accounts();

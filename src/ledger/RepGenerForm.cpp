@@ -142,7 +142,7 @@ QLineEdit* lineEdit(QWidget* aParent, const QString& aName, int aLength)
     return e;
 }
 
-TNumInp* numberEdit(QWidget* aParent, const QString& aName, int aMin, int aMax)
+TNumInp* reportNumberEdit(QWidget* aParent, const QString& aName, int aMin, int aMax)
 {
     auto* e = new TNumInp(aParent);
     e->setObjectName(aName);
@@ -256,9 +256,9 @@ QWidget* TRepGeneratorForm::buildHeaderBox(QWidget* aParent)
                                 {QStringLiteral("Ne"), QStringLiteral("Taip")});
     grid->addLayout(radios, 1, 0, 1, 4);
     auto* numbers = new QFormLayout;
-    eDescrWidth = numberEdit(header, QStringLiteral("eDescrWidth"), 10, 53);
-    eNCols = numberEdit(header, QStringLiteral("eNCols"), 1, 4);
-    eNPeriods = numberEdit(header, QStringLiteral("eNPeriods"), 1, 2);
+    eDescrWidth = reportNumberEdit(header, QStringLiteral("eDescrWidth"), 10, 53);
+    eNCols = reportNumberEdit(header, QStringLiteral("eNCols"), 1, 4);
+    eNPeriods = reportNumberEdit(header, QStringLiteral("eNPeriods"), 1, 2);
     numbers->addRow(QStringLiteral("Aprašymų plotis"), eDescrWidth);
     numbers->addRow(QStringLiteral("Stulpelių sk."), eNCols);
     numbers->addRow(QStringLiteral("Laikotarpių sk."), eNPeriods);
@@ -312,7 +312,7 @@ QWidget* TRepGeneratorForm::buildPages(QWidget* aParent)
 
     p = page(QStringLiteral("Naujas psl."));
     f = new QFormLayout(p);
-    new_ePage = numberEdit(p, QStringLiteral("new_ePage"), 0, 999);
+    new_ePage = reportNumberEdit(p, QStringLiteral("new_ePage"), 0, 999);
     f->addRow(QStringLiteral("Psl. Nr."), new_ePage);
 
     p = page(QStringLiteral("Sąskaita"));
@@ -352,7 +352,7 @@ QWidget* TRepGeneratorForm::buildPages(QWidget* aParent)
     f = new QFormLayout(p);
     rep_eSymb = lineEdit(p, QStringLiteral("rep_eSymb"), 1);
     f->addRow(QStringLiteral("Simbolis"), rep_eSymb);
-    rep_eRepeat = numberEdit(p, QStringLiteral("rep_eRepeat"), 0, 99);
+    rep_eRepeat = reportNumberEdit(p, QStringLiteral("rep_eRepeat"), 0, 99);
     f->addRow(QStringLiteral("Pakartoti"), rep_eRepeat);
     rep_rgPrint = printGroup(p, f, QStringLiteral("rep_rgPrint"), kAlignItems);
 

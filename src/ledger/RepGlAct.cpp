@@ -25,7 +25,7 @@ namespace vx {
 namespace {
 
 
-QByteArray keyImage(db_type aDb, TKeyNumber aKey, const QString& aText)
+QByteArray glActKeyImage(db_type aDb, TKeyNumber aKey, const QString& aText)
 {
     TKeyBuff key{};
     String2Key(aDb, aKey, aText, key);
@@ -83,7 +83,8 @@ public:
           posted_(repbal::postedPeriods(aPeriods, aScope.From, aScope.To)),
           journals_(journalBounds(aScope.FrJournal, aScope.ToJournal)),
           properties_(propertyBounds(aRequest.FrPty, aRequest.ToPty)),
-          accounts_{keyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct), keyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)}
+          accounts_{glActKeyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct),
+                    glActKeyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)}
     {
     }
 
@@ -559,8 +560,8 @@ GlActivityScope glActivityScope(const LedgerReportFiles& aFiles, const period_da
         periodBounds(aPeriods, uint8_t(p1), b1, e1);
     if (p2 != 0)
         periodBounds(aPeriods, uint8_t(p2), b2, e2);
-    const LedgerBounds range{keyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct),
-                             keyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)};
+    const LedgerBounds range{glActKeyImage(dbACCT, keys::ACCT::Code, aRequest.FrAcct),
+                             glActKeyImage(dbACCT, keys::ACCT::Code, aRequest.ToAcct)};
     TVexaBtrieve& accounts = *aFiles.Accounts;
     bool moved = false;
     auto fromOpen = [&] { return p1 != 0 && s.From != b1; };

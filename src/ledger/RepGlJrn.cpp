@@ -27,7 +27,7 @@ const QStringList& separatorRow()
     return row;
 }
 
-void writeColumns(TReportGrids& g)
+void writeJournalColumns(TReportGrids& g)
 {
     const std::vector<QStringList> pageHeader{
         {QString(), QString(), QStringLiteral("Įrašo"), QStringLiteral("Data /"), QStringLiteral("Aprašymas")},
@@ -38,7 +38,7 @@ void writeColumns(TReportGrids& g)
     startJournalGrids(g, kJournalColumns, pageHeader);
 }
 
-void writeTitle(TReportGrids& g, const GeneralJournalRequest& r)
+void writeJournalTitle(TReportGrids& g, const GeneralJournalRequest& r)
 {
     g.sgTitle.appendRow({QStringLiteral("Operacijų registravimo žurnalas")});
     g.sgTitle.appendRow({QStringLiteral("NUO ") + IntDate2Str(r.FromDate) + QStringLiteral(" IKI ") +
@@ -108,8 +108,8 @@ int buildGeneralJournal(const LedgerReportFiles& aFiles, const GeneralJournalReq
                         TReportGrids& aGrids, const RunHooks& aHooks)
 {
     const GeneralJournalRequest& r = aRequest;
-    writeTitle(aGrids, r);
-    writeColumns(aGrids);
+    writeJournalTitle(aGrids, r);
+    writeJournalColumns(aGrids);
 
     const LedgerBounds journals = journalBounds(r.FromJournal, r.ToJournal);
     const LedgerBounds properties = propertyBounds(r.FromProperty, r.ToProperty);

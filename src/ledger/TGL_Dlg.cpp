@@ -81,7 +81,7 @@ private:
     TGLForm* form_;
 };
 
-int32_t dateOf(const TMyDateTimePicker* picker)
+int32_t pickerDate(const TMyDateTimePicker* picker)
 {
     return picker->Date().isValid() ? DateTime2IntDate(picker->Date()) : 0;
 }
@@ -268,7 +268,7 @@ void TGLForm::buildControls()
     connect(eJournal, &QLineEdit::textEdited, this, [this] { eJournalChange(); });
     connect(eJournal->RightButton(), &QAction::triggered, this, [this] {
         if (ldMode == ldLOOKUP)
-            LookupStart(keys::GLTH::JournalTransDate, journalKey(eJournal->text(), dateOf(dtDate)));
+            LookupStart(keys::GLTH::JournalTransDate, journalKey(eJournal->text(), pickerDate(dtDate)));
         else
             sbDbJournalClick();
     });
@@ -483,7 +483,7 @@ vx::GlEntryInput TGLForm::controlsInput() const
 {
     vx::GlEntryInput in;
     in.Journal = eJournal->text();
-    in.TransDate = dateOf(dtDate);
+    in.TransDate = pickerDate(dtDate);
     in.Proprty = eProprty->text();
     in.Description = mDescription->toPlainText();
     in.Kind = kindFromRadio();
@@ -841,7 +841,7 @@ void TGLForm::dtDateChange()
 {
     if (filling_)
         return;
-    const int32_t date = dateOf(dtDate);
+    const int32_t date = pickerDate(dtDate);
     const QColor mode = ldMode == ldLOOKUP ? vx::kKeyFieldColor : QApplication::palette().color(QPalette::Base);
     if (date == CurGlTh().TransDate || date == 0 || ldMode == ldLOOKUP) {
         dtDate->setColor(mode);
@@ -1024,7 +1024,7 @@ void TGLForm::sbDbJournalClick()
         if (journals->GetShown(aPosition)) {
             const auto& j = *static_cast<const gl_journal_record_type*>(journals->Data());
             code = j.Code.text();
-            const uint8_t y = PeriodYearIndex(dateOf(dtDate));
+            const uint8_t y = PeriodYearIndex(pickerDate(dtDate));
             if (y != NoPeriodYear)
                 next = j.LastTrans[y] + 1;
         }

@@ -43,9 +43,9 @@ int32_t NextYearEndDate(int32_t aDate)
 
 namespace {
 
-using Lines = std::vector<trans_detail_record_type>;
+using YearEndLines = std::vector<trans_detail_record_type>;
 
-trans_detail_record_type lineOn(const code_type& aAccount, int64_t aDebit, int64_t aCredit)
+trans_detail_record_type yearEndLineOn(const code_type& aAccount, int64_t aDebit, int64_t aCredit)
 {
     trans_detail_record_type l{};
     l.Account = aAccount;
@@ -74,7 +74,7 @@ private:
     void CloseAccount(account_record_type& a);
     void ShiftJournals();
     void WriteClosingTransactions();
-    void WriteTransaction(Lines& aLines, const QString& aDescription, const QString& aStatusText);
+    void WriteTransaction(YearEndLines& aLines, const QString& aDescription, const QString& aStatusText);
     void AddProfit();
     void MovePeriodDates();
 
@@ -88,7 +88,7 @@ private:
     int n_ = 0;      // periods of the first year
     int count_ = 0;  // open periods
     int32_t end_ = 0;
-    Lines expenses_, income_, closing_;
+    YearEndLines expenses_, income_, closing_;
     int64_t incomeTotal_ = 0;
     int64_t expenseTotal_ = 0;
     YearEndResult result_;
@@ -142,11 +142,11 @@ void YearEndRun::CloseAccount(account_record_type& a)
     const bool incomeOrExpense = a.Group == 'P' || a.Group == 'd';
     if (a.AccType == 'D' && incomeOrExpense && atYearEnd != 0) {
         if (a.Group == 'P') {
-            income_.insert(income_.end() - 1, lineOn(a.Code, atYearEnd, 0));
+            income_.insert(income_.end() - 1, yearEndLineOn(a.Code, atYearEnd, 0));
             income_.back().Bal.Credit += atYearEnd;
             incomeTotal_ += atYearEnd;
         } else {
-            expenses_.push_back(lineOn(a.Code, 0, atYearEnd));
+            expenses_.push_back(yearEndLineOn(a.Code, 0, atYearEnd));
             expenses_.front().Bal.Debit += atYearEnd;
             expenseTotal_ += atYearEnd;
         }
@@ -199,7 +199,7 @@ void YearEndRun::ShiftJournals()
     }
 }
 
-void YearEndRun::WriteTransaction(Lines& aLines, const QString& aDescription, const QString& aStatusText)
+void YearEndRun::WriteTransaction(YearEndLines& aLines, const QString& aDescription, const QString& aStatusText)
 {
     // Counted in the first year after the shift, in its first period.
     const NewGlTransaction t{codeOf(kClosingJournal), end_, vx::kGlPosted, 0, 1, 'S', aDescription, aStatusText};
@@ -224,7 +224,7 @@ void YearEndRun::WriteClosingTransactions()
         s.Bal.Debit = incomeTotal_;
         s.Bal.Credit = expenseTotal_;
         netLine(s);
-        closing_.push_back(lineOn(profit_, s.Bal.Credit, s.Bal.Debit));
+        closing_.push_back(yearEndLineOn(profit_, s.Bal.Credit, s.Bal.Debit));
         WriteTransaction(closing_, QStringLiteral("ORŽ Metų Pabaiga: Pajamų ir sąnaudų suvestinės uždarymas"),
                          QStringLiteral("Įrašom p/s suvestinės uždarymo įrašą "));
     }
@@ -298,9 +298,9 @@ YearEndResult YearEndRun::Run()
     const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*links_.Files.glth);
     try {
         CheckPreconditions();
-        expenses_.push_back(lineOn(summary_, 0, 0));
-        income_.push_back(lineOn(summary_, 0, 0));
-        closing_.push_back(lineOn(summary_, 0, 0));
+        expenses_.push_back(yearEndLineOn(summary_, 0, 0));
+        income_.push_back(yearEndLineOn(summary_, 0, 0));
+        closing_.push_back(yearEndLineOn(summary_, 0, 0));
         CloseAccounts();
         hooks_.startProgress(links_.Files.glth->RecordCount());
         result_.Deleted = DeleteGLTransactions(links_.Files, deletion, hooks_);

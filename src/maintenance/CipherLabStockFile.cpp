@@ -17,7 +17,7 @@ namespace vx {
 namespace {
 
 constexpr int kFieldWidth = 14, kNameWidth = 30;
-constexpr int kAcctWidth = 10, kCodeWidth = 13, kStoreWidth = 10, kNameSortWidth = 53;
+constexpr int kNameSortWidth = 53;
 
 QString numberField(const product_header_record_type& aCard, const QString& aText, const QString& aWhat)
 {
@@ -29,13 +29,13 @@ QString numberField(const product_header_record_type& aCard, const QString& aTex
     return aText.rightJustified(kFieldWidth, u' ');
 }
 
-struct Ranges {
+struct ExportRanges {
     SortRange Acct, Code, Store, Name;
 
-    explicit Ranges(const CipherLabExportRequest& r)
-        : Acct(sortRange(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, r.FrCtrlAcct, r.ToCtrlAcct, kAcctWidth)),
-          Code(sortRange(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, r.FrProdCode, r.ToProdCode, kCodeWidth)),
-          Store(sortRange(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kStoreWidth)),
+    explicit ExportRanges(const CipherLabExportRequest& r)
+        : Acct(sortRange(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, r.FrCtrlAcct, r.ToCtrlAcct, kCardAcctSortWidth)),
+          Code(sortRange(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, r.FrProdCode, r.ToProdCode, kCardCodeSortWidth)),
+          Store(sortRange(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCardStoreSortWidth)),
           Name(sortRange(dbPDHD, keys::PDHD::Name, r.FrName, r.ToName, kNameSortWidth))
     {
     }
@@ -82,14 +82,14 @@ bool cipherLabExported(const product_header_record_type& aCard, bool aZeroUnits)
 CipherLabExportCount writeCipherLabStockFile(TxBtrieve& aCards, const CipherLabExportRequest& aRequest,
                                              const RunHooks& aHooks, const WholeFile::Opener& aOpen)
 {
-    const Ranges ranges(aRequest);
+    const ExportRanges ranges(aRequest);
     TKeyBuff from{}, to{}, typed{};
     std::memset(to, 0xFF, sizeof to);
     String2Key(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, aRequest.FrCtrlAcct, typed);
-    std::memcpy(from, typed, kAcctWidth);
+    std::memcpy(from, typed, kCardAcctSortWidth);
     std::memset(typed, 0, sizeof typed);
     String2Key(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, aRequest.ToCtrlAcct, typed);
-    std::memcpy(to, typed, kAcctWidth);
+    std::memcpy(to, typed, kCardAcctSortWidth);
 
     const QByteArray old = aRequest.Append ? readOld(aRequest.Path) : QByteArray();
     WholeFile out(aRequest.Path, aOpen);
@@ -114,17 +114,17 @@ CipherLabExportCount writeCipherLabStockFile(TxBtrieve& aCards, const CipherLabE
             break;
         }
         const auto& card = *static_cast<const product_header_record_type*>(aCards.Data());
-        const QByteArray acct = recordKeySort(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, &card, kAcctWidth);
-        const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCodeWidth);
-        const QByteArray store = recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kStoreWidth);
+        const QByteArray acct = recordKeySort(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, &card, kCardAcctSortWidth);
+        const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCardCodeSortWidth);
+        const QByteArray store = recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCardStoreSortWidth);
         const QByteArray name = recordKeySort(dbPDHD, keys::PDHD::Name, &card, kNameSortWidth);
-        if (inSortRange(ranges.Acct, acct, kAcctWidth) && inSortRange(ranges.Code, code, kCodeWidth) &&
-            inSortRange(ranges.Store, store, kStoreWidth) && inSortRange(ranges.Name, name, kNameSortWidth)) {
+        if (inSortRange(ranges.Acct, acct, kCardAcctSortWidth) && inSortRange(ranges.Code, code, kCardCodeSortWidth) &&
+            inSortRange(ranges.Store, store, kCardStoreSortWidth) && inSortRange(ranges.Name, name, kNameSortWidth)) {
             if (cipherLabExported(card, aRequest.ZeroUnits)) {
                 write(cipherLabStockLine(card));
                 ++count.Written;
             }
-        } else if (acct.left(kAcctWidth) > ranges.Acct.To) {
+        } else if (acct.left(kCardAcctSortWidth) > ranges.Acct.To) {
             break;
         }
     }

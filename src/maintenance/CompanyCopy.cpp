@@ -286,28 +286,16 @@ void copySets(const QString& aSnapshot, const CompanyCopyRun& aRun)
     for (const BtrFileInfo& f : targetFiles)
         inTarget.insert(f.name);
 
-    // The engine reaches a folder's store only outside a transaction: one of the target's
-    // files is open when the transaction begins, and closed before its file is replaced.
-    TBtrieve anchor;
-    anchor.SetName(String2Kbl(aRun.To + targetFiles.front().name));
-    anchor.Open();
-    TBtrieve transaction;
-    transaction.BeginTransaction();
-    try {
-        anchor.Close();
-        for (const db_type db : files) {
-            const QString name = copyFileName(db);
-            say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + name);
-            if (inSnapshot.contains(name.toLower()))
-                btrCopyFile(aSnapshot + name, aRun.To + name);
-            else if (inTarget.contains(name.toLower()))
-                btrDeleteFile(aRun.To + name);
-        }
-        transaction.EndTransaction();
-    } catch (...) {
-        transaction.AbortTransaction();
-        throw;
+    FolderTransaction transaction(aRun.To);
+    for (const db_type db : files) {
+        const QString name = copyFileName(db);
+        say(aRun, QStringLiteral("Kopijuojam failą ") + aRun.From + name);
+        if (inSnapshot.contains(name.toLower()))
+            btrCopyFile(aSnapshot + name, aRun.To + name);
+        else if (inTarget.contains(name.toLower()))
+            btrDeleteFile(aRun.To + name);
     }
+    transaction.commit();
     say(aRun, QString());
 }
 

@@ -9,6 +9,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Vexa_Dsc.h"
+#include "ledger/OpfRegister.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,11 +24,6 @@ constexpr int kPartnerSortLength = 10;
 
 const QString kServerFile = QStringLiteral("vexador.server");
 const QString kStoreFile = QStringLiteral("vexador.sqlite");
-
-QString withSeparator(const QString& aFolder)
-{
-    return aFolder.isEmpty() || aFolder.endsWith(u'/') ? aFolder : aFolder + u'/';
-}
 
 [[noreturn]] void refuseServerFolder()
 {
@@ -147,12 +143,12 @@ TKeyNumber transferPartnerKey(TransferKind aKind)
 
 bool isServerFolder(const QString& aFolder)
 {
-    return QFileInfo::exists(dtf::withSeparator(aFolder) + dtf::kServerFile);
+    return QFileInfo::exists(vx::withTrailingSeparator(aFolder) + dtf::kServerFile);
 }
 
 QList<TransferFileRow> listTransferFiles(const QString& aFolder, const QString& aPrefix, TransferKind aKind)
 {
-    const QString folder = dtf::withSeparator(aFolder);
+    const QString folder = vx::withTrailingSeparator(aFolder);
     QList<TransferFileRow> rows;
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || isServerFolder(folder))
         return rows;
@@ -175,7 +171,7 @@ QString pickTransferSet(const QString& aFolder, const QString& aPrefix, Transfer
 {
     if (aRowPath.isEmpty())
         return {};
-    const QString typed = dtf::withSeparator(aFolder) + aPrefix;
+    const QString typed = vx::withTrailingSeparator(aFolder) + aPrefix;
     for (const QString& ending : transferEndings(aKind))
         if (!btrFileExists(typed + ending))
             return {};
@@ -192,7 +188,7 @@ DocumentTransferFiles::~DocumentTransferFiles() = default;
 void DocumentTransferFiles::holdStore(const QString& aFolder, const QString& aPrefix)
 {
     close();
-    const QString folder = dtf::withSeparator(aFolder);
+    const QString folder = vx::withTrailingSeparator(aFolder);
     if (isServerFolder(folder))
         dtf::refuseServerFolder();
     const QString header = folder + aPrefix + transferEndings(kind_)[tpHeader];
@@ -214,7 +210,7 @@ void DocumentTransferFiles::openForWrite(const QString& aFolder, const QString& 
     // Closed inside the transaction, the table holdStore holds keeps the store taken until the
     // transaction ends.
     close();
-    const QString folder = dtf::withSeparator(aFolder);
+    const QString folder = vx::withTrailingSeparator(aFolder);
     if (isServerFolder(folder))
         dtf::refuseServerFolder();
     base_ = folder + aPrefix;
@@ -236,8 +232,10 @@ void DocumentTransferFiles::openForRead(const QString& aBase)
     const QString folder = QFileInfo(aBase).path() + u'/';
     if (isServerFolder(folder))
         dtf::refuseServerFolder();
-    const bool ownFolder = (!CompanyFolder.isEmpty() && QFileInfo(folder) == QFileInfo(dtf::withSeparator(CompanyFolder))) ||
-                           (!GeneralFolder.isEmpty() && QFileInfo(folder) == QFileInfo(dtf::withSeparator(GeneralFolder)));
+    const auto isFolder = [&](const QString& aOther) {
+        return !aOther.isEmpty() && QFileInfo(folder) == QFileInfo(vx::withTrailingSeparator(aOther));
+    };
+    const bool ownFolder = isFolder(CompanyFolder) || isFolder(GeneralFolder);
     // The examination reads the store file alone: one with its log beside is being written on
     // this machine (an export just made), and only the log holds its latest pages; the import
     // only reads the set, and every table's layout is checked below either way.

@@ -112,5 +112,7 @@ struct SortRange {
 SortRange sortRange(db_type aDb, TKeyNumber aKey, const QString& aFrom, const QString& aTo, int aWidth);
 // aValue: the field's sort string (Item2SortString), cut to the range's width here.
 bool inSortRange(const SortRange& aRange, QByteArray aValue, int aWidth);
+// The widths of a product card's range fields in the stock tools: control account, code, store.
+constexpr int kCardAcctSortWidth = 10, kCardCodeSortWidth = 13, kCardStoreSortWidth = 10;
 
 }  // namespace vx

@@ -20,8 +20,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kAcctWidth = 10, kCodeWidth = 13, kStoreWidth = 10;
-
 bool sameLayer(const product_line_record_type& aLine, const product_line_record_type& aLayer)
 {
     return aLine.Date == aLayer.Date && aLine.Units == aLayer.Units && aLine.Cost == aLayer.Cost &&
@@ -33,16 +31,18 @@ QString unitsText(const product_header_record_type& aCard, int64_t aUnits)
     return Fixed2String(aCard.Decimal, clampUnits(aUnits));
 }
 
-struct Ranges {
+struct PurgeRanges {
     SortRange Acct, Store, Code;
 };
 
-bool inRanges(const Ranges& aRanges, const product_header_record_type& aCard)
+bool inRanges(const PurgeRanges& aRanges, const product_header_record_type& aCard)
 {
-    return inSortRange(aRanges.Acct, recordKeySort(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, &aCard, kAcctWidth),
-                       kAcctWidth) &&
-           inSortRange(aRanges.Store, recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &aCard, kStoreWidth),
-                       kStoreWidth);
+    return inSortRange(aRanges.Acct,
+                       recordKeySort(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, &aCard, kCardAcctSortWidth),
+                       kCardAcctSortWidth) &&
+           inSortRange(aRanges.Store,
+                       recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &aCard, kCardStoreSortWidth),
+                       kCardStoreSortWidth);
 }
 
 // Settles the card's figures from all its lines; true when the card was rewritten.
@@ -101,10 +101,11 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
                                  const RunHooks& aHooks)
 {
     ProdPurgeCount count;
-    const Ranges ranges{
-        sortRange(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, aRequest.FromCtrlAcct, aRequest.ToCtrlAcct, kAcctWidth),
-        sortRange(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, aRequest.FromStore, aRequest.ToStore, kStoreWidth),
-        sortRange(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, aRequest.FromCode, aRequest.ToCode, kCodeWidth)};
+    const PurgeRanges ranges{
+        sortRange(dbPDHD, keys::PDHD::CtrlAcctProdCodeStore, aRequest.FromCtrlAcct, aRequest.ToCtrlAcct,
+                  kCardAcctSortWidth),
+        sortRange(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, aRequest.FromStore, aRequest.ToStore, kCardStoreSortWidth),
+        sortRange(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, aRequest.FromCode, aRequest.ToCode, kCardCodeSortWidth)};
     // The code range as keys of the code key: the "to" code with every byte after it at its top.
     TKeyBuff fromKey{}, toKey{}, typed{};
     String2Key(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, aRequest.FromCode, typed);
@@ -125,8 +126,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
         std::memcpy(aCards.Key(), fromKey, sizeof fromKey);
         for (bool ok = aCards.FindGreaterOrEqualRecord(); ok; ok = aCards.NextRecord()) {
             const auto& card = *static_cast<const product_header_record_type*>(aCards.Data());
-            const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCodeWidth);
-            if (code.left(kCodeWidth) > ranges.Code.To)
+            const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCardCodeSortWidth);
+            if (code.left(kCardCodeSortWidth) > ranges.Code.To)
                 break;
             cards.push_back(card);
         }
@@ -140,8 +141,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
         }
         if (!perLine)
             aHooks.step();
-        const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCodeWidth);
-        if (code.left(kCodeWidth) < ranges.Code.From || !inRanges(ranges, card))
+        const QByteArray code = recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kCardCodeSortWidth);
+        if (code.left(kCardCodeSortWidth) < ranges.Code.From || !inRanges(ranges, card))
             continue;
 
         const QString prodCode = Kbl2String(card.ProdCode.raw());

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -27,6 +28,7 @@ namespace {
 
 const QString kArchivedStore = QStringLiteral("vexador.sqlite");
 const QString kRatesMarker = QStringLiteral("vexarate.rst");
+const QString kSharedRates = QStringLiteral("vexaRATE.DB");
 constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
 // No entry of a company's archive comes near these: a larger one is a bomb, not books.
 constexpr qint64 kEntryLimit = qint64(4) << 30;
@@ -58,6 +60,18 @@ QString badName(const QString& aName)
     return {};
 }
 
+FreeSpaceProbe& freeSpaceProbe()
+{
+    static FreeSpaceProbe probe;
+    return probe;
+}
+
+qint64 diskFreeSpace(const QString& aFolder)
+{
+    const QStorageInfo disk(aFolder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
 // The archive's entries once every one of them has been found fit.
 QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& aArchive, const QString& aFolder)
 {
@@ -80,8 +94,8 @@ QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& a
     }
     if (!seen.contains(kArchivedStore))
         refuse(aArchive, QStringLiteral("jame nėra įmonės duomenų (%1).").arg(kArchivedStore));
-    const QStorageInfo disk(aFolder);
-    if (disk.isValid() && disk.bytesAvailable() < total)
+    const qint64 free = freeSpaceProbe() ? freeSpaceProbe()(aFolder) : diskFreeSpace(aFolder);
+    if (free >= 0 && free < total)
         refuse(aArchive, QStringLiteral("diske nepakanka vietos jam išskleisti."));
     return aZip.entries();
 }
@@ -137,7 +151,36 @@ void prepareStore(const QString& aCompany, const QString& aStore, bool aRates)
         }
 }
 
+// The prepared books, the archive's rates into aGeneral (none when empty) and the settings read
+// from them in one transaction of the server that holds company and shared folder: any failure
+// leaves both as they were.
+void replaceInOneCommit(const QString& aFolder, const QString& aStore, const QString& aGeneral,
+                        SettingsClosed& aSettings)
+{
+    FolderTransaction transaction(aFolder);
+    try {
+        btrReplaceFiles(aFolder, aStore);
+        if (!aGeneral.isEmpty()) {
+            btrCopyFile(aFolder + kRatesMarker, aGeneral + kSharedRates);
+            btrDeleteFile(aFolder + kRatesMarker);
+        }
+        aSettings.reload();
+        // Closed before the commit: a failed commit takes the new settings file's table with it.
+        SettingsFile->Close();
+        transaction.commit();
+    } catch (const Error&) {
+        if (SettingsFile)
+            SettingsFile->Close();
+        transaction.abort();
+        LoadGnrlSettings();
+        throw;
+    }
+    LoadGnrlSettings();
+}
+
 }  // namespace
+
+void SetFreeSpaceProbe(FreeSpaceProbe aProbe) { freeSpaceProbe() = std::move(aProbe); }
 
 ArchiveKind ArchiveKindOf(const QString& aFile)
 {
@@ -235,29 +278,36 @@ void RestoreArchive(const RestoreRun& aRun)
         if (entries.at(i).name != kArchivedStore)
             extractEntry(*zip, i, aRun.Archive, files + entries.at(i).name);
 
+    const QString general = vx::withTrailingSeparator(aRun.GeneralFolder);
+    // Company and shared folder on one server commit as one: no marker stays between two commits.
+    const bool oneCommit = btrOneServer(folder, general);
     {
         ExclusiveStore alone(folder);
         prepareStore(folder, store, aRun.Rates);
-        btrSnapshot(folder, kept);
         SettingsClosed settings;
-        btrReplaceStore(folder, store);
-        try {
-            settings.reload();
-            // Before the files, so that a failure puts the kept books back with nothing else
-            // changed.
-            if (aRun.Rates)
-                btrCopyFile(folder + kRatesMarker, vx::withTrailingSeparator(aRun.GeneralFolder) + QStringLiteral("vexaRATE.DB"));
-        } catch (const Error&) {
-            if (SettingsFile)
-                SettingsFile->Close();
-            btrReplaceStore(folder, kept);
-            LoadGnrlSettings();
-            throw;
+        if (oneCommit) {
+            replaceInOneCommit(folder, store, aRun.Rates ? general : QString(), settings);
+        } else {
+            btrSnapshot(folder, kept);
+            btrReplaceStore(folder, store);
+            try {
+                settings.reload();
+                // Before the files, so that a failure puts the kept books back with nothing else
+                // changed.
+                if (aRun.Rates)
+                    btrCopyFile(folder + kRatesMarker, general + kSharedRates);
+            } catch (const Error&) {
+                if (SettingsFile)
+                    SettingsFile->Close();
+                btrReplaceStore(folder, kept);
+                LoadGnrlSettings();
+                throw;
+            }
         }
     }
 
     // The rates are in place: a failure here leaves the marker, and the next opening asks.
-    if (aRun.Rates)
+    if (aRun.Rates && !oneCommit)
         btrDeleteFile(folder + kRatesMarker);
     for (const QString& name : QDir(files).entryList(QDir::Files | QDir::Hidden))
         moveIntoPlace(files + name, folder + name);
@@ -271,7 +321,7 @@ bool RatesRestorePending(const QString& aCompanyFolder)
 void FinishRatesRestore(const QString& aCompanyFolder, const QString& aGeneralFolder)
 {
     const QString marker = vx::withTrailingSeparator(aCompanyFolder) + kRatesMarker;
-    btrCopyFile(marker, vx::withTrailingSeparator(aGeneralFolder) + QStringLiteral("vexaRATE.DB"));
+    btrCopyFile(marker, vx::withTrailingSeparator(aGeneralFolder) + kSharedRates);
     btrDeleteFile(marker);
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace vx {
 
@@ -48,6 +49,11 @@ class EArchiveRefused : public Error {
 public:
     using Error::Error;
 };
+
+// The free bytes of the disk that holds aFolder, -1 when unknown; empty: the disk's own. Tests
+// stand in a smaller disk.
+using FreeSpaceProbe = std::function<qint64(const QString& aFolder)>;
+void SetFreeSpaceProbe(FreeSpaceProbe aProbe);
 
 // Examines the archive as the restore reads it; raises EArchiveRefused.
 void CheckArchive(const QString& aArchive, const QString& aCompanyFolder);

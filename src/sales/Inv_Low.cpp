@@ -39,7 +39,7 @@ const R& bufferOf(TVexaBtrieve& aFile)
     return *static_cast<const R*>(aFile.Data());
 }
 
-int64_t roundedMoney(double aCents)
+int64_t roundedCents(double aCents)
 {
     return moneyFromDouble(RoundMoney(-2, MoneyRoundingMode, double(CentsFloat2Money(aCents))));
 }
@@ -181,9 +181,9 @@ void InvoiceModel::RecalcTotal()
         AmountText = Money2Text(CurInvc.Amount);
         return;
     }
-    tmpInv.DiscAmnt = roundedMoney(d);
-    tmpInv.Tax.Amnt = roundedMoney(v);
-    tmpInv.Amount = roundedMoney((s - d) + (v - vt));
+    tmpInv.DiscAmnt = roundedCents(d);
+    tmpInv.Tax.Amnt = roundedCents(v);
+    tmpInv.Amount = roundedCents((s - d) + (v - vt));
     DiscountAmountText = Money2Text(tmpInv.DiscAmnt);
     TaxAmountText = Money2Text(tmpInv.Tax.Amnt);
     AmountText = Money2Text(tmpInv.Amount);

@@ -58,7 +58,7 @@ struct PartyShape {
     bool Country = false;
     bool Street = false;
 };
-void party(QDomElement aParent, const QString& aName, const customer_record_type& aCard, const QString& aMail,
+void viadParty(QDomElement aParent, const QString& aName, const customer_record_type& aCard, const QString& aMail,
            PartyShape aShape)
 {
     QDomElement p = ediChild(aParent, aName);
@@ -82,13 +82,13 @@ void envelope(QDomElement aRoot, const std::optional<customer_record_type>& aSel
 {
     QDomElement env = ediChild(aRoot, QStringLiteral("Envelope"));
     if (aSeller)
-        party(env, QStringLiteral("Sender"), *aSeller, o.SenderMail, {.Street = true});
+        viadParty(env, QStringLiteral("Sender"), *aSeller, o.SenderMail, {.Street = true});
     QDomElement receivers = ediChild(env, QStringLiteral("Receivers"));
     if (aBuyer)
-        party(receivers, QStringLiteral("Receiver"), *aBuyer, o.ReceiverMail, {});
+        viadParty(receivers, QStringLiteral("Receiver"), *aBuyer, o.ReceiverMail, {});
 }
 
-void delivery(QDomElement aParties, const customer_record_type& aPlace, const ViadaOptions& o)
+void viadDelivery(QDomElement aParties, const customer_record_type& aPlace, const ViadaOptions& o)
 {
     QDomElement d = ediChild(aParties, QStringLiteral("Delivery"));
     QDomElement a = ediChild(d, QStringLiteral("Address"));
@@ -100,7 +100,7 @@ void delivery(QDomElement aParties, const customer_record_type& aPlace, const Vi
     dataBySender(d, aPlace.Code.text(), aPlace, o.SenderMail);
 }
 
-void header(QDomElement aDocument, TVexaBtrieve& aCust, const invoice_header_record_type& h,
+void viadHeader(QDomElement aDocument, TVexaBtrieve& aCust, const invoice_header_record_type& h,
             const std::optional<customer_record_type>& aSeller, const std::optional<customer_record_type>& aBuyer,
             const ViadaOptions& o)
 {
@@ -117,12 +117,12 @@ void header(QDomElement aDocument, TVexaBtrieve& aCust, const invoice_header_rec
     ediText(head, QStringLiteral("Notes"), QStringLiteral("PVM SĄSKAITA-FAKTŪRA"));
     QDomElement parties = ediChild(head, QStringLiteral("Parties"));
     if (aSeller)
-        party(parties, QStringLiteral("Seller"), *aSeller, o.SenderMail, {.Country = true, .Street = true});
+        viadParty(parties, QStringLiteral("Seller"), *aSeller, o.SenderMail, {.Country = true, .Street = true});
     if (aBuyer) {
-        party(parties, QStringLiteral("Buyer"), *aBuyer, o.SenderMail, {});
-        party(parties, QStringLiteral("Payer"), *aBuyer, o.SenderMail, {.Country = true});
+        viadParty(parties, QStringLiteral("Buyer"), *aBuyer, o.SenderMail, {});
+        viadParty(parties, QStringLiteral("Payer"), *aBuyer, o.SenderMail, {.Country = true});
     }
-    delivery(parties, ediDeliveryCard(aCust, h.ediSoftDeliveryCode), o);
+    viadDelivery(parties, ediDeliveryCard(aCust, h.ediSoftDeliveryCode), o);
 }
 
 // Only lines of a positive quantity with a product card are written, numbered on.
@@ -233,7 +233,7 @@ QDomDocument ViadaDocument(EdiFiles& aFiles, const QString& aInvoiceCode, const 
     const std::optional<customer_record_type> buyer = ediCustomer(aFiles.Cust, h.Payee.Code);
     envelope(root, seller, buyer, aOptions);
     QDomElement document = ediChild(root, QStringLiteral("Document"));
-    header(document, aFiles.Cust, h, seller, buyer, aOptions);
+    viadHeader(document, aFiles.Cust, h, seller, buyer, aOptions);
     details(document, aFiles, h);
     footer(document, h);
     return doc;

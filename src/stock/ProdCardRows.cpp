@@ -21,7 +21,7 @@ QString quantityColumn(uint8_t aDecimal, int32_t aUnits)
     return text.size() >= 10 ? QLatin1Char('*') + text.right(8) : right(text, 9);
 }
 
-QString money(double aCents) { return Float2MoneyStr(PurchasePriceDecimals, aCents); }
+QString cardMoney(double aCents) { return Float2MoneyStr(PurchasePriceDecimals, aCents); }
 
 QString kindMark(char aKind)
 {
@@ -58,8 +58,8 @@ QString productCardRow(const product_line_record_type& l, uint8_t aDecimal)
         const QString cust = Code2String(l.CustCode);
         const QString doc = l.Doc.Code.text();
         return QStringLiteral("    |        |") + QString(20, u' ') + QStringLiteral("|=|") +
-               right(Fixed2String(aDecimal, l.Units), 9) + bar + right(money(l.Cost), 12) + bar +
-               right(money(value), 12) + bar + left(cust, 10) + bar + (doc.isEmpty() ? QString(56, u' ') : doc);
+               right(Fixed2String(aDecimal, l.Units), 9) + bar + right(cardMoney(l.Cost), 12) + bar +
+               right(cardMoney(value), 12) + bar + left(cust, 10) + bar + (doc.isEmpty() ? QString(56, u' ') : doc);
     }
     const bool reservation = isReservationLine(l);
     QString row = itemNo(l) + bar;
@@ -71,7 +71,7 @@ QString productCardRow(const product_line_record_type& l, uint8_t aDecimal)
     if (reservation)
         row += QString(12, u' ') + u'+' + QString(12, u' ') + u'+';
     else
-        row += right(money(l.Cost), 12) + bar + right(money(value), 12) + bar;
+        row += right(cardMoney(l.Cost), 12) + bar + right(cardMoney(value), 12) + bar;
     row += left(Code2String(l.CustCode), 10) + bar + l.Descr.text().left(56);
     return row;
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string fixedUtf8(const QString& s) { return s.toStdString(); }
 
 class FixedPoint : public ::testing::Test {
 protected:
@@ -77,7 +77,7 @@ TEST_F(FixedPoint, Fixed2String)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(utf8(Fixed2String(static_cast<std::uint8_t>(c.n), c.value)), c.expected);
+        EXPECT_EQ(fixedUtf8(Fixed2String(static_cast<std::uint8_t>(c.n), c.value)), c.expected);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(FixedPoint, String2Fixed)
             ADD_FAILURE() << "no error";
         } catch (const EVexadorException& e) {
             EXPECT_EQ(e.ErrorCode(), 106);
-            EXPECT_EQ(utf8(e.message()), "Neteisingas skaičius " + std::string(text) + ".");
+            EXPECT_EQ(fixedUtf8(e.message()), "Neteisingas skaičius " + std::string(text) + ".");
         }
     }
 }
@@ -150,12 +150,12 @@ TEST_F(FixedPoint, Float2MoneyStr)
     MoneyPicture = QStringLiteral("###.###,##");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(utf8(Float2MoneyStr(static_cast<std::uint8_t>(c.decimals), c.cents)), c.expected);
+        EXPECT_EQ(fixedUtf8(Float2MoneyStr(static_cast<std::uint8_t>(c.decimals), c.cents)), c.expected);
     }
-    EXPECT_EQ(utf8(MoneyPicture), "###.###,##");  // the company's picture is given back
+    EXPECT_EQ(fixedUtf8(MoneyPicture), "###.###,##");  // the company's picture is given back
     MoneyPicture = DefaultMoneyPicture;
     vx::MoneyDisplayRateScope rate(3.4528);
-    EXPECT_EQ(utf8(Float2MoneyStr(2, 345280)), "1000,00\u20AC");
+    EXPECT_EQ(fixedUtf8(Float2MoneyStr(2, 345280)), "1000,00\u20AC");
     EXPECT_EQ(MoneyDisplayRate, 3.4528);
 }
 
@@ -197,13 +197,13 @@ TEST_F(FixedPoint, Str2HomeAmountErrors)
         try {
             Str2HomeAmount(QString::fromUtf8(text), date, rates);
         } catch (const EVexadorException& e) {
-            return std::make_pair(e.ErrorCode(), utf8(e.message()));
+            return std::make_pair(e.ErrorCode(), fixedUtf8(e.message()));
         }
         return std::make_pair(0, std::string());
     };
     const auto [noRate, noRateText] = errorOf("EUR 10", 20150105);
     EXPECT_EQ(noRate, 1107);
-    EXPECT_EQ(noRateText, "Valiutos \"EUR\" kursas nenustatytas šiai datai: " + utf8(IntDate2Str(20150105)) + ".");
+    EXPECT_EQ(noRateText, "Valiutos \"EUR\" kursas nenustatytas šiai datai: " + fixedUtf8(IntDate2Str(20150105)) + ".");
     EXPECT_EQ(errorOf("USD 10", 20141231).first, 1107);  // no record on or before the date
     EXPECT_EQ(errorOf("12a", 20150105), std::make_pair(106, std::string("Neteisingas skaičius 12a.")));
     EXPECT_EQ(errorOf("USD", 20150105).first, 106);

@@ -4,7 +4,7 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> list)
+QByteArray kblBytes(std::initializer_list<int> list)
 {
     QByteArray out;
     for (int b : list)
@@ -23,17 +23,17 @@ struct ReadCase {
 TEST(Kbl, ReadsStoredBytes)
 {
     const ReadCase cases[] = {
-        {"letters, blank and euro", bytes({0xDC, 0xDD, 0x20, 0xD5}), QStringLiteral("Ąą €")},
-        {"tab is a control byte", bytes({0x41, 0x09, 0x42}), QStringLiteral("A•B")},
-        {"CR LF stay", bytes({0x0D, 0x0A}), QStringLiteral("\r\n")},
-        {"NUL is a control byte", bytes({0x00, 0x1F}), QStringLiteral("••")},
-        {"frame characters", bytes({0xC4, 0xC4, 0xB3, 0xDA}), QStringLiteral("--|+")},
-        {"all frame bytes", bytes({0xB3, 0xC3, 0xB4, 0xDA, 0xBF, 0xC0, 0xD9, 0xC2, 0xC1, 0xC5}),
+        {"letters, blank and euro", kblBytes({0xDC, 0xDD, 0x20, 0xD5}), QStringLiteral("Ąą €")},
+        {"tab is a control byte", kblBytes({0x41, 0x09, 0x42}), QStringLiteral("A•B")},
+        {"CR LF stay", kblBytes({0x0D, 0x0A}), QStringLiteral("\r\n")},
+        {"NUL is a control byte", kblBytes({0x00, 0x1F}), QStringLiteral("••")},
+        {"frame characters", kblBytes({0xC4, 0xC4, 0xB3, 0xDA}), QStringLiteral("--|+")},
+        {"all frame bytes", kblBytes({0xB3, 0xC3, 0xB4, 0xDA, 0xBF, 0xC0, 0xD9, 0xC2, 0xC1, 0xC5}),
          QStringLiteral("|||+++++++")},
-        {"all 18 letters", bytes({0xDC, 0xDD, 0xDE, 0xDF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8,
+        {"all 18 letters", kblBytes({0xDC, 0xDD, 0xDE, 0xDF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8,
                                   0xF9, 0xFA, 0xFB, 0xFC, 0xFD}),
          QStringLiteral("ĄąČčĘęĖėĮįŠšŲųŪūŽž")},
-        {"other high bytes are Windows-1257", bytes({0x80, 0xE0, 0xE9, 0xFE, 0xFF, 0xA8, 0x96}),
+        {"other high bytes are Windows-1257", kblBytes({0x80, 0xE0, 0xE9, 0xFE, 0xFF, 0xA8, 0x96}),
          QStringLiteral("€ąéž˙Ø–")},
     };
     for (const ReadCase& c : cases) {
@@ -51,11 +51,11 @@ struct WriteCase {
 TEST(Kbl, StoresScreenText)
 {
     const WriteCase cases[] = {
-        {"Žąsis and euro", QStringLiteral("Žąsis €"), bytes({0xFC, 0xDD, 0x73, 0x69, 0x73, 0x20, 0xD5})},
-        {"1257 letters outside Lithuanian", QStringLiteral("éÄ"), bytes({0xE9, 0xC4})},
+        {"Žąsis and euro", QStringLiteral("Žąsis €"), kblBytes({0xFC, 0xDD, 0x73, 0x69, 0x73, 0x20, 0xD5})},
+        {"1257 letters outside Lithuanian", QStringLiteral("éÄ"), kblBytes({0xE9, 0xC4})},
         {"missing character becomes '?'", QStringLiteral("aЖb"), QByteArray("a?b")},
         {"a character beyond the basic plane is one '?'", QString::fromUcs4(U"x\U0001F600y"), QByteArray("x?y")},
-        {"typographic quotes", QStringLiteral("„“"), bytes({0x84, 0x93})},
+        {"typographic quotes", QStringLiteral("„“"), kblBytes({0x84, 0x93})},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +86,8 @@ TEST(Kbl, CharactersUnderKblBytesCannotBeStored)
 
 TEST(Kbl, AnsiIsPlainWindows1257)
 {
-    EXPECT_EQ(Ansi2String(bytes({0xDC, 0xD5, 0xC4, 0x09})), QStringLiteral("ÜÕÄ\t"));
-    EXPECT_EQ(hex(String2Ansi(QStringLiteral("Ąą€Ж"))), hex(bytes({0xC0, 0xE0, 0x80, '?'})));
+    EXPECT_EQ(Ansi2String(kblBytes({0xDC, 0xD5, 0xC4, 0x09})), QStringLiteral("ÜÕÄ\t"));
+    EXPECT_EQ(hex(String2Ansi(QStringLiteral("Ąą€Ж"))), hex(kblBytes({0xC0, 0xE0, 0x80, '?'})));
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
@@ -106,7 +106,7 @@ TEST(Kbl, FieldsStopAtNulOrTheirEnd)
 
 TEST(Kbl, UpperCaseOfStoredBytes)
 {
-    EXPECT_EQ(hex(KblUpperCase(bytes({0xDD, 0x61, 0xDC}))), hex(bytes({0xDC, 0x41, 0xDC})));
+    EXPECT_EQ(hex(KblUpperCase(kblBytes({0xDD, 0x61, 0xDC}))), hex(kblBytes({0xDC, 0x41, 0xDC})));
     QByteArray lower, upper;
     for (int b : {0xDD, 0xDF, 0xF1, 0xF3, 0xF5, 0xF7, 0xF9, 0xFB, 0xFD})
         lower.append(char(b));
@@ -115,7 +115,8 @@ TEST(Kbl, UpperCaseOfStoredBytes)
     EXPECT_EQ(hex(KblUpperCase(lower)), hex(upper));
     EXPECT_EQ(hex(KblUpperCase(upper)), hex(upper));
     // Outside the KBL letters, Windows-1257 case: é -> É, ø -> Ø; µ and ß have no single-byte upper case.
-    EXPECT_EQ(hex(KblUpperCase(bytes({0xE9, 0xB8, 0xB5, 0xD5, 0x7A}))), hex(bytes({0xC9, 0xA8, 0xB5, 0xD5, 0x5A})));
+    EXPECT_EQ(hex(KblUpperCase(kblBytes({0xE9, 0xB8, 0xB5, 0xD5, 0x7A}))),
+              hex(kblBytes({0xC9, 0xA8, 0xB5, 0xD5, 0x5A})));
 }
 
 TEST(Kbl, LtUpperCaseForSearchKeys)
@@ -134,7 +135,7 @@ TEST(Kbl, XmlTextEscapesUpperCase)
 
 TEST(Kbl, Utf8UpperForTaxFiles)
 {
-    EXPECT_EQ(hex(String2Utf8Upper(QStringLiteral("ąb"))), hex(bytes({0xC4, 0x84, 0x62})));
+    EXPECT_EQ(hex(String2Utf8Upper(QStringLiteral("ąb"))), hex(kblBytes({0xC4, 0x84, 0x62})));
     EXPECT_EQ(String2Utf8Upper(QStringLiteral("ĄąČčĘęĖėĮįŠšŲųŪūŽž")),
               QStringLiteral("ĄĄČČĘĘĖĖĮĮŠŠŲŲŪŪŽŽ").toUtf8());
     // Every other character keeps its own UTF-8 form, so the file stays valid UTF-8.
@@ -167,10 +168,10 @@ TEST(Kbl, BankTextRecodesLetterBytes)
         in.append(char(kbl[i]));
         expected.append(char(bank[i]));
     }
-    in += bytes({0x41, 0xC4, 0x09, 0xB5});
-    expected += bytes({0x41, 0xC4, 0x09, 0xB5});
+    in += kblBytes({0x41, 0xC4, 0x09, 0xB5});
+    expected += kblBytes({0x41, 0xC4, 0x09, 0xB5});
     EXPECT_EQ(hex(String2Ansi(Kbl2BankText(in))), hex(expected));
-    EXPECT_EQ(Kbl2BankText(bytes({0xDC})), QStringLiteral("µ"));
+    EXPECT_EQ(Kbl2BankText(kblBytes({0xDC})), QStringLiteral("µ"));
 }
 
 }  // namespace

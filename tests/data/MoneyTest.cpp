@@ -44,7 +44,7 @@ const FormatCase kFormatCases[] = {
     {"int64 minimum", "#########,00", std::numeric_limits<std::int64_t>::min(), "-922337203685477,58"},
 };
 
-struct ParseCase {
+struct MoneyParseCase {
     const char* name;
     const char* picture;
     const char* text;
@@ -52,7 +52,7 @@ struct ParseCase {
     int errorPos;
 };
 
-const ParseCase kParseCases[] = {
+const MoneyParseCase kParseCases[] = {
     {"blank inside", "#########,00", "1 234,56", 12345600, 0},
     {"brackets are negative", "#########,00", "(12,50)", -125000, 0},
     {"leading plus", "#########,00", "+5", 50000, 0},
@@ -85,7 +85,7 @@ TEST_F(MoneyText, Money2StrPictures)
 
 TEST_F(MoneyText, Str2MoneyTexts)
 {
-    for (const ParseCase& c : kParseCases) {
+    for (const MoneyParseCase& c : kParseCases) {
         SCOPED_TRACE(c.name);
         usePicture(QString::fromUtf8(c.picture));
         std::int32_t errorPos = -1;

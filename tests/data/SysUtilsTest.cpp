@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string sysUtf8(const QString& s) { return s.toStdString(); }
 
 // A "CURRENCIES" settings record's byte image with the given entries (code, unit, cent).
 struct CurrencyEntry {
@@ -49,15 +49,15 @@ TEST(SysUtils, TemplateFieldNames)
                                                  {105, "@A5"}, {179, "@H9"}, {180, "@"},  {-1, "@"}};
     for (const auto& [n, expected] : cases) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(utf8(TemplateFieldName(n)), expected);
+        EXPECT_EQ(sysUtf8(TemplateFieldName(n)), expected);
     }
 }
 
 TEST(SysUtils, CenterText)
 {
-    EXPECT_EQ(utf8(CenterText(QStringLiteral("abc"), 8)), "  abc   ");
-    EXPECT_EQ(utf8(CenterText(QStringLiteral("abc"), u'*', 6)), "*abc**");
-    EXPECT_EQ(utf8(CenterText(QStringLiteral("abcdef"), 4)), "abcdef");
+    EXPECT_EQ(sysUtf8(CenterText(QStringLiteral("abc"), 8)), "  abc   ");
+    EXPECT_EQ(sysUtf8(CenterText(QStringLiteral("abc"), u'*', 6)), "*abc**");
+    EXPECT_EQ(sysUtf8(CenterText(QStringLiteral("abcdef"), 4)), "abcdef");
     EXPECT_EQ(CenterTextA(QByteArray("\xDD" "b"), '-', 5), QByteArray("-\xDD" "b--"));
     EXPECT_EQ(CenterTextA(QByteArray("abc"), 3), QByteArray("abc"));
 }
@@ -73,13 +73,13 @@ TEST(SysUtils, QuarterAndMonthIndices)
 
 TEST(SysUtils, SmallConversions)
 {
-    EXPECT_EQ(utf8(Percent2Str(0.215)), "21,50");
-    EXPECT_EQ(utf8(Percent2Str(0)), "0,00");
-    EXPECT_EQ(utf8(Percent2Str(-0.5)), "-50,00");
-    EXPECT_EQ(utf8(Percent2Str(1234.56789)), "123456,80");  // seven significant digits
-    EXPECT_EQ(utf8(RemoveTildes(QStringLiteral("~Failas ~~"))), "Failas ");
-    EXPECT_EQ(utf8(VersionByte2Str(0x95)), "9.5");
-    EXPECT_EQ(utf8(VersionByte2Str(0xA3)), "10.3");
+    EXPECT_EQ(sysUtf8(Percent2Str(0.215)), "21,50");
+    EXPECT_EQ(sysUtf8(Percent2Str(0)), "0,00");
+    EXPECT_EQ(sysUtf8(Percent2Str(-0.5)), "-50,00");
+    EXPECT_EQ(sysUtf8(Percent2Str(1234.56789)), "123456,80");  // seven significant digits
+    EXPECT_EQ(sysUtf8(RemoveTildes(QStringLiteral("~Failas ~~"))), "Failas ");
+    EXPECT_EQ(sysUtf8(VersionByte2Str(0x95)), "9.5");
+    EXPECT_EQ(sysUtf8(VersionByte2Str(0xA3)), "10.3");
     const char bytes[] = {0, 0, 0, 1};
     EXPECT_TRUE(IsZeroBuffer(bytes, 3));
     EXPECT_FALSE(IsZeroBuffer(bytes, 4));
@@ -121,8 +121,8 @@ TEST(SysUtils, WrapAtWidth)
         QString first;
         QString rest;
         WrapAtWidth(QString::fromUtf8(c.text), c.width, first, rest);
-        EXPECT_EQ(utf8(first), c.first);
-        EXPECT_EQ(utf8(rest), c.rest);
+        EXPECT_EQ(sysUtf8(first), c.first);
+        EXPECT_EQ(sysUtf8(rest), c.rest);
     }
 }
 
@@ -148,8 +148,8 @@ TEST(SysUtils, CurrencyWords)
         QString unit;
         QString cent;
         GetCurrencyWords(QString::fromUtf8(c.code), record, unit, cent);
-        EXPECT_EQ(utf8(unit), c.unit);
-        EXPECT_EQ(utf8(cent), c.cent);
+        EXPECT_EQ(sysUtf8(unit), c.unit);
+        EXPECT_EQ(sysUtf8(cent), c.cent);
     }
 }
 

@@ -39,7 +39,7 @@ QByteArray caption(const IsamDatIndDescr& d)
     return QByteArray(reinterpret_cast<const char*>(d.Name + 1), d.Name[0]);
 }
 
-bool hasFile(db_type db)
+bool catalogueHasFile(db_type db)
 {
     return DbFileCode[db][0] != '\0' && DbRecordLength[db] > 0;
 }
@@ -84,7 +84,7 @@ TEST(VexaDat, SegmentsFormTheCataloguedKeys)
         }
         EXPECT_EQ(keys, DbKeyCount[db]);
         if (DbKeyCount[db] > 0) {
-            EXPECT_TRUE(hasFile(db));
+            EXPECT_TRUE(catalogueHasFile(db));
         }
     }
 }

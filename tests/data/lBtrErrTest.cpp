@@ -4,7 +4,7 @@
 
 namespace {
 
-struct MessageCase {
+struct BtrMessageCase {
     const char* name;
     int32_t status;
     const char* expected;  // the whole message for the path below
@@ -13,7 +13,7 @@ struct MessageCase {
 // "/d/FIRMA\xDE/vexaCUST.DB": the stored path holds the KBL byte of "Č".
 const QByteArray kPath("/d/FIRMA\xDE/vexaCUST.DB");
 
-const MessageCase kMessages[] = {
+const BtrMessageCase kMessages[] = {
     {"table text gets one blank, format another", 3,
      "BTR_FAILAS_NE_ATIDARYTAS  (#3) -> \"/d/FIRMAČ/vexaCUST.DB\"."},
     {"first table entry", 0, "BTR_SUCCESS  (#0) -> \"/d/FIRMAČ/vexaCUST.DB\"."},
@@ -75,7 +75,7 @@ TEST(EBtrieveException, FolderFaultsSayWhatToDoBeforeTheStatus)
 
 TEST(EBtrieveException, MessageByStatus)
 {
-    for (const MessageCase& c : kMessages) {
+    for (const BtrMessageCase& c : kMessages) {
         SCOPED_TRACE(c.name);
         const EBtrieveException e(kPath, c.status);
         EXPECT_EQ(e.message(), QString::fromUtf8(c.expected));

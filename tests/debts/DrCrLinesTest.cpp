@@ -38,7 +38,7 @@ struct Out {
     int64_t tmpPaid = 0;
 };
 
-drcr_line_record_type lineOf(const In& aIn)
+drcr_line_record_type cardLineOf(const In& aIn)
 {
     drcr_line_record_type l{};
     l.No = aIn.No;
@@ -59,7 +59,7 @@ drcr_line_record_type lineOf(const In& aIn)
 void load(TDrCrLineCollection& aList, const std::vector<In>& aLines)
 {
     for (const In& in : aLines) {
-        auto item = std::make_unique<drcr_line_class_type>(lineOf(in));
+        auto item = std::make_unique<drcr_line_class_type>(cardLineOf(in));
         item->Line.tmpNo = aList.Count();
         ASSERT_EQ(aList.Insert(std::move(item)), nullptr);
     }
@@ -219,8 +219,8 @@ TEST_F(DrCrLines, MatchingTwiceChangesNothing)
 TEST_F(DrCrLines, AnEqualLineIsHandedBackUnlessDuplicatesAreOn)
 {
     TDrCrLineCollection list(1, false, 1);
-    auto a = std::make_unique<drcr_line_class_type>(lineOf({1, kDay1, units(10)}));
-    auto b = std::make_unique<drcr_line_class_type>(lineOf({2, kDay1, units(20)}));
+    auto a = std::make_unique<drcr_line_class_type>(cardLineOf({1, kDay1, units(10)}));
+    auto b = std::make_unique<drcr_line_class_type>(cardLineOf({2, kDay1, units(20)}));
     a->Line.tmpNo = b->Line.tmpNo = 3;
     EXPECT_FALSE(list.Duplicates);
     EXPECT_EQ(list.Insert(std::move(a)), nullptr);
@@ -251,7 +251,8 @@ TEST_F(DrCrLines, InsertAllPlacesAndRefusesAsInsertingOneByOne)
             auto next = [&]() {
                 const int64_t amount = units(int64_t(random() % 5) - 2);
                 auto item = std::make_unique<drcr_line_class_type>(
-                    lineOf({++no, kDay1 + int32_t(random() % 3), amount > 0 ? amount : 0, amount < 0 ? -amount : 0}));
+                    cardLineOf({++no, kDay1 + int32_t(random() % 3), amount > 0 ? amount : 0,
+                                amount < 0 ? -amount : 0}));
                 item->Line.tmpNo = int32_t(random() % 4);
                 return item;
             };
@@ -307,7 +308,7 @@ TEST_F(DrCrLines, CompareOrdersByDateThenSideThenLoadPosition)
     TDrCrLineCollection list(1, false, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        drcr_line_class_type a(lineOf(c.a)), b(lineOf(c.b));
+        drcr_line_class_type a(cardLineOf(c.a)), b(cardLineOf(c.b));
         a.Line.tmpNo = c.tmpNoA;
         b.Line.tmpNo = c.tmpNoB;
         EXPECT_EQ(list.Compare(&a, &b), c.want);

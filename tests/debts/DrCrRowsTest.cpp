@@ -20,7 +20,7 @@ namespace {
 
 using vxtest::units;
 
-drcr_line_record_type lineOf(int64_t aDb, int64_t aCr)
+drcr_line_record_type rowLineOf(int64_t aDb, int64_t aCr)
 {
     drcr_line_record_type l{};
     l.Date = 20240205;
@@ -63,7 +63,7 @@ TEST_F(DrCrRows, AmountColumnPlacesEachPatternOfDebitAndCredit)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString got = vx::drcrLineRow(lineOf(c.db, c.cr), split);
+        const QString got = vx::drcrLineRow(rowLineOf(c.db, c.cr), split);
         EXPECT_EQ(got, row(c.column));
         EXPECT_EQ(got.size(), row(QString(25, u' ')).size());
     }
@@ -72,7 +72,7 @@ TEST_F(DrCrRows, AmountColumnPlacesEachPatternOfDebitAndCredit)
 TEST_F(DrCrRows, MarksTellLinkedAndOpenLines)
 {
     const vx::DrCrRowStyle split{};
-    drcr_line_record_type l = lineOf(units(100), 0);
+    drcr_line_record_type l = rowLineOf(units(100), 0);
     l.LineNo = 1;
     l.tmpPaid = units(20);
     EXPECT_EQ(vx::drcrLineRow(l, split), row(QStringLiteral("100,00").leftJustified(25), u'^'));
@@ -86,7 +86,7 @@ TEST_F(DrCrRows, MarksTellLinkedAndOpenLines)
               row(QStringLiteral("100,00").leftJustified(25), u'|', QStringLiteral("4,00").rightJustified(12), u'>',
                   QStringLiteral("Apmokėti iki")));
     // A credit line is never marked open.
-    drcr_line_record_type credit = lineOf(0, units(50));
+    drcr_line_record_type credit = rowLineOf(0, units(50));
     credit.LineNo = 1;
     const int openAt = 1 + int(IntDate2Str(20240205).leftJustified(8).size()) + 1 + 20;
     EXPECT_EQ(vx::drcrLineRow(credit, split)[openAt], u'|');
@@ -96,9 +96,9 @@ TEST_F(DrCrRows, OneColumnModeNetsTheLine)
 {
     vx::DrCrRowStyle netted{};
     netted.OneColumn = true;
-    EXPECT_EQ(vx::drcrLineRow(lineOf(units(100), units(30)), netted),
+    EXPECT_EQ(vx::drcrLineRow(rowLineOf(units(100), units(30)), netted),
               row(QStringLiteral("70,00").leftJustified(12) + QString(13, u' ')));
-    EXPECT_EQ(vx::drcrLineRow(lineOf(0, units(50)), netted), row(QStringLiteral("50,00").rightJustified(25)));
+    EXPECT_EQ(vx::drcrLineRow(rowLineOf(0, units(50)), netted), row(QStringLiteral("50,00").rightJustified(25)));
 }
 
 TEST_F(DrCrRows, ExchangeOnSideLShowsCreditsAsDebits)
@@ -106,7 +106,7 @@ TEST_F(DrCrRows, ExchangeOnSideLShowsCreditsAsDebits)
     putCredit({.Exchanged = true});
     EXPECT_TRUE(vx::drcrRowStyle('l').Exchanged);
     EXPECT_FALSE(vx::drcrRowStyle('K').Exchanged);
-    drcr_line_record_type invoice = lineOf(0, units(120));
+    drcr_line_record_type invoice = rowLineOf(0, units(120));
     invoice.LineNo = 1;  // a debit on the side the row shows, open
     EXPECT_EQ(vx::drcrLineRow(invoice, vx::drcrRowStyle('l')), row(QStringLiteral("120,00").leftJustified(25), u'!'));
 }
@@ -115,7 +115,7 @@ TEST_F(DrCrRows, CurrencyModeShowsTheLinesOwnCurrencyAndTheRevaluation)
 {
     vx::DrCrRowStyle currency{};
     currency.CurrencyMode = true;
-    drcr_line_record_type l = lineOf(vxtest::RunCompany::money(92.59), 0);
+    drcr_line_record_type l = rowLineOf(vxtest::RunCompany::money(92.59), 0);
     l.Cash.Currency.Curr.setRaw("USD");
     l.Cash.DB = units(100);
     l.Cash.Discount = -units(2);

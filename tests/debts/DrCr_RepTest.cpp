@@ -49,7 +49,7 @@ using vx::DebtsReportRequest;
 using vx::DebtsTerm;
 using vxtest::units;
 
-constexpr int32_t kToDate = 20240331;
+constexpr int32_t kRepToDate = 20240331;
 
 class DebtsReport : public vxtest::RunCompanyTest {
 protected:
@@ -116,7 +116,7 @@ protected:
     }
     DebtsReportRequest request(DebtsOrder aOrder = DebtsOrder::Customer)
     {
-        DebtsReportRequest r = vx::debtsReportDefaults(files(), kToDate);
+        DebtsReportRequest r = vx::debtsReportDefaults(files(), kRepToDate);
         r.Order = aOrder;
         return r;
     }
@@ -708,7 +708,7 @@ TEST_F(DebtsReport, OpenDocumentsAgreeWithAPlainModel)
                     const QByteArray doc = "D" + QByteArray::number(++no);
                     debts.addLine(c.Type, c.Account, code.constData(), uint16_t(line), date, debit ? amount : 0,
                                   debit ? 0 : amount, {.Doc = doc.constData()});
-                    if (date <= kToDate)
+                    if (date <= kRepToDate)
                         input += code + ',' + QByteArray::number(no) + ',' + QByteArray::number(date) + ',' + c.Type +
                                  ',' + c.Group + ',' + QByteArray::number(debit ? amount : 0) + ',' +
                                  QByteArray::number(debit ? 0 : amount) + ",0,0," + doc + '\n';

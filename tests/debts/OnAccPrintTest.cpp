@@ -43,7 +43,7 @@ struct CellText {
     const char* Text;
 };
 
-on_account_line_record_type lineOf(int32_t aDate, int64_t aAmount, uint8_t aKind, const char* aDoc,
+on_account_line_record_type onAccLineOf(int32_t aDate, int64_t aAmount, uint8_t aKind, const char* aDoc,
                                    const char* aNotes = "")
 {
     on_account_line_record_type l{};
@@ -60,13 +60,13 @@ vx::AdvanceReportValues juneValues()
 {
     vx::AdvanceReportValues v;
     v.Lines = {
-        lineOf(20240520, units(10), dbMPTH, "MP-1"),
-        lineOf(20240603, units(200), dbCASH, "KIO-7", "Avansas"),
-        lineOf(20240605, -units(45), dbPCHD, "P-11", "Kuras"),
-        lineOf(20240610, 12345700, dbMPTH, "MP-2"),
-        lineOf(20240612, -units(60), dbCASH, "KIO-8", "Grąžino"),
-        lineOf(20240620, -units(15), dbPCHD, "P-12"),
-        lineOf(20240705, units(99), dbMPTH, "MP-3"),
+        onAccLineOf(20240520, units(10), dbMPTH, "MP-1"),
+        onAccLineOf(20240603, units(200), dbCASH, "KIO-7", "Avansas"),
+        onAccLineOf(20240605, -units(45), dbPCHD, "P-11", "Kuras"),
+        onAccLineOf(20240610, 12345700, dbMPTH, "MP-2"),
+        onAccLineOf(20240612, -units(60), dbCASH, "KIO-8", "Grąžino"),
+        onAccLineOf(20240620, -units(15), dbPCHD, "P-12"),
+        onAccLineOf(20240705, units(99), dbMPTH, "MP-3"),
     };
     v.From = 20240601;
     v.To = 20240630;

@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 using vx::OnAcctRepRequest;
 using vxtest::units;
 
-constexpr int32_t kToDate = 20240331;
+constexpr int32_t kOnAccToDate = 20240331;
 
 const QString kPageWithDocs = uR"(
 [page header]
@@ -81,7 +81,7 @@ protected:
         a.ToCode = r.ToCode;
         a.FrName = r.FrName;
         a.ToName = r.ToName;
-        a.ToDate = kToDate;
+        a.ToDate = kOnAccToDate;
         a.ByAccount = aByAccount;
         a.Documents = aDocs;
         a.OnlyDebts = aOnlyDebts;

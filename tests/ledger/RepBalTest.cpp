@@ -20,7 +20,7 @@ namespace {
 using namespace vx::repbal;
 using vx::DrCr;
 
-code_type code(const char* c)
+code_type balCode(const char* c)
 {
     code_type k{};
     k.setRaw(QByteArray(c));
@@ -106,7 +106,7 @@ TEST_F(BalanceRule, DatesInsidePeriodsWithPostedAmountsMoveToTheBounds)
     d = AlignReportDates(glth, acct, PeriodDates, 20240205, 20240320, everything());
     EXPECT_EQ(d.From, 20240201);
     // Outside the account range they do not.
-    const AccountBounds only100{accountSortKey(code("100")), accountSortKey(code("100"))};
+    const AccountBounds only100{accountSortKey(balCode("100")), accountSortKey(balCode("100"))};
     d = AlignReportDates(glth, acct, PeriodDates, 20240205, 20240320, only100);
     EXPECT_EQ(d.From, 20240205);
 
@@ -135,7 +135,7 @@ TEST_F(BalanceRule, WhichUnpostedLinesEnter)
     addJournal({"Z"});
     auto image = [](const char* journal) {
         TKeyBuff key{};
-        std::memcpy(key, code(journal).Chars, sizeof(code_type::Chars));
+        std::memcpy(key, balCode(journal).Chars, sizeof(code_type::Chars));
         QByteArray s;
         Key2SortString(dbGLJL, keys::GLJL::Code, key, s);
         return s;
@@ -164,7 +164,7 @@ TEST_F(BalanceRule, WhichUnpostedLinesEnter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         gl_trans_header_record_type h{};
-        h.Journal = code(c.journal);
+        h.Journal = balCode(c.journal);
         h.TransDate = c.date;
         h.Status = 'N';
         h.Mode = c.mode;
@@ -247,14 +247,14 @@ TEST_F(BalanceTree, MissingSummaryRowsAreBuiltAndOnlyUnpostedAmountsRollUp)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(list.At(i)->Account.raw().trimmed(), QByteArray(order[i]));
     // Posted amounts come from the summary accounts themselves.
-    EXPECT_EQ(list.Find(code("24"))->TDAmount, money(30));
+    EXPECT_EQ(list.Find(balCode("24"))->TDAmount, money(30));
 
     RollUpUnposted(list);
-    const account_balance_class_type& r24 = *list.Find(code("24"));
+    const account_balance_class_type& r24 = *list.Find(balCode("24"));
     EXPECT_EQ(r24.ToDateBal, (DrCr{money(10), 0}));
     EXPECT_EQ(r24.ThisPeriod, (DrCr{money(1), money(4)}));
     EXPECT_EQ(r24.TDAmount, money(30));
-    const account_balance_class_type& r2 = *list.Find(code("2"));
+    const account_balance_class_type& r2 = *list.Find(balCode("2"));
     EXPECT_EQ(r2.ThisPeriod, (DrCr{money(3), money(4)}));
     EXPECT_EQ(r2.TDAmount, money(30));
 }
@@ -267,8 +267,8 @@ TEST_F(BalanceTree, ActivityTravelsUpButAZeroRowStaysInactive)
     load("242", {}, {money(1), 0});
     CompleteAncestorRows(list, file(dbACCT), periods, trialBalanceVariant());
     RollUpUnposted(list);
-    EXPECT_FALSE(list.Find(code("3"))->zFlag);
-    EXPECT_TRUE(list.Find(code("24"))->zFlag);
+    EXPECT_FALSE(list.Find(balCode("3"))->zFlag);
+    EXPECT_TRUE(list.Find(balCode("24"))->zFlag);
 }
 
 TEST_F(BalanceTree, AMissingParentIsA1052OrAnInternalErrorAfterCompletion)
@@ -361,10 +361,10 @@ TEST_F(BalanceRule, FinishingByForm)
 
 TEST_F(BalanceRule, WhichRowsArePrinted)
 {
-    const AccountBounds narrowed{accountSortKey(code("24")), accountSortKey(code("249"))};
+    const AccountBounds narrowed{accountSortKey(balCode("24")), accountSortKey(balCode("249"))};
     auto row = [](const char* c, char level, char type, bool active) {
         account_balance_class_type r;
-        r.Account = code(c);
+        r.Account = balCode(c);
         r.Level = level;
         r.AccType = type;
         r.zFlag = active;

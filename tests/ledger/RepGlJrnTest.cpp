@@ -22,7 +22,7 @@ using vx::GeneralJournalRequest;
 using vx::JournalOrder;
 
 // The body rows of a dump.
-QStringList bodyOf(const TReportGrids& aGrids)
+QStringList journalBodyOf(const TReportGrids& aGrids)
 {
     const QStringList lines = vxtest::dumpReport(aGrids).split(QLatin1Char('\n'));
     const int at = int(lines.indexOf(QStringLiteral("[body]")));
@@ -36,7 +36,7 @@ QStringList bodyOf(const TReportGrids& aGrids)
 QStringList listedOf(const TReportGrids& aGrids)
 {
     QStringList out;
-    for (const QString& row : bodyOf(aGrids))
+    for (const QString& row : journalBodyOf(aGrids))
         if (row.startsWith(QStringLiteral("mBeg")))
             out << row.section(QStringLiteral(" | "), 1, 2);
     return out;

@@ -129,8 +129,8 @@ protected:
     QString path;
 };
 
-constexpr int kHead = 3265;
-constexpr int kRecord = 1153;
+constexpr int kDbfHead = 3265;
+constexpr int kDbfRecord = 1153;
 
 TEST_F(GlExchangeTest, ANewFileOfOneEntryIsByteForByteTheLayout)
 {
@@ -140,16 +140,16 @@ TEST_F(GlExchangeTest, ANewFileOfOneEntryIsByteForByteTheLayout)
     EXPECT_EQ(r.Rows, 1);
     const QByteArray b = bytes();
     ASSERT_EQ(b.size(), 4419);
-    EXPECT_EQ(b.left(kHead), vx::newGlExchangeHead(0, 20250314).replace(4, 4, QByteArray("\x01\0\0\0", 4)));
+    EXPECT_EQ(b.left(kDbfHead), vx::newGlExchangeHead(0, 20250314).replace(4, 4, QByteArray("\x01\0\0\0", 4)));
     EXPECT_EQ(b.mid(0, 4), QByteArray("\x03\x19\x03\x0E", 4));  // version 3, 2025 as 25, 14 March
-    EXPECT_EQ(uint8_t(b[8]) | (uint8_t(b[9]) << 8), kHead);
-    EXPECT_EQ(uint8_t(b[10]) | (uint8_t(b[11]) << 8), kRecord);
+    EXPECT_EQ(uint8_t(b[8]) | (uint8_t(b[9]) << 8), kDbfHead);
+    EXPECT_EQ(uint8_t(b[10]) | (uint8_t(b[11]) << 8), kDbfRecord);
     EXPECT_EQ(b.mid(32 + 32 * 5, 11), QByteArray("T01ACCOUNT\0", 11));
     EXPECT_EQ(b.mid(32 + 32 * 100, 11), QByteArray("T32AMOUNT\0\0", 11));
-    EXPECT_EQ(b[kHead - 1], char(0x0D));
+    EXPECT_EQ(b[kDbfHead - 1], char(0x0D));
     EXPECT_EQ(b.back(), char(0x1A));
 
-    const QByteArray row = b.mid(kHead, kRecord);
+    const QByteArray row = b.mid(kDbfHead, kDbfRecord);
     EXPECT_EQ(row[0], ' ');
     EXPECT_EQ(row.mid(1, 10), QByteArray("BENDR\0\0\0\0\0", 10));
     EXPECT_EQ(row.mid(11, 8), QByteArray("20240610"));
@@ -157,7 +157,7 @@ TEST_F(GlExchangeTest, ANewFileOfOneEntryIsByteForByteTheLayout)
     EXPECT_EQ(row.mid(273, 80), QByteArray(80, '\0'));
     EXPECT_EQ(row.mid(353, 25), QByteArray("2710\0\0\0\0\0\0D1000000\0\0\0\0\0\0\0", 25));
     EXPECT_EQ(row.mid(378, 25), QByteArray("5000\0\0\0\0\0\0C1000000\0\0\0\0\0\0\0", 25));
-    EXPECT_EQ(row.mid(403), QByteArray(kRecord - 403, '\0'));
+    EXPECT_EQ(row.mid(403), QByteArray(kDbfRecord - 403, '\0'));
 }
 
 TEST_F(GlExchangeTest, TheLinesAreNettedAndTheDescriptionJoinedWithLineBreaks)
@@ -169,7 +169,7 @@ TEST_F(GlExchangeTest, TheLinesAreNettedAndTheDescriptionJoinedWithLineBreaks)
     std::memcpy(file(dbGLTH).Data(), &head, sizeof head);
     file(dbGLTH).UpdateRecord();
     run(request());
-    const QByteArray row = bytes().mid(kHead, kRecord);
+    const QByteArray row = bytes().mid(kDbfHead, kDbfRecord);
     EXPECT_EQ(text(row, 29, 244), QByteArray("Pirma\r\nTrecia"));
     EXPECT_EQ(text(row, 363, 15), QByteArray("D300000"));
     EXPECT_EQ(text(row, 388, 15), QByteArray("C0"));
@@ -187,7 +187,7 @@ TEST_F(GlExchangeTest, CancelledEntriesStayOutAnAccountTakesItsEntriesWhole)
         QList<QByteArray> out;
         const QByteArray b = bytes();
         for (int r = 0; r < longAt(b, 4); ++r)
-            out << b.mid(kHead + kRecord * r + 11, 8);
+            out << b.mid(kDbfHead + kDbfRecord * r + 11, 8);
         return out;
     };
     run(request());
@@ -196,7 +196,7 @@ TEST_F(GlExchangeTest, CancelledEntriesStayOutAnAccountTakesItsEntriesWhole)
     r.WithAcct = QStringLiteral("6000");
     run(r);
     EXPECT_EQ(dates(), (QList<QByteArray>{"20240106", "20240108"}));
-    EXPECT_EQ(text(bytes(), kHead + 353 + 25, 10), QByteArray("2710"));  // the entry's other line too
+    EXPECT_EQ(text(bytes(), kDbfHead + 353 + 25, 10), QByteArray("2710"));  // the entry's other line too
     r.WithAcct.clear();
     r.FrJournal = r.ToJournal = QStringLiteral("KASA");
     run(r);
@@ -303,7 +303,7 @@ TEST_F(GlExchangeTest, FailuresStopsAndRefusedAmountsLeaveTheTargetAsItWas)
     // A new file of nothing holds its header and the end mark.
     GlExportRequest empty = request(20240301, 20240301);
     EXPECT_EQ(run(empty).Rows, 0);
-    EXPECT_EQ(bytes().size(), kHead + 1);
+    EXPECT_EQ(bytes().size(), kDbfHead + 1);
 }
 
 TEST_F(GlExchangeTest, TheCheckNamesWhatIsWrong)

@@ -1,7 +1,8 @@
 // The restore window as the user meets it: the archives it lists and the run button that
 // follows the choice, a DOS archive refused, the destructive tools' gate (its "Ne" and a
-// refused control right change nothing), and the other record dialogs asked to close: one
-// that will not keeps itself and the company, one that will goes and the books come back.
+// refused control right change nothing), and the other record dialogs asked to close (an
+// invoice with an edit not saved among them): one that will not keeps itself and the company,
+// one that will goes and the books come back.
 #include "maintenance/FileRstr.h"
 
 #include "data/BtrFiles.h"
@@ -13,20 +14,24 @@
 #include "data/Passwords.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
+#include "sales/Inv_Dlg.h"
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
+#include "shell/Messages.h"
 #include "shell/Report.h"
 #include "support/EditedForm.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -171,6 +176,60 @@ TEST_F(FileRestoreForm, AnotherDialogIsAskedToCloseAndOneThatStaysKeepsTheCompan
     EXPECT_TRUE(form->im_OK->isVisible());
     EXPECT_FALSE(form->imSTOP->isVisible());
     EXPECT_EQ(dump(), archived);
+}
+
+// A real record dialog with an edit not saved: the invoice is asked as closing the main window
+// asks it; "Grįžti" keeps it with its edit and the company; "Neišsaugoti" lets it go and the
+// books come back.
+TEST_F(FileRestoreForm, AnInvoiceWithUnsavedEditsIsAskedAndGoingBackKeepsItAndTheCompany)
+{
+    QPointer<TInvcForm> invoice = new TInvcForm(&main);
+    QCoreApplication::sendPostedEvents(invoice, WM_AFTERCREATE);
+    invoice->setWindowFlag(Qt::Window);
+    invoice->resize(1000, 700);
+    invoice->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(invoice));
+    invoice->AddStart();
+    invoice->elPayeeCode->setFocus();
+    QTest::keyClicks(invoice->elPayeeCode, QStringLiteral("PIRK"));
+    ASSERT_TRUE(invoice->ChangesPending) << "the typed buyer is an edit not saved";
+    const std::string before = dump();  // with the files the dialog made
+
+    open();
+    choose(0);
+    int discard = vx::mrCancel;
+    QStringList discardAsked;
+    vx::setMessageBoxAnswerer([&](const vx::MessageBoxRequest& r) {
+        shown << r.text;
+        if (r.text.endsWith(QStringLiteral("Pakeitimai bus neišsaugoti"))) {
+            discardAsked << r.text;
+            return discard;
+        }
+        return int(vx::mrYes);
+    });
+    run();
+    ASSERT_TRUE(invoice) << "kept when the user goes back to it";
+    EXPECT_EQ(discardAsked, QStringList{invoice->windowTitle() + QStringLiteral(": Pakeitimai bus neišsaugoti")});
+    EXPECT_TRUE(invoice->isVisible());
+    EXPECT_TRUE(invoice->ChangesPending);
+    EXPECT_EQ(invoice->elPayeeCode->text(), QStringLiteral("PIRK"));
+    EXPECT_TRUE(form->imSTOP->isVisible());
+    EXPECT_FALSE(form->im_OK->isVisible());
+    EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral("Negalima: uždarykite duomenų langus."));
+    EXPECT_EQ(dump(), before);
+
+    discard = vx::mrYes;
+    run();
+    EXPECT_FALSE(invoice) << "let go once its edit may be dropped";
+    EXPECT_EQ(discardAsked.size(), 2);
+    EXPECT_TRUE(form->im_OK->isVisible());
+    // The files the invoice dialog made after the archive are kept beside the archive's books.
+    EXPECT_TRUE(vx::btrFileExists(CompanyFolder + QStringLiteral("vexaINVC.DBO")));
+    QTemporaryDir books;
+    vx::btrSnapshot(CompanyFolder, books.path());
+    for (const vx::BtrFileInfo& f : vx::btrListFiles(books.path(), QStringLiteral("*.dbo")))
+        vx::btrDeleteFile(books.filePath(f.name));
+    EXPECT_EQ(vxtest::storeDump(books.path().toStdString(), {.Changed = false}), archived);
 }
 
 TEST_F(FileRestoreForm, AReportWindowStaysOpenThroughTheRestore)

@@ -12,6 +12,7 @@
 #include "data/Rate_Dat.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
+#include "platform/zip/ZipArchive.h"
 #include "support/FaultLoop.h"
 #include "support/Python.h"
 #include "support/RunCompany.h"
@@ -239,6 +240,9 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
     const QStringList folderBefore = folderList(folder());
     const QStringList rootBefore = folderList(company->install.root());
     const QString bad = archives() + QStringLiteral("BLOGAS.001");
+    // A server company's own connection file, which an archive's "vexador.server" must not reach.
+    const QByteArray connection = readFile(folder() + QStringLiteral("vexador.server"));
+    ASSERT_EQ(connection.isEmpty(), !GetParam().companyOnServer);
     const auto refused = [&](const char* aCase, const QString& aReason) {
         SCOPED_TRACE(aCase);
         try {
@@ -253,6 +257,7 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
         EXPECT_EQ(folderList(folder()), folderBefore);
         EXPECT_EQ(folderList(company->install.root()), rootBefore);
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/vx-restore-x")));
+        EXPECT_EQ(readFile(folder() + QStringLiteral("vexador.server")), connection);
         QFile::remove(bad);
     };
     for (const Hostile& h : kHostile) {
@@ -324,6 +329,45 @@ TEST_P(RestoreArchive, ADiskFullWhileUnpackingLeavesEverythingAsItWas)
     EXPECT_EQ(folderList(folder()), folderBefore) << "no temporary file left";
 }
 
+// The entries must fit on the data folder's disk: asked of that disk before anything is written,
+// a byte short refuses the archive, the exact room is enough.
+TEST_P(RestoreArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedWithNothingChanged)
+{
+    changeEverything();
+    qint64 total = 0;
+    for (const vx::zip::ZipEntry& e : vx::zip::ZipReader(archive).entries())
+        total += e.size;
+    ASSERT_GT(total, 0);
+    QStringList asked;
+    qint64 free = total - 1;
+    struct ProbeGone {
+        ~ProbeGone() { vx::SetFreeSpaceProbe({}); }
+    } probeGone;
+    vx::SetFreeSpaceProbe([&](const QString& aFolder) {
+        asked << aFolder;
+        return free;
+    });
+    const QStringList folderBefore = folderList(folder());
+    try {
+        vx::RestoreArchive(run(true));
+        ADD_FAILURE() << "restored past the free space";
+    } catch (const vx::EArchiveRefused& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Archyvas %1 netinkamas: diske nepakanka vietos jam išskleisti.").arg(archive));
+    }
+    EXPECT_EQ(dump(folder()), changedCompany);
+    EXPECT_EQ(dump(GeneralFolder), changedShared);
+    EXPECT_EQ(folderList(folder()), folderBefore);
+    ASSERT_FALSE(asked.isEmpty());
+    for (const QString& f : asked)
+        EXPECT_EQ(QFileInfo(f).canonicalFilePath(), QFileInfo(folder()).canonicalFilePath()) << "the data folder's disk";
+
+    free = total;
+    vx::RestoreArchive(run(true));
+    EXPECT_EQ(dump(folder()), archivedCompany);
+    EXPECT_EQ(dump(GeneralFolder), archivedShared);
+}
+
 TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsTheyWere)
 {
     changeEverything();
@@ -333,7 +377,7 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
     backup(changedArchive);
     const QStringList folderBefore = folderList(folder());
     const int failures = vxtest::faultLoop(
-        {"insert", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"},
+        {"insert", "update", "delete", "commit", "rename", "drop", "create", "copy", "snapshot"},
         [&] {
             try {
                 vx::RestoreArchive(run(true));
@@ -343,6 +387,8 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
             }
         },
         [&] {
+            const bool oneServer = GetParam().companyOnServer && GetParam().sharedOnServer;
+            EXPECT_FALSE(oneServer && vx::RatesRestorePending(folder())) << "one commit leaves no marker";
             if (vx::RatesRestorePending(folder())) {
                 // Only the marker's drop failed: books and rates are the archive's, and the next
                 // opening finishes.

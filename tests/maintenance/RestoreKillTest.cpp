@@ -1,8 +1,9 @@
 // A restore killed outright in another program (the test program run again), at each step of
-// the store's replacement and at seeded moments of the whole run, on a store file and on a
-// server folder: the company is then the old books or the archive's whole, never a mix or an
-// empty company, no log with content stays beside a store file, and the shared rates are the
-// old ones or the archive's as a whole.
+// the store's replacement and at seeded moments of the whole run, on a store file, on a server
+// folder beside a shared store file and with both on one server (one commit, no marker): the
+// company is then the old books or the archive's whole, never a mix or an empty company, no log
+// with content stays beside a store file, and the shared rates are the old ones or the
+// archive's as a whole.
 #include "maintenance/RestoreArchive.h"
 
 #include "data/BtrFiles.h"
@@ -11,6 +12,7 @@
 #include "data/Rate_Dat.h"
 #include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
+#include "maintenance/StoreSetups.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <thread>
 
 namespace restore_kill_test {
@@ -52,8 +55,14 @@ currency_rates_record_type usdRate(int32_t aDate)
 
 // A company with an archive and later books, let go by this program for the child.
 struct Books {
-    explicit Books(bool aOnServer) : company(vxtest::CompanySetup{.OnServer = aOnServer})
+    explicit Books(const vxtest::Stores& aStores)
+        : company(vxtest::CompanySetup{.OnServer = aStores.companyOnServer}),
+          oneServer(aStores.companyOnServer && aStores.sharedOnServer)
     {
+        if (aStores.sharedOnServer) {
+            const vxtest::PgServer& server = vxtest::PgServer::instance();
+            server.makeServerFolder(company.install.general().toStdString(), server.freshSchema());
+        }
         company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
         company.insert(dbRATE, usdRate(20240102));
         company.closeFiles();
@@ -84,6 +93,11 @@ struct Books {
         EXPECT_TRUE(!log.exists() || log.size() == 0) << "a log with content beside the store";
         const std::string shared = dump(GeneralFolder);
         EXPECT_TRUE(shared == archivedShared || shared == changedShared) << "the shared rates mixed";
+        if (oneServer) {
+            // One commit: the books and the shared rates come together, and no marker stays.
+            EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
+            EXPECT_EQ(shared == archivedShared, restored) << "the books and the shared rates apart";
+        }
         return restored;
     }
 
@@ -97,14 +111,21 @@ struct Books {
     }
 
     vxtest::RunCompany company;
+    bool oneServer;
     std::string archived, changed, archivedShared, changedShared;
 };
 
-class RestoreKill : public ::testing::TestWithParam<bool> {};
+// The steps of the books' replacement inside the one transaction of company and shared folder on
+// one server; its commit is the transaction's, met by the seeded kills.
+constexpr vxtest::ReplaceStep kInTransactionSteps[] = {{"replace-dropped", false}, {"replace-copied", false}};
+
+class RestoreKill : public ::testing::TestWithParam<vxtest::Stores> {};
 
 TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
 {
-    for (const vxtest::ReplaceStep& step : vxtest::kReplaceSteps) {
+    const bool oneServer = GetParam().companyOnServer && GetParam().sharedOnServer;
+    for (const vxtest::ReplaceStep& step :
+         oneServer ? std::span<const vxtest::ReplaceStep>(kInTransactionSteps) : std::span(vxtest::kReplaceSteps)) {
         SCOPED_TRACE(step.Name);
         Books books(GetParam());
         vxtest::killAtReplaceStep("RestoreKill.Child", books.company.install.root(), step);
@@ -138,7 +159,6 @@ TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RestoreKill, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Server" : "Folder"); });
+INSTANTIATE_TEST_SUITE_P(Stores, RestoreKill, vxtest::storeSetups(), vxtest::storeSetupName);
 
 }  // namespace restore_kill_test

@@ -323,7 +323,7 @@ struct RunConfig {
     bool Negative;
 };
 
-int32_t dayDate(int aDay)
+int32_t offDayDate(int aDay)
 {
     const QDate d = QDate(2024, 1, 1).addDays(aDay);
     return d.year() * 10000 + d.month() * 100 + d.day();
@@ -359,7 +359,7 @@ TEST_F(StockEngineModel, RandomRunsAgreeWithALotModel)
             QString gotText;
             vxtest::Issued issued;
             if (op < 30) {
-                const int32_t date = dayDate(day - (pick(0, 9) == 0 ? pick(1, 3) : 0));
+                const int32_t date = offDayDate(day - (pick(0, 9) == 0 ? pick(1, 3) : 0));
                 const double cost = costs[pick(0, 2)];
                 if (model.hasReceipt(date, cost))
                     continue;  // one receipt a cost and date: the lots stay apart
@@ -367,7 +367,7 @@ TEST_F(StockEngineModel, RandomRunsAgreeWithALotModel)
                 want = model.receive(date, u, cost);
                 got = vxtest::raised([&] { receive(date, u, cost); }, &gotText);
             } else if (op < 70) {
-                const int32_t date = dayDate(day - (pick(0, 9) == 0 ? pick(1, 3) : 0));
+                const int32_t date = offDayDate(day - (pick(0, 9) == 0 ? pick(1, 3) : 0));
                 const bool own = pick(0, 2) == 0;
                 const bool ret = op >= 60;
                 int32_t u = pick(1, 12) * scale / (pick(0, 3) == 0 && scale > 1 ? 4 : 1);
@@ -396,8 +396,8 @@ TEST_F(StockEngineModel, RandomRunsAgreeWithALotModel)
                 }
             } else if (op < 85) {
                 const int32_t u = pick(1, 5) * scale;
-                want = model.order(dayDate(day), u, d);
-                got = vxtest::raised([&] { order(dayDate(day), u, doc(d.c_str())); }, &gotText);
+                want = model.order(offDayDate(day), u, d);
+                got = vxtest::raised([&] { order(offDayDate(day), u, doc(d.c_str())); }, &gotText);
             } else {
                 const int32_t u = pick(1, 6) * scale;
                 model.release(u, d);

@@ -165,6 +165,8 @@ bool stepLoopsBack();
 // Test hook: the process is killed outright (SIGKILL) at the named step when the environment
 // variable VEXADOR_BTRIEVE_KILL names it, read at each step.
 void killPoint(const char* step);
+// A Lithuanian line into a caller's buffer of size bytes, cut short on a whole character.
+void giveLine(const std::string& text, char* out, size_t size);
 // Test tally of successful writes per file name (see vxbtrieve_write_count).
 void countWrite(const std::string& fileName, CallKind kind);
 void markWrites();
@@ -319,6 +321,8 @@ void releaseStore(const std::string& folder);
 // a claim of its own until releaseExclusive.
 int16_t takeExclusive(const std::string& folder, const ServerFile* server);
 void releaseExclusive(const std::string& folder);
+// Whether this process holds the folder's store alone.
+bool holdsExclusive(const std::string& folder);
 
 // Why the last kServerError of this process was answered, for the message the caller shows
 // with the status. Each cause is a fixed Lithuanian text: nothing the file, the server or

@@ -1937,6 +1937,40 @@ int16_t reachSource(Client& c, const std::string& folder, const Connection& targ
     return kOk;
 }
 
+// One file of the source into the target's store under toName, in the running write: its
+// specification, owner and counts, every record with its address; changed: the catalogue's
+// last change it is given. kNotBtrieveFile, nothing copied, for a source whose records are not
+// its catalogue's count (a damaged one).
+int16_t copyEntry(Client& c, Connection& conn, const std::string& schema, CopySource& src, const Entry& e,
+                  const std::string& toName, int64_t changed) {
+    FileSpec spec;
+    if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(e.spec.data()), uint32_t(e.spec.size()), spec))
+        return kNotBtrieveFile;
+    Stmt& ins = conn.prepare("INSERT INTO " + schema +
+                             ".vx_catalogue(name, spec, records, dist, owner, changed) VALUES(?1, ?2, ?3, ?4, ?5, ?6)" +
+                             conn.insertTail());
+    int64_t id = 0;
+    {
+        Using u{ins};
+        ins.bindText(1, toName).bind(2, e.spec).bind(3, e.records).bind(4, e.dist).bind(6, changed);
+        if (e.ownerNull)
+            ins.bindNull(5);
+        else
+            ins.bind(5, e.owner);
+        const bool row = ins.step(CallKind::Insert);
+        id = conn.insertedId(ins, row);
+    }
+    const std::string table = "r" + std::to_string(id);
+    conn.createRecordTable(schema, table, spec);
+    if (c.inTransaction) c.created.insert(schema + "." + table);
+    int64_t last = 0;
+    const std::string fromTable = recordTable(src.schema, e.id);
+    const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec.keys.size(), last);
+    if (done != e.records) return kNotBtrieveFile;
+    conn.followId(schema, table, std::max(last, src.conn->lastId(src.schema, "r" + std::to_string(e.id))));
+    return kOk;
+}
+
 int16_t fileCopy(Client& c, const char* from, const char* to) {
     std::string folder, name, toFolder, toName, schema;
     if (int16_t st = splitFilePath(from, folder, name)) return st;
@@ -1949,37 +1983,14 @@ int16_t fileCopy(Client& c, const char* from, const char* to) {
     if (int16_t st = reachSource(c, folder, conn, src)) return st;
     Entry e;
     if (!findEntry(*src.conn, src.schema, name, e)) return kFileNotFound;
-    const std::string fromTable = recordTable(src.schema, e.id);
-    if (!src.own) seenCounts(c, fromTable, e);
+    if (!src.own) seenCounts(c, recordTable(src.schema, e.id), e);
     FileSpec spec;
     if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(e.spec.data()), uint32_t(e.spec.size()), spec))
         return kNotBtrieveFile;
     const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
         Entry old;
         if (findEntry(conn, schema, toName, old)) dropEntry(c, conn, schema, old);
-        Stmt& ins = conn.prepare("INSERT INTO " + schema +
-                                 ".vx_catalogue(name, spec, records, dist, owner, changed) VALUES(?1, ?2, ?3, ?4, ?5, ?6)" +
-                                 conn.insertTail());
-        int64_t id = 0;
-        {
-            Using u{ins};
-            ins.bindText(1, toName).bind(2, e.spec).bind(3, e.records).bind(4, e.dist).bind(6, changeStamp());
-            if (e.ownerNull)
-                ins.bindNull(5);
-            else
-                ins.bind(5, e.owner);
-            const bool row = ins.step(CallKind::Insert);
-            id = conn.insertedId(ins, row);
-        }
-        const std::string table = "r" + std::to_string(id);
-        conn.createRecordTable(schema, table, spec);
-        if (c.inTransaction) c.created.insert(schema + "." + table);
-        int64_t last = 0;
-        const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec.keys.size(), last);
-        // A source whose records are not the catalogue's count is damaged: nothing is copied.
-        if (done != e.records) return kNotBtrieveFile;
-        conn.followId(schema, table, std::max(last, src.conn->lastId(src.schema, "r" + std::to_string(e.id))));
-        return kOk;
+        return copyEntry(c, conn, schema, src, e, toName, changeStamp());
     });
     tablesChanged(c, conn);
     return st;
@@ -2075,17 +2086,19 @@ int16_t exclusiveUse(const char* folderPath, bool take) {
     return takeExclusive(folder, &f);
 }
 
-// The store of a folder replaced by a verified store file (a restore): in one transaction of the
-// store, so that the folder always holds the old books or the new ones whole, on either kind of
-// store; this program alone holds it meanwhile.
-int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& message) {
+// What refuses a replacement of the folder's store by the store file of from before anything is
+// written: no such folder, a source the examination refuses, a file of the folder open in this
+// program, a transaction of a client other than self (none: of any client).
+int16_t replacementRefused(const char* folderPath, const char* fromPath, const Client* self, std::string& folder,
+                           std::string& from, std::string& message) {
     char resolved[PATH_MAX], source[PATH_MAX];
     if (!folderPath || !::realpath(folderPath, resolved) || !isDirectory(resolved) || !fromPath ||
         !::realpath(fromPath, source) || !isDirectory(source)) {
         message = "Nėra aplanko.";
         return kDirectoryError;
     }
-    const std::string folder = resolved, from = source;
+    folder = resolved;
+    from = source;
     if (int16_t st = verifyStoreFile(from + "/" + kStoreFile)) {
         message = "Atkuriamų duomenų failas " + from + "/" + kStoreFile + " pažeistas arba svetimas. Niekas nepakeista.";
         return st;
@@ -2096,10 +2109,28 @@ int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& 
             return kFileHeld;
         }
     for (auto& [id, client] : clients)
-        if (client->inTransaction) {
+        if (client.get() != self && client->inTransaction) {
             message = "Vyksta kita transakcija. Niekas nepakeista.";
             return kTransactionActive;
         }
+    return kOk;
+}
+
+// No other client keeps the store attached, or a snapshot of it, while its files are rewritten.
+void othersLetGo(const Client* self) {
+    for (auto& [id, client] : clients)
+        if (client.get() != self) {
+            endWalk(*client);
+            detachUnused(*client);
+        }
+}
+
+// The store of a folder replaced by a verified store file (a restore): in one transaction of the
+// store, so that the folder always holds the old books or the new ones whole, on either kind of
+// store; this program alone holds it meanwhile.
+int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& message) {
+    std::string folder, from;
+    if (int16_t st = replacementRefused(folderPath, fromPath, nullptr, folder, from, message)) return st;
     ServerFile f;
     const bool server = isFile(folder + "/" + kServerFileName);
     if (server)
@@ -2109,14 +2140,90 @@ int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& 
         return st;
     }
     killPoint("replace-claimed");
-    // No client keeps the store attached while it is rewritten on a connection of the copy's own.
-    for (auto& [id, client] : clients) {
-        endWalk(*client);
-        detachUnused(*client);
-    }
+    // The copy rewrites the store on a connection of its own.
+    othersLetGo(nullptr);
     const int st = copyStore(from.c_str(), folder.c_str(), nullptr, nullptr, message, true);
     releaseExclusive(folder);
     return int16_t(st);
+}
+
+// The files of a folder's store replaced by those of a verified store file inside the client's
+// running transaction, so that they commit or roll back with the rest of its work: on a server,
+// with the files of the server's other folders in one commit (a restore whose shared rates go
+// with the books). The caller holds the store alone and began the transaction with a file of the
+// folder open (the engine reaches a store file's folder only outside a transaction).
+int16_t replaceFiles(Client& c, const char* folderPath, const char* fromPath, std::string& message) {
+    if (!c.inTransaction) {
+        message = "Failai keičiami tik transakcijoje. Niekas nepakeista.";
+        return kNoTransaction;
+    }
+    std::string folder, from;
+    if (int16_t st = replacementRefused(folderPath, fromPath, &c, folder, from, message)) return st;
+    if (!holdsExclusive(folder)) {
+        message = "Negalima: įmonės duomenis naudoja kita programa.";
+        return kFileInUse;
+    }
+    // Their snapshots would hold the tables the replacement drops.
+    othersLetGo(&c);
+    std::string schema;
+    if (int16_t st = attachStore(c, folder, true, schema)) {
+        message = "Aplanko " + folder + " saugykla nepasiekiama šioje transakcijoje. Niekas nepakeista.";
+        return st;
+    }
+    Connection& conn = *c.stores[folder].conn;
+    CopySource src;
+    if (int16_t st = reachSource(c, from, conn, src)) {
+        message = "Nepavyko perskaityti aplanko " + from + " duomenų. Niekas nepakeista.";
+        return st;
+    }
+    struct Source {
+        std::string name;
+        Entry e;
+        int64_t changed = 0;
+    };
+    std::vector<Source> files;
+    {
+        // A store of layout 1 has no last-change column: its files' dates are unknown (0).
+        const bool dated = src.conn->columns(src.schema, "vx_catalogue") == catalogueColumns();
+        Stmt& s = src.conn->prepare("SELECT id, name, spec, records, dist, owner, " +
+                                    std::string(dated ? "changed" : "0") + " FROM " + src.schema +
+                                    ".vx_catalogue ORDER BY id");
+        Using u{s};
+        while (s.step(CallKind::Read)) {
+            Source f;
+            f.e.id = s.int64(0);
+            s.blobInto(1, f.name);
+            s.blobInto(2, f.e.spec);
+            f.e.records = s.int64(3);
+            s.blobInto(4, f.e.dist);
+            f.e.ownerNull = s.isNull(5);
+            s.blobInto(5, f.e.owner);
+            f.changed = s.int64(6);
+            files.push_back(std::move(f));
+        }
+    }
+    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+        std::vector<Entry> old;
+        {
+            Stmt& s = conn.prepare("SELECT id FROM " + schema + ".vx_catalogue");
+            Using u{s};
+            while (s.step(CallKind::Read)) {
+                Entry e;
+                e.id = s.int64(0);
+                old.push_back(e);
+            }
+        }
+        for (const Entry& e : old) dropEntry(c, conn, schema, e);
+        killPoint("replace-dropped");
+        for (const Source& f : files) {
+            if (int16_t failed = copyEntry(c, conn, schema, src, f.e, f.name, f.changed)) return failed;
+            killPoint("replace-copied");
+        }
+        return kOk;
+    });
+    tablesChanged(c, conn);
+    if (st) message = "Nepavyko pakeisti aplanko " + folder + " failų. Niekas nepakeista.";
+    return st;
 }
 
 // A call's work, its failures answered as their statuses.
@@ -2208,12 +2315,17 @@ int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char
     std::lock_guard lock(vx::btr::engineMutex);
     std::string text;
     const int16_t st = vx::btr::statusOf([&] { return vx::btr::replaceStore(folder, fromFolder, text); });
-    if (message && messageSize) {
-        size_t n = std::min(text.size(), messageSize - 1);
-        while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-        std::memcpy(message, text.data(), n);
-        message[n] = '\0';
-    }
+    vx::btr::giveLine(text, message, messageSize);
+    return st;
+}
+
+int16_t vxbtrieve_replace_files(const char* folder, const char* fromFolder, char* message, size_t messageSize,
+                                void* clientId) {
+    std::string text;
+    const int16_t st = vx::btr::fileCall(
+        clientId, [&](vx::btr::Client& c) { return vx::btr::replaceFiles(c, folder, fromFolder, text); });
+    if (st && text.empty()) text = "Nepavyko pakeisti aplanko failų. Niekas nepakeista.";
+    vx::btr::giveLine(text, message, messageSize);
     return st;
 }
 

@@ -2,6 +2,7 @@
 // shims that inject failures and count writes.
 #include "BtrInternal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace vx::btr {
 namespace {
@@ -268,6 +270,14 @@ void Connection::undo(const char* savepoint) {
 void Connection::forgetStatements() {
     cache_.clear();
     ++generation_;
+}
+
+void giveLine(const std::string& text, char* out, size_t size) {
+    if (!out || size == 0) return;
+    size_t n = std::min(text.size(), size - 1);
+    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
 }
 
 }  // namespace vx::btr

@@ -142,4 +142,9 @@ void releaseExclusive(const std::string& folder) {
     releaseStore(folder);
 }
 
+bool holdsExclusive(const std::string& folder) {
+    const auto it = claims().find(folder);
+    return it != claims().end() && it->second.exclusive;
+}
+
 }  // namespace vx::btr

@@ -380,15 +380,6 @@ private:
     int64_t files_ = 0, records_ = 0;
 };
 
-// The message into the caller's buffer, cut short on a whole character.
-void giveMessage(const std::string& text, char* out, size_t size) {
-    if (!out || size == 0) return;
-    size_t n = std::min(text.size(), size - 1);
-    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 }  // namespace
 
 int copyStore(const char* fromFolder, const char* toFolder, CopyProgress progress, void* ctx, std::string& message,
@@ -451,6 +442,6 @@ extern "C" int vxbtrieve_copy_store(const char* fromFolder, const char* toFolder
                                     char* message, size_t messageSize) {
     std::string text;
     const int status = vx::btr::copyStore(fromFolder, toFolder, progress, ctx, text, false);
-    vx::btr::giveMessage(text, message, messageSize);
+    vx::btr::giveLine(text, message, messageSize);
     return status;
 }

@@ -180,6 +180,18 @@ VXBTR_EXPORT int16_t vxbtrieve_verify_store(const char* file);
 VXBTR_EXPORT int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message,
                                              size_t messageSize);
 
+/* Replaces every file of folder's store by those of the store file of fromFolder (examined as by
+ * vxbtrieve_verify_store first: 30 when refused) inside the client's running transaction, so that
+ * they commit or roll back with the rest of its work; folders of one server written in it commit
+ * as one. The transaction must reach the folder's store: begun with a file of the folder open (41
+ * otherwise for a store file's folder). Refused, nothing changed, without a running transaction
+ * (39), while a file of the folder is open in this program (88), another client's transaction
+ * runs (37) or this program does not hold the store alone (vxbtrieve_exclusive; 85). message
+ * receives a Lithuanian line on a failure. The kill hook (see vxbtrieve_replace_store) stops at
+ * replace-dropped and replace-copied. */
+VXBTR_EXPORT int16_t vxbtrieve_replace_files(const char* folder, const char* fromFolder, char* message,
+                                             size_t messageSize, void* clientId);
+
 /* One file of a folder's list. */
 typedef struct vxbtrieve_file_info {
     char name[256];        /* as the catalogue holds it (lower case), NUL-ended */
