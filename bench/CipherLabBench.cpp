@@ -1,10 +1,13 @@
 // The barcode terminal's files at 1 000, 10 000 and 100 000: the stock list written from that
 // many cards (each with a barcode, every tenth with a comma in its name, every fifth without
 // a sale price), and terminal data of as many lines over documents of 50 lines checked and
-// read. The cards are made once per size; each run writes the list anew.
+// read, and the documents of such a file made for the forms. The cards are made once per size;
+// each run writes the list anew.
 #include "CompanyGenerator.h"
 
+#include "data/FixedPoint.h"
 #include "data/Prod_Dat.h"
+#include "maintenance/CipherLabDocuments.h"
 #include "maintenance/CipherLabStockFile.h"
 #include "maintenance/CipherLabTerminalFile.h"
 
@@ -84,6 +87,42 @@ void BM_TerminalFileRead(benchmark::State& state)
     state.counters["lines/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TerminalFileRead)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The documents of a terminal file made for the forms: as many lines as cards, in documents of 50
+// lines, over the barcodes of one store's cards (a seventh of them) and as many unknown ones.
+void BM_TerminalDocumentsMade(benchmark::State& state)
+{
+    struct NoRates : vx::RateRecords {
+        bool findAtOrBefore(std::int32_t, currency_rates_record_type&) override { return false; }
+        bool nextOlder(currency_rates_record_type&) override { return false; }
+    } rates;
+    const int n = int(state.range(0));
+    Cards& c = cardsOf(n);
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += QByteArray(i / 50 % 2 ? "I" : "P") + QByteArray::number(i / 50) + "," +
+                 QByteArray::number(4770000000000LL + (i % 2 ? i / 2 * 7 : i)) + ",2,1.5\r\n";
+    const vx::CipherTerminalData d = vx::parseCipherTerminal(QStringLiteral("TERM1.DAT"), bytes);
+    std::vector<vx::CipherDocumentWanted> wanted;
+    for (const QString& number : d.Purchases)
+        wanted.push_back({true, number});
+    for (const QString& number : d.Invoices)
+        wanted.push_back({false, number});
+    code_type store{};
+    store.setRaw("S0");
+    TCipherCollection index(n);
+    (void)index.Fill(c.files(dbPDHD), store);
+    std::vector<vx::CipherDocument> made;
+    for (auto _ : state)
+        made = vx::cipherDocuments(wanted, d.Rows, index, c.files(dbPDHD), store, 20240615, rates);
+    std::size_t lines = 0;
+    for (const vx::CipherDocument& m : made)
+        lines += m.Lines.size();
+    if (int(lines) != n)
+        state.SkipWithError("not every line was made");
+    state.counters["lines/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TerminalDocumentsMade)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "maintenance/Ciph_Exp.h"
 
+#include "maintenance/CipherLabTerminalFile.h"
+
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -30,13 +32,6 @@ namespace {
 
 const bool cipherLabExportRegistered =
     registerDialogClass<TCipherLabExportForm>(QStringLiteral("TCipherLabExportForm"));
-
-QString withSlash(QString aFolder)
-{
-    if (!aFolder.isEmpty() && !aFolder.endsWith(u'/'))
-        aFolder += u'/';
-    return aFolder;
-}
 
 }  // namespace
 
@@ -158,7 +153,7 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     ends(elFrStore, elToStore, keys::PDHD::StoreProdCodeCtrlAcct, 3);
     ends(elFrName, elToName, keys::PDHD::Name, 4);
 
-    elPath->setText(withSlash(ProgramRoot));
+    elPath->setText(vx::cipherFolderText(ProgramRoot));
     eFile->setText(QStringLiteral("Likuciai"));
     eProdName->setText(QStringLiteral(".TXT"));
     ePathChange();
@@ -242,8 +237,8 @@ void TCipherLabExportForm::sbPathClick()
     if (inProgress)
         return;
     const QString chosen = SelectFolder(QStringLiteral("Eksporto katalogas"), elPath->text());
-    if (!chosen.isEmpty() && withSlash(chosen) != elPath->text())
-        elPath->setText(withSlash(chosen));
+    if (!chosen.isEmpty() && vx::cipherFolderText(chosen) != elPath->text())
+        elPath->setText(vx::cipherFolderText(chosen));
 }
 
 void TCipherLabExportForm::lOwerwriteClick() { rbOverwrite->setChecked(true); }

@@ -34,7 +34,7 @@ QString fieldFault(const CipherRow& aRow)
         return QStringLiteral("dokumento rūšis nei pajamavimas (P), nei išdavimas (I)");
     try {
         uint8_t decimals = 0;
-        ParseQuantity(aRow[2], decimals);
+        ::ParseQuantity(aRow[2], decimals);
     } catch (const EVexadorException&) {
         return QStringLiteral("neteisingas kiekis \"") + aRow[2] + u'"';
     }
@@ -88,6 +88,13 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
     return data;
 }
 
+QString cipherFolderText(QString aFolder)
+{
+    if (!aFolder.isEmpty() && !aFolder.endsWith(u'/'))
+        aFolder += u'/';
+    return aFolder;
+}
+
 CipherTerminalData readCipherTerminalFile(const QString& aPath)
 {
     QFile file(aPath);
@@ -109,7 +116,7 @@ int32_t TCipherCollection::Compare(const cipher_product_record* const& aKey1,
     return std::memcmp(aKey1->BarCode.Chars, aKey2->BarCode.Chars, sizeof aKey1->BarCode.Chars);
 }
 
-QStringList TCipherCollection::Fill(TVexaBtrieve& aCards, const code_type& aStore)
+QStringList TCipherCollection::Fill(TVexaBtrieve& aCards, const code_type& aStore, const vx::RunHooks& aHooks)
 {
     FreeAll();
     QStringList repeats;
@@ -124,6 +131,8 @@ QStringList TCipherCollection::Fill(TVexaBtrieve& aCards, const code_type& aStor
         const auto& card = *static_cast<const product_header_record_type*>(aCards.Data());
         if (std::memcmp(&card.Store, &aStore, sizeof aStore) != 0)
             break;
+        aHooks.step();
+        aHooks.checkStop();
         if (card.Assembly != 'N' || card.BarCode.text().isEmpty())
             continue;
         auto item = std::make_unique<cipher_product_record>();

@@ -8,6 +8,7 @@
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
 #include "platform/error/Error.h"
+#include "shell/Run.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,6 +43,8 @@ CipherRow splitCipherLine(const QString& aLine);
 QChar cipherKind(const CipherRow& aRow);
 // The file's bytes checked and read; aName names the file in a refusal.
 CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& aBytes);
+// A folder text as the two terminal dialogs keep it: ending with "/" unless empty.
+QString cipherFolderText(QString aFolder);
 // The file read from disk; 2 "Failas XXXXXXXX nerastas." style errors of the input-output number.
 CipherTerminalData readCipherTerminalFile(const QString& aPath);
 
@@ -63,8 +66,9 @@ public:
 
     // The cards of aStore that are no kit and have a barcode, read on the store key. A barcode
     // already taken keeps its first card; each such repeat is answered in the returned texts
-    // (the XXXXXXXX of message 1094).
-    QStringList Fill(TVexaBtrieve& aCards, const code_type& aStore);
+    // (the XXXXXXXX of message 1094). Each card read is a step of aHooks, which may stop the
+    // read (RunStopped).
+    QStringList Fill(TVexaBtrieve& aCards, const code_type& aStore, const vx::RunHooks& aHooks = {});
     // The entry of the scanned barcode, or nullptr; a scan wider than the card field finds none.
     const cipher_product_record* Find(const QString& aBarCode) const;
 };

@@ -126,6 +126,20 @@ bool companyHolds(TxBtrieve& aHeaders, TKeyNumber aKey, const QByteArray& aNumbe
     return aHeaders.FindEqualRecord();
 }
 
+// A server company and the set's store on this machine commit one after the other, the server
+// first: a failure of the set's commit, which holds no writes, comes when the import already
+// stands. The company's own commit is whole or nothing, so the last header written tells.
+void commitImport(RunTransaction& aTransaction, TxBtrieve& aHeaders, TKeyNumber aKey, const QByteArray& aLastHeader)
+{
+    try {
+        aTransaction.Commit();
+    } catch (const Error&) {
+        if (aLastHeader.isEmpty() || !companyHolds(aHeaders, aKey, numberOf(aLastHeader.constData())) ||
+            QByteArray(static_cast<const char*>(aHeaders.Data()), aLastHeader.size()) != aLastHeader)
+            throw;
+    }
+}
+
 }  // namespace transfer_run
 
 namespace trr = transfer_run;
@@ -207,6 +221,7 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
         aHooks.startProgress(setHeaders.RecordCount(), trr::kProgressTitle);
         const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aCompany.Headers);
         TransferSelect select(setHeaders, kind, aSelection);
+        QByteArray lastHeader;  // as written into the company
         while (select.next(progress)) {
             QByteArray header(static_cast<const char*>(setHeaders.Data()), setHeaders.RecSize());
             const QByteArray number = trr::numberOf(header.constData());
@@ -217,7 +232,8 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
                 invoice_header_record_type invoice;
                 std::memcpy(&invoice, header.constData(), sizeof invoice);
                 const purchase_header_record_type purchase = purchaseFromInvoice(invoice);
-                trr::insert(aCompany.Headers, QByteArray(reinterpret_cast<const char*>(&purchase), sizeof purchase));
+                lastHeader = QByteArray(reinterpret_cast<const char*>(&purchase), sizeof purchase);
+                trr::insert(aCompany.Headers, lastHeader);
                 ++count.Written;
                 trr::forEachLine(setLines, kind, number, [&](QByteArray& aLine) {
                     invoice_detail_record_type line;
@@ -233,6 +249,7 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
                 trr::clearLinks(kind, header.data());
                 trr::setNoStockAction(kind, header.data());
                 trr::insert(aCompany.Headers, header);
+                lastHeader = header;
                 ++count.Written;
                 trr::forEachLine(setLines, kind, number, [&](QByteArray& aLine) {
                     trr::clearLineNo(aLine);
@@ -250,7 +267,7 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
             }
         }
         count.Stopped = select.stopped();
-        transaction->Commit();
+        trr::commitImport(*transaction, aCompany.Headers, trr::numberKey(companyKind), lastHeader);
     } catch (...) {
         aHooks.showStatus(QString());
         aHooks.stopProgress();

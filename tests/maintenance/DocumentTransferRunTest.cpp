@@ -10,6 +10,7 @@
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
+#include "maintenance/TransferRecords.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
@@ -27,81 +28,11 @@ using vx::TransferKind;
 
 namespace transfer_run_test {
 
-// Journal links are unique in a company's files: each document its own.
-int32_t nextLink()
-{
-    static int32_t link = 100;
-    return ++link;
-}
-
-purchase_header_record_type purchaseDoc(const char* aCode, int32_t aDate, char aStatus = 'G')
-{
-    purchase_header_record_type h{};
-    h.PrchCode.setText(QString::fromUtf8(aCode));
-    h.Date = aDate;
-    h.Status = aStatus;
-    h.Mode = 'I';
-    h.TransNo = nextLink();
-    h.DebtLinkNo = 12;
-    h.oaLinkNo = 13;
-    h.From.Code.setText(QStringLiteral("TIEK"));
-    h.Currency.setText(QStringLiteral("EUR"));
-    h.Amount = 1230000;
-    return h;
-}
-
-purchase_detail_record_type purchaseLine(const char* aCode, uint16_t aLineNo, const char* aProduct)
-{
-    purchase_detail_record_type l{};
-    l.PrchCode.setText(QString::fromUtf8(aCode));
-    l.LineNo = aLineNo;
-    l.ItemCtrlAcct.setText(QStringLiteral("2010"));
-    l.ItemProdCode.setText(QString::fromUtf8(aProduct));
-    l.ItemStore.setText(QStringLiteral("S1"));
-    l.Quantity = 10 * aLineNo;
-    l.PrchPrice = 1.5;
-    return l;
-}
-
-invoice_header_record_type salesDoc(const char* aCode, int32_t aDate)
-{
-    invoice_header_record_type h{};
-    h.InvCode.setText(QString::fromUtf8(aCode));
-    h.Date = aDate;
-    h.Status = 'I';
-    h.Mode = 'I';
-    h.TransNo = nextLink();
-    h.LinkedCredit = {3, 4};
-    h.Payee.Code.setText(QStringLiteral("PIRK"));
-    h.Customer.Code.setText(QStringLiteral("PARD"));
-    h.Currency.setText(QStringLiteral("EUR"));
-    return h;
-}
-
-invoice_detail_record_type salesLine(const char* aCode, uint16_t aLineNo, const char* aProduct)
-{
-    invoice_detail_record_type l{};
-    l.InvCode.setText(QString::fromUtf8(aCode));
-    l.LineNo = aLineNo;
-    l.Item.CtrlAcct.setText(QStringLiteral("2010"));
-    l.Item.ProdCode.setText(QString::fromUtf8(aProduct));
-    l.Item.Store.setText(QStringLiteral("S1"));
-    l.Item.Units = 5;
-    l.UnitSale.Price = 3.0;
-    return l;
-}
-
-product_header_record_type productCard(const char* aProduct, double aPrice, int32_t aOnHand)
-{
-    product_header_record_type c{};
-    c.CtrlAcct.setText(QStringLiteral("2010"));
-    c.ProdCode.setText(QString::fromUtf8(aProduct));
-    c.Store.setText(QStringLiteral("S1"));
-    c.UnitSalePrice = aPrice;
-    c.OnHandUnits = aOnHand;
-    c.OnHand = 12.5;
-    return c;
-}
+using vxtest::transferCard;
+using vxtest::transferInvoice;
+using vxtest::transferInvoiceLine;
+using vxtest::transferPurchase;
+using vxtest::transferPurchaseLine;
 
 template <class T>
 QByteArray bytes(const T& aRecord)
@@ -151,18 +82,18 @@ protected:
     void addPurchases()
     {
         for (const char* code : {"A1", "A2"}) {
-            const auto h = purchaseDoc(code, code[1] == '1' ? 20240110 : 20240120);
+            const auto h = transferPurchase(code, code[1] == '1' ? 20240110 : 20240120);
             company.insertRecord(dbPCHD, &h);
             for (uint16_t n = 1; n <= 3; ++n) {
-                const auto l = purchaseLine(code, n, n == 2 ? "P2" : "P1");
+                const auto l = transferPurchaseLine(code, n, n == 2 ? "P2" : "P1");
                 company.insertRecord(dbPCLN, &l);
             }
         }
-        const auto next = purchaseDoc("A3", 20240301);
+        const auto next = transferPurchase("A3", 20240301);
         company.insertRecord(dbPCHD, &next);
-        const auto nextLine = purchaseLine("A3", 1, "P3");
+        const auto nextLine = transferPurchaseLine("A3", 1, "P3");
         company.insertRecord(dbPCLN, &nextLine);
-        for (const auto& c : {productCard("P1", 2.0, 40), productCard("P2", 3.0, 50), productCard("P3", 4.0, 60)})
+        for (const auto& c : {transferCard("P1", 2.0, 40), transferCard("P2", 3.0, 50), transferCard("P3", 4.0, 60)})
             company.insertRecord(dbPDHD, &c);
     }
 
@@ -184,16 +115,16 @@ protected:
             DocumentTransferFiles set(TransferKind::Sales);
             set.openForWrite(folder, QStringLiteral("sales"), true);
             for (const char* code : {"S1", "S2"}) {
-                const auto h = salesDoc(code, 20240110);
+                const auto h = transferInvoice(code, 20240110);
                 std::memcpy(set.file(vx::tpHeader).Data(), &h, sizeof h);
                 set.file(vx::tpHeader).InsertRecord();
                 for (uint16_t n = 1; n <= 2; ++n) {
-                    const auto l = salesLine(code, n, n == 1 ? "Q1" : "Q2");
+                    const auto l = transferInvoiceLine(code, n, n == 1 ? "Q1" : "Q2");
                     std::memcpy(set.file(vx::tpLine).Data(), &l, sizeof l);
                     set.file(vx::tpLine).InsertRecord();
                 }
             }
-            for (const auto& c : {productCard("Q1", 1.0, 9), productCard("Q2", 2.0, 9)}) {
+            for (const auto& c : {transferCard("Q1", 1.0, 9), transferCard("Q2", 2.0, 9)}) {
                 std::memcpy(set.file(vx::tpCard).Data(), &c, sizeof c);
                 set.file(vx::tpCard).InsertRecord();
             }
@@ -217,24 +148,11 @@ protected:
                 return completes(
                     [&] { vx::importDocuments(set, c.asPurchases, c.intoSales ? sales() : purchases(), kAll, {}); });
             };
-            // A server company and the set's store file commit apart, the server first: the set's
-            // commit (it holds no writes) failing after it leaves the import whole.
-            emptyCompany({dbPCHD, dbPCLN, dbPDHD, dbINVC, dbINLN});
-            ASSERT_TRUE(run());
-            const db_type headers = c.intoSales ? dbINVC : dbPCHD, lines = c.intoSales ? dbINLN : dbPCLN;
-            const std::size_t wholeHeaders = company.records(headers).size(), wholeLines = company.records(lines).size();
+            // A failed run leaves the company as it was; a server company's import that stands
+            // when the set's own commit fails after the server's is reported done.
             std::string before;
             const int failures = vxtest::faultLoop(
-                {"insert", "commit"}, run,
-                [&] {
-                    const std::string now = dump();
-                    if (OnServer && now != before) {
-                        EXPECT_EQ(company.records(headers).size(), wholeHeaders) << "the import whole";
-                        EXPECT_EQ(company.records(lines).size(), wholeLines);
-                    } else {
-                        EXPECT_EQ(now, before);
-                    }
-                },
+                {"insert", "commit"}, run, [&] { EXPECT_EQ(dump(), before); },
                 {.Prepare =
                      [&] {
                          emptyCompany({dbPCHD, dbPCLN, dbPDHD, dbINVC, dbINLN});
@@ -373,12 +291,12 @@ TEST_F(TransferRun, RepeatedNumberRefusesTheWholeImport)
     {
         DocumentTransferFiles set(TransferKind::Purchase);
         set.openForWrite(folder, QStringLiteral("merge"), true);
-        for (const auto& h : {purchaseDoc("B1", 20240105), purchaseDoc("B2", 20240205)}) {
+        for (const auto& h : {transferPurchase("B1", 20240105), transferPurchase("B2", 20240205)}) {
             std::memcpy(set.file(vx::tpHeader).Data(), &h, sizeof h);
             set.file(vx::tpHeader).InsertRecord();
         }
     }
-    const auto existing = purchaseDoc("B2", 20231201);
+    const auto existing = transferPurchase("B2", 20231201);
     company.insertRecord(dbPCHD, &existing);
     purchases();  // the company's files made before the books are taken
     const std::string before = vxtest::storeDump(CompanyFolder.toStdString());
@@ -400,14 +318,14 @@ TEST_F(TransferRun, SalesImportTwiceStopsAtTheFirstInvoiceAndTakesNoCards)
         DocumentTransferFiles set(TransferKind::Sales);
         set.openForWrite(folder, QStringLiteral("merge"), true);
         for (const char* code : {"S1", "S2"}) {
-            const auto h = salesDoc(code, 20240110);
+            const auto h = transferInvoice(code, 20240110);
             std::memcpy(set.file(vx::tpHeader).Data(), &h, sizeof h);
             set.file(vx::tpHeader).InsertRecord();
-            const auto l = salesLine(code, 1, "P1");
+            const auto l = transferInvoiceLine(code, 1, "P1");
             std::memcpy(set.file(vx::tpLine).Data(), &l, sizeof l);
             set.file(vx::tpLine).InsertRecord();
         }
-        const auto c = productCard("P1", 1.0, 1);
+        const auto c = transferCard("P1", 1.0, 1);
         std::memcpy(set.file(vx::tpCard).Data(), &c, sizeof c);
         set.file(vx::tpCard).InsertRecord();
     }
@@ -491,4 +409,43 @@ TEST_F(TransferRunFaults, ExportWithOverwrite)
 TEST_F(TransferRunFaults, EachImport) { eachImportAllOrNothing(); }
 
 TEST_F(TransferRunServerFaults, EachImportIntoAServerCompany) { eachImportAllOrNothing(); }
+
+// The server commits first, then the set's store on this machine: the report follows the server.
+TEST_F(TransferRunServerFaults, ReportFollowsTheServersCommit)
+{
+    addPurchases();
+    vx::exportDocuments(TransferKind::Purchase, purchases(), folder, QStringLiteral("merge"), true, kAll, {});
+    emptyCompany({dbPCHD, dbPCLN, dbPDHD});
+    DocumentTransferFiles set(TransferKind::Purchase);
+    set.openForRead(folder + QStringLiteral("merge"));
+    const auto dump = [&] { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); };
+    const std::string empty = dump();
+    struct Case {
+        const char* fault;
+        bool done;
+    };
+    for (const Case& c : {Case{"commit:1:ioerr", false}, Case{"commit:2:ioerr", true}}) {
+        SCOPED_TRACE(c.fault);
+        vx::TransferRunCount count;
+        bool raised = false;
+        {
+            const vxtest::BtrieveFault fault(c.fault);
+            try {
+                count = vx::importDocuments(set, false, purchases(), kAll, {});
+            } catch (const vx::Error&) {
+                raised = true;
+            }
+        }
+        EXPECT_EQ(raised, !c.done);
+        if (c.done) {
+            EXPECT_EQ(count.Written, 3 + 7 + 3);
+            EXPECT_EQ(company.records(dbPCHD).size(), 3u);
+            EXPECT_EQ(company.records(dbPCLN).size(), 7u);
+            EXPECT_EQ(company.records(dbPDHD).size(), 3u);
+        } else {
+            EXPECT_EQ(dump(), empty);
+        }
+        emptyCompany({dbPCHD, dbPCLN, dbPDHD});
+    }
+}
 }  // namespace transfer_run_test
