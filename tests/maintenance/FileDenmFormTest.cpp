@@ -10,6 +10,7 @@
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DcmRound.h"
+#include "data/DrCr_Dat.h"
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <functional>
@@ -56,6 +58,13 @@ using vxtest::kEuro;
 using vxtest::kRounding;
 using vxtest::makeConvertedFiles;
 using vxtest::periods2014;
+
+// Whole cents of an amount, halves to even, as the ledger's totals and the cards' sums take it.
+std::int64_t cents(std::int64_t v)
+{
+    const std::int64_t q = v / 100, rest = v % 100;
+    return 100 * (rest > 50 || (rest == 50 && q % 2) ? q + 1 : rest < -50 || (rest == -50 && q % 2) ? q - 1 : q);
+}
 
 // The balance of each account up to the cut-off as the store holds it: the opening, the
 // periods before the cut-off's and the unposted normal entries up to it, each line's amounts in
@@ -81,10 +90,6 @@ std::map<std::string, std::int64_t> balancesInStore(vxtest::RunCompany& aCompany
         std::memcpy(&h, b.constData(), sizeof h);
         counted[h.HeaderNo] = h.Mode == 'N' && h.Status == 'N' && h.TransDate <= 20141231;
     }
-    const auto cents = [](std::int64_t v) {  // halves to even, as the ledger's totals
-        const std::int64_t q = v / 100, rest = v % 100;
-        return 100 * (rest > 50 || (rest == 50 && q % 2) ? q + 1 : rest < -50 || (rest == -50 && q % 2) ? q - 1 : q);
-    };
     for (const QByteArray& b : aCompany.records(dbGLTD)) {
         trans_detail_record_type l;
         std::memcpy(&l, b.constData(), sizeof l);
@@ -109,22 +114,23 @@ std::int64_t chartDifference(const std::map<std::string, std::int64_t>& aBalance
 }
 
 // Old balances times the factor in exact fractions: to the money unit with halves to even,
-// then to the cent with halves upwards.
-std::map<std::string, std::int64_t> expectedAfter(const std::map<std::string, std::int64_t>& aOld)
+// then (aCents) to the cent with halves upwards.
+std::map<std::string, std::int64_t> expectedAfter(const std::map<std::string, std::int64_t>& aOld, bool aCents = true)
 {
     QStringList args;
     char hex[64];
     std::snprintf(hex, sizeof hex, "%a", kEuro);
-    args << QString::fromLatin1(hex);
+    args << QString::fromLatin1(hex) << QString::number(aCents ? 100 : 1);
     for (const auto& [code, b] : aOld)
         args << QString::fromStdString(code) << QString::number(b);
     const QString out = vxtest::runPython(QStringLiteral("import sys\n"
                                                          "from fractions import Fraction\n"
                                                          "f = Fraction(float.fromhex(sys.argv[1]))\n"
-                                                         "a = sys.argv[2:]\n"
+                                                         "c = int(sys.argv[2])\n"
+                                                         "a = sys.argv[3:]\n"
                                                          "for i in range(0, len(a), 2):\n"
                                                          "    units = round(Fraction(int(a[i + 1])) * f)\n"
-                                                         "    print(a[i], (units + 50) // 100 * 100)\n"),
+                                                         "    print(a[i], (units + c // 2) // c * c)\n"),
                                           args);
     std::map<std::string, std::int64_t> expected;
     for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -337,6 +343,28 @@ protected:
 TEST_P(EuroChangeover, EveryAccountEndsAtItsOldBalanceTimesTheFactorInCentsExactly)
 {
     generateBooks(*company, 158, 60, 120);
+    // Debt cards of a few lines each, whose converted lines need a rounding line now and then.
+    std::map<std::string, std::int64_t> debtBefore;
+    std::mt19937 random(1158);
+    for (int c = 0; c < 30; ++c) {
+        drcr_header_record_type h{};
+        h._Type = 'D';
+        h.CtrlAcct.setRaw("A000");
+        h.Code.setRaw("K" + QByteArray::number(c));
+        company->insert(dbDCHD, h);
+        for (std::uint16_t n = 1; n <= 1 + c % 7; ++n) {
+            drcr_line_record_type l{};
+            l._Type = 'D';
+            l.CtrlAcct = h.CtrlAcct;
+            l.Code = h.Code;
+            l.LineNo = n;
+            l.Date = 20141101 + n;
+            (random() % 3 ? l.DB : l.CR) = std::int64_t(1 + random() % 50000) * 100;
+            debtBefore[h.Code.raw().toStdString()] += l.DB - l.CR;
+            company->insert(dbDCLN, l);
+        }
+    }
+    const std::map<std::string, std::int64_t> debtExpected = expectedAfter(debtBefore, false);
     std::map<std::string, char> groups;
     const std::map<std::string, std::int64_t> old = balancesInStore(*company, &groups);
     ASSERT_EQ(chartDifference(old, groups), 0) << "the generated books balance";
@@ -387,6 +415,24 @@ TEST_P(EuroChangeover, EveryAccountEndsAtItsOldBalanceTimesTheFactorInCentsExact
     EXPECT_GE(euroEntries, 1);
     EXPECT_LE(euroEntries, 7);
     EXPECT_EQ(vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false}), shared) << "the shared rates";
+
+    // Each card at its old sum times the factor, and its lines in cents with the rounding line
+    // within half a cent of it.
+    std::map<std::string, std::int64_t> debtLines;
+    for (const QByteArray& b : company->records(dbDCLN)) {
+        drcr_line_record_type l;
+        std::memcpy(&l, b.constData(), sizeof l);
+        const std::int64_t v = l.DB - l.CR;
+        debtLines[l.Code.raw().toStdString()] += l.Notes.raw() == "Apvalinimo paklaida" ? v : cents(v);
+    }
+    ASSERT_EQ(company->records(dbDCHD).size(), debtExpected.size());
+    for (const QByteArray& b : company->records(dbDCHD)) {
+        drcr_header_record_type h;
+        std::memcpy(&h, b.constData(), sizeof h);
+        const std::string code = h.Code.raw().toStdString();
+        EXPECT_EQ(h.Balance, debtExpected.at(code)) << code;
+        EXPECT_LT(std::llabs(debtLines[code] - h.Balance), 49) << code;
+    }
 }
 
 TEST_P(EuroChangeover, EveryFailingWriteAndTheCommitLeaveBothStoresAsTheyWere)
