@@ -2,8 +2,9 @@
 // lines (the shared generator's invoices and payments at random dates of a year): every
 // card of the customer read on its key, the lines normalised and summed, plain and with
 // "Tik neapmokėtus", whose pass sets each payment against the oldest lines and starts over
-// after a payment that settles one exactly. s_per_line stays flat where the time grows with
-// the lines alone.
+// after a payment that settles one exactly, and with "Terminas" (payments against the oldest
+// line, then the lines not yet due left out). s_per_line stays flat where the time grows
+// with the lines alone.
 #include "CompanyGenerator.h"
 
 #include "debts/DebtPrintLines.h"
@@ -61,12 +62,12 @@ CustomerBooks& booksOf(int aLines)
     return *b;
 }
 
-void prepare(benchmark::State& state, bool aUnpaidOnly)
+void prepare(benchmark::State& state, bool aUnpaidOnly, bool aTerm = false)
 {
     CustomerBooks& books = booksOf(int(state.range(0)));
     code_type code{};
     code.setRaw("K1");
-    const vx::DebtPrintOptions options{0, 20991231, false, aUnpaidOnly};
+    const vx::DebtPrintOptions options{0, 20991231, aTerm, aUnpaidOnly};
     int32_t kept = 0;
     for (auto _ : state) {
         TDrCrLineCollection list(1, false, 1);
@@ -75,7 +76,7 @@ void prepare(benchmark::State& state, bool aUnpaidOnly)
         benchmark::DoNotOptimize(sums.Sume);
         kept = list.Count();
     }
-    if (!aUnpaidOnly && kept != books.made())
+    if (!aUnpaidOnly && !aTerm && kept != books.made())
         state.SkipWithError("the preparation gave another number of lines");
     state.SetLabel(books.label() + ", " + std::to_string(kept) + " lines kept");
     state.counters["s_per_line"] = benchmark::Counter(double(books.made()), benchmark::Counter::kIsIterationInvariantRate
@@ -84,10 +85,12 @@ void prepare(benchmark::State& state, bool aUnpaidOnly)
 
 void BM_PreparePrintLines(benchmark::State& state) { prepare(state, false); }
 void BM_PreparePrintLinesUnpaidOnly(benchmark::State& state) { prepare(state, true); }
+void BM_PreparePrintLinesTerm(benchmark::State& state) { prepare(state, false, true); }
 
 #define CARD_SIZES Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PreparePrintLines)->CARD_SIZES;
 BENCHMARK(BM_PreparePrintLinesUnpaidOnly)->CARD_SIZES;
+BENCHMARK(BM_PreparePrintLinesTerm)->CARD_SIZES;
 
 }  // namespace
 

@@ -3,9 +3,12 @@
 // issue, and an earlier invoice's issues on the last date), stored through the record
 // manager. Measured, each inside a transaction as a save runs it (aborted, so that every run
 // meets the same card): the write-off of a line of 50 units, its move to a new store, and
-// the reversal of the earlier invoice. s_per_line stays flat when the time grows with the
-// lines alone.
+// the reversal of the earlier invoice; and the write-off from a card whose receipts come at
+// five costs only, each lot on a day of its own since 1990, so that the lots of one cost
+// merge. s_per_line stays flat when the time
+// grows with the lines alone.
 #include "CompanyGenerator.h"
+#include "data/DUtils.h"
 #include "data/InvLines.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -92,11 +96,12 @@ void insertLine(Store& s, char aKind, int32_t aDate, int32_t aUnits, double aCos
     ++s.lines;
 }
 
-// One store per size, built on first use and kept for the run.
-Store& storeOf(int aLines)
+// One store per size and number of costs (0: every lot a cost of its own), built on first
+// use and kept for the run.
+Store& storeOf(int aLines, int aCosts = 0)
 {
-    static std::map<int, std::unique_ptr<Store>> stores;
-    std::unique_ptr<Store>& s = stores[aLines];
+    static std::map<std::pair<int, int>, std::unique_ptr<Store>> stores;
+    std::unique_ptr<Store>& s = stores[{aLines, aCosts}];
     if (s)
         return *s;
     s = std::make_unique<Store>();
@@ -117,8 +122,8 @@ Store& storeOf(int aLines)
     s->pdhd->InsertRecord();
     const int lots = (aLines - 4) / 2;
     for (int i = 0; i < lots; ++i) {
-        const int32_t date = dateOf(i * kDates / lots);
-        const double cost = 100 + i * 0.01;  // every lot a cost of its own
+        const int32_t date = aCosts > 0 ? IncIntDate(19900101, i / aCosts, 0, 0) : dateOf(i * kDates / lots);
+        const double cost = 100 + (aCosts > 0 ? i % aCosts : i) * 0.01;
         insertLine(*s, plRECEIPT, date, 10, cost);
         insertLine(*s, plFIFO_ISSUE, date, 4, cost);
     }
@@ -130,9 +135,9 @@ Store& storeOf(int aLines)
 
 enum class Routine { WriteOff, Move, Reversal };
 
-void run(benchmark::State& state, Routine aRoutine)
+void run(benchmark::State& state, Routine aRoutine, int aCosts = 0)
 {
-    Store& s = storeOf(int(state.range(0)));
+    Store& s = storeOf(int(state.range(0)), aCosts);
     const int32_t date = dateOf(kDates);
     for (auto _ : state) {
         BenchInvoice inv;
@@ -158,7 +163,7 @@ void run(benchmark::State& state, Routine aRoutine)
             break;
         }
         s.pdhd->AbortTransaction();
-        if (aRoutine != Routine::Reversal && inv.Lines.Count() < 2)
+        if (aRoutine != Routine::Reversal && aCosts == 0 && inv.Lines.Count() < 2)
             state.SkipWithError("the line was not split per lot");
         if (!inv.Sink.Empty())
             state.SkipWithError("the reversal found nothing");
@@ -171,10 +176,12 @@ void run(benchmark::State& state, Routine aRoutine)
 void BM_WriteOff(benchmark::State& state) { run(state, Routine::WriteOff); }
 void BM_Move(benchmark::State& state) { run(state, Routine::Move); }
 void BM_Reversal(benchmark::State& state) { run(state, Routine::Reversal); }
+void BM_WriteOffFiveCosts(benchmark::State& state) { run(state, Routine::WriteOff, 5); }
 
 BENCHMARK(BM_WriteOff)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Move)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reversal)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOffFiveCosts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

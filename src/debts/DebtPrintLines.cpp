@@ -19,8 +19,6 @@ namespace vx {
 
 namespace {
 
-drcr_line_record_type& lineAt(TDrCrLineCollection& aList, int32_t aIndex) { return aList.At(aIndex)->Line; }
-
 // The cards of the customer, in the order of DCHD key 2.
 std::vector<DrCrCardKey> cardsOf(TxBtrieve& aDchd, const code_type& aCode)
 {
@@ -78,64 +76,28 @@ void setSide(drcr_line_record_type& aLine, bool aDebit, int64_t aValue)
         aLine.CR = aValue;
 }
 
-// Payments set against the oldest line (line 0), for "Terminas".
-void payOldestFirst(TDrCrLineCollection& aList)
-{
-    int32_t l = 1;
-    while (l <= aList.Count() - 1) {
-        drcr_line_record_type& o = lineAt(aList, 0);
-        drcr_line_record_type& p = lineAt(aList, l);
-        // A payment of the side of its kind: CR of an 'L' line, DB of a 'D' line.
-        const bool credit = p._Type == 'L' && p.CR != 0;
-        if (!credit && !(p._Type == 'D' && p.DB != 0)) {
-            ++l;
-        } else {
-            const bool debit = !credit;
-            const int64_t oPaid = sideOf(o, debit) + sideOf(p, debit);
-            const int64_t oOwed = sideOf(o, !debit);
-            setSide(o, debit, oPaid);
-            if (oPaid > oOwed) {
-                setSide(p, debit, oPaid - oOwed);
-                aList.AtFree(0);
-                --l;
-            } else if (oPaid == oOwed) {
-                aList.AtFree(l);
-                aList.AtFree(0);
-                --l;
-            } else {
-                aList.AtFree(l);
-            }
-        }
-        if (l == 0)
-            l = 1;
-    }
-}
-
-// Lines not yet due at T leave the list and the overdue part, for "Terminas".
+// Lines not yet due at T leave the list and the overdue part, for "Terminas". One pass: the
+// lines kept go back in their order.
 void dropNotYetDue(TDrCrLineCollection& aList, const DebtPrintFiles& aFiles, const DebtPrintOptions& aOptions,
                    DebtPrintSums& aSums)
 {
     DocTermsCache docs(aFiles.Invc, aFiles.Pchd);
-    int32_t l = 0;
-    while (l <= aList.Count() - 1) {
-        const drcr_line_record_type& line = lineAt(aList, l);
-        if (line.Date > aOptions.To)
-            break;
-        bool removed = false;
-        if (line.Date >= aOptions.From && (line._Type == 'L' || line._Type == 'D')) {
+    bool pastTo = false;  // the lines after T stay as they are
+    for (std::unique_ptr<drcr_line_class_type>& item : aList.DeleteAll()) {
+        const drcr_line_record_type& line = item->Line;
+        pastTo = pastTo || line.Date > aOptions.To;
+        if (!pastTo && line.Date >= aOptions.From && (line._Type == 'L' || line._Type == 'D')) {
             const bool debt = line._Type == 'L';
             const DocTerms& terms = debt ? docs.invoice(line.Doc) : docs.purchase(line.Doc);
             if (terms.Found && terms.DueDays > 0) {
                 aSums.termDate = IncIntDate(terms.Date, terms.DueDays, 0, 0);
                 if (aSums.termDate > aOptions.To) {
                     aSums.tSume += debt ? -line.DB : line.CR;
-                    aList.AtFree(l);
-                    removed = true;
+                    continue;
                 }
             }
         }
-        if (!removed)
-            ++l;
+        aList.AtInsert(aList.Count(), std::move(item));
     }
 }
 
@@ -178,6 +140,41 @@ void normalisePrintLine(drcr_line_record_type& l, const std::function<char(const
     default:
         break;
     }
+}
+
+void payOldestFirst(TDrCrLineCollection& aList)
+{
+    using Item = std::unique_ptr<drcr_line_class_type>;
+    // The lines passed so far, the oldest first: a payment is set against the front one, so
+    // the lines it uses up go from the front without shifting the rest.
+    std::deque<Item> passed;
+    for (Item& item : aList.DeleteAll()) {
+        for (;;) {
+            drcr_line_record_type& p = item->Line;
+            // A payment of the side of its kind: CR of an 'L' line, DB of a 'D' line. The
+            // oldest line is set against, never paid with.
+            const bool credit = p._Type == 'L' && p.CR != 0;
+            if (passed.empty() || (!credit && !(p._Type == 'D' && p.DB != 0))) {
+                passed.push_back(std::move(item));
+                break;
+            }
+            drcr_line_record_type& o = passed.front()->Line;
+            const bool debit = !credit;
+            const int64_t oPaid = sideOf(o, debit) + sideOf(p, debit);
+            const int64_t oOwed = sideOf(o, !debit);
+            setSide(o, debit, oPaid);
+            if (oPaid > oOwed) {
+                setSide(p, debit, oPaid - oOwed);  // the rest goes on to the next oldest line
+                passed.pop_front();
+                continue;
+            }
+            if (oPaid == oOwed)
+                passed.pop_front();
+            break;  // the payment is used up
+        }
+    }
+    for (Item& item : passed)
+        aList.AtInsert(aList.Count(), std::move(item));
 }
 
 void unpaidOnlyPass(TDrCrLineCollection& aList, char aG)

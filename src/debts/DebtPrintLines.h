@@ -56,6 +56,12 @@ DebtPrintSums PreparePrintLines(const DebtPrintFiles& aFiles, const code_type& a
 // it), else exchanged and made 'D'; a line of kind 'D' moved to CR.
 void normalisePrintLine(drcr_line_record_type& aLine, const std::function<char(const code_type&)>& aGroupOf);
 
+// Sets the payments against the oldest line, for "Terminas": a payment (CR of an 'L' line,
+// DB of a 'D' line) is added to the paid side of the oldest line; a payment that covers it
+// takes that line out and goes on with its rest against the next oldest, one equal to it
+// takes both out, a smaller one goes and stays counted on the oldest line.
+void payOldestFirst(TDrCrLineCollection& aList);
+
 // Keeps only what is unpaid: each payment (a credit on side 'T', a debit on any other) is
 // set against the oldest lines until it is used up; a remaining payment stays as a line.
 void unpaidOnlyPass(TDrCrLineCollection& aList, char aG);

@@ -58,6 +58,27 @@ void fillCash(drcr_line_record_type& aLine)
     aLine.Cash.Discount = inCurrency(aLine.Discount[0], factor);
 }
 
+// What orders two lines of one day, by value.
+struct SameDayKey {
+    int32_t Side;  // the sign of the net
+    int32_t TmpNo;
+};
+
+SameDayKey sameDayKey(const drcr_line_record_type& aLine)
+{
+    return {signOf(vx::drcrLineNet(aLine)), aLine.tmpNo};
+}
+
+// A debit before a credit; a zero net has no side and goes by tmpNo.
+int32_t sameDayOrder(const SameDayKey& a, const SameDayKey& b)
+{
+    if (a.Side * b.Side < 0)
+        return a.Side > 0 ? -1 : 1;
+    if (a.TmpNo != b.TmpNo)
+        return a.TmpNo < b.TmpNo ? -1 : 1;
+    return 0;
+}
+
 }  // namespace
 
 namespace vx {
@@ -84,13 +105,7 @@ int32_t TDrCrLineCollection::Compare(const drcr_line_class_type* const& aKey1,
     const drcr_line_record_type& b = aKey2->Line;
     if (a.Date != b.Date)
         return a.Date < b.Date ? -1 : 1;
-    // Same day: a debit before a credit; a zero net has no side and goes by tmpNo.
-    const int32_t sa = signOf(vx::drcrLineNet(a)), sb = signOf(vx::drcrLineNet(b));
-    if (sa * sb < 0)
-        return sa > 0 ? -1 : 1;
-    if (a.tmpNo != b.tmpNo)
-        return a.tmpNo < b.tmpNo ? -1 : 1;
-    return 0;
+    return sameDayOrder(sameDayKey(a), sameDayKey(b));
 }
 
 std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAll(
@@ -128,6 +143,8 @@ std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAl
         return std::size_t(std::lower_bound(dates.begin(), dates.end(), dateOf(aItem)) - dates.begin());
     };
     std::vector<std::vector<Item>> days(dates.size());
+    // Beside each day's items their keys, so that a search reads no line but its own.
+    std::vector<std::vector<SameDayKey>> keys(dates.size());
     std::vector<int32_t> counted(dates.size() + 1, 0);  // items per day, as a Fenwick tree
     const auto count = [&](std::size_t aDay) {
         for (std::size_t i = aDay + 1; i < counted.size(); i += i & (~i + 1))
@@ -142,18 +159,21 @@ std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAl
     for (Item& item : listed) {
         const std::size_t day = dayOf(item);
         count(day);
+        keys[day].push_back(sameDayKey(item->Line));
         days[day].push_back(std::move(item));
     }
     int32_t total = int32_t(listed.size());
     for (Item& item : aItems) {
         const std::size_t day = dayOf(item);
         std::vector<Item>& same = days[day];
+        std::vector<SameDayKey>& sameKeys = keys[day];
+        const SameDayKey key = sameDayKey(item->Line);
         const int32_t first = before(day), end = first + int32_t(same.size());
         int32_t lo = 0, hi = total - 1;
         bool found = false;
         while (lo <= hi) {  // Search's own steps, over the whole list
             const int32_t mid = lo + (hi - lo) / 2;
-            const int32_t c = mid < first ? -1 : mid >= end ? 1 : Compare(same[std::size_t(mid - first)].get(), item.get());
+            const int32_t c = mid < first ? -1 : mid >= end ? 1 : sameDayOrder(sameKeys[std::size_t(mid - first)], key);
             if (c < 0) {
                 lo = mid + 1;
             } else {
@@ -169,6 +189,7 @@ std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAl
             declined.push_back(std::move(item));
             continue;
         }
+        sameKeys.insert(sameKeys.begin() + (lo - first), key);
         same.insert(same.begin() + (lo - first), std::move(item));
         count(day);
         ++total;
@@ -182,11 +203,18 @@ std::vector<std::unique_ptr<drcr_line_class_type>> TDrCrLineCollection::InsertAl
 
 void TDrCrLineCollection::SetRange()
 {
-    resplitAgainstBalance(false);
-    matchFirstInFirstOut(creditTotal());
+    // Each line's net in cents, from pass 1 (the re-split keeps it) for the other two.
+    std::vector<int64_t> nets;
+    nets.reserve(std::size_t(Count()));
+    resplitAgainstBalance(false, &nets);
+    int64_t credits = 0;
+    for (const int64_t u : nets)
+        if (u < 0)
+            credits += u;
+    matchFirstInFirstOut(credits, nets);
 }
 
-void TDrCrLineCollection::ResplitExact() { resplitAgainstBalance(true); }
+void TDrCrLineCollection::ResplitExact() { resplitAgainstBalance(true, nullptr); }
 
 void TDrCrLineCollection::FillCurrencyAmounts()
 {
@@ -194,39 +222,32 @@ void TDrCrLineCollection::FillCurrencyAmounts()
         fillCash(item->Line);
 }
 
-void TDrCrLineCollection::resplitAgainstBalance(bool aExact)
+void TDrCrLineCollection::resplitAgainstBalance(bool aExact, std::vector<int64_t>* aNets)
 {
     auto cents = [aExact](int64_t aAmount) { return aExact ? aAmount : vx::roundedToCents(aAmount); };
     int64_t a = 0, b = 0;  // debit and credit sides so far
     int32_t i = 0;
     for (drcr_line_class_type* item : *this) {
         drcr_line_record_type& l = item->Line;
-        resplitLine(l, a - b, cents(vx::drcrLineNet(l)));
+        const int64_t u = cents(vx::drcrLineNet(l));
+        if (aNets)
+            aNets->push_back(u);
+        resplitLine(l, a - b, u);
         a += cents(l.DB + l.Discount[0] + l.Discount[1]);
         b += cents(l.CR);
         l.tmpNo = i++;
     }
 }
 
-int64_t TDrCrLineCollection::creditTotal() const
-{
-    int64_t s = 0;
-    for (const drcr_line_class_type* item : *this) {
-        const int64_t u = vx::drcrLineRoundedNet(item->Line);
-        if (u < 0)
-            s += u;
-    }
-    return s;
-}
-
-void TDrCrLineCollection::matchFirstInFirstOut(int64_t aCredits)
+void TDrCrLineCollection::matchFirstInFirstOut(int64_t aCredits, const std::vector<int64_t>& aNets)
 {
     int64_t s = aCredits;  // what the credits leave unpaid, once above 0
+    std::size_t i = 0;
     for (drcr_line_class_type* item : *this) {
         drcr_line_record_type& l = item->Line;
         l.LineNo = 0;
         l.tmpPaid = 0;  // no stored line keeps a stale covered part
-        const int64_t u = vx::drcrLineRoundedNet(l);
+        const int64_t u = aNets[i++];
         if (u > 0) {
             s += u;
             if (s > 0) {

@@ -52,7 +52,8 @@ public:
     void FillCurrencyAmounts();
 
 private:
-    void resplitAgainstBalance(bool aExact);
-    int64_t creditTotal() const;
-    void matchFirstInFirstOut(int64_t aCredits);
+    // With aNets, each line's net in cents is appended to it (aExact false).
+    void resplitAgainstBalance(bool aExact, std::vector<int64_t>* aNets);
+    // aNets: each line's net in cents, in list order.
+    void matchFirstInFirstOut(int64_t aCredits, const std::vector<int64_t>& aNets);
 };

@@ -3,7 +3,6 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
-#include "shell/mmDropDownPanel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -50,8 +49,7 @@ TJournalCheckForm::TJournalCheckForm(QWidget* aOwner)
                                     .Backup = vx::BackupControl::RadioGroup,
                                     .RunTitle = QStringLiteral("Atstatome duomenis")})
 {
-    lToDate->hide();
-    dtToDate->GetControl()->parentWidget()->hide();
+    Fields->setRowVisible(lToDate, false);
 
     lvJournals = new QTreeWidget(GroupBox1);
     lvJournals->setObjectName(QStringLiteral("lvJournals"));

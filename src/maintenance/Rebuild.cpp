@@ -1,22 +1,30 @@
 #include "maintenance/Rebuild.h"
 
 #include "data/Globals.h"
+#include "ledger/GlEntry.h"
+#include "maintenance/SalvageGeneralLedger.h"
 #include "maintenance/SalvageHeaderLine.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
-#include "shell/mmDropDownPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -49,14 +57,11 @@ TRebuildForm::TRebuildForm(QWidget* aOwner)
                                     .RunTitle = QStringLiteral("Atstatome duomenis")})
 {
     // No date here.
-    lToDate->hide();
-    dtToDate->GetControl()->parentWidget()->hide();
+    Fields->setRowVisible(lToDate, false);
 
     auto* boxes = new QVBoxLayout;
     cbGL = new QCheckBox(QStringLiteral("ORŽ įrašus"), GroupBox1);
     cbGL->setObjectName(QStringLiteral("cbGL"));
-    // The general ledger's salvage is not part of this tool yet.
-    cbGL->setEnabled(false);
     boxes->addWidget(cbGL);
     for (std::size_t i = 0; i < cbPairs.size(); ++i) {
         cbPairs[i] = new QCheckBox(QString::fromUtf8(kPairBoxes[i].Caption), GroupBox1);
@@ -133,6 +138,8 @@ vx::ToolOutcome TRebuildForm::RunTool(const vx::RunHooks& aHooks)
     hooks.Confirm = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; };
     hooks.Info = [](const QString& aText) { ShowInfo(aText); };
     hooks.StopRequested = [&aHooks] { return aHooks.stopRequested && aHooks.stopRequested(); };
+    if (cbGL->isChecked() && SalvageGeneralLedger(hooks, outcome) == vx::GlSalvageEnd::Stopped)
+        return outcome;
     for (std::size_t i = 0; i < cbPairs.size(); ++i) {
         if (!cbPairs[i]->isChecked())
             continue;
@@ -152,4 +159,105 @@ vx::ToolOutcome TRebuildForm::RunTool(const vx::RunHooks& aHooks)
                      counts.LeftOut.join(u'\n'));
     }
     return outcome;
+}
+
+namespace {
+
+// A small modal question of the salvage: a caption, a two-column radio group and the one
+// button that closes it with "OK".
+class TRebuildChoice {
+public:
+    TRebuildChoice(QWidget* aOwner, const QString& aCaption, const QString& aGroup, const QString& aFirst,
+                   const QString& aSecond, QSize aSize, int aFontSize)
+        : form_(new TOKForm(aOwner, QString()))
+    {
+        form_->setPersistent(false);
+        form_->setObjectName(QStringLiteral("TRebuildChoice"));
+        form_->setWindowTitle(aCaption);
+        auto* group = new QGroupBox(aGroup, form_.get());
+        group->setObjectName(QStringLiteral("rgChoice"));
+        if (aFontSize > 0) {
+            QFont font = group->font();
+            font.setPointSize(aFontSize);
+            group->setFont(font);
+        }
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(4, 2, 4, 2);
+        row->setSpacing(4);
+        first_ = new QRadioButton(aFirst, group);
+        second_ = new QRadioButton(aSecond, group);
+        first_->setChecked(true);
+        row->addWidget(first_);
+        row->addWidget(second_);
+        group->setGeometry(4, 6, aSize.width() - 8, aSize.height() - 56);
+
+        auto* panel = new QFrame(form_.get());
+        panel->setFrameShape(QFrame::Box);
+        panel->setLineWidth(3);
+        panel->setGeometry((aSize.width() - 29) / 2, aSize.height() - 29 - 8, 29, 29);
+        auto* save = new QToolButton(panel);
+        save->setObjectName(QStringLiteral("Issaugoti"));
+        save->setGeometry(3, 3, 20, 20);
+        save->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
+        save->setToolTip(QStringLiteral("Išsaugoti"));
+        QObject::connect(save, &QToolButton::clicked, form_.get(), [save] { TOKForm::OKClick(save); });
+        form_->setFixedSize(aSize);
+        if (aOwner) {
+            const QRect o = aOwner->frameGeometry();
+            form_->move(o.left() + (o.width() - aSize.width()) / 2, o.top() + (o.height() - aSize.height()) / 2);
+        }
+    }
+    // The second item chosen, or none when the window was closed without its button.
+    std::optional<bool> ask()
+    {
+        if (form_->exec() != vx::mrOk)
+            return std::nullopt;
+        return second_->isChecked();
+    }
+
+private:
+    std::unique_ptr<TOKForm> form_;
+    QRadioButton* first_ = nullptr;
+    QRadioButton* second_ = nullptr;
+};
+
+}  // namespace
+
+vx::GlSalvageEnd TRebuildForm::SalvageGeneralLedger(const vx::SalvageHooks& aHooks, vx::ToolOutcome& aOutcome)
+{
+    vx::GlSalvageHooks hooks;
+    static_cast<vx::SalvageHooks&>(hooks) = aHooks;
+    hooks.KeepNumbers = [this] {
+        return TRebuildChoice(this,
+                              QStringLiteral("Nuskaitytų įrašų skaičius nesutampa su užregistruotu. Ar restauruoti "
+                                             "duomenų bazę?"),
+                              QStringLiteral("Palikti senus ORŽ įrašų numerius"), QStringLiteral("Ne"),
+                              QStringLiteral("Taip"), QSize(216, 132), 9)
+            .ask();
+    };
+    hooks.JournalKind = [this](const QString& aCode) -> std::optional<char> {
+        const std::optional<bool> adjustments =
+            TRebuildChoice(this, QStringLiteral("Žurnalas") + QStringLiteral(" ") + aCode, QString(),
+                           QStringLiteral("Bendrasis"), QStringLiteral("Koregavimų"), QSize(200, 102), 0)
+                .ask();
+        if (!adjustments)
+            return std::nullopt;
+        return *adjustments ? jkADJUSTMENT : jkGENERAL;
+    };
+    vx::GlSalvageCounts counts;
+    const vx::GlSalvageEnd end = vx::SalvageGeneralLedger(CompanyFolder, hooks, counts);
+    if (end == vx::GlSalvageEnd::Swapped) {
+        aOutcome.Result = vx::glSalvageResult(counts);
+        ShowStatusLine(7, aOutcome.Result);
+    } else if (end == vx::GlSalvageEnd::JournalsRewritten) {
+        aOutcome.Result = StatusLineText(7);
+    }
+    QStringList left;
+    if (!counts.LeftOut.isEmpty())
+        left << QStringLiteral("Neatstatyti ORŽ įrašai:") << counts.LeftOut;
+    if (!counts.LinksCut.isEmpty())
+        left << QStringLiteral("Dokumentai, kurių ryšys su ORŽ įrašu panaikintas:") << counts.LinksCut;
+    if (end == vx::GlSalvageEnd::Swapped && !left.isEmpty())
+        ShowInfo(left.join(u'\n'));
+    return end;
 }

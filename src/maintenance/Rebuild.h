@@ -1,5 +1,6 @@
 #pragma once
-// TRebuildForm, "Duomenų restauravimas": salvages the ticked pairs of document header and line
+// TRebuildForm, "Duomenų restauravimas": salvages the general ledger when its box is ticked
+// (maintenance/SalvageGeneralLedger.h), then the ticked pairs of document header and line
 // tables of the open company (maintenance/SalvageHeaderLine.h), one after another, on the
 // maintenance tool frame without its date. Execute needs "Taip" and a ticked box; a company
 // kept on a server is not salvaged (its tables are kept whole by the server), and the dialog
@@ -8,6 +9,11 @@
 #include "maintenance/MaintenanceTool.h"
 
 #include <array>
+
+namespace vx {
+struct SalvageHooks;
+enum class GlSalvageEnd;
+}  // namespace vx
 
 class QCheckBox;
 class QStatusBar;
@@ -29,6 +35,9 @@ public:
 
 protected:
     vx::ToolOutcome RunTool(const vx::RunHooks& aHooks) override;
+    // The ledger's salvage with the run's texts and its two small windows; the result line and
+    // the list of what it left out shown.
+    vx::GlSalvageEnd SalvageGeneralLedger(const vx::SalvageHooks& aHooks, vx::ToolOutcome& aOutcome);
 
 private:
     bool onServer_ = false;

@@ -29,6 +29,7 @@ namespace {
 const QString kArchivedStore = QStringLiteral("vexador.sqlite");
 const QString kRatesMarker = QStringLiteral("vexarate.rst");
 const QString kSharedRates = QStringLiteral("vexaRATE.DB");
+const QString kSettingsFile = QStringLiteral("vexaGNRL.DB");
 constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
 // No entry of a company's archive comes near these: a larger one is a bomb, not books.
 constexpr qint64 kEntryLimit = qint64(4) << 30;
@@ -280,7 +281,9 @@ void RestoreArchive(const RestoreRun& aRun)
 
     const QString general = vx::withTrailingSeparator(aRun.GeneralFolder);
     // Company and shared folder on one server commit as one: no marker stays between two commits.
-    const bool oneCommit = btrOneServer(folder, general);
+    // Books without a settings file are given the program's template, whose local store a
+    // server's transaction cannot reach: they go the two-commit way.
+    const bool oneCommit = btrOneServer(folder, general) && btrFileExists(store + kSettingsFile);
     {
         ExclusiveStore alone(folder);
         prepareStore(folder, store, aRun.Rates);

@@ -52,14 +52,6 @@ void dropOrRaise(const QString& aPath)
     }
 }
 
-QString percent(int32_t aWritten, int32_t aRegistered)
-{
-    if (aWritten == aRegistered || aRegistered == 0)
-        return {};
-    return QStringLiteral(" (") + QLocale().toString(double(aWritten) / aRegistered * 100.0, 'f', 2) +
-           QStringLiteral("%)");
-}
-
 // One pair's salvage with its open tables and its texts.
 class PairSalvage {
 public:
@@ -180,11 +172,11 @@ private:
     void check()
     {
         startPass(true);
-        TKeyBuff key{};
         int32_t ref = 0;
-        try {
-            header_->FirstKey(pair_.HeaderKey, key);
-            while (header_->IsamOK) {
+        const SalvageWalk walk = salvageKeys(*header_, pair_.HeaderKey, true, [&](const TKeyBuff& aKey) {
+            TKeyBuff key;
+            std::memcpy(key, aKey, sizeof key);
+            try {
                 header_->FindRecord(pair_.HeaderKey, key, ref, headerRecord_.data());
                 step();
                 status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
@@ -194,11 +186,13 @@ private:
                     ++c_.LinesRead;
                     status(4, registered(c_.RegisteredLines, ", nuskaityta: ", c_.LinesRead));
                 });
-                header_->NextKey(pair_.HeaderKey, key);
+            } catch (const EBtrieveException&) {
+                return SalvageStep::Failed;
             }
-        } catch (const EBtrieveException&) {
+            return SalvageStep::Next;
+        });
+        if (walk != SalvageWalk::Whole)
             c_.ReadError = true;
-        }
     }
 
     // One direction of the physical count; false when it ended on an error or the guard.
@@ -206,25 +200,20 @@ private:
     {
         const char* text = aForward ? "Skaitom įrašus nuosekliai: " : "Skaitom įrašus nuo galo: ";
         const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
-        try {
-            for (bool more = aForward ? header_->StepFirstRecord() : header_->StepLastRecord(); more;
-                 more = aForward ? header_->StepNextRecord() : header_->StepPrevRecord()) {
-                step();
-                ++c_.Physical;
-                TKeyBuff key{};
-                Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
-                status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
-                status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-                if (c_.Physical > guard) {
-                    // A chain that comes round again would never end.
-                    c_.Physical = 0;
-                    return false;
-                }
-            }
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        return true;
+        return salvageSteps(*header_, aForward, [&] {
+                   step();
+                   ++c_.Physical;
+                   TKeyBuff key{};
+                   Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
+                   status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
+                   status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
+                   if (c_.Physical > guard) {
+                       // A chain that comes round again would never end.
+                       c_.Physical = 0;
+                       return SalvageStep::Failed;
+                   }
+                   return SalvageStep::Next;
+               }) == SalvageWalk::Whole;
     }
 
     void countPhysical()
@@ -237,29 +226,22 @@ private:
     bool keyCount(bool aForward)
     {
         const char* text = aForward ? "Skaitom įrašus nuosekliai pagal raktą: " : "Skaitom įrašus nuo galo pagal raktą: ";
-        TKeyBuff key{};
         int32_t ref = 0;
-        try {
-            aForward ? header_->FirstKey(pair_.HeaderKey, key) : header_->LastKey(pair_.HeaderKey, key);
-            while (header_->IsamOK) {
-                step();
-                status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
-                try {
-                    TKeyBuff equal;
-                    std::memcpy(equal, key, sizeof equal);
-                    header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
-                    if (header_->IsamOK) {
-                        ++c_.ByKey;
-                        status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
-                    }
-                } catch (const EBtrieveException&) {
-                }
-                aForward ? header_->NextKey(pair_.HeaderKey, key) : header_->PrevKey(pair_.HeaderKey, key);
-            }
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        return true;
+        return salvageKeys(*header_, pair_.HeaderKey, aForward, [&](const TKeyBuff& aKey) {
+                   step();
+                   status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, aKey));
+                   try {
+                       TKeyBuff equal;
+                       std::memcpy(equal, aKey, sizeof equal);
+                       header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
+                       if (header_->IsamOK) {
+                           ++c_.ByKey;
+                           status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.ByKey));
+                       }
+                   } catch (const EBtrieveException&) {
+                   }
+                   return SalvageStep::Next;
+               }) == SalvageWalk::Whole;
     }
 
     void countByKey()
@@ -300,88 +282,62 @@ private:
         lines_.clear();
     }
 
-    // One direction of the copy by key; false when an error ended it.
-    bool copyKeys(bool aForward, bool& aStopped)
+    // One direction of the copy by key.
+    SalvageWalk copyKeys(bool aForward)
     {
-        TKeyBuff key{};
         int32_t ref = 0;
-        try {
-            aForward ? header_->FirstKey(pair_.HeaderKey, key) : header_->LastKey(pair_.HeaderKey, key);
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        while (header_->IsamOK) {
+        return salvageKeys(*header_, pair_.HeaderKey, aForward, [&](const TKeyBuff& aKey) {
             step();
-            if (stopAsked()) {
-                aStopped = true;
-                return true;
-            }
+            if (stopAsked())
+                return SalvageStep::Stopped;
             try {
                 TKeyBuff equal;
-                std::memcpy(equal, key, sizeof equal);
+                std::memcpy(equal, aKey, sizeof equal);
                 header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
                 if (header_->IsamOK)
-                    copyHeader(key);
+                    copyHeader(aKey);
                 else
-                    c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, key) +
+                    c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, aKey) +
                                       QStringLiteral(" - nepavyko perskaityti įrašo");
             } catch (const Error& e) {
-                c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, key) + QStringLiteral(" - ") + e.message();
+                c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, aKey) + QStringLiteral(" - ") + e.message();
                 if (aForward)
                     info(e.message());
-                return false;
+                return SalvageStep::Failed;
             }
-            try {
-                aForward ? header_->NextKey(pair_.HeaderKey, key) : header_->PrevKey(pair_.HeaderKey, key);
-            } catch (const EBtrieveException&) {
-                return false;
-            }
-        }
-        return true;
+            return SalvageStep::Next;
+        });
     }
 
     bool copyByKey()
     {
-        bool stopped = false;
-        if (!copyKeys(true, stopped) && !stopped)
-            copyKeys(false, stopped);
-        return stopped;
+        SalvageWalk walk = copyKeys(true);
+        if (walk == SalvageWalk::Failed)
+            walk = copyKeys(false);
+        return walk == SalvageWalk::Stopped;
     }
 
     // One direction of the copy in physical order; an error writing a record ends the run.
-    bool copySteps(bool aForward, bool& aStopped)
+    SalvageWalk copySteps(bool aForward)
     {
-        bool more = false;
-        try {
-            more = aForward ? header_->StepFirstRecord() : header_->StepLastRecord();
-        } catch (const EBtrieveException&) {
-            return false;
-        }
-        while (more) {
+        return salvageSteps(*header_, aForward, [&] {
             step();
-            if (stopAsked()) {
-                aStopped = true;
-                return true;
-            }
+            if (stopAsked())
+                return SalvageStep::Stopped;
             std::memcpy(headerRecord_.data(), header_->Data(), headerRecord_.size());
             TKeyBuff key{};
             Record2Key(pair_.Header, headerRecord_.data(), pair_.HeaderKey, key);
             copyHeader(key);
-            try {
-                more = aForward ? header_->StepNextRecord() : header_->StepPrevRecord();
-            } catch (const EBtrieveException&) {
-                return false;
-            }
-        }
-        return true;
+            return SalvageStep::Next;
+        });
     }
 
     bool copyPhysical()
     {
-        bool stopped = false;
-        if (!copySteps(true, stopped) && !stopped)
-            copySteps(false, stopped);
-        return stopped;
+        SalvageWalk walk = copySteps(true);
+        if (walk == SalvageWalk::Failed)
+            walk = copySteps(false);
+        return walk == SalvageWalk::Stopped;
     }
 
     const QString folder_;
@@ -395,6 +351,47 @@ private:
 };
 
 }  // namespace
+
+SalvageWalk salvageSteps(TxBtrieve& aFile, bool aForward, const std::function<SalvageStep()>& aEach)
+{
+    bool more = false;
+    try {
+        more = aForward ? aFile.StepFirstRecord() : aFile.StepLastRecord();
+    } catch (const EBtrieveException&) {
+        return SalvageWalk::Failed;
+    }
+    while (more) {
+        if (const SalvageStep step = aEach(); step != SalvageStep::Next)
+            return step == SalvageStep::Stopped ? SalvageWalk::Stopped : SalvageWalk::Failed;
+        try {
+            more = aForward ? aFile.StepNextRecord() : aFile.StepPrevRecord();
+        } catch (const EBtrieveException&) {
+            return SalvageWalk::Failed;
+        }
+    }
+    return SalvageWalk::Whole;
+}
+
+SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
+                        const std::function<SalvageStep(const TKeyBuff& aValue)>& aEach)
+{
+    TKeyBuff key{};
+    try {
+        aForward ? aFile.FirstKey(aKey, key) : aFile.LastKey(aKey, key);
+    } catch (const EBtrieveException&) {
+        return SalvageWalk::Failed;
+    }
+    while (aFile.IsamOK) {
+        if (const SalvageStep step = aEach(key); step != SalvageStep::Next)
+            return step == SalvageStep::Stopped ? SalvageWalk::Stopped : SalvageWalk::Failed;
+        try {
+            aForward ? aFile.NextKey(aKey, key) : aFile.PrevKey(aKey, key);
+        } catch (const EBtrieveException&) {
+            return SalvageWalk::Failed;
+        }
+    }
+    return SalvageWalk::Whole;
+}
 
 const QList<SalvagePair>& SalvagePairs()
 {
@@ -437,13 +434,18 @@ void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine)
     const std::unique_ptr<TxBtrieve> anchor = openTable(salvageTableName(aFolder, "vexa", aHeader));
     TransactionScope transaction(client);
     anchor->Close();
-    for (db_type db : {aHeader, aLine})
+    swapRebuiltTables(aFolder, {aHeader, aLine});
+    transaction.Commit();
+}
+
+void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs)
+{
+    for (db_type db : aDbs)
         dropOrRaise(salvageTableName(aFolder, "old", db));
-    for (db_type db : {aHeader, aLine}) {
+    for (db_type db : aDbs) {
         btrRenameFile(salvageTableName(aFolder, "vexa", db), salvageTableName(aFolder, "old", db));
         btrRenameFile(salvageTableName(aFolder, "new", db), salvageTableName(aFolder, "vexa", db));
     }
-    transaction.Commit();
 }
 
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
@@ -457,9 +459,17 @@ SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPa
 QString salvageResult(const SalvageCounts& aCounts)
 {
     return QStringLiteral("Restauravimas užbaigtas. Atstatyta ") + QString::number(aCounts.HeadersWritten) +
-           percent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
-           QString::number(aCounts.LinesWritten) + percent(aCounts.LinesWritten, aCounts.RegisteredLines) +
+           salvagePercent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
+           QString::number(aCounts.LinesWritten) + salvagePercent(aCounts.LinesWritten, aCounts.RegisteredLines) +
            QStringLiteral(" įrašų eilučių, ");
+}
+
+QString salvagePercent(int32_t aWritten, int32_t aRegistered)
+{
+    if (aWritten == aRegistered || aRegistered == 0)
+        return {};
+    return QStringLiteral(" (") + QLocale().toString(double(aWritten) / aRegistered * 100.0, 'f', 2) +
+           QStringLiteral("%)");
 }
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 // cannot read, a registered count that differs from the records, a physical chain that loops)
 // ends that walk as the engine's status does. UI thread only.
 #include "data/Vexa_Dat.h"
+#include "data/lBtrType.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TxBtrieve;
@@ -56,6 +58,18 @@ struct SalvageCounts {
     QStringList LeftOut;
 };
 
+// How a salvage's walk over a damaged table goes on after one record or key: to the next, ended
+// as by a damaged record, or stopped by the user.
+enum class SalvageStep { Next, Failed, Stopped };
+enum class SalvageWalk { Whole, Failed, Stopped };
+
+// One direction of a walk in physical order, from the first (last) record: aEach for each
+// record in aFile's buffer. An engine error of a step fails the walk; aEach's are its own.
+SalvageWalk salvageSteps(TxBtrieve& aFile, bool aForward, const std::function<SalvageStep()>& aEach);
+// The same along key aKey with key-only operations: aEach gets each key value.
+SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
+                        const std::function<SalvageStep(const TKeyBuff& aValue)>& aEach);
+
 // The catalogue's name of aDb's table with aPrefix ("vexa", "new", "old") in aFolder.
 QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aDb);
 
@@ -67,11 +81,17 @@ std::unique_ptr<TxBtrieve> CreateRebuildTarget(const QString& aFolder, db_type a
 // all in one transaction: a failure swaps neither (1157 for an old table that cannot be dropped).
 void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine);
 
+// The same for the tables of aDbs inside the transaction the caller holds on aFolder's store.
+void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs);
+
 // One pair: the check, the question, the counts, the copy and the swap.
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
                                   SalvageCounts& aCounts);
 
 // The text of status line 7 after a pair was swapped.
 QString salvageResult(const SalvageCounts& aCounts);
+
+// " (66.67%)" of a result line, empty when the counts agree or nothing was registered.
+QString salvagePercent(int32_t aWritten, int32_t aRegistered);
 
 }  // namespace vx

@@ -12,27 +12,6 @@
 
 namespace vx {
 
-namespace {
-
-// Neighbours of one exact cost, both dated on or before aDate, become one lot: the later
-// one (in cost order) takes the earlier one's units.
-void mergeEqualCosts(TCostCollection& aCosts, int32_t aDate)
-{
-    int32_t i = 0;
-    while (i + 1 < aCosts.Count()) {
-        const product_line_record_type& cur = aCosts.Line(i);
-        product_line_record_type& next = aCosts.At(i + 1)->Line;
-        if (cur.Cost == next.Cost && cur.Date <= aDate && next.Date <= aDate) {
-            next.Units += cur.Units;
-            aCosts.AtFree(i);
-        } else {
-            ++i;
-        }
-    }
-}
-
-}  // namespace
-
 std::vector<LotTake> takeLots(CardLines& c, InvoiceStockForm& aForm, int32_t aRow, int32_t aDate,
                               ShortageText aText)
 {
@@ -49,7 +28,7 @@ std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, Short
     const product_header_record_type& card = c.Card;
     TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
     costs.FillList(c.List, aWarnings);
-    mergeEqualCosts(costs, aDate);
+    MergeEqualCostNeighbours(costs, aDate);
     TDateCollection lots(10, 2, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
     lots.FillList(costs, aDate, false);
 

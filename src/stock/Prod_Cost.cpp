@@ -1,6 +1,7 @@
 #include "stock/Prod_Cost.h"
 
 #include "data/KBL.h"
+#include "stock/LineSort.h"
 #include "stock/StockWarnings.h"
 
 #include <algorithm>
@@ -11,26 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sorts the lines by the key aKeyOf gives each (its order the list's Compare), through a
-// compact array of the keys: a long card's lines lie all over memory, and a sort that reads
-// them where they lie waits on the memory more than it compares. The list's AddAll then
-// finds them in order.
-template <typename KeyOf>
-void sortByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines, KeyOf aKeyOf)
-{
-    using Key = decltype(aKeyOf(*aLines.front()));
-    std::vector<std::pair<Key, std::size_t>> keys;
-    keys.reserve(aLines.size());
-    for (std::size_t i = 0; i < aLines.size(); ++i)
-        keys.emplace_back(aKeyOf(*aLines[i]), i);
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::unique_ptr<product_line_class_type>> sorted;
-    sorted.reserve(aLines.size());
-    for (const auto& k : keys)
-        sorted.push_back(std::move(aLines[k.second]));
-    aLines = std::move(sorted);
-}
 
 // The keys of TCostCollection::Compare and TDateCollection::Compare, by value.
 std::tuple<double, int32_t, int64_t, uint64_t> costOrder(const product_line_class_type& l)
@@ -100,7 +81,7 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
             copies.push_back(std::make_unique<product_line_class_type>(l->Line));
     if (!copies.empty() && Count() == 0)
-        sortByKey(copies, costOrder);
+        vx::sortLinesByKey(copies, costOrder);
     AddAll(std::move(copies));
     walkNeighbours();
     FixList(aWarnings);
@@ -217,23 +198,25 @@ bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, b
 {
     std::vector<std::unique_ptr<product_line_class_type>> lines = aCostList.DeleteAll();
     if (!lines.empty() && Count() == 0)
-        sortByKey(lines, layerDateOrder);
+        vx::sortLinesByKey(lines, layerDateOrder);
     AddAll(std::move(lines));
-    if (!aCompress)
-        return true;
-    // One pass: a line merged into its successor leaves the successor to meet the line after.
-    std::vector<std::unique_ptr<product_line_class_type>> kept;
+    if (aCompress)
+        MergeEqualCostNeighbours(*this, aOrderDate);
+    return true;
+}
+
+// A line merged into its successor leaves the successor to meet the line after; the lines
+// kept stay in their order, so they go back at the end of the list one after another.
+void MergeEqualCostNeighbours(TProdCollection& aList, int32_t aDate)
+{
     std::unique_ptr<product_line_class_type> cur;
-    for (std::unique_ptr<product_line_class_type>& next : DeleteAll()) {
-        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aOrderDate
-            && next->Line.Date <= aOrderDate)
+    for (std::unique_ptr<product_line_class_type>& next : aList.DeleteAll()) {
+        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aDate && next->Line.Date <= aDate)
             next->Line.Units = vx::clampUnits(int64_t(next->Line.Units) + cur->Line.Units);
         else if (cur)
-            kept.push_back(std::move(cur));
+            aList.AtInsert(aList.Count(), std::move(cur));
         cur = std::move(next);
     }
     if (cur)
-        kept.push_back(std::move(cur));
-    AddAll(std::move(kept));
-    return true;
+        aList.AtInsert(aList.Count(), std::move(cur));
 }

@@ -34,6 +34,11 @@ private:
     void walkNeighbours();
 };
 
+// Merges each line of aList into its neighbour after it when both have exactly the same
+// Cost and both Dates are on or before aDate: the later one takes the units, the earlier one
+// goes. One pass, however many lines merge.
+void MergeEqualCostNeighbours(TProdCollection& aList, int32_t aDate);
+
 // Layers first in: earlier flDate first, then smaller absolute No.
 class TDateCollection : public TProdCollection {
 public:

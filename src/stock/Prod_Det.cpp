@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Utils.h"
+#include "stock/LineSort.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -157,6 +159,22 @@ private:
     std::size_t open_ = 0;
 };
 
+// A line of a kind whose place in Compare is a plain key: a receipt, an issue, a layer or a
+// reservation (kit lines and other kinds are ordered by the comparison itself).
+bool hasPlainOrder(const product_line_record_type& l)
+{
+    return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
+}
+
+// TProdCollection::Compare's order of such lines, by value: reservations last, then the
+// date, receipts before issues before layers, the absolute number, the serial.
+std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
+{
+    const product_line_record_type& l = aLine.Line;
+    const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
+    return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No)), aLine.Serial()};
+}
+
 }  // namespace
 
 product_line_class_type::product_line_class_type() : Line{}, serial_(nextSerial++) {}
@@ -190,8 +208,12 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
         return;
     }
     const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
-    if (!std::is_sorted(aLines.begin(), aLines.end(), before))  // a walk's output mostly is
-        std::sort(aLines.begin(), aLines.end(), before);
+    if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
+        if (std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
+            vx::sortLinesByKey(aLines, plainOrder);
+        else
+            std::sort(aLines.begin(), aLines.end(), before);
+    }
     SetLimit(int32_t(aLines.size()));
     for (std::unique_ptr<product_line_class_type>& l : aLines)
         AtInsert(Count(), std::move(l));

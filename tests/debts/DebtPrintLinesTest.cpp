@@ -259,6 +259,72 @@ TEST_F(DebtPrintLines, UnpaidOnlyLeavesWhatTheRestartingPassLeft)
     }
 }
 
+// The payments against the oldest line as the pass ran before it kept the passed lines
+// apart: each used-up line freed from the front of the list, shifting the rest.
+void payOldestFirstShifting(TDrCrLineCollection& aList)
+{
+    const auto side = [](const drcr_line_record_type& l, bool aDebit) -> int64_t { return aDebit ? l.DB : l.CR; };
+    const auto setSide = [](drcr_line_record_type& l, bool aDebit, int64_t v) {
+        if (aDebit)
+            l.DB = v;
+        else
+            l.CR = v;
+    };
+    int32_t l = 1;
+    while (l <= aList.Count() - 1) {
+        drcr_line_record_type& o = aList.At(0)->Line;
+        drcr_line_record_type& p = aList.At(l)->Line;
+        const bool credit = p._Type == 'L' && p.CR != 0;
+        if (!credit && !(p._Type == 'D' && p.DB != 0)) {
+            ++l;
+        } else {
+            const bool debit = !credit;
+            const int64_t oPaid = side(o, debit) + side(p, debit);
+            const int64_t oOwed = side(o, !debit);
+            setSide(o, debit, oPaid);
+            if (oPaid > oOwed) {
+                setSide(p, debit, oPaid - oOwed);
+                aList.AtFree(0);
+                --l;
+            } else if (oPaid == oOwed) {
+                aList.AtFree(l);
+                aList.AtFree(0);
+                --l;
+            } else {
+                aList.AtFree(l);
+            }
+        }
+        if (l == 0)
+            l = 1;
+    }
+}
+
+// Payments of both kinds among debts, equal, larger and smaller than what they meet, rests
+// carried over several lines and payments that come first.
+TEST_F(DebtPrintLines, TermPaymentsLeaveWhatTheShiftingPassLeft)
+{
+    std::mt19937 random(1131);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TDrCrLineCollection walked(1, false, 1), shifted(1, false, 1);
+        walked.Duplicates = shifted.Duplicates = true;
+        for (int32_t n = 1, count = int32_t(random() % 16); n <= count; ++n) {
+            drcr_line_record_type l{};
+            l._Type = random() % 3 ? 'L' : 'D';
+            l.Date = 20240100 + n;
+            (random() % 2 ? l.DB : l.CR) = units(int64_t(random() % 4 + 1) * 10);
+            l.tmpNo = n;
+            static_cast<void>(walked.Insert(std::make_unique<drcr_line_class_type>(l)));
+            static_cast<void>(shifted.Insert(std::make_unique<drcr_line_class_type>(l)));
+        }
+        vx::payOldestFirst(walked);
+        payOldestFirstShifting(shifted);
+        ASSERT_EQ(describe(walked), describe(shifted));
+        for (int32_t i = 0; i < walked.Count(); ++i)
+            ASSERT_EQ(std::memcmp(&walked.At(i)->Line, &shifted.At(i)->Line, sizeof(drcr_line_record_type)), 0);
+    }
+}
+
 TEST_F(DebtPrintLines, TheSumsAreTheSameWithAndWithoutTheOptions)
 {
     debts.addInvoice("SF-1", "ALFA", 20240110, 60);

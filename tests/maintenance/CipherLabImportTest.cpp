@@ -11,11 +11,13 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Passwords.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/StoreSetups.h"
 #include "purchases/Prch_Dlg.h"
 #include "sales/Inv_Dlg.h"
+#include "shell/AccessGate.h"
 #include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -115,7 +117,7 @@ void whenImportWaits(QWidget& aMain, TCipherLabImportForm* aDialog, std::functio
     QTimer::singleShot(20000, &aMain, [&aMain] { qDeleteAll(aMain.findChildren<Form*>(Qt::FindDirectChildrenOnly)); });
 }
 
-void click(QAbstractButton* aButton) { QTest::mouseClick(aButton, Qt::LeftButton); }
+void cipherClick(QAbstractButton* aButton) { QTest::mouseClick(aButton, Qt::LeftButton); }
 
 class CipherImport : public ::testing::TestWithParam<vxtest::Stores> {
 protected:
@@ -206,7 +208,7 @@ protected:
             if (aList->item(i)->text() == aNumber)
                 aList->item(i)->setCheckState(Qt::Checked);
     }
-    void run() { click(dialog->Button(bbiCOPY)); }
+    void run() { cipherClick(dialog->Button(bbiCOPY)); }
 
     std::vector<purchase_header_record_type> purchases() { return customers.all<purchase_header_record_type>(dbPCHD); }
     std::vector<invoice_header_record_type> invoices() { return customers.all<invoice_header_record_type>(dbINVC); }
@@ -330,19 +332,19 @@ TEST_P(CipherImport, EachTickedDocumentOpensFilledAndIsSavedByTheUser)
         afterPurchase = numbers(f->clbPurchases);
         invoice = shownInvoice(i);
         QTest::keyClicks(i.elPayeeCode, QStringLiteral("PIRK"));
-        click(i.Button(bbiSAVE));
+        cipherClick(i.Button(bbiSAVE));
         EXPECT_EQ(i.ldMode, ldLOOKUP) << company->boxes.texts().join(u'|').toStdString();
     };
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p) {
         purchase = shownPurchase(p);
         QTest::keyClicks(p.elFromCode, QStringLiteral("TIEK"));
-        click(p.Button(bbiSAVE));
+        cipherClick(p.Button(bbiSAVE));
         EXPECT_EQ(p.ldMode, ldLOOKUP) << company->boxes.texts().join(u'|').toStdString();
         whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p9) {
             unknown = shownPurchase(p9);
             EXPECT_TRUE(f->imOK->isVisibleTo(f)) << "the purchase before was saved";
             company->boxes.queueAnswer(vx::mrYes);
-            click(p9.Button(bbiCANCEL));
+            cipherClick(p9.Button(bbiCANCEL));
             whenImportWaits<TInvcForm>(main, f, invoiceStep);
         });
     });
@@ -423,7 +425,7 @@ TEST_P(CipherImport, CancellingOrClosingAFormGoesOnWithTheNext)
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p1) {
         seen << p1.cbNO->currentText();
         company->boxes.queueAnswer(vx::mrYes);  // the changes are given up
-        click(p1.Button(bbiCANCEL));
+        cipherClick(p1.Button(bbiCANCEL));
         whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p2) {
             seen << p2.cbNO->currentText() + (f->imOK->isVisibleTo(f) ? "+ok" : "");
             company->boxes.queueAnswer(vx::mrYes);
@@ -431,7 +433,7 @@ TEST_P(CipherImport, CancellingOrClosingAFormGoesOnWithTheNext)
             whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p3) {
                 seen << p3.cbNO->currentText();
                 QTest::keyClicks(p3.elFromCode, QStringLiteral("TIEK"));
-                click(p3.Button(bbiSAVE));
+                cipherClick(p3.Button(bbiSAVE));
             });
         });
     });
@@ -454,7 +456,7 @@ TEST_P(CipherImport, AnExistingNumberEndsTheRun)
         tick(f->clbPurchases, QString::fromLatin1(n));
     whenImportWaits<TPrchForm>(main, f, [&](TPrchForm& p0) {
         QTest::keyClicks(p0.elFromCode, QStringLiteral("TIEK"));
-        click(p0.Button(bbiSAVE));
+        cipherClick(p0.Button(bbiSAVE));
     });
     company->boxes.clear();
     run();
@@ -535,6 +537,37 @@ TEST_P(CipherImport, ACloseDuringTheRunClosesTheFormAndEndsTheRun)
     EXPECT_EQ(opened, 1) << "the run ended with the closed form";
     EXPECT_TRUE(dialog.isNull()) << "the dialog closed after the run";
     EXPECT_FALSE(formsOpen());
+    EXPECT_TRUE(purchases().empty());
+}
+
+TEST_P(CipherImport, AFormRefusedAtOnceEndsTheRun)
+{
+    customers.addRate(TodayDate, {{"USD", 1.25f}});
+    terminalFile("TERM1.DAT", kTwoDocuments);
+    TCipherLabImportForm* f = open();
+    pick("TERM1.DAT");
+    tick(f->clbPurchases, QStringLiteral("P1"));
+    tick(f->clbInvoices, QStringLiteral("I1"));
+    vx::PasswordTable(DbAccessPasswords, kDbAccessTypeCount).setPassword(dbpwDOCUMENTS, QStringLiteral("DOK"));
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
+    vx::setPasswordPrompt([](const QString&, QWidget*) { return std::optional<QString>(); });
+    bool invoiceOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { invoiceOpened = invoiceOpened || vxtest::newestForm<TInvcForm>(main) != nullptr; });
+    watch.start(1);
+    company->boxes.clear();
+    run();
+    vx::setPasswordPrompt({});
+    DbAccessState[dbpwDOCUMENTS] = kAskPasswordOnFirstUse;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(company->boxes.texts().contains(EVexadorException(1025).message()))
+        << company->boxes.texts().join(u'|').toStdString();
+    EXPECT_FALSE(invoiceOpened) << "the run ended with the refused form";
+    EXPECT_EQ(numbers(f->clbInvoices), (QStringList{"I1+"}));
+    EXPECT_FALSE(formsOpen());
+    EXPECT_FALSE(f->inProgress);
+    EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(purchases().empty());
 }
 

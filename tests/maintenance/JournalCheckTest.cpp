@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
 #include "shell/MessageHook.h"
 
 #include <QCheckBox>
@@ -110,6 +111,8 @@ TEST_P(JournalCheck, ListsEveryJournalWithItsCountsAndTicksTheEmptyOnes)
     EXPECT_NE(RegisteredDialog(QStringLiteral("TJournalCheckForm")), nullptr);
     TJournalCheckForm& f = open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Registravimo žurnalų peržiūra"));
+    EXPECT_TRUE(f.lvJournals->isVisible()) << "only the date is left out";
+    EXPECT_FALSE(f.dtToDate->GetControl()->isVisible());
     ASSERT_EQ(f.lvJournals->topLevelItemCount(), 4);
     const QList<QStringList> expected = {
         {"BENDR", "3", "4 = 4+0+0+0+0", "7+0+0+0+0", "-"},  // the entry of 2030 in the total only

@@ -1,18 +1,26 @@
 // The salvage dialog as its user works it: Execute needs "Taip" and a ticked box, "Ne" colours
 // the backup answer; a run over the invoices asks the pair's question, rewrites both tables and
-// shows the result on the last line under the run's caption; a close asked during the run swaps
-// nothing, leaves the new tables and closes the window; a company kept on a server is not
-// salvaged and says so.
+// shows the result on the last line under the run's caption; a run over a damaged ledger asks
+// in its small window whether to keep the entries' numbers, and a journal the entries use and
+// the table lacks is given its kind in another; a close asked during the run swaps nothing,
+// leaves the new tables and closes the window; a company kept on a server is not salvaged and
+// says so.
 #include "maintenance/Rebuild.h"
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
+#include "data/GL_Dat.h"
 #include "data/Inv_Dat.h"
+#include "data/Vexa_DB.h"
 #include "maintenance/SalvageHeaderLine.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/DialogRegistry.h"
+#include "shell/mmDropDownPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -21,6 +29,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace rebuild_form_test {
 
@@ -51,6 +62,61 @@ protected:
     }
     static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
+    // Entries of "BENDR" with balanced lines, of aOther without its journal, and a line
+    // without its entry when aDamaged.
+    void ledger(vxtest::RunCompany& aCompany, const char* aOther, bool aDamaged)
+    {
+        aCompany.clearFile(dbGLJL);
+        aCompany.addJournal({"BENDR", 'B', {2}});
+        int n = 0;
+        for (const char* journal : {"BENDR", "BENDR", aOther}) {
+            gl_trans_header_record_type h{};
+            h.Journal.setRaw(journal);
+            ++n;
+            h.TransNo = std::strcmp(journal, "BENDR") == 0 ? n : 1;
+            h.TransDate = 20240110 + n;
+            TVexaBtrieve& f = aCompany.file(dbGLTH);
+            aCompany.insert(f, h);
+            f.GetDirect(f.Position());
+            const int32_t no = static_cast<const gl_trans_header_record_type*>(f.Data())->HeaderNo;
+            for (int side = 0; side < 2; ++side) {
+                trans_detail_record_type d{};
+                d.HeaderNo = no;
+                d.Account.setRaw(side ? "5000" : "2710");
+                (side ? d.Bal.Credit : d.Bal.Debit) = vxtest::RunCompany::money(12.5);
+                aCompany.insert(dbGLTD, d);
+            }
+        }
+        if (aDamaged) {
+            trans_detail_record_type d{};
+            d.HeaderNo = 77;
+            aCompany.insert(dbGLTD, d);
+        }
+    }
+    // The salvage's small window, once shown: its caption and size, a screenshot, and the
+    // second answer chosen when aSecond; then its button.
+    void answerChoice(bool aSecond, QString& aCaption, QSize& aSize, const char* aShot)
+    {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [=, &aCaption, &aSize] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QStringLiteral("TRebuildChoice") || !w->isVisible())
+                    continue;
+                poll->stop();
+                poll->deleteLater();
+                aCaption = w->windowTitle();
+                aSize = w->size();
+                const QList<QRadioButton*> answers = w->findChildren<QRadioButton*>();
+                if (aSecond && answers.size() == 2)
+                    click(answers[1]);
+                w->grab().save(QDir::temp().filePath(QString::fromLatin1(aShot)));
+                QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("Issaugoti")), Qt::LeftButton);
+                return;
+            }
+        });
+        poll->start(10);
+    }
+
     QWidget main_;
     QPointer<TRebuildForm> form;
 };
@@ -67,6 +133,9 @@ TEST_F(RebuildForm, ExecuteNeedsTaipAndATickedBox)
     TRebuildForm& f = open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Duomenų restauravimas"));
     EXPECT_EQ(f.CheckArchive->objectName(), QStringLiteral("rgCheckArchive"));
+    EXPECT_TRUE(f.GroupBox1->isVisible()) << "only the date is left out";
+    EXPECT_FALSE(f.dtToDate->GetControl()->isVisible());
+    EXPECT_FALSE(f.lToDate->isVisible());
     EXPECT_FALSE(f.Button(bbiSAVE)->isEnabled());
     EXPECT_FALSE(f.Button(bbiCANCEL)->isEnabled());
     EXPECT_FALSE(f.cbGL->isChecked());
@@ -83,6 +152,57 @@ TEST_F(RebuildForm, ExecuteNeedsTaipAndATickedBox)
     click(f.cbPairs[3]);
     click(f.rbArchiveYes);
     EXPECT_FALSE(f.ExecuteButton()->isEnabled()) << "the box unticked again";
+    EXPECT_TRUE(f.cbGL->isEnabled());
+    click(f.cbGL);
+    EXPECT_TRUE(f.ExecuteButton()->isEnabled()) << "the ledger's box alone";
+}
+
+TEST_F(RebuildForm, ADamagedLedgerIsAskedHowToNumberAndShowsItsResult)
+{
+    ledger(*this, "BENDR", true);
+    closeFiles();
+    TRebuildForm& f = open();
+    click(f.cbGL);
+    click(f.rbArchiveYes);
+    QString caption;
+    QSize size;
+    answerChoice(true, caption, size, "rebuild-keep-numbers.png");
+    QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
+    EXPECT_EQ(caption, QStringLiteral("Nuskaitytų įrašų skaičius nesutampa su užregistruotu. Ar restauruoti duomenų bazę?"));
+    EXPECT_EQ(size, QSize(216, 132));
+    EXPECT_TRUE(vxtest::shownBesideGate(boxes).isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Restauravimas užbaigtas. Atstatyta 3 ORŽ įrašų, 6 (85.71%) ORŽ "
+                                                  "įrašų eilučių, 1 Registravimo žurnalų"));
+    // "Taip": the numbers kept.
+    std::vector<int32_t> numbers;
+    for (const QByteArray& r : records(dbGLTH))
+        numbers.push_back(reinterpret_cast<const gl_trans_header_record_type*>(r.constData())->HeaderNo);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(vx::btrFileExists(table("old", dbGLTH)));
+    EXPECT_FALSE(f.inProgress);
+    f.resize(f.sizeHint().expandedTo(QSize(420, 0)));
+    f.grab().save(QDir::temp().filePath(QStringLiteral("rebuild-ledger.png")));
+}
+
+TEST_F(RebuildForm, AJournalTheTableLacksIsGivenItsKind)
+{
+    ledger(*this, "X1", false);
+    closeFiles();
+    TRebuildForm& f = open();
+    click(f.cbGL);
+    click(f.rbArchiveYes);
+    QString caption;
+    QSize size;
+    answerChoice(true, caption, size, "rebuild-journal-kind.png");
+    QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
+    EXPECT_EQ(vxtest::shownBesideGate(boxes),
+              QStringList{QStringLiteral("Yra neatitikimų Operacijų registravimo žurnaluose. Ar ištaisyti?")});
+    EXPECT_EQ(caption, QStringLiteral("Žurnalas X1"));
+    EXPECT_EQ(size, QSize(200, 102));
+    EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Žurnalai perrašyti sėkmingai."));
+    EXPECT_EQ(journal("X1")._type, 'K');
+    EXPECT_EQ(journal("X1").LastTrans[0], 1);
+    EXPECT_EQ(journal("BENDR")._type, 'B');
 }
 
 TEST_F(RebuildForm, ARunOverTheInvoicesRewritesThemAndShowsTheResult)
@@ -151,6 +271,7 @@ TEST_F(RebuildOnServer, IsNotSalvagedAndSaysSo)
     EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Serveryje laikomų įmonės duomenų restauruoti nereikia. Patikrinkite "
                                                   "žurnalus arba grąžinkite duomenis iš kopijos."));
     click(f.cbPairs[0]);
+    click(f.cbGL);
     click(f.rbArchiveYes);
     EXPECT_FALSE(f.ExecuteButton()->isEnabled());
     f.F10Click();

@@ -293,6 +293,35 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
     refused("NoZip", QString());
 }
 
+// Books archived without their settings file: the company's own kept as ".dbo", the settings made
+// from the program's template, the archive's rates in place, on every kind of store.
+TEST_P(RestoreArchive, BooksArchivedWithoutTheirSettingsComeBackWithTheDefaults)
+{
+    changeEverything();
+    const QString bare = archives() + QStringLiteral("BE.001");
+    ASSERT_EQ(vxtest::runPython(
+                  QStringLiteral("import sys, zipfile, sqlite3, tempfile, os\n"
+                                 "a = zipfile.ZipFile(sys.argv[1])\n"
+                                 "d = tempfile.mkdtemp(); p = os.path.join(d, 'v')\n"
+                                 "open(p, 'wb').write(a.read('vexador.sqlite'))\n"
+                                 "c = sqlite3.connect(p)\n"
+                                 "(i,) = c.execute(\"select id from vx_catalogue where name='vexagnrl.db'\").fetchone()\n"
+                                 "c.execute('delete from vx_catalogue where id=?', (i,)); c.execute('drop table r%d' % i)\n"
+                                 "c.commit(); c.close()\n"
+                                 "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                 "for n in a.namelist():\n"
+                                 "    z.writestr(n, open(p, 'rb').read() if n == 'vexador.sqlite' else a.read(n))\n"
+                                 "z.close()\n"),
+                  {archive, bare}),
+              QString());
+    vx::RestoreArchive({.Archive = bare, .CompanyFolder = folder(), .GeneralFolder = GeneralFolder, .Rates = true});
+    EXPECT_TRUE(vx::btrFileExists(folder() + QStringLiteral("vexaGNRL.DB")));
+    EXPECT_TRUE(vx::btrFileExists(folder() + QStringLiteral("vexaGNRL.DBO")));
+    EXPECT_NE(DefaultBackup, QByteArray()) << "the template's settings are loaded";
+    EXPECT_EQ(dump(GeneralFolder), archivedShared);
+    EXPECT_FALSE(vx::RatesRestorePending(folder()));
+}
+
 // The disk filling up while the archive is unpacked: a file size limit below one of its entries
 // makes that entry's write fail as a full disk would.
 TEST_P(RestoreArchive, ADiskFullWhileUnpackingLeavesEverythingAsItWas)

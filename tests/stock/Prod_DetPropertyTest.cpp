@@ -242,6 +242,43 @@ std::vector<product_line_record_type> modelCostLayers(std::vector<product_line_r
     return out;
 }
 
+// A load hands its lines over all at once in any order: the list must then hold them in the
+// order that inserting them one by one gives, whatever their kinds, dates, repeated numbers
+// and layers.
+TEST(ProdCollectionProperty, LinesAddedAtOnceTakeTheOrderOfOneByOne)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char kinds[] = {'+', 'F', 'L', '-', 'U', 'O'};
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        std::vector<product_line_record_type> lines(std::uniform_int_distribution<std::size_t>(0, 60)(random));
+        for (product_line_record_type& l : lines) {
+            const char kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)];
+            l = vxtest::stockLine(sampleCard(2), {kind, 20240101 + std::uniform_int_distribution<int32_t>(0, 4)(random), 5, 100});
+            l.No = std::uniform_int_distribution<int32_t>(-8, 8)(random);  // repeated numbers on purpose
+        }
+        // Units, which no comparison reads, tell the lines apart; both lists' copies are made
+        // in the given order, so that equal lines keep it in both.
+        TProdCollection oneByOne(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
+        TProdCollection atOnce(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
+        std::vector<std::unique_ptr<product_line_class_type>> given;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lines[i].Units = int32_t(i);
+            given.push_back(std::make_unique<product_line_class_type>(lines[i]));
+            oneByOne.Add(std::make_unique<product_line_class_type>(lines[i]));
+        }
+        atOnce.AddAll(std::move(given));
+        std::vector<int32_t> expected, got;
+        for (int32_t i = 0; i < oneByOne.Count(); ++i)
+            expected.push_back(oneByOne.Line(i).Units);
+        for (int32_t i = 0; i < atOnce.Count(); ++i)
+            got.push_back(atOnce.Line(i).Units);
+        ASSERT_EQ(got, expected);
+    }
+}
+
 TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
 {
     const uint32_t seed = seedOfRun();
