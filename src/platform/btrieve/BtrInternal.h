@@ -236,7 +236,14 @@ public:
     // The catalogue and record tables of one folder's schema (already quoted for SQL).
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;
-    virtual void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) {
+        createRowTable(schema, table, spec);
+        createKeyIndexes(schema, table, spec);
+    }
+    // The two halves of a record table: a copy fills the rows before it builds the key indexes,
+    // since one sort is cheaper than as many scattered index inserts as rows.
+    virtual void createRowTable(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
+    virtual void createKeyIndexes(const std::string& schema, const std::string& table, const FileSpec& spec) = 0;
     // Whether the schema holds a record table that no catalogue row names.
     virtual bool unnamedRecordTable(const std::string& schema) = 0;
     // Gives a catalogue of layout 1 the last-change column of layout 2, as one statement.

@@ -1961,12 +1961,13 @@ int16_t copyEntry(Client& c, Connection& conn, const std::string& schema, CopySo
         id = conn.insertedId(ins, row);
     }
     const std::string table = "r" + std::to_string(id);
-    conn.createRecordTable(schema, table, spec);
+    conn.createRowTable(schema, table, spec);
     if (c.inTransaction) c.created.insert(schema + "." + table);
     int64_t last = 0;
     const std::string fromTable = recordTable(src.schema, e.id);
     const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec.keys.size(), last);
     if (done != e.records) return kNotBtrieveFile;
+    conn.createKeyIndexes(schema, table, spec);
     conn.followId(schema, table, std::max(last, src.conn->lastId(src.schema, "r" + std::to_string(e.id))));
     return kOk;
 }

@@ -159,11 +159,13 @@ public:
         has.reset();
         return ok;
     }
-    void createRecordTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
+    void createRowTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
         std::string ddl = "CREATE TABLE " + schema + "." + table +
                           "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
         for (size_t k = 0; k < spec.keys.size(); ++k) ddl.append(", k").append(std::to_string(k)).append(" BLOB");
         exec(ddl + ")", CallKind::Create);
+    }
+    void createKeyIndexes(const std::string& schema, const std::string& table, const FileSpec& spec) override {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             // A unique index holds the row id too, so it also orders (image, id).
             const bool unique = !spec.keys[k].dup;

@@ -347,7 +347,7 @@ private:
         cat.reset();
 
         const std::string table = "r" + std::to_string(f.id);
-        dst_.conn->createRecordTable(dst_.schema, table, f.parsed);
+        dst_.conn->createRowTable(dst_.schema, table, f.parsed);
 
         int64_t after = 0;
         const int64_t done = copyRecordRows(*src_.conn, src_.schema + "." + table, *dst_.conn, dst_.schema + "." + table,
@@ -357,6 +357,7 @@ private:
             fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " kataloge nurodyta " +
                                       std::to_string(f.records) + " įrašų, o saugykloje jų yra " + std::to_string(done) +
                                       ": šaltinis pažeistas, niekas nenukopijuota.");
+        dst_.conn->createKeyIndexes(dst_.schema, table, f.parsed);
         const int64_t written = count("SELECT count(*) FROM " + dst_.schema + "." + table);
         if (written != done)
             fail(kIoError, "Į failą " + f.name + " įrašyta " + std::to_string(written) + " įrašų iš " +
