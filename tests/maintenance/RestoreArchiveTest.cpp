@@ -364,7 +364,8 @@ TEST_P(RestoreArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedWithNothingChange
 {
     changeEverything();
     qint64 total = 0;
-    for (const vx::zip::ZipEntry& e : vx::zip::ZipReader(archive).entries())
+    const vx::zip::ZipReader reader(archive);  // entries() refers into the reader
+    for (const vx::zip::ZipEntry& e : reader.entries())
         total += e.size;
     ASSERT_GT(total, 0);
     QStringList asked;
