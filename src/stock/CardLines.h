@@ -109,6 +109,10 @@ public:
     // The card's dates raised and its totals from the list; raises 1017 when the units on
     // hand pass the Integer range. Nothing is written.
     void settle();
+    // settle() again for a list settled before and given only aAdded since, movements after
+    // every line listed and none a reservation: the dates go on from aAdded, the reserved
+    // units stay, and no line before them is walked.
+    void settleAdded(const std::vector<const product_line_class_type*>& aAdded);
     // The earliest receipt of the list as the card's first acquisition, when it is earlier.
     void noteFirstReceipt();
     // The stored line of that number, looked up in the file; false when there is none.
@@ -119,6 +123,9 @@ public:
     // writeCard, then every line that is new or differs from its stored record; with
     // aOnlyNew only the new lines, for a list whose stored lines are known to be as stored.
     void write(bool aOnlyNew = false);
+    // write(true) where aAdded, in the list, are its only new lines: they are found by the
+    // list's order instead of walking every line.
+    void writeAdded(const std::vector<const product_line_class_type*>& aAdded);
     // aLines into the list with the lines kept apart, the first receipt noted, settled and
     // written.
     void writeWith(std::vector<LinePtr> aLines);
@@ -147,6 +154,12 @@ private:
     void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList);
     // What a load notes of each stored line it reads, in the card key order.
     void note(const product_line_record_type& aRecord);
+    void noteSaleDates(const product_line_record_type& aLine);
+    // The units and value on hand onto the card; 1017 when they were out of range.
+    void takeTotals(bool aInRange, int32_t aOnHandUnits, double aOnHand);
+    // Inserts the new line at aAt; with followWrites it takes the file's number there.
+    void insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered);
+    void checkRenumbered(const std::vector<int32_t>& aRenumbered);
 
     TxBtrieve& header_;
     TxBtrieve& lines_;
