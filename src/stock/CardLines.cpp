@@ -86,19 +86,77 @@ std::pair<int32_t, int32_t> cacheOrder(const product_line_record_type& l)
 
 }  // namespace
 
+StoredLines::StoredLines(std::initializer_list<std::pair<int32_t, product_line_record_type>> aLines)
+{
+    for (const auto& [no, rec] : aLines)
+        addAs(no, rec);
+}
+
+void StoredLines::add(const product_line_record_type& aRecord) { addAs(aRecord.No, aRecord); }
+
+void StoredLines::addAs(int32_t aNo, const product_line_record_type& aRecord)
+{
+    if (indexed_) {
+        const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+        if (at != byNo_.end() && at->first == aNo)
+            return;
+        byNo_.insert(at, {aNo, uint32_t(records_.size())});
+    } else {
+        byNo_.emplace_back(aNo, uint32_t(records_.size()));
+    }
+    records_.push_back(aRecord);
+}
+
+void StoredLines::put(const product_line_record_type& aRecord)
+{
+    index();
+    const int32_t no = aRecord.No;
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{no, 0});
+    if (at != byNo_.end() && at->first == no) {
+        records_[at->second] = aRecord;
+        return;
+    }
+    byNo_.insert(at, {no, uint32_t(records_.size())});
+    records_.push_back(aRecord);
+}
+
+void StoredLines::erase(int32_t aNo)
+{
+    index();
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+    if (at != byNo_.end() && at->first == aNo)
+        byNo_.erase(at);  // its image stays in the array, no longer found
+}
+
+const product_line_record_type* StoredLines::find(int32_t aNo) const
+{
+    index();
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+    return at != byNo_.end() && at->first == aNo ? &records_[at->second] : nullptr;
+}
+
+// The entries in the order read, sorted by number: of equal numbers the first read stays.
+void StoredLines::index() const
+{
+    if (indexed_)
+        return;
+    indexed_ = true;
+    std::sort(byNo_.begin(), byNo_.end());
+    byNo_.erase(std::unique(byNo_.begin(), byNo_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                byNo_.end());
+}
+
 const CardLineCache::Lines* CardLineCache::find(const std::string& aCard) const
 {
     const auto it = cards_.find(aCard);
     return it == cards_.end() ? nullptr : &it->second;
 }
 
-void CardLineCache::keep(const std::string& aCard,
-                         const std::unordered_map<int32_t, product_line_record_type>& aStored)
+void CardLineCache::keep(const std::string& aCard, const StoredLines& aStored)
 {
     Lines& lines = cards_[aCard];
     lines.clear();
-    for (const auto& [no, rec] : aStored)
-        lines.emplace(cacheOrder(rec), rec);
+    aStored.forEach([&lines](const product_line_record_type& rec) { lines.emplace(cacheOrder(rec), rec); });
 }
 
 void CardLineCache::put(const std::string& aCard, const product_line_record_type* aOld,
@@ -136,7 +194,7 @@ void CardLines::load(int32_t aUpTo)
         std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
         int32_t ref = 0;
         for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
-             lines_.xNextRecord(kLineByCard, key, ref, &rec))
+             lines_.xNextRecord(kLineByCard, key, &rec))
             take(rec, aUpTo, upTo);
         if (cache_ && keepRead_)
             cache_->keep(cacheKey(), Stored);
@@ -151,7 +209,7 @@ void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::ve
     if (!Any)
         firstLayerDate_ = rec.flDate;
     Any = true;
-    Stored.emplace(rec.No, rec);
+    Stored.add(rec);
     note(rec);
     auto l = std::make_unique<product_line_class_type>();
     CopyProductLine(firstLayerDate_, rec, l->Line);
@@ -319,8 +377,8 @@ void CardLines::write(bool aOnlyNew)
         if (l.No > 0) {
             if (aOnlyNew)
                 continue;
-            const auto loaded = Stored.find(l.No);
-            if (loaded != Stored.end() && SameProductLine(loaded->second, l))
+            const product_line_record_type* loaded = Stored.find(l.No);
+            if (loaded && SameProductLine(*loaded, l))
                 continue;
             product_line_record_type rec{};
             if (find(l.No, rec)) {
@@ -331,7 +389,7 @@ void CardLines::write(bool aOnlyNew)
                 put(rec);
                 lines_.UpdateRecord();
                 if (cache_) {
-                    Stored[rec.No] = rec;
+                    Stored.put(rec);
                     cache_->put(cacheKey(), &before, rec);
                     cache_->wrote(cacheKey(), this);
                 }
@@ -374,7 +432,7 @@ void CardLines::insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered)
     lines_.InsertRecord();
     if (cache_) {
         rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
-        Stored[rec.No] = rec;
+        Stored.put(rec);
         cache_->put(cacheKey(), nullptr, rec);
         cache_->wrote(cacheKey(), this);
     }
