@@ -58,9 +58,8 @@ struct FileSql {
     // every kept value whose bytes change, and the tail: SQLite rewrites the entries of each
     // index whose column is assigned.
     std::string updateHead, updateTail;
+    // Per key the assignment of its kept value; empty where the table keeps none.
     std::vector<std::string> updateSets, valueSets;
-    // Whether the table keeps the values of the keys that keep one (keepsKeyValue).
-    bool withValues = false;
     // The reads along one key: each row is (id, ver, rec, image).
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
@@ -715,7 +714,6 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
                                   bool withValues) {
     auto q = std::make_shared<FileSql>();
     const size_t n = spec.keys.size();
-    q->withValues = withValues;
     std::string all = "SELECT id, ver, rec";
     std::string cols, params;
     for (size_t k = 0; k < n; ++k) {
