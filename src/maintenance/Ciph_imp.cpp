@@ -20,6 +20,7 @@
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -93,14 +94,9 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     OpenBtrs({dbCUST, dbACCT, dbRATE});
     TVexaBtrieve& cards = *Btr(dbPDHD);
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* page = new QVBoxLayout(GroupBox1);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::None);
+    GroupBox1 = frame.Box;
+    QVBoxLayout* page = frame.Column;
 
     lvFiles = new QTreeWidget(GroupBox1);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
@@ -170,17 +166,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     }
     page->addLayout(bottom);
 
-    if (QToolButton* run = Button(bbiCOPY)) {
-        run->setToolTip(QStringLiteral("Vykdyti"));
-        run->setShortcut(Qt::Key_F10);
-    }
-    for (TsbName b : {bbiSAVE, bbiCANCEL})
-        if (QToolButton* button = Button(b)) {
-            button->setEnabled(false);
-            button->setToolTip(b == bbiSAVE ? QStringLiteral("Pasirinkti") : QStringLiteral("Grįžti"));
-        }
-    if (QToolButton* prev = Button(bbiPREV))
-        prev->setEnabled(false);
+    vx::setToolButtons(*this, std::nullopt);
 
     const int32_t count = cards.RecordCount();
     if (count == 0)
