@@ -22,7 +22,6 @@
 #include "shell/Run.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -371,8 +370,7 @@ bool TCipherLabImportForm::runDocument(const vx::CipherDocument& aDocument, QLis
     const int tag = vx::newFormTag();
     vx::setControlTag(owner.form, tag);
     vx::FormOutcomeWatch watch(this, aDocument.Purchase ? dbPCHD : dbINVC, tag);
-    owner.form->show();
-    QCoreApplication::processEvents();
+    owner.form->ShowBuilt();
     if (!owner.form || !owner.form->ldBtr) {
         // It closed while it was shown (a refused password): it said why.
         untick();
