@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -371,6 +372,8 @@ bool TCipherLabImportForm::runDocument(const vx::CipherDocument& aDocument, QLis
     vx::setControlTag(owner.form, tag);
     vx::FormOutcomeWatch watch(this, aDocument.Purchase ? dbPCHD : dbINVC, tag);
     owner.form->ShowBuilt();
+    // A close of this dialog asked while the last form was open takes effect before this one waits.
+    QCoreApplication::processEvents();
     if (!owner.form || !owner.form->ldBtr) {
         // It closed while it was shown (a refused password): it said why.
         untick();
