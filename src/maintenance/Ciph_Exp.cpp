@@ -1,6 +1,7 @@
 #include "maintenance/Ciph_Exp.h"
 
 #include "maintenance/CipherLabTerminalFile.h"
+#include "maintenance/OverwriteChoice.h"
 
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
@@ -12,6 +13,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RangeEdits.h"
+#include "shell/ToolFrame.h"
 #include "stock/ProdReport.h"
 
 #include <QAction>
@@ -42,18 +44,10 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     OpenBtrs({dbCUST, dbACCT});
     TVexaBtrieve& cards = *Btr(dbPDHD);
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* outer = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    outer->addWidget(page_, 1);
-    auto* grid = new QGridLayout(page_);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QGridLayout* grid = vx::toolPageGrid(frame);
 
     const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aTag, int aLength) {
         const auto edits = vx::addRangeEdits(grid, page_, aCaption, aFrom, aTo, aLength);
@@ -102,24 +96,13 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
     lvFiles->setHeaderLabels({QStringLiteral("Failas"), QStringLiteral("Data"), QStringLiteral("Dydis,kB")});
     grid->addWidget(lvFiles, grid->rowCount(), 0, 1, 4);
 
-    auto* bottom = new QHBoxLayout;
-    gbOverwrite = new QGroupBox(page_);
-    gbOverwrite->setObjectName(QStringLiteral("gbOverwrite"));
-    auto* overwriteRow = new QHBoxLayout(gbOverwrite);
-    rbOverwrite = new QRadioButton(QStringLiteral("Perrašyti"), gbOverwrite);
-    rbOverwrite->setObjectName(QStringLiteral("rbOverwrite"));
-    rbPadd = new QRadioButton(QStringLiteral("Papildyti"), gbOverwrite);
-    rbPadd->setObjectName(QStringLiteral("rbPadd"));
-    overwriteRow->addWidget(rbOverwrite);
-    overwriteRow->addWidget(rbPadd);
+    const vx::OverwriteChoice overwrite = vx::makeOverwriteChoice(page_);
+    gbOverwrite = overwrite.Box;
+    rbOverwrite = overwrite.Overwrite;
+    rbPadd = overwrite.Append;
+    imOK = overwrite.Written;
     rbOverwrite->setChecked(true);
-    bottom->addWidget(gbOverwrite, 1);
-    imOK = new QLabel(page_);
-    imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
-    imOK->setVisible(false);
-    bottom->addWidget(imOK);
-    grid->addLayout(bottom, grid->rowCount(), 0, 1, 4);
+    grid->addLayout(overwrite.Row, grid->rowCount(), 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -133,18 +116,7 @@ TCipherLabExportForm::TCipherLabExportForm(QWidget* aOwner)
         return accept;
     };
 
-    if (QToolButton* run = Button(bbiCOPY)) {
-        run->setEnabled(true);
-        run->setToolTip(QStringLiteral("Vykdyti"));
-        run->setShortcut(Qt::Key_F10);
-    }
-    for (TsbName b : {bbiSAVE, bbiCANCEL})
-        if (QToolButton* button = Button(b)) {
-            button->setEnabled(false);
-            button->setToolTip(b == bbiSAVE ? QStringLiteral("Pasirinkti") : QStringLiteral("Grįžti"));
-        }
-    if (QToolButton* prev = Button(bbiPREV))
-        prev->setEnabled(false);
+    vx::setToolButtons(*this, true);
 
     if (cards.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Atsargų kortelės"));

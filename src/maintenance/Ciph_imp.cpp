@@ -20,10 +20,11 @@
 #include "shell/GlobalHandler.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,14 +94,9 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     OpenBtrs({dbCUST, dbACCT, dbRATE});
     TVexaBtrieve& cards = *Btr(dbPDHD);
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* page = new QVBoxLayout(GroupBox1);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::None);
+    GroupBox1 = frame.Box;
+    QVBoxLayout* page = frame.Column;
 
     lvFiles = new QTreeWidget(GroupBox1);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
@@ -170,17 +166,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
     }
     page->addLayout(bottom);
 
-    if (QToolButton* run = Button(bbiCOPY)) {
-        run->setToolTip(QStringLiteral("Vykdyti"));
-        run->setShortcut(Qt::Key_F10);
-    }
-    for (TsbName b : {bbiSAVE, bbiCANCEL})
-        if (QToolButton* button = Button(b)) {
-            button->setEnabled(false);
-            button->setToolTip(b == bbiSAVE ? QStringLiteral("Pasirinkti") : QStringLiteral("Grįžti"));
-        }
-    if (QToolButton* prev = Button(bbiPREV))
-        prev->setEnabled(false);
+    vx::setToolButtons(*this, std::nullopt);
 
     const int32_t count = cards.RecordCount();
     if (count == 0)
@@ -371,7 +357,8 @@ bool TCipherLabImportForm::runDocument(const vx::CipherDocument& aDocument, QLis
     const int tag = vx::newFormTag();
     vx::setControlTag(owner.form, tag);
     vx::FormOutcomeWatch watch(this, aDocument.Purchase ? dbPCHD : dbINVC, tag);
-    owner.form->show();
+    owner.form->ShowBuilt();
+    // A close of this dialog asked while the last form was open takes effect before this one waits.
     QCoreApplication::processEvents();
     if (!owner.form || !owner.form->ldBtr) {
         // It closed while it was shown (a refused password): it said why.

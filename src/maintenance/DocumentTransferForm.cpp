@@ -8,14 +8,15 @@
 #include "data/Prch_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
+#include "maintenance/OverwriteChoice.h"
 #include "maintenance/RangeEdits.h"
 #include "purchases/DocBrowserRows.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
-#include "shell/RecordBrowser.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QGridLayout>
@@ -131,18 +132,10 @@ TDocumentTransferForm::~TDocumentTransferForm() = default;
 
 void TDocumentTransferForm::buildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* outer = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    outer->addWidget(page_, 1);
-    auto* grid = new QGridLayout(page_);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QGridLayout* grid = vx::toolPageGrid(frame);
     int line = 0;
 
     lFile = new QLabel(page_);
@@ -191,23 +184,12 @@ void TDocumentTransferForm::buildControls()
     connect(lvFiles, &QTreeWidget::itemClicked, this, [this] { lvFilesClick(); });
     grid->addWidget(lvFiles, line++, 0, 1, 4);
 
-    auto* bottom = new QHBoxLayout;
-    gbOverwrite = new QGroupBox(page_);
-    gbOverwrite->setObjectName(QStringLiteral("gbOverwrite"));
-    auto* overwriteRow = new QHBoxLayout(gbOverwrite);
-    rbOverwrite = new QRadioButton(QStringLiteral("Perrašyti"), gbOverwrite);
-    rbOverwrite->setObjectName(QStringLiteral("rbOverwrite"));
-    rbPadd = new QRadioButton(QStringLiteral("Papildyti"), gbOverwrite);
-    rbPadd->setObjectName(QStringLiteral("rbPadd"));
-    overwriteRow->addWidget(rbOverwrite);
-    overwriteRow->addWidget(rbPadd);
-    bottom->addWidget(gbOverwrite, 1);
-    imOK = new QLabel(page_);
-    imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
-    imOK->setVisible(false);
-    bottom->addWidget(imOK);
-    grid->addLayout(bottom, line++, 0, 1, 4);
+    const vx::OverwriteChoice overwrite = vx::makeOverwriteChoice(page_);
+    gbOverwrite = overwrite.Box;
+    rbOverwrite = overwrite.Overwrite;
+    rbPadd = overwrite.Append;
+    imOK = overwrite.Written;
+    grid->addLayout(overwrite.Row, line++, 0, 1, 4);
 
     const auto range = [&](const QString& aFrom, const QString& aFromHint, const QString& aToHint, const char* aFromName,
                            const char* aToName, int aLength, TLookupEdit*& aFromEdit, TLookupEdit*& aToEdit,
@@ -266,8 +248,7 @@ void TDocumentTransferForm::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    LookupFromInvoice = makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    outer->addWidget(LookupFromInvoice, 1);
+    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
 }
 
 void TDocumentTransferForm::setCompanyBounds()

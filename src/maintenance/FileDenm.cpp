@@ -236,54 +236,154 @@ void convertCustomers(MoneyConversion& aRun)
         [](const customer_record_type& c) { return c.Code.text(); });
 }
 
-void convertDebtCards(MoneyConversion& aRun)
+namespace {
+
+// The cards whose lines carry their balance, debt and accountable-person ones: what differs
+// between the two walks below.
+struct DenmDebtCards {
+    using Card = drcr_header_record_type;
+    using Line = drcr_line_record_type;
+    static constexpr db_type CardDb = dbDCHD, LineDb = dbDCLN;
+    static constexpr TKeyNumber CardKey = keys::DCHD::CodeCtrlAcctType;
+    static constexpr TKeyNumber LineKey = keys::DCLN::CodeCtrlAcctTypeLineNoDate;
+    static constexpr bool StepPerCard = false;
+
+    static QString code(const Card& h) { return h.Code.text(); }
+    static QString code(const Line& l) { return l.Code.text(); }
+    static Line firstLine(const Card& h)
+    {
+        Line l{};
+        l.Code = h.Code;
+        l.CtrlAcct = h.CtrlAcct;
+        l._Type = h._Type;
+        return l;
+    }
+    // The code is compared as typed in any case; the line takes the card's spelling.
+    static auto owner(const Card& h)
+    {
+        return [code = LtUpperCase(h.Code.text()), &h](const Line& l) {
+            return LtUpperCase(l.Code.text()) == code && l.CtrlAcct.raw() == h.CtrlAcct.raw() && l._Type == h._Type;
+        };
+    }
+    static std::int64_t cents(const Line& l) { return storedCents(denmDebtLineBalance(l)); }
+    static void scale(Line& l, const Card& h, double aFactor)
+    {
+        l.Code = h.Code;
+        const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aFactor); };
+        l.DB = scaled(l.DB);
+        l.CR = scaled(l.CR);
+        l.Discount[0] = scaled(l.Discount[0]);
+        l.Discount[1] = scaled(l.Discount[1]);
+        l.tmpPaid = scaled(l.tmpPaid);
+        if (!l.Cash.Currency.Curr.isEmpty()) {
+            l.Cash.Currency.Rate2015 = float(double(l.Cash.Currency.Rate2015) * aFactor);
+        } else {
+            l.Cash.DB = scaled(l.Cash.DB);
+            l.Cash.CR = scaled(l.Cash.CR);
+            l.Cash.Discount = scaled(l.Cash.Discount);
+        }
+    }
+    static Line roundingLine(const Card& h, std::int64_t aDifference)
+    {
+        Line r{};
+        r._Type = h._Type;
+        r.CtrlAcct = h.CtrlAcct;
+        r.Code = h.Code;
+        if (aDifference > 0)
+            r.DB = aDifference;
+        else
+            r.CR = -aDifference;
+        r.Notes.setRaw(kDenmRoundingNote);
+        return r;
+    }
+    static void finishCard(Card& h, double aFactor)
+    {
+        for (drcr_subscriber_record_type& s : h.Subscription)
+            s.UnitSalePrice *= aFactor;
+    }
+    static QString cleanUpText(const Line& l) { return l.Code.text(); }
+};
+
+struct DenmAccountableCards {
+    using Card = on_account_header_record_type;
+    using Line = on_account_line_record_type;
+    static constexpr db_type CardDb = dbOAHD, LineDb = dbOALN;
+    static constexpr TKeyNumber CardKey = keys::OAHD::PersonCode;
+    static constexpr TKeyNumber LineKey = keys::OALN::PersonCodeLineNo;
+    static constexpr bool StepPerCard = true;
+
+    static QString code(const Card& h) { return h.PersonCode.text(); }
+    static QString code(const Line& l) { return l.PersonCode.text(); }
+    static Line firstLine(const Card& h)
+    {
+        Line l{};
+        l.PersonCode = h.PersonCode;
+        return l;
+    }
+    static auto owner(const Card& h)
+    {
+        return [&h](const Line& l) {
+            return std::memcmp(l.PersonCode.Chars, h.PersonCode.Chars, sizeof h.PersonCode.Chars) == 0;
+        };
+    }
+    static std::int64_t cents(const Line& l) { return storedCents(l.Amount); }
+    static void scale(Line& l, const Card&, double aFactor) { l.Amount = scaleMoney(l.Amount, aFactor); }
+    static Line roundingLine(const Card& h, std::int64_t aDifference)
+    {
+        Line r{};
+        r.PersonCode = h.PersonCode;
+        r.Doc.Code.setRaw(kDenmRoundingNote);
+        r.Amount = aDifference;
+        return r;
+    }
+    static void finishCard(Card&, double) {}
+    static QString cleanUpText(const Line& l)
+    {
+        TKeyBuff key{};
+        Record2Key(LineDb, &l, LineKey, key);
+        QString text;
+        Key2String(LineDb, LineKey, key, text);
+        return text;
+    }
+};
+
+// Each card's lines scaled, the card's balance the old sum scaled, and the rounding difference
+// between the two on one more line of the card.
+template <class Kind>
+void denmConvertCardLines(MoneyConversion& aRun, const QString& aTitle)
 {
-    const QString title = QStringLiteral("Konvertuojame Debitorius/Kreditorius...");
-    TVexaBtrieve& cards = aRun.File(dbDCHD);
-    TVexaBtrieve& lines = aRun.File(dbDCLN);
-    constexpr TKeyNumber lineKey = keys::DCLN::CodeCtrlAcctTypeLineNoDate;
-    aRun.Hooks.showStatus(title);
+    using Card = typename Kind::Card;
+    using Line = typename Kind::Line;
+    TVexaBtrieve& cards = aRun.File(Kind::CardDb);
+    TVexaBtrieve& lines = aRun.File(Kind::LineDb);
+    aRun.Hooks.showStatus(aTitle);
     aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
-    cards.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    cards.SetKeyNumber(Kind::CardKey);
     for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
-        drcr_header_record_type& h = rec<drcr_header_record_type>(cards);
-        aRun.Hooks.showStatus(title + QLatin1Char(' ') + h.Code.text());
-        const QString code = LtUpperCase(h.Code.text());
+        Card& h = rec<Card>(cards);
+        if constexpr (Kind::StepPerCard)
+            aRun.Hooks.step();
+        aRun.Hooks.showStatus(aTitle + QLatin1Char(' ') + Kind::code(h));
+        const auto owns = Kind::owner(h);
         std::int64_t before = 0;
         std::int64_t after = 0;
         std::uint16_t lastLineNo = 0;
         std::int32_t lastDate = 0;
 
-        drcr_line_record_type probe{};
-        probe.Code = h.Code;
-        probe.CtrlAcct = h.CtrlAcct;
-        probe._Type = h._Type;
+        const Line probe = Kind::firstLine(h);
         TKeyBuff key{};
-        Record2Key(dbDCLN, &probe, lineKey, key);
+        Record2Key(Kind::LineDb, &probe, Kind::LineKey, key);
         std::memcpy(lines.Key(), key, sizeof key);
-        lines.SetKeyNumber(lineKey);
+        lines.SetKeyNumber(Kind::LineKey);
         for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
-            drcr_line_record_type& l = rec<drcr_line_record_type>(lines);
-            if (LtUpperCase(l.Code.text()) != code || l.CtrlAcct.raw() != h.CtrlAcct.raw() || l._Type != h._Type)
+            Line& l = rec<Line>(lines);
+            if (!owns(l))
                 break;
             aRun.Hooks.step();
-            aRun.Hooks.showStatus(title + QLatin1Char(' ') + l.Code.text());
-            l.Code = h.Code;
-            before += storedCents(denmDebtLineBalance(l));
-            const auto scaled = [&](std::int64_t aAmount) { return scaleMoney(aAmount, aRun.Factor); };
-            l.DB = scaled(l.DB);
-            l.CR = scaled(l.CR);
-            l.Discount[0] = scaled(l.Discount[0]);
-            l.Discount[1] = scaled(l.Discount[1]);
-            l.tmpPaid = scaled(l.tmpPaid);
-            if (!l.Cash.Currency.Curr.isEmpty()) {
-                l.Cash.Currency.Rate2015 = float(double(l.Cash.Currency.Rate2015) * aRun.Factor);
-            } else {
-                l.Cash.DB = scaled(l.Cash.DB);
-                l.Cash.CR = scaled(l.Cash.CR);
-                l.Cash.Discount = scaled(l.Cash.Discount);
-            }
-            after += storedCents(denmDebtLineBalance(l));
+            aRun.Hooks.showStatus(aTitle + QLatin1Char(' ') + Kind::code(l));
+            before += Kind::cents(l);
+            Kind::scale(l, h, aRun.Factor);
+            after += Kind::cents(l);
             l.tmpNo = -1;
             lastLineNo = std::max(lastLineNo, l.LineNo);
             lastDate = std::max(lastDate, l.Date);
@@ -292,97 +392,34 @@ void convertDebtCards(MoneyConversion& aRun)
 
         const std::int64_t expected = scaleMoney(before, aRun.Factor);
         if (const std::int64_t d = denmRoundingDifference(expected, after)) {
-            drcr_line_record_type r{};
-            r._Type = h._Type;
-            r.CtrlAcct = h.CtrlAcct;
-            r.Code = h.Code;
+            Line r = Kind::roundingLine(h, d);
             r.LineNo = std::uint16_t(lastLineNo + 1);
             r.Date = lastDate != 0 ? lastDate : TodayIntDate();
-            if (d > 0)
-                r.DB = d;
-            else
-                r.CR = -d;
-            r.Notes.setRaw(kDenmRoundingNote);
             r.tmpNo = -1;
             std::memcpy(lines.Data(), &r, sizeof r);
             lines.InsertRecord();
         }
         // The card's record buffer is its own: the line walk did not touch it.
         h.Balance = expected;
-        for (drcr_subscriber_record_type& s : h.Subscription)
-            s.UnitSalePrice *= aRun.Factor;
+        Kind::finishCard(h, aRun.Factor);
         cards.UpdateRecord();
     }
     aRun.Hooks.stopProgress();
 
-    denmCleanUpLines<drcr_line_record_type>(aRun, dbDCLN, lineKey, title,
-                                        [](const drcr_line_record_type& l) { return l.Code.text(); });
+    denmCleanUpLines<Line>(aRun, Kind::LineDb, Kind::LineKey, aTitle, &Kind::cleanUpText);
+}
+
+}  // namespace
+
+void convertDebtCards(MoneyConversion& aRun)
+{
+    denmConvertCardLines<DenmDebtCards>(aRun, QStringLiteral("Konvertuojame Debitorius/Kreditorius..."));
 }
 
 void convertAccountableCards(MoneyConversion& aRun)
 {
-    const QString title = QStringLiteral("Konvertuojame Atskaitingų asmenų korteles...");
-    TVexaBtrieve& cards = aRun.File(dbOAHD);
-    TVexaBtrieve& lines = aRun.File(dbOALN);
-    constexpr TKeyNumber lineKey = keys::OALN::PersonCodeLineNo;
-    aRun.Hooks.showStatus(title);
-    aRun.Hooks.startProgress(lines.RecordCount(), kDenmProgressTitle);
-    cards.SetKeyNumber(keys::OAHD::PersonCode);
-    for (bool card = cards.FirstRecord(); card; card = cards.NextRecord()) {
-        on_account_header_record_type& h = rec<on_account_header_record_type>(cards);
-        aRun.Hooks.step();
-        aRun.Hooks.showStatus(title + QLatin1Char(' ') + h.PersonCode.text());
-        std::int64_t before = 0;
-        std::int64_t after = 0;
-        std::uint16_t lastLineNo = 0;
-        std::int32_t lastDate = 0;
-
-        on_account_line_record_type probe{};
-        probe.PersonCode = h.PersonCode;
-        TKeyBuff key{};
-        Record2Key(dbOALN, &probe, lineKey, key);
-        std::memcpy(lines.Key(), key, sizeof key);
-        lines.SetKeyNumber(lineKey);
-        for (bool found = lines.FindGreaterOrEqualRecord(); found; found = lines.NextRecord()) {
-            on_account_line_record_type& l = rec<on_account_line_record_type>(lines);
-            if (std::memcmp(l.PersonCode.Chars, h.PersonCode.Chars, sizeof h.PersonCode.Chars) != 0)
-                break;
-            aRun.Hooks.step();
-            aRun.Hooks.showStatus(title + QLatin1Char(' ') + l.PersonCode.text());
-            before += storedCents(l.Amount);
-            l.Amount = scaleMoney(l.Amount, aRun.Factor);
-            after += storedCents(l.Amount);
-            l.tmpNo = -1;
-            lastLineNo = std::max(lastLineNo, l.LineNo);
-            lastDate = std::max(lastDate, l.Date);
-            lines.UpdateRecord();
-        }
-
-        const std::int64_t expected = scaleMoney(before, aRun.Factor);
-        if (const std::int64_t d = denmRoundingDifference(expected, after)) {
-            on_account_line_record_type r{};
-            r.PersonCode = h.PersonCode;
-            r.LineNo = std::uint16_t(lastLineNo + 1);
-            r.Date = lastDate != 0 ? lastDate : TodayIntDate();
-            r.Doc.Code.setRaw(kDenmRoundingNote);
-            r.Amount = d;
-            r.tmpNo = -1;
-            std::memcpy(lines.Data(), &r, sizeof r);
-            lines.InsertRecord();
-        }
-        h.Balance = expected;
-        cards.UpdateRecord();
-    }
-    aRun.Hooks.stopProgress();
-
-    denmCleanUpLines<on_account_line_record_type>(aRun, dbOALN, lineKey, title,
-                                              [](const on_account_line_record_type& l) {
-                                                  TKeyBuff key{};
-                                                  Record2Key(dbOALN, &l, lineKey, key);
-                                                  QString text;
-                                                  Key2String(dbOALN, lineKey, key, text);
-                                                  return text;
-                                              });
+    denmConvertCardLines<DenmAccountableCards>(aRun,
+                                               QStringLiteral("Konvertuojame Atskaitingų asmenų korteles..."));
 }
 
 void convertAdvanceSheets(MoneyConversion& aRun)
@@ -714,15 +751,12 @@ void convertPaySheets(MoneyConversion& aRun)
 
 namespace {
 
-// The five named payroll amounts: whole cents in six bytes, one in each 83-byte entry.
-constexpr int kDenmWagesAt = 121;
-constexpr int kDenmWagesEntrySize = 83;
-constexpr int kDenmWagesAmountOffset = 11;
-
+// The five named payroll amounts: whole cents in six bytes, one in each entry.
 void denmConvertWages(const MoneyConversion& aRun, QByteArray& aRecord)
 {
-    for (int n = 0; n < 5; ++n) {
-        const int at = kDenmWagesAt + kDenmWagesEntrySize * n + kDenmWagesAmountOffset;
+    using namespace gnrl;
+    for (int n = 0; n < WagesVariables; ++n) {
+        const int at = WagesVariablesAt + WagesVariableSize * n + WagesVariableCentsOffset;
         if (at + 6 > aRecord.size())
             break;
         auto* bytes = reinterpret_cast<unsigned char*>(aRecord.data() + at);

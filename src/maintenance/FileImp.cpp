@@ -10,6 +10,7 @@
 #include "shell/ExceptionReport.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,14 +49,9 @@ TFileImportForm::TFileImportForm(QWidget* aOwner)
     : TPookupForm(aOwner, QStringLiteral("TFileImportForm"), {bbiCOPY, bbiSAVE, bbiCANCEL})
 {
     setWindowTitle(QStringLiteral("Failų importas"));
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* inside = new QVBoxLayout(GroupBox1);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::None);
+    GroupBox1 = frame.Box;
+    QVBoxLayout* inside = frame.Column;
 
     rgDbFile = new QGroupBox(QStringLiteral("Duomenų bazė"), GroupBox1);
     rgDbFile->setObjectName(QStringLiteral("rgDbFile"));
@@ -128,15 +124,7 @@ TFileImportForm::TFileImportForm(QWidget* aOwner)
     files->addWidget(sFileName);
     inside->addWidget(gbImportFiles, 1);
 
-    if (QToolButton* run = Button(bbiCOPY)) {
-        run->setToolTip(QStringLiteral("Vykdyti"));
-        run->setShortcut(Qt::Key_F10);
-    }
-    for (TsbName b : {bbiSAVE, bbiCANCEL})
-        if (QToolButton* button = Button(b)) {
-            button->setEnabled(false);
-            button->setToolTip(b == bbiSAVE ? QStringLiteral("Pasirinkti") : QStringLiteral("Grįžti"));
-        }
+    vx::setToolButtons(*this, std::nullopt);
 
     rgCheckArchiveItems->button(kNo)->setChecked(true);
     rgDuplicatesItems->button(kStop)->setChecked(true);

@@ -18,8 +18,8 @@
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/FormWait.h"
-#include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/ToolFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,14 +93,9 @@ TPrestaImportForm::TPrestaImportForm(QWidget* aOwner)
     setWindowTitle(QStringLiteral("Presta duomenų įkėlimas"));
     OpenBtrs({dbCUST, dbPCHD, dbRATE});
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* inside = new QVBoxLayout(GroupBox1);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::None);
+    GroupBox1 = frame.Box;
+    QVBoxLayout* inside = frame.Column;
 
     lvFiles = new QTreeWidget(GroupBox1);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
@@ -149,18 +144,7 @@ TPrestaImportForm::TPrestaImportForm(QWidget* aOwner)
     split->setStretchFactor(1, 1);
     inside->addWidget(split, 1);
 
-    if (QToolButton* run = Button(bbiCOPY)) {
-        run->setToolTip(QStringLiteral("Vykdyti"));
-        run->setShortcut(Qt::Key_F10);
-        run->setEnabled(false);
-    }
-    for (TsbName b : {bbiSAVE, bbiCANCEL})
-        if (QToolButton* button = Button(b)) {
-            button->setEnabled(false);
-            button->setToolTip(b == bbiSAVE ? QStringLiteral("Pasirinkti") : QStringLiteral("Grįžti"));
-        }
-    if (QToolButton* prev = Button(bbiPREV))
-        prev->setEnabled(false);
+    vx::setToolButtons(*this, false);
 
     elPath->setText(vx::withTrailingSeparator(ProgramRoot));
     eFile->setText(QStringLiteral("PURCHASES*"));
@@ -362,8 +346,7 @@ bool TPrestaImportForm::buildPurchase(int aEntry, const vx::PrestaPurchaseValues
     pcForm = new TPrchForm(parentWidget());
     vx::setControlTag(pcForm, vx::newFormTag());
     vx::FormOutcomeWatch watch(this, dbPCHD, vx::controlTag(pcForm));
-    pcForm->show();
-    QCoreApplication::sendPostedEvents(pcForm, WM_AFTERCREATE);
+    pcForm->ShowBuilt();
     if (!pcForm)
         return inProgress;
     fillPrestaPurchaseForm(*pcForm, aValues);

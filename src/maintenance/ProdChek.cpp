@@ -14,10 +14,10 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
-#include "shell/RecordBrowser.h"
 #include "shell/Report.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -89,18 +89,11 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     TVexaBtrieve& invoices = *Btr(dbINVC);
     TVexaBtrieve& cards = *Btr(dbPDHD);
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* outer = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    outer->addWidget(page_, 1);
-    auto* grid = new QGridLayout(page_);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QGridLayout* grid = vx::toolPageGrid(frame);
+    QVBoxLayout* outer = frame.Column;
 
     int line = 0;
     const auto pair = vx::addRangeEdits;
@@ -168,10 +161,8 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(grid->rowCount(), 1);
 
-    LookupPurchase = vx::makeRecordBrowser(GroupBox1, "LookupPurchase");
-    LookupInvoice = vx::makeRecordBrowser(GroupBox1, "LookupInvoice");
-    outer->addWidget(LookupPurchase, 1);
-    outer->addWidget(LookupInvoice, 1);
+    LookupPurchase = frame.addKeptList("LookupPurchase");
+    LookupInvoice = frame.addKeptList("LookupInvoice");
     statusBar_ = new QStatusBar(GroupBox1);
     statusBar_->setObjectName(QStringLiteral("CheckStatusBar"));
     statusBar_->setSizeGripEnabled(false);

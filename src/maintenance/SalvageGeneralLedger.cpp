@@ -367,21 +367,13 @@ private:
     // One direction of the physical count; false when it ended on an error or the guard.
     bool stepCount(bool aForward)
     {
-        const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
-        return salvageSteps(*headers_, aForward, [&] {
-                   step();
-                   ++c_.Physical;
-                   gl_trans_header_record_type h;
-                   std::memcpy(&h, headers_->Data(), sizeof h);
-                   status(1, QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo));
-                   status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-                   if (c_.Physical > guard) {
-                       // A chain that comes round again would never end.
-                       c_.Physical = 0;
-                       return SalvageStep::Failed;
-                   }
-                   return SalvageStep::Next;
-               }) == SalvageWalk::Whole;
+        return salvageCountSteps(*headers_, aForward, c_.RegisteredHeaders, c_.Physical, [&] {
+            step();
+            gl_trans_header_record_type h;
+            std::memcpy(&h, headers_->Data(), sizeof h);
+            status(1, QStringLiteral("Skaitom ORŽ įrašus nuosekliai: ") + QString::number(h.HeaderNo));
+            status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
+        });
     }
 
     void countPhysical()

@@ -199,21 +199,13 @@ private:
     bool stepCount(bool aForward)
     {
         const char* text = aForward ? "Skaitom įrašus nuosekliai: " : "Skaitom įrašus nuo galo: ";
-        const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
-        return salvageSteps(*header_, aForward, [&] {
-                   step();
-                   ++c_.Physical;
-                   TKeyBuff key{};
-                   Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
-                   status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
-                   status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
-                   if (c_.Physical > guard) {
-                       // A chain that comes round again would never end.
-                       c_.Physical = 0;
-                       return SalvageStep::Failed;
-                   }
-                   return SalvageStep::Next;
-               }) == SalvageWalk::Whole;
+        return salvageCountSteps(*header_, aForward, c_.RegisteredHeaders, c_.Physical, [&] {
+            step();
+            TKeyBuff key{};
+            Record2Key(pair_.Header, header_->Data(), pair_.HeaderKey, key);
+            status(1, QString::fromUtf8(text) + keyText(pair_.Header, pair_.HeaderKey, key));
+            status(2, registered(c_.RegisteredHeaders, ", nuskaityta: ", c_.Physical));
+        });
     }
 
     void countPhysical()
@@ -370,6 +362,21 @@ SalvageWalk salvageSteps(TxBtrieve& aFile, bool aForward, const std::function<Sa
         }
     }
     return SalvageWalk::Whole;
+}
+
+bool salvageCountSteps(TxBtrieve& aFile, bool aForward, int32_t aRegistered, int32_t& aPhysical,
+                       const std::function<void()>& aShow)
+{
+    const int64_t guard = int64_t(aRegistered) * 16;
+    return salvageSteps(aFile, aForward, [&] {
+               ++aPhysical;
+               aShow();
+               if (aPhysical > guard) {
+                   aPhysical = 0;
+                   return SalvageStep::Failed;
+               }
+               return SalvageStep::Next;
+           }) == SalvageWalk::Whole;
 }
 
 SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,

@@ -66,6 +66,11 @@ enum class SalvageWalk { Whole, Failed, Stopped };
 // One direction of a walk in physical order, from the first (last) record: aEach for each
 // record in aFile's buffer. An engine error of a step fails the walk; aEach's are its own.
 SalvageWalk salvageSteps(TxBtrieve& aFile, bool aForward, const std::function<SalvageStep()>& aEach);
+// The physical count in one direction: aShow for each record read, once aPhysical counts it.
+// False when the walk failed or read more than 16 times the aRegistered headers (a chain that
+// comes round again would never end), aPhysical then 0.
+bool salvageCountSteps(TxBtrieve& aFile, bool aForward, int32_t aRegistered, int32_t& aPhysical,
+                       const std::function<void()>& aShow);
 // The same along key aKey with key-only operations: aEach gets each key value.
 SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
                         const std::function<SalvageStep(const TKeyBuff& aValue)>& aEach);

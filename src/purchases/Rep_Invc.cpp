@@ -16,10 +16,10 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
-#include "shell/RecordBrowser.h"
 #include "shell/Report.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -83,18 +83,10 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     if (customers.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Kliento"));
 
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* outer = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    outer->addWidget(page_, 1);
-    auto* grid = new QGridLayout(page_);
-    grid->setContentsMargins(0, 0, 0, 0);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QGridLayout* grid = vx::toolPageGrid(frame);
 
     int line = 0;
     const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aLength) {
@@ -196,10 +188,8 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    LookupFromCustomer = vx::makeRecordBrowser(GroupBox1, "LookupFromCustomer");
-    outer->addWidget(LookupFromInvoice, 1);
-    outer->addWidget(LookupFromCustomer, 1);
+    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
+    LookupFromCustomer = frame.addKeptList("LookupFromCustomer");
 
     for (TLookupEdit* e : {elFrInvoice, elToInvoice, elfrCustomer, elToCustomer}) {
         e->fBtr = &invoices;

@@ -20,9 +20,9 @@
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
-#include "shell/RecordBrowser.h"
 #include "shell/ReportRun.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafReport.h"
@@ -139,16 +139,11 @@ TiSAFSendForm::~TiSAFSendForm() = default;
 
 void TiSAFSendForm::buildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* left = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    left->addWidget(page_);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::Page, 0);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QVBoxLayout* layout = frame.Layout;
+    QVBoxLayout* left = frame.Column;
     auto* sides = new QHBoxLayout(page_);
     sides->setContentsMargins(0, 0, 0, 0);
 
@@ -340,10 +335,8 @@ void TiSAFSendForm::buildControls()
             flat(vx::optionGroup(gbInvoices, "rgInvcGL", QStringLiteral("Tik užregistruotas ORŽ"), noYes, rgInvcGL)), 1, 0);
     }
 
-    LookupFromPurchase = vx::makeRecordBrowser(GroupBox1, "LookupFromPurchase");
-    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    left->addWidget(LookupFromPurchase, 1);
-    left->addWidget(LookupFromInvoice, 1);
+    LookupFromPurchase = frame.addKeptList("LookupFromPurchase");
+    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
 
     tvXML = new QTreeWidget(GroupBox1);
     tvXML->setObjectName(QStringLiteral("tvXML"));

@@ -18,8 +18,8 @@
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
-#include "shell/RecordBrowser.h"
 #include "shell/Run.h"
+#include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
 #include "taxreports/iSafValues.h"
 #include "taxreports/iVazWriter.h"
@@ -141,16 +141,11 @@ TiVAZSendForm::~TiVAZSendForm() = default;
 
 void TiVAZSendForm::buildControls()
 {
-    auto* layout = new QVBoxLayout(this);
-    if (NavPanel)
-        layout->addWidget(NavPanel);
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    gb = GroupBox1;
-    layout->addWidget(GroupBox1, 1);
-    auto* left = new QVBoxLayout(GroupBox1);
-    page_ = new QWidget(GroupBox1);
-    left->addWidget(page_);
+    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::Page, 0);
+    GroupBox1 = frame.Box;
+    page_ = frame.Page;
+    QVBoxLayout* layout = frame.Layout;
+    QVBoxLayout* left = frame.Column;
     auto* pageLayout = new QHBoxLayout(page_);
     pageLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -260,8 +255,7 @@ void TiVAZSendForm::buildControls()
     dispatchRow->addStretch(1);
     grid->addWidget(dispatch, 4, 0, 1, 4);
 
-    LookupFromInvoice = vx::makeRecordBrowser(GroupBox1, "LookupFromInvoice");
-    left->addWidget(LookupFromInvoice, 1);
+    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
 
     tvXML = new QTreeWidget(GroupBox1);
     tvXML->setObjectName(QStringLiteral("tvXML"));

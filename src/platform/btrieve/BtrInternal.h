@@ -33,6 +33,8 @@
 //      a lock of each schema it writes, taken in one order, as a store file's write lock.
 #include "btrieve.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,16 @@ using Status = vxbtr::Status;
 using enum vxbtr::Status;
 
 constexpr uint32_t kMaxRecord = 12287;  // longest record a caller may write or read
+
+// A regular file (not a folder) at path.
+inline bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+inline uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 constexpr int kMaxKeyLength = 255;
 
 // Key flags of a segment specification.

@@ -11,7 +11,7 @@ namespace {
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-constexpr uint32_t kHeaderSize = 16;
+constexpr uint32_t kImageHeaderSize = 16;
 constexpr uint32_t kSegmentSize = 16;
 constexpr uint32_t kAcsSize = 265;
 constexpr uint8_t kAcsSignature = 0xAC;
@@ -99,7 +99,7 @@ void decodeSegment(const Segment& seg, const uint8_t* in, uint8_t* out) {
 }  // namespace
 
 int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
-    if (!buf || len < kHeaderSize) return kDataBufferLength;
+    if (!buf || len < kImageHeaderSize) return kDataBufferLength;
     FileSpec s;
     s.recordLength = u16(buf);
     s.pageSize = u16(buf + 2);
@@ -110,7 +110,7 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
     if (s.recordLength == 0 || s.recordLength > kMaxRecord) return kRecordLength;
     if (keyCount > kMaxKeys) return 26;
 
-    uint32_t off = kHeaderSize;
+    uint32_t off = kImageHeaderSize;
     bool anyAcs = false;
     for (uint16_t k = 0; k < keyCount; ++k) {
         Key key;

@@ -30,11 +30,6 @@ struct CopyFailure {
 
 [[noreturn]] void fail(int16_t status, std::string message) { throw CopyFailure{status, std::move(message)}; }
 
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string canonicalFolder(const char* path) {
     char resolved[PATH_MAX];
     struct stat st{};

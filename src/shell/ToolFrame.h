@@ -1,0 +1,41 @@
+#pragma once
+// The frame of a tool dialog (an export, an import, a register, a check): the navigation
+// panel over the group box "GroupBox1", the dialog's gb. The box's column holds the page of
+// the dialog's parameters and the lists the dialog keeps, each standing in the page's place
+// while it picks. UI thread only.
+#include "shell/RecordPicker.h"
+
+#include <optional>
+
+class QGridLayout;
+class QGroupBox;
+class QVBoxLayout;
+class TLookupForm;
+
+namespace vx {
+
+struct ToolFrame {
+    QVBoxLayout* Layout = nullptr;  // the dialog's own column, the panel first
+    QGroupBox* Box = nullptr;
+    QVBoxLayout* Column = nullptr;  // the box's
+    QWidget* Page = nullptr;        // none in a frame without a page
+
+    // A kept list (vx::makeRecordBrowser) at the column's end, taking the page's room.
+    TLookupListView* addKeptList(const char* aName) const;
+    // Where the kept lists pick: in the page's place.
+    PickPlace overPage() const;
+};
+
+// The page takes aPageStretch of the box's column; with no page the column is the dialog's
+// to fill.
+enum class ToolPage { None, Page };
+ToolFrame buildToolFrame(TLookupForm& aDialog, ToolPage aPage = ToolPage::Page, int aPageStretch = 1);
+
+// The page's grid, without margins.
+QGridLayout* toolPageGrid(const ToolFrame& aFrame);
+
+// The panel's buttons of a tool: Copy runs ("Vykdyti", F10; enabled or not when aRunEnabled
+// says so), Save and Cancel wait disabled for a list ("Pasirinkti", "Grįžti"), Prev is off.
+void setToolButtons(TLookupForm& aDialog, std::optional<bool> aRunEnabled);
+
+}  // namespace vx
