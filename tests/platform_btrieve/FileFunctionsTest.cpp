@@ -205,6 +205,38 @@ TEST_F(FileFunctions, ACopyKeepsAddressesCountsOwnerAndReplacesTheTarget) {
     }
 }
 
+// A copy inside a transaction runs without a savepoint of its own: one that fails takes the
+// transaction's earlier work with it, and nothing half-copied is seen or committed after it.
+TEST_F(FileFunctions, ACopyThatFailsInsideATransactionLosesTheTransactionWhole) {
+    File anchor(1);
+    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kSpec), 0);
+    const std::string target = dir.file("vexaCUST.BAK");
+    ASSERT_EQ(copyFile(cust, target), 0);
+    {
+        File g(1);
+        ASSERT_EQ(g.open(cust), 0);
+        std::string r = row(7, "LATER");
+        ASSERT_EQ(g.insert(r), 0);
+    }
+    const std::string before = vxtest::storeDump(dir.path()), targetBefore = dumpFile(target);
+    for (const char* fault : {"copy:1:ioerr", "create:1:full", "drop:1:ioerr"}) {
+        File f(4);
+        ASSERT_EQ(f.open(dir.file("vexaANCHOR.DB")), 0);
+        ASSERT_EQ(f.begin(), 0);
+        std::string r = row(50, "NEW");
+        ASSERT_EQ(f.insert(r), 0);
+        ASSERT_EQ(vxbtrieve_fault(fault), 0);
+        EXPECT_NE(copyFile(cust, target, 4), 0) << fault;
+        ASSERT_EQ(vxbtrieve_fault(""), 0);
+        EXPECT_EQ(dumpFile(target), targetBefore) << fault;
+        r = row(51, "NEW");
+        EXPECT_EQ(f.insert(r), 36) << fault;
+        EXPECT_EQ(copyFile(cust, target, 4), 36) << fault;
+        EXPECT_EQ(f.end(), 36) << fault;
+        EXPECT_EQ(vxtest::storeDump(dir.path()), before) << fault;
+    }
+}
+
 TEST_F(FileFunctions, TheListGivesSizesCountsAndMatchesMasksInEitherCase) {
     File f(1);
     ASSERT_EQ(f.create(dir.file("vexaPROD.NEW"), kSpec), 0);
