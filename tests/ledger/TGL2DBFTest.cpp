@@ -9,6 +9,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/AnotherUser.h"
 #include "support/RunCompany.h"
 
 #include <QCoreApplication>
@@ -304,6 +305,47 @@ TEST_F(GlExchangeTest, FailuresStopsAndRefusedAmountsLeaveTheTargetAsItWas)
     GlExportRequest empty = request(20240301, 20240301);
     EXPECT_EQ(run(empty).Rows, 0);
     EXPECT_EQ(bytes().size(), kDbfHead + 1);
+}
+
+// The file holds the books as they stood when the export began: an entry another user saves
+// meanwhile, dated after the ones already written, waits for the next export.
+TEST_F(GlExchangeTest, AnEntrySavedWhileTheFileIsWrittenIsLeftForTheNextExport)
+{
+    for (int32_t d : {20240110, 20240210, 20240310})
+        addTransaction("BENDR", d, {{"2710", 5, 0}, {"5000", 0, 5}});
+    bool saved = false;
+    vx::RunHooks hooks;
+    hooks.progressStep = [&saved] {
+        if (saved)
+            return;
+        saved = true;
+        vxtest::asAnotherUser([] {
+            TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
+            glth.Open();
+            gltd.Open();
+            glth.BeginTransaction();
+            gl_trans_header_record_type h{};
+            h.Journal.setRaw("BENDR");
+            h.TransNo = 99;
+            h.TransDate = 20241220;
+            h.Status = 'N';
+            h.Mode = 'N';
+            vxtest::RunCompany::insert(glth, h);
+            const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(glth.Data())->HeaderNo;
+            for (const char* account : {"2710", "6000"}) {
+                trans_detail_record_type d{};
+                d.HeaderNo = headerNo;
+                d.Account.setRaw(account);
+                d.Status = 'N';
+                (account[0] == '2' ? d.Bal.Credit : d.Bal.Debit) = vxtest::RunCompany::money(7);
+                vxtest::RunCompany::insert(gltd, d);
+            }
+            glth.EndTransaction();
+        });
+    };
+    EXPECT_EQ(run(request(), hooks).Rows, 3);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(run(request()).Rows, 4);
 }
 
 TEST_F(GlExchangeTest, TheCheckNamesWhatIsWrong)
