@@ -127,29 +127,8 @@ protected:
     // detail account and credited to the last.
     void anotherUserSaves(double aAmount)
     {
-        vxtest::asAnotherUser([&] {
-            TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
-            glth.Open();
-            gltd.Open();
-            glth.BeginTransaction();
-            gl_trans_header_record_type h{};
-            h.Journal.setRaw("BZ");
-            h.TransNo = 900000 + ++savedEntries;
-            h.TransDate = 20240915;
-            h.Status = 'N';
-            h.Mode = 'N';
-            insert(glth, h);
-            const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-            for (const auto& [account, debit] : {std::pair{first, true}, std::pair{last, false}}) {
-                trans_detail_record_type d{};
-                d.HeaderNo = headerNo;
-                d.Account.setRaw(account);
-                d.Status = 'N';
-                (debit ? d.Bal.Debit : d.Bal.Credit) = money(aAmount);
-                insert(gltd, d);
-            }
-            glth.EndTransaction();
-        });
+        vxtest::entrySavedByAnotherUser("BZ", 900000 + ++savedEntries, 20240915,
+                                        {{first, money(aAmount)}, {last, -money(aAmount)}});
     }
 
     // Hooks that let another user save the entry once, halfway through the walk of the lines

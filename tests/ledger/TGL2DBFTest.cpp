@@ -319,29 +319,8 @@ TEST_F(GlExchangeTest, AnEntrySavedWhileTheFileIsWrittenIsLeftForTheNextExport)
         if (saved)
             return;
         saved = true;
-        vxtest::asAnotherUser([] {
-            TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
-            glth.Open();
-            gltd.Open();
-            glth.BeginTransaction();
-            gl_trans_header_record_type h{};
-            h.Journal.setRaw("BENDR");
-            h.TransNo = 99;
-            h.TransDate = 20241220;
-            h.Status = 'N';
-            h.Mode = 'N';
-            vxtest::RunCompany::insert(glth, h);
-            const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-            for (const char* account : {"2710", "6000"}) {
-                trans_detail_record_type d{};
-                d.HeaderNo = headerNo;
-                d.Account.setRaw(account);
-                d.Status = 'N';
-                (account[0] == '2' ? d.Bal.Credit : d.Bal.Debit) = vxtest::RunCompany::money(7);
-                vxtest::RunCompany::insert(gltd, d);
-            }
-            glth.EndTransaction();
-        });
+        vxtest::entrySavedByAnotherUser("BENDR", 99, 20241220,
+                                        {{"6000", vxtest::RunCompany::money(7)}, {"2710", -vxtest::RunCompany::money(7)}});
     };
     EXPECT_EQ(run(request(), hooks).Rows, 3);
     ASSERT_TRUE(saved);
