@@ -5,7 +5,9 @@ its children's included), its peak memory and the machine's load; a table of all
 closes the run, then the growth per 10x of size of every case the programs print in the
 benchmark library's form (a case's size is its argument that varies most, from its first to
 its last size, by processor time). A program that runs longer than the limit is stopped and
-marked so. Programs with windows run on the offscreen platform unless one is set.
+marked so. Programs with windows run on the offscreen platform unless one is set. Each program
+gets a temporary folder of its own (TMPDIR), removed when it ends, so that one stopped at the
+limit leaves no books behind.
 
     bench/run_all.py [--bin build-bench/bin] [--limit 60] [--out folder] [name ...]
 
@@ -17,17 +19,28 @@ import argparse
 import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 
 def run(program, limit, out):
+    scratch = tempfile.mkdtemp(prefix=program.name + "-")
+    try:
+        return run_in(program, limit, out, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def run_in(program, limit, out, scratch):
     start = time.monotonic()
     env = dict(os.environ)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env["TMPDIR"] = scratch
     child = subprocess.Popen([str(program)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              start_new_session=True, env=env)
     text = []
@@ -104,11 +117,12 @@ def growth(text):
     for family, runs in by_family.items():
         width = max(len(a) for a, _ in runs)
         runs = [(a, ms) for a, ms in runs if len(a) == width]
-        # The size: the numeric argument that varies most (flags 0 and 1 are never sizes).
+        # The size: the numeric argument that varies most (one that takes 0, or only 0 and 1,
+        # is a choice, never a size).
         best, spread = None, 1.0
         for i in range(width):
             values = [number(a[i]) for a, _ in runs]
-            if None in values or min(values) < 2:
+            if None in values or min(values) < 1 or max(values) <= 1:
                 continue
             if max(values) / min(values) > spread:
                 best, spread = i, max(values) / min(values)
