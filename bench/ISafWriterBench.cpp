@@ -254,7 +254,7 @@ void BM_iSafTreeOpenedWhole(benchmark::State& state)
     label(state, books);
 }
 
-#define VX_ISAF_SIZES Arg(1000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)->Iterations(2)
+#define VX_ISAF_SIZES Arg(1000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_iSafCompute)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafWriteChecked)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafSchemaCheckOnly)->VX_ISAF_SIZES;
