@@ -1,7 +1,10 @@
 // File specifications from create buffers, and the one encoder of key byte images.
 #include "BtrInternal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vx::btr {
 namespace {
@@ -193,6 +196,24 @@ void decodeKey(const Key& key, const std::string& image, uint8_t* out) {
         decodeSegment(seg, in + off, out + off);
         off += seg.len;
     }
+}
+
+void keyValueOf(const Key& key, const std::string& rec, std::string& out) {
+    out.assign(key.length, '\0');
+    size_t off = 0;
+    for (const Segment& seg : key.segs) {
+        if (seg.pos < rec.size()) out.replace(off, std::min<size_t>(seg.len, rec.size() - seg.pos), rec, seg.pos, seg.len);
+        off += seg.len;
+    }
+}
+
+std::vector<std::string> recordTableColumns(const FileSpec& spec, bool withValues) {
+    std::vector<std::string> names{"id", "ver", "rec"};
+    for (size_t k = 0; k < spec.keys.size(); ++k) names.push_back(keyImageColumn(k));
+    if (withValues)
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (keepsKeyValue(spec, spec.keys[k])) names.push_back(keyValueColumn(k));
+    return names;
 }
 
 }  // namespace vx::btr
