@@ -1,6 +1,7 @@
 #include "cashbank/MPRcr.h"
 
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/OrderList.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
 #include "data/DocStatus.h"
@@ -174,13 +175,7 @@ void TPaymentOrderRecurringForm::OpenOrders(TMyDateTimePicker* aFrom)
     r.File = Btr(dbMPTH);
     r.Key = keys::MPTH::DateOrderType;
     r.Start = Ansi2String(QByteArray(reinterpret_cast<const char*>(&date), sizeof date));
-    r.Columns = {{QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"), QStringLiteral("Paskirtis")},
-                 {90, 80, 90, 300},
-                 [](const void* aRecord, TLookupItem& item) {
-                     const auto& mp = *static_cast<const mp_trans_header_record_type*>(aRecord);
-                     item.Caption = mp.Code.text();
-                     item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
-                 }};
+    r.Columns = vx::orderListColumns({90, 80, 90, 300});
     r.Accept = [](const void* aRecord) {
         return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == motPAYMENT_ORDER;
     };

@@ -2,6 +2,7 @@
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/OrderList.h"
 #include "cashbank/SepaOrders.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
@@ -371,13 +372,7 @@ void TMPSendForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     r.File = ldBtr;
     r.Key = aKeyNum;
     r.Start = aKey;
-    r.Columns = {{QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Gavėjas"), QStringLiteral("Paskirtis")},
-                 {110, 80, 90, 160},
-                 [](const void* aRecord, TLookupItem& item) {
-                     const auto& mp = *static_cast<const mp_trans_header_record_type*>(aRecord);
-                     item.Caption = mp.Code.text();
-                     item.SubItems << IntDate2Str(mp.Date) << mp.Payee.Code.text() << mp.Description[0].text();
-                 }};
+    r.Columns = vx::orderListColumns({110, 80, 90, 160});
     r.Accept = [this](const void* aRecord) {
         return static_cast<const mp_trans_header_record_type*>(aRecord)->OrderType == mpType;
     };

@@ -1,4 +1,4 @@
-// The two browsers of the purchase dialog: product cards for a grid line, and the stored
+// The two lists of the purchase dialog: product cards for a grid line, and the stored
 // purchases by number, date or supplier.
 #include "purchases/Prch_Low.h"
 
@@ -72,23 +72,7 @@ std::vector<Column> purchaseColumns(int aKey)
 void TPrchFormLow::buildBrowsers()
 {
     LookupInv = vx::makeRecordBrowser(this, "LookupInv");
-    LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
-    LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
-    LookupInv->OnCancel = [this](TLookupListView*) { LookupInvCancelClick(); };
     LookupFromProduct = vx::makeRecordBrowser(this, "LookupFromProductCard");
-    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
-    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
-    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
-    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
-}
-
-// The browser takes the outer box: the header and grid give way, the totals too for purchases.
-void TPrchFormLow::showBoxesForBrowser(bool aBrowsing, bool aTotalsToo)
-{
-    gbHeader->setVisible(!aBrowsing);
-    gbGrid->setVisible(!aBrowsing);
-    if (aTotalsToo)
-        gbTotals->setVisible(!aBrowsing);
 }
 
 static void placeInBox(QWidget* gb, TLookupListView* aView)
@@ -103,9 +87,19 @@ static void placeInBox(QWidget* gb, TLookupListView* aView)
             box->setStretchFactor(aView, 1);
 }
 
+// The list takes the outer box: the header and grid give way, the totals too for purchases.
+vx::PickPlace TPrchFormLow::browserPlace(bool aTotalsToo)
+{
+    vx::PickPlace place{.Box = gb ? gb : this, .InLayout = true, .Covered = {gbHeader, gbGrid}};
+    if (aTotalsToo)
+        place.Covered.push_back(gbTotals);
+    place.Lay = [this](TLookupListView* aList) { placeInBox(gb, aList); };
+    return place;
+}
+
 // ---- products --------------------------------------------------------------------------------
 
-bool TPrchFormLow::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+bool TPrchFormLow::ProductLookupOpen() const { return LookupFromProduct && productPicker_.Open(); }
 
 void TPrchFormLow::sbProductClick(QObject* Sender)
 {
@@ -115,7 +109,7 @@ void TPrchFormLow::sbProductClick(QObject* Sender)
         return;
     oldSel = selRect;
     const QString code = sgLines->Cells(0, row), store = sgLines->Cells(1, row);
-    // The browser reads the text segment by segment: a short code is padded to its segment.
+    // The list reads the text segment by segment: a short code is padded to its segment.
     QString key;
     if (Sender == sbProdCode) {
         pKeyNo = 2;
@@ -129,16 +123,19 @@ void TPrchFormLow::sbProductClick(QObject* Sender)
     } else {
         return;
     }
-    placeInBox(gb, LookupFromProduct);
-    showBoxesForBrowser(true, false);
     const std::vector<Column> columns = productColumns(pKeyNo);
-    LookupFromProduct->setColumns(captionsOf(columns), widthsOf(columns, (gb ? gb->width() : width()) - 4, 573));
-    LookupFromProduct->setEnabled(true);
-    LookupFromProduct->show();
-    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupFromProduct);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    vx::PickRequest r;
+    r.File = cards;
+    r.Key = TKeyNumber(uint8_t(pKeyNo));
+    r.Start = key;
+    r.Columns = {captionsOf(columns), widthsOf(columns, (gb ? gb->width() : width()) - 4, 573),
+                 [this](const void*, TLookupItem& aItem) { LookupFromProductSetData(aItem); }};
+    r.Accept = [this](const void*) { return LookupFromProductCheckData(); };
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) { productPicked(aPosition, aKey); };
+    r.Cancelled = [this] { sgLines->setFocus(); };
+    productPicker_.Start(browserPlace(false), "LookupFromProductCard", r);
+    if (ProductLookupOpen())
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 namespace vx {
@@ -187,29 +184,16 @@ bool TPrchFormLow::LookupFromProductCheckData()
     return static_cast<const product_header_record_type*>(Btr(dbPDHD)->Data())->Assembly != 'T';
 }
 
-void TPrchFormLow::LookupFromProductDblClick()
+void TPrchFormLow::LookupFromProductDblClick() { productPicker_.DblClick(); }
+
+// One line only: a purchase line is one card, the list's marks are not taken.
+void TPrchFormLow::productPicked(int32_t aPosition, TKeyNumber aKey)
 {
-    if (!ProductLookupOpen())
-        return;
-    TVexaBtrieve* cards = Btr(dbPDHD);
-    const int32_t position = LookupFromProduct->chosenPosition();
-    bool found = false;
-    if (position != 0) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        try {
-            cards->xGetRecord(LookupFromProduct->KeyNo(), key, ref, cards->Data());
-            found = cards->IsamOK;
-        } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                throw;
-        }
-    }
-    if (found) {
+    if (vx::readPicked(*Btr(dbPDHD), aPosition, aKey)) {
         LookupFromProductSetLine();
         ChangesPending = true;
     }
-    LookupFromProductEnd();
+    sgLines->setFocus();
     selRect = oldSel;
     const int row = oldSel.top(), col = oldSel.left();
     if (row >= 0 && col >= 0) {
@@ -227,27 +211,13 @@ void TPrchFormLow::LookupFromProductDblClick()
         Modified();
 }
 
-void TPrchFormLow::LookupFromProductCancelClick()
-{
-    LookupFromProductEnd();
-    sgLines->setFocus();
-}
+void TPrchFormLow::LookupFromProductCancelClick() { LookupFromProductEnd(); }
 
-void TPrchFormLow::LookupFromProductEnd()
-{
-    if (!ProductLookupOpen())
-        return;
-    LookupFromProduct->LookupEnd();
-    LookupFromProduct->setEnabled(false);
-    LookupFromProduct->hide();
-    showBoxesForBrowser(false, false);
-    RestoreButtonsAndSize();
-    sgLines->setFocus();
-}
+void TPrchFormLow::LookupFromProductEnd() { productPicker_.End(); }
 
 // ---- purchases -------------------------------------------------------------------------------
 
-bool TPrchFormLow::PurchaseLookupOpen() const { return LookupInv && LookupInv->browsing(); }
+bool TPrchFormLow::PurchaseLookupOpen() const { return LookupInv && purchasePicker_.Open(); }
 
 void TPrchFormLow::sbLookupClick(QObject* Sender)
 {
@@ -272,8 +242,6 @@ void TPrchFormLow::sbLookupClick(QObject* Sender)
     } else {
         return;
     }
-    const std::vector<Column> columns = purchaseColumns(pcKeyNo);
-    LookupInv->setColumns(captionsOf(columns), widthsOf(columns, contentsRect().width(), 854));
     LookupStart(TKeyNumber(uint8_t(pcKeyNo)), Kbl2String(key));
 }
 
@@ -283,14 +251,32 @@ void TPrchFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     if (!purchases || PurchaseLookupOpen())
         return;
     regNos = std::make_unique<vx::PurchaseRegNos>(*Btr(dbDCHD), *Btr(dbDCLN));
-    placeInBox(gb, LookupInv);
-    showBoxesForBrowser(true, true);
-    LookupInv->setEnabled(true);
-    LookupInv->show();
-    SaveButtonsAndSize();
-    SetLookupButtons(LookupInv);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    LookupInv->LookupStart(purchases, aKeyNum, aKey, 0);
+    const std::vector<Column> columns = purchaseColumns(aKeyNum.number());
+    vx::PickRequest r;
+    r.File = purchases;
+    r.Key = aKeyNum;
+    r.Start = aKey;
+    r.Columns = {captionsOf(columns), widthsOf(columns, contentsRect().width(), 854),
+                 [this](const void*, TLookupItem& aItem) { LookupInvSetData(aItem); }};
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) {
+        afterPurchaseList();
+        if (aPosition == 0)
+            return;
+        ldBtr->SetKeyNumber(aKey);
+        if (ShowRecordAt(aPosition))
+            SetNavButtons();
+    };
+    r.Cancelled = [this] { afterPurchaseList(); };
+    purchasePicker_.Start(browserPlace(true), "LookupInv", r);
+    if (PurchaseLookupOpen())
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TPrchFormLow::afterPurchaseList()
+{
+    regNos.reset();
+    if (ldDataRef != 0)
+        RereadPosition();
 }
 
 void TPrchFormLow::LookupInvSetData(TLookupItem& aItem)
@@ -321,32 +307,8 @@ void TPrchFormLow::LookupInvSetData(TLookupItem& aItem)
     aItem.SubItems = row;
 }
 
-void TPrchFormLow::LookupInvDblClick()
-{
-    if (!PurchaseLookupOpen())
-        return;
-    const int32_t position = LookupInv->chosenPosition();
-    const TKeyNumber key = LookupInv->KeyNo();
-    LookupEnd();
-    if (position == 0)
-        return;
-    ldBtr->SetKeyNumber(key);
-    if (ShowRecordAt(position))
-        SetNavButtons();
-}
+void TPrchFormLow::LookupInvDblClick() { purchasePicker_.DblClick(); }
 
 void TPrchFormLow::LookupInvCancelClick() { LookupEnd(); }
 
-void TPrchFormLow::LookupEnd()
-{
-    if (!PurchaseLookupOpen())
-        return;
-    LookupInv->LookupEnd();
-    regNos.reset();
-    LookupInv->setEnabled(false);
-    LookupInv->hide();
-    RestoreButtonsAndSize();
-    if (ldDataRef != 0)
-        RereadPosition();
-    showBoxesForBrowser(false, true);
-}
+void TPrchFormLow::LookupEnd() { purchasePicker_.End(); }

@@ -310,11 +310,15 @@ private:
     void fitColumnsToPanels();
     void setSearchButtons(int aCol);
     void openItemTaxBox(int aCol, int aRow);
-    void showBoxesForBrowser(bool aBrowsing, bool aTotalsToo);
+    vx::PickPlace browserPlace(bool aTotalsToo);
+    void productPicked(int32_t aPosition, TKeyNumber aKey);
+    void afterPurchaseList();
     bool spreadsheetOffered() const;
     void showParty(TLookupEdit* aEdit, const r255_doc_customer_record_type& aStored, std::array<QLabel*, 6>& aFields,
                    bool aBuyer);
     QString settingsKey(int aSplitter) const;
 
     bool showing_ = false;  // SetData fills the controls
+    vx::RecordPicker purchasePicker_{*this, LookupInv, vx::keptList};
+    vx::RecordPicker productPicker_{*this, LookupFromProduct, vx::keptList};
 };

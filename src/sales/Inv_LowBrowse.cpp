@@ -16,7 +16,6 @@
 #include "data/Msg_Dat.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_Dsc.h"
-#include "data/lBtrErr.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/MsgDlg.h"
 #include "shell/Comps.h"
@@ -90,51 +89,33 @@ QString fixedText(const uint8_t* aBytes, int aLen)
 void TInvcFormLow::buildBrowsers()
 {
     LookupInv = vx::makeRecordBrowser(gbOuter, "LookupInv");
-    LookupInv->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupInvSetData(item); };
-    LookupInv->OnDblClick = [this](TLookupListView*) { LookupInvDblClick(); };
-    LookupInv->OnCancel = [this](TLookupListView*) { LookupEnd(); };
     LookupFromProduct = vx::makeRecordBrowser(gbOuter, "LookupFromProduct");
-    LookupFromProduct->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromProductSetData(item); };
-    LookupFromProduct->OnCheckData = [this](TLookupListView*, bool& accept) { accept = LookupFromProductCheckData(); };
-    LookupFromProduct->OnDblClick = [this](TLookupListView*) { LookupFromProductDblClick(); };
-    LookupFromProduct->OnCancel = [this](TLookupListView*) { LookupFromProductCancelClick(); };
     LookupFromMsg = vx::makeRecordBrowser(gbOuter, "LookupFromMsg");
-    LookupFromMsg->OnSetData = [this](TLookupListView*, TLookupItem& item) { LookupFromMsgData(item); };
-    LookupFromMsg->OnDblClick = [this](TLookupListView*) { LookupFromMsgDblClick(); };
-    LookupFromMsg->OnCancel = [this](TLookupListView*) { LookupFromMsgEnd(); };
     auto* box = static_cast<QVBoxLayout*>(gbOuter->layout());
     const int at = box->indexOf(gbTotals);
     for (TLookupListView* v : {LookupInv, LookupFromProduct, LookupFromMsg})
         box->insertWidget(at, v, 1);
 }
 
-// The browser in the place of the totals box; the navigation panel acts on it.
-void TInvcFormLow::browserInPlace(TLookupListView* aView, bool aOpen)
+// The lists stand in the place of the totals box; the invoice list takes the whole box.
+vx::PickPlace TInvcFormLow::browserPlace(bool aWholeBox) const
 {
-    gbTotals->setVisible(!aOpen);
-    if (aView == LookupInv) {
-        gbHeader->setVisible(!aOpen);
-        gbLines->setVisible(!aOpen);
-        gbAdd->setVisible(!aOpen);
-    }
-    aView->setEnabled(aOpen);
-    aView->setVisible(aOpen);
-    if (aOpen) {
-        SaveButtonsAndSize();
-        SetLookupButtons(aView);
-    } else {
-        RestoreButtonsAndSize();
-    }
+    vx::PickPlace place{.Box = gbOuter, .InLayout = true, .Covered = {gbTotals}};
+    if (aWholeBox)
+        place.Covered.insert(place.Covered.end(), {gbHeader, gbLines, gbAdd});
+    return place;
 }
+
+bool TInvcFormLow::anyLookupOpen() const { return ProductLookupOpen() || InvoiceLookupOpen() || MessageLookupOpen(); }
 
 // ---- products ----------------------------------------------------------------------------
 
-bool TInvcFormLow::ProductLookupOpen() const { return LookupFromProduct && LookupFromProduct->browsing(); }
+bool TInvcFormLow::ProductLookupOpen() const { return LookupFromProduct && productPicker_.Open(); }
 
 void TInvcFormLow::sbProductClick(QObject* Sender)
 {
     TVexaBtrieve* cards = TLookupForm::Btr(dbPDHD);
-    if (!cards || ProductLookupOpen() || InvoiceLookupOpen() || MessageLookupOpen() || !editing())
+    if (!cards || anyLookupOpen() || !editing())
         return;
     if (selRect.top() < 0)
         selRect = oldSel;
@@ -162,12 +143,17 @@ void TInvcFormLow::sbProductClick(QObject* Sender)
         return;
     }
     const std::vector<Column> columns = productColumns(pKeyNo);
-    QList<int> widths;
+    vx::PickRequest r;
+    r.File = cards;
+    r.Key = TKeyNumber(uint8_t(pKeyNo));
+    r.Start = key;
+    r.Columns = {captionsOf(columns), {}, [this](const void*, TLookupItem& aItem) { LookupFromProductSetData(aItem); }};
     for (const Column& c : columns)
-        widths << c.Width;
-    LookupFromProduct->setColumns(captionsOf(columns), widths);
-    browserInPlace(LookupFromProduct, true);
-    LookupFromProduct->LookupStart(cards, TKeyNumber(uint8_t(pKeyNo)), key, 0);
+        r.Columns.Widths << c.Width;
+    r.Accept = [this](const void*) { return LookupFromProductCheckData(); };
+    r.PickedMany = [this](const std::vector<int32_t>& aPositions, TKeyNumber aKey) { productsPicked(aPositions, aKey); };
+    r.Cancelled = [this] { sgLines->setFocus(); };
+    productPicker_.Start(browserPlace(false), "LookupFromProduct", r);
     // Cards without stock are left out: an empty list must say so, or it looks like no cards.
     if (LookupFromProduct->RecList().empty() && vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) != 'T')
         statusText->setText(EmptyProductListNotice());
@@ -214,38 +200,17 @@ bool TInvcFormLow::LookupFromProductCheckData()
     return vx::byteAt(DefaultInvoice, vx::gnrl::NullQuantitiesAt) == 'T' || offeredUnits(c) > 0;
 }
 
-void TInvcFormLow::LookupFromProductDblClick()
+void TInvcFormLow::LookupFromProductDblClick() { productPicker_.DblClick(); }
+
+// Each card picked fills a line from the row the list was opened on down.
+void TInvcFormLow::productsPicked(const std::vector<int32_t>& aPositions, TKeyNumber aKey)
 {
-    if (!ProductLookupOpen())
-        return;
     TVexaBtrieve* cards = TLookupForm::Btr(dbPDHD);
-    // The marked rows in list order; the row picked counts as marked.
-    std::vector<int32_t> picked;
-    const int32_t chosen = LookupFromProduct->chosenPosition();
-    bool chosenMarked = false;
-    for (const lookup_record_type& r : LookupFromProduct->RecList())
-        if (r.Selected || r.RecPos == chosen) {
-            picked.push_back(r.RecPos);
-            chosenMarked = chosenMarked || r.RecPos == chosen;
-        }
-    if (!chosenMarked && chosen != 0)
-        picked.push_back(chosen);
-    const TKeyNumber keyNo = LookupFromProduct->KeyNo();
     int filled = 0;
     selRect = oldSel;
     const QRect start = oldSel;
-    for (int32_t position : picked) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        bool found = false;
-        try {
-            cards->xGetRecord(keyNo, key, ref, cards->Data());
-            found = cards->IsamOK;
-        } catch (const EBtrieveException& e) {
-            if (e.ErrorCode() != vxbtr::kInvalidAddress)
-                throw;
-        }
-        if (!found)
+    for (int32_t position : aPositions) {
+        if (!vx::readPicked(*cards, position, aKey))
             continue;  // a card another user removed meanwhile
         oldSel = selRect;
         LookupFromProductSetLine();
@@ -254,8 +219,8 @@ void TInvcFormLow::LookupFromProductDblClick()
         selRect.translate(0, 1);
         oldSel.translate(0, 1);
     }
-    LookupFromProductEnd();
-    // From the row the browser was opened on, Down to the row after the last line filled.
+    sgLines->setFocus();
+    // From the row the list was opened on, Down to the row after the last line filled.
     if (start.top() >= 0) {
         sgLines->setCurrentCell(start.top(), std::max(0, start.left()));
         for (int i = 0; i < filled; ++i) {
@@ -269,22 +234,15 @@ void TInvcFormLow::LookupFromProductDblClick()
 
 void TInvcFormLow::LookupFromProductCancelClick() { LookupFromProductEnd(); }
 
-void TInvcFormLow::LookupFromProductEnd()
-{
-    if (!ProductLookupOpen())
-        return;
-    LookupFromProduct->LookupEnd();
-    browserInPlace(LookupFromProduct, false);
-    sgLines->setFocus();
-}
+void TInvcFormLow::LookupFromProductEnd() { productPicker_.End(); }
 
 // ---- invoices ----------------------------------------------------------------------------
 
-bool TInvcFormLow::InvoiceLookupOpen() const { return LookupInv && LookupInv->browsing(); }
+bool TInvcFormLow::InvoiceLookupOpen() const { return LookupInv && invoicePicker_.Open(); }
 
 void TInvcFormLow::sbLookupClick(QObject* Sender)
 {
-    if (!TLookupForm::Btr(dbINVC) || InvoiceLookupOpen() || ProductLookupOpen() || MessageLookupOpen())
+    if (!TLookupForm::Btr(dbINVC) || anyLookupOpen())
         return;
     QByteArray key;
     if (Sender == sbNo) {
@@ -304,11 +262,6 @@ void TInvcFormLow::sbLookupClick(QObject* Sender)
     } else {
         return;
     }
-    const std::vector<Column> columns = invoiceColumns(sKeyNo);
-    QList<int> widths;
-    for (const Column& c : columns)
-        widths << contentsRect().width() * c.Width / 784;
-    LookupInv->setColumns(captionsOf(columns), widths);
     LookupStart(TKeyNumber(uint8_t(sKeyNo)), Kbl2String(key));
 }
 
@@ -318,8 +271,26 @@ void TInvcFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     if (!invoices || InvoiceLookupOpen())
         return;
     sKeyNo = aKeyNum.number();
-    browserInPlace(LookupInv, true);
-    LookupInv->LookupStart(invoices, aKeyNum, aKey, 0);
+    const std::vector<Column> columns = invoiceColumns(sKeyNo);
+    vx::PickRequest r;
+    r.File = invoices;
+    r.Key = aKeyNum;
+    r.Start = aKey;
+    r.Columns = {captionsOf(columns), {}, [this](const void*, TLookupItem& aItem) { LookupInvSetData(aItem); }};
+    for (const Column& c : columns)
+        r.Columns.Widths << contentsRect().width() * c.Width / 784;
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber aKey) {
+        if (aPosition == 0)
+            return;
+        ldBtr->SetKeyNumber(aKey);
+        if (ShowRecordAt(aPosition))
+            SetNavButtons();
+    };
+    r.Cancelled = [this] {
+        if (ldDataRef != 0)
+            RereadPosition();
+    };
+    invoicePicker_.Start(browserPlace(true), "LookupInv", r);
 }
 
 void TInvcFormLow::LookupInvSetData(TLookupItem& aItem)
@@ -352,48 +323,45 @@ void TInvcFormLow::LookupInvSetData(TLookupItem& aItem)
     aItem.SubItems = row;
 }
 
-void TInvcFormLow::LookupInvDblClick()
-{
-    if (!InvoiceLookupOpen())
-        return;
-    const int32_t position = LookupInv->chosenPosition();
-    const TKeyNumber key = LookupInv->KeyNo();
-    LookupInv->LookupEnd();
-    browserInPlace(LookupInv, false);
-    if (position == 0)
-        return;
-    ldBtr->SetKeyNumber(key);
-    if (ShowRecordAt(position))
-        SetNavButtons();
-}
+void TInvcFormLow::LookupInvDblClick() { invoicePicker_.DblClick(); }
 
-void TInvcFormLow::LookupEnd()
-{
-    if (!InvoiceLookupOpen())
-        return;
-    LookupInv->LookupEnd();
-    browserInPlace(LookupInv, false);
-    if (ldDataRef != 0)
-        RereadPosition();
-}
+void TInvcFormLow::LookupEnd() { invoicePicker_.End(); }
 
 // ---- notes -------------------------------------------------------------------------------
 
-bool TInvcFormLow::MessageLookupOpen() const { return LookupFromMsg && LookupFromMsg->browsing(); }
+bool TInvcFormLow::MessageLookupOpen() const { return LookupFromMsg && notePicker_.Open(); }
 
 void TInvcFormLow::sbMessageClick(QObject* Sender)
 {
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
-    if (!edit || !notes || MessageLookupOpen() || ProductLookupOpen() || InvoiceLookupOpen())
+    if (!edit || !notes || anyLookupOpen())
         return;
     msgEdit_ = edit;
     msgModified_ = false;
     edit->setFocus();
-    LookupFromMsg->setColumns({QStringLiteral("Kodas"), QStringLiteral("Rodyti"), QStringLiteral("Tekstas")},
-                              {90, 110, 400});
-    browserInPlace(LookupFromMsg, true);
-    LookupFromMsg->LookupStart(notes, keys::MSG::Code, edit->text(), 0);
+    vx::PickRequest r;
+    r.File = notes;
+    r.Key = keys::MSG::Code;
+    r.Start = edit->text();
+    r.Columns = {{QStringLiteral("Kodas"), QStringLiteral("Rodyti"), QStringLiteral("Tekstas")},
+                 {90, 110, 400},
+                 [this](const void*, TLookupItem& aItem) { LookupFromMsgData(aItem); }};
+    r.PickedAt = [this, notes](int32_t aPosition, TKeyNumber aKey) {
+        if (!msgEdit_ || !vx::readPicked(*notes, aPosition, aKey))
+            return;
+        msgEdit_->setText(static_cast<const message_record_type*>(notes->Data())->Code.text());
+        msgEdit_->setModified(true);
+        msgModified_ = true;
+        ChangesPending = editing();
+    };
+    r.Closed = [this] {
+        if (msgModified_)
+            Modified();
+        if (msgEdit_)
+            msgEdit_->setFocus();
+    };
+    notePicker_.Start(browserPlace(false), "LookupFromMsg", r);
 }
 
 void TInvcFormLow::LookupFromMsgData(TLookupItem& aItem)
@@ -403,34 +371,6 @@ void TInvcFormLow::LookupFromMsgData(TLookupItem& aItem)
     aItem.SubItems = {vx::warningName(m.Warning), m.Description[0].text()};
 }
 
-void TInvcFormLow::LookupFromMsgDblClick()
-{
-    if (!MessageLookupOpen())
-        return;
-    TVexaBtrieve* notes = TLookupForm::Btr(dbMSG);
-    const int32_t position = LookupFromMsg->chosenPosition();
-    if (position != 0 && msgEdit_) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        notes->xGetRecord(LookupFromMsg->KeyNo(), key, ref, notes->Data());
-        if (notes->IsamOK) {
-            msgEdit_->setText(static_cast<const message_record_type*>(notes->Data())->Code.text());
-            msgEdit_->setModified(true);
-            msgModified_ = true;
-            ChangesPending = editing();
-        }
-    }
-    LookupFromMsgEnd();
-}
+void TInvcFormLow::LookupFromMsgDblClick() { notePicker_.DblClick(); }
 
-void TInvcFormLow::LookupFromMsgEnd()
-{
-    if (!MessageLookupOpen())
-        return;
-    LookupFromMsg->LookupEnd();
-    browserInPlace(LookupFromMsg, false);
-    if (msgModified_)
-        Modified();
-    if (msgEdit_)
-        msgEdit_->setFocus();
-}
+void TInvcFormLow::LookupFromMsgEnd() { notePicker_.End(); }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QFrame;
@@ -253,11 +254,16 @@ private:
     void showTotals();
     void syncModel();
     void showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLookEmpty);
-    void browserInPlace(TLookupListView* aView, bool aOpen);
+    vx::PickPlace browserPlace(bool aWholeBox) const;
+    bool anyLookupOpen() const;
+    void productsPicked(const std::vector<int32_t>& aPositions, TKeyNumber aKey);
     bool linkedForm(const TWindowMessage& m) const;
     QString splitterKey(int aSplitter) const;
 
     bool showing_ = false;  // SetData fills the controls
     QPointer<QLineEdit> msgEdit_;
     bool msgModified_ = false;
+    vx::RecordPicker invoicePicker_{*this, LookupInv, vx::keptList};
+    vx::RecordPicker productPicker_{*this, LookupFromProduct, vx::keptList};
+    vx::RecordPicker notePicker_{*this, LookupFromMsg, vx::keptList};
 };

@@ -2,6 +2,7 @@
 
 #include "data/Comps.h"
 #include "data/VxError.h"
+#include "data/lBtrErr.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordSearch.h"
@@ -31,6 +32,21 @@ PickPlace inPlaceOf(QWidget* aWidget)
         box->insertWidget(at, aList, box->stretch(at));
     };
     return place;
+}
+
+bool readPicked(TxBtrieve& aFile, int32_t aPosition, TKeyNumber aKey)
+{
+    if (aPosition == 0)
+        return false;
+    TKeyBuff key{};
+    try {
+        aFile.xGetRecord(aKey, key, aPosition, aFile.Data());
+    } catch (const EBtrieveException& e) {
+        if (e.ErrorCode() != vxbtr::kInvalidAddress)
+            throw;
+        return false;
+    }
+    return aFile.IsamOK;
 }
 
 bool RecordPicker::Open() const { return list_ && (!kept_ || list_->browsing()); }
@@ -102,6 +118,17 @@ void RecordPicker::close(Close aHow)
         return;
     const int32_t position = aHow == Close::Pick ? list_->chosenPosition() : 0;
     const TKeyNumber key = list_->KeyNo();
+    std::vector<int32_t> marked;
+    if (aHow == Close::Pick && request_.PickedMany) {
+        bool chosenMarked = false;
+        for (const lookup_record_type& r : list_->RecList())
+            if (r.Selected || r.RecPos == position) {
+                marked.push_back(r.RecPos);
+                chosenMarked = chosenMarked || r.RecPos == position;
+            }
+        if (!chosenMarked && position != 0)
+            marked.push_back(position);
+    }
     if (!inPlace()) {
         closeSearchList(*form_, list_);
     } else {
@@ -122,7 +149,9 @@ void RecordPicker::close(Close aHow)
     const PickRequest request = std::move(request_);
     request_ = {};
     if (aHow == Close::Pick) {
-        if (request.PickedAt)
+        if (request.PickedMany)
+            request.PickedMany(marked, key);
+        else if (request.PickedAt)
             request.PickedAt(position, key);
         else if (request.Picked && request.File->GetShown(position))
             request.Picked(request.File->Data());

@@ -44,11 +44,19 @@ struct PickRequest {
     std::function<void(const void* aRecord)> Picked{};
     // Instead of Picked: the chosen row's position (0 when none) on the list's key, unread.
     std::function<void(int32_t aPosition, TKeyNumber aKey)> PickedAt{};
+    // Instead of Picked: the marked rows on screen in list order, the chosen row counting as
+    // marked (none when no row), on the list's key, unread. Taken before the marks go with
+    // the list.
+    std::function<void(const std::vector<int32_t>& aPositions, TKeyNumber aKey)> PickedMany{};
     std::function<void()> Cancelled{};  // Cancel, after the list went
     // A pick with no row chosen leaves the list open instead of picking nothing.
     bool NeedsChoice = false;
     std::function<void()> Closed{};     // after the list went, picked or not
 };
+
+// The record at a picked position into aFile's buffer, read on the list's key so that the
+// file's reads go on from it; false for no row or a record gone meanwhile.
+bool readPicked(TxBtrieve& aFile, int32_t aPosition, TKeyNumber aKey);
 
 // Where the list stands while it is open: over the whole of Box (it follows Box's size), or,
 // with InLayout, in Box's layout with Covered hidden meanwhile.

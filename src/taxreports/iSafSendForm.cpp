@@ -845,70 +845,27 @@ void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
 {
     if (browsing() || inProgress)
         return;
-    TVexaBtrieve& invoices = *Btr(dbINVC);
     Active = aSender;
-    QString text;
-    int32_t start = 0;
-    QStringList captions;
-    QList<int> widths;
-    if (aSender == sbInvcFrDate || aSender == sbInvcToDate) {
-        iInvcKeyNo = 2;
-        iInvcNo = 2;
-        start = positionAtDate<invoice_header_record_type>(invoices, dbINVC, keys::INVC::Date,
-                                                           dateOf(aSender == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate));
-        captions = {QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
-        widths = {70, 100, 92, 200};
-    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
-        iInvcKeyNo = 1;
-        iInvcNo = 1;
-        text = static_cast<TLookupEdit*>(aSender)->text();
-        captions = {QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
-        widths = {100, 70, 92, 200};
-    } else {
-        iInvcKeyNo = 4;
-        iInvcNo = 5;
-        text = static_cast<TLookupEdit*>(aSender)->text();
-        captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
-        widths = {92, 70, 100, 200};
-    }
-    vx::PickRequest r;
-    r.File = &invoices;
-    r.Key = TKeyNumber(uint8_t(iInvcKeyNo));
-    r.Start = text;
-    r.StartAt = start;
-    r.Columns = {captions, widths, [this](const void*, TLookupItem& aItem) { LookupFromInvoiceSetData(aItem); }};
+    vx::PickRequest r = vx::invoiceRangeRequest(*Btr(dbINVC), *Btr(dbINLN), invoiceControls(), aSender, invoiceKey_);
     startList(invoicePicker_, r, [this](int32_t aPosition) { invoicePicked(aPosition); });
+}
+
+vx::InvoiceRangeControls TiSAFSendForm::invoiceControls() const
+{
+    return {sbInvcFrDate, sbInvcToDate, dtInvcFrDate, dtInvcToDate, elFrInvoice, elToInvoice};
 }
 
 void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(invoiceKey_.Key)), aItem);
 }
 
 void TiSAFSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
 
 void TiSAFSendForm::invoicePicked(int32_t position)
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    invoice_header_record_type h{};
-    bool read = false;
-    if (position != 0) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
-        read = invoices.IsamOK;
-    }
-    if (!read)
-        return;
-    if (Active == sbInvcFrDate || Active == sbInvcToDate) {
-        TDemoDate* edit = Active == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate;
-        edit->setDate(IntDate2DateTime(h.Date));
+    if (TDemoDate* edit = vx::invoiceRangePicked(*Btr(dbINVC), invoiceControls(), Active, invoiceKey_, position))
         DateChanged(edit);
-    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
-        QString text;
-        Data2String(invoices, &h, uint8_t(iInvcNo), text);
-        edit->setText(text.trimmed());
-    }
 }
 
 void TiSAFSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

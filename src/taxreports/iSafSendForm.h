@@ -7,6 +7,7 @@
 // "i.SAF ataskaita". Writes no record. UI thread only.
 #include "shell/Lookup.h"
 #include "shell/RecordPicker.h"
+#include "taxreports/InvoiceRangeList.h"
 #include "taxreports/iSafFileId.h"
 #include "taxreports/iSafRun.h"
 
@@ -90,7 +91,8 @@ public:
     TiSAF_unique_Id UniqueId;
     QString iSAFPath;  // the folder of the default output file
     QPointer<QWidget> Active;  // the control the open lookup writes back to
-    int iPrchKeyNo = 0, iPrchNo = 0, iInvcKeyNo = 0, iInvcNo = 0;
+    int iPrchKeyNo = 0, iPrchNo = 0;
+    vx::InvoiceRangeKey invoiceKey_;
 
 protected:
     bool FormClose() override;
@@ -108,6 +110,7 @@ private:
     // The chosen document's date or field into the control that opened the list.
     void purchasePicked(int32_t position);
     void invoicePicked(int32_t position);
+    vx::InvoiceRangeControls invoiceControls() const;
 
     QWidget* page_ = nullptr;  // the two sides, hidden while a lookup list is open
     QLabel *lPrchFr_ = nullptr, *lPrchTo_ = nullptr, *lInvcFr_ = nullptr, *lInvcTo_ = nullptr;

@@ -73,18 +73,6 @@ QString ivazWithXmlExtension(const QString& aPath)
     return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
 }
 
-// The date key's start at a date.
-int32_t ivazPositionAtDate(TVexaBtrieve& aInvoices, int32_t aDate)
-{
-    invoice_header_record_type h{};
-    h.Date = aDate;
-    TKeyBuff key{};
-    Record2Key(dbINVC, &h, keys::INVC::Date, key);
-    int32_t start = 0;
-    aInvoices.SearchRecord(keys::INVC::Date, key, start, &h);
-    return aInvoices.IsamOK ? start : 0;
-}
-
 }  // namespace
 
 QString iVazDateOf(int32_t aDate) { return IntDate2Str(aDate).remove(QLatin1Char('.')); }
@@ -513,37 +501,8 @@ void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
 {
     if (browsing() || inProgress)
         return;
-    TVexaBtrieve& invoices = *Btr(dbINVC);
     Active = aSender;
-    QString text;
-    int32_t start = 0;
-    QStringList captions;
-    QList<int> widths;
-    if (aSender == sbInvcFrDate || aSender == sbInvcToDate) {
-        iInvcKeyNo = 2;
-        iInvcNo = 2;
-        start = ivazPositionAtDate(invoices, ivazDateOfEdit(aSender == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate));
-        captions = {QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
-        widths = {70, 100, 92, 200};
-    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
-        iInvcKeyNo = 1;
-        iInvcNo = 1;
-        text = static_cast<TLookupEdit*>(aSender)->text();
-        captions = {QStringLiteral("Nr."), QStringLiteral("Data"), QStringLiteral("Pirkėjas"), QStringLiteral("Turinys")};
-        widths = {100, 70, 92, 200};
-    } else {
-        iInvcKeyNo = 4;
-        iInvcNo = 5;
-        text = static_cast<TLookupEdit*>(aSender)->text();
-        captions = {QStringLiteral("Pirkėjas"), QStringLiteral("Data"), QStringLiteral("Nr."), QStringLiteral("Turinys")};
-        widths = {92, 70, 100, 200};
-    }
-    vx::PickRequest r;
-    r.File = &invoices;
-    r.Key = TKeyNumber(uint8_t(iInvcKeyNo));
-    r.Start = text;
-    r.StartAt = start;
-    r.Columns = {captions, widths, [this](const void*, TLookupItem& aItem) { LookupFromInvoiceSetData(aItem); }};
+    vx::PickRequest r = vx::invoiceRangeRequest(*Btr(dbINVC), *Btr(dbINLN), invoiceControls(), aSender, invoiceKey_);
     // The parameters come back with the page; the pick goes into them after.
     r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
         cbPrchTaxClick();
@@ -553,35 +512,22 @@ void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
     invoicePicker_.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", r);
 }
 
+vx::InvoiceRangeControls TiVAZSendForm::invoiceControls() const
+{
+    return {sbInvcFrDate, sbInvcToDate, dtInvcFrDate, dtInvcToDate, elFrInvoice, elToInvoice};
+}
+
 void TiVAZSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
 {
-    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iInvcKeyNo)), aItem);
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(invoiceKey_.Key)), aItem);
 }
 
 void TiVAZSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
 
 void TiVAZSendForm::invoicePicked(int32_t position)
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    invoice_header_record_type h{};
-    bool read = false;
-    if (position != 0) {
-        TKeyBuff key{};
-        int32_t ref = position;
-        invoices.xGetRecord(TKeyNumber(uint8_t(iInvcKeyNo)), key, ref, &h);
-        read = invoices.IsamOK;
-    }
-    if (!read)
-        return;
-    if (Active == sbInvcFrDate || Active == sbInvcToDate) {
-        TDemoDate* edit = Active == sbInvcFrDate ? dtInvcFrDate : dtInvcToDate;
-        edit->setDate(IntDate2DateTime(h.Date));
+    if (TDemoDate* edit = vx::invoiceRangePicked(*Btr(dbINVC), invoiceControls(), Active, invoiceKey_, position))
         DateChanged(edit);
-    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
-        QString text;
-        Data2String(invoices, &h, uint8_t(iInvcNo), text);
-        edit->setText(text.trimmed());
-    }
 }
 
 void TiVAZSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

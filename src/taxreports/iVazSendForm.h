@@ -6,6 +6,7 @@
 // UI thread only.
 #include "shell/Lookup.h"
 #include "shell/RecordPicker.h"
+#include "taxreports/InvoiceRangeList.h"
 
 #include <QPointer>
 #include <functional>
@@ -85,7 +86,7 @@ public:
 
     TiVAZ_unique_Id UniqueId;
     QPointer<QWidget> Active;  // the control the open lookup writes back to
-    int iInvcKeyNo = 0, iInvcNo = 0;
+    vx::InvoiceRangeKey invoiceKey_;
 
 protected:
     bool FormClose() override;
@@ -97,6 +98,7 @@ private:
     bool idValid() const;
     // The chosen invoice's date or field into the control that opened the list.
     void invoicePicked(int32_t position);
+    vx::InvoiceRangeControls invoiceControls() const;
 
     QWidget* page_ = nullptr;  // hidden while the lookup list is open
     QLabel *lInvcFr_ = nullptr, *lInvcTo_ = nullptr;
