@@ -3,7 +3,7 @@
 // vx::WriteBackup (the snapshot of the store, the shared files copied into it, the zip archive
 // written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
 //
-//   bench_BackupBench [records ...]     (default: 10000 100000 1000000)
+//   bench_BackupBench [records ...]     (default: 1000 10000 30000)
 #include "BenchCompany.h"
 #include "maintenance/BackupArchive.h"
 #include "platform/btrieve/btrieve.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<int> sizes;
         for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        if (sizes.empty()) sizes = {1000, 10000, 30000};
         std::printf("%-8s %10s %10s %12s %12s\n", "store", "records", "backup s", "archive MB", "snapshot MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {

@@ -1,7 +1,5 @@
 #pragma once
-// The process's peak resident memory so far (ru_maxrss), for a benchmark's counters. The
-// sizes of a case run smallest first, so the figure after a size is that size's peak unless
-// an earlier case of the program held more.
+// The process's resident peak so far, for the benchmarks' peak_MiB counters (Linux).
 #include <sys/resource.h>
 
 namespace vxbench {

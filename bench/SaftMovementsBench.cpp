@@ -1,4 +1,4 @@
-// The audit file's movements of goods of a year: 5 000, 10 000 and 20 000 documents, half
+// The audit file's movements of goods of a year: 2 000, 5 000 and 10 000 documents, half
 // purchases and half sales invoices dated over 2024, each with one to five lines of 200
 // products (one stock account, two stores), so that each card is named by a hundred
 // documents and more; every tenth purchase is a return and every tenth invoice a returned
@@ -279,7 +279,7 @@ int main(int argc, char** argv)
         for (const std::string& a : args)
             sizes.push_back(std::stoi(a));
         if (sizes.empty())
-            sizes = {5000, 10000, 20000};
+            sizes = {2000, 5000, 10000};
         return table(sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -3,7 +3,7 @@
 // counts, the copy into the new tables and the swap). Seconds by the clock, the records
 // written, and the program's peak resident size.
 //
-//   bench_SalvageBench [lines ...]     (default: 10000 100000 1000000)
+//   bench_SalvageBench [lines ...]     (default: 1000 3000 10000)
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             sizes.push_back(std::atoi(argv[i]));
         if (sizes.empty())
-            sizes = {10000, 100000, 1000000};
+            sizes = {1000, 3000, 10000};
         std::printf("%10s %10s %10s %10s %8s\n", "lines", "headers", "written", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;
