@@ -208,7 +208,12 @@ DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTagged
 {
     card_->RaiseRefusals = true;
     card_->RowsShown = false;  // a statement's thousand saves each reload the card
+    // Shown only for its opening (the password, the files): the run's card is never looked
+    // at, and painting it after each save cost as much as the save.
+    card_->setAttribute(Qt::WA_DontShowOnScreen);
     card_->ShowBuilt();
+    if (card_)
+        card_->setUpdatesEnabled(false);
 }
 
 DebtBatch::~DebtBatch() { delete card_.data(); }
