@@ -5,6 +5,7 @@
 // target). Seconds by the clock, best of two.
 //
 //   bench_CompanyCopyBench [records ...]     (default: 10000 100000 1000000)
+#include "BenchSizes.h"
 #include "BtrieveFill.h"
 #include "maintenance/CompanyCopy.h"
 #include "support/PgServer.h"
@@ -41,9 +42,7 @@ double bestOfTwo(const vx::CompanyCopyRun& aRun)
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         std::printf("%-8s %10s %12s %12s\n", "target", "records", "Viską s", "data set s");
         for (bool server : {false, true}) {
             for (int n : sizes) {
