@@ -1,10 +1,12 @@
 // The balance sheet and the income statement over books of 10 000, 50 000 and 100 000
-// unposted lines on 500 accounts (the shared generator), at the end of the year: one read
-// of the chart and one of the lines each. The by-journals income statement over the same
+// unposted lines on 500 accounts (the shared generator), at the end of the year, read as their
+// report runs read them (from one snapshot of the store): one read of the chart and one of the
+// lines each. The by-journals income statement over the same
 // books spread on 5 and 20 journals reads the lines once too, so its time should not grow
 // with the journals: only the printing is repeated per journal.
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "ledger/RepBal.h"
 #include "ledger/RepBalSh.h"
@@ -64,6 +66,7 @@ void BM_BalanceSheet(benchmark::State& state)
     int taken = 0;
     for (auto _ : state) {
         TReportGrids grids;
+        vx::ReadSnapshot snapshot;
         taken = vx::buildBalanceSheet(books.files(), PeriodDates, request, grids).Taken;
         benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
     }
@@ -88,6 +91,7 @@ void BM_IncomeStatement(benchmark::State& state)
     int taken = 0;
     for (auto _ : state) {
         TReportGrids grids;
+        vx::ReadSnapshot snapshot;
         taken = vx::buildIncomeStatement(books.files(), PeriodDates, request, grids).Taken;
         benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
     }

@@ -1,4 +1,4 @@
-// Reading bank statements of 1 000, 10 000 and 50 000 entries against 5 000 customer cards
+// Reading bank statements of 1 000, 10 000 and 100 000 entries against 5 000 customer cards
 // with bank accounts and debt cards: the safe XML load, the amount check, identification
 // and classification of every entry. s_per_entry stays flat where the time grows with the
 // entries alone.
@@ -133,7 +133,7 @@ void BM_ReadStatement(benchmark::State& state)
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_ReadStatement)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStatement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

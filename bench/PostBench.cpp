@@ -12,12 +12,15 @@
 // server of the tests' kind (its socket only, no fsync), the books built into one schema and
 // copied into a fresh one for every run. A server run's processor time is the program's; the
 // server's own (its processes' time while the run lasts) is a column of its own.
+// Beside the trial balance of the posted year stands a plain-text ledger tool's balance of the
+// same entries (hledger, over the books written out as its journal), by the clock.
 //
 //   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
+//   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 #include "YearTrialBalance.h"
@@ -26,6 +29,7 @@
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
@@ -33,6 +37,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -324,6 +329,75 @@ int postRun(long aServerPid)
     return 0;
 }
 
+// ---- the plain-text ledger ----
+
+// "2024-03-07"
+std::string isoDay(int32_t aDate)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", aDate / 10000, aDate / 100 % 100, aDate % 100);
+    return text;
+}
+
+// Money units as the tool reads them: "-1250.5000".
+std::string journalAmount(int64_t aMoney)
+{
+    const int64_t magnitude = aMoney < 0 ? -aMoney : aMoney;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%04lld", aMoney < 0 ? "-" : "", (long long)(magnitude / 10000),
+                  (long long)(magnitude % 10000));
+    return text;
+}
+
+// Every entry of the company, a line's amount debit minus credit; the tool orders them by date.
+int journalRun(const std::string& aFile)
+{
+    TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
+    glth.Open();
+    gltd.Open();
+    vx::ReadSnapshot snapshot;
+    std::map<int32_t, gl_trans_header_record_type> headers;
+    glth.SetKeyNumber(keys::GLTH::HeaderNo);
+    for (bool found = glth.FirstRecord(); found; found = glth.NextRecord()) {
+        const auto& h = *static_cast<const gl_trans_header_record_type*>(glth.Data());
+        headers[h.HeaderNo] = h;
+    }
+    std::ofstream out(aFile);
+    int32_t current = 0;
+    gltd.SetKeyNumber(keys::GLTD::HeaderNo);
+    for (bool found = gltd.FirstRecord(); found; found = gltd.NextRecord()) {
+        const auto& d = *static_cast<const trans_detail_record_type*>(gltd.Data());
+        if (d.HeaderNo != current) {
+            const gl_trans_header_record_type& h = headers.at(d.HeaderNo);
+            out << '\n' << isoDay(h.TransDate) << ' ' << h.Journal.raw().trimmed().toStdString() << ' ' << h.TransNo
+                << '\n';
+            current = d.HeaderNo;
+        }
+        out << "    " << d.Account.raw().trimmed().toStdString() << "    "
+            << journalAmount(d.Bal.Debit - d.Bal.Credit) << '\n';
+    }
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write the journal " + aFile);
+    std::printf("%zu\n", headers.size());
+    return 0;
+}
+
+// The tool's balance of the year over the journal, by the clock, its output thrown away.
+double plainLedgerSeconds(const std::string& aJournal)
+{
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    const auto start = Clock::now();
+    tool.start(QStringLiteral("hledger"), {QStringLiteral("-f"), QString::fromStdString(aJournal),
+                                           QStringLiteral("balance"), QStringLiteral("-b"), QStringLiteral("2024-01-01"),
+                                           QStringLiteral("-e"), QStringLiteral("2025-01-01")});
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        throw std::runtime_error("hledger failed: " + tool.errorString().toStdString() + " " +
+                                 tool.readAllStandardError().toStdString());
+    return since(start);
+}
+
 // ---- the table ----
 
 struct Figures {
@@ -381,10 +455,10 @@ int table(const std::vector<int>& aSizes)
 {
     const vxtest::PgServer& server = vxtest::PgServer::instance();
     const long pid = serverPid(server);
-    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s %8s %6s %8s %6s\n",
+    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s %8s %6s %8s %6s %8s %6s\n",
                 "transactions", "lines", "post s", "twin s", "ratio", "srv s", "ratio", "post cpu", "twin cpu", "ratio",
                 "srv cpu", "srv own", "post us", "twin us", "srv us", "post MB", "twin MB", "srv MB", "tb s", "ratio",
-                "srv tb s", "ratio");
+                "srv tb s", "ratio", "hl s", "tb/hl");
     struct Row {
         double ratio, perLine, serverRatio;
         long peak;
@@ -406,6 +480,12 @@ int table(const std::vector<int>& aSizes)
         std::sscanf(vxbench::runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
         if (serverLines != lineCount)
             throw std::runtime_error("the books on the server are not the books in the store file");
+        const std::string journal = (dir.path() + QStringLiteral("/books.journal")).toStdString();
+        if (std::stoi(vxbench::runChild({"journal", master, journal})) != n)
+            throw std::runtime_error("the journal holds another number of entries than were built");
+        double plain = 1e30;
+        for (int i = 0; i < kRuns; ++i)
+            plain = std::min(plain, plainLedgerSeconds(journal));
         Figures post, twin, onServer;
         for (int i = 0; i < kRuns; ++i) {
             for (const char* kind : {"post", "twin", "server"}) {
@@ -440,20 +520,21 @@ int table(const std::vector<int>& aSizes)
         dropSchema(server, masterSchema);
         const double lines = double(lineCount);
         std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f %9.3f %9.3f %8.2f %8.2f %8.2f %8.1f "
-                    "%8.1f %8.1f %8.3f %6.2f %8.3f %6.2f\n",
+                    "%8.1f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f\n",
                     n, lineCount, post.seconds, twin.seconds, post.seconds / twin.seconds, onServer.seconds,
                     onServer.seconds / post.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu, onServer.cpu,
                     onServer.serverCpu, post.seconds / lines * 1e6, twin.seconds / lines * 1e6,
                     onServer.seconds / lines * 1e6, double(post.peak) / 1024.0, double(twin.peak) / 1024.0,
                     double(onServer.peak) / 1024.0, post.trial, post.trial / post.seconds, onServer.trial,
-                    onServer.trial / onServer.seconds);
+                    onServer.trial / onServer.seconds, plain, post.trial / plain);
         std::fflush(stdout);
         rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer.seconds / post.seconds, post.peak});
     }
     std::printf("s: seconds by the clock; cpu: the program's processor seconds; srv own: the server's processes' "
                 "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
                 "MiB; tb: the trial balance of the year over the posted books, as its report reads them; the ratios "
-                "are post over twin, server over post and trial balance over its posting\n");
+                "are post over twin, server over post and trial balance over its posting; hl: hledger's balance of the "
+                "year over the same entries, best of three, and the trial balance over it\n");
     if (rows.size() > 1) {
         // What the posting run is held to: beside its twin at the largest size, the time of a
         // line and the peak memory from the smallest size to the largest.
@@ -485,6 +566,10 @@ int main(int argc, char** argv)
         if ((args.size() == 2 || args.size() == 3) && args[0] == "post") {
             vxbench::openInstallation(QString::fromStdString(args[1]));
             return postRun(args.size() == 3 ? std::stol(args[2]) : 0);
+        }
+        if (args.size() == 3 && args[0] == "journal") {
+            vxbench::openInstallation(QString::fromStdString(args[1]));
+            return journalRun(args[2]);
         }
         if (args.size() == 2 && args[0] == "twin") {
             vxbench::openInstallation(QString::fromStdString(args[1]));

@@ -13,6 +13,7 @@
 #include "data/KBL.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "ledger/Accounts.h"
 #include "ledger/LedgerReportForm.h"
@@ -24,13 +25,13 @@
 #include "shell/MyDlgs.h"
 #include "shell/MyForms.h"
 #include "shell/ReportRun.h"
+#include "shell/Run.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -40,7 +41,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressBar>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -381,38 +382,30 @@ void TBankImportForm::lvFilesClick()
 
 void TBankImportForm::ReadFile(const QString& aPath)
 {
-    reading_ = true;
     postable_ = false;
-    updateExecute();
-    bool closeRequested = false;
+    RzPageControl1->setCurrentIndex(0);
+    rzlvMemo->clear();
+    bool closeAsked = false;
     {
-        DisabledScope disabled(GroupBox1);
-        RzPageControl1->setCurrentIndex(0);
-        // Esc, or a close, while the file is read stops the reading.
-        inProgress = true;
-        closeAfterReading_ = false;
-        struct End {
-            TBankImportForm* f;
-            bool& closeRequested;
-            ~End()
-            {
-                closeRequested = f->closeAfterReading_;
-                f->closeAfterReading_ = false;
-                f->inProgress = false;
-                f->ProgressStop();
-                f->reading_ = false;
-                f->updateExecute();
-                f->updatePrint();
-            }
-        } end{this, closeRequested};
-        rzlvMemo->clear();
-        readFile(aPath);
+        // Esc stops the reading and keeps the window; a close stops it and closes the window
+        // once it has ended.
+        vx::DialogRun run(*this, GroupBox1);
+        run.showStepsEvery(25);
+        reading_ = &run;
+        const auto ended = qScopeGuard([&] {
+            closeAsked = run.end();
+            reading_ = nullptr;
+            updateExecute();
+            updatePrint();
+        });
+        updateExecute();
+        readFile(aPath, run.hooks(kWait));
     }
-    if (closeRequested)
+    if (closeAsked)
         close();
 }
 
-void TBankImportForm::readFile(const QString& aPath)
+void TBankImportForm::readFile(const QString& aPath, const vx::RunHooks& aHooks)
 {
     TBankStatementReader reader(
         {*Btr(dbCUST), *Btr(dbACCT), *Btr(dbDCHD), *Btr(dbOAHD)}, bankCustList,
@@ -420,8 +413,12 @@ void TBankImportForm::readFile(const QString& aPath)
             return ChooseControlAccount(this, aCaption, aTopLine, aIndex, aAccounts) == 1;
         });
     BankReadResult result;
+    int posted = 0;
     try {
-        result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, readingHooks());
+        // The entries posted before are counted in the state the reading classed them in.
+        vx::ReadSnapshot snapshot;
+        result = reader.read(aPath, elCustomerCode->text().trimmed(), bankImportList, aHooks);
+        posted = vx::countPostedBefore(*Btr(dbBKPS), bankImportList);
     } catch (const vx::RunStopped&) {
         showTree(nullptr);
         setStatus(kReadingStopped);
@@ -440,7 +437,6 @@ void TBankImportForm::readFile(const QString& aPath)
     showRows();
     setPeriod(result.FirstDate, result.LastDate);
     QString status = result.Status;
-    const int posted = vx::countPostedBefore(*Btr(dbBKPS), bankImportList);
     if (posted > 0)
         status += vx::postedBeforeText(posted);
     if (!result.StopText.isEmpty())
@@ -454,42 +450,10 @@ void TBankImportForm::readFile(const QString& aPath)
 bool TBankImportForm::FormKeyDown(QKeyEvent* e)
 {
     if (reading_ && e->key() == Qt::Key_Escape) {
-        inProgress = false;  // the reading stops at its next step; the window stays
+        reading_->stop();
         return true;
     }
     return TPookupForm::FormKeyDown(e);
-}
-
-vx::RunHooks TBankImportForm::readingHooks()
-{
-    // The bar and the window are brought up to date every 25 ms, not at every entry: a file of
-    // a hundred thousand entries would otherwise spend more time painting than reading.
-    // The first step of each pass shows itself at once.
-    struct Pump {
-        QElapsedTimer clock;
-        int steps = 0;
-        bool shown = false;
-    };
-    auto pump = std::make_shared<Pump>();
-    pump->clock.start();
-    vx::RunHooks h;
-    h.progressStart = [this, pump](int aMax, const QString&) {
-        pump->steps = 0;
-        pump->shown = false;
-        ProgressStart(kWait, std::max(aMax, 1));
-        fPB->setValue(0);
-    };
-    h.progressStep = [this, pump] {
-        ++pump->steps;
-        if (pump->shown && pump->clock.elapsed() < 25)
-            return;
-        pump->shown = true;
-        ProgressStep(pump->steps);
-        pump->steps = 0;
-        pump->clock.restart();
-    };
-    h.stopRequested = [this] { return !inProgress; };
-    return h;
 }
 
 void TBankImportForm::showTree(std::shared_ptr<const vx::statement::Element> aTree)
@@ -670,12 +634,9 @@ bool TBankImportForm::event(QEvent* e)
 
 bool TBankImportForm::FormClose()
 {
-    // A close while a file is read stops the reading, which still holds the lists; the window
-    // closes when it has ended.
-    if (inProgress) {
-        closeAfterReading_ = true;
+    // A close during a run stops it, and the lists stay for it until it has ended.
+    if (inProgress)
         return TPookupForm::FormClose();
-    }
     bankImportList.FreeAll();
     bankCustList.FreeAll();
     return TPookupForm::FormClose();

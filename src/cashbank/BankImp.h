@@ -25,6 +25,7 @@ class TMyDateTimePicker;
 namespace vx {
 struct BankImportAccounts;
 struct BankPostResult;
+class DialogRun;
 struct RunHooks;
 namespace statement {
 struct Element;
@@ -52,8 +53,8 @@ public:
     void ePathChange();
     // Reads the file of the selected row of lvFiles.
     void lvFilesClick();
-    // Shows its progress; a close or Esc meanwhile stops it with nothing read, and the window
-    // closes once the reading has ended.
+    // Shows its progress; Esc meanwhile stops it with nothing read, a close stops it too and
+    // the window closes once the reading has ended.
     void ReadFile(const QString& aPath);
     void gbCheckArchiveClick();
     // The company's card from the customer browser.
@@ -126,12 +127,9 @@ private:
     void updatePrint();
     void showRows();
     void showTree(std::shared_ptr<const vx::statement::Element> aTree);
-    void readFile(const QString& aPath);
-    // The reading's progress on the status bar, its stop by a close of the window.
-    vx::RunHooks readingHooks();
+    void readFile(const QString& aPath, const vx::RunHooks& aHooks);
     bool postable_ = false;
-    bool reading_ = false;
-    bool closeAfterReading_ = false;  // the window was closed while a file was read
+    vx::DialogRun* reading_ = nullptr;  // the reading of a file, while it goes
     bool choosingFolder_ = false;
     QString shownFolder_;
 };

@@ -43,8 +43,19 @@ TBankImportClassifier::TBankImportClassifier(BankImportFiles aFiles, const TBank
 {
 }
 
+void TBankImportClassifier::setCompany(const BankImportCompany& aCompany)
+{
+    company_ = aCompany;
+    byRegister_.clear();
+    controlAccounts_.clear();
+}
+
 std::optional<customer_record_type> TBankImportClassifier::customerByRegister(const QString& aRegister)
 {
+    const auto known = byRegister_.find(aRegister);
+    if (known != byRegister_.end())
+        return known->second;
+    std::optional<customer_record_type>& found = byRegister_[aRegister];
     const QByteArray stored = String2Kbl(aRegister);
     if (stored.isEmpty() || std::size_t(stored.size()) > customer_register_code_type::Size)
         return std::nullopt;
@@ -53,7 +64,9 @@ std::optional<customer_record_type> TBankImportClassifier::customerByRegister(co
     customer_record_type c{};
     int32_t ref = 0;
     files_.Customers.FindRecord(keys::CUST::Register, key, ref, &c);
-    return files_.Customers.IsamOK ? std::optional(c) : std::nullopt;
+    if (files_.Customers.IsamOK)
+        found = c;
+    return found;
 }
 
 std::optional<customer_record_type> TBankImportClassifier::customerByCode(const QString& aCode)
@@ -71,7 +84,10 @@ std::optional<customer_record_type> TBankImportClassifier::customerByCode(const 
 
 QStringList TBankImportClassifier::controlAccounts(const QString& aCustomer, char aGroup)
 {
-    QStringList out;
+    const auto known = controlAccounts_.find({aCustomer, aGroup});
+    if (known != controlAccounts_.end())
+        return known->second;
+    QStringList& out = controlAccounts_[{aCustomer, aGroup}];
     const code_type code = String2Code(aCustomer);
     TKeyBuff key{};
     std::memcpy(key, code.Chars, sizeof code.Chars);

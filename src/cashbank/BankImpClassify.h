@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
+
+#include "data/Cust_Dat.h"
 
 class TxBtrieve;
-struct customer_record_type;
 
 // The company registers the classification reads.
 struct BankImportFiles {
@@ -41,7 +44,8 @@ class TBankImportClassifier {
 public:
     TBankImportClassifier(BankImportFiles aFiles, const TBankCustomerCollection& aIndex, BankAccountChoice aChoose);
 
-    void setCompany(const BankImportCompany& aCompany) { company_ = aCompany; }
+    // Each reading begins here: what the registers answered for the last one is forgotten.
+    void setCompany(const BankImportCompany& aCompany);
 
     // Fills the party ids of a freshly read entry from the registers and the account index.
     void identify(bank_import_item_class_type& aItem);
@@ -65,4 +69,7 @@ private:
     const TBankCustomerCollection& index_;
     BankAccountChoice choose_;
     BankImportCompany company_;
+    // The parties of a statement come back entry after entry: a reading looks each one up once.
+    std::map<QString, std::optional<customer_record_type>> byRegister_;
+    std::map<std::pair<QString, char>, QStringList> controlAccounts_;
 };

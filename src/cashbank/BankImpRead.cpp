@@ -8,6 +8,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/LtPlural.h"
 #include "data/MyErrors.h"
+#include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_Dat.h"
 
@@ -138,7 +139,23 @@ const st::Element* party(const st::Element* tx, QStringView path)
 
 int32_t isoDate(const QString& text)
 {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    // Every entry has its date in this one form; the general parser costs more than the rest of
+    // the entry's fields together.
+    const auto digits = [&text](int aFrom, int aCount) {
+        int value = 0;
+        for (int k = aFrom; k < aFrom + aCount; ++k) {
+            if (text[k] < u'0' || text[k] > u'9')
+                return -1;
+            value = value * 10 + (text[k].unicode() - u'0');
+        }
+        return value;
+    };
+    QDate d;
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-' && digits(0, 4) >= 0 && digits(5, 2) >= 0 &&
+        digits(8, 2) >= 0)
+        d = QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+    else
+        d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0;
 }
 
@@ -201,6 +218,8 @@ BankReadResult TBankStatementReader::read(const QString& aPath, const QString& a
 {
     aItems.FreeAll();
     try {
+        // The registers of one state for the whole reading, read under one hold of the store.
+        vx::ReadSnapshot snapshot;
         return readEntries(aPath, aCompanyCode, aItems, aHooks);
     } catch (...) {
         aItems.FreeAll();  // a stopped or refused reading leaves nothing to post
@@ -215,7 +234,7 @@ BankReadResult TBankStatementReader::readEntries(const QString& aPath, const QSt
     const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
-    constexpr int kParts = 100;
+    constexpr int kParts = 1000;  // fine enough that the window takes its events often
     aHooks.startProgress(kParts);
     int shown = 0;
     std::shared_ptr<const st::Element> root = st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) {

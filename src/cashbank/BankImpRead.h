@@ -39,7 +39,7 @@ public:
     // Reads the file into aItems (emptied first). A refused or broken file, one of a kind
     // other than camt.052 and camt.053 or without a statement, or a missing company card,
     // raises and leaves aItems empty. aHooks show the progress of the file's reading (in
-    // hundredths) and then of its entries, and may stop it: vx::RunStopped, aItems empty.
+    // thousandths) and then of its entries, and may stop it: vx::RunStopped, aItems empty.
     BankReadResult read(const QString& aPath, const QString& aCompanyCode, TBankImportCollection& aItems,
                         const vx::RunHooks& aHooks = {});
     // The company as the last reading loaded it from its card.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -93,6 +94,26 @@ QString oversizeFault(qint64 aSize, qint64 aLimit)
     return QStringLiteral("failas didesnis nei %1 B.").arg(aLimit);
 }
 
+namespace {
+
+// The names and namespaces of a statement repeat in every entry: the tree shares one copy of
+// each instead of allocating it anew for every element.
+class StatementNames {
+public:
+    QString take(QStringView aName)
+    {
+        const QString probe = QString::fromRawData(aName.data(), aName.size());
+        if (const auto found = names_.constFind(probe); found != names_.cend())
+            return *found;
+        return *names_.insert(aName.toString());
+    }
+
+private:
+    QSet<QString> names_;
+};
+
+}  // namespace
+
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress)
 {
     if (const QString fault = oversizeFault(aXml.size(), kMaxFileBytes); !fault.isEmpty())
@@ -104,6 +125,7 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
     xml.setNamespaceProcessing(true);
     std::unique_ptr<Element> root;
     std::vector<Element*> open;
+    StatementNames names;
     // Often enough for a bar that moves and a stop that is felt at once, seldom enough to cost nothing.
     constexpr int kElementsPerReport = 4096;
     int elements = 0;
@@ -117,10 +139,10 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
                 refuse(aName, QStringLiteral("elementai įdėti vienas į kitą giliau nei %1.")
                                   .arg(LtCount(kMaxDepth, u"lygis", u"lygiai", u"lygių")));
             auto e = std::make_unique<Element>();
-            e->Name = xml.name().toString();
-            e->NamespaceUri = xml.namespaceUri().toString();
+            e->Name = names.take(xml.name());
+            e->NamespaceUri = names.take(xml.namespaceUri());
             for (const QXmlStreamAttribute& a : xml.attributes())
-                e->Attributes.push_back({a.name().toString(), a.namespaceUri().toString(), a.value().toString()});
+                e->Attributes.push_back({names.take(a.name()), names.take(a.namespaceUri()), a.value().toString()});
             Element* raw = e.get();
             if (open.empty())
                 root = std::move(e);
@@ -138,7 +160,9 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
             }
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty())
+            // Blanks before anything else go with the trimming; the layout between elements is
+            // nearly all of them.
+            if (!open.empty() && !(open.back()->Text.isEmpty() && xml.isWhitespace()))
                 open.back()->Text += xml.text();
             break;
         default:

@@ -12,7 +12,9 @@
 #include "shell/ReportLayout.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vx::repbal {
 
@@ -316,9 +318,71 @@ void dropJournalFilter(JournalRange& aRange)
     aRange.To = aRange.Last;
 }
 
+namespace {
+
+// The headers of a walk of lines. The lines come in account order and their headers in none,
+// so a keyed read per header costs a search of the file each; once a walk has read as many
+// as a quarter of the file holds, the headers come from one read of the whole file in number
+// order instead. One saved after that read is read by its key, as before it.
+class WalkHeaders {
+public:
+    explicit WalkHeaders(TVexaBtrieve& aHeaders) : file_(aHeaders) {}
+
+    const gl_trans_header_record_type* find(int32_t aHeaderNo)
+    {
+        if (!loaded_ && ++lookups_ > threshold())
+            load();
+        if (loaded_) {
+            auto it = std::lower_bound(all_.begin(), all_.end(), aHeaderNo,
+                                       [](const gl_trans_header_record_type& h, int32_t no) { return h.HeaderNo < no; });
+            if (it != all_.end() && it->HeaderNo == aHeaderNo)
+                return &*it;
+        }
+        file_.SetKeyNumber(keys::GLTH::HeaderNo);
+        std::memset(file_.Key(), 0, sizeof(TKeyBuff));
+        std::memcpy(file_.Key(), &aHeaderNo, sizeof aHeaderNo);
+        if (!file_.FindEqualRecord())
+            return nullptr;
+        read_ = *static_cast<const gl_trans_header_record_type*>(file_.Data());
+        return &read_;
+    }
+
+private:
+    int64_t threshold()
+    {
+        if (threshold_ < 0)
+            threshold_ = std::max<int64_t>(16, file_.RecordCount() / 4);
+        return threshold_;
+    }
+
+    void load()
+    {
+        loaded_ = true;
+        all_.reserve(std::size_t(std::max<int64_t>(0, file_.RecordCount())));
+        file_.SetKeyNumber(keys::GLTH::HeaderNo);
+        for (bool found = file_.FirstRecord(); found; found = file_.NextRecord())
+            all_.push_back(*static_cast<const gl_trans_header_record_type*>(file_.Data()));
+        auto byNumber = [](const gl_trans_header_record_type& a, const gl_trans_header_record_type& b) {
+            return a.HeaderNo < b.HeaderNo;
+        };
+        if (!std::is_sorted(all_.begin(), all_.end(), byNumber))
+            std::sort(all_.begin(), all_.end(), byNumber);
+    }
+
+    TVexaBtrieve& file_;
+    std::vector<gl_trans_header_record_type> all_;  // in number order once loaded
+    gl_trans_header_record_type read_{};
+    int64_t lookups_ = 0;
+    int64_t threshold_ = -1;
+    bool loaded_ = false;
+};
+
+}  // namespace
+
 bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
                const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit)
 {
+    WalkHeaders headers(aHeaders);
     gl_trans_header_record_type header{};
     int32_t headerNo = 0;
     bool haveHeader = false;
@@ -339,12 +403,10 @@ bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFr
         if (aFilter && !aFilter(line))
             continue;
         if (!haveHeader || line.HeaderNo != headerNo) {
-            aHeaders.SetKeyNumber(keys::GLTH::HeaderNo);
-            std::memset(aHeaders.Key(), 0, sizeof(TKeyBuff));
-            std::memcpy(aHeaders.Key(), &line.HeaderNo, sizeof line.HeaderNo);
-            if (!aHeaders.FindEqualRecord())
+            const gl_trans_header_record_type* h = headers.find(line.HeaderNo);
+            if (!h)
                 throw EVexadorException(1052, QStringLiteral("Įrašo #"), QString::number(line.HeaderNo));
-            header = *static_cast<const gl_trans_header_record_type*>(aHeaders.Data());
+            header = *h;
             headerNo = line.HeaderNo;
             haveHeader = true;
         }

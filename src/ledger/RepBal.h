@@ -208,8 +208,9 @@ void dropJournalFilter(JournalRange& aRange);
 
 // The lines of GLTD key 3 from aFrom while their key image is not above aToImage (empty:
 // to the end), each that aFilter (when given) lets through with its transaction header,
-// read only when the header number changes (1052 "Įrašo #" when it is missing). aStep
-// runs first at every line and answers false to stop the walk; false when stopped.
+// taken only when the header number changes (1052 "Įrašo #" when it is missing); a long walk
+// reads the headers' file once whole rather than by key per line. aStep runs first at every
+// line and answers false to stop the walk; false when stopped.
 using LineFilter = std::function<bool(const trans_detail_record_type&)>;
 using LineVisit = std::function<void(const trans_detail_record_type&, const gl_trans_header_record_type&)>;
 bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,

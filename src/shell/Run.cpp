@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace vx {
 
@@ -118,11 +119,20 @@ RunHooks DialogRun::hooks(const QString& aTitle, bool aStatusOnBar)
         if (aStatusOnBar)
             dialog_.fPB->setTextVisible(true);
         progressShown_ = true;
+        stepsPending_ = 0;
+        stepShown_ = false;
     };
-    h.progressStep = [this] { dialog_.ProgressStep(1); };
+    h.progressStep = [this] {
+        ++stepsPending_;
+        if (stepEvery_ > 0 && stepShown_ && stepClock_.elapsed() < stepEvery_)
+            return;
+        stepShown_ = true;
+        dialog_.ProgressStep(std::exchange(stepsPending_, 0));
+        stepClock_.restart();
+    };
     if (aStatusOnBar)
         h.status = [this](const QString& aText) { dialog_.fPB->setFormat(aText); };
-    h.stopRequested = [this] { return !dialog_.inProgress; };
+    h.stopRequested = [this] { return stopAsked_ || !dialog_.inProgress; };
     return h;
 }
 

@@ -5,6 +5,7 @@
 // nothing and never stops. UI thread only.
 #include "data/VxError.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -92,6 +93,13 @@ public:
     // their place when given), its status texts on the bar when aStatusOnBar, and stop it at
     // its next check once a close was asked.
     RunHooks hooks(const QString& aTitle = {}, bool aStatusOnBar = false);
+    // The bar and the window are brought up to date at most every aMilliseconds rather than at
+    // every step (the first step of each pass shows at once): a run of a hundred thousand
+    // short steps would otherwise spend more time painting than working.
+    void showStepsEvery(int aMilliseconds) { stepEvery_ = aMilliseconds; }
+    // Stops the run at its next check with the dialog left open (Esc); a close stops and closes.
+    void stop() { stopAsked_ = true; }
+    bool stopAsked() const { return stopAsked_; }
     // The bar goes (a report's, before its viewer is shown).
     void stopProgress();
     // Gives everything back; true when a close was asked during the run (the caller closes).
@@ -103,6 +111,11 @@ private:
     std::vector<std::pair<QPointer<QToolButton>, bool>> buttons_;
     bool progressShown_ = false;
     bool ended_ = false;
+    bool stopAsked_ = false;
+    int stepEvery_ = 0;
+    int stepsPending_ = 0;
+    bool stepShown_ = false;
+    QElapsedTimer stepClock_;
 };
 
 }  // namespace vx

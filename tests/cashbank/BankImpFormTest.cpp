@@ -10,6 +10,7 @@
 #include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Passwords.h"
@@ -18,6 +19,7 @@
 #include "shell/Report.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/ReportDump.h"
+#include "support/StoreDump.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +35,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 using namespace vxtest;
 
@@ -325,6 +330,66 @@ TEST_F(BankImpFormTest, EscWhileAFileIsReadStopsItAndLeavesNothingToPost)
     d.ReadFile(path);
     EXPECT_EQ(d.bankImportList.Count(), 600);
     EXPECT_TRUE(d.Button(bbiCOPY)->isEnabled());
+}
+
+// The bar moves through both passes of a long reading, the window takes its events all the
+// while, and a stop in the middle of the entries leaves the import empty and the books as
+// they were.
+TEST_F(BankImpFormTest, ProgressAdvancesWhileAFileIsReadAndAStopChangesNothing)
+{
+    TBankImportForm& d = open();
+    d.rbArchiveYes->setChecked(true);
+    read({fee()});
+    ASSERT_EQ(d.bankImportList.Count(), 1);
+    StFile f;
+    constexpr int kEntries = 4000;
+    f.Statements = {std::vector<StEntry>(kEntries, fee())};
+    const QString path = bank.write(QStringLiteral("ilgas.xml"), statementXml(f), false);
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+
+    // The bar's value each time the window took its events, by the pass's maximum. Each look
+    // at the entries' pass lasts longer than the bar's repaint interval, so that the next step
+    // shows again: the test does not hang on how fast the machine reads.
+    std::map<int, std::vector<int>> seen;
+    bool stopped = false;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout, &d, [&] {
+        if (stopped || !d.fPB->isVisibleTo(&d))
+            return;
+        std::vector<int>& values = seen[d.fPB->maximum()];
+        if (values.empty() || values.back() != d.fPB->value())
+            values.push_back(d.fPB->value());
+        if (d.fPB->maximum() != kEntries)
+            return;
+        if (values.size() < 4) {
+            QTest::qSleep(40);
+            return;
+        }
+        stopped = true;
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : static_cast<QWidget*>(&d), Qt::Key_Escape);
+    });
+    sampler.start();
+    d.ReadFile(path);
+    sampler.stop();
+
+    ASSERT_TRUE(stopped) << "the entries' pass showed its progress four times";
+    ASSERT_TRUE(seen.count(1000)) << "the file's own reading showed its progress";
+    for (const auto& [maximum, values] : seen) {
+        SCOPED_TRACE(maximum);
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "each value differs from the one before";
+        EXPECT_GT(values.front(), 0);
+        EXPECT_LE(values.back(), maximum);
+    }
+    EXPECT_LT(seen[kEntries].back(), kEntries) << "stopped before the last entry";
+    EXPECT_EQ(d.bankImportList.Count(), 0);
+    EXPECT_EQ(d.rzlvMemo->topLevelItemCount(), 0);
+    EXPECT_EQ(d.rztvXML->topLevelItemCount(), 0);
+    EXPECT_EQ(d.StatusText(), QStringLiteral("Failo skaitymas nutrauktas: nieko neperskaityta."));
+    EXPECT_FALSE(d.Button(bbiCOPY)->isEnabled()) << "nothing to post";
+    EXPECT_FALSE(d.fPB->isVisibleTo(&d));
+    EXPECT_TRUE(d.GroupBox1->isEnabled());
+    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
 }
 
 TEST_F(BankImpFormTest, AWindowClosedWhileAFileIsReadClosesOnceTheReadingStopped)

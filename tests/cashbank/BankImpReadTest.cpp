@@ -10,6 +10,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+
 using namespace vxtest;
 
 namespace {
@@ -234,6 +237,68 @@ TEST_F(BankImpReadTest, ReadsAmountsDatesAndTheStatementsPlace)
     EXPECT_EQ(r.FirstDate, 20240228);
     EXPECT_EQ(r.LastDate, 20240309);
     EXPECT_TRUE(r.StopText.isEmpty());
+}
+
+TEST_F(BankImpReadTest, EntryDatesOnlyAsValidIsoDays)
+{
+    const struct {
+        const char* text;
+        int32_t date;
+    } cases[] = {{"2024-02-29", 20240229}, {"2023-02-29", 0}, {"2024-13-01", 0}, {"2024-04-31", 0},
+                 {"0000-01-01", 0},        {"2024/03/05", 0}, {"2024-03-0x", 0}, {"2024-03-05T23:59:59", 20240305}};
+    StFile f;
+    for (const auto& c : cases) {
+        StEntry e = in("1.00", StTx{});
+        e.Date = QString::fromLatin1(c.text);
+        f.Statements.front().push_back(e);
+    }
+    read(f, "israsas.xml", false);  // dates the schema refuses too
+    ASSERT_EQ(items.Count(), int(std::size(cases)));
+    for (int i = 0; i < items.Count(); ++i)
+        EXPECT_EQ(item(i).Date, cases[i].date) << cases[i].text;
+}
+
+// An element's text is all of its own character data, trimmed, however the reader hands it
+// over: around child elements, entities, character references and CDATA.
+TEST(StatementXmlTest, AnElementsTextIsItsOwnCharacterDataTrimmed)
+{
+    const struct {
+        const char* xml;
+        const char16_t* text;
+    } cases[] = {
+        {"<A>x</A>", u"x"},
+        {"<A>\n  <B/>\n</A>", u""},
+        {"<A>\n  <B/>\n  after </A>", u"after"},
+        {"<A> before <B/> after </A>", u"before  after"},
+        {"<A> &amp; b </A>", u"& b"},
+        {"<A>&#32;&#32;a&#32;</A>", u"a"},
+        {"<A><![CDATA[  ]]> z </A>", u"z"},
+        {"<A>  <![CDATA[ c d ]]>  </A>", u"c d"},
+        {"<A>a\n\n b</A>", u"a\n\n b"},
+        {"<A>a<B/> <B/>b</A>", u"a b"},
+        {"<A>a&#32;b</A>", u"a b"},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<vx::statement::Element> root = vx::statement::loadBytes(c.xml, QStringLiteral("t.xml"));
+        EXPECT_EQ(root->Text, QString::fromUtf16(c.text)) << c.xml;
+    }
+    // Names and namespaces shared between elements still read as their own.
+    const std::unique_ptr<vx::statement::Element> root = vx::statement::loadBytes(
+        "<D xmlns=\"urn:a\" xmlns:b=\"urn:b\"><N b:k=\"1\"/><b:N k=\"2\"/><N/></D>", QStringLiteral("t.xml"));
+    ASSERT_EQ(root->Children.size(), 3u);
+    const vx::statement::Element& first = *root->Children[0];
+    const vx::statement::Element& second = *root->Children[1];
+    EXPECT_EQ(first.Name, u"N");
+    EXPECT_EQ(first.NamespaceUri, u"urn:a");
+    EXPECT_EQ(second.Name, u"N");
+    EXPECT_EQ(second.NamespaceUri, u"urn:b");
+    EXPECT_EQ(root->Children[2]->NamespaceUri, u"urn:a");
+    ASSERT_EQ(first.Attributes.size(), 1u);
+    EXPECT_EQ(first.Attributes[0].NamespaceUri, u"urn:b");
+    EXPECT_EQ(first.attribute(u"k"), u"1");
+    ASSERT_EQ(second.Attributes.size(), 1u);
+    EXPECT_EQ(second.Attributes[0].NamespaceUri, u"");
+    EXPECT_EQ(second.attribute(u"k"), u"2");
 }
 
 TEST_F(BankImpReadTest, ADifferentTxAmtStopsTheReadingAndKeepsWhatWasRead)
@@ -594,7 +659,7 @@ TEST_F(BankImpReadTest, AStoppedReadingLeavesNoItems)
     ASSERT_EQ(items.Count(), 600);
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_GT(passes[0], 0) << "the file's reading moves the bar";
-    EXPECT_LE(passes[0], 100);
+    EXPECT_LE(passes[0], 1000);
     EXPECT_EQ(passes[1], 600) << "a step per entry";
 
     const struct {

@@ -1,0 +1,274 @@
+// The ledger reports read inside one snapshot of the store: the same rows as reads made one by
+// one, over the benchmarks' generated books partly posted; and an entry another user saves
+// while a report runs is in it whole or not at all, never by half (also through the trial
+// balance dialog, whose report run holds the snapshot).
+#include "CompanyGenerator.h"
+#include "data/GL_Dat.h"
+#include "data/ReadSnapshot.h"
+#include "ledger/RepBal.h"
+#include "ledger/RepBalSh.h"
+#include "ledger/RepGlAct.h"
+#include "ledger/RepIncome.h"
+#include "ledger/RepTrBal.h"
+#include "shell/Lookup.h"
+#include "shell/Report.h"
+#include "shell/ReportLayout.h"
+#include "support/ReportDump.h"
+#include "support/RunCompany.h"
+
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const vxbench::BooksSize kSnapshotBooks{.Accounts = 120, .Lines = 1500, .Seed = 20240614};
+
+class ReportRunSnapshot : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        made = vxbench::generateBooks(kSnapshotBooks);
+        // Half a year posted: period amounts beside unposted lines, both statuses read.
+        post(20240630);
+        first = firstAccount();
+        last = lastAccount();
+    }
+
+    vx::LedgerReportFiles files() { return {&file(dbACCT), &file(dbGLJL), &file(dbGLTH), &file(dbGLTD)}; }
+
+    // The report's body rows after the company's header, as the dump writes them.
+    static QString bodyOf(const TReportGrids& aGrids)
+    {
+        const QString dump = vxtest::dumpReport(aGrids);
+        return dump.mid(dump.indexOf(QStringLiteral("[body]")));
+    }
+
+    vx::TrialBalanceRequest trialBalanceRequest()
+    {
+        vx::TrialBalanceRequest r = vx::trialBalanceDefaults({&file(dbACCT), &file(dbGLJL), &file(dbGLTH), &file(dbGLTD)},
+                                                             PeriodDates, 20241231);
+        r.From = 20240701;
+        r.To = 20241231;
+        r.Include = vx::repbal::IncludeRows::All;
+        return r;
+    }
+
+    QString trialBalance(const vx::TrialBalanceHooks& aHooks = {})
+    {
+        const vx::TrialBalanceRequest r = trialBalanceRequest();
+        const vx::TrialBalance b =
+            vx::buildTrialBalance({&file(dbACCT), &file(dbGLJL), &file(dbGLTH), &file(dbGLTD)}, PeriodDates, r, aHooks);
+        TReportGrids g;
+        vx::fillTrialBalance(b, r, file(dbACCT), g);
+        return bodyOf(g);
+    }
+
+    QString glActivity()
+    {
+        vx::GlActivityFiles f;
+        static_cast<vx::LedgerReportFiles&>(f) = files();
+        vx::GlActivityRequest r = vx::glActivityDefaults(f, PeriodDates, 20241231);
+        r.From = 20240301;
+        r.To = 20241130;
+        TReportGrids g;
+        vx::buildGlActivity(f, PeriodDates, r, vx::glActivityScope(f, PeriodDates, r), g);
+        return bodyOf(g);
+    }
+
+    QString balanceSheet()
+    {
+        const vx::repbal::JournalRange whole = vx::repbal::journalRange(file(dbGLJL), {}, {});
+        vx::BalanceSheetRequest r;
+        r.Period = 12;
+        r.FrJournal = whole.First;
+        r.ToJournal = whole.Last;
+        r.Summaries = true;
+        TReportGrids g;
+        vx::buildBalanceSheet(files(), PeriodDates, r, g);
+        return bodyOf(g);
+    }
+
+    QString incomeStatement()
+    {
+        const vx::repbal::JournalRange whole = vx::repbal::journalRange(file(dbGLJL), {}, {});
+        vx::IncomeRequest r;
+        r.From = 20240401;
+        r.To = 20241031;
+        r.FrJournal = whole.First;
+        r.ToJournal = whole.Last;
+        r.Summaries = true;
+        TReportGrids g;
+        vx::buildIncomeStatement(files(), PeriodDates, r, g);
+        return bodyOf(g);
+    }
+
+    QByteArray firstAccount() { return edgeAccount(true); }
+    QByteArray lastAccount() { return edgeAccount(false); }
+
+    // The first or the last detail account in the chart's order.
+    QByteArray edgeAccount(bool aFirst)
+    {
+        TVexaBtrieve& acct = file(dbACCT);
+        acct.SetKeyNumber(keys::ACCT::Code);
+        for (bool found = aFirst ? acct.FirstRecord() : acct.LastRecord(); found;
+             found = aFirst ? acct.NextRecord() : acct.PrevRecord()) {
+            const auto* a = static_cast<const account_record_type*>(acct.Data());
+            if (a->AccType == 'D')
+                return a->Code.raw();
+        }
+        throw std::logic_error("the generated chart has no detail account");
+    }
+
+    // Another user saves one entry: aAmount debited to the first detail account and credited
+    // to the last, by a client of its own (a thread is one) in a transaction of its own.
+    void anotherUserSaves(double aAmount)
+    {
+        std::exception_ptr failure;
+        std::thread user([&] {
+            try {
+                TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
+                glth.Open();
+                gltd.Open();
+                glth.BeginTransaction();
+                gl_trans_header_record_type h{};
+                h.Journal.setRaw("BZ");
+                h.TransNo = 900000 + ++savedEntries;
+                h.TransDate = 20240915;
+                h.Status = 'N';
+                h.Mode = 'N';
+                insert(glth, h);
+                const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(glth.Data())->HeaderNo;
+                for (const auto& [account, debit] : {std::pair{first, true}, std::pair{last, false}}) {
+                    trans_detail_record_type d{};
+                    d.HeaderNo = headerNo;
+                    d.Account.setRaw(account);
+                    d.Status = 'N';
+                    (debit ? d.Bal.Debit : d.Bal.Credit) = money(aAmount);
+                    insert(gltd, d);
+                }
+                glth.EndTransaction();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        user.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // Hooks that let another user save the entry once, halfway through the walk of the lines
+    // (the first account already read, the last still to come): the one phase whose bar is
+    // as long as the books' lines.
+    vx::TrialBalanceHooks savingHalfway(bool& aSaved)
+    {
+        auto maximum = std::make_shared<int>(0);
+        auto steps = std::make_shared<int>(0);
+        vx::TrialBalanceHooks h;
+        h.ProgressStart = [maximum, steps](int aMax) {
+            *maximum = aMax;
+            *steps = 0;
+        };
+        h.ProgressStep = [this, maximum, steps, &aSaved] {
+            if (!aSaved && *maximum >= made.Lines && ++*steps == made.Lines / 2) {
+                anotherUserSaves(4321.09);
+                aSaved = true;
+            }
+        };
+        return h;
+    }
+
+    vxbench::BooksMade made;
+    QByteArray first, last;
+    int savedEntries = 0;
+};
+
+TEST_F(ReportRunSnapshot, TheLedgerReportsListTheSameRowsReadInOneSnapshot)
+{
+    const std::vector<std::pair<const char*, std::function<QString()>>> reports{
+        {"trial balance", [this] { return trialBalance(); }},
+        {"account activity", [this] { return glActivity(); }},
+        {"balance sheet", [this] { return balanceSheet(); }},
+        {"income statement", [this] { return incomeStatement(); }},
+    };
+    for (const auto& [name, build] : reports) {
+        SCOPED_TRACE(name);
+        const QString plain = build();
+        QString held;
+        {
+            vx::ReadSnapshot snapshot;
+            held = build();
+            EXPECT_EQ(build(), held) << "a second build in the same snapshot";
+        }
+        EXPECT_GT(plain.count(u'\n'), 10) << plain.toStdString();
+        EXPECT_EQ(held, plain);
+    }
+}
+
+TEST_F(ReportRunSnapshot, AnEntrySavedByAnotherUserDuringTheRunIsNotHalfSeen)
+{
+    const QString before = trialBalance();
+    bool saved = false;
+    QString during;
+    {
+        vx::ReadSnapshot snapshot;
+        during = trialBalance(savingHalfway(saved));
+    }
+    ASSERT_TRUE(saved) << "the walk of the lines never got halfway";
+    EXPECT_EQ(during, before);
+    const QString after = trialBalance();
+    EXPECT_NE(after, before);
+
+    // Read one by one, the same kind of entry is seen by half: its credit on the last account,
+    // not its debit on the first, read before it was saved. So the case above is a real one.
+    saved = false;
+    const QString unheld = trialBalance(savingHalfway(saved));
+    ASSERT_TRUE(saved);
+    EXPECT_NE(unheld, after);
+    EXPECT_NE(unheld, trialBalance());
+}
+
+TEST_F(ReportRunSnapshot, TheTrialBalanceDialogsRunReadsOneStateOfTheBooks)
+{
+    QWidget main;
+    auto* form = new TTrialBalForm(&main);
+    QCoreApplication::sendPostedEvents(form);
+    boxes.clear();
+    form->dtFrDate->setDate(QDate(2024, 7, 1));
+    form->dtToDate->setDate(QDate(2024, 12, 31));
+    auto viewerBody = [&main]() -> QString {
+        const QList<TReportForm*> viewers = main.findChildren<TReportForm*>();
+        if (viewers.size() != 1)
+            return QStringLiteral("viewers: %1").arg(viewers.size());
+        const QString body = bodyOf(viewers.front()->Grids);
+        delete viewers.front();
+        return body;
+    };
+    form->F10Click();
+    const QString before = viewerBody();
+    ASSERT_GT(before.count(u'\n'), 10) << before.toStdString();
+
+    // The bar shows the walk of the lines: halfway along it another user saves an entry.
+    bool saved = false;
+    QObject::connect(form->fPB, &QProgressBar::valueChanged, form, [&](int aValue) {
+        if (!saved && form->fPB->maximum() >= made.Lines && aValue == made.Lines / 2) {
+            saved = true;
+            anotherUserSaves(4321.09);
+        }
+    });
+    form->F10Click();
+    ASSERT_TRUE(saved) << "the run never got halfway along the lines";
+    EXPECT_EQ(viewerBody(), before);
+
+    form->F10Click();
+    const QString after = viewerBody();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    delete form;
+}
+
+}  // namespace
