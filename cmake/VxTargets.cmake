@@ -46,7 +46,7 @@ function(vx_area_library area dir below)
     target_precompile_headers(vx_pch PRIVATE ${VX_PCH_HEADERS})
   endif()
   target_precompile_headers(vx_${area} REUSE_FROM vx_pch)
-  vx_unity(vx_${area} ${VX_UNITY_AREAS} 12)
+  vx_unity(vx_${area} ${VX_UNITY_AREAS} ${VX_UNITY_AREA_BATCH})
   foreach(src IN LISTS cpps)
     file(RELATIVE_PATH unit ${CMAKE_SOURCE_DIR} ${src})
     if(unit IN_LIST VX_UNITY_ALONE)
@@ -103,6 +103,19 @@ function(vx_unity_names_checks)
   add_custom_target(vx_unity_names ALL DEPENDS ${stamps})
 endfunction()
 
+# vx_test_pch(<target>): the precompiled header of the test code of the folder being read.
+# Qt's test library defines the folder of the program's build, so the test targets of one
+# folder share a header.
+function(vx_test_pch target)
+  file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "vx_test_pch_${folder}" pch)
+  if(NOT TARGET ${pch})
+    vx_pch_target(${pch} GTest::gtest GTest::gmock Qt6::Test)
+    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
 # vx_area_tests(<area> <libraries>): one GoogleTest program per test folder.
 function(vx_area_tests area)
   vx_glob_sources(srcs tests/${area})
@@ -115,16 +128,8 @@ function(vx_area_tests area)
   add_executable(test_${area} ${srcs})
   target_link_libraries(test_${area} PRIVATE ${ARGN} vx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # Qt's test library defines the folder of the program's build, so the test programs of one
-  # folder share a header.
-  file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
-  string(MAKE_C_IDENTIFIER "vx_test_pch_${folder}" pch)
-  if(NOT TARGET ${pch})
-    vx_pch_target(${pch} GTest::gtest GTest::gmock Qt6::Test)
-    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
-  endif()
-  target_precompile_headers(test_${area} REUSE_FROM ${pch})
-  vx_unity(test_${area} ${VX_UNITY_TESTS} 8)
+  vx_test_pch(test_${area})
+  vx_unity(test_${area} ${VX_UNITY_TESTS} ${VX_UNITY_TEST_BATCH})
   set(env "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
   if(VX_TEST_EACH)
     gtest_discover_tests(test_${area}

@@ -66,8 +66,7 @@ DebtRegistration::DebtRegistration(QWidget* aDocument) : document_(aDocument)
     card_ = newTaggedCard(aDocument->parentWidget());
     // Heard from before the card shows: a refused password closes it at once.
     watch_ = std::make_unique<FormOutcomeWatch>(aDocument, dbDCHD, controlTag(card_));
-    card_->show();
-    QCoreApplication::processEvents();
+    card_->ShowBuilt();
     if (card_ && !card_->ldBtr)
         delete card_.data();  // it closed unopened (a refused password), with no word to wait for
 }
@@ -209,8 +208,7 @@ DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTagged
 {
     card_->RaiseRefusals = true;
     card_->RowsShown = false;  // a statement's thousand saves each reload the card
-    card_->show();
-    QCoreApplication::processEvents();
+    card_->ShowBuilt();
 }
 
 DebtBatch::~DebtBatch() { delete card_.data(); }

@@ -10,6 +10,7 @@
 #include "data/Vexa_DB.h"
 #include "debts/DebtCardLines.h"
 #include "debts/DrCr_RepBuild.h"
+#include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 
 #include <cstring>

@@ -11,7 +11,6 @@
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 #include <cstring>
 #include <optional>
@@ -58,8 +57,7 @@ OnAccRegistration::OnAccRegistration(QWidget* aDocument) : document_(aDocument)
     card_ = newTaggedPersonCard(aDocument->parentWidget());
     // Heard from before the card shows: a refused password closes it at once.
     watch_ = std::make_unique<FormOutcomeWatch>(aDocument, dbOAHD, controlTag(card_));
-    card_->show();
-    QCoreApplication::processEvents();
+    card_->ShowBuilt();
     if (card_ && !card_->ldBtr)
         delete card_.data();  // it closed unopened, with no word to wait for
 }
@@ -160,8 +158,7 @@ FormOutcome OnAccRegistration::wait(const std::function<void(int32_t aLineNo)>& 
 OnAccBatch::OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedPersonCard(aMainWindow)), host_(aHost)
 {
     card_->RaiseRefusals = true;
-    card_->show();
-    QCoreApplication::processEvents();
+    card_->ShowBuilt();
 }
 
 OnAccBatch::~OnAccBatch() { delete card_.data(); }

@@ -9,7 +9,6 @@
 #include "shell/FormWait.h"
 #include "shell/Lookup.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QToolButton>
 #include <atomic>
@@ -117,8 +116,7 @@ GlWaitOutcome OpenJournalEntry(QWidget* aDocument, int32_t aLinkedHeaderNo, cons
     FormOwner owner{newTaggedForm(aDocument->parentWidget())};
     TGLForm& form = *owner.form;
     FormOutcomeWatch watch(aDocument, dbGLTH, controlTag(&form));
-    form.show();
-    QCoreApplication::processEvents();
+    form.ShowBuilt();
     if (!owner.form)
         return GlWaitOutcome::Closed;  // it closed while it was shown (a refused password)
     if (aOptions.Opened)

@@ -23,8 +23,8 @@
 #include "shell/ToolFrame.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -357,7 +357,8 @@ bool TCipherLabImportForm::runDocument(const vx::CipherDocument& aDocument, QLis
     const int tag = vx::newFormTag();
     vx::setControlTag(owner.form, tag);
     vx::FormOutcomeWatch watch(this, aDocument.Purchase ? dbPCHD : dbINVC, tag);
-    owner.form->show();
+    owner.form->ShowBuilt();
+    // A close of this dialog asked while the last form was open takes effect before this one waits.
     QCoreApplication::processEvents();
     if (!owner.form || !owner.form->ldBtr) {
         // It closed while it was shown (a refused password): it said why.

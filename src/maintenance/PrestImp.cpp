@@ -18,7 +18,6 @@
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/FormWait.h"
-#include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/ToolFrame.h"
 
@@ -347,8 +346,7 @@ bool TPrestaImportForm::buildPurchase(int aEntry, const vx::PrestaPurchaseValues
     pcForm = new TPrchForm(parentWidget());
     vx::setControlTag(pcForm, vx::newFormTag());
     vx::FormOutcomeWatch watch(this, dbPCHD, vx::controlTag(pcForm));
-    pcForm->show();
-    QCoreApplication::sendPostedEvents(pcForm, WM_AFTERCREATE);
+    pcForm->ShowBuilt();
     if (!pcForm)
         return inProgress;
     fillPrestaPurchaseForm(*pcForm, aValues);

@@ -31,7 +31,6 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
-#include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportRun.h"
@@ -490,8 +489,7 @@ int TPayRollForm::PrintKIO()
     vx::setControlTag(form, vx::newFormTag());
     // The form goes at the end, whatever stopped the run.
     const auto free = qScopeGuard([&form] { delete form.data(); });
-    form->show();
-    QCoreApplication::sendPostedEvents(form, WM_AFTERCREATE);
+    form->ShowBuilt();
     form->RaiseRefusals = true;
     const QString salary = vx::settingsCodeAt(DefaultWages, vx::gnrl::WagesSalaryAccountAt);
     QApplication::setOverrideCursor(Qt::WaitCursor);

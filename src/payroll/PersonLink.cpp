@@ -4,9 +4,7 @@
 #include "ledger/GlLink.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/Pers_Dlg.h"
-#include "shell/Messages.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
@@ -58,8 +56,7 @@ FormOutcome OpenPersonCard(QWidget* aSheet, const PersonCardRequest& aRequest,
     CardOwner owner{new TPersonForm(aSheet->parentWidget())};
     setControlTag(owner.form, newFormTag());
     FormOutcomeWatch watch(aSheet, dbPERS, controlTag(owner.form));
-    owner.form->show();
-    QCoreApplication::sendPostedEvents(owner.form, WM_AFTERCREATE);
+    owner.form->ShowBuilt();
     if (!owner.form)
         return FormOutcome::Closed;
     TPersonForm& card = *owner.form;

@@ -364,6 +364,12 @@ void TLookupForm::PostAfterCreate(db_access_type aArea)
     PostAfterCreate();
 }
 
+void TLookupForm::ShowBuilt()
+{
+    show();
+    QCoreApplication::sendPostedEvents(this, 0);
+}
+
 void TLookupForm::AssignAllEvents()
 {
     for (QLineEdit* e : findChildren<QLineEdit*>())

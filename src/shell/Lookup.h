@@ -161,6 +161,11 @@ public:
     // raises error 1025 before anything is posted.
     void PostAfterCreate();
     void PostAfterCreate(db_access_type aArea);
+    // Shows the dialog and delivers at once what it posted to itself while it was made: its
+    // build (WM_AFTERCREATE), or the close that a refused password queued. A caller that
+    // drives the dialog right after showing it needs this rather than a pass of the event
+    // loop, which also runs whatever else is queued first and so may not get to the dialog.
+    void ShowBuilt();
     QToolButton* Button(TsbName b) const { return sBtns[b]; }
 
     // The overridable operations of every record dialog.

@@ -233,7 +233,7 @@ protected:
         return list.Add(std::move(row));
     }
     PostedPeriods periods = postedPeriods(PeriodDates, 20240101, 20240131);
-    TABalCollection list;
+    vx::repbal::TABalCollection list;
 };
 
 TEST_F(BalanceTree, MissingSummaryRowsAreBuiltAndOnlyUnpostedAmountsRollUp)
@@ -300,7 +300,7 @@ TEST_F(BalanceTree, AMissingParentIsA1052OrAnInternalErrorAfterCompletion)
 TEST_F(BalanceRule, ALoopAboveTheStartingRowEnds)
 {
     addParentLoop();  // "70" and "700" each other's parent, "7000" below them
-    TABalCollection list;
+    vx::repbal::TABalCollection list;
     const PostedPeriods periods = postedPeriods(PeriodDates, 20240101, 20240131);
     list.Add(rowOfAccount(account("7000"), periods));
     try {

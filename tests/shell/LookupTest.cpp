@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
@@ -656,4 +658,43 @@ TEST_F(LookupTest, DataAreaPasswordDecidesWhetherTheBuildIsFinished)
     vx::setPasswordPrompt({});
     DbAccessPasswords = saved;
     DbAccessState[dbpwDOCUMENTS] = 2;
+}
+
+TEST_F(LookupTest, ShownBuiltTheDialogIsReadyWhateverElseIsQueued)
+{
+    struct TBuiltDialog : TNotesDialog {
+        explicit TBuiltDialog(bool refused)
+        {
+            if (refused)
+                QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            else
+                PostAfterCreate();
+        }
+        int built = 0;
+        void CreateForm() override { ++built; }
+    };
+    // Another window's posted step, queued first, that fails: it waits for the event loop
+    // and neither stops the dialog's build nor runs inside the caller's set-up.
+    struct TFailingStep : QObject {
+        int runs = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            ++runs;
+            throw EVexadorException(1025);
+        }
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        TFailingStep earlier;
+        QCoreApplication::postEvent(&earlier, new QEvent(QEvent::User));
+        QPointer<TBuiltDialog> d = new TBuiltDialog(refused);
+        EXPECT_NO_THROW(d->ShowBuilt());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->built, refused ? 0 : 1);
+        EXPECT_EQ(d->isVisible(), !refused);  // a refused dialog has closed before the caller goes on
+        EXPECT_EQ(earlier.runs, 0);
+        delete d.data();
+    }
 }

@@ -29,15 +29,18 @@
 
 namespace {
 
-// Window places go to a throw-away settings folder.
+// Window places go to a throw-away settings folder. The dialog classes the tests register start
+// and end unregistered, whichever area objects the linker brought into this program.
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
+        unregisterTestClasses();
     }
-    void TearDown() override
+    void TearDown() override { unregisterTestClasses(); }
+    static void unregisterTestClasses()
     {
         for (const char* cls : {"TCustomerForm", "TOpfForm", "TMsgForm"})
             UnregisterDialog(QString::fromLatin1(cls));

@@ -33,6 +33,8 @@
 //      a lock of each schema it writes, taken in one order, as a store file's write lock.
 #include "btrieve.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,16 @@ using Status = vxbtr::Status;
 using enum vxbtr::Status;
 
 constexpr uint32_t kMaxRecord = 12287;  // longest record a caller may write or read
+
+// A regular file (not a folder) at path.
+inline bool isFile(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+inline uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 constexpr int kMaxKeyLength = 255;
 
 // Key flags of a segment specification.
@@ -110,6 +122,19 @@ bool keyDecodable(const FileSpec& spec, const Key& key);
 // The key's bytes, segment after segment as a key buffer holds them, from its image: the
 // inverse of encodeKey for a decodable key. out holds key.length bytes.
 void decodeKey(const Key& key, const std::string& image, uint8_t* out);
+// Whether a record table keeps a key's value (its bytes as a key buffer holds them) beside its
+// image, in column v<k> that the key's index covers: for a key whose image does not give them
+// back, so that key-only reads need no record. Tables made before keep none (a null key's row
+// keeps none either); their key-only reads of such a key read the records.
+inline bool keepsKeyValue(const FileSpec& spec, const Key& key) { return !keyDecodable(spec, key); }
+// The key's value from a record: the segments' bytes one after another; bytes past the
+// record's end are zeros.
+void keyValueOf(const Key& key, const std::string& rec, std::string& out);
+// The columns of a record table in order: address, version, record, an image per key and,
+// withValues, a value per key that keeps one.
+std::vector<std::string> recordTableColumns(const FileSpec& spec, bool withValues);
+inline std::string keyImageColumn(size_t k) { return "k" + std::to_string(k); }
+inline std::string keyValueColumn(size_t k) { return "v" + std::to_string(k); }
 
 // ---- store ----
 //
@@ -283,10 +308,11 @@ const std::vector<std::string>& catalogueColumns();
 int64_t changeStamp();
 
 // Copies every row of the record table fromTable (schema-qualified) into the empty toTable of
-// the same specification, each with its address, version, record and key images, in batches;
-// lastCopied receives the highest address copied (0: none). Returns the number of rows.
+// the same specification, made as createRowTable makes it, each with its address, version,
+// record and key images, and the values its keys keep, in batches; lastCopied receives the
+// highest address copied (0: none). Returns the number of rows.
 int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connection& to, const std::string& toTable,
-                       size_t keys, int64_t& lastCopied, const std::function<void(int64_t)>& progress = {});
+                       const FileSpec& spec, int64_t& lastCopied, const std::function<void(int64_t)>& progress = {});
 
 // ---- the SQLite store ----
 

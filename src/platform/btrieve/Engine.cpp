@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,21 +54,26 @@ constexpr size_t kPendingImages = 4096;
 // Statement texts of one open file, built once when it is opened.
 struct FileSql {
     std::string byId, version, insert, remove, stepFirst, stepLast, stepNext, stepPrevious;
-    // An update is the head, the assignment of every key column whose image changes, and
-    // the tail: SQLite rewrites the entries of each index whose column is assigned.
+    // An update is the head, the assignment of every key column whose image changes and of
+    // every kept value whose bytes change, and the tail: SQLite rewrites the entries of each
+    // index whose column is assigned.
     std::string updateHead, updateTail;
-    std::vector<std::string> updateSets;
+    // Per key the assignment of its kept value; empty where the table keeps none.
+    std::vector<std::string> updateSets, valueSets;
     // The reads along one key: each row is (id, ver, rec, image).
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // with LIMIT ?3: read-ahead
     };
+    // Where a key-only read finds the key's bytes.
+    enum class KeyFrom : uint8_t { Record, Image, Value };
     struct PerKey {
         Reads whole;
-        // The same from the key's index alone (rows without version or record), for key-only
-        // operations on a key whose images give back its bytes.
+        // The same from the key's index alone, for key-only operations on a key whose bytes
+        // the index holds: rows without version, with the key's value in the record's place
+        // (none when the image gives the bytes back).
         Reads keys;
-        bool decodable = false;
+        KeyFrom keyOnly = KeyFrom::Record;
         std::string hasEntry, top;
     };
     std::vector<PerKey> keys;
@@ -109,6 +115,14 @@ struct Client {
 
 constexpr auto kWalkSnapshot = std::chrono::milliseconds(100);
 
+// The time of walks' snapshots, read on every call of a walk: the monotonic clock's coarse
+// reading costs a fraction of the exact one and lags it by a few milliseconds at most.
+std::chrono::steady_clock::time_point walkClock() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
+
 struct Found {
     int64_t id = 0, ver = 0;
     std::string rec;
@@ -140,7 +154,9 @@ struct ReadAhead {
     uint64_t epoch = 0;
     uint64_t snapshot = 0;
     uint64_t writes = 0;
+    // The entries read are the first `count`; the rows beyond keep their storage for the next.
     std::vector<Found> rows;
+    size_t count = 0;
     size_t at = 0;
     size_t size = 8;  // grows while a walk goes on
     int64_t fromId = 0;
@@ -182,6 +198,7 @@ struct Cursor {
     std::string updateRec;
     ChangedImages updateImages;
     std::vector<bool> updateChanged;
+    std::string value;  // a key's value being bound
 };
 
 struct Call {
@@ -206,11 +223,8 @@ uint64_t processCommits = 0;
 
 // ---- helpers ----
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-
-std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
 
 // Resets a cached statement when the reader is done, so no read stays open.
 struct Using {
@@ -234,31 +248,36 @@ Stmt& stmtOf(Cursor& cur, const std::string& sql) {
 Client& clientFor(const uint8_t* id) {
     ClientId cid{};
     if (id) std::memcpy(cid.data(), id, cid.size());
+    // A program calls under one identifier call after call; clients are never removed.
+    static Client* last = nullptr;
+    if (last && last->id == cid) return *last;
     auto& slot = clients[cid];
     if (!slot) {
         slot = std::make_unique<Client>();
         slot->id = cid;
         slot->conn = openSqlite();
     }
+    last = slot.get();
     return *slot;
 }
+
+// The cursor a walk calls on call after call; none once it is closed.
+Cursor* lastCursor = nullptr;
 
 Cursor* cursorOf(const uint8_t* pb) {
     if (!pb || std::memcmp(pb, kPositionMagic, 4) != 0) return nullptr;
     uint32_t h = le32(pb + 4);
     if (le32(pb + 8) != ~h) return nullptr;
+    if (lastCursor && lastCursor->handle == h) return lastCursor;
     auto it = cursors.find(h);
-    return it == cursors.end() ? nullptr : it->second.get();
+    if (it == cursors.end()) return nullptr;
+    lastCursor = it->second.get();
+    return lastCursor;
 }
 
 bool isDirectory(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Splits "<folder>/<name>" (either slash) into a canonical folder and the file's
@@ -340,11 +359,12 @@ bool checkLayout(Connection& conn, const std::string& schema) {
 }
 
 // A file's record table as its specification makes it: address, version, record, a key image
-// per key.
-bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, const FileSpec& spec) {
-    std::vector<std::string> expected{"id", "ver", "rec"};
-    for (size_t k = 0; k < spec.keys.size(); ++k) expected.push_back("k" + std::to_string(k));
-    return conn.columns(schema, "r" + std::to_string(id)) == expected;
+// per key, and the values its keys keep (withValues: false for a table made before they were).
+bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, const FileSpec& spec,
+                      bool& withValues) {
+    const std::vector<std::string> found = conn.columns(schema, "r" + std::to_string(id));
+    withValues = found == recordTableColumns(spec, true);
+    return withValues || found == recordTableColumns(spec, false);
 }
 
 // A schema joining a running transaction is held against other writers as those it began
@@ -533,7 +553,7 @@ Counts readCounts(Cursor& cur, bool forWrite) {
 // the store holds more than it gained.
 void settleDistinct(const std::string& table, Counts& n, size_t k) {
     if (k >= n.pending.size() || n.pending[k].empty()) return;
-    Stmt& s = n.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyColumn(k) +
+    Stmt& s = n.conn->prepare("SELECT count(*) FROM (SELECT 1 FROM " + table + " WHERE " + keyImageColumn(k) +
                               "=?1 LIMIT ?2) AS entries");
     int64_t delta = 0;
     for (const auto& [image, net] : n.pending[k]) {
@@ -680,21 +700,35 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
 
 // ---- open files ----
 
-std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, const FileSpec& spec) {
+// The parameter of key k's value in an insert or update of a file of n keys: after the
+// images (from ?2), the address and the version.
+int valueParam(size_t n, size_t k) { return int(n + 4 + k); }
+
+std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, const FileSpec& spec,
+                                  bool withValues) {
     auto q = std::make_shared<FileSql>();
+    const size_t n = spec.keys.size();
     std::string all = "SELECT id, ver, rec";
     std::string cols, params;
-    for (size_t k = 0; k < spec.keys.size(); ++k) {
-        all += ", " + keyColumn(k);
-        cols += ", " + keyColumn(k);
+    for (size_t k = 0; k < n; ++k) {
+        all += ", " + keyImageColumn(k);
+        cols += ", " + keyImageColumn(k);
         params += ", ?" + std::to_string(k + 2);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const bool kept = withValues && keepsKeyValue(spec, spec.keys[k]);
+        const std::string set = kept ? keyValueColumn(k) + "=?" + std::to_string(valueParam(n, k)) : "";
+        q->valueSets.push_back(kept ? ", " + set : "");
+        if (!kept) continue;
+        cols += ", " + keyValueColumn(k);
+        params += ", ?" + std::to_string(valueParam(n, k));
     }
     all += " FROM " + t;
     q->byId = all + " WHERE id=?1";
     q->version = "SELECT ver FROM " + t + " WHERE id=?1";
     q->insert = "INSERT INTO " + t + "(ver, rec" + cols + ") VALUES(1, ?1" + params + ")" + conn.insertTail();
-    for (size_t k = 0; k < spec.keys.size(); ++k)
-        q->updateSets.push_back(", " + keyColumn(k) + "=?" + std::to_string(k + 2));
+    for (size_t k = 0; k < n; ++k)
+        q->updateSets.push_back(", " + keyImageColumn(k) + "=?" + std::to_string(k + 2));
     const std::string idParam = "?" + std::to_string(spec.keys.size() + 2);
     const std::string verParam = "?" + std::to_string(spec.keys.size() + 3);
     q->updateHead = "UPDATE " + t + " SET ver=ver+1, rec=?1";
@@ -706,7 +740,7 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     q->stepNext = plain + " WHERE id>?1 ORDER BY id LIMIT 1";
     q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
     for (size_t k = 0; k < spec.keys.size(); ++k) {
-        const std::string c = keyColumn(k);
+        const std::string c = keyImageColumn(k);
         auto reads = [&](const std::string& sel) {
             const std::string up = " ORDER BY " + c + ", id LIMIT 1";
             const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
@@ -728,9 +762,15 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
         };
         FileSql::PerKey p;
         p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ");
-        // Only the address and the image: the index covers the read, no record is visited.
-        p.keys = reads("SELECT id, id, NULL, " + c + " FROM " + t + " WHERE ");
-        p.decodable = keyDecodable(spec, spec.keys[k]);
+        // Only the address, the image and the value kept: the index covers the read, no
+        // record is visited.
+        if (keyDecodable(spec, spec.keys[k])) {
+            p.keyOnly = FileSql::KeyFrom::Image;
+            p.keys = reads("SELECT id, NULL, NULL, " + c + " FROM " + t + " WHERE ");
+        } else if (withValues) {
+            p.keyOnly = FileSql::KeyFrom::Value;
+            p.keys = reads("SELECT id, NULL, " + keyValueColumn(k) + ", " + c + " FROM " + t + " WHERE ");
+        }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
         q->keys.push_back(std::move(p));
@@ -803,14 +843,16 @@ void giveKey(const Call& c, const Key& key, const std::string& rec) {
     }
 }
 
-// The key value of what a get found: from its record, or from its image when it was read
-// from the index alone.
+// The key value of what a get found: from its record, or, when it was read from the index
+// alone, from its image or the value the index holds in the record's place.
 void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bool fromIndex) {
     const Key& key = cur.spec->keys[k];
-    if (fromIndex)
+    if (!fromIndex)
+        giveKey(c, key, f.rec);
+    else if (cur.sql->keys[k].keyOnly == FileSql::KeyFrom::Image)
         decodeKey(key, f.image, c.key);
     else
-        giveKey(c, key, f.rec);
+        std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
 // The position stands on f, whose record the cursor takes over.
@@ -870,7 +912,8 @@ int16_t openFile(const Call& c) {
         // A key too long for a key buffer is named as such: the layout, not the store, is at fault.
         return st == kKeyLength ? kKeyLength : kNotBtrieveFile;
     }
-    if (!recordTableWhole(conn, schema, id, *spec)) {
+    bool withValues = false;
+    if (!recordTableWhole(conn, schema, id, *spec, withValues)) {
         detachUnused(cl);
         return kNotBtrieveFile;
     }
@@ -894,7 +937,7 @@ int16_t openFile(const Call& c) {
     cur->table = schema + ".r" + std::to_string(id);
     cur->name = name;
     cur->spec = spec;
-    cur->sql = buildSql(conn, cur->table, *spec);
+    cur->sql = buildSql(conn, cur->table, *spec, withValues);
     cur->writes = &cl.tableWrites[cur->table];
     cl.stores[folder].openFiles++;
     std::memset(c.pb, 0, 128);
@@ -909,6 +952,7 @@ void closeCursor(Cursor& cur) {
     Client& cl = *cur.client;
     auto it = cl.stores.find(cur.folder);
     if (it != cl.stores.end()) it->second.openFiles--;
+    if (lastCursor == &cur) lastCursor = nullptr;
     cursors.erase(cur.handle);
     detachUnused(cl);
 }
@@ -990,7 +1034,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     const size_t k = size_t(c.keyNum);
     const Key& key = cur.spec->keys[k];
     const FileSql::PerKey& keyReads = cur.sql->keys[k];
-    const bool fromIndex = keyOnly && keyReads.decodable;
+    const bool fromIndex = keyOnly && keyReads.keyOnly != FileSql::KeyFrom::Record;
     const FileSql::Reads& q = fromIndex ? keyReads.keys : keyReads.whole;
     Found f;
     bool hit = false;
@@ -1030,32 +1074,38 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
 void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     ReadAhead& a = cur.ahead;
     const bool continuing =
-        a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.rows.size() && !a.rows.empty();
+        a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.count && a.count > 0;
     a.size = continuing ? std::min<size_t>(a.size * 2, 256) : 8;
     a.path = k;
     a.next = next;
     a.keysOnly = keysOnly;
-    a.rows.clear();
+    a.count = 0;
     a.at = 0;
     a.epoch = cur.client->epoch;
     a.snapshot = cur.client->snapshot;
     a.writes = *cur.writes;
     a.fromId = cur.entryId;
     a.fromImage = cur.image;
-    const FileSql::Reads& q = keysOnly ? cur.sql->keys[size_t(k)].keys : cur.sql->keys[size_t(k)].whole;
+    const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
+    const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
+    // Rows of the index alone have no version, and of an image key no value either.
+    const bool recordColumn = !keysOnly || keyReads.keyOnly == FileSql::KeyFrom::Value;
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         s.bind(3, int64_t(limit));
         size_t bytes = 0;
         while (s.step(CallKind::Read)) {
-            Found f;
+            if (a.count == a.rows.size()) a.rows.emplace_back();
+            Found& f = a.rows[a.count++];
             f.id = s.int64(0);
-            f.ver = s.int64(1);
-            s.blobInto(2, f.rec);
+            f.ver = keysOnly ? 0 : s.int64(1);
+            if (recordColumn)
+                s.blobInto(2, f.rec);
+            else
+                f.rec.clear();
             f.imageNull = false;
             s.blobInto(3, f.image);
             bytes += f.rec.size();
-            a.rows.push_back(std::move(f));
             if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
         }
     };
@@ -1064,10 +1114,10 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
         s.bind(1, cur.image).bind(2, cur.entryId);
         run(s, a.size);
     }
-    if (a.rows.size() < a.size) {
+    if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
         s.bind(1, cur.image);
-        run(s, a.size - a.rows.size());
+        run(s, a.size - a.count);
     }
 }
 
@@ -1075,7 +1125,7 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
 bool aheadContinues(const Cursor& cur) {
     const ReadAhead& a = cur.ahead;
     const Client& c = *cur.client;
-    if (a.path < 0 || a.path != cur.path || a.at >= a.rows.size()) return false;
+    if (a.path < 0 || a.path != cur.path || a.at >= a.count) return false;
     if (a.epoch != c.epoch || a.snapshot != c.snapshot || a.writes != *cur.writes) return false;
     if (!(c.inTransaction || c.walkOpen)) return false;
     return a.at == 0 ? (a.fromId == cur.entryId && a.fromImage == cur.image)
@@ -1083,18 +1133,13 @@ bool aheadContinues(const Cursor& cur) {
 }
 
 // The next entry read ahead, when it still continues from the cursor's position and
-// nothing changed the store since it was read.
-bool serveAhead(Cursor& cur, int k, bool next, bool keyOnly, Found& f) {
+// nothing changed the store since it was read; null when there is none. It is served once:
+// the position takes its record (leaving it the storage of the one before), its image stays,
+// the next entry continues from it.
+Found* serveAhead(Cursor& cur, int k, bool next, bool keyOnly) {
     ReadAhead& a = cur.ahead;
-    if (a.path != k || a.next != next || (a.keysOnly && !keyOnly) || !aheadContinues(cur)) return false;
-    // The record is served once; the image stays, the next entry continues from it.
-    Found& row = a.rows[a.at++];
-    f.id = row.id;
-    f.ver = row.ver;
-    f.rec = std::move(row.rec);
-    f.image = row.image;
-    f.imageNull = row.imageNull;
-    return true;
+    if (a.path != k || a.next != next || (a.keysOnly && !keyOnly) || !aheadContinues(cur)) return nullptr;
+    return &a.rows[a.at++];
 }
 
 // Counts a write to the cursor's file. The entries read ahead stay served when the write
@@ -1112,7 +1157,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
     const size_t k = size_t(c.keyNum);
     const FileSql::PerKey& q = cur.sql->keys[k];
-    const bool fromIndex = keyOnly && q.decodable;
+    const bool fromIndex = keyOnly && q.keyOnly != FileSql::KeyFrom::Record;
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
         Found f;
@@ -1122,8 +1167,8 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     }
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
-    Found f;
-    if (!serveAhead(cur, int(k), next, keyOnly, f)) {
+    Found* f = serveAhead(cur, int(k), next, keyOnly);
+    if (!f) {
         if (keyOnly && !cur.entryGoneByMe) {
             Stmt& s = stmtOf(cur, q.hasEntry);
             Using u{s};
@@ -1131,13 +1176,14 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
             if (!s.step(CallKind::Read)) return kLostPosition;
         }
         readAhead(cur, int(k), next, fromIndex);
-        if (!serveAhead(cur, int(k), next, keyOnly, f)) return kEndOfFile;
+        f = serveAhead(cur, int(k), next, keyOnly);
+        if (!f) return kEndOfFile;
     }
-    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
+    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f->id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
-    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
-    giveFoundKey(c, cur, k, f, cur.ahead.keysOnly);
-    standOn(cur, int(k), f, !keyOnly);
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
+    giveFoundKey(c, cur, k, *f, cur.ahead.keysOnly);
+    standOn(cur, int(k), *f, !keyOnly);
     return st;
 }
 
@@ -1263,6 +1309,18 @@ void bindImages(Stmt& s, const Images& im) {
     }
 }
 
+// Binds key k's value from rec, where the file keeps it: none for a key without an image.
+void bindValue(Stmt& s, Cursor& cur, size_t k, const std::string& rec, bool imageNull) {
+    if (cur.sql->valueSets[k].empty()) return;
+    const int param = valueParam(cur.spec->keys.size(), k);
+    if (imageNull) {
+        s.bindNull(param);
+    } else {
+        keyValueOf(cur.spec->keys[k], rec, cur.value);
+        s.bind(param, cur.value);
+    }
+}
+
 // Gives autoincrement segments that hold 0 the next number: the highest plus one.
 void numberAutoIncrements(Cursor& cur, std::string& rec) {
     const FileSpec& spec = *cur.spec;
@@ -1309,6 +1367,7 @@ int16_t insertRecord(const Call& c, Cursor& cur) {
             Using u{s};
             s.bind(1, rec);
             bindImages(s, im);
+            for (size_t k = 0; k < spec.keys.size(); ++k) bindValue(s, cur, k, rec, im.null[k]);
             const bool row = s.step(CallKind::Insert, kRecordInUse);
             id = cur.conn->insertedId(s, row);
         }
@@ -1349,8 +1408,10 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     ChangedImages& im = cur.updateImages;
     changedImages(cur, rec, im);
     const Images& oldIm = im.old;
+    // Per key whether its image is assigned, then per key whether its kept value is.
     std::vector<bool>& changed = cur.updateChanged;
-    changed.assign(spec.keys.size(), false);
+    const size_t keys = spec.keys.size();
+    changed.assign(2 * keys, false);
     bool uniqueMoves = false;
     for (size_t k = 0; k < spec.keys.size(); ++k)
         uniqueMoves = uniqueMoves || (!spec.keys[k].dup && im.encoded[k] &&
@@ -1361,12 +1422,16 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
             changed[k] = im.encoded[k] &&
                          (oldIm.null[k] != im.null[k] || (!im.null[k] && oldIm.image[k] != im.image[k]));
             if (changed[k] && !spec.keys[k].mod) return readVersionStands(cur) ? kModifiableKey : kConflict;
+            // Bytes that weigh alike or lie past a text's end change the value, not the image.
+            changed[keys + k] = im.encoded[k] && !cur.sql->valueSets[k].empty();
         }
         auto text = cur.updates.find(changed);
         if (text == cur.updates.end()) {
             std::string sql = cur.sql->updateHead;
-            for (size_t k = 0; k < spec.keys.size(); ++k)
+            for (size_t k = 0; k < keys; ++k)
                 if (changed[k]) sql += cur.sql->updateSets[k];
+            for (size_t k = 0; k < keys; ++k)
+                if (changed[keys + k]) sql += cur.sql->valueSets[k];
             text = cur.updates.emplace(changed, sql + cur.sql->updateTail).first;
         }
         Counts& n = countsFor(cur);
@@ -1381,6 +1446,8 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
                 else
                     s.bindStatic(int(k) + 2, im.image[k]);
             }
+            for (size_t k = 0; k < keys; ++k)
+                if (changed[keys + k]) bindValue(s, cur, k, rec, im.null[k]);
             s.bind(int(spec.keys.size()) + 2, cur.recId).bind(int(spec.keys.size()) + 3, cur.recVer);
             s.step(CallKind::Update, kRecordInUse);
             if (s.changes() != 1) return kConflict;
@@ -1698,7 +1765,7 @@ void reapIdleWalks() {
     for (;;) {
         std::this_thread::sleep_for(kWalkSnapshot / 2);
         std::lock_guard lock(engineMutex);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = walkClock();
         for (auto& [id, c] : clients)
             if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
     }
@@ -1751,7 +1818,7 @@ bool walkGoesOn(const Client& c, const Connection* conn, std::chrono::steady_clo
 // conn: the store the call's file is in; server: whether the call needs the server.
 void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
     if (c.inTransaction) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = walkClock();
     const bool walk = isWalk(op) || (c.snapshotHolds && readsOnly(op));
     if (c.walkOpen && (!walk || !walkGoesOn(c, conn, now))) endWalk(c);
     // A server whose connection broke between transactions is reached again; its walk is over.
@@ -1965,7 +2032,7 @@ int16_t copyEntry(Client& c, Connection& conn, const std::string& schema, CopySo
     if (c.inTransaction) c.created.insert(schema + "." + table);
     int64_t last = 0;
     const std::string fromTable = recordTable(src.schema, e.id);
-    const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec.keys.size(), last);
+    const int64_t done = copyRecordRows(*src.conn, fromTable, conn, schema + "." + table, spec, last);
     if (done != e.records) return kNotBtrieveFile;
     conn.createKeyIndexes(schema, table, spec);
     conn.followId(schema, table, std::max(last, src.conn->lastId(src.schema, "r" + std::to_string(e.id))));

@@ -1,14 +1,17 @@
 // File specifications from create buffers, and the one encoder of key byte images.
 #include "BtrInternal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vx::btr {
 namespace {
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-constexpr uint32_t kHeaderSize = 16;
+constexpr uint32_t kImageHeaderSize = 16;
 constexpr uint32_t kSegmentSize = 16;
 constexpr uint32_t kAcsSize = 265;
 constexpr uint8_t kAcsSignature = 0xAC;
@@ -96,7 +99,7 @@ void decodeSegment(const Segment& seg, const uint8_t* in, uint8_t* out) {
 }  // namespace
 
 int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
-    if (!buf || len < kHeaderSize) return kDataBufferLength;
+    if (!buf || len < kImageHeaderSize) return kDataBufferLength;
     FileSpec s;
     s.recordLength = u16(buf);
     s.pageSize = u16(buf + 2);
@@ -107,7 +110,7 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
     if (s.recordLength == 0 || s.recordLength > kMaxRecord) return kRecordLength;
     if (keyCount > kMaxKeys) return 26;
 
-    uint32_t off = kHeaderSize;
+    uint32_t off = kImageHeaderSize;
     bool anyAcs = false;
     for (uint16_t k = 0; k < keyCount; ++k) {
         Key key;
@@ -193,6 +196,24 @@ void decodeKey(const Key& key, const std::string& image, uint8_t* out) {
         decodeSegment(seg, in + off, out + off);
         off += seg.len;
     }
+}
+
+void keyValueOf(const Key& key, const std::string& rec, std::string& out) {
+    out.assign(key.length, '\0');
+    size_t off = 0;
+    for (const Segment& seg : key.segs) {
+        if (seg.pos < rec.size()) out.replace(off, std::min<size_t>(seg.len, rec.size() - seg.pos), rec, seg.pos, seg.len);
+        off += seg.len;
+    }
+}
+
+std::vector<std::string> recordTableColumns(const FileSpec& spec, bool withValues) {
+    std::vector<std::string> names{"id", "ver", "rec"};
+    for (size_t k = 0; k < spec.keys.size(); ++k) names.push_back(keyImageColumn(k));
+    if (withValues)
+        for (size_t k = 0; k < spec.keys.size(); ++k)
+            if (keepsKeyValue(spec, spec.keys[k])) names.push_back(keyValueColumn(k));
+    return names;
 }
 
 }  // namespace vx::btr

@@ -94,8 +94,21 @@ int16_t verify(const std::string& file) {
         sqlite3_finalize(s);
     }
     for (const Table& t : tables) {
+        // A table keeps its keys' values, or is of before they were kept; a unique key that keeps
+        // one has a second index, carrying it.
+        cols.clear();
+        if (!rows(d.db, "SELECT name FROM pragma_table_info('" + t.name + "') ORDER BY cid", cols, 1)) return kNotBtrieveFile;
+        names.clear();
+        for (const auto& c : cols) names.push_back(c[0]);
+        const bool withValues = names == recordTableColumns(t.spec, true);
+        if (!withValues && names != recordTableColumns(t.spec, false)) return kNotBtrieveFile;
         expected.insert("table " + t.name);
-        for (size_t k = 0; k < t.spec.keys.size(); ++k) expected.insert("index " + t.name + "_k" + std::to_string(k));
+        for (size_t k = 0; k < t.spec.keys.size(); ++k) {
+            const Key& key = t.spec.keys[k];
+            expected.insert("index " + t.name + "_" + keyImageColumn(k));
+            if (withValues && !key.dup && keepsKeyValue(t.spec, key))
+                expected.insert("index " + t.name + "_" + keyImageColumn(k) + "_v");
+        }
     }
     std::vector<std::vector<std::string>> objects;
     if (!rows(d.db, "SELECT type, name, coalesce(sql, '') FROM sqlite_schema", objects, 3)) return kNotBtrieveFile;
@@ -107,13 +120,6 @@ int16_t verify(const std::string& file) {
     if (found != expected) return kNotBtrieveFile;
 
     for (const Table& t : tables) {
-        std::vector<std::string> want{"id", "ver", "rec"};
-        for (size_t k = 0; k < t.spec.keys.size(); ++k) want.push_back("k" + std::to_string(k));
-        cols.clear();
-        if (!rows(d.db, "SELECT name FROM pragma_table_info('" + t.name + "') ORDER BY cid", cols, 1)) return kNotBtrieveFile;
-        names.clear();
-        for (const auto& c : cols) names.push_back(c[0]);
-        if (names != want) return kNotBtrieveFile;
         // Every record of its file's length (a variable part may follow), and as many as the
         // catalogue says.
         const std::string len = std::to_string(t.spec.recordLength);

@@ -162,16 +162,25 @@ public:
     void createRowTable(const std::string& schema, const std::string& table, const FileSpec& spec) override {
         std::string ddl = "CREATE TABLE " + schema + "." + table +
                           "(id INTEGER PRIMARY KEY AUTOINCREMENT, ver INTEGER NOT NULL, rec BLOB NOT NULL";
-        for (size_t k = 0; k < spec.keys.size(); ++k) ddl.append(", k").append(std::to_string(k)).append(" BLOB");
+        for (const std::string& c : recordTableColumns(spec, true))
+            if (c != "id" && c != "ver" && c != "rec") ddl.append(", ").append(c).append(" BLOB");
         exec(ddl + ")", CallKind::Create);
     }
     void createKeyIndexes(const std::string& schema, const std::string& table, const FileSpec& spec) override {
         for (size_t k = 0; k < spec.keys.size(); ++k) {
             // A unique index holds the row id too, so it also orders (image, id).
             const bool unique = !spec.keys[k].dup;
-            const std::string col = std::string("k").append(std::to_string(k));
-            exec(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + schema + "." + table + "_" + col +
-                 " ON " + table + "(" + col + (unique ? ")" : ", id)"));
+            const bool value = keepsKeyValue(spec, spec.keys[k]);
+            const std::string col = keyImageColumn(k);
+            const std::string index = schema + "." + table + "_" + col;
+            const std::string covered = col + ", id, " + keyValueColumn(k) + ")";
+            if (unique) {
+                exec("CREATE UNIQUE INDEX " + index + " ON " + table + "(" + col + ")");
+                // A unique index here carries no other column: the value's reads get an index of their own.
+                if (value) exec("CREATE INDEX " + index + "_v ON " + table + "(" + covered);
+            } else {
+                exec("CREATE INDEX " + index + " ON " + table + "(" + (value ? covered : col + ", id)"));
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include "BtrInternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -39,6 +40,9 @@ struct Damage {
 std::mutex& faultMutex = *new std::mutex;
 Fault& fault = *new Fault;
 Damage& damage = *new Damage;
+// Whether a fault or a damage is set at all: every store call asks, and outside the tests
+// the answer is no, without the lock.
+std::atomic<bool> faultArmed{false}, damageArmed{false};
 
 // A whole decimal number, with an optional sign.
 bool readNumber(const std::string& s, int64_t& v) {
@@ -82,11 +86,13 @@ int setDamage(const std::vector<std::string>& parts) {
     if (parts[0] == "count") {
         if (parts.size() != 2 || !readNumber(parts[1], n) || n == 0) return -1;
         damage.countSkew = n;
+        damageArmed = true;
         return 0;
     }
     if (parts[0] == "loop") {
         if (parts.size() != 2 || !readNumber(parts[1], n) || n < 1 || n > INT32_MAX) return -1;
         damage.loopAfter = int(n);
+        damageArmed = true;
         return 0;
     }
     static const std::map<std::string, ReadPath> paths{{"key", ReadPath::Key},
@@ -108,22 +114,26 @@ int setDamage(const std::vector<std::string>& parts) {
         start = comma + 1;
     }
     damage = std::move(d);
+    damageArmed = true;
     return 0;
 }
 
 }  // namespace
 
 int64_t countSkew() {
+    if (!damageArmed) return 0;
     std::lock_guard lock(faultMutex);
     return damage.countSkew;
 }
 
 bool unreadableAlong(ReadPath path, int64_t id) {
+    if (!damageArmed) return false;
     std::lock_guard lock(faultMutex);
     return damage.unreadablePath == path && damage.unreadable.count(id) > 0;
 }
 
 bool stepLoopsBack() {
+    if (!damageArmed) return false;
     std::lock_guard lock(faultMutex);
     if (!damage.loopAfter) return false;
     if (++damage.stepsSeen <= damage.loopAfter) return false;
@@ -135,6 +145,8 @@ int setFault(const char* spec) {
     std::lock_guard lock(faultMutex);
     fault = Fault{};
     damage = Damage{};
+    faultArmed = false;
+    damageArmed = false;
     if (!spec || !*spec) return 0;
     std::string s(spec);
     std::vector<std::string> parts;
@@ -164,11 +176,13 @@ int setFault(const char* spec) {
     if (k == kinds.end() || c == codes.end() || nth < 1) return -1;
     if (parts.size() == 4 && parts[3] != "always") return -1;
     fault = Fault{k->second, nth, c->second, parts.size() == 4, 0};
+    faultArmed = true;
     return 0;
 }
 
 int16_t faultFor(CallKind kind, int16_t busy) {
     (void)faultFromEnvironment;
+    if (!faultArmed) return kOk;
     std::lock_guard lock(faultMutex);
     if (fault.kind == CallKind::Other || fault.kind != kind) return kOk;
     ++fault.seen;

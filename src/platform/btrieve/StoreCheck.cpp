@@ -18,12 +18,11 @@
 namespace vx::btr {
 namespace {
 
-constexpr size_t kHeaderSize = 100;
+constexpr size_t kSqliteHeaderSize = 100;
 constexpr size_t kLogHeaderSize = 32;
 constexpr char kMagic[] = "SQLite format 3";  // and its NUL: 16 bytes
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
 class ReadFile {
 public:
@@ -115,8 +114,8 @@ int16_t checkStoreFile(const std::string& file, bool& empty) {
         empty = ::stat((file + "-wal").c_str(), &st) != 0 || st.st_size == 0;
         return logReadable(file, 0) ? kOk : kNotBtrieveFile;
     }
-    uint8_t h[kHeaderSize];
-    if (size < off_t(kHeaderSize) || !store.read(0, h, sizeof h) || std::memcmp(h, kMagic, sizeof kMagic) != 0)
+    uint8_t h[kSqliteHeaderSize];
+    if (size < off_t(kSqliteHeaderSize) || !store.read(0, h, sizeof h) || std::memcmp(h, kMagic, sizeof kMagic) != 0)
         return kNotBtrieveFile;
     const uint32_t pageSize = h[16] == 0 && h[17] == 1 ? 65536u : uint32_t(h[16]) << 8 | h[17];
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || h[20] > pageSize - 480) return kNotBtrieveFile;

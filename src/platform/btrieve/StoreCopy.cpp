@@ -30,11 +30,6 @@ struct CopyFailure {
 
 [[noreturn]] void fail(int16_t status, std::string message) { throw CopyFailure{status, std::move(message)}; }
 
-bool isFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string canonicalFolder(const char* path) {
     char resolved[PATH_MAX];
     struct stat st{};
@@ -127,13 +122,16 @@ std::string valueRows(int n, size_t width) {
     return v;
 }
 
-std::string keyColumns(size_t keys) {
-    std::string cols = "id, ver, rec";
-    for (size_t k = 0; k < keys; ++k) cols += ", k" + std::to_string(k);
+std::string columnList(const std::vector<std::string>& names) {
+    std::string cols;
+    for (const std::string& c : names) cols += (cols.empty() ? "" : ", ") + c;
     return cols;
 }
 
-void writeRows(Connection& to, const std::string& sql, const std::vector<CopiedRow>& rows, int n) {
+// Binds a batch of rows, each with the values its target keeps, made from its record (the
+// source may be a table that keeps none).
+void writeRows(Connection& to, const std::string& sql, const FileSpec& spec, const std::vector<CopiedRow>& rows,
+               int n, std::string& value) {
     Stmt& out = to.prepare(sql);
     int p = 0;
     for (int r = 0; r < n; ++r) {
@@ -147,6 +145,15 @@ void writeRows(Connection& to, const std::string& sql, const std::vector<CopiedR
             else
                 out.bindStatic(++p, row.key[k]);
         }
+        for (size_t k = 0; k < row.key.size(); ++k) {
+            if (!keepsKeyValue(spec, spec.keys[k])) continue;
+            if (row.null[k]) {
+                out.bindNull(++p);
+            } else {
+                keyValueOf(spec.keys[k], row.rec, value);
+                out.bind(++p, value);
+            }
+        }
     }
     out.step(CallKind::Insert, kRecordInUse);
     out.reset();
@@ -155,14 +162,17 @@ void writeRows(Connection& to, const std::string& sql, const std::vector<CopiedR
 }  // namespace
 
 int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connection& to, const std::string& toTable,
-                       size_t keys, int64_t& lastCopied, const std::function<void(int64_t)>& progress) {
-    const std::string cols = keyColumns(keys);
+                       const FileSpec& spec, int64_t& lastCopied, const std::function<void(int64_t)>& progress) {
+    const size_t keys = spec.keys.size();
+    const std::vector<std::string> toColumns = recordTableColumns(spec, true);
+    const size_t width = toColumns.size();
     // A batch is read in one query and written in one statement of as many rows, within the
     // number of parameters either store takes in one statement.
-    const int perBatch = int(std::clamp<size_t>(kMaxParameters / (keys + 3), 1, kBatchRows));
-    const std::string read =
-        "SELECT " + cols + " FROM " + fromTable + " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(perBatch);
-    const std::string into = "INSERT INTO " + toTable + "(" + cols + ") VALUES";
+    const int perBatch = int(std::clamp<size_t>(kMaxParameters / width, 1, kBatchRows));
+    const std::string read = "SELECT " + columnList(recordTableColumns(spec, false)) + " FROM " + fromTable +
+                             " WHERE id>?1 ORDER BY id LIMIT " + std::to_string(perBatch);
+    const std::string into = "INSERT INTO " + toTable + "(" + columnList(toColumns) + ") VALUES";
+    std::string value;
     std::string fullWrite;
 
     std::vector<CopiedRow> rows(size_t(perBatch), CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
@@ -185,8 +195,8 @@ int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connectio
         }
         in.reset();
         if (batch > 0) {
-            if (batch == perBatch && fullWrite.empty()) fullWrite = into + valueRows(batch, keys + 3);
-            writeRows(to, batch == perBatch ? fullWrite : into + valueRows(batch, keys + 3), rows, batch);
+            if (batch == perBatch && fullWrite.empty()) fullWrite = into + valueRows(batch, width);
+            writeRows(to, batch == perBatch ? fullWrite : into + valueRows(batch, width), spec, rows, batch, value);
             after = rows[size_t(batch - 1)].id;
         }
         done += batch;
@@ -351,7 +361,7 @@ private:
 
         int64_t after = 0;
         const int64_t done = copyRecordRows(*src_.conn, src_.schema + "." + table, *dst_.conn, dst_.schema + "." + table,
-                                            f.parsed.keys.size(), after, [&](int64_t n) { report(f, n); });
+                                            f.parsed, after, [&](int64_t n) { report(f, n); });
 
         if (done != f.records)
             fail(kNotBtrieveFile, "Aplanko " + src_.folder + " failo " + f.name + " kataloge nurodyta " +
