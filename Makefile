@@ -16,10 +16,14 @@ run: build
 # (a killed child leaves its writes to the system), so no test loses what it checks.
 TEST_TMPDIR ?= $(shell [ -d /dev/shm ] && [ "$$(df -Pk /dev/shm | awk 'NR==2 {print $$4}')" -gt 4000000 ] 2>/dev/null && echo /dev/shm/vexador-tests)
 TEST_ENV = QT_QPA_PLATFORM=offscreen $(if $(TEST_TMPDIR),TMPDIR=$(TEST_TMPDIR))
+# A test waits now and then (its child programs, its server, the pauses of the kill and busy
+# tests): about a quarter of the processors' time on two of them. One CTest job more than JOBS
+# runs another test meanwhile.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 
 test: build
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
-	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j$(TEST_JOBS)
 
 setup:
 	bash scripts/setup
@@ -42,7 +46,7 @@ test-sanitize: setup
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
 	cd $(SANITIZE_DIR) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-qt.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		ctest --output-on-failure -j$(JOBS)
+		ctest --output-on-failure -j$(TEST_JOBS)
 
 bench: setup
 	cmake --preset bench && cmake --build build-bench -j$(JOBS)

@@ -3,7 +3,7 @@
 // vx::WriteBackup (the snapshot of the store, the shared files copied into it, the zip archive
 // written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
 //
-//   bench_BackupBench [records ...]     (default: 10000 100000 1000000)
+//   bench_BackupBench [records ...]     (default: 1000 10000 30000)
 #include "BenchCompany.h"
 #include "BenchSizes.h"
 #include "maintenance/BackupArchive.h"
@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
         std::printf("%-8s %10s %10s %12s %12s\n", "store", "records", "backup s", "archive MB", "snapshot MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {

@@ -2,8 +2,9 @@
 // the journal-entry and debt-card forms, against 20 buyers' cards of 1 000 lines each: the
 // open balance of each card at the entry date, the entry, the repayment line and the
 // register of posted entries, all in one transaction. s_per_item stays flat where the time
-// grows with the items alone.
+// grows with the items alone; peak_MiB is the process's peak so far.
 #include "CompanyGenerator.h"
+#include "PeakMemory.h"
 
 #include "cashbank/BankImpItems.h"
 #include "cashbank/BankImpPost.h"
@@ -152,6 +153,7 @@ void BM_PostStatement(benchmark::State& state)
     state.SetLabel(std::to_string(kCards) + " cards of " + std::to_string(kCardLines) + " lines");
     state.counters["s_per_item"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_MiB"] = vxbench::peakMiB();
 }
 
 BENCHMARK(BM_PostStatement)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,11 @@
 // The record browser, offscreen, over the journal headers (by journal and date) and the
-// customers (by code) at 10 000 and 1 000 000 records: the first screen at the start, in
-// the middle by a typed key and at the end, then ten pages down, End and Home, and a key
-// typed in the list. It should read only what it shows, so each figure is the same at both
-// sizes; the last columns are the larger size's times over the smaller's (best of five
+// customers (by code) at 1 000, 10 000 and 100 000 records: the first screen at the start,
+// in the middle by a typed key and at the end, then ten pages down, End and Home, and a key
+// typed in the list. It should read only what it shows, so each figure is the same at every
+// size; the last columns are the largest size's times over the smallest's (best of five
 // runs each, the runs going round the sizes), by the clock and in processor time.
 //
-//   bench_BrowseBench [--keep <folder>] [records ...]   (default: 10000 1000000)
+//   bench_BrowseBench [--keep <folder>] [records ...]   (default: 1000 10000 100000)
 //
 // With --keep the files of each size are built once under <folder>/<records> and opened
 // from there on later runs, so that a profiler run (callgrind) measures the browsing alone.
@@ -189,9 +189,9 @@ int main(int argc, char** argv)
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty())
-        sizes = {10000, 1000000};
+        sizes = {1000, 10000, 100000};
     // Every size is built first and the runs go round the sizes, so that a change in the
-    // machine's load falls on both sizes alike and the ratios stay fair.
+    // machine's load falls on every size alike and the ratios stay fair.
     std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     std::vector<Built> files;
     for (int n : sizes) {

@@ -1,7 +1,7 @@
 // The record manager beside plain SQLite doing the same work with prepared
 // statements: bulk insert in one transaction, walks along each key, random
-// get-equal, a committed single-record write and a key-only walk. Each benchmark
-// reports the engine's time and the counters sqlite_ms and ratio (engine / SQLite).
+// get-equal, a committed single-record write and key-only walks at three sizes. Each
+// benchmark reports the engine's time and the counters sqlite_ms and ratio (engine / SQLite).
 #include "BtrieveLayout.h"
 #include "platform/btrieve/btrieve.h"
 
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,28 +96,35 @@ struct Folder {
     ~Folder() { std::filesystem::remove_all(path); }
 };
 
-// One filled pair of stores for the read benchmarks.
+// One filled pair of stores of `records` records for the read benchmarks.
 struct Filled {
+    int records;
     Folder folder;
     Engine engine{folder.path};
     Plain plain{folder.path};
-    Filled() {
+    explicit Filled(int n) : records(n) {
         engine.txn(19);
         char key[255] = {};
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < records; ++i) {
             std::string r = record(i);
             engine.call(2, r.data(), kLen, key, 0);
         }
         engine.txn(20);
         sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
-        for (int i = 0; i < kRecords; ++i) plain.insert(ins, record(i));
+        for (int i = 0; i < records; ++i) plain.insert(ins, record(i));
         sqlite3_finalize(ins);
         sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    static Filled& get() {
-        static Filled f;
-        return f;
+    // The pair of the size asked; one of another size goes first (the largest fills a few
+    // hundred megabytes of the temporary folder).
+    static Filled& get(int records = kRecords) {
+        static std::unique_ptr<Filled> f;
+        if (!f || f->records != records) {
+            f.reset();
+            f = std::make_unique<Filled>(records);
+        }
+        return *f;
     }
 };
 
@@ -172,9 +180,8 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void walk(benchmark::State& state, bool keyOnly) {
-    Filled& f = Filled::get();
-    const int k = int(state.range(0));
+void walk(benchmark::State& state, bool keyOnly, int k, int records) {
+    Filled& f = Filled::get(records);
     const char* orders[] = {"SELECT rec FROM t ORDER BY k0", "SELECT rec FROM t ORDER BY k1, id",
                             "SELECT rec FROM t ORDER BY k2, id"};
     const char* keyOrders[] = {"SELECT k0 FROM t ORDER BY k0", "SELECT k1 FROM t ORDER BY k1, id",
@@ -202,16 +209,23 @@ void walk(benchmark::State& state, bool keyOnly) {
         }
         sqlite3_finalize(s);
         double p = seconds(t0, Clock::now());
-        if (n != kRecords || m != kRecords) state.SkipWithError("walk did not see every record");
+        if (n != records || m != records) state.SkipWithError("walk did not see every record");
         totals.add(e, p);
     }
 }
 
-void BM_WalkByKey(benchmark::State& state) { walk(state, false); }
+void BM_WalkByKey(benchmark::State& state) { walk(state, false, int(state.range(0)), kRecords); }
 BENCHMARK(BM_WalkByKey)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
 
-void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true); }
-BENCHMARK(BM_KeyOnlyWalk)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
+// At three sizes, each size's keys one after another (the first list varies fastest), so that
+// each size is filled once.
+void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true, int(state.range(0)), int(state.range(1))); }
+BENCHMARK(BM_KeyOnlyWalk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{0, 1, 2}, {10000, kRecords, 10 * kRecords}})
+    ->ArgNames({"key", "records"})
+    ->Iterations(3);
 
 void BM_GetEqualAtRandom(benchmark::State& state) {
     Filled& f = Filled::get();

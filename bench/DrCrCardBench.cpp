@@ -3,8 +3,10 @@
 // read, matched, their rows built) and saving it with one changed line (the edit's reload,
 // the save by difference that writes one line and the header, and the reload after it), and
 // a repayment entered on the line page.
-// s_per_line stays flat where the time grows with the lines alone.
+// s_per_line stays flat where the time grows with the lines alone; peak_MiB is the process's
+// peak so far.
 #include "CompanyGenerator.h"
+#include "PeakMemory.h"
 
 #include "data/Acct_Dat.h"
 #include "debts/DrCrLines.h"
@@ -93,6 +95,7 @@ void perLine(benchmark::State& state, const CardBooks& aBooks)
     state.SetLabel(aBooks.label());
     state.counters["s_per_line"] =
         benchmark::Counter(double(aBooks.made()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_MiB"] = vxbench::peakMiB();
 }
 
 void BM_ShowCard(benchmark::State& state)

@@ -1,4 +1,4 @@
-// The monthly depreciation run over 1 000, 10 000 and 50 000 assets with five years of
+// The monthly depreciation run over 500, 5 000 and 20 000 assets with five years of
 // monthly lines each (January 2020 to December 2024), run for December 2024: every other
 // asset by the formula B10/60 (its rows read from its sixty stored lines), the others by
 // their fixed amounts, each December line rewritten with a new amount and the collective
@@ -81,7 +81,7 @@ void BM_DepreciationRun(benchmark::State& state)
                                                            benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_DepreciationRun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepreciationRun)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

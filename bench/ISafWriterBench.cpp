@@ -1,4 +1,4 @@
-// The i.SAF file of a month of 1 000, 10 000 and 50 000 invoices, half issued and half
+// The i.SAF file of a month of 1 000, 10 000 and 25 000 invoices, half issued and half
 // received, two VAT groups a sale (PVM1 and PVM12) and one a purchase, from 500 partners
 // with cards. Measures a size: computing every document (the partners, the lines and
 // their VAT groups read through the record manager, the classifier checks), writing the file
@@ -254,7 +254,7 @@ void BM_iSafTreeOpenedWhole(benchmark::State& state)
     label(state, books);
 }
 
-#define VX_ISAF_SIZES Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)
+#define VX_ISAF_SIZES Arg(1000)->Arg(10000)->Arg(25000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_iSafCompute)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafWriteChecked)->VX_ISAF_SIZES;
 BENCHMARK(BM_iSafSchemaCheckOnly)->VX_ISAF_SIZES;

@@ -1,7 +1,7 @@
 // The two outside-file imports of the maintenance tools: web-shop purchase files of 1 000, 10 000
 // and 100 000 documents read and walked (each document an element of six attributes inside an
 // order element with a note, so that the tree has four nodes a document), and delimited text
-// files of 10 000, 100 000 and 1 000 000 invoice lines imported into a fresh company in one
+// files of 1 000, 10 000 and 100 000 invoice lines imported into a fresh company in one
 // transaction (every tenth line with a quoted name holding a comma, every line numbered by the
 // record manager), and the same lines only read and laid onto the lines' field description.
 #include "CompanyGenerator.h"
@@ -76,7 +76,7 @@ void BM_DelimitedLinesRead(benchmark::State& state)
         state.SkipWithError("not every line was read");
     state.counters["lines/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DelimitedLinesRead)->ArgName("lines")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelimitedLinesRead)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DelimitedLinesImport(benchmark::State& state)
 {
@@ -104,9 +104,9 @@ void BM_DelimitedLinesImport(benchmark::State& state)
 }
 BENCHMARK(BM_DelimitedLinesImport)
     ->ArgName("lines")
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Arg(1000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// The series renumbering of 100, 1 000 and 10 000 sales invoices dated over 250 days, each
+// The series renumbering of 100, 1 000 and 3 000 sales invoices dated over 250 days, each
 // with two lines on two of n/20 product cards and their two stock lines, a debt line of one
 // of n/50 buyers and a journal header naming it, so that the cards, the buyers' debt cards
 // and each day's journal grow with the books. One iteration renumbers every invoice of the
@@ -115,7 +115,7 @@ void BM_RenumberInvoices(benchmark::State& state)
                    " cards, " + std::to_string(std::max(10, invoices / 50)) + " buyers");
 }
 
-BENCHMARK(BM_RenumberInvoices)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberInvoices)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 // second run times that save back instead.
 // s_per_line stays flat where the save grows with the lines alone.
 #include "CompanyGenerator.h"
+#include "PeakMemory.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -241,6 +242,7 @@ void run(benchmark::State& state, bool aTimeReversal)
     }
     state.SetLabel(std::to_string(kCards) + " cards x " + std::to_string(kCardLines) + " stock lines, "
                    + std::to_string(moved) + " issue lines");
+    state.counters["peak_MiB"] = vxbench::peakMiB();
     state.counters["s_per_line"] =
         benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

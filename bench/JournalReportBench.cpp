@@ -1,6 +1,6 @@
 // The journal reports over the shared generator's books (500 accounts): the general journal
 // of a whole year in date order at 10 000, 50 000 and 100 000 lines, and the opening balance
-// of a cash book on the last day of one, three and five years of 100 000 lines each (every
+// of a cash book on the last day of one, three and five years of 20 000 lines each (every
 // line unposted, so that each one of the account's lines is read with its header).
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
@@ -65,7 +65,7 @@ BENCHMARK(BM_GeneralJournal)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)
 void BM_CashBookOpening(benchmark::State& state)
 {
     const int years = int(state.range(0));
-    const vxbench::BooksSize size{.Lines = 100000 * years, .Years = years};
+    const vxbench::BooksSize size{.Lines = 20000 * years, .Years = years};
     state.SetLabel(vxbench::describe(size));
     const Books books = openBooks(size);
     const QString cash = QString::fromLatin1(vxbench::detail::accountCode(size, vxbench::detail::summaries(size)));

@@ -1,4 +1,4 @@
-// The payroll summary over a year of twelve pay sheets for 100, 1 000 and 5 000 persons, each
+// The payroll summary over a year of twelve pay sheets for 100, 1 000 and 3 000 persons, each
 // line with two earnings, two deductions, an employer tax and an advance, in each of its four
 // layouts ("Sumas", "Pagal mėnesius", "Žiniaraštis", "Mėnesinis"); and the purge of that year's
 // twelve advance sheets and twelve pay sheets with all their lines.
@@ -141,7 +141,7 @@ void BM_PayRollSummary(benchmark::State& state)
 }
 BENCHMARK(BM_PayRollSummary)
     ->ArgNames({"layout", "persons"})
-    ->ArgsProduct({{0, 1, 2, 3}, {100, 1000, 5000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {100, 1000, 3000}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_SheetPurge(benchmark::State& state)
@@ -165,7 +165,7 @@ void BM_SheetPurge(benchmark::State& state)
     state.counters["lines/s"] =
         benchmark::Counter(24.0 * persons * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SheetPurge)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SheetPurge)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

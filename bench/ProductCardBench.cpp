@@ -3,6 +3,7 @@
 // read by the line key, numbered, their layers of every date computed, the rows and totals
 // built. s_per_line stays flat where the time grows with the lines alone.
 #include "CompanyGenerator.h"
+#include "PeakMemory.h"
 
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
@@ -103,6 +104,7 @@ void BM_ShowCard(benchmark::State& state)
         if (form->lnList->Count() < files.lines())
             state.SkipWithError("the card shows fewer lines than it has");
     }
+    state.counters["peak_MiB"] = vxbench::peakMiB();
     state.counters["rows"] = double(rows);
     state.counters["s_per_line"] = benchmark::Counter(
         double(files.lines()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

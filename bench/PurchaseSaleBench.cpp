@@ -1,4 +1,4 @@
-// The acquisition and issue report over 10 000, 100 000 and 300 000 stock lines of 1 000
+// The acquisition and issue report over 10 000, 30 000 and 100 000 stock lines of 1 000
 // cards, through the record manager: half the lines receipts of purchases, half issues of
 // sales invoices, each document with one line of its card and ten stock lines of it. Measured:
 // the report by code and store, and by store and code (the list sorted away from the
@@ -152,8 +152,8 @@ void run(benchmark::State& state, int aSortItem)
 void BM_PurchaseSaleByCode(benchmark::State& state) { run(state, 0); }
 void BM_PurchaseSaleByStore(benchmark::State& state) { run(state, 3); }
 
-BENCHMARK(BM_PurchaseSaleByCode)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PurchaseSaleByStore)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PurchaseSaleByCode)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PurchaseSaleByStore)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The SAF-T audit file of a year of books. The shared generator (CompanyGenerator.h) makes
-// 500 accounts and 10 000, 30 000 and 100 000 journal lines in entries of 2 to 4 lines dated
+// 500 accounts and 3 000, 10 000 and 30 000 journal lines in entries of 2 to 4 lines dated
 // over 2024, with a customer and its debt card of 8 lines for every 100 lines; every third
 // entry names a customer as its partner; the first half of the year is posted through the
 // posting run, the rest stays unposted. Each customer's debit lines are its sales invoices
@@ -646,5 +646,5 @@ int table(const std::vector<int>& aSizes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return vxbench::childRunMain(argc, argv, {10000, 30000, 100000}, build, runOnce, table);
+    return vxbench::childRunMain(argc, argv, {3000, 10000, 30000}, build, runOnce, table);
 }

@@ -1,4 +1,4 @@
-// The audit file's movements of goods of a year: 5 000, 10 000 and 20 000 documents, half
+// The audit file's movements of goods of a year: 2 000, 5 000 and 10 000 documents, half
 // purchases and half sales invoices dated over 2024, each with one to five lines of 200
 // products (one stock account, two stores), so that each card is named by a hundred
 // documents and more; every tenth purchase is a return and every tenth invoice a returned
@@ -269,5 +269,5 @@ int table(const std::vector<int>& aSizes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return vxbench::childRunMain(argc, argv, {5000, 10000, 20000}, build, runOnce, table);
+    return vxbench::childRunMain(argc, argv, {2000, 5000, 10000}, build, runOnce, table);
 }

@@ -1,5 +1,5 @@
-// The sales invoice register over five years of invoices (2020 to 2024) of 20 000, 50 000
-// and 100 000 invoices, two lines each, from 500 buyers with cards, each invoice with its
+// The sales invoice register over five years of invoices (2020 to 2024) of 5 000, 15 000
+// and 50 000 invoices, two lines each, from 500 buyers with cards, each invoice with its
 // journal entry and a debt line on its buyer's card, nine in ten paid a month later: one
 // iteration is the register of 2024 (a fifth of the invoices) by date, by buyer, by number,
 // by revenue account with only the open debts, and by date with its FR0672 data file
@@ -216,7 +216,7 @@ void BM_SalesRegisterByNumber(benchmark::State& state) { runRegister(state, rep_
 void BM_SalesRegisterOpenDebtsByRevenue(benchmark::State& state) { runRegister(state, rep_invc::isRevenue, false); }
 void BM_SalesRegisterByDateWithFR0672(benchmark::State& state) { runRegister(state, rep_invc::isDate, true); }
 
-#define VX_SALES_SIZES Arg(20000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)
+#define VX_SALES_SIZES Arg(5000)->Arg(15000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_SalesRegisterByDate)->VX_SALES_SIZES;
 BENCHMARK(BM_SalesRegisterByBuyer)->VX_SALES_SIZES;
 BENCHMARK(BM_SalesRegisterByNumber)->VX_SALES_SIZES;

@@ -3,7 +3,7 @@
 // counts, the copy into the new tables and the swap). Seconds by the clock, the records
 // written, and the program's peak resident size.
 //
-//   bench_SalvageBench [lines ...]     (default: 10000 100000 1000000)
+//   bench_SalvageBench [lines ...]     (default: 1000 3000 10000)
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 3000, 10000});
         std::printf("%10s %10s %10s %10s %8s\n", "lines", "headers", "written", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;

@@ -88,10 +88,10 @@ void BM_ChartOfAccounts(benchmark::State& state)
     state.counters["rows"] = double(printed);
 }
 
-BENCHMARK(BM_TurnoverByPeriods)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnoverByPeriods)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartOfAccounts)
     ->ArgsProduct({{10000, 50000, 100000}, {0, 1}})
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

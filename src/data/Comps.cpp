@@ -111,6 +111,12 @@ void TxBtrieve::xNextRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, v
     ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
 }
 
+void TxBtrieve::xNextRecord(TKeyNumber KeyNum, void* KeyBuf, void* DataBuf)
+{
+    RecordCall(ldPosition == ldpNONE ? opGetFirst : opGetNext, KeyNum, KeyBuf, DataBuf, kEnd);
+    ldPosition = IsamOK ? ldpMIDDLE : ldpLAST;
+}
+
 void TxBtrieve::xPrevRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf)
 {
     RecordCall(ldPosition == ldpNONE ? opGetLast : opGetPrevious, KeyNum, KeyBuf, DataBuf, kEnd);

@@ -26,6 +26,9 @@ public:
     void FindRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf);
     void SearchRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf);
     void xNextRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf);
+    // xNextRecord for a walk that never comes back to a record by its address: no second
+    // call for the position.
+    void xNextRecord(TKeyNumber KeyNum, void* KeyBuf, void* DataBuf);
     void xPrevRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf);
     void xGetRecord(TKeyNumber KeyNum, void* KeyBuf, int32_t& DataRef, void* DataBuf);
 

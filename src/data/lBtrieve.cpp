@@ -1,4 +1,5 @@
 #include "data/lBtrieve.h"
+#include "data/ChangeStamp.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -45,6 +48,55 @@ struct Scratch {
 };
 
 uint16_t currentThreadLow16() { return static_cast<uint16_t>(gettid() & 0xFFFF); }
+
+// What a client has done that may change its files, for changeStamp. Files go by the last
+// part of their names: one path spelt two ways must not pass for two files, and two files
+// of one name only cost a reader a needless read.
+struct StampClientChanges {
+    bool InTransaction = false;
+    uint64_t Last = 0;   // the latest stamp given
+    uint64_t Epoch = 0;  // the stamp of the latest begin, end or abort
+    std::unordered_map<QByteArray, uint64_t> Writes;
+};
+
+StampClientChanges& stampChangesOf(const TBtrClientID& aClient)
+{
+    thread_local std::map<QByteArray, StampClientChanges> clients;
+    return clients[QByteArray(reinterpret_cast<const char*>(&aClient), sizeof aClient)];
+}
+
+QByteArray stampFileKey(const QByteArray& aPath)
+{
+    const qsizetype cut = std::max(aPath.lastIndexOf('/'), aPath.lastIndexOf('\\'));
+    return aPath.mid(cut + 1).toLower();
+}
+
+void stampEngineCall(const TBtrClientID& aClient, const QByteArray& aPath, uint16_t aOp, int16_t aStatus)
+{
+    const uint16_t op = aOp % 100;  // without lock biases and the transaction's kind
+    if (op == opKeyOnly || (op > opKeyOnly && op <= opKeyOnly + opStepPrevious))
+        return;  // a key-only read
+    switch (op) {
+    case opGetEqual: case opGetNext: case opGetPrevious: case opGetGreater: case opGetGreaterOrEqual:
+    case opGetLess: case opGetLessOrEqual: case opGetFirst: case opGetLast: case opStat: case opGetPosition:
+    case opGetDirect: case opStepNext: case opStepFirst: case opStepLast: case opStepPrevious: case opVersion:
+    case opOpen: case opClose: case opUnlock: case opSetOwner: case opClearOwner: case opContinuous:
+    case opBeginReadSnapshot: case opEndReadSnapshot:
+        return;
+    default: break;
+    }
+    StampClientChanges& c = stampChangesOf(aClient);
+    if (op == opInsert || op == opUpdate || op == opDelete) {
+        c.Writes[stampFileKey(aPath)] = ++c.Last;
+        return;
+    }
+    // A begin, end, abort, reset, create or anything unknown: whatever was read may be gone.
+    c.Epoch = ++c.Last;
+    if (op == opBeginTransaction)
+        c.InTransaction = aStatus == kOk;
+    else if (op == opEndTransaction || op == opAbortTransaction || op == opReset)
+        c.InTransaction = false;
+}
 
 }  // namespace
 
@@ -87,7 +139,17 @@ int32_t TBtrieve::EngineCall(uint16_t op, void* posBlock, void* data, uint32_t* 
                                ? CallBtrieveID(op, posBlock, data, dataLen, key, keyLen, engineKeyNum, &fClientID)
                                : CallBtrieve(op, posBlock, data, dataLen, key, keyLen, engineKeyNum);
     fStatus = status;
+    stampEngineCall(fUseClientID ? fClientID : TBtrClientID{}, fName, op, status);
     return fStatus;
+}
+
+uint64_t vx::changeStamp(const TBtrieve& aFile)
+{
+    StampClientChanges& c = stampChangesOf(aFile.UseClientID() ? aFile.ClientID() : TBtrClientID{});
+    if (!c.InTransaction)
+        return 0;
+    const auto written = c.Writes.find(stampFileKey(aFile.Name()));
+    return std::max(c.Epoch, written == c.Writes.end() ? 0 : written->second);
 }
 
 void TBtrieve::Raise(int32_t status)

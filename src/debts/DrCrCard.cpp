@@ -1,6 +1,7 @@
 #include "debts/DrCrCard.h"
 
 #include "data/ByValue.h"
+#include "data/ChangeStamp.h"
 #include "data/Comps.h"
 #include "data/Data_Utl.h"
 #include "data/DcmRound.h"
@@ -74,32 +75,134 @@ EDrCrLineCount::EDrCrLineCount(const QString& aFileName, int32_t aRecords)
 
 DrCrCardKey cardKeyOf(const drcr_header_record_type& aCard) { return {aCard._Type, aCard.CtrlAcct, aCard.Code}; }
 
-DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLineCollection& aList,
-                             int32_t aFileRecords)
+namespace {
+
+bool sameCard(const DrCrCardKey& a, const DrCrCardKey& b)
 {
-    aList.FreeAll();
-    DrCrLoadResult result;
-    result.FileRecords = aFileRecords;
+    return a.Type == b.Type && vx::sameBytes(a.CtrlAcct, b.CtrlAcct) && vx::sameBytes(a.Code, b.Code);
+}
+
+constexpr std::size_t kKeptLines = 100000;
+
+}  // namespace
+
+bool DrCrStoredCards::current(const TxBtrieve& aDcln)
+{
+    const uint64_t now = changeStamp(aDcln);
+    if (now == 0 || now != stamp_)
+        cards_.clear();
+    stamp_ = now;
+    return now != 0;
+}
+
+const std::vector<drcr_line_record_type>* DrCrStoredCards::find(const TxBtrieve& aDcln, const DrCrCardKey& aCard)
+{
+    if (!current(aDcln))
+        return nullptr;
+    for (Card& c : cards_)
+        if (sameCard(c.Key, aCard)) {
+            c.Used = ++uses_;
+            return &c.Lines;
+        }
+    return nullptr;
+}
+
+void DrCrStoredCards::keep(const DrCrCardKey& aCard, std::vector<drcr_line_record_type> aLines)
+{
+    std::erase_if(cards_, [&](const Card& c) { return sameCard(c.Key, aCard); });
+    cards_.push_back({aCard, std::move(aLines), ++uses_});
+    std::size_t lines = 0;
+    for (const Card& c : cards_)
+        lines += c.Lines.size();
+    while (lines > kKeptLines && cards_.size() > 1) {
+        const auto oldest = std::min_element(cards_.begin(), cards_.end() - 1,
+                                             [](const Card& a, const Card& b) { return a.Used < b.Used; });
+        lines -= oldest->Lines.size();
+        cards_.erase(oldest);
+    }
+}
+
+void DrCrStoredCards::keepRead(const TxBtrieve& aDcln, const DrCrCardKey& aCard,
+                               std::vector<drcr_line_record_type> aLines)
+{
+    if (stamp_ != 0 && stamp_ == changeStamp(aDcln))
+        keep(aCard, std::move(aLines));
+}
+
+void DrCrStoredCards::keepWritten(const TxBtrieve& aDcln, const DrCrCardKey& aReplaced, const DrCrCardKey& aWritten,
+                                  std::vector<drcr_line_record_type>* aLines)
+{
+    // The others stay as they were only when they were current before the write.
+    const uint64_t before = stamp_;
+    stamp_ = changeStamp(aDcln);
+    if (before == 0 || stamp_ == 0 || !aLines) {
+        cards_.clear();
+        return;
+    }
+    std::erase_if(cards_, [&](const Card& c) { return sameCard(c.Key, aReplaced) || sameCard(c.Key, aWritten); });
+    // Lines of the new key that were there before it was the card's are not among aLines.
+    if (sameCard(aReplaced, aWritten))
+        keep(aWritten, std::move(*aLines));
+}
+
+namespace {
+
+// The card's lines as loadCardLines puts them into a list: the card's code, tmpNo the load
+// position. Truncated when there are more than aFileRecords.
+bool readStoredLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, int32_t aFileRecords,
+                     std::vector<drcr_line_record_type>& aLines)
+{
+    aLines.clear();
     TKeyBuff key;
     lineKeyOf(aCard, key);
     int32_t ref = 0;
     drcr_line_record_type line{};
-    std::vector<std::unique_ptr<drcr_line_class_type>> read;
     for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line);
          aDcln.IsamOK && sameCodeText(line.Code, aCard.Code) && vx::sameBytes(line.CtrlAcct, aCard.CtrlAcct) &&
          line._Type == aCard.Type;
          aDcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
-        if (int32_t(read.size()) >= result.FileRecords) {
-            result.Truncated = true;
-            break;
-        }
+        if (int32_t(aLines.size()) >= aFileRecords)
+            return true;
         line.Code = aCard.Code;
-        auto item = std::make_unique<drcr_line_class_type>(line);
-        item->Line.tmpNo = int32_t(read.size());
-        read.push_back(std::move(item));
+        line.tmpNo = int32_t(aLines.size());
+        aLines.push_back(line);
     }
-    if (!aList.InsertAll(std::move(read)).empty())
+    return false;
+}
+
+void fillList(const std::vector<drcr_line_record_type>& aLines, TDrCrLineCollection& aList)
+{
+    std::vector<std::unique_ptr<drcr_line_class_type>> items;
+    items.reserve(aLines.size());
+    for (const drcr_line_record_type& l : aLines)
+        items.push_back(std::make_unique<drcr_line_class_type>(l));
+    if (!aList.InsertAll(std::move(items)).empty())
         throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
+}
+
+}  // namespace
+
+DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLineCollection& aList,
+                             int32_t aFileRecords, DrCrStoredCards* aKept)
+{
+    return loadCardLines(aDcln, aCard, aList, [aFileRecords] { return aFileRecords; }, aKept);
+}
+
+DrCrLoadResult loadCardLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, TDrCrLineCollection& aList,
+                             const std::function<int32_t()>& aFileRecords, DrCrStoredCards* aKept)
+{
+    aList.FreeAll();
+    DrCrLoadResult result;
+    if (const std::vector<drcr_line_record_type>* kept = aKept ? aKept->find(aDcln, aCard) : nullptr) {
+        fillList(*kept, aList);
+        return result;
+    }
+    result.FileRecords = aFileRecords();
+    std::vector<drcr_line_record_type> read;
+    result.Truncated = readStoredLines(aDcln, aCard, result.FileRecords, read);
+    fillList(read, aList);
+    if (aKept && !result.Truncated)
+        aKept->keepRead(aDcln, aCard, std::move(read));
     return result;
 }
 
@@ -161,7 +264,8 @@ int64_t counterBalance(TxBtrieve& aDchd, TxBtrieve& aAcct, const DrCrCardKey& aC
     return sum;
 }
 
-void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCardKey& aNew, const DrCrCardKey& aOld)
+void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCardKey& aNew, const DrCrCardKey& aOld,
+                   DrCrStoredCards* aKept)
 {
     // The list's order becomes the stored order: a reload gives the same lines in the same places.
     for (int32_t i = 0; i < aLines.Count(); ++i) {
@@ -174,8 +278,10 @@ void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCard
 
     TDrCrLineCollection stored(1, aLines.cryFlag, 1);
     stored.Duplicates = true;
-    if (const DrCrLoadResult read = loadCardLines(aDcln, aOld, stored, aDcln.RecordCount()); read.Truncated)
+    if (const DrCrLoadResult read = loadCardLines(aDcln, aOld, stored, [&aDcln] { return aDcln.RecordCount(); }, aKept);
+        read.Truncated)
         throw EDrCrLineCount(Kbl2String(aDcln.Name()), read.FileRecords);
+    bool othersChanged = false;  // a stored line, of whatever card, gave its journal entry up
     std::unordered_map<int32_t, int32_t> storedAt;  // No -> index in stored
     storedAt.reserve(std::size_t(stored.Count()));
     for (int32_t i = 0; i < stored.Count(); ++i)
@@ -212,6 +318,7 @@ void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCard
             if (e.ErrorCode() != vxbtr::kDuplicateKey || l->TransNo == 0)
                 throw;
             releaseTransNo(aDcln, l->TransNo);
+            othersChanged = true;
             updateLine(aDcln, *l);
         }
     }
@@ -221,11 +328,31 @@ void saveCardLines(TxBtrieve& aDcln, TDrCrLineCollection& aLines, const DrCrCard
         if (findLineByNo(aDcln, stored.At(i)->Line.No))
             aDcln.DeleteRecord();
     }
+    std::unordered_map<const drcr_line_record_type*, int32_t> numbered;  // a fresh line -> its No
     for (const drcr_line_record_type* l : fresh) {
         drcr_line_record_type record = *l;
         record.No = 0;  // numbered by the file
         std::memcpy(aDcln.Data(), &record, sizeof record);
         aDcln.InsertRecord();
+        if (aKept)
+            numbered.emplace(l, static_cast<const drcr_line_record_type*>(aDcln.Data())->No);
+    }
+    // A reload reads the lines in the list's order (LineNo), as the list holds them but for
+    // tmpNo and a fresh line's No, unless LineNo ran out of numbers.
+    if (aKept) {
+        std::vector<drcr_line_record_type> written;
+        const bool known = !othersChanged && aLines.Count() <= 0x10000;
+        if (known) {
+            written.reserve(std::size_t(aLines.Count()));
+            for (const drcr_line_class_type* item : aLines) {
+                drcr_line_record_type l = item->Line;
+                if (const auto at = numbered.find(&item->Line); at != numbered.end())
+                    l.No = at->second;
+                l.tmpNo = int32_t(written.size());
+                written.push_back(l);
+            }
+        }
+        aKept->keepWritten(aDcln, aOld, aNew, known ? &written : nullptr);
     }
     aLines.FreeAll();
 }

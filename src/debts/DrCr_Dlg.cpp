@@ -47,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -480,7 +481,7 @@ void TDrCrForm::SetData()
     ShowCustomer();
 
     const vx::DrCrLoadResult read =
-        vx::loadCardLines(*Btr(dbDCLN), vx::cardKeyOf(h), *lnList, LineFileRecords());
+        vx::loadCardLines(*Btr(dbDCLN), vx::cardKeyOf(h), *lnList, [this] { return LineFileRecords(); }, &storedCards_);
     linesTruncated = read.Truncated;
     if (read.Truncated)
         ShowError(vx::EDrCrLineCount(Kbl2String(Btr(dbDCLN)->Name()), read.FileRecords).message());
@@ -525,13 +526,16 @@ void TDrCrForm::markTransactions()
     }
     TVexaBtrieve* invc = Btr(dbINVC);
     TVexaBtrieve* pchd = Btr(dbPCHD);
-    std::map<QByteArray, int32_t> docs;
+    // Keyed by the document's bytes without a copy on the heap: every line of the card asks.
+    std::map<std::array<char, sizeof(long_doc_type)>, int32_t> docs;
     for (drcr_line_class_type* item : *lnList) {
         drcr_line_record_type& l = item->Line;
         if (l.TransNo != 0)
             continue;
         const long_doc_type doc = l.Doc;
-        const auto [at, fresh] = docs.try_emplace(QByteArray(reinterpret_cast<const char*>(&doc), sizeof doc), 0);
+        std::array<char, sizeof(long_doc_type)> docKey;
+        std::memcpy(docKey.data(), &doc, sizeof doc);
+        const auto [at, fresh] = docs.try_emplace(docKey, 0);
         if (fresh) {
             int32_t docTransNo = 0;
             if (FindInvoiceOfDoc(*invc, doc) && invc->IsamOK)
@@ -943,7 +947,7 @@ void TDrCrForm::EditSave()
 void TDrCrForm::EditSaveInTransaction()
 {
     const vx::DrCrCardKey stored{dcType, oldCtrlAcct, oldCode};
-    vx::saveCardLines(*Btr(dbDCLN), *lnList, vx::cardKeyOf(CurDcHd()), stored);
+    vx::saveCardLines(*Btr(dbDCLN), *lnList, vx::cardKeyOf(CurDcHd()), stored, &storedCards_);
 }
 
 // The entries go through one journal-entry form after the card's own transaction; one that

@@ -12,6 +12,7 @@
 #include "data/DrCr_Dat.h"
 #include "data/Collect.h"
 #include "debts/DebtPrintLines.h"
+#include "debts/DrCrCard.h"
 #include "ledger/CustForm.h"
 #include "shell/RecordPicker.h"
 #include "shell/TemplateFiller.h"
@@ -294,6 +295,9 @@ private:
     void actOutput(QObject* Sender);
 
     QStandardItemModel* headerModel_ = nullptr;
+    // The lines of the cards this form read or saved in the transaction open now: a batch of
+    // saves inside another dialog's transaction reads each card once.
+    vx::DrCrStoredCards storedCards_;
     QPointer<TLookupEdit> accountAsker_;  // the edit that asked the chart for an account
     bool settingControls_ = false;        // SetData fills the header edits
 };

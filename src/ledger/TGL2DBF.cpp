@@ -5,6 +5,7 @@
 #include "data/GL_Dat.h"
 #include "data/Money.h"
 #include "data/MyErrors.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportRows.h"
 #include "ledger/RepBal.h"
@@ -333,7 +334,11 @@ GlExportResult exportGlTransactions(const LedgerReportFiles& aFiles, const GlExp
     if (!out.open())
         throw EVexadorException(5, out.tempPath());
     Export run(aFiles, aRequest, aHooks);
-    run.write(out.device(), head, layout);
+    {
+        // The books as they stood when the export began, however long the file takes.
+        ReadSnapshot snapshot;
+        run.write(out.device(), head, layout);
+    }
     if (aRequest.Append && run.written() == 0)
         throw EVexadorException(1097);
     if (!out.commit())

@@ -83,7 +83,8 @@ struct GlExportResult {
 // Opens the temporary file an export writes (a test's may fail its writes).
 using GlExportOpen = std::function<std::unique_ptr<QFile>(const QString& aPath)>;
 
-// Writes the entries of the range (cancelled ones left out), each whole, in date order.
+// Writes the entries of the range (cancelled ones left out), each whole, in date order, as
+// they stood when the export began (one read snapshot).
 // Raises 1105 for an entry with more lines than the file has groups, 1017 for an amount
 // longer than its field, 101 for a failed write, the check's errors for a file to append
 // to, 1097 for an append that adds no row, and RunStopped when the hooks ask to stop;

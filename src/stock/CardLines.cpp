@@ -8,6 +8,7 @@
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
+#include "data/VxError.h"
 #include "stock/Prod_Copy.h"
 
 #include <QStringList>
@@ -85,19 +86,77 @@ std::pair<int32_t, int32_t> cacheOrder(const product_line_record_type& l)
 
 }  // namespace
 
+StoredLines::StoredLines(std::initializer_list<std::pair<int32_t, product_line_record_type>> aLines)
+{
+    for (const auto& [no, rec] : aLines)
+        addAs(no, rec);
+}
+
+void StoredLines::add(const product_line_record_type& aRecord) { addAs(aRecord.No, aRecord); }
+
+void StoredLines::addAs(int32_t aNo, const product_line_record_type& aRecord)
+{
+    if (indexed_) {
+        const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+        if (at != byNo_.end() && at->first == aNo)
+            return;
+        byNo_.insert(at, {aNo, uint32_t(records_.size())});
+    } else {
+        byNo_.emplace_back(aNo, uint32_t(records_.size()));
+    }
+    records_.push_back(aRecord);
+}
+
+void StoredLines::put(const product_line_record_type& aRecord)
+{
+    index();
+    const int32_t no = aRecord.No;
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{no, 0});
+    if (at != byNo_.end() && at->first == no) {
+        records_[at->second] = aRecord;
+        return;
+    }
+    byNo_.insert(at, {no, uint32_t(records_.size())});
+    records_.push_back(aRecord);
+}
+
+void StoredLines::erase(int32_t aNo)
+{
+    index();
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+    if (at != byNo_.end() && at->first == aNo)
+        byNo_.erase(at);  // its image stays in the array, no longer found
+}
+
+const product_line_record_type* StoredLines::find(int32_t aNo) const
+{
+    index();
+    const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
+    return at != byNo_.end() && at->first == aNo ? &records_[at->second] : nullptr;
+}
+
+// The entries in the order read, sorted by number: of equal numbers the first read stays.
+void StoredLines::index() const
+{
+    if (indexed_)
+        return;
+    indexed_ = true;
+    std::sort(byNo_.begin(), byNo_.end());
+    byNo_.erase(std::unique(byNo_.begin(), byNo_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                byNo_.end());
+}
+
 const CardLineCache::Lines* CardLineCache::find(const std::string& aCard) const
 {
     const auto it = cards_.find(aCard);
     return it == cards_.end() ? nullptr : &it->second;
 }
 
-void CardLineCache::keep(const std::string& aCard,
-                         const std::unordered_map<int32_t, product_line_record_type>& aStored)
+void CardLineCache::keep(const std::string& aCard, const StoredLines& aStored)
 {
     Lines& lines = cards_[aCard];
     lines.clear();
-    for (const auto& [no, rec] : aStored)
-        lines.emplace(cacheOrder(rec), rec);
+    aStored.forEach([&lines](const product_line_record_type& rec) { lines.emplace(cacheOrder(rec), rec); });
 }
 
 void CardLineCache::put(const std::string& aCard, const product_line_record_type* aOld,
@@ -135,7 +194,7 @@ void CardLines::load(int32_t aUpTo)
         std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
         int32_t ref = 0;
         for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
-             lines_.xNextRecord(kLineByCard, key, ref, &rec))
+             lines_.xNextRecord(kLineByCard, key, &rec))
             take(rec, aUpTo, upTo);
         if (cache_ && keepRead_)
             cache_->keep(cacheKey(), Stored);
@@ -150,7 +209,7 @@ void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::ve
     if (!Any)
         firstLayerDate_ = rec.flDate;
     Any = true;
-    Stored.emplace(rec.No, rec);
+    Stored.add(rec);
     note(rec);
     auto l = std::make_unique<product_line_class_type>();
     CopyProductLine(firstLayerDate_, rec, l->Line);
@@ -215,22 +274,43 @@ void CardLines::joinLater()
 
 void CardLines::settle()
 {
-    for (const product_line_class_type* item : List) {
-        const product_line_record_type& l = item->Line;
-        if (isReceiptLine(l))
-            Card.LstPrchDate = std::max(int32_t{Card.LstPrchDate}, int32_t{l.Date});  // copies of packed fields
-        else if (isIssueLine(l) || isReservationLine(l))
-            Card.LstSaleDate = std::max(int32_t{Card.LstSaleDate}, int32_t{l.Date});
-    }
+    for (const product_line_class_type* item : List)
+        noteSaleDates(item->Line);
     QString msg;
     // The totals come back through references, which may not bind to the packed fields.
     int32_t onHandUnits = 0, onOrderUnits = 0;
     double onHand = 0;
     const bool inRange = List.TotalProduct(Card.Decimal, onHandUnits, onHand, onOrderUnits, msg);
-    Card.OnHandUnits = onHandUnits;
-    Card.OnHand = onHand;
     Card.OnOrderUnits = onOrderUnits;
-    if (!inRange) {
+    takeTotals(inRange, onHandUnits, onHand);
+}
+
+void CardLines::settleAdded(const std::vector<const product_line_class_type*>& aAdded)
+{
+    for (const product_line_class_type* item : aAdded)
+        noteSaleDates(item->Line);
+    QString msg;
+    int32_t onHandUnits = 0;
+    double onHand = 0;
+    const bool inRange = List.OnHandTotal(Card.Decimal, onHandUnits, onHand, msg);
+    if (!inRange)
+        Card.OnOrderUnits = 0;  // as settle() leaves it
+    takeTotals(inRange, onHandUnits, onHand);
+}
+
+void CardLines::noteSaleDates(const product_line_record_type& l)
+{
+    if (isReceiptLine(l))
+        Card.LstPrchDate = std::max(int32_t{Card.LstPrchDate}, int32_t{l.Date});  // copies of packed fields
+    else if (isIssueLine(l) || isReservationLine(l))
+        Card.LstSaleDate = std::max(int32_t{Card.LstSaleDate}, int32_t{l.Date});
+}
+
+void CardLines::takeTotals(bool aInRange, int32_t aOnHandUnits, double aOnHand)
+{
+    Card.OnHandUnits = aOnHandUnits;
+    Card.OnHand = aOnHand;
+    if (!aInRange) {
         const QStringList texts = unitsOutOfRangeTexts(Card.Decimal, finalLayerUnits(List));
         throw EVexadorException(1017, texts[0], texts[1], texts[2]);
     }
@@ -294,13 +374,13 @@ void CardLines::write(bool aOnlyNew)
         const product_line_record_type& l = item->Line;
         if (isLayerLine(l))
             continue;
-        product_line_record_type rec{};
         if (l.No > 0) {
             if (aOnlyNew)
                 continue;
-            const auto loaded = Stored.find(l.No);
-            if (loaded != Stored.end() && SameProductLine(loaded->second, l))
+            const product_line_record_type* loaded = Stored.find(l.No);
+            if (loaded && SameProductLine(*loaded, l))
                 continue;
+            product_line_record_type rec{};
             if (find(l.No, rec)) {
                 if (SameProductLine(rec, l))
                     continue;
@@ -309,35 +389,65 @@ void CardLines::write(bool aOnlyNew)
                 put(rec);
                 lines_.UpdateRecord();
                 if (cache_) {
-                    Stored[rec.No] = rec;
+                    Stored.put(rec);
                     cache_->put(cacheKey(), &before, rec);
                     cache_->wrote(cacheKey(), this);
                 }
                 AsLoaded = false;
                 continue;
             }
-            rec = {};
         }
-        product_line_record_type line = l;
-        line.No = 0;
-        ProductLineToRecord(line, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
-        put(rec);
-        lines_.InsertRecord();
-        if (cache_) {
-            rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
-            Stored[rec.No] = rec;
-            cache_->put(cacheKey(), nullptr, rec);
-            cache_->wrote(cacheKey(), this);
-        }
-        if (follows_) {
-            rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;
-            CopyProductLine(firstLayerDate_, rec, item->Line);
-            note(rec);
-            renumbered.push_back(at);
-        }
+        insertAt(at, renumbered);
     }
-    // The numbers the file gave must keep each line where a load would put it.
-    for (const int32_t at : renumbered)
+    checkRenumbered(renumbered);
+}
+
+void CardLines::writeAdded(const std::vector<const product_line_class_type*>& aAdded)
+{
+    writeCard();
+    // The places are all taken before any line is numbered, which may move it in the order.
+    std::vector<int32_t> places;
+    places.reserve(aAdded.size());
+    for (const product_line_class_type* l : aAdded) {
+        const int32_t at = List.IndexOf(l);
+        if (at < 0 || List.At(at) != l)
+            throw AssertionFailure(QStringLiteral("ERROR -> CardLines: an added line is not in the list"));
+        places.push_back(at);
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<int32_t> renumbered;
+    for (const int32_t at : places)
+        insertAt(at, renumbered);
+    checkRenumbered(renumbered);
+}
+
+void CardLines::insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered)
+{
+    product_line_class_type* item = List.At(aAt);
+    product_line_record_type rec{};
+    product_line_record_type line = item->Line;
+    line.No = 0;
+    ProductLineToRecord(line, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
+    put(rec);
+    lines_.InsertRecord();
+    if (cache_) {
+        rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
+        Stored.put(rec);
+        cache_->put(cacheKey(), nullptr, rec);
+        cache_->wrote(cacheKey(), this);
+    }
+    if (follows_) {
+        rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;
+        CopyProductLine(firstLayerDate_, rec, item->Line);
+        note(rec);
+        aRenumbered.push_back(aAt);
+    }
+}
+
+// The numbers the file gave must keep each line where a load would put it.
+void CardLines::checkRenumbered(const std::vector<int32_t>& aRenumbered)
+{
+    for (const int32_t at : aRenumbered)
         if ((at > 0 && List.Compare(List.At(at - 1), List.At(at)) >= 0)
             || (at + 1 < List.Count() && List.Compare(List.At(at), List.At(at + 1)) >= 0))
             AsLoaded = false;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -46,6 +47,38 @@ bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_
 class CardLines;
 class KeptCard;
 
+// The stored image of each line a load read, by number. A long card's images lie in one array
+// in the order read rather than one allocation each; the index by number is sorted when it is
+// first asked for, which a load that writes nothing never does.
+class StoredLines {
+public:
+    StoredLines() = default;
+    StoredLines(std::initializer_list<std::pair<int32_t, product_line_record_type>> aLines);
+
+    void reserve(std::size_t aCount) { records_.reserve(aCount); }
+    // The image of a line read; a number already kept keeps its first image.
+    void add(const product_line_record_type& aRecord);
+    // The image now stored, replacing the one of its number.
+    void put(const product_line_record_type& aRecord);
+    void erase(int32_t aNo);
+    const product_line_record_type* find(int32_t aNo) const;
+    bool contains(int32_t aNo) const { return find(aNo) != nullptr; }
+    template <typename F>
+    void forEach(F&& aVisit) const
+    {
+        index();
+        for (const auto& [no, at] : byNo_)
+            aVisit(records_[at]);
+    }
+
+private:
+    void addAs(int32_t aNo, const product_line_record_type& aRecord);
+    void index() const;
+    std::vector<product_line_record_type> records_;
+    mutable std::vector<std::pair<int32_t, uint32_t>> byNo_;  // of the images kept, by number when indexed_
+    mutable bool indexed_ = false;
+};
+
 // The card's key bytes, as CardLineCache names the card.
 std::string cardCacheKey(const product_header_record_type& aCard);
 
@@ -64,7 +97,7 @@ public:
     CardLineCache& operator=(const CardLineCache&) = delete;
 
     const Lines* find(const std::string& aCard) const;
-    void keep(const std::string& aCard, const std::unordered_map<int32_t, product_line_record_type>& aStored);
+    void keep(const std::string& aCard, const StoredLines& aStored);
     // One line as now stored, replacing aOld (the same number as it was stored) when given,
     // on a card kept here; a save writes line after line, so the card is not rebuilt for each.
     void put(const std::string& aCard, const product_line_record_type* aOld, const product_line_record_type& aNow);
@@ -109,6 +142,10 @@ public:
     // The card's dates raised and its totals from the list; raises 1017 when the units on
     // hand pass the Integer range. Nothing is written.
     void settle();
+    // settle() again for a list settled before and given only aAdded since, movements after
+    // every line listed and none a reservation: the dates go on from aAdded, the reserved
+    // units stay, and no line before them is walked.
+    void settleAdded(const std::vector<const product_line_class_type*>& aAdded);
     // The earliest receipt of the list as the card's first acquisition, when it is earlier.
     void noteFirstReceipt();
     // The stored line of that number, looked up in the file; false when there is none.
@@ -119,6 +156,9 @@ public:
     // writeCard, then every line that is new or differs from its stored record; with
     // aOnlyNew only the new lines, for a list whose stored lines are known to be as stored.
     void write(bool aOnlyNew = false);
+    // write(true) where aAdded, in the list, are its only new lines: they are found by the
+    // list's order instead of walking every line.
+    void writeAdded(const std::vector<const product_line_class_type*>& aAdded);
     // aLines into the list with the lines kept apart, the first receipt noted, settled and
     // written.
     void writeWith(std::vector<LinePtr> aLines);
@@ -136,7 +176,7 @@ public:
     product_header_record_type Card;
     TProdCollection List;
     std::vector<LinePtr> Later;                                     // dated after the load's date
-    std::unordered_map<int32_t, product_line_record_type> Stored;  // by No, as read
+    StoredLines Stored;                                             // by No, as read
     bool Any = false;                                               // the card has a line at all
     int32_t LatestDate = 0;
     int32_t LatestIssueDate = 0;
@@ -147,6 +187,12 @@ private:
     void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList);
     // What a load notes of each stored line it reads, in the card key order.
     void note(const product_line_record_type& aRecord);
+    void noteSaleDates(const product_line_record_type& aLine);
+    // The units and value on hand onto the card; 1017 when they were out of range.
+    void takeTotals(bool aInRange, int32_t aOnHandUnits, double aOnHand);
+    // Inserts the new line at aAt; with followWrites it takes the file's number there.
+    void insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered);
+    void checkRenumbered(const std::vector<int32_t>& aRenumbered);
 
     TxBtrieve& header_;
     TxBtrieve& lines_;

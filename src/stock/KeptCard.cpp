@@ -40,6 +40,9 @@ void CardLineCache::wrote(const std::string& aCard, const CardLines* aWriter)
 
 namespace {
 
+// Layers and reservations take no part in the lots.
+bool ofLots(const product_line_record_type& l) { return !isLayerLine(l) && !isReservationLine(l); }
+
 std::tuple<int32_t, int64_t, uint64_t> lotOrder(const product_line_class_type& aLot)
 {
     return {int32_t{aLot.Line.flDate}, std::abs(int64_t(aLot.Line.No)), aLot.Serial()};  // copies of packed fields
@@ -56,7 +59,7 @@ std::unique_ptr<KeptCard> KeptCard::load(TxBtrieve& aHeaderFile, TxBtrieve& aLin
     c.load(aDate);
     bool keepable = c.Any && c.Later.empty();
     for (int32_t i = 0; keepable && i < c.List.Count(); ++i)
-        keepable = k->addLine(c.List.At(i));
+        keepable = !ofLots(c.List.Line(i)) || !std::isnan(byValue(c.List.Line(i).Cost));  // no order of costs
     if (!keepable) {
         if (!aCache.find(c.cacheKey()))
             aCache.keep(c.cacheKey(), c.Stored);  // the issue's own load reads the cache
@@ -95,8 +98,18 @@ void KeptCard::warn(StockWarnings& aWarnings) const
         aWarnings.Append(warning_);
 }
 
+void KeptCard::groupLines()
+{
+    if (grouped_)
+        return;
+    grouped_ = true;
+    for (const product_line_class_type* l : lines_.List)
+        addLine(l);
+}
+
 bool KeptCard::write(std::vector<LinePtr> aLines)
 {
+    groupLines();  // the lines are still those of the load
     std::vector<const product_line_class_type*> added;
     std::set<double> costs;
     for (const LinePtr& l : aLines) {
@@ -112,10 +125,19 @@ bool KeptCard::write(std::vector<LinePtr> aLines)
             g.Warnings = int32_t(w.Warnings().size());
         }
     }
+    const bool plainIssues = std::all_of(added.begin(), added.end(), [](const product_line_class_type* l) {
+        return isIssueLine(l->Line);
+    });
     lines_.List.AddAtEnd(std::move(aLines));
-    lines_.noteFirstReceipt();
-    lines_.settle();
-    lines_.write(written_);
+    if (written_ && plainIssues) {
+        // The card was settled and every line it had is stored: only the issues are new.
+        lines_.settleAdded(added);
+        lines_.writeAdded(added);
+    } else {
+        lines_.noteFirstReceipt();
+        lines_.settle();
+        lines_.write(written_);
+    }
     written_ = true;
     if (!lines_.AsLoaded)
         return false;
@@ -130,7 +152,7 @@ bool KeptCard::write(std::vector<LinePtr> aLines)
 bool KeptCard::addLine(const product_line_class_type* aLine)
 {
     const product_line_record_type& l = aLine->Line;
-    if (isLayerLine(l) || isReservationLine(l))
+    if (!ofLots(l))
         return true;
     const double cost = byValue(l.Cost);
     if (std::isnan(cost))

@@ -52,6 +52,9 @@ private:
     // TDateCollection's order: layer date, absolute number, then the object's serial.
     using LotOrder = std::tuple<int32_t, int64_t, uint64_t>;
 
+    // Files each line of the list under its cost, once, before the first write: a card only
+    // checked is never grouped.
+    void groupLines();
     bool addLine(const product_line_class_type* aLine);
     // The cost's lots as TCostCollection makes them of its lines alone.
     std::vector<LinePtr> lotsOf(const CostGroup& aGroup, StockWarnings& aWarnings) const;
@@ -62,6 +65,7 @@ private:
     std::map<double, CostGroup> groups_;
     std::vector<LotOrder> order_;                        // ascending
     std::vector<const product_line_record_type*> lots_;  // in order_'s order
+    bool grouped_ = false;
     bool written_ = false;                               // every stored line found as stored
     int32_t warnings_ = 0;                               // of every cost
     StockWarning warning_{};  // the one text FixList gives for the card, whatever the cost

@@ -5,6 +5,7 @@
 #include "stock/StockWarnings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 #include <cstdlib>
@@ -30,26 +31,202 @@ int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_c
     return vx::threeWay(a->Serial(), b->Serial());
 }
 
+// A line of the cost netting by value, with the line it stands for. A long card's lines lie
+// all over memory: the walk and FixList run over these compact entries, and only the lines
+// left are written back (or copied).
+const code_type kNoCustomer{};
+const long_doc_type kNoDoc{};
+
+struct NetLine {
+    double Cost;
+    int32_t FlDate;
+    int32_t Date;
+    int32_t Units;
+    char Kind;
+    bool Merged = false;       // took another line's units: no journal entry
+    bool CustCleared = false;  // merged with another customer
+    bool DocCleared = false;   // merged with another document
+    const product_line_record_type* From;
+
+    explicit NetLine(const product_line_record_type& l)
+        : Cost(l.Cost), FlDate(l.flDate), Date(l.Date), Units(l.Units), Kind(l._type), From(&l)
+    {
+    }
+    bool receipt() const { return Kind == plRECEIPT; }
+    const code_type& custCode() const { return CustCleared ? kNoCustomer : From->CustCode; }
+    const long_doc_type& doc() const { return DocCleared ? kNoDoc : From->Doc; }
+    bool kit() const { return Kind == plKIT; }
+    // What the line now says, onto a copy of the line it stands for.
+    void applyTo(product_line_record_type& aLine) const
+    {
+        aLine.Units = Units;
+        aLine.Date = Date;
+        if (Merged)
+            aLine.TransNo = 0;
+        if (CustCleared)
+            aLine.CustCode.clear();
+        if (DocCleared)
+            std::memset(&aLine.Doc, 0, sizeof aLine.Doc);
+    }
+};
+
 // Merging keeps what the two lines share: a date, customer or document they differ in is
 // blanked, and the merged line belongs to no journal entry.
-void mergeInto(product_line_record_type& aCur, const product_line_record_type& aNext)
+void mergeInto(NetLine& aCur, const NetLine& aNext)
 {
     aCur.Units = vx::clampUnits(int64_t(aCur.Units) + aNext.Units);
-    aCur.TransNo = 0;
+    aCur.Merged = true;
     if (aCur.Date != aNext.Date)
         aCur.Date = 0;
-    if (std::memcmp(&aCur.CustCode, &aNext.CustCode, sizeof aCur.CustCode) != 0)
-        aCur.CustCode.clear();
-    if (aCur.Doc.Db != aNext.Doc.Db || std::memcmp(&aCur.Doc.Code, &aNext.Doc.Code, sizeof aCur.Doc.Code) != 0)
-        std::memset(&aCur.Doc, 0, sizeof aCur.Doc);
+    if (std::memcmp(&aCur.custCode(), &aNext.custCode(), sizeof(code_type)) != 0)
+        aCur.CustCleared = true;
+    const long_doc_type& doc = aCur.doc();
+    const long_doc_type& nextDoc = aNext.doc();
+    if (doc.Db != nextDoc.Db || std::memcmp(&doc.Code, &nextDoc.Code, sizeof doc.Code) != 0)
+        aCur.DocCleared = true;
 }
 
 // Takes the smaller quantity off both lines; one of them is then used up.
-void net(product_line_record_type& a, product_line_record_type& b)
+void net(NetLine& a, NetLine& b)
 {
-    const int32_t q = std::min(int32_t{a.Units}, int32_t{b.Units});  // copies of packed fields
+    const int32_t q = std::min(a.Units, b.Units);
     a.Units -= q;
     b.Units -= q;
+}
+
+// Neighbours of one cost: lines of one kind and layer date merge; an issue and a receipt
+// net against each other, and the walk steps back where a line it netted is gone. Kit
+// lines hold no units in these fields and are passed over. aLines in the list's order;
+// answers the places of the lines left, in order.
+//
+// The walk runs over a stack so that a line taken out costs no shift: the stack holds the
+// lines walked (cur is its top), the lines not yet reached follow in order. Moving on pushes
+// next; stepping back pops cur and meets the line below it again.
+std::vector<std::size_t> walkCostNeighbours(std::vector<NetLine>& aLines)
+{
+    std::vector<std::size_t> walked;
+    walked.reserve(aLines.size());
+    constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t k = 0;
+    std::size_t back = kNone;  // a line stepped back over, to meet the new top before the next line
+    for (;;) {
+        std::size_t next = back;
+        back = kNone;
+        if (next == kNone) {
+            if (k == aLines.size())
+                break;
+            next = k++;
+        }
+        if (walked.empty()) {
+            walked.push_back(next);
+            continue;
+        }
+        NetLine& cur = aLines[walked.back()];
+        NetLine& nxt = aLines[next];
+        if (cur.Cost != nxt.Cost || cur.kit() || nxt.kit()) {
+            walked.push_back(next);
+            continue;
+        }
+        const bool curReceipt = cur.receipt();
+        if (curReceipt == nxt.receipt()) {
+            if (cur.FlDate == nxt.FlDate)
+                mergeInto(cur, nxt);  // next goes; cur meets the line after it
+            else
+                walked.push_back(next);
+            continue;
+        }
+        net(cur, nxt);
+        const bool curGone = cur.Units == 0, nextGone = nxt.Units == 0;
+        if (curGone && nextGone) {
+            walked.pop_back();  // both go; the walk steps back
+        } else if (!curReceipt) {
+            if (curGone) {
+                walked.pop_back();  // the walk goes on from next, in cur's place
+                walked.push_back(next);
+            } else {
+                back = walked.back();  // next goes; step back to cur's neighbour
+                walked.pop_back();
+            }
+        } else if (curGone) {
+            walked.pop_back();  // cur goes; step back, next meets the line below it
+            back = next;
+        }
+        // else: next goes, the walk goes on from cur
+    }
+    return walked;
+}
+
+// The lines are in cost order, so each group is a run of one cost, walked where it lies.
+// Within a group the issue at the front meets the first receipt after it; the netting
+// marks the lines it uses up and drops them once the group is done. Answers the places of
+// the lines left, in order; aUncovered is called once for each group whose issues no
+// receipt covers.
+template <typename Warn>
+std::vector<std::size_t> fixCostGroups(std::vector<NetLine>& aLines, const std::vector<std::size_t>& aOrder,
+                                       Warn aUncovered)
+{
+    std::vector<std::size_t> kept;
+    kept.reserve(aOrder.size());
+    std::vector<bool> gone;
+    const std::size_t count = aOrder.size();
+    for (std::size_t b = 0, e = 0; b < count; b = e) {
+        const double cost = aLines[aOrder[b]].Cost;
+        for (e = b + 1; e < count && !(aLines[aOrder[e]].Cost != cost); ++e) {
+        }
+        const auto line = [&](std::size_t i) -> NetLine& { return aLines[aOrder[b + i]]; };
+        const std::size_t n = e - b;
+        gone.assign(n, false);
+        std::size_t front = 0, r = 0;
+        while (front < n && !line(front).receipt() && !line(front).kit()) {
+            r = std::max(r, front + 1);
+            while (r < n && (gone[r] || !line(r).receipt()))
+                ++r;
+            if (r == n) {
+                aUncovered();
+                break;
+            }
+            net(line(front), line(r));
+            if (line(r).Units == 0)
+                gone[r] = true;
+            if (line(front).Units == 0) {
+                gone[front] = true;
+                while (front < n && gone[front])
+                    ++front;
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (!gone[i])
+                kept.push_back(aOrder[b + i]);
+    }
+    return kept;
+}
+
+std::vector<NetLine> netLinesOf(const std::vector<std::unique_ptr<product_line_class_type>>& aItems)
+{
+    std::vector<NetLine> lines;
+    lines.reserve(aItems.size());
+    for (const auto& item : aItems)
+        lines.emplace_back(item->Line);
+    return lines;
+}
+
+std::vector<std::size_t> allPlaces(std::size_t aCount)
+{
+    std::vector<std::size_t> places(aCount);
+    for (std::size_t i = 0; i < aCount; ++i)
+        places[i] = i;
+    return places;
+}
+
+// The lines left back into aList in their order, each as its entry now says.
+void putBackNetted(TProdCollection& aList, std::vector<std::unique_ptr<product_line_class_type>>& aItems,
+                   const std::vector<NetLine>& aLines, const std::vector<std::size_t>& aKept)
+{
+    aList.SetLimit(int32_t(aKept.size()));
+    for (const std::size_t i : aKept) {
+        aLines[i].applyTo(aItems[i]->Line);
+        aList.AtInsert(aList.Count(), std::move(aItems[i]));
+    }
 }
 
 }  // namespace
@@ -76,113 +253,75 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
 void TCostCollection::FillList(const std::vector<const product_line_class_type*>& aLines,
                                vx::StockWarnings& aWarnings)
 {
-    std::vector<std::unique_ptr<product_line_class_type>> copies;
+    const bool anyNaN = std::any_of(aLines.begin(), aLines.end(), [](const product_line_class_type* l) {
+        return std::isnan(l->Line.Cost);
+    });
+    if (Count() > 0 || anyNaN) {
+        // Onto lines already listed, or costs that order nothing: the copies take their
+        // places by the list's own comparison.
+        std::vector<std::unique_ptr<product_line_class_type>> copies;
+        for (const product_line_class_type* l : aLines)
+            if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
+                copies.push_back(std::make_unique<product_line_class_type>(l->Line));
+        if (!copies.empty() && Count() == 0)
+            vx::sortLinesByKey(copies, costOrder);
+        AddAll(std::move(copies));
+        walkNeighbours();
+        FixList(aWarnings);
+        return;
+    }
+    // The lines are netted where they lie and only those left are copied. The copies are
+    // made in the order of aLines, as copying every line would number their serials.
+    std::vector<const product_line_class_type*> lines;
+    lines.reserve(aLines.size());
     for (const product_line_class_type* l : aLines)
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
-            copies.push_back(std::make_unique<product_line_class_type>(l->Line));
-    if (!copies.empty() && Count() == 0)
-        vx::sortLinesByKey(copies, costOrder);
-    AddAll(std::move(copies));
-    walkNeighbours();
-    FixList(aWarnings);
+            lines.push_back(l);
+    std::vector<std::pair<std::tuple<double, int32_t, int64_t, std::size_t>, std::size_t>> keys;
+    keys.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const product_line_record_type& l = lines[i]->Line;
+        keys.push_back({{l.Cost, int32_t{l.flDate}, std::abs(int64_t(l.No)), i}, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<NetLine> net;
+    net.reserve(keys.size());
+    for (const auto& k : keys)
+        net.emplace_back(lines[k.second]->Line);
+    const std::vector<std::size_t> kept = fixCostGroups(net, walkCostNeighbours(net), [&] { warnUncovered(aWarnings); });
+    std::vector<std::size_t> byInput(kept.size());  // the lines left, in the order of aLines
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        byInput[i] = i;
+    std::sort(byInput.begin(), byInput.end(),
+              [&](std::size_t a, std::size_t b) { return keys[kept[a]].second < keys[kept[b]].second; });
+    std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
+    for (const std::size_t i : byInput) {
+        const NetLine& l = net[kept[i]];
+        copies[i] = std::make_unique<product_line_class_type>(*l.From);
+        l.applyTo(copies[i]->Line);
+    }
+    SetLimit(int32_t(copies.size()));
+    for (std::unique_ptr<product_line_class_type>& c : copies)
+        AtInsert(Count(), std::move(c));
 }
 
-// Neighbours of one cost: lines of one kind and layer date merge; an issue and a receipt
-// net against each other, and the walk steps back where a line it netted is gone. Kit
-// lines hold no units in these fields and are passed over.
-//
-// The walk runs over a stack so that a line taken out costs no shift of the list: the
-// stack holds positions 0..i (cur is its top), the lines not yet reached follow in order.
-// Moving on pushes next; stepping back pops cur and meets the line below it again.
+void TCostCollection::warnUncovered(vx::StockWarnings& aWarnings) const
+{
+    aWarnings.Add(1051, Kbl2String(pcCode.raw()) + QStringLiteral(" likutis"));
+}
+
 void TCostCollection::walkNeighbours()
 {
-    using Item = std::unique_ptr<product_line_class_type>;
-    std::vector<Item> ahead = DeleteAll();
-    std::vector<Item> walked;
-    walked.reserve(ahead.size());
-    std::size_t k = 0;
-    Item back;  // a line stepped back over, to meet the new top before the next line
-    for (;;) {
-        Item next = back ? std::move(back) : k < ahead.size() ? std::move(ahead[k++]) : nullptr;
-        if (!next)
-            break;
-        if (walked.empty()) {
-            walked.push_back(std::move(next));
-            continue;
-        }
-        product_line_record_type& cur = walked.back()->Line;
-        product_line_record_type& nxt = next->Line;
-        if (cur.Cost != nxt.Cost || vx::isKitLine(cur) || vx::isKitLine(nxt)) {
-            walked.push_back(std::move(next));
-            continue;
-        }
-        const bool curReceipt = vx::isReceiptLine(cur);
-        if (curReceipt == vx::isReceiptLine(nxt)) {
-            if (cur.flDate == nxt.flDate)
-                mergeInto(cur, nxt);  // next goes; cur meets the line after it
-            else
-                walked.push_back(std::move(next));
-            continue;
-        }
-        net(cur, nxt);
-        const bool curGone = cur.Units == 0, nextGone = nxt.Units == 0;
-        if (curGone && nextGone) {
-            walked.pop_back();  // both go; the walk steps back
-        } else if (!curReceipt) {
-            if (curGone) {
-                walked.pop_back();  // the walk goes on from next, in cur's place
-                walked.push_back(std::move(next));
-            } else {
-                back = std::move(walked.back());  // next goes; step back to cur's neighbour
-                walked.pop_back();
-            }
-        } else if (curGone) {
-            walked.pop_back();  // cur goes; step back, next meets the line below it
-            back = std::move(next);
-        }
-        // else: next goes, the walk goes on from cur
-    }
-    AddAll(std::move(walked));
+    std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
+    std::vector<NetLine> lines = netLinesOf(items);
+    putBackNetted(*this, items, lines, walkCostNeighbours(lines));
 }
 
-// The list is in cost order, so each group is a run of one cost, walked where it lies.
-// Within a group the issue at the front meets the first receipt after it; the netting
-// marks the lines it uses up and drops them once the group is done, so that a group of many
-// issues costs no shifting of its list.
 bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 {
-    std::vector<std::unique_ptr<product_line_class_type>> lines = DeleteAll();
-    std::vector<bool> gone;
-    const std::size_t count = lines.size();
-    for (std::size_t b = 0, e = 0; b < count; b = e) {
-        const double cost = lines[b]->Line.Cost;
-        for (e = b + 1; e < count && !(lines[e]->Line.Cost != cost); ++e) {
-        }
-        const auto line = [&](std::size_t i) -> product_line_record_type& { return lines[b + i]->Line; };
-        const std::size_t n = e - b;
-        gone.assign(n, false);
-        std::size_t front = 0, r = 0;
-        while (front < n && !vx::isReceiptLine(line(front)) && !vx::isKitLine(line(front))) {
-            r = std::max(r, front + 1);
-            while (r < n && (gone[r] || !vx::isReceiptLine(line(r))))
-                ++r;
-            if (r == n) {
-                aWarnings.Add(1051, Kbl2String(pcCode.raw()) + QStringLiteral(" likutis"));
-                break;
-            }
-            net(line(front), line(r));
-            if (line(r).Units == 0)
-                gone[r] = true;
-            if (line(front).Units == 0) {
-                gone[front] = true;
-                while (front < n && gone[front])
-                    ++front;
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            if (!gone[i])
-                AtInsert(Count(), std::move(lines[b + i]));
-    }
+    std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
+    std::vector<NetLine> lines = netLinesOf(items);
+    putBackNetted(*this, items, lines, fixCostGroups(lines, allPlaces(lines.size()), [&] { warnUncovered(aWarnings); }));
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     void walkNeighbours();
+    // Message 1051 for a cost whose issues no receipt covers.
+    void warnUncovered(vx::StockWarnings& aWarnings) const;
 };
 
 // Merges each line of aList into its neighbour after it when both have exactly the same

@@ -420,10 +420,22 @@ bool TProdCollection::UnitsWithCostOnHand(double& aCost, int32_t aDate, int32_t&
 bool TProdCollection::TotalProduct(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, int32_t& aOnOrderUnits,
                                    QString& aErrMsg) const
 {
+    aOnOrderUnits = 0;
+    if (!OnHandTotal(aDecimal, aOnHandUnits, aOnHand, aErrMsg))
+        return false;
+    int64_t ordered = 0;
+    for (const product_line_class_type* l : *this)
+        if (vx::isReservationLine(l->Line))
+            ordered += l->Line.Units;
+    aOnOrderUnits = vx::clampUnits(ordered);
+    return true;
+}
+
+bool TProdCollection::OnHandTotal(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, QString& aErrMsg) const
+{
     aErrMsg.clear();
     aOnHandUnits = 0;
     aOnHand = 0;
-    aOnOrderUnits = 0;
     int32_t i = Count() - 1;
     while (i >= 0 && vx::isReservationLine(Line(i)))
         --i;
@@ -439,11 +451,6 @@ bool TProdCollection::TotalProduct(uint8_t aDecimal, int32_t& aOnHandUnits, doub
         return false;
     }
     aOnHandUnits = int32_t(units);
-    int64_t ordered = 0;
-    for (const product_line_class_type* l : *this)
-        if (vx::isReservationLine(l->Line))
-            ordered += l->Line.Units;
-    aOnOrderUnits = vx::clampUnits(ordered);
     return true;
 }
 

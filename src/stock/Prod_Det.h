@@ -128,6 +128,8 @@ public:
     // units then 0, the value in full).
     bool TotalProduct(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, int32_t& aOnOrderUnits,
                       QString& aErrMsg) const;
+    // TotalProduct's units and value on hand alone, read from the end of the list.
+    bool OnHandTotal(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, QString& aErrMsg) const;
     // Display numbers in ItemNo: a running number, negative for a line of the date of the
     // numbered line above it; layers 0. A kit line whose description reaches the bytes of
     // ItemNo keeps the description and gets no number. aRange is not used.

@@ -1,8 +1,9 @@
 // The posting of a read bank statement through the import dialog, on statements the tests
 // write: the split of a buyer's repayment by the card's open balance at the entry date,
 // what each letter posts and what it leaves, a refused entry skipped with the run going on,
-// a second run of the same entries posting nothing, and a failing write at every place of
-// a run of five items rolling the whole run back.
+// a second run of the same entries posting nothing, a failing write at every place of a run
+// of six items rolling the whole run back, and a run posting what its entries post one by
+// one.
 #include "StatementFixture.h"
 
 #include "cashbank/BankImp.h"
@@ -25,6 +26,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace vxtest;
@@ -563,8 +566,11 @@ TEST_F(BankImpPostTest, SameEntriesPostOnceAcrossRunsAndReports)
 TEST_F(BankImpPostTest, AFailingWriteAnywhereRollsTheWholeRunBack)
 {
     StFile f;
-    f.Statements = {{bipBuyer(), bipSupplier(), bipCash(), bipTransfer(), bipFee()}};
-    const QString path = bank.write(QStringLiteral("penki.xml"), statementXml(f));
+    // Two repayments to one card, the second after another card's save: the lines the run
+    // kept of it must not outlive a failed write.
+    f.Statements = {{bipBuyer(), bipSupplier(), bipCash(), bipTransfer(), bipFee(),
+                     bipBuyer("40.00", "2024-03-04", "REF-P2")}};
+    const QString path = bank.write(QStringLiteral("sesi.xml"), statementXml(f));
     {
         // The forms make the files they lack when they first open: not a write of the run.
         TBankImportForm& d = open();
@@ -586,7 +592,7 @@ TEST_F(BankImpPostTest, AFailingWriteAnywhereRollsTheWholeRunBack)
                 BtrieveFault fault(spec.constData());
                 const vx::BankPostResult r = posting.run(d.bankImportList, {d.elCustomerCode->text(), d.Accounts()});
                 completed = true;
-                EXPECT_EQ(r.Counts.P + r.Counts.T + r.Counts.A + r.Counts.S + r.Counts.B, 5);
+                EXPECT_EQ(r.Counts.P + r.Counts.T + r.Counts.A + r.Counts.S + r.Counts.B, 6);
             } catch (const EBankPostError& e) {
                 EXPECT_TRUE(e.message().startsWith(QStringLiteral("Išrašo įrašas "))) << e.message().toStdString();
                 EXPECT_TRUE(e.message().endsWith(QStringLiteral("Nieko neperkelta."))) << e.message().toStdString();
@@ -594,13 +600,68 @@ TEST_F(BankImpPostTest, AFailingWriteAnywhereRollsTheWholeRunBack)
             }
         }
         EXPECT_TRUE(completed);
-        EXPECT_EQ(headers().size(), 5u);
-        EXPECT_EQ(bank.Customers.all<bank_posted_record_type>(dbBKPS).size(), 5u);
-        EXPECT_EQ(debtLines("PIRK1").size(), 1u);
+        EXPECT_EQ(headers().size(), 6u);
+        EXPECT_EQ(bank.Customers.all<bank_posted_record_type>(dbBKPS).size(), 6u);
+        EXPECT_EQ(debtLines("PIRK1").size(), 2u);
         EXPECT_EQ(bank.Customers.all<on_account_line_record_type>(dbOALN).size(), 1u);
         for (db_type db : {dbGLTH, dbGLTD, dbDCLN, dbOALN, dbBKPS})
             bank.Company.clearFile(db);
     }
+}
+
+// A run keeps the lines of the cards it saves from one repayment to the next instead of
+// reading the card again: it must post what its entries post when each is a statement of
+// its own, whose run reads every card afresh. Repayments to two cards in turn, some dated
+// before stored lines, so that lines move within their card and their marks change.
+TEST_F(BankImpPostTest, OneRunPostsWhatItsEntriesPostedOneRunEachWould)
+{
+    bank.Customers.addLine('C', "2410", "PIRK1", 1, 20240301, RunCompany::money(150), 0, {.TransNo = 9001});
+    bank.Customers.addLine('C', "2410", "PIRK1", 2, 20240308, 0, RunCompany::money(20));
+    bank.Customers.addLine('C', "2410", "PIRK1", 3, 20240311, RunCompany::money(40), 0, {.Doc = "SF-3"});
+    bank.Customers.addLine('C', "4430", "TIEK1", 1, 20240302, 0, RunCompany::money(80));
+    bank.Customers.addLine('C', "4430", "TIEK1", 2, 20240309, 0, RunCompany::money(15));
+    auto supplier = [](const char* aAmt, const char* aDate, const char* aRef) {
+        return bipEntry(aAmt, "DBIT", aDate,
+                        bipPaid(QStringLiteral("Tiekėjas"), QStringLiteral("333333333"),
+                                QStringLiteral("LT300000000000000033"), QStringLiteral("Už prekes")),
+                        aRef, "ICDT", "ESCT");
+    };
+    const std::vector<StEntry> entries = {
+        bipBuyer("100.00", "2024-03-05", "R1"), supplier("30.00", "2024-03-06", "T1"),
+        bipBuyer("70.00", "2024-03-12", "R2"),  bipFee(),
+        bipBuyer("25.50", "2024-03-04", "R3"),  supplier("60.00", "2024-03-03", "T2"),
+        bipBuyer("10.00", "2024-03-12", "R4"),
+    };
+    const db_type files[] = {dbGLJL, dbGLTH, dbGLTD, dbDCHD, dbDCLN, dbOAHD, dbOALN, dbBKPS};
+    std::map<db_type, std::vector<QByteArray>> books;
+    for (db_type db : files)
+        books[db] = bank.Company.records(db);
+    auto posted = [&] {
+        std::map<db_type, std::vector<QByteArray>> out;
+        for (db_type db : files) {
+            out[db] = bank.Company.records(db);
+            std::sort(out[db].begin(), out[db].end());
+        }
+        return out;
+    };
+
+    const vx::BankPostResult whole = run(entries, "visas.xml");
+    EXPECT_EQ(whole.Counts.P + whole.Counts.T + whole.Counts.B, 7) << whole.Refused.join(u'\n').toStdString();
+    const auto once = posted();
+    EXPECT_EQ(debtLines("PIRK1").size(), 7u);
+    EXPECT_EQ(debtLines("TIEK1").size(), 4u);
+
+    for (db_type db : files) {
+        bank.Company.clearFile(db);
+        for (const QByteArray& r : books[db])
+            bank.Company.insertRecord(db, r.constData());
+    }
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        form.reset();
+        const vx::BankPostResult one = run({entries[e]}, qPrintable(QStringLiteral("viena%1.xml").arg(e)));
+        EXPECT_EQ(one.Counts.P + one.Counts.T + one.Counts.B, 1) << e;
+    }
+    EXPECT_EQ(posted(), once);
 }
 
 TEST_F(BankImpPostTest, LettersLeftToTheUserAreNeverPosted)

@@ -1,6 +1,7 @@
 #include "data/lBtrieve.h"
 
 #include "data/BtrieveTestFiles.h"
+#include "data/ChangeStamp.h"
 #include "data/lBtrAPI.h"
 #include "data/lBtrErr.h"
 #include "support/BtrieveFault.h"
@@ -486,6 +487,62 @@ TEST_F(TBtrieveFile, WrappersOfAnotherThreadAreAnotherClient)
     file.AbortTransaction();
     EXPECT_EQ(file.RecordCount(), 0);
     foreign->Close();
+}
+
+// A reader may trust what it read of a file while the stamp stays: it must change with
+// every write of the file by any wrapper of the client and with the transaction's end,
+// and never hold outside a transaction, when other clients may write.
+TEST_F(TBtrieveFile, ChangeStampMovesWithTheClientsWritesAndItsTransaction)
+{
+    const QByteArray otherPath = vxtest::createDataFile(install.company(), "vexaOTHER.DB", vxtest::testFileSpec());
+    TBtrieve sameFile, otherFile;
+    sameFile.SetName(path);
+    otherFile.SetName(otherPath);
+    sameFile.Open();
+    otherFile.Open();
+    insertSample();
+    EXPECT_EQ(vx::changeStamp(file), 0u);  // outside a transaction
+
+    file.BeginTransaction();
+    const uint64_t begun = vx::changeStamp(file);
+    EXPECT_NE(begun, 0u);
+    EXPECT_EQ(vx::changeStamp(sameFile), begun);
+    setKey("C1");
+    file.SetKeyNumber(TKeyNumber{1});
+    EXPECT_TRUE(file.FindEqualRecord());
+    EXPECT_TRUE(sameFile.StepFirstRecord());
+    EXPECT_EQ(vx::changeStamp(file), begun) << "reads change nothing";
+
+    insert(otherFile, "O1", "Another file");
+    EXPECT_EQ(vx::changeStamp(file), begun) << "a write of another file";
+
+    insert(sameFile, "C4", "Through another wrapper");
+    const uint64_t inserted = vx::changeStamp(file);
+    EXPECT_NE(inserted, begun);
+    EXPECT_EQ(vx::changeStamp(sameFile), inserted);
+
+    EXPECT_NE(raisedStatus([&] { insert(file, "C4", "A duplicate"); }), -9999);
+    const uint64_t refused = vx::changeStamp(file);
+    EXPECT_NE(refused, inserted) << "a refused write may have changed what the transaction holds";
+
+    file.SetKeyNumber(TKeyNumber{1});
+    setKey("C2");
+    ASSERT_TRUE(file.FindEqualRecord());
+    file.UpdateRecord();
+    const uint64_t updated = vx::changeStamp(file);
+    EXPECT_NE(updated, refused);
+    file.DeleteRecord();
+    EXPECT_NE(vx::changeStamp(file), updated);
+    const uint64_t deleted = vx::changeStamp(file);
+
+    file.AbortTransaction();
+    EXPECT_EQ(vx::changeStamp(file), 0u);
+    file.BeginTransaction();
+    EXPECT_NE(vx::changeStamp(file), 0u);
+    EXPECT_NE(vx::changeStamp(file), deleted) << "a new transaction is not the old one";
+    EXPECT_NE(vx::changeStamp(file), begun);
+    file.EndTransaction();
+    EXPECT_EQ(vx::changeStamp(file), 0u);
 }
 
 namespace {

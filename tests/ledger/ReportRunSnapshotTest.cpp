@@ -13,6 +13,7 @@
 #include "shell/Lookup.h"
 #include "shell/Report.h"
 #include "shell/ReportLayout.h"
+#include "support/AnotherUser.h"
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
@@ -20,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <exception>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -124,41 +123,12 @@ protected:
         throw std::logic_error("the generated chart has no detail account");
     }
 
-    // Another user saves one entry: aAmount debited to the first detail account and credited
-    // to the last, by a client of its own (a thread is one) in a transaction of its own.
+    // Another user saves one entry in a transaction of its own: aAmount debited to the first
+    // detail account and credited to the last.
     void anotherUserSaves(double aAmount)
     {
-        std::exception_ptr failure;
-        std::thread user([&] {
-            try {
-                TVexaBtrieve glth(dbGLTH), gltd(dbGLTD);
-                glth.Open();
-                gltd.Open();
-                glth.BeginTransaction();
-                gl_trans_header_record_type h{};
-                h.Journal.setRaw("BZ");
-                h.TransNo = 900000 + ++savedEntries;
-                h.TransDate = 20240915;
-                h.Status = 'N';
-                h.Mode = 'N';
-                insert(glth, h);
-                const int32_t headerNo = static_cast<const gl_trans_header_record_type*>(glth.Data())->HeaderNo;
-                for (const auto& [account, debit] : {std::pair{first, true}, std::pair{last, false}}) {
-                    trans_detail_record_type d{};
-                    d.HeaderNo = headerNo;
-                    d.Account.setRaw(account);
-                    d.Status = 'N';
-                    (debit ? d.Bal.Debit : d.Bal.Credit) = money(aAmount);
-                    insert(gltd, d);
-                }
-                glth.EndTransaction();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        user.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        vxtest::entrySavedByAnotherUser("BZ", 900000 + ++savedEntries, 20240915,
+                                        {{first, money(aAmount)}, {last, -money(aAmount)}});
     }
 
     // Hooks that let another user save the entry once, halfway through the walk of the lines

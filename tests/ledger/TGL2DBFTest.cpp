@@ -9,6 +9,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/AnotherUser.h"
 #include "support/RunCompany.h"
 
 #include <QCoreApplication>
@@ -304,6 +305,26 @@ TEST_F(GlExchangeTest, FailuresStopsAndRefusedAmountsLeaveTheTargetAsItWas)
     GlExportRequest empty = request(20240301, 20240301);
     EXPECT_EQ(run(empty).Rows, 0);
     EXPECT_EQ(bytes().size(), kDbfHead + 1);
+}
+
+// The file holds the books as they stood when the export began: an entry another user saves
+// meanwhile, dated after the ones already written, waits for the next export.
+TEST_F(GlExchangeTest, AnEntrySavedWhileTheFileIsWrittenIsLeftForTheNextExport)
+{
+    for (int32_t d : {20240110, 20240210, 20240310})
+        addTransaction("BENDR", d, {{"2710", 5, 0}, {"5000", 0, 5}});
+    bool saved = false;
+    vx::RunHooks hooks;
+    hooks.progressStep = [&saved] {
+        if (saved)
+            return;
+        saved = true;
+        vxtest::entrySavedByAnotherUser("BENDR", 99, 20241220,
+                                        {{"6000", vxtest::RunCompany::money(7)}, {"2710", -vxtest::RunCompany::money(7)}});
+    };
+    EXPECT_EQ(run(request(), hooks).Rows, 3);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(run(request()).Rows, 4);
 }
 
 TEST_F(GlExchangeTest, TheCheckNamesWhatIsWrong)

@@ -12,10 +12,10 @@ using namespace btrtest;
 
 namespace {
 
-constexpr uint16_t kRec = 64;
+constexpr uint16_t kEngineRec = 64;
 
 // A record: tag at byte 0, the field under test from byte 1 (position 2).
-std::string record(char tag, const std::string& field, uint16_t len = kRec) {
+std::string engineRecord(char tag, const std::string& field, uint16_t len = kEngineRec) {
     std::string r(len, '\0');
     r[0] = tag;
     r.replace(1, std::min<size_t>(field.size(), len - 1u), field.substr(0, len - 1u));
@@ -23,7 +23,7 @@ std::string record(char tag, const std::string& field, uint16_t len = kRec) {
 }
 
 // Tags of all records in key order, walked with get first / get next.
-std::string walk(File& f, int8_t key, uint16_t first = GET_FIRST, uint16_t next = GET_NEXT) {
+std::string engineWalk(File& f, int8_t key, uint16_t first = GET_FIRST, uint16_t next = GET_NEXT) {
     std::string tags, k, rec;
     int16_t st = f.get(first, key, k, rec);
     while (st == 0) {
@@ -38,7 +38,7 @@ class BtrieveEngine : public ::testing::Test {
 protected:
     TempFolder dir;
     std::string path(const std::string& name = "vexaTEST.DB") const { return dir.file(name); }
-    void makeFile(File& f, const std::vector<KeyDef>& keys, uint16_t len = kRec, uint16_t flags = 0) {
+    void makeFile(File& f, const std::vector<KeyDef>& keys, uint16_t len = kEngineRec, uint16_t flags = 0) {
         ASSERT_EQ(f.create(path(), createBuffer(len, keys, flags)), 0);
         ASSERT_EQ(f.open(path()), 0);
     }
@@ -104,14 +104,14 @@ TEST_F(BtrieveEngine, VariableLengthFlagAndLengths) {
     EXPECT_EQ(readLe16(st, 10) & 1, 1);
     EXPECT_EQ(st.size(), 32u) << "no collating block without an acs segment";
 
-    std::string rec = record('A', "COMPANY", 18) + std::string(200, 'x');
+    std::string rec = engineRecord('A', "COMPANY", 18) + std::string(200, 'x');
     ASSERT_EQ(f.insert(rec), 0);
     std::string k = padKey(std::string("\0COMPANY", 8).substr(0)), got;
     k = padKey(rec.substr(0, 16));
     ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
     EXPECT_EQ(got, rec) << "the whole record comes back, body included";
 
-    std::string tooLong = record('B', "BIG", 18) + std::string(12287 - 18 + 1, 'y');
+    std::string tooLong = engineRecord('B', "BIG", 18) + std::string(12287 - 18 + 1, 'y');
     EXPECT_EQ(f.insert(tooLong), 22);
     std::string shortRec(10, 'z');
     EXPECT_EQ(f.insert(shortRec), 22);
@@ -135,8 +135,8 @@ TEST_F(BtrieveEngine, MissingFileFolderAndBadPositionBlock) {
     File f;
     EXPECT_EQ(f.open(path()), 12) << "no store in the folder yet";
     EXPECT_EQ(f.open(dir.file("nosuch/vexaTEST.DB")), 35);
-    EXPECT_EQ(f.create(dir.file("nosuch/vexaTEST.DB"), createBuffer(kRec, {{{1, 4, 0}}})), 35);
-    ASSERT_EQ(f.create(path(), createBuffer(kRec, {{{1, 4, 0}}})), 0);
+    EXPECT_EQ(f.create(dir.file("nosuch/vexaTEST.DB"), createBuffer(kEngineRec, {{{1, 4, 0}}})), 35);
+    ASSERT_EQ(f.create(path(), createBuffer(kEngineRec, {{{1, 4, 0}}})), 0);
     EXPECT_EQ(f.open(path("vexaOTHER.DB")), 12) << "the store exists, the file does not";
 
     std::string backslashed = dir.path() + "\\VEXATEST.DB";
@@ -147,7 +147,7 @@ TEST_F(BtrieveEngine, MissingFileFolderAndBadPositionBlock) {
     File closed;
     EXPECT_EQ(closed.get(GET_FIRST, 0, k, rec), 3);
     EXPECT_EQ(closed.close(), 3);
-    std::string r = record('A', "x");
+    std::string r = engineRecord('A', "x");
     EXPECT_EQ(closed.insert(r), 3);
     EXPECT_EQ(g.get(GET_FIRST, 1, k, rec), 6) << "key number outside the file's keys";
     EXPECT_EQ(g.get(GET_FIRST, -3, k, rec), 6);
@@ -167,7 +167,7 @@ TEST_F(BtrieveEngine, GetOperationsFillKeyBufferAndAnswerStatuses) {
     File f;
     makeFile(f, {{{2, 4, MOD | EXT, T_INTEGER}}, {{6, 3, DUP | MOD}}});
     auto rec = [](char tag, int32_t n, const std::string& grp) {
-        std::string r(kRec, '\0');
+        std::string r(kEngineRec, '\0');
         r[0] = tag;
         r.replace(1, 4, le32(n));
         r.replace(5, 3, grp);
@@ -178,9 +178,9 @@ TEST_F(BtrieveEngine, GetOperationsFillKeyBufferAndAnswerStatuses) {
         ASSERT_EQ(f.insert(r), 0);
     }
     std::string k, got;
-    EXPECT_EQ(walk(f, 0), "dbca");
-    EXPECT_EQ(walk(f, 0, GET_LAST, GET_PREV), "acbd");
-    EXPECT_EQ(walk(f, 1), "bdac") << "duplicates in insertion order";
+    EXPECT_EQ(engineWalk(f, 0), "dbca");
+    EXPECT_EQ(engineWalk(f, 0, GET_LAST, GET_PREV), "acbd");
+    EXPECT_EQ(engineWalk(f, 1), "bdac") << "duplicates in insertion order";
 
     struct Case {
         const char* name;
@@ -223,8 +223,8 @@ TEST_F(BtrieveEngine, GetOperationsFillKeyBufferAndAnswerStatuses) {
 
     // A key buffer shorter than the key.
     std::string small(2, '\0');
-    std::string buf(kRec, '\0');
-    uint32_t len = kRec;
+    std::string buf(kEngineRec, '\0');
+    uint32_t len = kEngineRec;
     EXPECT_EQ(f.call(GET_FIRST, buf.data(), len, small.data(), 0, 2), 21);
 }
 
@@ -251,12 +251,12 @@ TEST_P(KeyOrder, WalksInKeyOrder) {
     File f;
     makeFile(f, {c.key});
     for (size_t i = 0; i < c.fields.size(); ++i) {
-        std::string r = record(char('a' + i), c.fields[i]);
+        std::string r = engineRecord(char('a' + i), c.fields[i]);
         ASSERT_EQ(f.insert(r), 0) << i;
     }
-    EXPECT_EQ(walk(f, 0), c.order);
+    EXPECT_EQ(engineWalk(f, 0), c.order);
     std::string reversed(c.order.rbegin(), c.order.rend());
-    EXPECT_EQ(walk(f, 0, GET_LAST, GET_PREV), reversed);
+    EXPECT_EQ(engineWalk(f, 0, GET_LAST, GET_PREV), reversed);
 
     // A key-only walk gives each key's bytes exactly as its record holds them, also where its
     // values are read from the index alone.
@@ -318,7 +318,7 @@ TEST_F(BtrieveEngine, DescendingDateGreaterOrEqualFindsNewestOnOrBefore) {
     File f;
     makeFile(f, {{{2, 4, DESC | EXT, T_DATE}}});
     for (auto [tag, d] : {std::pair{'a', 20240105}, {'b', 20240101}, {'c', 20240110}}) {
-        std::string r = record(tag, le32(d));
+        std::string r = engineRecord(tag, le32(d));
         ASSERT_EQ(f.insert(r), 0);
     }
     std::string k = padKey(le32(20240107)), got;
@@ -337,7 +337,7 @@ TEST_F(BtrieveEngine, NullKeysAreLeftOutOfTheirIndex) {
     // Key 0: unique, null; key 1: unique code.
     makeFile(f, {{{2, 4, MOD | NUL | BIN}}, {{6, 1, 0}}});
     auto rec = [](char tag, int32_t n) {
-        std::string r(kRec, '\0');
+        std::string r(kEngineRec, '\0');
         r[0] = tag;
         r.replace(1, 4, le32(n));
         r[5] = tag;
@@ -349,7 +349,7 @@ TEST_F(BtrieveEngine, NullKeysAreLeftOutOfTheirIndex) {
     }
     std::string r = rec('e', 7);
     EXPECT_EQ(f.insert(r), 5);
-    EXPECT_EQ(walk(f, 0), "db");
+    EXPECT_EQ(engineWalk(f, 0), "db");
     std::string k = padKey(le32(0)), got;
     EXPECT_EQ(f.get(GET_EQUAL, 0, k, got), 4);
     std::string st;
@@ -371,12 +371,12 @@ TEST_F(BtrieveEngine, AutoIncrementTakesNextNumber) {
     makeFile(f, {{{2, 4, NUL | EXT, T_AUTOINC}}});
     std::vector<int32_t> given;
     for (int32_t n : {0, 0, 10, 0}) {
-        std::string r = record('a', le32(n));
+        std::string r = engineRecord('a', le32(n));
         ASSERT_EQ(f.insert(r), 0);
         given.push_back(readLe32(r, 1));
     }
     EXPECT_EQ(given, (std::vector<int32_t>{1, 2, 10, 11})) << "written back into the caller's buffer";
-    std::string dup = record('b', le32(2));
+    std::string dup = engineRecord('b', le32(2));
     EXPECT_EQ(f.insert(dup), 5);
 }
 
@@ -385,7 +385,7 @@ TEST_F(BtrieveEngine, UpdateAndDeleteStatuses) {
     // Key 0 unique and not modifiable, key 1 unique modifiable.
     makeFile(f, {{{2, 2, 0}}, {{4, 2, MOD}}});
     auto rec = [](const char* a, const char* b, char extra = 0) {
-        std::string r(kRec, '\0');
+        std::string r(kEngineRec, '\0');
         r.replace(1, 2, a);
         r.replace(3, 2, b);
         r[10] = extra;
@@ -405,7 +405,7 @@ TEST_F(BtrieveEngine, UpdateAndDeleteStatuses) {
     ASSERT_EQ(f.remove(1), 0);
     EXPECT_EQ(f.remove(1), 8) << "the deleted record is no longer current";
     EXPECT_EQ(f.update(got), 8);
-    EXPECT_EQ(walk(f, 0), std::string(1, '\0'));
+    EXPECT_EQ(engineWalk(f, 0), std::string(1, '\0'));
     std::string st;
     ASSERT_EQ(f.stat(st), 0);
     EXPECT_EQ(readLe32(st, 6), 1);
@@ -416,7 +416,7 @@ TEST_F(BtrieveEngine, NextAfterDeleteContinuesFromTheDeletedRecord) {
     File f;
     makeFile(f, {{{2, 1, DUP}}});
     for (char c : std::string("abcd")) {
-        std::string r = record(c, std::string(1, c));
+        std::string r = engineRecord(c, std::string(1, c));
         ASSERT_EQ(f.insert(r), 0);
     }
     std::string k = padKey("b"), got;
@@ -434,7 +434,7 @@ TEST_F(BtrieveEngine, PositionsAndGetDirect) {
     makeFile(f, {{{2, 1, 0}}, {{3, 1, DUP}}});
     std::vector<uint32_t> pos;
     for (auto [a, b] : {std::pair{'a', 'z'}, {'b', 'y'}, {'c', 'x'}}) {
-        std::string r = record(a, std::string{a, b});
+        std::string r = engineRecord(a, std::string{a, b});
         ASSERT_EQ(f.insert(r), 0);
         uint32_t p = 0;
         ASSERT_EQ(f.position(p), 0);
@@ -460,7 +460,7 @@ TEST_F(BtrieveEngine, PositionsAndGetDirect) {
     EXPECT_EQ(f.direct(pos[2], 0, got), 43);
     EXPECT_EQ(f.direct(pos[2] + 100, 0, got), 43);
     EXPECT_EQ(f.direct(0, 0, got), 43);
-    std::string r = record('d', "dw");
+    std::string r = engineRecord('d', "dw");
     ASSERT_EQ(f.insert(r), 0);
     uint32_t p;
     ASSERT_EQ(f.position(p), 0);
@@ -487,14 +487,14 @@ TEST_F(BtrieveEngine, VersionResetUnlockAndBiases) {
 
     len = 0;
     EXPECT_EQ(f.call(UNLOCK, nullptr, len, k.data(), 0), 0);
-    std::string rec(kRec, '\0');
-    len = kRec;
+    std::string rec(kEngineRec, '\0');
+    len = kEngineRec;
     EXPECT_EQ(f.call(GET_FIRST + 100, rec.data(), len, k.data(), 0), 1) << "lock bias";
     EXPECT_EQ(f.call(BEGIN + 300, nullptr, len, k.data(), 0), 1);
     EXPECT_EQ(f.call(77, nullptr, len, k.data(), 0), 1) << "unknown operation";
 
     ASSERT_EQ(f.begin(), 0);
-    std::string r = record('a', "a");
+    std::string r = engineRecord('a', "a");
     ASSERT_EQ(f.insert(r), 0);
     ASSERT_EQ(f.txn(RESET), 0);
     EXPECT_EQ(f.get(GET_FIRST, 0, k, rec), 3) << "reset closes the client's files";
@@ -553,12 +553,12 @@ TEST_F(BtrieveEngine, StoredRecordShorterThanTheLayoutIsReportedDamaged) {
     File f;
     makeFile(f, {{{2, 4, MOD | EXT, T_INTEGER}}});
     for (char tag : {'A', 'B'}) {
-        std::string r = record(tag, le32(tag));
+        std::string r = engineRecord(tag, le32(tag));
         ASSERT_EQ(f.insert(r), 0);
     }
     const std::string table = "r" + storeValue(dir, "SELECT CAST(id AS BLOB) FROM vx_catalogue",
                                                "SELECT encode(id::text::bytea, 'hex') FROM vx_catalogue");
-    storeWrite(dir, "UPDATE " + table + " SET rec=?1 WHERE id=1", record('A', le32('A'), 10));
+    storeWrite(dir, "UPDATE " + table + " SET rec=?1 WHERE id=1", engineRecord('A', le32('A'), 10));
     std::string k, rec;
     EXPECT_EQ(f.get(GET_FIRST, 0, k, rec), 54);
     EXPECT_EQ(f.get(GET_NEXT, 0, k, rec), 0);
@@ -575,7 +575,7 @@ TEST_F(BtrieveEngine, ReadOnlyFolderIsReadAndRefusesWrites) {
     {
         File f;
         makeFile(f, {{{2, 4, MOD | EXT, T_INTEGER}}});
-        std::string r = record('A', le32(7));
+        std::string r = engineRecord('A', le32(7));
         ASSERT_EQ(f.insert(r), 0);
     }
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
@@ -590,7 +590,7 @@ TEST_F(BtrieveEngine, ReadOnlyFolderIsReadAndRefusesWrites) {
         changed[0] = 'B';
         EXPECT_EQ(g.update(changed), 46);
         EXPECT_EQ(g.remove(), 46);
-        std::string more = record('C', le32(8));
+        std::string more = engineRecord('C', le32(8));
         EXPECT_EQ(g.insert(more), 46);
         EXPECT_EQ(g.begin(), 0) << "a transaction over files that are only read";
         EXPECT_EQ(g.insert(more), 46);
@@ -599,7 +599,7 @@ TEST_F(BtrieveEngine, ReadOnlyFolderIsReadAndRefusesWrites) {
         EXPECT_EQ(rec[0], 'A');
         EXPECT_EQ(g.get(GET_NEXT, 0, k, rec), 9);
         File other;
-        EXPECT_NE(other.create(dir.file("vexaNEW.DB"), createBuffer(kRec, {{{1, 4, 0}}})), 0);
+        EXPECT_NE(other.create(dir.file("vexaNEW.DB"), createBuffer(kEngineRec, {{{1, 4, 0}}})), 0);
     }
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 }

@@ -19,7 +19,7 @@ using namespace btrtest;
 namespace {
 
 constexpr uint16_t kLen = 323;
-const std::string kSpec = createBuffer(kLen, {{{1, 4, MOD | EXT, T_INTEGER}}, {{5, 8, DUP | MOD}}});
+const std::string kFileFnSpec = createBuffer(kLen, {{{1, 4, MOD | EXT, T_INTEGER}}, {{5, 8, DUP | MOD}}});
 
 std::string row(int32_t number, const std::string& group) {
     std::string r(kLen, '.');
@@ -90,7 +90,7 @@ protected:
 
     void SetUp() override {
         File f(1);
-        ASSERT_EQ(f.create(cust, kSpec), 0);
+        ASSERT_EQ(f.create(cust, kFileFnSpec), 0);
         ASSERT_EQ(f.open(cust), 0);
         // Addresses with a gap, so that a copy that numbered its records anew would show.
         for (int32_t n = 1; n <= 4; ++n) {
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(FileFunctions, EachFunctionAnswersItsStatus) {
     File other(1);
-    ASSERT_EQ(other.create(dir.file("vexaPROD.DB"), kSpec), 0);
+    ASSERT_EQ(other.create(dir.file("vexaPROD.DB"), kFileFnSpec), 0);
     TempFolder second;
     struct Case {
         const char* what;
@@ -140,7 +140,7 @@ TEST_F(FileFunctions, DeleteAndRenameChangeOnlyTheNamedFile) {
     EXPECT_EQ(list(dir.path()).files.size(), 0u);
     // The name is free again: a file made under it starts empty.
     File f(1);
-    ASSERT_EQ(f.create(cust, kSpec), 0);
+    ASSERT_EQ(f.create(cust, kFileFnSpec), 0);
     EXPECT_EQ(dumpFile(cust), "records 0\nkey1:");
 }
 
@@ -205,10 +205,42 @@ TEST_F(FileFunctions, ACopyKeepsAddressesCountsOwnerAndReplacesTheTarget) {
     }
 }
 
+// A copy inside a transaction runs without a savepoint of its own: one that fails takes the
+// transaction's earlier work with it, and nothing half-copied is seen or committed after it.
+TEST_F(FileFunctions, ACopyThatFailsInsideATransactionLosesTheTransactionWhole) {
+    File anchor(1);
+    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kSpec), 0);
+    const std::string target = dir.file("vexaCUST.BAK");
+    ASSERT_EQ(copyFile(cust, target), 0);
+    {
+        File g(1);
+        ASSERT_EQ(g.open(cust), 0);
+        std::string r = row(7, "LATER");
+        ASSERT_EQ(g.insert(r), 0);
+    }
+    const std::string before = vxtest::storeDump(dir.path()), targetBefore = dumpFile(target);
+    for (const char* fault : {"copy:1:ioerr", "create:1:full", "drop:1:ioerr"}) {
+        File f(4);
+        ASSERT_EQ(f.open(dir.file("vexaANCHOR.DB")), 0);
+        ASSERT_EQ(f.begin(), 0);
+        std::string r = row(50, "NEW");
+        ASSERT_EQ(f.insert(r), 0);
+        ASSERT_EQ(vxbtrieve_fault(fault), 0);
+        EXPECT_NE(copyFile(cust, target, 4), 0) << fault;
+        ASSERT_EQ(vxbtrieve_fault(""), 0);
+        EXPECT_EQ(dumpFile(target), targetBefore) << fault;
+        r = row(51, "NEW");
+        EXPECT_EQ(f.insert(r), 36) << fault;
+        EXPECT_EQ(copyFile(cust, target, 4), 36) << fault;
+        EXPECT_EQ(f.end(), 36) << fault;
+        EXPECT_EQ(vxtest::storeDump(dir.path()), before) << fault;
+    }
+}
+
 TEST_F(FileFunctions, TheListGivesSizesCountsAndMatchesMasksInEitherCase) {
     File f(1);
-    ASSERT_EQ(f.create(dir.file("vexaPROD.NEW"), kSpec), 0);
-    ASSERT_EQ(f.create(dir.file("newINVC.DB"), kSpec), 0);
+    ASSERT_EQ(f.create(dir.file("vexaPROD.NEW"), kFileFnSpec), 0);
+    ASSERT_EQ(f.create(dir.file("newINVC.DB"), kFileFnSpec), 0);
     const Listing all = list(dir.path());
     ASSERT_EQ(all.status, 0);
     ASSERT_EQ(all.names(), (std::vector<std::string>{"newinvc.db", "vexacust.db", "vexaprod.new"}));
@@ -288,7 +320,7 @@ struct OtherKindFolder {
         if (!mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
         if (!onServer()) vxtest::PgServer::instance().makeServerFolder(path, vxtest::PgServer::instance().freshSchema());
         File f(1);
-        EXPECT_EQ(f.create(path + "/vexaRATE.DB", kSpec), 0);
+        EXPECT_EQ(f.create(path + "/vexaRATE.DB", kFileFnSpec), 0);
         EXPECT_EQ(f.open(path + "/vexaRATE.DB"), 0);
         for (int32_t n = 1; n <= 2; ++n) {
             std::string r = row(n, "RATE");
@@ -311,7 +343,7 @@ int16_t recreationRun(const TempFolder& dir, const std::string& rates, uint16_t 
         f.abort();
         return s;
     };
-    if ((st = f.create(fresh, kSpec))) return fail(st);
+    if ((st = f.create(fresh, kFileFnSpec))) return fail(st);
     if ((st = f.open(fresh))) return fail(st);
     for (int32_t n = 1; n <= 3; ++n) {
         std::string r = row(n * 10, "NEW");
@@ -331,7 +363,7 @@ int16_t recreationRun(const TempFolder& dir, const std::string& rates, uint16_t 
 
 TEST_F(FileFunctions, ARunInOneTransactionCommitsOrRollsBackWhole) {
     File anchor(1);
-    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kSpec), 0);
+    ASSERT_EQ(anchor.create(dir.file("vexaANCHOR.DB"), kFileFnSpec), 0);
     const OtherKindFolder rates;
     std::string before = vxtest::storeDump(dir.path());
     {

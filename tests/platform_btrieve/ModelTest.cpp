@@ -16,7 +16,7 @@ using namespace btrtest;
 
 namespace {
 
-constexpr uint16_t kLen = 32;
+constexpr uint16_t kModelLen = 32;
 const std::vector<KeyDef> kKeys = {
     {{1, 4, EXT, T_INTEGER}},                                                  // unique, not modifiable
     {{5, 3, DUP | MOD | ACS}},                                                 // case-blind text
@@ -61,7 +61,7 @@ std::string keyBytes(int k, const std::string& r) {
 
 // A record rebuilt from a key buffer, so the model can compute its KeyVec.
 std::string recordFromKey(int k, const std::string& key) {
-    std::string r(kLen, '\0');
+    std::string r(kModelLen, '\0');
     const size_t at[] = {0, 4, 7, 9};
     r.replace(at[k], kKeyLen[k], key.substr(0, kKeyLen[k]));
     return r;
@@ -292,7 +292,7 @@ TEST_P(BtrieveModel, RandomSequenceMatchesModel) {
     TempFolder dir;
     const std::string path = dir.file("vexaMODL.DB");
     File a(11), b(12);  // two clients: A may run transactions, B reads and writes outside them
-    ASSERT_EQ(a.create(path, createBuffer(kLen, kKeys, 0, 1024)), 0);
+    ASSERT_EQ(a.create(path, createBuffer(kModelLen, kKeys, 0, 1024)), 0);
     ASSERT_EQ(a.open(path), 0);
     ASSERT_EQ(b.open(path), 0);
     File* files[2] = {&a, &b};
@@ -301,13 +301,13 @@ TEST_P(BtrieveModel, RandomSequenceMatchesModel) {
 
     const std::string letters = "aAbByYiIjJ\xF6";
     auto randomRecord = [&]() {
-        std::string r(kLen, '\0');
+        std::string r(kModelLen, '\0');
         r.replace(0, 4, le32(pick(201) - 100));
         for (int i = 0, n = pick(4); i < n; ++i) r[size_t(4 + i)] = letters[size_t(pick(int(letters.size())))];
         r.replace(7, 2, le16(pick(2) ? 0 : uint16_t(1 + pick(30))));
         r.replace(9, 4, le32(20240101 + pick(5)));
         for (int i = 0, n = pick(5); i < n; ++i) r[size_t(13 + i)] = char('a' + pick(2));
-        for (size_t i = 17; i < kLen; ++i) r[i] = char(pick(256));
+        for (size_t i = 17; i < kModelLen; ++i) r[i] = char(pick(256));
         return r;
     };
     auto someKey = [&](int client, int k) {

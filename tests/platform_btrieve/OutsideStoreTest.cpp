@@ -15,14 +15,14 @@ using namespace btrtest;
 
 namespace {
 
-constexpr uint16_t kLen = 64;
+constexpr uint16_t kOutsideLen = 64;
 
-std::string readAll(const std::string& path) {
+std::string readOutsideFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeAll(const std::string& path, const std::string& bytes) {
+void writeOutsideFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
@@ -35,14 +35,14 @@ void sql(const std::string& file, const std::string& text) {
     sqlite3_close(db);
 }
 
-struct Damage {
+struct OutsideDamage {
     const char* name;
     std::function<void(const std::string& file)> apply;
     int16_t status;
 };
 
 // The store as an archive brings it: a snapshot of a company's, closed whole in a folder of its own.
-class OutsideStore : public ::testing::TestWithParam<Damage> {
+class OutsideStore : public ::testing::TestWithParam<OutsideDamage> {
 protected:
     TempFolder dir, archive;
     std::string file = archive.file("vexador.sqlite");
@@ -50,10 +50,10 @@ protected:
     void SetUp() override {
         if (onServer()) GTEST_SKIP() << "an outside store is always a store file";
         File f(1);
-        ASSERT_EQ(f.create(dir.file("vexaCUST.DB"), createBuffer(kLen, {{{1, 4, MOD | EXT, T_INTEGER}}, {{5, 8, DUP | MOD}}})), 0);
+        ASSERT_EQ(f.create(dir.file("vexaCUST.DB"), createBuffer(kOutsideLen, {{{1, 4, MOD | EXT, T_INTEGER}}, {{5, 8, DUP | MOD}}})), 0);
         ASSERT_EQ(f.open(dir.file("vexaCUST.DB")), 0);
         for (int32_t n = 1; n <= 200; ++n) {
-            std::string r(kLen, char('a' + n % 26));
+            std::string r(kOutsideLen, char('a' + n % 26));
             r.replace(0, 4, le32(n));
             ASSERT_EQ(f.insert(r), 0);
         }
@@ -65,16 +65,16 @@ protected:
 };
 
 TEST_P(OutsideStore, IsTakenOnlyWholeAndOwnAndNeverWritten) {
-    const Damage& d = GetParam();
+    const OutsideDamage& d = GetParam();
     d.apply(file);
     if (HasFatalFailure()) return;
-    const std::string before = readAll(file);
+    const std::string before = readOutsideFile(file);
     EXPECT_EQ(vxbtrieve_verify_store(file.c_str()), d.status);
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(readOutsideFile(file), before);
     EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
 }
 
-const Damage kDamages[] = {
+const OutsideDamage kDamages[] = {
     {"whole", [](const std::string&) {}, 0},
     {"a trigger", [](const std::string& f) { sql(f, "CREATE TRIGGER t AFTER INSERT ON r1 BEGIN SELECT 1; END"); }, 30},
     {"a view", [](const std::string& f) { sql(f, "CREATE VIEW v AS SELECT * FROM r1"); }, 30},
@@ -86,10 +86,10 @@ const Damage kDamages[] = {
     {"cut short", [](const std::string& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }, 30},
     {"a damaged page",
      [](const std::string& f) {
-         std::string bytes = readAll(f);
+         std::string bytes = readOutsideFile(f);
          ASSERT_GT(bytes.size(), 3 * 4096u);
          for (size_t page = 1; page * 4096 < bytes.size(); ++page) bytes.replace(page * 4096, 8, std::string(8, '\xee'));
-         writeAll(f, bytes);
+         writeOutsideFile(f, bytes);
      },
      30},
     {"no such file", [](const std::string& f) { std::filesystem::remove(f); }, 12},

@@ -11,12 +11,12 @@ using namespace btrtest;
 
 namespace {
 
-constexpr uint16_t kLen = 16;
+constexpr uint16_t kSnapshotLen = 16;
 constexpr uint16_t BEGIN_SNAPSHOT = 70, END_SNAPSHOT = 71;
 
 // A record: its number (the unique key) and a value.
-std::string row(int32_t number, int32_t value) {
-    std::string r(kLen, '\0');
+std::string snapshotRow(int32_t number, int32_t value) {
+    std::string r(kSnapshotLen, '\0');
     r.replace(0, 4, le32(number));
     r.replace(4, 4, le32(value));
     return r;
@@ -29,11 +29,11 @@ protected:
     File writer{2};  // another user of the same books
 
     void SetUp() override {
-        ASSERT_EQ(reader.create(dir.file("vexaSNAP.DB"), createBuffer(kLen, {{{1, 4, MOD | EXT, T_INTEGER}}})), 0);
+        ASSERT_EQ(reader.create(dir.file("vexaSNAP.DB"), createBuffer(kSnapshotLen, {{{1, 4, MOD | EXT, T_INTEGER}}})), 0);
         ASSERT_EQ(reader.open(dir.file("vexaSNAP.DB")), 0);
         ASSERT_EQ(writer.open(dir.file("vexaSNAP.DB")), 0);
         for (int32_t n = 1; n <= 5; ++n) {
-            std::string r = row(n, 100 * n);
+            std::string r = snapshotRow(n, 100 * n);
             ASSERT_EQ(reader.insert(r), 0);
         }
     }
@@ -57,8 +57,8 @@ protected:
     void otherClientWrites() {
         std::string k = padKey(le32(1)), rec;
         ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
-        ASSERT_EQ(writer.update(row(1, 111)), 0);
-        std::string added = row(6, 600);
+        ASSERT_EQ(writer.update(snapshotRow(1, 111)), 0);
+        std::string added = snapshotRow(6, 600);
         ASSERT_EQ(writer.insert(added), 0);
         k = padKey(le32(5));
         ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
@@ -106,12 +106,12 @@ TEST_F(ReadSnapshot, AWriteOfTheRunEndsTheSnapshotAndTheReadsAfterItSeeTheStore)
     otherClientWrites();
     std::string k = padKey(le32(2)), rec;
     ASSERT_EQ(reader.get(GET_EQUAL, 0, k, rec), 0);
-    ASSERT_EQ(reader.update(row(2, 222)), 0) << "the record read in the snapshot is still the store's";
+    ASSERT_EQ(reader.update(snapshotRow(2, 222)), 0) << "the record read in the snapshot is still the store's";
     EXPECT_EQ(valueOf(2), 222);
     EXPECT_EQ(valueOf(1), 111) << "after its own write the run reads the store as it is";
     // A transaction inside the snapshot commits as any other.
     ASSERT_EQ(reader.begin(), 0);
-    std::string r = row(7, 700);
+    std::string r = snapshotRow(7, 700);
     ASSERT_EQ(reader.insert(r), 0);
     ASSERT_EQ(reader.end(), 0);
     EXPECT_EQ(valueOf(7), 700);
@@ -124,7 +124,7 @@ TEST_F(ReadSnapshot, AChangeOfARecordReadInTheSnapshotIsAConflict) {
     std::string k = padKey(le32(1)), rec;
     ASSERT_EQ(reader.get(GET_EQUAL, 0, k, rec), 0);
     otherClientWrites();
-    EXPECT_EQ(reader.update(row(1, 199)), 80) << "the other client's change is not written over";
+    EXPECT_EQ(reader.update(snapshotRow(1, 199)), 80) << "the other client's change is not written over";
     ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
     EXPECT_EQ(valueOf(1), 111);
 }

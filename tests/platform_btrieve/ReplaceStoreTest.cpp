@@ -19,11 +19,11 @@ using namespace btrtest;
 
 namespace {
 
-const std::string kSpec = createBuffer(32, {{{1, 8, MOD}}});
+const std::string kReplaceSpec = createBuffer(32, {{{1, 8, MOD}}});
 
 void fill(const std::string& path, const std::string& prefix, int n) {
     File f(1);
-    ASSERT_EQ(f.create(path, kSpec), 0);
+    ASSERT_EQ(f.create(path, kReplaceSpec), 0);
     ASSERT_EQ(f.open(path), 0);
     for (int i = 0; i < n; ++i) {
         std::string r(32, '\0');

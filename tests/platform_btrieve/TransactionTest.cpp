@@ -18,17 +18,17 @@ using namespace btrtest;
 
 namespace {
 
-std::string rec(const std::string& code, const std::string& text = "") {
+std::string txnRec(const std::string& code, const std::string& text = "") {
     std::string r(32, '\0');
     r.replace(0, code.size(), code);
     r.replace(8, text.size(), text);
     return r;
 }
 
-const std::string kSpec = createBuffer(32, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}});
+const std::string kTxnSpec = createBuffer(32, {{{1, 8, MOD}}, {{9, 4, DUP | MOD}}});
 
 // Every record in key order: code -> text.
-std::map<std::string, std::string> contents(File& f) {
+std::map<std::string, std::string> txnContents(File& f) {
     std::map<std::string, std::string> out;
     std::string k, r;
     for (int16_t st = f.get(GET_FIRST, 0, k, r); st == 0; st = f.get(GET_NEXT, 0, k, r))
@@ -49,8 +49,8 @@ protected:
     std::string ratePath = shared.file("vexaRATE.DB");
     void SetUp() override {
         File maker(99);
-        ASSERT_EQ(maker.create(custPath, kSpec), 0);
-        ASSERT_EQ(maker.create(ratePath, kSpec), 0);
+        ASSERT_EQ(maker.create(custPath, kTxnSpec), 0);
+        ASSERT_EQ(maker.create(ratePath, kTxnSpec), 0);
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(Transactions, OneClientSharesOneTransactionAcrossFilesAndFolders) {
 
     ASSERT_EQ(cust.begin(), 0);
     EXPECT_EQ(rate.begin(), 37) << "the same client: its transaction is already running";
-    std::string a = rec("A1"), b = rec("B1");
+    std::string a = txnRec("A1"), b = txnRec("B1");
     ASSERT_EQ(cust.insert(a), 0);
     ASSERT_EQ(rate.insert(b), 0);
     EXPECT_EQ(count(cust), 1);
@@ -74,27 +74,27 @@ TEST_F(Transactions, OneClientSharesOneTransactionAcrossFilesAndFolders) {
     EXPECT_EQ(cust.end(), 39);
 
     ASSERT_EQ(rate.begin(), 0);
-    a = rec("A2");
-    b = rec("B2");
+    a = txnRec("A2");
+    b = txnRec("B2");
     ASSERT_EQ(cust.insert(a), 0);
     ASSERT_EQ(rate.insert(b), 0);
     ASSERT_EQ(cust.end(), 0);
     EXPECT_EQ(count(other), 1);
     File rateOther(8);
     ASSERT_EQ(rateOther.open(ratePath), 0);
-    EXPECT_EQ(contents(rateOther), (std::map<std::string, std::string>{{"B2", ""}}));
+    EXPECT_EQ(txnContents(rateOther), (std::map<std::string, std::string>{{"B2", ""}}));
 }
 
 TEST_F(Transactions, FailedOperationInsideATransactionKeepsTheRest) {
     File f(7);
     ASSERT_EQ(f.open(custPath), 0);
     ASSERT_EQ(f.begin(), 0);
-    std::string a = rec("A", "one"), dup = rec("A", "two"), b = rec("B", "three");
+    std::string a = txnRec("A", "one"), dup = txnRec("A", "two"), b = txnRec("B", "three");
     ASSERT_EQ(f.insert(a), 0);
     EXPECT_EQ(f.insert(dup), 5);
     ASSERT_EQ(f.insert(b), 0);
     ASSERT_EQ(f.end(), 0);
-    EXPECT_EQ(contents(f), (std::map<std::string, std::string>{{"A", "one"}, {"B", "three"}}));
+    EXPECT_EQ(txnContents(f), (std::map<std::string, std::string>{{"A", "one"}, {"B", "three"}}));
     EXPECT_EQ(count(f), 2);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Transactions, WalkThatWritesAsItGoesSeesTheOtherPositionsWrites) {
     auto code = [](int i) { return "c" + std::to_string(100 + i); };
     auto group = [](int i) { return "g" + std::to_string(10 + i / 4); };  // key 1: four records a value
     for (int i = 0; i < 40; ++i) {
-        std::string r = rec(code(i), group(i));
+        std::string r = txnRec(code(i), group(i));
         ASSERT_EQ(walker.insert(r), 0);
     }
     ASSERT_EQ(walker.begin(), 0);
@@ -133,7 +133,7 @@ TEST_F(Transactions, WalkThatWritesAsItGoesSeesTheOtherPositionsWrites) {
             orec[20] = 'X';
             ASSERT_EQ(other.update(orec, 0), 0);
         } else if (n == 5) {  // one joins the walk's own key value, one a later value
-            std::string same = rec("a900", group(5)), later = rec("a901", group(25));
+            std::string same = txnRec("a900", group(5)), later = txnRec("a901", group(25));
             ASSERT_EQ(other.insert(same, 0), 0);
             ASSERT_EQ(other.insert(later, 0), 0);
         } else if (n == 9) {  // one ahead goes
@@ -158,7 +158,7 @@ TEST_F(Transactions, WalkThatWritesAsItGoesSeesTheOtherPositionsWrites) {
     EXPECT_EQ(markSeen[code(30)], 'X');
     EXPECT_EQ(markSeen[code(31)], '\0');
     const int kept = 41 - 5;  // the walk removed the records of its visits 6, 13, 20, 27 and 34
-    EXPECT_EQ(int(contents(walker).size()), kept);
+    EXPECT_EQ(int(txnContents(walker).size()), kept);
     std::string st;
     ASSERT_EQ(walker.stat(st), 0);
     EXPECT_EQ(readLe32(st, 6), kept);
@@ -179,12 +179,12 @@ TEST_F(Transactions, DistinctCountsStayExactThroughALongTransaction) {
         EXPECT_EQ(f.stat(st), 0);
         return readLe32(st, 32 + 6);
     };
-    std::string first = rec("k0", "keep"), last = rec("k1", "keep");
+    std::string first = txnRec("k0", "keep"), last = txnRec("k1", "keep");
     ASSERT_EQ(f.insert(first), 0);
     ASSERT_EQ(f.insert(last), 0);
     ASSERT_EQ(f.begin(), 0);
     for (int i = 0; i < 6000; ++i) {  // 5000 values, the first 1000 twice
-        std::string r = rec("c" + std::to_string(i), std::to_string(1000 + i % 5000));
+        std::string r = txnRec("c" + std::to_string(i), std::to_string(1000 + i % 5000));
         ASSERT_EQ(f.insert(r), 0) << i;
     }
     EXPECT_EQ(distinctGroups(), 5001);
@@ -213,11 +213,11 @@ TEST_F(Transactions, FilesOpenedOnOneThreadWorkOnAnother) {
     File f(21);
     std::thread starter([&] { ASSERT_EQ(f.open(custPath), 0); });
     starter.join();
-    std::string r = rec("T", "ui");
+    std::string r = txnRec("T", "ui");
     ASSERT_EQ(f.begin(), 0);
     ASSERT_EQ(f.insert(r), 0);
     ASSERT_EQ(f.end(), 0);
-    EXPECT_EQ(contents(f), (std::map<std::string, std::string>{{"T", "ui"}}));
+    EXPECT_EQ(txnContents(f), (std::map<std::string, std::string>{{"T", "ui"}}));
 }
 
 TEST_F(Transactions, NoAttachInsideATransaction) {
@@ -236,9 +236,9 @@ TEST_F(Transactions, AFileCreatedInAnAbortedTransactionIsClosedWithIt) {
     File cust(7), made(7), again(7);
     ASSERT_EQ(cust.open(custPath), 0);
     ASSERT_EQ(cust.begin(), 0);
-    ASSERT_EQ(made.create(newPath, kSpec), 0);
+    ASSERT_EQ(made.create(newPath, kTxnSpec), 0);
     ASSERT_EQ(made.open(newPath), 0);
-    std::string r = rec("N1");
+    std::string r = txnRec("N1");
     ASSERT_EQ(made.insert(r), 0);
     ASSERT_EQ(cust.abort(), 0);
     std::string k, out;
@@ -248,7 +248,7 @@ TEST_F(Transactions, AFileCreatedInAnAbortedTransactionIsClosedWithIt) {
 
     // Committed, the file and its position stay.
     ASSERT_EQ(cust.begin(), 0);
-    ASSERT_EQ(again.create(newPath, kSpec), 0);
+    ASSERT_EQ(again.create(newPath, kTxnSpec), 0);
     ASSERT_EQ(again.open(newPath), 0);
     ASSERT_EQ(again.insert(r), 0);
     ASSERT_EQ(cust.end(), 0);
@@ -352,10 +352,10 @@ TEST_P(FaultLoop, FailedStoreCallChangesNothing) {
         TempFolder dir;
         const std::string path = dir.file("vexaFALT.DB");
         File f(31);
-        ASSERT_EQ(f.create(path, kSpec), 0);
+        ASSERT_EQ(f.create(path, kTxnSpec), 0);
         ASSERT_EQ(f.open(path), 0);
         for (auto& [code, text] : before) {
-            std::string r = rec(code, text);
+            std::string r = txnRec(code, text);
             ASSERT_EQ(f.insert(r), 0);
         }
         const std::string spec = std::string(fc.kind) + ":" + std::to_string(n) + ":full";
@@ -372,11 +372,11 @@ TEST_P(FaultLoop, FailedStoreCallChangesNothing) {
         if (fc.inTransaction) run(f.begin(), false);
         std::string k = padKey("A"), got;
         run(failed ? 0 : f.get(GET_EQUAL, 0, k, got), false);
-        run(failed ? 0 : f.update(rec("A", "a2")), true);
+        run(failed ? 0 : f.update(txnRec("A", "a2")), true);
         k = padKey("B");
         run(failed ? 0 : f.get(GET_EQUAL, 0, k, got), false);
         run(failed ? 0 : f.remove(), true);
-        std::string c = rec("C", "c");
+        std::string c = txnRec("C", "c");
         run(failed ? 0 : f.insert(c), true);
         if (fc.inTransaction) {
             if (failed) {
@@ -389,7 +389,7 @@ TEST_P(FaultLoop, FailedStoreCallChangesNothing) {
         EXPECT_TRUE(failed == 0 || failed == 18) << "status " << failed;
         const bool clean = failed == 0;
 
-        auto now = contents(f);
+        auto now = txnContents(f);
         EXPECT_TRUE(intact(dir.path()));
         EXPECT_EQ(count(f), int32_t(now.size())) << "the record count agrees with the records";
         const std::map<std::string, std::string> states[] = {
@@ -430,17 +430,17 @@ TEST(FaultHook, ReadsItsKindsAndRefusesSpecsItCannotRead) {
 TEST(WriteTally, CountsSuccessfulWritesPerFileSinceTheMark) {
     TempFolder dir;
     File f(31);
-    ASSERT_EQ(f.create(dir.file("vexaTALY.DB"), kSpec), 0);
+    ASSERT_EQ(f.create(dir.file("vexaTALY.DB"), kTxnSpec), 0);
     ASSERT_EQ(f.open(dir.file("vexaTALY.DB")), 0);
-    std::string a = rec("A", "a");
+    std::string a = txnRec("A", "a");
     ASSERT_EQ(f.insert(a), 0);
     vxbtrieve_write_mark();
-    std::string b = rec("B", "b"), c = rec("C", "c");
+    std::string b = txnRec("B", "b"), c = txnRec("C", "c");
     ASSERT_EQ(f.insert(b), 0);
     ASSERT_EQ(f.insert(c), 0);
     std::string k = padKey("A"), got;
     ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
-    ASSERT_EQ(f.update(rec("A", "a2")), 0);
+    ASSERT_EQ(f.update(txnRec("A", "a2")), 0);
     ASSERT_EQ(vxbtrieve_fault("delete:1:full"), 0);
     EXPECT_NE(f.remove(), 0);  // a failed write is no write
     vxbtrieve_fault(nullptr);
@@ -473,13 +473,13 @@ TEST(StoreFailures, MapToStatuses) {
         SCOPED_TRACE(c.spec);
         TempFolder dir;
         File f(41);
-        ASSERT_EQ(f.create(dir.file("vexaMAP.DB"), kSpec), 0);
+        ASSERT_EQ(f.create(dir.file("vexaMAP.DB"), kTxnSpec), 0);
         ASSERT_EQ(f.open(dir.file("vexaMAP.DB")), 0);
         if (c.inTransaction) {
             ASSERT_EQ(f.begin(), 0);
         }
         ASSERT_EQ(vxbtrieve_fault(c.spec), 0);
-        std::string r = rec("X");
+        std::string r = txnRec("X");
         int16_t st = f.insert(r);
         if (c.inTransaction && st == 0) st = f.end();
         vxbtrieve_fault(nullptr);

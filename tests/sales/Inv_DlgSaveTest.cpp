@@ -20,6 +20,8 @@
 #include "shell/MyDlgs.h"
 #include "stock/CardLines.h"
 #include "stock/PrMovDlg.h"
+#include "stock/Prod_Off.h"
+#include "stock/StockWarnings.h"
 #include "support/FaultLoop.h"
 
 #include <QAbstractButton>
@@ -525,6 +527,94 @@ TEST_F(InvoiceSave, AFailedSaveLeavesEveryFileAndTheEntriesAsTheyWere)
                  },
              .Limit = 59});
         EXPECT_GE(failures, std::string(kind) == "commit" ? 1 : 2);
+    }
+}
+
+// An invoice of several lines per card, the cards holding lots at several costs and dates and
+// a reservation: the save issues through each card kept loaded, and stores the cards and stock
+// lines, and the lines' costs and layer documents, that issuing each line alone gives with its
+// card loaded afresh. A save failing at any write leaves every file as it was.
+TEST_F(InvoiceSave, LinesOfOneCardIssueAsEachLoadingItsCardAloneWould)
+{
+    const std::vector<vxtest::InvoiceLineRow> rows = {
+        {.ProdCode = "A", .Units = 3, .Price = 1000, .Store = ""}, {.ProdCode = "B", .Units = 4, .Price = 500, .Store = ""},
+        {.ProdCode = "A", .Units = 2, .Price = 1000, .Store = ""}, {.ProdCode = "A", .Units = 6, .Price = 1000, .Store = ""},
+        {.ProdCode = "B", .Units = 3, .Price = 500, .Store = ""},  {.ProdCode = "A", .Units = 1, .Price = 1000, .Store = ""}};
+    const auto books = [&] {
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        const product_header_record_type a = card("A"), b = card("B");
+        products.addLines(a, {{.Kind = '+', .Date = 20240101, .Units = 4, .Cost = 100, .Customer = "TIEK1", .Doc = "P-1", .DocDb = dbPCHD},
+                              {.Kind = '+', .Date = 20240102, .Units = 3, .Cost = 120, .Customer = "TIEK1", .Doc = "P-2", .DocDb = dbPCHD},
+                              {.Kind = 'F', .Date = 20240103, .Units = 2, .Cost = 100},
+                              {.Kind = '+', .Date = 20240105, .Units = 10, .Cost = 150, .Customer = "TIEK2", .Doc = "P-3", .DocDb = dbPCHD},
+                              {.Kind = '+', .Date = 20240106, .Units = 5, .Cost = 100, .Customer = "TIEK1", .Doc = "P-4", .DocDb = dbPCHD},
+                              {.Kind = 'U', .Date = 20240104, .Units = 2, .Customer = "PIRK", .Doc = "S-9"}});
+        products.addLines(b, {{.Kind = '+', .Date = 20240101, .Units = 5, .Cost = 200},
+                              {.Kind = '+', .Date = 20240201, .Units = 5, .Cost = 210}});
+        return addInvoice({.Code = "S1", .Date = 20240310}, rows);
+    };
+    const auto stock = [this] {
+        std::vector<QByteArray> all = records(dbPDHD);
+        for (QByteArray& r : records(dbPDLN))
+            all.push_back(r);
+        return all;
+    };
+
+    // Each line alone, its card loaded for it, in a transaction rolled back.
+    const int32_t at = books();
+    TVexaBtrieve& cards = file(dbPDHD);
+    TVexaBtrieve& lines = file(dbPDLN);
+    long_doc_type doc{};
+    doc.Db = dbINVC;
+    doc.Code.setRaw("S1");
+    code_type buyer{};
+    buyer.setRaw("PIRK");
+    QStringList alone;
+    cards.BeginTransaction();
+    for (const vxtest::InvoiceLineRow& r : rows) {
+        const product_header_record_type probe = vxtest::productCard("2010", r.ProdCode, "");
+        ASSERT_TRUE(vx::findCard(cards, probe.CtrlAcct, probe.ProdCode, probe.Store));
+        int32_t taken = 0;
+        double cost = 0;
+        long_doc_type layerDoc{};
+        vx::StockWarnings warnings;
+        TakeProduct(cards, lines, 20240310, buyer, r.Units, doc, uint8_t(invmNONE), true, true, taken, cost,
+                    layerDoc, &warnings);
+        alone << QStringLiteral("%1 %2 %3").arg(taken).arg(cost, 0, 'g', 17).arg(layerDoc.Code.text().trimmed());
+    }
+    const std::vector<QByteArray> issuedAlone = stock();
+    cards.AbortTransaction();
+    ASSERT_NE(stock(), issuedAlone);
+
+    TInvcForm* f = showing(at);
+    ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
+    EXPECT_EQ(stock(), issuedAlone);
+    QStringList saved;
+    for (const invoice_detail_record_type& l : storedLines())
+        saved << QStringLiteral("%1 %2 %3").arg(l.Item.Units).arg(l.Prch.UnitCost, 0, 'g', 17).arg(l.Prch.Doc.Code.text().trimmed());
+    EXPECT_EQ(saved, alone);
+
+    for (const char* kind : {"insert", "update", "commit"}) {
+        SCOPED_TRACE(kind);
+        TInvcForm* g = showing(books());
+        const std::vector<QByteArray> before = store();
+        const int failures = vxtest::faultLoop(
+            {kind},
+            [&] {
+                try {
+                    save(g, invsISSUED, {vx::mrYes});
+                } catch (const EBtrieveException&) {
+                    return false;
+                }
+                return true;
+            },
+            [&] {
+                ASSERT_EQ(store(), before);
+                ASSERT_EQ(g->ldMode, ldEDIT);
+            },
+            {.Completed = [&] { EXPECT_EQ(stock(), issuedAlone); }, .Limit = 80});
+        EXPECT_GE(failures, 1);
     }
 }
 

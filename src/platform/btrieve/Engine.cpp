@@ -609,8 +609,11 @@ void flushCounts(Client& c, const Connection* only = nullptr) {
 // to leave the client's transaction as it was: the store undoes a failed statement itself,
 // or gives the whole transaction up, which is noticed. LastOnlyMayClash: the same, but the
 // write may break a unique key, which a server answers by spoiling the whole transaction
-// unless a savepoint stands. Several: any other work.
-enum class Writes : uint8_t { LastOnly, LastOnlyMayClash, Several };
+// unless a savepoint stands. Several: any other work. Bulk: a whole file's rows, where a
+// savepoint would cost more than the work: a store file journals in memory every page the work
+// takes from the free list below it, and each statement's own savepoint walks that journal from
+// its start; a failure then loses the client's transaction instead.
+enum class Writes : uint8_t { LastOnly, LastOnlyMayClash, Several, Bulk };
 
 // The client's turns on every store it has attached (inv. 10; BEGIN IMMEDIATE locks them
 // all), in folder order; false when the busy time-out passed first.
@@ -642,7 +645,7 @@ void beginWriting(Client& c, Connection& conn, int16_t busy) {
 
 // Runs the store work of one write on conn under inv. 5: the client's transaction (with a
 // savepoint unless the work writes once, last, and the store keeps a transaction over a
-// failed statement) or one of its own.
+// failed statement, or is Bulk) or one of its own.
 template <typename Fn>
 int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     if (c.inTransaction) {
@@ -661,7 +664,12 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
         }
         if (st != kOk) {
             ++c.epoch;
-            if (!conn.inTransaction() || (!savepoint && conn.transactionSpoiled())) {
+            if (writes == Writes::Bulk) {
+                // Nothing half-copied stays for the rest of the transaction to read or commit.
+                c.transactionLost = true;
+                c.counts.clear();
+                conn.undo();
+            } else if (!conn.inTransaction() || (!savepoint && conn.transactionSpoiled())) {
                 // The store gave the whole transaction up (disk full, I/O error, a lost server).
                 c.transactionLost = true;
                 c.counts.clear();
@@ -2055,7 +2063,7 @@ int16_t fileCopy(Client& c, const char* from, const char* to) {
     FileSpec spec;
     if (parseCreateBuffer(reinterpret_cast<const uint8_t*>(e.spec.data()), uint32_t(e.spec.size()), spec))
         return kNotBtrieveFile;
-    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+    const int16_t st = runWrite(c, conn, Writes::Bulk, [&]() -> int16_t {
         Entry old;
         if (findEntry(conn, schema, toName, old)) dropEntry(c, conn, schema, old);
         return copyEntry(c, conn, schema, src, e, toName, changeStamp());
@@ -2270,7 +2278,7 @@ int16_t replaceFiles(Client& c, const char* folderPath, const char* fromPath, st
             files.push_back(std::move(f));
         }
     }
-    const int16_t st = runWrite(c, conn, Writes::Several, [&]() -> int16_t {
+    const int16_t st = runWrite(c, conn, Writes::Bulk, [&]() -> int16_t {
         std::vector<Entry> old;
         {
             Stmt& s = conn.prepare("SELECT id FROM " + schema + ".vx_catalogue");

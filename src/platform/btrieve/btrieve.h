@@ -149,7 +149,9 @@ VXBTR_EXPORT int vxbtrieve_fault(const char* spec);
  * copy: the file with its specification, owner, counts and every record (address, version, key
  * images) into to, in the same or another folder's store of either kind, replacing a file of
  * that name; the source is read through the client's own connection where it reaches the
- * folder already, so a copy sees the client's uncommitted work. */
+ * folder already, so a copy sees the client's uncommitted work. A copy that fails inside the
+ * client's transaction loses it: the later writes answer 36, and the end 36 with nothing of the
+ * transaction written. */
 VXBTR_EXPORT int16_t vxbtrieve_file_exists(const char* path, void* clientId);
 VXBTR_EXPORT int16_t vxbtrieve_file_delete(const char* path, void* clientId);
 VXBTR_EXPORT int16_t vxbtrieve_file_rename(const char* from, const char* to, void* clientId);
@@ -187,8 +189,9 @@ VXBTR_EXPORT int16_t vxbtrieve_replace_store(const char* folder, const char* fro
  * otherwise for a store file's folder). Refused, nothing changed, without a running transaction
  * (39), while a file of the folder is open in this program (88), another client's transaction
  * runs (37) or this program does not hold the store alone (vxbtrieve_exclusive; 85). message
- * receives a Lithuanian line on a failure. The kill hook (see vxbtrieve_replace_store) stops at
- * replace-dropped and replace-copied. */
+ * receives a Lithuanian line on a failure; one that fails once the files are being replaced
+ * loses the transaction, as a failed copy does. The kill hook (see vxbtrieve_replace_store) stops
+ * at replace-dropped and replace-copied. */
 VXBTR_EXPORT int16_t vxbtrieve_replace_files(const char* folder, const char* fromFolder, char* message,
                                              size_t messageSize, void* clientId);
 
