@@ -5,6 +5,7 @@
 //
 //   bench_BackupBench [records ...]     (default: 1000 10000 30000)
 #include "BenchCompany.h"
+#include "BenchSizes.h"
 #include "maintenance/BackupArchive.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
@@ -31,9 +32,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {1000, 10000, 30000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
         std::printf("%-8s %10s %10s %12s %12s\n", "store", "records", "backup s", "archive MB", "snapshot MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {

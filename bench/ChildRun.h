@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,30 @@ inline std::string runChild(const std::vector<std::string>& aArgs)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("a benchmark run failed: " + aArgs.front());
     return text;
+}
+
+// The main of a program whose runs are its children: "build FOLDER SIZE" and "run FOLDER" are
+// the children's, anything else the sizes of the table (aDefaults when none). A failure is
+// printed and answers 1.
+template <class Build, class Run, class Table>
+int childRunMain(int argc, char** argv, const std::vector<int>& aDefaults, Build aBuild, Run aRun, Table aTable)
+{
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (!args.empty() && args[0] == "build" && args.size() == 3)
+            return aBuild(args[1], std::stoi(args[2]));
+        if (!args.empty() && args[0] == "run" && args.size() == 2)
+            return aRun(args[1]);
+        std::vector<int> sizes;
+        for (const std::string& a : args)
+            sizes.push_back(std::stoi(a));
+        if (sizes.empty())
+            sizes = aDefaults;
+        return aTable(sizes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 }  // namespace vxbench

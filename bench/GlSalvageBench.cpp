@@ -6,6 +6,7 @@
 // links rewritten and the program's peak resident size.
 //
 //   bench_GlSalvageBench [entries ...]     (default: 10000 50000 100000)
+#include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
@@ -105,11 +106,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {10000, 50000, 100000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 50000, 100000});
         std::printf("%10s %10s %10s %10s %10s %8s\n", "entries", "written", "lines", "links", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;

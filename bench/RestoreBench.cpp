@@ -7,6 +7,7 @@
 //
 //   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
 #include "BenchCompany.h"
+#include "BenchSizes.h"
 #include "data/Globals.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
@@ -34,9 +35,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {

@@ -4,6 +4,7 @@
 // written, and the program's peak resident size.
 //
 //   bench_SalvageBench [lines ...]     (default: 1000 3000 10000)
+#include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
@@ -60,11 +61,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {1000, 3000, 10000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 3000, 10000});
         std::printf("%10s %10s %10s %10s %8s\n", "lines", "headers", "written", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;

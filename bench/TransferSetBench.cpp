@@ -6,6 +6,8 @@
 // the peak resident size.
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
+#include "BenchSizes.h"
+
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/DocumentTransferFiles.h"
@@ -92,11 +94,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {1000, 10000, 100000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 100000});
         std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
                     "select s", "import s", "export s", "peak MB");
         for (int n : sizes) {
