@@ -4,6 +4,7 @@
 // written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
 //
 //   bench_BackupBench [records ...]     (default: 1000 10000 30000)
+#include "BenchMain.h"
 #include "BenchCompany.h"
 #include "BenchSizes.h"
 #include "maintenance/BackupArchive.h"
@@ -23,13 +24,15 @@
 #include <string>
 #include <vector>
 
+namespace backup_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
         const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
@@ -72,3 +75,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace backup_bench
+
+VXBENCH_MAIN(backup_bench::benchMain)

@@ -1,6 +1,8 @@
 #pragma once
 // Benchmark programs that measure each run in a process of its own, so that its peak memory
 // (ru_maxrss) is the run's alone: the program runs itself again with other arguments.
+#include "BenchMain.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ inline std::string runChild(const std::vector<std::string>& aArgs)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (const std::string& a : gSelfArguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     for (const std::string& a : aArgs)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

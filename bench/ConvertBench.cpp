@@ -6,6 +6,7 @@
 // records copied, and the program's peak resident size.
 //
 //   bench_ConvertBench [lines ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/BtrFiles.h"
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <vector>
+
+namespace convert_bench {
 
 namespace {
 
@@ -49,7 +52,7 @@ long peakMB()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -89,3 +92,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace convert_bench
+
+VXBENCH_MAIN(convert_bench::benchMain)

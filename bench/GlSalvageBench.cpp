@@ -6,6 +6,7 @@
 // links rewritten and the program's peak resident size.
 //
 //   bench_GlSalvageBench [entries ...]     (default: 10000 50000 100000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/DUtils.h"
@@ -26,6 +27,8 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
+
+namespace gl_salvage_bench {
 
 namespace {
 
@@ -102,7 +105,7 @@ int ledger(int aEntries)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -129,3 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace gl_salvage_bench
+
+VXBENCH_MAIN(gl_salvage_bench::benchMain)

@@ -6,6 +6,7 @@
 // books and the rates in one transaction). Seconds by the clock, best of two.
 //
 //   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
 #include "BenchCompany.h"
 #include "BenchSizes.h"
 #include "data/Globals.h"
@@ -26,13 +27,15 @@
 #include <string>
 #include <vector>
 
+namespace restore_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
         const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
@@ -68,3 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace restore_bench
+
+VXBENCH_MAIN(restore_bench::benchMain)

@@ -12,6 +12,7 @@
 //   bench_SaftMovementsBench [documents ...]   the table (default: 5000 10000 20000)
 //   bench_SaftMovementsBench build <folder> <n>
 //   bench_SaftMovementsBench run <folder>
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 
@@ -38,6 +39,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace saft_movements_bench {
 
 namespace {
 
@@ -266,8 +269,12 @@ int table(const std::vector<int>& aSizes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return vxbench::childRunMain(argc, argv, {2000, 5000, 10000}, build, runOnce, table);
 }
+
+}  // namespace saft_movements_bench
+
+VXBENCH_MAIN(saft_movements_bench::benchMain)

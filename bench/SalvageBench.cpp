@@ -4,6 +4,7 @@
 // written, and the program's peak resident size.
 //
 //   bench_SalvageBench [lines ...]     (default: 1000 3000 10000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
+
+namespace salvage_bench {
 
 namespace {
 
@@ -57,7 +60,7 @@ void invoices(int aLines)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -83,3 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace salvage_bench
+
+VXBENCH_MAIN(salvage_bench::benchMain)

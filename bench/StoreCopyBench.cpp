@@ -4,6 +4,7 @@
 // target; the figure is records per second.
 //
 //   bench_StoreCopyBench [records ...]     (default: 1000 10000 100000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 #include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
@@ -16,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace store_copy_bench {
 
 namespace {
 
@@ -33,7 +36,7 @@ double copySeconds(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     try {
         const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 100000});
         vxtest::PgServer& pg = vxtest::PgServer::instance();
@@ -62,3 +65,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace store_copy_bench
+
+VXBENCH_MAIN(store_copy_bench::benchMain)

@@ -5,6 +5,7 @@
 // best of three.
 //
 //   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 #include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
@@ -18,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace store_maintenance_bench {
 
 namespace {
 
@@ -41,7 +44,7 @@ void check(int st, const char* what, const char* message = "") {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     try {
         const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         vxtest::PgServer& pg = vxtest::PgServer::instance();
@@ -81,3 +84,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace store_maintenance_bench
+
+VXBENCH_MAIN(store_maintenance_bench::benchMain)

@@ -6,6 +6,7 @@
 // the peak resident size.
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
+#include "BenchMain.h"
 #include "BenchSizes.h"
 
 #include "data/Inv_Dat.h"
@@ -25,6 +26,8 @@
 #include <sys/resource.h>
 #include <memory>
 #include <vector>
+
+namespace transfer_set_bench {
 
 namespace {
 
@@ -90,7 +93,7 @@ std::unique_ptr<TVexaBtrieve> companyFile(db_type aDb, const QString& aFolder, c
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -153,3 +156,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+}  // namespace transfer_set_bench
+
+VXBENCH_MAIN(transfer_set_bench::benchMain)
