@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -217,9 +218,33 @@ struct Call {
     Client* client;
 };
 
-// Engine state lives as long as the process: the snapshot reaper may run at exit. Taken once
-// per entry call and never again inside one: no call of the engine calls back into it.
-std::mutex& engineMutex = *new std::mutex;
+// The engine's lock, taken once per entry call and never again inside one: no call of the
+// engine calls back into it. Free, it is taken and given back with one atomic operation each
+// (a mutex of the system library costs several times that on every call of a walk); a thread
+// that finds it taken sleeps until it is given back.
+class EngineLock {
+public:
+    void lock() {
+        int seen = kFree;
+        if (state_.compare_exchange_strong(seen, kTaken, std::memory_order_acquire)) return;
+        // Taken: say that a thread waits, and sleep until it is given back.
+        if (seen != kWaited) seen = state_.exchange(kWaited, std::memory_order_acquire);
+        while (seen != kFree) {
+            state_.wait(kWaited, std::memory_order_relaxed);
+            seen = state_.exchange(kWaited, std::memory_order_acquire);
+        }
+    }
+    void unlock() {
+        if (state_.exchange(kFree, std::memory_order_release) == kWaited) state_.notify_one();
+    }
+
+private:
+    enum : int { kFree, kTaken, kWaited };
+    std::atomic<int> state_{kFree};
+};
+
+// Engine state lives as long as the process: the snapshot reaper may run at exit.
+EngineLock& engineLock = *new EngineLock;
 std::map<ClientId, std::unique_ptr<Client>>& clients = *new std::map<ClientId, std::unique_ptr<Client>>;
 std::map<uint32_t, std::unique_ptr<Cursor>>& cursors = *new std::map<uint32_t, std::unique_ptr<Cursor>>;
 uint32_t nextHandle = 1;
@@ -254,13 +279,11 @@ Stmt& stmtOf(Cursor& cur, const std::string& sql) {
 // The client of the call before: a program calls under one identifier call after call, and
 // clients are never removed.
 Client* lastClient = nullptr;
+constexpr ClientId kNoClientId{};
 
-Client& clientFor(const uint8_t* id) {
-    static constexpr ClientId kNoId{};
-    const uint8_t* given = id ? id : kNoId.data();
-    if (lastClient && std::memcmp(lastClient->id.data(), given, kNoId.size()) == 0) return *lastClient;
+[[gnu::noinline]] Client& findClient(const uint8_t* id) {
     ClientId cid{};
-    std::memcpy(cid.data(), given, cid.size());
+    std::memcpy(cid.data(), id, cid.size());
     auto& slot = clients[cid];
     if (!slot) {
         slot = std::make_unique<Client>();
@@ -269,6 +292,12 @@ Client& clientFor(const uint8_t* id) {
     }
     lastClient = slot.get();
     return *slot;
+}
+
+Client& clientFor(const uint8_t* id) {
+    const uint8_t* given = id ? id : kNoClientId.data();
+    if (lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0) return *lastClient;
+    return findClient(given);
 }
 
 // The cursor a walk calls on call after call; none once it is closed.
@@ -873,13 +902,13 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
-// The position stands on f, whose record and image the cursor takes over (f keeps the storage
-// of the ones before).
+// The position stands on f, whose record the cursor takes over (f keeps the storage of the one
+// before).
 void standOn(Cursor& cur, int path, Found& f, bool withRecord) {
     cur.path = path;
     cur.onEntry = path >= 0 && !f.imageNull;
     cur.pathNull = path >= 0 && f.imageNull;
-    cur.image.swap(f.image);
+    assignBytes(cur.image, f.image.data(), f.image.size());
     ++cur.moves;
     cur.entryId = f.id;
     cur.entryGoneByMe = false;
@@ -1151,8 +1180,8 @@ bool aheadContinues(const Cursor& cur) {
 
 // The next entry read ahead, when it still continues from the cursor's position and
 // nothing changed the store since it was read; null when there is none. It is served once:
-// the position takes its record and image (leaving it the storage of the ones before), and
-// the next entry continues only once the position stands on it (aheadServed).
+// the position takes its record (leaving it the storage of the one before), and the next
+// entry continues only once the position stands on it (aheadServed).
 Found* serveAhead(Cursor& cur, int k, bool next, bool keyOnly) {
     ReadAhead& a = cur.ahead;
     if (a.path != k || a.next != next || (a.keysOnly && !keyOnly) || !aheadContinues(cur)) return nullptr;
@@ -1785,7 +1814,7 @@ int16_t endReadSnapshot(Client& c) {
 void reapIdleWalks() {
     for (;;) {
         std::this_thread::sleep_for(kWalkSnapshot / 2);
-        std::lock_guard lock(engineMutex);
+        std::lock_guard lock(engineLock);
         const auto now = walkClock();
         for (auto& [id, c] : clients)
             if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
@@ -2338,7 +2367,7 @@ int16_t statusOf(Fn&& work) {
 // The entry of a file function: the engine's lock, the client, a walk ended as an open ends it.
 template <typename Fn>
 int16_t fileCall(const void* clientId, Fn&& fn) {
-    std::lock_guard lock(engineMutex);
+    std::lock_guard lock(engineLock);
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         client = &clientFor(static_cast<const uint8_t*>(clientId));
@@ -2353,7 +2382,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
 
 int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
              const void* clientId) {
-    std::lock_guard lock(engineMutex);
+    std::lock_guard lock(engineLock);
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
@@ -2403,12 +2432,12 @@ int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId) {
 }
 
 int16_t vxbtrieve_exclusive(const char* folder, int take) {
-    std::lock_guard lock(vx::btr::engineMutex);
+    std::lock_guard lock(vx::btr::engineLock);
     return vx::btr::statusOf([&] { return vx::btr::exclusiveUse(folder, take != 0); });
 }
 
 int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message, size_t messageSize) {
-    std::lock_guard lock(vx::btr::engineMutex);
+    std::lock_guard lock(vx::btr::engineLock);
     std::string text;
     const int16_t st = vx::btr::statusOf([&] { return vx::btr::replaceStore(folder, fromFolder, text); });
     vx::btr::giveLine(text, message, messageSize);

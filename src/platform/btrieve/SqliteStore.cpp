@@ -3,8 +3,6 @@
 #include "BtrInternal.h"
 #include "SqliteStore.h"
 
-#include <cstring>
-
 namespace vx::btr {
 namespace {
 
@@ -77,9 +75,7 @@ public:
             return;
         }
         // Images of one key have one length: a walk's rows keep the size they had.
-        const size_t n = size_t(sqlite3_value_bytes(v));
-        if (out.size() != n) out.resize(n);
-        std::memcpy(out.data(), p, n);
+        assignBytes(out, p, size_t(sqlite3_value_bytes(v)));
     }
     bool isNull(int col) const override { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
     int changes() const override { return sqlite3_changes(db_); }
