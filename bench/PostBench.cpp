@@ -65,7 +65,6 @@ extern char** environ;
 namespace {
 
 constexpr int kRuns = 3;
-constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
