@@ -7,6 +7,7 @@
 // time grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Data_Utl.h"
 #include "debts/DrCrLines.h"
@@ -78,11 +79,7 @@ private:
 
 CardBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CardBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<CardBooks>(aLines);
 }
 
 std::unique_ptr<TDrCrLineCollection> loaded(const std::vector<drcr_line_record_type>& aLines)

@@ -7,6 +7,7 @@
 // with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "debts/DebtPrintLines.h"
 #include "debts/DrCrLines.h"
@@ -57,12 +58,9 @@ private:
 
 CustomerBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CustomerBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CustomerBooks>(aLines);
-    b->enter();
-    return *b;
+    CustomerBooks& b = vxbench::keptBooks<CustomerBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 void prepare(benchmark::State& state, bool aUnpaidOnly, bool aTerm = false)

@@ -4,6 +4,7 @@
 // built. s_per_line stays flat where the time grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 #include "PeakMemory.h"
 
 #include "data/Prod_Dat.h"
@@ -83,12 +84,9 @@ private:
 
 CardFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<CardFiles>(aLines);
-    f->enter();
-    return *f;
+    CardFiles& f = vxbench::keptBooks<CardFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_ShowCard(benchmark::State& state)

@@ -5,6 +5,7 @@
 // grows with the files alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
@@ -95,12 +96,9 @@ private:
 
 LineFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<LineFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<LineFiles>(aLines);
-    f->enter();
-    return *f;
+    LineFiles& f = vxbench::keptBooks<LineFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_KeyChange(benchmark::State& state)

@@ -5,6 +5,7 @@
 // size, through the record manager in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -103,11 +104,7 @@ private:
 
 PurchaseBooks& booksOf(int aPurchases)
 {
-    static std::map<int, std::unique_ptr<PurchaseBooks>> books;
-    auto& b = books[aPurchases];
-    if (!b)
-        b = std::make_unique<PurchaseBooks>(aPurchases);
-    return *b;
+    return vxbench::keptBooks<PurchaseBooks>(aPurchases);
 }
 
 rep_prch::PurchaseRegisterRequest year2024(rep_prch::PrchSort aSort)
