@@ -155,16 +155,6 @@ BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace bank_file_bench
 
-VXBENCH_MAIN(bank_file_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

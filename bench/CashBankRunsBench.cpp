@@ -132,16 +132,6 @@ BENCHMARK(BM_PeriodicCopies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace cash_bank_runs_bench
 
-VXBENCH_MAIN(cash_bank_runs_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -104,16 +104,6 @@ BENCHMARK(BM_ReconciliationAct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_act_bench
 
-VXBENCH_MAIN(debt_act_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -171,15 +171,6 @@ BENCHMARK(BM_MatchOnly)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_match_bench
 
-VXBENCH_MAIN(debt_match_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

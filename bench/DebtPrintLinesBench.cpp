@@ -96,15 +96,6 @@ BENCHMARK(BM_PreparePrintLinesTerm)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_print_lines_bench
 
-VXBENCH_MAIN(debt_print_lines_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -135,15 +135,6 @@ BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_reports_bench
 
-VXBENCH_MAIN(debt_reports_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -137,16 +137,6 @@ BENCHMARK(BM_Revalue)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_revaluation_bench
 
-VXBENCH_MAIN(debt_revaluation_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

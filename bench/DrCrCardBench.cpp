@@ -155,16 +155,6 @@ BENCHMARK(BM_LinePageRepayment)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace dr_cr_card_bench
 
-VXBENCH_MAIN(dr_cr_card_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

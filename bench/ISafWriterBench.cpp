@@ -264,15 +264,6 @@ BENCHMARK(BM_iSafTreeOpenedWhole)->VX_ISAF_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_saf_writer_bench
 
-VXBENCH_MAIN(i_saf_writer_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -178,15 +178,6 @@ BENCHMARK(BM_iVazSchemaCheckOnly)->VX_IVAZ_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_vaz_writer_bench
 
-VXBENCH_MAIN(i_vaz_writer_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

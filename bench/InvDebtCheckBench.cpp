@@ -123,15 +123,6 @@ BENCHMARK(BM_DebtCheck)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_debt_check_bench
 
-VXBENCH_MAIN(inv_debt_check_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -164,15 +164,6 @@ BENCHMARK(BM_InvoiceProposal)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_gl_proposal_bench
 
-VXBENCH_MAIN(inv_gl_proposal_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

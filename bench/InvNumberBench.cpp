@@ -79,16 +79,6 @@ BENCHMARK(BM_ProposeInvoiceNumbers)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_number_bench
 
-VXBENCH_MAIN(inv_number_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -152,15 +152,6 @@ BENCHMARK(BM_FirstSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_price_bench
 
-VXBENCH_MAIN(inv_price_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -78,16 +78,6 @@ BENCHMARK(BM_NextNumber)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace money_number_bench
 
-VXBENCH_MAIN(money_number_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

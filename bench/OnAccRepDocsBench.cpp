@@ -159,15 +159,6 @@ BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace on_acc_rep_docs_bench
 
-VXBENCH_MAIN(on_acc_rep_docs_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -115,16 +115,6 @@ BENCHMARK(BM_ShowCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace product_card_bench
 
-VXBENCH_MAIN(product_card_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -125,15 +125,6 @@ BENCHMARK(BM_KeyChange)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace product_key_bench
 
-VXBENCH_MAIN(product_key_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -161,15 +161,6 @@ BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace purchase_register_bench
 
-VXBENCH_MAIN(purchase_register_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -167,15 +167,6 @@ BENCHMARK(BM_BrowserScreenOneWalk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace purchase_status_bench
 
-VXBENCH_MAIN(purchase_status_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -174,15 +174,6 @@ BENCHMARK(BM_SaftHeaderRun)->VX_SAFT_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace saft_setup_bench
 
-VXBENCH_MAIN(saft_setup_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

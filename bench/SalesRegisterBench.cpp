@@ -225,15 +225,6 @@ BENCHMARK(BM_SalesRegisterByDateWithFR0672)->VX_SALES_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace sales_register_bench
 
-VXBENCH_MAIN(sales_register_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)
