@@ -77,14 +77,6 @@ BENCHMARK(BM_AdvanceReport)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
-
 }  // namespace advance_report_bench
 
-VXBENCH_MAIN(advance_report_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

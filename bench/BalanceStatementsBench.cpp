@@ -111,15 +111,6 @@ BENCHMARK(BM_IncomeStatement)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace balance_statements_bench
 
-VXBENCH_MAIN(balance_statements_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

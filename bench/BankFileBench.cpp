@@ -6,6 +6,7 @@
 // runs (it streams: the peak must not grow with the orders).
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/SepaOrders.h"
@@ -78,12 +79,9 @@ private:
 
 Orders& ordersOf(int aOrders)
 {
-    static std::map<int, std::unique_ptr<Orders>> made;
-    auto& o = made[aOrders];
-    if (!o)
-        o = std::make_unique<Orders>(aOrders);
-    o->enter();
-    return *o;
+    Orders& o = vxbench::keptBooks<Orders>(aOrders);
+    o.enter();
+    return o;
 }
 
 using Writer = std::function<int(Orders&)>;
@@ -157,16 +155,6 @@ BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace bank_file_bench
 
-VXBENCH_MAIN(bank_file_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

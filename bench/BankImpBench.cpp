@@ -140,15 +140,6 @@ BENCHMARK(BM_ReadStatement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace bank_imp_bench
 
-VXBENCH_MAIN(bank_imp_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

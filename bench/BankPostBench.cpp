@@ -163,15 +163,6 @@ BENCHMARK(BM_PostStatement)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace bank_post_bench
 
-VXBENCH_MAIN(bank_post_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -3,6 +3,8 @@
 // them all into one program (VXBENCH_ONE_PROGRAM), only so that none falls behind the code, and
 // one program links once where eighty would link each. There each main is kept under its file's
 // name, and the program runs the one named on its command line.
+#include <QApplication>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,15 +15,32 @@ namespace vxbench {
 
 using BenchMain = int (*)(int, char**);
 
-// The main of a program of the benchmark library's cases alone.
-inline int libraryMain(int argc, char** argv)
+// The mains of the programs of the benchmark library's cases alone: without a Qt application,
+// with one (core, or of windows on the screen or off it). An argument the library does not know
+// is refused, so a mistyped filter does not run every case.
+struct NoApplication {
+    NoApplication(int&, char**) {}
+};
+
+template <class Application>
+int libraryMainWith(int argc, char** argv)
 {
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+inline int libraryMain(int argc, char** argv) { return libraryMainWith<NoApplication>(argc, argv); }
+inline int coreLibraryMain(int argc, char** argv) { return libraryMainWith<QCoreApplication>(argc, argv); }
+inline int windowLibraryMain(int argc, char** argv) { return libraryMainWith<QApplication>(argc, argv); }
+inline int offscreenLibraryMain(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return windowLibraryMain(argc, argv);
 }
 
 // The arguments before a benchmark's own that run this program as that benchmark: none in a

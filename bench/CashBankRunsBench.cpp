@@ -4,6 +4,7 @@
 // that every iteration copies the same orders).
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/BankBalance.h"
 #include "cashbank/PaymentOrderCopies.h"
@@ -89,12 +90,9 @@ private:
 
 Books& booksOf(int aLines, int aOrders)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<Books>> books;
-    auto& b = books[{aLines, aOrders}];
-    if (!b)
-        b = std::make_unique<Books>(aLines, aOrders);
-    b->enter();
-    return *b;
+    Books& b = vxbench::keptBooks<Books>(aLines, aOrders);
+    b.enter();
+    return b;
 }
 
 void BM_BankBalance(benchmark::State& state)
@@ -134,16 +132,6 @@ BENCHMARK(BM_PeriodicCopies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace cash_bank_runs_bench
 
-VXBENCH_MAIN(cash_bank_runs_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

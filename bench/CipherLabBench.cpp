@@ -129,15 +129,6 @@ BENCHMARK(BM_TerminalDocumentsMade)->ArgName("lines")->Arg(1000)->Arg(10000)->Ar
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace cipher_lab_bench
 
-VXBENCH_MAIN(cipher_lab_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -57,15 +57,6 @@ BENCHMARK(BM_CloseIncomeExpense)->Arg(10000)->Arg(50000)->Arg(100000)->Iteration
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace close_rea_bench
 
-VXBENCH_MAIN(close_rea_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

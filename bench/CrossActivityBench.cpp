@@ -58,15 +58,6 @@ BENCHMARK(BM_CrossActivity)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)-
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace cross_activity_bench
 
-VXBENCH_MAIN(cross_activity_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

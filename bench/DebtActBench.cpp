@@ -6,6 +6,7 @@
 // with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Globals.h"
 #include "data/SysUtils.h"
@@ -74,12 +75,9 @@ private:
 
 ActBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<ActBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<ActBooks>(aLines);
-    b->enter();
-    return *b;
+    ActBooks& b = vxbench::keptBooks<ActBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 void BM_ReconciliationAct(benchmark::State& state)
@@ -106,16 +104,6 @@ BENCHMARK(BM_ReconciliationAct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_act_bench
 
-VXBENCH_MAIN(debt_act_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

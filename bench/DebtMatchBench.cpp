@@ -7,6 +7,7 @@
 // time grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Data_Utl.h"
 #include "debts/DrCrLines.h"
@@ -78,11 +79,7 @@ private:
 
 CardBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CardBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<CardBooks>(aLines);
 }
 
 std::unique_ptr<TDrCrLineCollection> loaded(const std::vector<drcr_line_record_type>& aLines)
@@ -174,15 +171,6 @@ BENCHMARK(BM_MatchOnly)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_match_bench
 
-VXBENCH_MAIN(debt_match_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -7,6 +7,7 @@
 // with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "debts/DebtPrintLines.h"
 #include "debts/DrCrLines.h"
@@ -57,12 +58,9 @@ private:
 
 CustomerBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CustomerBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CustomerBooks>(aLines);
-    b->enter();
-    return *b;
+    CustomerBooks& b = vxbench::keptBooks<CustomerBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 void prepare(benchmark::State& state, bool aUnpaidOnly, bool aTerm = false)
@@ -98,15 +96,6 @@ BENCHMARK(BM_PreparePrintLinesTerm)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_print_lines_bench
 
-VXBENCH_MAIN(debt_print_lines_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -5,6 +5,7 @@
 // customers alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Gnrl_Dat.h"
 #include "debts/DrCrActv.h"
@@ -55,11 +56,7 @@ private:
 
 DebtBooks& booksOf(int aCustomers)
 {
-    static std::map<int, std::unique_ptr<DebtBooks>> books;
-    auto& b = books[aCustomers];
-    if (!b)
-        b = std::make_unique<DebtBooks>(aCustomers);
-    return *b;
+    return vxbench::keptBooks<DebtBooks>(aCustomers);
 }
 
 void perCustomer(benchmark::State& state, const DebtBooks& aBooks, const std::string& aWhat)
@@ -138,15 +135,6 @@ BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace debt_reports_bench
 
-VXBENCH_MAIN(debt_reports_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -7,6 +7,7 @@
 // peak so far.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 #include "PeakMemory.h"
 
 #include "data/Acct_Dat.h"
@@ -75,12 +76,9 @@ private:
 
 CardBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CardBooks>(aLines);
-    b->enter();
-    return *b;
+    CardBooks& b = vxbench::keptBooks<CardBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 std::unique_ptr<TDrCrForm> cardForm()
@@ -157,16 +155,6 @@ BENCHMARK(BM_LinePageRepayment)->CARD_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace dr_cr_card_bench
 
-VXBENCH_MAIN(dr_cr_card_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -104,15 +104,6 @@ BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace dr_cr_purge_bench
 
-VXBENCH_MAIN(dr_cr_purge_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -99,15 +99,6 @@ BENCHMARK(BM_EuroChangeover)->ArgNames({"lines"})->Arg(10000)->Arg(50000)->Arg(1
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace euro_changeover_bench
 
-VXBENCH_MAIN(euro_changeover_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -73,16 +73,6 @@ void BM_AssetTemplateOneByOne(benchmark::State& state) { runForm(state, vx::fa::
 BENCHMARK(BM_AssetTemplateByCode)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetTemplateOneByOne)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace f_ass_form_bench
 
-VXBENCH_MAIN(f_ass_form_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

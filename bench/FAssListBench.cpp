@@ -89,16 +89,6 @@ void BM_AssetListByPerson(benchmark::State& state) { runList(state, vx::fa::List
 BENCHMARK(BM_AssetListByAccount)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetListByPerson)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace f_ass_list_bench
 
-VXBENCH_MAIN(f_ass_list_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -88,16 +88,6 @@ BENCHMARK(BM_DepreciationRun)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace f_ass_run_bench
 
-VXBENCH_MAIN(f_ass_run_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

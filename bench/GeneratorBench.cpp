@@ -38,15 +38,6 @@ BENCHMARK(BM_GenerateBooks)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)-
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace generator_bench
 
-VXBENCH_MAIN(generator_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

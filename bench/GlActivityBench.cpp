@@ -108,15 +108,6 @@ BENCHMARK(BM_GlActivity)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace gl_activity_bench
 
-VXBENCH_MAIN(gl_activity_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -94,16 +94,6 @@ BENCHMARK(BM_GlImport)->Arg(50)->Arg(150)->Arg(500)->Iterations(1)->Unit(benchma
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace gl_exchange_bench
 
-VXBENCH_MAIN(gl_exchange_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

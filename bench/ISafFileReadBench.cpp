@@ -90,15 +90,6 @@ BENCHMARK(BM_iSafFileRead)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_saf_file_read_bench
 
-VXBENCH_MAIN(i_saf_file_read_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -130,15 +130,6 @@ BENCHMARK(BM_iSafImport)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_saf_import_bench
 
-VXBENCH_MAIN(i_saf_import_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -10,6 +10,7 @@
 // per size, in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -172,11 +173,7 @@ private:
 
 MonthBooks& booksOf(int aInvoices)
 {
-    static std::map<int, std::unique_ptr<MonthBooks>> books;
-    auto& b = books[aInvoices];
-    if (!b)
-        b = std::make_unique<MonthBooks>(aInvoices);
-    return *b;
+    return vxbench::keptBooks<MonthBooks>(aInvoices);
 }
 
 void label(benchmark::State& state, MonthBooks& aBooks)
@@ -267,15 +264,6 @@ BENCHMARK(BM_iSafTreeOpenedWhole)->VX_ISAF_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_saf_writer_bench
 
-VXBENCH_MAIN(i_saf_writer_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

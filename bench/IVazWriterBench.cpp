@@ -8,6 +8,7 @@
 // per size, in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Inv_Dat.h"
@@ -138,11 +139,7 @@ private:
 
 WaybillBooks& waybillBooksOf(int aWaybills)
 {
-    static std::map<int, std::unique_ptr<WaybillBooks>> books;
-    auto& b = books[aWaybills];
-    if (!b)
-        b = std::make_unique<WaybillBooks>(aWaybills);
-    return *b;
+    return vxbench::keptBooks<WaybillBooks>(aWaybills);
 }
 
 void ivazLabel(benchmark::State& state, WaybillBooks& aBooks)
@@ -181,15 +178,6 @@ BENCHMARK(BM_iVazSchemaCheckOnly)->VX_IVAZ_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace i_vaz_writer_bench
 
-VXBENCH_MAIN(i_vaz_writer_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

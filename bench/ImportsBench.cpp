@@ -115,15 +115,6 @@ BENCHMARK(BM_DelimitedLinesImport)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace imports_bench
 
-VXBENCH_MAIN(imports_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

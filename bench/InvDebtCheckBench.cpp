@@ -6,6 +6,7 @@
 // invoice being added. s_per_line stays flat where the time grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
@@ -41,15 +42,7 @@ public:
             file(db);
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     int lines() const { return lines_; }
 
 private:
@@ -99,16 +92,12 @@ private:
     QTemporaryDir dir_;
     int lines_;
     QByteArray control_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 BuyerBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<BuyerBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<BuyerBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<BuyerBooks>(aLines);
 }
 
 void BM_DebtCheck(benchmark::State& state)
@@ -134,15 +123,6 @@ BENCHMARK(BM_DebtCheck)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_debt_check_bench
 
-VXBENCH_MAIN(inv_debt_check_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

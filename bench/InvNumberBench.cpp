@@ -4,6 +4,7 @@
 // first of series A, whose candidate then steps over every taken number of the series.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Inv_Dat.h"
 #include "sales/InvNumber.h"
@@ -54,12 +55,9 @@ private:
 
 InvoiceBooks& booksOf(int aInvoices, bool aBackDated)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<InvoiceBooks>> books;
-    auto& b = books[{aInvoices, aBackDated}];
-    if (!b)
-        b = std::make_unique<InvoiceBooks>(aInvoices, aBackDated);
-    b->enter();
-    return *b;
+    InvoiceBooks& b = vxbench::keptBooks<InvoiceBooks>(aInvoices, aBackDated);
+    b.enter();
+    return b;
 }
 
 void BM_ProposeInvoiceNumbers(benchmark::State& state)
@@ -81,16 +79,6 @@ BENCHMARK(BM_ProposeInvoiceNumbers)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_number_bench
 
-VXBENCH_MAIN(inv_number_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -122,16 +122,6 @@ BENCHMARK(BM_RenumberInvoices)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(1)->U
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace inv_renum_bench
 
-VXBENCH_MAIN(inv_renum_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

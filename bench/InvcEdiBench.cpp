@@ -2,6 +2,7 @@
 // the files and written (ediSoft and Viada), and the tree the dialog shows of it.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
@@ -78,15 +79,7 @@ public:
         invoices.EndTransaction();
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     vx::EdiFiles files() { return {file(dbINVC), file(dbCUST), file(dbPDHD), file(dbWDED), file(dbINLN)}; }
     QString out(const char* aName) const { return dir_.path() + u'/' + QString::fromLatin1(aName); }
 
@@ -106,16 +99,12 @@ private:
     }
 
     QTemporaryDir dir_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 EdiBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<EdiBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<EdiBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<EdiBooks>(aLines);
 }
 
 void perLine(benchmark::State& state)

@@ -251,14 +251,6 @@ BENCHMARK(BM_PrintEveryPlaceholder)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
-
 }  // namespace invoice_print_bench
 
-VXBENCH_MAIN(invoice_print_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

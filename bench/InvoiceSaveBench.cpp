@@ -257,15 +257,6 @@ BENCHMARK(BM_SaveBackToPrepared)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace invoice_save_bench
 
-VXBENCH_MAIN(invoice_save_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -83,15 +83,6 @@ BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Iterations(3)->Unit(bench
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace journal_report_bench
 
-VXBENCH_MAIN(journal_report_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

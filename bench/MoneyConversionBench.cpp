@@ -111,15 +111,6 @@ BENCHMARK(BM_DebtCards)->ArgNames({"lines"})->Arg(10000)->Arg(50000)->Arg(100000
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace money_conversion_bench
 
-VXBENCH_MAIN(money_conversion_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

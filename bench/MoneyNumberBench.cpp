@@ -5,6 +5,7 @@
 // type numbered right-aligned in sequence, the others with a prefix of their own.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/MP_Number.h"
 #include "data/MP_Dat.h"
@@ -55,12 +56,9 @@ private:
 
 MoneyBooks& booksOf(int aDocuments, int aOneIn)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<MoneyBooks>> books;
-    auto& b = books[{aDocuments, aOneIn}];
-    if (!b)
-        b = std::make_unique<MoneyBooks>(aDocuments, aOneIn);
-    b->enter();
-    return *b;
+    MoneyBooks& b = vxbench::keptBooks<MoneyBooks>(aDocuments, aOneIn);
+    b.enter();
+    return b;
 }
 
 void BM_NextNumber(benchmark::State& state)
@@ -80,16 +78,6 @@ BENCHMARK(BM_NextNumber)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace money_number_bench
 
-VXBENCH_MAIN(money_number_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -6,6 +6,7 @@
 // with the data alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/MP_Dat.h"
@@ -97,11 +98,7 @@ private:
 
 MoneyBooks& booksOf(int aItems)
 {
-    static std::map<int, std::unique_ptr<MoneyBooks>> books;
-    auto& b = books[aItems];
-    if (!b)
-        b = std::make_unique<MoneyBooks>(aItems);
-    return *b;
+    return vxbench::keptBooks<MoneyBooks>(aItems);
 }
 
 void perItem(benchmark::State& state, const MoneyBooks& aBooks, const std::string& aWhat)
@@ -162,15 +159,6 @@ BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace on_acc_rep_docs_bench
 
-VXBENCH_MAIN(on_acc_rep_docs_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

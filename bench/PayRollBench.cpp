@@ -133,15 +133,6 @@ BENCHMARK(BM_NewPaySheet)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace pay_roll_bench
 
-VXBENCH_MAIN(pay_roll_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -172,15 +172,6 @@ BENCHMARK(BM_SheetPurge)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace pay_roll_summary_bench
 
-VXBENCH_MAIN(pay_roll_summary_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

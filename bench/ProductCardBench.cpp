@@ -4,6 +4,7 @@
 // built. s_per_line stays flat where the time grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 #include "PeakMemory.h"
 
 #include "data/Prod_Dat.h"
@@ -83,12 +84,9 @@ private:
 
 CardFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<CardFiles>(aLines);
-    f->enter();
-    return *f;
+    CardFiles& f = vxbench::keptBooks<CardFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_ShowCard(benchmark::State& state)
@@ -117,16 +115,6 @@ BENCHMARK(BM_ShowCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace product_card_bench
 
-VXBENCH_MAIN(product_card_bench::benchMain)
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

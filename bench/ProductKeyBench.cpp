@@ -5,6 +5,7 @@
 // grows with the files alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
@@ -95,12 +96,9 @@ private:
 
 LineFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<LineFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<LineFiles>(aLines);
-    f->enter();
-    return *f;
+    LineFiles& f = vxbench::keptBooks<LineFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_KeyChange(benchmark::State& state)
@@ -127,15 +125,6 @@ BENCHMARK(BM_KeyChange)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace product_key_bench
 
-VXBENCH_MAIN(product_key_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -198,15 +198,6 @@ BENCHMARK(BM_SaveMove)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMill
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace purchase_move_bench
 
-VXBENCH_MAIN(purchase_move_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -113,14 +113,6 @@ BENCHMARK(BM_PrintPurchase)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
-
 }  // namespace purchase_print_bench
 
-VXBENCH_MAIN(purchase_print_bench::benchMain)
+VXBENCH_MAIN(vxbench::windowLibraryMain)

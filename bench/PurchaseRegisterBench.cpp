@@ -5,6 +5,7 @@
 // size, through the record manager in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -103,11 +104,7 @@ private:
 
 PurchaseBooks& booksOf(int aPurchases)
 {
-    static std::map<int, std::unique_ptr<PurchaseBooks>> books;
-    auto& b = books[aPurchases];
-    if (!b)
-        b = std::make_unique<PurchaseBooks>(aPurchases);
-    return *b;
+    return vxbench::keptBooks<PurchaseBooks>(aPurchases);
 }
 
 rep_prch::PurchaseRegisterRequest year2024(rep_prch::PrchSort aSort)
@@ -164,15 +161,6 @@ BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace purchase_register_bench
 
-VXBENCH_MAIN(purchase_register_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -121,15 +121,6 @@ BENCHMARK(BM_MoneyPurge)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace purge_bench
 
-VXBENCH_MAIN(purge_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

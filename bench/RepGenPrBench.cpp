@@ -91,15 +91,6 @@ BENCHMARK(BM_ReportFormPrint)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace rep_gen_pr_bench
 
-VXBENCH_MAIN(rep_gen_pr_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

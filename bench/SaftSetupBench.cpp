@@ -7,6 +7,7 @@
 // books are made once per size, in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
@@ -136,11 +137,7 @@ private:
 
 YearBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<YearBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<YearBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<YearBooks>(aLines);
 }
 
 void label(benchmark::State& state, YearBooks& aBooks)
@@ -177,15 +174,6 @@ BENCHMARK(BM_SaftHeaderRun)->VX_SAFT_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace saft_setup_bench
 
-VXBENCH_MAIN(saft_setup_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

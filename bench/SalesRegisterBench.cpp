@@ -6,6 +6,7 @@
 // written. The books are made once per size, through the record manager in one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
@@ -156,11 +157,7 @@ private:
 
 SalesBooks& booksOf(int aInvoices)
 {
-    static std::map<int, std::unique_ptr<SalesBooks>> books;
-    auto& b = books[aInvoices];
-    if (!b)
-        b = std::make_unique<SalesBooks>(aInvoices);
-    return *b;
+    return vxbench::keptBooks<SalesBooks>(aInvoices);
 }
 
 rep_invc::SalesRegisterRequest year2024(rep_invc::InvcSort aSort)
@@ -228,15 +225,6 @@ BENCHMARK(BM_SalesRegisterByDateWithFR0672)->VX_SALES_SIZES;
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace sales_register_bench
 
-VXBENCH_MAIN(sales_register_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -131,15 +131,6 @@ BENCHMARK(BM_SamEForm)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace sam_report_bench
 
-VXBENCH_MAIN(sam_report_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -114,15 +114,6 @@ BENCHMARK(BM_NegativeStockCorrection)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace stock_clean_up_bench
 
-VXBENCH_MAIN(stock_clean_up_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

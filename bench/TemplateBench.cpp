@@ -59,14 +59,6 @@ BENCHMARK(BM_FillCopiedRows)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
-
 }  // namespace template_bench
 
-VXBENCH_MAIN(template_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

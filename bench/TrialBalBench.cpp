@@ -39,15 +39,6 @@ BENCHMARK(BM_TrialBalance)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)->
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace trial_bal_bench
 
-VXBENCH_MAIN(trial_bal_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -99,15 +99,6 @@ BENCHMARK(BM_ChartOfAccounts)
 
 }  // namespace
 
-int benchMain(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace turnover_chart_bench
 
-VXBENCH_MAIN(turnover_chart_bench::benchMain)
+VXBENCH_MAIN(vxbench::coreLibraryMain)
