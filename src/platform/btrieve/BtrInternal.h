@@ -35,6 +35,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -183,16 +184,21 @@ private:
     bool holding_ = false;
 };
 
+// Whether a fault or a damage is set at all: every store call asks (every entry of a walk), and
+// outside the tests the answer is no, without a call or a lock.
+extern std::atomic<bool> faultArmed, damageArmed;
+int16_t armedFaultFor(CallKind kind, int16_t busy);
 // Test shim between the engine and its stores (see vxbtrieve_fault): kOk, or the status to
 // fail this call with (busy: the call's busy status).
-int16_t faultFor(CallKind kind, int16_t busy);
+inline int16_t faultFor(CallKind kind, int16_t busy) { return faultArmed ? armedFaultFor(kind, busy) : int16_t(kOk); }
 int setFault(const char* spec);
 // Test shims of a damaged file (see vxbtrieve_fault): what a file's statistics add to its
 // registered count; whether the record at address id is unreadable along path; whether this
 // physical step next (previous) goes back to the first (last) record instead of on.
 enum class ReadPath : uint8_t { Key, KeyOnly, StepForward, StepBackward };
 int64_t countSkew();
-bool unreadableAlong(ReadPath path, int64_t id);
+bool armedUnreadableAlong(ReadPath path, int64_t id);
+inline bool unreadableAlong(ReadPath path, int64_t id) { return damageArmed && armedUnreadableAlong(path, id); }
 bool stepLoopsBack();
 // Test hook: the process is killed outright (SIGKILL) at the named step when the environment
 // variable VEXADOR_BTRIEVE_KILL names it, read at each step.

@@ -6,7 +6,9 @@
 namespace vx::btr {
 namespace {
 
-constexpr int kStoreCacheKiB = 16 * 1024;  // page cache per attached store
+// Page cache per attached store: a walk along a key reads its records in no order of theirs, and
+// a file of some 100 000 records with its key indexes and kept key values passes 16 MB.
+constexpr int kStoreCacheKiB = 32 * 1024;
 
 // Maps an SQLite result code to the status of an operation; busyStatus is 84 for record
 // writes and 85 for transactions and opens.

@@ -40,9 +40,6 @@ struct Damage {
 std::mutex& faultMutex = *new std::mutex;
 Fault& fault = *new Fault;
 Damage& damage = *new Damage;
-// Whether a fault or a damage is set at all: every store call asks, and outside the tests
-// the answer is no, without the lock.
-std::atomic<bool> faultArmed{false}, damageArmed{false};
 
 // A whole decimal number, with an optional sign.
 bool readNumber(const std::string& s, int64_t& v) {
@@ -54,6 +51,8 @@ bool readNumber(const std::string& s, int64_t& v) {
 }
 
 }  // namespace
+
+std::atomic<bool> faultArmed{false}, damageArmed{false};
 
 int busyTimeoutMs() {
     static const int ms = [] {
@@ -126,8 +125,7 @@ int64_t countSkew() {
     return damage.countSkew;
 }
 
-bool unreadableAlong(ReadPath path, int64_t id) {
-    if (!damageArmed) return false;
+bool armedUnreadableAlong(ReadPath path, int64_t id) {
     std::lock_guard lock(faultMutex);
     return damage.unreadablePath == path && damage.unreadable.count(id) > 0;
 }
@@ -180,9 +178,8 @@ int setFault(const char* spec) {
     return 0;
 }
 
-int16_t faultFor(CallKind kind, int16_t busy) {
+int16_t armedFaultFor(CallKind kind, int16_t busy) {
     (void)faultFromEnvironment;
-    if (!faultArmed) return kOk;
     std::lock_guard lock(faultMutex);
     if (fault.kind == CallKind::Other || fault.kind != kind) return kOk;
     ++fault.seen;
