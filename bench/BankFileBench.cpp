@@ -4,6 +4,7 @@
 // tab-separated file and the SEPA credit-transfer document, each written whole and put in
 // place every iteration. The SEPA writer also reports the process's peak memory over its
 // runs (it streams: the peak must not grow with the orders).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "cashbank/BankFileFormats.h"
@@ -20,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+namespace bank_file_bench {
 
 namespace {
 
@@ -154,7 +157,7 @@ BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -163,3 +166,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace bank_file_bench
+
+VXBENCH_MAIN(bank_file_bench::benchMain)

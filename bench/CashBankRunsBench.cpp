@@ -2,6 +2,7 @@
 // control account (each of its own entry, one in ten cancelled), and the periodic copy of
 // 100, 1 000 and 10 000 payment orders of a month (each run's transaction given back, so
 // that every iteration copies the same orders).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "cashbank/BankBalance.h"
@@ -17,6 +18,8 @@
 
 #include <map>
 #include <memory>
+
+namespace cash_bank_runs_bench {
 
 namespace {
 
@@ -131,7 +134,7 @@ BENCHMARK(BM_PeriodicCopies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -140,3 +143,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace cash_bank_runs_bench
+
+VXBENCH_MAIN(cash_bank_runs_bench::benchMain)

@@ -4,6 +4,7 @@
 // every line's row filled with its date, document, amounts and running balance, and the
 // workbook saved as the user's scratch workbook. s_per_line stays flat where the time grows
 // with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Globals.h"
@@ -23,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace debt_act_bench {
 
 namespace {
 
@@ -103,7 +106,7 @@ BENCHMARK(BM_ReconciliationAct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -112,3 +115,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace debt_act_bench
+
+VXBENCH_MAIN(debt_act_bench::benchMain)

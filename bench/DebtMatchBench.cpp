@@ -5,6 +5,7 @@
 // once saved holds its lines in list order, and that load only appends. Measured apart:
 // the read, each load with its match, and the match alone. s_per_line stays flat where the
 // time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Data_Utl.h"
@@ -20,6 +21,8 @@
 #include <stdexcept>
 #include <memory>
 #include <vector>
+
+namespace debt_match_bench {
 
 namespace {
 
@@ -167,10 +170,11 @@ BENCHMARK(BM_ReadCardLines)->CARD_SIZES;
 BENCHMARK(BM_LoadAndMatchByLineNumber)->CARD_SIZES;
 BENCHMARK(BM_LoadAndMatchSaved)->CARD_SIZES;
 BENCHMARK(BM_MatchOnly)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -178,3 +182,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace debt_match_bench
+
+VXBENCH_MAIN(debt_match_bench::benchMain)

@@ -5,6 +5,7 @@
 // after a payment that settles one exactly, and with "Terminas" (payments against the oldest
 // line, then the lines not yet due left out). s_per_line stays flat where the time grows
 // with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "debts/DebtPrintLines.h"
@@ -16,6 +17,8 @@
 
 #include <map>
 #include <memory>
+
+namespace debt_print_lines_bench {
 
 namespace {
 
@@ -91,10 +94,11 @@ void BM_PreparePrintLinesTerm(benchmark::State& state) { prepare(state, false, t
 BENCHMARK(BM_PreparePrintLines)->CARD_SIZES;
 BENCHMARK(BM_PreparePrintLinesUnpaidOnly)->CARD_SIZES;
 BENCHMARK(BM_PreparePrintLinesTerm)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -102,3 +106,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace debt_print_lines_bench
+
+VXBENCH_MAIN(debt_print_lines_bench::benchMain)

@@ -3,6 +3,7 @@
 // its five orders with the documents and their due dates, the ageing with and without due
 // dates, and the activity by code. s_per_customer stays flat where the time grows with the
 // customers alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Gnrl_Dat.h"
@@ -18,6 +19,8 @@
 
 #include <map>
 #include <memory>
+
+namespace debt_reports_bench {
 
 namespace {
 
@@ -135,7 +138,7 @@ BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -143,3 +146,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace debt_reports_bench
+
+VXBENCH_MAIN(debt_reports_bench::benchMain)

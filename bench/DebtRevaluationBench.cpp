@@ -4,6 +4,7 @@
 // converted and gets its revaluation line and header, and the proposal is collected; each
 // run's transaction is rolled back, so every iteration finds the same differences.
 // s_per_card stays flat where the time grows with the cards alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Rate_Dat.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace debt_revaluation_bench {
 
 namespace {
 
@@ -136,7 +139,7 @@ BENCHMARK(BM_Revalue)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -145,3 +148,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace debt_revaluation_bench
+
+VXBENCH_MAIN(debt_revaluation_bench::benchMain)

@@ -5,6 +5,7 @@
 // a repayment entered on the line page.
 // s_per_line stays flat where the time grows with the lines alone; peak_MiB is the process's
 // peak so far.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "PeakMemory.h"
 
@@ -23,6 +24,8 @@
 #include <map>
 #include <stdexcept>
 #include <memory>
+
+namespace dr_cr_card_bench {
 
 namespace {
 
@@ -150,10 +153,11 @@ void BM_LinePageRepayment(benchmark::State& state)
 BENCHMARK(BM_ShowCard)->CARD_SIZES;
 BENCHMARK(BM_SaveOneChangedLine)->CARD_SIZES;
 BENCHMARK(BM_LinePageRepayment)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -162,3 +166,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace dr_cr_card_bench
+
+VXBENCH_MAIN(dr_cr_card_bench::benchMain)

@@ -8,6 +8,7 @@
 // read back into the dialog's tree, opened whole. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -32,6 +33,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
+
+namespace i_saf_writer_bench {
 
 namespace {
 
@@ -264,7 +267,7 @@ BENCHMARK(BM_iSafTreeOpenedWhole)->VX_ISAF_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -272,3 +275,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace i_saf_writer_bench
+
+VXBENCH_MAIN(i_saf_writer_bench::benchMain)

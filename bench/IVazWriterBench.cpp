@@ -6,6 +6,7 @@
 // through the schema check), and the schema check alone of the written file. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -24,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+
+namespace i_vaz_writer_bench {
 
 namespace {
 
@@ -178,7 +181,7 @@ BENCHMARK(BM_iVazSchemaCheckOnly)->VX_IVAZ_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -186,3 +189,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace i_vaz_writer_bench
+
+VXBENCH_MAIN(i_vaz_writer_bench::benchMain)

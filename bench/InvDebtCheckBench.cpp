@@ -4,6 +4,7 @@
 // larger than all the payments, so it stays open and every line is examined (the worst
 // case: one invoice lookup per invoice line). One iteration is one change of buyer in an
 // invoice being added. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -19,6 +20,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_debt_check_bench {
 
 namespace {
 
@@ -131,7 +134,7 @@ BENCHMARK(BM_DebtCheck)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -139,3 +142,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace inv_debt_check_bench
+
+VXBENCH_MAIN(inv_debt_check_bench::benchMain)

@@ -3,6 +3,7 @@
 // tenth below cost), the buyer's receivable card holding as many debt lines as the invoice
 // has lines with the invoice's own line last (the worst case of the search). One iteration
 // is one proposal. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Dedu_Dat.h"
@@ -20,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_gl_proposal_bench {
 
 namespace {
 
@@ -172,7 +175,7 @@ BENCHMARK(BM_InvoiceProposal)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -180,3 +183,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace inv_gl_proposal_bench
+
+VXBENCH_MAIN(inv_gl_proposal_bench::benchMain)

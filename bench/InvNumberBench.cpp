@@ -2,6 +2,7 @@
 // three series A, B and C numbered in sequence: with the latest invoice the newest of series
 // A (26 probes and one step per candidate), and with the latest invoice back-dated to the
 // first of series A, whose candidate then steps over every taken number of the series.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Inv_Dat.h"
@@ -13,6 +14,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_number_bench {
 
 namespace {
 
@@ -78,7 +81,7 @@ BENCHMARK(BM_ProposeInvoiceNumbers)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -87,3 +90,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace inv_number_bench
+
+VXBENCH_MAIN(inv_number_bench::benchMain)

@@ -4,6 +4,7 @@
 // invoice and of those dated later than the best so far are read). First search: a card of
 // 10 000 stock lines of other buyers, newest first, with the buyer's one issue at the oldest
 // end (the whole card is walked before its invoice gives the price).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -19,6 +20,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_price_bench {
 
 namespace {
 
@@ -160,7 +163,7 @@ BENCHMARK(BM_FirstSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -168,3 +171,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace inv_price_bench
+
+VXBENCH_MAIN(inv_price_bench::benchMain)

@@ -5,6 +5,7 @@
 // year, one transaction each; the books are made anew, untimed, before each iteration, since
 // a renumbered number no longer begins with a digit. s_per_invoice stays flat where the run
 // grows with the invoices alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DrCr_Dat.h"
@@ -19,6 +20,8 @@
 
 #include <memory>
 #include <string>
+
+namespace inv_renum_bench {
 
 namespace {
 
@@ -119,7 +122,7 @@ BENCHMARK(BM_RenumberInvoices)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(1)->U
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -128,3 +131,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace inv_renum_bench
+
+VXBENCH_MAIN(inv_renum_bench::benchMain)

@@ -1,5 +1,6 @@
 // The EDI exports of one invoice of 10, 100 and 1 000 carded lines: the document built from
 // the files and written (ediSoft and Viada), and the tree the dialog shows of it.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -20,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace invc_edi_bench {
 
 namespace {
 
@@ -160,7 +163,7 @@ BENCHMARK(BM_Tree)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -170,3 +173,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace invc_edi_bench
+
+VXBENCH_MAIN(invc_edi_bench::benchMain)

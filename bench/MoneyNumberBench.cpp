@@ -3,6 +3,7 @@
 // document of the type lies that many documents back on the date key, and the walk steps
 // back over the other types to it. The documents are dated one a day in turn, the sought
 // type numbered right-aligned in sequence, the others with a prefix of their own.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "cashbank/MP_Number.h"
@@ -15,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <utility>
+
+namespace money_number_bench {
 
 namespace {
 
@@ -77,7 +80,7 @@ BENCHMARK(BM_NextNumber)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -86,3 +89,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace money_number_bench
+
+VXBENCH_MAIN(money_number_bench::benchMain)

@@ -4,6 +4,7 @@
 // register of payment orders (half of the documents; the rest of four other kinds) in date,
 // number and customer order over 500 customers. s_per_item stays flat while the time grows
 // with the data alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -20,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace on_acc_rep_docs_bench {
 
 namespace {
 
@@ -159,7 +162,7 @@ BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -167,3 +170,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace on_acc_rep_docs_bench
+
+VXBENCH_MAIN(on_acc_rep_docs_bench::benchMain)

@@ -2,6 +2,7 @@
 // at one of five costs and an issue on every date, a reservation every tenth date): the lines
 // read by the line key, numbered, their layers of every date computed, the rows and totals
 // built. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "PeakMemory.h"
 
@@ -20,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace product_card_bench {
 
 namespace {
 
@@ -114,7 +117,7 @@ BENCHMARK(BM_ShowCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -123,3 +126,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace product_card_bench
+
+VXBENCH_MAIN(product_card_bench::benchMain)

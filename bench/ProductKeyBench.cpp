@@ -3,6 +3,7 @@
 // lines (one in a hundred naming the card), inside a transaction that is rolled back after
 // each run so that every run renames the same lines. s_per_record stays flat where the time
 // grows with the files alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Inv_Dat.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace product_key_bench {
 
 namespace {
 
@@ -124,7 +127,7 @@ BENCHMARK(BM_KeyChange)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -132,3 +135,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace product_key_bench
+
+VXBENCH_MAIN(product_key_bench::benchMain)

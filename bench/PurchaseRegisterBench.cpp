@@ -3,6 +3,7 @@
 // iteration is the register of 2024 (a fifth of the purchases) by date and by supplier,
 // and the date register with its FR0671 data file written. The books are made once per
 // size, through the record manager in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -21,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <random>
+
+namespace purchase_register_bench {
 
 namespace {
 
@@ -161,7 +164,7 @@ BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -169,3 +172,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace purchase_register_bench
+
+VXBENCH_MAIN(purchase_register_bench::benchMain)

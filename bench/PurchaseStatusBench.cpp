@@ -5,6 +5,7 @@
 // BM_ShowPurchase is the status text and the stored totals of one purchase of three lines;
 // one of BM_BrowserScreen is the "Reg.Nr." of a screen of 20 purchases, each walking the card,
 // and of BM_BrowserScreenOneWalk the same as the browser fills it, one walk for the screen.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DUtils.h"
@@ -19,6 +20,8 @@
 
 #include <map>
 #include <memory>
+
+namespace purchase_status_bench {
 
 namespace {
 
@@ -175,7 +178,7 @@ BENCHMARK(BM_BrowserScreenOneWalk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -183,3 +186,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace purchase_status_bench
+
+VXBENCH_MAIN(purchase_status_bench::benchMain)

@@ -5,6 +5,7 @@
 // accountable-person cards, the chart's trade accounts) through the schema check, no section
 // on. Peak memory of the process is reported beside each (sizes run from the smallest); the
 // books are made once per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Acct_Dat.h"
@@ -28,6 +29,8 @@
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+
+namespace saft_setup_bench {
 
 namespace {
 
@@ -174,7 +177,7 @@ BENCHMARK(BM_SaftHeaderRun)->VX_SAFT_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -182,3 +185,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace saft_setup_bench
+
+VXBENCH_MAIN(saft_setup_bench::benchMain)

@@ -4,6 +4,7 @@
 // iteration is the register of 2024 (a fifth of the invoices) by date, by buyer, by number,
 // by revenue account with only the open debts, and by date with its FR0672 data file
 // written. The books are made once per size, through the record manager in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Acct_Dat.h"
@@ -26,6 +27,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+namespace sales_register_bench {
 
 namespace {
 
@@ -225,7 +228,7 @@ BENCHMARK(BM_SalesRegisterByDateWithFR0672)->VX_SALES_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -233,3 +236,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace sales_register_bench
+
+VXBENCH_MAIN(sales_register_bench::benchMain)
