@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -211,6 +212,7 @@ DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTagged
 {
     card_->RaiseRefusals = true;
     card_->RowsShown = false;  // a statement's thousand saves each reload the card
+    card_->ReloadAfterSave = false;  // the next repayment reads its card anyway
     // Shown only for its opening (the password, the files): the run's card is never looked
     // at, and painting it after each save cost as much as the save.
     card_->setAttribute(Qt::WA_DontShowOnScreen);
@@ -311,9 +313,24 @@ int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRe
         return 0;
     if (card.ChangesPending)
         throw EVexadorException(card.ldError);
-    // The file numbers a new line above every stored one.
     long_code_type reference{};
     setDocNo(reference, aRepayment.Reference);
+    // A journal entry is linked to one line of the file at most: the saved one, if it is
+    // the repayment's.
+    if (aRepayment.TransNo != 0) {
+        TxBtrieve& dcln = *card.Btr(dbDCLN);
+        TKeyBuff key{};
+        std::memcpy(key, &aRepayment.TransNo, sizeof aRepayment.TransNo);
+        drcr_line_record_type l{};
+        int32_t ref = 0;
+        dcln.FindRecord(keys::DCLN::TransNo, key, ref, &l);
+        const drcr_header_record_type& h = card.CurDcHd();
+        if (dcln.IsamOK && l.Date == aRepayment.Date && l.Doc.Code.raw() == reference.raw() && l._Type == h._Type &&
+            l.CtrlAcct.raw() == h.CtrlAcct.raw() && l.Code.raw() == h.Code.raw())
+            return l.No;
+    }
+    // The file numbers a new line above every stored one.
+    card.SetData();
     int32_t saved = 0;
     for (const drcr_line_class_type* item : *card.lnList) {
         const drcr_line_record_type& stored = item->Line;

@@ -947,7 +947,8 @@ void TDrCrForm::EditSave()
     std::reverse(deleted.begin(), deleted.end());
     if (!deleted.empty())
         deleteEntries(deleted);
-    SetData();
+    if (ReloadAfterSave)
+        SetData();
 }
 
 void TDrCrForm::EditSaveInTransaction()

@@ -208,6 +208,9 @@ public:
     // False for a card that a batch of saves drives unseen: its lines are read and saved
     // as ever, but no row of the list is made for them on every reload.
     bool RowsShown = true;
+    // False for a batch that reads the card again before its next use: a save leaves the
+    // form without the card's lines instead of reading them back.
+    bool ReloadAfterSave = true;
 
     // The last print: F and T, "Terminas", "Tik neapmokėtus", its lines and sums.
     std::array<int32_t, 2> ftDate{};

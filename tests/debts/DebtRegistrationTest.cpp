@@ -252,6 +252,14 @@ TEST_F(DebtRegistrationTest, BankImportSavesTheRepaymentWithItsEntry)
     EXPECT_EQ(lines_.size(), 4u);
     EXPECT_EQ(vxtest::fieldCopy(card("2410", "SKOL").Balance), 0);
 
+    // A repayment without an entry is found among the card's lines, by date and reference.
+    const int32_t unlinked = batch.saveRepayment(cardAt("2410", "SKOL"),
+                                                 {20240620, 0, QStringLiteral("BANKAS-9"), units(4), {}});
+    const drcr_line_record_type* u = storedLine("2410", "SKOL", "BANKAS-9");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(unlinked, vxtest::fieldCopy(u->No));
+    EXPECT_NE(unlinked, no);
+
     // A card gone meanwhile takes nothing, and the run goes on.
     const int32_t gone = cardAt("4430", "TIEK");
     ASSERT_TRUE(file(dbDCHD).GetDirect(gone));
