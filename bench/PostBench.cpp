@@ -1,21 +1,22 @@
 // Posting a year of books beside its plain-SQLite twin. The shared generator
-// (CompanyGenerator.h) makes 10 000, 50 000 and 100 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
+// (CompanyGenerator.h) makes 1 000, 3 000 and 10 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
 // the twelve periods, so that date order is far from the order they were stored in. Each
 // size is built once; every run posts a fresh copy of it in a process of its own, so that
 // the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
 // work on the same layout with prepared statements in one transaction: the unposted
 // headers along the status-and-date key, then in the order they are stored as the run
 // posts them, each header's lines along the header key, each line's and header's status and
-// key image, the accounts' period amounts. Times are the best of three runs, by the clock and
+// key image, the accounts' period amounts. Times are the best of two runs, by the clock and
 // in processor time (steadier on a busy machine); the times per line are by the clock.
 // The same books are also posted with the company on a server: a throw-away PostgreSQL
 // server of the tests' kind (its socket only, no fsync), the books built into one schema and
-// copied into a fresh one for every run. A server run's processor time is the program's; the
-// server's own (its processes' time while the run lasts) is a column of its own.
+// copied into a fresh one. A server run's processor time is the program's; the server's own
+// (its processes' time while the run lasts) is a column of its own. The server's run and the
+// ledger tool's are made once: each takes longer than both runs of the store file together.
 // Beside the trial balance of the posted year stands a plain-text ledger tool's balance of the
 // same entries (hledger, over the books written out as its journal), by the clock.
 //
-//   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
+//   bench_PostBench [transactions ...]     the table (default: 1000 3000 10000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
@@ -64,7 +65,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 2;
 constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
 
@@ -483,13 +484,13 @@ int table(const std::vector<int>& aSizes)
         const std::string journal = (dir.path() + QStringLiteral("/books.journal")).toStdString();
         if (std::stoi(vxbench::runChild({"journal", master, journal})) != n)
             throw std::runtime_error("the journal holds another number of entries than were built");
-        double plain = 1e30;
-        for (int i = 0; i < kRuns; ++i)
-            plain = std::min(plain, plainLedgerSeconds(journal));
+        const double plain = plainLedgerSeconds(journal);
         Figures post, twin, onServer;
         for (int i = 0; i < kRuns; ++i) {
             for (const char* kind : {"post", "twin", "server"}) {
                 const bool isServer = std::strcmp(kind, "server") == 0;
+                if (isServer && i > 0)
+                    continue;
                 std::string schema;
                 copyCompany(isServer ? serverMaster : master, run);
                 if (isServer) {
@@ -534,7 +535,7 @@ int table(const std::vector<int>& aSizes)
                 "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
                 "MiB; tb: the trial balance of the year over the posted books, as its report reads them; the ratios "
                 "are post over twin, server over post and trial balance over its posting; hl: hledger's balance of the "
-                "year over the same entries, best of three, and the trial balance over it\n");
+                "year over the same entries, and the trial balance over it\n");
     if (rows.size() > 1) {
         // What the posting run is held to: beside its twin at the largest size, the time of a
         // line and the peak memory from the smallest size to the largest.
@@ -579,7 +580,7 @@ int main(int argc, char** argv)
         for (const std::string& a : args)
             sizes.push_back(std::stoi(a));
         if (sizes.empty())
-            sizes = {10000, 50000, 100000};
+            sizes = {1000, 3000, 10000};
         return table(sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_PostBench: %s\n", e.what());

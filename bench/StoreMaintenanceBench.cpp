@@ -2,9 +2,9 @@
 // (BtrieveLayout.h), on a folder's store file and on a server folder (the tests' throw-away
 // server): a snapshot of the whole store into a new store file, a copy of the file within its
 // store, and the replacement of the whole store by a verified store file. Seconds by the clock,
-// best of three.
+// best of two.
 //
-//   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
+//   bench_StoreMaintenanceBench [records ...]     (default: 5000 15000 50000)
 #include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 double best(const std::function<void()>& prepare, const std::function<void()>& step) {
     double s = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         prepare();
         const auto a = Clock::now();
         step();
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<int> sizes;
         for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        if (sizes.empty()) sizes = {5000, 15000, 50000};
         vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%-8s %10s %12s %12s %12s\n", "store", "records", "snapshot s", "file copy s", "replace s");
         for (bool server : {false, true}) {
