@@ -9,8 +9,8 @@
 // key image, the accounts' period amounts. Times are the best of two runs, by the clock and
 // in processor time (steadier on a busy machine); the times per line are by the clock.
 // The same books are also posted with the company on a server: a throw-away PostgreSQL
-// server of the tests' kind (its socket only, no fsync), the books built into one schema and
-// copied into a fresh one. A server run's processor time is the program's; the server's own
+// server of the tests' kind (its socket only, no fsync), the built books copied into one schema
+// and from there into a fresh one. A server run's processor time is the program's; the server's own
 // (its processes' time while the run lasts) is a column of its own. The server's run and the
 // ledger tool's are made once: each takes longer than both runs of the store file together.
 // Beside the trial balance of the posted year stands a plain-text ledger tool's balance of the
@@ -21,6 +21,8 @@
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
+//   bench_PostBench count <folder>         the journal lines of a built company
+//   bench_PostBench copy <from> <to>       copies a company's data folder whole
 //   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
@@ -34,6 +36,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "maintenance/CompanyCopy.h"
 #include "support/PgServer.h"
 
 #include <QCoreApplication>
@@ -473,12 +476,17 @@ int table(const std::vector<int>& aSizes)
         std::filesystem::create_directories(master);
         long lineCount = 0;
         std::sscanf(vxbench::runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
-        // The same books built straight into a server folder: one seed gives the same books.
+        // The same books on a server folder, copied there whole by the company copy: building
+        // them again over the server took longer than all the runs of the size.
         const std::string masterSchema = server.freshSchema();
-        std::filesystem::create_directories(serverMaster + "/FIRMA");
+        copyCompany(master, serverMaster);
+        for (const auto& entry : std::filesystem::directory_iterator(serverMaster + "/FIRMA"))
+            if (entry.path().filename().string().rfind("vexador.", 0) == 0)
+                std::filesystem::remove(entry.path());
         server.makeServerFolder(serverMaster + "/FIRMA", masterSchema);
+        vxbench::runChild({"copy", master + "/FIRMA", serverMaster + "/FIRMA"});
         long serverLines = 0;
-        std::sscanf(vxbench::runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
+        std::sscanf(vxbench::runChild({"count", serverMaster}).c_str(), "%ld", &serverLines);
         if (serverLines != lineCount)
             throw std::runtime_error("the books on the server are not the books in the store file");
         const std::string journal = (dir.path() + QStringLiteral("/books.journal")).toStdString();
@@ -556,12 +564,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        if (args.size() == 3 && args[0] == "build") {
+        if ((args.size() == 3 && args[0] == "build") || (args.size() == 2 && args[0] == "count")) {
             vxbench::openInstallation(QString::fromStdString(args[1]));
-            vxbench::generateBooks({.Transactions = std::stoi(args[2])});
+            if (args[0] == "build")
+                vxbench::generateBooks({.Transactions = std::stoi(args[2])});
             TVexaBtrieve gltd(dbGLTD);
             gltd.Open();
             std::printf("%d\n", gltd.RecordCount());
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "copy") {
+            vx::CompanyCopyRun copy;
+            copy.From = QString::fromStdString(args[1] + "/");
+            copy.To = QString::fromStdString(args[2] + "/");
+            copy.All = true;
+            vx::CopyCompany(copy);
             return 0;
         }
         if ((args.size() == 2 || args.size() == 3) && args[0] == "post") {
