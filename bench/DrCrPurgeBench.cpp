@@ -4,6 +4,7 @@
 // it. Once in memory (the netting alone, as many times as a steady figure takes, the lists made
 // and freed outside the time) and once as the run over the store (read, netting, the rewrite
 // of every line, the card), inside its one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DrCr_Dat.h"
@@ -17,6 +18,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace dr_cr_purge_bench {
 
 namespace {
 
@@ -105,11 +108,6 @@ BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace dr_cr_purge_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

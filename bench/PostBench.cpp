@@ -24,6 +24,7 @@
 //   bench_PostBench count <folder>         the journal lines of a built company
 //   bench_PostBench copy <from> <to>       copies a company's data folder whole
 //   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 #include "YearTrialBalance.h"
@@ -45,7 +46,6 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,12 +64,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+namespace post_bench {
+
 
 namespace {
 
 constexpr int kRuns = 2;
-constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
@@ -559,7 +559,7 @@ int table(const std::vector<int>& aSizes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -604,3 +604,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace post_bench
+
+VXBENCH_MAIN(post_bench::benchMain)
