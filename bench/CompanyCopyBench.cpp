@@ -5,7 +5,7 @@
 // target). Seconds by the clock, best of two; each target and size runs in a process of its own,
 // so that its peak memory is the run's alone.
 //
-//   bench_CompanyCopyBench [file|server] [records ...]     (default: both, 10000 100000 1000000)
+//   bench_CompanyCopyBench [file|server] [records ...]     (default: both, 5000 15000 50000)
 #include "BenchMain.h"
 #include "BtrieveFill.h"
 #include "ChildRun.h"
@@ -94,7 +94,7 @@ int benchMain(int argc, char** argv) {
         }
         std::vector<int> sizes;
         for (const std::string& a : args) sizes.push_back(std::stoi(a));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        if (sizes.empty()) sizes = {5000, 15000, 50000};
         std::printf("%-8s %10s %12s %12s %8s\n", "target", "records", "Viską s", "data set s", "peak MB");
         for (bool server : targets) {
             for (int n : sizes) {

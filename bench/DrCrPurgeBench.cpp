@@ -1,8 +1,9 @@
-// The debt card clean-up of one customer card of 1 000, 5 000 and 20 000 lines, all up to the
+// The debt card clean-up of one customer card of 1 000, 10 000 and 100 000 lines, all up to the
 // date: invoices of 10 to 99 with a repayment of 5 to 11 after every ninth, so that each
-// repayment goes into the oldest invoice and each invoice meets every line before it (the
-// netting is quadratic by nature). Once in memory (the netting alone) and once as the run over
-// the store (read, netting, the rewrite of every line, the card), inside its one transaction.
+// repayment goes into the oldest invoice and each invoice is passed by every repayment after
+// it. Once in memory (the netting alone, as many times as a steady figure takes, the lists made
+// and freed outside the time) and once as the run over the store (read, netting, the rewrite
+// of every line, the card), inside its one transaction.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 
@@ -43,20 +44,23 @@ void BM_DrCrNetting(benchmark::State& state)
 {
     const int count = int(state.range(0));
     std::size_t removed = 0;
+    std::unique_ptr<TDrCrLineCollection> list;
+    std::vector<std::unique_ptr<drcr_line_class_type>> gone;
     for (auto _ : state) {
         state.PauseTiming();
-        TDrCrLineCollection list(10, false, 10);
-        list.Duplicates = true;
+        gone.clear();
+        list = std::make_unique<TDrCrLineCollection>(10, false, 10);
+        list->Duplicates = true;
         std::vector<std::unique_ptr<drcr_line_class_type>> lines;
         for (int i = 0; i < count; ++i) {
             lines.push_back(std::make_unique<drcr_line_class_type>(lineOf(i, count)));
             lines.back()->Line.tmpNo = i;
         }
-        if (!list.InsertAll(std::move(lines)).empty())
+        if (!list->InsertAll(std::move(lines)).empty())
             state.SkipWithError("a line was not taken");
-        std::vector<std::unique_ptr<drcr_line_class_type>> gone;
+        gone.reserve(std::size_t(count));
         state.ResumeTiming();
-        vx::netDrCrLines(list, gone, kToDate);
+        vx::netDrCrLines(*list, gone, kToDate);
         removed = gone.size();
     }
     // Every repayment goes; an invoice goes too where a repayment meets its equal rest.
@@ -65,7 +69,7 @@ void BM_DrCrNetting(benchmark::State& state)
     state.counters["removed"] = double(removed);
     state.counters["lines"] = count;
 }
-BENCHMARK(BM_DrCrNetting)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrCrNetting)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 void BM_DrCrPurgeRun(benchmark::State& state)
 {
@@ -100,7 +104,7 @@ void BM_DrCrPurgeRun(benchmark::State& state)
         state.SkipWithError("the card was not processed");
     state.counters["lines"] = count;
 }
-BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

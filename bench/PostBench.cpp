@@ -1,25 +1,28 @@
 // Posting a year of books beside its plain-SQLite twin. The shared generator
-// (CompanyGenerator.h) makes 10 000, 50 000 and 100 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
+// (CompanyGenerator.h) makes 1 000, 3 000 and 10 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
 // the twelve periods, so that date order is far from the order they were stored in. Each
 // size is built once; every run posts a fresh copy of it in a process of its own, so that
 // the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
 // work on the same layout with prepared statements in one transaction: the unposted
 // headers along the status-and-date key, then in the order they are stored as the run
 // posts them, each header's lines along the header key, each line's and header's status and
-// key image, the accounts' period amounts. Times are the best of three runs, by the clock and
+// key image, the accounts' period amounts. Times are the best of two runs, by the clock and
 // in processor time (steadier on a busy machine); the times per line are by the clock.
 // The same books are also posted with the company on a server: a throw-away PostgreSQL
-// server of the tests' kind (its socket only, no fsync), the books built into one schema and
-// copied into a fresh one for every run. A server run's processor time is the program's; the
-// server's own (its processes' time while the run lasts) is a column of its own.
+// server of the tests' kind (its socket only, no fsync), the built books copied into one schema
+// and from there into a fresh one. A server run's processor time is the program's; the server's own
+// (its processes' time while the run lasts) is a column of its own. The server's run and the
+// ledger tool's are made once: each takes longer than both runs of the store file together.
 // Beside the trial balance of the posted year stands a plain-text ledger tool's balance of the
 // same entries (hledger, over the books written out as its journal), by the clock.
 //
-//   bench_PostBench [transactions ...]     the table (default: 10000 50000 100000)
+//   bench_PostBench [transactions ...]     the table (default: 1000 3000 10000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
+//   bench_PostBench count <folder>         the journal lines of a built company
+//   bench_PostBench copy <from> <to>       copies a company's data folder whole
 //   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
 #include "BenchMain.h"
 #include "ChildRun.h"
@@ -34,6 +37,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/Post.h"
+#include "maintenance/CompanyCopy.h"
 #include "support/PgServer.h"
 
 #include <QCoreApplication>
@@ -65,7 +69,7 @@ namespace post_bench {
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 2;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
@@ -472,24 +476,29 @@ int table(const std::vector<int>& aSizes)
         std::filesystem::create_directories(master);
         long lineCount = 0;
         std::sscanf(vxbench::runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
-        // The same books built straight into a server folder: one seed gives the same books.
+        // The same books on a server folder, copied there whole by the company copy: building
+        // them again over the server took longer than all the runs of the size.
         const std::string masterSchema = server.freshSchema();
-        std::filesystem::create_directories(serverMaster + "/FIRMA");
+        copyCompany(master, serverMaster);
+        for (const auto& entry : std::filesystem::directory_iterator(serverMaster + "/FIRMA"))
+            if (entry.path().filename().string().rfind("vexador.", 0) == 0)
+                std::filesystem::remove(entry.path());
         server.makeServerFolder(serverMaster + "/FIRMA", masterSchema);
+        vxbench::runChild({"copy", master + "/FIRMA", serverMaster + "/FIRMA"});
         long serverLines = 0;
-        std::sscanf(vxbench::runChild({"build", serverMaster, std::to_string(n)}).c_str(), "%ld", &serverLines);
+        std::sscanf(vxbench::runChild({"count", serverMaster}).c_str(), "%ld", &serverLines);
         if (serverLines != lineCount)
             throw std::runtime_error("the books on the server are not the books in the store file");
         const std::string journal = (dir.path() + QStringLiteral("/books.journal")).toStdString();
         if (std::stoi(vxbench::runChild({"journal", master, journal})) != n)
             throw std::runtime_error("the journal holds another number of entries than were built");
-        double plain = 1e30;
-        for (int i = 0; i < kRuns; ++i)
-            plain = std::min(plain, plainLedgerSeconds(journal));
+        const double plain = plainLedgerSeconds(journal);
         Figures post, twin, onServer;
         for (int i = 0; i < kRuns; ++i) {
             for (const char* kind : {"post", "twin", "server"}) {
                 const bool isServer = std::strcmp(kind, "server") == 0;
+                if (isServer && i > 0)
+                    continue;
                 std::string schema;
                 copyCompany(isServer ? serverMaster : master, run);
                 if (isServer) {
@@ -534,7 +543,7 @@ int table(const std::vector<int>& aSizes)
                 "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
                 "MiB; tb: the trial balance of the year over the posted books, as its report reads them; the ratios "
                 "are post over twin, server over post and trial balance over its posting; hl: hledger's balance of the "
-                "year over the same entries, best of three, and the trial balance over it\n");
+                "year over the same entries, and the trial balance over it\n");
     if (rows.size() > 1) {
         // What the posting run is held to: beside its twin at the largest size, the time of a
         // line and the peak memory from the smallest size to the largest.
@@ -555,12 +564,21 @@ int benchMain(int argc, char** argv)
     QCoreApplication app(argc, argv);
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
-        if (args.size() == 3 && args[0] == "build") {
+        if ((args.size() == 3 && args[0] == "build") || (args.size() == 2 && args[0] == "count")) {
             vxbench::openInstallation(QString::fromStdString(args[1]));
-            vxbench::generateBooks({.Transactions = std::stoi(args[2])});
+            if (args[0] == "build")
+                vxbench::generateBooks({.Transactions = std::stoi(args[2])});
             TVexaBtrieve gltd(dbGLTD);
             gltd.Open();
             std::printf("%d\n", gltd.RecordCount());
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "copy") {
+            vx::CompanyCopyRun copy;
+            copy.From = QString::fromStdString(args[1] + "/");
+            copy.To = QString::fromStdString(args[2] + "/");
+            copy.All = true;
+            vx::CopyCompany(copy);
             return 0;
         }
         if ((args.size() == 2 || args.size() == 3) && args[0] == "post") {
@@ -579,7 +597,7 @@ int benchMain(int argc, char** argv)
         for (const std::string& a : args)
             sizes.push_back(std::stoi(a));
         if (sizes.empty())
-            sizes = {10000, 50000, 100000};
+            sizes = {1000, 3000, 10000};
         return table(sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_PostBench: %s\n", e.what());

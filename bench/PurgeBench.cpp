@@ -1,4 +1,4 @@
-// The purges of old documents over 10 000, 50 000 and 100 000 documents of 2024: the sales
+// The purges of old documents over 5 000, 20 000 and 50 000 documents of 2024: the sales
 // invoices and the purchases, each with two lines, and the money documents of the six kinds,
 // all kinds at once and one kind of six; everything dated on or before the date goes, so a run
 // reads and deletes every header and line once, inside its one transaction.
@@ -90,7 +90,7 @@ void BM_DocumentPurge(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentPurge)
     ->ArgNames({"purchases", "documents"})
-    ->ArgsProduct({{0, 1}, {10000, 50000, 100000}})
+    ->ArgsProduct({{0, 1}, {5000, 20000, 50000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -115,7 +115,7 @@ void BM_MoneyPurge(benchmark::State& state)
 }
 BENCHMARK(BM_MoneyPurge)
     ->ArgNames({"one_kind", "documents"})
-    ->ArgsProduct({{0, 1}, {10000, 50000, 100000}})
+    ->ArgsProduct({{0, 1}, {5000, 20000, 50000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

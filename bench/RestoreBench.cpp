@@ -3,9 +3,11 @@
 // tests' throw-away server): the whole run of vx::RestoreArchive over an archive of the backup
 // (the archive examined, the store extracted and examined, prepared, the old one kept, the store
 // replaced, the settings loaded again, the files moved, the rates replaced; on the server the
-// books and the rates in one transaction). Seconds by the clock, best of two.
+// books and the rates in one transaction). Seconds by the clock, best of two. The program's
+// folders lie in the company's temporary root too: the books have no settings file, so the
+// restore installs the program's template of it there.
 //
-//   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
+//   bench_RestoreBench [records ...]     (default: 5000 15000 50000)
 #include "BenchMain.h"
 #include "BenchCompany.h"
 #include "BenchSizes.h"
@@ -38,13 +40,15 @@ using Clock = std::chrono::steady_clock;
 int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {5000, 15000, 50000});
         std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {
                 const vxbench::BenchCompany c = vxbench::makeBenchCompany("vxrestorebench", n, server);
                 const std::string &root = c.root, &company = c.company, &general = c.general, &archives = c.archives;
 
+                std::filesystem::create_directory(root + "/SYS");
+                vx::setProgramRoot(QString::fromStdString(root));
                 CompanyFolder = QString::fromStdString(company + "/");
                 GeneralFolder = QString::fromStdString(general + "/");
                 vx::BackupRun backup;

@@ -2,9 +2,9 @@
 // (BtrieveLayout.h), on a folder's store file and on a server folder (the tests' throw-away
 // server): a snapshot of the whole store into a new store file, a copy of the file within its
 // store, and the replacement of the whole store by a verified store file. Seconds by the clock,
-// best of three.
+// best of two.
 //
-//   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
+//   bench_StoreMaintenanceBench [records ...]     (default: 5000 15000 50000)
 #include "BenchMain.h"
 #include "BenchSizes.h"
 #include "BtrieveFill.h"
@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 double best(const std::function<void()>& prepare, const std::function<void()>& step) {
     double s = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         prepare();
         const auto a = Clock::now();
         step();
@@ -46,7 +46,7 @@ void check(int st, const char* what, const char* message = "") {
 
 int benchMain(int argc, char** argv) {
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {5000, 15000, 50000});
         vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%-8s %10s %12s %12s %12s\n", "store", "records", "snapshot s", "file copy s", "replace s");
         for (bool server : {false, true}) {

@@ -34,8 +34,6 @@ namespace {
 constexpr int kDrCrRangeWidth = 10;
 using DrCrLineList = std::vector<std::unique_ptr<drcr_line_class_type>>;
 
-int drcrSignOf(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
 void absorbDrCrLine(drcr_line_record_type& aInto, const drcr_line_record_type& aFrom)
 {
     aInto.DB += aFrom.DB;
@@ -86,19 +84,49 @@ bool readDrCrCardLines(TxBtrieve& aDcln, const drcr_header_record_type& aCard, T
     }
     int32_t ref = 0;
     drcr_line_record_type line{};
+    // Placed all at once: the key order is not the list's, and one insert at a time would
+    // shift the list behind each line.
+    DrCrLineList read;
     for (aDcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line); aDcln.IsamOK && sameDrCrCard(line, aCard);
          aDcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, key, ref, &line)) {
         if (aHooks.stopRequested && aHooks.stopRequested())
             return false;
         auto item = std::make_unique<drcr_line_class_type>(line);
-        item->Line.tmpNo = aList.Count();
+        item->Line.tmpNo = aList.Count() + int32_t(read.size());
         if (line.Date <= aToDate)
             aBeforeSum += drcrLineRoundedNet(line);
-        if (aList.Insert(std::move(item)))
-            throw AssertionFailure(QStringLiteral("ERROR in DRCRPURG.F10Click: item not inserted"));
+        read.push_back(std::move(item));
     }
+    if (!aList.InsertAll(std::move(read)).empty())
+        throw AssertionFailure(QStringLiteral("ERROR in DRCRPURG.F10Click: item not inserted"));
     return true;
 }
+
+// The in-scope lines of one side (the sign of their rounded net) that can still meet, found
+// as the first at or after a place. A line only ever leaves its side, so each place points
+// on past the lines gone, and the way is shortened as it is followed.
+class DrCrNettingSide {
+public:
+    DrCrNettingSide(const std::vector<int64_t>& aNets, int aSign) : next_(aNets.size() + 1)
+    {
+        for (std::size_t k = 0; k < aNets.size(); ++k)
+            next_[k] = int32_t(k) + ((aNets[k] > 0 ? 1 : aNets[k] < 0 ? -1 : 0) == aSign ? 0 : 1);
+        next_.back() = int32_t(aNets.size());
+    }
+    void leave(int32_t aPlace) { next_[std::size_t(aPlace)] = aPlace + 1; }
+    // The list's size when there is none.
+    int32_t firstFrom(int32_t aPlace)
+    {
+        while (next_[std::size_t(aPlace)] != aPlace) {
+            next_[std::size_t(aPlace)] = next_[std::size_t(next_[std::size_t(aPlace)])];
+            aPlace = next_[std::size_t(aPlace)];
+        }
+        return aPlace;
+    }
+
+private:
+    std::vector<int32_t> next_;
+};
 
 int64_t drcrInScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, int& aLast)
 {
@@ -116,54 +144,59 @@ int64_t drcrInScopeSum(const TDrCrLineCollection& aList, std::int32_t aToDate, i
 
 void netDrCrLines(TDrCrLineCollection& aList, DrCrLineList& aRemoved, std::int32_t aToDate)
 {
-    // The rounded nets and the scope in step with the list; a net is renewed where its line
-    // absorbs another, so each comparison sees the current amounts.
-    std::vector<int64_t> nets;
-    std::vector<bool> inScope;
-    nets.reserve(std::size_t(aList.Count()));
-    inScope.reserve(std::size_t(aList.Count()));
-    for (const drcr_line_class_type* l : aList) {
-        nets.push_back(drcrLineRoundedNet(l->Line));
-        inScope.push_back(l->Line.Date <= aToDate);
+    // A line that goes leaves its place empty until the end, so places stay fixed and each
+    // side's lines that can still meet are found from a place on without a walk over the
+    // lines between: a walk over every line of P's own side made a card of debts quadratic.
+    const int32_t count = aList.Count();
+    std::vector<int64_t> nets(std::size_t(count), 0);
+    std::vector<bool> inScope(std::size_t(count), false);
+    for (int32_t k = 0; k < count; ++k) {
+        const drcr_line_record_type& l = aList.At(k)->Line;
+        inScope[std::size_t(k)] = l.Date <= aToDate;
+        if (inScope[std::size_t(k)])
+            nets[std::size_t(k)] = drcrLineRoundedNet(l);
     }
+    DrCrNettingSide sides[2] = {DrCrNettingSide(nets, 1), DrCrNettingSide(nets, -1)};
+    const auto sideOf = [&nets](int32_t k) { return nets[std::size_t(k)] > 0 ? 0 : 1; };
     const auto drop = [&](int32_t k) {
-        aRemoved.push_back(aList.AtDelete(k));
-        nets.erase(nets.begin() + k);
-        inScope.erase(inScope.begin() + k);
+        if (nets[std::size_t(k)] != 0)
+            sides[sideOf(k)].leave(k);
+        aRemoved.push_back(aList.AtPut(k, nullptr));
     };
-    for (int32_t i = 0; i < aList.Count();) {
-        int32_t at = i;  // P's place while the lines before it go
-        bool settled = false;
-        if (inScope[std::size_t(at)]) {
-            for (int32_t j = 0; j < at && !settled;) {
-                const int64_t mine = nets[std::size_t(at)], theirs = nets[std::size_t(j)];
-                if (!inScope[std::size_t(j)] || mine == 0 || drcrSignOf(theirs) != -drcrSignOf(mine)) {
-                    ++j;
-                    continue;
-                }
-                const int64_t a = std::llabs(theirs), b = std::llabs(mine);
-                if (a > b) {
-                    drcr_line_record_type& item = aList.At(j)->Line;
-                    absorbDrCrLine(item, aList.At(at)->Line);
-                    nets[std::size_t(j)] = drcrLineRoundedNet(item);
-                    drop(at);
-                    settled = true;
-                } else if (a == b) {
-                    drop(at);
-                    drop(j);
-                    --at;
-                    settled = true;
-                } else {
-                    drcr_line_record_type& p = aList.At(at)->Line;
-                    absorbDrCrLine(p, aList.At(j)->Line);
-                    nets[std::size_t(at)] = drcrLineRoundedNet(p);
-                    drop(j);
-                    --at;
-                }
+    // The nets are renewed where a line absorbs another, so each comparison sees the current
+    // amounts. The larger line's net keeps its sign: the rounded nets differ by a cent at
+    // least and the exact sum lies within a cent of their difference. At most it rounds to
+    // zero, and a line of no net takes no further part.
+    const auto absorb = [&](int32_t aInto, int32_t aFrom) {
+        absorbDrCrLine(aList.At(aInto)->Line, aList.At(aFrom)->Line);
+        const int side = sideOf(aInto);
+        nets[std::size_t(aInto)] = drcrLineRoundedNet(aList.At(aInto)->Line);
+        if (nets[std::size_t(aInto)] == 0)
+            sides[side].leave(aInto);
+    };
+    // Only P itself or a line before it goes, so every P is still in place when its turn comes.
+    for (int32_t p = 0; p < count; ++p) {
+        for (int32_t from = 0; inScope[std::size_t(p)] && nets[std::size_t(p)] != 0;) {
+            const int32_t j = sides[1 - sideOf(p)].firstFrom(from);
+            if (j >= p)
+                break;
+            const int64_t a = std::llabs(nets[std::size_t(j)]), b = std::llabs(nets[std::size_t(p)]);
+            if (a > b) {
+                absorb(j, p);
+                drop(p);
+                break;
             }
+            if (a == b) {
+                drop(p);
+                drop(j);
+                break;
+            }
+            absorb(p, j);
+            drop(j);
+            from = j + 1;
         }
-        i = settled ? at : at + 1;
     }
+    aList.Pack();
 }
 
 DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAcct, const DrCrPurgeRange& aRange,
@@ -227,12 +260,13 @@ DrCrPurgeCount purgeDrCrCards(TxBtrieve& aDchd, TxBtrieve& aDcln, TxBtrieve& aAc
         if (aOptions.BalanceOnly) {
             drcr_line_record_type sums = drcrRunLine(card, toDate);
             sums.Doc.Code.setRaw(String2Kbl(QStringLiteral("LIKUTIS")));
-            for (int32_t i = 0; i < lnList.Count();)
+            // Emptied in place and packed once: taking each line out would shift the rest.
+            for (int32_t i = 0; i < lnList.Count(); ++i)
                 if (lnList.At(i)->Line.Date <= toDate) {
                     absorbDrCrLine(sums, lnList.At(i)->Line);
-                    removed.push_back(lnList.AtDelete(i));
-                } else
-                    ++i;
+                    removed.push_back(lnList.AtPut(i, nullptr));
+                }
+            lnList.Pack();
             if (drcrLineRoundedNet(sums) != 0) {
                 insertDrCrLine(aDcln, sums);
                 // Kept with No 0: the rewrite leaves the stored balance line as it went in.

@@ -24,7 +24,7 @@ namespace vx {
 // Sets the in-scope lines of aList (dated on or before aToDate) against each other in list
 // order: each line meets the lines before it while it is not settled; the larger of a
 // positive and a negative line absorbs the smaller, equal ones both go. The lines that went
-// are appended to aRemoved. Quadratic in the in-scope lines by nature.
+// are appended to aRemoved.
 void netDrCrLines(TDrCrLineCollection& aList, std::vector<std::unique_ptr<drcr_line_class_type>>& aRemoved,
                   std::int32_t aToDate);
 

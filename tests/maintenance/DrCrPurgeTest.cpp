@@ -1,5 +1,5 @@
 // The debt card clean-up as its user works it: the netting's walk over a list it changes as it
-// goes, the run's cases one card at a time (settled debts gone, the open part left on the line
+// goes (beside a plain walk on made-up lists), the run's cases one card at a time (settled debts gone, the open part left on the line
 // that absorbed the rest, later lines only renumbered, the balance line, the rounding line, the
 // empty card deleted), other kinds untouched, 1097 when nothing is in range, the sums kept on
 // made-up cards, every failing write undoing the whole run with no refresh sent, a close during
@@ -115,6 +115,123 @@ TEST(DrCrNetting, WalksTheListItChangesInOrder)
         EXPECT_EQ(kept, c.kept) << c.what;
         EXPECT_EQ(removed.size() + kept.size(), c.lines.size()) << c.what;
     }
+}
+
+// The walk as the rule reads, over a list it shortens as it goes, beside the netting on
+// made-up lists: equal amounts, fractions of a cent, discounts, zero nets and lines after the
+// date, so that each kind of meeting follows every other.
+struct NettingModelLine {
+    int TmpNo;
+    std::int32_t Date;
+    std::int64_t DB, CR, D0, D1;
+    bool operator==(const NettingModelLine&) const = default;
+};
+void PrintTo(const NettingModelLine& l, std::ostream* os)
+{
+    *os << "{#" << l.TmpNo << ", " << l.Date << ", " << l.DB << ", " << l.CR << ", " << l.D0 << ", " << l.D1 << "}";
+}
+
+std::int64_t nettingModelNet(const NettingModelLine& l)
+{
+    drcr_line_record_type r{};
+    r.DB = l.DB;
+    r.CR = l.CR;
+    r.Discount[0] = l.D0;
+    r.Discount[1] = l.D1;
+    return vx::drcrLineRoundedNet(r);
+}
+
+void nettingModel(std::vector<NettingModelLine>& aList, std::vector<NettingModelLine>& aRemoved)
+{
+    const auto sign = [](std::int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    const auto absorb = [](NettingModelLine& aInto, const NettingModelLine& aFrom) {
+        aInto.DB += aFrom.DB;
+        aInto.CR += aFrom.CR;
+        aInto.D0 += aFrom.D0;
+        aInto.D1 += aFrom.D1;
+    };
+    for (std::size_t i = 0; i < aList.size();) {
+        std::size_t p = i;
+        bool settled = false;
+        for (std::size_t j = 0; aList[p].Date <= kToDate && j < p && !settled;) {
+            const std::int64_t mine = nettingModelNet(aList[p]), theirs = nettingModelNet(aList[j]);
+            if (aList[j].Date > kToDate || mine == 0 || sign(theirs) != -sign(mine)) {
+                ++j;
+            } else if (std::llabs(theirs) > std::llabs(mine)) {
+                absorb(aList[j], aList[p]);
+                aRemoved.push_back(aList[p]);
+                aList.erase(aList.begin() + std::ptrdiff_t(p));
+                settled = true;
+            } else if (std::llabs(theirs) == std::llabs(mine)) {
+                aRemoved.push_back(aList[p]);
+                aRemoved.push_back(aList[j]);
+                aList.erase(aList.begin() + std::ptrdiff_t(p));
+                aList.erase(aList.begin() + std::ptrdiff_t(j));
+                --p;
+                settled = true;
+            } else {
+                absorb(aList[p], aList[j]);
+                aRemoved.push_back(aList[j]);
+                aList.erase(aList.begin() + std::ptrdiff_t(j));
+                --p;
+            }
+        }
+        i = settled ? p : p + 1;
+    }
+}
+
+TEST(DrCrNetting, MeetsTheLinesAWalkFromTheStartWouldMeet)
+{
+    std::mt19937 random(113);
+    std::uniform_int_distribution<int> pick(0, 99), whole(1, 12), fraction(-60, 60), month(0, 4), day(0, 27);
+    const auto lineOf = [](const NettingModelLine& m) {
+        drcr_line_record_type l{};
+        l.Date = m.Date;
+        l.DB = m.DB;
+        l.CR = m.CR;
+        l.Discount[0] = m.D0;
+        l.Discount[1] = m.D1;
+        l.tmpNo = m.TmpNo;
+        return std::make_unique<drcr_line_class_type>(l);
+    };
+    const auto modelOf = [](const drcr_line_record_type& l) {
+        return NettingModelLine{l.tmpNo, l.Date, l.DB, l.CR, l.Discount[0], l.Discount[1]};
+    };
+    for (const int size : {2, 5, 12, 40, 300, 3000})
+        for (int round = 0; round < (size >= 300 ? 3 : 200); ++round) {
+            TDrCrLineCollection list(10, false, 10);
+            list.Duplicates = true;
+            for (int i = 0; i < size; ++i) {
+                NettingModelLine m{i, 20240000 + (1 + month(random)) * 100 + 1 + day(random), 0, 0, 0, 0};
+                // Few whole amounts, so that equal ones meet; some a fraction of a cent off.
+                const std::int64_t a = units(whole(random)) + (pick(random) < 20 ? fraction(random) : 0);
+                const int kind = pick(random);
+                if (kind < 45)
+                    m.DB = a;
+                else if (kind < 88)
+                    m.CR = a;
+                else if (kind < 94) {
+                    m.CR = a;
+                    m.D1 = units(1) / 2;
+                } else
+                    m.DB = m.CR = a;  // no net
+                EXPECT_FALSE(list.Insert(lineOf(m)));
+            }
+            std::vector<NettingModelLine> expected, expectedGone;
+            for (const drcr_line_class_type* l : list)
+                expected.push_back(modelOf(l->Line));
+            nettingModel(expected, expectedGone);
+
+            std::vector<std::unique_ptr<drcr_line_class_type>> removed;
+            vx::netDrCrLines(list, removed, kToDate);
+            std::vector<NettingModelLine> kept, gone;
+            for (const drcr_line_class_type* l : list)
+                kept.push_back(modelOf(l->Line));
+            for (const auto& l : removed)
+                gone.push_back(modelOf(l->Line));
+            ASSERT_EQ(kept, expected) << size << " lines, round " << round;
+            ASSERT_EQ(gone, expectedGone) << size << " lines, round " << round;
+        }
 }
 
 class DrCrPurge : public vxtest::RunCompanyTest {
