@@ -66,7 +66,6 @@ namespace post_bench {
 namespace {
 
 constexpr int kRuns = 3;
-constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
