@@ -19,6 +19,7 @@
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
 #include "shell/SideTabs.h"
 #include "shell/main.h"
 #include "shell/mmDropDownPanel.h"
@@ -716,10 +717,8 @@ void TCompanyForm::sbBrowseClick(QLineEdit* aEdit)
     if (kind == bkNone || !file)
         return;
     LookupEnd();
-    if (!browser_) {
-        browser_ = new TLookupListView(this);
-        browser_->setObjectName(QStringLiteral("LookupBrowser"));
-    }
+    if (!browser_)
+        browser_ = vx::makeRecordBrowser(this, "LookupBrowser");
     browseKind_ = kind;
     browseEdit_ = aEdit;
     QStringList columns;

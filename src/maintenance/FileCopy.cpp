@@ -232,69 +232,52 @@ void TFileCopyForm::sbFileClick(TLookupEdit* aEdit)
         return;
     Active = aEdit;
     oldControl = focusWidget();
-    SaveButtonsAndSize();
-    auto* list = new TLookupListView(gb ? gb : this);
-    list->setObjectName(QStringLiteral("LookupFromFile"));
-    LookupFromFile = list;
     const int width = gb ? gb->contentsRect().width() : contentsRect().width();
     QList<int> widths;
     for (const int w : kColumnWidths)
         widths << w * width / kCopyFormWidth;
-    list->setColumns({QStringLiteral("Vardas"), QStringLiteral("T/N"), QStringLiteral("Katalogas")}, widths);
     TVexaBtrieve& opf = *Btr(dbOPF);
-    list->OnSetData = [&opf](TLookupListView*, TLookupItem& item) {
-        const auto& r = *static_cast<const open_file_record_type*>(opf.Data());
-        item.Caption = r.Name.text();
-        QString flag, path;
-        Data2String(opf, opf.Data(), kDefaultItem, flag);
-        Data2String(opf, opf.Data(), kPathItem, path);
-        item.SubItems << flag << path;
+    vx::PickRequest r;
+    r.File = &opf;
+    r.Key = keys::OPF::Name;
+    r.Start = aEdit->text();
+    r.Columns = {{QStringLiteral("Vardas"), QStringLiteral("T/N"), QStringLiteral("Katalogas")},
+                 widths,
+                 [&opf](const void* aRecord, TLookupItem& item) {
+                     const auto& rec = *static_cast<const open_file_record_type*>(aRecord);
+                     item.Caption = rec.Name.text();
+                     QString flag, path;
+                     Data2String(opf, aRecord, kDefaultItem, flag);
+                     Data2String(opf, aRecord, kPathItem, path);
+                     item.SubItems << flag << path;
+                 }};
+    r.PickedAt = [this, &opf](int32_t aPosition, TKeyNumber) {
+        const QString code = aPosition != 0 && opf.GetShown(aPosition)
+                                 ? static_cast<const open_file_record_type*>(opf.Data())->Name.text().trimmed()
+                                 : QString();
+        if (Active) {
+            Active->setText(code);
+            eCompanyChange();
+        }
     };
-    list->OnDblClick = [this](TLookupListView*) { LookupFromFileDblClick(); };
-    list->OnCancel = [this](TLookupListView*) { LookupFromFileCancelClick(); };
-    SetLookupButtons(list);
+    r.Cancelled = [this] {
+        if (oldControl)
+            oldControl->setFocus();
+    };
+    r.Closed = [this] {
+        Active = nullptr;
+        UpdateExecuteButton();
+    };
+    filePicker_.Start(gb ? static_cast<QWidget*>(gb) : this, "LookupFromFile", r);
+    // While the browser is shown the window may be widened.
     setMaximumWidth(QWIDGETSIZE_MAX);
-    list->setGeometry(gb ? gb->rect() : rect());
-    list->show();
-    list->raise();
-    list->setFocus();
-    list->LookupStart(&opf, keys::OPF::Name, aEdit->text(), 0);
 }
 
-void TFileCopyForm::LookupFromFileDblClick()
-{
-    if (!LookupFromFile || !Active)
-        return;
-    TVexaBtrieve& opf = *Btr(dbOPF);
-    const int32_t at = LookupFromFile->chosenPosition();
-    const QString code = at != 0 && opf.GetShown(at)
-                             ? static_cast<const open_file_record_type*>(opf.Data())->Name.text().trimmed()
-                             : QString();
-    TLookupEdit* edit = Active;
-    LookupFromFileEnd();
-    edit->setText(code);
-    eCompanyChange();
-}
+void TFileCopyForm::LookupFromFileDblClick() { filePicker_.DblClick(); }
 
-void TFileCopyForm::LookupFromFileCancelClick()
-{
-    LookupFromFileEnd();
-    if (oldControl)
-        oldControl->setFocus();
-}
+void TFileCopyForm::LookupFromFileCancelClick() { filePicker_.End(); }
 
-void TFileCopyForm::LookupFromFileEnd()
-{
-    if (!LookupFromFile)
-        return;
-    LookupFromFile->LookupEnd();
-    LookupFromFile->hide();
-    LookupFromFile->deleteLater();
-    LookupFromFile = nullptr;
-    Active = nullptr;
-    RestoreButtonsAndSize();
-    UpdateExecuteButton();
-}
+void TFileCopyForm::LookupFromFileEnd() { filePicker_.Drop(); }
 
 void TFileCopyForm::showStatus(const QString& aText)
 {

@@ -9,6 +9,7 @@
 // A failure, or a close request during the run, leaves the target as it was. Modeless; the
 // run happens on the UI thread.
 #include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 
 #include <QString>
 
@@ -65,5 +66,6 @@ private:
 
     TLookupEdit* Active = nullptr;
     QPointer<QWidget> oldControl;
+    vx::RecordPicker filePicker_{*this, LookupFromFile};
     bool running_ = false;
 };
