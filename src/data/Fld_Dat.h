@@ -182,12 +182,14 @@ struct [[gnu::packed]] long_doc_type {
 };
 
 // An amount, a percent or a multiplier; _Type (extra_payment_mode_type) chooses the view.
-// The bytes the chosen view does not cover carry no meaning.
+// The bytes the chosen view does not cover carry no meaning. The widest view comes first: an
+// empty brace initialiser sets only a union's first member, and clang leaves the other bytes as
+// they were, so `{}` would leave a stale amount behind a zero percent.
 struct [[gnu::packed]] new_extra_payment_type {
     uint8_t _Type;
     union [[gnu::packed]] {
-        float Percent;   // wpPERCENT
         int64_t Amount;  // wpAMOUNT, money
+        float Percent;   // wpPERCENT
         float Times;     // wpTIMES
     };
 };

@@ -84,9 +84,9 @@ struct [[gnu::packed]] product_line_record_type {
             int16_t ItemNo;
             uint8_t tmpDecimal;            // decimals of the quantity
             uint8_t ItemPad[31];
-            union [[gnu::packed]] {
-                r255_invoice_document_string_type tmpDocStr;
+            union [[gnu::packed]] {        // the wider first, so that `{}` clears both
                 purchase_type Purchase;    // purchase link
+                r255_invoice_document_string_type tmpDocStr;
             };
         };
         struct [[gnu::packed]] {           // set line

@@ -28,7 +28,11 @@ struct [[gnu::packed]] report_line_record_type {
     uint8_t Period;                        // line_print_period_option_type
     action_array_type ActionOnVars;        // one letter per accumulator A to F
     uint8_t LType;                         // report_line_type
-    union [[gnu::packed]] {
+    union [[gnu::packed]] {                // the widest view first, so that `{}` clears them all
+        struct [[gnu::packed]] {           // ltFORMULA
+            formula_string_type FormulaStr;
+            name_type rDescr;
+        };
         struct [[gnu::packed]] {           // ltACCOUNT
             code_type aNo;
             name_type aDescr;
@@ -36,10 +40,6 @@ struct [[gnu::packed]] report_line_record_type {
         struct [[gnu::packed]] {           // ltVARIABLE
             uint8_t vName;                 // line_variable_type
             name_type vDescr;
-        };
-        struct [[gnu::packed]] {           // ltFORMULA
-            formula_string_type FormulaStr;
-            name_type rDescr;
         };
         name_type Descr;                   // ltDESCRIPTION
         struct [[gnu::packed]] {           // ltREPEAT

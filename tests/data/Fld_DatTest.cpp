@@ -1,9 +1,14 @@
 #include "data/Fld_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/MP_Dat.h"
+#include "data/Prod_Dat.h"
+#include "data/Rep_Dat.h"
 #include "support/PackedField.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -191,6 +196,23 @@ TEST(FldDatEmbedded, NumbersAreLittleEndianInPlace)
     g.KeyWord.setRaw("DEFAULT INVOICE");
     g.VarLen = 0x0102;
     EXPECT_EQ(bytesOf(g), QByteArray("DEFAULT INVOICE\0\x02\x01", 18));
+}
+
+// The records whose views share bytes in a union. `{}` sets only a union's first member; with a
+// narrower member first, clang left the rest as it was, and a sale line came out with a stale
+// discount amount behind a zero percent.
+template <typename T>
+class FldDatEmptyBraces : public ::testing::Test {};
+using FldDatUnionRecords = ::testing::Types<new_extra_payment_type, invoice_detail_record_type, product_line_record_type,
+                                            report_line_record_type, mp_trans_header_record_type>;
+TYPED_TEST_SUITE(FldDatEmptyBraces, FldDatUnionRecords);
+
+TYPED_TEST(FldDatEmptyBraces, RegressEveryByteIsClearedOverAStaleBuffer)
+{
+    alignas(TypeParam) unsigned char place[sizeof(TypeParam)];
+    std::memset(place, 0xA5, sizeof place);
+    const TypeParam* record = new (place) TypeParam{};
+    EXPECT_EQ(bytesOf(*record), QByteArray(int(sizeof(TypeParam)), '\0'));
 }
 
 }  // namespace
