@@ -70,6 +70,28 @@ struct NetLine {
     }
 };
 
+// TCostCollection's order as one compact key: cost, then layer date and absolute number
+// packed into one word (both fit 32 bits), then the line's place in the input standing for
+// its serial. No NaN cost comes here.
+struct CostNetKey {
+    double Cost;
+    uint64_t DateNo;
+    uint32_t At;
+
+    static CostNetKey of(const product_line_record_type& l, uint32_t aAt)
+    {
+        const uint32_t date = uint32_t(int32_t{l.flDate}) ^ 0x80000000u;  // signed order as unsigned
+        const uint64_t absNo = uint64_t(std::abs(int64_t(l.No)));
+        return {l.Cost, (uint64_t(date) << 32) | absNo, aAt};
+    }
+    bool operator<(const CostNetKey& b) const
+    {
+        if (Cost != b.Cost)
+            return Cost < b.Cost;
+        return DateNo != b.DateNo ? DateNo < b.DateNo : At < b.At;
+    }
+};
+
 // Merging keeps what the two lines share: a date, customer or document they differ in is
 // blanked, and the merged line belongs to no journal entry.
 void mergeInto(NetLine& aCur, const NetLine& aNext)
@@ -229,6 +251,23 @@ void putBackNetted(TProdCollection& aList, std::vector<std::unique_ptr<product_l
     }
 }
 
+// A line merged into its successor leaves the successor to meet the line after; the lines
+// kept stay in their order, so they go on at the end of aList one after another.
+void appendMergingEqualCost(TProdCollection& aList, std::vector<std::unique_ptr<product_line_class_type>>& aLines,
+                            int32_t aDate)
+{
+    std::unique_ptr<product_line_class_type> cur;
+    for (std::unique_ptr<product_line_class_type>& next : aLines) {
+        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aDate && next->Line.Date <= aDate)
+            next->Line.Units = vx::clampUnits(int64_t(next->Line.Units) + cur->Line.Units);
+        else if (cur)
+            aList.AtInsert(aList.Count(), std::move(cur));
+        cur = std::move(next);
+    }
+    if (cur)
+        aList.AtInsert(aList.Count(), std::move(cur));
+}
+
 }  // namespace
 
 int32_t TCostCollection::Compare(const product_line_class_type* const& aKey1,
@@ -253,49 +292,38 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
 void TCostCollection::FillList(const std::vector<const product_line_class_type*>& aLines,
                                vx::StockWarnings& aWarnings)
 {
-    const bool anyNaN = std::any_of(aLines.begin(), aLines.end(), [](const product_line_class_type* l) {
-        return std::isnan(l->Line.Cost);
-    });
-    if (Count() > 0 || anyNaN) {
-        // Onto lines already listed, or costs that order nothing: the copies take their
-        // places by the list's own comparison.
-        std::vector<std::unique_ptr<product_line_class_type>> copies;
-        for (const product_line_class_type* l : aLines)
-            if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
-                copies.push_back(std::make_unique<product_line_class_type>(l->Line));
-        if (!copies.empty() && Count() == 0)
-            vx::sortLinesByKey(copies, costOrder);
-        AddAll(std::move(copies));
-        walkNeighbours();
-        FixList(aWarnings);
-        return;
+    if (Count() > 0)
+        return fillBySorting(aLines, aWarnings);
+    // One pass in the input's order reads what the netting needs; the sort runs over compact
+    // keys, and the lines are read again only to copy those left. The copies are made in the
+    // order of aLines, as copying every line would number their serials.
+    std::vector<NetLine> inOrder;
+    std::vector<CostNetKey> keys;
+    inOrder.reserve(aLines.size());
+    keys.reserve(aLines.size());
+    for (const product_line_class_type* l : aLines) {
+        const product_line_record_type& r = l->Line;
+        if (vx::isLayerLine(r) || vx::isReservationLine(r))
+            continue;
+        if (std::isnan(r.Cost))
+            return fillBySorting(aLines, aWarnings);
+        keys.push_back(CostNetKey::of(r, uint32_t(inOrder.size())));
+        inOrder.emplace_back(r);
     }
-    // The lines are netted where they lie and only those left are copied. The copies are
-    // made in the order of aLines, as copying every line would number their serials.
-    std::vector<const product_line_class_type*> lines;
-    lines.reserve(aLines.size());
-    for (const product_line_class_type* l : aLines)
-        if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
-            lines.push_back(l);
-    std::vector<std::pair<std::tuple<double, int32_t, int64_t, std::size_t>, std::size_t>> keys;
-    keys.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const product_line_record_type& l = lines[i]->Line;
-        keys.push_back({{l.Cost, int32_t{l.flDate}, std::abs(int64_t(l.No)), i}, i});
-    }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(keys.begin(), keys.end());
     std::vector<NetLine> net;
     net.reserve(keys.size());
-    for (const auto& k : keys)
-        net.emplace_back(lines[k.second]->Line);
+    for (const CostNetKey& k : keys)
+        net.push_back(inOrder[k.At]);
     const std::vector<std::size_t> kept = fixCostGroups(net, walkCostNeighbours(net), [&] { warnUncovered(aWarnings); });
-    std::vector<std::size_t> byInput(kept.size());  // the lines left, in the order of aLines
+    constexpr uint32_t kGone = UINT32_MAX;
+    std::vector<uint32_t> keptAt(inOrder.size(), kGone);  // by input place: the line's place in kept
     for (std::size_t i = 0; i < kept.size(); ++i)
-        byInput[i] = i;
-    std::sort(byInput.begin(), byInput.end(),
-              [&](std::size_t a, std::size_t b) { return keys[kept[a]].second < keys[kept[b]].second; });
+        keptAt[keys[kept[i]].At] = uint32_t(i);
     std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
-    for (const std::size_t i : byInput) {
+    for (const uint32_t i : keptAt) {
+        if (i == kGone)
+            continue;
         const NetLine& l = net[kept[i]];
         copies[i] = std::make_unique<product_line_class_type>(*l.From);
         l.applyTo(copies[i]->Line);
@@ -303,6 +331,22 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     SetLimit(int32_t(copies.size()));
     for (std::unique_ptr<product_line_class_type>& c : copies)
         AtInsert(Count(), std::move(c));
+}
+
+void TCostCollection::fillBySorting(const std::vector<const product_line_class_type*>& aLines,
+                                    vx::StockWarnings& aWarnings)
+{
+    // Onto lines already listed, or costs that order nothing: the copies take their
+    // places by the list's own comparison.
+    std::vector<std::unique_ptr<product_line_class_type>> copies;
+    for (const product_line_class_type* l : aLines)
+        if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
+            copies.push_back(std::make_unique<product_line_class_type>(l->Line));
+    if (!copies.empty() && Count() == 0)
+        vx::sortLinesByKey(copies, costOrder);
+    AddAll(std::move(copies));
+    walkNeighbours();
+    FixList(aWarnings);
 }
 
 void TCostCollection::warnUncovered(vx::StockWarnings& aWarnings) const
@@ -336,26 +380,27 @@ int32_t TDateCollection::Compare(const product_line_class_type* const& aKey1,
 bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, bool aCompress)
 {
     std::vector<std::unique_ptr<product_line_class_type>> lines = aCostList.DeleteAll();
-    if (!lines.empty() && Count() == 0)
+    if (Count() > 0) {
+        AddAll(std::move(lines));
+        if (aCompress)
+            MergeEqualCostNeighbours(*this, aOrderDate);
+        return true;
+    }
+    // Into an empty list the lines sorted by the list's own order go straight to its end,
+    // merged on the way: one read of each line instead of an order check and a second pass.
+    if (!lines.empty())
         vx::sortLinesByKey(lines, layerDateOrder);
-    AddAll(std::move(lines));
+    SetLimit(int32_t(lines.size()));
     if (aCompress)
-        MergeEqualCostNeighbours(*this, aOrderDate);
+        appendMergingEqualCost(*this, lines, aOrderDate);
+    else
+        for (std::unique_ptr<product_line_class_type>& l : lines)
+            AtInsert(Count(), std::move(l));
     return true;
 }
 
-// A line merged into its successor leaves the successor to meet the line after; the lines
-// kept stay in their order, so they go back at the end of the list one after another.
 void MergeEqualCostNeighbours(TProdCollection& aList, int32_t aDate)
 {
-    std::unique_ptr<product_line_class_type> cur;
-    for (std::unique_ptr<product_line_class_type>& next : aList.DeleteAll()) {
-        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aDate && next->Line.Date <= aDate)
-            next->Line.Units = vx::clampUnits(int64_t(next->Line.Units) + cur->Line.Units);
-        else if (cur)
-            aList.AtInsert(aList.Count(), std::move(cur));
-        cur = std::move(next);
-    }
-    if (cur)
-        aList.AtInsert(aList.Count(), std::move(cur));
+    std::vector<std::unique_ptr<product_line_class_type>> lines = aList.DeleteAll();
+    appendMergingEqualCost(aList, lines, aDate);
 }

@@ -31,6 +31,8 @@ public:
     bool FixList(vx::StockWarnings& aWarnings);
 
 private:
+    // Onto lines already listed, or costs that order nothing (NaN): copies placed by Compare.
+    void fillBySorting(const std::vector<const product_line_class_type*>& aLines, vx::StockWarnings& aWarnings);
     void walkNeighbours();
     // Message 1051 for a cost whose issues no receipt covers.
     void warnUncovered(vx::StockWarnings& aWarnings) const;

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -318,6 +321,108 @@ TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
             EXPECT_EQ(vxtest::fieldCopy(costs.Line(i).Date), vxtest::fieldCopy(model[std::size_t(i)].Date));
             EXPECT_EQ(costs.Line(i).CustCode.raw(), model[std::size_t(i)].CustCode.raw());
         }
+    }
+}
+
+// Cards of any shape, as a load gives them: layers and reservations among the movements,
+// numbers repeated and negative, layer dates on both sides of zero. The cost list from
+// FillList must hold, byte for byte, what the model makes of the movements in the list's
+// own order, and its copies must take their serials in the card's order.
+TEST(CostCollectionProperty, FillListGivesTheModelsLayersOnCardsOfAnyShape)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char kinds[] = {'+', '+', 'F', 'L', '-', 'U', 'O'};
+    static const int32_t layerDates[] = {-20240101, -1, 0, 1, 20240101, 20240102};
+    for (int run = 0; run < 400; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        std::vector<product_line_record_type> card(std::uniform_int_distribution<std::size_t>(0, 40)(random));
+        for (std::size_t at = 0; at < card.size(); ++at) {
+            StockMove m{kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)],
+                        20240101 + std::uniform_int_distribution<int32_t>(0, 3)(random),
+                        std::uniform_int_distribution<int32_t>(1, 10)(random),
+                        std::bernoulli_distribution(0.5)(random) ? 100.0 : -0.0,
+                        std::bernoulli_distribution(0.5)(random) ? "TIEK1" : "TIEK2"};
+            m.LayerDate = layerDates[std::uniform_int_distribution<std::size_t>(0, std::size(layerDates) - 1)(random)];
+            card[at] = vxtest::stockLine(sampleCard(2), m);
+            card[at].No = std::uniform_int_distribution<int32_t>(-6, 6)(random);
+            if (std::bernoulli_distribution(0.05)(random))
+                card[at].No = std::numeric_limits<int32_t>::min();
+            const uint32_t place = uint32_t(at);  // no rule reads the padding: it names the line
+            std::memcpy(card[at].Pad256, &place, sizeof place);
+        }
+        std::vector<const product_line_class_type*> given;
+        std::vector<std::unique_ptr<product_line_class_type>> owned;
+        for (const product_line_record_type& l : card) {
+            owned.push_back(std::make_unique<product_line_class_type>(l));
+            given.push_back(owned.back().get());
+        }
+        TCostCollection ordered(10, 10, 0, {}, {}, {});
+        for (const product_line_class_type* l : given)
+            if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
+                ordered.Add(std::make_unique<product_line_class_type>(l->Line));
+        std::vector<product_line_record_type> inOrder;
+        for (const product_line_class_type* l : ordered)
+            inOrder.push_back(l->Line);
+        const std::vector<product_line_record_type> model = modelCostLayers(inOrder);
+
+        TCostCollection costs(10, 10, 0, {}, {}, {});
+        vx::StockWarnings warnings;
+        costs.FillList(given, warnings);
+        ASSERT_EQ(costs.Count(), int32_t(model.size()));
+        std::vector<std::pair<uint64_t, uint32_t>> serials;
+        for (int32_t i = 0; i < costs.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(std::memcmp(&costs.Line(i), &model[std::size_t(i)], sizeof(product_line_record_type)), 0);
+            uint32_t place = 0;
+            std::memcpy(&place, costs.Line(i).Pad256, sizeof place);
+            serials.emplace_back(costs.At(i)->Serial(), place);
+        }
+        std::sort(serials.begin(), serials.end());
+        for (std::size_t i = 1; i < serials.size(); ++i)
+            EXPECT_LT(serials[i - 1].second, serials[i].second) << "serials out of the card's order";
+    }
+}
+
+// The layers first in, into an empty list, against the list's own order (one by one) and a
+// separate merge pass, byte for byte and in order, with and without compressing.
+TEST(DateCollectionProperty, FillListOrdersAndMergesAsAddingAllThenMergingDoes)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    for (int run = 0; run < 400; ++run) {
+        SCOPED_TRACE(testing::Message() << "list " << run);
+        const bool compress = run % 2 == 0;
+        const int32_t orderDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 4)(random);
+        TCostCollection costs(10, 10, 0, {}, {}, {});
+        TCostCollection sameCosts(10, 10, 0, {}, {}, {});
+        const int n = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int no = 0; no < n; ++no) {
+            StockMove m{'O', 20240101 + std::uniform_int_distribution<int32_t>(0, 5)(random),
+                        std::uniform_int_distribution<int32_t>(1, 10)(random),
+                        std::bernoulli_distribution(0.5)(random) ? 100.0 : 200.0};
+            m.LayerDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 2)(random);
+            product_line_record_type line = vxtest::stockLine(sampleCard(2), m);
+            line.No = std::uniform_int_distribution<int32_t>(-5, 5)(random);
+            // Made in pairs, so that both lists' serials, which break ties of repeated
+            // numbers, lie in the same order.
+            costs.Add(std::make_unique<product_line_class_type>(line));
+            sameCosts.Add(std::make_unique<product_line_class_type>(line));
+        }
+        TDateCollection expected(10, 10, 0, {}, {}, {});
+        for (std::unique_ptr<product_line_class_type>& l : sameCosts.DeleteAll())
+            expected.Add(std::move(l));
+        if (compress)
+            MergeEqualCostNeighbours(expected, orderDate);
+
+        TDateCollection dates(10, 10, 0, {}, {}, {});
+        dates.FillList(costs, orderDate, compress);
+        EXPECT_EQ(costs.Count(), 0);
+        ASSERT_EQ(dates.Count(), expected.Count());
+        for (int32_t i = 0; i < dates.Count(); ++i)
+            EXPECT_EQ(std::memcmp(&dates.Line(i), &expected.Line(i), sizeof(product_line_record_type)), 0) << i;
     }
 }
 
