@@ -5,6 +5,7 @@
 // dates, so the timed runs read only. s_per_card stays flat when the time grows with the
 // cards alone. The template form is timed with the shipped stock list template: the
 // template read, the run, the output written to its sheet and the workbook saved.
+#include "BenchMain.h"
 #include "StockCards.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/TemplateWorkbook.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+namespace stock_list_bench {
 
 namespace {
 
@@ -87,7 +90,7 @@ BENCHMARK(BM_StockListTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // the shipped template is read from the program's resources
     benchmark::Initialize(&argc, argv);
@@ -95,3 +98,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace stock_list_bench
+
+VXBENCH_MAIN(stock_list_bench::benchMain)

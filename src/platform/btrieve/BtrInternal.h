@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,12 @@ constexpr uint32_t kMaxRecord = 12287;  // longest record a caller may write or 
 inline bool isFile(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The bytes into out, reusing its storage: where the size stays, as cheap as the copy itself.
+inline void assignBytes(std::string& out, const void* p, size_t n) {
+    if (out.size() != n) out.resize(n);
+    if (n) std::memcpy(out.data(), p, n);
 }
 
 inline uint32_t le32(const uint8_t* p) {
@@ -299,7 +306,9 @@ private:
 // The layout of the catalogue and record tables this program makes and reads; a store made
 // in a later one is refused, not read as if it were this one. Layout 2 added the catalogue's
 // `changed` (milliseconds since 1970 of the commit that last wrote the file, 0: unknown); a
-// store of layout 1 is given it when first opened where it may be written.
+// store of layout 1 is given it when first opened where it may be written. Every commit that
+// writes a file raises it, by 1 past a clock that stands still or went back, so that it also
+// tells one commit from the next.
 constexpr int kLayoutVersion = 2;
 // The catalogue's columns in layout 1 and in the current layout.
 const std::vector<std::string>& catalogueColumnsV1();
