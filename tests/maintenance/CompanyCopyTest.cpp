@@ -389,17 +389,23 @@ TEST_P(CompanyCopy, AFailureAtAnyWriteOrACloseRequestLeavesTheTargetAsItWas)
             return false;
         }
     };
+    // The target is put back only after a run that changed it: the one that completed, or a
+    // failed one the check below caught.
+    bool changed = false;
     const auto unchanged = [&] {
-        EXPECT_EQ(dump(CompanyFolder), before);
+        const std::string target = dump(CompanyFolder);
+        EXPECT_EQ(target, before);
+        changed = changed || target != before;
         EXPECT_EQ(CompanyInfo, nameBefore) << "the open company's settings as they were";
         EXPECT_EQ(dump(source), sourceBefore);
     };
     const vxtest::FaultLoopOptions options{.Prepare =
                                                [&] {
-                                                   if (dump(CompanyFolder) != before)
+                                                   if (changed)
                                                        backup.putBack();
+                                                   changed = false;
                                                },
-                                           .Completed = {}};
+                                           .Completed = [&] { changed = true; }};
     const std::initializer_list<const char*> kinds = {"insert", "update", "delete", "commit", "rename",
                                                       "drop",   "create", "copy",   "snapshot"};
 

@@ -4,6 +4,8 @@
 #include "support/BtrieveEntry.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vxtest {
@@ -98,6 +100,7 @@ std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptio
     if (st)
         return "list " + std::to_string(st) + "\n";
     std::string out;
+    std::unique_ptr<Position> held;
     for (uint32_t i = 0; i < count; ++i) {
         const vxbtrieve_file_info& f = files[i];
         const std::string name = f.name;
@@ -108,29 +111,35 @@ std::string storeDump(const std::string& aFolder, const StoreDumpOptions& aOptio
         out += "\n";
         const auto owner = aOptions.Owners.find(name);
         const std::string ownerName = owner == aOptions.Owners.end() ? std::string() : owner->second;
-        Position file;
+        auto kept = std::make_unique<Position>();
+        Position& file = *kept;
         if (const int16_t opened = file.open(aFolder + "/" + name, ownerName)) {
             out += " open " + std::to_string(opened) + "\n";
             continue;
         }
+        // The store stays attached to the dump's client while one of its files is open: the
+        // last file is let go only once the next one is open, so the store is attached once a
+        // dump rather than once a file.
+        held = std::move(kept);
         std::string stat;
         if (const int16_t s = file.read(kStat, -1, stat)) {
             out += " stat " + std::to_string(s) + "\n";
             continue;
         }
         out += " stat " + hex(stat) + "\n";
-        std::string record;
+        // Each record read once more directly at its address, once the walk is over: a read by
+        // address does not hang on the position before it, so the walk's own position serves.
+        std::vector<std::pair<uint32_t, std::string>> walked;
+        std::string record, direct;
         int16_t s = file.read(kStepFirst, 0, record);
-        for (; s == 0; s = file.read(kStepNext, 0, record)) {
-            const uint32_t address = file.address();
-            Position other;
-            std::string direct;
-            const int16_t opened = other.open(aFolder + "/" + name, ownerName);
-            const int16_t read = opened ? opened : other.read(kGetDirect, 0, direct, address);
-            out += " " + std::to_string(address) + " " + hex(record);
+        for (; s == 0; s = file.read(kStepNext, 0, record))
+            walked.emplace_back(file.address(), record);
+        for (const auto& [address, stepped] : walked) {
+            const int16_t read = file.read(kGetDirect, 0, direct, address);
+            out += " " + std::to_string(address) + " " + hex(stepped);
             if (read)
                 out += " direct " + std::to_string(read);
-            else if (direct != record)
+            else if (direct != stepped)
                 out += " direct " + hex(direct);
             out += "\n";
         }
