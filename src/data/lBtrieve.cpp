@@ -81,7 +81,7 @@ void stampEngineCall(const TBtrClientID& aClient, const QByteArray& aPath, uint1
     case opGetLess: case opGetLessOrEqual: case opGetFirst: case opGetLast: case opStat: case opGetPosition:
     case opGetDirect: case opStepNext: case opStepFirst: case opStepLast: case opStepPrevious: case opVersion:
     case opOpen: case opClose: case opUnlock: case opSetOwner: case opClearOwner: case opContinuous:
-    case opBeginReadSnapshot: case opEndReadSnapshot:
+    case opBeginReadSnapshot: case opEndReadSnapshot: case opChangeStamp:
         return;
     default: break;
     }
@@ -150,6 +150,23 @@ uint64_t vx::changeStamp(const TBtrieve& aFile)
         return 0;
     const auto written = c.Writes.find(stampFileKey(aFile.Name()));
     return std::max(c.Epoch, written == c.Writes.end() ? 0 : written->second);
+}
+
+std::optional<vx::StoredStamp> vx::storedStamp(TBtrieve& aFile)
+{
+    StoredStamp stamp;
+    if (!aFile.ReadChangeStamp(stamp.Bytes.data()))
+        return std::nullopt;
+    return stamp;
+}
+
+bool TBtrieve::ReadChangeStamp(uint8_t* aStamp)
+{
+    RequireOpen();
+    uint32_t len = 24;
+    TKeyBuff key{};
+    EngineCall(opChangeStamp, fPosBlock, aStamp, &len, key, 255, 0);
+    return fStatus == kOk && len == 24;
 }
 
 void TBtrieve::Raise(int32_t status)

@@ -119,6 +119,8 @@ public:
     int32_t Position();
     void SetPosition(int32_t aPos) { GetDirect(aPos); }
     int32_t RecordCount();
+    // The engine's change stamp of the file into aStamp (24 bytes); false when it answered none.
+    bool ReadChangeStamp(uint8_t* aStamp);
 
 protected:
     // One engine call through the entry the object uses; the status lands in fStatus.

@@ -8,6 +8,7 @@
 // (Inv_DlgLink.cpp), and the save with the stock posting its status asks for (Inv_DlgSave.cpp).
 // UI thread only.
 #include "sales/Inv_LowForm.h"
+#include "stock/CheckedCards.h"
 #include "stock/StoreMove.h"
 
 #include <QString>
@@ -121,4 +122,6 @@ private:
     static void takeCardTexts(invoice_detail_record_type& aLine, const product_header_record_type& aCard);
     void rewriteLines();
     void noteLastPayment();
+
+    vx::CheckedCards checkedCards_;  // what the line checks loaded, for the save that follows them
 };

@@ -236,11 +236,13 @@ const customer_record_type& TInvcForm::readParty(TLookupEdit* aEdit, const QStri
 void TInvcForm::CheckInvoiceLines()
 {
     const InvoiceSettingFor anyStore(vx::gnrl::AnyStoreAt, 'N');
-    vx::CardLineCache tried;  // nothing is written: each card is loaded once for all its lines
+    // Nothing is written: each card is loaded once for all its lines, and kept for the save.
+    vx::CardLineCache& tried = checkedCards_.begin(*Btr(dbPDLN));
     for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
         try {
             checkLine(row, tried);
         } catch (...) {
+            checkedCards_.drop();
             SetDataLine(row, *lnList.At(row));
             recalcAll();
             sgLines->setFocus();
@@ -254,6 +256,7 @@ void TInvcForm::CheckInvoiceLines()
             throw;
         }
     }
+    checkedCards_.end(*Btr(dbPDLN));
 }
 
 void TInvcForm::checkLine(int32_t aRow, vx::CardLineCache& aCards)

@@ -304,6 +304,10 @@ void TInvcForm::EditSave()
     oldInvc = CurInvc();
     plan = {};
     opDone = false;
+    struct ChecksDropped {
+        vx::CheckedCards& cards;
+        ~ChecksDropped() { cards.drop(); }  // kept for this save alone
+    } checksEnd{checkedCards_};
     try {
         GetData();
         opDone = true;
@@ -432,7 +436,10 @@ void TInvcForm::EditSaveInTransaction()
                     }
         }
         if (plan.OrderFlag || plan.CommitFlag || plan.ReturnFlag) {
-            vx::CardLineCache read;  // each card's history read once however many lines it has
+            // Each card's history read once however many lines it has: by the line checks, when
+            // nothing wrote the stock lines since.
+            const std::unique_ptr<vx::CardLineCache> cardsRead = checkedCards_.take(stockLines);
+            vx::CardLineCache& read = *cardsRead;
             for (int32_t row = lnList.FirstItem; row < lnList.Count(); ++row) {
                 invoice_detail_record_type& l = lnList.Line(row);
                 if (l.Item.Units <= 0)

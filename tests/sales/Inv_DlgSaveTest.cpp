@@ -22,6 +22,7 @@
 #include "stock/PrMovDlg.h"
 #include "stock/Prod_Off.h"
 #include "stock/StockWarnings.h"
+#include "support/AnotherUser.h"
 #include "support/FaultLoop.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,55 @@ protected:
             for (QByteArray& r : records(db))
                 all.push_back(r);
         return all;
+    }
+    // The cards and the stock lines.
+    std::vector<QByteArray> stock()
+    {
+        std::vector<QByteArray> all = records(dbPDHD);
+        for (QByteArray& r : records(dbPDLN))
+            all.push_back(r);
+        return all;
+    }
+    struct IssuedAlone {
+        std::vector<QByteArray> Stock;
+        QStringList Lines;  // each row's units taken, cost and layer document
+    };
+    // Each row of invoice S1 of PIRK issued on 10 March alone, its card loaded afresh for it,
+    // in a transaction rolled back.
+    IssuedAlone issuedAlone(const std::vector<vxtest::InvoiceLineRow>& aRows)
+    {
+        TVexaBtrieve& cards = file(dbPDHD);
+        TVexaBtrieve& lines = file(dbPDLN);
+        long_doc_type doc{};
+        doc.Db = dbINVC;
+        doc.Code.setRaw("S1");
+        code_type buyer{};
+        buyer.setRaw("PIRK");
+        IssuedAlone out;
+        cards.BeginTransaction();
+        for (const vxtest::InvoiceLineRow& r : aRows) {
+            const product_header_record_type probe = vxtest::productCard("2010", r.ProdCode, "");
+            EXPECT_TRUE(vx::findCard(cards, probe.CtrlAcct, probe.ProdCode, probe.Store));
+            int32_t taken = 0;
+            double cost = 0;
+            long_doc_type layerDoc{};
+            vx::StockWarnings warnings;
+            TakeProduct(cards, lines, 20240310, buyer, r.Units, doc, uint8_t(invmNONE), true, true, taken, cost,
+                        layerDoc, &warnings);
+            out.Lines << QStringLiteral("%1 %2 %3").arg(taken).arg(cost, 0, 'g', 17).arg(layerDoc.Code.text().trimmed());
+        }
+        out.Stock = stock();
+        cards.AbortTransaction();
+        EXPECT_NE(stock(), out.Stock);
+        return out;
+    }
+    // The stored invoice lines as issuedAlone gives them.
+    QStringList savedIssues()
+    {
+        QStringList saved;
+        for (const invoice_detail_record_type& l : storedLines())
+            saved << QStringLiteral("%1 %2 %3").arg(l.Item.Units).arg(l.Prch.UnitCost, 0, 'g', 17).arg(l.Prch.Doc.Code.text().trimmed());
+        return saved;
     }
     static void status(TInvcForm* f, char aStatus)
     {
@@ -554,46 +606,15 @@ TEST_F(InvoiceSave, LinesOfOneCardIssueAsEachLoadingItsCardAloneWould)
                               {.Kind = '+', .Date = 20240201, .Units = 5, .Cost = 210}});
         return addInvoice({.Code = "S1", .Date = 20240310}, rows);
     };
-    const auto stock = [this] {
-        std::vector<QByteArray> all = records(dbPDHD);
-        for (QByteArray& r : records(dbPDLN))
-            all.push_back(r);
-        return all;
-    };
 
-    // Each line alone, its card loaded for it, in a transaction rolled back.
     const int32_t at = books();
-    TVexaBtrieve& cards = file(dbPDHD);
-    TVexaBtrieve& lines = file(dbPDLN);
-    long_doc_type doc{};
-    doc.Db = dbINVC;
-    doc.Code.setRaw("S1");
-    code_type buyer{};
-    buyer.setRaw("PIRK");
-    QStringList alone;
-    cards.BeginTransaction();
-    for (const vxtest::InvoiceLineRow& r : rows) {
-        const product_header_record_type probe = vxtest::productCard("2010", r.ProdCode, "");
-        ASSERT_TRUE(vx::findCard(cards, probe.CtrlAcct, probe.ProdCode, probe.Store));
-        int32_t taken = 0;
-        double cost = 0;
-        long_doc_type layerDoc{};
-        vx::StockWarnings warnings;
-        TakeProduct(cards, lines, 20240310, buyer, r.Units, doc, uint8_t(invmNONE), true, true, taken, cost,
-                    layerDoc, &warnings);
-        alone << QStringLiteral("%1 %2 %3").arg(taken).arg(cost, 0, 'g', 17).arg(layerDoc.Code.text().trimmed());
-    }
-    const std::vector<QByteArray> issuedAlone = stock();
-    cards.AbortTransaction();
-    ASSERT_NE(stock(), issuedAlone);
+    const IssuedAlone alone = issuedAlone(rows);
+    const std::vector<QByteArray>& issuedAlone = alone.Stock;
 
     TInvcForm* f = showing(at);
     ASSERT_TRUE(save(f, invsISSUED, {vx::mrYes}));
     EXPECT_EQ(stock(), issuedAlone);
-    QStringList saved;
-    for (const invoice_detail_record_type& l : storedLines())
-        saved << QStringLiteral("%1 %2 %3").arg(l.Item.Units).arg(l.Prch.UnitCost, 0, 'g', 17).arg(l.Prch.Doc.Code.text().trimmed());
-    EXPECT_EQ(saved, alone);
+    EXPECT_EQ(savedIssues(), alone.Lines);
 
     for (const char* kind : {"insert", "update", "commit"}) {
         SCOPED_TRACE(kind);
@@ -615,6 +636,87 @@ TEST_F(InvoiceSave, LinesOfOneCardIssueAsEachLoadingItsCardAloneWould)
             },
             {.Completed = [&] { EXPECT_EQ(stock(), issuedAlone); }, .Limit = 80});
         EXPECT_GE(failures, 1);
+    }
+}
+
+// The cards the line checks loaded before the questions serve the save only while the stock
+// lines are as the checks read them: a lot issued meanwhile by another user or by this client,
+// its card record left as it was, is not issued again; a write to another file changes nothing.
+TEST_F(InvoiceSave, WhatIsWrittenWhileTheQuestionsAreAskedIsSeenByTheSave)
+{
+    const std::vector<vxtest::InvoiceLineRow> rows = {{.ProdCode = "A", .Units = 3, .Price = 1000, .Store = ""},
+                                                      {.ProdCode = "B", .Units = 1, .Price = 500, .Store = ""},
+                                                      {.ProdCode = "A", .Units = 2, .Price = 1000, .Store = ""}};
+    product_header_record_type a{};
+    const auto books = [&] {
+        for (db_type db : {dbINVC, dbINLN, dbPDHD, dbPDLN})
+            clearFile(db);
+        a = card("A");
+        products.addLines(a, {{.Kind = '+', .Date = 20240101, .Units = 4, .Cost = 100, .Doc = "P-1", .DocDb = dbPCHD},
+                              {.Kind = '+', .Date = 20240102, .Units = 5, .Cost = 120, .Doc = "P-2", .DocDb = dbPCHD}});
+        products.addLines(card("B"), {{.Kind = '+', .Date = 20240101, .Units = 5, .Cost = 200}});
+        return addInvoice({.Code = "S1", .Date = 20240310}, rows);
+    };
+    // The first lot of A issued by another invoice, the card's record not touched.
+    const vxtest::StockMove firstLotTaken{.Kind = 'F', .Date = 20240301, .Units = 4, .Cost = 100, .Customer = "KITAS",
+                                          .Doc = "S-7", .LayerDate = 20240101};
+    int otherBuyers = 0;
+    struct Case {
+        const char* What;
+        std::function<void()> Meanwhile;
+        bool TakesOtherLots;
+    };
+    const Case cases[] = {
+        {"nobody writes", [] {}, false},
+        {"another user issues a lot",
+         [&] {
+             vxtest::asAnotherUser([&] {
+                 TVexaBtrieve lines(dbPDLN);
+                 lines.Open();
+                 const product_line_record_type l = vxtest::stockLine(a, firstLotTaken);
+                 std::memcpy(lines.Data(), &l, sizeof l);
+                 lines.InsertRecord();
+             });
+         },
+         true},
+        {"this client issues a lot", [&] { products.addLine(a, firstLotTaken); }, true},
+        {"another user adds a customer",
+         [&] {
+             vxtest::asAnotherUser([&] {
+                 TVexaBtrieve buyers(dbCUST);
+                 buyers.Open();
+                 const QByteArray code = "KITAS" + QByteArray::number(++otherBuyers);
+                 customer_record_type c{};
+                 c.Code.setRaw(code);
+                 c.Name.setRaw(code);
+                 std::memcpy(buyers.Data(), &c, sizeof c);
+                 buyers.InsertRecord();
+             });
+         },
+         false},
+    };
+    QStringList whenNobodyWrites;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        books();
+        c.Meanwhile();
+        const IssuedAlone alone = issuedAlone(rows);
+        if (whenNobodyWrites.isEmpty())
+            whenNobodyWrites = alone.Lines;
+        EXPECT_EQ(alone.Lines != whenNobodyWrites, c.TakesOtherLots) << alone.Lines.join(u'|').toStdString();
+
+        TInvcForm* f = showing(books());
+        bool done = false;
+        boxes.whileShown = [&] {
+            if (!std::exchange(done, true))
+                c.Meanwhile();
+        };
+        const bool saved = save(f, invsISSUED, {vx::mrYes});
+        boxes.whileShown = {};
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(stock(), alone.Stock);
+        EXPECT_EQ(savedIssues(), alone.Lines);
     }
 }
 

@@ -299,7 +299,9 @@ private:
 // The layout of the catalogue and record tables this program makes and reads; a store made
 // in a later one is refused, not read as if it were this one. Layout 2 added the catalogue's
 // `changed` (milliseconds since 1970 of the commit that last wrote the file, 0: unknown); a
-// store of layout 1 is given it when first opened where it may be written.
+// store of layout 1 is given it when first opened where it may be written. Every commit that
+// writes a file raises it, by 1 past a clock that stands still or went back, so that it also
+// tells one commit from the next.
 constexpr int kLayoutVersion = 2;
 // The catalogue's columns in layout 1 and in the current layout.
 const std::vector<std::string>& catalogueColumnsV1();

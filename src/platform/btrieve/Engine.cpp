@@ -225,6 +225,7 @@ uint64_t processCommits = 0;
 
 void put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 void put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+void put64(uint8_t* p, uint64_t v) { for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i)); }
 
 // Resets a cached statement when the reader is done, so no read stays open.
 struct Using {
@@ -597,7 +598,9 @@ void flushCounts(Client& c, const Connection* only = nullptr) {
         // A failed write may have left the counts of a read-only file loaded, unchanged.
         if (n.readOnly || (only && n.conn != only)) continue;
         settleAll(table, n);
-        Stmt& s = n.conn->prepare("UPDATE " + n.schema + ".vx_catalogue SET records=?1, dist=?2, changed=?4 WHERE id=?3");
+        Stmt& s = n.conn->prepare("UPDATE " + n.schema +
+                                  ".vx_catalogue SET records=?1, dist=?2,"
+                                  " changed=CASE WHEN changed < ?4 THEN ?4 ELSE changed + 1 END WHERE id=?3");
         Using u{s};
         s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId).bind(4, changeStamp());
         s.step(CallKind::Other);
@@ -1033,6 +1036,23 @@ int16_t statFile(const Call& c, Cursor& cur) {
             put32(d + kStatHeader + 16 * seg + 6, uint32_t(std::min<int64_t>(n.distinct[k], INT32_MAX)));
     std::memcpy(d + kStatHeader + spec.segmentSpecs.size(), spec.acsBlock.data(), spec.acsBlock.size());
     *c.dataLen = need;
+    return kOk;
+}
+
+// The catalogue entry of the file, its change time (raised by every commit that writes it) and
+// this client's writes to it (which a running transaction has not committed yet).
+int16_t changeStampOf(const Call& c, Cursor& cur) {
+    if (!c.dataLen || !c.data || *c.dataLen < 24) return kDataBufferLength;
+    const auto store = cur.client->stores.find(cur.folder);
+    if (store == cur.client->stores.end() || !store->second.dated) return kInvalidOperation;
+    Stmt& s = cur.conn->prepare("SELECT changed FROM " + cur.schema + ".vx_catalogue WHERE id=?1");
+    Using u{s};
+    s.bind(1, cur.fileId);
+    if (!s.step(CallKind::Read)) return kNotBtrieveFile;
+    put64(c.data, uint64_t(cur.fileId));
+    put64(c.data + 8, uint64_t(s.int64(0)));
+    put64(c.data + 16, *cur.writes);
+    *c.dataLen = 24;
     return kOk;
 }
 
@@ -1682,9 +1702,10 @@ int16_t dispatch(const Call& c) {
     Cursor* cur = cursorOf(c.pb);
     const bool known = (c.op <= opStepPrevious && c.op != 16 && c.op != 17 && c.op != 18 && c.op != 25 &&
                         c.op != 31 && c.op != 32) ||
-                       (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast);
+                       (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast) || c.op == opChangeStamp;
     if (!known) return kInvalidOperation;
     if (!cur) return kFileNotOpen;
+    if (c.op == opChangeStamp) return changeStampOf(c, *cur);
     const bool keyOnly = c.op >= opKeyOnly;
     const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
     switch (base) {
@@ -1749,7 +1770,8 @@ void endWalk(Client& c) {
 bool readsOnly(uint16_t op) {
     const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
     return (base >= opGetEqual && base <= opGetLast) || base == opStat || base == opGetDirect ||
-           base == opStepNext || base == opStepFirst || base == opStepLast || base == opStepPrevious;
+           base == opStepNext || base == opStepFirst || base == opStepLast || base == opStepPrevious ||
+           op == opChangeStamp;
 }
 
 int16_t beginReadSnapshot(Client& c) {

@@ -48,6 +48,12 @@ enum Op : uint16_t {
        and the reads after it take a new one. */
     opBeginReadSnapshot = 70,
     opEndReadSnapshot = 71,
+    /* The file's change stamp, 24 bytes into the data buffer: two stamps of one client are equal
+       only when no commit of any client (of any program) and no write of this client changed the
+       file between them; a failed write or another's commit that changed no record may move it.
+       Read as the client's other reads are, in its transaction or held read snapshot. 1 for a
+       file of a read-only store that keeps no dates of change. */
+    opChangeStamp = 72,
 };
 /* The statuses the calls answer; the numbers are the callers' contract. */
 enum Status : int16_t {
