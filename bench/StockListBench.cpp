@@ -6,6 +6,7 @@
 // cards alone. The template form is timed with the shipped stock list template: the
 // template read, the run, the output written to its sheet and the workbook saved.
 #include "StockCards.h"
+#include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ReportLayout.h"
@@ -39,6 +40,8 @@ void run(benchmark::State& state, vx::StockSort aSort)
     }
     for (auto _ : state) {
         TReportGrids g;
+        // Under one read snapshot, as the report dialog builds it.
+        const vx::ReadSnapshot snapshot;
         rows = vx::buildStockList(files, r, g, {});
         benchmark::DoNotOptimize(g.sgReportLines.RowCount());
     }
@@ -68,6 +71,7 @@ void BM_StockListTemplate(benchmark::State& state)
         vx::TemplateWorkbook book(shipped);
         vx::StockListTemplate output(book, *s.pdhd, {}, r, {});
         TReportGrids g;
+        const vx::ReadSnapshot snapshot;
         rows = vx::buildStockList(files, r, g, {}, &output);
         output.finish();
         book.save(out);

@@ -5,7 +5,7 @@
 // and the export run of those invoices into a new set. Seconds by the clock for each step, and
 // the peak resident size.
 //
-//   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
+//   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/DocumentTransferFiles.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             sizes.push_back(std::atoi(argv[i]));
         if (sizes.empty())
-            sizes = {1000, 10000, 100000};
+            sizes = {1000, 10000, 30000};
         std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
                     "select s", "import s", "export s", "peak MB");
         for (int n : sizes) {
