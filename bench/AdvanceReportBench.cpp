@@ -1,6 +1,7 @@
 // The advance report of an accountable person with 100, 1 000 and 10 000 lines in its
 // period, half paid out and half returned: both line blocks grown by copies, every line
 // written, the income block kept, then saved.
+#include "BenchMain.h"
 #include "data/DcmRound.h"
 #include "data/Vexa_Dat.h"
 #include "debts/OnAccPrint.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace advance_report_bench {
 
 namespace {
 
@@ -74,10 +77,6 @@ BENCHMARK(BM_AdvanceReport)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+}  // namespace advance_report_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

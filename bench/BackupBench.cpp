@@ -4,7 +4,9 @@
 // written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
 //
 //   bench_BackupBench [records ...]     (default: 1000 10000 30000)
+#include "BenchMain.h"
 #include "BenchCompany.h"
+#include "BenchSizes.h"
 #include "maintenance/BackupArchive.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
@@ -22,18 +24,18 @@
 #include <string>
 #include <vector>
 
+namespace backup_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {1000, 10000, 30000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
         std::printf("%-8s %10s %10s %12s %12s\n", "store", "records", "backup s", "archive MB", "snapshot MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {
@@ -73,3 +75,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace backup_bench
+
+VXBENCH_MAIN(backup_bench::benchMain)

@@ -4,6 +4,7 @@
 // lines each. The by-journals income statement over the same
 // books spread on 5 and 20 journals reads the lines once too, so its time should not grow
 // with the journals: only the printing is repeated per journal.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/ReadSnapshot.h"
@@ -19,6 +20,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace balance_statements_bench {
 
 namespace {
 
@@ -108,11 +111,6 @@ BENCHMARK(BM_IncomeStatement)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace balance_statements_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -4,7 +4,9 @@
 // tab-separated file and the SEPA credit-transfer document, each written whole and put in
 // place every iteration. The SEPA writer also reports the process's peak memory over its
 // runs (it streams: the peak must not grow with the orders).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/SepaOrders.h"
@@ -20,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+namespace bank_file_bench {
 
 namespace {
 
@@ -75,12 +79,9 @@ private:
 
 Orders& ordersOf(int aOrders)
 {
-    static std::map<int, std::unique_ptr<Orders>> made;
-    auto& o = made[aOrders];
-    if (!o)
-        o = std::make_unique<Orders>(aOrders);
-    o->enter();
-    return *o;
+    Orders& o = vxbench::keptBooks<Orders>(aOrders);
+    o.enter();
+    return o;
 }
 
 using Writer = std::function<int(Orders&)>;
@@ -154,12 +155,6 @@ BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace bank_file_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -2,6 +2,7 @@
 // with bank accounts and debt cards: the safe XML load, the amount check, identification
 // and classification of every entry. s_per_entry stays flat where the time grows with the
 // entries alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "cashbank/BankImpRead.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace bank_imp_bench {
 
 namespace {
 
@@ -137,11 +140,6 @@ BENCHMARK(BM_ReadStatement)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace bank_imp_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

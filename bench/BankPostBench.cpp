@@ -3,6 +3,7 @@
 // open balance of each card at the entry date, the entry, the repayment line and the
 // register of posted entries, all in one transaction. s_per_item stays flat where the time
 // grows with the items alone; peak_MiB is the process's peak so far.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "PeakMemory.h"
 
@@ -20,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace bank_post_bench {
 
 namespace {
 
@@ -160,11 +163,6 @@ BENCHMARK(BM_PostStatement)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace bank_post_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

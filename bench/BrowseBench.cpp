@@ -9,6 +9,7 @@
 //
 // With --keep the files of each size are built once under <folder>/<records> and opened
 // from there on later runs, so that a profiler run (callgrind) measures the browsing alone.
+#include "BenchMain.h"
 #include "data/Comps.h"
 #include "data/Cust_Dat.h"
 #include "data/GL_Dat.h"
@@ -33,6 +34,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace browse_bench {
 
 namespace {
 
@@ -173,7 +176,7 @@ struct Built {
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -273,3 +276,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+}  // namespace browse_bench
+
+VXBENCH_MAIN(browse_bench::benchMain)

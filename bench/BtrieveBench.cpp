@@ -2,6 +2,7 @@
 // statements: bulk insert in one transaction, walks along each key, random
 // get-equal, a committed single-record write and key-only walks at three sizes. Each
 // benchmark reports the engine's time and the counters sqlite_ms and ratio (engine / SQLite).
+#include "BenchMain.h"
 #include "BtrieveLayout.h"
 #include "platform/btrieve/btrieve.h"
 
@@ -15,6 +16,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace btrieve_bench {
 
 namespace {
 
@@ -281,4 +284,6 @@ BENCHMARK(BM_CommittedSingleWrite)->UseManualTime()->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace btrieve_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

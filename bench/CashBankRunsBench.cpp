@@ -2,7 +2,9 @@
 // control account (each of its own entry, one in ten cancelled), and the periodic copy of
 // 100, 1 000 and 10 000 payment orders of a month (each run's transaction given back, so
 // that every iteration copies the same orders).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/BankBalance.h"
 #include "cashbank/PaymentOrderCopies.h"
@@ -17,6 +19,8 @@
 
 #include <map>
 #include <memory>
+
+namespace cash_bank_runs_bench {
 
 namespace {
 
@@ -86,12 +90,9 @@ private:
 
 Books& booksOf(int aLines, int aOrders)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<Books>> books;
-    auto& b = books[{aLines, aOrders}];
-    if (!b)
-        b = std::make_unique<Books>(aLines, aOrders);
-    b->enter();
-    return *b;
+    Books& b = vxbench::keptBooks<Books>(aLines, aOrders);
+    b.enter();
+    return b;
 }
 
 void BM_BankBalance(benchmark::State& state)
@@ -131,12 +132,6 @@ BENCHMARK(BM_PeriodicCopies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace cash_bank_runs_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

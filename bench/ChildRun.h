@@ -1,10 +1,14 @@
 #pragma once
 // Benchmark programs that measure each run in a process of its own, so that its peak memory
 // (ru_maxrss) is the run's alone: the program runs itself again with other arguments.
+#include "BenchMain.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -26,6 +30,8 @@ inline std::string runChild(const std::vector<std::string>& aArgs)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<char*> argv{const_cast<char*>(self.c_str())};
+    for (const std::string& a : gSelfArguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     for (const std::string& a : aArgs)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -47,6 +53,30 @@ inline std::string runChild(const std::vector<std::string>& aArgs)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("a benchmark run failed: " + aArgs.front());
     return text;
+}
+
+// The main of a program whose runs are its children: "build FOLDER SIZE" and "run FOLDER" are
+// the children's, anything else the sizes of the table (aDefaults when none). A failure is
+// printed and answers 1.
+template <class Build, class Run, class Table>
+int childRunMain(int argc, char** argv, const std::vector<int>& aDefaults, Build aBuild, Run aRun, Table aTable)
+{
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        if (!args.empty() && args[0] == "build" && args.size() == 3)
+            return aBuild(args[1], std::stoi(args[2]));
+        if (!args.empty() && args[0] == "run" && args.size() == 2)
+            return aRun(args[1]);
+        std::vector<int> sizes;
+        for (const std::string& a : args)
+            sizes.push_back(std::stoi(a));
+        if (sizes.empty())
+            sizes = aDefaults;
+        return aTable(sizes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 }  // namespace vxbench

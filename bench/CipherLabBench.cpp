@@ -3,6 +3,7 @@
 // a sale price), and terminal data of as many lines over documents of 50 lines checked and
 // read, and the documents of such a file made for the forms. The cards are made once per size;
 // each run writes the list anew.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/FixedPoint.h"
@@ -18,6 +19,8 @@
 
 #include <map>
 #include <memory>
+
+namespace cipher_lab_bench {
 
 namespace {
 
@@ -126,11 +129,6 @@ BENCHMARK(BM_TerminalDocumentsMade)->ArgName("lines")->Arg(1000)->Arg(10000)->Ar
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace cipher_lab_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -3,6 +3,7 @@
 // lines along the account key with the header read when its number changes, and the three
 // closing transactions, all in one write transaction. Each run is rolled back so that every
 // iteration closes the same books. The time per line should stay flat as the books grow.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CloseREA.h"
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace close_rea_bench {
 
 namespace {
 
@@ -54,11 +57,6 @@ BENCHMARK(BM_CloseIncomeExpense)->Arg(10000)->Arg(50000)->Arg(100000)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace close_rea_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

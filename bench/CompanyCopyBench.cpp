@@ -6,6 +6,7 @@
 // so that its peak memory is the run's alone.
 //
 //   bench_CompanyCopyBench [file|server] [records ...]     (default: both, 10000 100000 1000000)
+#include "BenchMain.h"
 #include "BtrieveFill.h"
 #include "ChildRun.h"
 #include "maintenance/CompanyCopy.h"
@@ -24,6 +25,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace company_copy_bench {
 
 namespace {
 
@@ -78,7 +81,7 @@ int copyOnce(bool aServer, int aRecords)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
@@ -110,3 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace company_copy_bench
+
+VXBENCH_MAIN(company_copy_bench::benchMain)

@@ -6,6 +6,8 @@
 // records copied, and the program's peak resident size.
 //
 //   bench_ConvertBench [lines ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/BtrFiles.h"
 #include "maintenance/ConvertDataFile.h"
@@ -19,6 +21,8 @@
 #include <cstdlib>
 #include <sys/resource.h>
 #include <vector>
+
+namespace convert_bench {
 
 namespace {
 
@@ -48,15 +52,11 @@ long peakMB()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {10000, 100000, 1000000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         std::printf("%-8s %10s %10s %10s %8s\n", "store", "lines", "records", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;
@@ -92,3 +92,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace convert_bench
+
+VXBENCH_MAIN(convert_bench::benchMain)

@@ -3,6 +3,7 @@
 // against every other of each entry, the summary accounts collecting what lies below them.
 // The entries are read once along the status and date key; the lists are searched, never
 // scanned, so the build should grow with the lines and the correspondences found.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
@@ -14,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace cross_activity_bench {
 
 namespace {
 
@@ -55,11 +58,6 @@ BENCHMARK(BM_CrossActivity)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)-
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace cross_activity_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

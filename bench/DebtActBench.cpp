@@ -4,7 +4,9 @@
 // every line's row filled with its date, document, amounts and running balance, and the
 // workbook saved as the user's scratch workbook. s_per_line stays flat where the time grows
 // with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Globals.h"
 #include "data/SysUtils.h"
@@ -23,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace debt_act_bench {
 
 namespace {
 
@@ -71,12 +75,9 @@ private:
 
 ActBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<ActBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<ActBooks>(aLines);
-    b->enter();
-    return *b;
+    ActBooks& b = vxbench::keptBooks<ActBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 void BM_ReconciliationAct(benchmark::State& state)
@@ -103,12 +104,6 @@ BENCHMARK(BM_ReconciliationAct)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace debt_act_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

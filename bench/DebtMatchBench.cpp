@@ -5,7 +5,9 @@
 // once saved holds its lines in list order, and that load only appends. Measured apart:
 // the read, each load with its match, and the match alone. s_per_line stays flat where the
 // time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Data_Utl.h"
 #include "debts/DrCrLines.h"
@@ -20,6 +22,8 @@
 #include <stdexcept>
 #include <memory>
 #include <vector>
+
+namespace debt_match_bench {
 
 namespace {
 
@@ -75,11 +79,7 @@ private:
 
 CardBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CardBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<CardBooks>(aLines);
 }
 
 std::unique_ptr<TDrCrLineCollection> loaded(const std::vector<drcr_line_record_type>& aLines)
@@ -167,14 +167,10 @@ BENCHMARK(BM_ReadCardLines)->CARD_SIZES;
 BENCHMARK(BM_LoadAndMatchByLineNumber)->CARD_SIZES;
 BENCHMARK(BM_LoadAndMatchSaved)->CARD_SIZES;
 BENCHMARK(BM_MatchOnly)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace debt_match_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -5,7 +5,9 @@
 // after a payment that settles one exactly, and with "Terminas" (payments against the oldest
 // line, then the lines not yet due left out). s_per_line stays flat where the time grows
 // with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "debts/DebtPrintLines.h"
 #include "debts/DrCrLines.h"
@@ -16,6 +18,8 @@
 
 #include <map>
 #include <memory>
+
+namespace debt_print_lines_bench {
 
 namespace {
 
@@ -54,12 +58,9 @@ private:
 
 CustomerBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CustomerBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CustomerBooks>(aLines);
-    b->enter();
-    return *b;
+    CustomerBooks& b = vxbench::keptBooks<CustomerBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 void prepare(benchmark::State& state, bool aUnpaidOnly, bool aTerm = false)
@@ -91,14 +92,10 @@ void BM_PreparePrintLinesTerm(benchmark::State& state) { prepare(state, false, t
 BENCHMARK(BM_PreparePrintLines)->CARD_SIZES;
 BENCHMARK(BM_PreparePrintLinesUnpaidOnly)->CARD_SIZES;
 BENCHMARK(BM_PreparePrintLinesTerm)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace debt_print_lines_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

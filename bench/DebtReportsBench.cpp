@@ -3,7 +3,9 @@
 // its five orders with the documents and their due dates, the ageing with and without due
 // dates, and the activity by code. s_per_customer stays flat where the time grows with the
 // customers alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Gnrl_Dat.h"
 #include "debts/DrCrActv.h"
@@ -18,6 +20,8 @@
 
 #include <map>
 #include <memory>
+
+namespace debt_reports_bench {
 
 namespace {
 
@@ -52,11 +56,7 @@ private:
 
 DebtBooks& booksOf(int aCustomers)
 {
-    static std::map<int, std::unique_ptr<DebtBooks>> books;
-    auto& b = books[aCustomers];
-    if (!b)
-        b = std::make_unique<DebtBooks>(aCustomers);
-    return *b;
+    return vxbench::keptBooks<DebtBooks>(aCustomers);
 }
 
 void perCustomer(benchmark::State& state, const DebtBooks& aBooks, const std::string& aWhat)
@@ -135,11 +135,6 @@ BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace debt_reports_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

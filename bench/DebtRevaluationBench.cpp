@@ -4,7 +4,9 @@
 // converted and gets its revaluation line and header, and the proposal is collected; each
 // run's transaction is rolled back, so every iteration finds the same differences.
 // s_per_card stays flat where the time grows with the cards alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Rate_Dat.h"
 #include "debts/DebtRevaluation.h"
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace debt_revaluation_bench {
 
 namespace {
 
@@ -93,12 +97,9 @@ private:
 
 RevaluationBooks& booksOf(int aCards)
 {
-    static std::map<int, std::unique_ptr<RevaluationBooks>> books;
-    auto& b = books[aCards];
-    if (!b)
-        b = std::make_unique<RevaluationBooks>(aCards);
-    b->enter();
-    return *b;
+    RevaluationBooks& b = vxbench::keptBooks<RevaluationBooks>(aCards);
+    b.enter();
+    return b;
 }
 
 // A run whose transaction never commits: the books stay as generated.
@@ -136,12 +137,6 @@ BENCHMARK(BM_Revalue)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace debt_revaluation_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

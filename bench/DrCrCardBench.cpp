@@ -5,7 +5,9 @@
 // a repayment entered on the line page.
 // s_per_line stays flat where the time grows with the lines alone; peak_MiB is the process's
 // peak so far.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 #include "PeakMemory.h"
 
 #include "data/Acct_Dat.h"
@@ -23,6 +25,8 @@
 #include <map>
 #include <stdexcept>
 #include <memory>
+
+namespace dr_cr_card_bench {
 
 namespace {
 
@@ -72,12 +76,9 @@ private:
 
 CardBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<CardBooks>(aLines);
-    b->enter();
-    return *b;
+    CardBooks& b = vxbench::keptBooks<CardBooks>(aLines);
+    b.enter();
+    return b;
 }
 
 std::unique_ptr<TDrCrForm> cardForm()
@@ -150,15 +151,10 @@ void BM_LinePageRepayment(benchmark::State& state)
 BENCHMARK(BM_ShowCard)->CARD_SIZES;
 BENCHMARK(BM_SaveOneChangedLine)->CARD_SIZES;
 BENCHMARK(BM_LinePageRepayment)->CARD_SIZES;
+#undef CARD_SIZES
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace dr_cr_card_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

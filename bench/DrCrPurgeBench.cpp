@@ -3,6 +3,7 @@
 // repayment goes into the oldest invoice and each invoice meets every line before it (the
 // netting is quadratic by nature). Once in memory (the netting alone) and once as the run over
 // the store (read, netting, the rewrite of every line, the card), inside its one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DrCr_Dat.h"
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace dr_cr_purge_bench {
 
 namespace {
 
@@ -101,11 +104,6 @@ BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(5000)->Arg(20000)->
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace dr_cr_purge_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

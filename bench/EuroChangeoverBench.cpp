@@ -3,6 +3,7 @@
 // entries and the commit) over 10 000, 50 000 and 100 000 journal lines in entries of four
 // lines on a chart of 210 accounts: half of the entries unposted up to the cut-off, a quarter
 // after it, a quarter posted. Each size has books of its own.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Acct_Dat.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace euro_changeover_bench {
 
 namespace {
 
@@ -96,11 +99,6 @@ BENCHMARK(BM_EuroChangeover)->ArgNames({"lines"})->Arg(10000)->Arg(50000)->Arg(1
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace euro_changeover_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -3,6 +3,7 @@
 // vieną" (a HEADER, FOOTER and page per asset). Each iteration opens the template afresh and
 // fills it in memory, without saving. s_per_asset stays flat where the row copies grow with
 // the assets alone.
+#include "BenchMain.h"
 #include "AssetRegister.h"
 
 #include "assets/FassFormReport.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace f_ass_form_bench {
 
 namespace {
 
@@ -70,12 +73,6 @@ void BM_AssetTemplateOneByOne(benchmark::State& state) { runForm(state, vx::fa::
 BENCHMARK(BM_AssetTemplateByCode)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetTemplateOneByOne)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace f_ass_form_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

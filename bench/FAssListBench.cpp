@@ -2,6 +2,7 @@
 // accounts, each with two years of monthly lines (2023 and 2024), reported at 30 June 2024:
 // grouped by account and grouped by person. s_per_asset stays flat where the time grows with
 // the assets alone.
+#include "BenchMain.h"
 #include "AssetRegister.h"
 
 #include "assets/Fass_PrtReport.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace f_ass_list_bench {
 
 namespace {
 
@@ -89,12 +92,6 @@ void BM_AssetListByPerson(benchmark::State& state) { runList(state, vx::fa::List
 BENCHMARK(BM_AssetListByAccount)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssetListByPerson)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace f_ass_list_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -4,6 +4,7 @@
 // their fixed amounts, each December line rewritten with a new amount and the collective
 // entry collected. Each run's transaction is rolled back, so every iteration finds the same
 // lines. s_per_asset stays flat where the time grows with the assets alone.
+#include "BenchMain.h"
 #include "AssetRegister.h"
 
 #include "assets/FAssRun.h"
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace f_ass_run_bench {
 
 namespace {
 
@@ -85,12 +88,6 @@ BENCHMARK(BM_DepreciationRun)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace f_ass_run_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -1,6 +1,7 @@
 // The shared generator itself: the books of 10 000, 50 000 and 100 000 lines over 500
 // accounts with 200 customers of 8 debt lines, written through the record manager; the
 // time to make the data every other benchmark of the ledger and the debts stands on.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace generator_bench {
 
 namespace {
 
@@ -35,11 +38,6 @@ BENCHMARK(BM_GenerateBooks)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)-
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace generator_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

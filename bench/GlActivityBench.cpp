@@ -4,6 +4,7 @@
 // and the whole chart. The lines are read per account along the account key and a header only
 // when its number changes, so the one account's report should not grow with the rest of the
 // books and the full report should grow with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/ReadSnapshot.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace gl_activity_bench {
 
 namespace {
 
@@ -105,11 +108,6 @@ BENCHMARK(BM_GlActivity)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace gl_activity_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

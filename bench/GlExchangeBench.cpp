@@ -4,6 +4,7 @@
 // checks and save. The entries are read once along the date key and each row is written
 // as it is made; the import saves each row as one entry, so both should grow with the rows
 // alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
@@ -18,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace gl_exchange_bench {
 
 namespace {
 
@@ -91,12 +94,6 @@ BENCHMARK(BM_GlImport)->Arg(50)->Arg(150)->Arg(500)->Iterations(1)->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace gl_exchange_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

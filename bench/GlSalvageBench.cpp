@@ -6,6 +6,8 @@
 // links rewritten and the program's peak resident size.
 //
 //   bench_GlSalvageBench [entries ...]     (default: 10000 50000 100000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/DUtils.h"
 #include "data/GL_Dat.h"
@@ -25,6 +27,8 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
+
+namespace gl_salvage_bench {
 
 namespace {
 
@@ -101,15 +105,11 @@ int ledger(int aEntries)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {10000, 50000, 100000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 50000, 100000});
         std::printf("%10s %10s %10s %10s %10s %8s\n", "entries", "written", "lines", "links", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;
@@ -132,3 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace gl_salvage_bench
+
+VXBENCH_MAIN(gl_salvage_bench::benchMain)

@@ -2,6 +2,7 @@
 // totals each, 500 partners in MasterFiles) into the imports' compact form. The file is made
 // once per size in the shape the writer gives; the peak memory of the process is printed
 // beside the time and the file's size (sizes run from the smallest).
+#include "BenchMain.h"
 #include "taxreports/iSafFileRead.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 
 #include <map>
 #include <sys/resource.h>
+
+namespace i_saf_file_read_bench {
 
 namespace {
 
@@ -87,11 +90,6 @@ BENCHMARK(BM_iSafFileRead)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace i_saf_file_read_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -4,6 +4,7 @@
 // code, every tenth one new (a card made), each invoice in a transaction of its own. The
 // company is fresh for every run; only the import is timed (the file's reading is the
 // reader's own benchmark). s_per_invoice stays flat where the time grows with the invoices.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -15,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace i_saf_import_bench {
 
 namespace {
 
@@ -127,11 +130,6 @@ BENCHMARK(BM_iSafImport)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace i_saf_import_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -8,7 +8,9 @@
 // read back into the dialog's tree, opened whole. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -33,6 +35,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
+
+namespace i_saf_writer_bench {
 
 namespace {
 
@@ -172,11 +176,7 @@ private:
 
 MonthBooks& booksOf(int aInvoices)
 {
-    static std::map<int, std::unique_ptr<MonthBooks>> books;
-    auto& b = books[aInvoices];
-    if (!b)
-        b = std::make_unique<MonthBooks>(aInvoices);
-    return *b;
+    return vxbench::keptBooks<MonthBooks>(aInvoices);
 }
 
 void label(benchmark::State& state, MonthBooks& aBooks)
@@ -267,11 +267,6 @@ BENCHMARK(BM_iSafTreeOpenedWhole)->VX_ISAF_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace i_saf_writer_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

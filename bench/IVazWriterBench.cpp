@@ -6,7 +6,9 @@
 // through the schema check), and the schema check alone of the written file. Peak memory of
 // the process is reported beside each (sizes run from the smallest). The books are made once
 // per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Inv_Dat.h"
@@ -24,6 +26,8 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+
+namespace i_vaz_writer_bench {
 
 namespace {
 
@@ -135,11 +139,7 @@ private:
 
 WaybillBooks& waybillBooksOf(int aWaybills)
 {
-    static std::map<int, std::unique_ptr<WaybillBooks>> books;
-    auto& b = books[aWaybills];
-    if (!b)
-        b = std::make_unique<WaybillBooks>(aWaybills);
-    return *b;
+    return vxbench::keptBooks<WaybillBooks>(aWaybills);
 }
 
 void ivazLabel(benchmark::State& state, WaybillBooks& aBooks)
@@ -178,11 +178,6 @@ BENCHMARK(BM_iVazSchemaCheckOnly)->VX_IVAZ_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace i_vaz_writer_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -4,6 +4,7 @@
 // files of 1 000, 10 000 and 100 000 invoice lines imported into a fresh company in one
 // transaction (every tenth line with a quoted name holding a comma, every line numbered by the
 // record manager), and the same lines only read and laid onto the lines' field description.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Globals.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace imports_bench {
 
 namespace {
 
@@ -112,11 +115,6 @@ BENCHMARK(BM_DelimitedLinesImport)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace imports_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

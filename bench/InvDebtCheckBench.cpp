@@ -4,7 +4,9 @@
 // larger than all the payments, so it stays open and every line is examined (the worst
 // case: one invoice lookup per invoice line). One iteration is one change of buyer in an
 // invoice being added. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
@@ -19,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_debt_check_bench {
 
 namespace {
 
@@ -38,15 +42,7 @@ public:
             file(db);
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     int lines() const { return lines_; }
 
 private:
@@ -96,16 +92,12 @@ private:
     QTemporaryDir dir_;
     int lines_;
     QByteArray control_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 BuyerBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<BuyerBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<BuyerBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<BuyerBooks>(aLines);
 }
 
 void BM_DebtCheck(benchmark::State& state)
@@ -131,11 +123,6 @@ BENCHMARK(BM_DebtCheck)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace inv_debt_check_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -3,7 +3,9 @@
 // tenth below cost), the buyer's receivable card holding as many debt lines as the invoice
 // has lines with the invoice's own line last (the worst case of the search). One iteration
 // is one proposal. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Dedu_Dat.h"
 #include "data/FixedPoint.h"
@@ -20,6 +22,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_gl_proposal_bench {
 
 namespace {
 
@@ -42,15 +46,7 @@ public:
         write();
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     int lines() const { return lines_; }
     invoice_header_record_type inv{};
     TInvCollection invLines{16, 16};
@@ -135,16 +131,12 @@ private:
     int lines_;
     double tax_ = 0, sum_ = 0;
     QByteArray control_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 SaleBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<SaleBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<SaleBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<SaleBooks>(aLines);
 }
 
 void BM_InvoiceProposal(benchmark::State& state)
@@ -172,11 +164,6 @@ BENCHMARK(BM_InvoiceProposal)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace inv_gl_proposal_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

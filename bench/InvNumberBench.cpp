@@ -2,7 +2,9 @@
 // three series A, B and C numbered in sequence: with the latest invoice the newest of series
 // A (26 probes and one step per candidate), and with the latest invoice back-dated to the
 // first of series A, whose candidate then steps over every taken number of the series.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Inv_Dat.h"
 #include "sales/InvNumber.h"
@@ -13,6 +15,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_number_bench {
 
 namespace {
 
@@ -51,12 +55,9 @@ private:
 
 InvoiceBooks& booksOf(int aInvoices, bool aBackDated)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<InvoiceBooks>> books;
-    auto& b = books[{aInvoices, aBackDated}];
-    if (!b)
-        b = std::make_unique<InvoiceBooks>(aInvoices, aBackDated);
-    b->enter();
-    return *b;
+    InvoiceBooks& b = vxbench::keptBooks<InvoiceBooks>(aInvoices, aBackDated);
+    b.enter();
+    return b;
 }
 
 void BM_ProposeInvoiceNumbers(benchmark::State& state)
@@ -78,12 +79,6 @@ BENCHMARK(BM_ProposeInvoiceNumbers)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace inv_number_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -4,7 +4,9 @@
 // invoice and of those dated later than the best so far are read). First search: a card of
 // 10 000 stock lines of other buyers, newest first, with the buyer's one issue at the oldest
 // end (the whole card is walked before its invoice gives the price).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
@@ -19,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace inv_price_bench {
 
 namespace {
 
@@ -38,15 +42,7 @@ public:
         write();
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     const product_header_record_type& card() const { return card_; }
     const code_type& buyer() const { return buyer_; }
 
@@ -107,16 +103,12 @@ private:
     int stockLines_;
     product_header_record_type card_{};
     code_type buyer_{};
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 PriceBooks& booksOf(int aInvoices, int aStockLines)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<PriceBooks>> books;
-    auto& b = books[{aInvoices, aStockLines}];
-    if (!b)
-        b = std::make_unique<PriceBooks>(aInvoices, aStockLines);
-    return *b;
+    return vxbench::keptBooks<PriceBooks>(aInvoices, aStockLines);
 }
 
 void propose(benchmark::State& state, PriceBooks& books, double aExpected)
@@ -160,11 +152,6 @@ BENCHMARK(BM_FirstSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace inv_price_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

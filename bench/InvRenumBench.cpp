@@ -5,6 +5,7 @@
 // year, one transaction each; the books are made anew, untimed, before each iteration, since
 // a renumbered number no longer begins with a digit. s_per_invoice stays flat where the run
 // grows with the invoices alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DrCr_Dat.h"
@@ -19,6 +20,8 @@
 
 #include <memory>
 #include <string>
+
+namespace inv_renum_bench {
 
 namespace {
 
@@ -119,12 +122,6 @@ BENCHMARK(BM_RenumberInvoices)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(1)->U
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace inv_renum_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -1,6 +1,8 @@
 // The EDI exports of one invoice of 10, 100 and 1 000 carded lines: the document built from
 // the files and written (ediSoft and Viada), and the tree the dialog shows of it.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Data_Utl.h"
@@ -20,6 +22,8 @@
 
 #include <map>
 #include <memory>
+
+namespace invc_edi_bench {
 
 namespace {
 
@@ -75,15 +79,7 @@ public:
         invoices.EndTransaction();
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     vx::EdiFiles files() { return {file(dbINVC), file(dbCUST), file(dbPDHD), file(dbWDED), file(dbINLN)}; }
     QString out(const char* aName) const { return dir_.path() + u'/' + QString::fromLatin1(aName); }
 
@@ -103,16 +99,12 @@ private:
     }
 
     QTemporaryDir dir_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 EdiBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<EdiBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<EdiBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<EdiBooks>(aLines);
 }
 
 void perLine(benchmark::State& state)
@@ -160,7 +152,7 @@ BENCHMARK(BM_Tree)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -170,3 +162,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace invc_edi_bench
+
+VXBENCH_MAIN(invc_edi_bench::benchMain)

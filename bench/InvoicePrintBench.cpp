@@ -5,6 +5,7 @@
 // do not grow with the square of the lines. The second run prints every placeholder with
 // the program's own values for an issued invoice whose every line has its card, its
 // receipt and its issue, so each line's acquisition is looked up in the stock lines.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DocStatus.h"
@@ -30,6 +31,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace invoice_print_bench {
 
 namespace {
 
@@ -248,10 +251,6 @@ BENCHMARK(BM_PrintEveryPlaceholder)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+}  // namespace invoice_print_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

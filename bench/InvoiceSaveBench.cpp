@@ -7,6 +7,7 @@
 // which takes its issues off the cards again, so every save meets the same cards; the
 // second run times that save back instead.
 // s_per_line stays flat where the save grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "PeakMemory.h"
 
@@ -32,6 +33,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+
+namespace invoice_save_bench {
 
 namespace {
 
@@ -254,11 +257,6 @@ BENCHMARK(BM_SaveBackToPrepared)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace invoice_save_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

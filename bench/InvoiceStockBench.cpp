@@ -7,6 +7,7 @@
 // five costs only, each lot on a day of its own since 1990, so that the lots of one cost
 // merge. s_per_line stays flat when the time
 // grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/DUtils.h"
 #include "data/InvLines.h"
@@ -27,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <utility>
+
+namespace invoice_stock_bench {
 
 namespace {
 
@@ -185,4 +188,6 @@ BENCHMARK(BM_WriteOffFiveCosts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace invoice_stock_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

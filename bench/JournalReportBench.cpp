@@ -2,6 +2,7 @@
 // of a whole year in date order at 10 000, 50 000 and 100 000 lines, and the opening balance
 // of a cash book on the last day of one, three and five years of 20 000 lines each (every
 // line unposted, so that each one of the account's lines is read with its header).
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/RepAccGl.h"
@@ -13,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace journal_report_bench {
 
 namespace {
 
@@ -80,11 +83,6 @@ BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Iterations(3)->Unit(bench
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace journal_report_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

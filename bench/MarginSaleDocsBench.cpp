@@ -4,6 +4,7 @@
 // lines of five cards, so that consecutive issues of a card read another invoice each time.
 // Measured: the margin in code order, the sales in code order and in the acquisition order
 // with its pre-pass. s_per_line stays flat when the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
@@ -23,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+namespace margin_sale_docs_bench {
 
 namespace {
 
@@ -195,4 +198,6 @@ BENCHMARK(BM_SaleDocsByAcquisition)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace margin_sale_docs_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

@@ -3,6 +3,7 @@
 // (every card's lines read on their key, written back, a rounding line where one is due, then
 // the clean-up pass over all of them). Each run is inside a transaction that is aborted, so the
 // next size starts from its own books.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/DrCr_Dat.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace money_conversion_bench {
 
 namespace {
 
@@ -108,11 +111,6 @@ BENCHMARK(BM_DebtCards)->ArgNames({"lines"})->Arg(10000)->Arg(50000)->Arg(100000
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace money_conversion_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

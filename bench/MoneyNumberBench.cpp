@@ -3,7 +3,9 @@
 // document of the type lies that many documents back on the date key, and the walk steps
 // back over the other types to it. The documents are dated one a day in turn, the sought
 // type numbered right-aligned in sequence, the others with a prefix of their own.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "cashbank/MP_Number.h"
 #include "data/MP_Dat.h"
@@ -15,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <utility>
+
+namespace money_number_bench {
 
 namespace {
 
@@ -52,12 +56,9 @@ private:
 
 MoneyBooks& booksOf(int aDocuments, int aOneIn)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<MoneyBooks>> books;
-    auto& b = books[{aDocuments, aOneIn}];
-    if (!b)
-        b = std::make_unique<MoneyBooks>(aDocuments, aOneIn);
-    b->enter();
-    return *b;
+    MoneyBooks& b = vxbench::keptBooks<MoneyBooks>(aDocuments, aOneIn);
+    b.enter();
+    return b;
 }
 
 void BM_NextNumber(benchmark::State& state)
@@ -77,12 +78,6 @@ BENCHMARK(BM_NextNumber)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace money_number_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -4,7 +4,9 @@
 // register of payment orders (half of the documents; the rest of four other kinds) in date,
 // number and customer order over 500 customers. s_per_item stays flat while the time grows
 // with the data alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/MP_Dat.h"
@@ -20,6 +22,8 @@
 
 #include <map>
 #include <memory>
+
+namespace on_acc_rep_docs_bench {
 
 namespace {
 
@@ -94,11 +98,7 @@ private:
 
 MoneyBooks& booksOf(int aItems)
 {
-    static std::map<int, std::unique_ptr<MoneyBooks>> books;
-    auto& b = books[aItems];
-    if (!b)
-        b = std::make_unique<MoneyBooks>(aItems);
-    return *b;
+    return vxbench::keptBooks<MoneyBooks>(aItems);
 }
 
 void perItem(benchmark::State& state, const MoneyBooks& aBooks, const std::string& aWhat)
@@ -159,11 +159,6 @@ BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace on_acc_rep_docs_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

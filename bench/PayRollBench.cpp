@@ -3,6 +3,7 @@
 // advance of the month's advance sheet, which holds a line for every person). A new sheet for
 // 50, 500 and 5 000 persons: every line computed, the column layout built over them and the
 // lines saved in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Dedu_Dat.h"
@@ -18,6 +19,8 @@
 
 #include <map>
 #include <memory>
+
+namespace pay_roll_bench {
 
 namespace {
 
@@ -130,11 +133,6 @@ BENCHMARK(BM_NewPaySheet)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace pay_roll_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -2,6 +2,7 @@
 // line with two earnings, two deductions, an employer tax and an advance, in each of its four
 // layouts ("Sumas", "Pagal mėnesius", "Žiniaraštis", "Mėnesinis"); and the purge of that year's
 // twelve advance sheets and twelve pay sheets with all their lines.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Adv_Dat.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace pay_roll_summary_bench {
 
 namespace {
 
@@ -169,11 +172,6 @@ BENCHMARK(BM_SheetPurge)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace pay_roll_summary_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -21,6 +21,7 @@
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 //   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 #include "YearTrialBalance.h"
@@ -41,7 +42,6 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,12 +60,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+namespace post_bench {
+
 
 namespace {
 
 constexpr int kRuns = 3;
-constexpr uint32_t kSeed = 20240101;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
@@ -550,7 +550,7 @@ int table(const std::vector<int>& aSizes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
@@ -586,3 +586,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace post_bench
+
+VXBENCH_MAIN(post_bench::benchMain)

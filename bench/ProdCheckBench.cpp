@@ -3,6 +3,7 @@
 // times by sales invoices of five lines each, every document on the card under its number, so
 // that the three checks read everything and find nothing. Made once per size, through the
 // record manager. s_per_line stays flat when the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Acct_Dat.h"
 #include "data/Inv_Dat.h"
@@ -21,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+namespace prod_check_bench {
 
 namespace {
 
@@ -162,4 +165,6 @@ BENCHMARK(BM_ProdCheck)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace prod_check_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

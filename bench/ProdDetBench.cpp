@@ -7,6 +7,7 @@
 // its memory for the first time (about 70 MB of layer lines at 100 000 lines), which on a
 // virtual machine costs milliseconds per megabyte and, as the large case runs a single
 // iteration, would be counted in that case alone.
+#include "BenchMain.h"
 #include "CardHistory.h"
 
 #include "stock/Prod_Cost.h"
@@ -17,6 +18,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace prod_det_bench {
 
 namespace {
 
@@ -86,4 +89,6 @@ BENCHMARK(BM_FillList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace prod_det_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

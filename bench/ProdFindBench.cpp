@@ -5,6 +5,7 @@
 // size). The rebuild recomputes the layers after each sales line: its time grows with the
 // square of its sales lines, not with the company. Made once per size, through the record
 // manager.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace prod_find_bench {
 
 namespace {
 
@@ -171,4 +174,6 @@ BENCHMARK(BM_ProdFindRebuild)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace prod_find_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

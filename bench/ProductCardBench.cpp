@@ -2,7 +2,9 @@
 // at one of five costs and an issue on every date, a reservation every tenth date): the lines
 // read by the line key, numbered, their layers of every date computed, the rows and totals
 // built. s_per_line stays flat where the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 #include "PeakMemory.h"
 
 #include "data/Prod_Dat.h"
@@ -20,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace product_card_bench {
 
 namespace {
 
@@ -80,12 +84,9 @@ private:
 
 CardFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<CardFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<CardFiles>(aLines);
-    f->enter();
-    return *f;
+    CardFiles& f = vxbench::keptBooks<CardFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_ShowCard(benchmark::State& state)
@@ -114,12 +115,6 @@ BENCHMARK(BM_ShowCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace product_card_bench
+
+VXBENCH_MAIN(vxbench::offscreenLibraryMain)

@@ -3,6 +3,7 @@
 // the layers of every date computed): the rows gathered day by day, the layers merged into
 // the rows of their cost and the report grids filled. s_per_line stays flat where the time
 // grows with the lines alone.
+#include "BenchMain.h"
 #include "CardHistory.h"
 
 #include "shell/ReportLayout.h"
@@ -13,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace product_card_print_bench {
 
 namespace {
 
@@ -51,4 +54,6 @@ void BM_CardPrint(benchmark::State& state)
 
 BENCHMARK(BM_CardPrint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+}  // namespace product_card_print_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

@@ -3,7 +3,9 @@
 // lines (one in a hundred naming the card), inside a transaction that is rolled back after
 // each run so that every run renames the same lines. s_per_record stays flat where the time
 // grows with the files alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+
+namespace product_key_bench {
 
 namespace {
 
@@ -92,12 +96,9 @@ private:
 
 LineFiles& filesOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<LineFiles>> files;
-    auto& f = files[aLines];
-    if (!f)
-        f = std::make_unique<LineFiles>(aLines);
-    f->enter();
-    return *f;
+    LineFiles& f = vxbench::keptBooks<LineFiles>(aLines);
+    f.enter();
+    return f;
 }
 
 void BM_KeyChange(benchmark::State& state)
@@ -124,11 +125,6 @@ BENCHMARK(BM_KeyChange)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace product_key_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

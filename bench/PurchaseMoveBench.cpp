@@ -5,6 +5,7 @@
 // move of 6 units (one lot's remainder, so the line never splits) from the source card into
 // the line's store, the line and header writes. Every save loads the whole source card,
 // which is what grows with the card; the card gains two lines per iteration.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Cust_Dat.h"
@@ -27,6 +28,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+
+namespace purchase_move_bench {
 
 namespace {
 
@@ -195,11 +198,6 @@ BENCHMARK(BM_SaveMove)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMill
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace purchase_move_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

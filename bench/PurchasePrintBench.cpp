@@ -3,6 +3,7 @@
 // row copied once per further line and every line written. Every line has its product
 // card, so the weights are read too. s_per_line stays flat where the row copies do not
 // grow with the square of the lines.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Prch_Dat.h"
@@ -22,6 +23,8 @@
 
 #include <map>
 #include <stdexcept>
+
+namespace purchase_print_bench {
 
 namespace {
 
@@ -110,10 +113,6 @@ BENCHMARK(BM_PrintPurchase)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+}  // namespace purchase_print_bench
+
+VXBENCH_MAIN(vxbench::windowLibraryMain)

@@ -3,7 +3,9 @@
 // iteration is the register of 2024 (a fifth of the purchases) by date and by supplier,
 // and the date register with its FR0671 data file written. The books are made once per
 // size, through the record manager in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Cust_Dat.h"
 #include "data/Dedu_Dat.h"
@@ -21,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <random>
+
+namespace purchase_register_bench {
 
 namespace {
 
@@ -100,11 +104,7 @@ private:
 
 PurchaseBooks& booksOf(int aPurchases)
 {
-    static std::map<int, std::unique_ptr<PurchaseBooks>> books;
-    auto& b = books[aPurchases];
-    if (!b)
-        b = std::make_unique<PurchaseBooks>(aPurchases);
-    return *b;
+    return vxbench::keptBooks<PurchaseBooks>(aPurchases);
 }
 
 rep_prch::PurchaseRegisterRequest year2024(rep_prch::PrchSort aSort)
@@ -161,11 +161,6 @@ BENCHMARK(BM_RegisterByDateWithFR0671)->Arg(5000)->Arg(15000)->Arg(50000)->Unit(
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace purchase_register_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -3,6 +3,7 @@
 // sales invoices, each document with one line of its card and ten stock lines of it. Measured:
 // the report by code and store, and by store and code (the list sorted away from the
 // line key). s_per_line stays flat when the time grows with the lines alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/DocStatus.h"
 #include "data/Inv_Dat.h"
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace purchase_sale_bench {
 
 namespace {
 
@@ -157,4 +160,6 @@ BENCHMARK(BM_PurchaseSaleByStore)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(ben
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace purchase_sale_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

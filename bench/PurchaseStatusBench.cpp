@@ -5,7 +5,9 @@
 // BM_ShowPurchase is the status text and the stored totals of one purchase of three lines;
 // one of BM_BrowserScreen is the "Reg.Nr." of a screen of 20 purchases, each walking the card,
 // and of BM_BrowserScreenOneWalk the same as the browser fills it, one walk for the screen.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/DUtils.h"
 #include "data/DrCr_Dat.h"
@@ -19,6 +21,8 @@
 
 #include <map>
 #include <memory>
+
+namespace purchase_status_bench {
 
 namespace {
 
@@ -37,15 +41,7 @@ public:
         write();
     }
 
-    TVexaBtrieve& file(db_type aDb)
-    {
-        auto& f = files_[aDb];
-        if (!f) {
-            f = std::make_unique<TVexaBtrieve>(aDb);
-            f->Open();
-        }
-        return *f;
-    }
+    TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
     int lines() const { return lines_; }
     std::vector<purchase_header_record_type> purchases;
 
@@ -108,16 +104,12 @@ private:
     QTemporaryDir dir_;
     int lines_;
     QByteArray control_;
-    std::map<db_type, std::unique_ptr<TVexaBtrieve>> files_;
+    vxbench::Files files_;
 };
 
 SupplierBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<SupplierBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<SupplierBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<SupplierBooks>(aLines);
 }
 
 void BM_ShowPurchase(benchmark::State& state)
@@ -175,11 +167,6 @@ BENCHMARK(BM_BrowserScreenOneWalk)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benc
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace purchase_status_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

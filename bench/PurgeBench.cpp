@@ -2,6 +2,7 @@
 // invoices and the purchases, each with two lines, and the money documents of the six kinds,
 // all kinds at once and one kind of six; everything dated on or before the date goes, so a run
 // reads and deletes every header and line once, inside its one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Inv_Dat.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+
+namespace purge_bench {
 
 namespace {
 
@@ -118,11 +121,6 @@ BENCHMARK(BM_MoneyPurge)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace purge_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -3,6 +3,7 @@
 // shared generator), for the whole year: one read of the chart and one of the lines along the
 // account key, the header read when its number changes, rows found by bisection. The time per
 // line should stay flat as the books grow.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Rep_Dat.h"
@@ -15,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace rep_gen_pr_bench {
 
 namespace {
 
@@ -88,11 +91,6 @@ BENCHMARK(BM_ReportFormPrint)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace rep_gen_pr_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

@@ -6,7 +6,9 @@
 // books and the rates in one transaction). Seconds by the clock, best of two.
 //
 //   bench_RestoreBench [records ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
 #include "BenchCompany.h"
+#include "BenchSizes.h"
 #include "data/Globals.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/RestoreArchive.h"
@@ -25,18 +27,18 @@
 #include <string>
 #include <vector>
 
+namespace restore_bench {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {
@@ -69,3 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace restore_bench
+
+VXBENCH_MAIN(restore_bench::benchMain)

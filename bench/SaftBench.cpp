@@ -27,6 +27,7 @@
 //   bench_SaftBench [lines ...]          the table (default: 10000 30000 100000)
 //   bench_SaftBench build <folder> <n>   builds a company of n lines
 //   bench_SaftBench run <folder>         one export of a built company
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 
@@ -57,6 +58,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace saft_bench {
 
 namespace {
 
@@ -643,23 +646,12 @@ int table(const std::vector<int>& aSizes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        if (!args.empty() && args[0] == "build" && args.size() == 3)
-            return build(args[1], std::stoi(args[2]));
-        if (!args.empty() && args[0] == "run" && args.size() == 2)
-            return runOnce(args[1]);
-        std::vector<int> sizes;
-        for (const std::string& a : args)
-            sizes.push_back(std::stoi(a));
-        if (sizes.empty())
-            sizes = {3000, 10000, 30000};
-        return table(sizes);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return vxbench::childRunMain(argc, argv, {3000, 10000, 30000}, build, runOnce, table);
 }
+
+}  // namespace saft_bench
+
+VXBENCH_MAIN(saft_bench::benchMain)

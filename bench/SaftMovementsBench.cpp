@@ -12,6 +12,7 @@
 //   bench_SaftMovementsBench [documents ...]   the table (default: 5000 10000 20000)
 //   bench_SaftMovementsBench build <folder> <n>
 //   bench_SaftMovementsBench run <folder>
+#include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
 
@@ -38,6 +39,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace saft_movements_bench {
 
 namespace {
 
@@ -266,23 +269,12 @@ int table(const std::vector<int>& aSizes)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        if (!args.empty() && args[0] == "build" && args.size() == 3)
-            return build(args[1], std::stoi(args[2]));
-        if (!args.empty() && args[0] == "run" && args.size() == 2)
-            return runOnce(args[1]);
-        std::vector<int> sizes;
-        for (const std::string& a : args)
-            sizes.push_back(std::stoi(a));
-        if (sizes.empty())
-            sizes = {2000, 5000, 10000};
-        return table(sizes);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return vxbench::childRunMain(argc, argv, {2000, 5000, 10000}, build, runOnce, table);
 }
+
+}  // namespace saft_movements_bench
+
+VXBENCH_MAIN(saft_movements_bench::benchMain)

@@ -5,7 +5,9 @@
 // accountable-person cards, the chart's trade accounts) through the schema check, no section
 // on. Peak memory of the process is reported beside each (sizes run from the smallest); the
 // books are made once per size, in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
@@ -28,6 +30,8 @@
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+
+namespace saft_setup_bench {
 
 namespace {
 
@@ -133,11 +137,7 @@ private:
 
 YearBooks& booksOf(int aLines)
 {
-    static std::map<int, std::unique_ptr<YearBooks>> books;
-    auto& b = books[aLines];
-    if (!b)
-        b = std::make_unique<YearBooks>(aLines);
-    return *b;
+    return vxbench::keptBooks<YearBooks>(aLines);
 }
 
 void label(benchmark::State& state, YearBooks& aBooks)
@@ -174,11 +174,6 @@ BENCHMARK(BM_SaftHeaderRun)->VX_SAFT_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace saft_setup_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

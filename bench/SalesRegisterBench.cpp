@@ -4,7 +4,9 @@
 // iteration is the register of 2024 (a fifth of the invoices) by date, by buyer, by number,
 // by revenue account with only the open debts, and by date with its FR0672 data file
 // written. The books are made once per size, through the record manager in one transaction.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
@@ -26,6 +28,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+namespace sales_register_bench {
 
 namespace {
 
@@ -153,11 +157,7 @@ private:
 
 SalesBooks& booksOf(int aInvoices)
 {
-    static std::map<int, std::unique_ptr<SalesBooks>> books;
-    auto& b = books[aInvoices];
-    if (!b)
-        b = std::make_unique<SalesBooks>(aInvoices);
-    return *b;
+    return vxbench::keptBooks<SalesBooks>(aInvoices);
 }
 
 rep_invc::SalesRegisterRequest year2024(rep_invc::InvcSort aSort)
@@ -225,11 +225,6 @@ BENCHMARK(BM_SalesRegisterByDateWithFR0672)->VX_SALES_SIZES;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace sales_register_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

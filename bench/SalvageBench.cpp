@@ -4,6 +4,8 @@
 // written, and the program's peak resident size.
 //
 //   bench_SalvageBench [lines ...]     (default: 1000 3000 10000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
 #include "CompanyGenerator.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <sys/resource.h>
 #include <vector>
+
+namespace salvage_bench {
 
 namespace {
 
@@ -56,15 +60,11 @@ void invoices(int aLines)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {1000, 3000, 10000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 3000, 10000});
         std::printf("%10s %10s %10s %10s %8s\n", "lines", "headers", "written", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;
@@ -86,3 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
 }
+
+}  // namespace salvage_bench
+
+VXBENCH_MAIN(salvage_bench::benchMain)

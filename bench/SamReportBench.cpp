@@ -1,6 +1,7 @@
 // The social-insurance report over a quarter of three pay sheets for 100, 1 000 and 5 000
 // persons, each line with an insured earning, two social-insurance deductions and an employer
 // tax: the rows collected, and the rows with the e-form data file made from them.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Dedu_Dat.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace sam_report_bench {
 
 namespace {
 
@@ -128,11 +131,6 @@ BENCHMARK(BM_SamEForm)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace sam_report_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

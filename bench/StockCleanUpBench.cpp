@@ -4,6 +4,7 @@
 // ending below zero. The clean-up runs up to the middle of the month over the cards that stay
 // above zero (the others are skipped and named); the correction rewrites every negative card
 // with a correction receipt before each short issue. Each run is one transaction over fresh books.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 
 #include "data/Prod_Dat.h"
@@ -17,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+
+namespace stock_clean_up_bench {
 
 namespace {
 
@@ -111,11 +114,6 @@ BENCHMARK(BM_NegativeStockCorrection)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace stock_clean_up_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

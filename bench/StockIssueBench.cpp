@@ -5,6 +5,7 @@
 // transaction as a save runs them (aborted, so that every run meets the same card).
 // s_per_line stays flat when the time grows with the lines alone. Every size runs for at
 // least two seconds, so that the largest is not timed by its first, cold run alone.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+
+namespace stock_issue_bench {
 
 namespace {
 
@@ -137,4 +140,6 @@ BENCHMARK(BM_LifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(b
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace stock_issue_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

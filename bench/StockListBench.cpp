@@ -5,6 +5,7 @@
 // dates, so the timed runs read only. s_per_card stays flat when the time grows with the
 // cards alone. The template form is timed with the shipped stock list template: the
 // template read, the run, the output written to its sheet and the workbook saved.
+#include "BenchMain.h"
 #include "StockCards.h"
 #include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+namespace stock_list_bench {
 
 namespace {
 
@@ -91,7 +94,7 @@ BENCHMARK(BM_StockListTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);  // the shipped template is read from the program's resources
     benchmark::Initialize(&argc, argv);
@@ -99,3 +102,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+}  // namespace stock_list_bench
+
+VXBENCH_MAIN(stock_list_bench::benchMain)

@@ -4,6 +4,7 @@
 // opening. Measured: the movement on the cost basis in code order, by document with its
 // pre-pass and the re-reads by position, and the requirement in account order. s_per_card
 // stays flat when the time grows with the cards alone.
+#include "BenchMain.h"
 #include "StockCards.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
@@ -11,6 +12,8 @@
 #include "stock/StockRequirement.h"
 
 #include <benchmark/benchmark.h>
+
+namespace stock_period_reports_bench {
 
 namespace {
 
@@ -75,4 +78,6 @@ BENCHMARK(BM_StockRequirement)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+}  // namespace stock_period_reports_bench
+
+VXBENCH_MAIN(vxbench::libraryMain)

@@ -4,6 +4,8 @@
 // target; the figure is records per second.
 //
 //   bench_StoreCopyBench [records ...]     (default: 1000 10000 100000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
 #include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
@@ -15,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace store_copy_bench {
 
 namespace {
 
@@ -32,11 +36,9 @@ double copySeconds(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {1000, 10000, 100000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 100000});
         vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%10s %18s %18s\n", "records", "to server rec/s", "back rec/s");
         for (int n : sizes) {
@@ -63,3 +65,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace store_copy_bench
+
+VXBENCH_MAIN(store_copy_bench::benchMain)

@@ -5,6 +5,8 @@
 // best of three.
 //
 //   bench_StoreMaintenanceBench [records ...]     (default: 10000 100000 1000000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
 #include "BtrieveFill.h"
 #include "platform/btrieve/btrieve.h"
 #include "support/PgServer.h"
@@ -17,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace store_maintenance_bench {
 
 namespace {
 
@@ -40,11 +44,9 @@ void check(int st, const char* what, const char* message = "") {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchMain(int argc, char** argv) {
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty()) sizes = {10000, 100000, 1000000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
         vxtest::PgServer& pg = vxtest::PgServer::instance();
         std::printf("%-8s %10s %12s %12s %12s\n", "store", "records", "snapshot s", "file copy s", "replace s");
         for (bool server : {false, true}) {
@@ -82,3 +84,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace store_maintenance_bench
+
+VXBENCH_MAIN(store_maintenance_bench::benchMain)

@@ -1,11 +1,14 @@
 // Filling a template: one line row copied to 100, 1 000 and 10 000 lines, every line
 // written (two texts, a date and an amount), the total below summing them, then saved.
+#include "BenchMain.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "platform/workbook/Workbook.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+namespace template_bench {
 
 namespace {
 
@@ -56,10 +59,6 @@ BENCHMARK(BM_FillCopiedRows)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+}  // namespace template_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

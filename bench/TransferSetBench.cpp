@@ -6,6 +6,9 @@
 // the peak resident size.
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
+#include "BenchMain.h"
+#include "BenchSizes.h"
+
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
 #include "maintenance/DocumentTransferFiles.h"
@@ -23,6 +26,8 @@
 #include <sys/resource.h>
 #include <memory>
 #include <vector>
+
+namespace transfer_set_bench {
 
 namespace {
 
@@ -88,15 +93,11 @@ std::unique_ptr<TVexaBtrieve> companyFile(db_type aDb, const QString& aFolder, c
 
 }  // namespace
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        std::vector<int> sizes;
-        for (int i = 1; i < argc; ++i)
-            sizes.push_back(std::atoi(argv[i]));
-        if (sizes.empty())
-            sizes = {1000, 10000, 30000};
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
         std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
                     "select s", "import s", "export s", "peak MB");
         for (int n : sizes) {
@@ -155,3 +156,7 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+}  // namespace transfer_set_bench
+
+VXBENCH_MAIN(transfer_set_bench::benchMain)

@@ -2,6 +2,7 @@
 // (the shared generator), with its summary rows, for the whole year and the whole chart:
 // one read of the chart and one of the lines along the account key, the header read when
 // its number changes. The time per line should stay flat as the books grow.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "YearTrialBalance.h"
 
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+namespace trial_bal_bench {
 
 namespace {
 
@@ -36,11 +39,6 @@ BENCHMARK(BM_TrialBalance)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(3)->
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace trial_bal_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

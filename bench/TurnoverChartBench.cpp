@@ -2,6 +2,7 @@
 // the used-accounts scan, on books of 10 000, 50 000 and 100 000 unposted journal lines over
 // 500 accounts (the shared generator) with half as many debt lines. Both read the chart once
 // and the lines once along the account key; the scan reads each file once in physical order.
+#include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <utility>
+
+namespace turnover_chart_bench {
 
 namespace {
 
@@ -96,11 +99,6 @@ BENCHMARK(BM_ChartOfAccounts)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace turnover_chart_bench
+
+VXBENCH_MAIN(vxbench::coreLibraryMain)

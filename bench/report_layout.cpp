@@ -1,8 +1,11 @@
 // Layout time of a long report in a real font: 50 000 body rows of four columns.
+#include "BenchMain.h"
 #include "shell/ReportLayout.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+
+namespace report_layout {
 
 static void BM_ReportLayout50000Rows(benchmark::State& state)
 {
@@ -29,7 +32,7 @@ static void BM_ReportLayout50000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_ReportLayout50000Rows)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
+int benchMain(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -37,3 +40,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
+
+}  // namespace report_layout
+
+VXBENCH_MAIN(report_layout::benchMain)

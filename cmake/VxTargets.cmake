@@ -24,6 +24,9 @@ function(vx_pch_target name)
   target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
                         ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  # clang stamps a header with its build time, which a header restored from the cache would not
+  # match.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang -fno-pch-timestamp>)
 endfunction()
 
 # vx_area_library(<area> <folder> <libraries below>): static library vx_<area>,
@@ -61,7 +64,7 @@ function(vx_unity target on batch)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${on} UNITY_BUILD_BATCH_SIZE ${batch})
   # A unity file includes the sources, so gcc takes their anonymous namespaces for a header's.
   if(on)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY VX_UNITY_TARGETS ${target})
   endif()
 endfunction()

@@ -161,7 +161,7 @@ void TFixedAssetsForm::buildControls()
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
 
-    auto lookupEdit = [this, header](const char* name, int maxLength, int tag, int image) {
+    auto lookupEdit = [header](const char* name, int maxLength, int tag, int image) {
         auto* e = new TLookupEdit(header);
         e->setObjectName(QLatin1String(name));
         vx::setControlTag(e, tag);
@@ -178,7 +178,7 @@ void TFixedAssetsForm::buildControls()
         connect(e, &QLineEdit::textChanged, this, [this, e] { MoneyChange(e); });
         return e;
     };
-    auto plain = [this, header](const char* name, int maxLength) {
+    auto plain = [header](const char* name, int maxLength) {
         auto* e = new QLineEdit(header);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(maxLength);

@@ -152,7 +152,7 @@ void TMpThForm::buildControls()
                                                                   {bbiSEND, &TMpThForm::AltF2Click}};
     for (const auto& [b, run] : commands)
         if (QToolButton* button = Button(b))
-            connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
+            connect(button, &QToolButton::clicked, this, [this, run = run] { (this->*run)(); });
     for (TsbName b : {bbiEXCEL, bbiADOBE})
         if (QToolButton* button = Button(b))
             connect(button, &QToolButton::clicked, this, [this, button] { CtrlF2Click(button); });

@@ -509,7 +509,7 @@ QString Time2Str(const QString& aPicture, int32_t aSecs)
     }
     const std::pair<char, int> parts[] = {{'h', shownHours}, {'m', minutes}, {'s', seconds}};
     for (const auto& [letter, value] : parts) {
-        const auto isLetter = [letter](QChar c) { return c.toLower() == QLatin1Char(letter); };
+        const auto isLetter = [letter = letter](QChar c) { return c.toLower() == QLatin1Char(letter); };
         if (aSecs == BadTime) {
             for (QChar& c : text)
                 if (isLetter(c))

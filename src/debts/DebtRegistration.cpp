@@ -1,8 +1,10 @@
 #include "debts/DebtRegistration.h"
 
+#include "data/ChangeStamp.h"
 #include "data/DrCr_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "debts/DrCrCard.h"
 #include "debts/DrCrLines.h"
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace vx {
@@ -208,7 +211,12 @@ DebtBatch::DebtBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTagged
 {
     card_->RaiseRefusals = true;
     card_->RowsShown = false;  // a statement's thousand saves each reload the card
+    // Shown only for its opening (the password, the files): the run's card is never looked
+    // at, and painting it after each save cost as much as the save.
+    card_->setAttribute(Qt::WA_DontShowOnScreen);
     card_->ShowBuilt();
+    if (card_)
+        card_->setUpdatesEnabled(false);
 }
 
 DebtBatch::~DebtBatch() { delete card_.data(); }
@@ -233,7 +241,14 @@ bool DebtBatch::putRepayment(int32_t aCardPosition, const DebtRepayment* aRepaym
     if (static_cast<const drcr_header_record_type*>(card.ldBtr->Data())->_Type != card.dcType)
         throw AssertionFailure(QStringLiteral("DebtBatch -> a card of another kind"));
     card.ldBtr->ldPosition = ldpMIDDLE;
-    card.SetData();
+    // The card checked just before its save is on the form still, unless a file it was read
+    // from changed since; the journal entry saved in between may be one its lines name.
+    const bool kept = aRepayment && checked_ == aCardPosition && checkedStamps_[0] != 0 && cardStamps() == checkedStamps_;
+    checked_ = 0;
+    if (kept)
+        card.RecheckLinks();
+    else
+        card.SetData();
     if (!aRepayment)
         return true;
     card.lnMode = crlnRETURNED;
@@ -263,7 +278,21 @@ bool DebtBatch::checkCard(int32_t aCardPosition)
     if (!putRepayment(aCardPosition, nullptr))
         return false;
     card_->GetData();
+    checked_ = aCardPosition;
+    checkedStamps_ = cardStamps();
     return true;
+}
+
+std::array<uint64_t, 6> DebtBatch::cardStamps() const
+{
+    std::array<uint64_t, 6> stamps{};
+    const db_type files[] = {dbDCLN, dbDCHD, dbCUST, dbACCT, dbINVC, dbPCHD};
+    static_assert(std::size(files) == std::tuple_size_v<decltype(stamps)>);
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const TVexaBtrieve* f = card_->Btr(files[i]);
+        stamps[i] = f ? changeStamp(*f) : 0;
+    }
+    return stamps;
 }
 
 int32_t DebtBatch::saveRepayment(int32_t aCardPosition, const DebtRepayment& aRepayment)

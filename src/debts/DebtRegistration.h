@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -99,9 +100,14 @@ public:
 private:
     // The card shown, with aRepayment (when given) added to its lines.
     bool putRepayment(int32_t aCardPosition, const DebtRepayment* aRepayment);
+    // The change stamps of the files the card's SetData reads, but for the ledger's.
+    std::array<uint64_t, 6> cardStamps() const;
 
     QPointer<TDrCrForm> card_;
     TLookupForm* host_;
+    // The card checkCard left on the form (0: none) and the stamps it read it under.
+    int32_t checked_ = 0;
+    std::array<uint64_t, 6> checkedStamps_{};
 };
 
 }  // namespace vx

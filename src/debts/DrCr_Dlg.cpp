@@ -612,6 +612,12 @@ void TDrCrForm::restoreCardPosition()
     }
 }
 
+void TDrCrForm::RecheckLinks()
+{
+    markTransactions();
+    RecalcLines();
+}
+
 void TDrCrForm::RecalcLines()
 {
     if (!lnList)

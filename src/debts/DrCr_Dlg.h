@@ -91,6 +91,9 @@ public:
 
     // SetRange on the lines and, while adding or editing, the header's totals.
     void RecalcLines();
+    // The lines' links to journal entries looked up again, as SetData finds them: for a card
+    // kept on the form while only the ledger was written.
+    void RecheckLinks();
     // The list rows from lnList.
     void FillLineList();
     // The customer's other cards' balances against this one's side.

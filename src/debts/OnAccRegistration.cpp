@@ -158,7 +158,12 @@ FormOutcome OnAccRegistration::wait(const std::function<void(int32_t aLineNo)>& 
 OnAccBatch::OnAccBatch(QWidget* aMainWindow, TLookupForm* aHost) : card_(newTaggedPersonCard(aMainWindow)), host_(aHost)
 {
     card_->RaiseRefusals = true;
+    // Shown only for its opening (the password, the files): the run's card is never looked
+    // at, and painting it after each save cost as much as the save.
+    card_->setAttribute(Qt::WA_DontShowOnScreen);
     card_->ShowBuilt();
+    if (card_)
+        card_->setUpdatesEnabled(false);
 }
 
 OnAccBatch::~OnAccBatch() { delete card_.data(); }

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -213,6 +214,12 @@ void TGLForm::buildControls()
             sgTrans->setItem(r, c, item);
         }
     }
+    // Whatever writes a cell (the form, the editor's commit) widens the rows to walk.
+    connect(sgTrans->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex& aBottomRight, const QList<int>& aRoles) {
+                if (aRoles.isEmpty() || aRoles.contains(Qt::DisplayRole) || aRoles.contains(Qt::EditRole))
+                    textRows_ = std::max(textRows_, aBottomRight.row() + 1);
+            });
     connect(sgTrans, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int prevRow, int prevCol) {
                 if (filling_ || row < 0)
@@ -331,10 +338,11 @@ void TGLForm::Clear()
     entry_->Clear();
     const QSignalBlocker block(sgTrans);
     filling_ = true;
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < textRows_; ++r)
         for (int c = 0; c < ColumnCount; ++c)
             SetCell(c, r, QString());
     filling_ = false;
+    textRows_ = 0;
     lNumber->clear();
     lStatus->clear();
     showTotals();
@@ -418,7 +426,8 @@ void TGLForm::SetDataLines()
     filling_ = true;
     {
         const QSignalBlocker block(sgTrans);
-        for (int r = 0; r < kRows; ++r) {
+        const int lines = std::min(tdList().Count(), kRows);
+        for (int r = 0, last = std::max(lines, textRows_); r < last; ++r) {
             const trans_detail_record_type* td = r < tdList().Count() ? &tdList().At(r)->Td : nullptr;
             const auto account = td ? entry_->FindAccount(td->Account.raw()) : std::nullopt;
             SetCell(colAccount, r, td ? td->Account.text() : QString());
@@ -426,6 +435,7 @@ void TGLForm::SetDataLines()
             SetCell(colDebit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Debit)) : QString());
             SetCell(colCredit, r, td ? Money2Text(vx::GlEntry::RoundedCents(td->Bal.Credit)) : QString());
         }
+        textRows_ = lines;
     }
     filling_ = false;
     showTotals();
@@ -436,7 +446,10 @@ void TGLForm::paintCells()
 {
     const bool editing = ldMode != ldLOOKUP;
     const bool row0Empty = Cell(colAccount, 0).trimmed().isEmpty();
-    for (int r = 0; r < kRows; ++r) {
+    // Rows past these hold no text and were left plain: painting them again changes nothing.
+    const int last = std::min(kRows, std::max({textRows_, paintedRows_, selRow_ + 1, 1}));
+    int painted = 0;
+    for (int r = 0; r < last; ++r) {
         const QString code = Cell(colAccount, r).trimmed();
         const auto account = code.isEmpty() ? std::nullopt : entry_->FindAccount(vx::glCode(code));
         const bool notDetail = account && account->AccType != 'D';
@@ -454,14 +467,17 @@ void TGLForm::paintCells()
             const QBrush text = notDetail ? QBrush(Qt::gray) : QBrush();
             if (item->foreground() != text)
                 item->setForeground(text);
+            if (brush != QBrush() || text != QBrush())
+                painted = r + 1;
         }
     }
+    paintedRows_ = painted;
 }
 
 std::vector<vx::GlEntryRow> TGLForm::gridRows() const
 {
     std::vector<vx::GlEntryRow> rows(kRows);
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < textRows_; ++r)
         rows[std::size_t(r)] = {Cell(colAccount, r).trimmed(), Cell(colDebit, r), Cell(colCredit, r)};
     return rows;
 }
@@ -514,6 +530,8 @@ void TGLForm::GetData()
     }
     filling_ = true;
     for (int r = 0; r < kRows && r < int(in.Rows.size()); ++r) {
+        if (r >= textRows_ && in.Rows[std::size_t(r)].Debit.isEmpty() && in.Rows[std::size_t(r)].Credit.isEmpty())
+            continue;  // an empty cell already
         SetCell(colDebit, r, in.Rows[std::size_t(r)].Debit);
         SetCell(colCredit, r, in.Rows[std::size_t(r)].Credit);
     }

@@ -125,5 +125,9 @@ private:
     int selCol_ = -1;
     int selRow_ = -1;
     bool filling_ = false;  // cells being written by the form, not typed
+    // Rows past textRows_ hold no text, rows past paintedRows_ have the plain colours: a
+    // batch fills some 255 rows for an entry of a few lines.
+    int textRows_ = 0;
+    int paintedRows_ = 0;
     vx::RecordPicker browser_{*this, Lookup};
 };

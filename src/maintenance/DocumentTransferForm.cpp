@@ -217,20 +217,13 @@ void TDocumentTransferForm::buildControls()
 
     // The dates in place of their images, each with the button of its document list.
     const auto dateEdit = [&](const char* aImage, const char* aButton, TLookupButton*& aLookup, int aColumn) {
-        auto* box = new QWidget(page_);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* image = new QLabel(box);
-        image->setObjectName(QLatin1String(aImage));
-        h->addWidget(image, 1);
-        aLookup = new TLookupButton(box);
-        aLookup->setObjectName(QLatin1String(aButton));
-        aLookup->setText(QStringLiteral("..."));
-        aLookup->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
-        h->addWidget(aLookup);
-        grid->addWidget(box, line, aColumn);
-        auto* date = new TDemoDate(image);
-        h->replaceWidget(image, date->GetControl());
+        TDemoDate* date = vx::addDateEdit(page_, grid, line, aColumn, aImage, [&](QWidget* aBox) {
+            aLookup = new TLookupButton(aBox);
+            aLookup->setObjectName(QLatin1String(aButton));
+            aLookup->setText(QStringLiteral("..."));
+            aLookup->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
+            return aLookup;
+        });
         aLookup->setFocusControl(date->GetControl());
         TLookupButton* button = aLookup;
         connect(aLookup, &QToolButton::clicked, this, [this, button] { sbInvoiceClick(button); });

@@ -205,14 +205,15 @@ int32_t PurchaseRegNos::of(const purchase_header_record_type& aHeader)
     if (aHeader.TransNo != 0 || aHeader.DebtLinkNo == 0)
         return aHeader.TransNo;
     auto [card, fresh] = cards_.try_emplace(aHeader.DebtLinkNo);
+    auto& regNos = card->second;
     if (fresh)
-        walkCardLines(aCards_, aLines_, aHeader.DebtLinkNo, [&](const drcr_line_record_type& l) {
+        walkCardLines(aCards_, aLines_, aHeader.DebtLinkNo, [&regNos](const drcr_line_record_type& l) {
             if (l.Doc.Db == dbPCHD)
-                card->second.try_emplace({l.Doc.Code.raw(), l.Date}, vx::byValue(l.TransNo));  // the first line counts
+                regNos.try_emplace({l.Doc.Code.raw(), l.Date}, vx::byValue(l.TransNo));  // the first line counts
             return true;
         });
-    const auto line = card->second.find({aHeader.PrchCode.raw(), aHeader.Date});
-    return line != card->second.end() && line->second > 0 ? line->second : 0;
+    const auto line = regNos.find({aHeader.PrchCode.raw(), aHeader.Date});
+    return line != regNos.end() && line->second > 0 ? line->second : 0;
 }
 
 QString purchaseStockText(char aStatus, char aMode, bool aHasProducts)

@@ -11,6 +11,7 @@
 #include "data/Prod_Dat.h"
 #include "data/lBtrErr.h"
 #include "shell/Comps.h"
+#include "shell/DocumentListStart.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
@@ -224,25 +225,14 @@ void TPrchFormLow::sbLookupClick(QObject* Sender)
     TVexaBtrieve* purchases = Btr(dbPCHD);
     if (!purchases || PurchaseLookupOpen() || ProductLookupOpen())
         return;
-    QByteArray key;
-    if (Sender == sbNo) {
-        pcKeyNo = 1;
-        cbNO->setFocus();
-        key = String2Kbl(cbNO->currentText()).left(20);
-    } else if (Sender == sbDate) {
-        pcKeyNo = 3;
-        if (dtDate->GetControl())
-            dtDate->GetControl()->setFocus();
-        const int32_t date = DateTime2IntDate(dtDate->Date());
-        key = QByteArray(reinterpret_cast<const char*>(&date), sizeof date);
-    } else if (Sender == elFromCode) {
-        pcKeyNo = 5;
-        elFromCode->setFocus();
-        key = String2Kbl(elFromCode->text()).left(10);
-    } else {
-        return;
+    const vx::DocumentListStart start = vx::documentListStart(Sender, sbNo, cbNO, sbDate, dtDate, elFromCode);
+    switch (start.From) {
+    case vx::DocumentListFrom::Number: pcKeyNo = 1; break;
+    case vx::DocumentListFrom::Date: pcKeyNo = 3; break;
+    case vx::DocumentListFrom::Party: pcKeyNo = 5; break;
+    case vx::DocumentListFrom::None: return;
     }
-    LookupStart(TKeyNumber(uint8_t(pcKeyNo)), Kbl2String(key));
+    LookupStart(TKeyNumber(uint8_t(pcKeyNo)), start.Key);
 }
 
 void TPrchFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)

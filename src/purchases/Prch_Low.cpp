@@ -199,7 +199,7 @@ void TPrchFormLow::buildHeader()
     phRcptDate->setObjectName(QStringLiteral("phRcptDate"));
     phRcptDate->setFixedSize(100, 21);
 
-    auto party = [this, header](const char* name, const QString& hint) {
+    auto party = [header](const char* name, const QString& hint) {
         auto* e = new TLookupEdit(header);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(10);

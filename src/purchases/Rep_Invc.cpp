@@ -109,20 +109,9 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
 
     // The dates, each with the button of the invoice browser on the date key.
     const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
-        auto* box = new QWidget(page_);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* image = new QLabel(box);
-        image->setObjectName(QLatin1String(aImage));
-        h->addWidget(image, 1);
-        aLookup = new QToolButton(box);
-        aLookup->setObjectName(QLatin1String(aButton));
-        aLookup->setText(QStringLiteral("..."));
-        aLookup->setToolTip(vx::searchButtonHint());
-        h->addWidget(aLookup);
-        grid->addWidget(box, line, aColumn);
-        auto* date = new TDemoDate(image);
-        h->replaceWidget(image, date->GetControl());
+        TDemoDate* date = vx::addDateEdit(page_, grid, line, aColumn, aImage, [&](QWidget* aBox) {
+            return aLookup = vx::dateListButton(aBox, aButton);
+        });
         date->setOnChange([this](QObject*) { dtDateChange(); });
         return date;
     };

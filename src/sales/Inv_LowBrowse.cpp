@@ -19,6 +19,7 @@
 #include "ledger/LedgerRun.h"
 #include "ledger/MsgDlg.h"
 #include "shell/Comps.h"
+#include "shell/DocumentListStart.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
@@ -244,25 +245,14 @@ void TInvcFormLow::sbLookupClick(QObject* Sender)
 {
     if (!TLookupForm::Btr(dbINVC) || anyLookupOpen())
         return;
-    QByteArray key;
-    if (Sender == sbNo) {
-        sKeyNo = 1;
-        cbNO->setFocus();
-        key = String2Kbl(cbNO->currentText()).left(20);
-    } else if (Sender == sbDate) {
-        sKeyNo = 2;
-        if (dtDate->GetControl())
-            dtDate->GetControl()->setFocus();
-        const int32_t date = DateTime2IntDate(dtDate->Date());
-        key = QByteArray(reinterpret_cast<const char*>(&date), sizeof date);
-    } else if (Sender == elPayeeCode) {
-        sKeyNo = 4;
-        elPayeeCode->setFocus();
-        key = String2Kbl(elPayeeCode->text()).left(10);
-    } else {
-        return;
+    const vx::DocumentListStart start = vx::documentListStart(Sender, sbNo, cbNO, sbDate, dtDate, elPayeeCode);
+    switch (start.From) {
+    case vx::DocumentListFrom::Number: sKeyNo = 1; break;
+    case vx::DocumentListFrom::Date: sKeyNo = 2; break;
+    case vx::DocumentListFrom::Party: sKeyNo = 4; break;
+    case vx::DocumentListFrom::None: return;
     }
-    LookupStart(TKeyNumber(uint8_t(sKeyNo)), Kbl2String(key));
+    LookupStart(TKeyNumber(uint8_t(sKeyNo)), start.Key);
 }
 
 void TInvcFormLow::LookupStart(TKeyNumber aKeyNum, const QString& aKey)

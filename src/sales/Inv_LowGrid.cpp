@@ -90,7 +90,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
         p->resize(kPanelWidths[i], 22);
         pn[std::size_t(i)] = p;
     }
-    auto button = [this](QLabel* aPanel, const char* name, const QString& hint) {
+    auto button = [](QLabel* aPanel, const char* name, const QString& hint) {
         // The caption keeps to the left, clear of the button at the right end.
         aPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         aPanel->setIndent(4);

@@ -3,10 +3,13 @@
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
+#include "shell/mmDropDownPanel.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +47,33 @@ QGridLayout* toolPageGrid(const ToolFrame& aFrame)
     auto* grid = new QGridLayout(aFrame.Page);
     grid->setContentsMargins(0, 0, 0, 0);
     return grid;
+}
+
+TDemoDate* addDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aImage,
+                       const std::function<QToolButton*(QWidget* aBox)>& aButton)
+{
+    auto* box = new QWidget(aParent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* image = new QLabel(box);
+    if (aImage)
+        image->setObjectName(QLatin1String(aImage));
+    row->addWidget(image, 1);
+    if (aButton)
+        row->addWidget(aButton(box));
+    aGrid->addWidget(box, aRow, aColumn);
+    auto* date = new TDemoDate(image);
+    row->replaceWidget(image, date->GetControl());
+    return date;
+}
+
+QToolButton* dateListButton(QWidget* aBox, const char* aName)
+{
+    auto* button = new QToolButton(aBox);
+    button->setObjectName(QLatin1String(aName));
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(searchButtonHint());
+    return button;
 }
 
 void setToolButtons(TLookupForm& aDialog, std::optional<bool> aRunEnabled)

@@ -5,10 +5,13 @@
 // while it picks. UI thread only.
 #include "shell/RecordPicker.h"
 
+#include <functional>
 #include <optional>
 
 class QGridLayout;
 class QGroupBox;
+class QToolButton;
+class TDemoDate;
 class QVBoxLayout;
 class TLookupForm;
 
@@ -33,6 +36,14 @@ ToolFrame buildToolFrame(TLookupForm& aDialog, ToolPage aPage = ToolPage::Page, 
 
 // The page's grid, without margins.
 QGridLayout* toolPageGrid(const ToolFrame& aFrame);
+
+// A date edit in a box of aParent at (aRow, aColumn) of aGrid, in the place of a placeholder
+// image named aImage (unnamed when null), with the button aButton makes in the box on its right (none when not
+// given).
+TDemoDate* addDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aImage,
+                       const std::function<QToolButton*(QWidget* aBox)>& aButton = {});
+// The list button of such a date: "..." with the search hint.
+QToolButton* dateListButton(QWidget* aBox, const char* aName);
 
 // The panel's buttons of a tool: Copy runs ("Vykdyti", F10; enabled or not when aRunEnabled
 // says so), Save and Cancel wait disabled for a list ("Pasirinkti", "Grįžti"), Prev is off.

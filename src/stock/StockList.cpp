@@ -769,7 +769,7 @@ int StockListRun::run()
             entry->Store = c.Store;
             entry->ProdCode = c.ProdCode;
             entry->RecPos = at;
-            order.Insert(std::move(entry));  // a second card of the same key is dropped
+            (void)order.Insert(std::move(entry));  // a second card of the same key is dropped
         });
         if (order.Count() == 0)
             throw RunStopped();  // nothing to list, and nothing to say

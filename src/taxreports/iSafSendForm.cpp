@@ -155,22 +155,10 @@ void TiSAFSendForm::buildControls()
     // A date edit with the lookup button of its side's list (none for the receipt window).
     const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
                              const char* aButton, QToolButton** aLookup) {
-        auto* box = new QWidget(aParent);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* image = new QLabel(box);
-        image->setObjectName(QLatin1String(aName));
-        h->addWidget(image, 1);
-        if (aLookup) {
-            *aLookup = new QToolButton(box);
-            (*aLookup)->setObjectName(QLatin1String(aButton));
-            (*aLookup)->setText(QStringLiteral("..."));
-            (*aLookup)->setToolTip(vx::searchButtonHint());
-            h->addWidget(*aLookup);
-        }
-        aGrid->addWidget(box, aRow, aColumn);
-        auto* date = new TDemoDate(image);
-        h->replaceWidget(image, date->GetControl());
+        std::function<QToolButton*(QWidget*)> button;
+        if (aLookup)
+            button = [=](QWidget* aBox) { return *aLookup = vx::dateListButton(aBox, aButton); };
+        TDemoDate* date = vx::addDateEdit(aParent, aGrid, aRow, aColumn, aName, button);
         date->GetControl()->setObjectName(QLatin1String(aName));
         date->GetControl()->setMinimumWidth(date->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
         return date;

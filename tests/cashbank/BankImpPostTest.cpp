@@ -19,6 +19,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "support/BtrieveFault.h"
+#include "support/PackedField.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -662,6 +663,31 @@ TEST_F(BankImpPostTest, OneRunPostsWhatItsEntriesPostedOneRunEachWould)
         EXPECT_EQ(one.Counts.P + one.Counts.T + one.Counts.B, 1) << e;
     }
     EXPECT_EQ(posted(), once);
+}
+
+// The card is checked before the repayment's journal entry is saved and saved after it: a
+// line whose document names that very entry finds it, as a card read after the entry does.
+TEST_F(BankImpPostTest, AnEntrySavedBetweenTheCardsCheckAndItsSaveIsFoundByItsLines)
+{
+    int32_t next = 1;
+    for (const gl_trans_header_record_type& h : headers())
+        next = std::max(next, vxtest::fieldCopy(h.HeaderNo) + 1);
+    bank.Customers.addInvoice("SF-9", "PIRK1", 20240301, 10, next);
+    bank.Customers.addLine('C', "2410", "PIRK1", 1, 20240301, RunCompany::money(150), 0,
+                           {.DocKind = uint8_t(dbINVC), .Doc = "SF-9"});
+    ASSERT_EQ(debtLines("PIRK1").size(), 1u);
+    ASSERT_EQ(vxtest::fieldCopy(debtLines("PIRK1")[0].docTransNo), 0);
+
+    const vx::BankPostResult r = run({bipBuyer("100.00", "2024-03-05", "R1")});
+    ASSERT_EQ(r.Counts.P, 1) << r.Refused.join(u'\n').toStdString();
+    ASSERT_EQ(headers().size(), 1u);
+    ASSERT_EQ(vxtest::fieldCopy(headers()[0].HeaderNo), next);  // the number the invoice names
+    const std::vector<drcr_line_record_type> lines = debtLines("PIRK1");
+    ASSERT_EQ(lines.size(), 2u);
+    const auto invoiceLine = std::find_if(lines.begin(), lines.end(),
+                                          [](const drcr_line_record_type& l) { return l.Doc.Code.raw() == "SF-9"; });
+    ASSERT_NE(invoiceLine, lines.end());
+    EXPECT_EQ(vxtest::fieldCopy(invoiceLine->docTransNo), next);
 }
 
 TEST_F(BankImpPostTest, LettersLeftToTheUserAreNeverPosted)

@@ -280,9 +280,9 @@ TEST(VexaDat, CollatingSequenceBlock)
     }
     EXPECT_LT(w[0xF0], w[0xF2]);  // Ę before Ė
     EXPECT_LT(w[0xF8], w[0xFA]);  // Ų before Ū
-    EXPECT_EQ(w['Y'], 0x5D);      // Y between Į and J
-    EXPECT_LT(w[0xF4], w['Y']);
-    EXPECT_LT(w['Y'], w['J']);
+    EXPECT_EQ(w[std::uint8_t('Y')], 0x5D);  // Y between Į and J
+    EXPECT_LT(w[0xF4], w[std::uint8_t('Y')]);
+    EXPECT_LT(w[std::uint8_t('Y')], w[std::uint8_t('J')]);
     EXPECT_EQ(w[0x80], w[0xA0]);
     EXPECT_EQ(w[0xFF], 0xFF);
 }

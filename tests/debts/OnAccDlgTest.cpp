@@ -428,7 +428,7 @@ TEST_F(OnAccDlgTest, CancelledEditDeletesTheEntryItRegistered)
 TEST_F(OnAccDlgTest, FailedSaveLeavesCardAndLinesAsTheyWere)
 {
     // One save that updates, deletes and inserts lines and rewrites the header.
-    const auto edit = [this](TOnAccForm* f) {
+    const auto edit = [](TOnAccForm* f) {
         type(f, C::colNotes, 0, QStringLiteral("pakeista"));
         f->SelectLine(1);
         f->DeleteLine();

@@ -7,6 +7,7 @@
 #include "data/Money.h"
 #include "data/MyErrors.h"
 #include "ledger/Accounts.h"
+#include "ledger/GlLink.h"
 #include "ledger/LedgerFixture.h"
 #include "ledger/MsgDlg.h"
 #include "shell/LookupListView.h"
@@ -499,6 +500,60 @@ TEST_F(TGLFormTest, EmptyRowsBetweenLinesAreSkipped)
     EXPECT_EQ(linesOf(company, headerNo),
               (std::vector<L>{{"5000", 0, 1000000}, {"6000", 400000, 0}, {"4430", 600000, 0}}));
     EXPECT_EQ(form->Cell(TGLForm::colAccount, 2), QStringLiteral("4430"));
+}
+
+// One form filled entry after entry, as a batch run fills it: each fill shows, colours and
+// saves its own lines only, whatever a longer entry or the user left in the rows below.
+TEST_F(TGLFormTest, EachFillLeavesNothingOfTheEntryBefore)
+{
+    using L = std::tuple<QByteArray, int64_t, int64_t>;
+    const auto proposal = [](std::vector<vx::GlProposalLine> aLines) {
+        vx::GlProposal p;
+        p.Journal = QStringLiteral("BENDR");
+        p.TransDate = 20240310;
+        p.Description = QStringLiteral("Paketas");
+        p.Lines = std::move(aLines);
+        return p;
+    };
+    const auto plain = [this](int aRow) {
+        for (int c : {TGLForm::colAccount, TGLForm::colDebit, TGLForm::colCredit}) {
+            const QTableWidgetItem* item = form->sgTrans->item(aRow, c);
+            if (item->background() != QBrush() || item->foreground() != QBrush())
+                return false;
+        }
+        return true;
+    };
+    // A summary account in the last row is coloured; the user types far below.
+    vx::FillProposal(*form, proposal({{QStringLiteral("2710"), 1000000, 0},
+                                      {QStringLiteral("5000"), 0, 600000},
+                                      {QStringLiteral("6000"), 0, 400000},
+                                      {QStringLiteral("27"), 0, 0}}));
+    ASSERT_EQ(form->Cell(TGLForm::colAccount, 3), QStringLiteral("27"));
+    EXPECT_FALSE(plain(3));
+    type(TGLForm::colAccount, 120, QStringLiteral("4430"));
+    type(TGLForm::colDebit, 120, QStringLiteral("9"));
+    ASSERT_EQ(form->Cell(TGLForm::colDebit, 120), QStringLiteral("9"));
+    EXPECT_FALSE(plain(120));  // the row being edited
+
+    vx::FillProposal(*form, proposal({{QStringLiteral("2710"), 70000, 0}, {QStringLiteral("5000"), 0, 70000}}));
+    for (int r = 2; r < kGlMaxLines; ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < TGLForm::ColumnCount; ++c)
+            EXPECT_EQ(form->Cell(c, r), QString()) << c;
+        EXPECT_TRUE(plain(r));
+    }
+    EXPECT_EQ(form->lTotalDebit->text(), QStringLiteral("7,00"));
+    form->EditSave();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(form->ldMode, ldLOOKUP);
+    EXPECT_EQ(linesOf(company, form->CurGlTh().HeaderNo), (std::vector<L>{{"2710", 70000, 0}, {"5000", 0, 70000}}));
+
+    // Cleared and filled again, the entry shown before leaves nothing either.
+    form->Clear();
+    vx::FillProposal(*form, proposal({{QStringLiteral("6000"), 30000, 0}, {QStringLiteral("5000"), 0, 30000}}));
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 0), QStringLiteral("6000"));
+    EXPECT_EQ(form->Cell(TGLForm::colAccount, 2), QString());
+    EXPECT_EQ(form->Cell(TGLForm::colDebit, 120), QString());
 }
 
 TEST(TGLFormTotals, SecondRowForLitasBefore2016)

@@ -32,6 +32,7 @@
 #include "support/PayrollFiles.h"
 #include "support/QtPrint.h"
 #include "support/WhenWaiting.h"
+#include "SheetDeletes.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -486,40 +487,10 @@ TEST_F(AdvanceSheetForm, SaveAllOrNothing)
 TEST_F(AdvanceSheetForm, DeleteAllOrNothing)
 {
     TAdvanceForm* f = savedJune();
-    std::vector<QByteArray> avhd, avln;
-    int deletes = 0;
-    const int failures = vxtest::faultLoop(
-        {"delete", "commit"},
-        [&] {
-            boxes.queueAnswer(vx::mrYes);
-            try {
-                f->Delete();
-            } catch (const std::exception&) {
-                return false;
-            }
-            return vx::readAdvanceLines(file(dbAVLN), 20240620).empty();
-        },
-        [&] {
-            EXPECT_EQ(records(dbAVHD), avhd);
-            EXPECT_EQ(records(dbAVLN), avln);
-        },
-        {.Prepare =
-             [&] {
-                 const std::int32_t june = 20240620;
-                 if (vx::findEqual(file(dbAVHD), keys::AVHD::PeriodDate, &june, sizeof june)) {
-                     ASSERT_TRUE(f->ShowRecordAt(file(dbAVHD).Position()));
-                 } else {
-                     f->ClickNavButton(bbiADD);
-                     f->ChangesPending = true;
-                     f->EditSave();
-                     ASSERT_EQ(f->ldMode, ldLOOKUP);
-                 }
-                 avhd = records(dbAVHD);
-                 avln = records(dbAVLN);
-             },
-         .Completed = [&] { ++deletes; }});
-    EXPECT_EQ(deletes, 2);
-    EXPECT_GE(failures, 3) << "the header's and two lines' deletes, the commit";
+    const vxtest::SheetDeletes d = vxtest::deleteSheetUnderFaults(*this, *f, dbAVHD, dbAVLN, keys::AVHD::PeriodDate, 20240620,
+                                                                  [&] { return vx::readAdvanceLines(file(dbAVLN), 20240620).empty(); });
+    EXPECT_EQ(d.Deletes, 2);
+    EXPECT_GE(d.Failures, 3) << "the header's and two lines' deletes, the commit";
 }
 
 // The printed list: a column for signatures only while someone is paid in cash.

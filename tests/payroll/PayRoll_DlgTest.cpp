@@ -34,6 +34,7 @@
 #include "support/LookupText.h"
 #include "support/PayrollFiles.h"
 #include "support/WhenWaiting.h"
+#include "SheetDeletes.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -443,40 +444,10 @@ TEST_F(PaySheetForm, PrintChoiceStaysOpen)
 TEST_F(PaySheetForm, DeleteAllOrNothing)
 {
     TPayRollForm* f = savedJune();
-    std::vector<QByteArray> wphd, wpln;
-    int deletes = 0;
-    const int failures = vxtest::faultLoop(
-        {"delete", "commit"},
-        [&] {
-            boxes.queueAnswer(vx::mrYes);
-            try {
-                f->Delete();
-            } catch (const std::exception&) {
-                return false;
-            }
-            return ReadPayLines(file(dbWPLN), 20240630).empty();
-        },
-        [&] {
-            EXPECT_EQ(records(dbWPHD), wphd);
-            EXPECT_EQ(records(dbWPLN), wpln);
-        },
-        {.Prepare =
-             [&] {
-                 const std::int32_t june = 20240630;
-                 if (vx::findEqual(file(dbWPHD), keys::WPHD::PeriodDate, &june, sizeof june)) {
-                     ASSERT_TRUE(f->ShowRecordAt(file(dbWPHD).Position()));
-                 } else {
-                     f->ClickNavButton(bbiADD);
-                     f->ChangesPending = true;
-                     f->EditSave();
-                     ASSERT_EQ(f->ldMode, ldLOOKUP);
-                 }
-                 wphd = records(dbWPHD);
-                 wpln = records(dbWPLN);
-             },
-         .Completed = [&] { ++deletes; }});
-    EXPECT_EQ(deletes, 2);
-    EXPECT_GE(failures, 4) << "the header's and three lines' deletes, the commit";
+    const vxtest::SheetDeletes d = vxtest::deleteSheetUnderFaults(*this, *f, dbWPHD, dbWPLN, keys::WPHD::PeriodDate, 20240630,
+                                                                  [&] { return ReadPayLines(file(dbWPLN), 20240630).empty(); });
+    EXPECT_EQ(d.Deletes, 2);
+    EXPECT_GE(d.Failures, 4) << "the header's and three lines' deletes, the commit";
 }
 
 // The wage cash orders from a June sheet of P1 (paid by bank), P2, P3 and P4 (a deduction

@@ -1,7 +1,7 @@
 #pragma once
 // A step of the user's on the form a document waits on: run once the document's window is
 // disabled (it waits then), on the newest Form among the main window's children. A step
-// that leaves the wait open has those forms freed after a while, which ends it.
+// that leaves the wait open has its form freed after a while, which ends it.
 #include "shell/Lookup.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -37,10 +37,12 @@ QTimer* whenWaiting(QWidget& aMain, QWidget& aDocument, std::function<void(Form&
             ADD_FAILURE() << "no form to act on";
             return;
         }
+        // Bound to the form acted on: a net over every form of its kind would free forms
+        // that later steps open meanwhile (a statement's unseen batch card among them).
+        QTimer::singleShot(20000, form, [form] { delete form; });
         step(*form);
     });
     poll->start();
-    QTimer::singleShot(20000, &aMain, [&aMain] { qDeleteAll(aMain.findChildren<Form*>(Qt::FindDirectChildrenOnly)); });
     return poll;
 }
 

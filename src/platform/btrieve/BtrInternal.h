@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,12 @@ constexpr uint32_t kMaxRecord = 12287;  // longest record a caller may write or 
 inline bool isFile(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The bytes into out, reusing its storage: where the size stays, as cheap as the copy itself.
+inline void assignBytes(std::string& out, const void* p, size_t n) {
+    if (out.size() != n) out.resize(n);
+    if (n) std::memcpy(out.data(), p, n);
 }
 
 inline uint32_t le32(const uint8_t* p) {

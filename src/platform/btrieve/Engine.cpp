@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -159,8 +160,9 @@ struct ReadAhead {
     size_t count = 0;
     size_t at = 0;
     size_t size = 8;  // grows while a walk goes on
-    int64_t fromId = 0;
-    std::string fromImage;
+    // The position (Cursor::moves) the next entry continues from; 0: none, while an entry is
+    // being served.
+    uint64_t from = 0;
 };
 
 // One open file: what the position block stands for.
@@ -182,6 +184,10 @@ struct Cursor {
     std::string image;
     int64_t entryId = 0;
     bool entryGoneByMe = false;  // this position deleted the entry it stands on
+    // Grows whenever the position is set on an entry anew, so that the read-ahead knows it
+    // continues from here without comparing images. A write that moves the entry it stands on
+    // does not set it: noteWrite ends the read-ahead then.
+    uint64_t moves = 0;
     // Current record: what get position answers and update/delete act on.
     int64_t recId = 0;
     int64_t recVer = 0;
@@ -212,8 +218,33 @@ struct Call {
     Client* client;
 };
 
+// The engine's lock, taken once per entry call and never again inside one: no call of the
+// engine calls back into it. Free, it is taken and given back with one atomic operation each
+// (a mutex of the system library costs several times that on every call of a walk); a thread
+// that finds it taken sleeps until it is given back.
+class EngineLock {
+public:
+    void lock() {
+        int seen = kFree;
+        if (state_.compare_exchange_strong(seen, kTaken, std::memory_order_acquire)) return;
+        // Taken: say that a thread waits, and sleep until it is given back.
+        if (seen != kWaited) seen = state_.exchange(kWaited, std::memory_order_acquire);
+        while (seen != kFree) {
+            state_.wait(kWaited, std::memory_order_relaxed);
+            seen = state_.exchange(kWaited, std::memory_order_acquire);
+        }
+    }
+    void unlock() {
+        if (state_.exchange(kFree, std::memory_order_release) == kWaited) state_.notify_one();
+    }
+
+private:
+    enum : int { kFree, kTaken, kWaited };
+    std::atomic<int> state_{kFree};
+};
+
 // Engine state lives as long as the process: the snapshot reaper may run at exit.
-std::recursive_mutex& engineMutex = *new std::recursive_mutex;
+EngineLock& engineLock = *new EngineLock;
 std::map<ClientId, std::unique_ptr<Client>>& clients = *new std::map<ClientId, std::unique_ptr<Client>>;
 std::map<uint32_t, std::unique_ptr<Cursor>>& cursors = *new std::map<uint32_t, std::unique_ptr<Cursor>>;
 uint32_t nextHandle = 1;
@@ -246,20 +277,28 @@ Stmt& stmtOf(Cursor& cur, const std::string& sql) {
     return *slot;
 }
 
-Client& clientFor(const uint8_t* id) {
+// The client of the call before: a program calls under one identifier call after call, and
+// clients are never removed.
+Client* lastClient = nullptr;
+constexpr ClientId kNoClientId{};
+
+[[gnu::noinline]] Client& findClient(const uint8_t* id) {
     ClientId cid{};
-    if (id) std::memcpy(cid.data(), id, cid.size());
-    // A program calls under one identifier call after call; clients are never removed.
-    static Client* last = nullptr;
-    if (last && last->id == cid) return *last;
+    std::memcpy(cid.data(), id, cid.size());
     auto& slot = clients[cid];
     if (!slot) {
         slot = std::make_unique<Client>();
         slot->id = cid;
         slot->conn = openSqlite();
     }
-    last = slot.get();
+    lastClient = slot.get();
     return *slot;
+}
+
+Client& clientFor(const uint8_t* id) {
+    const uint8_t* given = id ? id : kNoClientId.data();
+    if (lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0) return *lastClient;
+    return findClient(given);
 }
 
 // The cursor a walk calls on call after call; none once it is closed.
@@ -866,12 +905,14 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
-// The position stands on f, whose record the cursor takes over.
+// The position stands on f, whose record the cursor takes over (f keeps the storage of the one
+// before).
 void standOn(Cursor& cur, int path, Found& f, bool withRecord) {
     cur.path = path;
     cur.onEntry = path >= 0 && !f.imageNull;
     cur.pathNull = path >= 0 && f.imageNull;
-    cur.image = f.image;
+    assignBytes(cur.image, f.image.data(), f.image.size());
+    ++cur.moves;
     cur.entryId = f.id;
     cur.entryGoneByMe = false;
     cur.recId = f.id;
@@ -1112,8 +1153,7 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     a.epoch = cur.client->epoch;
     a.snapshot = cur.client->snapshot;
     a.writes = *cur.writes;
-    a.fromId = cur.entryId;
-    a.fromImage = cur.image;
+    a.from = cur.moves;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
     const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
     // Rows of the index alone have no version, and of an image key no value either.
@@ -1155,20 +1195,22 @@ bool aheadContinues(const Cursor& cur) {
     const Client& c = *cur.client;
     if (a.path < 0 || a.path != cur.path || a.at >= a.count) return false;
     if (a.epoch != c.epoch || a.snapshot != c.snapshot || a.writes != *cur.writes) return false;
-    if (!(c.inTransaction || c.walkOpen)) return false;
-    return a.at == 0 ? (a.fromId == cur.entryId && a.fromImage == cur.image)
-                     : (a.rows[a.at - 1].id == cur.entryId && a.rows[a.at - 1].image == cur.image);
+    return (c.inTransaction || c.walkOpen) && a.from == cur.moves;
 }
 
 // The next entry read ahead, when it still continues from the cursor's position and
 // nothing changed the store since it was read; null when there is none. It is served once:
-// the position takes its record (leaving it the storage of the one before), its image stays,
-// the next entry continues from it.
+// the position takes its record (leaving it the storage of the one before), and the next
+// entry continues only once the position stands on it (aheadServed).
 Found* serveAhead(Cursor& cur, int k, bool next, bool keyOnly) {
     ReadAhead& a = cur.ahead;
     if (a.path != k || a.next != next || (a.keysOnly && !keyOnly) || !aheadContinues(cur)) return nullptr;
+    a.from = 0;
     return &a.rows[a.at++];
 }
+
+// The position stands on the entry served last: the next one continues from here.
+void aheadServed(Cursor& cur) { cur.ahead.from = cur.moves; }
 
 // Counts a write to the cursor's file. The entries read ahead stay served when the write
 // was of the record the position stands on and moved none of the entries on the read-ahead
@@ -1212,6 +1254,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
     giveFoundKey(c, cur, k, *f, cur.ahead.keysOnly);
     standOn(cur, int(k), *f, !keyOnly);
+    aheadServed(cur);
     return st;
 }
 
@@ -1682,7 +1725,7 @@ int16_t setOwner(const Call& c, Cursor& cur, bool clear) {
     });
 }
 
-int16_t dispatch(const Call& c) {
+int16_t dispatch(const Call& c, Cursor* cur) {
     if (c.op >= 100) return kInvalidOperation;  // lock biases: the system takes no locks
     switch (c.op) {
     case opOpen:
@@ -1699,7 +1742,6 @@ int16_t dispatch(const Call& c) {
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
     default: break;
     }
-    Cursor* cur = cursorOf(c.pb);
     const bool known = (c.op <= opStepPrevious && c.op != 16 && c.op != 17 && c.op != 18 && c.op != 25 &&
                         c.op != 31 && c.op != 32) ||
                        (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast) || c.op == opChangeStamp;
@@ -1794,7 +1836,7 @@ int16_t endReadSnapshot(Client& c) {
 void reapIdleWalks() {
     for (;;) {
         std::this_thread::sleep_for(kWalkSnapshot / 2);
-        std::lock_guard lock(engineMutex);
+        std::lock_guard lock(engineLock);
         const auto now = walkClock();
         for (auto& [id, c] : clients)
             if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
@@ -1834,32 +1876,38 @@ bool reviveServer(Client& c) {
     return c.server->revive();
 }
 
-// Whether the walk's snapshot can serve one more read on conn (inv. 9): a held one always,
-// unless a store gave it up; a walk's own only on its one store, while it is young and no
-// commit of this process came after it.
-bool walkGoesOn(const Client& c, const Connection* conn, std::chrono::steady_clock::time_point now) {
+// Whether the walk's snapshot can serve one more read (inv. 9); on: it is open on the read's
+// store. A held one always, unless a store gave it up; a walk's own only on its one store,
+// while it is young and no commit of this process came after it.
+bool walkGoesOn(const Client& c, bool on) {
     // A snapshot the server gave up at a failed read answers nothing more.
     for (const Connection* open : c.walkConns)
         if (open->transactionSpoiled()) return false;
     if (c.snapshotHolds) return true;
-    return walksOn(c, conn) && now - c.walkSince <= kWalkSnapshot && c.walkCommits == processCommits;
+    return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
 
 // conn: the store the call's file is in; server: whether the call needs the server.
 void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
     if (c.inTransaction) return;
-    const auto now = walkClock();
     const bool walk = isWalk(op) || (c.snapshotHolds && readsOnly(op));
-    if (c.walkOpen && (!walk || !walkGoesOn(c, conn, now))) endWalk(c);
+    bool on = walk && conn && walksOn(c, conn);
+    if (c.walkOpen && (!walk || !walkGoesOn(c, on))) {
+        endWalk(c);
+        on = false;
+    }
     // A server whose connection broke between transactions is reached again; its walk is over.
-    if (server && !reviveServer(c)) throw StoreFailure{kSessionLost};
-    if (walk && conn && !walksOn(c, conn)) {
+    if (server) {
+        if (!reviveServer(c)) throw StoreFailure{kSessionLost};
+        on = on && c.walkOpen;
+    }
+    if (walk && conn && !on) {
         if (!c.walkOpen) {
             c.walkCommits = processCommits;
             static std::once_flag reaper;
             std::call_once(reaper, [] { std::thread(reapIdleWalks).detach(); });
             c.walkOpen = true;
-            c.walkSince = now;
+            c.walkSince = walkClock();
         }
         conn->exec(conn->beginRead());
         c.walkConns.push_back(conn);
@@ -2341,7 +2389,7 @@ int16_t statusOf(Fn&& work) {
 // The entry of a file function: the engine's lock, the client, a walk ended as an open ends it.
 template <typename Fn>
 int16_t fileCall(const void* clientId, Fn&& fn) {
-    std::lock_guard lock(engineMutex);
+    std::lock_guard lock(engineLock);
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         client = &clientFor(static_cast<const uint8_t*>(clientId));
@@ -2356,16 +2404,17 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
 
 int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
              const void* clientId) {
-    std::lock_guard lock(engineMutex);
+    std::lock_guard lock(engineLock);
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
                keyLen, keyNum, &clientFor(static_cast<const uint8_t*>(clientId))};
-        const Cursor* cur = cursorOf(c.pb);
+        // Found once: nothing before the operation closes a file.
+        Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
         if (!readsNothing(*client, op))
             settleReads(*client, cur ? cur->conn : nullptr, op, reachesServer(*client, cur, op));
-        return dispatch(c);
+        return dispatch(c, cur);
     });
     if (client) noticeLostTransaction(*client);
     return st;
@@ -2405,12 +2454,12 @@ int16_t vxbtrieve_file_copy(const char* from, const char* to, void* clientId) {
 }
 
 int16_t vxbtrieve_exclusive(const char* folder, int take) {
-    std::lock_guard lock(vx::btr::engineMutex);
+    std::lock_guard lock(vx::btr::engineLock);
     return vx::btr::statusOf([&] { return vx::btr::exclusiveUse(folder, take != 0); });
 }
 
 int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char* message, size_t messageSize) {
-    std::lock_guard lock(vx::btr::engineMutex);
+    std::lock_guard lock(vx::btr::engineLock);
     std::string text;
     const int16_t st = vx::btr::statusOf([&] { return vx::btr::replaceStore(folder, fromFolder, text); });
     vx::btr::giveLine(text, message, messageSize);

@@ -77,19 +77,33 @@ void encodeSegment(const Segment& seg, const uint8_t* p, const uint8_t* weights,
         for (size_t j = 0; j < seg.len; ++j) out[j] = uint8_t(~out[j]);
 }
 
-// The inverse of encodeSegment for a segment keyDecodable allows.
+// The inverse of encodeSegment for a segment keyDecodable allows. It runs on every entry of a
+// key-only walk: one pass over the bytes.
 void decodeSegment(const Segment& seg, const uint8_t* in, uint8_t* out) {
-    uint8_t image[kMaxKeyLength];
-    for (size_t j = 0; j < seg.len; ++j) image[j] = (seg.flags & kfDesc) ? uint8_t(~in[j]) : in[j];
+    const uint8_t flip = (seg.flags & kfDesc) ? 0xFF : 0x00;
+    const size_t n = seg.len;
     switch (seg.kind) {
-    case SegKind::String: std::memcpy(out, image, seg.len); break;
+    case SegKind::String:
+        if (!flip)
+            std::memcpy(out, in, n);
+        else
+            for (size_t j = 0; j < n; ++j) out[j] = uint8_t(in[j] ^ flip);
+        break;
     case SegKind::Integer:
     case SegKind::Date:
-        image[0] ^= 0x80;
-        [[fallthrough]];
     case SegKind::Unsigned:
     case SegKind::AutoInc:
-        for (size_t j = 0; j < seg.len; ++j) out[j] = image[seg.len - 1 - j];
+        if (n == 4) {
+            // The common width in one turn of the bytes.
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v = __builtin_bswap32(v) ^ (flip ? 0xFFFFFFFFu : 0u);
+            std::memcpy(out, &v, 4);
+        } else {
+            for (size_t j = 0; j < n; ++j) out[j] = uint8_t(in[n - 1 - j] ^ flip);
+        }
+        // The sign bit, turned for the order, is the image's first byte and the value's last.
+        if (seg.kind == SegKind::Integer || seg.kind == SegKind::Date) out[n - 1] ^= 0x80;
         break;
     case SegKind::ZString:
     case SegKind::LString: break;  // never decoded (keyDecodable)

@@ -66,12 +66,16 @@ public:
     }
     int64_t int64(int col) const override { return sqlite3_column_int64(s_, col); }
     void blobInto(int col, std::string& out) const override {
-        const void* p = sqlite3_column_blob(s_, col);
-        const int n = sqlite3_column_bytes(s_, col);
-        if (p)
-            out.assign(static_cast<const char*>(p), size_t(n));
-        else
+        // One look-up of the column for both its bytes and their length; the connection is never
+        // shared between threads, so its unprotected value may be read.
+        sqlite3_value* v = sqlite3_column_value(s_, col);
+        const void* p = sqlite3_value_blob(v);
+        if (!p) {
             out.clear();
+            return;
+        }
+        // Images of one key have one length: a walk's rows keep the size they had.
+        assignBytes(out, p, size_t(sqlite3_value_bytes(v)));
     }
     bool isNull(int col) const override { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
     int changes() const override { return sqlite3_changes(db_); }

@@ -1,0 +1,20 @@
+#pragma once
+// A benchmark's books made once for each set of sizes and kept until the program ends: the
+// benchmark library runs a case several times at one size, and the books cost more than a run.
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace vxbench {
+
+template <class Books, class... Sizes>
+Books& keptBooks(Sizes... aSizes)
+{
+    static std::map<std::tuple<Sizes...>, std::unique_ptr<Books>> kept;
+    std::unique_ptr<Books>& b = kept[std::tuple<Sizes...>(aSizes...)];
+    if (!b)
+        b = std::make_unique<Books>(aSizes...);
+    return *b;
+}
+
+}  // namespace vxbench
