@@ -8,6 +8,7 @@
 #include "assets/Fass_PrtReport.h"
 #include "data/Acct_Dat.h"
 #include "data/FAss_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 
@@ -70,6 +71,8 @@ void runList(benchmark::State& state, vx::fa::ListSort aSort)
     r.Sort = aSort;
     for (auto _ : state) {
         TReportGrids grids;
+        // Under one read snapshot, as the report dialog builds it.
+        const vx::ReadSnapshot snapshot;
         const int listed = vx::fa::buildAssetList(r, {fahd, faln, acct}, grids, {});
         if (listed != books.assets())
             state.SkipWithError("the list left assets out");

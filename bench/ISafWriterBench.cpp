@@ -16,6 +16,7 @@
 #include "data/Dedu_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "taxreports/TaxFileCheck.h"
 #include "cashbank/XmlTree.h"
 #include "shell/ReportLayout.h"
@@ -70,6 +71,8 @@ public:
     std::unique_ptr<TiSafWriter> computed()
     {
         auto w = std::make_unique<TiSafWriter>(selection(), files());
+        // Under one read snapshot, as the run reads them.
+        const vx::ReadSnapshot snapshot;
         for (const invoice_header_record_type& h : sales_)
             w->addIssued(h);
         for (const purchase_header_record_type& h : purchases_)

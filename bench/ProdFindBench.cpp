@@ -10,6 +10,7 @@
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "maintenance/ProdFindRun.h"
 #include "shell/ReportLayout.h"
@@ -136,6 +137,8 @@ void BM_ProdFindSearch(benchmark::State& state)
     for (auto _ : state) {
         TReportGrids g;
         prodfind::prodFindHeads(g);
+        // Under one read snapshot, as the report dialog builds it.
+        const vx::ReadSnapshot snapshot;
         QStringList keys;
         found = prodfind::searchMissingCards(b.all(), 0, g, {}, keys);
         benchmark::DoNotOptimize(g.sgReportLines.RowCount());
@@ -154,6 +157,7 @@ void BM_ProdFindRebuild(benchmark::State& state)
     for (auto _ : state) {
         TReportGrids g;
         prodfind::prodFindHeads(g);
+        const vx::ReadSnapshot snapshot;
         QStringList memo;
         rows = prodfind::rebuildCard(b.all(), prodfind::parseProdKey(QStringLiteral("R1|S1|2010")), false, g, {},
                                      memo);

@@ -7,6 +7,7 @@
 // template read, the run, the output written to its sheet and the workbook saved.
 #include "BenchMain.h"
 #include "StockCards.h"
+#include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "platform/workbook/TemplateWorkbook.h"
 #include "shell/ReportLayout.h"
@@ -42,6 +43,8 @@ void run(benchmark::State& state, vx::StockSort aSort)
     }
     for (auto _ : state) {
         TReportGrids g;
+        // Under one read snapshot, as the report dialog builds it.
+        const vx::ReadSnapshot snapshot;
         rows = vx::buildStockList(files, r, g, {});
         benchmark::DoNotOptimize(g.sgReportLines.RowCount());
     }
@@ -71,6 +74,7 @@ void BM_StockListTemplate(benchmark::State& state)
         vx::TemplateWorkbook book(shipped);
         vx::StockListTemplate output(book, *s.pdhd, {}, r, {});
         TReportGrids g;
+        const vx::ReadSnapshot snapshot;
         rows = vx::buildStockList(files, r, g, {}, &output);
         output.finish();
         book.save(out);

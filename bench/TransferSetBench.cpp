@@ -5,7 +5,7 @@
 // and the export run of those invoices into a new set. Seconds by the clock for each step, and
 // the peak resident size.
 //
-//   bench_TransferSetBench [documents ...]     (default: 1000 10000 100000)
+//   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
 #include "BenchMain.h"
 #include "BenchSizes.h"
 
@@ -97,7 +97,7 @@ int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 100000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
         std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
                     "select s", "import s", "export s", "peak MB");
         for (int n : sizes) {

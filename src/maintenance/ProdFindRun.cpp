@@ -9,10 +9,12 @@
 #include "data/SysUtils.h"
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
+#include "data/Vexa_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -66,20 +68,30 @@ char invoiceDirection(const invoice_header_record_type& h)
     return '-';
 }
 
-int compareBytes(const QByteArray& a, const QByteArray& b)
+// The texts as their collation strings compare (SortString), without making them: the
+// search compares keys for every line it reads.
+template <std::size_t N>
+int compareCollatedText(const vx::FixedText<N, true>& a, const vx::FixedText<N, true>& b)
 {
-    const int c = a.compare(b);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    const std::size_t lengthA = std::size_t(std::find(a.Chars, a.Chars + N, '\0') - a.Chars);
+    const std::size_t lengthB = std::size_t(std::find(b.Chars, b.Chars + N, '\0') - b.Chars);
+    for (std::size_t i = 0; i < std::min(lengthA, lengthB); ++i) {
+        const uint8_t wa = VexaAltColSeq.Weights[uint8_t(a.Chars[i])];
+        const uint8_t wb = VexaAltColSeq.Weights[uint8_t(b.Chars[i])];
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return lengthA < lengthB ? -1 : lengthA > lengthB ? 1 : 0;
 }
 
 int compareKeys(const product_code_type& aCode1, const code_type& aStore1, const code_type& aAcct1,
                 const product_code_type& aCode2, const code_type& aStore2, const code_type& aAcct2)
 {
-    if (const int c = compareBytes(SortString(aCode1.raw()), SortString(aCode2.raw())))
+    if (const int c = compareCollatedText(aCode1, aCode2))
         return c;
-    if (const int c = compareBytes(Code2SortString(aStore1), Code2SortString(aStore2)))
+    if (const int c = compareCollatedText(aStore1, aStore2))
         return c;
-    return compareBytes(Code2SortString(aAcct1), Code2SortString(aAcct2));
+    return compareCollatedText(aAcct1, aAcct2);
 }
 
 QString keyText(const product_line_record_type& l)

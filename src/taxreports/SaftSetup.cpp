@@ -1,9 +1,11 @@
 #include "taxreports/SaftSetup.h"
 
+#include "data/Data_Utl.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/Money.h"
+#include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
@@ -16,8 +18,10 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <cstring>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vx::saft {
 
@@ -60,9 +64,12 @@ void seedSaftFileNames(std::optional<quint32> aSeed)
 
 QString SaftRevenueHint(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const vx::RunHooks& aHooks)
 {
-    // The entries of the open years' 31 Decembers first, so that the revenue lines need no
-    // header read each.
-    std::unordered_map<int32_t, uint8_t> closings;  // HeaderNo -> open year
+    // One state of the books, read under one hold of the store.
+    const vx::ReadSnapshot snapshot;
+    // The entries of the open years' 31 Decembers, whose lines are then read by entry: the
+    // closings are few beside the revenue lines of all the years, and an entry's lines lie
+    // together in the store where the revenue account's lie spread over it.
+    std::vector<std::pair<int32_t, uint8_t>> closings;  // HeaderNo, open year
     const int firstYear = PeriodDates.BegDate / 10000;
     for (int y = firstYear; y <= firstYear + 5; ++y) {
         const int32_t yearEnd = y * 10000 + 1231;
@@ -75,27 +82,38 @@ QString SaftRevenueHint(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const vx::
             if (header.TransDate != yearEnd)
                 break;
             if (header.Mode != 'P')
-                closings.emplace(header.HeaderNo, year);
+                closings.emplace_back(header.HeaderNo, year);
         }
     }
 
-    std::array<vx::DrCr, 5> years{};
-    aHooks.startProgress(int(aLines.RecordCount() / 4), QStringLiteral("Įplaukos->"));
+    // The revenue accounts as the account key orders them: from "5" up to the first code
+    // from "6" on (below "6" digits and letters alike sort by their first byte).
+    TKeyBuff fromKey{};
     const code_type from = String2Code(QStringLiteral("5"));
-    for (bool found = vx::findGreaterOrEqual(aLines, keys::GLTD::Account, from.Chars, sizeof from.Chars); found;
-         found = aLines.NextRecord()) {
-        const auto& line = *static_cast<const trans_detail_record_type*>(aLines.Data());
-        // Below "6": digits and letters alike sort by their first byte there.
-        if (uint8_t(line.Account.Chars[0]) >= '6')
-            break;
+    std::memcpy(fromKey, from.Chars, sizeof from.Chars);
+    QByteArray fromSort;
+    Key2SortString(dbGLTD, keys::GLTD::Account, fromKey, fromSort);
+    const auto revenue = [&fromSort](const trans_detail_record_type& aLine) {
+        return uint8_t(aLine.Account.Chars[0]) < '6' &&
+               !(vx::recordKeySort(dbGLTD, keys::GLTD::Account, &aLine, int(sizeof(TKeyBuff))) < fromSort);
+    };
+
+    std::array<vx::DrCr, 5> years{};
+    aHooks.startProgress(int(closings.size()), QStringLiteral("Įplaukos->"));
+    for (const auto& [headerNo, year] : closings) {
         aHooks.step();
-        if (line.Status != 'N')
+        if (year >= years.size())
             continue;
-        const auto closing = closings.find(line.HeaderNo);
-        if (closing == closings.end() || closing->second >= years.size())
-            continue;
-        years[closing->second].Dr += line.Bal.Debit;
-        years[closing->second].Cr += line.Bal.Credit;
+        for (bool found = vx::findEqual(aLines, keys::GLTD::HeaderNo, &headerNo, sizeof headerNo); found;
+             found = aLines.NextRecord()) {
+            const auto& line = *static_cast<const trans_detail_record_type*>(aLines.Data());
+            if (line.HeaderNo != headerNo)
+                break;
+            if (line.Status != 'N' || !revenue(line))
+                continue;
+            years[year].Dr += line.Bal.Debit;
+            years[year].Cr += line.Bal.Credit;
+        }
     }
     aHooks.stopProgress();
     QString hint;

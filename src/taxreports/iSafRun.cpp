@@ -4,6 +4,7 @@
 #include "data/DUtils.h"
 #include "data/Inv_Dat.h"
 #include "data/Prch_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "purchases/Rep_PrchRows.h"
 #include "shell/Run.h"
@@ -152,27 +153,31 @@ iSafRunResult runISaf(const iSafRunFiles& aFiles, const iSafRequest& aRequest, c
     TiSafWriter writer(aRequest.Selection, aFiles.Writer, aShow);
     const iSafBounds bounds(aRequest);
     const QString loading = QStringLiteral("duomenys keliami į iSAF: ");
-    if (aRequest.Selection.Issued) {
-        TVexaBtrieve& invoices = *aFiles.Invoices;
-        scanByDate<invoice_header_record_type>(
-            invoices, dbINVC, keys::INVC::Date, aRequest.Selection.IssuedFrom, aRequest.Selection.IssuedTo, aHooks,
-            [&](const invoice_header_record_type& h) {
-                if (!SelectSalesInvoice(aRequest, bounds, invoices, h))
-                    return;
-                aHooks.showStatus(loading + h.InvCode.text());
-                writer.addIssued(h);
-            });
-    }
-    if (aRequest.Selection.Received) {
-        TVexaBtrieve& purchases = *aFiles.Purchases;
-        const auto scan = iSafPurchaseScan(aRequest);
-        scanByDate<purchase_header_record_type>(purchases, dbPCHD, keys::PCHD::Date, scan[0], scan[1], aHooks,
-                                                [&](purchase_header_record_type h) {
-                                                    if (!SelectPurchaseInvoice(aRequest, bounds, purchases, h))
-                                                        return;
-                                                    aHooks.showStatus(loading + h.PrchCode.text());
-                                                    writer.addReceived(h);
-                                                });
+    {
+        // Both scans read one state of the books, under one hold of the store.
+        const vx::ReadSnapshot snapshot;
+        if (aRequest.Selection.Issued) {
+            TVexaBtrieve& invoices = *aFiles.Invoices;
+            scanByDate<invoice_header_record_type>(
+                invoices, dbINVC, keys::INVC::Date, aRequest.Selection.IssuedFrom, aRequest.Selection.IssuedTo, aHooks,
+                [&](const invoice_header_record_type& h) {
+                    if (!SelectSalesInvoice(aRequest, bounds, invoices, h))
+                        return;
+                    aHooks.showStatus(loading + h.InvCode.text());
+                    writer.addIssued(h);
+                });
+        }
+        if (aRequest.Selection.Received) {
+            TVexaBtrieve& purchases = *aFiles.Purchases;
+            const auto scan = iSafPurchaseScan(aRequest);
+            scanByDate<purchase_header_record_type>(purchases, dbPCHD, keys::PCHD::Date, scan[0], scan[1], aHooks,
+                                                    [&](purchase_header_record_type h) {
+                                                        if (!SelectPurchaseInvoice(aRequest, bounds, purchases, h))
+                                                            return;
+                                                        aHooks.showStatus(loading + h.PrchCode.text());
+                                                        writer.addReceived(h);
+                                                    });
+        }
     }
     if (!aPath.isEmpty())
         writer.write(aPath);

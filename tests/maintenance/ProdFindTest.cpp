@@ -225,6 +225,17 @@ TEST(ProductRecoverySearch, KeysWithTheirFirstAndLastDatesFromNuoDatos)
     EXPECT_EQ(b.dump(), before);
 }
 
+TEST(ProductRecoverySearch, KeysListedByCodeStoreAndAccountInTheCollatingOrder)
+{
+    Books b;
+    // Entered out of order; "p1" is P1 in another letter case, "P1" a prefix of "P10".
+    b.purchase({"PVZ-1", 20240301, {{"P10", 1}, {"P1", 1, 0, 0, "2011", "S1"}, {"p1", 1, 0, 0, "2010", "S2"}}});
+    b.invoice({"SF-1", 20240302, {{"P1", 1}, {"P1", 1, 0, 0, "2011", "S1"}, {"PA", 1}}});
+    EXPECT_EQ(b.search(20240101), QStringList({"P1|S1|2010|24.03.02|24.03.02", "P1|S1|2011|24.03.01|24.03.02",
+                                               "p1|S2|2010|24.03.01|24.03.01", "P10|S1|2010|24.03.01|24.03.01",
+                                               "PA|S1|2010|24.03.02|24.03.02"}));
+}
+
 // ---- Rebuild ----------------------------------------------------------------------------
 
 TEST(ProductRecoveryRebuild, ReceiptAndIssueWithTheirLayersAndTheCardWritten)
