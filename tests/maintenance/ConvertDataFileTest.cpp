@@ -300,6 +300,9 @@ TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
     // failing second commit leaves the company re-created and the shared store as it was.
     const bool twoCommits = GetParam().companyOnServer != GetParam().sharedOnServer;
     std::string converted;
+    // The books are put back only after a run that changed them: the one that completed, or a
+    // failed one whose second commit alone failed (or that the check below caught).
+    bool changed = false;
     // Each kind on its own, so that each is seen to fail the run.
     for (const char* kind : {"insert", "create", "rename", "drop", "commit"}) {
         const int failures = vxtest::faultLoop(
@@ -314,18 +317,21 @@ TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
             },
             [&] {
                 const std::string now = dump(CompanyFolder);
+                const std::string shared = dump(GeneralFolder);
+                changed = now != before || shared != beforeShared;
                 if (!twoCommits || now != converted) {
                     EXPECT_EQ(now, before);
                 }
-                EXPECT_EQ(dump(GeneralFolder), beforeShared);
+                EXPECT_EQ(shared, beforeShared);
                 EXPECT_TRUE(noNewTables());
                 ASSERT_NE(SettingsFile, nullptr);
                 EXPECT_TRUE(SettingsFile->Active()) << "the settings loaded again";
             },
             {.Prepare =
                  [&] {
-                     if (dump(CompanyFolder) == before && dump(GeneralFolder) == beforeShared)
+                     if (!changed)
                          return;
+                     changed = false;
                      company->closeFiles();
                      SettingsFile->Close();
                      vx::btrReplaceStore(CompanyFolder, keptCompany.path());
@@ -336,6 +342,7 @@ TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
                  [&] {
                      EXPECT_EQ(plainRecords(path(dbACCT, ".DB")), current);
                      converted = dump(CompanyFolder);
+                     changed = true;
                  },
              .Limit = 2000});
         EXPECT_GE(failures, 1) << kind;
