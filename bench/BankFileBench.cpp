@@ -63,7 +63,9 @@ public:
             vxbench::detail::insert(file(dbMPTH), &mp);
         }
         file(dbMPTH).EndTransaction();
-        vx::MpCodeToKey(QStringLiteral("ZZZ"), 'B', range_.To);
+        // The last order's number. A bound takes the codes' stored, right-aligned form, in which
+        // a letter bound such as "ZZZ" sorts below every number of four digits or more.
+        vx::MpCodeToKey(QString::number(aOrders), 'B', range_.To);
     }
     void enter() { CompanyFolder = dir_.path() + QStringLiteral("/FIRMA/"); }
     TVexaBtrieve& file(db_type db) { return *files_.at(db); }
