@@ -228,6 +228,9 @@ TEST_F(BankCard, BankListByKeysShowsOrFillsThePickAndEscapeLeavesIt)
     EXPECT_EQ(f->focusWidget(), f->LookupBank);
     EXPECT_TRUE(f->LookupBank->isVisible());
     EXPECT_EQ(f->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    f->resize(f->width() + 40, f->height() + 30);
+    EXPECT_EQ(f->LookupBank->geometry(), f->LookupBank->parentWidget()->rect().adjusted(2, 2, -2, -2))
+        << "the list covers the fields as the window grows";
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     EXPECT_FALSE(f->LookupOpen());
