@@ -71,8 +71,8 @@ struct FileSql {
     struct PerKey {
         Reads whole;
         // The same from the key's index alone, for key-only operations on a key whose bytes
-        // the index holds: rows without version, with the key's value in the record's place
-        // (none when the image gives the bytes back).
+        // the index holds: each row is (id, image) or, for a key that keeps its value,
+        // (id, value); the image is made from the value when the position needs it.
         Reads keys;
         KeyFrom keyOnly = KeyFrom::Record;
         std::string hasEntry, top;
@@ -129,6 +129,8 @@ struct Found {
     std::string rec;
     std::string image;
     bool imageNull = true;
+    // A key-only row of a key that keeps its value: rec holds the value, image is not read.
+    bool imageFromValue = false;
 };
 
 // The key images of one record, by key; null: the key has no image (inv. 2).
@@ -181,7 +183,11 @@ struct Cursor {
     int path = -1;
     bool onEntry = false;
     bool pathNull = false;  // the current record has no value on `path` (inv. 2)
+    // The entry's image; read it through entryImage. While imageRow is set, the image is that
+    // row's of the read-ahead (or made from its value), taken only when asked: a walk asks at
+    // the next read-ahead, not on every entry.
     std::string image;
+    const Found* imageRow = nullptr;
     int64_t entryId = 0;
     bool entryGoneByMe = false;  // this position deleted the entry it stands on
     // Grows whenever the position is set on an entry anew, so that the read-ahead knows it
@@ -816,10 +822,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
         // record is visited.
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, NULL, NULL, " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ");
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, NULL, " + keyValueColumn(k) + ", " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ");
         }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -828,17 +834,49 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     return q;
 }
 
+// What the rows of a read hold: the record (and, along a key, its image), or a key-only
+// row of the key's index.
+enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue };
+
+RowForm keyOnlyForm(FileSql::KeyFrom from) {
+    return from == FileSql::KeyFrom::Value ? RowForm::KeyValue : RowForm::KeyImage;
+}
+
+// The row the statement stands on into f.
+void takeRow(const Stmt& s, Found& f, RowForm form) {
+    f.id = s.int64(0);
+    switch (form) {
+    case RowForm::Record:
+    case RowForm::RecordAndImage:
+        f.ver = s.int64(1);
+        s.blobInto(2, f.rec);
+        f.imageFromValue = false;
+        if (form == RowForm::RecordAndImage) {
+            f.imageNull = s.isNull(3);
+            s.blobInto(3, f.image);
+        }
+        break;
+    case RowForm::KeyImage:
+        f.ver = 0;
+        f.rec.clear();
+        f.imageNull = false;
+        f.imageFromValue = false;
+        s.blobInto(1, f.image);
+        break;
+    case RowForm::KeyValue:
+        f.ver = 0;
+        s.blobInto(1, f.rec);
+        f.imageNull = false;
+        f.imageFromValue = true;
+        break;
+    }
+}
+
 // Runs a reading statement; at most one row.
-bool fetch(Stmt& s, Found& f, bool withImage) {
+bool fetch(Stmt& s, Found& f, RowForm form) {
     Using u{s};
     if (!s.step(CallKind::Read)) return false;
-    f.id = s.int64(0);
-    f.ver = s.int64(1);
-    s.blobInto(2, f.rec);
-    if (withImage) {
-        f.imageNull = s.isNull(3);
-        s.blobInto(3, f.image);
-    }
+    takeRow(s, f, form);
     return true;
 }
 
@@ -905,13 +943,36 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
+// The image of the entry the position stands on.
+const std::string& entryImage(Cursor& cur) {
+    const Found* f = cur.imageRow;
+    if (!f) return cur.image;
+    cur.imageRow = nullptr;
+    if (!f->imageFromValue) {
+        assignBytes(cur.image, f->image.data(), f->image.size());
+        return cur.image;
+    }
+    // The kept value holds the key's bytes as a key buffer does; one shorter than the key
+    // (a store written by hand) weighs as if padded with zeros.
+    const Key& key = cur.spec->keys[size_t(cur.path)];
+    const std::string* value = &f->rec;
+    if (value->size() < key.length) {
+        cur.value.assign(key.length, '\0');
+        cur.value.replace(0, value->size(), *value);
+        value = &cur.value;
+    }
+    encodeKey(*cur.spec, key, keyBufferSource(key, reinterpret_cast<const uint8_t*>(value->data())), cur.image);
+    return cur.image;
+}
+
 // The position stands on f, whose record the cursor takes over (f keeps the storage of the one
-// before).
-void standOn(Cursor& cur, int path, Found& f, bool withRecord) {
+// before). kept: f is a row of the read-ahead, left as it is until the next one.
+void standOn(Cursor& cur, int path, Found& f, bool withRecord, bool kept = false) {
     cur.path = path;
     cur.onEntry = path >= 0 && !f.imageNull;
     cur.pathNull = path >= 0 && f.imageNull;
-    assignBytes(cur.image, f.image.data(), f.image.size());
+    cur.imageRow = &f;
+    if (!kept) entryImage(cur);
     ++cur.moves;
     cur.entryId = f.id;
     cur.entryGoneByMe = false;
@@ -1105,10 +1166,11 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     const FileSql::PerKey& keyReads = cur.sql->keys[k];
     const bool fromIndex = keyOnly && keyReads.keyOnly != FileSql::KeyFrom::Record;
     const FileSql::Reads& q = fromIndex ? keyReads.keys : keyReads.whole;
+    const RowForm form = fromIndex ? keyOnlyForm(keyReads.keyOnly) : RowForm::RecordAndImage;
     Found f;
     bool hit = false;
     if (base == opGetFirst || base == opGetLast) {
-        hit = fetch(stmtOf(cur, base == opGetFirst ? q.first : q.last), f, true);
+        hit = fetch(stmtOf(cur, base == opGetFirst ? q.first : q.last), f, form);
     } else {
         std::string want;
         const bool isNull = !encodeKey(*cur.spec, key, keyBufferSource(key, c.key), want);
@@ -1129,7 +1191,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         }
         Stmt& s = stmtOf(cur, *sql);
         s.bind(1, want);
-        hit = fetch(s, f, true);
+        hit = fetch(s, f, form);
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
@@ -1156,8 +1218,9 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     a.from = cur.moves;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
     const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
-    // Rows of the index alone have no version, and of an image key no value either.
-    const bool recordColumn = !keysOnly || keyReads.keyOnly == FileSql::KeyFrom::Value;
+    const RowForm form = keysOnly ? keyOnlyForm(keyReads.keyOnly) : RowForm::Record;
+    // Taken before the rows are read over: the position may stand on one of them.
+    const std::string& image = entryImage(cur);
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         s.bind(3, int64_t(limit));
@@ -1165,26 +1228,24 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
         while (s.step(CallKind::Read)) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
-            f.id = s.int64(0);
-            f.ver = keysOnly ? 0 : s.int64(1);
-            if (recordColumn)
-                s.blobInto(2, f.rec);
-            else
-                f.rec.clear();
-            f.imageNull = false;
-            s.blobInto(3, f.image);
+            takeRow(s, f, form);
+            if (!keysOnly) {
+                // Every entry of the run is on the path: its image is the one bound, or beyond.
+                f.imageNull = false;
+                s.blobInto(3, f.image);
+            }
             bytes += f.rec.size();
             if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
         }
     };
     if (cur.spec->keys[size_t(k)].dup) {
         Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
-        s.bind(1, cur.image).bind(2, cur.entryId);
+        s.bind(1, image).bind(2, cur.entryId);
         run(s, a.size);
     }
     if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
-        s.bind(1, cur.image);
+        s.bind(1, image);
         run(s, a.size - a.count);
     }
 }
@@ -1242,7 +1303,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         if (keyOnly && !cur.entryGoneByMe) {
             Stmt& s = stmtOf(cur, q.hasEntry);
             Using u{s};
-            s.bind(1, cur.image).bind(2, cur.entryId);
+            s.bind(1, entryImage(cur)).bind(2, cur.entryId);
             if (!s.step(CallKind::Read)) return kLostPosition;
         }
         readAhead(cur, int(k), next, fromIndex);
@@ -1253,7 +1314,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
     giveFoundKey(c, cur, k, *f, cur.ahead.keysOnly);
-    standOn(cur, int(k), *f, !keyOnly);
+    standOn(cur, int(k), *f, !keyOnly, true);
     aheadServed(cur);
     return st;
 }
@@ -1291,15 +1352,15 @@ int16_t step(const Call& c, Cursor& cur, uint16_t op) {
     bool hit;
     const bool forward = op == opStepFirst || op == opStepNext;
     if (op == opStepFirst || op == opStepLast) {
-        hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
+        hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, RowForm::Record);
     } else {
         if (!cur.physId) return kNoPosition;
         if (stepLoopsBack()) {
-            hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
+            hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, RowForm::Record);
         } else {
             Stmt& s = stmtOf(cur, forward ? q.stepNext : q.stepPrevious);
             s.bind(1, cur.physId);
-            hit = fetch(s, f, false);
+            hit = fetch(s, f, RowForm::Record);
         }
     }
     if (!hit) return kEndOfFile;
@@ -1537,6 +1598,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     cur.rec.swap(rec);
     if (cur.path >= 0) {
         if (changed[size_t(cur.path)]) {
+            cur.imageRow = nullptr;
             cur.image = im.image[size_t(cur.path)];
             cur.pathNull = im.null[size_t(cur.path)];
         }
