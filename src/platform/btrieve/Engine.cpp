@@ -213,6 +213,37 @@ struct Cursor {
     std::string value;  // a key's value being bound
 };
 
+// What the engine asks of an operation code before it runs it, read once per call from kOps.
+struct OpTraits {
+    uint16_t base = 0;  // the operation without its key-only bias
+    bool onFile = false;  // one that dispatch runs on an open file
+    bool walk = false;  // next, previous, step next or previous: goes on in a walk's snapshot
+    bool readsOnly = false;  // only reads the store, so may go on in a held read snapshot
+    bool fromPosition = false;  // answered from the position alone (and the snapshot's begin, end)
+};
+
+constexpr OpTraits traitsOf(uint16_t op) {
+    OpTraits t;
+    if (op >= 100) return t;  // lock biases: refused
+    t.base = op >= opKeyOnly ? uint16_t(op - opKeyOnly) : op;
+    const uint16_t b = t.base;
+    t.onFile = (op <= opStepPrevious && op != 16 && op != 17 && op != 18 && op != 25 && op != 31 && op != 32) ||
+               (op >= opKeyOnly + opGetEqual && op <= opKeyOnly + opGetLast) || op == opChangeStamp;
+    t.walk = b == opGetNext || b == opGetPrevious || b == opStepNext || b == opStepPrevious;
+    t.readsOnly = (b >= opGetEqual && b <= opGetLast) || b == opStat || b == opGetDirect || b == opStepNext ||
+                  b == opStepFirst || b == opStepLast || b == opStepPrevious || op == opChangeStamp;
+    t.fromPosition = op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot;
+    return t;
+}
+
+constexpr std::array<OpTraits, 101> kOps = [] {
+    std::array<OpTraits, 101> a{};
+    for (uint16_t op = 0; op < a.size(); ++op) a[op] = traitsOf(op);
+    return a;
+}();
+// Every code from 100 on has the traits of 100.
+const OpTraits& opTraits(uint16_t op) { return kOps[std::min<size_t>(op, kOps.size() - 1)]; }
+
 struct Call {
     uint16_t op;
     uint8_t* pb;
@@ -1283,38 +1314,49 @@ void noteWrite(Cursor& cur, bool entryKept) {
     if (keep) cur.ahead.writes = *cur.writes;
 }
 
-// Next or previous along the key path from the position (image, id).
-int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
-    if (int16_t st = checkKey(cur, c)) return st;
+// The entry after (or before) the position when none read ahead continues from it: the path
+// taken from the record the position holds, the position checked, the entries beyond read.
+// Kept out of getAdjacent, which runs once for every entry of a walk.
+[[gnu::noinline]] int16_t readAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly, Found*& f) {
     const size_t k = size_t(c.keyNum);
     const FileSql::PerKey& q = cur.sql->keys[k];
     const bool fromIndex = keyOnly && q.keyOnly != FileSql::KeyFrom::Record;
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
-        Found f;
-        if (!cur.recId || !fetchById(cur, cur.recId, f, int(k))) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
+        Found found;
+        if (!cur.recId || !fetchById(cur, cur.recId, found, int(k))) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
         const bool had = cur.haveRecord;
-        standOn(cur, int(k), f, had);
+        standOn(cur, int(k), found, had);
     }
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
-    Found* f = serveAhead(cur, int(k), next, keyOnly);
+    if ((f = serveAhead(cur, int(k), next, keyOnly))) return kOk;
+    if (keyOnly && !cur.entryGoneByMe) {
+        Stmt& s = stmtOf(cur, q.hasEntry);
+        Using u{s};
+        s.bind(1, entryImage(cur)).bind(2, cur.entryId);
+        if (!s.step(CallKind::Read)) return kLostPosition;
+    }
+    readAhead(cur, int(k), next, fromIndex);
+    f = serveAhead(cur, int(k), next, keyOnly);
+    return f ? kOk : kEndOfFile;
+}
+
+// Next or previous along the key path from the position (image, id).
+int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
+    if (int16_t st = checkKey(cur, c)) return st;
+    const int k = c.keyNum;
+    // A position on an entry of the path stands on no null value (inv. 2).
+    Found* f = cur.path == k && cur.onEntry ? serveAhead(cur, k, next, keyOnly) : nullptr;
     if (!f) {
-        if (keyOnly && !cur.entryGoneByMe) {
-            Stmt& s = stmtOf(cur, q.hasEntry);
-            Using u{s};
-            s.bind(1, entryImage(cur)).bind(2, cur.entryId);
-            if (!s.step(CallKind::Read)) return kLostPosition;
-        }
-        readAhead(cur, int(k), next, fromIndex);
-        f = serveAhead(cur, int(k), next, keyOnly);
-        if (!f) return kEndOfFile;
+        const int16_t st = readAdjacent(c, cur, next, keyOnly, f);
+        if (!f) return st;
     }
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f->id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
-    giveFoundKey(c, cur, k, *f, cur.ahead.keysOnly);
-    standOn(cur, int(k), *f, !keyOnly, true);
+    giveFoundKey(c, cur, size_t(k), *f, cur.ahead.keysOnly);
+    standOn(cur, k, *f, !keyOnly, true);
     aheadServed(cur);
     return st;
 }
@@ -1804,14 +1846,12 @@ int16_t dispatch(const Call& c, Cursor* cur) {
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
     default: break;
     }
-    const bool known = (c.op <= opStepPrevious && c.op != 16 && c.op != 17 && c.op != 18 && c.op != 25 &&
-                        c.op != 31 && c.op != 32) ||
-                       (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast) || c.op == opChangeStamp;
-    if (!known) return kInvalidOperation;
+    const OpTraits& t = kOps[c.op];
+    if (!t.onFile) return kInvalidOperation;
     if (!cur) return kFileNotOpen;
     if (c.op == opChangeStamp) return changeStampOf(c, *cur);
     const bool keyOnly = c.op >= opKeyOnly;
-    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    const uint16_t base = t.base;
     switch (base) {
     case opClose: return closeFile(c, *cur);
     case opInsert: return insertRecord(c, *cur);
@@ -1840,18 +1880,12 @@ int16_t dispatch(const Call& c, Cursor* cur) {
     }
 }
 
-bool isWalk(uint16_t op) {
-    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
-    return base == opGetNext || base == opGetPrevious || base == opStepNext || base == opStepPrevious;
-}
-
 // Answered from the position alone: such a call neither starts a walk's snapshot nor ends
 // one, so a walk that asks where it stands after every step keeps its read-ahead. Nor does a
 // close inside a held snapshot (its store stays attached until the snapshot ends), nor the
 // snapshot's own begin and end.
-bool readsNothing(const Client& c, uint16_t op) {
-    return op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot ||
-           (op == opClose && c.snapshotHolds);
+bool readsNothing(const Client& c, uint16_t op, const OpTraits& t) {
+    return t.fromPosition || (op == opClose && c.snapshotHolds);
 }
 
 void endWalk(Client& c) {
@@ -1868,14 +1902,6 @@ void endWalk(Client& c) {
             conn->undo();
         }
     }
-}
-
-// Whether an operation only reads the store (and so may go on in a held read snapshot).
-bool readsOnly(uint16_t op) {
-    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
-    return (base >= opGetEqual && base <= opGetLast) || base == opStat || base == opGetDirect ||
-           base == opStepNext || base == opStepFirst || base == opStepLast || base == opStepPrevious ||
-           op == opChangeStamp;
 }
 
 int16_t beginReadSnapshot(Client& c) {
@@ -1938,23 +1964,29 @@ bool reviveServer(Client& c) {
     return c.server->revive();
 }
 
-// Whether the walk's snapshot can serve one more read (inv. 9); on: it is open on the read's
-// store. A held one always, unless a store gave it up; a walk's own only on its one store,
-// while it is young and no commit of this process came after it.
-bool walkGoesOn(const Client& c, bool on) {
-    // A snapshot the server gave up at a failed read answers nothing more.
-    for (const Connection* open : c.walkConns)
-        if (open->transactionSpoiled()) return false;
+// Whether the open walk's snapshot can serve one more read of a walk (inv. 9); on: set to
+// whether it is open on conn, the read's store. A held one always, unless a store gave it up;
+// a walk's own only on its one store, while it is young and no commit of this process came
+// after it.
+bool walkGoesOn(const Client& c, const Connection* conn, bool& on) {
+    bool spoiled = false;
+    for (const Connection* open : c.walkConns) {
+        on = on || open == conn;
+        // A snapshot the server gave up at a failed read answers nothing more.
+        spoiled = spoiled || open->transactionSpoiled();
+    }
+    if (spoiled) return false;
     if (c.snapshotHolds) return true;
     return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
 
 // conn: the store the call's file is in; server: whether the call needs the server.
-void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
+void settleReads(Client& c, Connection* conn, const OpTraits& t, bool server) {
     if (c.inTransaction) return;
-    const bool walk = isWalk(op) || (c.snapshotHolds && readsOnly(op));
-    bool on = walk && conn && walksOn(c, conn);
-    if (c.walkOpen && (!walk || !walkGoesOn(c, on))) {
+    const bool walk = t.walk || (c.snapshotHolds && t.readsOnly);
+    bool on = false;
+    if (c.walkOpen && !(walk && walkGoesOn(c, conn, on))) {
+        // Any other operation, or a walk the snapshot cannot serve, ends it.
         endWalk(c);
         on = false;
     }
@@ -2455,7 +2487,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         client = &clientFor(static_cast<const uint8_t*>(clientId));
-        settleReads(*client, nullptr, opOpen, false);
+        settleReads(*client, nullptr, kOps[opOpen], false);
         const int16_t done = fn(*client);
         detachUnused(*client);
         return done;
@@ -2474,8 +2506,9 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
         // Found once: nothing before the operation closes a file.
         Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
-        if (!readsNothing(*client, op))
-            settleReads(*client, cur ? cur->conn : nullptr, op, reachesServer(*client, cur, op));
+        const OpTraits& t = opTraits(op);
+        if (!readsNothing(*client, op, t))
+            settleReads(*client, cur ? cur->conn : nullptr, t, reachesServer(*client, cur, op));
         return dispatch(c, cur);
     });
     if (client) noticeLostTransaction(*client);
