@@ -968,7 +968,7 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
     const Key& key = cur.spec->keys[k];
     if (!fromIndex)
         giveKey(c, key, f.rec);
-    else if (cur.sql->keys[k].keyOnly == FileSql::KeyFrom::Image)
+    else if (!f.imageFromValue)
         decodeKey(key, f.image, c.key);
     else
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
