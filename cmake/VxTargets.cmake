@@ -170,9 +170,31 @@ function(vx_area_tests area)
   endif()
   # A test case in a process of its own costs the program's start and the Qt set-up each time,
   # several times what most cases take; the program runs in a few shards instead (about one
-  # per eight files), which keeps ctest's jobs busy. --gtest_filter picks single cases.
+  # per eight files, or VX_TEST_SHARDS_<area>), which keeps ctest's jobs busy. --gtest_filter
+  # picks single cases.
   list(LENGTH srcs files)
   math(EXPR shards "${files} / 8 + 1")
+  if(VX_TEST_SHARDS_${area})
+    set(shards ${VX_TEST_SHARDS_${area}})
+  endif()
+  # A case that alone takes a shard's share or more would make its shard the suite's tail: each
+  # "<entry>=<gtest filter>" of VX_TESTS_APART_<area> is an entry <area>.<entry> of its own, left
+  # out of the shards. One that finds no case fails, so that a renamed case is not lost from view.
+  set(apart "")
+  foreach(item IN LISTS VX_TESTS_APART_${area})
+    string(FIND "${item}" "=" eq)
+    string(SUBSTRING "${item}" 0 ${eq} entry)
+    math(EXPR from "${eq} + 1")
+    string(SUBSTRING "${item}" ${from} -1 filter)
+    add_test(NAME ${area}.${entry} COMMAND test_${area} --gtest_filter=${filter})
+    set_tests_properties(${area}.${entry} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1500
+                         FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
+    list(APPEND apart ${filter})
+  endforeach()
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(env "${env};GTEST_FILTER=-${apart}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${area}.shard${i} COMMAND test_${area})
