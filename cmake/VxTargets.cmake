@@ -75,6 +75,16 @@ function(vx_area_library area dir below)
   endforeach()
 endfunction()
 
+# vx_optimise_in_debug(<target>...): -O2 for these targets in a debug build (VX_OPTIMISE_STORE);
+# the later option wins over the configuration's -O0, and -g stays.
+function(vx_optimise_in_debug)
+  if(VX_OPTIMISE_STORE)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O2>)
+    endforeach()
+  endif()
+endfunction()
+
 # vx_unity(<target> <on> <batch size>): compiles the target's sources in batches, so that
 # the Qt and project headers they share are read once a batch rather than once a file. The
 # batches' final size is set by vx_unity_batches() once every source is known.
