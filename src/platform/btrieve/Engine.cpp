@@ -1237,7 +1237,8 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     ReadAhead& a = cur.ahead;
     const bool continuing =
         a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.count && a.count > 0;
-    a.size = continuing ? std::min<size_t>(a.size * 2, 256) : 8;
+    // Rows of the index alone are small: more of them at a time.
+    a.size = continuing ? std::min<size_t>(a.size * 2, keysOnly ? 1024 : 256) : 8;
     a.path = k;
     a.next = next;
     a.keysOnly = keysOnly;
