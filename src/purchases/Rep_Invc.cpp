@@ -100,8 +100,7 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
         return g;
     };
     const auto check = [](QGroupBox* aGroup, const char* aName, const QString& aCaption) {
-        auto* c = new QCheckBox(aCaption, aGroup);
-        c->setObjectName(QLatin1String(aName));
+        QCheckBox* c = vx::namedCheck(aGroup, aName, aCaption);
         aGroup->layout()->addWidget(c);
         return c;
     };

@@ -10,6 +10,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/RegisterGrids.h"
 #include "purchases/Rep_InPcFile.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
@@ -140,47 +141,22 @@ private:
 
     void heads()
     {
-        grids_.sgTitle.setColCount(1);
-        grids_.sgTitle.appendRow({QStringLiteral("Sąskaitų ataskaita") + QLatin1Char(' ') + IntDate2Str(req_.FrDate) +
-                                  QStringLiteral(" : ") + IntDate2Str(req_.ToDate)});
-        grids_.Used[0] = true;
-
-        TStringGrid& types = grids_.sgHeader;
-        types.clear();
-        types.setColCount(columns_);
-        types.setRowCount(1);
+        std::vector<int> numbers;
         for (int c = 5; c < columns_; ++c)
-            types.setCell(c, 0, QStringLiteral("NUMBER0.00"));
-        grids_.Used[1] = true;
-
-        TStringGrid& head = grids_.sgNewPage;
-        head.clear();
-        head.setColCount(columns_);
-        head.setRowCount(1);
-        head.FixedCols = 1;
-        if (!req_.OnlySums || sortIs({isBuyer, isProduct})) {
-            QStringList captions = {QString()};
-            for (const Column& c : columnList())
-                captions << c.Caption;
-            if (product()) {
-                captions[2] = QStringLiteral("Prekė");
-                captions[3] = captions[4] = QString();
-                captions[5] = QStringLiteral("Kiekis");
-            }
-            if (req_.Sort == isBuyer && req_.OnlySums)
-                captions[2] = QString();
-            head.appendRow(dashRow());
-            head.appendRow(captions);
-            head.appendRow(dashRow());
-            grids_.Used[2] = true;
+            numbers.push_back(c);
+        QStringList captions = {QString()};
+        for (const Column& c : columnList())
+            captions << c.Caption;
+        if (product()) {
+            captions[2] = QStringLiteral("Prekė");
+            captions[3] = captions[4] = QString();
+            captions[5] = QStringLiteral("Kiekis");
         }
-
-        TStringGrid& body = grids_.sgReportLines;
-        body.clear();
-        body.setColCount(columns_);
-        body.setRowCount(1);
-        body.FixedCols = 1;
-        grids_.Used[3] = true;
+        if (req_.Sort == isBuyer && req_.OnlySums)
+            captions[2] = QString();
+        const bool withHead = !req_.OnlySums || sortIs({isBuyer, isProduct});
+        vx::startRegisterGrids(grids_, QStringLiteral("Sąskaitų ataskaita"), req_.FrDate, req_.ToDate, columns_,
+                               numbers, withHead ? &captions : nullptr, dashRow());
     }
 
     // What of the row groups it under the sort key.

@@ -111,8 +111,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     gbStatus->setObjectName(QStringLiteral("gbStatus"));
     auto* boxes = new QVBoxLayout(gbStatus);
     const auto check = [&](const char* aName, const QString& aCaption) {
-        auto* c = new QCheckBox(aCaption, gbStatus);
-        c->setObjectName(QLatin1String(aName));
+        QCheckBox* c = vx::namedCheck(gbStatus, aName, aCaption);
         boxes->addWidget(c);
         return c;
     };

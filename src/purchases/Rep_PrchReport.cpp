@@ -11,6 +11,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
+#include "purchases/RegisterGrids.h"
 #include "purchases/Rep_InPcFile.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
@@ -113,44 +114,15 @@ private:
 
     void heads()
     {
-        grids_.sgTitle.setColCount(1);
-        grids_.sgTitle.appendRow({QStringLiteral("Įsigijimo sąskaitų ataskaita") + QLatin1Char(' ') +
-                                  IntDate2Str(req_.FrDate) + QStringLiteral(" : ") + IntDate2Str(req_.ToDate)});
-        grids_.Used[0] = true;
-
-        TStringGrid& types = grids_.sgHeader;
-        types.clear();
-        types.setColCount(kColumns);
-        types.setRowCount(1);
-        for (int c : {4, 5, 6})
-            types.setCell(c, 0, QStringLiteral("NUMBER0.00"));
-        grids_.Used[1] = true;
-
-        TStringGrid& head = grids_.sgNewPage;
-        head.clear();
-        head.setColCount(kColumns);
-        head.setRowCount(1);
-        head.FixedCols = 1;
-        if (req_.Sort != psStore) {
-            const QStringList captions =
-                product() ? QStringList{QString(), QStringLiteral("Data"), QStringLiteral("Prekė"), QString(),
-                                        QStringLiteral("Kiekis"), QStringLiteral("Kaina"), QStringLiteral("PVM"),
-                                        QStringLiteral("Viso")}
-                          : QStringList{QString(), QStringLiteral("Data"), QStringLiteral("Sąskaitos Nr."),
-                                        QStringLiteral("PVM kodas"), QStringLiteral("Tiekėjas"),
-                                        QStringLiteral("Kaina"), QStringLiteral("PVM"), QStringLiteral("Viso")};
-            head.appendRow(separator());
-            head.appendRow(captions);
-            head.appendRow(separator());
-            grids_.Used[2] = true;
-        }
-
-        TStringGrid& body = grids_.sgReportLines;
-        body.clear();
-        body.setColCount(kColumns);
-        body.setRowCount(1);
-        body.FixedCols = 1;
-        grids_.Used[3] = true;
+        const QStringList captions =
+            product() ? QStringList{QString(), QStringLiteral("Data"), QStringLiteral("Prekė"), QString(),
+                                    QStringLiteral("Kiekis"), QStringLiteral("Kaina"), QStringLiteral("PVM"),
+                                    QStringLiteral("Viso")}
+                      : QStringList{QString(), QStringLiteral("Data"), QStringLiteral("Sąskaitos Nr."),
+                                    QStringLiteral("PVM kodas"), QStringLiteral("Tiekėjas"),
+                                    QStringLiteral("Kaina"), QStringLiteral("PVM"), QStringLiteral("Viso")};
+        vx::startRegisterGrids(grids_, QStringLiteral("Įsigijimo sąskaitų ataskaita"), req_.FrDate, req_.ToDate,
+                               kColumns, {4, 5, 6}, req_.Sort != psStore ? &captions : nullptr, separator());
     }
 
     // The field of the row that groups it, as stored bytes.

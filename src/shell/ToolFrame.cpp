@@ -5,6 +5,7 @@
 #include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,6 +41,26 @@ ToolFrame buildToolFrame(TLookupForm& aDialog, ToolPage aPage, int aPageStretch)
         f.Column->addWidget(f.Page, aPageStretch);
     }
     return f;
+}
+
+QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption)
+{
+    auto* c = new QCheckBox(aCaption, aParent);
+    c->setObjectName(QLatin1String(aName));
+    return c;
+}
+
+QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle,
+                      const std::vector<QCheckBox*>& aBoxes, int aColumns)
+{
+    auto* g = new QGroupBox(aTitle, aParent);
+    g->setObjectName(QLatin1String(aName));
+    auto* grid = new QGridLayout(g);
+    for (size_t i = 0; i < aBoxes.size(); ++i) {
+        aBoxes[i]->setParent(g);
+        grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
+    }
+    return g;
 }
 
 QGridLayout* toolPageGrid(const ToolFrame& aFrame)

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QToolButton;
@@ -44,6 +46,12 @@ TDemoDate* addDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColu
                        const std::function<QToolButton*(QWidget* aBox)>& aButton = {});
 // The list button of such a date: "..." with the search hint.
 QToolButton* dateListButton(QWidget* aBox, const char* aName);
+
+// A check box named aName.
+QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption);
+// aBoxes moved into a group titled aTitle, aColumns to a row.
+QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle,
+                      const std::vector<QCheckBox*>& aBoxes, int aColumns);
 
 // The panel's buttons of a tool: Copy runs ("Vykdyti", F10; enabled or not when aRunEnabled
 // says so), Save and Cancel wait disabled for a list ("Pasirinkti", "Grįžti"), Prev is off.

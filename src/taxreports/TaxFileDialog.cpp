@@ -12,7 +12,6 @@
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -42,26 +41,6 @@ QTreeWidget* addXmlTree(const ToolFrame& aFrame)
     tree->setMinimumHeight(120);
     aFrame.Column->addWidget(tree, 1);
     return tree;
-}
-
-QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption)
-{
-    auto* c = new QCheckBox(aCaption, aParent);
-    c->setObjectName(QLatin1String(aName));
-    return c;
-}
-
-QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle,
-                      const std::vector<QCheckBox*>& aBoxes, int aColumns)
-{
-    auto* g = new QGroupBox(aTitle, aParent);
-    g->setObjectName(QLatin1String(aName));
-    auto* grid = new QGridLayout(g);
-    for (size_t i = 0; i < aBoxes.size(); ++i) {
-        aBoxes[i]->setParent(g);
-        grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
-    }
-    return g;
 }
 
 TDemoDate* taxDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aImage,

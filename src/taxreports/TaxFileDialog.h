@@ -1,7 +1,6 @@
 #pragma once
-// The pieces the tax file dialogs (i.SAF, i.VAZ) build their windows from: the named check
-// boxes and their titled groups, the date edits with their list buttons, the capitals-only
-// range edits, the file box under the page (identifier, file, status), the output folder's
+// The pieces the tax file dialogs (i.SAF, i.VAZ) build their windows from, besides the tool
+// frame's: the date edits with their list buttons, the capitals-only range edits, the file box under the page (identifier, file, status), the output folder's
 // choice and the written file shown as a tree. UI thread only.
 #include "shell/ToolFrame.h"
 
@@ -11,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
 class QHBoxLayout;
 class QGridLayout;
 class QGroupBox;
@@ -36,10 +34,6 @@ TaxFilePage buildTaxFilePage(TLookupForm& aDialog);
 // The written file's tree in the frame's box, under the page and the kept lists.
 QTreeWidget* addXmlTree(const ToolFrame& aFrame);
 
-QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption);
-// aBoxes moved into a group titled aTitle, aColumns to a row.
-QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle,
-                      const std::vector<QCheckBox*>& aBoxes, int aColumns);
 // A date edit named aName at (aRow, aColumn) of aGrid in the place of the image aImage
 // (unnamed when null), wide enough for a date, with the list button aButton in *aLookup
 // when aLookup is given.

@@ -1,0 +1,39 @@
+#include "purchases/RegisterGrids.h"
+
+#include "data/DUtils.h"
+#include "shell/ReportLayout.h"
+
+namespace vx {
+
+void startRegisterGrids(TReportGrids& aGrids, const QString& aTitle, int32_t aFrom, int32_t aTo, int aColumns,
+                        const std::vector<int>& aNumbers, const QStringList* aCaptions, const QStringList& aRule)
+{
+    aGrids.sgTitle.setColCount(1);
+    aGrids.sgTitle.appendRow({aTitle + QLatin1Char(' ') + IntDate2Str(aFrom) + QStringLiteral(" : ") + IntDate2Str(aTo)});
+    aGrids.Used[0] = true;
+
+    const auto empty = [aColumns](TStringGrid& aGrid) -> TStringGrid& {
+        aGrid.clear();
+        aGrid.setColCount(aColumns);
+        aGrid.setRowCount(1);
+        return aGrid;
+    };
+    TStringGrid& types = empty(aGrids.sgHeader);
+    for (int c : aNumbers)
+        types.setCell(c, 0, QStringLiteral("NUMBER0.00"));
+    aGrids.Used[1] = true;
+
+    TStringGrid& head = empty(aGrids.sgNewPage);
+    head.FixedCols = 1;
+    if (aCaptions) {
+        head.appendRow(aRule);
+        head.appendRow(*aCaptions);
+        head.appendRow(aRule);
+        aGrids.Used[2] = true;
+    }
+
+    empty(aGrids.sgReportLines).FixedCols = 1;
+    aGrids.Used[3] = true;
+}
+
+}  // namespace vx
