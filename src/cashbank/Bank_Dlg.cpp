@@ -14,6 +14,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyForms.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -164,9 +165,7 @@ void TBankForm::buildControls()
             [this] { sbCodeClick(eLookupCorrespBankCode); });
     connect(eLookupCtrlAcct->RightButton(), &QAction::triggered, this, [this] { sbCtrlAcctClick(); });
 
-    LookupBank = new TLookupListView(box_);
-    LookupBank->setObjectName(QStringLiteral("LookupBank"));
-    LookupBank->hide();
+    LookupBank = vx::makeRecordBrowser(box_, "LookupBank");
 }
 
 void TBankForm::Clear()
@@ -322,12 +321,7 @@ void TBankForm::sbCodeClick(TLookupEdit* aSender)
     r.PickedAt = [this](int32_t aPosition, TKeyNumber) { bankPicked(aPosition); };
     r.Cancelled = [this] { bankCancelled(); };
     // The list stands over the card's fields, the navigation buttons serve it.
-    vx::PickPlace place{.Box = box_, .InLayout = true};
-    place.Lay = [this](TLookupListView* aList) {
-        aList->setGeometry(box_->rect().adjusted(2, 2, -2, -2));
-        aList->raise();
-    };
-    bankPicker_.Start(place, "LookupBank", r);
+    bankPicker_.Start(vx::overBox(box_), "LookupBank", r);
 }
 
 void TBankForm::LookupBankDblClick() { bankPicker_.DblClick(); }

@@ -24,6 +24,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
 #include "sales/Inv_Low.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,11 +230,7 @@ void TCashOrderForm::buildControls()
     }
     FinishControls(g, row);
 
-    LookupFromPerson = new TLookupListView(GroupBox1);
-    LookupFromPerson->setObjectName(QStringLiteral("LookupFromPerson"));
-    LookupFromPerson->horizontalHeader()->setSectionsClickable(false);
-    LookupFromPerson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LookupFromPerson->hide();
+    LookupFromPerson = vx::makeRecordBrowser(GroupBox1, "LookupFromPerson");
 
     wireControls();
 
@@ -582,13 +578,6 @@ bool TCashOrderForm::eventFilter(QObject* watched, QEvent* e)
 }
 
 // ---- The lists inside the form -----------------------------------------------------------
-
-void TCashOrderForm::resizeEvent(QResizeEvent* e)
-{
-    TMoneyOrderForm::resizeEvent(e);
-    if (LookupFromPerson && LookupFromPerson->browsing())
-        fitList(LookupFromPerson);
-}
 
 bool TCashOrderForm::PersonListOpen() const { return personPicker_.Open(); }
 

@@ -86,7 +86,6 @@ protected:
     void RegistrationEnded() override;
     QString OrderLinksText(const vx::MoneyLinkFiles& aFiles) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildControls();

@@ -16,6 +16,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -74,11 +75,8 @@ TPaymentOrderRecurringForm::TPaymentOrderRecurringForm(QWidget* aOwner)
     Fields->addRow(QStringLiteral("Išrašymo data"), dtMPDate);
     rgCheckArchive = AddConfirmation(QStringLiteral("Atsarginė kopija yra"));
 
-    for (auto [list, name] : {std::pair{&LookupMP, "LookupMP"}, std::pair{&LookupCustomer, "LookupCustomer"}}) {
-        *list = new TLookupListView(GroupBox1);
-        (*list)->setObjectName(QLatin1String(name));
-        (*list)->hide();
-    }
+    LookupMP = vx::makeRecordBrowser(GroupBox1, "LookupMP");
+    LookupCustomer = vx::makeRecordBrowser(GroupBox1, "LookupCustomer");
 
     connect(sbFrDate, &QToolButton::clicked, this, [this] { OpenOrders(dtFrDate); });
     connect(sbToDate, &QToolButton::clicked, this, [this] { OpenOrders(dtToDate); });

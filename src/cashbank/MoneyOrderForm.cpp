@@ -15,6 +15,7 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,11 +209,7 @@ void TMoneyOrderForm::FinishControls(QGridLayout* aGrid, int aRow)
         dtDate->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
     sbDate->setFocusControl(dtDate->GetControl());
 
-    LookupMP = new TLookupListView(GroupBox1);
-    LookupMP->setObjectName(QStringLiteral("LookupMP"));
-    LookupMP->horizontalHeader()->setSectionsClickable(false);
-    LookupMP->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LookupMP->hide();
+    LookupMP = vx::makeRecordBrowser(GroupBox1, "LookupMP");
 
     const std::pair<TsbName, QString> tips[] = {
         {bbiREG_GL, QStringLiteral("Užregistruoti bendrajame žurnale")},
@@ -389,23 +385,13 @@ void TMoneyOrderForm::ShowOrderLinks()
 
 // ---- The lists inside the form -----------------------------------------------------------
 
-void TMoneyOrderForm::resizeEvent(QResizeEvent* e)
-{
-    TMpLowForm::resizeEvent(e);
-    if (LookupMP && LookupMP->browsing())
-        fitList(LookupMP);
-}
-
 bool TMoneyOrderForm::OrderListOpen() const { return orderPicker_.Open(); }
-
-void TMoneyOrderForm::fitList(TLookupListView* aList) { aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2)); }
 
 vx::PickPlace TMoneyOrderForm::listPlace()
 {
-    vx::PickPlace place{.Box = GroupBox1, .InLayout = true};
-    place.Lay = [this](TLookupListView* aList) {
-        fitList(aList);
-        aList->raise();
+    vx::PickPlace place = vx::overBox(GroupBox1);
+    place.Lay = [this, over = place.Lay](TLookupListView* aList) {
+        over(aList);
         setMinimumSize(NavPanel ? NavPanel->width() + 16 : 16, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     };

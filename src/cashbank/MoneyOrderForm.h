@@ -120,8 +120,6 @@ protected:
 
     // The lists inside the form cover its group box and own the navigation panel.
     vx::PickPlace listPlace();
-    void fitList(TLookupListView* aList);
-    void resizeEvent(QResizeEvent* e) override;
 
     // The change handlers take the stored data while a record goes into the controls.
     class FillingScope {

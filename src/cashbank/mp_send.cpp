@@ -16,6 +16,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/RecordBrowser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -142,9 +143,7 @@ void TMPSendForm::buildControls()
     tvXML->hide();  // shown once a document is in it
     box->addWidget(tvXML, 1);
 
-    LookupMP = new TLookupListView(GroupBox1);
-    LookupMP->setObjectName(QStringLiteral("LookupMP"));
-    LookupMP->hide();
+    LookupMP = vx::makeRecordBrowser(GroupBox1, "LookupMP");
 
     const int navHeight = NavPanel ? NavPanel->height() : 0;
     setFixedWidth(kFormWidth);
@@ -378,13 +377,13 @@ void TMPSendForm::LookupStart(TKeyNumber aKeyNum, const QString& aKey)
     };
     r.PickedAt = [this](int32_t aPosition, TKeyNumber) { orderPicked(aPosition); };
     r.Cancelled = [this] { LookupMPEnd(); };
-    // The list stands in place of the fields.
-    vx::PickPlace place{.Box = GroupBox1, .InLayout = true, .Covered = {fieldsPanel_}};
-    place.Lay = [this](TLookupListView* aList) {
+    // The list stands in place of the fields; the window may take any size meanwhile.
+    vx::PickPlace place = vx::overBox(GroupBox1);
+    place.Covered = {fieldsPanel_};
+    place.Lay = [this, over = place.Lay](TLookupListView* aList) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-        aList->raise();
+        over(aList);
     };
     orderPicker_.Start(place, "LookupMP", r);
 }
@@ -416,13 +415,6 @@ void TMPSendForm::LookupMPEnd()
     RereadPosition();
     if (lookupEdit_)
         lookupEdit_->setFocus();
-}
-
-void TMPSendForm::resizeEvent(QResizeEvent* e)
-{
-    TMpLowForm::resizeEvent(e);
-    if (LookupOpen())
-        LookupMP->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
 }
 
 // ---- The folder ----------------------------------------------------------------------------

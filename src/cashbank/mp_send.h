@@ -83,7 +83,6 @@ public:
 
 protected:
     bool FormClose() override;
-    void resizeEvent(QResizeEvent* e) override;
     // The SEPA credit-transfer file, then its document in tvXML.
     virtual Written WriteSepaOrders(const QString& aPath, const vx::BankOrderRange& aRange);
 

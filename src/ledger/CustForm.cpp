@@ -2,13 +2,12 @@
 
 #include "data/Data_Utl.h"
 #include "data/Vexa_Dsc.h"
-#include "data/lBtrErr.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 
 #include <QAction>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -78,12 +77,7 @@ TCustForm::TCustForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns
 {
     OpenBtrs(db_set_type{dbCUST});
     // The group box does not exist yet: the browser moves into it when it opens.
-    LookupFromCustomer = new TLookupListView(this);
-    LookupFromCustomer->setObjectName(QStringLiteral("LookupFromCustomer"));
-    LookupFromCustomer->horizontalHeader()->setSectionsClickable(false);
-    LookupFromCustomer->setFocusPolicy(Qt::ClickFocus);
-    LookupFromCustomer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LookupFromCustomer->hide();
+    LookupFromCustomer = vx::makeRecordBrowser(this, "LookupFromCustomer");
     jBottom = -1;
 }
 
@@ -155,17 +149,7 @@ void TCustForm::LookupFromCustomerSetData(const void* aRecord, TLookupItem& aIte
 QString TCustForm::chosenText(int32_t position)
 {
     TVexaBtrieve* cust = Btr(dbCUST);
-    if (position == 0 || !cust)
-        return {};
-    TKeyBuff key{};
-    try {
-        cust->xGetRecord(cKey, key, position, cust->Data());
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-        return {};
-    }
-    if (!cust->IsamOK)
+    if (!cust || !vx::readPicked(*cust, position, cKey))
         return {};
     QString text;
     Data2String(*cust, cust->Data(), uint8_t(cNo), text);

@@ -155,15 +155,7 @@ bool TLedgerRunForm::ColourCopyDates(TMyDateTimePicker* aFrom, TMyDateTimePicker
     return rangeOk && issueOk;
 }
 
-vx::PickPlace TLedgerRunForm::BrowserPlace()
-{
-    vx::PickPlace place{.Box = GroupBox1, .InLayout = true};
-    place.Lay = [this](TLookupListView* aList) {
-        aList->setGeometry(GroupBox1->rect().adjusted(2, 2, -2, -2));
-        aList->raise();
-    };
-    return place;
-}
+vx::PickPlace TLedgerRunForm::BrowserPlace() { return vx::overBox(GroupBox1); }
 
 void TLedgerRunForm::AnyEditChanged(QObject* Sender)
 {

@@ -7,6 +7,7 @@
 #include "sales/Inv_Low.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -33,9 +34,7 @@ TInvoiceToolForm::TInvoiceToolForm(QWidget* aOwner, const QString& aName, const 
 
 void TInvoiceToolForm::AddBrowser(const char* aName, TLookupListView*& aList)
 {
-    aList = new TLookupListView(GroupBox1);
-    aList->setObjectName(QLatin1String(aName));
-    aList->hide();
+    aList = makeRecordBrowser(GroupBox1, aName);
     browsers_.push_back({&aList, std::make_unique<RecordPicker>(*this, aList, keptList)});
 }
 

@@ -8,8 +8,44 @@
 #include "shell/RecordSearch.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 
 namespace vx {
+
+namespace {
+
+// Keeps a list over its box while the box changes its size; the list owns it, found again
+// by its name (the class has no meta-object of its own to be found by).
+class ListOverBox : public QObject {
+public:
+    ListOverBox(QWidget* aBox, TLookupListView* aList) : QObject(aList), box_(aBox), list_(aList)
+    {
+        setObjectName(name());
+        aBox->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("vxListOverBox"); }
+    static ListOverBox* of(TLookupListView* aList)
+    {
+        return static_cast<ListOverBox*>(aList->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+    }
+    QWidget* box() const { return box_; }
+    void fit() { list_->setGeometry(box_->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin)); }
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* e) override
+    {
+        if (aWatched == box_ && e->type() == QEvent::Resize && list_->browsing())
+            fit();
+        return false;
+    }
+
+private:
+    static constexpr int kMargin = 2;
+    QWidget* box_;
+    TLookupListView* list_;
+};
+
+}  // namespace
 
 RecordPicker::RecordPicker(TLookupForm& aForm, TLookupListView*& aList) : form_(&aForm), list_(aList) {}
 
@@ -30,6 +66,22 @@ PickPlace inPlaceOf(QWidget* aWidget)
             throw AssertionFailure(QStringLiteral("LOOKUP ERROR -> ") + aWidget->objectName() +
                                    QStringLiteral(" not in its box's layout"));
         box->insertWidget(at, aList, box->stretch(at));
+    };
+    return place;
+}
+
+PickPlace overBox(QWidget* aBox)
+{
+    PickPlace place{.Box = aBox, .InLayout = true};
+    place.Lay = [aBox](TLookupListView* aList) {
+        ListOverBox* over = ListOverBox::of(aList);
+        if (over && over->box() != aBox) {
+            delete over;
+            over = nullptr;
+        }
+        if (!over)
+            over = new ListOverBox(aBox, aList);
+        over->fit();
     };
     return place;
 }

@@ -72,6 +72,10 @@ struct PickPlace {
 // meanwhile.
 PickPlace inPlaceOf(QWidget* aWidget);
 
+// A list of aBox (its child, outside its layout) over the whole box but a narrow margin,
+// raised over the fields, which stay beneath; it follows the box's size while it is shown.
+PickPlace overBox(QWidget* aBox);
+
 // A list the dialog keeps from one pick to the next (made with vx::makeRecordBrowser and
 // already in its box's layout, so it always stands in place): shown and enabled only while it
 // picks.

@@ -11,6 +11,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
+#include "shell/RecordBrowser.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -80,9 +81,7 @@ TProdTargetForm::TProdTargetForm(QWidget* aOwner, const QString& aName, const QS
     Body = new QVBoxLayout;
     layout->addLayout(Body);
 
-    llvStores = new TLookupListView(this);
-    llvStores->setObjectName(QStringLiteral("llvStores"));
-    llvStores->hide();
+    llvStores = vx::makeRecordBrowser(this, "llvStores");
     layout->addWidget(llvStores);
 
     auto* panel = new QFrame(this);

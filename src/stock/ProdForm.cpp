@@ -1,12 +1,11 @@
 #include "stock/ProdForm.h"
 
 #include "data/Data_Utl.h"
-#include "data/lBtrErr.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
+#include "shell/RecordBrowser.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QLayout>
 #include <array>
 
@@ -73,13 +72,7 @@ TProdForm::TProdForm(QWidget* aOwner, const QString& name, sb_set_type aUsedBtns
     OpenBtrs(db_set_type{dbPDHD});
     Active = nullptr;
     // The group box does not exist yet: the browser moves into it when it opens.
-    LookupFromProduct = new TLookupListView(this);
-    LookupFromProduct->setObjectName(QStringLiteral("LookupFromProduct"));
-    LookupFromProduct->horizontalHeader()->setSectionsClickable(false);
-    LookupFromProduct->setFocusPolicy(Qt::ClickFocus);
-    LookupFromProduct->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LookupFromProduct->setEnabled(false);
-    LookupFromProduct->hide();
+    LookupFromProduct = vx::makeRecordBrowser(this, "LookupFromProduct");
 }
 
 TProdForm::~TProdForm()
@@ -156,15 +149,7 @@ void TProdForm::ProductPicked(int32_t position, TKeyNumber aKey)
     if (position == 0)
         return;  // no row: the edit stays as it was
     tmpStr.clear();
-    TKeyBuff key{};
-    int32_t ref = position;
-    try {
-        cards->xGetRecord(aKey, key, ref, cards->Data());
-    } catch (const EBtrieveException& e) {
-        if (e.ErrorCode() != vxbtr::kInvalidAddress)
-            throw;
-    }
-    if (cards->IsamOK)
+    if (vx::readPicked(*cards, position, aKey))
         Data2String(*cards, cards->Data(), uint8_t(pNo), tmpStr);
     if (Active) {
         Active->setText(tmpStr);

@@ -1,7 +1,7 @@
 // The bank register card offscreen: the control account's current balance from the
 // unposted normal entries by the side of its group, the checks of a save, a changed code
 // moved by delete and insert (and left as it was by a failing write), and the account
-// picked from the chart.
+// picked from the chart, and the bank list driven by keys.
 #include "cashbank/Bank_Dlg.h"
 
 #include "data/Money.h"
@@ -12,12 +12,14 @@
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
+#include "shell/LookupListView.h"
 #include "support/CloseWindows.h"
 #include "support/FaultLoop.h"
 #include "support/CustomerFiles.h"
 #include "support/RunCompany.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -207,6 +209,67 @@ TEST_F(BankCard, ChartPickTakesOnlyADetailAccountOfABankGroup)
     EXPECT_EQ(f->sBalance->text(), Money2Text(money(100)));
     // The chart the pick opened.
     vxtest::closeWindows([&](QWidget& w) { return &w != f.get() && w.parentWidget() == &main_; });
+}
+
+TEST_F(BankCard, BankListByKeysShowsOrFillsThePickAndEscapeLeavesIt)
+{
+    auto f = open();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(f->ShowRecordAt(positionOf("HABA")));
+    const auto key = [&](Qt::Key aKey, Qt::KeyboardModifiers aMods = Qt::NoModifier) {
+        QTest::keyClick(f->focusWidget(), aKey, aMods);
+    };
+
+    // Browsing: F5 on the code lists the banks by code over the fields, Enter shows the row.
+    f->eLookupCode->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->LookupOpen());
+    EXPECT_EQ(f->focusWidget(), f->LookupBank);
+    EXPECT_TRUE(f->LookupBank->isVisible());
+    EXPECT_EQ(f->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+    f->resize(f->width() + 40, f->height() + 30);
+    EXPECT_EQ(f->LookupBank->geometry(), f->LookupBank->parentWidget()->rect().adjusted(2, 2, -2, -2))
+        << "the list covers the fields as the window grows";
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_FALSE(f->LookupBank->isVisible());
+    EXPECT_EQ(f->eLookupCode->text(), QStringLiteral("SEB"));
+    EXPECT_EQ(f->eLookupName->text(), QStringLiteral("Antrasis bankas"));
+
+    // Escape leaves the list by name and the card as it was.
+    f->eLookupName->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->LookupOpen());
+    EXPECT_EQ(f->LookupBank->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pavadinimas"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_EQ(f->eLookupCode->text(), QStringLiteral("SEB"));
+    EXPECT_NE(f->Button(bbiSAVE)->toolTip(), QStringLiteral("Pasirinkti"));
+
+    // Editing: the correspondent bank from the list, saved, there when the card is opened again.
+    f->EditStart();
+    f->eLookupCode->setFocus();
+    key(Qt::Key_F5);
+    EXPECT_FALSE(f->LookupOpen()) << "the code is typed while editing";
+    f->eLookupCorrespBankCode->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->LookupOpen());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_EQ(f->eLookupCorrespBankCode->text(), QStringLiteral("HABA"));
+    EXPECT_EQ(f->sCorrespBankName->text(), QStringLiteral("Pirmasis bankas"));
+    EXPECT_EQ(f->eLookupCode->text(), QStringLiteral("SEB")) << "the card being edited stays";
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    f.reset();
+    f = open();
+    ASSERT_TRUE(f->ShowRecordAt(positionOf("SEB")));
+    EXPECT_EQ(f->eLookupCorrespBankCode->text(), QStringLiteral("HABA"));
+    EXPECT_EQ(f->sCorrespBankName->text(), QStringLiteral("Pirmasis bankas"));
+    EXPECT_EQ(f->eLookupName->text(), QStringLiteral("Antrasis bankas"));
 }
 
 }  // namespace

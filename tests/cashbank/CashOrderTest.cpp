@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -637,6 +638,71 @@ TEST_F(CashOrders, ScreenOfEachDialogOverItsPaperForm)
         EXPECT_EQ(f->sPayeeName->text(), QStringLiteral("Klientas UAB1"));
         delete f;
     }
+}
+
+TEST_F(CashOrders, ListsDrivenByKeysFillTheOrderAndEscapeLeavesThem)
+{
+    add('C', "         1", 20240101);
+    const int32_t two = add('C', "         2", 20240102);
+    std::unique_ptr<TKIOForm> f(open<TKIOForm>());
+    f->resize(700, 560);
+    f->show();
+    f->activateWindow();
+    const auto key = [&](Qt::Key aKey, Qt::KeyboardModifiers aMods = Qt::NoModifier) {
+        QTest::keyClick(f->focusWidget(), aKey, aMods);
+    };
+
+    // Browsing: F5 on the number lists the orders over the form, Enter shows the row chosen.
+    ASSERT_TRUE(f->FirstItem());
+    f->elNo->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->OrderListOpen());
+    EXPECT_EQ(f->focusWidget(), f->LookupMP);
+    EXPECT_EQ(f->LookupMP->geometry(), f->GroupBox1->rect().adjusted(2, 2, -2, -2));
+    f->resize(760, 600);
+    EXPECT_EQ(f->LookupMP->geometry(), f->GroupBox1->rect().adjusted(2, 2, -2, -2)) << "the list follows the window";
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f->OrderListOpen());
+    EXPECT_FALSE(f->LookupMP->isVisible());
+    EXPECT_EQ(f->ldDataRef, two);
+    EXPECT_EQ(f->elNo->text(), QStringLiteral("         2"));
+    f->elNo->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->OrderListOpen());
+    key(Qt::Key_Up);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->OrderListOpen());
+    EXPECT_EQ(f->ldDataRef, two) << "Escape leaves the order shown";
+
+    // A new order's employee from the list, saved, there when the dialog opens again.
+    f->AddStart();
+    f->elPersonCode->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->PersonListOpen());
+    EXPECT_EQ(f->focusWidget(), f->LookupFromPerson);
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->PersonListOpen());
+    EXPECT_EQ(f->elPersonCode->text(), QString());
+    EXPECT_EQ(f->ldMode, ldADD) << "Escape leaves the list, not the new order";
+    f->elPersonCode->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->PersonListOpen());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f->PersonListOpen());
+    EXPECT_EQ(f->elPersonCode->text(), QStringLiteral("D2"));
+    EXPECT_EQ(f->elPersonName->text(), QStringLiteral("Ona Onaitė"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    const int32_t saved = f->ldDataRef;
+    f.reset(open<TKIOForm>());
+    ASSERT_TRUE(f->ShowRecordAt(saved));
+    EXPECT_EQ(f->elPersonCode->text(), QStringLiteral("D2"));
+    EXPECT_EQ(f->elPersonName->text(), QStringLiteral("Ona Onaitė"));
+    EXPECT_EQ(stored(saved).PersonCode.text(), QStringLiteral("D2"));
+    EXPECT_EQ(stored(saved).PersonName.text(), QStringLiteral("Ona Onaitė"));
 }
 
 }  // namespace

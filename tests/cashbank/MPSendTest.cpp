@@ -17,6 +17,7 @@
 #include "support/QtPrint.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,15 @@ protected:
         QByteArray bytes = bytesOf(QStringLiteral("direct.txt"));
         QFile::remove(target);
         return bytes;
+    }
+    // Payment orders 1, 2 and 10 only, their numbers stored right-aligned.
+    void plainNumberedOrders()
+    {
+        clearFile(dbMPTH);
+        for (const char* code : {"         1", "         2", "        10"})
+            addOrder({.Kind = 'B', .Code = code, .Date = 20240315, .Payer = "MOKET", .PayerBank = "70440",
+                      .PayerAccount = "LT017044000000000001", .Payee = "GAVEJ", .PayeeBank = "73000",
+                      .PayeeAccount = "LT027300000000000002", .Amount = 10000});
     }
     void putEarlier(const QString& aName)
     {
@@ -197,11 +207,7 @@ TEST_F(MPSend, StoredDefaultPathsLieInTheProgramsFolders)
 
 TEST_F(MPSend, ARangeOfPlainNumbersIsComparedInTheStoredForm)
 {
-    clearFile(dbMPTH);
-    for (const char* code : {"         1", "         2", "        10"})
-        addOrder({.Kind = 'B', .Code = code, .Date = 20240315, .Payer = "MOKET", .PayerBank = "70440",
-                  .PayerAccount = "LT017044000000000001", .Payee = "GAVEJ", .PayeeBank = "73000",
-                  .PayeeAccount = "LT027300000000000002", .Amount = 10000});
+    plainNumberedOrders();
     const struct {
         const char* from;
         const char* to;
@@ -377,6 +383,52 @@ TEST_F(MPSend, TheCodeLookupListsTheDialogsKindAndTakesThePick)
     f->LookupMPCancelClick();
     EXPECT_FALSE(f->LookupOpen());
     EXPECT_EQ(f->elFrMP->text(), QStringLiteral("DD-8"));
+}
+
+TEST_F(MPSend, TheCodeListByKeysBoundsTheRangeThatIsWritten)
+{
+    plainNumberedOrders();
+    auto f = open('B', {}, {});
+    f->cbBank->setCurrentIndex(TMPSendForm::biVB);
+    f->elPath->setText(path(QStringLiteral("out.txt")));
+    f->show();
+    f->activateWindow();
+    const auto key = [&](Qt::Key aKey) { QTest::keyClick(f->focusWidget(), aKey); };
+
+    // F5 on a bound lists the dialog's kind in place of the fields; the arrows and Enter pick.
+    const struct {
+        TLookupEdit* bound;
+        int downs;
+        const char* picked;
+    } bounds[] = {{f->elFrMP, 1, "2"}, {f->elToMP, 2, "10"}};
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.picked);
+        b.bound->setFocus();
+        key(Qt::Key_F5);
+        ASSERT_TRUE(f->LookupOpen());
+        EXPECT_EQ(f->focusWidget(), f->LookupMP);
+        EXPECT_FALSE(f->elFrMP->isVisible()) << "the fields give the list their place";
+        for (int i = 0; i < b.downs; ++i)
+            key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        EXPECT_FALSE(f->LookupOpen());
+        EXPECT_EQ(b.bound->text(), QLatin1String(b.picked));
+        EXPECT_TRUE(f->elFrMP->isVisible());
+        EXPECT_EQ(f->focusWidget(), b.bound);
+    }
+    // Escape leaves the bound as it was.
+    key(Qt::Key_F5);
+    ASSERT_TRUE(f->LookupOpen());
+    key(Qt::Key_Up);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->LookupOpen());
+    EXPECT_EQ(f->elToMP->text(), QStringLiteral("10"));
+
+    // The file holds the picked range only.
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->result(), vx::mrOk) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(boxes.texts(), QStringList{TMPSendForm::CompletionText('B', {path(QStringLiteral("out.txt")), 2})});
+    EXPECT_EQ(bytesOf(QStringLiteral("out.txt")).count("\r\n"), 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/AccessGate.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
@@ -23,10 +24,12 @@
 #include "support/RunCompany.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -287,6 +290,50 @@ TEST_F(RecurringOrders, FailedWriteAtAnyPointOfARunLeavesTheOrdersAsTheyWere)
         insertRecord(dbMPTH, r.constData());
     EXPECT_FALSE(run("commit:1:ioerr"));
     EXPECT_TRUE(copiesOf(20240610).empty());
+}
+
+TEST_F(RecurringOrders, ListsByKeysShowThePayeesAndOrdersAndLeaveTheRunAsItWas)
+{
+    addMay();
+    auto f = open();
+    f->show();
+    f->activateWindow();
+    ready(*f);
+    ASSERT_TRUE(f->RunButton()->isEnabled());
+    const auto key = [&](Qt::Key aKey) { QTest::keyClick(f->focusWidget(), aKey); };
+    const auto firstCell = [](const TLookupListView* aList) {
+        return aList->model()->data(aList->model()->index(0, 0)).toString().trimmed();
+    };
+
+    // The payees of the property, from F5 on it, over the fields; Enter closes the list.
+    f->elProperty->setFocus();
+    key(Qt::Key_F5);
+    ASSERT_EQ(f->OpenBrowser(), f->LookupCustomer);
+    EXPECT_EQ(f->focusWidget(), f->LookupCustomer);
+    EXPECT_EQ(f->LookupCustomer->geometry(), f->LookupCustomer->parentWidget()->rect().adjusted(2, 2, -2, -2));
+    EXPECT_EQ(firstCell(f->LookupCustomer), QStringLiteral("DARB1"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_FALSE(f->LookupCustomer->isVisible());
+    EXPECT_EQ(f->elProperty->text(), QStringLiteral("DU DARBUOT"));
+    EXPECT_TRUE(f->RunButton()->isEnabled());
+
+    // The payment orders from the range's first date by its button; Escape leaves them.
+    QTest::mouseClick(f->sbFrDate, Qt::LeftButton);
+    ASSERT_EQ(f->OpenBrowser(), f->LookupMP);
+    EXPECT_EQ(f->focusWidget(), f->LookupMP);
+    EXPECT_EQ(firstCell(f->LookupMP), QStringLiteral("15"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 5, 1));
+    EXPECT_TRUE(f->RunButton()->isEnabled());
+
+    // The run copies as it does without the lists.
+    key(Qt::Key_F10);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(copiesOf(20240610).size(), 3u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/ReportPreview.h"
 #include "support/BtrieveFault.h"
 #include "support/LoadedCompany.h"
+#include "support/LookupText.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
@@ -269,6 +270,56 @@ TEST_F(CustFormTest, OtherTagsAndSendersOpenNothing)
 }
 
 // ---- the customer list ----
+
+TEST_F(CustFormTest, TheKeysOpenMoveAndPickAndEscLeavesWhatWasTyped)
+{
+    addThree();
+    TCustEdits f(nullptr);
+    f.ldMode = ldEDIT;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    TLookupListView* view = f.LookupFromCustomer;
+    TLookupEdit* edit = f.edits[1];
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("UAB1"));
+
+    QTest::keyClick(edit, Qt::Key_F5);
+    ASSERT_TRUE(f.CustomerLookupOpen());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(vxtest::chosenCell(view), QStringLiteral("UAB1"));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(vxtest::chosenCell(view), QStringLiteral("UAB2"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(f.CustomerLookupOpen());
+    EXPECT_FALSE(view->isVisibleTo(&f));
+    EXPECT_EQ(edit->text(), QStringLiteral("UAB2"));
+    EXPECT_TRUE(f.ChangesPending);
+    EXPECT_TRUE(f.Button(bbiSAVE)->isEnabled());
+    EXPECT_EQ(f.Button(bbiSAVE)->toolTip(), QStringLiteral("Išsaugoti"));
+
+    // Esc is the list's: the form stays, and so does the edit's text.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    ASSERT_TRUE(f.CustomerLookupOpen());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(f.CustomerLookupOpen());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("UAB2"));
+    EXPECT_EQ(f.bottom->property(TCustForm::kAlignProperty).toString(), QStringLiteral("alBottom"));
+
+    // A double click picks the row it lands on.
+    f.edits[2]->setFocus();
+    QTest::keyClick(f.edits[2], Qt::Key_F5);
+    ASSERT_TRUE(f.CustomerLookupOpen());
+    QCoreApplication::processEvents();  // the list fills its rows once laid out
+    const int row = vxtest::rowReading(view, 0, QStringLiteral("Ąžuolas"));
+    ASSERT_GE(row, 0);
+    vxtest::doubleClickRow(view, row);
+    EXPECT_FALSE(f.CustomerLookupOpen());
+    EXPECT_EQ(f.edits[2]->text(), QStringLiteral("Ąžuolas"));
+    EXPECT_EQ(f.painted.size(), 3);
+}
 
 TEST_F(CustFormTest, TheModalDialogListsEveryoneWithItsDefaultRangesInAViewerOfTheMainForm)
 {

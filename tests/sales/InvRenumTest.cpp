@@ -17,10 +17,13 @@
 #include "shell/MessageHook.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/BtrieveFault.h"
+#include "support/LookupText.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -159,6 +162,49 @@ TEST_F(InvRenumTest, IsRegisteredRefusesAnEmptyFileAndSpansTheInvoices)
     f->CloseBrowser(true);
     EXPECT_EQ(f->OpenBrowser(), nullptr);
     EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 3, 11)) << "X-5 of 11 March is the first listed";
+}
+
+TEST_F(InvRenumTest, TheDateListsOpenByTheirButtonsAndPickByKeysOrADoubleClick)
+{
+    addInvoices();
+    TInvoiceRenumerationForm* f = openRenum();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TLookupListView* list = f->LookupInv;
+    constexpr int number = 1;
+    f->dtFrDate->SetDate(QDate(2024, 3, 10));
+
+    QTest::mouseClick(f->sbFrDate, Qt::LeftButton);
+    ASSERT_EQ(f->OpenBrowser(), list);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->geometry().contains(f->dtFrDate->mapTo(list->parentWidget(), QPoint(1, 1))))
+        << "the list stands over the fields";
+    EXPECT_EQ(vxtest::chosenCell(list, number), QStringLiteral("0012"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(vxtest::chosenCell(list, number), QStringLiteral("X-5"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 3, 11));
+
+    // Esc is the list's: the dialog stays, and so does the date.
+    QTest::mouseClick(f->sbToDate, Qt::LeftButton);
+    ASSERT_EQ(f->OpenBrowser(), list);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 3, 12));
+
+    QTest::mouseClick(f->sbToDate, Qt::LeftButton);
+    ASSERT_EQ(f->OpenBrowser(), list);
+    QCoreApplication::processEvents();  // the list fills its rows once laid out
+    const int row = vxtest::rowReading(list, number, QStringLiteral("X-5"));
+    ASSERT_GE(row, 0);
+    vxtest::doubleClickRow(list, row);
+    EXPECT_EQ(f->OpenBrowser(), nullptr);
+    EXPECT_EQ(f->dtToDate->Date(), QDate(2024, 3, 11));
 }
 
 TEST_F(InvRenumTest, RunIsOfferedOnlyWithTaipAndASeries)

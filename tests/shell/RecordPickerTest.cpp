@@ -1,5 +1,6 @@
 // The in-form picker over a real notes file of a dialog, driven offscreen: over a box, in a
-// box's layout in place of what it shows, and with a list the dialog keeps.
+// box's layout in place of what it shows, with a list the dialog keeps, and a kept list over
+// its box's fields.
 #include "shell/RecordPicker.h"
 
 #include "data/KBL.h"
@@ -212,6 +213,38 @@ TEST_F(RecordPickerTest, RegressARecordGoneMeanwhilePicksNothing)
     EXPECT_NO_THROW(picker.DblClick());
     EXPECT_FALSE(picker.Open());
     EXPECT_EQ(told, QStringList{QStringLiteral("closed")});
+}
+
+TEST_F(RecordPickerTest, AKeptListOverItsBoxIsRaisedAndFollowsTheBoxWhileShown)
+{
+    list = vx::makeRecordBrowser(dialog.box, "LookupOver");
+    // A field made after the list lies above it unless the list is raised.
+    auto* later = new QLabel(QStringLiteral("Vėliau"), dialog.box);
+    later->setGeometry(0, 0, 400, 240);
+    later->show();
+    TLookupListView* const kept = list;
+    vx::RecordPicker picker(dialog, list, vx::keptList);
+    const auto inside = [this] { return dialog.box->rect().adjusted(2, 2, -2, -2); };
+    const auto onTop = [&] {
+        QWidget* at = dialog.box->childAt(dialog.box->rect().center());
+        return at && (at == kept || kept->isAncestorOf(at));
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        picker.Start(vx::overBox(dialog.box), "ignored", request(QStringLiteral("B")));
+        ASSERT_TRUE(picker.Open());
+        EXPECT_EQ(kept->geometry(), inside());
+        EXPECT_TRUE(onTop());
+        EXPECT_TRUE(dialog.covered->isVisible()) << "the fields stay beneath";
+        dialog.box->resize(dialog.box->width() + 40, dialog.box->height() - 30);
+        EXPECT_EQ(kept->geometry(), inside()) << "the list follows the box";
+        picker.End();
+        EXPECT_FALSE(kept->isVisible());
+        // The box changes while the list is closed: the next opening fits it again.
+        dialog.box->resize(dialog.box->width() - 60, dialog.box->height() + 50);
+    }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("cancelled"), QStringLiteral("closed"), QStringLiteral("cancelled"),
+                                 QStringLiteral("closed")}));
 }
 
 }  // namespace

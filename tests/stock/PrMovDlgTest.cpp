@@ -7,8 +7,10 @@
 #include "shell/Messages.h"
 #include "stock/PrMovDlg.h"
 #include "stock/PrMvcDlg.h"
+#include "support/LookupText.h"
 #include "support/QtPrint.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -109,6 +111,61 @@ TEST_F(TargetDialogTest, EscLeavesTheCallersVariablesAndTheAcceptFillsThem)
         form.bbOK->click();
         EXPECT_FALSE(flag);
     }
+}
+
+TEST_F(TargetDialogTest, TheStoreListIsDrivenByTheMouseAndTheKeysAndTheAcceptKeepsItsPick)
+{
+    {
+        TProdMoveForm form(nullptr, &pdhd(), &acct(), store, ctrlAcct, flag);
+        form.resize(400, 400);  // room for every card's row
+        form.show();
+        QApplication::setActiveWindow(&form);
+        TLookupListView* list = form.llvStores;
+        auto* search = form.eStore->findChild<QToolButton*>();
+        ASSERT_NE(search, nullptr);
+        form.eStore->clear();
+        form.eStore->setFocus();
+        QTest::keyClicks(form.eStore, QStringLiteral("S1"));
+
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_TRUE(list->browsing());
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(vxtest::chosenCell(list), QStringLiteral("S1"));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(vxtest::chosenCell(list), QStringLiteral("S2"));
+        QTest::keyClick(list, Qt::Key_F10);  // while the list is open F10 picks
+        EXPECT_FALSE(list->browsing());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(form.eStore->text(), QStringLiteral("S2"));
+        EXPECT_EQ(QApplication::focusWidget(), form.eStore);
+        EXPECT_TRUE(form.isVisible());
+
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_TRUE(list->browsing());
+        EXPECT_EQ(vxtest::chosenCell(list), QStringLiteral("S2"));
+        QCoreApplication::processEvents();  // the list fills its rows once laid out
+        const int row = vxtest::rowReading(list, 0, QStringLiteral("S3"));
+        ASSERT_GE(row, 0);
+        vxtest::doubleClickRow(list, row);
+        EXPECT_FALSE(list->browsing());
+        EXPECT_EQ(form.eStore->text(), QStringLiteral("S3"));
+        EXPECT_EQ(store.text(), QStringLiteral("S9")) << "nothing is the caller's before the accept";
+
+        QTest::keyClick(form.eStore, Qt::Key_F10);
+        EXPECT_EQ(form.result(), int(vx::mrOk));
+        EXPECT_EQ(store.text(), QStringLiteral("S3"));
+    }
+    // Opened again on the accepted store; Esc with the list open leaves the whole dialog.
+    TProdMoveForm form(nullptr, &pdhd(), &acct(), store, ctrlAcct, flag);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(form.eStore->text(), QStringLiteral("S3"));
+    QTest::mouseClick(form.eStore->findChild<QToolButton*>(), Qt::LeftButton);
+    ASSERT_TRUE(form.llvStores->browsing());
+    QTest::keyClick(form.llvStores, Qt::Key_Up);
+    QTest::keyClick(form.llvStores, Qt::Key_Escape);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(store.text(), QStringLiteral("S3"));
 }
 
 TEST_F(TargetDialogTest, TheRepricingDialogChecksAndReturnsTheKind)

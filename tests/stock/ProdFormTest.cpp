@@ -6,10 +6,13 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "support/LoadedCompany.h"
+#include "support/LookupText.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ProductFiles.h"
 #include "support/QtPrint.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -163,6 +166,55 @@ TEST_F(ProdFormTest, ACardDeletedMeanwhileEmptiesTheEdit)
     EXPECT_EQ(edit->text(), QString());
     EXPECT_FALSE(f.ProductLookupOpen());
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ProdFormTest, TheKeysOpenMoveAndPickAndEscLeavesWhatWasTyped)
+{
+    TProdEdits f;
+    f.ldMode = ldEDIT;
+    f.resize(600, 600);  // room for every card's row
+    f.show();
+    QApplication::setActiveWindow(&f);
+    TLookupListView* view = f.LookupFromProduct;
+    TLookupEdit* edit = f.edits[2];
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("P2"));
+
+    QTest::keyClick(edit, Qt::Key_F5);
+    ASSERT_TRUE(f.ProductLookupOpen());
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(vxtest::chosenCell(view), QStringLiteral("P2"));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(vxtest::chosenCell(view), QStringLiteral("P3"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(f.ProductLookupOpen());
+    EXPECT_FALSE(view->isVisibleTo(&f));
+    EXPECT_EQ(edit->text().trimmed(), QStringLiteral("P3"));
+    EXPECT_TRUE(edit->isModified());
+    EXPECT_TRUE(f.ChangesPending);
+
+    // Esc is the list's: the form stays, and so does the edit's text.
+    f.edits[3]->setFocus();
+    QTest::keyClicks(f.edits[3], QStringLiteral("S2"));
+    QTest::keyClick(f.edits[3], Qt::Key_F5);
+    ASSERT_TRUE(f.ProductLookupOpen());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(f.ProductLookupOpen());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.edits[3]->text(), QStringLiteral("S2"));
+    EXPECT_EQ(f.Button(bbiCANCEL)->toolTip(), TLookupForm::ButtonHint(bbiCANCEL));
+
+    // A double click picks the row it lands on.
+    f.edits[4]->setFocus();
+    QTest::keyClick(f.edits[4], Qt::Key_F5);
+    ASSERT_TRUE(f.ProductLookupOpen());
+    QCoreApplication::processEvents();  // the list fills its rows once laid out
+    const int row = vxtest::rowReading(view, 0, QStringLiteral("Taurė"));
+    ASSERT_GE(row, 0);
+    vxtest::doubleClickRow(view, row);
+    EXPECT_FALSE(f.ProductLookupOpen());
+    EXPECT_EQ(f.edits[4]->text().trimmed(), QStringLiteral("Taurė"));
 }
 
 }  // namespace
