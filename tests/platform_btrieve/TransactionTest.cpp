@@ -346,6 +346,7 @@ TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
 // Settling waits for that copy and empties the log; a reader of another client that still
 // holds a snapshot from before keeps the log, and settling answers 85 after the busy wait.
 TEST_F(Transactions, SettlingWritesALongCommitsLogBackWhole) {
+    if (onServer()) GTEST_SKIP() << "a server folder has no log";
     const std::string path = company.file("vexaBIG.DB");
     File f(7);
     ASSERT_NO_FATAL_FAILURE(writeInOneCommit(f, path));
