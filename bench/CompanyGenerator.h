@@ -6,7 +6,8 @@
 // random over the year (so many transactions, or so many lines), and Customers customers
 // with a debt card of DebtLines lines each (invoices and payments in turn). Everything goes
 // in through the record manager in one transaction; one seed gives the same books. Header
-// only: each benchmark is a program of its own.
+// only: each benchmark is a program of its own. They are settled (SettledStores.h) when made.
+#include "SettledStores.h"
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
@@ -253,6 +254,7 @@ inline BooksMade generateBooks(const BooksSize& aSize)
         }
     }
     acct.EndTransaction();
+    settleStores();
     return made;
 }
 

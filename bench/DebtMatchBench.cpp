@@ -66,6 +66,7 @@ public:
             if (l.Code.raw() != "K1")
                 break;
             out.push_back(l);
+            out.back().tmpNo = int32_t(out.size() - 1);  // the load position, as the card numbers them
         }
         return out;
     }
@@ -82,16 +83,11 @@ CardBooks& booksOf(int aLines)
     return vxbench::keptBooks<CardBooks>(aLines);
 }
 
+// As the card fills its list from the lines read (tmpNo their load position).
 std::unique_ptr<TDrCrLineCollection> loaded(const std::vector<drcr_line_record_type>& aLines)
 {
     auto list = std::make_unique<TDrCrLineCollection>(1, false, 1);
-    std::vector<std::unique_ptr<drcr_line_class_type>> items;
-    items.reserve(aLines.size());
-    for (const drcr_line_record_type& l : aLines) {
-        items.push_back(std::make_unique<drcr_line_class_type>(l));
-        items.back()->Line.tmpNo = int32_t(items.size() - 1);
-    }
-    if (!list->InsertAll(std::move(items)).empty())
+    if (!list->InsertAllLines(aLines).empty())
         throw std::logic_error("two lines of one load position");
     return list;
 }

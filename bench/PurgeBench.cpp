@@ -1,9 +1,11 @@
 // The purges of old documents over 5 000, 20 000 and 50 000 documents of 2024: the sales
 // invoices and the purchases, each with two lines, and the money documents of the six kinds,
 // all kinds at once and one kind of six; everything dated on or before the date goes, so a run
-// reads and deletes every header and line once, inside its one transaction.
+// reads and deletes every header and line once, inside its one transaction. The books are
+// written and settled outside the time.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "SettledStores.h"
 
 #include "data/Inv_Dat.h"
 #include "data/MP_Dat.h"
@@ -50,6 +52,7 @@ public:
             }
         }
         headers.EndTransaction();
+        vxbench::settleStores();
     }
     void moneyDocuments(int aCount)
     {
@@ -64,6 +67,7 @@ public:
             vxbench::detail::insert(mpth, &d);
         }
         mpth.EndTransaction();
+        vxbench::settleStores();
     }
     TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
 

@@ -198,3 +198,9 @@ int16_t CallBtrieveExclusive(const char* aFolder, int aTake)
     auto fn = engineEntry<int16_t (*)(const char*, int)>("vxbtrieve_exclusive");
     return fn ? fn(aFolder, aTake) : int16_t(vxbtr::kNoEngine);
 }
+
+int16_t CallBtrieveSettle()
+{
+    auto fn = engineEntry<int16_t (*)()>("vxbtrieve_settle");
+    return fn ? fn() : int16_t(vxbtr::kNoEngine);
+}

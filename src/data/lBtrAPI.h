@@ -40,6 +40,8 @@ int16_t CallBtrieveStoreIdentity(const char* aFolder, char* aOut, size_t aSize);
 int16_t CallBtrieveReplaceStore(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize);
 int16_t CallBtrieveReplaceFiles(const char* aFolder, const char* aFrom, char* aMessage, size_t aMessageSize,
                                 void* aClientId);
+// Waits until the logs of long commits are written back into their stores (vxbtrieve_settle).
+int16_t CallBtrieveSettle();
 
 namespace vx {
 // Where the library is looked for: $VEXADOR_BTRIEVE_LIB when set, else libvxbtrieve.so

@@ -172,11 +172,7 @@ bool readStoredLines(TxBtrieve& aDcln, const DrCrCardKey& aCard, int32_t aFileRe
 
 void fillList(const std::vector<drcr_line_record_type>& aLines, TDrCrLineCollection& aList)
 {
-    std::vector<std::unique_ptr<drcr_line_class_type>> items;
-    items.reserve(aLines.size());
-    for (const drcr_line_record_type& l : aLines)
-        items.push_back(std::make_unique<drcr_line_class_type>(l));
-    if (!aList.InsertAll(std::move(items)).empty())
+    if (!aList.InsertAllLines(aLines).empty())
         throw AssertionFailure(QStringLiteral("ERROR in DRCR_DLG.SetData: item not inserted"));
 }
 

@@ -45,6 +45,9 @@ public:
     // Those Insert would decline come back, in the order given.
     [[nodiscard]] std::vector<std::unique_ptr<drcr_line_class_type>> InsertAll(
         std::vector<std::unique_ptr<drcr_line_class_type>> aItems);
+    // The same for copies of aLines, each made at its place in list order (a load's lines lie
+    // in memory as the list walks them); the declined ones come back as copies.
+    [[nodiscard]] std::vector<drcr_line_record_type> InsertAllLines(const std::vector<drcr_line_record_type>& aLines);
     void SetRange();
     // The revaluation's own passes: pass 1 with each net and the running sides exact, not
     // rounded to cents, then the Cash amounts of every line whatever the list's mode.

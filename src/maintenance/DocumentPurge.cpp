@@ -7,7 +7,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QFormLayout>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace vx {
 
@@ -44,6 +47,12 @@ const DocumentPurgeKind kPurchases{"TPurchasePurgeForm",
                                    "Įsigijimo sąskaita",
                                    "Įsigijimo sąskaitos ištrintos sėkmingai."};
 
+// A header chosen to go: its place in the file and its number.
+struct PurgedDocument {
+    std::int32_t Position = 0;
+    std::array<char, kNumberSize> Number{};
+};
+
 void purgeLinesOf(const DocumentPurgeKind& aKind, TVexaBtrieve& aLines, const char* aNumber)
 {
     // The number followed by line number 0; each line is sought again after the one before went.
@@ -70,8 +79,13 @@ DocumentPurgeCount purgeDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& 
     std::memcpy(to, &aToDate, sizeof aToDate);
     aHooks.startProgress(RecordsInKeyRange(aHeaders, aKind.DateKey, from, to), QStringLiteral("minutėlę..."));
     const std::unique_ptr<RunTransaction> transaction = aHooks.begin(aHeaders);
+    // The invoices are chosen in date order, so that a stop keeps the oldest ones gone; they
+    // are deleted afterwards file by file, the headers by their place in the file and the lines
+    // by number. Dates follow neither, and deleting in date order would touch the store's pages
+    // at random, each many times over, where a long run's changes no longer fit its cache.
+    std::vector<PurgedDocument> chosen;
     aHeaders.SetKeyNumber(aKind.DateKey);
-    for (bool found = aHeaders.FirstRecord(); found;) {
+    for (bool found = aHeaders.FirstRecord(); found; found = aHeaders.NextRecord()) {
         aHooks.step();
         if (aHooks.stopRequested && aHooks.stopRequested()) {
             count.Stopped = true;
@@ -87,12 +101,20 @@ DocumentPurgeCount purgeDocuments(const DocumentPurgeKind& aKind, TVexaBtrieve& 
         Data2String(aHeaders, header, aKind.NumberItem, number);
         Data2String(aHeaders, header, aKind.DateItem, shown);
         aHooks.showStatus(QStringLiteral("Ištrinam #") + number + QStringLiteral(": ") + shown);
-        char code[kNumberSize];
-        std::memcpy(code, header, kNumberSize);
-        purgeLinesOf(aKind, aLines, code);
-        aHeaders.DeleteRecord();
-        found = findGreaterOrEqual(aHeaders, aKind.DateKey, &date, sizeof date);
+        PurgedDocument& d = chosen.emplace_back();
+        d.Position = aHeaders.Position();
+        std::memcpy(d.Number.data(), header, kNumberSize);
     }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const PurgedDocument& a, const PurgedDocument& b) { return a.Position < b.Position; });
+    for (const PurgedDocument& d : chosen) {
+        aHeaders.GetDirect(d.Position);
+        aHeaders.DeleteRecord();
+    }
+    std::sort(chosen.begin(), chosen.end(),
+              [](const PurgedDocument& a, const PurgedDocument& b) { return a.Number < b.Number; });
+    for (const PurgedDocument& d : chosen)
+        purgeLinesOf(aKind, aLines, d.Number.data());
     transaction->Commit();
     aHooks.stopProgress();
     aHooks.showStatus(QString());

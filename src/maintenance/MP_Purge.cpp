@@ -10,7 +10,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vx {
 
@@ -64,8 +66,11 @@ void requireMoneyDocuments(TVexaBtrieve& aMpth, char aLetter)
 MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t aToDate, const RunHooks& aHooks)
 {
     MoneyPurgeCount count;
+    // Chosen in date order, so that a stop keeps the oldest ones gone, then deleted by their
+    // place in the file: in date order the deletes would touch the store's pages at random.
+    std::vector<std::int32_t> chosen;
     aMpth.SetKeyNumber(kDateKey);
-    for (bool found = aMpth.FirstRecord(); found;) {
+    for (bool found = aMpth.FirstRecord(); found; found = aMpth.NextRecord()) {
         aHooks.step();
         if (aHooks.stopRequested && aHooks.stopRequested()) {
             count.Stopped = true;
@@ -74,21 +79,19 @@ MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t a
         const auto& doc = rec<mp_trans_header_record_type>(aMpth);
         if (doc.Date > aToDate)
             break;
-        if (!ofKind(doc.OrderType, aLetter)) {
-            found = aMpth.NextRecord();
+        if (!ofKind(doc.OrderType, aLetter))
             continue;
-        }
         ++count.Deleted;
         QString number, date;
         Data2String(aMpth, aMpth.Data(), 2, number);
         Data2String(aMpth, aMpth.Data(), 3, date);
         aHooks.showStatus(QStringLiteral("Ištrinam #") + number + QStringLiteral(": ") + date);
-        char key[sizeof doc.Date + 1];
-        std::memcpy(key, &doc.Date, sizeof doc.Date);
-        key[sizeof doc.Date] = doc.OrderType;
+        chosen.push_back(aMpth.Position());
+    }
+    std::sort(chosen.begin(), chosen.end());
+    for (const std::int32_t position : chosen) {
+        aMpth.GetDirect(position);
         aMpth.DeleteRecord();
-        // The next one is sought again: one passed over of another kind lies before the key.
-        found = findGreaterOrEqual(aMpth, kDateKey, key, sizeof key);
     }
     return count;
 }

@@ -128,14 +128,10 @@ void WriteSaftOpenSalesInvoices(SaftRun& aRun, SaftXml& aXml, std::vector<drcr_l
 {
     TDrCrLineCollection list(int32_t(aLines.size()) + 1, false, 64);
     list.Duplicates = true;
-    std::vector<std::unique_ptr<drcr_line_class_type>> items;
-    items.reserve(aLines.size());
-    for (drcr_line_record_type& line : aLines) {
-        line.tmpNo = int32_t(items.size());
-        items.push_back(std::make_unique<drcr_line_class_type>(line));
-    }
+    for (std::size_t i = 0; i < aLines.size(); ++i)
+        aLines[i].tmpNo = int32_t(i);
+    static_cast<void>(list.InsertAllLines(aLines));
     aLines.clear();
-    static_cast<void>(list.InsertAll(std::move(items)));
     std::vector<drcr_line_record_type> ordered;
     ordered.reserve(std::size_t(list.Count()));
     for (const drcr_line_class_type* item : list)

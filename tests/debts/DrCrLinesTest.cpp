@@ -235,17 +235,17 @@ TEST_F(DrCrLines, AnEqualLineIsHandedBackUnlessDuplicatesAreOn)
     EXPECT_EQ(list.At(0)->Line.No, 2);  // before the equal line already held
 }
 
-// A whole load at once must give the list, the refusals and their order that inserting the
-// lines one by one gives: lines already listed, runs of equal keys within the load, both
-// sides of one day, with and without Duplicates.
+// A whole load at once, of items or of copies of lines, must give the list, the refusals and
+// their order that inserting the lines one by one gives: lines already listed, runs of equal
+// keys within the load, both sides of one day, with and without Duplicates.
 TEST_F(DrCrLines, InsertAllPlacesAndRefusesAsInsertingOneByOne)
 {
     std::mt19937 random(113);
     for (int round = 0; round < 200; ++round) {
         for (const bool duplicates : {false, true}) {
             SCOPED_TRACE(testing::Message() << "round " << round << " duplicates " << duplicates);
-            TDrCrLineCollection single(1, false, 1), bulk(1, false, 1);
-            single.Duplicates = bulk.Duplicates = duplicates;
+            TDrCrLineCollection single(1, false, 1), bulk(1, false, 1), copies(1, false, 1);
+            single.Duplicates = bulk.Duplicates = copies.Duplicates = duplicates;
             int32_t no = 0;
             // Few dates and load positions, so that equal keys are common.
             auto next = [&]() {
@@ -256,31 +256,42 @@ TEST_F(DrCrLines, InsertAllPlacesAndRefusesAsInsertingOneByOne)
                 item->Line.tmpNo = int32_t(random() % 4);
                 return item;
             };
-            std::vector<int32_t> refusedSingle, refusedBulk;
+            std::vector<int32_t> refusedSingle, refusedBulk, refusedCopies;
             for (int i = 0, n = int(random() % 6); i < n; ++i) {
                 auto a = next();
                 auto b = std::make_unique<drcr_line_class_type>(a->Line);
+                auto c = std::make_unique<drcr_line_class_type>(a->Line);
                 if (auto back = single.Insert(std::move(a)))
                     refusedSingle.push_back(back->Line.No);
                 if (auto back = bulk.Insert(std::move(b)))
                     refusedBulk.push_back(back->Line.No);
+                if (auto back = copies.Insert(std::move(c)))
+                    refusedCopies.push_back(back->Line.No);
             }
             std::vector<std::unique_ptr<drcr_line_class_type>> load;
+            std::vector<drcr_line_record_type> loadLines;
             for (int i = 0, n = int(random() % 30); i < n; ++i) {
                 auto a = next();
                 load.push_back(std::make_unique<drcr_line_class_type>(a->Line));
+                loadLines.push_back(a->Line);
                 if (auto back = single.Insert(std::move(a)))
                     refusedSingle.push_back(back->Line.No);
             }
             for (const auto& back : bulk.InsertAll(std::move(load)))
                 refusedBulk.push_back(back->Line.No);
-            std::vector<int32_t> listedSingle, listedBulk;
+            for (const drcr_line_record_type& back : copies.InsertAllLines(loadLines))
+                refusedCopies.push_back(back.No);
+            std::vector<int32_t> listedSingle, listedBulk, listedCopies;
             for (const drcr_line_class_type* item : single)
                 listedSingle.push_back(item->Line.No);
             for (const drcr_line_class_type* item : bulk)
                 listedBulk.push_back(item->Line.No);
+            for (const drcr_line_class_type* item : copies)
+                listedCopies.push_back(item->Line.No);
             EXPECT_EQ(listedBulk, listedSingle);
             EXPECT_EQ(refusedBulk, refusedSingle);
+            EXPECT_EQ(listedCopies, listedSingle);
+            EXPECT_EQ(refusedCopies, refusedSingle);
         }
     }
 }

@@ -302,14 +302,12 @@ bool intact(const std::string& folder) {
     return ok;
 }
 
-// A commit that leaves a long log returns before the log is copied into the store; the copy
-// follows on its own, and the store then holds every record without the log.
-TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
-    const std::string path = company.file("vexaBIG.DB");
-    File f(7);
+// kRecords records of 4000 bytes in one transaction, into a file made for them: about 2000
+// pages of log.
+constexpr int kRecords = 2000;
+void writeInOneCommit(File& f, const std::string& path) {
     ASSERT_EQ(f.create(path, createBuffer(4000, {{{1, 8, 0}}})), 0);
     ASSERT_EQ(f.open(path), 0);
-    constexpr int kRecords = 2000;  // about 2000 pages of log
     ASSERT_EQ(f.begin(), 0);
     for (int i = 0; i < kRecords; ++i) {
         std::string r(4000, char('a' + i % 26));
@@ -317,6 +315,19 @@ TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
         ASSERT_EQ(f.insert(r), 0) << i;
     }
     ASSERT_EQ(f.end(), 0);
+}
+
+int64_t bytesOf(const std::string& file) {
+    struct stat st{};
+    return ::stat(file.c_str(), &st) == 0 ? int64_t(st.st_size) : int64_t(-1);
+}
+
+// A commit that leaves a long log returns before the log is copied into the store; the copy
+// follows on its own, and the store then holds every record without the log.
+TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
+    const std::string path = company.file("vexaBIG.DB");
+    File f(7);
+    ASSERT_NO_FATAL_FAILURE(writeInOneCommit(f, path));
     const auto storeBytes = [this] {
         struct stat st{};
         return ::stat(company.file("vexador.sqlite").c_str(), &st) == 0 ? int64_t(st.st_size) : int64_t(0);
@@ -329,6 +340,46 @@ TEST_F(Transactions, ALongCommitsLogReachesTheStoreAfterTheCommit) {
     ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0);
     EXPECT_EQ(r.substr(8, 4), std::string(4, char('a' + (kRecords - 1) % 26)));
     ASSERT_EQ(f.close(), 0);
+    EXPECT_TRUE(intact(company.path()));
+}
+
+// Settling waits for that copy and empties the log; a reader of another client that still
+// holds a snapshot from before keeps the log, and settling answers 85 after the busy wait.
+TEST_F(Transactions, SettlingWritesALongCommitsLogBackWhole) {
+    if (onServer()) GTEST_SKIP() << "a server folder has no log";
+    const std::string path = company.file("vexaBIG.DB");
+    File f(7);
+    ASSERT_NO_FATAL_FAILURE(writeInOneCommit(f, path));
+    ASSERT_EQ(vxbtrieve_settle(), 0);
+    EXPECT_EQ(bytesOf(company.file("vexador.sqlite-wal")), 0) << "the log is emptied";
+    EXPECT_GE(bytesOf(company.file("vexador.sqlite")), int64_t(kRecords) * 4000);
+    EXPECT_EQ(count(f), kRecords);
+
+    File reader(8);
+    ASSERT_EQ(reader.open(path), 0);
+    constexpr uint16_t kBeginSnapshot = 70, kEndSnapshot = 71;
+    ASSERT_EQ(reader.txn(kBeginSnapshot), 0);
+    std::string k = padKey(std::to_string(10000000)), r;
+    ASSERT_EQ(reader.get(GET_EQUAL, 0, k, r), 0);
+    ASSERT_EQ(f.begin(), 0);
+    for (int i = 0; i < kRecords; ++i) {
+        std::string changed(4000, 'z');
+        k = padKey(std::to_string(10000000 + i));
+        ASSERT_EQ(f.get(GET_EQUAL, 0, k, r), 0) << i;
+        changed.replace(0, 8, r.substr(0, 8));
+        ASSERT_EQ(f.update(changed), 0) << i;
+    }
+    ASSERT_EQ(f.end(), 0);
+    EXPECT_EQ(vxbtrieve_settle(), 85);
+    EXPECT_GT(bytesOf(company.file("vexador.sqlite-wal")), 0);
+    ASSERT_EQ(reader.txn(kEndSnapshot), 0);
+    EXPECT_EQ(vxbtrieve_settle(), 0);
+    EXPECT_EQ(bytesOf(company.file("vexador.sqlite-wal")), 0);
+    k = padKey(std::to_string(10000000 + kRecords - 1));
+    ASSERT_EQ(reader.get(GET_EQUAL, 0, k, r), 0);
+    EXPECT_EQ(r.substr(8, 4), "zzzz");
+    ASSERT_EQ(f.close(), 0);
+    ASSERT_EQ(reader.close(), 0);
     EXPECT_TRUE(intact(company.path()));
 }
 

@@ -19,20 +19,25 @@ constexpr int kCheckpointPages = 1000;
 std::mutex& wantedMutex = *new std::mutex;
 std::condition_variable& wantedChanged = *new std::condition_variable;
 std::set<std::string>& wanted = *new std::set<std::string>;
+// Every store a checkpoint was asked for, for settleCheckpoints; a process has few stores.
+std::set<std::string>& everWanted = *new std::set<std::string>;
+bool checkpointRunning = false;
 
 // A connection of its own for each checkpoint: it writes nothing but the log's pages, takes
-// no lock that a writer or reader waits for (passive), and a store gone meanwhile is not made
-// anew. A checkpoint that cannot finish now is finished by a later one. Its close never ends
+// no lock that a writer or reader waits for when passive (the other modes wait for them, up to
+// the busy wait), and a store gone meanwhile is not made anew. A checkpoint that cannot finish now is finished by a later one. Its close never ends
 // the log as the last connection's close would: that takes the store whole for a while, and
 // a program opening a file just then would wait for it.
-void checkpoint(const std::string& file) {
+int checkpoint(const std::string& file, int mode) {
     sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (mode != SQLITE_CHECKPOINT_PASSIVE) sqlite3_busy_timeout(db, busyTimeoutMs());
     // The log is found when the store is first read.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, "main", mode, nullptr, nullptr);
     sqlite3_close(db);
+    return rc;
 }
 
 void checkpointer() {
@@ -43,8 +48,14 @@ void checkpointer() {
             wantedChanged.wait(lock, [] { return !wanted.empty(); });
             file = *wanted.begin();
             wanted.erase(wanted.begin());
+            checkpointRunning = true;
         }
-        checkpoint(file);
+        checkpoint(file, SQLITE_CHECKPOINT_PASSIVE);
+        {
+            std::lock_guard lock(wantedMutex);
+            checkpointRunning = false;
+        }
+        wantedChanged.notify_all();
     }
 }
 
@@ -59,9 +70,31 @@ int checkpointLater(void*, sqlite3* db, const char* schema, int logPages) {
     {
         std::lock_guard lock(wantedMutex);
         wanted.insert(file);
+        everWanted.insert(file);
     }
-    wantedChanged.notify_one();
+    // The thread and settleCheckpoints both wait on it.
+    wantedChanged.notify_all();
     return SQLITE_OK;
 }
 
+int16_t settleCheckpoints() {
+    std::set<std::string> files;
+    {
+        std::unique_lock lock(wantedMutex);
+        // Two checkpoints of one store do not run at once: the thread's is let finish first.
+        wantedChanged.wait(lock, [] { return wanted.empty() && !checkpointRunning; });
+        files = everWanted;
+    }
+    int16_t status = kOk;
+    for (const std::string& file : files) {
+        const int rc = checkpoint(file, SQLITE_CHECKPOINT_TRUNCATE);
+        // A store gone meanwhile has nothing left to settle.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_CANTOPEN && status == kOk)
+            status = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? int16_t(kFileInUse) : int16_t(kIoError);
+    }
+    return status;
+}
+
 }  // namespace vx::btr
+
+extern "C" int16_t vxbtrieve_settle(void) { return vx::btr::settleCheckpoints(); }

@@ -10,6 +10,9 @@ namespace vx::btr {
 // The commit hook of every connection (sqlite3_wal_hook): a log grown long after a commit is
 // written back into its store on the checkpoint thread, not inside the commit.
 int checkpointLater(void*, sqlite3* db, const char* schema, int logPages);
+// vxbtrieve_settle: kOk once every log handed to the checkpoint thread is in its store and
+// emptied; kFileInUse when a reader or writer held one past the busy wait.
+int16_t settleCheckpoints();
 
 // Whether the store file (and its log) can be attached: kOk, kFileNotFound when there is no
 // file, kNotBtrieveFile for a damaged or foreign one. empty: no file, or one holding nothing yet.

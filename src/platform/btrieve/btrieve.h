@@ -225,6 +225,14 @@ VXBTR_EXPORT int16_t vxbtrieve_file_list(const char* folder, const char* mask, v
 VXBTR_EXPORT void vxbtrieve_write_mark(void);
 VXBTR_EXPORT long vxbtrieve_write_count(const char* file, const char* kind);
 
+/* Benchmark hook: waits until the log of every store that a commit of this process left long
+ * (so that it was handed to the checkpoint thread) is written back into its store, and the log
+ * emptied, so that what runs next reads the store file alone rather than the log beside it
+ * while it is being copied. Returns 0, or 85 when another connection's reader or writer held a
+ * log past the bounded wait (that log may then be written back only in part). A server folder
+ * has no log; stores whose commits stayed short are left as they are. */
+VXBTR_EXPORT int16_t vxbtrieve_settle(void);
+
 /* Why the last status 91 of this process was answered: a Lithuanian cause in UTF-8 (the
  * connection file names a password, cannot be read, the server cannot be reached, refused
  * the password, asks one the password file lacks, refused the login), cut to size with its
