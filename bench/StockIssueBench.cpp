@@ -106,6 +106,10 @@ void positionCard(Store& s, char aMethod)
 
 void issue(benchmark::State& state, char aMethod, bool aCommit)
 {
+    // Every card built before the first case is timed, so that no case times its card just
+    // after building it (the others meet theirs after the largest card's run).
+    static const bool allBuilt = (storeOf(1000), storeOf(10000), storeOf(100000), true);
+    static_cast<void>(allBuilt);
     Store& s = storeOf(int(state.range(0)));
     code_type customer{};
     customer.setRaw("PIRK1");
