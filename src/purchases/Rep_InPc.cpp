@@ -1,6 +1,7 @@
 #include "purchases/Rep_InPc.h"
 
 #include "data/Cust_Dat.h"
+#include "data/Data_Utl.h"
 #include "data/Globals.h"
 #include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
@@ -8,12 +9,21 @@
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
+#include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/RangeEdits.h"
+#include "shell/ReportRun.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 TReportInvPrchForm::TReportInvPrchForm(QWidget* aOwner, const QString& aName, sb_set_type aUsedBtns)
     : TProdForm(aOwner, aName, aUsedBtns)
@@ -86,4 +96,232 @@ QWidget* TReportInvPrchForm::MakeEFormFileRow(QWidget* aParent, const vx::EFormR
     layout->addWidget(eToFile, 1);
     layout->addWidget(sToFile);
     return row;
+}
+
+// ---- the registers' page ----------------------------------------------------------------
+
+QGridLayout* TReportInvPrchForm::BuildRegisterPage()
+{
+    frame_ = vx::buildToolFrame(*this);
+    GroupBox1 = frame_.Box;
+    page_ = frame_.Page;
+    return vx::toolPageGrid(frame_);
+}
+
+std::pair<TLookupEdit*, TLookupEdit*> TReportInvPrchForm::AddRangeRow(QGridLayout* aGrid, int& aLine,
+                                                                      const QString& aCaption, const char* aFrom,
+                                                                      const char* aTo, int aLength)
+{
+    const auto edits = vx::addRangeEdits(aGrid, page_, aCaption, aFrom, aTo, aLength);
+    aLine = aGrid->rowCount();
+    return edits;
+}
+
+void TReportInvPrchForm::AddDateRow(QGridLayout* aGrid, int& aLine)
+{
+    const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
+        TDemoDate* date = vx::addDateEdit(page_, aGrid, aLine, aColumn, aImage, [&](QWidget* aBox) {
+            return aLookup = vx::dateListButton(aBox, aButton);
+        });
+        date->setOnChange([this](QObject*) { dtDateChange(); });
+        return date;
+    };
+    aGrid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), aLine, 0);
+    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
+    aGrid->addWidget(new QLabel(QStringLiteral("Iki"), page_), aLine, 2);
+    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
+    ++aLine;
+}
+
+void TReportInvPrchForm::FinishRegisterPage(QGridLayout* aGrid, int& aLine, const vx::EFormRegister& aRegister,
+                                            TVexaBtrieve& aDocuments)
+{
+    aGrid->addWidget(MakeEFormFileRow(page_, aRegister), aLine++, 0, 1, 4);
+    aGrid->setColumnStretch(1, 1);
+    aGrid->setColumnStretch(3, 1);
+
+    LookupFromInvoice = frame_.addKeptList("LookupFromInvoice");
+    LookupFromCustomer = frame_.addKeptList("LookupFromCustomer");
+
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elfrCustomer, elToCustomer}) {
+        e->fBtr = &aDocuments;
+        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
+    }
+    connect(sbFrDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbFrDate); });
+    connect(sbToDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbToDate); });
+    for (TLookupEdit* e : {elFrPty, elToPty}) {
+        e->fBtr = Btr(dbCUST);
+        vx::onSearch(e, [this, e] { sbPropertyClick(e); });
+    }
+    BindProductEditsOverPage({elFrStore, elToStore}, 3, page_);
+}
+
+void TReportInvPrchForm::SetRegisterButtons(const std::function<void(bool aEForm)>& aRun)
+{
+    vx::setReportButtons(*this, [aRun] { aRun(false); });
+    if (QToolButton* eform = EFormButton()) {
+        eform->setToolTip(QStringLiteral("Abby Form Filler"));
+        eform->disconnect(this);
+        connect(eform, &QToolButton::clicked, this, [aRun] { aRun(true); });
+    }
+    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
+    ldMode = ldLOOKUP;
+}
+
+QToolButton* TReportInvPrchForm::PreviewButton() const { return Button(bbiPRINT); }
+QToolButton* TReportInvPrchForm::EFormButton() const { return Button(bbiABBY); }
+
+bool TReportInvPrchForm::browsing() const
+{
+    return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
+}
+
+void TReportInvPrchForm::setStoreRange(bool aEnabled)
+{
+    for (TLookupEdit* e : {elFrStore, elToStore}) {
+        e->setEnabled(aEnabled);
+        e->RightButton()->setEnabled(aEnabled);
+    }
+}
+
+void TReportInvPrchForm::colourDates(bool aEFormAllowed)
+{
+    const QColor normal = QApplication::palette().base().color();
+    dtFrDate->setColor(normal);
+    dtToDate->setColor(normal);
+    const bool wrong = dtToDate->Date() < dtFrDate->Date();
+    if (wrong)
+        dtFrDate->setColor(kDateErrorColor);
+    if (QToolButton* preview = PreviewButton())
+        preview->setEnabled(!wrong);
+    if (QToolButton* eform = EFormButton())
+        eform->setEnabled(!wrong && aEFormAllowed);
+}
+
+// ---- the registers' lists ---------------------------------------------------------------
+
+TReportInvPrchForm::DocumentListFrom TReportInvPrchForm::documentListFrom(const QWidget* aSender) const
+{
+    if (aSender == sbFrDate || aSender == sbToDate)
+        return DocumentListFrom::Date;
+    if (aSender == elFrInvoice || aSender == elToInvoice)
+        return DocumentListFrom::Number;
+    return DocumentListFrom::Party;
+}
+
+void TReportInvPrchForm::OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocuments, db_type aDb,
+                                          TKeyNumber aDateKey, void* aHeader, int32_t& aDate,
+                                          vx::RecordSearchColumns aColumns, std::function<void(int32_t)> aPicked)
+{
+    Active = aSender;
+    int32_t start = 0;
+    QString text;
+    if (documentListFrom(aSender) == DocumentListFrom::Date) {
+        aDate = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
+        TKeyBuff key{};
+        Record2Key(aDb, aHeader, aDateKey, key);
+        aDocuments.SearchRecord(aDateKey, key, start, aHeader);
+        if (!aDocuments.IsamOK)
+            start = 0;
+    } else {
+        text = static_cast<TLookupEdit*>(aSender)->text();
+    }
+    tmpStr = text;
+    vx::PickRequest r;
+    r.File = &aDocuments;
+    r.Key = TKeyNumber(uint8_t(iKeyNo));
+    r.Start = text;
+    r.StartAt = start;
+    r.Columns = std::move(aColumns);
+    r.PickedAt = [picked = std::move(aPicked)](int32_t aPosition, TKeyNumber) { picked(aPosition); };
+    documentList_.Start(frame_.overPage(), "LookupFromInvoice", r);
+}
+
+void TReportInvPrchForm::RunRegister(bool aEForm, const QByteArray& aSettings, int32_t aFrom, int32_t aTo,
+                                     uint16_t aReportNo, const QString& aCaption, const vx::EFormRegister& aRegister,
+                                     const std::function<int(TReportGrids&, const vx::RunHooks&, vx::EFormValues*)>& aBuild)
+{
+    vx::EFormValues values;
+    if (aEForm)
+        EFormHead(values, aSettings, aFrom, aTo);
+    const bool shown = vx::runDialogReport(
+        *this,
+        {.ReportNo = aReportNo, .Caption = aCaption, .Options = GroupBox1, .Buttons = {PreviewButton(), EFormButton()}},
+        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
+            return aBuild(aGrids, aHooks, aEForm ? &values : nullptr);
+        });
+    // The file follows the report on the screen, and only with rows to give.
+    if (aEForm && shown && !values.Rows.isEmpty())
+        WriteEFormFile(values, aRegister);
+}
+
+void TReportInvPrchForm::LookupFromInvoiceDblClick() { documentList_.DblClick(); }
+
+void TReportInvPrchForm::LookupFromInvoiceCancelClick() { documentList_.End(); }
+
+void TReportInvPrchForm::documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader,
+                                        const int32_t& aDate, uint8_t aItem)
+{
+    if (aPosition == 0)
+        return;
+    TKeyBuff key{};
+    int32_t ref = aPosition;
+    aDocuments.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, aHeader);
+    if (!aDocuments.IsamOK)
+        return;
+    if (Active == sbFrDate || Active == sbToDate) {
+        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(aDate));
+        dtDateChange();
+    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
+        Data2String(aDocuments, aHeader, aItem, tmpStr);
+        edit->setText(tmpStr.trimmed());
+    }
+}
+
+void TReportInvPrchForm::StartPropertyList(TLookupEdit* aSender, vx::RecordSearchColumns aColumns)
+{
+    if (browsing())
+        return;
+    Active = aSender;
+    tmpStr = aSender->text();
+    vx::PickRequest r;
+    r.File = Btr(dbCUST);
+    r.Key = keys::CUST::Proprty;
+    r.Start = tmpStr;
+    r.Columns = std::move(aColumns);
+    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { propertyPicked(aPosition); };
+    propertyList_.Start(frame_.overPage(), "LookupFromCustomer", r);
+}
+
+void TReportInvPrchForm::propertyRow(TLookupItem& aItem, bool aTrimmed)
+{
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    QString texts[3];
+    const uint8_t items[3] = {4, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        Data2String(customers, customers.Data(), items[i], texts[i]);
+        if (aTrimmed)
+            texts[i] = texts[i].trimmed();
+    }
+    aItem.Caption = texts[0];
+    aItem.SubItems = {texts[1], texts[2]};
+}
+
+void TReportInvPrchForm::LookupFromCustomerDblClick() { propertyList_.DblClick(); }
+
+void TReportInvPrchForm::LookupFromCustomerCancelClick() { propertyList_.End(); }
+
+void TReportInvPrchForm::propertyPicked(int32_t aPosition)
+{
+    if (aPosition == 0)
+        return;
+    TVexaBtrieve& customers = *Btr(dbCUST);
+    TKeyBuff key{};
+    int32_t ref = aPosition;
+    customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
+    if (!customers.IsamOK)
+        return;
+    Data2String(customers, customers.Data(), 4, tmpStr);
+    if (auto* edit = qobject_cast<TLookupEdit*>(Active.data()))
+        edit->setText(tmpStr.trimmed());
 }

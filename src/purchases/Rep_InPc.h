@@ -4,12 +4,33 @@
 // the product-lookup base the six skeletons of the tax e-form data file (copied at creation,
 // never changed), the e-form output name edit, the head values of the file and the call of
 // the writer (Rep_InPcFile). A register fills the value list while it builds its report and
-// writes the file only after the report is shown. UI thread only.
+// writes the file only after the report is shown. It also holds what both registers' pages
+// share: the ranges of numbers, stores, parties, attributes and dates, the status box's
+// common five, the document and attribute lists kept over the page, and what a pick does.
+// UI thread only.
+#include "data/DUtils.h"
 #include "purchases/Rep_InPcFile.h"
+#include "shell/Comps.h"
+#include "shell/RecordPicker.h"
+#include "shell/ToolFrame.h"
+#include "shell/mmDropDownPanel.h"
 #include "stock/ProdForm.h"
 
+#include <QPointer>
+#include <functional>
+#include <utility>
+
+class QButtonGroup;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
+class QToolButton;
 class QWidget;
+struct TReportGrids;
+namespace vx {
+struct RunHooks;
+}
 
 class TReportInvPrchForm : public TProdForm {
     Q_OBJECT
@@ -40,4 +61,105 @@ public:
     QStringList v1FirstPage, v1NextPage, v1Bottom, v2FirstPage, v2NextPage, v2Bottom;
     QLineEdit* eToFile = nullptr;
     QLineEdit* sToFile = nullptr;
+
+    // The document list over the register's file from a number, party or date control.
+    virtual void sbInvoiceClick(QWidget* aSender) = 0;
+    // The attribute list over CUST key 4.
+    virtual void sbPropertyClick(TLookupEdit* aSender) = 0;
+    virtual void rgSortClick() = 0;
+    virtual void dtDateChange() = 0;
+    QToolButton* PreviewButton() const;
+    QToolButton* EFormButton() const;
+    void LookupFromInvoiceDblClick();
+    void LookupFromInvoiceCancelClick();
+    void LookupFromCustomerDblClick();
+    void LookupFromCustomerCancelClick();
+
+    TLookupEdit *elFrInvoice = nullptr, *elToInvoice = nullptr;
+    TLookupEdit *elFrStore = nullptr, *elToStore = nullptr;
+    TLookupEdit *elfrCustomer = nullptr, *elToCustomer = nullptr;
+    TLookupEdit *elFrPty = nullptr, *elToPty = nullptr;
+    TDemoDate *dtFrDate = nullptr, *dtToDate = nullptr;
+    QToolButton *sbFrDate = nullptr, *sbToDate = nullptr;
+    QButtonGroup* rgSort = nullptr;
+    QGroupBox* gbStatus = nullptr;
+    QCheckBox *cbForward = nullptr, *cbOpen = nullptr, *cbReturned = nullptr, *cbClosed = nullptr,
+              *cbMoved = nullptr;
+    TLookupListView* LookupFromInvoice = nullptr;
+    TLookupListView* LookupFromCustomer = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QPointer<QWidget> Active;  // the control the open document or attribute list returns to (the
+                               // product list of the base keeps its own)
+    int iKeyNo = 0;            // the document list's key
+    QString tmpStr;
+
+protected:
+    // The frame over the dialog, its page and the page's grid.
+    QGridLayout* BuildRegisterPage();
+    // A "from … to" row of two edits of aLength at aLine of aGrid; the line moves on.
+    std::pair<TLookupEdit*, TLookupEdit*> AddRangeRow(QGridLayout* aGrid, int& aLine, const QString& aCaption,
+                                                      const char* aFrom, const char* aTo, int aLength);
+    // The dates' row, each edit with the button of the document list on the date key.
+    void AddDateRow(QGridLayout* aGrid, int& aLine);
+    // Under the options: the e-form file row; then the two kept lists, the edits' list
+    // buttons over aDocuments and CUST, the store edits' product list.
+    void FinishRegisterPage(QGridLayout* aGrid, int& aLine, const vx::EFormRegister& aRegister,
+                            TVexaBtrieve& aDocuments);
+    // The panel: a preview (aRun(false)) and the e-form button (aRun(true)); the order's
+    // choice; the dialog in lookup mode.
+    void SetRegisterButtons(const std::function<void(bool aEForm)>& aRun);
+
+    bool browsing() const;
+    void setStoreRange(bool aEnabled);
+    // The "to" date before the "from" date shades "from" and stops the preview, and the
+    // e-form too, which aEFormAllowed may stop besides.
+    void colourDates(bool aEFormAllowed);
+    // The ranges of the page into a register's request.
+    template <class Request>
+    void fillRanges(Request& aRequest) const
+    {
+        aRequest.FrInvoice = elFrInvoice->text();
+        aRequest.ToInvoice = elToInvoice->text();
+        aRequest.FrStore = elFrStore->text();
+        aRequest.ToStore = elToStore->text();
+        aRequest.FrCustomer = elfrCustomer->text();
+        aRequest.ToCustomer = elToCustomer->text();
+        aRequest.FrPty = elFrPty->text();
+        aRequest.ToPty = elToPty->text();
+        aRequest.FrDate = DateTime2IntDate(dtFrDate->Date());
+        aRequest.ToDate = DateTime2IntDate(dtToDate->Date());
+    }
+    // Which control opened the document list: a date's button, a number edit or a party edit.
+    enum class DocumentListFrom { Date, Number, Party };
+    DocumentListFrom documentListFrom(const QWidget* aSender) const;
+    // The document list over aDocuments (file aDb) on iKeyNo in the page's place, from the
+    // sender's text, or from a date button's date: aHeader with aDate (its date field) set
+    // makes the key aDateKey to start at. aPicked gets the chosen row's position.
+    void OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocuments, db_type aDb, TKeyNumber aDateKey,
+                          void* aHeader, int32_t& aDate, vx::RecordSearchColumns aColumns,
+                          std::function<void(int32_t aPosition)> aPicked);
+    // A run of the register's report aReportNo into a new viewer; with aEForm the value list
+    // gets the head of aSettings' company and the period aFrom to aTo, and once the report
+    // is shown with rows, the e-form file for aRegister is written.
+    void RunRegister(bool aEForm, const QByteArray& aSettings, int32_t aFrom, int32_t aTo, uint16_t aReportNo,
+                     const QString& aCaption, const vx::EFormRegister& aRegister,
+                     const std::function<int(TReportGrids&, const vx::RunHooks&, vx::EFormValues*)>& aBuild);
+    // The picked document read into aHeader on the list's key: its date (aDate, a field of
+    // aHeader) into the date edit the list was opened from, else its item aItem into the edit.
+    void documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader, const int32_t& aDate,
+                        uint8_t aItem);
+    // The attribute list picking aColumns' rows.
+    void StartPropertyList(TLookupEdit* aSender, vx::RecordSearchColumns aColumns);
+    // An attribute row: attribute, code, name of the customer in CUST's buffer.
+    void propertyRow(TLookupItem& aItem, bool aTrimmed);
+
+    QWidget* page_ = nullptr;  // the controls, hidden while a list is open
+    QString firstStore_, lastStore_;
+
+private:
+    void propertyPicked(int32_t aPosition);
+
+    vx::ToolFrame frame_;
+    vx::RecordPicker documentList_{*this, LookupFromInvoice, vx::keptList};
+    vx::RecordPicker propertyList_{*this, LookupFromCustomer, vx::keptList};
 };

@@ -83,44 +83,15 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     if (customers.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Kliento"));
 
-    const vx::ToolFrame frame = vx::buildToolFrame(*this);
-    GroupBox1 = frame.Box;
-    page_ = frame.Page;
-    QGridLayout* grid = vx::toolPageGrid(frame);
-
+    QGridLayout* grid = BuildRegisterPage();
     int line = 0;
-    const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aLength) {
-        auto* from = new TLookupEdit(page_);
-        from->setObjectName(QLatin1String(aFrom));
-        auto* to = new TLookupEdit(page_);
-        to->setObjectName(QLatin1String(aTo));
-        for (TLookupEdit* e : {from, to})
-            e->setMaxLength(aLength);
-        grid->addWidget(new QLabel(aCaption, page_), line, 0);
-        grid->addWidget(from, line, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
-        grid->addWidget(to, line, 3);
-        ++line;
-        return std::pair{from, to};
-    };
-    std::tie(elFrInvoice, elToInvoice) = pair(QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
-    std::tie(elFrStore, elToStore) = pair(QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 10);
-    std::tie(elFrPty, elToPty) = pair(QStringLiteral("Nuo požymio"), "elFrPty", "elToPty", 10);
-
-    // The dates, each with the button of the invoice browser on the date key.
-    const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
-        TDemoDate* date = vx::addDateEdit(page_, grid, line, aColumn, aImage, [&](QWidget* aBox) {
-            return aLookup = vx::dateListButton(aBox, aButton);
-        });
-        date->setOnChange([this](QObject*) { dtDateChange(); });
-        return date;
-    };
-    grid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), line, 0);
-    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
-    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
-    ++line;
-    std::tie(elfrCustomer, elToCustomer) = pair(QStringLiteral("Nuo pirkėjo"), "elfrCustomer", "elToCustomer", 10);
+    std::tie(elFrInvoice, elToInvoice) =
+        AddRangeRow(grid, line, QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
+    std::tie(elFrStore, elToStore) = AddRangeRow(grid, line, QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 10);
+    std::tie(elFrPty, elToPty) = AddRangeRow(grid, line, QStringLiteral("Nuo požymio"), "elFrPty", "elToPty", 10);
+    AddDateRow(grid, line);
+    std::tie(elfrCustomer, elToCustomer) =
+        AddRangeRow(grid, line, QStringLiteral("Nuo pirkėjo"), "elfrCustomer", "elToCustomer", 10);
 
     const auto boxGroup = [&](const char* aName, const QString& aTitle) {
         auto* g = new QGroupBox(aTitle, page_);
@@ -173,24 +144,7 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     cbInvcEmbarq = check(gbInvcType, "cbInvcEmbarq", QStringLiteral("Važtar."));
     cbInvcNoTax = check(gbInvcType, "cbInvcNoTax", QStringLiteral("ne PVM"));
     options->addWidget(gbInvcType, 2, 3, 2, 1);
-    grid->addWidget(MakeEFormFileRow(page_, vx::salesEFormRegister()), line++, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
-    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
-    LookupFromCustomer = frame.addKeptList("LookupFromCustomer");
-
-    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elfrCustomer, elToCustomer}) {
-        e->fBtr = &invoices;
-        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
-    }
-    connect(sbFrDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbFrDate); });
-    connect(sbToDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbToDate); });
-    for (TLookupEdit* e : {elFrPty, elToPty}) {
-        e->fBtr = &customers;
-        vx::onSearch(e, [this, e] { sbPropertyClick(e); });
-    }
-    BindProductEditsOverPage({elFrStore, elToStore}, 3, page_);
+    FinishRegisterPage(grid, line, vx::salesEFormRegister(), invoices);
 
     // Defaults (the sort key's part comes with CreateForm).
     elfrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
@@ -206,16 +160,9 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     elFrPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, false));
     elToPty->setText(vx::keyEndText(customers, keys::CUST::Proprty, 4, true));
 
-    vx::setReportButtons(*this, [this] { F10Click(false); });
+    SetRegisterButtons([this](bool aEForm) { F10Click(aEForm); });
     if (QToolButton* preview = PreviewButton())
         preview->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-    if (QToolButton* eform = EFormButton()) {
-        eform->setToolTip(QStringLiteral("Abby Form Filler"));
-        eform->disconnect(this);
-        connect(eform, &QToolButton::clicked, this, [this] { F10Click(true); });
-    }
-    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
-    ldMode = ldLOOKUP;
     ControlsBuilt();
     resize(760, 600);
     PostAfterCreate();
@@ -235,16 +182,6 @@ void TReportInvoicesForm::CreateForm()
     dtDateChange();
 }
 
-QToolButton* TReportInvoicesForm::PreviewButton() const { return Button(bbiPRINT); }
-QToolButton* TReportInvoicesForm::EFormButton() const { return Button(bbiABBY); }
-
-void TReportInvoicesForm::setStoreRange(bool aEnabled)
-{
-    for (TLookupEdit* e : {elFrStore, elToStore}) {
-        e->setEnabled(aEnabled);
-        e->RightButton()->setEnabled(aEnabled);
-    }
-}
 
 void TReportInvoicesForm::rgSortClick()
 {
@@ -279,33 +216,12 @@ void TReportInvoicesForm::rgSortClick()
     dtDateChange();
 }
 
-void TReportInvoicesForm::dtDateChange()
-{
-    const QColor normal = QApplication::palette().base().color();
-    dtFrDate->setColor(normal);
-    dtToDate->setColor(normal);
-    const bool wrong = dtToDate->Date() < dtFrDate->Date();
-    if (wrong)
-        dtFrDate->setColor(kDateErrorColor);
-    if (QToolButton* preview = PreviewButton())
-        preview->setEnabled(!wrong);
-    if (QToolButton* eform = EFormButton())
-        eform->setEnabled(!wrong);
-}
+void TReportInvoicesForm::dtDateChange() { colourDates(true); }
 
 rep_invc::SalesRegisterRequest TReportInvoicesForm::Request() const
 {
     rep_invc::SalesRegisterRequest r;
-    r.FrInvoice = elFrInvoice->text();
-    r.ToInvoice = elToInvoice->text();
-    r.FrStore = elFrStore->text();
-    r.ToStore = elToStore->text();
-    r.FrCustomer = elfrCustomer->text();
-    r.ToCustomer = elToCustomer->text();
-    r.FrPty = elFrPty->text();
-    r.ToPty = elToPty->text();
-    r.FrDate = DateTime2IntDate(dtFrDate->Date());
-    r.ToDate = DateTime2IntDate(dtToDate->Date());
+    fillRanges(r);
     r.Sort = rep_invc::InvcSort(std::max(0, rgSort->checkedId()));
     r.Status = {cbForward->isChecked(), cbOpen->isChecked(),      cbReturned->isChecked(),
                 cbClosed->isChecked(),  cbMoved->isChecked(),     cbOrdered->isChecked(),
@@ -331,74 +247,43 @@ void TReportInvoicesForm::F10Click(bool aEForm)
         return;
     rep_invc::SalesRegisterRequest request = Request();
     request.EForm = aEForm;
-    vx::EFormValues values;
-    if (aEForm)
-        EFormHead(values, DefaultInvoice, request.FrDate, request.ToDate);
     const rep_invc::SalesRegisterFiles files{Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD),
                                              Btr(dbACCT), Btr(dbGLTH), Btr(dbGLTD), Btr(dbDCHD), Btr(dbDCLN)};
-    const bool shown = vx::runDialogReport(
-        *this,
-        {.ReportNo = rep_invc::kSalesRegisterReport,
-         .Caption = kCaption,
-         .Options = GroupBox1,
-         .Buttons = {PreviewButton(), EFormButton()}},
-        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
-            return rep_invc::runSalesRegister(files, request, aGrids, aEForm ? &values : nullptr, aHooks);
-        });
-    // The file follows the report on the screen, and only with rows to give.
-    if (aEForm && shown && !values.Rows.isEmpty())
-        WriteEFormFile(values, vx::salesEFormRegister());
+    RunRegister(aEForm, DefaultInvoice, request.FrDate, request.ToDate, rep_invc::kSalesRegisterReport, kCaption,
+                vx::salesEFormRegister(),
+                [&](TReportGrids& aGrids, const vx::RunHooks& aHooks, vx::EFormValues* aValues) {
+                    return rep_invc::runSalesRegister(files, request, aGrids, aValues, aHooks);
+                });
 }
 
 // ---- browsers ---------------------------------------------------------------------------
-
-bool TReportInvoicesForm::browsing() const
-{
-    return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
-}
-
-vx::PickPlace TReportInvoicesForm::overPage() const
-{
-    return {.Box = GroupBox1, .InLayout = true, .Covered = {page_}};
-}
 
 void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
 {
     if (browsing())
         return;
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    Active = aSender;
     std::vector<BrowserColumn> columns;
-    int32_t start = 0;
-    QString text;
-    if (aSender == sbFrDate || aSender == sbToDate) {
+    switch (documentListFrom(aSender)) {
+    case DocumentListFrom::Date:
         iKeyNo = 2;
         columns = {kDateColumn, kNoColumn, kBuyerColumn, kContentColumn};
-        invoice_header_record_type h{};
-        h.Date = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
-        TKeyBuff key{};
-        Record2Key(dbINVC, &h, keys::INVC::Date, key);
-        invoices.SearchRecord(keys::INVC::Date, key, start, &h);
-        if (!invoices.IsamOK)
-            start = 0;
-    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
+        break;
+    case DocumentListFrom::Number:
         iKeyNo = 1;
         columns = {kNoColumn, kDateColumn, kBuyerColumn, kContentColumn};
-        text = static_cast<TLookupEdit*>(aSender)->text();
-    } else {
+        break;
+    case DocumentListFrom::Party:
         iKeyNo = 4;
         columns = {kBuyerColumn, kDateColumn, kNoColumn, kContentColumn};
-        text = static_cast<TLookupEdit*>(aSender)->text();
+        break;
     }
-    tmpStr = text;
-    vx::PickRequest r;
-    r.File = &invoices;
-    r.Key = TKeyNumber(uint8_t(iKeyNo));
-    r.Start = text;
-    r.StartAt = start;
-    r.Columns = browserColumns(columns, [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); });
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { invoicePicked(aPosition); };
-    invoiceList_.Start(overPage(), "LookupFromInvoice", r);
+    invoice_header_record_type start{};
+    OpenDocumentList(aSender, *Btr(dbINVC), dbINVC, keys::INVC::Date, &start, start.Date,
+                     browserColumns(columns, [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
+                     [this](int32_t aPosition) {
+                         invoice_header_record_type h{};
+                         documentPicked(*Btr(dbINVC), aPosition, &h, h.Date, iKeyNo == 1 ? 1 : 5);
+                     });
 }
 
 void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -406,73 +291,12 @@ void TReportInvoicesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
-void TReportInvoicesForm::LookupFromInvoiceDblClick() { invoiceList_.DblClick(); }
-
-void TReportInvoicesForm::invoicePicked(int32_t aPosition)
-{
-    if (aPosition == 0)
-        return;
-    TVexaBtrieve& invoices = *Btr(dbINVC);
-    TKeyBuff key{};
-    int32_t ref = aPosition;
-    invoice_header_record_type h{};
-    invoices.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, &h);
-    if (!invoices.IsamOK)
-        return;
-    if (Active == sbFrDate || Active == sbToDate) {
-        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(h.Date));
-        dtDateChange();
-    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
-        Data2String(invoices, &h, iKeyNo == 1 ? 1 : 5, tmpStr);
-        edit->setText(tmpStr.trimmed());
-    }
-}
-
-void TReportInvoicesForm::LookupFromInvoiceCancelClick() { invoiceList_.End(); }
-
 void TReportInvoicesForm::sbPropertyClick(TLookupEdit* aSender)
 {
-    if (browsing())
-        return;
-    Active = aSender;
-    tmpStr = aSender->text();
-    vx::PickRequest r;
-    r.File = Btr(dbCUST);
-    r.Key = keys::CUST::Proprty;
-    r.Start = tmpStr;
-    r.Columns = browserColumns(
-        {{QStringLiteral("Požymis"), 80}, {QStringLiteral("Kodas"), 92}, {QStringLiteral("Pavadinimas"), 290}},
-        [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); });
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { propertyPicked(aPosition); };
-    propertyList_.Start(overPage(), "LookupFromCustomer", r);
+    StartPropertyList(aSender, browserColumns({{QStringLiteral("Požymis"), 80},
+                                               {QStringLiteral("Kodas"), 92},
+                                               {QStringLiteral("Pavadinimas"), 290}},
+                                              [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); }));
 }
 
-void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem)
-{
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    QString texts[3];
-    const uint8_t items[3] = {4, 1, 2};
-    for (int i = 0; i < 3; ++i)
-        Data2String(customers, customers.Data(), items[i], texts[i]);
-    aItem.Caption = texts[0].trimmed();
-    aItem.SubItems = {texts[1].trimmed(), texts[2].trimmed()};
-}
-
-void TReportInvoicesForm::LookupFromCustomerDblClick() { propertyList_.DblClick(); }
-
-void TReportInvoicesForm::propertyPicked(int32_t aPosition)
-{
-    if (aPosition == 0)
-        return;
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    TKeyBuff key{};
-    int32_t ref = aPosition;
-    customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
-    if (!customers.IsamOK)
-        return;
-    Data2String(customers, customers.Data(), 4, tmpStr);
-    if (auto* edit = qobject_cast<TLookupEdit*>(Active.data()))
-        edit->setText(tmpStr.trimmed());
-}
-
-void TReportInvoicesForm::LookupFromCustomerCancelClick() { propertyList_.End(); }
+void TReportInvoicesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, true); }

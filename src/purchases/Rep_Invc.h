@@ -6,17 +6,11 @@
 // data file. Writes no record. The run itself is Rep_InvcReport. UI thread only.
 #include "purchases/Rep_InPc.h"
 #include "purchases/Rep_InvcRows.h"
-#include "shell/RecordPicker.h"
-
-#include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
-class QToolButton;
-class TDemoDate;
 class TLookupEdit;
-class TLookupListView;
 struct TLookupItem;
 
 class TReportInvoicesForm : public TReportInvPrchForm {
@@ -26,55 +20,22 @@ public:
     ~TReportInvoicesForm() override;
 
     void CreateForm() override;
-    void rgSortClick();
-    void dtDateChange();
+    void rgSortClick() override;
+    void dtDateChange() override;
     // A run: aEForm when the e-form button started it.
     void F10Click(bool aEForm);
     rep_invc::SalesRegisterRequest Request() const;
 
-    // The invoice browser over INVC from a number, buyer or date control.
-    void sbInvoiceClick(QWidget* aSender);
-    void LookupFromInvoiceDblClick();
+    // The invoice list over INVC from a number, buyer or date control.
+    void sbInvoiceClick(QWidget* aSender) override;
     void LookupFromInvoiceSetData(TLookupItem& aItem);
-    void LookupFromInvoiceCancelClick();
-    // The attribute browser over CUST key 4.
-    void sbPropertyClick(TLookupEdit* aSender);
-    void LookupFromCustomerDblClick();
+    void sbPropertyClick(TLookupEdit* aSender) override;
     void LookupFromCustomerSetData(TLookupItem& aItem);
-    void LookupFromCustomerCancelClick();
 
-    QToolButton* PreviewButton() const;
-    QToolButton* EFormButton() const;
-
-    TLookupEdit *elFrInvoice = nullptr, *elToInvoice = nullptr;
-    TLookupEdit *elFrStore = nullptr, *elToStore = nullptr;
-    TLookupEdit *elFrPty = nullptr, *elToPty = nullptr;
-    TLookupEdit *elfrCustomer = nullptr, *elToCustomer = nullptr;
-    TDemoDate *dtFrDate = nullptr, *dtToDate = nullptr;
-    QToolButton *sbFrDate = nullptr, *sbToDate = nullptr;
-    QButtonGroup *rgSort = nullptr, *rgSum = nullptr, *rgGl = nullptr, *rgCr = nullptr;
-    QGroupBox *gbStatus = nullptr, *gbDel = nullptr, *gbPrint = nullptr, *gbInvcType = nullptr;
-    QCheckBox *cbForward = nullptr, *cbOpen = nullptr, *cbReturned = nullptr, *cbClosed = nullptr,
-              *cbMoved = nullptr, *cbOrdered = nullptr, *cbWrittenOff = nullptr, *cbMovedWithPrice = nullptr;
+    QButtonGroup *rgSum = nullptr, *rgGl = nullptr, *rgCr = nullptr;
+    QGroupBox *gbDel = nullptr, *gbPrint = nullptr, *gbInvcType = nullptr;
+    QCheckBox *cbOrdered = nullptr, *cbWrittenOff = nullptr, *cbMovedWithPrice = nullptr;
     QCheckBox *cbDelNo = nullptr, *cbDelYes = nullptr;
     QCheckBox *cbPrintCost = nullptr, *cbPrintProfit = nullptr, *cbPrintPc = nullptr, *cbPrintTransporter = nullptr;
     QCheckBox *cbInvcTax = nullptr, *cbInvcEmbarq = nullptr, *cbInvcNoTax = nullptr;
-    TLookupListView* LookupFromInvoice = nullptr;
-    TLookupListView* LookupFromCustomer = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QPointer<QWidget> Active;  // the control the open invoice or attribute browser returns to
-    int iKeyNo = 0;             // the invoice browser's INVC key
-    QString tmpStr;
-
-private:
-    bool browsing() const;
-    vx::PickPlace overPage() const;
-    void invoicePicked(int32_t aPosition);
-    void propertyPicked(int32_t aPosition);
-    void setStoreRange(bool aEnabled);
-
-    QWidget* page_ = nullptr;  // the controls, hidden while a browser is open
-    QString firstStore_, lastStore_;
-    vx::RecordPicker invoiceList_{*this, LookupFromInvoice, vx::keptList};
-    vx::RecordPicker propertyList_{*this, LookupFromCustomer, vx::keptList};
 };

@@ -90,44 +90,15 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     if (customers.RecordCount() == 0)
         throw EVexadorException(1020, QStringLiteral("Kliento"));
 
-    const vx::ToolFrame frame = vx::buildToolFrame(*this);
-    GroupBox1 = frame.Box;
-    page_ = frame.Page;
-    QGridLayout* grid = vx::toolPageGrid(frame);
-
+    QGridLayout* grid = BuildRegisterPage();
     int line = 0;
-    const auto pair = [&](const QString& aCaption, const char* aFrom, const char* aTo, int aLength) {
-        auto* from = new TLookupEdit(page_);
-        from->setObjectName(QLatin1String(aFrom));
-        auto* to = new TLookupEdit(page_);
-        to->setObjectName(QLatin1String(aTo));
-        for (TLookupEdit* e : {from, to})
-            e->setMaxLength(aLength);
-        grid->addWidget(new QLabel(aCaption, page_), line, 0);
-        grid->addWidget(from, line, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
-        grid->addWidget(to, line, 3);
-        ++line;
-        return std::pair{from, to};
-    };
-    std::tie(elFrInvoice, elToInvoice) = pair(QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
-    std::tie(elFrStore, elToStore) = pair(QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 10);
-
-    // The dates, each with the button of the purchase browser on the date key.
-    const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
-        TDemoDate* date = vx::addDateEdit(page_, grid, line, aColumn, aImage, [&](QWidget* aBox) {
-            return aLookup = vx::dateListButton(aBox, aButton);
-        });
-        date->setOnChange([this](QObject*) { dtDateChange(); });
-        return date;
-    };
-    grid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), line, 0);
-    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
-    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
-    ++line;
-    std::tie(elfrCustomer, elToCustomer) = pair(QStringLiteral("Nuo tiekėjo"), "elfrCustomer", "elToCustomer", 10);
-    std::tie(elFrPty, elToPty) = pair(QStringLiteral("Nuo požymio"), "elFrPty", "elToPty", 10);
+    std::tie(elFrInvoice, elToInvoice) =
+        AddRangeRow(grid, line, QStringLiteral("Nuo sąskaitos"), "elFrInvoice", "elToInvoice", 20);
+    std::tie(elFrStore, elToStore) = AddRangeRow(grid, line, QStringLiteral("Nuo sandėlio"), "elFrStore", "elToStore", 10);
+    AddDateRow(grid, line);
+    std::tie(elfrCustomer, elToCustomer) =
+        AddRangeRow(grid, line, QStringLiteral("Nuo tiekėjo"), "elfrCustomer", "elToCustomer", 10);
+    std::tie(elFrPty, elToPty) = AddRangeRow(grid, line, QStringLiteral("Nuo požymio"), "elFrPty", "elToPty", 10);
 
     auto* options = new QGridLayout();
     grid->addLayout(options, line++, 0, 1, 4);
@@ -159,24 +130,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
                        1, 2);
     options->addWidget(vx::optionGroup(page_, "rgGl", QStringLiteral("Tik užreg. ORŽ"), noYes, rgGl), 0, 3);
     options->addWidget(vx::optionGroup(page_, "rgWOSum", QStringLiteral("Be sumų"), noYes, rgWOSum), 1, 3);
-    grid->addWidget(MakeEFormFileRow(page_, vx::purchaseEFormRegister()), line++, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
-    LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
-    LookupFromCustomer = frame.addKeptList("LookupFromCustomer");
-
-    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elfrCustomer, elToCustomer}) {
-        e->fBtr = &purchases;
-        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
-    }
-    connect(sbFrDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbFrDate); });
-    connect(sbToDate, &QToolButton::clicked, this, [this] { sbInvoiceClick(sbToDate); });
-    for (TLookupEdit* e : {elFrPty, elToPty}) {
-        e->fBtr = &customers;
-        vx::onSearch(e, [this, e] { sbPropertyClick(e); });
-    }
-    BindProductEditsOverPage({elFrStore, elToStore}, 3, page_);
+    FinishRegisterPage(grid, line, vx::purchaseEFormRegister(), purchases);
 
     // Defaults (the sort key's part comes with CreateForm).
     elfrCustomer->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, false));
@@ -192,14 +146,7 @@ TReportPurchasesForm::TReportPurchasesForm(QWidget* aOwner)
     if (elFrPty->text().isEmpty())
         elFrPty->setPlaceholderText(QStringLiteral("Nuo požymio"));
 
-    vx::setReportButtons(*this, [this] { F10Click(false); });
-    if (QToolButton* eform = EFormButton()) {
-        eform->setToolTip(QStringLiteral("Abby Form Filler"));
-        eform->disconnect(this);
-        connect(eform, &QToolButton::clicked, this, [this] { F10Click(true); });
-    }
-    connect(rgSort, &QButtonGroup::idClicked, this, [this] { rgSortClick(); });
-    ldMode = ldLOOKUP;
+    SetRegisterButtons([this](bool aEForm) { F10Click(aEForm); });
     ControlsBuilt();
     resize(700, 560);
     PostAfterCreate();
@@ -216,16 +163,6 @@ void TReportPurchasesForm::CreateForm()
     dtDateChange();
 }
 
-QToolButton* TReportPurchasesForm::PreviewButton() const { return Button(bbiPRINT); }
-QToolButton* TReportPurchasesForm::EFormButton() const { return Button(bbiABBY); }
-
-void TReportPurchasesForm::setStoreRange(bool aEnabled)
-{
-    for (TLookupEdit* e : {elFrStore, elToStore}) {
-        e->setEnabled(aEnabled);
-        e->RightButton()->setEnabled(aEnabled);
-    }
-}
 
 void TReportPurchasesForm::rgSortClick()
 {
@@ -248,32 +185,14 @@ void TReportPurchasesForm::rgSortClick()
 
 void TReportPurchasesForm::dtDateChange()
 {
-    const QColor normal = QApplication::palette().base().color();
-    dtFrDate->setColor(normal);
-    dtToDate->setColor(normal);
-    const bool wrong = dtToDate->Date() < dtFrDate->Date();
-    if (wrong)
-        dtFrDate->setColor(kDateErrorColor);
-    if (QToolButton* preview = PreviewButton())
-        preview->setEnabled(!wrong);
     // The product order lists products, not documents: the form has no place for them.
-    if (QToolButton* eform = EFormButton())
-        eform->setEnabled(!wrong && rgSort->checkedId() != rep_prch::psProduct);
+    colourDates(rgSort->checkedId() != rep_prch::psProduct);
 }
 
 rep_prch::PurchaseRegisterRequest TReportPurchasesForm::Request() const
 {
     rep_prch::PurchaseRegisterRequest r;
-    r.FrInvoice = elFrInvoice->text();
-    r.ToInvoice = elToInvoice->text();
-    r.FrStore = elFrStore->text();
-    r.ToStore = elToStore->text();
-    r.FrCustomer = elfrCustomer->text();
-    r.ToCustomer = elToCustomer->text();
-    r.FrPty = elFrPty->text();
-    r.ToPty = elToPty->text();
-    r.FrDate = DateTime2IntDate(dtFrDate->Date());
-    r.ToDate = DateTime2IntDate(dtToDate->Date());
+    fillRanges(r);
     r.Sort = rep_prch::PrchSort(std::max(0, rgSort->checkedId()));
     r.Status = {cbForward->isChecked(), cbOpen->isChecked(), cbReturned->isChecked(),
                 cbClosed->isChecked(),  cbMoved->isChecked(), cbNot->isChecked()};
@@ -291,76 +210,45 @@ void TReportPurchasesForm::F10Click(bool aEForm)
     rep_prch::PurchaseRegisterRequest request = Request();
     request.EForm = aEForm;
     const rep_prch::PurchaseRegisterFiles files{Btr(dbPCHD), Btr(dbPCLN), Btr(dbCUST), Btr(dbWDED), Btr(dbPDHD)};
-    vx::EFormValues values;
-    if (aEForm)
-        EFormHead(values, DefaultPurchase, request.FrDate, request.ToDate);
-    const bool shown = vx::runDialogReport(
-        *this,
-        {.ReportNo = request.Deductible ? kDeductibleReport : kListReport,
-         .Caption = kPurchasesCaption,
-         .Options = GroupBox1,
-         .Buttons = {PreviewButton(), EFormButton()}},
-        [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
-            return rep_prch::runPurchaseRegister(files, request, aGrids, aEForm ? &values : nullptr, aHooks);
-        });
-    // The file follows the report on the screen, and only with rows to give.
-    if (aEForm && shown && !values.Rows.isEmpty())
-        WriteEFormFile(values, vx::purchaseEFormRegister());
+    RunRegister(aEForm, DefaultPurchase, request.FrDate, request.ToDate,
+                request.Deductible ? kDeductibleReport : kListReport, kPurchasesCaption, vx::purchaseEFormRegister(),
+                [&](TReportGrids& aGrids, const vx::RunHooks& aHooks, vx::EFormValues* aValues) {
+                    return rep_prch::runPurchaseRegister(files, request, aGrids, aValues, aHooks);
+                });
 }
 
 // ---- browsers ---------------------------------------------------------------------------
-
-bool TReportPurchasesForm::browsing() const
-{
-    return ProductLookupOpen() || LookupFromInvoice->browsing() || LookupFromCustomer->browsing();
-}
-
-vx::PickPlace TReportPurchasesForm::overPage() const
-{
-    return {.Box = GroupBox1, .InLayout = true, .Covered = {page_}};
-}
 
 void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
 {
     if (browsing())
         return;
-    TVexaBtrieve& purchases = *Btr(dbPCHD);
-    Active = aSender;
     std::vector<WeightedColumn> columns;
-    int32_t start = 0;
-    QString text;
-    if (aSender == sbFrDate || aSender == sbToDate) {
+    switch (documentListFrom(aSender)) {
+    case DocumentListFrom::Date:
         iKeyNo = 3;
         iNo = 3;
         columns = {kPurchaseDateColumn, kPurchaseNoColumn, kSupplierColumn, kPurchaseContentColumn};
-        purchase_header_record_type h{};
-        h.Date = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
-        TKeyBuff key{};
-        Record2Key(dbPCHD, &h, keys::PCHD::Date, key);
-        purchases.SearchRecord(keys::PCHD::Date, key, start, &h);
-        if (!purchases.IsamOK)
-            start = 0;
-    } else if (aSender == elFrInvoice || aSender == elToInvoice) {
+        break;
+    case DocumentListFrom::Number:
         iKeyNo = 1;
         iNo = 1;
         columns = {kPurchaseNoColumn, kPurchaseDateColumn, kSupplierColumn, kPurchaseContentColumn};
-        text = static_cast<TLookupEdit*>(aSender)->text();
-    } else {
+        break;
+    case DocumentListFrom::Party:
         iKeyNo = 5;
         iNo = 6;
         columns = {kSupplierColumn, kPurchaseDateColumn, kPurchaseNoColumn, kPurchaseContentColumn};
-        text = static_cast<TLookupEdit*>(aSender)->text();
+        break;
     }
-    tmpStr = text;
-    vx::PickRequest r;
-    r.File = &purchases;
-    r.Key = TKeyNumber(uint8_t(iKeyNo));
-    r.Start = text;
-    r.StartAt = start;
-    r.Columns = weightedColumns(columns, GroupBox1->contentsRect().width(),
-                                [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); });
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { purchasePicked(aPosition); };
-    purchaseList_.Start(overPage(), "LookupFromInvoice", r);
+    purchase_header_record_type start{};
+    OpenDocumentList(aSender, *Btr(dbPCHD), dbPCHD, keys::PCHD::Date, &start, start.Date,
+                     weightedColumns(columns, GroupBox1->contentsRect().width(),
+                                     [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
+                     [this](int32_t aPosition) {
+                         purchase_header_record_type h{};
+                         documentPicked(*Btr(dbPCHD), aPosition, &h, h.Date, uint8_t(iNo));
+                     });
 }
 
 void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
@@ -368,73 +256,13 @@ void TReportPurchasesForm::LookupFromInvoiceSetData(TLookupItem& aItem)
     vx::purchaseBrowserRow(*Btr(dbPCHD), *Btr(dbPCLN), TKeyNumber(uint8_t(iKeyNo)), aItem);
 }
 
-void TReportPurchasesForm::LookupFromInvoiceDblClick() { purchaseList_.DblClick(); }
-
-void TReportPurchasesForm::purchasePicked(int32_t aPosition)
-{
-    if (aPosition == 0)
-        return;
-    TVexaBtrieve& purchases = *Btr(dbPCHD);
-    TKeyBuff key{};
-    int32_t ref = aPosition;
-    purchase_header_record_type h{};
-    purchases.xGetRecord(TKeyNumber(uint8_t(iKeyNo)), key, ref, &h);
-    if (!purchases.IsamOK)
-        return;
-    if (Active == sbFrDate || Active == sbToDate) {
-        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(h.Date));
-        dtDateChange();
-    } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
-        Data2String(purchases, &h, uint8_t(iNo), tmpStr);
-        edit->setText(tmpStr.trimmed());
-    }
-}
-
-void TReportPurchasesForm::LookupFromInvoiceCancelClick() { purchaseList_.End(); }
-
 void TReportPurchasesForm::sbPropertyClick(TLookupEdit* aSender)
 {
-    if (browsing())
-        return;
-    Active = aSender;
-    tmpStr = aSender->text();
-    vx::PickRequest r;
-    r.File = Btr(dbCUST);
-    r.Key = keys::CUST::Proprty;
-    r.Start = tmpStr;
-    r.Columns = weightedColumns(
-        {{QStringLiteral("Požymis"), 120}, {QStringLiteral("Vardas"), 120}, {QStringLiteral("Pavadinimas"), 276}},
-        GroupBox1->contentsRect().width(), [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); });
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber) { propertyPicked(aPosition); };
-    propertyList_.Start(overPage(), "LookupFromCustomer", r);
+    StartPropertyList(aSender, weightedColumns({{QStringLiteral("Požymis"), 120},
+                                                {QStringLiteral("Vardas"), 120},
+                                                {QStringLiteral("Pavadinimas"), 276}},
+                                               GroupBox1->contentsRect().width(),
+                                               [this](const void*, TLookupItem& item) { LookupFromCustomerSetData(item); }));
 }
 
-void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem)
-{
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    QString texts[3];
-    const uint8_t items[3] = {4, 1, 2};
-    for (int i = 0; i < 3; ++i)
-        Data2String(customers, customers.Data(), items[i], texts[i]);
-    aItem.Caption = texts[0];
-    aItem.SubItems = {texts[1], texts[2]};
-}
-
-void TReportPurchasesForm::LookupFromCustomerDblClick() { propertyList_.DblClick(); }
-
-void TReportPurchasesForm::propertyPicked(int32_t aPosition)
-{
-    if (aPosition == 0)
-        return;
-    TVexaBtrieve& customers = *Btr(dbCUST);
-    TKeyBuff key{};
-    int32_t ref = aPosition;
-    customers.xGetRecord(keys::CUST::Proprty, key, ref, customers.Data());
-    if (!customers.IsamOK)
-        return;
-    Data2String(customers, customers.Data(), 4, tmpStr);
-    if (auto* edit = qobject_cast<TLookupEdit*>(Active.data()))
-        edit->setText(tmpStr.trimmed());
-}
-
-void TReportPurchasesForm::LookupFromCustomerCancelClick() { propertyList_.End(); }
+void TReportPurchasesForm::LookupFromCustomerSetData(TLookupItem& aItem) { propertyRow(aItem, false); }

@@ -6,15 +6,10 @@
 // itself is Rep_PrchReport. UI thread only.
 #include "purchases/Rep_InPc.h"
 #include "purchases/Rep_PrchRows.h"
-#include "shell/RecordPicker.h"
 
 class QButtonGroup;
 class QCheckBox;
-class QGroupBox;
-class QToolButton;
-class TDemoDate;
 class TLookupEdit;
-class TLookupListView;
 struct TLookupItem;
 
 class TReportPurchasesForm : public TReportInvPrchForm {
@@ -24,54 +19,19 @@ public:
     ~TReportPurchasesForm() override;
 
     void CreateForm() override;
-    void rgSortClick();
-    void dtDateChange();
+    void rgSortClick() override;
+    void dtDateChange() override;
     // A run: aEForm when the e-form button started it.
     void F10Click(bool aEForm);
     rep_prch::PurchaseRegisterRequest Request() const;
 
-    // The purchase browser over PCHD from a number, supplier or date control.
-    void sbInvoiceClick(QWidget* aSender);
-    void LookupFromInvoiceDblClick();
+    // The purchase list over PCHD from a number, supplier or date control.
+    void sbInvoiceClick(QWidget* aSender) override;
     void LookupFromInvoiceSetData(TLookupItem& aItem);
-    void LookupFromInvoiceCancelClick();
-    // The attribute browser over CUST key 4.
-    void sbPropertyClick(TLookupEdit* aSender);
-    void LookupFromCustomerDblClick();
+    void sbPropertyClick(TLookupEdit* aSender) override;
     void LookupFromCustomerSetData(TLookupItem& aItem);
-    void LookupFromCustomerCancelClick();
 
-    QToolButton* PreviewButton() const;
-    QToolButton* EFormButton() const;
-
-    TLookupEdit *elFrInvoice = nullptr, *elToInvoice = nullptr;
-    TLookupEdit *elFrStore = nullptr, *elToStore = nullptr;
-    TLookupEdit *elfrCustomer = nullptr, *elToCustomer = nullptr;
-    TLookupEdit *elFrPty = nullptr, *elToPty = nullptr;
-    TDemoDate *dtFrDate = nullptr, *dtToDate = nullptr;
-    QToolButton *sbFrDate = nullptr, *sbToDate = nullptr;
-    QButtonGroup *rgSort = nullptr, *rgTax = nullptr, *rgForm = nullptr, *rgGl = nullptr, *rgWOSum = nullptr;
-    QGroupBox* gbStatus = nullptr;
-    QCheckBox *cbForward = nullptr, *cbOpen = nullptr, *cbReturned = nullptr, *cbClosed = nullptr,
-              *cbMoved = nullptr, *cbNot = nullptr;
-    TLookupListView* LookupFromInvoice = nullptr;
-    TLookupListView* LookupFromCustomer = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QPointer<QWidget> Active;  // the control the open purchase or attribute browser returns to (the
-                               // product browser of the base keeps its own)
-    int iKeyNo = 0;             // the purchase browser's PCHD key
-    int iNo = 0;                // the item it returns
-    QString tmpStr;
-
-private:
-    bool browsing() const;
-    vx::PickPlace overPage() const;
-    void purchasePicked(int32_t aPosition);
-    void propertyPicked(int32_t aPosition);
-    void setStoreRange(bool aEnabled);
-
-    QWidget* page_ = nullptr;  // the controls, hidden while a browser is open
-    QString firstStore_, lastStore_;
-    vx::RecordPicker purchaseList_{*this, LookupFromInvoice, vx::keptList};
-    vx::RecordPicker propertyList_{*this, LookupFromCustomer, vx::keptList};
+    QButtonGroup *rgTax = nullptr, *rgForm = nullptr, *rgGl = nullptr, *rgWOSum = nullptr;
+    QCheckBox* cbNot = nullptr;
+    int iNo = 0;  // the item the purchase list returns
 };

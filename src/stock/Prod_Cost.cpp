@@ -301,8 +301,9 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     std::vector<CostNetKey> keys;
     inOrder.reserve(aLines.size());
     keys.reserve(aLines.size());
-    for (const product_line_class_type* l : aLines) {
-        const product_line_record_type& r = l->Line;
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        vx::prefetchAhead(aLines, i);
+        const product_line_record_type& r = aLines[i]->Line;
         if (vx::isLayerLine(r) || vx::isReservationLine(r))
             continue;
         if (std::isnan(r.Cost))
@@ -320,10 +321,16 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     std::vector<uint32_t> keptAt(inOrder.size(), kGone);  // by input place: the line's place in kept
     for (std::size_t i = 0; i < kept.size(); ++i)
         keptAt[keys[kept[i]].At] = uint32_t(i);
+    std::vector<uint32_t> copyOrder;  // places in kept, in the input's order
+    copyOrder.reserve(kept.size());
+    for (const uint32_t i : keptAt)
+        if (i != kGone)
+            copyOrder.push_back(i);
     std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
-    for (const uint32_t i : keptAt) {
-        if (i == kGone)
-            continue;
+    for (std::size_t c = 0; c < copyOrder.size(); ++c) {
+        if (c + vx::kLinesAhead < copyOrder.size())
+            vx::prefetchWhole(net[kept[copyOrder[c + vx::kLinesAhead]]].From);
+        const uint32_t i = copyOrder[c];
         const NetLine& l = net[kept[i]];
         copies[i] = std::make_unique<product_line_class_type>(*l.From);
         l.applyTo(copies[i]->Line);

@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +110,82 @@ void moveLayer(product_line_record_type& aLayer, const product_line_record_type&
     }
 }
 
+// A line of a kind whose place in Compare is a plain key: a receipt, an issue, a layer or a
+// reservation (kit lines and other kinds are ordered by the comparison itself).
+bool hasPlainOrder(const product_line_record_type& l)
+{
+    return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
+}
+
+// TProdCollection::Compare's order of such lines, by value: reservations last, then the
+// date, receipts before issues before layers, the absolute number; last the serial.
+std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type& l)
+{
+    const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
+    return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No))};
+}
+std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
+{
+    return std::tuple_cat(plainHead(aLine.Line), std::tuple{aLine.Serial()});
+}
+
+// The objects of the layers a recomputation drops, made over into the layers it computes:
+// as many layers come back as went, and a long card's layers would otherwise cost a release
+// and an allocation each. A layer made over is a new object, with a serial of its own.
+class LayerStorage {
+public:
+    void give(std::unique_ptr<product_line_class_type> aLayer) { spare_.push_back(std::move(aLayer)); }
+
+    std::unique_ptr<product_line_class_type> layer(const product_line_record_type& aLayer, int32_t aDate)
+    {
+        if (next_ == spare_.size())
+            return layerCopy(aLayer, aDate);
+        std::unique_ptr<product_line_class_type> l = std::move(spare_[next_++]);
+        std::destroy_at(l.get());
+        std::construct_at(l.get(), aLayer);
+        l->Line.Date = aDate;
+        return l;
+    }
+
+private:
+    std::vector<std::unique_ptr<product_line_class_type>> spare_;
+    std::size_t next_ = 0;  // taken in the order given, so that the list walks memory forwards
+};
+
+// Whether lines come in the order of TProdCollection::Compare: each line of a plain-order
+// kind after the one before it (the serial read only where the rest ties). A kit line or a
+// kind of no plain order ends the check: its place is the comparison's own.
+class ListOrderCheck {
+public:
+    void next(const product_line_class_type& aLine)
+    {
+        if (!plain_ || !hasPlainOrder(aLine.Line)) {
+            plain_ = false;
+            return;
+        }
+        if (last_ && inOrder_)
+            inOrder_ = before(*last_, aLine);
+        last_ = &aLine;
+    }
+    // Every line of a plain-order kind, and each after the one before.
+    bool inOrder() const { return plain_ && inOrder_; }
+    // Every line of a plain-order kind, some out of order.
+    bool outOfPlainOrder() const { return plain_ && !inOrder_; }
+
+private:
+    static bool before(const product_line_class_type& a, const product_line_class_type& b)
+    {
+        const auto headA = plainHead(a.Line), headB = plainHead(b.Line);
+        if (headA != headB)
+            return headA < headB;
+        return a.Serial() < b.Serial();
+    }
+
+    const product_line_class_type* last_ = nullptr;
+    bool plain_ = true;
+    bool inOrder_ = true;
+};
+
 // The working set of SetOnHandData: one layer per exact unit cost, in the order opened. A
 // layer used up is left as a gap (Units 0) and forgotten by cost, so that a card with many
 // open costs finds each in constant time and never shifts the others.
@@ -116,11 +194,12 @@ public:
     bool empty() const { return open_ == 0; }
 
     // Snapshot copies of every layer, dated aDate.
-    void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate) const
+    void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate,
+                LayerStorage& aStorage) const
     {
         for (const product_line_record_type& l : layers_)
             if (l.Units != 0)
-                aOut.push_back(layerCopy(l, aDate));
+                aOut.push_back(aStorage.layer(l, aDate));
     }
 
     // The movement's effect on the layer of its exact cost.
@@ -159,22 +238,6 @@ private:
     std::size_t open_ = 0;
 };
 
-// A line of a kind whose place in Compare is a plain key: a receipt, an issue, a layer or a
-// reservation (kit lines and other kinds are ordered by the comparison itself).
-bool hasPlainOrder(const product_line_record_type& l)
-{
-    return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
-}
-
-// TProdCollection::Compare's order of such lines, by value: reservations last, then the
-// date, receipts before issues before layers, the absolute number, the serial.
-std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
-{
-    const product_line_record_type& l = aLine.Line;
-    const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
-    return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No)), aLine.Serial()};
-}
-
 }  // namespace
 
 product_line_class_type::product_line_class_type() : Line{}, serial_(nextSerial++) {}
@@ -209,7 +272,8 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
     }
     const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
     if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
-        if (std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
+        if (ordersByCardKey()
+            && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
             vx::sortLinesByKey(aLines, plainOrder);
         else
             std::sort(aLines.begin(), aLines.end(), before);
@@ -276,6 +340,8 @@ void TProdCollection::AvailableUnits(int32_t& aOnHand, int32_t& aOrdered) const
     aOrdered = vx::clampUnits(ordered);
 }
 
+bool TProdCollection::ordersByCardKey() const { return typeid(*this) == typeid(TProdCollection); }
+
 void TProdCollection::SetOnHandData() { setLayers(true); }
 
 void TProdCollection::SetFinalLayers() { setLayers(false); }
@@ -283,40 +349,74 @@ void TProdCollection::SetFinalLayers() { setLayers(false); }
 void TProdCollection::setLayers(bool aSnapshots)
 {
     Negative.Line = {};
+    std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
     std::vector<std::unique_ptr<product_line_class_type>> moves, reservations;
-    for (std::unique_ptr<product_line_class_type>& l : DeleteAll()) {
+    LayerStorage spare;
+    moves.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        vx::prefetchAhead(items, i);
+        std::unique_ptr<product_line_class_type>& l = items[i];
         if (vx::isReservationLine(l->Line))
             reservations.push_back(std::move(l));
-        else if (!vx::isLayerLine(l->Line))
+        else if (vx::isLayerLine(l->Line))
+            spare.give(std::move(l));
+        else
             moves.push_back(std::move(l));
     }
 
     std::vector<std::unique_ptr<product_line_class_type>> lines;
     lines.reserve(moves.size() * (aSnapshots ? 2 : 1) + reservations.size());
-    LayerSet set;
-    int32_t date = 0;  // the date of the last movement walked; every layer of the set carries it
-    bool walked = false;
-    for (std::unique_ptr<product_line_class_type>& move : moves) {
-        const product_line_record_type& m = move->Line;
-        if (!vx::isKitLine(m)) {
-            if (aSnapshots && !set.empty() && m.Date != date)
-                set.copyTo(lines, date);
-            date = m.Date;
-            walked = true;
-            set.apply(m);
+    // Made in the walk's order, the layers fall into place among movements and reservations
+    // that were in the list's order; only then may the lines go to the list as they come.
+    ListOrderCheck moveOrder, reservationOrder;
+    const auto walk = [&] {
+        LayerSet set;
+        int32_t date = 0;  // the date of the last movement walked; every layer of the set carries it
+        bool walked = false;
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            vx::prefetchAhead(moves, i);
+            std::unique_ptr<product_line_class_type>& move = moves[i];
+            const product_line_record_type& m = move->Line;
+            moveOrder.next(*move);
+            if (!vx::isKitLine(m)) {
+                if (aSnapshots && !set.empty() && m.Date != date)
+                    set.copyTo(lines, date, spare);
+                date = m.Date;
+                walked = true;
+                set.apply(m);
+            }
+            lines.push_back(std::move(move));
         }
-        lines.push_back(std::move(move));
+        if (walked) {
+            set.forEach([&](const product_line_record_type& l) {
+                lines.push_back(spare.layer(l, date));
+                if (l.Units < 0)
+                    Negative.Line = lines.back()->Line;
+            });
+        }
+    };
+    walk();
+    if (ordersByCardKey() && moveOrder.outOfPlainOrder()) {
+        // Lines changed where they lie: the layers are those of the movements in order.
+        moves.clear();
+        for (std::unique_ptr<product_line_class_type>& l : lines)
+            if (!vx::isLayerLine(l->Line))
+                moves.push_back(std::move(l));
+        lines.clear();
+        vx::sortLinesByKey(moves, plainOrder);
+        Negative.Line = {};
+        moveOrder = {};
+        walk();
     }
-    if (walked) {
-        set.forEach([&](const product_line_record_type& l) {
-            lines.push_back(layerCopy(l, date));
-            if (l.Units < 0)
-                Negative.Line = lines.back()->Line;
-        });
-    }
-    for (std::unique_ptr<product_line_class_type>& l : reservations)
+    for (std::unique_ptr<product_line_class_type>& l : reservations) {
+        reservationOrder.next(*l);
         lines.push_back(std::move(l));
-    AddAll(std::move(lines));
+    }
+    if (!ordersByCardKey() || !moveOrder.inOrder() || !reservationOrder.inOrder())
+        return AddAll(std::move(lines));
+    SetLimit(int32_t(lines.size()));
+    for (std::unique_ptr<product_line_class_type>& l : lines)
+        AtInsert(Count(), std::move(l));
 }
 
 void TProdCollection::AddAtEnd(std::vector<std::unique_ptr<product_line_class_type>> aMoves)

@@ -107,7 +107,8 @@ public:
     void AvailableUnits(int32_t& aOnHand, int32_t& aOrdered) const;
     // Drops the layer lines and recomputes them from the movements: one layer per exact unit
     // cost, a copy of every layer at the end of each movement date, the final layers after
-    // the last line. Reservations and kit lines take no part.
+    // the last line. Reservations and kit lines take no part. Movements changed where they
+    // lie (out of the list's order) are walked in the list's order all the same.
     void SetOnHandData();
     // SetOnHandData without the copies per date: only the final layers, which is all that
     // AvailableUnits and TotalProduct read. A card with many open costs over many dates
@@ -137,4 +138,7 @@ public:
 
 private:
     void setLayers(bool aSnapshots);
+    // A list of another class (the cost and first-in lists) orders by a Compare of its own,
+    // which the card's compact key does not stand for.
+    bool ordersByCardKey() const;
 };

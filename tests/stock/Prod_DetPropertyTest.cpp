@@ -282,6 +282,121 @@ TEST(ProdCollectionProperty, LinesAddedAtOnceTakeTheOrderOfOneByOne)
     }
 }
 
+// Lines changed where they lie (a line's date, number or kind edited on the card) leave the
+// list out of its order until the layers are recomputed; the recomputation must then give,
+// byte for byte, what a card made afresh from the same lines gives, with or without the
+// copies per date, and whether its former layers are more or fewer than the new ones.
+TEST(ProdCollectionProperty, LayersOfLinesEditedInPlaceAreThoseOfACardMadeAfresh)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char editedKinds[] = {'+', 'F', '-', 'U'};
+    const product_header_record_type card = sampleCard(2);
+    for (int run = 0; run < 400; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        const bool snapshots = run % 2 == 0;
+        auto edited = vxtest::cardList(card, randomMoves(random));
+        edited->SetOnHandData();
+        const product_line_record_type* before = nullptr;  // the movement above, whose place a line may take
+        for (product_line_class_type* item : *edited) {
+            product_line_record_type& l = item->Line;
+            if (vx::isLayerLine(l))
+                continue;
+            const product_line_record_type* above = before;
+            before = &l;
+            if (std::bernoulli_distribution(0.6)(random))
+                continue;
+            switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+            case 0:
+                l.Date = 20240101 + std::uniform_int_distribution<int32_t>(0, 6)(random);
+                break;
+            case 1:
+                l.No = std::uniform_int_distribution<int32_t>(-3, 3)(random);  // repeated numbers on purpose
+                break;
+            case 2:
+                l._type = editedKinds[std::uniform_int_distribution<std::size_t>(0, std::size(editedKinds) - 1)(random)];
+                break;
+            default:
+                if (above) {  // ties with the line above: only the serials order the two
+                    l.Date = above->Date;
+                    l.No = above->No;
+                    l._type = above->_type;
+                }
+                break;
+            }
+        }
+        // The fresh card's lines are made in the order of the edited card's serials, so that
+        // ties of equal lines fall the same way in both.
+        std::vector<const product_line_class_type*> bySerial;
+        for (const product_line_class_type* l : *edited)
+            if (!vx::isLayerLine(l->Line))
+                bySerial.push_back(l);
+        std::sort(bySerial.begin(), bySerial.end(), [](auto a, auto b) { return a->Serial() < b->Serial(); });
+        TProdCollection fresh(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
+        for (const product_line_class_type* l : bySerial)
+            fresh.Add(std::make_unique<product_line_class_type>(l->Line));
+
+        if (snapshots) {
+            edited->SetOnHandData();
+            fresh.SetOnHandData();
+        } else {
+            edited->SetFinalLayers();
+            fresh.SetFinalLayers();
+        }
+        ASSERT_EQ(edited->Count(), fresh.Count()) << vxtest::dumpCardList(*edited).toStdString() << "\n----\n" << vxtest::dumpCardList(fresh).toStdString();
+        for (int32_t i = 0; i < fresh.Count(); ++i)
+            ASSERT_EQ(std::memcmp(&edited->Line(i), &fresh.Line(i), sizeof(product_line_record_type)), 0) << i;
+        EXPECT_EQ(std::memcmp(&edited->Negative.Line, &fresh.Negative.Line, sizeof(product_line_record_type)), 0);
+        ASSERT_NO_FATAL_FAILURE(expectStrictOrder(*edited));
+    }
+}
+
+// AddAll into an empty list of each kind, lines in any order: the order of the list's own
+// Compare, as adding them one by one gives, not the card's order in a cost or first-in list.
+TEST(ProdCollectionProperty, EveryKindOfListTakesLinesAddedAtOnceInItsOwnOrder)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char kinds[] = {'+', 'F', '-', 'U', 'O'};
+    const product_header_record_type card = sampleCard(2);
+    const auto listOf = [&card](int aKind) -> std::unique_ptr<TProdCollection> {
+        if (aKind == 0)
+            return std::make_unique<TProdCollection>(10, 10, 0, card.CtrlAcct, card.ProdCode, card.Store);
+        if (aKind == 1)
+            return std::make_unique<TCostCollection>(10, 10, 0, card.CtrlAcct, card.ProdCode, card.Store);
+        return std::make_unique<TDateCollection>(10, 10, 0, card.CtrlAcct, card.ProdCode, card.Store);
+    };
+    for (int run = 0; run < 300; ++run) {
+        const int listKind = run % 3;
+        SCOPED_TRACE(testing::Message() << "lines " << run << ", list kind " << listKind);
+        std::vector<product_line_record_type> lines(std::uniform_int_distribution<std::size_t>(2, 40)(random));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            StockMove m{kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)],
+                        20240101 + std::uniform_int_distribution<int32_t>(0, 4)(random), int32_t(i),
+                        std::bernoulli_distribution(0.5)(random) ? 100.0 : 200.0};
+            m.LayerDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 4)(random);
+            lines[i] = vxtest::stockLine(card, m);  // Units, which no order reads, name the line
+            lines[i].No = std::uniform_int_distribution<int32_t>(-4, 4)(random);
+        }
+        auto oneByOne = listOf(listKind);
+        auto atOnce = listOf(listKind);
+        std::vector<std::unique_ptr<product_line_class_type>> given;
+        for (const product_line_record_type& l : lines) {
+            given.push_back(std::make_unique<product_line_class_type>(l));
+            oneByOne->Add(std::make_unique<product_line_class_type>(l));
+        }
+        atOnce->AddAll(std::move(given));
+        std::vector<int32_t> expected, got;
+        for (int32_t i = 0; i < oneByOne->Count(); ++i)
+            expected.push_back(oneByOne->Line(i).Units);
+        for (int32_t i = 0; i < atOnce->Count(); ++i)
+            got.push_back(atOnce->Line(i).Units);
+        ASSERT_EQ(got, expected);
+    }
+}
+
 TEST(CostCollectionProperty, TheNeighbourWalkNetsAsTheModelDoes)
 {
     const uint32_t seed = seedOfRun();
