@@ -3,8 +3,25 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
-set(VX_PCH_HEADERS <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QDate>
-                   <vector> <string> <cstdint> <memory> <functional>)
+# The headers most units read, Qt's widgets among them: parsed and their templates instantiated
+# once here rather than in every unity batch, which spent a fifth to a quarter of its time on them.
+set(VX_PCH_HEADERS <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QDate> <QtCore/QStringList>
+                   <QtCore/QPointer> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QCoreApplication>
+                   <QtCore/QSettings> <QtCore/QTimer> <QtCore/QSet> <QtCore/QLocale> <QtCore/QRegularExpression>
+                   <QtCore/QVariant> <QtCore/QDateTime>
+                   <QtGui/QAction> <QtGui/QKeyEvent> <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QColor>
+                   <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QApplication> <QtWidgets/QToolButton>
+                   <QtWidgets/QLabel> <QtWidgets/QGroupBox> <QtWidgets/QLineEdit> <QtWidgets/QButtonGroup>
+                   <QtWidgets/QRadioButton> <QtWidgets/QCheckBox> <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout>
+                   <QtWidgets/QFormLayout> <QtWidgets/QHeaderView> <QtWidgets/QStyle> <QtWidgets/QTreeWidget>
+                   <QtWidgets/QListWidget> <QtWidgets/QComboBox> <QtWidgets/QTabWidget> <QtWidgets/QFrame>
+                   <QtWidgets/QPlainTextEdit> <QtWidgets/QTableView> <QtWidgets/QStatusBar> <QtWidgets/QSpinBox>
+                   <QtWidgets/QStyledItemDelegate> <QtWidgets/QMessageBox>
+                   <vector> <string> <cstdint> <cstring> <memory> <functional> <algorithm> <array> <optional>
+                   <map> <set> <unordered_map> <cmath> <limits> <utility> <atomic> <filesystem>)
+# The test code's own: gtest and the Qt test library.
+set(VX_TEST_PCH_HEADERS <gtest/gtest.h> <QtTest/QTest> <QtCore/QTemporaryDir> <QtCore/QProcess>
+                        <random> <thread> <chrono> <stdexcept> <sstream> <fstream>)
 
 function(vx_glob_sources out dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -124,7 +141,7 @@ function(vx_test_pch target)
   string(MAKE_C_IDENTIFIER "vx_test_pch_${folder}" pch)
   if(NOT TARGET ${pch})
     vx_pch_target(${pch} GTest::gtest GTest::gmock Qt6::Test)
-    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} ${VX_TEST_PCH_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()

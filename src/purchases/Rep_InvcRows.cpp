@@ -28,25 +28,9 @@ namespace rep_invc {
 
 namespace {
 
-constexpr int kNumberLength = 20;
-constexpr int kCodeLength = 10;
-constexpr int kProductLength = 13;
+constexpr int kNumberLength = vx::kRegisterNumberLength;
+constexpr int kCodeLength = vx::kRegisterCodeLength;
 
-QByteArray storeText(const code_type& aStore)
-{
-    product_header_record_type card{};
-    card.Store = aStore;
-    return vx::recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
-}
-
-QByteArray productText(const product_code_type& aProduct)
-{
-    product_header_record_type card{};
-    card.ProdCode = aProduct;
-    return vx::recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
-}
-
-bool sameRaw(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 int compareInt(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -61,7 +45,7 @@ void forInvoiceLines(TVexaBtrieve& aLines, const long_code_type& aInvCode,
     Record2Key(dbINLN, &line, keys::INLN::InvCodeLineNo, key);
     int32_t ref = 0;
     for (aLines.SearchRecord(keys::INLN::InvCodeLineNo, key, ref, &line);
-         aLines.IsamOK && sameRaw(line.InvCode, aInvCode);
+         aLines.IsamOK && vx::sameBytes(line.InvCode, aInvCode);
          aLines.xNextRecord(keys::INLN::InvCodeLineNo, key, ref, &line)) {
         if (line.Item.ProdCode.isEmpty() && line.Item.Store.isEmpty() && line.Item.CtrlAcct.isEmpty())
             return;
@@ -136,11 +120,9 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 SalesBounds::SalesBounds(const SalesRegisterRequest& r)
-    : number_(vx::typedKeyBounds(dbINVC, keys::INVC::InvCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      buyer_(vx::typedKeyBounds(dbINVC, keys::INVC::PayeeCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
-      attribute_(vx::typedKeyBounds(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
-      store_(vx::typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
-      from_(r.FrDate), to_(r.ToDate)
+    : RegisterBounds(r),
+      number_(vx::typedKeyBounds(dbINVC, keys::INVC::InvCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
+      buyer_(vx::typedKeyBounds(dbINVC, keys::INVC::PayeeCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength))
 {
 }
 
@@ -163,12 +145,6 @@ QByteArray SalesBounds::numberText(TVexaBtrieve& aInvoices, const invoice_header
 
 bool SalesBounds::numberIn(const QByteArray& aNumber) const { return vx::withinBounds(aNumber, number_); }
 bool SalesBounds::numberAbove(const QByteArray& aNumber) const { return aNumber > number_[1]; }
-bool SalesBounds::storeIn(const code_type& aStore) const { return vx::withinBounds(storeText(aStore), store_); }
-
-bool SalesBounds::attributeIn(const customer_record_type& aCard) const
-{
-    return vx::withinBounds(vx::recordKeySort(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
-}
 
 void collectSalesRows(const SalesRegisterFiles& aFiles, const SalesRegisterRequest& aRequest,
                       const SalesBounds& aBounds, TInvCollection& aRows, const vx::RunHooks& aHooks)
@@ -196,7 +172,7 @@ void collectSalesRows(const SalesRegisterFiles& aFiles, const SalesRegisterReque
             rec.SortCode = c.CtrlAcct;
             rec.ProdCode = c.ProdCode;
             rec.Store = c.Store;
-            add(rec, productText(rec.ProdCode), {});
+            add(rec, vx::registerProductText(rec.ProdCode), {});
         }
     }
 
@@ -282,7 +258,7 @@ void collectSalesRows(const SalesRegisterFiles& aFiles, const SalesRegisterReque
                     break;
                 default: {
                     r.SortCode = aLine.Item.CtrlAcct;
-                    order = productText(r.ProdCode);
+                    order = vx::registerProductText(r.ProdCode);
                     // The product's own row goes once the product is sold.
                     psta_activity_class_type probe;
                     probe.Rec.ProdCode = r.ProdCode;
@@ -321,7 +297,7 @@ void keepOpenDebts(const SalesRegisterFiles& aFiles, const SalesRegisterRequest&
         int32_t ref = 0;
         int32_t loaded = 0;
         for (cards.SearchRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card);
-             cards.IsamOK && sameRaw(card.Code, aBuyer);
+             cards.IsamOK && vx::sameBytes(card.Code, aBuyer);
              cards.xNextRecord(keys::DCHD::CodeCtrlAcctType, key, ref, &card)) {
             drcr_line_record_type line{};
             line._Type = card._Type;
@@ -331,8 +307,8 @@ void keepOpenDebts(const SalesRegisterFiles& aFiles, const SalesRegisterRequest&
             Record2Key(dbDCLN, &line, keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey);
             int32_t lineRef = 0;
             for (dcln.SearchRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line);
-                 dcln.IsamOK && line._Type == card._Type && sameRaw(line.CtrlAcct, card.CtrlAcct) &&
-                 sameRaw(line.Code, card.Code);
+                 dcln.IsamOK && line._Type == card._Type && vx::sameBytes(line.CtrlAcct, card.CtrlAcct) &&
+                 vx::sameBytes(line.Code, card.Code);
                  dcln.xNextRecord(keys::DCLN::CodeCtrlAcctTypeLineNoDate, lineKey, lineRef, &line)) {
                 if (line.Date > aRequest.ToDate)
                     continue;
@@ -370,15 +346,15 @@ SalesAmounts salesAmounts(const SalesRegisterFiles& aFiles, const SalesRegisterR
         switch (aRequest.Sort) {
         case isAccount:
         case isPropertyAccount:
-            if (!sameRaw(l.Item.CtrlAcct, aRow.SortCode))
+            if (!vx::sameBytes(l.Item.CtrlAcct, aRow.SortCode))
                 return;
             break;
         case isStore:
-            if (!sameRaw(l.Item.Store, aRow.Store))
+            if (!vx::sameBytes(l.Item.Store, aRow.Store))
                 return;
             break;
         case isProduct:
-            if (!sameRaw(l.Item.ProdCode, aRow.ProdCode))
+            if (!vx::sameBytes(l.Item.ProdCode, aRow.ProdCode))
                 return;
             break;
         default: break;

@@ -6,6 +6,7 @@
 // line list have classes of the same names. UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
+#include "purchases/RegisterBounds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -87,9 +88,9 @@ public:
     InvcSort w;
 };
 
-// The ranges as sort texts that compare like the files' indexes; an empty upper text is a
-// bound like any other (it lets only empty values through).
-class SalesBounds {
+// The ranges as sort texts that compare like the files' indexes, the number's and the
+// party's besides the shared ones.
+class SalesBounds : public vx::RegisterBounds {
 public:
     explicit SalesBounds(const SalesRegisterRequest& aRequest);
 
@@ -99,13 +100,9 @@ public:
     QByteArray numberText(TVexaBtrieve& aInvoices, const invoice_header_record_type& aHeader) const;
     bool numberIn(const QByteArray& aNumber) const;
     bool numberAbove(const QByteArray& aNumber) const;
-    bool storeIn(const code_type& aStore) const;
-    bool attributeIn(const customer_record_type& aCard) const;
-    bool dateIn(int32_t aDate) const { return aDate >= from_ && aDate <= to_; }
 
 private:
-    std::array<QByteArray, 2> number_, buyer_, attribute_, store_;
-    int32_t from_, to_;
+    std::array<QByteArray, 2> number_, buyer_;
 };
 
 // Reads the invoices of the request into aRows (progress "minutėlę...", a stop request

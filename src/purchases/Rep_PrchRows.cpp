@@ -20,25 +20,9 @@ namespace rep_prch {
 
 namespace {
 
-constexpr int kNumberLength = 20;
-constexpr int kCodeLength = 10;
-constexpr int kProductLength = 13;
+constexpr int kNumberLength = vx::kRegisterNumberLength;
+constexpr int kCodeLength = vx::kRegisterCodeLength;
 
-QByteArray storeText(const code_type& aStore)
-{
-    product_header_record_type card{};
-    card.Store = aStore;
-    return vx::recordKeySort(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, &card, kCodeLength);
-}
-
-QByteArray productText(const product_code_type& aProduct)
-{
-    product_header_record_type card{};
-    card.ProdCode = aProduct;
-    return vx::recordKeySort(dbPDHD, keys::PDHD::ProdCodeStoreCtrlAcct, &card, kProductLength);
-}
-
-bool sameRaw(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The purchase's lines on PCLN key 2 while they carry its number; a line without product,
 // store and account ends them.
@@ -51,7 +35,7 @@ void forPurchaseLines(TVexaBtrieve& aLines, const purchase_header_record_type& a
     Record2Key(dbPCLN, &line, keys::PCLN::PrchCodeLineNo, key);
     int32_t ref = 0;
     for (aLines.SearchRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line);
-         aLines.IsamOK && sameRaw(line.PrchCode, aHeader.PrchCode);
+         aLines.IsamOK && vx::sameBytes(line.PrchCode, aHeader.PrchCode);
          aLines.xNextRecord(keys::PCLN::PrchCodeLineNo, key, ref, &line)) {
         if (line.ItemProdCode.isEmpty() && line.ItemStore.isEmpty() && line.ItemCtrlAcct.isEmpty())
             return;
@@ -105,11 +89,9 @@ int32_t TInvCollection::Compare(const psta_activity_class_type* const& a, const 
 }
 
 PurchaseBounds::PurchaseBounds(const PurchaseRegisterRequest& r)
-    : number_(vx::typedKeyBounds(dbPCHD, keys::PCHD::PrchCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
-      supplier_(vx::typedKeyBounds(dbPCHD, keys::PCHD::FromCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength)),
-      attribute_(vx::typedKeyBounds(dbCUST, keys::CUST::Proprty, r.FrPty, r.ToPty, kCodeLength)),
-      store_(vx::typedKeyBounds(dbPDHD, keys::PDHD::StoreProdCodeCtrlAcct, r.FrStore, r.ToStore, kCodeLength)),
-      from_(r.FrDate), to_(r.ToDate)
+    : RegisterBounds(r),
+      number_(vx::typedKeyBounds(dbPCHD, keys::PCHD::PrchCode, r.FrInvoice, r.ToInvoice, kNumberLength)),
+      supplier_(vx::typedKeyBounds(dbPCHD, keys::PCHD::FromCodeStatus, r.FrCustomer, r.ToCustomer, kCodeLength))
 {
 }
 
@@ -131,12 +113,6 @@ bool PurchaseBounds::numberIn(TVexaBtrieve& aPurchases, const purchase_header_re
     return vx::withinBounds(sort.left(kNumberLength), number_);
 }
 
-bool PurchaseBounds::storeIn(const code_type& aStore) const { return vx::withinBounds(storeText(aStore), store_); }
-
-bool PurchaseBounds::attributeIn(const customer_record_type& aCard) const
-{
-    return vx::withinBounds(vx::recordKeySort(dbCUST, keys::CUST::Proprty, &aCard, kCodeLength), attribute_);
-}
 
 int64_t purchaseVat(const purchase_header_record_type& aHeader)
 {
@@ -222,7 +198,7 @@ void collectPurchaseRows(const PurchaseRegisterFiles& aFiles, const PurchaseRegi
                 r.Store = aLine.ItemStore;
                 if (aRequest.Sort == psProduct)
                     r.SortCode = aLine.ItemCtrlAcct;
-                add(r, aRequest.Sort == psStore ? Code2SortString(r.Store) : productText(r.ProdCode));
+                add(r, aRequest.Sort == psStore ? Code2SortString(r.Store) : vx::registerProductText(r.ProdCode));
             });
             break;
         }
@@ -241,7 +217,7 @@ PurchaseAmounts purchaseAmounts(const PurchaseRegisterFiles& aFiles, const Purch
         forPurchaseLines(*aFiles.Lines, aHeader, [&](const purchase_detail_record_type& aLine) {
             const double c = lineCost(aLine);
             all += c;
-            if (sameRaw(aLine.ItemProdCode, aRow.ProdCode)) {
+            if (vx::sameBytes(aLine.ItemProdCode, aRow.ProdCode)) {
                 cost += c;
                 a.Quantity += Fixed2Float(aLine.Decimal, aLine.Quantity);
             }

@@ -5,6 +5,7 @@
 // classes live in this unit's namespace: the sales register has classes of the same names.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
+#include "purchases/RegisterBounds.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -77,9 +78,9 @@ public:
     PrchSort w;
 };
 
-// The ranges as sort texts that compare like the files' indexes; an empty upper text is a
-// bound like any other (it lets only empty values through).
-class PurchaseBounds {
+// The ranges as sort texts that compare like the files' indexes, the number's and the
+// party's besides the shared ones.
+class PurchaseBounds : public vx::RegisterBounds {
 public:
     explicit PurchaseBounds(const PurchaseRegisterRequest& aRequest);
 
@@ -88,13 +89,9 @@ public:
     bool supplierIn(const code_type& aCode) const;
     bool supplierAbove(const code_type& aCode) const;
     bool numberIn(TVexaBtrieve& aPurchases, const purchase_header_record_type& aHeader) const;
-    bool storeIn(const code_type& aStore) const;
-    bool attributeIn(const customer_record_type& aCard) const;
-    bool dateIn(int32_t aDate) const { return aDate >= from_ && aDate <= to_; }
 
 private:
-    std::array<QByteArray, 2> number_, supplier_, attribute_, store_;
-    int32_t from_, to_;
+    std::array<QByteArray, 2> number_, supplier_;
 };
 
 // The purchase's VAT: the header VAT with its correction applied.

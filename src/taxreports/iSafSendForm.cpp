@@ -1,7 +1,6 @@
 #include "taxreports/iSafSendForm.h"
 
 #include "cashbank/MoneyDocEdits.h"
-#include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Gnrl_Dat.h"
@@ -26,6 +25,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "taxreports/TaxFileSettings.h"
 #include "taxreports/iSafReport.h"
+#include "taxreports/TaxFileDialog.h"
 #include "taxreports/iSafValues.h"
 
 #include <QAbstractButton>
@@ -72,24 +72,9 @@ std::array<int32_t, 2> defaultWindow()
     return window;
 }
 
-void paint(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(aRole, aColour);
-    aWidget->setPalette(p);
-}
-
 void tintEdit(QLineEdit* aEdit, bool aWrong)
 {
-    paint(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
-}
-
-QString withXmlExtension(const QString& aPath)
-{
-    const QFileInfo info(aPath);
-    const QString name = info.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
+    vx::paintRole(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
 }
 
 // The group box of a side's "Tik užregistruotas ORŽ", part of the side's parameters.
@@ -139,29 +124,18 @@ TiSAFSendForm::~TiSAFSendForm() = default;
 
 void TiSAFSendForm::buildControls()
 {
-    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::Page, 0);
+    const vx::TaxFilePage page = vx::buildTaxFilePage(*this);
+    const vx::ToolFrame& frame = page.Frame;
     GroupBox1 = frame.Box;
     page_ = frame.Page;
     QVBoxLayout* layout = frame.Layout;
-    QVBoxLayout* left = frame.Column;
-    auto* sides = new QHBoxLayout(page_);
-    sides->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* sides = page.Sides;
 
-    const auto check = [](QWidget* aParent, const char* aName, const QString& aCaption) {
-        auto* c = new QCheckBox(aCaption, aParent);
-        c->setObjectName(QLatin1String(aName));
-        return c;
-    };
+    const auto check = vx::namedCheck;
     // A date edit with the lookup button of its side's list (none for the receipt window).
     const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
                              const char* aButton, QToolButton** aLookup) {
-        std::function<QToolButton*(QWidget*)> button;
-        if (aLookup)
-            button = [=](QWidget* aBox) { return *aLookup = vx::dateListButton(aBox, aButton); };
-        TDemoDate* date = vx::addDateEdit(aParent, aGrid, aRow, aColumn, aName, button);
-        date->GetControl()->setObjectName(QLatin1String(aName));
-        date->GetControl()->setMinimumWidth(date->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
-        return date;
+        return vx::taxDateEdit(aParent, aGrid, aRow, aColumn, aName, aName, aButton, aLookup);
     };
     const auto window = [&](QWidget* aParent, const char* aName, const QString& aTitle, const char* aFrom,
                             const char* aTo, const char* aFrButton, const char* aToButton, QToolButton** aFrLookup,
@@ -185,11 +159,7 @@ void TiSAFSendForm::buildControls()
         return g;
     };
     const auto rangeEdit = [](QWidget* aParent, const char* aName, int aLength) {
-        auto* e = new TLookupEdit(aParent);
-        e->setObjectName(QLatin1String(aName));
-        e->setMaxLength(aLength);
-        e->setValidator(new vx::UpperCaseValidator(e));
-        return e;
+        return vx::taxRangeEdit(aParent, aName, aLength);
     };
     const auto ranges = [&](QWidget* aParent, QGridLayout* aGrid, int aRow, const QString& aCaption, TLookupEdit* aFrom,
                             TLookupEdit* aTo) {
@@ -198,18 +168,7 @@ void TiSAFSendForm::buildControls()
         aGrid->addWidget(new QLabel(QStringLiteral("Iki"), aParent), aRow, 2);
         aGrid->addWidget(aTo, aRow, 3);
     };
-    // Boxes in a titled group, two to a row.
-    const auto boxGroup = [](QWidget* aParent, const char* aName, const QString& aTitle,
-                             const std::vector<QCheckBox*>& aBoxes, int aColumns) {
-        auto* g = new QGroupBox(aTitle, aParent);
-        g->setObjectName(QLatin1String(aName));
-        auto* grid = new QGridLayout(g);
-        for (size_t i = 0; i < aBoxes.size(); ++i) {
-            aBoxes[i]->setParent(g);
-            grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
-        }
-        return g;
-    };
+    const auto boxGroup = vx::checkGroup;
     const QStringList noYes = {QStringLiteral("Ne"), QStringLiteral("Taip")};
     // "Ne" and "Taip" side by side: the window has to fit a small screen.
     const auto flat = [](QGroupBox* aGroup) {
@@ -326,56 +285,33 @@ void TiSAFSendForm::buildControls()
     LookupFromPurchase = frame.addKeptList("LookupFromPurchase");
     LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
 
-    tvXML = new QTreeWidget(GroupBox1);
-    tvXML->setObjectName(QStringLiteral("tvXML"));
-    tvXML->setHeaderHidden(true);
-    tvXML->setMinimumHeight(120);
-    left->addWidget(tvXML, 1);
+    tvXML = vx::addXmlTree(frame);
 
-    // The file.
-    gbFile = new QGroupBox(this);
-    gbFile->setObjectName(QStringLiteral("gbFile"));
-    layout->addWidget(gbFile);
-    {
-        auto* grid = new QGridLayout(gbFile);
-        const auto partEdit = [this](const char* aName, const QString& aHint) {
-            auto* e = new QLineEdit(gbFile);
-            e->setObjectName(QLatin1String(aName));
-            e->setToolTip(aHint);
-            e->setMaxLength(1);
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), e));
-            e->setText(QStringLiteral("1"));
-            e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
-            return e;
-        };
-        niPartNo = partEdit("niPartNo", QStringLiteral("rinkmenos dalies numeris"));
-        niNoOfParts = partEdit("niNoOfParts", QStringLiteral("rinkmenos dalių skaičius"));
-        rzeUniqueId = new QLineEdit(gbFile);
-        rzeUniqueId->setObjectName(QStringLiteral("rzeUniqueId"));
-        rzeUniqueId->setToolTip(QStringLiteral("rinkmenos dalies unikalus identifikatorius A-Z0-9"));
-        rzeUniqueId->setMaxLength(kiSafFileIdLength);
-        rzeUniqueId->setValidator(new vx::UpperCaseValidator(rzeUniqueId));
-        grid->addWidget(new QLabel(QStringLiteral("Unikalus identifikatorius"), gbFile), 0, 0);
-        grid->addWidget(rzeUniqueId, 0, 1);
-        grid->addWidget(niPartNo, 0, 2);
-        grid->addWidget(new QLabel(QStringLiteral("/"), gbFile), 0, 3);
-        grid->addWidget(niNoOfParts, 0, 4);
-        elPath = new TLookupEdit(gbFile);
-        elPath->setObjectName(QStringLiteral("elPath"));
-        elPath->setPlaceholderText(QStringLiteral("Patalpinti rezultatą į"));
-        elPath->setToolTip(QStringLiteral("Patalpinti rezultatą į"));
-        elPath->LeftButton()->setVisible(false);
-        elPath->RightButton()->setProperty("ImageIndex", 0);
-        connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
-        grid->addWidget(new QLabel(QStringLiteral("Į failą"), gbFile), 1, 0);
-        grid->addWidget(elPath, 1, 1, 1, 4);
-        grid->setColumnStretch(1, 1);
-        lStatus = new QLabel(gbFile);
-        lStatus->setObjectName(QStringLiteral("StatusPanel"));
-        // A long path is cut on the screen rather than widening the window.
-        lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        grid->addWidget(lStatus, 2, 0, 1, 5);
-    }
+    // The file: its part number and count stand before the identifier.
+    const auto partEdit = [](QGroupBox* aBox, const char* aName, const QString& aHint) {
+        auto* e = new QLineEdit(aBox);
+        e->setObjectName(QLatin1String(aName));
+        e->setToolTip(aHint);
+        e->setMaxLength(1);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), e));
+        e->setText(QStringLiteral("1"));
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
+        return e;
+    };
+    const vx::TaxFileBox file = vx::addTaxFileBox(
+        this, layout, kiSafFileIdLength, 4,
+        [&](QGroupBox* aBox) {
+            niPartNo = partEdit(aBox, "niPartNo", QStringLiteral("rinkmenos dalies numeris"));
+            niNoOfParts = partEdit(aBox, "niNoOfParts", QStringLiteral("rinkmenos dalių skaičius"));
+        },
+        [this] { sbPathClick(); });
+    gbFile = file.Box;
+    rzeUniqueId = file.UniqueId;
+    elPath = file.Path;
+    lStatus = file.Status;
+    file.Grid->addWidget(niPartNo, 0, 2);
+    file.Grid->addWidget(new QLabel(QStringLiteral("/"), gbFile), 0, 3);
+    file.Grid->addWidget(niNoOfParts, 0, 4);
 
     // The handlers.
     connect(rzcbPrchDate, &QCheckBox::clicked, this, [this] { rzcbPrchDateClick(); });
@@ -459,7 +395,7 @@ void TiSAFSendForm::colourWindows()
     const auto colour = [](QGroupBox* aWindow, QLabel* aFrom, QLabel* aTo, bool aWrong) {
         const QColor c = aWrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
         for (QWidget* w : std::initializer_list<QWidget*>{aWindow, aFrom, aTo})
-            paint(w, QPalette::WindowText, c);
+            vx::paintRole(w, QPalette::WindowText, c);
     };
     colour(rzgbPrchDate, lPrchFr_, lPrchTo_, dateOf(dtPrchToDate) < dateOf(dtPrchFrDate));
     colour(rzgbInvcDate, lInvcFr_, lInvcTo_, dateOf(dtInvcToDate) < dateOf(dtInvcFrDate));
@@ -582,17 +518,7 @@ void TiSAFSendForm::sbPathClick()
 {
     if (browsing() || inProgress || choosingFolder_)
         return;
-    const QString current = elPath->text().trimmed();
-    const QString folder = QFileInfo(current).absolutePath();
-    QString chosen;
-    {
-        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
-        chosen = SelectFolder(QStringLiteral("i.SAF ataskaitos katalogas"), folder);
-    }
-    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
-        return;
-    elPath->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)) + QDir::separator() +
-                    QFileInfo(current).fileName());
+    vx::chooseTaxFileFolder(this, GroupBox1, choosingFolder_, elPath, QStringLiteral("i.SAF ataskaitos katalogas"));
 }
 
 bool TiSAFSendForm::FormClose()
@@ -651,50 +577,29 @@ void TiSAFSendForm::OKClick()
     run->setEnabled(false);
     lStatus->setText(QStringLiteral("duomenys keliami į iSAF"));
     const iSafRequest request = Request();
-    QString path = elPath->text().trimmed();
-    if (!path.isEmpty()) {
-        path = withXmlExtension(path);
-        elPath->setText(path);
-    }
+    const QString path = vx::xmlPathOf(elPath);
     tvXML->clear();
     const iSafRunFiles files{Btr(dbINVC), Btr(dbPCHD), {Btr(dbCUST), Btr(dbINLN), Btr(dbPCLN), Btr(dbWDED)}};
     iSafRunResult result;
-    bool closeAsked = false;
-    try {
-        vx::DialogRun dialogRun(*this, GroupBox1);
-        const auto show = [this](const QString& aText) {
-            lStatus->setText(aText);
-            lStatus->repaint();
-        };
-        vx::RunHooks hooks = dialogRun.hooks(QStringLiteral("minutėlę..."));
-        hooks.status = show;
-        result = runISaf(files, request, path, hooks, show);
-        closeAsked = dialogRun.end();
-    } catch (const vx::RunStopped&) {
-        closeAsked = true;
-    } catch (const std::exception& e) {
-        if (const auto* own = dynamic_cast<const EVexadorException*>(&e))
-            lStatus->setText(own->message());
-        cbPrchTaxClick();
-        ShowException(e);
+    const bool ran = vx::runTaxFile(*this, GroupBox1, lStatus, true, [this] { cbPrchTaxClick(); },
+                                    [&](vx::DialogRun& aRun) {
+                                        const auto show = [this](const QString& aText) {
+                                            lStatus->setText(aText);
+                                            lStatus->repaint();
+                                        };
+                                        vx::RunHooks hooks = aRun.hooks(QStringLiteral("minutėlę..."));
+                                        hooks.status = show;
+                                        result = runISaf(files, request, path, hooks, show);
+                                    });
+    if (!ran)
         return;
-    }
-    if (closeAsked) {
-        close();
-        return;
-    }
     if (!path.isEmpty()) {
         const QString folder = QFileInfo(path).absolutePath();
         if (QDir::cleanPath(folder) != QDir::cleanPath(iSAFPath)) {
             iSAFPath = QDir::toNativeSeparators(folder);
             storeISafFolderSetting(iSAFPath);
         }
-        try {
-            vx::ShowXmlFile(path, tvXML, vx::XmlTreeExpand::All);
-            tvXML->setFocus();
-        } catch (const std::exception& e) {
-            ShowException(e);
-        }
+        vx::showWrittenXml(path, tvXML);
     }
     lStatus->setText(iSafDoneText(result, path));
     if (result.Issued + result.Received > 0) {

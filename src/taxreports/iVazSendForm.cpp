@@ -1,7 +1,6 @@
 #include "taxreports/iVazSendForm.h"
 
 #include "cashbank/MoneyDocEdits.h"
-#include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -21,6 +20,7 @@
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
+#include "taxreports/TaxFileDialog.h"
 #include "taxreports/iSafValues.h"
 #include "taxreports/iVazWriter.h"
 
@@ -56,21 +56,6 @@ std::array<int32_t, 2> ivazDefaultWindow()
     std::array<int32_t, 2> window{};
     PeriodBounds(p, window[0], window[1]);
     return window;
-}
-
-void ivazPaint(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(aRole, aColour);
-    aWidget->setPalette(p);
-}
-
-QString ivazWithXmlExtension(const QString& aPath)
-{
-    const QFileInfo info(aPath);
-    const QString name = info.fileName();
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
 }
 
 }  // namespace
@@ -141,48 +126,20 @@ TiVAZSendForm::~TiVAZSendForm() = default;
 
 void TiVAZSendForm::buildControls()
 {
-    const vx::ToolFrame frame = vx::buildToolFrame(*this, vx::ToolPage::Page, 0);
+    const vx::TaxFilePage page = vx::buildTaxFilePage(*this);
+    const vx::ToolFrame& frame = page.Frame;
     GroupBox1 = frame.Box;
     page_ = frame.Page;
     QVBoxLayout* layout = frame.Layout;
-    QVBoxLayout* left = frame.Column;
-    auto* pageLayout = new QHBoxLayout(page_);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* pageLayout = page.Sides;
 
-    const auto check = [](QWidget* aParent, const char* aName, const QString& aCaption) {
-        auto* c = new QCheckBox(aCaption, aParent);
-        c->setObjectName(QLatin1String(aName));
-        return c;
-    };
+    const auto check = vx::namedCheck;
     const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
                              const char* aButton, QToolButton** aLookup) {
-        std::function<QToolButton*(QWidget*)> button;
-        if (aLookup)
-            button = [=](QWidget* aBox) { return *aLookup = vx::dateListButton(aBox, aButton); };
-        TDemoDate* date = vx::addDateEdit(aParent, aGrid, aRow, aColumn, nullptr, button);
-        date->GetControl()->setObjectName(QLatin1String(aName));
-        date->GetControl()->setMinimumWidth(date->GetControl()->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
-        return date;
+        return vx::taxDateEdit(aParent, aGrid, aRow, aColumn, nullptr, aName, aButton, aLookup);
     };
-    const auto rangeEdit = [](QWidget* aParent, const char* aName, int aLength, const QString& aHint) {
-        auto* e = new TLookupEdit(aParent);
-        e->setObjectName(QLatin1String(aName));
-        e->setMaxLength(aLength);
-        e->setValidator(new vx::UpperCaseValidator(e));
-        e->setPlaceholderText(aHint);
-        return e;
-    };
-    const auto boxGroup = [](QWidget* aParent, const char* aName, const QString& aTitle,
-                             const std::vector<QCheckBox*>& aBoxes, int aColumns) {
-        auto* g = new QGroupBox(aTitle, aParent);
-        g->setObjectName(QLatin1String(aName));
-        auto* grid = new QGridLayout(g);
-        for (size_t i = 0; i < aBoxes.size(); ++i) {
-            aBoxes[i]->setParent(g);
-            grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
-        }
-        return g;
-    };
+    const auto rangeEdit = vx::taxRangeEdit;
+    const auto boxGroup = vx::checkGroup;
 
     gbInvoices = new QGroupBox(QStringLiteral("IŠRAŠYTI VAŽTARAŠČIAI"), page_);
     gbInvoices->setObjectName(QStringLiteral("gbInvoices"));
@@ -245,39 +202,13 @@ void TiVAZSendForm::buildControls()
 
     LookupFromInvoice = frame.addKeptList("LookupFromInvoice");
 
-    tvXML = new QTreeWidget(GroupBox1);
-    tvXML->setObjectName(QStringLiteral("tvXML"));
-    tvXML->setHeaderHidden(true);
-    tvXML->setMinimumHeight(120);
-    left->addWidget(tvXML, 1);
+    tvXML = vx::addXmlTree(frame);
 
-    gbFile = new QGroupBox(this);
-    gbFile->setObjectName(QStringLiteral("gbFile"));
-    layout->addWidget(gbFile);
-    {
-        auto* fileGrid = new QGridLayout(gbFile);
-        rzeUniqueId = new QLineEdit(gbFile);
-        rzeUniqueId->setObjectName(QStringLiteral("rzeUniqueId"));
-        rzeUniqueId->setToolTip(QStringLiteral("rinkmenos dalies unikalus identifikatorius A-Z0-9"));
-        rzeUniqueId->setMaxLength(20);
-        rzeUniqueId->setValidator(new vx::UpperCaseValidator(rzeUniqueId));
-        fileGrid->addWidget(new QLabel(QStringLiteral("Unikalus identifikatorius"), gbFile), 0, 0);
-        fileGrid->addWidget(rzeUniqueId, 0, 1);
-        elPath = new TLookupEdit(gbFile);
-        elPath->setObjectName(QStringLiteral("elPath"));
-        elPath->setPlaceholderText(QStringLiteral("Patalpinti rezultatą į"));
-        elPath->setToolTip(QStringLiteral("Patalpinti rezultatą į"));
-        elPath->LeftButton()->setVisible(false);
-        elPath->RightButton()->setProperty("ImageIndex", 0);
-        connect(elPath->RightButton(), &QAction::triggered, this, [this] { sbPathClick(); });
-        fileGrid->addWidget(new QLabel(QStringLiteral("Į failą"), gbFile), 1, 0);
-        fileGrid->addWidget(elPath, 1, 1);
-        fileGrid->setColumnStretch(1, 1);
-        lStatus = new QLabel(gbFile);
-        lStatus->setObjectName(QStringLiteral("StatusPanel"));
-        lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        fileGrid->addWidget(lStatus, 2, 0, 1, 2);
-    }
+    const vx::TaxFileBox file = vx::addTaxFileBox(this, layout, 20, 1, {}, [this] { sbPathClick(); });
+    gbFile = file.Box;
+    rzeUniqueId = file.UniqueId;
+    elPath = file.Path;
+    lStatus = file.Status;
 
     for (const auto* boxes : {&kinds_, &statuses_})
         for (QCheckBox* b : *boxes)
@@ -343,7 +274,7 @@ void TiVAZSendForm::rzcbInvcDateClick()
     const bool wrong = ivazDateOfEdit(dtInvcToDate) < ivazDateOfEdit(dtInvcFrDate);
     const QColor c = wrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
     for (QLabel* l : {lInvcFr_, lInvcTo_})
-        ivazPaint(l, QPalette::WindowText, c);
+        vx::paintRole(l, QPalette::WindowText, c);
     cbPrchTaxClick();
 }
 
@@ -360,7 +291,7 @@ void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
 {
     const QString text = rzeUniqueId->text();
     const bool wrong = CompanyCodeToId(text) != text || !idValid();
-    ivazPaint(rzeUniqueId, QPalette::Base, wrong ? kDateErrorColor : QApplication::palette().base().color());
+    vx::paintRole(rzeUniqueId, QPalette::Base, wrong ? kDateErrorColor : QApplication::palette().base().color());
     if (CompanyCodeToId(text) != text) {
         cbPrchTaxClick();
         return;
@@ -370,7 +301,7 @@ void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
         const int at = rzeUniqueId->cursorPosition();
         rzeUniqueId->setText(UniqueId.joined());
         rzeUniqueId->setCursorPosition(std::min<int>(at, int(rzeUniqueId->text().size())));
-        ivazPaint(rzeUniqueId, QPalette::Base,
+        vx::paintRole(rzeUniqueId, QPalette::Base,
                   idValid() ? QApplication::palette().base().color() : kDateErrorColor);
     }
     // A typed name without "iVAZ_" keeps its name.
@@ -387,17 +318,7 @@ void TiVAZSendForm::sbPathClick()
 {
     if (browsing() || inProgress || choosingFolder_)
         return;
-    const QString current = elPath->text().trimmed();
-    const QString folder = QFileInfo(current).absolutePath();
-    QString chosen;
-    {
-        vx::FolderChoiceScope scope(this, GroupBox1, choosingFolder_);
-        chosen = SelectFolder(QStringLiteral("i.VAZ ataskaitos katalogas"), folder);
-    }
-    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
-        return;
-    elPath->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)) + QDir::separator()
-                    + QFileInfo(current).fileName());
+    vx::chooseTaxFileFolder(this, GroupBox1, choosingFolder_, elPath, QStringLiteral("i.VAZ ataskaitos katalogas"));
 }
 
 bool TiVAZSendForm::FormClose()
@@ -436,37 +357,18 @@ void TiVAZSendForm::OKClick()
     run->setEnabled(false);
     lStatus->setText(QStringLiteral("duomenys keliami į i.VAZ"));
     const iVazRequest request = Request();
-    QString path = elPath->text().trimmed();
-    if (!path.isEmpty()) {
-        path = ivazWithXmlExtension(path);
-        elPath->setText(path);
-    }
+    const QString path = vx::xmlPathOf(elPath);
     tvXML->clear();
     int count = 0;
-    bool closeAsked = false;
-    try {
-        vx::DialogRun dialogRun(*this, GroupBox1);
-        count = runIVaz({Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbMSG)}, request, path,
-                        dialogRun.hooks(QStringLiteral("minutėlę...")));
-        closeAsked = dialogRun.end();
-    } catch (const vx::RunStopped&) {
-        closeAsked = true;
-    } catch (const std::exception& e) {
-        cbPrchTaxClick();
-        ShowException(e);
+    const bool ran = vx::runTaxFile(*this, GroupBox1, lStatus, false, [this] { cbPrchTaxClick(); },
+                                    [&](vx::DialogRun& aRun) {
+                                        count = runIVaz({Btr(dbINVC), Btr(dbINLN), Btr(dbCUST), Btr(dbMSG)}, request,
+                                                        path, aRun.hooks(QStringLiteral("minutėlę...")));
+                                    });
+    if (!ran)
         return;
-    }
-    if (closeAsked) {
-        close();
-        return;
-    }
     if (!path.isEmpty()) {
-        try {
-            vx::ShowXmlFile(path, tvXML, vx::XmlTreeExpand::All);
-            tvXML->setFocus();
-        } catch (const std::exception& e) {
-            ShowException(e);
-        }
+        vx::showWrittenXml(path, tvXML);
     }
     if (count == 0)
         ShowInfo(EVexadorException(1097, QString()).message());

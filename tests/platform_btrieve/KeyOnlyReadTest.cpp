@@ -32,6 +32,8 @@ const std::vector<KoKey>& koKeys() {
         {"unique case-blind text", {{29, 6, MOD | ACS}}},
         {"text of a length byte", {{35, 5, DUP | MOD | EXT, T_LSTRING}}},
         {"plain text and unsigned binary", {{40, 3, DUP | MOD | SEG}, {43, 2, DUP | MOD | BIN}}},
+        {"descending integer with duplicates", {{46, 4, DUP | MOD | DESC | EXT, T_INTEGER}}},
+        {"unsigned number with duplicates", {{50, 4, DUP | MOD | EXT, T_UNSIGNED}}},
     };
     return keys;
 }
@@ -71,6 +73,8 @@ std::string koRecord(int i) {
     koPut(r, 35, std::string(1, char(l.size())) + l + (i % 5 == 0 ? "q" : ""));
     koPut(r, 40, std::string(names[(i + 1) % 8]).substr(0, 3));
     koPut(r, 43, le16(uint16_t(i % 3 * 300)));
+    koPut(r, 46, le32(i * 13 % 17 - 8));
+    koPut(r, 50, le32(int32_t(uint32_t(i % 6) * 0x2F1E0D0Bu)));  // every byte weighs
     r[63] = char(i);
     return r;
 }

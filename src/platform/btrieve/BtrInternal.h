@@ -96,6 +96,10 @@ struct Key {
     std::vector<Segment> segs;
     uint16_t length = 0;  // sum of the segment lengths: the key buffer's part
     bool dup = false, mod = false, nullable = false, autoinc = false;
+    // A key of one four-byte number (the commonest: document numbers, dates): its image is its
+    // bytes turned round with the bits of numberFlip flipped, decoded in one step.
+    bool oneNumber = false;
+    uint32_t numberFlip = 0;
 };
 
 struct FileSpec {

@@ -71,8 +71,8 @@ struct FileSql {
     struct PerKey {
         Reads whole;
         // The same from the key's index alone, for key-only operations on a key whose bytes
-        // the index holds: rows without version, with the key's value in the record's place
-        // (none when the image gives the bytes back).
+        // the index holds: each row is (id, image) or, for a key that keeps its value,
+        // (id, value); the image is made from the value when the position needs it.
         Reads keys;
         KeyFrom keyOnly = KeyFrom::Record;
         std::string hasEntry, top;
@@ -129,6 +129,8 @@ struct Found {
     std::string rec;
     std::string image;
     bool imageNull = true;
+    // A key-only row of a key that keeps its value: rec holds the value, image is not read.
+    bool imageFromValue = false;
 };
 
 // The key images of one record, by key; null: the key has no image (inv. 2).
@@ -181,7 +183,11 @@ struct Cursor {
     int path = -1;
     bool onEntry = false;
     bool pathNull = false;  // the current record has no value on `path` (inv. 2)
+    // The entry's image; read it through entryImage. While imageRow is set, the image is that
+    // row's of the read-ahead (or made from its value), taken only when asked: a walk asks at
+    // the next read-ahead, not on every entry.
     std::string image;
+    const Found* imageRow = nullptr;
     int64_t entryId = 0;
     bool entryGoneByMe = false;  // this position deleted the entry it stands on
     // Grows whenever the position is set on an entry anew, so that the read-ahead knows it
@@ -206,6 +212,37 @@ struct Cursor {
     std::vector<bool> updateChanged;
     std::string value;  // a key's value being bound
 };
+
+// What the engine asks of an operation code before it runs it, read once per call from kOps.
+struct OpTraits {
+    uint16_t base = 0;  // the operation without its key-only bias
+    bool onFile = false;  // one that dispatch runs on an open file
+    bool walk = false;  // next, previous, step next or previous: goes on in a walk's snapshot
+    bool readsOnly = false;  // only reads the store, so may go on in a held read snapshot
+    bool fromPosition = false;  // answered from the position alone (and the snapshot's begin, end)
+};
+
+constexpr OpTraits traitsOf(uint16_t op) {
+    OpTraits t;
+    if (op >= 100) return t;  // lock biases: refused
+    t.base = op >= opKeyOnly ? uint16_t(op - opKeyOnly) : op;
+    const uint16_t b = t.base;
+    t.onFile = (op <= opStepPrevious && op != 16 && op != 17 && op != 18 && op != 25 && op != 31 && op != 32) ||
+               (op >= opKeyOnly + opGetEqual && op <= opKeyOnly + opGetLast) || op == opChangeStamp;
+    t.walk = b == opGetNext || b == opGetPrevious || b == opStepNext || b == opStepPrevious;
+    t.readsOnly = (b >= opGetEqual && b <= opGetLast) || b == opStat || b == opGetDirect || b == opStepNext ||
+                  b == opStepFirst || b == opStepLast || b == opStepPrevious || op == opChangeStamp;
+    t.fromPosition = op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot;
+    return t;
+}
+
+constexpr std::array<OpTraits, 101> kOps = [] {
+    std::array<OpTraits, 101> a{};
+    for (uint16_t op = 0; op < a.size(); ++op) a[op] = traitsOf(op);
+    return a;
+}();
+// Every code from 100 on has the traits of 100.
+const OpTraits& opTraits(uint16_t op) { return kOps[std::min<size_t>(op, kOps.size() - 1)]; }
 
 struct Call {
     uint16_t op;
@@ -816,10 +853,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
         // record is visited.
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, NULL, NULL, " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ");
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, NULL, " + keyValueColumn(k) + ", " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ");
         }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -828,17 +865,49 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     return q;
 }
 
+// What the rows of a read hold: the record (and, along a key, its image), or a key-only
+// row of the key's index.
+enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue };
+
+RowForm keyOnlyForm(FileSql::KeyFrom from) {
+    return from == FileSql::KeyFrom::Value ? RowForm::KeyValue : RowForm::KeyImage;
+}
+
+// The row the statement stands on into f.
+void takeRow(const Stmt& s, Found& f, RowForm form) {
+    f.id = s.int64(0);
+    switch (form) {
+    case RowForm::Record:
+    case RowForm::RecordAndImage:
+        f.ver = s.int64(1);
+        s.blobInto(2, f.rec);
+        f.imageFromValue = false;
+        if (form == RowForm::RecordAndImage) {
+            f.imageNull = s.isNull(3);
+            s.blobInto(3, f.image);
+        }
+        break;
+    case RowForm::KeyImage:
+        f.ver = 0;
+        f.rec.clear();
+        f.imageNull = false;
+        f.imageFromValue = false;
+        s.blobInto(1, f.image);
+        break;
+    case RowForm::KeyValue:
+        f.ver = 0;
+        s.blobInto(1, f.rec);
+        f.imageNull = false;
+        f.imageFromValue = true;
+        break;
+    }
+}
+
 // Runs a reading statement; at most one row.
-bool fetch(Stmt& s, Found& f, bool withImage) {
+bool fetch(Stmt& s, Found& f, RowForm form) {
     Using u{s};
     if (!s.step(CallKind::Read)) return false;
-    f.id = s.int64(0);
-    f.ver = s.int64(1);
-    s.blobInto(2, f.rec);
-    if (withImage) {
-        f.imageNull = s.isNull(3);
-        s.blobInto(3, f.image);
-    }
+    takeRow(s, f, form);
     return true;
 }
 
@@ -899,19 +968,42 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
     const Key& key = cur.spec->keys[k];
     if (!fromIndex)
         giveKey(c, key, f.rec);
-    else if (cur.sql->keys[k].keyOnly == FileSql::KeyFrom::Image)
+    else if (!f.imageFromValue)
         decodeKey(key, f.image, c.key);
     else
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
+// The image of the entry the position stands on.
+const std::string& entryImage(Cursor& cur) {
+    const Found* f = cur.imageRow;
+    if (!f) return cur.image;
+    cur.imageRow = nullptr;
+    if (!f->imageFromValue) {
+        assignBytes(cur.image, f->image.data(), f->image.size());
+        return cur.image;
+    }
+    // The kept value holds the key's bytes as a key buffer does; one shorter than the key
+    // (a store written by hand) weighs as if padded with zeros.
+    const Key& key = cur.spec->keys[size_t(cur.path)];
+    const std::string* value = &f->rec;
+    if (value->size() < key.length) {
+        cur.value.assign(key.length, '\0');
+        cur.value.replace(0, value->size(), *value);
+        value = &cur.value;
+    }
+    encodeKey(*cur.spec, key, keyBufferSource(key, reinterpret_cast<const uint8_t*>(value->data())), cur.image);
+    return cur.image;
+}
+
 // The position stands on f, whose record the cursor takes over (f keeps the storage of the one
-// before).
-void standOn(Cursor& cur, int path, Found& f, bool withRecord) {
+// before). kept: f is a row of the read-ahead, left as it is until the next one.
+void standOn(Cursor& cur, int path, Found& f, bool withRecord, bool kept = false) {
     cur.path = path;
     cur.onEntry = path >= 0 && !f.imageNull;
     cur.pathNull = path >= 0 && f.imageNull;
-    assignBytes(cur.image, f.image.data(), f.image.size());
+    cur.imageRow = &f;
+    if (!kept) entryImage(cur);
     ++cur.moves;
     cur.entryId = f.id;
     cur.entryGoneByMe = false;
@@ -1105,10 +1197,11 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     const FileSql::PerKey& keyReads = cur.sql->keys[k];
     const bool fromIndex = keyOnly && keyReads.keyOnly != FileSql::KeyFrom::Record;
     const FileSql::Reads& q = fromIndex ? keyReads.keys : keyReads.whole;
+    const RowForm form = fromIndex ? keyOnlyForm(keyReads.keyOnly) : RowForm::RecordAndImage;
     Found f;
     bool hit = false;
     if (base == opGetFirst || base == opGetLast) {
-        hit = fetch(stmtOf(cur, base == opGetFirst ? q.first : q.last), f, true);
+        hit = fetch(stmtOf(cur, base == opGetFirst ? q.first : q.last), f, form);
     } else {
         std::string want;
         const bool isNull = !encodeKey(*cur.spec, key, keyBufferSource(key, c.key), want);
@@ -1129,7 +1222,7 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
         }
         Stmt& s = stmtOf(cur, *sql);
         s.bind(1, want);
-        hit = fetch(s, f, true);
+        hit = fetch(s, f, form);
     }
     if (!hit) return base == opGetEqual ? kKeyNotFound : kEndOfFile;
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
@@ -1156,8 +1249,9 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     a.from = cur.moves;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
     const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
-    // Rows of the index alone have no version, and of an image key no value either.
-    const bool recordColumn = !keysOnly || keyReads.keyOnly == FileSql::KeyFrom::Value;
+    const RowForm form = keysOnly ? keyOnlyForm(keyReads.keyOnly) : RowForm::Record;
+    // Taken before the rows are read over: the position may stand on one of them.
+    const std::string& image = entryImage(cur);
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         s.bind(3, int64_t(limit));
@@ -1165,26 +1259,24 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
         while (s.step(CallKind::Read)) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
-            f.id = s.int64(0);
-            f.ver = keysOnly ? 0 : s.int64(1);
-            if (recordColumn)
-                s.blobInto(2, f.rec);
-            else
-                f.rec.clear();
-            f.imageNull = false;
-            s.blobInto(3, f.image);
+            takeRow(s, f, form);
+            if (!keysOnly) {
+                // Every entry of the run is on the path: its image is the one bound, or beyond.
+                f.imageNull = false;
+                s.blobInto(3, f.image);
+            }
             bytes += f.rec.size();
             if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
         }
     };
     if (cur.spec->keys[size_t(k)].dup) {
         Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
-        s.bind(1, cur.image).bind(2, cur.entryId);
+        s.bind(1, image).bind(2, cur.entryId);
         run(s, a.size);
     }
     if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
-        s.bind(1, cur.image);
+        s.bind(1, image);
         run(s, a.size - a.count);
     }
 }
@@ -1222,38 +1314,49 @@ void noteWrite(Cursor& cur, bool entryKept) {
     if (keep) cur.ahead.writes = *cur.writes;
 }
 
-// Next or previous along the key path from the position (image, id).
-int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
-    if (int16_t st = checkKey(cur, c)) return st;
+// The entry after (or before) the position when none read ahead continues from it: the path
+// taken from the record the position holds, the position checked, the entries beyond read.
+// Kept out of getAdjacent, which runs once for every entry of a walk.
+[[gnu::noinline]] int16_t readAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly, Found*& f) {
     const size_t k = size_t(c.keyNum);
     const FileSql::PerKey& q = cur.sql->keys[k];
     const bool fromIndex = keyOnly && q.keyOnly != FileSql::KeyFrom::Record;
     if (cur.path != int(k)) {
         // The path changes only from a record this position still holds.
-        Found f;
-        if (!cur.recId || !fetchById(cur, cur.recId, f, int(k))) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
+        Found found;
+        if (!cur.recId || !fetchById(cur, cur.recId, found, int(k))) return cur.path < 0 && !cur.recId ? kNoPosition : kDifferentKey;
         const bool had = cur.haveRecord;
-        standOn(cur, int(k), f, had);
+        standOn(cur, int(k), found, had);
     }
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
-    Found* f = serveAhead(cur, int(k), next, keyOnly);
+    if ((f = serveAhead(cur, int(k), next, keyOnly))) return kOk;
+    if (keyOnly && !cur.entryGoneByMe) {
+        Stmt& s = stmtOf(cur, q.hasEntry);
+        Using u{s};
+        s.bind(1, entryImage(cur)).bind(2, cur.entryId);
+        if (!s.step(CallKind::Read)) return kLostPosition;
+    }
+    readAhead(cur, int(k), next, fromIndex);
+    f = serveAhead(cur, int(k), next, keyOnly);
+    return f ? kOk : kEndOfFile;
+}
+
+// Next or previous along the key path from the position (image, id).
+int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
+    if (int16_t st = checkKey(cur, c)) return st;
+    const int k = c.keyNum;
+    // A position on an entry of the path stands on no null value (inv. 2).
+    Found* f = cur.path == k && cur.onEntry ? serveAhead(cur, k, next, keyOnly) : nullptr;
     if (!f) {
-        if (keyOnly && !cur.entryGoneByMe) {
-            Stmt& s = stmtOf(cur, q.hasEntry);
-            Using u{s};
-            s.bind(1, cur.image).bind(2, cur.entryId);
-            if (!s.step(CallKind::Read)) return kLostPosition;
-        }
-        readAhead(cur, int(k), next, fromIndex);
-        f = serveAhead(cur, int(k), next, keyOnly);
-        if (!f) return kEndOfFile;
+        const int16_t st = readAdjacent(c, cur, next, keyOnly, f);
+        if (!f) return st;
     }
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f->id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
-    giveFoundKey(c, cur, k, *f, cur.ahead.keysOnly);
-    standOn(cur, int(k), *f, !keyOnly);
+    giveFoundKey(c, cur, size_t(k), *f, cur.ahead.keysOnly);
+    standOn(cur, k, *f, !keyOnly, true);
     aheadServed(cur);
     return st;
 }
@@ -1291,15 +1394,15 @@ int16_t step(const Call& c, Cursor& cur, uint16_t op) {
     bool hit;
     const bool forward = op == opStepFirst || op == opStepNext;
     if (op == opStepFirst || op == opStepLast) {
-        hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
+        hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, RowForm::Record);
     } else {
         if (!cur.physId) return kNoPosition;
         if (stepLoopsBack()) {
-            hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, false);
+            hit = fetch(stmtOf(cur, forward ? q.stepFirst : q.stepLast), f, RowForm::Record);
         } else {
             Stmt& s = stmtOf(cur, forward ? q.stepNext : q.stepPrevious);
             s.bind(1, cur.physId);
-            hit = fetch(s, f, false);
+            hit = fetch(s, f, RowForm::Record);
         }
     }
     if (!hit) return kEndOfFile;
@@ -1537,6 +1640,7 @@ int16_t updateRecord(const Call& c, Cursor& cur) {
     cur.rec.swap(rec);
     if (cur.path >= 0) {
         if (changed[size_t(cur.path)]) {
+            cur.imageRow = nullptr;
             cur.image = im.image[size_t(cur.path)];
             cur.pathNull = im.null[size_t(cur.path)];
         }
@@ -1742,14 +1846,12 @@ int16_t dispatch(const Call& c, Cursor* cur) {
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
     default: break;
     }
-    const bool known = (c.op <= opStepPrevious && c.op != 16 && c.op != 17 && c.op != 18 && c.op != 25 &&
-                        c.op != 31 && c.op != 32) ||
-                       (c.op >= opKeyOnly + opGetEqual && c.op <= opKeyOnly + opGetLast) || c.op == opChangeStamp;
-    if (!known) return kInvalidOperation;
+    const OpTraits& t = kOps[c.op];
+    if (!t.onFile) return kInvalidOperation;
     if (!cur) return kFileNotOpen;
     if (c.op == opChangeStamp) return changeStampOf(c, *cur);
     const bool keyOnly = c.op >= opKeyOnly;
-    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    const uint16_t base = t.base;
     switch (base) {
     case opClose: return closeFile(c, *cur);
     case opInsert: return insertRecord(c, *cur);
@@ -1778,18 +1880,12 @@ int16_t dispatch(const Call& c, Cursor* cur) {
     }
 }
 
-bool isWalk(uint16_t op) {
-    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
-    return base == opGetNext || base == opGetPrevious || base == opStepNext || base == opStepPrevious;
-}
-
 // Answered from the position alone: such a call neither starts a walk's snapshot nor ends
 // one, so a walk that asks where it stands after every step keeps its read-ahead. Nor does a
 // close inside a held snapshot (its store stays attached until the snapshot ends), nor the
 // snapshot's own begin and end.
-bool readsNothing(const Client& c, uint16_t op) {
-    return op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot ||
-           (op == opClose && c.snapshotHolds);
+bool readsNothing(const Client& c, uint16_t op, const OpTraits& t) {
+    return t.fromPosition || (op == opClose && c.snapshotHolds);
 }
 
 void endWalk(Client& c) {
@@ -1806,14 +1902,6 @@ void endWalk(Client& c) {
             conn->undo();
         }
     }
-}
-
-// Whether an operation only reads the store (and so may go on in a held read snapshot).
-bool readsOnly(uint16_t op) {
-    const uint16_t base = op >= opKeyOnly && op < 100 ? uint16_t(op - opKeyOnly) : op;
-    return (base >= opGetEqual && base <= opGetLast) || base == opStat || base == opGetDirect ||
-           base == opStepNext || base == opStepFirst || base == opStepLast || base == opStepPrevious ||
-           op == opChangeStamp;
 }
 
 int16_t beginReadSnapshot(Client& c) {
@@ -1876,23 +1964,29 @@ bool reviveServer(Client& c) {
     return c.server->revive();
 }
 
-// Whether the walk's snapshot can serve one more read (inv. 9); on: it is open on the read's
-// store. A held one always, unless a store gave it up; a walk's own only on its one store,
-// while it is young and no commit of this process came after it.
-bool walkGoesOn(const Client& c, bool on) {
-    // A snapshot the server gave up at a failed read answers nothing more.
-    for (const Connection* open : c.walkConns)
-        if (open->transactionSpoiled()) return false;
+// Whether the open walk's snapshot can serve one more read of a walk (inv. 9); on: set to
+// whether it is open on conn, the read's store. A held one always, unless a store gave it up;
+// a walk's own only on its one store, while it is young and no commit of this process came
+// after it.
+bool walkGoesOn(const Client& c, const Connection* conn, bool& on) {
+    bool spoiled = false;
+    for (const Connection* open : c.walkConns) {
+        on = on || open == conn;
+        // A snapshot the server gave up at a failed read answers nothing more.
+        spoiled = spoiled || open->transactionSpoiled();
+    }
+    if (spoiled) return false;
     if (c.snapshotHolds) return true;
     return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
 
 // conn: the store the call's file is in; server: whether the call needs the server.
-void settleReads(Client& c, Connection* conn, uint16_t op, bool server) {
+void settleReads(Client& c, Connection* conn, const OpTraits& t, bool server) {
     if (c.inTransaction) return;
-    const bool walk = isWalk(op) || (c.snapshotHolds && readsOnly(op));
-    bool on = walk && conn && walksOn(c, conn);
-    if (c.walkOpen && (!walk || !walkGoesOn(c, on))) {
+    const bool walk = t.walk || (c.snapshotHolds && t.readsOnly);
+    bool on = false;
+    if (c.walkOpen && !(walk && walkGoesOn(c, conn, on))) {
+        // Any other operation, or a walk the snapshot cannot serve, ends it.
         endWalk(c);
         on = false;
     }
@@ -2393,7 +2487,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         client = &clientFor(static_cast<const uint8_t*>(clientId));
-        settleReads(*client, nullptr, opOpen, false);
+        settleReads(*client, nullptr, kOps[opOpen], false);
         const int16_t done = fn(*client);
         detachUnused(*client);
         return done;
@@ -2412,8 +2506,9 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
         // Found once: nothing before the operation closes a file.
         Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
-        if (!readsNothing(*client, op))
-            settleReads(*client, cur ? cur->conn : nullptr, op, reachesServer(*client, cur, op));
+        const OpTraits& t = opTraits(op);
+        if (!readsNothing(*client, op, t))
+            settleReads(*client, cur ? cur->conn : nullptr, t, reachesServer(*client, cur, op));
         return dispatch(c, cur);
     });
     if (client) noticeLostTransaction(*client);

@@ -158,6 +158,12 @@ int16_t parseCreateBuffer(const uint8_t* buf, uint32_t len, FileSpec& spec) {
         }
         if (keyLength > kMaxKeyLength) return kKeyLength;
         key.length = uint16_t(keyLength);
+        if (key.segs.size() == 1 && key.length == 4) {
+            const Segment& seg = key.segs.front();
+            const bool isSigned = seg.kind == SegKind::Integer || seg.kind == SegKind::Date;
+            key.oneNumber = isSigned || seg.kind == SegKind::Unsigned || seg.kind == SegKind::AutoInc;
+            key.numberFlip = ((seg.flags & kfDesc) ? 0xFFFFFFFFu : 0u) ^ (isSigned ? 0x80000000u : 0u);
+        }
         // The next number is taken from the highest value: one segment, unique.
         if (key.autoinc && (key.segs.size() != 1 || key.dup)) return kInconsistentFlags;
         s.keys.push_back(std::move(key));
@@ -205,6 +211,13 @@ bool keyDecodable(const FileSpec& spec, const Key& key) {
 
 void decodeKey(const Key& key, const std::string& image, uint8_t* out) {
     const auto* in = reinterpret_cast<const uint8_t*>(image.data());
+    if (key.oneNumber) {
+        uint32_t v;
+        std::memcpy(&v, in, 4);
+        v = __builtin_bswap32(v) ^ key.numberFlip;
+        std::memcpy(out, &v, 4);
+        return;
+    }
     size_t off = 0;
     for (const Segment& seg : key.segs) {
         decodeSegment(seg, in + off, out + off);

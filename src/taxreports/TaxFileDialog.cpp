@@ -1,0 +1,201 @@
+#include "taxreports/TaxFileDialog.h"
+
+#include "cashbank/MoneyDocEdits.h"
+#include "cashbank/XmlTree.h"
+#include "data/MyErrors.h"
+#include "shell/Comps.h"
+#include "shell/ExceptionReport.h"
+#include "shell/Lookup.h"
+#include "shell/MyDlgs.h"
+#include "shell/Run.h"
+#include "shell/ToolFrame.h"
+#include "shell/mmDropDownPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace vx {
+
+TaxFilePage buildTaxFilePage(TLookupForm& aDialog)
+{
+    TaxFilePage p{buildToolFrame(aDialog, ToolPage::Page, 0)};
+    p.Sides = new QHBoxLayout(p.Frame.Page);
+    p.Sides->setContentsMargins(0, 0, 0, 0);
+    return p;
+}
+
+QTreeWidget* addXmlTree(const ToolFrame& aFrame)
+{
+    auto* tree = new QTreeWidget(aFrame.Box);
+    tree->setObjectName(QStringLiteral("tvXML"));
+    tree->setHeaderHidden(true);
+    tree->setMinimumHeight(120);
+    aFrame.Column->addWidget(tree, 1);
+    return tree;
+}
+
+QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption)
+{
+    auto* c = new QCheckBox(aCaption, aParent);
+    c->setObjectName(QLatin1String(aName));
+    return c;
+}
+
+QGroupBox* checkGroup(QWidget* aParent, const char* aName, const QString& aTitle,
+                      const std::vector<QCheckBox*>& aBoxes, int aColumns)
+{
+    auto* g = new QGroupBox(aTitle, aParent);
+    g->setObjectName(QLatin1String(aName));
+    auto* grid = new QGridLayout(g);
+    for (size_t i = 0; i < aBoxes.size(); ++i) {
+        aBoxes[i]->setParent(g);
+        grid->addWidget(aBoxes[i], int(i) / aColumns, int(i) % aColumns);
+    }
+    return g;
+}
+
+TDemoDate* taxDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aImage,
+                       const char* aName, const char* aButton, QToolButton** aLookup)
+{
+    std::function<QToolButton*(QWidget*)> button;
+    if (aLookup)
+        button = [=](QWidget* aBox) { return *aLookup = dateListButton(aBox, aButton); };
+    TDemoDate* date = addDateEdit(aParent, aGrid, aRow, aColumn, aImage, button);
+    QWidget* control = date->GetControl();
+    control->setObjectName(QLatin1String(aName));
+    control->setMinimumWidth(control->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
+    return date;
+}
+
+TLookupEdit* taxRangeEdit(QWidget* aParent, const char* aName, int aLength, const QString& aHint)
+{
+    auto* e = new TLookupEdit(aParent);
+    e->setObjectName(QLatin1String(aName));
+    e->setMaxLength(aLength);
+    e->setValidator(new UpperCaseValidator(e));
+    if (!aHint.isEmpty())
+        e->setPlaceholderText(aHint);
+    return e;
+}
+
+TaxFileBox addTaxFileBox(QWidget* aDialog, QVBoxLayout* aLayout, int aIdLength, int aPathColumns,
+                         const std::function<void(QGroupBox* aBox)>& aBeforeId,
+                         const std::function<void()>& aChooseFolder)
+{
+    TaxFileBox f;
+    f.Box = new QGroupBox(aDialog);
+    f.Box->setObjectName(QStringLiteral("gbFile"));
+    aLayout->addWidget(f.Box);
+    f.Grid = new QGridLayout(f.Box);
+    if (aBeforeId)
+        aBeforeId(f.Box);
+    f.UniqueId = new QLineEdit(f.Box);
+    f.UniqueId->setObjectName(QStringLiteral("rzeUniqueId"));
+    f.UniqueId->setToolTip(QStringLiteral("rinkmenos dalies unikalus identifikatorius A-Z0-9"));
+    f.UniqueId->setMaxLength(aIdLength);
+    f.UniqueId->setValidator(new UpperCaseValidator(f.UniqueId));
+    f.Grid->addWidget(new QLabel(QStringLiteral("Unikalus identifikatorius"), f.Box), 0, 0);
+    f.Grid->addWidget(f.UniqueId, 0, 1);
+    f.Path = new TLookupEdit(f.Box);
+    f.Path->setObjectName(QStringLiteral("elPath"));
+    f.Path->setPlaceholderText(QStringLiteral("Patalpinti rezultatą į"));
+    f.Path->setToolTip(QStringLiteral("Patalpinti rezultatą į"));
+    f.Path->LeftButton()->setVisible(false);
+    f.Path->RightButton()->setProperty("ImageIndex", 0);
+    QObject::connect(f.Path->RightButton(), &QAction::triggered, aDialog, [aChooseFolder] { aChooseFolder(); });
+    f.Grid->addWidget(new QLabel(QStringLiteral("Į failą"), f.Box), 1, 0);
+    f.Grid->addWidget(f.Path, 1, 1, 1, aPathColumns);
+    f.Grid->setColumnStretch(1, 1);
+    f.Status = new QLabel(f.Box);
+    f.Status->setObjectName(QStringLiteral("StatusPanel"));
+    // A long path is cut on the screen rather than widening the window.
+    f.Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    f.Grid->addWidget(f.Status, 2, 0, 1, aPathColumns + 1);
+    return f;
+}
+
+void chooseTaxFileFolder(QWidget* aDialog, QWidget* aBox, bool& aChoosing, QLineEdit* aPath, const QString& aTitle)
+{
+    const QString current = aPath->text().trimmed();
+    const QString folder = QFileInfo(current).absolutePath();
+    QString chosen;
+    {
+        FolderChoiceScope scope(aDialog, aBox, aChoosing);
+        chosen = SelectFolder(aTitle, folder);
+    }
+    if (chosen.isEmpty() || QDir::cleanPath(chosen) == QDir::cleanPath(folder))
+        return;
+    aPath->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)) + QDir::separator() +
+                   QFileInfo(current).fileName());
+}
+
+QString withXmlExtension(const QString& aPath)
+{
+    const QFileInfo info(aPath);
+    const QString name = info.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
+}
+
+void paintRole(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
+{
+    QPalette p = aWidget->palette();
+    p.setColor(aRole, aColour);
+    aWidget->setPalette(p);
+}
+
+QString xmlPathOf(QLineEdit* aPath)
+{
+    QString path = aPath->text().trimmed();
+    if (!path.isEmpty()) {
+        path = withXmlExtension(path);
+        aPath->setText(path);
+    }
+    return path;
+}
+
+bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFailureOnStatus,
+                const std::function<void()>& aRecheck, const std::function<void(DialogRun& aRun)>& aRun)
+{
+    bool closeAsked = false;
+    try {
+        DialogRun run(aDialog, aBox);
+        aRun(run);
+        closeAsked = run.end();
+    } catch (const RunStopped&) {
+        closeAsked = true;
+    } catch (const std::exception& e) {
+        if (const auto* own = dynamic_cast<const EVexadorException*>(&e); own && aFailureOnStatus)
+            aStatus->setText(own->message());
+        aRecheck();
+        ShowException(e);
+        return false;
+    }
+    if (closeAsked) {
+        aDialog.close();
+        return false;
+    }
+    return true;
+}
+
+void showWrittenXml(const QString& aPath, QTreeWidget* aTree)
+{
+    try {
+        ShowXmlFile(aPath, aTree, XmlTreeExpand::All);
+        aTree->setFocus();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
+}
+
+}  // namespace vx
