@@ -5,6 +5,7 @@
 # shared folder.
 add_executable(vx_kblconvert ${CMAKE_SOURCE_DIR}/cmake/KblConvert.cpp)
 target_link_libraries(vx_kblconvert PRIVATE vx_data)
+target_precompile_headers(vx_kblconvert REUSE_FROM vx_pch)
 file(GLOB vx_template_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/templates/*.txt)
 set(vx_templates "")
 foreach(source IN LISTS vx_template_sources)

@@ -86,14 +86,58 @@ function(vx_optimise_in_debug)
 endfunction()
 
 # vx_unity(<target> <on> <batch size>): compiles the target's sources in batches, so that
-# the Qt and project headers they share are read once a batch rather than once a file.
+# the Qt and project headers they share are read once a batch rather than once a file. The
+# batches' final size is set by vx_unity_batches() once every source is known.
 function(vx_unity target on batch)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${on} UNITY_BUILD_BATCH_SIZE ${batch})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${on} UNITY_BUILD_BATCH_SIZE ${batch}
+                                             VX_UNITY_BATCH ${batch})
   # A unity file includes the sources, so gcc takes their anonymous namespaces for a header's.
   if(on)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY VX_UNITY_TARGETS ${target})
   endif()
+endfunction()
+
+# vx_unity_batches(): the batch size of each target compiled in batches, as near its asked size
+# as makes batches of one size: a batch costs its precompiled header, its shared templates and
+# their code once whatever it holds, so a short last batch (32 units and then 1) costs nearly
+# what a full one does. The count of batches is the units over the asked size, rounded; a batch
+# then holds up to half as much again as asked. Called once every target is made, as sources
+# come after vx_unity().
+function(vx_unity_batches)
+  get_property(targets GLOBAL PROPERTY VX_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(batch ${target} VX_UNITY_BATCH)
+    get_target_property(srcs ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    set(count 0)
+    foreach(src IN LISTS srcs)
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+      # CMake leaves a unit with flags of its own out of the batches, as it does one marked alone.
+      set(batched TRUE)
+      foreach(prop SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${prop})
+        if(value)
+          set(batched FALSE)
+        endif()
+      endforeach()
+      if(batched)
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+    math(EXPR batches "(2 * ${count} + ${batch}) / (2 * ${batch})")
+    if(batches LESS 1)
+      set(batches 1)
+    endif()
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    if(size LESS 1)
+      set(size 1)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+  endforeach()
 endfunction()
 
 # vx_unity_names_checks(): for each target compiled in unity batches, a step of the build that
@@ -170,9 +214,31 @@ function(vx_area_tests area)
   endif()
   # A test case in a process of its own costs the program's start and the Qt set-up each time,
   # several times what most cases take; the program runs in a few shards instead (about one
-  # per eight files), which keeps ctest's jobs busy. --gtest_filter picks single cases.
+  # per eight files, or VX_TEST_SHARDS_<area>), which keeps ctest's jobs busy. --gtest_filter
+  # picks single cases.
   list(LENGTH srcs files)
   math(EXPR shards "${files} / 8 + 1")
+  if(VX_TEST_SHARDS_${area})
+    set(shards ${VX_TEST_SHARDS_${area}})
+  endif()
+  # A case that alone takes a shard's share or more would make its shard the suite's tail: each
+  # "<entry>=<gtest filter>" of VX_TESTS_APART_<area> is an entry <area>.<entry> of its own, left
+  # out of the shards. One that finds no case fails, so that a renamed case is not lost from view.
+  set(apart "")
+  foreach(item IN LISTS VX_TESTS_APART_${area})
+    string(FIND "${item}" "=" eq)
+    string(SUBSTRING "${item}" 0 ${eq} entry)
+    math(EXPR from "${eq} + 1")
+    string(SUBSTRING "${item}" ${from} -1 filter)
+    add_test(NAME ${area}.${entry} COMMAND test_${area} --gtest_filter=${filter})
+    set_tests_properties(${area}.${entry} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1500
+                         FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from")
+    list(APPEND apart ${filter})
+  endforeach()
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(env "${env};GTEST_FILTER=-${apart}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${area}.shard${i} COMMAND test_${area})

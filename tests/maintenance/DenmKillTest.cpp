@@ -6,13 +6,16 @@
 
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
+#include "data/BtrFiles.h"
 #include "data/lBtrieve.h"
 #include "maintenance/EuroBooks.h"
+#include "maintenance/StoreSettle.h"
 #include "maintenance/ToolRuns.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,20 +62,45 @@ TEST(DISABLED_DenmKill, Child)
     vxtest::KillChild::say("end");
 }
 
-struct DenmKillBooks {
-    explicit DenmKillBooks(bool aOnServer) : company({.OnServer = aOnServer})
+// The books every trial starts from, made once and kept as a store file: each trial's company
+// takes them whole, which on the server costs a fraction of making them entry by entry there.
+class DenmKillSource {
+public:
+    DenmKillSource()
     {
+        vxtest::RunCompany company;
         vxtest::periods2014(company);
         vxtest::makeConvertedFiles(company);
         vxtest::generateBooks(company, kDenmKillSeed, 40, 150);
+        company.closeFiles();
+        vx::freeSettingsFile();
+        vx::btrSnapshot(CompanyFolder, kept_.path());
+        vx::settleStoreFile(kept_.path());
+    }
+    QString folder() const { return kept_.path() + u'/'; }
+
+private:
+    QTemporaryDir kept_;
+};
+
+struct DenmKillBooks {
+    DenmKillBooks(bool aOnServer, const DenmKillSource& aSource) : company({.OnServer = aOnServer})
+    {
+        company.closeFiles();
+        vx::freeSettingsFile();
+        vx::btrReplaceStore(CompanyFolder, aSource.folder());
+        vxtest::makeConvertedFiles(company);  // the shared folder's rates, as the source had them
         before = vxtest::companyDump(company);
         shared = vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
-        vx::freeSettingsFile();
-        TBtrieve().Reset();
-        // The engine lets go of a store a moment after its last file closed.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        letGo();
     }
     std::string now() { return vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}); }
+    // Before a child's run: the engine lets go of a store a moment after its last file closed.
+    static void letGo()
+    {
+        TBtrieve().Reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 
     vxtest::RunCompany company;
     std::string before;
@@ -83,10 +111,11 @@ class DenmKill : public ::testing::TestWithParam<bool> {};
 
 TEST_P(DenmKill, AKilledChangeoverLeavesTheCompanyAsItWasOrWhollyConverted)
 {
+    const DenmKillSource source;
     std::string converted;
     std::chrono::microseconds runTime{0};
     {
-        DenmKillBooks books(GetParam());
+        DenmKillBooks books(GetParam(), source);
         const vxtest::KillTrial whole = vxtest::runAndKill("DenmKill.Child", books.company.install.root(), {.Never = true});
         ASSERT_TRUE(whole.Ended);
         runTime = whole.RunTime;
@@ -102,13 +131,23 @@ TEST_P(DenmKill, AKilledChangeoverLeavesTheCompanyAsItWasOrWhollyConverted)
         points.push_back({.After = "commit", .Delay = std::chrono::microseconds(i * 300 + random() % 300)});
     points.push_back({.After = "committed"});
     int old = 0, whole = 0;
+    // On a store file, a kill that left the books as they were leaves the next trial the books it
+    // starts from (the dump has just shown them so); after any other outcome they are made anew.
+    // A server's record numbers are drawn outside the transaction, so that there the rolled-back
+    // run would give the next one's new records other addresses: its books are always new.
+    std::unique_ptr<DenmKillBooks> kept;
     for (const vxtest::KillPoint& point : points) {
         SCOPED_TRACE(point.After + " and " + std::to_string(point.Delay.count()) + " us");
-        DenmKillBooks books(GetParam());
+        if (kept)
+            DenmKillBooks::letGo();
+        else
+            kept = std::make_unique<DenmKillBooks>(GetParam(), source);
+        DenmKillBooks& books = *kept;
         const vxtest::KillTrial trial = vxtest::runAndKill("DenmKill.Child", books.company.install.root(), point);
         const std::string now = books.now();
         EXPECT_TRUE(now == books.before || now == converted) << "the company half converted";
-        EXPECT_EQ(vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false}), books.shared);
+        const std::string shared = vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
+        EXPECT_EQ(shared, books.shared);
         const bool committed = std::find(trial.Lines.begin(), trial.Lines.end(), "committed") != trial.Lines.end();
         const bool began = std::find(trial.Lines.begin(), trial.Lines.end(), "commit") != trial.Lines.end();
         if (committed) {
@@ -119,6 +158,8 @@ TEST_P(DenmKill, AKilledChangeoverLeavesTheCompanyAsItWasOrWhollyConverted)
         }
         old += now == books.before;
         whole += now == converted;
+        if (GetParam() || now != books.before || shared != books.shared)
+            kept.reset();
     }
     EXPECT_GE(whole, 1);
     EXPECT_GE(old, 1);

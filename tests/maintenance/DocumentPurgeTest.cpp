@@ -171,6 +171,9 @@ TEST_P(DocumentPurge, AFailingWriteUndoesTheWholeRun)
             invoice("A1", 20240301, 2);
             invoice("A2", 20240331, 1);
             invoice("A3", 20240401, 1);
+        },
+        [&] {
+            delete form.data();
             return &open();
         },
         [](vx::TMaintenanceToolForm& f) { run(static_cast<vx::TDocumentPurgeForm&>(f), 20240331); },

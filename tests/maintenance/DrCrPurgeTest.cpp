@@ -481,12 +481,15 @@ TEST_F(DrCrPurge, EveryFailingWriteUndoesTheWholeRunAndTellsNoDialog)
         *this,
         [&] {
             delete form.data();
-            delete cards;
             clearFile(dbDCHD);
             clearFile(dbDCLN);
             card("ALFA", {{20240101, units(100), 0}, {20240102, 0, units(30)}, {20240401, units(5), 0}});
             card("BETA", {{20240101, units(100), 0}, {20240102, 0, units(100)}});
             card("GAMA", {{20240101, 10040, 0}, {20240102, 0, 60}});
+        },
+        [&] {
+            delete form.data();
+            delete cards;
             cards = new vxtest::RefreshListener(&main_, dbDCHD);
             return &open();
         },

@@ -440,7 +440,7 @@ TEST_P(EuroChangeover, EveryFailingWriteAndTheCommitLeaveBothStoresAsTheyWere)
     std::string shared;
     const int failures = vxtest::toolFaultLoop(
         *company,
-        [&]() -> vx::TMaintenanceToolForm* {
+        [&] {
             delete form.data();
             company->closeFiles();
             for (const db_type d : {dbACCT, dbGLTH, dbGLTD, dbGLJL, dbCUST})
@@ -453,6 +453,9 @@ TEST_P(EuroChangeover, EveryFailingWriteAndTheCommitLeaveBothStoresAsTheyWere)
             company->insert(dbCUST, c);
             company->closeFiles();
             shared = vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
+        },
+        [&]() -> vx::TMaintenanceToolForm* {
+            delete form.data();
             return &open();
         },
         [&](vx::TMaintenanceToolForm& f) {

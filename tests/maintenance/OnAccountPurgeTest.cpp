@@ -224,13 +224,16 @@ TEST_F(OnAccountPurge, EveryFailingWriteUndoesTheWholeRunAndTellsNoDialog)
         *this,
         [&] {
             delete form.data();
-            delete cards;
             clearFile(dbOAHD);
             clearFile(dbOALN);
             persons_ = 0;
             person("2440", "JONAS", {{20240105, units(100)}, {20240210, -units(60)}, {20240402, units(5)}});
             person("2440", "ONA", {{20240105, units(100)}, {20240210, -units(100)}});
             person("2440", "PETRAS", {{20240105, units(30)}});
+        },
+        [&] {
+            delete form.data();
+            delete cards;
             cards = new vxtest::RefreshListener(&main_, dbOAHD);
             return &open();
         },

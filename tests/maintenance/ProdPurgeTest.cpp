@@ -354,6 +354,9 @@ TEST_F(StockTools, AFailingWriteUndoesEitherRun)
         [&] {
             delete purge.data();
             books(false);
+        },
+        [&] {
+            delete purge.data();
             return &open(purge);
         },
         [&](vx::TMaintenanceToolForm&) { runPurge(20240229, true); },
@@ -364,6 +367,9 @@ TEST_F(StockTools, AFailingWriteUndoesEitherRun)
         [&] {
             delete rebuild.data();
             books(true);
+        },
+        [&] {
+            delete rebuild.data();
             return &open(rebuild);
         },
         [&](vx::TMaintenanceToolForm& f) { execute(f); },

@@ -38,13 +38,19 @@ inline std::string companyDump(RunCompany& aCompany)
 }
 
 // Each insert, update, delete and commit failing in turn: after every failure the error alone
-// was shown, no text stays on the status line, the store is as aPrepare left it and the inputs
-// are usable. aPrepare makes the books and the tool anew; aRun runs it. Answers the failures.
-inline int toolFaultLoop(RunCompany& aCompany, const std::function<vx::TMaintenanceToolForm*()>& aPrepare,
+// was shown, no text stays on the status line, the store is as the books were made and the inputs
+// are usable. aBooks makes the books, aTool the tool anew before each run; aRun runs it. The books
+// are made again only after a run that changed the store (the one that completed, or a failed one
+// the check caught): a failed run that left them as they were leaves the next run what it needs,
+// and its check has just shown them equal to the dump taken when they were made. Answers the
+// failures.
+inline int toolFaultLoop(RunCompany& aCompany, const std::function<void()>& aBooks,
+                         const std::function<vx::TMaintenanceToolForm*()>& aTool,
                          const std::function<void(vx::TMaintenanceToolForm&)>& aRun,
                          const std::function<void()>& aCompleted)
 {
     std::string before;
+    bool changed = true;
     vx::TMaintenanceToolForm* tool = nullptr;
     return faultLoop(
         {"insert", "update", "delete", "commit"},
@@ -55,17 +61,35 @@ inline int toolFaultLoop(RunCompany& aCompany, const std::function<vx::TMaintena
         [&] {
             EXPECT_EQ(shownBesideGate(aCompany.boxes).size(), 1) << "the error shown";
             EXPECT_TRUE(tool->StatusText().isEmpty()) << qPrintable(tool->StatusText());
-            EXPECT_EQ(companyDump(aCompany), before);
+            const std::string now = companyDump(aCompany);
+            EXPECT_EQ(now, before);
+            changed = changed || now != before;
             EXPECT_FALSE(tool->inProgress);
             EXPECT_TRUE(tool->GroupBox1->isEnabled());
         },
         {.Prepare =
              [&] {
-                 tool = aPrepare();
-                 before = companyDump(aCompany);
+                 if (changed && aBooks)
+                     aBooks();
+                 tool = aTool();
+                 if (changed || !aBooks)
+                     before = companyDump(aCompany);
+                 changed = false;
                  aCompany.boxes.clear();
              },
-         .Completed = aCompleted});
+         .Completed =
+             [&] {
+                 changed = true;
+                 aCompleted();
+             }});
+}
+
+// As above, aPrepare making the books and the tool anew before every run.
+inline int toolFaultLoop(RunCompany& aCompany, const std::function<vx::TMaintenanceToolForm*()>& aPrepare,
+                         const std::function<void(vx::TMaintenanceToolForm&)>& aRun,
+                         const std::function<void()>& aCompleted)
+{
+    return toolFaultLoop(aCompany, {}, aPrepare, aRun, aCompleted);
 }
 
 // A write of another dialog of the owner over aDb, tried at the first pause of the run that

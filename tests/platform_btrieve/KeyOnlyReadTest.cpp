@@ -163,6 +163,9 @@ void koExpectTwins(const std::string& path) {
                     std::string c = a, d = b;
                     const KoAnswer after = koGet(withRecords, false, step, k, c);
                     EXPECT_EQ(koGet(keysOnly, true, step, k, d), after) << "op " << op << " then " << step;
+                    // The search again puts both back where it found, for the other step; the
+                    // next operation is a search of its own.
+                    if (step == GET_PREV) break;
                     std::string again = padKey(probe), again2 = padKey(probe);
                     koGet(withRecords, false, op, k, again);
                     koGet(keysOnly, true, op, k, again2);

@@ -41,6 +41,7 @@ public:
             // The test program run again runs the case it is given, whatever shard its parent is.
             unsetenv("GTEST_TOTAL_SHARDS");
             unsetenv("GTEST_SHARD_INDEX");
+            unsetenv("GTEST_FILTER");
             for (const std::string& e : aEnv)
                 putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv;
