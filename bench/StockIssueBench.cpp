@@ -3,8 +3,9 @@
 // of its own), stored through the record manager. Measured: TakeProduct of 50 units after
 // the last date, first in and from the end, as a check pass and as a commit, each inside a
 // transaction as a save runs them (aborted, so that every run meets the same card).
-// s_per_line stays flat when the time grows with the lines alone. Every size runs for at
-// least two seconds, so that the largest is not timed by its first, cold run alone.
+// s_per_line stays flat when the time grows with the lines alone. Each case warms up on its
+// card before it is timed, so that the largest is not timed by its first, cold run alone; the
+// largest runs for a second, the others for half of one.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "data/Prod_Dat.h"
@@ -105,6 +106,10 @@ void positionCard(Store& s, char aMethod)
 
 void issue(benchmark::State& state, char aMethod, bool aCommit)
 {
+    // Every card built before the first case is timed, so that no case times its card just
+    // after building it (the others meet theirs after the largest card's run).
+    static const bool allBuilt = (storeOf(1000), storeOf(10000), storeOf(100000), true);
+    static_cast<void>(allBuilt);
     Store& s = storeOf(int(state.range(0)));
     code_type customer{};
     customer.setRaw("PIRK1");
@@ -133,10 +138,24 @@ void BM_FifoCommit(benchmark::State& state) { issue(state, plFIFO_ISSUE, true); 
 void BM_LifoCheck(benchmark::State& state) { issue(state, plLIFO_ISSUE, false); }
 void BM_LifoCommit(benchmark::State& state) { issue(state, plLIFO_ISSUE, true); }
 
-BENCHMARK(BM_FifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LifoCheck)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LifoCommit)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond);
+void smallCards(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->MinWarmUpTime(0.2)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+}
+
+void largeCard(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->MinWarmUpTime(0.2)->MinTime(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_FifoCheck)->Apply(smallCards);
+BENCHMARK(BM_FifoCheck)->Apply(largeCard);
+BENCHMARK(BM_FifoCommit)->Apply(smallCards);
+BENCHMARK(BM_FifoCommit)->Apply(largeCard);
+BENCHMARK(BM_LifoCheck)->Apply(smallCards);
+BENCHMARK(BM_LifoCheck)->Apply(largeCard);
+BENCHMARK(BM_LifoCommit)->Apply(smallCards);
+BENCHMARK(BM_LifoCommit)->Apply(largeCard);
 
 }  // namespace
 

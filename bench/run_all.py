@@ -84,7 +84,7 @@ def run_in(program, limit, out, scratch):
 
 UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 LINE = re.compile(r"^(BM_\S+)\s+([\d.]+) (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\s+\d+")
-NOT_SIZES = ("iterations:", "repeats:", "min_time:", "real_time", "process_time", "manual_time", "threads:")
+NOT_SIZES = ("iterations:", "repeats:", "min_time:", "min_warmup_time:", "real_time", "process_time", "manual_time", "threads:")
 
 
 def cases(text):
@@ -117,15 +117,16 @@ def growth(text):
     for family, runs in by_family.items():
         width = max(len(a) for a, _ in runs)
         runs = [(a, ms) for a, ms in runs if len(a) == width]
-        # The size: the numeric argument that varies most (one that takes 0, or only 0 and 1,
-        # is a choice, never a size).
-        best, spread = None, 1.0
+        # The size: of the numeric arguments that vary, the one that reaches the largest value
+        # (a count of journals or layouts beside a count of lines is a choice); one that takes
+        # 0, or only 0 and 1, is a choice, never a size.
+        best, reach = None, (0, 1.0)
         for i in range(width):
             values = [number(a[i]) for a, _ in runs]
-            if None in values or min(values) < 1 or max(values) <= 1:
+            if None in values or min(values) < 1 or max(values) <= 1 or max(values) == min(values):
                 continue
-            if max(values) / min(values) > spread:
-                best, spread = i, max(values) / min(values)
+            if (max(values), max(values) / min(values)) > reach:
+                best, reach = i, (max(values), max(values) / min(values))
         if best is None:
             continue
         series = {}

@@ -180,11 +180,12 @@ void CardLineCache::erase(const std::string& aCard, const product_line_record_ty
 void CardLines::load(int32_t aUpTo)
 {
     std::vector<LinePtr> upTo;
+    product_line_class_type::SerialBlock serials;
     const CardLineCache::Lines* cached = cache_ ? cache_->find(cacheKey()) : nullptr;
     if (cached) {
         Stored.reserve(cached->size());
         for (const auto& [order, rec] : *cached)
-            take(rec, aUpTo, upTo);
+            take(rec, aUpTo, upTo, serials);
     } else {
         product_line_record_type rec{};
         rec.CtrlAcct = Card.CtrlAcct;
@@ -195,7 +196,7 @@ void CardLines::load(int32_t aUpTo)
         int32_t ref = 0;
         for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
              lines_.xNextRecord(kLineByCard, key, &rec))
-            take(rec, aUpTo, upTo);
+            take(rec, aUpTo, upTo, serials);
         if (cache_ && keepRead_)
             cache_->keep(cacheKey(), Stored);
     }
@@ -204,14 +205,15 @@ void CardLines::load(int32_t aUpTo)
         List.SetFinalLayers();
 }
 
-void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::vector<LinePtr>& aUpToList)
+void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::vector<LinePtr>& aUpToList,
+                     product_line_class_type::SerialBlock& aSerials)
 {
     if (!Any)
         firstLayerDate_ = rec.flDate;
     Any = true;
     Stored.add(rec);
     note(rec);
-    auto l = std::make_unique<product_line_class_type>();
+    auto l = std::make_unique<product_line_class_type>(aSerials);
     CopyProductLine(firstLayerDate_, rec, l->Line);
     (rec.Date <= aUpTo ? aUpToList : Later).push_back(std::move(l));
 }

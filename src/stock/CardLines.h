@@ -184,7 +184,8 @@ public:
 private:
     bool ofCard(const product_line_record_type& l) const;
     void put(const product_line_record_type& aRecord);
-    void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList);
+    void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList,
+              product_line_class_type::SerialBlock& aSerials);
     // What a load notes of each stored line it reads, in the card key order.
     void note(const product_line_record_type& aRecord);
     void noteSaleDates(const product_line_record_type& aLine);

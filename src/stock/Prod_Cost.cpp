@@ -327,12 +327,13 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
         if (i != kGone)
             copyOrder.push_back(i);
     std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
+    product_line_class_type::SerialBlock serials;
     for (std::size_t c = 0; c < copyOrder.size(); ++c) {
         if (c + vx::kLinesAhead < copyOrder.size())
             vx::prefetchWhole(net[kept[copyOrder[c + vx::kLinesAhead]]].From);
         const uint32_t i = copyOrder[c];
         const NetLine& l = net[kept[i]];
-        copies[i] = std::make_unique<product_line_class_type>(*l.From);
+        copies[i] = std::make_unique<product_line_class_type>(*l.From, serials);
         l.applyTo(copies[i]->Line);
     }
     SetLimit(int32_t(copies.size()));

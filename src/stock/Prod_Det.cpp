@@ -69,13 +69,6 @@ bool kitNumberFits(const product_line_record_type& l)
     return charsAt + l.SetDescr.Length <= itemNoAt;
 }
 
-std::unique_ptr<product_line_class_type> layerCopy(const product_line_record_type& aLayer, int32_t aDate)
-{
-    auto copy = std::make_unique<product_line_class_type>(aLayer);
-    copy->Line.Date = aDate;
-    return copy;
-}
-
 // The layer a movement opens at its cost when none is open: its units (negative for an
 // issue), with the receipt's customer and document.
 product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
@@ -138,16 +131,20 @@ public:
 
     std::unique_ptr<product_line_class_type> layer(const product_line_record_type& aLayer, int32_t aDate)
     {
-        if (next_ == spare_.size())
-            return layerCopy(aLayer, aDate);
-        std::unique_ptr<product_line_class_type> l = std::move(spare_[next_++]);
-        std::destroy_at(l.get());
-        std::construct_at(l.get(), aLayer);
+        std::unique_ptr<product_line_class_type> l;
+        if (next_ == spare_.size()) {
+            l = std::make_unique<product_line_class_type>(aLayer, serials_);
+        } else {
+            l = std::move(spare_[next_++]);
+            std::destroy_at(l.get());
+            std::construct_at(l.get(), aLayer, serials_);
+        }
         l->Line.Date = aDate;
         return l;
     }
 
 private:
+    product_line_class_type::SerialBlock serials_;
     std::vector<std::unique_ptr<product_line_class_type>> spare_;
     std::size_t next_ = 0;  // taken in the order given, so that the list walks memory forwards
 };
@@ -245,6 +242,23 @@ product_line_class_type::product_line_class_type() : Line{}, serial_(nextSerial+
 product_line_class_type::product_line_class_type(const product_line_record_type& aLine)
     : Line(aLine), serial_(nextSerial++)
 {
+}
+
+product_line_class_type::product_line_class_type(SerialBlock& aSerials) : Line{}, serial_(aSerials.next()) {}
+
+product_line_class_type::product_line_class_type(const product_line_record_type& aLine, SerialBlock& aSerials)
+    : Line(aLine), serial_(aSerials.next())
+{
+}
+
+uint64_t product_line_class_type::SerialBlock::next()
+{
+    constexpr uint64_t kBlock = 1024;
+    if (next_ == end_) {
+        next_ = nextSerial.fetch_add(kBlock);
+        end_ = next_ + kBlock;
+    }
+    return next_++;
 }
 
 TProdCollection::TProdCollection(int32_t aLimit, int32_t aDelta, uint8_t aDecimal, const code_type& aProdCtrlAcct,

@@ -62,8 +62,23 @@ int64_t finalLayerUnits(const TProdCollection& aList);
 // The work line: one record and the serial number that makes the object unique.
 class product_line_class_type {
 public:
+    // Serials for the objects one walk makes one after another, taken from the common count
+    // a block at a time: the count's atomic step would otherwise wait, for every object, until
+    // the stores of the one before reached memory. Every object the walk makes takes its
+    // serial from the one block, so that they stay in the order made.
+    class SerialBlock {
+    public:
+        uint64_t next();
+
+    private:
+        uint64_t next_ = 0;
+        uint64_t end_ = 0;
+    };
+
     product_line_class_type();
     explicit product_line_class_type(const product_line_record_type& aLine);
+    explicit product_line_class_type(SerialBlock& aSerials);
+    product_line_class_type(const product_line_record_type& aLine, SerialBlock& aSerials);
     product_line_class_type(const product_line_class_type&) = delete;
     product_line_class_type& operator=(const product_line_class_type&) = delete;
 

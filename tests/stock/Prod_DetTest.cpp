@@ -12,7 +12,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -182,6 +186,34 @@ TEST(ProdCollection, CompareAppliesItsRulesInOrder)
     EXPECT_LT(list.Compare(&a, &b), 0);
     EXPECT_GT(list.Compare(&b, &a), 0);
     EXPECT_EQ(list.Compare(&a, &a), 0);
+}
+
+// A walk's objects take their serials a block at a time: across blocks they still rise in
+// the order made, and another thread making lines meanwhile never gets one of them.
+TEST(ProdCollection, SerialsTakenByBlocksRiseAndAreNeverShared)
+{
+    constexpr int kMade = 5000;  // several blocks
+    std::vector<uint64_t> walk, other;
+    walk.reserve(kMade);
+    other.reserve(kMade);
+    const product_line_record_type line = vxtest::stockLine(sampleCard(), {'O', d1, 1, 100});
+    const uint64_t before = product_line_class_type(line).Serial();
+    std::thread elsewhere([&] {
+        for (int i = 0; i < kMade; ++i)
+            other.push_back(product_line_class_type(line).Serial());
+    });
+    product_line_class_type::SerialBlock serials;
+    for (int i = 0; i < kMade; ++i)
+        walk.push_back(product_line_class_type(line, serials).Serial());
+    elsewhere.join();
+    EXPECT_GT(walk.front(), before);
+    EXPECT_EQ(std::adjacent_find(walk.begin(), walk.end(), std::greater_equal<uint64_t>{}), walk.end())
+        << "not rising in the order made";
+    std::vector<uint64_t> all = walk;
+    all.insert(all.end(), other.begin(), other.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a serial given twice";
+    EXPECT_GT(product_line_class_type(line).Serial(), walk.back());
 }
 
 TEST(ProdCollection, LatestIssueDateAndAvailableUnits)
