@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <cstring>
 
 TReportInvPrchForm::TReportInvPrchForm(QWidget* aOwner, const QString& aName, sb_set_type aUsedBtns)
     : TProdForm(aOwner, aName, aUsedBtns)
@@ -210,14 +211,15 @@ TReportInvPrchForm::DocumentListFrom TReportInvPrchForm::documentListFrom(const 
 }
 
 void TReportInvPrchForm::OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocuments, db_type aDb,
-                                          TKeyNumber aDateKey, void* aHeader, int32_t& aDate,
+                                          TKeyNumber aDateKey, void* aHeader, std::size_t aDateAt,
                                           vx::RecordSearchColumns aColumns, std::function<void(int32_t)> aPicked)
 {
     Active = aSender;
     int32_t start = 0;
     QString text;
     if (documentListFrom(aSender) == DocumentListFrom::Date) {
-        aDate = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
+        const int32_t date = DateTime2IntDate((aSender == sbFrDate ? dtFrDate : dtToDate)->Date());
+        std::memcpy(static_cast<char*>(aHeader) + aDateAt, &date, sizeof date);
         TKeyBuff key{};
         Record2Key(aDb, aHeader, aDateKey, key);
         aDocuments.SearchRecord(aDateKey, key, start, aHeader);
@@ -260,7 +262,7 @@ void TReportInvPrchForm::LookupFromInvoiceDblClick() { documentList_.DblClick();
 void TReportInvPrchForm::LookupFromInvoiceCancelClick() { documentList_.End(); }
 
 void TReportInvPrchForm::documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader,
-                                        const int32_t& aDate, uint8_t aItem)
+                                        std::size_t aDateAt, uint8_t aItem)
 {
     if (aPosition == 0)
         return;
@@ -270,7 +272,9 @@ void TReportInvPrchForm::documentPicked(TVexaBtrieve& aDocuments, int32_t aPosit
     if (!aDocuments.IsamOK)
         return;
     if (Active == sbFrDate || Active == sbToDate) {
-        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(aDate));
+        int32_t date = 0;
+        std::memcpy(&date, static_cast<const char*>(aHeader) + aDateAt, sizeof date);
+        (Active == sbFrDate ? dtFrDate : dtToDate)->setDate(IntDate2DateTime(date));
         dtDateChange();
     } else if (auto* edit = qobject_cast<TLookupEdit*>(Active.data())) {
         Data2String(aDocuments, aHeader, aItem, tmpStr);

@@ -17,6 +17,7 @@
 #include "stock/ProdForm.h"
 
 #include <QPointer>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -133,10 +134,11 @@ protected:
     enum class DocumentListFrom { Date, Number, Party };
     DocumentListFrom documentListFrom(const QWidget* aSender) const;
     // The document list over aDocuments (file aDb) on iKeyNo in the page's place, from the
-    // sender's text, or from a date button's date: aHeader with aDate (its date field) set
-    // makes the key aDateKey to start at. aPicked gets the chosen row's position.
+    // sender's text, or from a date button's date: aHeader with its date field (at byte aDateAt)
+    // set makes the key aDateKey to start at. aPicked gets the chosen row's position. The date
+    // goes by offset: the records are packed, so no reference may bind to the field.
     void OpenDocumentList(QWidget* aSender, TVexaBtrieve& aDocuments, db_type aDb, TKeyNumber aDateKey,
-                          void* aHeader, int32_t& aDate, vx::RecordSearchColumns aColumns,
+                          void* aHeader, std::size_t aDateAt, vx::RecordSearchColumns aColumns,
                           std::function<void(int32_t aPosition)> aPicked);
     // A run of the register's report aReportNo into a new viewer; with aEForm the value list
     // gets the head of aSettings' company and the period aFrom to aTo, and once the report
@@ -144,9 +146,9 @@ protected:
     void RunRegister(bool aEForm, const QByteArray& aSettings, int32_t aFrom, int32_t aTo, uint16_t aReportNo,
                      const QString& aCaption, const vx::EFormRegister& aRegister,
                      const std::function<int(TReportGrids&, const vx::RunHooks&, vx::EFormValues*)>& aBuild);
-    // The picked document read into aHeader on the list's key: its date (aDate, a field of
+    // The picked document read into aHeader on the list's key: its date (at byte aDateAt of
     // aHeader) into the date edit the list was opened from, else its item aItem into the edit.
-    void documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader, const int32_t& aDate,
+    void documentPicked(TVexaBtrieve& aDocuments, int32_t aPosition, void* aHeader, std::size_t aDateAt,
                         uint8_t aItem);
     // The attribute list picking aColumns' rows.
     void StartPropertyList(TLookupEdit* aSender, vx::RecordSearchColumns aColumns);

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -277,11 +278,11 @@ void TReportInvoicesForm::sbInvoiceClick(QWidget* aSender)
         break;
     }
     invoice_header_record_type start{};
-    OpenDocumentList(aSender, *Btr(dbINVC), dbINVC, keys::INVC::Date, &start, start.Date,
+    OpenDocumentList(aSender, *Btr(dbINVC), dbINVC, keys::INVC::Date, &start, offsetof(invoice_header_record_type, Date),
                      browserColumns(columns, [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
                      [this](int32_t aPosition) {
                          invoice_header_record_type h{};
-                         documentPicked(*Btr(dbINVC), aPosition, &h, h.Date, iKeyNo == 1 ? 1 : 5);
+                         documentPicked(*Btr(dbINVC), aPosition, &h, offsetof(invoice_header_record_type, Date), iKeyNo == 1 ? 1 : 5);
                      });
 }
 

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -241,12 +242,12 @@ void TReportPurchasesForm::sbInvoiceClick(QWidget* aSender)
         break;
     }
     purchase_header_record_type start{};
-    OpenDocumentList(aSender, *Btr(dbPCHD), dbPCHD, keys::PCHD::Date, &start, start.Date,
+    OpenDocumentList(aSender, *Btr(dbPCHD), dbPCHD, keys::PCHD::Date, &start, offsetof(purchase_header_record_type, Date),
                      weightedColumns(columns, GroupBox1->contentsRect().width(),
                                      [this](const void*, TLookupItem& item) { LookupFromInvoiceSetData(item); }),
                      [this](int32_t aPosition) {
                          purchase_header_record_type h{};
-                         documentPicked(*Btr(dbPCHD), aPosition, &h, h.Date, uint8_t(iNo));
+                         documentPicked(*Btr(dbPCHD), aPosition, &h, offsetof(purchase_header_record_type, Date), uint8_t(iNo));
                      });
 }
 
