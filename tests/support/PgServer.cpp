@@ -548,7 +548,12 @@ void PgServer::makeServerFolder(const std::string& folder, const std::string& sc
 
 std::string PgServer::freshSchema() const {
     static std::atomic<unsigned> next{0};
-    return "t" + std::to_string(::getpid()) + "_" + std::to_string(++next);
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) inside the string's operator+.
+    std::string name = "t";
+    name += std::to_string(::getpid());
+    name += '_';
+    name += std::to_string(++next);
+    return name;
 }
 
 std::string PgServer::query(const std::string& sql) const {
