@@ -144,6 +144,9 @@ TEST_F(TargetDialogTest, TheStoreListIsDrivenByTheMouseAndTheKeysAndTheAcceptKee
         ASSERT_TRUE(list->browsing());
         EXPECT_EQ(vxtest::chosenCell(list), QStringLiteral("S2"));
         QCoreApplication::processEvents();  // the list fills its rows once laid out
+        // The list may have room for one row only (its share of the dialog): the key brings S3 in.
+        if (vxtest::rowReading(list, 0, QStringLiteral("S3")) < 0)
+            QTest::keyClick(list, Qt::Key_Down);
         const int row = vxtest::rowReading(list, 0, QStringLiteral("S3"));
         ASSERT_GE(row, 0);
         vxtest::doubleClickRow(list, row);
