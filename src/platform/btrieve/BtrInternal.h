@@ -275,6 +275,12 @@ public:
     // write transaction holds its stores itself).
     virtual void lockStores(std::vector<std::string> schemas, int16_t busy) = 0;
     virtual const char* beginRead() const = 0;   // a read snapshot
+    // A statement whose answer no caller waits for (a transaction's begin, a savepoint, its
+    // release): a store may send it with the next statement, its failure then that one's.
+    virtual void execBeforeNext(const std::string& sql, int16_t busy) { exec(sql, CallKind::Other, busy); }
+    // Ends the read snapshot open on the connection (a failure undoes it); a store may let the
+    // end go without waiting for its answer.
+    virtual void endSnapshot();
     // The catalogue and record tables of one folder's schema (already quoted for SQL).
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;

@@ -453,14 +453,14 @@ bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, c
 // with; when the lock is not granted in time, the open answers busy and the transaction stays
 // as it was.
 void joinWriters(Connection& server, const std::string& schema) {
-    server.exec("SAVEPOINT vx_join", CallKind::Other, kFileInUse);
+    server.execBeforeNext("SAVEPOINT vx_join", kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
     } catch (const StoreFailure&) {
         server.undo("vx_join");
         throw;
     }
-    server.exec("RELEASE vx_join");
+    server.execBeforeNext("RELEASE vx_join", kFileInUse);
 }
 
 // Work on a server schema's catalogue, by one writer at a time (programs making the first files of
@@ -473,7 +473,7 @@ void catalogueWrite(Client& c, const std::string& schema, Fn&& work) {
         work(server);
         return;
     }
-    server.exec(server.beginWrite(), CallKind::Other, kFileInUse);
+    server.execBeforeNext(server.beginWrite(), kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
         work(server);
@@ -720,7 +720,7 @@ bool takeTurns(Client& c) {
 // Begins a write transaction on conn: as on a SQLite store, one writer at a time holds every
 // store of the client on it (a server's schemas are held by the server's lock of each).
 void beginWriting(Client& c, Connection& conn, int16_t busy) {
-    conn.exec(conn.beginWrite(), CallKind::Other, busy);
+    conn.execBeforeNext(conn.beginWrite(), busy);
     std::vector<std::string> schemas;
     for (const auto& [folder, a] : c.stores)
         if (a.conn == &conn && a.server) schemas.push_back(a.schema);
@@ -740,9 +740,9 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
         if (savepoint) saved = c.counts;
         int16_t st;
         try {
-            if (savepoint) conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
+            if (savepoint) conn.execBeforeNext("SAVEPOINT vx_op", kRecordInUse);
             st = work();
-            if (st == kOk && savepoint) conn.exec("RELEASE vx_op");
+            if (st == kOk && savepoint) conn.execBeforeNext("RELEASE vx_op", kFileInUse);
         } catch (const StoreFailure& f) {
             st = f.status;
         }
@@ -1906,14 +1906,8 @@ void endWalk(Client& c) {
     ++c.snapshot;
     std::vector<Connection*> conns;
     conns.swap(c.walkConns);
-    for (Connection* conn : conns) {
-        if (!conn->inTransaction()) continue;
-        try {
-            conn->exec("COMMIT");
-        } catch (const StoreFailure&) {
-            conn->undo();
-        }
-    }
+    for (Connection* conn : conns)
+        if (conn->inTransaction()) conn->endSnapshot();
 }
 
 int16_t beginReadSnapshot(Client& c) {
@@ -2015,7 +2009,7 @@ void settleReads(Client& c, Connection* conn, const OpTraits& t, bool server) {
             c.walkOpen = true;
             c.walkSince = walkClock();
         }
-        conn->exec(conn->beginRead());
+        conn->execBeforeNext(conn->beginRead(), kFileInUse);
         c.walkConns.push_back(conn);
         ++c.snapshot;
     }
