@@ -1981,13 +1981,12 @@ bool reviveServer(Client& c) {
 // a walk's own only on its one store, while it is young and no commit of this process came
 // after it.
 bool walkGoesOn(const Client& c, const Connection* conn, bool& on) {
-    bool spoiled = false;
-    for (const Connection* open : c.walkConns) {
-        on = on || open == conn;
-        // A snapshot the server gave up at a failed read answers nothing more.
-        spoiled = spoiled || open->transactionSpoiled();
-    }
-    if (spoiled) return false;
+    for (const Connection* open : c.walkConns) on = on || open == conn;
+    // A snapshot the server gave up at a failed read answers nothing more (only a server's is
+    // ever given up).
+    if (c.server)
+        for (const Connection* open : c.walkConns)
+            if (open->transactionSpoiled()) return false;
     if (c.snapshotHolds) return true;
     return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
@@ -2513,9 +2512,10 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
 // goes on, on a local store, where settleReads would do nothing and the answer needs no store.
 // False: the general path answers (and finds the same, or reads). The damage hooks, which take
 // a lock, are left to the general path.
-[[gnu::flatten]] bool servedAhead(const Call& c, int16_t& st) {
-    const OpTraits& t = opTraits(c.op);
-    if (!t.onFile || (t.base != opGetNext && t.base != opGetPrevious)) return false;
+bool servedAhead(const Call& c, int16_t& st) {
+    const bool keyOnly = c.op >= opKeyOnly;
+    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    if (base != opGetNext && base != opGetPrevious) return false;
     Cursor* cur = cursorOf(c.pb);
     if (!cur || cur->path != c.keyNum || !cur->onEntry || damageArmed) return false;
     Client& cl = *cur->client;
@@ -2523,8 +2523,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     bool on = false;
     if (!cl.inTransaction && !(cl.walkOpen && walkGoesOn(cl, cur->conn, on) && on)) return false;
     if (checkKey(*cur, c)) return false;
-    const bool keyOnly = c.op >= opKeyOnly;
-    Found* f = serveAhead(*cur, c.keyNum, t.base == opGetNext, keyOnly);
+    Found* f = serveAhead(*cur, c.keyNum, base == opGetNext, keyOnly);
     if (!f) return false;
     st = giveAdjacent(c, *cur, keyOnly, *f);
     noticeLostTransaction(cl);
@@ -2550,8 +2549,8 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     return st;
 }
 
-int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
-             const void* clientId) {
+[[gnu::flatten]] int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                              int8_t keyNum, const void* clientId) {
     std::lock_guard lock(engineLock);
     if (Client* same = sameClient(static_cast<const uint8_t*>(clientId))) {
         const Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
