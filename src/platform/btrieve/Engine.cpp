@@ -64,7 +64,8 @@ struct FileSql {
     // The reads along one key: each row is (id, ver, rec, image).
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
-        std::string runAfterDup, runBeforeDup, runGt, runLt;  // with LIMIT ?3: read-ahead
+        std::string runAfterDup, runBeforeDup, runGt, runLt;  // read-ahead
+        bool runsLimited = true;  // the runs end with LIMIT ?3
     };
     // Where a key-only read finds the key's bytes.
     enum class KeyFrom : uint8_t { Record, Image, Value };
@@ -833,7 +834,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
     for (size_t k = 0; k < spec.keys.size(); ++k) {
         const std::string c = keyImageColumn(k);
-        auto reads = [&](const std::string& sel) {
+        // limited: the runs end with LIMIT ?3, else the read-ahead stops stepping. A plan over the
+        // key's covering index reads as it is stepped; one that visits records might sort them
+        // all first if it were not told how few are wanted.
+        auto reads = [&](const std::string& sel, bool limited) {
             const std::string up = " ORDER BY " + c + ", id LIMIT 1";
             const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
             FileSql::Reads r;
@@ -844,8 +848,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             r.ge = sel + c + ">=?1" + up;
             r.lt = sel + c + "<?1" + down;
             r.le = sel + c + "<=?1" + down;
-            const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
-            const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
+            const std::string limit = limited ? " LIMIT ?3" : "";
+            const std::string upRun = " ORDER BY " + c + ", id" + limit;
+            const std::string downRun = " ORDER BY " + c + " DESC, id DESC" + limit;
+            r.runsLimited = limited;
             r.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
             r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
             r.runGt = sel + c + ">?1" + upRun;
@@ -853,15 +859,16 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             return r;
         };
         FileSql::PerKey p;
-        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ");
+        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ", true);
+        const bool limited = !conn.rowsAsStepped();
         // Only the address, the image and the value kept: the index covers the read, no
         // record is visited.
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ", limited);
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ", limited);
         }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -1260,9 +1267,9 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     const std::string& image = entryImage(cur);
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
-        s.bind(3, int64_t(limit));
+        if (q.runsLimited) s.bind(3, int64_t(limit));
         size_t bytes = 0;
-        while (s.step(CallKind::Read)) {
+        for (size_t n = 0; n < limit && s.step(CallKind::Read); ++n) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
             takeRow(s, f, form);
