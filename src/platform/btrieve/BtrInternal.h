@@ -264,6 +264,9 @@ public:
     virtual bool transactionSpoiled() const { return false; }
     // What an INSERT text ends with: insertedId then reads the new row's address.
     virtual const char* insertTail() const = 0;
+    // Whether a reading statement makes its rows only as it is stepped, so that a read of a few
+    // rows needs no LIMIT (it stops stepping); a server sends its result whole.
+    virtual bool rowsAsStepped() const { return false; }
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.
