@@ -95,6 +95,17 @@ function(vx_unity target on batch)
   if(on)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY VX_UNITY_TARGETS ${target})
+    # The moc output joins a batch through a unit that includes it: compiled alone it cost a
+    # batch's share of the templates and types it shares with the area's units again.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${mocs}\"\n")
+      set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+      set_source_files_properties(${unit} PROPERTIES SKIP_AUTOGEN ON)
+      target_sources(${target} PRIVATE ${unit})
+    endif()
   endif()
 endfunction()
 
