@@ -332,10 +332,15 @@ constexpr ClientId kNoClientId{};
     return *slot;
 }
 
-Client& clientFor(const uint8_t* id) {
+// The client of the call before when id names it, else null.
+Client* sameClient(const uint8_t* id) {
     const uint8_t* given = id ? id : kNoClientId.data();
-    if (lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0) return *lastClient;
-    return findClient(given);
+    return lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0 ? lastClient : nullptr;
+}
+
+Client& clientFor(const uint8_t* id) {
+    if (Client* same = sameClient(id)) return *same;
+    return findClient(id ? id : kNoClientId.data());
 }
 
 // The cursor a walk calls on call after call; none once it is closed.
@@ -1343,6 +1348,18 @@ void noteWrite(Cursor& cur, bool entryKept) {
     return f ? kOk : kEndOfFile;
 }
 
+// The position moves on to f, an entry read ahead along the call's key, and gives it.
+int16_t giveAdjacent(const Call& c, Cursor& cur, bool keyOnly, Found& f) {
+    const int k = c.keyNum;
+    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
+    // Rows read along with their records serve a key-only step too; their key is the record's.
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
+    giveFoundKey(c, cur, size_t(k), f, cur.ahead.keysOnly);
+    standOn(cur, k, f, !keyOnly, true);
+    aheadServed(cur);
+    return st;
+}
+
 // Next or previous along the key path from the position (image, id).
 int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
@@ -1353,13 +1370,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         const int16_t st = readAdjacent(c, cur, next, keyOnly, f);
         if (!f) return st;
     }
-    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f->id)) return kIoError;
-    // Rows read along with their records serve a key-only step too; their key is the record's.
-    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
-    giveFoundKey(c, cur, size_t(k), *f, cur.ahead.keysOnly);
-    standOn(cur, k, *f, !keyOnly, true);
-    aheadServed(cur);
-    return st;
+    return giveAdjacent(c, cur, keyOnly, *f);
 }
 
 int16_t getDirect(const Call& c, Cursor& cur) {
@@ -2497,9 +2508,32 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     return st;
 }
 
-int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
-             const void* clientId) {
-    std::lock_guard lock(engineLock);
+// A next or previous of a walk that its read-ahead answers, taken before the general path of
+// call: on the client and cursor of the call before, in a transaction or a walk's snapshot that
+// goes on, on a local store, where settleReads would do nothing and the answer needs no store.
+// False: the general path answers (and finds the same, or reads). The damage hooks, which take
+// a lock, are left to the general path.
+[[gnu::flatten]] bool servedAhead(const Call& c, int16_t& st) {
+    const OpTraits& t = opTraits(c.op);
+    if (!t.onFile || (t.base != opGetNext && t.base != opGetPrevious)) return false;
+    Cursor* cur = cursorOf(c.pb);
+    if (!cur || cur->path != c.keyNum || !cur->onEntry || damageArmed) return false;
+    Client& cl = *cur->client;
+    if (reachesServer(cl, cur, c.op)) return false;
+    bool on = false;
+    if (!cl.inTransaction && !(cl.walkOpen && walkGoesOn(cl, cur->conn, on) && on)) return false;
+    if (checkKey(*cur, c)) return false;
+    const bool keyOnly = c.op >= opKeyOnly;
+    Found* f = serveAhead(*cur, c.keyNum, t.base == opGetNext, keyOnly);
+    if (!f) return false;
+    st = giveAdjacent(c, *cur, keyOnly, *f);
+    noticeLostTransaction(cl);
+    return true;
+}
+
+// Any call, under the engine's lock.
+[[gnu::noinline]] int16_t callLocked(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                                     int8_t keyNum, const void* clientId) {
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
@@ -2514,6 +2548,17 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
     });
     if (client) noticeLostTransaction(*client);
     return st;
+}
+
+int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
+             const void* clientId) {
+    std::lock_guard lock(engineLock);
+    if (Client* same = sameClient(static_cast<const uint8_t*>(clientId))) {
+        const Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
+                     keyLen, keyNum, same};
+        if (int16_t st; servedAhead(c, st)) return st;
+    }
+    return callLocked(op, pb, data, dataLen, key, keyLen, keyNum, clientId);
 }
 
 }  // namespace
