@@ -216,24 +216,22 @@ void TDocumentTransferForm::buildControls()
           "elFrInvoice", "elToInvoice", tfm::kNumberLength, elFrInvoice, elToInvoice);
 
     // The dates in place of their images, each with the button of its document list.
-    const auto dateEdit = [&](const char* aImage, const char* aButton, TLookupButton*& aLookup, int aColumn) {
-        TDemoDate* date = vx::addDateEdit(page_, grid, line, aColumn, aImage, [&](QWidget* aBox) {
-            aLookup = new TLookupButton(aBox);
-            aLookup->setObjectName(QLatin1String(aButton));
-            aLookup->setText(QStringLiteral("..."));
-            aLookup->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
-            return aLookup;
-        });
-        aLookup->setFocusControl(date->GetControl());
-        TLookupButton* button = aLookup;
-        connect(aLookup, &QToolButton::clicked, this, [this, button] { sbInvoiceClick(button); });
-        return date;
-    };
-    grid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), line, 0);
-    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Iki"), page_), line, 2);
-    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
-    ++line;
+    const vx::DateRow dates = vx::addDateRow(page_, grid, line++, [](QWidget* aBox, const char* aName) -> QToolButton* {
+        auto* button = new TLookupButton(aBox);
+        button->setObjectName(QLatin1String(aName));
+        button->setText(QStringLiteral("..."));
+        button->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
+        return button;
+    });
+    dtFrDate = dates.From;
+    dtToDate = dates.To;
+    // The maker above made lookup buttons.
+    sbFrDate = static_cast<TLookupButton*>(dates.FromButton);
+    sbToDate = static_cast<TLookupButton*>(dates.ToButton);
+    sbFrDate->setFocusControl(dtFrDate->GetControl());
+    sbToDate->setFocusControl(dtToDate->GetControl());
+    for (TLookupButton* button : {sbFrDate, sbToDate})
+        connect(button, &QToolButton::clicked, this, [this, button] { sbInvoiceClick(button); });
 
     range(QStringLiteral("Nuo ") + spec_.PartnerWord, QStringLiteral("Nuo ") + spec_.PartnerWord,
           QStringLiteral("Iki ") + spec_.PartnerWord, "elFrCustomer", "elToCustomer", tfm::kPartnerLength, elFrCustomer,

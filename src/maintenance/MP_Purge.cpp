@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vx {
@@ -22,6 +23,8 @@ constexpr TKeyNumber kCodeKey = keys::MPTH::CodeOrderType;
 constexpr TKeyNumber kDateKey = keys::MPTH::DateOrderType;
 // The kind letter's place in a key of Code (21 bytes) and the kind.
 constexpr std::size_t kLetterInCodeKey = sizeof(long_code_type);
+// A key of Date holds the date (as the record does), then the kind.
+constexpr std::size_t kLetterInDateKey = sizeof(std::int32_t);
 
 const std::array<MoneyDocumentKind, 7> kKinds{{
     {'C', "Kasos išlaidų orderius", "Kasos išlaidų orderio", "Kasos išlaidų orderis",
@@ -66,28 +69,65 @@ void requireMoneyDocuments(TVexaBtrieve& aMpth, char aLetter)
 MoneyPurgeCount purgeMoneyKind(TVexaBtrieve& aMpth, char aLetter, std::int32_t aToDate, const RunHooks& aHooks)
 {
     MoneyPurgeCount count;
+    // Of every kind the whole record is wanted, so the walk reads records. Of one kind it reads
+    // the date key's images alone (they hold the kind) and fetches only the kind's own records
+    // by their place, through a second position on the file: a fetch on the walk's own position
+    // would start its read-ahead again at every document taken.
+    const bool everyKind = aLetter == 'A';
+    std::unique_ptr<TVexaBtrieve> byPlace;
+    if (!everyKind) {
+        byPlace = std::make_unique<TVexaBtrieve>(aMpth.ldDb);
+        byPlace->SetName(aMpth.Name());
+        byPlace->SetOwnerName(aMpth.Owner());
+        byPlace->SetOpenMode(aMpth.OpenMode());
+        byPlace->Open();
+    }
+    TVexaBtrieve& records = everyKind ? aMpth : *byPlace;
+    TKeyBuff key{};
+    const auto next = [&](bool aFirst) {
+        if (everyKind)
+            return aFirst ? aMpth.FirstRecord() : aMpth.NextRecord();
+        if (aFirst)
+            aMpth.FirstKey(kDateKey, key);
+        else
+            aMpth.NextKey(kDateKey, key);
+        return aMpth.IsamOK;
+    };
     // Chosen in date order, so that a stop keeps the oldest ones gone, then deleted by their
     // place in the file: in date order the deletes would touch the store's pages at random.
     std::vector<std::int32_t> chosen;
     aMpth.SetKeyNumber(kDateKey);
-    for (bool found = aMpth.FirstRecord(); found; found = aMpth.NextRecord()) {
+    for (bool found = next(true); found; found = next(false)) {
         aHooks.step();
         if (aHooks.stopRequested && aHooks.stopRequested()) {
             count.Stopped = true;
             break;
         }
-        const auto& doc = rec<mp_trans_header_record_type>(aMpth);
-        if (doc.Date > aToDate)
+        std::int32_t date = 0;
+        char letter = 0;
+        if (everyKind) {
+            const auto& doc = rec<mp_trans_header_record_type>(aMpth);
+            date = doc.Date;
+            letter = doc.OrderType;
+        } else {
+            std::memcpy(&date, key, sizeof date);
+            letter = char(key[kLetterInDateKey]);
+        }
+        if (date > aToDate)
             break;
-        if (!ofKind(doc.OrderType, aLetter))
+        if (!ofKind(letter, aLetter))
             continue;
+        const std::int32_t position = aMpth.Position();
+        if (!everyKind)
+            records.GetDirect(position);
         ++count.Deleted;
-        QString number, date;
-        Data2String(aMpth, aMpth.Data(), 2, number);
-        Data2String(aMpth, aMpth.Data(), 3, date);
-        aHooks.showStatus(QStringLiteral("Ištrinam #") + number + QStringLiteral(": ") + date);
-        chosen.push_back(aMpth.Position());
+        QString number, shownDate;
+        Data2String(records, records.Data(), 2, number);
+        Data2String(records, records.Data(), 3, shownDate);
+        aHooks.showStatus(QStringLiteral("Ištrinam #") + number + QStringLiteral(": ") + shownDate);
+        chosen.push_back(position);
     }
+    byPlace.reset();
     std::sort(chosen.begin(), chosen.end());
     for (const std::int32_t position : chosen) {
         aMpth.GetDirect(position);

@@ -120,18 +120,13 @@ std::pair<TLookupEdit*, TLookupEdit*> TReportInvPrchForm::AddRangeRow(QGridLayou
 
 void TReportInvPrchForm::AddDateRow(QGridLayout* aGrid, int& aLine)
 {
-    const auto dateEdit = [&](const char* aImage, const char* aButton, QToolButton*& aLookup, int aColumn) {
-        TDemoDate* date = vx::addDateEdit(page_, aGrid, aLine, aColumn, aImage, [&](QWidget* aBox) {
-            return aLookup = vx::dateListButton(aBox, aButton);
-        });
+    const vx::DateRow row = vx::addDateRow(page_, aGrid, aLine++, vx::dateListButton);
+    dtFrDate = row.From;
+    dtToDate = row.To;
+    sbFrDate = row.FromButton;
+    sbToDate = row.ToButton;
+    for (TDemoDate* date : {dtFrDate, dtToDate})
         date->setOnChange([this](QObject*) { dtDateChange(); });
-        return date;
-    };
-    aGrid->addWidget(new QLabel(QStringLiteral("Nuo datos"), page_), aLine, 0);
-    dtFrDate = dateEdit("frImage", "sbFrDate", sbFrDate, 1);
-    aGrid->addWidget(new QLabel(QStringLiteral("Iki"), page_), aLine, 2);
-    dtToDate = dateEdit("toImage", "sbToDate", sbToDate, 3);
-    ++aLine;
 }
 
 void TReportInvPrchForm::FinishRegisterPage(QGridLayout* aGrid, int& aLine, const vx::EFormRegister& aRegister,

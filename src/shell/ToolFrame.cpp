@@ -97,6 +97,19 @@ QToolButton* dateListButton(QWidget* aBox, const char* aName)
     return button;
 }
 
+DateRow addDateRow(QWidget* aParent, QGridLayout* aGrid, int aRow,
+                   const std::function<QToolButton*(QWidget* aBox, const char* aName)>& aButton)
+{
+    DateRow r;
+    aGrid->addWidget(new QLabel(QStringLiteral("Nuo datos"), aParent), aRow, 0);
+    r.From = addDateEdit(aParent, aGrid, aRow, 1, "frImage",
+                         [&](QWidget* aBox) { return r.FromButton = aButton(aBox, "sbFrDate"); });
+    aGrid->addWidget(new QLabel(QStringLiteral("Iki"), aParent), aRow, 2);
+    r.To = addDateEdit(aParent, aGrid, aRow, 3, "toImage",
+                       [&](QWidget* aBox) { return r.ToButton = aButton(aBox, "sbToDate"); });
+    return r;
+}
+
 void setToolButtons(TLookupForm& aDialog, std::optional<bool> aRunEnabled)
 {
     if (QToolButton* run = aDialog.Button(bbiCOPY)) {

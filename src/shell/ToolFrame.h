@@ -47,6 +47,16 @@ TDemoDate* addDateEdit(QWidget* aParent, QGridLayout* aGrid, int aRow, int aColu
 // The list button of such a date: "..." with the search hint.
 QToolButton* dateListButton(QWidget* aBox, const char* aName);
 
+// The row "Nuo datos" [date] "Iki" [date] at aRow of aGrid (columns 0 to 3), the dates in the
+// places of the images "frImage" and "toImage", each with the button aButton makes on its right,
+// named "sbFrDate" and "sbToDate".
+struct DateRow {
+    TDemoDate *From = nullptr, *To = nullptr;
+    QToolButton *FromButton = nullptr, *ToButton = nullptr;
+};
+DateRow addDateRow(QWidget* aParent, QGridLayout* aGrid, int aRow,
+                   const std::function<QToolButton*(QWidget* aBox, const char* aName)>& aButton);
+
 // A check box named aName.
 QCheckBox* namedCheck(QWidget* aParent, const char* aName, const QString& aCaption);
 // aBoxes moved into a group titled aTitle, aColumns to a row.

@@ -2,10 +2,17 @@
 
 #include "cashbank/MoneyDocEdits.h"
 #include "cashbank/XmlTree.h"
+#include "data/Data_Utl.h"
+#include "data/Inv_Dat.h"
+#include "data/Vexa_DB.h"
+#include "ledger/LedgerReportForm.h"
+#include "purchases/DocBrowserRows.h"
+#include "purchases/InvoiceChecks.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Lookup.h"
+#include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
@@ -178,3 +185,117 @@ void showWrittenXml(const QString& aPath, QTreeWidget* aTree)
 }
 
 }  // namespace vx
+
+void TTaxFileForm::CreateForm()
+{
+    TPookupForm::CreateForm();
+    update();
+}
+
+void TTaxFileForm::CopyStart() { OKClick(); }
+
+vx::TaxFilePage TTaxFileForm::buildPage()
+{
+    vx::TaxFilePage page = vx::buildTaxFilePage(*this);
+    GroupBox1 = page.Frame.Box;
+    page_ = page.Frame.Page;
+    return page;
+}
+
+void TTaxFileForm::makeIssuedChecks(QWidget* aParent)
+{
+    invcKinds_ = vx::invoiceKindChecks(aParent, {&cbInvcTax, &cbInvcEmbarq, &cbInvcNoTax});
+    invcStatus_ = vx::invoiceStatusChecks(aParent, "cbInvc",
+                                          {&cbInvcForward, &cbInvcOpen, &cbInvcReturned, &cbInvcClosed, &cbInvcMoved,
+                                           &cbInvcOrdered, &cbInvcWrittenOff, &cbInvcMovedWithPrice});
+}
+
+void TTaxFileForm::takeFileBox(const vx::TaxFileBox& aFile)
+{
+    gbFile = aFile.Box;
+    rzeUniqueId = aFile.UniqueId;
+    elPath = aFile.Path;
+    lStatus = aFile.Status;
+}
+
+void TTaxFileForm::connectIssuedSide()
+{
+    for (const auto* boxes : {&invcKinds_, &invcStatus_})
+        for (QCheckBox* b : *boxes)
+            connect(b, &QCheckBox::clicked, this, [this] { cbPrchTaxClick(); });
+    for (TDemoDate* d : {dtInvcFrDate, dtInvcToDate})
+        d->setOnChange([this, d](QObject*) { DateChanged(d); });
+    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer}) {
+        e->fBtr = Btr(dbINVC);
+        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
+    }
+    for (QToolButton* b : {sbInvcFrDate, sbInvcToDate})
+        connect(b, &QToolButton::clicked, this, [this, b] { sbInvoiceClick(b); });
+}
+
+void TTaxFileForm::setIssuedRanges()
+{
+    TVexaBtrieve& invoices = *Btr(dbINVC);
+    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
+    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
+    elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
+    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+}
+
+void TTaxFileForm::chooseFolder(const QString& aTitle)
+{
+    if (browsing() || inProgress || choosingFolder_)
+        return;
+    vx::chooseTaxFileFolder(this, GroupBox1, choosingFolder_, elPath, aTitle);
+}
+
+bool TTaxFileForm::FormClose()
+{
+    // The folder picker belongs to this window while it is open.
+    if (choosingFolder_)
+        return false;
+    return TPookupForm::FormClose();
+}
+
+bool TTaxFileForm::browsing() const { return invoicePicker_.Open(); }
+
+void TTaxFileForm::startList(vx::RecordPicker& aPicker, vx::PickRequest aRequest,
+                             std::function<void(int32_t aPosition)> aPicked)
+{
+    // The parameters come back with the page; the pick goes into them after.
+    aRequest.PickedAt = [this, picked = std::move(aPicked)](int32_t aPosition, TKeyNumber) {
+        cbPrchTaxClick();
+        picked(aPosition);
+    };
+    aRequest.Cancelled = [this] { cbPrchTaxClick(); };
+    aPicker.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", aRequest);
+}
+
+void TTaxFileForm::sbInvoiceClick(QWidget* aSender)
+{
+    if (browsing() || inProgress)
+        return;
+    Active = aSender;
+    vx::PickRequest r = vx::invoiceRangeRequest(*Btr(dbINVC), *Btr(dbINLN), invoiceControls(), aSender, invoiceKey_);
+    startList(invoicePicker_, r, [this](int32_t aPosition) { invoicePicked(aPosition); });
+}
+
+vx::InvoiceRangeControls TTaxFileForm::invoiceControls() const
+{
+    return {sbInvcFrDate, sbInvcToDate, dtInvcFrDate, dtInvcToDate, elFrInvoice, elToInvoice};
+}
+
+void TTaxFileForm::LookupFromInvoiceSetData(TLookupItem& aItem)
+{
+    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(invoiceKey_.Key)), aItem);
+}
+
+void TTaxFileForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
+
+void TTaxFileForm::invoicePicked(int32_t position)
+{
+    if (TDemoDate* edit = vx::invoiceRangePicked(*Btr(dbINVC), invoiceControls(), Active, invoiceKey_, position))
+        DateChanged(edit);
+}
+
+void TTaxFileForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

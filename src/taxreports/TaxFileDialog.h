@@ -1,10 +1,18 @@
 #pragma once
 // The pieces the tax file dialogs (i.SAF, i.VAZ) build their windows from, besides the tool
 // frame's: the date edits with their list buttons, the capitals-only range edits, the file box under the page (identifier, file, status), the output folder's
-// choice and the written file shown as a tree. UI thread only.
+// choice and the written file shown as a tree; and TTaxFileForm, the dialogs' common base with
+// the issued invoices' side. UI thread only.
+#include "shell/Comps.h"
+#include "shell/Lookup.h"
+#include "shell/RecordPicker.h"
 #include "shell/ToolFrame.h"
+#include "taxreports/InvoiceRangeList.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -14,14 +22,13 @@ class QHBoxLayout;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
 class TDemoDate;
-class TLookupEdit;
 class TLookupForm;
+struct TLookupItem;
 
 namespace vx {
 
@@ -76,3 +83,92 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
 void showWrittenXml(const QString& aPath, QTreeWidget* aTree);
 
 }  // namespace vx
+
+// A tax file dialog over issued invoices (INVC): their date window with its list buttons, the
+// number and buyer ranges with their list, the kinds and statuses taken, the file's
+// identifier, path, status and tree. The dialog lays these out and says when Execute may run.
+class TTaxFileForm : public TPookupForm {
+public:
+    using TPookupForm::TPookupForm;
+
+    void CreateForm() override;
+    // Execute is the panel's copy button.
+    void CopyStart() override;
+    // Execute ("Vykdyti").
+    virtual void OKClick() = 0;
+    // Whether Execute may run; called by every box, date and identifier change.
+    virtual void cbPrchTaxClick() = 0;
+    virtual void DateChanged(TDemoDate* aSender) = 0;
+
+    // The issued invoices' list, opened from a date button or a range edit.
+    void sbInvoiceClick(QWidget* aSender);
+    void LookupFromInvoiceSetData(TLookupItem& aItem);
+    void LookupFromInvoiceDblClick();
+    void LookupFromInvoiceEnd();
+
+    QToolButton* ExecuteButton() const { return Button(bbiCOPY); }
+
+    QGroupBox *GroupBox1 = nullptr, *gbInvoices = nullptr, *gbFile = nullptr;
+    TDemoDate *dtInvcFrDate = nullptr, *dtInvcToDate = nullptr;
+    QToolButton *sbInvcFrDate = nullptr, *sbInvcToDate = nullptr;
+    TLookupEdit *elFrInvoice = nullptr, *elToInvoice = nullptr, *elFrCustomer = nullptr, *elToCustomer = nullptr;
+    QCheckBox *cbInvcTax = nullptr, *cbInvcEmbarq = nullptr, *cbInvcNoTax = nullptr;
+    QCheckBox *cbInvcForward = nullptr, *cbInvcOpen = nullptr, *cbInvcReturned = nullptr, *cbInvcClosed = nullptr,
+              *cbInvcMoved = nullptr, *cbInvcOrdered = nullptr, *cbInvcWrittenOff = nullptr,
+              *cbInvcMovedWithPrice = nullptr;
+    QLineEdit* rzeUniqueId = nullptr;
+    TLookupEdit* elPath = nullptr;
+    QLabel* lStatus = nullptr;  // the run's messages
+    QTreeWidget* tvXML = nullptr;
+    TLookupListView* LookupFromInvoice = nullptr;
+    vx::RecordPicker invoicePicker_{*this, LookupFromInvoice, vx::keptList};
+
+    QPointer<QWidget> Active;  // the control the open lookup writes back to
+    vx::InvoiceRangeKey invoiceKey_;
+
+protected:
+    bool FormClose() override;
+    virtual bool browsing() const;
+
+    // The frame with its page; GroupBox1 and the page are the dialog's.
+    vx::TaxFilePage buildPage();
+    // The issued side's kinds ("PVM", "Važtar.", "ne PVM") and statuses, in aParent.
+    void makeIssuedChecks(QWidget* aParent);
+    // The file box's identifier, path and status taken as the dialog's.
+    void takeFileBox(const vx::TaxFileBox& aFile);
+    // The issued side's handlers: its boxes and dates recheck, its edits and date buttons open
+    // the invoice list.
+    void connectIssuedSide();
+    // The number and buyer ranges from the invoices' first and last keys.
+    void setIssuedRanges();
+    template <class Request>
+    void fillIssued(Request& aRequest) const;
+    void chooseFolder(const QString& aTitle);
+    // A list over the page; after it went Execute's enabling runs again, then aPicked has the
+    // pick (0 when no row was chosen).
+    void startList(vx::RecordPicker& aPicker, vx::PickRequest aRequest, std::function<void(int32_t aPosition)> aPicked);
+
+    QWidget* page_ = nullptr;  // hidden while a lookup list is open
+    QLabel *lInvcFr_ = nullptr, *lInvcTo_ = nullptr;
+    std::vector<QCheckBox*> invcKinds_, invcStatus_;
+    bool choosingFolder_ = false;
+
+private:
+    // The chosen invoice's date or field into the control that opened the list.
+    void invoicePicked(int32_t position);
+    vx::InvoiceRangeControls invoiceControls() const;
+};
+
+template <class Request>
+void TTaxFileForm::fillIssued(Request& aRequest) const
+{
+    aRequest.FrInvoice = elFrInvoice->text();
+    aRequest.ToInvoice = elToInvoice->text();
+    aRequest.FrCustomer = elFrCustomer->text();
+    aRequest.ToCustomer = elToCustomer->text();
+    aRequest.InvcTax = cbInvcTax->isChecked();
+    aRequest.InvcWaybill = cbInvcEmbarq->isChecked();
+    aRequest.InvcNoTax = cbInvcNoTax->isChecked();
+    for (size_t i = 0; i < invcStatus_.size(); ++i)
+        aRequest.InvcStatus[i] = invcStatus_[i]->isChecked();
+}

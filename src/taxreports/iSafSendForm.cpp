@@ -90,7 +90,7 @@ bool anyChecked(const std::vector<QCheckBox*>& aBoxes)
 std::function<int()> TiSAFSendForm::RandomNumber = [] { return int(QRandomGenerator::global()->bounded(9999)); };
 
 TiSAFSendForm::TiSAFSendForm(QWidget* aOwner)
-    : TPookupForm(aOwner, QStringLiteral("TiSAFSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+    : TTaxFileForm(aOwner, QStringLiteral("TiSAFSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
 {
     setWindowTitle(kCaption);
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbPCHD, dbPCLN});
@@ -124,10 +124,8 @@ TiSAFSendForm::~TiSAFSendForm() = default;
 
 void TiSAFSendForm::buildControls()
 {
-    const vx::TaxFilePage page = vx::buildTaxFilePage(*this);
+    const vx::TaxFilePage page = buildPage();
     const vx::ToolFrame& frame = page.Frame;
-    GroupBox1 = frame.Box;
-    page_ = frame.Page;
     QVBoxLayout* layout = frame.Layout;
     QHBoxLayout* sides = page.Sides;
 
@@ -258,24 +256,11 @@ void TiSAFSendForm::buildControls()
         params->setColumnStretch(3, 1);
         grid->addWidget(gbInvcParams, 1, 0, 1, 2);
 
-        cbInvcTax = check(gbInvoices, "cbInvcTax", QStringLiteral("PVM"));
-        cbInvcEmbarq = check(gbInvoices, "cbInvcEmbarq", QStringLiteral("Važtar."));
-        cbInvcNoTax = check(gbInvoices, "cbInvcNoTax", QStringLiteral("ne PVM"));
-        invcKinds_ = {cbInvcTax, cbInvcEmbarq, cbInvcNoTax};
+        makeIssuedChecks(gbInvoices);
         auto* options = new QGridLayout;
         grid->addLayout(options, 2, 0, 1, 2);
         grid->setRowStretch(3, 1);
         options->addWidget(boxGroup(gbInvoices, "gbInvcKind", QStringLiteral("Įtraukti rūšį"), invcKinds_, 2), 0, 0);
-        cbInvcForward = check(gbInvoices, "cbInvcForward", QStringLiteral("Paruošta"));
-        cbInvcOpen = check(gbInvoices, "cbInvcOpen", QStringLiteral("Išduota"));
-        cbInvcReturned = check(gbInvoices, "cbInvcReturned", QStringLiteral("Grąžinta"));
-        cbInvcClosed = check(gbInvoices, "cbInvcClosed", QStringLiteral("Apmokėta"));
-        cbInvcMoved = check(gbInvoices, "cbInvcMoved", QStringLiteral("Perkelta"));
-        cbInvcOrdered = check(gbInvoices, "cbInvcOrdered", QStringLiteral("Užsakyta"));
-        cbInvcWrittenOff = check(gbInvoices, "cbInvcWrittenOff", QStringLiteral("Nurašyta"));
-        cbInvcMovedWithPrice = check(gbInvoices, "cbInvcMovedWithPrice", QStringLiteral("Perkaina"));
-        invcStatus_ = {cbInvcForward, cbInvcOpen,    cbInvcReturned,   cbInvcClosed,
-                       cbInvcMoved,   cbInvcOrdered, cbInvcWrittenOff, cbInvcMovedWithPrice};
         options->addWidget(boxGroup(gbInvoices, "gbInvcStatus", QStringLiteral("Įtraukti būvį"), invcStatus_, 2), 0, 1,
                            2, 1);
         options->addWidget(
@@ -305,10 +290,7 @@ void TiSAFSendForm::buildControls()
             niNoOfParts = partEdit(aBox, "niNoOfParts", QStringLiteral("rinkmenos dalių skaičius"));
         },
         [this] { sbPathClick(); });
-    gbFile = file.Box;
-    rzeUniqueId = file.UniqueId;
-    elPath = file.Path;
-    lStatus = file.Status;
+    takeFileBox(file);
     file.Grid->addWidget(niPartNo, 0, 2);
     file.Grid->addWidget(new QLabel(QStringLiteral("/"), gbFile), 0, 3);
     file.Grid->addWidget(niNoOfParts, 0, 4);
@@ -316,10 +298,10 @@ void TiSAFSendForm::buildControls()
     // The handlers.
     connect(rzcbPrchDate, &QCheckBox::clicked, this, [this] { rzcbPrchDateClick(); });
     connect(rzcbInvcDate, &QCheckBox::clicked, this, [this] { rzcbInvcDateClick(); });
-    for (const auto* boxes : {&prchKinds_, &prchStatus_, &invcKinds_, &invcStatus_})
+    for (const auto* boxes : {&prchKinds_, &prchStatus_})
         for (QCheckBox* b : *boxes)
             connect(b, &QCheckBox::clicked, this, [this] { cbPrchTaxClick(); });
-    for (TDemoDate* d : {dtPrchFrDate, dtPrchToDate, dtInvcFrDate, dtInvcToDate})
+    for (TDemoDate* d : {dtPrchFrDate, dtPrchToDate})
         d->setOnChange([this, d](QObject*) { DateChanged(d); });
     connect(rzeUniqueId, &QLineEdit::textEdited, this, [this] { rzeUniqueIdChange(true); });
     for (QLineEdit* e : {niPartNo, niNoOfParts})
@@ -328,14 +310,9 @@ void TiSAFSendForm::buildControls()
         e->fBtr = Btr(dbPCHD);
         vx::onSearch(e, [this, e] { sbPurchaseClick(e); });
     }
-    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer}) {
-        e->fBtr = Btr(dbINVC);
-        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
-    }
     for (QToolButton* b : {sbPrchFrDate, sbPrchToDate})
         connect(b, &QToolButton::clicked, this, [this, b] { sbPurchaseClick(b); });
-    for (QToolButton* b : {sbInvcFrDate, sbInvcToDate})
-        connect(b, &QToolButton::clicked, this, [this, b] { sbInvoiceClick(b); });
+    connectIssuedSide();
     resize(1000, 720);
 }
 
@@ -354,24 +331,13 @@ void TiSAFSendForm::setDefaults()
     elToPurchase->setText(vx::keyEndText(purchases, keys::PCHD::PrchCode, 1, true));
     elfrVendor->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, false));
     elToVendor->setText(vx::keyEndText(purchases, keys::PCHD::FromCodeStatus, 6, true));
-    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
-    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
-    elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
-    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    setIssuedRanges();
     rzcbPrchDate->setChecked(purchases.RecordCount() > 0);
     rzcbPrchRcptDate->setChecked(rzcbPrchDate->isChecked());
     rzcbInvcDate->setChecked(invoices.RecordCount() > 0);
     for (QCheckBox* b : {cbPrchTax, cbPrchCust, cbPrchForward, cbPrchOpen, cbPrchReturned, cbPrchClosed, cbInvcTax,
                          cbInvcForward, cbInvcOpen, cbInvcReturned, cbInvcClosed})
         b->setChecked(true);
-}
-
-void TiSAFSendForm::CopyStart() { OKClick(); }
-
-void TiSAFSendForm::CreateForm()
-{
-    TPookupForm::CreateForm();
-    update();
 }
 
 // ---- Execute's enabling, the windows and the identifier ---------------------------------------
@@ -516,17 +482,7 @@ void TiSAFSendForm::niNoOfPartsChange()
 
 void TiSAFSendForm::sbPathClick()
 {
-    if (browsing() || inProgress || choosingFolder_)
-        return;
-    vx::chooseTaxFileFolder(this, GroupBox1, choosingFolder_, elPath, QStringLiteral("i.SAF ataskaitos katalogas"));
-}
-
-bool TiSAFSendForm::FormClose()
-{
-    // The folder picker belongs to this window while it is open.
-    if (choosingFolder_)
-        return false;
-    return TPookupForm::FormClose();
+    chooseFolder(QStringLiteral("i.SAF ataskaitos katalogas"));
 }
 
 // ---- The run ----------------------------------------------------------------------------------
@@ -556,15 +512,7 @@ iSafRequest TiSAFSendForm::Request() const
     for (size_t i = 0; i < prchStatus_.size(); ++i)
         r.PrchStatus[i] = prchStatus_[i]->isChecked();
     r.PrchOnlyGl = rgPrchGl->checkedId() == 1;
-    r.FrInvoice = elFrInvoice->text();
-    r.ToInvoice = elToInvoice->text();
-    r.FrCustomer = elFrCustomer->text();
-    r.ToCustomer = elToCustomer->text();
-    r.InvcTax = cbInvcTax->isChecked();
-    r.InvcWaybill = cbInvcEmbarq->isChecked();
-    r.InvcNoTax = cbInvcNoTax->isChecked();
-    for (size_t i = 0; i < invcStatus_.size(); ++i)
-        r.InvcStatus[i] = invcStatus_[i]->isChecked();
+    fillIssued(r);
     r.InvcOnlyGl = rgInvcGL->checkedId() == 1;
     return r;
 }
@@ -624,19 +572,7 @@ void TiSAFSendForm::OKClick()
 
 // ---- The lookups ------------------------------------------------------------------------------
 
-bool TiSAFSendForm::browsing() const { return purchasePicker_.Open() || invoicePicker_.Open(); }
-
-void TiSAFSendForm::startList(vx::RecordPicker& aPicker, vx::PickRequest aRequest,
-                              std::function<void(int32_t aPosition)> aPicked)
-{
-    // The parameters come back with the page; the pick goes into them after.
-    aRequest.PickedAt = [this, picked = std::move(aPicked)](int32_t aPosition, TKeyNumber) {
-        cbPrchTaxClick();
-        picked(aPosition);
-    };
-    aRequest.Cancelled = [this] { cbPrchTaxClick(); };
-    aPicker.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", aRequest);
-}
+bool TiSAFSendForm::browsing() const { return purchasePicker_.Open() || TTaxFileForm::browsing(); }
 
 namespace {
 
@@ -726,32 +662,3 @@ void TiSAFSendForm::purchasePicked(int32_t position)
 }
 
 void TiSAFSendForm::LookupFromPurchaseEnd() { purchasePicker_.End(); }
-
-void TiSAFSendForm::sbInvoiceClick(QWidget* aSender)
-{
-    if (browsing() || inProgress)
-        return;
-    Active = aSender;
-    vx::PickRequest r = vx::invoiceRangeRequest(*Btr(dbINVC), *Btr(dbINLN), invoiceControls(), aSender, invoiceKey_);
-    startList(invoicePicker_, r, [this](int32_t aPosition) { invoicePicked(aPosition); });
-}
-
-vx::InvoiceRangeControls TiSAFSendForm::invoiceControls() const
-{
-    return {sbInvcFrDate, sbInvcToDate, dtInvcFrDate, dtInvcToDate, elFrInvoice, elToInvoice};
-}
-
-void TiSAFSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
-{
-    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(invoiceKey_.Key)), aItem);
-}
-
-void TiSAFSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
-
-void TiSAFSendForm::invoicePicked(int32_t position)
-{
-    if (TDemoDate* edit = vx::invoiceRangePicked(*Btr(dbINVC), invoiceControls(), Active, invoiceKey_, position))
-        DateChanged(edit);
-}
-
-void TiSAFSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

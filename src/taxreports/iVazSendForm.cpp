@@ -93,7 +93,7 @@ QString iVazFileName(const QString& aId)
 std::function<int()> TiVAZSendForm::RandomNumber = [] { return int(QRandomGenerator::global()->bounded(999)); };
 
 TiVAZSendForm::TiVAZSendForm(QWidget* aOwner)
-    : TPookupForm(aOwner, QStringLiteral("TiVAZSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
+    : TTaxFileForm(aOwner, QStringLiteral("TiVAZSendForm"), {bbiPREV, bbiCOPY, bbiSAVE, bbiCANCEL, _bbiEXIT})
 {
     setWindowTitle(QStringLiteral("Važtaraščiai ---> i.VAZ"));
     OpenBtrs({dbCUST, dbACCT, dbGLTH, dbGLTD, dbINVC, dbWDED, dbINLN, dbMSG});
@@ -126,14 +126,11 @@ TiVAZSendForm::~TiVAZSendForm() = default;
 
 void TiVAZSendForm::buildControls()
 {
-    const vx::TaxFilePage page = vx::buildTaxFilePage(*this);
+    const vx::TaxFilePage page = buildPage();
     const vx::ToolFrame& frame = page.Frame;
-    GroupBox1 = frame.Box;
-    page_ = frame.Page;
     QVBoxLayout* layout = frame.Layout;
     QHBoxLayout* pageLayout = page.Sides;
 
-    const auto check = vx::namedCheck;
     const auto dateEdit = [](QWidget* aParent, QGridLayout* aGrid, int aRow, int aColumn, const char* aName,
                              const char* aButton, QToolButton** aLookup) {
         return vx::taxDateEdit(aParent, aGrid, aRow, aColumn, nullptr, aName, aButton, aLookup);
@@ -166,22 +163,9 @@ void TiVAZSendForm::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    cbInvcTax = check(gbInvoices, "cbInvcTax", QStringLiteral("PVM"));
-    cbInvcEmbarq = check(gbInvoices, "cbInvcEmbarq", QStringLiteral("Važtar."));
-    cbInvcNoTax = check(gbInvoices, "cbInvcNoTax", QStringLiteral("ne PVM"));
-    kinds_ = {cbInvcTax, cbInvcEmbarq, cbInvcNoTax};
-    cbInvcForward = check(gbInvoices, "cbInvcForward", QStringLiteral("Paruošta"));
-    cbInvcOpen = check(gbInvoices, "cbInvcOpen", QStringLiteral("Išduota"));
-    cbInvcReturned = check(gbInvoices, "cbInvcReturned", QStringLiteral("Grąžinta"));
-    cbInvcClosed = check(gbInvoices, "cbInvcClosed", QStringLiteral("Apmokėta"));
-    cbInvcMoved = check(gbInvoices, "cbInvcMoved", QStringLiteral("Perkelta"));
-    cbInvcOrdered = check(gbInvoices, "cbInvcOrdered", QStringLiteral("Užsakyta"));
-    cbInvcWrittenOff = check(gbInvoices, "cbInvcWrittenOff", QStringLiteral("Nurašyta"));
-    cbInvcMovedWithPrice = check(gbInvoices, "cbInvcMovedWithPrice", QStringLiteral("Perkaina"));
-    statuses_ = {cbInvcForward, cbInvcOpen,    cbInvcReturned,   cbInvcClosed,
-                 cbInvcMoved,   cbInvcOrdered, cbInvcWrittenOff, cbInvcMovedWithPrice};
-    grid->addWidget(boxGroup(gbInvoices, "gbInvcKind", QStringLiteral("Įtraukti rūšį"), kinds_, 1), 3, 0, 1, 2);
-    grid->addWidget(boxGroup(gbInvoices, "gbInvcStatus", QStringLiteral("Įtraukti būvį"), statuses_, 2), 3, 2, 1, 2);
+    makeIssuedChecks(gbInvoices);
+    grid->addWidget(boxGroup(gbInvoices, "gbInvcKind", QStringLiteral("Įtraukti rūšį"), invcKinds_, 1), 3, 0, 1, 2);
+    grid->addWidget(boxGroup(gbInvoices, "gbInvcStatus", QStringLiteral("Įtraukti būvį"), invcStatus_, 2), 3, 2, 1, 2);
 
     auto* dispatch = new QWidget(gbInvoices);
     auto* dispatchRow = new QHBoxLayout(dispatch);
@@ -205,46 +189,21 @@ void TiVAZSendForm::buildControls()
     tvXML = vx::addXmlTree(frame);
 
     const vx::TaxFileBox file = vx::addTaxFileBox(this, layout, 20, 1, {}, [this] { sbPathClick(); });
-    gbFile = file.Box;
-    rzeUniqueId = file.UniqueId;
-    elPath = file.Path;
-    lStatus = file.Status;
+    takeFileBox(file);
 
-    for (const auto* boxes : {&kinds_, &statuses_})
-        for (QCheckBox* b : *boxes)
-            connect(b, &QCheckBox::clicked, this, [this] { cbPrchTaxClick(); });
-    for (TDemoDate* d : {dtInvcFrDate, dtInvcToDate})
-        d->setOnChange([this, d](QObject*) { DateChanged(d); });
+    connectIssuedSide();
     connect(rzeUniqueId, &QLineEdit::textEdited, this, [this] { rzeUniqueIdChange(true); });
-    for (TLookupEdit* e : {elFrInvoice, elToInvoice, elFrCustomer, elToCustomer}) {
-        e->fBtr = Btr(dbINVC);
-        vx::onSearch(e, [this, e] { sbInvoiceClick(e); });
-    }
-    for (QToolButton* b : {sbInvcFrDate, sbInvcToDate})
-        connect(b, &QToolButton::clicked, this, [this, b] { sbInvoiceClick(b); });
     resize(760, 640);
 }
 
 void TiVAZSendForm::setDefaults()
 {
-    TVexaBtrieve& invoices = *Btr(dbINVC);
     const auto window = ivazDefaultWindow();
     dtInvcFrDate->setDate(IntDate2DateTime(window[0]));
     dtInvcToDate->setDate(IntDate2DateTime(window[1]));
-    elFrInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, false));
-    elToInvoice->setText(vx::keyEndText(invoices, keys::INVC::InvCode, 1, true));
-    elFrCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, false));
-    elToCustomer->setText(vx::keyEndText(invoices, keys::INVC::PayeeCodeStatus, 5, true));
+    setIssuedRanges();
     for (QCheckBox* b : {cbInvcEmbarq, cbInvcForward, cbInvcReturned})
         b->setChecked(true);
-}
-
-void TiVAZSendForm::CopyStart() { OKClick(); }
-
-void TiVAZSendForm::CreateForm()
-{
-    TPookupForm::CreateForm();
-    update();
 }
 
 // ---- Execute's enabling, the window and the identifier ----------------------------------------
@@ -265,7 +224,7 @@ void TiVAZSendForm::cbPrchTaxClick()
     const auto any = [](const std::vector<QCheckBox*>& aBoxes) {
         return std::any_of(aBoxes.begin(), aBoxes.end(), [](const QCheckBox* b) { return b->isChecked(); });
     };
-    run->setEnabled(!inProgress && any(kinds_) && any(statuses_)
+    run->setEnabled(!inProgress && any(invcKinds_) && any(invcStatus_)
                     && ivazDateOfEdit(dtInvcToDate) >= ivazDateOfEdit(dtInvcFrDate) && idValid());
 }
 
@@ -316,16 +275,7 @@ void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
 
 void TiVAZSendForm::sbPathClick()
 {
-    if (browsing() || inProgress || choosingFolder_)
-        return;
-    vx::chooseTaxFileFolder(this, GroupBox1, choosingFolder_, elPath, QStringLiteral("i.VAZ ataskaitos katalogas"));
-}
-
-bool TiVAZSendForm::FormClose()
-{
-    if (choosingFolder_)
-        return false;
-    return TPookupForm::FormClose();
+    chooseFolder(QStringLiteral("i.VAZ ataskaitos katalogas"));
 }
 
 // ---- The run ----------------------------------------------------------------------------------
@@ -335,15 +285,7 @@ iVazRequest TiVAZSendForm::Request() const
     iVazRequest r;
     r.From = ivazDateOfEdit(dtInvcFrDate);
     r.To = ivazDateOfEdit(dtInvcToDate);
-    r.FrInvoice = elFrInvoice->text();
-    r.ToInvoice = elToInvoice->text();
-    r.FrCustomer = elFrCustomer->text();
-    r.ToCustomer = elToCustomer->text();
-    r.InvcTax = cbInvcTax->isChecked();
-    r.InvcWaybill = cbInvcEmbarq->isChecked();
-    r.InvcNoTax = cbInvcNoTax->isChecked();
-    for (size_t i = 0; i < statuses_.size(); ++i)
-        r.InvcStatus[i] = statuses_[i]->isChecked();
+    fillIssued(r);
     r.DispatchDate = rzdtDateOfDispatch->Date();
     r.DispatchTime = rzdtTimeOfDispatch->time();
     return r;
@@ -376,42 +318,3 @@ void TiVAZSendForm::OKClick()
         lStatus->setText(iVazDoneText(count, path));
     cbPrchTaxClick();
 }
-
-// ---- The lookup -------------------------------------------------------------------------------
-
-bool TiVAZSendForm::browsing() const { return invoicePicker_.Open(); }
-
-void TiVAZSendForm::sbInvoiceClick(QWidget* aSender)
-{
-    if (browsing() || inProgress)
-        return;
-    Active = aSender;
-    vx::PickRequest r = vx::invoiceRangeRequest(*Btr(dbINVC), *Btr(dbINLN), invoiceControls(), aSender, invoiceKey_);
-    // The parameters come back with the page; the pick goes into them after.
-    r.PickedAt = [this](int32_t aPosition, TKeyNumber) {
-        cbPrchTaxClick();
-        invoicePicked(aPosition);
-    };
-    r.Cancelled = [this] { cbPrchTaxClick(); };
-    invoicePicker_.Start(vx::PickPlace{.Box = GroupBox1, .InLayout = true, .Covered = {page_}}, "", r);
-}
-
-vx::InvoiceRangeControls TiVAZSendForm::invoiceControls() const
-{
-    return {sbInvcFrDate, sbInvcToDate, dtInvcFrDate, dtInvcToDate, elFrInvoice, elToInvoice};
-}
-
-void TiVAZSendForm::LookupFromInvoiceSetData(TLookupItem& aItem)
-{
-    vx::invoiceBrowserRow(*Btr(dbINVC), *Btr(dbINLN), TKeyNumber(uint8_t(invoiceKey_.Key)), aItem);
-}
-
-void TiVAZSendForm::LookupFromInvoiceDblClick() { invoicePicker_.DblClick(); }
-
-void TiVAZSendForm::invoicePicked(int32_t position)
-{
-    if (TDemoDate* edit = vx::invoiceRangePicked(*Btr(dbINVC), invoiceControls(), Active, invoiceKey_, position))
-        DateChanged(edit);
-}
-
-void TiVAZSendForm::LookupFromInvoiceEnd() { invoicePicker_.End(); }

@@ -391,6 +391,13 @@ TEST_F(TransferDialog, TheListsOverASetShowItsOwnDocuments)
     QTest::mouseClick(f->Button(bbiSAVE), Qt::LeftButton);
     EXPECT_FALSE(f->LookupOpen());
     EXPECT_EQ(f->dtFrDate->Date(), QDate(2024, 3, 1));
+    // F5 in a date opens the list as its button does.
+    f->dtToDate->GetControl()->setFocus();
+    QTest::keyClick(f->dtToDate->GetControl(), Qt::Key_F5);
+    ASSERT_TRUE(f->LookupOpen());
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data"));
+    QTest::mouseClick(f->Button(bbiCANCEL), Qt::LeftButton);
+    EXPECT_FALSE(f->LookupOpen());
 
     // The partner list: a supplier picked into the upper bound.
     f->elToCustomer->setFocus();

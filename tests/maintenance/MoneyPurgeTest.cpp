@@ -26,8 +26,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace money_purge_test {
 
@@ -62,6 +66,16 @@ protected:
             out.emplace(d->OrderType, d->Code.raw().toStdString());
         }
         return out;
+    }
+    // Made in one transaction: on a server folder each insert alone would be a commit.
+    template <class Docs>
+    void walkBooks(const Docs& aDocs)
+    {
+        clearFile(dbMPTH);
+        file(dbMPTH).BeginTransaction();
+        for (const auto& d : aDocs)
+            document(d.kind, d.number.c_str(), d.date);
+        file(dbMPTH).EndTransaction();
     }
     QStringList shown() const { return vxtest::shownBesideGate(boxes); }
     TMPPurgeForm& open()
@@ -225,6 +239,110 @@ TEST_F(MoneyPurge, AFailingWriteOverSeveralKindsUndoesTheWholeRun)
         [](vx::TMaintenanceToolForm& f) { run(static_cast<TMPPurgeForm&>(f), 20240331); },
         [&] { EXPECT_EQ(documents().size(), 9u); });
     EXPECT_EQ(failures, 3 + 1) << "three deletes and the commit";
+}
+
+// Documents of every kind on a few dates, many on one date, made out of date order and more of
+// them than the store reads ahead at a time; a kind's documents each come to one number.
+struct MoneyPurgeWalkDoc {
+    char kind;
+    std::string number;
+    std::int32_t date;
+    int made;  // the order it was made in: equal dates and kinds go by it
+};
+
+std::vector<MoneyPurgeWalkDoc> moneyPurgeWalkBooks()
+{
+    std::vector<MoneyPurgeWalkDoc> docs;
+    const std::string kinds = "CRPUBD";
+    for (int i = 0; i < 420; ++i) {
+        const char kind = kinds[std::size_t((i + i / 7) % 6)];
+        docs.push_back({kind, std::string(1, kind) + std::to_string(i), 20240301 + (i * 5) % 9, i});
+    }
+    return docs;
+}
+
+// A purge of one kind reads the date key alone and fetches its own documents by their place;
+// of every kind it reads the records. Either way: one progress step for every document passed
+// along the date key (the first one past the date too), a stop asked after each step and before
+// the document is taken, the status naming each document taken in date order, and exactly the
+// documents named gone.
+TEST_F(MoneyPurge, EachKindGoesInDateOrderWithItsStepsStatusAndStop)
+{
+    const std::vector<MoneyPurgeWalkDoc> docs = moneyPurgeWalkBooks();
+    std::vector<MoneyPurgeWalkDoc> byDate = docs;
+    std::stable_sort(byDate.begin(), byDate.end(), [](const MoneyPurgeWalkDoc& a, const MoneyPurgeWalkDoc& b) {
+        return std::tie(a.date, a.kind, a.made) < std::tie(b.date, b.kind, b.made);
+    });
+    const struct {
+        char kind;
+        std::int32_t toDate;
+        int stopAfter;  // steps; 0: never
+    } cases[] = {
+        {'B', 20240305, 0}, {'U', 20240309, 0}, {'C', 20240228, 0}, {'P', 20240306, 150},
+        {'D', 20240309, 1},  {'R', 20240309, 419}, {'A', 20240304, 0}, {'A', 20240307, 90},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(1, c.kind) + " to " + std::to_string(c.toDate);
+        walkBooks(docs);
+        std::set<Doc> left = documents();
+        QStringList expectedStatus{QString::fromUtf8(vx::moneyDocumentKind(c.kind).Status)};
+        int expectedSteps = 0;
+        bool expectedStop = false;
+        for (const MoneyPurgeWalkDoc& d : byDate) {
+            ++expectedSteps;
+            if (c.stopAfter != 0 && expectedSteps >= c.stopAfter) {
+                expectedStop = true;
+                break;
+            }
+            if (d.date > c.toDate)
+                break;
+            if (c.kind != 'A' && d.kind != c.kind)
+                continue;
+            expectedStatus << QStringLiteral("Ištrinam #") + QString::fromStdString(d.number) + QStringLiteral(": ") +
+                                  IntDate2Str(d.date);
+            left.erase({d.kind, d.number});
+        }
+        expectedStatus << QString();
+
+        int steps = 0;
+        QStringList status;
+        vx::RunHooks hooks;
+        hooks.progressStep = [&] { ++steps; };
+        hooks.stopRequested = [&] { return c.stopAfter != 0 && steps >= c.stopAfter; };
+        hooks.status = [&](const QString& aText) { status << aText; };
+        const std::vector<vx::MoneyPurgeCount> counts = vx::purgeMoneyDocuments(file(dbMPTH), {c.kind}, c.toDate, hooks);
+        ASSERT_EQ(counts.size(), 1u) << label;
+        EXPECT_EQ(counts[0].Deleted, expectedStatus.size() - 2) << label;
+        EXPECT_EQ(counts[0].Stopped, expectedStop) << label;
+        EXPECT_EQ(steps, expectedSteps) << label;
+        EXPECT_EQ(status, expectedStatus) << label;
+        EXPECT_EQ(documents(), left) << label;
+    }
+}
+
+TEST_F(MoneyPurge, AFailingWriteAmongManyDocumentsOfOneKindUndoesTheWholeRun)
+{
+    const std::vector<MoneyPurgeWalkDoc> docs = moneyPurgeWalkBooks();
+    std::set<Doc> left;
+    int taken = 0;
+    for (const MoneyPurgeWalkDoc& d : docs) {
+        if (d.kind == 'D' && d.date <= 20240301)
+            ++taken;
+        else
+            left.emplace(d.kind, d.number);
+    }
+    const int failures = vxtest::toolFaultLoop(
+        *this,
+        [&] { walkBooks(docs); },
+        [&] {
+            delete form.data();
+            TMPPurgeForm& f = open();
+            tick(f, "D");
+            return &f;
+        },
+        [](vx::TMaintenanceToolForm& f) { run(static_cast<TMPPurgeForm&>(f), 20240301); },
+        [&] { EXPECT_EQ(documents(), left); });
+    EXPECT_EQ(failures, taken + 1) << "a delete for every document taken and the commit";
 }
 
 TEST_F(MoneyPurge, AnotherDialogsWriteIsRefusedDuringTheRun)

@@ -89,6 +89,38 @@ TEST_F(ReadSnapshot, ReadsOfARunSeeOneStateWhileAnotherClientCommits) {
     EXPECT_EQ(reader.txn(END_SNAPSHOT), 39) << "an end without a begin";
 }
 
+// A walk reads ahead of where it stands. Another client's commit between two of its steps is
+// seen by the steps after it, unless the run holds a snapshot; with records or key-only alike.
+TEST_F(ReadSnapshot, AWalkSeesAnotherClientsCommitBetweenItsStepsUnlessItHoldsASnapshot) {
+    struct Case {
+        bool held, keyOnly;
+        const char* numbers;
+    };
+    for (const Case& c : {Case{false, false, "12346"}, Case{false, true, "12346"}, Case{true, false, "12345"},
+                          Case{true, true, "12345"}}) {
+        SCOPED_TRACE(std::string(c.held ? "held" : "plain") + (c.keyOnly ? ", key-only" : ", records"));
+        if (c.held) ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+        std::string k, rec, numbers;
+        auto step = [&](uint16_t op) {
+            return c.keyOnly ? reader.getKeyOnly(op, 0, k) : reader.get(op, 0, k, rec);
+        };
+        int16_t st = step(GET_FIRST);
+        for (int n = 0; st == 0; ++n, st = step(GET_NEXT)) {
+            numbers += char('0' + readLe32(k, 0));
+            if (n == 1) otherClientWrites();  // the walk has read the records after 2 ahead
+        }
+        EXPECT_EQ(st, 9);
+        EXPECT_EQ(numbers, c.numbers);
+        if (c.held) ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+        // Back as it was: record 5 again, 6 gone.
+        k = padKey(le32(6));
+        ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
+        ASSERT_EQ(writer.remove(), 0);
+        std::string five = snapshotRow(5, 500);
+        ASSERT_EQ(writer.insert(five), 0);
+    }
+}
+
 TEST_F(ReadSnapshot, SnapshotsNestAndTheOuterEndReleasesThem) {
     ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
     ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);

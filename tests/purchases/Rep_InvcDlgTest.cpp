@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -167,6 +168,44 @@ TEST_F(InvcRegisterDialogTest, DatesTheWrongWayRoundDisableTheRun)
     EXPECT_NE(f->dtFrDate->Color(), kDateErrorColor);
     EXPECT_TRUE(f->PreviewButton()->isEnabled());
     EXPECT_TRUE(f->EFormButton()->isEnabled());
+}
+
+// The date row as a person uses it: a date typed into the box is checked at once, and each
+// date's button opens the document list on the dates, whose pick fills that date.
+TEST_F(InvcRegisterDialogTest, TheDateRowTakesTypedDatesAndItsButtonsPickFromTheList)
+{
+    auto f = open();
+    f->resize(800, 600);
+    f->show();
+    f->activateWindow();
+    QCoreApplication::processEvents();
+    const auto type = [](TDemoDate* aDate, const QString& aText) {
+        aDate->GetControl()->setFocus();
+        QTest::keyClick(aDate->GetControl(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(aDate->GetControl(), aText);
+    };
+    type(f->dtToDate, QStringLiteral("2023.12.31"));
+    EXPECT_EQ(f->dtFrDate->Color(), kDateErrorColor);
+    EXPECT_FALSE(f->PreviewButton()->isEnabled());
+    type(f->dtToDate, QStringLiteral("2024.01.31"));
+    EXPECT_NE(f->dtFrDate->Color(), kDateErrorColor);
+    EXPECT_TRUE(f->PreviewButton()->isEnabled());
+
+    for (TDemoDate* date : {f->dtFrDate, f->dtToDate}) {
+        QToolButton* button = date == f->dtFrDate ? f->sbFrDate : f->sbToDate;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->text(), QStringLiteral("..."));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(f->LookupFromInvoice->browsing());
+        EXPECT_EQ(f->LookupFromInvoice->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data"));
+        TLookupListView* list = f->LookupFromInvoice;
+        QTest::keyClick(list, Qt::Key_Down);
+        const QString picked = list->currentIndex().siblingAtColumn(0).data().toString();
+        ASSERT_FALSE(picked.isEmpty());
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(f->LookupFromInvoice->browsing());
+        EXPECT_EQ(IntDate2Str(DateTime2IntDate(date->Date())), picked);
+    }
 }
 
 TEST_F(InvcRegisterDialogTest, RunsIntoTheViewerOrTellsThatNothingWasFound)

@@ -64,7 +64,8 @@ struct FileSql {
     // The reads along one key: each row is (id, ver, rec, image).
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
-        std::string runAfterDup, runBeforeDup, runGt, runLt;  // with LIMIT ?3: read-ahead
+        std::string runAfterDup, runBeforeDup, runGt, runLt;  // read-ahead
+        bool runsLimited = true;  // the runs end with LIMIT ?3
     };
     // Where a key-only read finds the key's bytes.
     enum class KeyFrom : uint8_t { Record, Image, Value };
@@ -332,10 +333,15 @@ constexpr ClientId kNoClientId{};
     return *slot;
 }
 
-Client& clientFor(const uint8_t* id) {
+// The client of the call before when id names it, else null.
+Client* sameClient(const uint8_t* id) {
     const uint8_t* given = id ? id : kNoClientId.data();
-    if (lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0) return *lastClient;
-    return findClient(given);
+    return lastClient && std::memcmp(lastClient->id.data(), given, kNoClientId.size()) == 0 ? lastClient : nullptr;
+}
+
+Client& clientFor(const uint8_t* id) {
+    if (Client* same = sameClient(id)) return *same;
+    return findClient(id ? id : kNoClientId.data());
 }
 
 // The cursor a walk calls on call after call; none once it is closed.
@@ -448,14 +454,14 @@ bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, c
 // with; when the lock is not granted in time, the open answers busy and the transaction stays
 // as it was.
 void joinWriters(Connection& server, const std::string& schema) {
-    server.exec("SAVEPOINT vx_join", CallKind::Other, kFileInUse);
+    server.execBeforeNext("SAVEPOINT vx_join", kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
     } catch (const StoreFailure&) {
         server.undo("vx_join");
         throw;
     }
-    server.exec("RELEASE vx_join");
+    server.execBeforeNext("RELEASE vx_join", kFileInUse);
 }
 
 // Work on a server schema's catalogue, by one writer at a time (programs making the first files of
@@ -468,7 +474,7 @@ void catalogueWrite(Client& c, const std::string& schema, Fn&& work) {
         work(server);
         return;
     }
-    server.exec(server.beginWrite(), CallKind::Other, kFileInUse);
+    server.execBeforeNext(server.beginWrite(), kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
         work(server);
@@ -715,7 +721,7 @@ bool takeTurns(Client& c) {
 // Begins a write transaction on conn: as on a SQLite store, one writer at a time holds every
 // store of the client on it (a server's schemas are held by the server's lock of each).
 void beginWriting(Client& c, Connection& conn, int16_t busy) {
-    conn.exec(conn.beginWrite(), CallKind::Other, busy);
+    conn.execBeforeNext(conn.beginWrite(), busy);
     std::vector<std::string> schemas;
     for (const auto& [folder, a] : c.stores)
         if (a.conn == &conn && a.server) schemas.push_back(a.schema);
@@ -735,9 +741,9 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
         if (savepoint) saved = c.counts;
         int16_t st;
         try {
-            if (savepoint) conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
+            if (savepoint) conn.execBeforeNext("SAVEPOINT vx_op", kRecordInUse);
             st = work();
-            if (st == kOk && savepoint) conn.exec("RELEASE vx_op");
+            if (st == kOk && savepoint) conn.execBeforeNext("RELEASE vx_op", kFileInUse);
         } catch (const StoreFailure& f) {
             st = f.status;
         }
@@ -828,7 +834,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
     for (size_t k = 0; k < spec.keys.size(); ++k) {
         const std::string c = keyImageColumn(k);
-        auto reads = [&](const std::string& sel) {
+        // limited: the runs end with LIMIT ?3, else the read-ahead stops stepping. A plan over the
+        // key's covering index reads as it is stepped; one that visits records might sort them
+        // all first if it were not told how few are wanted.
+        auto reads = [&](const std::string& sel, bool limited) {
             const std::string up = " ORDER BY " + c + ", id LIMIT 1";
             const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
             FileSql::Reads r;
@@ -839,8 +848,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             r.ge = sel + c + ">=?1" + up;
             r.lt = sel + c + "<?1" + down;
             r.le = sel + c + "<=?1" + down;
-            const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
-            const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
+            const std::string limit = limited ? " LIMIT ?3" : "";
+            const std::string upRun = " ORDER BY " + c + ", id" + limit;
+            const std::string downRun = " ORDER BY " + c + " DESC, id DESC" + limit;
+            r.runsLimited = limited;
             r.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
             r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
             r.runGt = sel + c + ">?1" + upRun;
@@ -848,15 +859,16 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             return r;
         };
         FileSql::PerKey p;
-        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ");
+        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ", true);
+        const bool limited = !conn.rowsAsStepped();
         // Only the address, the image and the value kept: the index covers the read, no
         // record is visited.
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ", limited);
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ", limited);
         }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -1255,9 +1267,9 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     const std::string& image = entryImage(cur);
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
-        s.bind(3, int64_t(limit));
+        if (q.runsLimited) s.bind(3, int64_t(limit));
         size_t bytes = 0;
-        while (s.step(CallKind::Read)) {
+        for (size_t n = 0; n < limit && s.step(CallKind::Read); ++n) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
             takeRow(s, f, form);
@@ -1343,6 +1355,18 @@ void noteWrite(Cursor& cur, bool entryKept) {
     return f ? kOk : kEndOfFile;
 }
 
+// The position moves on to f, an entry read ahead along the call's key, and gives it.
+int16_t giveAdjacent(const Call& c, Cursor& cur, bool keyOnly, Found& f) {
+    const int k = c.keyNum;
+    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
+    // Rows read along with their records serve a key-only step too; their key is the record's.
+    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
+    giveFoundKey(c, cur, size_t(k), f, cur.ahead.keysOnly);
+    standOn(cur, k, f, !keyOnly, true);
+    aheadServed(cur);
+    return st;
+}
+
 // Next or previous along the key path from the position (image, id).
 int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
     if (int16_t st = checkKey(cur, c)) return st;
@@ -1353,13 +1377,7 @@ int16_t getAdjacent(const Call& c, Cursor& cur, bool next, bool keyOnly) {
         const int16_t st = readAdjacent(c, cur, next, keyOnly, f);
         if (!f) return st;
     }
-    if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f->id)) return kIoError;
-    // Rows read along with their records serve a key-only step too; their key is the record's.
-    int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f->rec);
-    giveFoundKey(c, cur, size_t(k), *f, cur.ahead.keysOnly);
-    standOn(cur, k, *f, !keyOnly, true);
-    aheadServed(cur);
-    return st;
+    return giveAdjacent(c, cur, keyOnly, *f);
 }
 
 int16_t getDirect(const Call& c, Cursor& cur) {
@@ -1895,14 +1913,8 @@ void endWalk(Client& c) {
     ++c.snapshot;
     std::vector<Connection*> conns;
     conns.swap(c.walkConns);
-    for (Connection* conn : conns) {
-        if (!conn->inTransaction()) continue;
-        try {
-            conn->exec("COMMIT");
-        } catch (const StoreFailure&) {
-            conn->undo();
-        }
-    }
+    for (Connection* conn : conns)
+        if (conn->inTransaction()) conn->endSnapshot();
 }
 
 int16_t beginReadSnapshot(Client& c) {
@@ -1970,13 +1982,12 @@ bool reviveServer(Client& c) {
 // a walk's own only on its one store, while it is young and no commit of this process came
 // after it.
 bool walkGoesOn(const Client& c, const Connection* conn, bool& on) {
-    bool spoiled = false;
-    for (const Connection* open : c.walkConns) {
-        on = on || open == conn;
-        // A snapshot the server gave up at a failed read answers nothing more.
-        spoiled = spoiled || open->transactionSpoiled();
-    }
-    if (spoiled) return false;
+    for (const Connection* open : c.walkConns) on = on || open == conn;
+    // A snapshot the server gave up at a failed read answers nothing more (only a server's is
+    // ever given up).
+    if (c.server)
+        for (const Connection* open : c.walkConns)
+            if (open->transactionSpoiled()) return false;
     if (c.snapshotHolds) return true;
     return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
@@ -2004,7 +2015,7 @@ void settleReads(Client& c, Connection* conn, const OpTraits& t, bool server) {
             c.walkOpen = true;
             c.walkSince = walkClock();
         }
-        conn->exec(conn->beginRead());
+        conn->execBeforeNext(conn->beginRead(), kFileInUse);
         c.walkConns.push_back(conn);
         ++c.snapshot;
     }
@@ -2497,9 +2508,32 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     return st;
 }
 
-int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
-             const void* clientId) {
-    std::lock_guard lock(engineLock);
+// A next or previous of a walk that its read-ahead answers, taken before the general path of
+// call: on the client and cursor of the call before, in a transaction or a walk's snapshot that
+// goes on, on a local store, where settleReads would do nothing and the answer needs no store.
+// False: the general path answers (and finds the same, or reads). The damage hooks, which take
+// a lock, are left to the general path.
+bool servedAhead(const Call& c, int16_t& st) {
+    const bool keyOnly = c.op >= opKeyOnly;
+    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    if (base != opGetNext && base != opGetPrevious) return false;
+    Cursor* cur = cursorOf(c.pb);
+    if (!cur || cur->path != c.keyNum || !cur->onEntry || damageArmed) return false;
+    Client& cl = *cur->client;
+    if (reachesServer(cl, cur, c.op)) return false;
+    bool on = false;
+    if (!cl.inTransaction && !(cl.walkOpen && walkGoesOn(cl, cur->conn, on) && on)) return false;
+    if (checkKey(*cur, c)) return false;
+    Found* f = serveAhead(*cur, c.keyNum, base == opGetNext, keyOnly);
+    if (!f) return false;
+    st = giveAdjacent(c, *cur, keyOnly, *f);
+    noticeLostTransaction(cl);
+    return true;
+}
+
+// Any call, under the engine's lock.
+[[gnu::noinline]] int16_t callLocked(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                                     int8_t keyNum, const void* clientId) {
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
@@ -2514,6 +2548,17 @@ int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, ui
     });
     if (client) noticeLostTransaction(*client);
     return st;
+}
+
+[[gnu::flatten]] int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                              int8_t keyNum, const void* clientId) {
+    std::lock_guard lock(engineLock);
+    if (Client* same = sameClient(static_cast<const uint8_t*>(clientId))) {
+        const Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),
+                     keyLen, keyNum, same};
+        if (int16_t st; servedAhead(c, st)) return st;
+    }
+    return callLocked(op, pb, data, dataLen, key, keyLen, keyNum, clientId);
 }
 
 }  // namespace
