@@ -28,8 +28,10 @@ test: build
 setup:
 	bash scripts/setup
 
+# This build folder carries line tables only (VX_DEBUG_LINES_ONLY): enough for a backtrace, and
+# the build is shorter; a folder configured from the preset keeps a debugger's variables.
 configure: setup
-	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake --preset default -B $(BUILD_DIR); fi
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then cmake --preset default -B $(BUILD_DIR) -DVX_DEBUG_LINES_ONLY=ON; fi
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
