@@ -5,7 +5,8 @@
 // and the shared folder, every table copied in one transaction. Seconds by the clock, the
 // records copied, and the program's peak resident size.
 //
-//   bench_ConvertBench [lines ...]     (default: 10000 100000 1000000)
+//   bench_ConvertBench [lines ...]     (default: 3000 10000 30000, so that both stores end within a
+//                                     minute)
 #include "BenchMain.h"
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
@@ -56,7 +57,7 @@ int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 100000, 1000000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {3000, 10000, 30000});
         std::printf("%-8s %10s %10s %10s %8s\n", "store", "lines", "records", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;

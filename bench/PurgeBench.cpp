@@ -2,7 +2,8 @@
 // invoices and the purchases, each with two lines, and the money documents of the six kinds,
 // all kinds at once and one kind of six; everything dated on or before the date goes, so a run
 // reads and deletes every header and line once, inside its one transaction. The books are
-// written and settled outside the time.
+// written and settled outside the time; the money books of a size are written once, and each
+// money case purges a copy of their store file.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "SettledStores.h"
@@ -15,10 +16,14 @@
 #include "shell/Run.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <stdexcept>
 
 namespace purge_bench {
 
@@ -69,6 +74,27 @@ public:
         mpth.EndTransaction();
         vxbench::settleStores();
     }
+    // The money books of aCount documents in this company: written the first time a size is
+    // asked, then kept as a copy of the settled store file and copied in byte for byte, so
+    // that every case of a size purges the same pages.
+    void keptMoneyDocuments(int aCount)
+    {
+        static std::map<int, std::unique_ptr<QTemporaryDir>> kept;
+        std::unique_ptr<QTemporaryDir>& master = kept[aCount];
+        const QString store = CompanyFolder + QStringLiteral("vexador.sqlite");
+        files_ = vxbench::Files{};
+        if (master) {
+            QFile::remove(store);
+            if (!QFile::copy(master->filePath(QStringLiteral("vexador.sqlite")), store))
+                throw std::runtime_error("the kept money books were not copied");
+            return;
+        }
+        moneyDocuments(aCount);
+        files_ = vxbench::Files{};
+        master = std::make_unique<QTemporaryDir>();
+        if (!QFile::copy(store, master->filePath(QStringLiteral("vexador.sqlite"))))
+            throw std::runtime_error("the money books were not kept");
+    }
     TVexaBtrieve& file(db_type aDb) { return files_(aDb); }
 
 private:
@@ -106,9 +132,7 @@ void BM_MoneyPurge(benchmark::State& state)
     int deleted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        books.file(dbMPTH);
-        if (books.file(dbMPTH).RecordCount() == 0)
-            books.moneyDocuments(count);
+        books.keptMoneyDocuments(count);
         state.ResumeTiming();
         const auto counts = vx::purgeMoneyDocuments(books.file(dbMPTH), {oneKind ? 'B' : 'A'}, 20241231, {});
         deleted = counts.front().Deleted;

@@ -391,10 +391,7 @@ void TCashOrderForm::CopyStart()
     if (kind_ == Kind::Voucher && CurMpTh().Status == mpsLOCKED)
         return;
     TMoneyOrderForm::CopyStart();
-    if (ldMode != ldADD)
-        return;
-    sOrderLinks->clear();
-    if (kind_ != Kind::Voucher)
+    if (ldMode == ldADD && kind_ != Kind::Voucher)
         SetFocusedControl(elNo);
 }
 
@@ -445,34 +442,25 @@ void TCashOrderForm::SetData()
 
 void TCashOrderForm::ReadControls()
 {
-    TVexaBtrieve& mpth = *Btr(dbMPTH);
     mp_trans_header_record_type& mp = CurMpTh();
-    auto store = [&mpth, &mp](const QString& aText, uint8_t aItem) { String2Data(aText, mpth, aItem, &mp); };
     ReadNumberAndDate();
 
-    SetFocusedControl(elPayerCode);
-    store(elPayerCode->text(), vx::mpPayerCode);
-    SetFocusedControl(elPayeeCode);
-    store(elPayeeCode->text(), vx::mpPayeeCode);
+    StoreEdit(elPayerCode, vx::mpPayerCode);
+    StoreEdit(elPayeeCode, vx::mpPayeeCode);
     // A counterparty that is no customer is stored as typed: the field's colour has shown it,
     // and the debt registration finds no card for it.
-    if (kind_ == Kind::Receipt) {
-        SetFocusedControl(elPersonCode);
-        store(elPersonCode->text(), vx::mpPersonCode);
-    }
-    if (kind_ != Kind::Expense) {
-        SetFocusedControl(elPersonName);
-        store(elPersonName->text(), vx::mpPersonName);
-    }
-    SetFocusedControl(elAmount);
-    store(elAmount->text(), vx::mpAmount);
+    if (kind_ == Kind::Receipt)
+        StoreEdit(elPersonCode, vx::mpPersonCode);
+    if (kind_ != Kind::Expense)
+        StoreEdit(elPersonName, vx::mpPersonName);
+    StoreEdit(elAmount, vx::mpAmount);
 
     SetFocusedControl(eCurrency);
     const QString currency = LtUpperCase(eCurrency->text()).trimmed();
     mp.Payer.Currency.setText(kind_ != Kind::Voucher && euroBooks() ? QStringLiteral("LT") : currency);
 
     SetFocusedControl(mDescription);
-    store(mDescription->toPlainText(), vx::mpDescription);
+    StoreText(mDescription->toPlainText(), vx::mpDescription);
     mp.Description[2].setRaw(String2Kbl(xMemo1->toPlainText()).left(vx::kDescriptionLineWidth));
 
     SetFocusedControl(elCtrlAcct);
@@ -482,21 +470,17 @@ void TCashOrderForm::ReadControls()
         ldError = 1052;
         throw EVexadorException(1052, QStringLiteral("sąskaitos"), account);
     }
-    store(account, vx::mpDBAccount);
+    StoreText(account, vx::mpDBAccount);
 
     if (eCode1) {
-        SetFocusedControl(eCode1);
-        store(eCode1->text(), vx::mpCode1);
-        SetFocusedControl(eCode2);
-        store(eCode2->text(), vx::mpCode2);
+        StoreEdit(eCode1, vx::mpCode1);
+        StoreEdit(eCode2, vx::mpCode2);
     }
     switch (kind_) {
     case Kind::Receipt: fillStaffNames(); break;
     case Kind::Expense:
-        SetFocusedControl(elPersonCode);
-        store(elPersonCode->text(), vx::mpPersonCode);
-        SetFocusedControl(elPersonName);
-        store(elPersonName->text(), vx::mpPersonName);
+        StoreEdit(elPersonCode, vx::mpPersonCode);
+        StoreEdit(elPersonName, vx::mpPersonName);
         break;
     case Kind::Voucher:
         SetFocusedControl(elPersonCode);

@@ -240,7 +240,6 @@ void TMpThForm::CopyStart()
     if (ldMode != ldADD)
         return;
     ChangesPending = true;
-    sOrderLinks->clear();
     SetFocusedControl(elNo);
 }
 
@@ -272,21 +271,18 @@ void TMpThForm::SetData()
 
 void TMpThForm::ReadControls()
 {
-    TVexaBtrieve& mpth = *Btr(dbMPTH);
     mp_trans_header_record_type& mp = CurMpTh();
-    auto store = [&mpth, &mp](const QString& aText, uint8_t aItem) { String2Data(aText, mpth, aItem, &mp); };
     ReadNumberAndDate();
 
     customer_record_type c{};
-    SetFocusedControl(elPayerCode);
-    store(elPayerCode->text(), vx::mpPayerCode);
+    StoreEdit(elPayerCode, vx::mpPayerCode);
     if (findByCode(Btr(dbCUST), elPayerCode->text().trimmed(), 10, c))
         mp.Payer.BankCode = c.BankCode;
-    store(sPayerBankAccount->text(), vx::mpPayerAccount);
+    StoreText(sPayerBankAccount->text(), vx::mpPayerAccount);
 
     SetFocusedControl(elPayeeCode);
     const QString payee = elPayeeCode->text().trimmed();
-    store(payee, vx::mpPayeeCode);
+    StoreText(payee, vx::mpPayeeCode);
     if (findByCode(Btr(dbCUST), payee, 10, c)) {
         mp.Payee.BankCode = c.BankCode;
     } else if (!payee.isEmpty()) {
@@ -294,19 +290,16 @@ void TMpThForm::ReadControls()
         ldError = 1052;
         throw EVexadorException(1052, QStringLiteral("Kliento"), payee);
     }
-    store(sPayeeBankAccount->text(), vx::mpPayeeAccount);
+    StoreText(sPayeeBankAccount->text(), vx::mpPayeeAccount);
 
-    SetFocusedControl(eCustCode);
-    store(eCustCode->text(), vx::mpCustomerCode);
-    SetFocusedControl(elAmount);
-    store(elAmount->text(), vx::mpAmount);
+    StoreEdit(eCustCode, vx::mpCustomerCode);
+    StoreEdit(elAmount, vx::mpAmount);
     SetFocusedControl(eCurrency);
     mp.Payer.Currency.setText(vx::euroSignBooks() ? QStringLiteral("LT") : LtUpperCase(eCurrency->text()).trimmed());
     SetFocusedControl(mDescription);
-    store(mDescription->toPlainText(), vx::mpDescription);
+    StoreText(mDescription->toPlainText(), vx::mpDescription);
     mp.Status = mpsISSUED;
-    SetFocusedControl(ePaymentCode);
-    store(ePaymentCode->text(), vx::mpPaymentCode);
+    StoreEdit(ePaymentCode, vx::mpPaymentCode);
 }
 
 void TMpThForm::EditSave()

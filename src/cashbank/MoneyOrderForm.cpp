@@ -282,6 +282,17 @@ void TMoneyOrderForm::CopyStart()
     sOrderLinks->clear();
 }
 
+void TMoneyOrderForm::StoreText(const QString& aText, uint8_t aItem)
+{
+    String2Data(aText, *Btr(dbMPTH), aItem, &CurMpTh());
+}
+
+void TMoneyOrderForm::StoreEdit(QLineEdit* aEdit, uint8_t aItem)
+{
+    SetFocusedControl(aEdit);
+    StoreText(aEdit->text(), aItem);
+}
+
 void TMoneyOrderForm::GetData()
 {
     try {

@@ -108,6 +108,10 @@ protected:
     virtual void ReadControls() = 0;
     // The first checks of a save: the type, the number and the date.
     void ReadNumberAndDate();
+    // aText into the shown order's field aItem.
+    void StoreText(const QString& aText, uint8_t aItem);
+    // aEdit's text into field aItem, the focus on aEdit first: a refusal leaves it there.
+    void StoreEdit(QLineEdit* aEdit, uint8_t aItem);
     // The number, the amount and its currency ("€" in euro books when aEuroSign), the date
     // and the two sides of the record into their edits, the change handlers run; oldCode
     // the record's number.

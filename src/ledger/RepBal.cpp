@@ -379,14 +379,17 @@ private:
 
 }  // namespace
 
-bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
-               const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit)
+namespace {
+
+bool walkLinesAlong(TKeyNumber aKey, TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom,
+                    const QByteArray& aToImage, const std::function<bool()>& aStep, const LineFilter& aFilter,
+                    const LineVisit& aVisit)
 {
     WalkHeaders headers(aHeaders);
     gl_trans_header_record_type header{};
     int32_t headerNo = 0;
     bool haveHeader = false;
-    aLines.SetKeyNumber(keys::GLTD::Account);
+    aLines.SetKeyNumber(aKey);
     std::memcpy(aLines.Key(), aFrom, sizeof(TKeyBuff));
     for (bool found = aLines.FindGreaterOrEqualRecord(); found; found = aLines.NextRecord()) {
         if (!aStep())
@@ -413,6 +416,21 @@ bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFr
         aVisit(line, header);
     }
     return true;
+}
+
+}  // namespace
+
+bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
+               const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit)
+{
+    return walkLinesAlong(keys::GLTD::Account, aLines, aHeaders, aFrom, aToImage, aStep, aFilter, aVisit);
+}
+
+bool walkAllLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const std::function<bool()>& aStep,
+                  const LineVisit& aVisit)
+{
+    const TKeyBuff first{};
+    return walkLinesAlong(keys::GLTD::No, aLines, aHeaders, first, {}, aStep, {}, aVisit);
 }
 
 void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)

@@ -188,9 +188,9 @@ BalanceSheet buildBalanceSheet(const LedgerReportFiles& aFiles, const period_dat
     }
 
     aHooks.startProgress(int(aFiles.Lines->RecordCount()));
-    const TKeyBuff first{};
-    walkLines(
-        *aFiles.Lines, *aFiles.Headers, first, {}, [&s] { s.step(); return true; }, {},
+    // Sums by account: the order of the lines does not matter.
+    walkAllLines(
+        *aFiles.Lines, *aFiles.Headers, [&s] { s.step(); return true; },
         [&](const trans_detail_record_type& line, const gl_trans_header_record_type& header) {
             if (!IsReportedLine(header.Status, header, result.ToDate, journals.Bounds))
                 return;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -91,6 +92,39 @@ struct CostNetKey {
         return DateNo != b.DateNo ? DateNo < b.DateNo : At < b.At;
     }
 };
+
+// CostNetKey's order. A card has few costs and the lines of one cost mostly come in date
+// order: put in groups of one cost (kept in their order, the groups in cost order), the keys
+// are then mostly one ascending run, and what is left out of order is merged in.
+void sortCostNetKeys(std::vector<CostNetKey>& aKeys)
+{
+    vx::CostTable groupByCost;
+    std::vector<double> groupCost;
+    std::vector<uint32_t> groupOf(aKeys.size());
+    for (std::size_t i = 0; i < aKeys.size(); ++i) {
+        uint32_t& g = groupByCost[aKeys[i].Cost];
+        if (g == vx::CostTable::kNone) {
+            g = uint32_t(groupCost.size());
+            groupCost.push_back(aKeys[i].Cost);
+        }
+        groupOf[i] = g;
+    }
+    std::vector<uint32_t> byCost(groupCost.size());
+    for (uint32_t g = 0; g < byCost.size(); ++g)
+        byCost[g] = g;
+    std::sort(byCost.begin(), byCost.end(), [&](uint32_t a, uint32_t b) { return groupCost[a] < groupCost[b]; });
+    std::vector<std::size_t> next(groupCost.size(), 0);  // by group: where its next key goes
+    for (const uint32_t g : groupOf)
+        ++next[g];
+    std::size_t place = 0;
+    for (const uint32_t g : byCost)
+        place += std::exchange(next[g], place);
+    std::vector<CostNetKey> grouped(aKeys.size());
+    for (std::size_t i = 0; i < aKeys.size(); ++i)
+        grouped[next[groupOf[i]]++] = aKeys[i];
+    vx::sortKeysInRuns(grouped, std::less<CostNetKey>());
+    aKeys = std::move(grouped);
+}
 
 // Merging keeps what the two lines share: a date, customer or document they differ in is
 // blanked, and the merged line belongs to no journal entry.
@@ -286,7 +320,7 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
     pcCtrlAcct = aProdList.pcCtrlAcct;
     pcCode = aProdList.pcCode;
     pcStore = aProdList.pcStore;
-    FillList(std::vector<const product_line_class_type*>(aProdList.begin(), aProdList.end()), aWarnings);
+    FillList(aProdList.StoredLines(), aWarnings);
 }
 
 void TCostCollection::FillList(const std::vector<const product_line_class_type*>& aLines,
@@ -311,7 +345,7 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
         keys.push_back(CostNetKey::of(r, uint32_t(inOrder.size())));
         inOrder.emplace_back(r);
     }
-    std::sort(keys.begin(), keys.end());
+    sortCostNetKeys(keys);
     std::vector<NetLine> net;
     net.reserve(keys.size());
     for (const CostNetKey& k : keys)

@@ -282,6 +282,20 @@ TEST_F(CashOrders, ControlAccountEmptyOrOfTheChart)
     EXPECT_EQ(stored(f->ldDataRef).DBAccount.raw(), QByteArray("5000"));
 }
 
+// A refused save leaves the focus on the field to mend, past the fields stored before it.
+TEST_F(CashOrders, ARefusedSaveLeavesTheFocusOnTheRefusedField)
+{
+    std::unique_ptr<TKPOForm> f(open<TKPOForm>());
+    f->show();
+    f->AddStart();
+    f->elAmount->setText(QStringLiteral("12,50"));
+    f->elCtrlAcct->setText(QStringLiteral("9999"));
+    f->elPayerCode->setFocus();
+    EXPECT_FALSE(saveOf(f.get()));
+    EXPECT_EQ(f->focusWidget(), f->elCtrlAcct);
+    EXPECT_EQ(file(dbMPTH).RecordCount(), 0);
+}
+
 // A counterparty that is no customer is only shown: the order keeps the code as typed.
 TEST_F(CashOrders, ACounterpartyNotInTheCustomersIsColouredAndStoredAsTyped)
 {

@@ -245,6 +245,18 @@ TEST_F(PaymentOrders, PayeeMustBeACustomerOrEmpty)
     EXPECT_TRUE(stored(f->ldDataRef).Payee.Code.isEmpty());
 }
 
+TEST_F(PaymentOrders, ARefusedSaveLeavesTheFocusOnTheRefusedField)
+{
+    auto f = open();
+    f->show();
+    f->AddStart();
+    f->elPayeeCode->setText(QStringLiteral("NERA"));
+    f->elAmount->setFocus();
+    EXPECT_FALSE(saveOf(*f));
+    EXPECT_EQ(f->focusWidget(), f->elPayeeCode);
+    EXPECT_EQ(file(dbMPTH).RecordCount(), 0);
+}
+
 TEST_F(PaymentOrders, OpenDebtsFoldTheSettledLinesAndTakeTheWholeDebt)
 {
     addSupplierDebts();

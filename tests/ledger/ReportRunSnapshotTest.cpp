@@ -20,8 +20,11 @@
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -176,6 +179,45 @@ TEST_F(ReportRunSnapshot, TheLedgerReportsListTheSameRowsReadInOneSnapshot)
         }
         EXPECT_GT(plain.count(u'\n'), 10) << plain.toStdString();
         EXPECT_EQ(held, plain);
+    }
+}
+
+// A run that sums the lines by account reads them in number order: the same lines, each with
+// its own header, and a step for each, as along the account key (the generator writes an entry's
+// lines on accounts all over the chart); a stop asked at any step ends the walk there.
+TEST_F(ReportRunSnapshot, EveryLineInNumberOrderIsEveryLineAlongTheAccountKeyWithItsHeader)
+{
+    using Visit = std::pair<QByteArray, QByteArray>;
+    struct Walked {
+        std::vector<Visit> visits;
+        int steps = 0;
+    };
+    const auto visit = [](Walked& w) {
+        return [&w](const trans_detail_record_type& aLine, const gl_trans_header_record_type& aHeader) {
+            w.visits.emplace_back(QByteArray(reinterpret_cast<const char*>(&aLine), sizeof aLine),
+                                  QByteArray(reinterpret_cast<const char*>(&aHeader), sizeof aHeader));
+        };
+    };
+    Walked byAccount, byNumber;
+    const TKeyBuff from{};
+    ASSERT_TRUE(vx::repbal::walkLines(file(dbGLTD), file(dbGLTH), from, {}, [&] { return ++byAccount.steps > 0; }, {},
+                                      visit(byAccount)));
+    ASSERT_TRUE(vx::repbal::walkAllLines(file(dbGLTD), file(dbGLTH), [&] { return ++byNumber.steps > 0; },
+                                         visit(byNumber)));
+    EXPECT_EQ(byNumber.steps, made.Lines);
+    EXPECT_EQ(byAccount.steps, made.Lines);
+    EXPECT_NE(byNumber.visits, byAccount.visits) << "the two orders differ on these books";
+    std::sort(byAccount.visits.begin(), byAccount.visits.end());
+    std::sort(byNumber.visits.begin(), byNumber.visits.end());
+    EXPECT_EQ(byNumber.visits, byAccount.visits);
+
+    for (const int stopAt : {1, made.Lines / 2, made.Lines}) {
+        Walked stopped;
+        EXPECT_FALSE(vx::repbal::walkAllLines(file(dbGLTD), file(dbGLTH), [&] { return ++stopped.steps < stopAt; },
+                                              visit(stopped)))
+            << stopAt;
+        EXPECT_EQ(stopped.steps, stopAt);
+        EXPECT_EQ(int(stopped.visits.size()), stopAt - 1);
     }
 }
 
