@@ -20,10 +20,6 @@ std::tuple<double, int32_t, int64_t, uint64_t> costOrder(const product_line_clas
 {
     return {l.Line.Cost, int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
 }
-std::tuple<int32_t, int64_t, uint64_t> layerDateOrder(const product_line_class_type& l)
-{
-    return {int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
-}
 
 int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_class_type* b)
 {
@@ -79,11 +75,13 @@ struct CostNetKey {
     uint64_t DateNo;
     uint32_t At;
 
-    static CostNetKey of(const product_line_record_type& l, uint32_t aAt)
+    static CostNetKey of(const product_line_record_type& l, uint32_t aAt) { return {l.Cost, dateNoOf(l), aAt}; }
+    // Layer date, then absolute number, in one word.
+    static uint64_t dateNoOf(const product_line_record_type& l)
     {
         const uint32_t date = uint32_t(int32_t{l.flDate}) ^ 0x80000000u;  // signed order as unsigned
         const uint64_t absNo = uint64_t(std::abs(int64_t(l.No)));
-        return {l.Cost, (uint64_t(date) << 32) | absNo, aAt};
+        return (uint64_t(date) << 32) | absNo;
     }
     bool operator<(const CostNetKey& b) const
     {
@@ -124,6 +122,36 @@ void sortCostNetKeys(std::vector<CostNetKey>& aKeys)
         grouped[next[groupOf[i]]++] = aKeys[i];
     vx::sortKeysInRuns(grouped, std::less<CostNetKey>());
     aKeys = std::move(grouped);
+}
+
+// TDateCollection's order over compact keys: the serial, on the object's last cache line,
+// is read only where layer date and number tie.
+void sortByLayerDate(std::vector<std::unique_ptr<product_line_class_type>>& aLines)
+{
+    struct Key {
+        uint64_t DateNo;
+        uint32_t At;
+    };
+    std::vector<Key> keys;
+    keys.reserve(aLines.size());
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        if (i + vx::kLinesAhead < aLines.size()) {
+            const product_line_record_type& ahead = aLines[i + vx::kLinesAhead]->Line;
+            __builtin_prefetch(&ahead.No);
+            __builtin_prefetch(&ahead.flDate);
+        }
+        keys.push_back({CostNetKey::dateNoOf(aLines[i]->Line), uint32_t(i)});
+    }
+    vx::sortKeysInRuns(keys, [&aLines](const Key& a, const Key& b) {
+        if (a.DateNo != b.DateNo)
+            return a.DateNo < b.DateNo;
+        return aLines[a.At]->Serial() < aLines[b.At]->Serial();
+    });
+    std::vector<std::unique_ptr<product_line_class_type>> sorted;
+    sorted.reserve(aLines.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(aLines[k.At]));
+    aLines = std::move(sorted);
 }
 
 // Merging keeps what the two lines share: a date, customer or document they differ in is
@@ -355,20 +383,17 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     std::vector<uint32_t> keptAt(inOrder.size(), kGone);  // by input place: the line's place in kept
     for (std::size_t i = 0; i < kept.size(); ++i)
         keptAt[keys[kept[i]].At] = uint32_t(i);
-    std::vector<uint32_t> copyOrder;  // places in kept, in the input's order
-    copyOrder.reserve(kept.size());
-    for (const uint32_t i : keptAt)
-        if (i != kGone)
-            copyOrder.push_back(i);
+    // By input place, so that the lines copied are found ahead without a lookup in the sorted order.
     std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
     product_line_class_type::SerialBlock serials;
-    for (std::size_t c = 0; c < copyOrder.size(); ++c) {
-        if (c + vx::kLinesAhead < copyOrder.size())
-            vx::prefetchWhole(net[kept[copyOrder[c + vx::kLinesAhead]]].From);
-        const uint32_t i = copyOrder[c];
-        const NetLine& l = net[kept[i]];
-        copies[i] = std::make_unique<product_line_class_type>(*l.From, serials);
-        l.applyTo(copies[i]->Line);
+    for (std::size_t p = 0; p < keptAt.size(); ++p) {
+        if (p + vx::kLinesAhead < keptAt.size() && keptAt[p + vx::kLinesAhead] != kGone)
+            vx::prefetchWhole(inOrder[p + vx::kLinesAhead].From);
+        const uint32_t i = keptAt[p];
+        if (i == kGone)
+            continue;
+        copies[i] = std::make_unique<product_line_class_type>(*inOrder[p].From, serials);
+        net[kept[i]].applyTo(copies[i]->Line);
     }
     SetLimit(int32_t(copies.size()));
     for (std::unique_ptr<product_line_class_type>& c : copies)
@@ -431,7 +456,7 @@ bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, b
     // Into an empty list the lines sorted by the list's own order go straight to its end,
     // merged on the way: one read of each line instead of an order check and a second pass.
     if (!lines.empty())
-        vx::sortLinesByKey(lines, layerDateOrder);
+        sortByLayerDate(lines);
     SetLimit(int32_t(lines.size()));
     if (aCompress)
         appendMergingEqualCost(*this, lines, aOrderDate);
