@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -229,16 +231,25 @@ void SetGreyedGlyph(const QList<QPixmap>& aImages, int aIndex, QAbstractButton* 
     if (!aButton)
         return;
     const QSize size(std::max(aButton->width() - 3, 1), std::max(aButton->height() - 3, 1));
-    QPixmap normal(size);
-    normal.fill(Qt::transparent);
-    if (aIndex >= 0 && aIndex < aImages.size() && !aImages[aIndex].isNull())
-        normal = aImages[aIndex].scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage grey = normal.toImage();
-    GreyBitmap(grey);
-    QIcon icon;
-    icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
-    aButton->setIcon(icon);
+    const bool pictured = aIndex >= 0 && aIndex < aImages.size() && !aImages[aIndex].isNull();
+    // Every record window's buttons show the same few pictures at one size: each picture and
+    // size is scaled and greyed once (a pixmap's cache key names its pixels).
+    static std::map<std::tuple<qint64, int, int>, QIcon> made;
+    const auto key = std::make_tuple(pictured ? aImages[aIndex].cacheKey() : qint64(0), size.width(), size.height());
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QPixmap normal(size);
+        normal.fill(Qt::transparent);
+        if (pictured)
+            normal = aImages[aIndex].scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage grey = normal.toImage();
+        GreyBitmap(grey);
+        QIcon icon;
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(grey), QIcon::Disabled);
+        it = made.emplace(key, icon).first;
+    }
+    aButton->setIcon(it->second);
     aButton->setIconSize(size);
     aButton->setText(QString());
 }

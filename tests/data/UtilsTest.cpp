@@ -128,6 +128,14 @@ TEST(Utils, GreyedGlyphOnAButton)
     const QRgb p = disabled.pixel(8, 8);
     EXPECT_EQ(qRed(p), qGreen(p));
     EXPECT_EQ(qGreen(p), qBlue(p));
+    // Another picture at the same place and size is its own glyph, not the one made before.
+    QPushButton other;
+    other.resize(20, 20);
+    QPixmap blue(16, 16);
+    blue.fill(Qt::blue);
+    SetGreyedGlyph({blue}, 0, &other);
+    EXPECT_EQ(other.icon().pixmap(QSize(17, 17)).toImage().pixel(8, 8), qRgb(0, 0, 255));
+    EXPECT_EQ(button.icon().pixmap(QSize(17, 17)).toImage().pixel(8, 8), qRgb(255, 0, 0));
 }
 
 TEST(Utils, PrinterMargins)
