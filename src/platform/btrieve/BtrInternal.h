@@ -226,6 +226,12 @@ public:
     virtual Stmt& bindText(int i, const std::string& text) = 0;
     virtual Stmt& bindNull(int i) = 0;
     virtual bool step(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse) = 0;  // true: a row
+    // Steps a statement whose answer (rows, changes) no caller reads, then resets it: a store may
+    // send it with the next statement, its failure then that one's.
+    virtual void stepWithNext(CallKind kind = CallKind::Other, int16_t busy = kRecordInUse) {
+        step(kind, busy);
+        reset();
+    }
     virtual int64_t int64(int col) const = 0;
     // The column's bytes into out, reusing its storage.
     virtual void blobInto(int col, std::string& out) const = 0;
@@ -277,6 +283,9 @@ public:
     // Holds the schemas against other writers until the transaction ends (a SQLite store's
     // write transaction holds its stores itself).
     virtual void lockStores(std::vector<std::string> schemas, int16_t busy) = 0;
+    // The same for a transaction whose next statement comes at once (a write's own): the lock
+    // may go with it, its refusal then that statement's.
+    virtual void lockStoresWithNext(std::vector<std::string> schemas, int16_t busy) { lockStores(std::move(schemas), busy); }
     virtual const char* beginRead() const = 0;   // a read snapshot
     // A statement whose answer no caller waits for (a transaction's begin, a savepoint, its
     // release): a store may send it with the next statement, its failure then that one's.

@@ -685,7 +685,7 @@ void flushCounts(Client& c, const Connection* only = nullptr) {
                                   " changed=CASE WHEN changed < ?4 THEN ?4 ELSE changed + 1 END WHERE id=?3");
         Using u{s};
         s.bind(1, n.records).bind(2, packCounts(n.distinct)).bind(3, n.fileId).bind(4, changeStamp());
-        s.step(CallKind::Other);
+        s.stepWithNext(CallKind::Other);
     }
 }
 
@@ -720,12 +720,16 @@ bool takeTurns(Client& c) {
 
 // Begins a write transaction on conn: as on a SQLite store, one writer at a time holds every
 // store of the client on it (a server's schemas are held by the server's lock of each).
-void beginWriting(Client& c, Connection& conn, int16_t busy) {
+// withWork: the operation's own statements follow at once.
+void beginWriting(Client& c, Connection& conn, int16_t busy, bool withWork = false) {
     conn.execBeforeNext(conn.beginWrite(), busy);
     std::vector<std::string> schemas;
     for (const auto& [folder, a] : c.stores)
         if (a.conn == &conn && a.server) schemas.push_back(a.schema);
-    conn.lockStores(schemas, busy);
+    if (withWork)
+        conn.lockStoresWithNext(schemas, busy);
+    else
+        conn.lockStores(schemas, busy);
 }
 
 // Runs the store work of one write on conn under inv. 5: the client's transaction (with a
@@ -775,7 +779,7 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
     if (local && !takeTurns(c)) return kRecordInUse;
     int16_t st;
     try {
-        beginWriting(c, conn, kRecordInUse);
+        beginWriting(c, conn, kRecordInUse, true);
         st = work();
         if (st == kOk) {
             flushCounts(c);

@@ -114,6 +114,7 @@ public:
         return *this;
     }
     bool step(CallKind kind, int16_t busy) override;
+    void stepWithNext(CallKind kind, int16_t busy) override;
     int64_t int64(int col) const override {
         const auto* p = reinterpret_cast<const uint8_t*>(PQgetvalue(res_, row_, col));
         const int n = PQgetlength(res_, row_, col);
@@ -238,8 +239,13 @@ public:
     // session: sent with the next statement, they cost no exchange of their own. Their
     // failures (a lost session) are the next statement's.
     void execBeforeNext(const std::string& sql, int16_t) override {
-        queued_.push_back(sql);
+        if (!beginQueued_ && (sql == beginRead() || sql == beginWrite())) beginAt_ = queued_.size();
         beginQueued_ = beginQueued_ || sql == beginRead() || sql == beginWrite();
+        queued_.push_back(Queued{sql, false, {}, {}});
+    }
+    // A prepared statement with its values, as PgStmt::stepWithNext leaves it.
+    void queuePrepared(const std::string& name, const std::vector<std::string>& values, const std::vector<bool>& null) {
+        queued_.push_back(Queued{name, true, values, null});
     }
     // The end of a read snapshot: nothing that was read can fail at it, and a failed commit
     // ends the transaction all the same, so only the session's loss could be learnt from its
@@ -275,7 +281,11 @@ public:
     // One writer per schema at a time, as on a store file: a writer waits for the one before it
     // up to the lock time-out, then answers busy. Taken in one order, so two writers of the same
     // schemas never wait for each other.
-    void lockStores(std::vector<std::string> schemas, int16_t busy) override {
+    void lockStores(std::vector<std::string> schemas, int16_t busy) override { lock(std::move(schemas), busy, false); }
+    void lockStoresWithNext(std::vector<std::string> schemas, int16_t busy) override {
+        lock(std::move(schemas), busy, true);
+    }
+    void lock(std::vector<std::string> schemas, int16_t busy, bool withNext) {
         if (schemas.empty()) return;
         std::sort(schemas.begin(), schemas.end());
         std::string sql = "SELECT 1";
@@ -283,6 +293,10 @@ public:
             sql += ", pg_advisory_xact_lock(" + std::to_string(kLockSpace) + ", hashtext(?" + std::to_string(i + 1) + "))";
         Stmt& s = prepare(sql);
         for (size_t i = 0; i < schemas.size(); ++i) s.bindText(int(i) + 1, schemas[i]);
+        if (withNext) {
+            s.stepWithNext(CallKind::Other, busy);
+            return;
+        }
         s.step(CallKind::Other, busy);
         s.reset();
     }
@@ -446,8 +460,17 @@ private:
     PGconn* pg_ = nullptr;
     uint64_t statements_ = 0;
     bool closing_ = false;
-    std::vector<std::string> queued_;  // to go before the next statement, in its exchange
-    bool beginQueued_ = false;         // one of them begins a transaction
+    // A statement to go before the next one, in its exchange: a text, or a prepared statement's
+    // name with the values bound to it.
+    struct Queued {
+        std::string text;
+        bool prepared;
+        std::vector<std::string> values;
+        std::vector<bool> null;
+    };
+    std::vector<Queued> queued_;
+    bool beginQueued_ = false;  // one of them begins a transaction, the one at beginAt_
+    size_t beginAt_ = 0;
     mutable int unanswered_ = 0;       // snapshot ends sent, their answers not read yet
 };
 
@@ -468,10 +491,31 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
         if (s.nParams_ == 0) return PQexecParams(pg_, s.sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
         return PQexecPrepared(pg_, s.name_.c_str(), s.nParams_, s.ptrs_.data(), s.lengths_.data(), s.formats_.data(), 1);
     }
+    // The rollback of a transaction the server has not been sent yet: nothing to send.
+    if (beginQueued_ && beginAt_ == 0 && !prepare && s.sql_ == "ROLLBACK") {
+        queued_.clear();
+        beginQueued_ = false;
+        return PQmakeEmptyPGresult(pg_, PGRES_COMMAND_OK);
+    }
     const size_t ahead = queued_.size();
     bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
-    for (const std::string& q : queued_)
-        sent = sent && PQsendQueryParams(pg_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    for (const Queued& q : queued_) {
+        if (!q.prepared) {
+            sent = sent && PQsendQueryParams(pg_, q.text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            continue;
+        }
+        values.assign(q.values.size(), nullptr);
+        lengths.assign(q.values.size(), 0);
+        formats.assign(q.values.size(), 1);
+        for (size_t k = 0; k < q.values.size(); ++k) {
+            if (!q.null[k]) values[k] = q.values[k].data();
+            lengths[k] = int(q.values[k].size());
+        }
+        sent = sent && PQsendQueryPrepared(pg_, q.text.c_str(), int(q.values.size()), values.data(), lengths.data(),
+                                           formats.data(), 0);
+    }
     queued_.clear();
     beginQueued_ = false;
     if (prepare) sent = sent && PQsendPrepare(pg_, s.name_.c_str(), s.sql_.c_str(), s.nParams_, s.types_.data());
@@ -501,7 +545,7 @@ PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
     for (size_t i = 0; i < ahead && !lost; ++i) {
         PGresult* r = nextResult();
         lost = !r;
-        if (keep(r, PGRES_COMMAND_OK)) PQclear(r);
+        if (keep(r, r && PQresultStatus(r) == PGRES_TUPLES_OK ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) PQclear(r);
     }
     if (prepare && !lost) {
         PGresult* r = nextResult();
@@ -543,6 +587,19 @@ PgStmt::~PgStmt() {
     conn_.readUnanswered();
     if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR)
         PQclear(PQexec(conn_.pg(), ("DEALLOCATE " + name_).c_str()));
+}
+
+// Only a statement prepared before goes with the next one: its values are copied, as the
+// statement may be bound anew before the next one is sent.
+void PgStmt::stepWithNext(CallKind kind, int16_t busy) {
+    if (!prepared_ || nParams_ == 0 || res_) {
+        step(kind, busy);
+        reset();
+        return;
+    }
+    if (int16_t injected = faultFor(kind, busy)) throw StoreFailure{injected};
+    conn_.queuePrepared(name_, values_, null_);
+    reset();
 }
 
 bool PgStmt::step(CallKind kind, int16_t busy) {
