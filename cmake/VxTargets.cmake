@@ -29,9 +29,9 @@ function(vx_glob_sources out dir)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# The precompiled headers: one for every area library and one for the test programs of a
-# folder, each built once by a target of its own (vx_pch, vx_test_pch_<folder>) with the flags
-# of those it serves; a header made for each target cost what a batch of a dozen units does.
+# The precompiled headers: one for every area library and one for the test programs, each built
+# once by a target of its own (vx_pch, vx_test_pch) with the flags of those it serves; a header
+# made for each target cost what a batch of a dozen units does.
 function(vx_pch_target name)
   set(src ${CMAKE_BINARY_DIR}/${name}.cpp)
   if(NOT EXISTS ${src})
@@ -40,7 +40,6 @@ function(vx_pch_target name)
   add_library(${name} STATIC ${src})
   target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
                         ${ARGN})
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   # clang stamps a header with its build time, which a header restored from the cache would not
   # match.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-Xclang -fno-pch-timestamp>)
@@ -57,6 +56,7 @@ function(vx_area_library area dir below)
     return()
   endif()
   add_library(vx_${area} STATIC ${srcs})
+  set_target_properties(vx_${area} PROPERTIES AUTOMOC ON)
   target_include_directories(vx_${area} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(vx_${area} PUBLIC ${below}
                         Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
@@ -95,6 +95,17 @@ function(vx_unity target on batch)
   if(on)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_property(GLOBAL APPEND PROPERTY VX_UNITY_TARGETS ${target})
+    # The moc output joins a batch through a unit that includes it: compiled alone it cost a
+    # batch's share of the templates and types it shares with the area's units again.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${mocs}\"\n")
+      set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+      set_source_files_properties(${unit} PROPERTIES SKIP_AUTOGEN ON)
+      target_sources(${target} PRIVATE ${unit})
+    endif()
   endif()
 endfunction()
 
@@ -177,17 +188,14 @@ function(vx_unity_names_checks)
   add_custom_target(vx_unity_names ALL DEPENDS ${stamps})
 endfunction()
 
-# vx_test_pch(<target>): the precompiled header of the test code of the folder being read.
-# Qt's test library defines the folder of the program's build, so the test targets of one
-# folder share a header.
+# vx_test_pch(<target>): the test programs' precompiled header (Qt's test library is given one
+# folder for all of them, see the top CMakeLists.txt), made with the flags of tests/.
 function(vx_test_pch target)
-  file(RELATIVE_PATH folder ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
-  string(MAKE_C_IDENTIFIER "vx_test_pch_${folder}" pch)
-  if(NOT TARGET ${pch})
-    vx_pch_target(${pch} GTest::gtest GTest::gmock Qt6::Test)
-    target_precompile_headers(${pch} PRIVATE ${VX_PCH_HEADERS} ${VX_TEST_PCH_HEADERS})
+  if(NOT TARGET vx_test_pch)
+    vx_pch_target(vx_test_pch GTest::gtest GTest::gmock Qt6::Test)
+    target_precompile_headers(vx_test_pch PRIVATE ${VX_PCH_HEADERS} ${VX_TEST_PCH_HEADERS})
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${pch})
+  target_precompile_headers(${target} REUSE_FROM vx_test_pch)
 endfunction()
 
 # vx_area_tests(<area> <libraries>): one GoogleTest program per test folder.
@@ -200,6 +208,7 @@ function(vx_area_tests area)
     return()
   endif()
   add_executable(test_${area} ${srcs})
+  set_target_properties(test_${area} PROPERTIES AUTOMOC ON)
   target_link_libraries(test_${area} PRIVATE ${ARGN} vx_testsupport GTest::gtest GTest::gmock Qt6::Test)
   target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vx_test_pch(test_${area})

@@ -41,6 +41,9 @@ public:
     TCollection& operator=(const TCollection&) = delete;
 
     int32_t Count() const { return int32_t(items_.size()); }
+    // Rises whenever an item comes in, goes out or is put in another's place; a change
+    // within an item is not counted.
+    uint64_t Changes() const { return changes_; }
     int32_t Limit() const { return limit_; }
     int32_t Delta() const { return delta_; }
     vx::CollectionCap Cap() const { return cap_; }
@@ -67,6 +70,7 @@ public:
         if (Count() == limit_)
             Error(-2, aIndex);
         items_.insert(items_.begin() + aIndex, aItem.get());
+        ++changes_;
         static_cast<void>(aItem.release());
     }
     // Puts aItem at aIndex and hands back the item that was there.
@@ -75,6 +79,7 @@ public:
         checkIndex(aIndex);
         std::unique_ptr<T> old(items_[std::size_t(aIndex)]);
         items_[std::size_t(aIndex)] = aItem.release();
+        ++changes_;
         return old;
     }
     // Removes the item at aIndex and hands it to the caller.
@@ -83,6 +88,7 @@ public:
         checkIndex(aIndex);
         std::unique_ptr<T> item(items_[std::size_t(aIndex)]);
         items_.erase(items_.begin() + aIndex);
+        ++changes_;
         return item;
     }
     void AtFree(int32_t aIndex) { FreeItem(AtDelete(aIndex).release()); }
@@ -103,11 +109,13 @@ public:
         for (T* item : items_)
             out.emplace_back(item);
         items_.clear();
+        ++changes_;
         return out;
     }
     // Releases every item, the last first.
     void FreeAll()
     {
+        ++changes_;
         while (!items_.empty()) {
             T* item = items_.back();
             items_.pop_back();
@@ -115,7 +123,11 @@ public:
         }
     }
     // Drops the empty places, keeping the order of the rest.
-    void Pack() { std::erase(items_, nullptr); }
+    void Pack()
+    {
+        std::erase(items_, nullptr);
+        ++changes_;
+    }
     virtual void FreeItem(T* aItem) { delete aItem; }
     virtual void SetLimit(int32_t aLimit)
     {
@@ -152,6 +164,7 @@ private:
 
     std::vector<T*> items_;  // owned; nullptr only where a caller put it
     int32_t limit_ = -1;     // Count() <= limit_, and <= kMaxCollectionSize when capped
+    uint64_t changes_ = 0;
     int32_t delta_;
     vx::CollectionCap cap_;
 };

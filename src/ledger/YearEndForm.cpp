@@ -4,6 +4,7 @@
 #include "data/KBL.h"
 #include "ledger/Accounts.h"
 #include "ledger/YearEnd.h"
+#include "shell/ButtonImages.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
 
@@ -49,7 +50,7 @@ TYearEndForm::TYearEndForm(QWidget* aOwner)
     vx::requireLedgerFiles(*this);
     for (QLineEdit* e : {eSummary, eProfit}) {
         connect(e, &QLineEdit::textChanged, this, [this] { Valid(); });
-        QAction* search = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        QAction* search = e->addAction(vx::standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
         connect(search, &QAction::triggered, this, [this, e] { sbAcctClick(e); });
     }
     Valid();

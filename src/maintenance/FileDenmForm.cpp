@@ -13,6 +13,7 @@
 #include "maintenance/DenmRun.h"
 #include "maintenance/FileDenm.h"
 #include "shell/ActionTable.h"
+#include "shell/ButtonImages.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Messages.h"
@@ -72,7 +73,7 @@ QLabel* denmPicture(QWidget* aParent, const char* aName, QStyle::StandardPixmap 
 {
     auto* l = new QLabel(aParent);
     l->setObjectName(QLatin1String(aName));
-    l->setPixmap(QApplication::style()->standardIcon(aPixmap).pixmap(32, 32));
+    l->setPixmap(vx::standardIcon(aPixmap).pixmap(32, 32));
     l->hide();
     return l;
 }

@@ -6,6 +6,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "ledger/LedgerRunForm.h"
+#include "shell/ButtonImages.h"
 #include "shell/DestructiveGate.h"
 #include "shell/ExceptionReport.h"
 #include "shell/MyDlgs.h"
@@ -30,7 +31,7 @@ QLabel* picture(QWidget* aParent, const QString& aName, QStyle::StandardPixmap a
 {
     auto* l = new QLabel(aParent);
     l->setObjectName(aName);
-    l->setPixmap(QApplication::style()->standardIcon(aPixmap).pixmap(16, 16));
+    l->setPixmap(vx::standardIcon(aPixmap).pixmap(16, 16));
     return l;
 }
 

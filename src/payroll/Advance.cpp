@@ -25,17 +25,6 @@ namespace {
 QDate advanceDateOf(std::int32_t aDate) { return QDate(aDate / 10000, aDate / 100 % 100, aDate % 100); }
 std::int32_t advanceIntOf(const QDate& aDate) { return aDate.year() * 10000 + aDate.month() * 100 + aDate.day(); }
 
-// The PeriodDate of the file's last sheet by key 1, 0 for an empty file (it leads both headers).
-std::int32_t lastSheetDate(TBtrieve& aFile)
-{
-    aFile.SetKeyNumber(TKeyNumber{1});
-    if (!aFile.LastRecord())
-        return 0;
-    std::int32_t date = 0;
-    std::memcpy(&date, aFile.Data(), sizeof date);
-    return date;
-}
-
 QString advanceCentred(const QString& aText, int aWidth)
 {
     const int left = std::max(0, (aWidth - int(aText.size())) / 2);
@@ -76,7 +65,7 @@ advance_line_record_type computeAdvanceLine(const person_record_type& aPerson, T
 std::int32_t newAdvanceMonth(TBtrieve& aAdvanceSheets, std::int32_t aToday)
 {
     QDate from = advanceDateOf(aToday);
-    if (const std::int32_t last = lastSheetDate(aAdvanceSheets); last > 0)
+    if (const std::int32_t last = lastSheetPeriod(aAdvanceSheets); last > 0)
         from = advanceDateOf(last).addMonths(1);
     return advanceIntOf(QDate(from.year(), from.month(), 1));
 }
@@ -110,20 +99,9 @@ std::vector<advance_line_record_type> newAdvanceLines(TBtrieve& aPersons, TBtrie
 advance_line_record_type recomputedAdvanceLine(const advance_line_record_type& aLine, TBtrieve& aPersons,
                                                TBtrieve& aPayCodes, std::int32_t aPeriodDate)
 {
-    advance_line_record_type l{};
-    const person_code_type code = aLine.PersonCode;
-    if (findEqual(aPersons, keys::PERS::PersonCode, code.Chars, sizeof code.Chars)) {
-        l = computeAdvanceLine(*static_cast<const person_record_type*>(aPersons.Data()), aPayCodes, aPeriodDate);
-    } else {
-        l.PeriodDate = aPeriodDate;
-        l.PersonCode = aLine.PersonCode;
-        l.ControlAcct = aLine.ControlAcct;
-        l.Dept = aLine.Dept;
-        l.Name = aLine.Name;
-    }
-    l.No = aLine.No;
-    l.LineNo = aLine.LineNo;
-    return l;
+    return recomputedFromCard(aLine, aPersons, aPeriodDate, [&](const person_record_type& aPerson) {
+        return computeAdvanceLine(aPerson, aPayCodes, aPeriodDate);
+    });
 }
 
 std::int32_t checkedAdvancePeriod(const QString& aText, std::int32_t aPayDate, std::int32_t aOldPeriod,
@@ -140,15 +118,7 @@ std::int32_t checkedAdvancePeriod(const QString& aText, std::int32_t aPayDate, s
     if (period == monthEnd)
         throw EVexadorException(1017, IntDate2Str(period), IntDate2Str(advanceIntOf(QDate(end.year(), end.month(), 1))),
                                 IntDate2Str(advanceIntOf(end.addDays(-1))));
-    if (period == aOldPeriod)
-        return period;
-    if (findEqual(aAdvanceSheets, keys::AVHD::PeriodDate, &period, sizeof period))
-        throw EVexadorException(1094, QStringLiteral("Periodas:") + text, QString());
-    if (const std::int32_t last = lastSheetDate(aAdvanceSheets); last >= period)
-        throw EVexadorException(1102, text, sheetPeriodText(last));
-    if (const std::int32_t last = lastSheetDate(aPaySheets); last >= period)
-        throw EVexadorException(1102, text, sheetPeriodText(last));
-    return period;
+    return freeSheetPeriod(period, text, aOldPeriod, aAdvanceSheets, keys::AVHD::PeriodDate, aPaySheets);
 }
 
 std::vector<advance_line_record_type> readAdvanceLines(TBtrieve& aLines, std::int32_t aPeriodDate)

@@ -53,10 +53,9 @@ const bool advanceFormRegistered = registerDialogClass<TAdvanceForm>(QStringLite
 }  // namespace
 
 TAdvanceForm::TAdvanceForm(QWidget* aOwner)
-    : TSheetForm(aOwner, QStringLiteral("AdvanceForm"),
+    : TSheetLinesForm(aOwner, QStringLiteral("AdvanceForm"),
                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiNEXT, bbiLAST,
-                  bbiPRINT, bbiCANCEL}),
-      lnList_(std::make_unique<TAdvanceLineCollection>(99999, 16))
+                  bbiPRINT, bbiCANCEL})
 {
     setWindowTitle(QStringLiteral("Avansai"));
     buildControls();
@@ -97,25 +96,6 @@ void TAdvanceForm::CreateForm()
     ldBtr->SetKeyNumber(keys::AVHD::PeriodDate);
     elPeriod->fBtr = Btr(dbAVHD);
     showLastSheet();
-}
-
-void TAdvanceForm::Clear()
-{
-    TSheetForm::Clear();
-    lnList_->FreeAll();
-}
-
-std::vector<advance_line_record_type> TAdvanceForm::Lines() const
-{
-    return vx::linesOf<advance_line_record_type>(*lnList_);
-}
-
-int TAdvanceForm::lineCount() const { return lnList_->Count(); }
-
-void TAdvanceForm::setLines(const std::vector<advance_line_record_type>& aLines, const char* aRefusal)
-{
-    vx::refillLines<advance_line_class_type>(*lnList_, aLines, aRefusal);
-    showSheet();
 }
 
 void TAdvanceForm::showSheet()
@@ -224,11 +204,7 @@ void TAdvanceForm::GetData()
         h.PeriodDate = vx::checkedAdvancePeriod(elPeriod->text(), h.PaymentDate, oldPeriod, sheets, *Btr(dbWPHD));
         h.Status = rgStatus->checkedId() == 1 ? 'I' : 'P';
         h.Sume = vx::advanceSheetTotal(Lines());
-        if (h.TransNo > 0) {
-            const std::int32_t no = h.TransNo;
-            if (!vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &no, sizeof no))
-                h.TransNo = 0;  // the entry is gone
-        }
+        h.TransNo = linkedEntry(h.TransNo);
     } catch (const EVexadorException& e) {
         ldError = e.ErrorCode();
         throw;
@@ -246,24 +222,11 @@ void TAdvanceForm::DeleteInTransaction() { vx::deleteAdvanceLines(*Btr(dbAVLN), 
 
 // ---- The lines -----------------------------------------------------------------------------
 
-QString TAdvanceForm::lineCode(int aLine) const
-{
-    const person_code_type code = lnList_->At(aLine)->Line.PersonCode;
-    return code.text();
-}
-
-bool TAdvanceForm::hasLineOf(const person_record_type& aPerson) const
-{
-    return vx::hasPersonLine(*lnList_, aPerson.PersonCode);
-}
-
 int TAdvanceForm::insertLineOf(const person_record_type& aPerson)
 {
     auto item = std::make_unique<advance_line_class_type>();
     item->Line = vx::computeAdvanceLine(aPerson, *Btr(dbWEXT), header().PeriodDate);
-    if (lnList_->Insert(std::move(item)))
-        throw EVexadorException(1133, QStringLiteral("ERROR in ADVANCE.LookupPersonDblClick: item not inserted"));
-    return vx::renumberLines(*lnList_, aPerson.PersonCode);
+    return insertPersonLine(std::move(item), aPerson.PersonCode, "ERROR in ADVANCE.LookupPersonDblClick: item not inserted");
 }
 
 // A person not on file any more starts again with this line's advance as a fixed amount.
@@ -289,8 +252,6 @@ void TAdvanceForm::lineEdited(int aLine)
     setLines(lines, "ERROR in ADVANCE.EditLine: item not inserted");
     markChanged();
 }
-
-void TAdvanceForm::removeLine(int aLine) { lnList_->AtFree(aLine); }
 
 // ---- The sheet browser, the ledger and the print -------------------------------------------
 

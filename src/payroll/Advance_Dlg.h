@@ -7,21 +7,20 @@
 // journal-entry form (Ctrl+F10) and prints as the advance list. UI thread only.
 #include "data/Adv_Dat.h"
 #include "data/Wage_Utl.h"
-#include "payroll/SheetForm.h"
+#include "payroll/SheetLinesForm.h"
 
 #include <memory>
 #include <vector>
 
 class QKeyEvent;
 
-class TAdvanceForm : public TSheetForm {
+class TAdvanceForm : public TSheetLinesForm<advance_line_class_type, TAdvanceLineCollection> {
     Q_OBJECT
 public:
     explicit TAdvanceForm(QWidget* aOwner);
     ~TAdvanceForm() override;
 
     void CreateForm() override;
-    void Clear() override;
     void SetData() override;
     void GetData() override;
     void SetMode(ld_mode_type aMode) override;
@@ -31,31 +30,24 @@ public:
     // The advance list (report 1035); printed at once when aSender is the button "Spausdinti".
     void F2Click(QObject* aSender);
 
-    std::vector<advance_line_record_type> Lines() const;
 
 protected:
     bool FormKeyDown(QKeyEvent* e) override;
 
     SheetHead head() const override;
     void clearShownTransNo() override;
-    int lineCount() const override;
     void showSheet() override;
     void startSheet() override;
     void recomputeAll() override;
-    QString lineCode(int aLine) const override;
-    bool hasLineOf(const person_record_type& aPerson) const override;
     int insertLineOf(const person_record_type& aPerson) override;
     void prefillPerson(int aLine, person_record_type& aPerson) const override;
     void lineEdited(int aLine) override;
-    void removeLine(int aLine) override;
     vx::GlProposal glProposal() override;
     vx::RecordSearchColumns sheetColumns(int aWidth) const override;
 
 private:
     void buildControls();
     advance_header_record_type& header() const;
-    void setLines(const std::vector<advance_line_record_type>& aLines, const char* aRefusal);
     advance_line_record_type recomputed(const advance_line_record_type& aLine);
 
-    std::unique_ptr<TAdvanceLineCollection> lnList_;
 };

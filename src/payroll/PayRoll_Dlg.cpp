@@ -59,10 +59,9 @@ const bool payRollFormRegistered = registerDialogClass<TPayRollForm>(QStringLite
 }  // namespace
 
 TPayRollForm::TPayRollForm(QWidget* aOwner)
-    : TSheetForm(aOwner, QStringLiteral("PayRollForm"),
+    : TSheetLinesForm(aOwner, QStringLiteral("PayRollForm"),
                  {bbiFIRST, bbiPREV, bbiADD, bbiEDIT, bbiALT_EDIT, bbiSAVE, bbiREG_GL, bbiDELETE, bbiPRINT,
-                  bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL}),
-      lnList_(std::make_unique<TWPayLineCollection>(99999, 16))
+                  bbiALT_PRINT, bbiNEXT, bbiLAST, bbiCANCEL})
 {
     setWindowTitle(QStringLiteral("Atlyginimai"));
     buildControls();
@@ -149,25 +148,6 @@ void TPayRollForm::CreateForm()
         e->fBtr = Btr(dbWDED);
     elPeriod->fBtr = Btr(dbWPHD);
     showLastSheet();
-}
-
-void TPayRollForm::Clear()
-{
-    TSheetForm::Clear();
-    lnList_->FreeAll();
-}
-
-std::vector<wage_payment_line_record_type> TPayRollForm::Lines() const
-{
-    return vx::linesOf<wage_payment_line_record_type>(*lnList_);
-}
-
-int TPayRollForm::lineCount() const { return lnList_->Count(); }
-
-void TPayRollForm::setLines(const std::vector<wage_payment_line_record_type>& aLines, const char* aRefusal)
-{
-    vx::refillLines<wp_line_class_type>(*lnList_, aLines, aRefusal);
-    showSheet();
 }
 
 void TPayRollForm::showSheet()
@@ -310,11 +290,7 @@ void TPayRollForm::GetData()
         for (std::int64_t a : prt_.Totals.Earnings)
             h.Sume += a;
         h.AmountToPay = prt_.Totals.toPay;
-        if (h.TransNo > 0) {
-            const std::int32_t no = h.TransNo;
-            if (!vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &no, sizeof no))
-                h.TransNo = 0;  // the entry is gone
-        }
+        h.TransNo = linkedEntry(h.TransNo);
     } catch (const EVexadorException& e) {
         ldError = e.ErrorCode();
         throw;
@@ -332,24 +308,11 @@ void TPayRollForm::DeleteInTransaction() { vx::deleteSheetLines(*Btr(dbWPLN), Li
 
 // ---- The lines -----------------------------------------------------------------------------
 
-QString TPayRollForm::lineCode(int aLine) const
-{
-    const person_code_type code = lnList_->At(aLine)->Line.PersonCode;
-    return code.text();
-}
-
-bool TPayRollForm::hasLineOf(const person_record_type& aPerson) const
-{
-    return vx::hasPersonLine(*lnList_, aPerson.PersonCode);
-}
-
 int TPayRollForm::insertLineOf(const person_record_type& aPerson)
 {
     auto item = std::make_unique<wp_line_class_type>();
     ComputePayLine(aPerson, context(header().PeriodDate), item->Line);
-    if (lnList_->Insert(std::move(item)))
-        throw EVexadorException(1133, QStringLiteral("ERROR in PAYROLL.LookupPersonDblClick: item not inserted"));
-    return vx::renumberLines(*lnList_, aPerson.PersonCode);
+    return insertPersonLine(std::move(item), aPerson.PersonCode, "ERROR in PAYROLL.LookupPersonDblClick: item not inserted");
 }
 
 // A person not on file any more starts again from the line: its codes, not their amounts.
@@ -376,8 +339,6 @@ void TPayRollForm::lineEdited(int aLine)
     setLines(lines, "ERROR in PAYROLL.EditLine: item not inserted");
     markChanged();
 }
-
-void TPayRollForm::removeLine(int aLine) { lnList_->AtFree(aLine); }
 
 // ---- Fields --------------------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 #include "data/Wage_Utl.h"
 #include "payroll/PaySheetLayout.h"
 #include "payroll/PaySheetPrint.h"
-#include "payroll/SheetForm.h"
+#include "payroll/SheetLinesForm.h"
 
 #include <array>
 #include <functional>
@@ -21,14 +21,13 @@ class QLineEdit;
 struct TReportGrids;
 struct PayLineContext;
 
-class TPayRollForm : public TSheetForm {
+class TPayRollForm : public TSheetLinesForm<wp_line_class_type, TWPayLineCollection> {
     Q_OBJECT
 public:
     explicit TPayRollForm(QWidget* aOwner);
     ~TPayRollForm() override;
 
     void CreateForm() override;
-    void Clear() override;
     void SetData() override;
     void GetData() override;
     void EditSaveInTransaction() override;
@@ -45,8 +44,6 @@ public:
     void F12Click();
     void eAddTaxChange(int aField);
 
-    // The sheet's lines in its order.
-    std::vector<wage_payment_line_record_type> Lines() const;
     const vx::PrintLines& Print() const { return prt_; }
 
     std::array<TLookupEdit*, 4> elAddTax{};
@@ -56,16 +53,12 @@ public:
 protected:
     SheetHead head() const override;
     void clearShownTransNo() override;
-    int lineCount() const override;
     void showSheet() override;
     void startSheet() override;
     void recomputeAll() override;
-    QString lineCode(int aLine) const override;
-    bool hasLineOf(const person_record_type& aPerson) const override;
     int insertLineOf(const person_record_type& aPerson) override;
     void prefillPerson(int aLine, person_record_type& aPerson) const override;
     void lineEdited(int aLine) override;
-    void removeLine(int aLine) override;
     vx::GlProposal glProposal() override;
     vx::RecordSearchColumns sheetColumns(int aWidth) const override;
 
@@ -74,12 +67,10 @@ private:
     wage_payment_header_record_type& header() const;
     PayLineContext context(std::int32_t aPeriodDate) const;
     std::array<QString, 4> addTaxTexts() const;
-    void setLines(const std::vector<wage_payment_line_record_type>& aLines, const char* aRefusal);
     struct vx::PaySheetPrint printOf(const vx::PaySheetColumns& aColumns,
                                      const std::vector<wage_payment_line_record_type>& aLines) const;
     void report(std::uint16_t aReportNo, const QString& aCaption,
                 const std::function<void(TReportGrids&, const vx::PaySheetPrint&)>& aBuild);
 
-    std::unique_ptr<TWPayLineCollection> lnList_;
     vx::PrintLines prt_;
 };

@@ -25,17 +25,6 @@ QDate dateOf(std::int32_t aDate) { return QDate(aDate / 10000, aDate / 100 % 100
 std::int32_t intOf(const QDate& aDate) { return aDate.year() * 10000 + aDate.month() * 100 + aDate.day(); }
 std::int32_t monthEnd(const QDate& aDate) { return intOf(QDate(aDate.year(), aDate.month(), aDate.daysInMonth())); }
 
-// The PeriodDate of the file's last record by key 1, 0 for an empty file.
-std::int32_t lastPeriod(TBtrieve& aFile)
-{
-    aFile.SetKeyNumber(TKeyNumber{1});
-    if (!aFile.LastRecord())
-        return 0;
-    std::int32_t date = 0;
-    std::memcpy(&date, aFile.Data(), sizeof date);  // PeriodDate leads both sheet headers
-    return date;
-}
-
 bool hasAmounts(const wage_payment_line_record_type& aLine)
 {
     if (aLine.Advance != 0)
@@ -61,12 +50,35 @@ std::int32_t periodOfText(const QString& aText)
     return d.isValid() ? monthEnd(d) : 0;
 }
 
+std::int32_t lastSheetPeriod(TBtrieve& aSheets)
+{
+    aSheets.SetKeyNumber(TKeyNumber{1});
+    if (!aSheets.LastRecord())
+        return 0;
+    std::int32_t date = 0;
+    std::memcpy(&date, aSheets.Data(), sizeof date);
+    return date;
+}
+
+std::int32_t freeSheetPeriod(std::int32_t aPeriod, const QString& aText, std::int32_t aOldPeriod, TBtrieve& aSheets,
+                             TKeyNumber aPeriodKey, TBtrieve& aOtherSheets)
+{
+    if (aPeriod == aOldPeriod)
+        return aPeriod;
+    if (findEqual(aSheets, aPeriodKey, &aPeriod, sizeof aPeriod))
+        throw EVexadorException(1094, QStringLiteral("Periodas:") + aText, QString());
+    for (TBtrieve* sheets : {&aSheets, &aOtherSheets})
+        if (const std::int32_t last = lastSheetPeriod(*sheets); last >= aPeriod)
+            throw EVexadorException(1102, aText, sheetPeriodText(last));
+    return aPeriod;
+}
+
 std::int32_t newSheetPeriod(TBtrieve& aSheets, TBtrieve& aAdvanceSheets, std::int32_t aToday)
 {
     std::int32_t from = aToday;
-    if (const std::int32_t last = lastPeriod(aSheets); last > 0)
+    if (const std::int32_t last = lastSheetPeriod(aSheets); last > 0)
         from = intOf(dateOf(last).addDays(1 - dateOf(last).day()).addMonths(1));
-    if (const std::int32_t advance = lastPeriod(aAdvanceSheets); advance > from)
+    if (const std::int32_t advance = lastSheetPeriod(aAdvanceSheets); advance > from)
         from = advance;
     return monthEnd(dateOf(from));
 }
@@ -100,20 +112,11 @@ std::vector<wage_payment_line_record_type> newSheetLines(TBtrieve& aPersons, con
 wage_payment_line_record_type recomputedLine(const wage_payment_line_record_type& aLine, TBtrieve& aPersons,
                                              const PayLineContext& aSheet)
 {
-    wage_payment_line_record_type l{};
-    const person_code_type code = aLine.PersonCode;
-    if (findEqual(aPersons, keys::PERS::PersonCode, code.Chars, sizeof code.Chars)) {
-        ComputePayLine(*static_cast<const person_record_type*>(aPersons.Data()), aSheet, l);
-    } else {
-        l.PeriodDate = aSheet.PeriodDate;
-        l.PersonCode = aLine.PersonCode;
-        l.ControlAcct = aLine.ControlAcct;
-        l.Dept = aLine.Dept;
-        l.Name = aLine.Name;
-    }
-    l.No = aLine.No;
-    l.LineNo = aLine.LineNo;
-    return l;
+    return recomputedFromCard(aLine, aPersons, aSheet.PeriodDate, [&](const person_record_type& aPerson) {
+        wage_payment_line_record_type l{};
+        ComputePayLine(aPerson, aSheet, l);
+        return l;
+    });
 }
 
 std::int32_t checkedSheetPeriod(const QString& aText, std::int32_t aOldPeriod, TBtrieve& aSheets,
@@ -125,15 +128,7 @@ std::int32_t checkedSheetPeriod(const QString& aText, std::int32_t aOldPeriod, T
     const std::int32_t period = periodOfText(text);
     if (period == 0)
         throw EVexadorException(1037, text, Kbl2String(dateSettings().datePicture));
-    if (period == aOldPeriod)
-        return period;
-    if (findEqual(aSheets, keys::WPHD::PeriodDate, &period, sizeof period))
-        throw EVexadorException(1094, QStringLiteral("Periodas:") + text, QString());
-    if (const std::int32_t last = lastPeriod(aSheets); last >= period)
-        throw EVexadorException(1102, text, sheetPeriodText(last));
-    if (const std::int32_t advance = lastPeriod(aAdvanceSheets); advance >= period)
-        throw EVexadorException(1102, text, sheetPeriodText(advance));
-    return period;
+    return freeSheetPeriod(period, text, aOldPeriod, aSheets, keys::WPHD::PeriodDate, aAdvanceSheets);
 }
 
 code_type checkedEmployerTax(const QString& aText, TBtrieve& aDeductions)

@@ -4,6 +4,7 @@
 // checks of a sheet's period and employer-tax codes before a save, and the sheet's stored
 // lines made equal to its lines with the fewest writes. Raises the system's errors; writes
 // only in the caller's transaction (saveLines). UI thread only (the formula cells).
+#include "data/Vexa_Dat.h"
 #include "data/Wage_Dat.h"
 #include "payroll/PayRoll.h"
 
@@ -22,6 +23,14 @@ namespace vx {
 QString sheetPeriodText(std::int32_t aPeriodDate);
 // The last day of the month of a period text ("2024.06"), 0 when it reads as no month.
 std::int32_t periodOfText(const QString& aText);
+// The PeriodDate of a sheet file's last sheet by key 1 (it leads both kinds' headers), 0 for
+// an empty file.
+std::int32_t lastSheetPeriod(TBtrieve& aSheets);
+// aPeriod (read from aText) for a sheet being saved: its own aOldPeriod stands; else 1094 when
+// aSheets has a sheet of aPeriod on aPeriodKey, 1102 when it is not after the last sheet of
+// aSheets and of aOtherSheets.
+std::int32_t freeSheetPeriod(std::int32_t aPeriod, const QString& aText, std::int32_t aOldPeriod, TBtrieve& aSheets,
+                             TKeyNumber aPeriodKey, TBtrieve& aOtherSheets);
 
 // A new sheet's month: the month after the last pay sheet, or the last advance sheet's when
 // that is later, else aToday's; answered as its last day.

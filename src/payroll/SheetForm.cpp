@@ -4,6 +4,7 @@
 #include "data/Pers_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
+#include "ledger/LedgerRun.h"
 #include "payroll/ErrorShade.h"
 #include "payroll/PaySheet.h"
 #include "payroll/PersonLink.h"
@@ -158,6 +159,13 @@ void TSheetForm::markChanged()
 {
     if (!showing_)
         vx::markCardChanged(*this);
+}
+
+std::int32_t TSheetForm::linkedEntry(std::int32_t aTransNo) const
+{
+    if (aTransNo > 0 && !vx::findEqual(*Btr(dbGLTH), keys::GLTH::HeaderNo, &aTransNo, sizeof aTransNo))
+        return 0;
+    return aTransNo;
 }
 
 void TSheetForm::registeredText()

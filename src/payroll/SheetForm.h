@@ -89,6 +89,8 @@ protected:
     void showLastSheet();
     void markChanged();
     void registeredText();
+    // aTransNo, or 0 when its journal entry is gone.
+    std::int32_t linkedEntry(std::int32_t aTransNo) const;
     void lineButtons();
 
     virtual SheetHead head() const = 0;

@@ -4,6 +4,8 @@
 // R is a line record that starts with No, PeriodDate and LineNo; key 1 of its file is No and
 // aOrderKey is (PeriodDate, LineNo). Writes only in the caller's transaction. UI thread only.
 #include "data/LineRewrite.h"
+#include "data/Pers_Dat.h"
+#include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 
 #include <cstdint>
@@ -49,6 +51,28 @@ void saveSheetLinesOf(TBtrieve& aLines, TKeyNumber aOrderKey, std::int32_t aPeri
             stored.push_back({l, aLines.Position()});
     }
     rewriteLines(aLines, stored, edited);
+}
+
+// aLine computed again by aCompute from its person's card; a person no longer on file keeps
+// the line's identity (PeriodDate aPeriodDate, codes, name) with every amount 0. No and LineNo
+// stay the line's.
+template <class R, class F>
+R recomputedFromCard(const R& aLine, TBtrieve& aPersons, std::int32_t aPeriodDate, F aCompute)
+{
+    R l{};
+    const person_code_type code = aLine.PersonCode;
+    if (findEqual(aPersons, keys::PERS::PersonCode, code.Chars, sizeof code.Chars)) {
+        l = aCompute(*static_cast<const person_record_type*>(aPersons.Data()));
+    } else {
+        l.PeriodDate = aPeriodDate;
+        l.PersonCode = aLine.PersonCode;
+        l.ControlAcct = aLine.ControlAcct;
+        l.Dept = aLine.Dept;
+        l.Name = aLine.Name;
+    }
+    l.No = aLine.No;
+    l.LineNo = aLine.LineNo;
+    return l;
 }
 
 template <class R>

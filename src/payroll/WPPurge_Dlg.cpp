@@ -5,6 +5,7 @@
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
 #include "payroll/SheetPurge.h"
+#include "shell/ButtonImages.h"
 #include "shell/DialogRegistry.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
@@ -63,7 +64,7 @@ TWPPurgeForm::TWPPurgeForm(QWidget* aOwner)
     // The backup's sign beside the answer.
     auto* imBackup = new QLabel(rgCheckArchive);
     imBackup->setObjectName(QStringLiteral("imBackup"));
-    imBackup->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(16, 16));
+    imBackup->setPixmap(vx::standardIcon(QStyle::SP_DriveHDIcon).pixmap(16, 16));
     static_cast<QHBoxLayout*>(rgCheckArchive->layout())->addWidget(imBackup);
     for (QCheckBox* c : {cbAdvances, cbWagePayments})
         connect(c, &QCheckBox::toggled, this, [this] { Valid(); });

@@ -36,4 +36,29 @@ void startRegisterGrids(TReportGrids& aGrids, const QString& aTitle, int32_t aFr
     aGrids.Used[3] = true;
 }
 
+QStringList RegisterBody::blank() const
+{
+    QStringList r;
+    for (int i = 0; i < columns_; ++i)
+        r << QString();
+    return r;
+}
+
+void RegisterBody::row(QStringList aCells) const
+{
+    while (aCells.size() < columns_)
+        aCells << QString();
+    grids_.sgReportLines.appendRow(aCells);
+}
+
+void RegisterBody::returnsApart(const std::function<void(RegisterPass)>& aPass) const
+{
+    aPass(RegisterPass::NotReturned);
+    row({QStringLiteral("mNewPage")});
+    QStringList r = blank();
+    r[4] = QStringLiteral("GRĄŽINIMAI");
+    row(r);
+    aPass(RegisterPass::Returned);
+}
+
 }  // namespace vx

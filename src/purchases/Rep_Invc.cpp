@@ -12,6 +12,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "ledger/LedgerRun.h"
 #include "purchases/DocBrowserRows.h"
+#include "purchases/InvoiceChecks.h"
 #include "purchases/Rep_InvcReport.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -116,14 +117,10 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
                                        rgSort),
                        0, 0, 4, 1);
     gbStatus = boxGroup("gbStatus", QStringLiteral("Įtraukti būvį"));
-    cbForward = check(gbStatus, "cbForward", QStringLiteral("Paruošta"));
-    cbOpen = check(gbStatus, "cbOpen", QStringLiteral("Išduota"));
-    cbReturned = check(gbStatus, "cbReturned", QStringLiteral("Grąžinta"));
-    cbClosed = check(gbStatus, "cbClosed", QStringLiteral("Apmokėta"));
-    cbMoved = check(gbStatus, "cbMoved", QStringLiteral("Perkelta"));
-    cbOrdered = check(gbStatus, "cbOrdered", QStringLiteral("Užsakyta"));
-    cbWrittenOff = check(gbStatus, "cbWrittenOff", QStringLiteral("Nurašyta"));
-    cbMovedWithPrice = check(gbStatus, "cbMovedWithPrice", QStringLiteral("Perkaina"));
+    for (QCheckBox* c : vx::invoiceStatusChecks(gbStatus, "cb",
+                                                {&cbForward, &cbOpen, &cbReturned, &cbClosed, &cbMoved, &cbOrdered,
+                                                 &cbWrittenOff, &cbMovedWithPrice}))
+        gbStatus->layout()->addWidget(c);
     options->addWidget(gbStatus, 0, 1, 4, 1);
     const QStringList noYes = {QStringLiteral("Ne"), QStringLiteral("Taip")};
     options->addWidget(vx::optionGroup(page_, "rgSum", QStringLiteral("Tik sumas"), noYes, rgSum), 0, 2);
@@ -140,9 +137,8 @@ TReportInvoicesForm::TReportInvoicesForm(QWidget* aOwner)
     cbPrintTransporter = check(gbPrint, "cbPrintTransporter", QStringLiteral("Vežėją"));
     options->addWidget(gbPrint, 0, 3, 2, 1);
     gbInvcType = boxGroup("gbInvcType", QStringLiteral("Įtraukti rūšį"));
-    cbInvcTax = check(gbInvcType, "cbInvcTax", QStringLiteral("PVM"));
-    cbInvcEmbarq = check(gbInvcType, "cbInvcEmbarq", QStringLiteral("Važtar."));
-    cbInvcNoTax = check(gbInvcType, "cbInvcNoTax", QStringLiteral("ne PVM"));
+    for (QCheckBox* c : vx::invoiceKindChecks(gbInvcType, {&cbInvcTax, &cbInvcEmbarq, &cbInvcNoTax}))
+        gbInvcType->layout()->addWidget(c);
     options->addWidget(gbInvcType, 2, 3, 2, 1);
     FinishRegisterPage(grid, line, vx::salesEFormRegister(), invoices);
 

@@ -40,7 +40,7 @@ struct Sums {
     }
 };
 
-enum class Pass { All, NotReturned, Returned };
+using Pass = vx::RegisterPass;
 
 double percentOf(double aRevenue, double aCost)
 {
@@ -53,10 +53,11 @@ class SalesReport {
 public:
     SalesReport(const SalesRegisterFiles& aFiles, const SalesRegisterRequest& aRequest, const SalesBounds& aBounds,
                 TReportGrids& aGrids, vx::EFormValues* aEForm, const vx::RunHooks& aHooks)
-        : files_(aFiles), req_(aRequest), bounds_(aBounds), grids_(aGrids), eform_(aEForm), hooks_(aHooks)
+        : files_(aFiles), req_(aRequest), bounds_(aBounds), grids_(aGrids), eform_(aEForm), hooks_(aHooks),
+          columns_(8 + (aRequest.PrintCost ? 1 : 0) + (aRequest.PrintProfit ? 1 : 0) + (aRequest.PrintPc ? 1 : 0) +
+                   (aRequest.PrintTransporter ? 4 : 0)),
+          body_(aGrids, columns_)
     {
-        columns_ = 8 + (req_.PrintCost ? 1 : 0) + (req_.PrintProfit ? 1 : 0) + (req_.PrintPc ? 1 : 0) +
-                   (req_.PrintTransporter ? 4 : 0);
     }
 
     int run(const TInvCollection& aRows)
@@ -66,16 +67,10 @@ public:
         const bool twoPasses = req_.Status[sbReturned] &&
                                (s == isDate || s == isStore || s == isRevenue || s == isDays || s == isProperty ||
                                 s == isJournal);
-        if (twoPasses) {
-            pass(aRows, Pass::NotReturned);
-            row({QStringLiteral("mNewPage")});
-            QStringList r = blank();
-            r[4] = QStringLiteral("GRĄŽINIMAI");
-            row(r);
-            pass(aRows, Pass::Returned);
-        } else {
+        if (twoPasses)
+            body_.returnsApart([&](Pass aPass) { pass(aRows, aPass); });
+        else
             pass(aRows, Pass::All);
-        }
         return found_;
     }
 
@@ -88,19 +83,6 @@ private:
         return false;
     }
     bool product() const { return req_.Sort == isProduct; }
-    QStringList blank() const
-    {
-        QStringList r;
-        for (int i = 0; i < columns_; ++i)
-            r << QString();
-        return r;
-    }
-    void row(QStringList aCells)
-    {
-        while (aCells.size() < columns_)
-            aCells << QString();
-        grids_.sgReportLines.appendRow(aCells);
-    }
 
     // The columns after the name: caption and dashes.
     struct Column {
@@ -291,7 +273,7 @@ private:
             return;
         ++written_;
 
-        QStringList cells = blank();
+        QStringList cells = body_.blank();
         cells[1] = IntDate2Str(h.Date);
         cells[2] = h.InvCode.text();
         const QString registerCode = card ? vx::customerRegisterCode(customer()) : QString();
@@ -325,17 +307,17 @@ private:
         // in the group's subtotal only.
         if (eform_)
             eform_->addRow(h.Date, {cells[1], cells[2], registerCode, buyer, cells[5], cells[6]}, returned);
-        row(cells);
+        body_.row(cells);
     }
 
     // "Požymį": the invoices of one date.
     void closeDate(const QString& aLabel)
     {
         if (dateCount_ > 1 && !side_.zero()) {
-            QStringList cells = blank();
+            QStringList cells = body_.blank();
             cells[4] = aLabel == kSideRule ? aLabel : QStringLiteral("Viso: ") + aLabel;
             amounts(cells, side_, false, false);
-            row(cells);
+            body_.row(cells);
         }
         side_ = Sums{};
         dateCount_ = 0;
@@ -345,7 +327,7 @@ private:
     {
         const InvcSort s = req_.Sort;
         if (!req_.OnlySums && (!sortIs({isRevenue, isDays}) || !group_.zero()))
-            row(dashRow());
+            body_.row(dashRow());
         if (subtotalDue())
             subtotal();
         group_ = Sums{};
@@ -370,10 +352,10 @@ private:
     void closeBuyer()
     {
         if (!side_.zero()) {
-            QStringList cells = blank();
+            QStringList cells = body_.blank();
             cells[4] = kSideRule;
             amounts(cells, side_, false, false);
-            row(cells);
+            body_.row(cells);
         }
         side_ = Sums{};
     }
@@ -390,7 +372,7 @@ private:
 
     void subtotal()
     {
-        QStringList cells = blank();
+        QStringList cells = body_.blank();
         const psta_activity_record_type& r = currentRow_;
         const auto labelled = [&](const QString& aWhat, const code_type& aCode) {
             cells[4] = kTotal + QLatin1Char(' ') + LtUpperCase(aWhat) + QLatin1Char(' ') + Quoted(aCode.text());
@@ -423,7 +405,7 @@ private:
         case isNumber: break;
         }
         amounts(cells, group_, product(), false);
-        row(cells);
+        body_.row(cells);
         group_ = Sums{};
     }
 
@@ -433,7 +415,7 @@ private:
         if (s == isProperty)
             closeDate(kSideRule);
         if (!req_.OnlySums && (s != isDays || !group_.zero()))
-            row(dashRow());
+            body_.row(dashRow());
         // A single group's subtotal would repeat the total.
         const bool last = s == isRevenue || (s != isDate && s != isNumber && subtotalDue() &&
                                              (req_.OnlySums || !group_.sameAmounts(grand_)));
@@ -443,11 +425,11 @@ private:
             closeBuyer();
         // Without the buyer's subtotal the rule above already parts the total.
         if (req_.OnlySums || (s == isBuyer && last))
-            row(dashRow());
-        QStringList cells = blank();
+            body_.row(dashRow());
+        QStringList cells = body_.blank();
         cells[product() ? 1 : 4] = kTotal;
         amounts(cells, grand_, product(), false);
-        row(cells);
+        body_.row(cells);
     }
 
     const SalesRegisterFiles& files_;
@@ -456,7 +438,8 @@ private:
     TReportGrids& grids_;
     vx::EFormValues* eform_;
     const vx::RunHooks& hooks_;
-    int columns_ = 8;
+    int columns_;
+    vx::RegisterBody body_;
     Sums group_, side_, grand_, last_;
     QByteArray current_;
     psta_activity_record_type currentRow_{};

@@ -41,7 +41,7 @@ struct Sums {
     }
 };
 
-enum class Pass { All, NotReturned, Returned };
+using Pass = vx::RegisterPass;
 
 // A quantity of a subtotal or total row: a whole number without its decimal, none for 0 as
 // the amounts beside it.
@@ -61,41 +61,22 @@ public:
                    const PurchaseBounds& aBounds, TReportGrids& aGrids, vx::EFormValues* aEForm,
                    const vx::RunHooks& aHooks)
         : files_(aFiles), req_(aRequest), bounds_(aBounds), grids_(aGrids), eform_(aEForm), hooks_(aHooks),
-          taxCodes_(aFiles.TaxCodes)
+          taxCodes_(aFiles.TaxCodes), body_(aGrids, kColumns)
     {
     }
 
     int run(const TInvCollection& aRows)
     {
         heads();
-        if (req_.Deductible || req_.Sort == psSupplier) {
+        if (req_.Deductible || req_.Sort == psSupplier)
             pass(aRows, Pass::All);
-        } else {
-            pass(aRows, Pass::NotReturned);
-            row({QStringLiteral("mNewPage")});
-            QStringList r = blank();
-            r[4] = QStringLiteral("GRĄŽINIMAI");
-            row(r);
-            pass(aRows, Pass::Returned);
-        }
+        else
+            body_.returnsApart([&](Pass aPass) { pass(aRows, aPass); });
         return count_;
     }
 
 private:
     bool product() const { return req_.Sort == psProduct; }
-    QStringList blank() const
-    {
-        QStringList r;
-        for (int i = 0; i < kColumns; ++i)
-            r << QString();
-        return r;
-    }
-    void row(QStringList aCells)
-    {
-        while (aCells.size() < kColumns)
-            aCells << QString();
-        grids_.sgReportLines.appendRow(aCells);
-    }
 
     QStringList separator() const
     {
@@ -232,7 +213,7 @@ private:
         if (card && !bounds_.attributeIn(customer()))
             return false;
 
-        QStringList cells = blank();
+        QStringList cells = body_.blank();
         cells[1] = IntDate2Str(h.Date);
         cells[2] = h.PrchCode.text();
         QString registerCode, supplier;
@@ -270,7 +251,7 @@ private:
             eform_->addRow(h.Date, {cells[1], cells[2], product() ? cells[3] : registerCode,
                                     product() ? cells[4] : supplier, cells[5], cells[6]},
                            returned);
-        row(cells);
+        body_.row(cells);
         return true;
     }
 
@@ -279,7 +260,7 @@ private:
         if (req_.WithoutSums)
             return;
         if (!group_.zero())
-            row(separator());
+            body_.row(separator());
         const bool oneRowAlone = (product() || req_.Sort == psProperty) && group_.sameAmounts(last_);
         if (!group_.zero() && !oneRowAlone)
             subtotal();
@@ -288,7 +269,7 @@ private:
 
     void subtotal()
     {
-        QStringList cells = blank();
+        QStringList cells = body_.blank();
         QString label;
         switch (req_.Sort) {
         case psSupplier:
@@ -320,17 +301,17 @@ private:
         cells[5] = Money2Text(group_.Net);
         cells[6] = Money2Text(group_.Vat);
         cells[7] = Money2Text(group_.Total);
-        row(cells);
+        body_.row(cells);
         group_ = Sums{};
     }
 
     void endPass()
     {
         if (!group_.zero())
-            row(separator());
+            body_.row(separator());
         if (!req_.WithoutSums && req_.Sort != psDate && !group_.zero() && !group_.sameAmounts(pass_))
             subtotal();
-        QStringList cells = blank();
+        QStringList cells = body_.blank();
         if (product()) {
             cells[1] = kTotal;
             cells[4] = quantityText(pass_.Quantity);
@@ -340,7 +321,7 @@ private:
         cells[5] = Money2Text(pass_.Net);
         cells[6] = Money2Text(pass_.Vat);
         cells[7] = Money2Text(pass_.Total);
-        row(cells);
+        body_.row(cells);
     }
 
     const PurchaseRegisterFiles& files_;
@@ -350,6 +331,7 @@ private:
     vx::EFormValues* eform_;
     const vx::RunHooks& hooks_;
     TaxCodeCache taxCodes_;
+    vx::RegisterBody body_;
     Sums group_, pass_, last_;
     QByteArray current_;
     psta_activity_record_type currentRow_{};

@@ -5,6 +5,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "sales/Inv_Low.h"
+#include "shell/ButtonImages.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/RecordBrowser.h"
@@ -45,7 +46,7 @@ TMyDateTimePicker* TInvoiceToolForm::AddInvoiceDate(QFormLayout* aLayout, QWidge
     auto* row = new QHBoxLayout;
     row->addWidget(edit, 1);
     auto* button = new TLookupButton(aParent);
-    button->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    button->setIcon(vx::standardIcon(QStyle::SP_ArrowDown));
     button->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
     row->addWidget(button);
     aLayout->addRow(aLabel, row);

@@ -1,11 +1,14 @@
 #include "shell/ButtonImages.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPolygonF>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -258,4 +261,19 @@ const QList<QPixmap>& ImageList1()
 {
     static const QList<QPixmap> images = drawAll();
     return images;
+}
+
+QIcon vx::standardIcon(QStyle::StandardPixmap aPixmap)
+{
+    static QPointer<QStyle> madeBy;
+    static std::map<QStyle::StandardPixmap, QIcon> made;
+    QStyle* style = QApplication::style();
+    if (madeBy != style) {
+        made.clear();
+        madeBy = style;
+    }
+    auto it = made.find(aPixmap);
+    if (it == made.end())
+        it = made.emplace(aPixmap, style->standardIcon(aPixmap)).first;
+    return it->second;
 }

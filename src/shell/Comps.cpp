@@ -1,3 +1,4 @@
+#include "shell/ButtonImages.h"
 #include "shell/Comps.h"
 
 #include <QAction>
@@ -133,9 +134,9 @@ void TEditButton::showAsAsked()
 
 TLookupEdit::TLookupEdit(QWidget* parent) : QLineEdit(parent)
 {
-    left_ = new TEditButton(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView), this);
+    left_ = new TEditButton(vx::standardIcon(QStyle::SP_FileDialogContentsView), this);
     addAction(left_, QLineEdit::LeadingPosition);
-    right_ = new TEditButton(QApplication::style()->standardIcon(QStyle::SP_ArrowDown), this);
+    right_ = new TEditButton(vx::standardIcon(QStyle::SP_ArrowDown), this);
     addAction(right_, QLineEdit::TrailingPosition);
     left_->forgetConnections();
     right_->forgetConnections();

@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "data/MP_Dat.h"
 #include "data/Prch_Dat.h"
+#include "shell/ButtonImages.h"
 #include "shell/Messages.h"
 
 #include <QAction>
@@ -139,7 +140,7 @@ TLookupListView::TLookupListView(QWidget* parent) : QTableView(parent)
     ButtonedEdit1 = new QLineEdit(viewport());
     ButtonedEdit1->hide();
     ButtonedEdit1->setEnabled(false);
-    QAction* restart = ButtonedEdit1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QLineEdit::TrailingPosition);
+    QAction* restart = ButtonedEdit1->addAction(vx::standardIcon(QStyle::SP_BrowserReload), QLineEdit::TrailingPosition);
     const auto restartFromEdit = [this] { RestartFromKeyColumn(Col, ButtonedEdit1->text()); };
     connect(restart, &QAction::triggered, this, restartFromEdit);
     connect(ButtonedEdit1, &QLineEdit::returnPressed, this, restartFromEdit);

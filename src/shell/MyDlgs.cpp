@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "shell/ButtonImages.h"
 #include "shell/MessageHook.h"
 #include "shell/MyForms.h"
 
@@ -91,12 +92,11 @@ int runStandardBox(const StandardBox& box, const QString& message)
 
 QIcon systemIcon(TSystemIcon icon)
 {
-    const QStyle* style = QApplication::style();
     switch (icon) {
-    case siInformation: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case siWarning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case siError: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case siQuestion: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case siInformation: return vx::standardIcon(QStyle::SP_MessageBoxInformation);
+    case siWarning: return vx::standardIcon(QStyle::SP_MessageBoxWarning);
+    case siError: return vx::standardIcon(QStyle::SP_MessageBoxCritical);
+    case siQuestion: return vx::standardIcon(QStyle::SP_MessageBoxQuestion);
     case siNone: break;
     }
     return QIcon();
@@ -347,7 +347,7 @@ TOKForm* vx::buildChooseControlAccount(TOKForm* Owner, const QString& Caption, c
     auto* run = new QToolButton(panel);
     run->setObjectName(QStringLiteral("Vykdyti"));
     run->setGeometry(3, 3, 20, 20);
-    run->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
+    run->setIcon(vx::standardIcon(QStyle::SP_DialogApplyButton));
     run->setToolTip(QStringLiteral("Vykdyti"));
     QObject::connect(run, &QToolButton::clicked, form, [run] { TOKForm::OKClick(run); });
 

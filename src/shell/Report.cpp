@@ -6,6 +6,7 @@
 #include "data/KBL.h"
 #include "data/lBtrieve.h"
 #include "platform/workbook/Workbook.h"
+#include "shell/ButtonImages.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
@@ -348,7 +349,7 @@ void TReportForm::buildToolbar(QWidget* bar)
     niFrPage = pageEdit(bar, QStringLiteral("niFrPage"), QStringLiteral("Nuo puslapio"));
     niToPage = pageEdit(bar, QStringLiteral("niToPage"), QStringLiteral("Iki puslapio"));
     sbSaveDef = toolButton(bar, QStringLiteral("sbSaveDef"), QString(), QStringLiteral("Išsaugoti nuostatas"));
-    sbSaveDef->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    sbSaveDef->setIcon(vx::standardIcon(QStyle::SP_DialogSaveButton));
 
     for (QWidget* w : std::initializer_list<QWidget*>{sbZoom, cbZoom, sbPrntSelect, cbFontName, niFontSize, sbMargin,
                                                       eMarginLeft, eMarginTop, eMarginRight, eMarginBottom, tbBold,

@@ -11,12 +11,13 @@
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
+#include "shell/ButtonImages.h"
 #include "shell/MyDlgs.h"
 #include "data/SystemClock.h"
 
 TMyDateTimePicker::TMyDateTimePicker(QWidget* parent) : QLineEdit(parent)
 {
-    QAction* drop = addAction(QApplication::style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = addAction(vx::standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("DropDown"));
     connect(drop, &QAction::triggered, this, &TMyDateTimePicker::DropDown);
     connect(this, &QLineEdit::textEdited, this, &TMyDateTimePicker::typed);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +56,97 @@ void prefetchAhead(const Lines& aLines, std::size_t aAt)
     }
 }
 
+// A number per exact unit cost (-0 and 0 being one cost, each NaN a cost of its own), in one
+// flat table: a card's walk looks a cost up for every line, and a card of a cost per lot
+// would otherwise chase a node of its own for each.
+class CostTable {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // The number kept for aCost; kNone for a cost not met before, for the caller to set.
+    uint32_t& operator[](double aCost)
+    {
+        if (2 * (used_ + 1) > entries_.size())
+            grow();
+        const double cost = aCost == 0 ? 0.0 : aCost;
+        std::size_t at = slotOf(cost);
+        while (entries_[at].Used && !(entries_[at].Cost == cost))
+            at = (at + 1) & (entries_.size() - 1);
+        if (!entries_[at].Used) {
+            entries_[at] = {cost, kNone, true};
+            ++used_;
+        }
+        return entries_[at].Value;
+    }
+
+private:
+    struct Entry {
+        double Cost = 0;
+        uint32_t Value = kNone;
+        bool Used = false;
+    };
+
+    std::size_t slotOf(double aCost) const
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &aCost, sizeof bits);
+        return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & (entries_.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<Entry> old(std::max<std::size_t>(16, 2 * entries_.size()));
+        old.swap(entries_);
+        for (const Entry& e : old) {
+            if (!e.Used)
+                continue;
+            std::size_t at = slotOf(e.Cost);
+            while (entries_[at].Used)
+                at = (at + 1) & (entries_.size() - 1);
+            entries_[at] = e;
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::size_t used_ = 0;
+};
+
+// Sorts keys that mostly come as a few ascending runs (a card's lines of one cost each in
+// date order, the cost groups one after another): the runs are merged pairwise, n log(runs)
+// instead of n log n. Keys of many short runs go to std::sort. Distinct keys never equal, so
+// either way gives the one order.
+template <typename Key, typename Less>
+void sortKeysInRuns(std::vector<Key>& aKeys, Less aLess)
+{
+    std::vector<std::size_t> runs{0};  // where each run starts, then the end
+    for (std::size_t i = 1; i < aKeys.size(); ++i)
+        if (aLess(aKeys[i], aKeys[i - 1]))
+            runs.push_back(i);
+    if (runs.size() == 1)
+        return;
+    if (runs.size() * 8 > aKeys.size()) {
+        std::sort(aKeys.begin(), aKeys.end(), aLess);
+        return;
+    }
+    runs.push_back(aKeys.size());
+    std::vector<Key> merged(aKeys.size());
+    while (runs.size() > 2) {
+        std::vector<std::size_t> next{0};
+        for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const auto first = aKeys.begin();
+            if (r + 2 < runs.size()) {
+                std::merge(first + runs[r], first + runs[r + 1], first + runs[r + 1], first + runs[r + 2],
+                           merged.begin() + runs[r], aLess);
+                next.push_back(runs[r + 2]);
+            } else {
+                std::copy(first + runs[r], first + runs[r + 1], merged.begin() + runs[r]);
+                next.push_back(runs[r + 1]);
+            }
+        }
+        aKeys.swap(merged);
+        runs = std::move(next);
+    }
+}
+
 // aKeyOf(line) must order the lines as the list's Compare does, distinct lines never equal.
 template <typename KeyOf>
 void sortLinesByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines, KeyOf aKeyOf)
@@ -66,7 +159,7 @@ void sortLinesByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLine
             prefetchWalkFields(aLines[i + kLinesAhead].get());
         keys.emplace_back(aKeyOf(*aLines[i]), i);
     }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortKeysInRuns(keys, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::unique_ptr<product_line_class_type>> sorted;
     sorted.reserve(aLines.size());
     for (const auto& k : keys)

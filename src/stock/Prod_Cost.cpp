@@ -10,6 +10,7 @@
 #include <utility>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -18,10 +19,6 @@ namespace {
 std::tuple<double, int32_t, int64_t, uint64_t> costOrder(const product_line_class_type& l)
 {
     return {l.Line.Cost, int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
-}
-std::tuple<int32_t, int64_t, uint64_t> layerDateOrder(const product_line_class_type& l)
-{
-    return {int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
 }
 
 int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_class_type* b)
@@ -78,11 +75,13 @@ struct CostNetKey {
     uint64_t DateNo;
     uint32_t At;
 
-    static CostNetKey of(const product_line_record_type& l, uint32_t aAt)
+    static CostNetKey of(const product_line_record_type& l, uint32_t aAt) { return {l.Cost, dateNoOf(l), aAt}; }
+    // Layer date, then absolute number, in one word.
+    static uint64_t dateNoOf(const product_line_record_type& l)
     {
         const uint32_t date = uint32_t(int32_t{l.flDate}) ^ 0x80000000u;  // signed order as unsigned
         const uint64_t absNo = uint64_t(std::abs(int64_t(l.No)));
-        return {l.Cost, (uint64_t(date) << 32) | absNo, aAt};
+        return (uint64_t(date) << 32) | absNo;
     }
     bool operator<(const CostNetKey& b) const
     {
@@ -91,6 +90,69 @@ struct CostNetKey {
         return DateNo != b.DateNo ? DateNo < b.DateNo : At < b.At;
     }
 };
+
+// CostNetKey's order. A card has few costs and the lines of one cost mostly come in date
+// order: put in groups of one cost (kept in their order, the groups in cost order), the keys
+// are then mostly one ascending run, and what is left out of order is merged in.
+void sortCostNetKeys(std::vector<CostNetKey>& aKeys)
+{
+    vx::CostTable groupByCost;
+    std::vector<double> groupCost;
+    std::vector<uint32_t> groupOf(aKeys.size());
+    for (std::size_t i = 0; i < aKeys.size(); ++i) {
+        uint32_t& g = groupByCost[aKeys[i].Cost];
+        if (g == vx::CostTable::kNone) {
+            g = uint32_t(groupCost.size());
+            groupCost.push_back(aKeys[i].Cost);
+        }
+        groupOf[i] = g;
+    }
+    std::vector<uint32_t> byCost(groupCost.size());
+    for (uint32_t g = 0; g < byCost.size(); ++g)
+        byCost[g] = g;
+    std::sort(byCost.begin(), byCost.end(), [&](uint32_t a, uint32_t b) { return groupCost[a] < groupCost[b]; });
+    std::vector<std::size_t> next(groupCost.size(), 0);  // by group: where its next key goes
+    for (const uint32_t g : groupOf)
+        ++next[g];
+    std::size_t place = 0;
+    for (const uint32_t g : byCost)
+        place += std::exchange(next[g], place);
+    std::vector<CostNetKey> grouped(aKeys.size());
+    for (std::size_t i = 0; i < aKeys.size(); ++i)
+        grouped[next[groupOf[i]]++] = aKeys[i];
+    vx::sortKeysInRuns(grouped, std::less<CostNetKey>());
+    aKeys = std::move(grouped);
+}
+
+// TDateCollection's order over compact keys: the serial, on the object's last cache line,
+// is read only where layer date and number tie.
+void sortByLayerDate(std::vector<std::unique_ptr<product_line_class_type>>& aLines)
+{
+    struct Key {
+        uint64_t DateNo;
+        uint32_t At;
+    };
+    std::vector<Key> keys;
+    keys.reserve(aLines.size());
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        if (i + vx::kLinesAhead < aLines.size()) {
+            const product_line_record_type& ahead = aLines[i + vx::kLinesAhead]->Line;
+            __builtin_prefetch(&ahead.No);
+            __builtin_prefetch(&ahead.flDate);
+        }
+        keys.push_back({CostNetKey::dateNoOf(aLines[i]->Line), uint32_t(i)});
+    }
+    vx::sortKeysInRuns(keys, [&aLines](const Key& a, const Key& b) {
+        if (a.DateNo != b.DateNo)
+            return a.DateNo < b.DateNo;
+        return aLines[a.At]->Serial() < aLines[b.At]->Serial();
+    });
+    std::vector<std::unique_ptr<product_line_class_type>> sorted;
+    sorted.reserve(aLines.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(aLines[k.At]));
+    aLines = std::move(sorted);
+}
 
 // Merging keeps what the two lines share: a date, customer or document they differ in is
 // blanked, and the merged line belongs to no journal entry.
@@ -286,7 +348,7 @@ void TCostCollection::FillList(const TProdCollection& aProdList, vx::StockWarnin
     pcCtrlAcct = aProdList.pcCtrlAcct;
     pcCode = aProdList.pcCode;
     pcStore = aProdList.pcStore;
-    FillList(std::vector<const product_line_class_type*>(aProdList.begin(), aProdList.end()), aWarnings);
+    FillList(aProdList.StoredLines(), aWarnings);
 }
 
 void TCostCollection::FillList(const std::vector<const product_line_class_type*>& aLines,
@@ -311,7 +373,7 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
         keys.push_back(CostNetKey::of(r, uint32_t(inOrder.size())));
         inOrder.emplace_back(r);
     }
-    std::sort(keys.begin(), keys.end());
+    sortCostNetKeys(keys);
     std::vector<NetLine> net;
     net.reserve(keys.size());
     for (const CostNetKey& k : keys)
@@ -321,20 +383,17 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
     std::vector<uint32_t> keptAt(inOrder.size(), kGone);  // by input place: the line's place in kept
     for (std::size_t i = 0; i < kept.size(); ++i)
         keptAt[keys[kept[i]].At] = uint32_t(i);
-    std::vector<uint32_t> copyOrder;  // places in kept, in the input's order
-    copyOrder.reserve(kept.size());
-    for (const uint32_t i : keptAt)
-        if (i != kGone)
-            copyOrder.push_back(i);
+    // By input place, so that the lines copied are found ahead without a lookup in the sorted order.
     std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
     product_line_class_type::SerialBlock serials;
-    for (std::size_t c = 0; c < copyOrder.size(); ++c) {
-        if (c + vx::kLinesAhead < copyOrder.size())
-            vx::prefetchWhole(net[kept[copyOrder[c + vx::kLinesAhead]]].From);
-        const uint32_t i = copyOrder[c];
-        const NetLine& l = net[kept[i]];
-        copies[i] = std::make_unique<product_line_class_type>(*l.From, serials);
-        l.applyTo(copies[i]->Line);
+    for (std::size_t p = 0; p < keptAt.size(); ++p) {
+        if (p + vx::kLinesAhead < keptAt.size() && keptAt[p + vx::kLinesAhead] != kGone)
+            vx::prefetchWhole(inOrder[p + vx::kLinesAhead].From);
+        const uint32_t i = keptAt[p];
+        if (i == kGone)
+            continue;
+        copies[i] = std::make_unique<product_line_class_type>(*inOrder[p].From, serials);
+        net[kept[i]].applyTo(copies[i]->Line);
     }
     SetLimit(int32_t(copies.size()));
     for (std::unique_ptr<product_line_class_type>& c : copies)
@@ -397,7 +456,7 @@ bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, b
     // Into an empty list the lines sorted by the list's own order go straight to its end,
     // merged on the way: one read of each line instead of an order check and a second pass.
     if (!lines.empty())
-        vx::sortLinesByKey(lines, layerDateOrder);
+        sortByLayerDate(lines);
     SetLimit(int32_t(lines.size()));
     if (aCompress)
         appendMergingEqualCost(*this, lines, aOrderDate);

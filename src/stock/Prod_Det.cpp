@@ -1,6 +1,5 @@
 #include "stock/Prod_Det.h"
 
-#include "data/ByValue.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/FixedPoint.h"
@@ -17,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <tuple>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -124,22 +123,23 @@ std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_
 
 // The objects of the layers a recomputation drops, made over into the layers it computes:
 // as many layers come back as went, and a long card's layers would otherwise cost a release
-// and an allocation each. A layer made over is a new object, with a serial of its own.
+// and an allocation each. A layer made over stands for a new line, with a serial of its own.
 class LayerStorage {
 public:
     void give(std::unique_ptr<product_line_class_type> aLayer) { spare_.push_back(std::move(aLayer)); }
 
     std::unique_ptr<product_line_class_type> layer(const product_line_record_type& aLayer, int32_t aDate)
     {
-        std::unique_ptr<product_line_class_type> l;
-        if (next_ == spare_.size()) {
-            l = std::make_unique<product_line_class_type>(aLayer, serials_);
-        } else {
-            l = std::move(spare_[next_++]);
-            std::destroy_at(l.get());
-            std::construct_at(l.get(), aLayer, serials_);
-        }
-        l->Line.Date = aDate;
+        product_line_record_type layer = aLayer;
+        layer.Date = aDate;
+        if (next_ == spare_.size())
+            return std::make_unique<product_line_class_type>(layer, serials_);
+        std::unique_ptr<product_line_class_type> l = std::move(spare_[next_++]);
+        // Most layers come back as they were (a card recomputed after a change at its end):
+        // reading the old bytes costs the memory half of what writing them over does.
+        if (std::memcmp(&l->Line, &layer, sizeof layer) != 0)
+            l->Line = layer;
+        l->Renew(serials_);
         return l;
     }
 
@@ -202,22 +202,20 @@ public:
     // The movement's effect on the layer of its exact cost.
     void apply(const product_line_record_type& aMove)
     {
-        const auto at = byCost_.find(aMove.Cost);
-        if (at == byCost_.end()) {
+        uint32_t& at = byCost_[aMove.Cost];
+        if (at == vx::CostTable::kNone || layers_[at].Units == 0) {
             const product_line_record_type l = layerOpenedBy(aMove);
             if (l.Units != 0) {
-                byCost_.emplace(vx::byValue(l.Cost), layers_.size());
+                at = uint32_t(layers_.size());
                 layers_.push_back(l);
                 ++open_;
             }
             return;
         }
-        product_line_record_type* layer = &layers_[at->second];
-        moveLayer(*layer, aMove);
-        if (layer->Units == 0) {
-            byCost_.erase(at);
+        product_line_record_type& layer = layers_[at];
+        moveLayer(layer, aMove);
+        if (layer.Units == 0)
             --open_;
-        }
     }
 
     // The open layers in the order opened.
@@ -231,7 +229,7 @@ public:
 
 private:
     std::vector<product_line_record_type> layers_;
-    std::unordered_map<double, std::size_t> byCost_;  // open layers only
+    vx::CostTable byCost_;  // the last layer opened at each cost; open while its Units are not 0
     std::size_t open_ = 0;
 };
 
@@ -250,6 +248,8 @@ product_line_class_type::product_line_class_type(const product_line_record_type&
     : Line(aLine), serial_(aSerials.next())
 {
 }
+
+void product_line_class_type::Renew(SerialBlock& aSerials) { serial_ = aSerials.next(); }
 
 uint64_t product_line_class_type::SerialBlock::next()
 {
@@ -363,13 +363,23 @@ void TProdCollection::SetFinalLayers() { setLayers(false); }
 void TProdCollection::setLayers(bool aSnapshots)
 {
     Negative.Line = {};
+    const bool layersKnown = storedAt_ == Changes();
     std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
     std::vector<std::unique_ptr<product_line_class_type>> moves, reservations;
     LayerStorage spare;
     moves.reserve(items.size());
+    std::size_t nextStored = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        vx::prefetchAhead(items, i);
         std::unique_ptr<product_line_class_type>& l = items[i];
+        if (layersKnown) {
+            if (nextStored == stored_.size() || stored_[nextStored] != i) {
+                spare.give(std::move(l));
+                continue;
+            }
+            ++nextStored;
+        } else {
+            vx::prefetchAhead(items, i);
+        }
         if (vx::isReservationLine(l->Line))
             reservations.push_back(std::move(l));
         else if (vx::isLayerLine(l->Line))
@@ -380,6 +390,8 @@ void TProdCollection::setLayers(bool aSnapshots)
 
     std::vector<std::unique_ptr<product_line_class_type>> lines;
     lines.reserve(moves.size() * (aSnapshots ? 2 : 1) + reservations.size());
+    std::vector<uint32_t> stored;  // the places in lines of what is not a layer
+    stored.reserve(moves.size() + reservations.size());
     // Made in the walk's order, the layers fall into place among movements and reservations
     // that were in the list's order; only then may the lines go to the list as they come.
     ListOrderCheck moveOrder, reservationOrder;
@@ -399,6 +411,7 @@ void TProdCollection::setLayers(bool aSnapshots)
                 walked = true;
                 set.apply(m);
             }
+            stored.push_back(uint32_t(lines.size()));
             lines.push_back(std::move(move));
         }
         if (walked) {
@@ -417,6 +430,7 @@ void TProdCollection::setLayers(bool aSnapshots)
             if (!vx::isLayerLine(l->Line))
                 moves.push_back(std::move(l));
         lines.clear();
+        stored.clear();
         vx::sortLinesByKey(moves, plainOrder);
         Negative.Line = {};
         moveOrder = {};
@@ -424,13 +438,41 @@ void TProdCollection::setLayers(bool aSnapshots)
     }
     for (std::unique_ptr<product_line_class_type>& l : reservations) {
         reservationOrder.next(*l);
+        stored.push_back(uint32_t(lines.size()));
         lines.push_back(std::move(l));
     }
-    if (!ordersByCardKey() || !moveOrder.inOrder() || !reservationOrder.inOrder())
-        return AddAll(std::move(lines));
-    SetLimit(int32_t(lines.size()));
-    for (std::unique_ptr<product_line_class_type>& l : lines)
-        AtInsert(Count(), std::move(l));
+    if (!ordersByCardKey() || !moveOrder.inOrder() || !reservationOrder.inOrder()) {
+        AddAll(std::move(lines));
+        stored.clear();
+        for (int32_t i = 0; i < Count(); ++i)
+            if (!vx::isLayerLine(Line(i)))
+                stored.push_back(uint32_t(i));
+    } else {
+        SetLimit(int32_t(lines.size()));
+        for (std::unique_ptr<product_line_class_type>& l : lines)
+            AtInsert(Count(), std::move(l));
+    }
+    stored_ = std::move(stored);
+    storedAt_ = Changes();
+}
+
+std::vector<const product_line_class_type*> TProdCollection::StoredLines() const
+{
+    std::vector<const product_line_class_type*> lines;
+    if (storedAt_ == Changes()) {
+        lines.reserve(stored_.size());
+        for (const uint32_t i : stored_)
+            lines.push_back(At(int32_t(i)));
+        return lines;
+    }
+    const std::span<product_line_class_type* const> items(std::to_address(begin()), std::size_t(Count()));
+    lines.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        vx::prefetchAhead(items, i);
+        if (!vx::isLayerLine(items[i]->Line))
+            lines.push_back(items[i]);
+    }
+    return lines;
 }
 
 void TProdCollection::AddAtEnd(std::vector<std::unique_ptr<product_line_class_type>> aMoves)

@@ -86,6 +86,8 @@ public:
 
     // Increasing in the order the objects were made; never shared by two objects.
     uint64_t Serial() const { return serial_; }
+    // The object stands for a new line from now on: it takes the serial a new object would.
+    void Renew(SerialBlock& aSerials);
 
 private:
     uint64_t serial_;
@@ -146,6 +148,11 @@ public:
                       QString& aErrMsg) const;
     // TotalProduct's units and value on hand alone, read from the end of the list.
     bool OnHandTotal(uint8_t aDecimal, int32_t& aOnHandUnits, double& aOnHand, QString& aErrMsg) const;
+    // The lines that are not layers (movements, reservations, kit lines), in the list's order.
+    // Right after SetOnHandData or SetFinalLayers, while no line has come in, gone out or been
+    // put in another's place, the layers are known by their places and not read: a card's
+    // layer copies outnumber its lines. A layer is never changed into another kind in place.
+    std::vector<const product_line_class_type*> StoredLines() const;
     // Display numbers in ItemNo: a running number, negative for a line of the date of the
     // numbered line above it; layers 0. A kit line whose description reaches the bytes of
     // ItemNo keeps the description and gets no number. aRange is not used.
@@ -153,6 +160,10 @@ public:
 
 private:
     void setLayers(bool aSnapshots);
+    // The places of the lines that are not layers, as setLayers left the list at Changes()
+    // storedAt_; stale once Changes() moves on.
+    std::vector<uint32_t> stored_;
+    uint64_t storedAt_ = UINT64_MAX;
     // A list of another class (the cost and first-in lists) orders by a Compare of its own,
     // which the card's compact key does not stand for.
     bool ordersByCardKey() const;

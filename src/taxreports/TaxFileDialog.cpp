@@ -7,6 +7,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerReportForm.h"
 #include "purchases/DocBrowserRows.h"
+#include "purchases/InvoiceChecks.h"
 #include "data/MyErrors.h"
 #include "shell/Comps.h"
 #include "shell/ExceptionReport.h"
@@ -203,21 +204,10 @@ vx::TaxFilePage TTaxFileForm::buildPage()
 
 void TTaxFileForm::makeIssuedChecks(QWidget* aParent)
 {
-    const auto check = vx::namedCheck;
-    cbInvcTax = check(aParent, "cbInvcTax", QStringLiteral("PVM"));
-    cbInvcEmbarq = check(aParent, "cbInvcEmbarq", QStringLiteral("Važtar."));
-    cbInvcNoTax = check(aParent, "cbInvcNoTax", QStringLiteral("ne PVM"));
-    invcKinds_ = {cbInvcTax, cbInvcEmbarq, cbInvcNoTax};
-    cbInvcForward = check(aParent, "cbInvcForward", QStringLiteral("Paruošta"));
-    cbInvcOpen = check(aParent, "cbInvcOpen", QStringLiteral("Išduota"));
-    cbInvcReturned = check(aParent, "cbInvcReturned", QStringLiteral("Grąžinta"));
-    cbInvcClosed = check(aParent, "cbInvcClosed", QStringLiteral("Apmokėta"));
-    cbInvcMoved = check(aParent, "cbInvcMoved", QStringLiteral("Perkelta"));
-    cbInvcOrdered = check(aParent, "cbInvcOrdered", QStringLiteral("Užsakyta"));
-    cbInvcWrittenOff = check(aParent, "cbInvcWrittenOff", QStringLiteral("Nurašyta"));
-    cbInvcMovedWithPrice = check(aParent, "cbInvcMovedWithPrice", QStringLiteral("Perkaina"));
-    invcStatus_ = {cbInvcForward, cbInvcOpen,    cbInvcReturned,   cbInvcClosed,
-                   cbInvcMoved,   cbInvcOrdered, cbInvcWrittenOff, cbInvcMovedWithPrice};
+    invcKinds_ = vx::invoiceKindChecks(aParent, {&cbInvcTax, &cbInvcEmbarq, &cbInvcNoTax});
+    invcStatus_ = vx::invoiceStatusChecks(aParent, "cbInvc",
+                                          {&cbInvcForward, &cbInvcOpen, &cbInvcReturned, &cbInvcClosed, &cbInvcMoved,
+                                           &cbInvcOrdered, &cbInvcWrittenOff, &cbInvcMovedWithPrice});
 }
 
 void TTaxFileForm::takeFileBox(const vx::TaxFileBox& aFile)

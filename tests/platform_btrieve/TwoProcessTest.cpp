@@ -138,6 +138,43 @@ TEST_F(TwoProcesses, KeyOnlyNextAfterTheKeyWasDeletedElsewhereIsLostPosition) {
     EXPECT_EQ(k.substr(0, 1), "C");
 }
 
+// A walk's snapshot goes with the call that ends it: a keyed read after it sees what the other
+// program committed meanwhile, and once the walk's file is closed nothing of the walk keeps the
+// other program from deleting the file.
+TEST_F(TwoProcesses, AnEndedWalkSeesTheOtherProgramsCommitsAndHoldsTheFileNoLonger) {
+    for (const char* code : {"A", "B", "C"}) {
+        std::string r = rec(code, "mine");
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    std::string k, got;
+    ASSERT_EQ(f.get(GET_FIRST, 0, k, got), 0);
+    ASSERT_EQ(f.get(GET_NEXT, 0, k, got), 0);
+    ASSERT_EQ(peer.cmd("get C"), 0);
+    ASSERT_EQ(peer.cmd("update theirs"), 0);
+    k = padKey("C");
+    ASSERT_EQ(f.get(GET_EQUAL, 0, k, got), 0);
+    EXPECT_EQ(got.substr(8, 6), "theirs");
+
+    ASSERT_EQ(f.get(GET_FIRST, 0, k, got), 0);
+    ASSERT_EQ(f.get(GET_NEXT, 0, k, got), 0);
+    ASSERT_EQ(f.close(), 0);
+    ASSERT_EQ(peer.cmd("close"), 0);
+    EXPECT_EQ(peer.cmd("drop " + path), 0) << "the closed walk holds the file no longer";
+}
+
+// A walk that stopped before it read anything leaves nothing behind for the write after it.
+TEST_F(TwoProcesses, AWalkThatReadNothingLeavesTheNextWriteItsOwnTransaction) {
+    std::string k, got;
+    EXPECT_EQ(f.get(GET_NEXT, 0, k, got), 8) << "no position to go on from";
+    std::string r = rec("AFTER", "written");
+    EXPECT_EQ(f.insert(r), 0);
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    EXPECT_EQ(peer.cmd("get AFTER"), 0) << "committed";
+}
+
 // Writers that keep one store busy take turns: none waits out the busy time-out while
 // the others get through, and each gets a share of the writes.
 TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {

@@ -4,6 +4,7 @@
 // The cost list's netting is checked against a plain model of the neighbour walk.
 #include "stock/Prod_Det.h"
 
+#include "stock/LineSort.h"
 #include "stock/Prod_Cost.h"
 #include "stock/StockWarnings.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -538,6 +540,114 @@ TEST(DateCollectionProperty, FillListOrdersAndMergesAsAddingAllThenMergingDoes)
         ASSERT_EQ(dates.Count(), expected.Count());
         for (int32_t i = 0; i < dates.Count(); ++i)
             EXPECT_EQ(std::memcmp(&dates.Line(i), &expected.Line(i), sizeof(product_line_record_type)), 0) << i;
+    }
+}
+
+// A card as the dialog and the saves leave it (layers recomputed, with or without the copies
+// per date), then changed: a line added, a layer's place taken by a new movement object (which
+// may get the freed object's memory), a layer dropped and one put back, a movement's kind
+// changed in place. The lines that are not layers must be those the kinds say, and the cost
+// list, byte for byte, the model's layers of the movements, whichever costs (0 and -0 among
+// them, many or one) the card holds.
+TEST(CostCollectionProperty, FillListOfACardChangedAfterItsLayersGivesTheModelsLayers)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const double costs[] = {100, 150.5, 0.0, -0.0, 0.25, -7, 5e8, 1234.504};
+    static const char kinds[] = {'+', '+', '+', 'F', 'L', '-', 'U'};
+    const product_header_record_type card = sampleCard(2);
+    for (int run = 0; run < 400; ++run) {
+        const int change = run % 5;
+        SCOPED_TRACE(testing::Message() << "card " << run << ", change " << change);
+        const std::size_t costCount = std::uniform_int_distribution<std::size_t>(1, std::size(costs))(random);
+        std::vector<StockMove> moves(std::uniform_int_distribution<std::size_t>(0, 50)(random));
+        for (StockMove& m : moves) {
+            m.Kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)];
+            m.Date = 20240101 + std::uniform_int_distribution<int32_t>(0, 6)(random);
+            m.Units = std::uniform_int_distribution<int32_t>(1, 30)(random);
+            m.Cost = costs[std::uniform_int_distribution<std::size_t>(0, costCount - 1)(random)];
+            m.LayerDate = m.Date - std::uniform_int_distribution<int32_t>(0, 2)(random);
+        }
+        auto list = vxtest::cardList(card, moves);
+        if (run % 2 == 0)
+            list->SetOnHandData();
+        else
+            list->SetFinalLayers();
+        std::vector<int32_t> layers, movements;
+        for (int32_t i = 0; i < list->Count(); ++i)
+            (vx::isLayerLine(list->Line(i)) ? layers : movements).push_back(i);
+        const auto pick = [&random](const std::vector<int32_t>& aFrom) {
+            return aFrom[std::uniform_int_distribution<std::size_t>(0, aFrom.size() - 1)(random)];
+        };
+        StockMove added{'+', 20240103, 9, costs[0]};
+        if (change == 1) {
+            list->Add(std::make_unique<product_line_class_type>(vxtest::stockLine(card, added)));
+        } else if (change == 2 && !layers.empty()) {
+            const int32_t at = pick(layers);
+            list->AtFree(at);
+            list->AtInsert(at, std::make_unique<product_line_class_type>(vxtest::stockLine(card, added)));
+        } else if (change == 3 && !layers.empty()) {
+            const int32_t at = pick(layers);
+            std::unique_ptr<product_line_class_type> layer = list->AtDelete(at);
+            list->AtInsert(at, std::move(layer));
+        } else if (change == 4 && !movements.empty()) {
+            list->At(pick(movements))->Line._type = std::bernoulli_distribution(0.5)(random) ? plRESERVATION : plFIFO_ISSUE;
+        }
+
+        std::vector<const product_line_class_type*> expected;
+        for (const product_line_class_type* l : *list)
+            if (!vx::isLayerLine(l->Line))
+                expected.push_back(l);
+        ASSERT_EQ(list->StoredLines(), expected);
+
+        TCostCollection ordered(10, 10, 0, {}, {}, {});
+        for (const product_line_class_type* l : expected)
+            if (!vx::isReservationLine(l->Line))
+                ordered.Add(std::make_unique<product_line_class_type>(l->Line));
+        std::vector<product_line_record_type> inOrder;
+        for (const product_line_class_type* l : ordered)
+            inOrder.push_back(l->Line);
+        const std::vector<product_line_record_type> model = modelCostLayers(inOrder);
+        TCostCollection got(10, 10, 0, {}, {}, {});
+        vx::StockWarnings warnings;
+        got.FillList(*list, warnings);
+        ASSERT_EQ(got.Count(), int32_t(model.size()));
+        for (int32_t i = 0; i < got.Count(); ++i)
+            EXPECT_EQ(std::memcmp(&got.Line(i), &model[std::size_t(i)], sizeof(product_line_record_type)), 0) << i;
+    }
+}
+
+// Keys in runs, as the card's walks hand them over: whatever the runs, the order std::sort gives.
+TEST(LineSortProperty, KeysInRunsSortAsStdSortDoes)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    struct Shape {
+        const char* Name;
+        std::size_t Keys;
+        std::size_t Runs;  // 0: random keys
+    };
+    const Shape shapes[] = {{"empty", 0, 1},        {"one key", 1, 1},       {"one run", 200, 1},
+                            {"two runs", 200, 2},   {"three runs", 201, 3},  {"five runs", 1000, 5},
+                            {"many short runs", 1000, 300}, {"random", 1000, 0}, {"runs of one", 64, 64}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<std::pair<int, std::size_t>> keys(shape.Keys);
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                keys[i] = {std::uniform_int_distribution<int>(0, 50)(random), i};  // values repeat, places do not
+            if (shape.Runs > 0)
+                for (std::size_t r = 0; r < shape.Runs; ++r) {
+                    const std::size_t from = keys.size() * r / shape.Runs, to = keys.size() * (r + 1) / shape.Runs;
+                    std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to));
+                }
+            std::vector<std::pair<int, std::size_t>> expected = keys;
+            std::sort(expected.begin(), expected.end());
+            vx::sortKeysInRuns(keys, std::less<>());
+            ASSERT_EQ(keys, expected);
+        }
     }
 }
 

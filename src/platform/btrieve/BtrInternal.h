@@ -264,6 +264,9 @@ public:
     virtual bool transactionSpoiled() const { return false; }
     // What an INSERT text ends with: insertedId then reads the new row's address.
     virtual const char* insertTail() const = 0;
+    // Whether a reading statement makes its rows only as it is stepped, so that a read of a few
+    // rows needs no LIMIT (it stops stepping); a server sends its result whole.
+    virtual bool rowsAsStepped() const { return false; }
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.
@@ -275,6 +278,12 @@ public:
     // write transaction holds its stores itself).
     virtual void lockStores(std::vector<std::string> schemas, int16_t busy) = 0;
     virtual const char* beginRead() const = 0;   // a read snapshot
+    // A statement whose answer no caller waits for (a transaction's begin, a savepoint, its
+    // release): a store may send it with the next statement, its failure then that one's.
+    virtual void execBeforeNext(const std::string& sql, int16_t busy) { exec(sql, CallKind::Other, busy); }
+    // Ends the read snapshot open on the connection (a failure undoes it); a store may let the
+    // end go without waiting for its answer.
+    virtual void endSnapshot();
     // The catalogue and record tables of one folder's schema (already quoted for SQL).
     virtual void createCatalogue(const std::string& schema) = 0;
     virtual bool hasCatalogue(const std::string& schema) = 0;

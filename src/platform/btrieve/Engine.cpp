@@ -64,7 +64,8 @@ struct FileSql {
     // The reads along one key: each row is (id, ver, rec, image).
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
-        std::string runAfterDup, runBeforeDup, runGt, runLt;  // with LIMIT ?3: read-ahead
+        std::string runAfterDup, runBeforeDup, runGt, runLt;  // read-ahead
+        bool runsLimited = true;  // the runs end with LIMIT ?3
     };
     // Where a key-only read finds the key's bytes.
     enum class KeyFrom : uint8_t { Record, Image, Value };
@@ -453,14 +454,14 @@ bool recordTableWhole(Connection& conn, const std::string& schema, int64_t id, c
 // with; when the lock is not granted in time, the open answers busy and the transaction stays
 // as it was.
 void joinWriters(Connection& server, const std::string& schema) {
-    server.exec("SAVEPOINT vx_join", CallKind::Other, kFileInUse);
+    server.execBeforeNext("SAVEPOINT vx_join", kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
     } catch (const StoreFailure&) {
         server.undo("vx_join");
         throw;
     }
-    server.exec("RELEASE vx_join");
+    server.execBeforeNext("RELEASE vx_join", kFileInUse);
 }
 
 // Work on a server schema's catalogue, by one writer at a time (programs making the first files of
@@ -473,7 +474,7 @@ void catalogueWrite(Client& c, const std::string& schema, Fn&& work) {
         work(server);
         return;
     }
-    server.exec(server.beginWrite(), CallKind::Other, kFileInUse);
+    server.execBeforeNext(server.beginWrite(), kFileInUse);
     try {
         server.lockStores({schema}, kFileInUse);
         work(server);
@@ -720,7 +721,7 @@ bool takeTurns(Client& c) {
 // Begins a write transaction on conn: as on a SQLite store, one writer at a time holds every
 // store of the client on it (a server's schemas are held by the server's lock of each).
 void beginWriting(Client& c, Connection& conn, int16_t busy) {
-    conn.exec(conn.beginWrite(), CallKind::Other, busy);
+    conn.execBeforeNext(conn.beginWrite(), busy);
     std::vector<std::string> schemas;
     for (const auto& [folder, a] : c.stores)
         if (a.conn == &conn && a.server) schemas.push_back(a.schema);
@@ -740,9 +741,9 @@ int16_t runWrite(Client& c, Connection& conn, Writes writes, Fn&& work) {
         if (savepoint) saved = c.counts;
         int16_t st;
         try {
-            if (savepoint) conn.exec("SAVEPOINT vx_op", CallKind::Other, kRecordInUse);
+            if (savepoint) conn.execBeforeNext("SAVEPOINT vx_op", kRecordInUse);
             st = work();
-            if (st == kOk && savepoint) conn.exec("RELEASE vx_op");
+            if (st == kOk && savepoint) conn.execBeforeNext("RELEASE vx_op", kFileInUse);
         } catch (const StoreFailure& f) {
             st = f.status;
         }
@@ -833,7 +834,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
     q->stepPrevious = plain + " WHERE id<?1 ORDER BY id DESC LIMIT 1";
     for (size_t k = 0; k < spec.keys.size(); ++k) {
         const std::string c = keyImageColumn(k);
-        auto reads = [&](const std::string& sel) {
+        // limited: the runs end with LIMIT ?3, else the read-ahead stops stepping. A plan over the
+        // key's covering index reads as it is stepped; one that visits records might sort them
+        // all first if it were not told how few are wanted.
+        auto reads = [&](const std::string& sel, bool limited) {
             const std::string up = " ORDER BY " + c + ", id LIMIT 1";
             const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
             FileSql::Reads r;
@@ -844,8 +848,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             r.ge = sel + c + ">=?1" + up;
             r.lt = sel + c + "<?1" + down;
             r.le = sel + c + "<=?1" + down;
-            const std::string upRun = " ORDER BY " + c + ", id LIMIT ?3";
-            const std::string downRun = " ORDER BY " + c + " DESC, id DESC LIMIT ?3";
+            const std::string limit = limited ? " LIMIT ?3" : "";
+            const std::string upRun = " ORDER BY " + c + ", id" + limit;
+            const std::string downRun = " ORDER BY " + c + " DESC, id DESC" + limit;
+            r.runsLimited = limited;
             r.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
             r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
             r.runGt = sel + c + ">?1" + upRun;
@@ -853,15 +859,16 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             return r;
         };
         FileSql::PerKey p;
-        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ");
+        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ", true);
+        const bool limited = !conn.rowsAsStepped();
         // Only the address, the image and the value kept: the index covers the read, no
         // record is visited.
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ", limited);
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ");
+            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ", limited);
         }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
@@ -1260,9 +1267,9 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     const std::string& image = entryImage(cur);
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
-        s.bind(3, int64_t(limit));
+        if (q.runsLimited) s.bind(3, int64_t(limit));
         size_t bytes = 0;
-        while (s.step(CallKind::Read)) {
+        for (size_t n = 0; n < limit && s.step(CallKind::Read); ++n) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
             takeRow(s, f, form);
@@ -1906,14 +1913,8 @@ void endWalk(Client& c) {
     ++c.snapshot;
     std::vector<Connection*> conns;
     conns.swap(c.walkConns);
-    for (Connection* conn : conns) {
-        if (!conn->inTransaction()) continue;
-        try {
-            conn->exec("COMMIT");
-        } catch (const StoreFailure&) {
-            conn->undo();
-        }
-    }
+    for (Connection* conn : conns)
+        if (conn->inTransaction()) conn->endSnapshot();
 }
 
 int16_t beginReadSnapshot(Client& c) {
@@ -1981,13 +1982,12 @@ bool reviveServer(Client& c) {
 // a walk's own only on its one store, while it is young and no commit of this process came
 // after it.
 bool walkGoesOn(const Client& c, const Connection* conn, bool& on) {
-    bool spoiled = false;
-    for (const Connection* open : c.walkConns) {
-        on = on || open == conn;
-        // A snapshot the server gave up at a failed read answers nothing more.
-        spoiled = spoiled || open->transactionSpoiled();
-    }
-    if (spoiled) return false;
+    for (const Connection* open : c.walkConns) on = on || open == conn;
+    // A snapshot the server gave up at a failed read answers nothing more (only a server's is
+    // ever given up).
+    if (c.server)
+        for (const Connection* open : c.walkConns)
+            if (open->transactionSpoiled()) return false;
     if (c.snapshotHolds) return true;
     return on && c.walkCommits == processCommits && walkClock() - c.walkSince <= kWalkSnapshot;
 }
@@ -2015,7 +2015,7 @@ void settleReads(Client& c, Connection* conn, const OpTraits& t, bool server) {
             c.walkOpen = true;
             c.walkSince = walkClock();
         }
-        conn->exec(conn->beginRead());
+        conn->execBeforeNext(conn->beginRead(), kFileInUse);
         c.walkConns.push_back(conn);
         ++c.snapshot;
     }
@@ -2513,9 +2513,10 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
 // goes on, on a local store, where settleReads would do nothing and the answer needs no store.
 // False: the general path answers (and finds the same, or reads). The damage hooks, which take
 // a lock, are left to the general path.
-[[gnu::flatten]] bool servedAhead(const Call& c, int16_t& st) {
-    const OpTraits& t = opTraits(c.op);
-    if (!t.onFile || (t.base != opGetNext && t.base != opGetPrevious)) return false;
+bool servedAhead(const Call& c, int16_t& st) {
+    const bool keyOnly = c.op >= opKeyOnly;
+    const uint16_t base = keyOnly ? uint16_t(c.op - opKeyOnly) : c.op;
+    if (base != opGetNext && base != opGetPrevious) return false;
     Cursor* cur = cursorOf(c.pb);
     if (!cur || cur->path != c.keyNum || !cur->onEntry || damageArmed) return false;
     Client& cl = *cur->client;
@@ -2523,8 +2524,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     bool on = false;
     if (!cl.inTransaction && !(cl.walkOpen && walkGoesOn(cl, cur->conn, on) && on)) return false;
     if (checkKey(*cur, c)) return false;
-    const bool keyOnly = c.op >= opKeyOnly;
-    Found* f = serveAhead(*cur, c.keyNum, t.base == opGetNext, keyOnly);
+    Found* f = serveAhead(*cur, c.keyNum, base == opGetNext, keyOnly);
     if (!f) return false;
     st = giveAdjacent(c, *cur, keyOnly, *f);
     noticeLostTransaction(cl);
@@ -2550,8 +2550,8 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     return st;
 }
 
-int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen, int8_t keyNum,
-             const void* clientId) {
+[[gnu::flatten]] int16_t call(uint16_t op, void* pb, void* data, uint32_t* dataLen, void* key, uint8_t keyLen,
+                              int8_t keyNum, const void* clientId) {
     std::lock_guard lock(engineLock);
     if (Client* same = sameClient(static_cast<const uint8_t*>(clientId))) {
         const Call c{op, static_cast<uint8_t*>(pb), static_cast<uint8_t*>(data), dataLen, static_cast<uint8_t*>(key),

@@ -1,6 +1,9 @@
 // The PostgreSQL store: each folder's files are tables of one schema of a server database,
 // reached through libpq. Statements are prepared once per connection with bound parameters
 // in binary form; results come back binary too, so record and key bytes pass unchanged.
+// A round trip to the server costs more than most statements: a transaction's begin and a
+// statement's preparation go in one exchange with the statement that follows them, and a read
+// snapshot's end is sent without waiting for its answer.
 #include "BtrInternal.h"
 
 #include <libpq-fe.h>
@@ -130,6 +133,7 @@ public:
     int changes() const override { return changes_; }
 
 private:
+    friend class PgConnection;
     std::string& slot(int i, Oid type) {
         if (i < 1 || i > nParams_) throw StoreFailure{kIoError};
         const size_t k = size_t(i - 1);
@@ -217,13 +221,45 @@ public:
     std::string nextName() { return "vx" + std::to_string(++statements_); }
 
     bool inTransaction() const override {
+        if (beginQueued_) return true;
+        readUnanswered();
         const PGTransactionStatusType t = PQtransactionStatus(pg_);
         return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
     }
     // A failed statement spoils the server's whole transaction: a write that may break a
     // unique key runs under a savepoint inside one.
     bool keepsTransactionOnFailure() const override { return false; }
-    bool transactionSpoiled() const override { return PQtransactionStatus(pg_) == PQTRANS_INERROR; }
+    bool transactionSpoiled() const override {
+        if (beginQueued_) return false;
+        readUnanswered();
+        return PQtransactionStatus(pg_) == PQTRANS_INERROR;
+    }
+    // A begin takes no snapshot on the server, a savepoint's release is seen by no other
+    // session: sent with the next statement, they cost no exchange of their own. Their
+    // failures (a lost session) are the next statement's.
+    void execBeforeNext(const std::string& sql, int16_t) override {
+        queued_.push_back(sql);
+        beginQueued_ = beginQueued_ || sql == beginRead() || sql == beginWrite();
+    }
+    // The end of a read snapshot: nothing that was read can fail at it, and a failed commit
+    // ends the transaction all the same, so only the session's loss could be learnt from its
+    // answer, which the next statement learns as well. Sent at once, so that the tables'
+    // locks it held go at once.
+    void endSnapshot() override {
+        if (beginQueued_ && queued_.size() == 1) {
+            queued_.clear();  // nothing was read in it: the server never began it
+            beginQueued_ = false;
+            return;
+        }
+        if (!queued_.empty() || (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && !PQenterPipelineMode(pg_))) {
+            Connection::endSnapshot();
+            return;
+        }
+        if (PQsendQueryParams(pg_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(pg_))
+            ++unanswered_;
+        else
+            leavePipeline();  // the session is lost: its snapshot went with it
+    }
     // An insert that meets a unique key inserts nothing and answers no row, which leaves the
     // transaction as it was: no savepoint is needed around it.
     const char* insertTail() const override { return " ON CONFLICT DO NOTHING RETURNING id"; }
@@ -335,8 +371,15 @@ public:
     // closed. A session between statements, also one idle in a walk's snapshot, is sent nothing
     // unasked but that end (the error, then the close), so a socket with anything to read is a
     // session that is over, even while its close is still on the way: found without a round trip.
+    // An answer still on its way (a snapshot's end) is read once it came, without waiting.
     bool alive() override {
         if (PQstatus(pg_) != CONNECTION_OK) return false;
+        if (unanswered_) {
+            if (!PQconsumeInput(pg_)) return false;
+            if (PQisBusy(pg_)) return PQstatus(pg_) == CONNECTION_OK;
+            readUnanswered();
+            if (PQstatus(pg_) != CONNECTION_OK) return false;
+        }
         pollfd p{PQsocket(pg_), POLLIN, 0};
         return ::poll(&p, 1, 0) <= 0;
     }
@@ -345,9 +388,19 @@ public:
         closing_ = true;  // the server forgot the prepared statements with the old session
         forgetStatements();
         closing_ = false;
+        queued_.clear();
+        beginQueued_ = false;
+        leavePipeline();
         PQreset(pg_);
-        return PQstatus(pg_) == CONNECTION_OK && settle();
+        return PQstatus(pg_) == CONNECTION_OK && PQpipelineStatus(pg_) == PQ_PIPELINE_OFF && settle();
     }
+
+    // Sends s with whatever waits to go before it, in one exchange where anything does; the
+    // answers of earlier exchanges are read first. Returns s's result; throws the mapped status
+    // of a statement before s that failed.
+    PGresult* exchange(PgStmt& s, int16_t busy);
+    // Reads the answers of the snapshot ends sent.
+    void readUnanswered() const;
 
 protected:
     std::unique_ptr<Stmt> makeStmt(const std::string& sql) override { return std::make_unique<PgStmt>(*this, sql); }
@@ -364,10 +417,114 @@ private:
         return ok;
     }
 
+    // The next query's result, the null that ends it read too; null when the session is lost.
+    PGresult* nextResult() const {
+        PGresult* r = PQgetResult(pg_);
+        if (!r) return nullptr;
+        while (PGresult* extra = PQgetResult(pg_)) PQclear(extra);
+        return r;
+    }
+    // Reads up to the end of the exchange; false when the session was lost before it.
+    bool readSync() const {
+        while (PGresult* r = PQgetResult(pg_)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) return true;
+        }
+        return false;
+    }
+    // Back to single exchanges, once nothing is on its way: a lost session's answers are dropped.
+    void leavePipeline() const {
+        if (PQpipelineStatus(pg_) == PQ_PIPELINE_OFF) return;
+        if (PQstatus(pg_) != CONNECTION_OK) {
+            while (PGresult* r = PQgetResult(pg_)) PQclear(r);
+            unanswered_ = 0;
+        }
+        if (!unanswered_) PQexitPipelineMode(pg_);
+    }
+
     PGconn* pg_ = nullptr;
     uint64_t statements_ = 0;
     bool closing_ = false;
+    std::vector<std::string> queued_;  // to go before the next statement, in its exchange
+    bool beginQueued_ = false;         // one of them begins a transaction
+    mutable int unanswered_ = 0;       // snapshot ends sent, their answers not read yet
 };
+
+void PgConnection::readUnanswered() const {
+    while (unanswered_ > 0) {
+        PGresult* r = nextResult();
+        PQclear(r);
+        const bool whole = r && readSync();
+        --unanswered_;
+        if (!whole) unanswered_ = 0;  // the session is lost
+    }
+    leavePipeline();
+}
+
+PGresult* PgConnection::exchange(PgStmt& s, int16_t busy) {
+    const bool prepare = s.nParams_ > 0 && !s.prepared_;
+    if (queued_.empty() && !unanswered_ && !prepare) {
+        if (s.nParams_ == 0) return PQexecParams(pg_, s.sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+        return PQexecPrepared(pg_, s.name_.c_str(), s.nParams_, s.ptrs_.data(), s.lengths_.data(), s.formats_.data(), 1);
+    }
+    const size_t ahead = queued_.size();
+    bool sent = PQpipelineStatus(pg_) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg_);
+    for (const std::string& q : queued_)
+        sent = sent && PQsendQueryParams(pg_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    queued_.clear();
+    beginQueued_ = false;
+    if (prepare) sent = sent && PQsendPrepare(pg_, s.name_.c_str(), s.sql_.c_str(), s.nParams_, s.types_.data());
+    if (s.nParams_ == 0)
+        sent = sent && PQsendQueryParams(pg_, s.sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+    else
+        sent = sent && PQsendQueryPrepared(pg_, s.name_.c_str(), s.nParams_, s.ptrs_.data(), s.lengths_.data(),
+                                           s.formats_.data(), 1);
+    sent = sent && PQpipelineSync(pg_);
+    if (!sent) {
+        unanswered_ = 0;
+        leavePipeline();
+        throw StoreFailure{mapPgError(nullptr, pg_, busy)};
+    }
+    readUnanswered();
+    // The first failure is the exchange's; the statements after it were not run.
+    PGresult* failed = nullptr;
+    auto keep = [&](PGresult* r, ExecStatusType ok) {
+        if (r && PQresultStatus(r) == ok) return true;
+        if (!failed && r && PQresultStatus(r) != PGRES_PIPELINE_ABORTED)
+            failed = r;
+        else
+            PQclear(r);
+        return false;
+    };
+    bool lost = false;
+    for (size_t i = 0; i < ahead && !lost; ++i) {
+        PGresult* r = nextResult();
+        lost = !r;
+        if (keep(r, PGRES_COMMAND_OK)) PQclear(r);
+    }
+    if (prepare && !lost) {
+        PGresult* r = nextResult();
+        lost = !r;
+        if (keep(r, PGRES_COMMAND_OK)) {
+            PQclear(r);
+            s.prepared_ = true;
+        }
+    }
+    PGresult* own = lost ? nullptr : nextResult();
+    if (own && !readSync()) {
+        PQclear(own);
+        own = nullptr;
+    }
+    leavePipeline();
+    if (failed || !own) {
+        const int16_t st = mapPgError(failed, pg_, busy);
+        PQclear(failed);
+        PQclear(own);
+        throw StoreFailure{st};
+    }
+    return own;
+}
 
 PgStmt::PgStmt(PgConnection& conn, const std::string& sql) : conn_(conn) {
     sql_ = serverText(sql, nParams_);
@@ -382,8 +539,9 @@ PgStmt::PgStmt(PgConnection& conn, const std::string& sql) : conn_(conn) {
 
 PgStmt::~PgStmt() {
     clearResult();
-    if (prepared_ && !conn_.closing() && PQstatus(conn_.pg()) == CONNECTION_OK &&
-        PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR)
+    if (!prepared_ || conn_.closing()) return;
+    conn_.readUnanswered();
+    if (PQstatus(conn_.pg()) == CONNECTION_OK && PQtransactionStatus(conn_.pg()) != PQTRANS_INERROR)
         PQclear(PQexec(conn_.pg(), ("DEALLOCATE " + name_).c_str()));
 }
 
@@ -391,26 +549,16 @@ bool PgStmt::step(CallKind kind, int16_t busy) {
     if (res_) return ++row_ < PQntuples(res_);
     if (int16_t injected = faultFor(kind, busy)) throw StoreFailure{injected};
     PGconn* pg = conn_.pg();
-    if (nParams_ == 0) {
-        res_ = PQexecParams(pg, sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
-    } else {
-        if (!prepared_) {
-            // A number the text skips (the read-ahead's limit is ?3 after one key) still needs a type.
-            for (Oid& t : types_)
-                if (!t) t = kByteaOid;
-            PGresult* r = PQprepare(pg, name_.c_str(), sql_.c_str(), nParams_, types_.data());
-            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-            const int16_t st = ok ? int16_t(kOk) : mapPgError(r, pg, busy);
-            PQclear(r);
-            if (!ok) throw StoreFailure{st};
-            prepared_ = true;
-        }
-        for (size_t k = 0; k < size_t(nParams_); ++k) {
-            ptrs_[k] = null_[k] ? nullptr : values_[k].data();
-            lengths_[k] = int(values_[k].size());
-        }
-        res_ = PQexecPrepared(pg, name_.c_str(), nParams_, ptrs_.data(), lengths_.data(), formats_.data(), 1);
+    if (!prepared_) {
+        // A number the text skips (the read-ahead's limit is ?3 after one key) still needs a type.
+        for (Oid& t : types_)
+            if (!t) t = kByteaOid;
     }
+    for (size_t k = 0; k < size_t(nParams_); ++k) {
+        ptrs_[k] = null_[k] ? nullptr : values_[k].data();
+        lengths_[k] = int(values_[k].size());
+    }
+    res_ = conn_.exchange(*this, busy);
     const ExecStatusType t = PQresultStatus(res_);
     if (t != PGRES_TUPLES_OK && t != PGRES_COMMAND_OK) {
         const int16_t st = mapPgError(res_, pg, busy);

@@ -119,6 +119,7 @@ public:
     bool inTransaction() const override { return !sqlite3_get_autocommit(db_); }
     bool keepsTransactionOnFailure() const override { return true; }
     const char* insertTail() const override { return ""; }
+    bool rowsAsStepped() const override { return true; }
     int64_t insertedId(Stmt&, bool) override { return sqlite3_last_insert_rowid(db_); }
     const char* lockRow() const override { return ""; }
     // A writer takes the store's write lock at once: it never waits for it mid-transaction.

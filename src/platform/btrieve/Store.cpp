@@ -278,6 +278,14 @@ void Connection::undo(const char* savepoint) {
     }
 }
 
+void Connection::endSnapshot() {
+    try {
+        exec("COMMIT");
+    } catch (const StoreFailure&) {
+        undo();
+    }
+}
+
 void Connection::forgetStatements() {
     cache_.clear();
     ++generation_;

@@ -26,11 +26,40 @@ struct Claim {
     int fd = -1;                         // a store file's lock file
     std::unique_ptr<Connection> session;  // a server schema's claim
     std::string schema;                   // as the lock names it (unquoted)
+    std::string server;                   // ServerFile::server of the session
 };
 
 std::map<std::string, Claim>& claims() {
     static auto* all = new std::map<std::string, Claim>;
     return *all;
+}
+
+// A session whose claim was given back, by server, kept for the next claim there: a new
+// session costs the server a process of its own, and programs open and close folders all day.
+std::map<std::string, std::unique_ptr<Connection>>& idleSessions() {
+    static auto* idle = new std::map<std::string, std::unique_ptr<Connection>>;
+    return *idle;
+}
+
+std::unique_ptr<Connection> sessionFor(const ServerFile& server) {
+    auto it = idleSessions().find(server.server());
+    if (it != idleSessions().end()) {
+        std::unique_ptr<Connection> kept = std::move(it->second);
+        idleSessions().erase(it);
+        if (kept->alive()) return kept;
+    }
+    return openServer(server);
+}
+
+// The session gives up every claim it holds before it waits for the next; one that cannot
+// is closed, which gives them up as well.
+void keepIdle(const std::string& server, std::unique_ptr<Connection> session) {
+    try {
+        session->exec("SELECT pg_advisory_unlock_all()", CallKind::Other, kFileInUse);
+    } catch (const StoreFailure&) {
+        return;
+    }
+    idleSessions()[server] = std::move(session);
 }
 
 // Tries a lock again until the busy time has passed: false when it never came.
@@ -68,13 +97,15 @@ int16_t claimStore(const std::string& folder, const ServerFile* server) {
         return kOk;
     }
     if (server) {
-        std::unique_ptr<Connection> session = openServer(*server);
+        std::unique_ptr<Connection> session = sessionFor(*server);
         if (!within([&] { return serverLock(*session, "pg_try_advisory_lock_shared", server->schema); })) {
             claims().erase(folder);
+            keepIdle(server->server(), std::move(session));
             return kFileInUse;
         }
         c.session = std::move(session);
         c.schema = server->schema;
+        c.server = server->server();
     } else {
         const std::string path = folder + "/" + kLockFile;
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -96,7 +127,8 @@ void releaseStore(const std::string& folder) {
     auto it = claims().find(folder);
     if (it == claims().end() || --it->second.holders > 0) return;
     if (it->second.fd >= 0) ::close(it->second.fd);  // the lock goes with the descriptor
-    claims().erase(it);                                // a server claim goes with its session
+    if (it->second.session) keepIdle(it->second.server, std::move(it->second.session));
+    claims().erase(it);
 }
 
 int16_t takeExclusive(const std::string& folder, const ServerFile* server) {

@@ -175,7 +175,9 @@ int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connectio
     std::string value;
     std::string fullWrite;
 
-    std::vector<CopiedRow> rows(size_t(perBatch), CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
+    // Grown as rows come: most files hold far fewer records than a batch, and each row's key
+    // strings cost an allocation apiece.
+    std::vector<CopiedRow> rows;
     int64_t after = 0, done = 0;
     if (progress) progress(0);
     for (;;) {
@@ -183,6 +185,7 @@ int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connectio
         in.bind(1, after);
         int batch = 0;
         while (in.step(CallKind::Read)) {
+            if (size_t(batch) == rows.size()) rows.push_back(CopiedRow{0, 0, {}, std::vector<std::string>(keys), {}});
             CopiedRow& row = rows[size_t(batch++)];
             row.id = in.int64(0);
             row.ver = in.int64(1);

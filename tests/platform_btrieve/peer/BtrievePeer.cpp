@@ -1,7 +1,8 @@
 // A second program on the same store, for the tests of several processes: reads one
 // command a line from standard input and answers the status on standard output.
-//   open <path> | begin | end | abort | insert <code> <text> | get <code>
+//   open <path> | close | begin | end | abort | insert <code> <text> | get <code>
 //   keyget <code> | keynext | update <text> | delete | quit
+//   drop <path>: the file deleted (vxbtrieve_file_delete)
 //   create <path> <create buffer in hex>
 //   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>"
 //   replace <folder> <from>: the folder's whole store replaced by the store file of <from>
@@ -53,6 +54,8 @@ int16_t run(const std::string& line) {
         for (size_t i = 0; i + 1 < b.size(); i += 2) spec += char(std::stoi(b.substr(i, 2), nullptr, 16));
         return call(14, spec.data(), uint32_t(spec.size()), key.data());
     }
+    if (cmd == "close") return call(1, nullptr, 0, key.data());
+    if (cmd == "drop") return vxbtrieve_file_delete(a.c_str(), client);
     if (cmd == "begin") return call(19, nullptr, 0, key.data());
     if (cmd == "end") return call(20, nullptr, 0, key.data());
     if (cmd == "abort") return call(21, nullptr, 0, key.data());
