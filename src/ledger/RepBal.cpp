@@ -377,15 +377,53 @@ private:
     bool loaded_ = false;
 };
 
+// The headers of a walk of lines in number order: an entry's lines are numbered as they are
+// written, so their headers mostly come in number order too, and are read along the header
+// file beside the lines; one that comes out of that order is searched by its key.
+class AscendingHeaders {
+public:
+    explicit AscendingHeaders(TVexaBtrieve& aHeaders) : file_(aHeaders) {}
+
+    const gl_trans_header_record_type* find(int32_t aHeaderNo)
+    {
+        if (have_ && at_.HeaderNo == aHeaderNo)
+            return &at_;
+        file_.SetKeyNumber(keys::GLTH::HeaderNo);
+        if (have_ && at_.HeaderNo < aHeaderNo) {
+            // A few headers without lines are stepped over; a longer gap is searched.
+            for (int step = 0; step < 8 && file_.NextRecord(); ++step) {
+                at_ = *static_cast<const gl_trans_header_record_type*>(file_.Data());
+                if (at_.HeaderNo == aHeaderNo)
+                    return &at_;
+                if (at_.HeaderNo > aHeaderNo)
+                    break;
+            }
+        }
+        std::memset(file_.Key(), 0, sizeof(TKeyBuff));
+        std::memcpy(file_.Key(), &aHeaderNo, sizeof aHeaderNo);
+        have_ = file_.FindEqualRecord();
+        if (!have_)
+            return nullptr;
+        at_ = *static_cast<const gl_trans_header_record_type*>(file_.Data());
+        return &at_;
+    }
+
+private:
+    TVexaBtrieve& file_;
+    gl_trans_header_record_type at_{};
+    bool have_ = false;
+};
+
 }  // namespace
 
 namespace {
 
+template <class Headers>
 bool walkLinesAlong(TKeyNumber aKey, TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom,
                     const QByteArray& aToImage, const std::function<bool()>& aStep, const LineFilter& aFilter,
                     const LineVisit& aVisit)
 {
-    WalkHeaders headers(aHeaders);
+    Headers headers(aHeaders);
     gl_trans_header_record_type header{};
     int32_t headerNo = 0;
     bool haveHeader = false;
@@ -423,14 +461,14 @@ bool walkLinesAlong(TKeyNumber aKey, TVexaBtrieve& aLines, TVexaBtrieve& aHeader
 bool walkLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const TKeyBuff& aFrom, const QByteArray& aToImage,
                const std::function<bool()>& aStep, const LineFilter& aFilter, const LineVisit& aVisit)
 {
-    return walkLinesAlong(keys::GLTD::Account, aLines, aHeaders, aFrom, aToImage, aStep, aFilter, aVisit);
+    return walkLinesAlong<WalkHeaders>(keys::GLTD::Account, aLines, aHeaders, aFrom, aToImage, aStep, aFilter, aVisit);
 }
 
 bool walkAllLines(TVexaBtrieve& aLines, TVexaBtrieve& aHeaders, const std::function<bool()>& aStep,
                   const LineVisit& aVisit)
 {
     const TKeyBuff first{};
-    return walkLinesAlong(keys::GLTD::No, aLines, aHeaders, first, {}, aStep, {}, aVisit);
+    return walkLinesAlong<AscendingHeaders>(keys::GLTD::No, aLines, aHeaders, first, {}, aStep, {}, aVisit);
 }
 
 void FinishBalanceRow(account_balance_class_type& aRow, BalanceForm aForm)

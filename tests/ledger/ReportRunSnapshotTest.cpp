@@ -184,9 +184,19 @@ TEST_F(ReportRunSnapshot, TheLedgerReportsListTheSameRowsReadInOneSnapshot)
 
 // A run that sums the lines by account reads them in number order: the same lines, each with
 // its own header, and a step for each, as along the account key (the generator writes an entry's
-// lines on accounts all over the chart); a stop asked at any step ends the walk there.
+// lines on accounts all over the chart); a stop asked at any step ends the walk there. Two lines
+// added last, to the first entry and then to the last, take their headers out of number order.
 TEST_F(ReportRunSnapshot, EveryLineInNumberOrderIsEveryLineAlongTheAccountKeyWithItsHeader)
 {
+    const std::vector<QByteArray> lines = records(dbGLTD);
+    ASSERT_GE(lines.size(), 2u);
+    for (const QByteArray& from : {lines.front(), lines.back()}) {
+        trans_detail_record_type added{};
+        std::memcpy(&added, from.constData(), sizeof added);
+        added.No = 0;
+        insert(dbGLTD, added);
+    }
+    const int walked = made.Lines + 2;
     using Visit = std::pair<QByteArray, QByteArray>;
     struct Walked {
         std::vector<Visit> visits;
@@ -204,14 +214,14 @@ TEST_F(ReportRunSnapshot, EveryLineInNumberOrderIsEveryLineAlongTheAccountKeyWit
                                       visit(byAccount)));
     ASSERT_TRUE(vx::repbal::walkAllLines(file(dbGLTD), file(dbGLTH), [&] { return ++byNumber.steps > 0; },
                                          visit(byNumber)));
-    EXPECT_EQ(byNumber.steps, made.Lines);
-    EXPECT_EQ(byAccount.steps, made.Lines);
+    EXPECT_EQ(byNumber.steps, walked);
+    EXPECT_EQ(byAccount.steps, walked);
     EXPECT_NE(byNumber.visits, byAccount.visits) << "the two orders differ on these books";
     std::sort(byAccount.visits.begin(), byAccount.visits.end());
     std::sort(byNumber.visits.begin(), byNumber.visits.end());
     EXPECT_EQ(byNumber.visits, byAccount.visits);
 
-    for (const int stopAt : {1, made.Lines / 2, made.Lines}) {
+    for (const int stopAt : {1, walked / 2, walked}) {
         Walked stopped;
         EXPECT_FALSE(vx::repbal::walkAllLines(file(dbGLTD), file(dbGLTH), [&] { return ++stopped.steps < stopAt; },
                                               visit(stopped)))
