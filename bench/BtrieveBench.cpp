@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace btrieve_bench {
@@ -105,28 +108,35 @@ struct Filled {
     Folder folder;
     Engine engine{folder.path};
     Plain plain{folder.path};
+    // The two stores are filled side by side: the largest takes most of the program's time,
+    // and neither fill is timed.
     explicit Filled(int n) : records(n) {
-        engine.txn(19);
-        char key[255] = {};
-        for (int i = 0; i < records; ++i) {
-            std::string r = record(i);
-            engine.call(2, r.data(), kLen, key, 0);
-        }
-        engine.txn(20);
+        std::thread engineFill([this] {
+            engine.txn(19);
+            char key[255] = {};
+            for (int i = 0; i < records; ++i) {
+                std::string r = record(i);
+                engine.call(2, r.data(), kLen, key, 0);
+            }
+            engine.txn(20);
+        });
         sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
         for (int i = 0; i < records; ++i) plain.insert(ins, record(i));
         sqlite3_finalize(ins);
         sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+        engineFill.join();
+        vxbtrieve_settle();
     }
-    // The pair of the size asked; one of another size goes first (the largest fills a few
-    // hundred megabytes of the temporary folder).
+    // The pair of the size asked, each size filled once: filling is most of the program's time.
+    // The largest (a few hundred megabytes of the temporary folder) goes when a smaller one is
+    // asked after it, since nothing asks for it again.
     static Filled& get(int records = kRecords) {
-        static std::unique_ptr<Filled> f;
-        if (!f || f->records != records) {
-            f.reset();
-            f = std::make_unique<Filled>(records);
-        }
+        static std::map<int, std::unique_ptr<Filled>> filled;
+        for (auto it = filled.begin(); it != filled.end();)
+            it = it->first > kRecords && it->first != records ? filled.erase(it) : std::next(it);
+        auto& f = filled[records];
+        if (!f) f = std::make_unique<Filled>(records);
         return *f;
     }
 };
