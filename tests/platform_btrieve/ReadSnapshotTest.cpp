@@ -99,7 +99,9 @@ TEST_F(ReadSnapshot, AWalkSeesAnotherClientsCommitBetweenItsStepsUnlessItHoldsAS
     for (const Case& c : {Case{false, false, "12346"}, Case{false, true, "12346"}, Case{true, false, "12345"},
                           Case{true, true, "12345"}}) {
         SCOPED_TRACE(std::string(c.held ? "held" : "plain") + (c.keyOnly ? ", key-only" : ", records"));
-        if (c.held) ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+        if (c.held) {
+            ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+        }
         std::string k, rec, numbers;
         auto step = [&](uint16_t op) {
             return c.keyOnly ? reader.getKeyOnly(op, 0, k) : reader.get(op, 0, k, rec);
@@ -111,7 +113,9 @@ TEST_F(ReadSnapshot, AWalkSeesAnotherClientsCommitBetweenItsStepsUnlessItHoldsAS
         }
         EXPECT_EQ(st, 9);
         EXPECT_EQ(numbers, c.numbers);
-        if (c.held) ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+        if (c.held) {
+            ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+        }
         // Back as it was: record 5 again, 6 gone.
         k = padKey(le32(6));
         ASSERT_EQ(writer.get(GET_EQUAL, 0, k, rec), 0);
