@@ -1,4 +1,5 @@
 #include "cashbank/MPRcr.h"
+#include "shell/ButtonImages.h"
 
 #include "cashbank/MoneyDocEdits.h"
 #include "cashbank/OrderList.h"
@@ -51,7 +52,7 @@ TPaymentOrderRecurringForm::TPaymentOrderRecurringForm(QWidget* aOwner)
         row->addWidget(aEdit, 1);
         if (aButton) {
             *aButton = new TLookupButton(copy);
-            (*aButton)->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+            (*aButton)->setIcon(vx::standardIcon(QStyle::SP_ArrowDown));
             (*aButton)->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
             row->addWidget(*aButton);
         }

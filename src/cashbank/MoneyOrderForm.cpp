@@ -1,4 +1,5 @@
 #include "cashbank/MoneyOrderForm.h"
+#include "shell/ButtonImages.h"
 
 #include "cashbank/MP_Number.h"
 #include "cashbank/MP_Paper.h"
@@ -163,7 +164,7 @@ void TMoneyOrderForm::AddNumberAndDate(QGridLayout* aGrid, const QString& aHint)
     sbDate->setObjectName(QStringLiteral("sbDate"));
     vx::setControlTag(sbDate, vx::tagSearch);
     sbDate->setToolTip(QStringLiteral("Paieška, taip pat {F5}, taip pat ieškomo pradžia + {F5}"));
-    sbDate->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+    sbDate->setIcon(vx::standardIcon(QStyle::SP_ArrowDown));
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(2);
     dateRow->addWidget(datePlace_, 1);

@@ -1,4 +1,5 @@
 #include "cashbank/XmlTree.h"
+#include "shell/ButtonImages.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -6,7 +7,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <limits>
-#include <map>
 #include <utility>
 
 #include "cashbank/StatementXml.h"
@@ -32,17 +32,11 @@ public:
 // large document costs its pixmaps each time.
 QIcon iconOf(QDomNode::NodeType aType)
 {
-    static std::map<std::pair<const QStyle*, int>, QIcon> icons;
-    QStyle* style = QApplication::style();
-    QIcon& icon = icons[{style, int(aType)}];
-    if (icon.isNull()) {
-        switch (aType) {
-        case QDomNode::ElementNode: icon = style->standardIcon(QStyle::SP_DirIcon); break;
-        case QDomNode::AttributeNode: icon = style->standardIcon(QStyle::SP_FileDialogDetailedView); break;
-        default: icon = style->standardIcon(QStyle::SP_FileIcon); break;
-        }
+    switch (aType) {
+    case QDomNode::ElementNode: return vx::standardIcon(QStyle::SP_DirIcon);
+    case QDomNode::AttributeNode: return vx::standardIcon(QStyle::SP_FileDialogDetailedView);
+    default: return vx::standardIcon(QStyle::SP_FileIcon);
     }
-    return icon;
 }
 
 // ---- the statement's view

@@ -1,4 +1,5 @@
 #include "maintenance/Ciph_imp.h"
+#include "shell/ButtonImages.h"
 
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
@@ -157,7 +158,7 @@ TCipherLabImportForm::TCipherLabImportForm(QWidget* aOwner)
                                      QStringLiteral("Išdavimo sąskaitos"));
     imOK = new QLabel(GroupBox1);
     imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    imOK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
     imOK->setVisible(false);
     bottom->addWidget(imOK, 1, 3, Qt::AlignTop);
     for (QListWidget* list : {clbPurchases, clbInvoices}) {

@@ -1,4 +1,5 @@
 #include "maintenance/FileBcku.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
@@ -62,7 +63,7 @@ TFileBackupForm::TFileBackupForm(QWidget* aOwner)
     row->addWidget(rgDOS, 1);
     im_OK = new QLabel(box);
     im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     im_OK->setVisible(false);
     row->addWidget(im_OK);
     v->addLayout(row);

@@ -1,4 +1,5 @@
 #include "maintenance/FileCopy.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
@@ -107,7 +108,7 @@ TFileCopyForm::TFileCopyForm(QWidget* aOwner)
     im_OK = new QLabel(group);
     im_OK->setFixedSize(32, 32);
     im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     im_OK->setVisible(false);
     companies->addWidget(im_OK);
 

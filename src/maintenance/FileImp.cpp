@@ -1,4 +1,5 @@
 #include "maintenance/FileImp.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Globals.h"
 #include "ledger/LedgerRunForm.h"
@@ -39,7 +40,7 @@ QLabel* fileImpPicture(QWidget* aParent, const char* aName, QStyle::StandardPixm
 {
     auto* l = new QLabel(aParent);
     l->setObjectName(QLatin1String(aName));
-    l->setPixmap(QApplication::style()->standardIcon(aPixmap).pixmap(32, 32));
+    l->setPixmap(vx::standardIcon(aPixmap).pixmap(32, 32));
     return l;
 }
 

@@ -1,4 +1,5 @@
 #include "maintenance/FileRstr.h"
+#include "shell/ButtonImages.h"
 
 #include "data/DUtils.h"
 #include "data/FolderList.h"
@@ -99,12 +100,12 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     row->addWidget(rgRates, 1);
     im_OK = new QLabel(box);
     im_OK->setObjectName(QStringLiteral("im_OK"));
-    im_OK->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    im_OK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     im_OK->setVisible(false);
     row->addWidget(im_OK);
     imSTOP = new QLabel(box);
     imSTOP->setObjectName(QStringLiteral("imSTOP"));
-    imSTOP->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    imSTOP->setPixmap(vx::standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     imSTOP->setVisible(false);
     row->addWidget(imSTOP);
     v->addLayout(row);

@@ -1,4 +1,5 @@
 #include "maintenance/OverwriteChoice.h"
+#include "shell/ButtonImages.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ OverwriteChoice makeOverwriteChoice(QWidget* aPage)
     c.Row->addWidget(c.Box, 1);
     c.Written = new QLabel(aPage);
     c.Written->setObjectName(QStringLiteral("imOK"));
-    c.Written->setPixmap(aPage->style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    c.Written->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
     c.Written->setVisible(false);
     c.Row->addWidget(c.Written);
     return c;

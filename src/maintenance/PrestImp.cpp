@@ -1,4 +1,5 @@
 #include "maintenance/PrestImp.h"
+#include "shell/ButtonImages.h"
 
 #include "data/FixedPoint.h"
 #include "data/Globals.h"
@@ -137,7 +138,7 @@ TPrestaImportForm::TPrestaImportForm(QWidget* aOwner)
     purchases->addWidget(clbPurchases, 1);
     imOK = new QLabel(gbPurchases);
     imOK->setObjectName(QStringLiteral("imOK"));
-    imOK->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    imOK->setPixmap(vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
     imOK->setVisible(false);
     purchases->addWidget(imOK);
     split->setStretchFactor(0, 2);

@@ -1,4 +1,5 @@
 #include "maintenance/ProdChek.h"
+#include "shell/ButtonImages.h"
 
 #include "shell/RangeEdits.h"
 
@@ -120,7 +121,7 @@ TProdCheckForm::TProdCheckForm(QWidget* aOwner)
     ++line;
     std::tie(elFrProduct, elToProduct) = pair(grid, page_, QStringLiteral("Nuo prekės"), "elFrProduct", "elToProduct", 14);
 
-    const QPixmap mark = style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16);
+    const QPixmap mark = vx::standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16);
     const auto sourceBox = [&](const QString& aCaption, const char* aBox, const char* aCheck, const char* aImage,
                                QCheckBox*& aCheckBox, QLabel*& aMark) {
         auto* box = new QGroupBox(aCaption, page_);

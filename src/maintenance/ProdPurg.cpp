@@ -1,4 +1,5 @@
 #include "maintenance/ProdPurg.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Data_Utl.h"
 #include "data/MyErrors.h"
@@ -71,7 +72,7 @@ TProdPurgeForm::TProdPurgeForm(QWidget* aOwner)
     delRow->addWidget(rgDel, 1);
     auto* imErase = new QLabel(GroupBox1);
     imErase->setObjectName(QStringLiteral("imErase"));
-    imErase->setPixmap(QApplication::style()->standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
+    imErase->setPixmap(vx::standardIcon(QStyle::SP_TrashIcon).pixmap(16, 16));
     delRow->addWidget(imErase);
     Fields->addRow(delRow);
 

@@ -1,4 +1,5 @@
 #include "maintenance/Rebuild.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Globals.h"
 #include "ledger/GlEntry.h"
@@ -198,7 +199,7 @@ public:
         auto* save = new QToolButton(panel);
         save->setObjectName(QStringLiteral("Issaugoti"));
         save->setGeometry(3, 3, 20, 20);
-        save->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton));
+        save->setIcon(vx::standardIcon(QStyle::SP_DialogSaveButton));
         save->setToolTip(QStringLiteral("Išsaugoti"));
         QObject::connect(save, &QToolButton::clicked, form_.get(), [save] { TOKForm::OKClick(save); });
         form_->setFixedSize(aSize);

@@ -1,4 +1,5 @@
 #include "stock/PrMovDlg.h"
+#include "shell/ButtonImages.h"
 
 #include "data/Acct_Dat.h"
 #include "data/Comps.h"
@@ -45,7 +46,7 @@ QToolButton* panelButton(QWidget* aParent, const QString& aText, QStyle::Standar
     b->setObjectName(aText);
     b->setText(aText);
     b->setToolTip(aText);
-    b->setIcon(aParent->style()->standardIcon(aIcon));
+    b->setIcon(vx::standardIcon(aIcon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return b;
 }
@@ -99,10 +100,10 @@ TProdTargetForm::TProdTargetForm(QWidget* aOwner, const QString& aName, const QS
     connect(f10, &QShortcut::activated, this, &TProdTargetForm::bbOKClick);
 
     QAction* storeSearch =
-        eStore->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        eStore->addAction(vx::standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     connect(storeSearch, &QAction::triggered, this, &TProdTargetForm::sbStoreClick);
     QAction* acctSearch =
-        eCtrlAcct->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        eCtrlAcct->addAction(vx::standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     connect(acctSearch, &QAction::triggered, this, &TProdTargetForm::sbAcctClick);
 }
 
