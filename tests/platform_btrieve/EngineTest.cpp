@@ -235,6 +235,9 @@ struct OrderCase {
     std::string order;                // tags in key order
 };
 
+// The listing names a case by this; the default prints its bytes, which change from build to build.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyOrder : public BtrieveEngine, public ::testing::WithParamInterface<OrderCase> {};
 
 std::string s(const char* text) { return std::string(text); }

@@ -389,6 +389,9 @@ struct FaultCase {
     bool inTransaction; // the operation runs inside the client's transaction
 };
 
+// The listing names a case by this; the default prints its bytes, which change from build to build.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class FaultLoop : public Transactions, public ::testing::WithParamInterface<FaultCase> {};
 
 // Fails the Nth call of one kind, N = 1, 2 ... until the operation runs clean. Each
