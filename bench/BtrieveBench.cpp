@@ -44,13 +44,14 @@ struct Engine {
         if (outLen) *outLen = l;
         return st;
     }
-    explicit Engine(const std::string& folder) : dir(folder) {
+    // create: the folder's store does not hold the file yet.
+    explicit Engine(const std::string& folder, bool create = true) : dir(folder) {
         std::string spec = createBuffer();
         std::string key = dir + "/vexaBNCH.DB";
         key.resize(255, '\0');
         uint32_t len = uint32_t(spec.size());
         uint8_t scratch[128] = {};
-        BTRCALLID(14, scratch, spec.data(), &len, key.data(), 255, 0, client);
+        if (create) BTRCALLID(14, scratch, spec.data(), &len, key.data(), 255, 0, client);
         char owner[1] = {0};
         call(0, owner, 1, key.data(), -64);
     }
@@ -99,44 +100,80 @@ struct Folder {
         std::string t = (std::filesystem::temp_directory_path() / "vxbenchXXXXXX").string();
         path = mkdtemp(t.data());
     }
-    ~Folder() { std::filesystem::remove_all(path); }
+    Folder(Folder&& other) noexcept : path(std::move(other.path)) { other.path.clear(); }
+    ~Folder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
 };
 
 // One filled pair of stores of `records` records for the read benchmarks.
 struct Filled {
     int records;
+    bool grown = false;  // written to since it was filled
     Folder folder;
-    Engine engine{folder.path};
-    Plain plain{folder.path};
+    int held;  // records the folder's stores held before (none: the file is yet to be made)
+    Engine engine;
+    Plain plain;
     // The two stores are filled side by side: the largest takes most of the program's time,
     // and neither fill is timed.
-    explicit Filled(int n) : records(n) {
+    Filled(int n, Folder&& from, int have)
+        : records(n), folder(std::move(from)), held(have), engine(folder.path, held == 0), plain(folder.path) {
         std::thread engineFill([this] {
             engine.txn(19);
             char key[255] = {};
-            for (int i = 0; i < records; ++i) {
+            for (int i = held; i < records; ++i) {
                 std::string r = record(i);
                 engine.call(2, r.data(), kLen, key, 0);
             }
             engine.txn(20);
         });
-        sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
+        // Key 1's inserts land all over its index: with the walks' cache, SQLite would write
+        // out and read back its pages many times over in the larger fills.
+        sqlite3_exec(plain.db, "PRAGMA cache_size=-1048576; BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
-        for (int i = 0; i < records; ++i) plain.insert(ins, record(i));
+        for (int i = held; i < records; ++i) plain.insert(ins, record(i));
         sqlite3_finalize(ins);
-        sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(plain.db, "COMMIT; PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
         engineFill.join();
         vxbtrieve_settle();
+    }
+
+    static std::map<int, std::unique_ptr<Filled>>& pairs() {
+        static std::map<int, std::unique_ptr<Filled>> filled;
+        return filled;
+    }
+    // A pair some benchmark filled as this one would be, for the reads after it.
+    static void keep(int records, Folder&& folder) {
+        auto& f = pairs()[records];
+        if (!f) f = std::make_unique<Filled>(records, std::move(folder), records);
+    }
+    // A larger pair starts as a copy of a smaller one's databases, since their first records are
+    // the same: SQLite lays a file out by the order of its inserts alone, so the copy and the
+    // inserts after it give the file that one fill from empty would (but for the header's
+    // change count), as does a page cache of any size. Both are settled first (their logs
+    // written back and emptied), so each database is its file alone.
+    static Folder copyOf(Filled& smaller) {
+        Folder to;
+        sqlite3_exec(smaller.plain.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        vxbtrieve_settle();
+        for (const auto& file : std::filesystem::directory_iterator(smaller.folder.path))
+            if (file.path().extension() == ".sqlite")
+                std::filesystem::copy_file(file.path(), std::filesystem::path(to.path) / file.path().filename());
+        return to;
     }
     // The pair of the size asked, each size filled once: filling is most of the program's time.
     // The largest (a few hundred megabytes of the temporary folder) goes when a smaller one is
     // asked after it, since nothing asks for it again.
     static Filled& get(int records = kRecords) {
-        static std::map<int, std::unique_ptr<Filled>> filled;
+        auto& filled = pairs();
         for (auto it = filled.begin(); it != filled.end();)
             it = it->first > kRecords && it->first != records ? filled.erase(it) : std::next(it);
+        Filled* smaller = nullptr;
+        for (auto& [n, pair] : filled)
+            if (n < records && pair && !pair->grown) smaller = pair.get();
         auto& f = filled[records];
-        if (!f) f = std::make_unique<Filled>(records);
+        if (!f) f = smaller ? std::make_unique<Filled>(records, copyOf(*smaller), smaller->records)
+                            : std::make_unique<Filled>(records, Folder{}, 0);
         return *f;
     }
 };
@@ -163,11 +200,12 @@ struct Totals {
 
 void BM_InsertInOneTransaction(benchmark::State& state) {
     Totals totals{state};
+    std::unique_ptr<Folder> last;
     for (auto _ : state) {
-        Folder folder;
+        auto folder = std::make_unique<Folder>();
         double e, p;
         {
-            Engine engine(folder.path);
+            Engine engine(folder->path);
             char key[255] = {};
             auto t0 = Clock::now();
             engine.txn(19);
@@ -179,7 +217,7 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
             e = seconds(t0, Clock::now());
         }
         {
-            Plain plain(folder.path);
+            Plain plain(folder->path);
             auto t0 = Clock::now();
             sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
             sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
@@ -189,7 +227,10 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
             p = seconds(t0, Clock::now());
         }
         totals.add(e, p);
+        last = std::move(folder);
     }
+    // The reads' pair of this size is what each iteration made.
+    if (last) Filled::keep(kRecords, std::move(*last));
 }
 BENCHMARK(BM_InsertInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -273,6 +314,7 @@ BENCHMARK(BM_GetEqualAtRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // The latency of a dialog's save: one record, committed to disk.
 void BM_CommittedSingleWrite(benchmark::State& state) {
     Filled& f = Filled::get();
+    f.grown = true;
     int next = kRecords + 1000000;
     sqlite3_stmt* ins = f.plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
     Totals totals{state};
