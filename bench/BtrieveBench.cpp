@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -150,15 +151,17 @@ struct Filled {
     // A larger pair starts as a copy of a smaller one's databases, since their first records are
     // the same: SQLite lays a file out by the order of its inserts alone, so the copy and the
     // inserts after it give the file that one fill from empty would (but for the header's
-    // change count), as does a page cache of any size. Both are settled first (their logs
-    // written back and emptied), so each database is its file alone.
+    // change count), as does a page cache of any size. Each database goes with its log: the
+    // store leaves a short commit there.
     static Folder copyOf(Filled& smaller) {
         Folder to;
         sqlite3_exec(smaller.plain.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
         vxbtrieve_settle();
-        for (const auto& file : std::filesystem::directory_iterator(smaller.folder.path))
-            if (file.path().extension() == ".sqlite")
-                std::filesystem::copy_file(file.path(), std::filesystem::path(to.path) / file.path().filename());
+        for (const auto& file : std::filesystem::directory_iterator(smaller.folder.path)) {
+            const std::string name = file.path().filename().string();
+            if (file.path().extension() == ".sqlite" || name.ends_with(".sqlite-wal"))
+                std::filesystem::copy_file(file.path(), std::filesystem::path(to.path) / name);
+        }
         return to;
     }
     // The pair of the size asked, each size filled once: filling is most of the program's time.
@@ -234,50 +237,88 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Each sample walks the file as many times as a walk of kRecords takes, so that the smallest
+// one is not a few milliseconds, and the two sides take turns to go first. Besides the totals,
+// the counters show the median sample's ratio and the lowest and highest: on a loaded machine
+// single samples move far more than the median does.
 void walk(benchmark::State& state, bool keyOnly, int k, int records) {
     Filled& f = Filled::get(records);
     const char* orders[] = {"SELECT rec FROM t ORDER BY k0", "SELECT rec FROM t ORDER BY k1, id",
                             "SELECT rec FROM t ORDER BY k2, id"};
     const char* keyOrders[] = {"SELECT k0 FROM t ORDER BY k0", "SELECT k1 FROM t ORDER BY k1, id",
                                "SELECT k2 FROM t ORDER BY k2, id"};
-    Totals totals{state};
-    for (auto _ : state) {
-        std::string buf(kLen, '\0');
-        char key[255] = {};
+    const int passes = std::max(1, kRecords / records);
+    std::string buf(kLen, '\0');
+    char key[255] = {};
+    bool complete = true;
+    auto ours = [&] {
         uint32_t scratch = 0;
-        int n = 0;
-        auto t0 = Clock::now();
         const uint16_t bias = keyOnly ? 50 : 0;
         void* data = keyOnly ? static_cast<void*>(&scratch) : buf.data();
         uint32_t len = keyOnly ? 0 : kLen;
-        for (int16_t st = f.engine.call(uint16_t(12 + bias), data, len, key, int8_t(k)); st == 0;
-             st = f.engine.call(uint16_t(6 + bias), data, len, key, int8_t(k)))
-            ++n;
-        double e = seconds(t0, Clock::now());
-        t0 = Clock::now();
-        sqlite3_stmt* s = f.plain.prepare(keyOnly ? keyOrders[k] : orders[k]);
-        int m = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::memcpy(keyOnly ? key : buf.data(), sqlite3_column_blob(s, 0), size_t(sqlite3_column_bytes(s, 0)));
-            ++m;
+        auto t0 = Clock::now();
+        for (int pass = 0; pass < passes; ++pass) {
+            int n = 0;
+            for (int16_t st = f.engine.call(uint16_t(12 + bias), data, len, key, int8_t(k)); st == 0;
+                 st = f.engine.call(uint16_t(6 + bias), data, len, key, int8_t(k)))
+                ++n;
+            complete = complete && n == records;
         }
-        sqlite3_finalize(s);
-        double p = seconds(t0, Clock::now());
-        if (n != records || m != records) state.SkipWithError("walk did not see every record");
-        totals.add(e, p);
+        return seconds(t0, Clock::now());
+    };
+    auto plain = [&] {
+        auto t0 = Clock::now();
+        for (int pass = 0; pass < passes; ++pass) {
+            sqlite3_stmt* s = f.plain.prepare(keyOnly ? keyOrders[k] : orders[k]);
+            int m = 0;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                std::memcpy(keyOnly ? key : buf.data(), sqlite3_column_blob(s, 0), size_t(sqlite3_column_bytes(s, 0)));
+                ++m;
+            }
+            sqlite3_finalize(s);
+            complete = complete && m == records;
+        }
+        return seconds(t0, Clock::now());
+    };
+    std::vector<double> ratios;
+    Totals totals{state};
+    for (auto _ : state) {
+        double e, p;
+        if (ratios.size() % 2) {
+            p = plain();
+            e = ours();
+        } else {
+            e = ours();
+            p = plain();
+        }
+        if (!complete) state.SkipWithError("walk did not see every record");
+        ratios.push_back(e / p);
+        totals.add(e / passes, p / passes);
     }
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t mid = ratios.size() / 2;
+    state.counters["ratio_med"] = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
 }
 
 void BM_WalkByKey(benchmark::State& state) { walk(state, false, int(state.range(0)), kRecords); }
 BENCHMARK(BM_WalkByKey)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
 
-// At three sizes, each size's keys one after another (the first list varies fastest), so that
-// each size is filled once.
+// At three sizes, each size's keys one after another, so that each size is filled once. The
+// largest size's samples take long enough each that three of them say as much.
 void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true, int(state.range(0)), int(state.range(1))); }
 BENCHMARK(BM_KeyOnlyWalk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ArgsProduct({{0, 1, 2}, {10000, kRecords, 10 * kRecords}})
+    ->ArgsProduct({{0, 1, 2}, {10000, kRecords}})
+    ->ArgNames({"key", "records"})
+    ->Iterations(7);
+BENCHMARK(BM_KeyOnlyWalk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{0, 1, 2}, {10 * kRecords}})
     ->ArgNames({"key", "records"})
     ->Iterations(3);
 
