@@ -4,7 +4,7 @@ for each, its own output and then its time by the clock, its processor time (use
 its children's included), its peak memory and the machine's load; a table of all of them
 closes the run, then the growth per 10x of size of every case the programs print in the
 benchmark library's form (a case's size is its argument that varies most, from its first to
-its last size, by processor time; a case run in repetitions by their median). A program that runs longer than the limit is stopped and
+its last size, by processor time). A program that runs longer than the limit is stopped and
 marked so. Programs with windows run on the offscreen platform unless one is set. Each program
 gets a temporary folder of its own (TMPDIR), removed when it ends, so that one stopped at the
 limit leaves no books behind.
@@ -88,22 +88,22 @@ NOT_SIZES = ("iterations:", "repeats:", "min_time:", "min_warmup_time:", "real_t
 
 
 def cases(text):
-    """(family, args, cpu ms) of every case of the output: a case run in repetitions by the
-    median of its repetitions, else by its plain run (the last, where a name repeats)."""
-    plain, medians = {}, {}
+    """(family, args, cpu ms) of every plain run of the output and of every median of runs
+    (a case run several times is taken by its median, printed after its runs); no other
+    aggregates."""
+    out = []
     for line in text.splitlines():
         m = LINE.match(line.strip())
         if not m:
             continue
         name = m.group(1)
-        aggregate = re.search(r"_(mean|median|stddev|cv)$", name)
-        if aggregate and aggregate.group(1) != "median":
+        if re.search(r"_(mean|stddev|cv)$", name):
             continue
-        parts = (name[:aggregate.start()] if aggregate else name).split("/")
-        key = (parts[0], tuple(p for p in parts[1:] if not p.startswith(NOT_SIZES)))
-        (medians if aggregate else plain)[key] = float(m.group(4)) * UNITS[m.group(5)]
-    plain.update(medians)
-    return [(family, args, ms) for (family, args), ms in plain.items()]
+        name = re.sub(r"_median$", "", name)
+        parts = name.split("/")
+        args = tuple(p for p in parts[1:] if not p.startswith(NOT_SIZES))
+        out.append((parts[0], args, float(m.group(4)) * UNITS[m.group(5)]))
+    return out
 
 
 def number(arg):
