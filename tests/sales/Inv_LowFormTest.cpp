@@ -15,6 +15,7 @@
 #include "shell/ActionTable.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "support/MouseDrag.h"
 #include "support/QtPrint.h"
 
 #include <QApplication>
@@ -170,6 +171,47 @@ TEST_F(InvoiceForm, TheSumColumnIsNeverChosenAndTabSkipsIt)
     EXPECT_EQ(f->sgLinesKeyPress(u'ą'), QChar(u'Ą'));
     f->sgLines->setCurrentCell(0, 2);
     EXPECT_EQ(f->sgLinesKeyPress(u'a'), QChar(u'a'));
+    cancel(f);
+}
+
+// The buttons over the grid follow the current column; F5 presses the column's search, and
+// Shift+F2 on a price hands the price to the calculator and takes its result.
+TEST_F(InvoiceForm, TheGridsButtonsFollowTheColumnAndItsKeysPressThem)
+{
+    const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 300}});
+    TInvcForm* f = showing(at);
+    f->resize(1000, 700);
+    f->show();
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    const struct {
+        int col;
+        QToolButton* button;
+    } cases[] = {{1, f->sbProdStore}, {0, f->sbProdCode}, {2, f->sbProdName}, {5, f->sbCalc}, {3, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        f->sgLines->setCurrentCell(0, c.col);
+        ASSERT_EQ(f->sgLines->currentColumn(), c.col);
+        for (QToolButton* b : {f->sbProdCode, f->sbProdStore, f->sbProdName, f->sbCalc})
+            EXPECT_EQ(b->isEnabled(), b == c.button) << qPrintable(b->objectName());
+    }
+    QTest::keyClick(f->sgLines, Qt::Key_F5);
+    EXPECT_FALSE(f->ProductLookupOpen()) << "no search over a measure";
+    f->sgLines->setCurrentCell(0, 1);
+    QTest::keyClick(f->sgLines, Qt::Key_F5);
+    ASSERT_TRUE(f->ProductLookupOpen());
+    f->LookupFromProductCancelClick();
+
+    double offered = -1;
+    f->calculator = [&offered](double& v) {
+        offered = v;
+        v = 2.5;
+        return true;
+    };
+    f->sgLines->setCurrentCell(0, 5);
+    QTest::keyClick(f->sgLines, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offered, 3.0);
+    EXPECT_EQ(f->sgLines->Cells(5, 0), Float2MoneyStr(SalePriceDecimals, 250));
     cancel(f);
 }
 
@@ -401,6 +443,32 @@ TEST_F(InvoiceForm, SplitterPlacesComeBackAfterReopening)
     EXPECT_EQ(g->sp[2]->x(), nameLeft);
     EXPECT_EQ(g->pn[1]->width(), panel);
     EXPECT_EQ(g->sgLines->columnWidth(1), width);
+}
+
+// A splitter dragged with the left button held resizes the panel before it and its column;
+// the panels after it and the search button at a panel's right end move along, a move
+// without the button changes nothing.
+TEST_F(InvoiceForm, ASplitterDraggedWithTheMouseResizesItsColumn)
+{
+    TInvcForm* f = open();
+    QFrame* s = f->sp[1];
+    const int panel = f->pn[1]->width(), x = s->x();
+    vxtest::moveMouseOver(s, 30, Qt::NoButton);
+    EXPECT_EQ(s->x(), x);
+    vxtest::moveMouseOver(s, 30, Qt::LeftButton);
+    EXPECT_EQ(s->x(), x + 30);
+    EXPECT_EQ(f->pn[1]->width(), panel + 30);
+    EXPECT_EQ(f->sgLines->columnWidth(1), panel + 30 + s->width());
+    EXPECT_EQ(f->pn[2]->x(), s->x() + s->width());
+    EXPECT_EQ(f->sbProdStore->geometry().right(), f->pn[1]->width() - 3) << "the store's button keeps to the right end";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TInvcForm* g = open();
+    EXPECT_EQ(g->pn[1]->width(), panel + 30);
+    EXPECT_EQ(g->sp[1]->x(), x + 30);
+    // Dragged back, for the later tests of this program.
+    vxtest::moveMouseOver(g->sp[1], -30, Qt::LeftButton);
+    EXPECT_EQ(g->pn[1]->width(), panel);
 }
 
 TEST_F(InvoiceForm, AFormNeverShownIsDrivenAsTheTerminalImportDoes)
