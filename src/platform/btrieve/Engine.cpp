@@ -65,6 +65,7 @@ struct FileSql {
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // read-ahead
+        std::string runAfter, runBefore;  // both runs at once; empty where the store cannot seek so
         bool runsLimited = true;  // the runs end with LIMIT ?3
     };
     // Where a key-only read finds the key's bytes.
@@ -431,14 +432,20 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
     return true;
 }
 
-// The catalogue as this program makes it, in a layout it knows; kNotBtrieveFile otherwise.
-// Returns whether it is of the current layout (else of layout 1, without the last-change column).
-bool checkLayout(Connection& conn, const std::string& schema) {
-    if (!conn.hasCatalogue(schema) || conn.layoutVersion(schema) > kLayoutVersion) throw StoreFailure{kNotBtrieveFile};
-    const std::vector<std::string> columns = conn.columns(schema, "vx_catalogue");
+// The catalogue as this program makes it, in a layout it knows, by its columns; kNotBtrieveFile
+// otherwise. Returns whether it is of the current layout (else of layout 1, without the
+// last-change column).
+bool layoutOf(Connection& conn, const std::string& schema, const std::vector<std::string>& columns) {
+    if (conn.layoutVersion(schema) > kLayoutVersion) throw StoreFailure{kNotBtrieveFile};
     if (columns == catalogueColumns()) return true;
     if (columns == catalogueColumnsV1()) return false;
     throw StoreFailure{kNotBtrieveFile};
+}
+
+// The same for a schema that may hold no catalogue.
+bool checkLayout(Connection& conn, const std::string& schema) {
+    if (!conn.hasCatalogue(schema)) throw StoreFailure{kNotBtrieveFile};
+    return layoutOf(conn, schema, conn.columns(schema, "vx_catalogue"));
 }
 
 // A file's record table as its specification makes it: address, version, record, a key image
@@ -522,11 +529,12 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
     c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
     try {
         if (c.inTransaction) joinWriters(*c.server, schema);
-        if (create)
-            makeCatalogue(c, schema);
-        else if (!c.server->hasCatalogue(schema))
-            throw StoreFailure{kFileNotFound};
-        if (!checkLayout(*c.server, schema)) upgradeServerCatalogue(c, schema);
+        if (create) makeCatalogue(c, schema);
+        // The catalogue's columns also tell whether it is there, in the one round trip.
+        const std::vector<std::string> columns = c.server->columns(schema, "vx_catalogue");
+        if (columns.empty() && !c.server->hasCatalogue(schema))
+            throw StoreFailure{create ? kNotBtrieveFile : kFileNotFound};
+        if (!layoutOf(*c.server, schema, columns)) upgradeServerCatalogue(c, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
         releaseStore(folder);
@@ -860,6 +868,10 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
             r.runGt = sel + c + ">?1" + upRun;
             r.runLt = sel + c + "<?1" + downRun;
+            if (conn.seeksPairs()) {
+                r.runAfter = sel + "(" + c + ", id)>(?1, ?2)" + upRun;
+                r.runBefore = sel + "(" + c + ", id)<(?1, ?2)" + downRun;
+            }
             return r;
         };
         FileSql::PerKey p;
@@ -1287,9 +1299,11 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
         }
     };
     if (cur.spec->keys[size_t(k)].dup) {
-        Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
+        const std::string& both = next ? q.runAfter : q.runBefore;
+        Stmt& s = stmtOf(cur, !both.empty() ? both : next ? q.runAfterDup : q.runBeforeDup);
         s.bind(1, image).bind(2, cur.entryId);
         run(s, a.size);
+        if (!both.empty()) return;
     }
     if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
