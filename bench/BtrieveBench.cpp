@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -44,13 +45,14 @@ struct Engine {
         if (outLen) *outLen = l;
         return st;
     }
-    explicit Engine(const std::string& folder) : dir(folder) {
+    // create: the folder's store does not hold the file yet.
+    explicit Engine(const std::string& folder, bool create = true) : dir(folder) {
         std::string spec = createBuffer();
         std::string key = dir + "/vexaBNCH.DB";
         key.resize(255, '\0');
         uint32_t len = uint32_t(spec.size());
         uint8_t scratch[128] = {};
-        BTRCALLID(14, scratch, spec.data(), &len, key.data(), 255, 0, client);
+        if (create) BTRCALLID(14, scratch, spec.data(), &len, key.data(), 255, 0, client);
         char owner[1] = {0};
         call(0, owner, 1, key.data(), -64);
     }
@@ -99,44 +101,82 @@ struct Folder {
         std::string t = (std::filesystem::temp_directory_path() / "vxbenchXXXXXX").string();
         path = mkdtemp(t.data());
     }
-    ~Folder() { std::filesystem::remove_all(path); }
+    Folder(Folder&& other) noexcept : path(std::move(other.path)) { other.path.clear(); }
+    ~Folder() {
+        if (!path.empty()) std::filesystem::remove_all(path);
+    }
 };
 
 // One filled pair of stores of `records` records for the read benchmarks.
 struct Filled {
     int records;
+    bool grown = false;  // written to since it was filled
     Folder folder;
-    Engine engine{folder.path};
-    Plain plain{folder.path};
+    int held;  // records the folder's stores held before (none: the file is yet to be made)
+    Engine engine;
+    Plain plain;
     // The two stores are filled side by side: the largest takes most of the program's time,
     // and neither fill is timed.
-    explicit Filled(int n) : records(n) {
+    Filled(int n, Folder&& from, int have)
+        : records(n), folder(std::move(from)), held(have), engine(folder.path, held == 0), plain(folder.path) {
         std::thread engineFill([this] {
             engine.txn(19);
             char key[255] = {};
-            for (int i = 0; i < records; ++i) {
+            for (int i = held; i < records; ++i) {
                 std::string r = record(i);
                 engine.call(2, r.data(), kLen, key, 0);
             }
             engine.txn(20);
         });
-        sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
+        // Key 1's inserts land all over its index: with the walks' cache, SQLite would write
+        // out and read back its pages many times over in the larger fills.
+        sqlite3_exec(plain.db, "PRAGMA cache_size=-1048576; BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
-        for (int i = 0; i < records; ++i) plain.insert(ins, record(i));
+        for (int i = held; i < records; ++i) plain.insert(ins, record(i));
         sqlite3_finalize(ins);
-        sqlite3_exec(plain.db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(plain.db, "COMMIT; PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
         engineFill.join();
         vxbtrieve_settle();
+    }
+
+    static std::map<int, std::unique_ptr<Filled>>& pairs() {
+        static std::map<int, std::unique_ptr<Filled>> filled;
+        return filled;
+    }
+    // A pair some benchmark filled as this one would be, for the reads after it.
+    static void keep(int records, Folder&& folder) {
+        auto& f = pairs()[records];
+        if (!f) f = std::make_unique<Filled>(records, std::move(folder), records);
+    }
+    // A larger pair starts as a copy of a smaller one's databases, since their first records are
+    // the same: SQLite lays a file out by the order of its inserts alone, so the copy and the
+    // inserts after it give the file that one fill from empty would (but for the header's
+    // change count), as does a page cache of any size. Each database goes with its log: the
+    // store leaves a short commit there.
+    static Folder copyOf(Filled& smaller) {
+        Folder to;
+        sqlite3_exec(smaller.plain.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        vxbtrieve_settle();
+        for (const auto& file : std::filesystem::directory_iterator(smaller.folder.path)) {
+            const std::string name = file.path().filename().string();
+            if (file.path().extension() == ".sqlite" || name.ends_with(".sqlite-wal"))
+                std::filesystem::copy_file(file.path(), std::filesystem::path(to.path) / name);
+        }
+        return to;
     }
     // The pair of the size asked, each size filled once: filling is most of the program's time.
     // The largest (a few hundred megabytes of the temporary folder) goes when a smaller one is
     // asked after it, since nothing asks for it again.
     static Filled& get(int records = kRecords) {
-        static std::map<int, std::unique_ptr<Filled>> filled;
+        auto& filled = pairs();
         for (auto it = filled.begin(); it != filled.end();)
             it = it->first > kRecords && it->first != records ? filled.erase(it) : std::next(it);
+        Filled* smaller = nullptr;
+        for (auto& [n, pair] : filled)
+            if (n < records && pair && !pair->grown) smaller = pair.get();
         auto& f = filled[records];
-        if (!f) f = std::make_unique<Filled>(records);
+        if (!f) f = smaller ? std::make_unique<Filled>(records, copyOf(*smaller), smaller->records)
+                            : std::make_unique<Filled>(records, Folder{}, 0);
         return *f;
     }
 };
@@ -163,11 +203,12 @@ struct Totals {
 
 void BM_InsertInOneTransaction(benchmark::State& state) {
     Totals totals{state};
+    std::unique_ptr<Folder> last;
     for (auto _ : state) {
-        Folder folder;
+        auto folder = std::make_unique<Folder>();
         double e, p;
         {
-            Engine engine(folder.path);
+            Engine engine(folder->path);
             char key[255] = {};
             auto t0 = Clock::now();
             engine.txn(19);
@@ -179,7 +220,7 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
             e = seconds(t0, Clock::now());
         }
         {
-            Plain plain(folder.path);
+            Plain plain(folder->path);
             auto t0 = Clock::now();
             sqlite3_exec(plain.db, "BEGIN", nullptr, nullptr, nullptr);
             sqlite3_stmt* ins = plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
@@ -189,54 +230,95 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
             p = seconds(t0, Clock::now());
         }
         totals.add(e, p);
+        last = std::move(folder);
     }
+    // The reads' pair of this size is what each iteration made.
+    if (last) Filled::keep(kRecords, std::move(*last));
 }
 BENCHMARK(BM_InsertInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Each sample walks the file as many times as a walk of kRecords takes, so that the smallest
+// one is not a few milliseconds, and the two sides take turns to go first. Besides the totals,
+// the counters show the median sample's ratio and the lowest and highest: on a loaded machine
+// single samples move far more than the median does.
 void walk(benchmark::State& state, bool keyOnly, int k, int records) {
     Filled& f = Filled::get(records);
     const char* orders[] = {"SELECT rec FROM t ORDER BY k0", "SELECT rec FROM t ORDER BY k1, id",
                             "SELECT rec FROM t ORDER BY k2, id"};
     const char* keyOrders[] = {"SELECT k0 FROM t ORDER BY k0", "SELECT k1 FROM t ORDER BY k1, id",
                                "SELECT k2 FROM t ORDER BY k2, id"};
-    Totals totals{state};
-    for (auto _ : state) {
-        std::string buf(kLen, '\0');
-        char key[255] = {};
+    const int passes = std::max(1, kRecords / records);
+    std::string buf(kLen, '\0');
+    char key[255] = {};
+    bool complete = true;
+    auto ours = [&] {
         uint32_t scratch = 0;
-        int n = 0;
-        auto t0 = Clock::now();
         const uint16_t bias = keyOnly ? 50 : 0;
         void* data = keyOnly ? static_cast<void*>(&scratch) : buf.data();
         uint32_t len = keyOnly ? 0 : kLen;
-        for (int16_t st = f.engine.call(uint16_t(12 + bias), data, len, key, int8_t(k)); st == 0;
-             st = f.engine.call(uint16_t(6 + bias), data, len, key, int8_t(k)))
-            ++n;
-        double e = seconds(t0, Clock::now());
-        t0 = Clock::now();
-        sqlite3_stmt* s = f.plain.prepare(keyOnly ? keyOrders[k] : orders[k]);
-        int m = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            std::memcpy(keyOnly ? key : buf.data(), sqlite3_column_blob(s, 0), size_t(sqlite3_column_bytes(s, 0)));
-            ++m;
+        auto t0 = Clock::now();
+        for (int pass = 0; pass < passes; ++pass) {
+            int n = 0;
+            for (int16_t st = f.engine.call(uint16_t(12 + bias), data, len, key, int8_t(k)); st == 0;
+                 st = f.engine.call(uint16_t(6 + bias), data, len, key, int8_t(k)))
+                ++n;
+            complete = complete && n == records;
         }
-        sqlite3_finalize(s);
-        double p = seconds(t0, Clock::now());
-        if (n != records || m != records) state.SkipWithError("walk did not see every record");
-        totals.add(e, p);
+        return seconds(t0, Clock::now());
+    };
+    auto plain = [&] {
+        auto t0 = Clock::now();
+        for (int pass = 0; pass < passes; ++pass) {
+            sqlite3_stmt* s = f.plain.prepare(keyOnly ? keyOrders[k] : orders[k]);
+            int m = 0;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                std::memcpy(keyOnly ? key : buf.data(), sqlite3_column_blob(s, 0), size_t(sqlite3_column_bytes(s, 0)));
+                ++m;
+            }
+            sqlite3_finalize(s);
+            complete = complete && m == records;
+        }
+        return seconds(t0, Clock::now());
+    };
+    std::vector<double> ratios;
+    Totals totals{state};
+    for (auto _ : state) {
+        double e, p;
+        if (ratios.size() % 2) {
+            p = plain();
+            e = ours();
+        } else {
+            e = ours();
+            p = plain();
+        }
+        if (!complete) state.SkipWithError("walk did not see every record");
+        ratios.push_back(e / p);
+        totals.add(e / passes, p / passes);
     }
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t mid = ratios.size() / 2;
+    state.counters["ratio_med"] = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
 }
 
 void BM_WalkByKey(benchmark::State& state) { walk(state, false, int(state.range(0)), kRecords); }
 BENCHMARK(BM_WalkByKey)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
 
-// At three sizes, each size's keys one after another (the first list varies fastest), so that
-// each size is filled once.
+// At three sizes, each size's keys one after another, so that each size is filled once. The
+// largest size's samples take long enough each that three of them say as much.
 void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true, int(state.range(0)), int(state.range(1))); }
 BENCHMARK(BM_KeyOnlyWalk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ArgsProduct({{0, 1, 2}, {10000, kRecords, 10 * kRecords}})
+    ->ArgsProduct({{0, 1, 2}, {10000, kRecords}})
+    ->ArgNames({"key", "records"})
+    ->Iterations(7);
+BENCHMARK(BM_KeyOnlyWalk)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ArgsProduct({{0, 1, 2}, {10 * kRecords}})
     ->ArgNames({"key", "records"})
     ->Iterations(3);
 
@@ -273,6 +355,7 @@ BENCHMARK(BM_GetEqualAtRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // The latency of a dialog's save: one record, committed to disk.
 void BM_CommittedSingleWrite(benchmark::State& state) {
     Filled& f = Filled::get();
+    f.grown = true;
     int next = kRecords + 1000000;
     sqlite3_stmt* ins = f.plain.prepare("INSERT INTO t(rec, k0, k1, k2) VALUES(?1, ?2, ?3, ?4)");
     Totals totals{state};

@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "KeptBooks.h"
+#include "MedianRuns.h"
 
 #include "data/Gnrl_Dat.h"
 #include "debts/DrCrActv.h"
@@ -131,7 +132,9 @@ BENCHMARK(BM_DebtsReport)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_DebtAging)->ArgsProduct({{500, 2000, 8000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DebtActivity)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+[[maybe_unused]] const bool kActivityRegistered = vxbench::registerMedianRuns(
+    "BM_DebtActivity", BM_DebtActivity, {{500, 7}, {2000, 5}, {8000, 3}},
+    [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "KeptBooks.h"
+#include "MedianRuns.h"
 
 #include "data/Rate_Dat.h"
 #include "debts/DebtRevaluation.h"
@@ -133,7 +134,9 @@ void BM_Revalue(benchmark::State& state)
                                                           benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_Revalue)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kRevalueRegistered =
+    vxbench::registerMedianRuns("BM_Revalue", BM_Revalue, {{1000, 5}, {5000, 5}, {20000, 3}},
+                                [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); });
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // A card's line list as its history grows: 1 000, 10 000 and 100 000 stored lines, a receipt
 // at one of five costs and an issue on every date, a reservation every tenth date. Measured:
 // SetOnHandData on a card just loaded (every layer line made anew) and again on the same card
-// (old layers dropped first), and the layers an issue is taken from (cost list with its
-// netting, then first-in order). s_per_line stays flat when the time grows with the lines
+// (old layers dropped first), and the lots an issue is taken from (the cost list's netting,
+// then first-in order): as compact entries, as the issues take them, and as the lists of line
+// copies that a card kept across a save's issues starts from. Before timing, the two must agree
+// line for line. s_per_line stays flat when the time grows with the lines
 // alone. Every case runs once untimed first: the first list of a size in the process touches
 // its memory for the first time (about 70 MB of layer lines at 100 000 lines), which on a
 // virtual machine costs milliseconds per megabyte and, as the large case runs a single
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -62,21 +65,62 @@ void BM_SetOnHandDataNewCard(benchmark::State& state)
     setPerLine(state);
 }
 
+constexpr int32_t kOrderDate = 99991231;
+
+std::unique_ptr<TDateCollection> lotCopiesOf(const TProdCollection& aList)
+{
+    vx::StockWarnings warnings;
+    TCostCollection costs(aList.Count(), 1, aList.pcDecimal, aList.pcCtrlAcct, aList.pcCode, aList.pcStore);
+    costs.FillList(aList, warnings);
+    auto dates = std::make_unique<TDateCollection>(costs.Count(), 1, aList.pcDecimal, aList.pcCtrlAcct, aList.pcCode,
+                                                   aList.pcStore);
+    dates->FillList(costs, kOrderDate, true);
+    return dates;
+}
+
+void lotsOf(const TProdCollection& aList, vx::CostLots& aLots)
+{
+    vx::StockWarnings warnings;
+    aLots.fill(aList, warnings);
+    aLots.orderFirstIn(kOrderDate, true);
+}
+
+bool sameLots(const vx::CostLots& aLots, const TDateCollection& aCopies)
+{
+    if (aLots.size() != std::size_t(aCopies.Count()))
+        return false;
+    for (std::size_t i = 0; i < aLots.size(); ++i) {
+        const product_line_record_type l = aLots[i].line();
+        if (std::memcmp(&l, &aCopies.Line(int32_t(i)), sizeof l) != 0)
+            return false;
+    }
+    return true;
+}
+
 void BM_FillList(benchmark::State& state)
 {
     auto list = cardOf(int(state.range(0)));
     list->SetOnHandData();
-    const auto layersOfIssue = [&list] {
-        vx::StockWarnings warnings;
-        TCostCollection costs(list->Count(), 1, list->pcDecimal, list->pcCtrlAcct, list->pcCode, list->pcStore);
-        costs.FillList(*list, warnings);
-        TDateCollection dates(costs.Count(), 1, list->pcDecimal, list->pcCtrlAcct, list->pcCode, list->pcStore);
-        dates.FillList(costs, 99991231, true);
-        return dates.Count();
-    };
-    int32_t layers = layersOfIssue();
+    vx::CostLots lots;
+    lotsOf(*list, lots);
+    if (!sameLots(lots, *lotCopiesOf(*list)))
+        state.SkipWithError("the compact lots differ from the lists of copies");
     for (auto _ : state) {
-        layers = layersOfIssue();
+        vx::CostLots issueLots;
+        lotsOf(*list, issueLots);
+        benchmark::DoNotOptimize(issueLots.size());
+    }
+    state.counters["layers_left"] = double(lots.size());
+    setPerLine(state);
+}
+
+void BM_FillListCopies(benchmark::State& state)
+{
+    auto list = cardOf(int(state.range(0)));
+    list->SetOnHandData();
+    int32_t layers = lotCopiesOf(*list)->Count();
+    for (auto _ : state) {
+        layers = lotCopiesOf(*list)->Count();
         benchmark::DoNotOptimize(layers);
     }
     state.counters["layers_left"] = double(layers);
@@ -86,6 +130,7 @@ void BM_FillList(benchmark::State& state)
 BENCHMARK(BM_SetOnHandDataNewCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetOnHandData)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,15 +88,18 @@ NOT_SIZES = ("iterations:", "repeats:", "min_time:", "min_warmup_time:", "real_t
 
 
 def cases(text):
-    """(family, args, cpu ms) of every plain run of the output: no aggregates."""
+    """(family, args, cpu ms) of every plain run of the output and of every median of runs
+    (a case run several times is taken by its median, printed after its runs); no other
+    aggregates."""
     out = []
     for line in text.splitlines():
         m = LINE.match(line.strip())
         if not m:
             continue
         name = m.group(1)
-        if re.search(r"_(mean|median|stddev|cv)$", name):
+        if re.search(r"_(mean|stddev|cv)$", name):
             continue
+        name = re.sub(r"_median$", "", name)
         parts = name.split("/")
         args = tuple(p for p in parts[1:] if not p.startswith(NOT_SIZES))
         out.append((parts[0], args, float(m.group(4)) * UNITS[m.group(5)]))

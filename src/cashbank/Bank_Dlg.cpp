@@ -15,6 +15,7 @@
 #include "shell/Messages.h"
 #include "shell/MyForms.h"
 #include "shell/RecordBrowser.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -443,8 +444,7 @@ void TBankForm::AcctChange()
         vx::shadeEdit(eLookupCtrlAcct, kDateErrorColor);
         sBalance->clear();
         if (ldMode != ldLOOKUP)
-            if (QToolButton* save = Button(bbiSAVE))
-                save->setEnabled(false);
+            vx::disableSave(*this);
         return;
     }
     sBalance->setText(Money2Text(*balance));

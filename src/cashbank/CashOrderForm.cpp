@@ -26,6 +26,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/RecordBrowser.h"
 #include "sales/Inv_Low.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -505,8 +506,7 @@ void TCashOrderForm::customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineE
     }
     if (ldMode != ldLOOKUP || !text.isEmpty()) {
         paint(aCode, kDateErrorColor);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     } else {
         paint(aCode, aPayee ? vx::kKeyFieldColor : windowColour());
     }

@@ -168,14 +168,13 @@ void TMpThForm::AltF2Click()
     if (!current && (!FirstItem() || ldDataRef == 0))
         return;
     const int32_t at = ldDataRef;
-    // The order in view is the one to send; a wider range is typed or picked. The range is
-    // compared in the stored form whatever is shown, so a number goes without its blanks.
-    const QString code = CurMpTh().Code.text().trimmed();
+    // The order in view is the one to send; a wider range is typed or picked.
+    const long_code_type code = CurMpTh().Code;
     // The export dialog frees itself when it is closed.
     QPointer<TMPSendForm> send = new TMPSendForm(this);
     send->mpType = mpType;
-    send->elFrMP->setText(code);
-    send->elToMP->setText(code);
+    send->setBoundCode(send->elFrMP, code);
+    send->setBoundCode(send->elToMP, code);
     if (RunSendForm)
         RunSendForm(*send);
     else

@@ -17,6 +17,7 @@
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RecordBrowser.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -299,8 +300,7 @@ void TMoneyOrderForm::GetData()
     try {
         ReadControls();
     } catch (...) {
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
         throw;
     }
 }
@@ -349,8 +349,7 @@ void TMoneyOrderForm::aeAmountChange()
     QString words;
     if (!vx::amountInWords(elAmount->text(), eCurrency->text(), EuroWords(), words)) {
         vx::shadeEdit(elAmount, kDateErrorColor);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
         sWords->clear();
         return;
     }
@@ -367,8 +366,7 @@ void TMoneyOrderForm::dtDateChange()
         return;
     }
     dtDate->setColor(kDateErrorColor);
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(false);
+    vx::disableSave(*this);
 }
 
 void TMoneyOrderForm::sbCalcClick()

@@ -6,6 +6,7 @@
 #include "cashbank/SepaOrders.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/DocStatus.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -122,6 +123,7 @@ void TMPSendForm::buildControls()
         e->LeftButton()->setVisible(false);
         e->RightButton()->setProperty("ImageIndex", 0);
         connect(e->RightButton(), &QAction::triggered, this, [this, e] { sbMPClick(e); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] { keptCodes_.erase(e); });
         return e;
     };
     elFrMP = codeEdit("elFrMP", QStringLiteral("Nuo mokėjimo nurodymo"));
@@ -193,8 +195,8 @@ void TMPSendForm::OKClick()
     if (LookupOpen() || inProgress)
         return;
     vx::BankOrderRange range;
-    vx::MpCodeToKey(elFrMP->text(), mpType, range.From);
-    vx::MpCodeToKey(elToMP->text(), mpType, range.To);
+    boundKey(elFrMP, range.From);
+    boundKey(elToMP, range.To);
     QString path = elPath->text().trimmed();
     const int bank = BankIndex();
     if (bank < 0)
@@ -392,20 +394,43 @@ void TMPSendForm::LookupMPDblClick() { orderPicker_.DblClick(); }
 
 void TMPSendForm::orderPicked(int32_t position)
 {
-    QString code;
+    mp_trans_header_record_type mp{};
+    bool found = false;
     if (position != 0) {
-        mp_trans_header_record_type mp{};
         TKeyBuff key{};
         int32_t at = position;
         ldBtr->xGetRecord(keys::MPTH::CodeOrderType, key, at, &mp);
-        // The range is compared in the stored form whatever is shown, so show it bare.
-        if (ldBtr->IsamOK)
-            code = mp.Code.text().trimmed();
+        found = ldBtr->IsamOK;
     }
-    if (lookupEdit_)
-        lookupEdit_->setText(code);
+    if (lookupEdit_) {
+        if (found) {
+            setBoundCode(lookupEdit_, mp.Code);
+        } else {
+            keptCodes_.erase(lookupEdit_);
+            lookupEdit_->setText(QString());
+        }
+    }
     LookupMPEnd();
     SetNavButtons();
+}
+
+void TMPSendForm::setBoundCode(TLookupEdit* aBound, const long_code_type& aStored)
+{
+    aBound->setText(aStored.text().trimmed());
+    keptCodes_[aBound] = aStored;
+}
+
+void TMPSendForm::boundKey(const TLookupEdit* aBound, TKeyBuff& aKey) const
+{
+    const auto kept = keptCodes_.find(aBound);
+    if (kept == keptCodes_.end()) {
+        vx::MpCodeToKey(aBound->text(), mpType, aKey);
+        return;
+    }
+    mp_trans_header_record_type mp{};
+    mp.Code = kept->second;
+    mp.OrderType = mpType;
+    Record2Key(dbMPTH, &mp, keys::MPTH::CodeOrderType, aKey);
 }
 
 void TMPSendForm::LookupMPCancelClick() { orderPicker_.End(); }

@@ -13,6 +13,7 @@
 #include <QDomDocument>
 #include <QPointer>
 #include <QStringList>
+#include <map>
 
 class QComboBox;
 class QGroupBox;
@@ -51,6 +52,13 @@ public:
     };
     // The completion box of a run of kind aKind.
     static QString CompletionText(char aKind, const Written& aWritten);
+
+    // An order's code into "Nuo" or "Iki", shown without its blanks. Until the bound is typed
+    // over, the range is bounded by the order's own stored code: the shown text keyed anew
+    // would miss a number stored in another form than the company's key mode gives it (the
+    // periodic copies' right-aligned numbers in a company that keys them as typed, a number
+    // typed with leading blanks).
+    void setBoundCode(TLookupEdit* aBound, const long_code_type& aStored);
 
     // The code lookup of "Nuo" or "Iki" (their right buttons).
     void sbMPClick(TLookupEdit* aEdit);
@@ -96,9 +104,12 @@ private:
     // After the order list went: the chosen order's bare code into the edit (empty when none
     // was chosen); then the dialog's order read again and the edit focused.
     void orderPicked(int32_t position);
+    // The key image a bound gives the range: its kept order's, else its text's.
+    void boundKey(const TLookupEdit* aBound, TKeyBuff& aKey) const;
     void LookupMPEnd();
 
     QWidget* fieldsPanel_ = nullptr;
     QPointer<TLookupEdit> lookupEdit_;
+    std::map<const TLookupEdit*, long_code_type> keptCodes_;
     bool choosingFolder_ = false;
 };

@@ -10,6 +10,7 @@
 #include "data/lBtrErr.h"
 #include "debts/DrCrLines.h"
 #include "ledger/Customer.h"
+#include "ledger/LedgerRun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,11 @@ namespace vx {
 namespace {
 
 // The card's code and a line's compared as the key's collation sees them.
-bool sameCodeText(const code_type& a, const code_type& b) { return LtUpperCase(a.text()) == LtUpperCase(b.text()); }
+// Equal bytes need no case folding, and a card's lines nearly always carry its code as stored.
+bool sameCodeText(const code_type& a, const code_type& b)
+{
+    return sameCode(a, b) || LtUpperCase(a.text()) == LtUpperCase(b.text());
+}
 
 void lineKeyOf(const DrCrCardKey& aCard, TKeyBuff& aKey)
 {

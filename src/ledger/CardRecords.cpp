@@ -7,6 +7,7 @@
 #include "data/lBtrErr.h"
 #include "data/lBtrieve.h"
 #include "shell/Lookup.h"
+#include "shell/SaveRefusal.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -114,8 +115,7 @@ void prefillCopy(TLookupForm& aForm)
         aForm.ldBtr->GetDirect(aForm.ldDataRef);
     aForm.SetData();
     aForm.ChangesPending = false;
-    if (QToolButton* save = aForm.Button(bbiSAVE))
-        save->setEnabled(false);
+    disableSave(aForm);
 }
 
 void checkRadio(QButtonGroup* aGroup, int aId)

@@ -11,6 +11,7 @@
 #include "shell/Messages.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QCloseEvent>
@@ -289,8 +290,7 @@ void TCurrencyForm::SetData()
             setCell(r, 2, rows[r].Cent);
         }
         ChangesPending = false;
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
         return;
     }
     if (!ldBtr || ldBtr->ldPosition == ldpEMPTY || ldDataRef == 0) {

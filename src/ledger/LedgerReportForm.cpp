@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 #include "data/ReadSnapshot.h"
 #include "ledger/Accounts.h"
+#include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
 #include "shell/DialogTransaction.h"
 #include "shell/Lookup.h"
@@ -124,6 +125,38 @@ bool takeChartPick(QEvent* aEvent, TVexaBtrieve* aAccounts, QLineEdit* aWaiting,
 }
 
 bool isDetailAccount(const account_record_type& aAccount) { return aAccount.AccType == 'D'; }
+
+void LedgerRangeControls::show(const LedgerRange& aRange) const
+{
+    FrAcct->setText(aRange.FrAcct);
+    ToAcct->setText(aRange.ToAcct);
+    FrJournal->setText(aRange.FrJournal);
+    ToJournal->setText(aRange.ToJournal);
+    From->setDate(IntDate2DateTime(aRange.From));
+    To->setDate(IntDate2DateTime(aRange.To));
+    FrPty->setText(aRange.FrPty);
+    ToPty->setText(aRange.ToPty);
+}
+
+void LedgerRangeControls::read(LedgerRange& aRange) const
+{
+    aRange.FrAcct = FrAcct->text();
+    aRange.ToAcct = ToAcct->text();
+    aRange.FrJournal = FrJournal->text();
+    aRange.ToJournal = ToJournal->text();
+    aRange.FrPty = FrPty->text().trimmed();
+    aRange.ToPty = ToPty->text().trimmed();
+    aRange.From = DateTime2IntDate(From->Date());
+    aRange.To = DateTime2IntDate(To->Date());
+}
+
+void LedgerRangeControls::keepUsed(int32_t aFrom, int32_t aTo, const QString& aFrJournal, const QString& aToJournal) const
+{
+    From->setDate(IntDate2DateTime(aFrom));
+    To->setDate(IntDate2DateTime(aTo));
+    FrJournal->setText(aFrJournal);
+    ToJournal->setText(aToJournal);
+}
 
 bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo)
 {

@@ -62,6 +62,27 @@ bool isDetailAccount(const account_record_type& aAccount);
 // The dates of a report dialog: a date outside the open periods, and a from-date after the
 // to-date, get the error colour, the others the window colour; true when neither has it.
 bool checkReportDates(TDemoDate* aFrom, TDemoDate* aTo);
+struct LedgerRange;
+
+// The range fields of an activity report dialog (the property codes of the first and last
+// header stay the dialog's own).
+struct LedgerRangeControls {
+    TLookupEdit* FrAcct = nullptr;
+    TLookupEdit* ToAcct = nullptr;
+    TLookupEdit* FrJournal = nullptr;
+    TLookupEdit* ToJournal = nullptr;
+    TLookupEdit* FrPty = nullptr;
+    TLookupEdit* ToPty = nullptr;
+    TDemoDate* From = nullptr;
+    TDemoDate* To = nullptr;
+
+    void show(const LedgerRange& aRange) const;
+    // The property codes trimmed.
+    void read(LedgerRange& aRange) const;
+    // The dates and journals a run used stay in the dialog for the next run.
+    void keepUsed(int32_t aFrom, int32_t aTo, const QString& aFrJournal, const QString& aToJournal) const;
+};
+
 // The navigation of a report dialog with record browsers: Print runs aPrint, Save
 // ("Pasirinkti") and Cancel ("Grįžti") wait disabled for a browser.
 void setReportButtons(TLookupForm& aDialog, const std::function<void()>& aPrint);

@@ -7,6 +7,7 @@
 #include "ledger/AccountBalance.h"
 #include "ledger/GlEntry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vx {
@@ -57,7 +58,15 @@ code_type fallbackAccountCode()
     return c;
 }
 
-bool sameCode(const code_type& a, const code_type& b) { return a.raw() == b.raw(); }
+// Compared in place: the debt and ledger walks ask this of every line they read.
+bool sameCode(const code_type& a, const code_type& b)
+{
+    const auto length = [](const code_type& c) {
+        return std::size_t(std::find(c.Chars, c.Chars + code_type::MaxLength, '\0') - c.Chars);
+    };
+    const std::size_t n = length(a);
+    return n == length(b) && std::memcmp(a.Chars, b.Chars, n) == 0;
+}
 
 int64_t signedLineAmount(char aGroup, const new_balance_record_type& aBal)
 {

@@ -28,6 +28,16 @@ struct LedgerReportFiles {
     TVexaBtrieve* Lines = nullptr;
 };
 
+// The range an activity report asks for.
+struct LedgerRange {
+    QString FrAcct, ToAcct;
+    QString FrJournal, ToJournal;
+    QString FrPty, ToPty;
+    QString FirstPty, LastPty;  // the property codes of the first and last header, for the title
+    int32_t From = 0;           // integer dates
+    int32_t To = 0;
+};
+
 // Opens a catalogue file of the open company (created when missing).
 std::unique_ptr<TVexaBtrieve> openDataFile(db_type aDb);
 

@@ -29,19 +29,15 @@ struct TReportGrids;
 
 namespace vx {
 
+struct LedgerRangeControls;
+
 inline constexpr uint16_t kCrossActivityReport = 1019;
 
 struct CrossActivityFiles : LedgerReportFiles {
     TVexaBtrieve* StdTrans = nullptr;  // TRAN, for the exclusion
 };
 
-struct CrossActivityRequest {
-    QString FrAcct, ToAcct;
-    QString FrJournal, ToJournal;
-    QString FrPty, ToPty;
-    QString FirstPty, LastPty;  // the property codes of the first and last header, for the title
-    int32_t From = 0;           // integer dates
-    int32_t To = 0;
+struct CrossActivityRequest : LedgerRange {
     repbal::IncludeRows Include = repbal::IncludeRows::Detail;  // "Įtraukti sąskaitas"
     bool Opening = true;  // "Pradinis likutis": unposted entries before the from-date count
     bool ByPage = false;  // "Vieną sąskaitą į psl."
@@ -143,6 +139,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    vx::LedgerRangeControls rangeControls() const;
     bool listShown() const;
     std::array<QString, 2> ftPtyRtr;
     vx::RecordPicker propertyLookup_{*this, LookupProperty};

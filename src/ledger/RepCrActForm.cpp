@@ -82,32 +82,23 @@ TGlCrossActivityForm::TGlCrossActivityForm(QWidget* aOwner)
     connect(elExcl->LeftButton(), &QAction::triggered, this, [this] { sbTransClick(); });
     ControlsBuilt();
 
-    elFrAcct->setText(d.FrAcct);
-    elToAcct->setText(d.ToAcct);
-    elFrJournal->setText(d.FrJournal);
-    elToJournal->setText(d.ToJournal);
-    dtFrDate->setDate(IntDate2DateTime(d.From));
-    dtToDate->setDate(IntDate2DateTime(d.To));
-    elFrPty->setText(d.FrPty);
-    elToPty->setText(d.ToPty);
+    rangeControls().show(d);
     ftPtyRtr = {d.FirstPty, d.LastPty};
     dtDateChange();
     PostAfterCreate();
 }
 
+vx::LedgerRangeControls TGlCrossActivityForm::rangeControls() const
+{
+    return {elFrAcct, elToAcct, elFrJournal, elToJournal, elFrPty, elToPty, dtFrDate, dtToDate};
+}
+
 vx::CrossActivityRequest TGlCrossActivityForm::Request() const
 {
     vx::CrossActivityRequest r;
-    r.FrAcct = elFrAcct->text();
-    r.ToAcct = elToAcct->text();
-    r.FrJournal = elFrJournal->text();
-    r.ToJournal = elToJournal->text();
-    r.FrPty = elFrPty->text().trimmed();
-    r.ToPty = elToPty->text().trimmed();
+    rangeControls().read(r);
     r.FirstPty = ftPtyRtr[0];
     r.LastPty = ftPtyRtr[1];
-    r.From = DateTime2IntDate(dtFrDate->Date());
-    r.To = DateTime2IntDate(dtToDate->Date());
     r.Include = vx::repbal::IncludeRows(std::max(0, rgGAcct->checkedId()));
     r.Opening = rgBegBal->checkedId() != 1;
     r.ByPage = rgByPage->checkedId() == 1;
@@ -128,11 +119,7 @@ void TGlCrossActivityForm::F10Click()
                   static_cast<vx::LedgerReportFiles&>(files) = {Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
                   files.StdTrans = Btr(dbTRAN);
                   const vx::CrossActivityScope scope = vx::crossActivityScope(files, PeriodDates, request);
-                  // The dates and journals used stay in the dialog for the next run.
-                  dtFrDate->setDate(IntDate2DateTime(scope.From));
-                  dtToDate->setDate(IntDate2DateTime(scope.To));
-                  elFrJournal->setText(scope.FrJournal);
-                  elToJournal->setText(scope.ToJournal);
+                  rangeControls().keepUsed(scope.From, scope.To, scope.FrJournal, scope.ToJournal);
                   return vx::buildCrossActivity(files, PeriodDates, request, scope, aGrids, aHooks);
               });
 }

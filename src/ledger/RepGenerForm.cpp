@@ -14,6 +14,7 @@
 #include "shell/NumInput.h"
 #include "shell/RecordBrowser.h"
 #include "shell/Report.h"
+#include "shell/SaveRefusal.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1040,8 +1041,7 @@ void TRepGeneratorForm::AnyEditChanged(QObject* Sender)
 void TRepGeneratorForm::holdSaveForUnknownAccount()
 {
     if (lineEditing_ && pgLine->currentIndex() == pgACCOUNT && !accountKnown_)
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
 }
 
 void TRepGeneratorForm::rgHeaderClick() { markChanged(); }

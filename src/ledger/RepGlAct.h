@@ -31,6 +31,8 @@ struct TReportGrids;
 
 namespace vx {
 
+struct LedgerRangeControls;
+
 inline constexpr uint16_t kAccountActivityReport = 1018;
 
 struct GlActivityFiles : LedgerReportFiles {
@@ -40,13 +42,7 @@ struct GlActivityFiles : LedgerReportFiles {
 
 enum class ActivityOrder : uint8_t { Date, Journals };  // "Datą", "Žurnalus"
 
-struct GlActivityRequest {
-    QString FrAcct, ToAcct;
-    QString FrJournal, ToJournal;
-    QString FrPty, ToPty;
-    QString FirstPty, LastPty;  // the property codes of the first and last header, for the title
-    int32_t From = 0;           // integer dates
-    int32_t To = 0;
+struct GlActivityRequest : LedgerRange {
     ActivityOrder SortBy = ActivityOrder::Date;
     bool ByDay = false;      // "Likučius kas dieną"
     bool CheckLink = false;  // "Patikrinti ryšį"
@@ -161,6 +157,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    vx::LedgerRangeControls rangeControls() const;
     void sortRule();
     void startLookup(vx::RecordPicker& aLookup, vx::LookupOf aOf, TLookupEdit* aEdit);
     std::array<QString, 2> ftPtyRtr;

@@ -96,14 +96,7 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     vx::setReportButtons(*this, [this] { F10Click(); });
     ControlsBuilt();
 
-    elFrAcct->setText(d.FrAcct);
-    elToAcct->setText(d.ToAcct);
-    elFrJournal->setText(d.FrJournal);
-    elToJournal->setText(d.ToJournal);
-    dtFrDate->setDate(IntDate2DateTime(d.From));
-    dtToDate->setDate(IntDate2DateTime(d.To));
-    elFrPty->setText(d.FrPty);
-    elToPty->setText(d.ToPty);
+    rangeControls().show(d);
     ftPtyRtr = {d.FirstPty, d.LastPty};
     connect(elFrAcct, &QLineEdit::textChanged, this, [this] { eFrAcctChange(); });
     connect(elToAcct, &QLineEdit::textChanged, this, [this] { eToAcctChange(); });
@@ -113,19 +106,17 @@ TGlActivityForm::TGlActivityForm(QWidget* aOwner)
     PostAfterCreate();
 }
 
+vx::LedgerRangeControls TGlActivityForm::rangeControls() const
+{
+    return {elFrAcct, elToAcct, elFrJournal, elToJournal, elFrPty, elToPty, dtFrDate, dtToDate};
+}
+
 vx::GlActivityRequest TGlActivityForm::Request() const
 {
     vx::GlActivityRequest r;
-    r.FrAcct = elFrAcct->text();
-    r.ToAcct = elToAcct->text();
-    r.FrJournal = elFrJournal->text();
-    r.ToJournal = elToJournal->text();
-    r.FrPty = elFrPty->text().trimmed();
-    r.ToPty = elToPty->text().trimmed();
+    rangeControls().read(r);
     r.FirstPty = ftPtyRtr[0];
     r.LastPty = ftPtyRtr[1];
-    r.From = DateTime2IntDate(dtFrDate->Date());
-    r.To = DateTime2IntDate(dtToDate->Date());
     r.SortBy = vx::ActivityOrder(std::max(0, rgSortBy->checkedId()));
     r.ByDay = yes(rgByDay);
     r.CheckLink = yes(rgCheckLink);
@@ -178,11 +169,7 @@ void TGlActivityForm::F10Click()
         [&](TReportGrids& aGrids, const vx::RunHooks& aHooks) {
             const vx::LedgerReportFiles files{Btr(dbACCT), Btr(dbGLJL), Btr(dbGLTH), Btr(dbGLTD)};
             const vx::GlActivityScope scope = vx::glActivityScope(files, PeriodDates, request);
-            // The dates and journals used stay in the dialog for the next run.
-            dtFrDate->setDate(IntDate2DateTime(scope.From));
-            dtToDate->setDate(IntDate2DateTime(scope.To));
-            elFrJournal->setText(scope.FrJournal);
-            elToJournal->setText(scope.ToJournal);
+            rangeControls().keepUsed(scope.From, scope.To, scope.FrJournal, scope.ToJournal);
             vx::GlActivityFiles all;
             static_cast<vx::LedgerReportFiles&>(all) = files;
             all.Linked = [this](db_type aDb) { return Btr(aDb); };

@@ -20,10 +20,10 @@ namespace vx {
 
 namespace {
 
-bool sameLayer(const product_line_record_type& aLine, const product_line_record_type& aLayer)
+bool sameLayer(const product_line_record_type& aLine, const CostLot& aLayer)
 {
     return aLine.Date == aLayer.Date && aLine.Units == aLayer.Units && aLine.Cost == aLayer.Cost &&
-           aLine._type == aLayer._type;
+           aLine._type == aLayer.Kind;
 }
 
 QString unitsText(const product_header_record_type& aCard, int64_t aUnits)
@@ -149,7 +149,6 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
         aHooks.showStatus(prodCode);
         const std::vector<product_line_record_type> stored = storedCardLines(aLines, card);
         TProdCollection cardLines(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
-        TCostCollection costList(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
         const int32_t f0 = stored.empty() ? 0 : stored.front().flDate;
         int64_t k = 0;
         bool kit = false;
@@ -165,10 +164,11 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             cardLines.Add(std::move(copy));
         }
         StockWarnings warnings;
-        costList.FillList(cardLines, warnings);
+        CostLots costs;
+        costs.fill(cardLines, warnings);
         bool receiptsOnly = !kit;
-        for (const product_line_class_type* layer : costList)
-            receiptsOnly = receiptsOnly && layer->Line._type == plRECEIPT;
+        for (const CostLot& layer : costs.lots())
+            receiptsOnly = receiptsOnly && layer.Kind == plRECEIPT;
         if (!receiptsOnly) {
             // Writing the remainder as receipts would change the card's balance or lose its kit.
             count.Skipped << cardText(card.CtrlAcct, card.ProdCode, card.Store);
@@ -178,15 +178,18 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             continue;
         }
 
+        std::vector<const CostLot*> costList;  // the layers no stored line has matched yet
+        for (const CostLot& layer : costs.lots())
+            costList.push_back(&layer);
         for (const product_line_record_type& l : stored) {
             if (perLine)
                 aHooks.step();
             if (l.Date > aRequest.ToDate || l._type == plRESERVATION)
                 continue;
             bool kept = false;
-            for (int32_t i = 0; i < costList.Count(); ++i)
-                if (sameLayer(l, costList.Line(i))) {
-                    costList.AtFree(i);
+            for (std::size_t i = 0; i < costList.size(); ++i)
+                if (sameLayer(l, *costList[i])) {
+                    costList.erase(costList.begin() + std::ptrdiff_t(i));
                     kept = true;
                     break;
                 }
@@ -197,8 +200,8 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             aLines.DeleteRecord();
             ++count.Deleted;
         }
-        for (const product_line_class_type* layer : costList) {
-            product_line_record_type n = layer->Line;
+        for (const CostLot* layer : costList) {
+            product_line_record_type n = layer->line();
             n.No = 0;
             if (n.Date == 0)
                 n.Date = n.flDate;
@@ -215,7 +218,6 @@ ProdPurgeCount purgeProductCards(TxBtrieve& aCards, TxBtrieve& aLines, const Pro
             aLines.InsertRecord();
             ++count.Inserted;
         }
-        costList.FreeAll();
         cardLines.FreeAll();
 
         if (settleCard(aCards, aLines, card, aHooks))

@@ -30,6 +30,7 @@
 #include "shell/ReportLayout.h"
 #include "shell/ReportPreview.h"
 #include "shell/ReportRun.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>
@@ -194,9 +195,8 @@ void TAdvanceForm::recomputeAll()
 
 void TAdvanceForm::GetData()
 {
-    ldError = 0;
     advance_header_record_type h = header();
-    try {
+    vx::readKeepingRefusal(*this, [&] {
         TVexaBtrieve sheets(dbAVHD);
         sheets.Open();
         elPeriod->setFocus();
@@ -205,10 +205,7 @@ void TAdvanceForm::GetData()
         h.Status = rgStatus->checkedId() == 1 ? 'I' : 'P';
         h.Sume = vx::advanceSheetTotal(Lines());
         h.TransNo = linkedEntry(h.TransNo);
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        throw;
-    }
+    });
     header() = h;
 }
 

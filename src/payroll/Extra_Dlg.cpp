@@ -16,6 +16,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -269,7 +270,6 @@ void TExtraForm::SetData()
 
 void TExtraForm::GetData()
 {
-    ldError = 0;
     extra_payment_record_type rec{};
     std::memcpy(&rec, ldBtr->Data(), sizeof rec);
     const auto focus = [this](vx::ExtraField aField, int aSlot) {
@@ -279,12 +279,9 @@ void TExtraForm::GetData()
         case vx::ExtraField::Deduction: elDeduCode[std::size_t(aSlot)]->setFocus(); break;
         }
     };
-    try {
+    vx::readKeepingRefusal(*this, [&] {
         codes_->read(Values(), oldCode, ldMode == ldEDIT ? ldDataRef : 0, rec, focus);
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        throw;
-    }
+    });
     std::memcpy(ldBtr->Data(), &rec, sizeof rec);
 }
 
@@ -305,8 +302,7 @@ void TExtraForm::AddStart()
     dtEndDate->setDate(QDate());
     dtDateChange();
     ChangesPending = false;
-    if (QToolButton* save = Button(bbiSAVE))
-        save->setEnabled(false);
+    vx::disableSave(*this);
     eLookupCode->setFocus();
 }
 

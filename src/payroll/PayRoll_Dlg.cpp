@@ -34,6 +34,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/ReportLayout.h"
 #include "shell/ReportRun.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -259,9 +260,8 @@ void TPayRollForm::recomputeAll()
 
 void TPayRollForm::GetData()
 {
-    ldError = 0;
     wage_payment_header_record_type h = header();
-    try {
+    vx::readKeepingRefusal(*this, [&] {
         TVexaBtrieve sheets(dbWPHD);
         sheets.Open();
         elPeriod->setFocus();
@@ -291,10 +291,7 @@ void TPayRollForm::GetData()
             h.Sume += a;
         h.AmountToPay = prt_.Totals.toPay;
         h.TransNo = linkedEntry(h.TransNo);
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        throw;
-    }
+    });
     header() = h;
 }
 

@@ -28,6 +28,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/PlatformFloat.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QButtonGroup>
@@ -533,7 +534,6 @@ void TPersonForm::checkCode(const QString& aCode)
 
 void TPersonForm::GetData()
 {
-    ldError = 0;
     const int page = PageControl1->currentIndex();
     QWidget* focused = nullptr;
     const auto at = [&](QWidget* aControl) {
@@ -549,11 +549,7 @@ void TPersonForm::GetData()
             focused->setFocus();
     };
     try {
-        readInto(rec, at);
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        restore();
-        throw;
+        vx::readKeepingRefusal(*this, [&] { readInto(rec, at); });
     } catch (...) {
         restore();
         throw;

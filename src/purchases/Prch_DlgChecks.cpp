@@ -23,6 +23,7 @@
 #include "purchases/PrchTax.h"
 #include "sales/InvNumber.h"
 #include "shell/Comps.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Off.h"
@@ -85,19 +86,7 @@ void TPrchForm::GetData()
 {
     if (opDone)
         return;
-    ldError = 0;
-    try {
-        readAndCheck();
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        throw;
-    } catch (...) {
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        throw;
-    }
+    vx::readForSave(*this, [this] { readAndCheck(); });
 }
 
 void TPrchForm::readAndCheck()

@@ -9,6 +9,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/SplitterHeader.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QHeaderView>
@@ -30,6 +31,11 @@ constexpr int kCols = 8;
 constexpr int kSplitterWidth = 2;
 const int kPanelWidths[kCols] = {100, 70, 240, 50, 70, 80, 90, 80};
 const QColor kSelectedRow{0xCF, 0xEF, 0xFF};
+
+vx::SplitterHeader purchaseColumnHeader(const std::array<QLabel*, kCols>& aPanels, const std::array<QFrame*, kCols - 1>& aSplitters)
+{
+    return {aPanels, aSplitters, {kSplitterWidth, 4}};
+}
 
 // Codes and stores are typed in upper case.
 class LineDelegate : public QStyledItemDelegate {
@@ -79,23 +85,8 @@ void TPrchFormLow::buildGrid()
     const QString captions[kCols] = {QStringLiteral("Kodas"),  QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas"),
                                      QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
                                      QStringLiteral("Suma"),   QStringLiteral("PVM kodas")};
-    for (int i = 0; i < kCols; ++i) {
-        auto* p = new QLabel(captions[i], gridHeader);
-        p->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
-        p->setFrameShape(QFrame::Panel);
-        p->setFrameShadow(QFrame::Raised);
-        p->setAlignment(Qt::AlignCenter);
-        p->resize(kPanelWidths[i], 20);
-        pn[std::size_t(i)] = p;
-    }
-    for (int i = 0; i < 7; ++i) {
-        auto* s = new QFrame(gridHeader);
-        s->setObjectName(QStringLiteral("Splitter") + QString::number(i + 1));
-        s->setCursor(Qt::SplitHCursor);
-        s->resize(kSplitterWidth, 20);
-        s->installEventFilter(this);
-        sp[std::size_t(i)] = s;
-    }
+    vx::SplitterHeader::makePanels(gridHeader, captions, kPanelWidths, 20, pn);
+    vx::SplitterHeader::makeSplitters(gridHeader, kSplitterWidth, 20, this, sp);
     layOutColumnHeader();
     v->addWidget(gridHeader);
 
@@ -159,72 +150,26 @@ void TPrchFormLow::buildGrid()
 
 // ---- column layout ---------------------------------------------------------------------------
 
-void TPrchFormLow::layOutColumnHeader()
-{
-    int left = 0;
-    for (int i = 0; i < kCols; ++i) {
-        QLabel* p = pn[std::size_t(i)];
-        p->move(left, 0);
-        left += p->width();
-        if (i < 7) {
-            sp[std::size_t(i)]->move(left, 0);
-            left += kSplitterWidth;
-        }
-    }
-}
+void TPrchFormLow::layOutColumnHeader() { purchaseColumnHeader(pn, sp).layOut(); }
 
 void TPrchFormLow::fitColumnsToPanels()
 {
-    if (!sgLines)
-        return;
-    for (int i = 0; i < 7; ++i)
-        sgLines->setColumnWidth(i, pn[std::size_t(i)]->width() + 2);
-    sgLines->setColumnWidth(kTaxCol, pn[7]->width() + 1);
-}
-
-QString TPrchFormLow::settingsKey(int aSplitter) const
-{
-    return settingsGroup() + QStringLiteral("/Splitter") + QString::number(aSplitter);
-}
-
-// Panel i of splitter i gets the room up to the splitter's place.
-static int panelWidthFor(const std::array<QLabel*, 8>& aPanels, int aSplitter, int aLeft)
-{
-    int before = 0;
-    for (int j = 0; j < aSplitter - 1; ++j)
-        before += aPanels[std::size_t(j)]->width() + kSplitterWidth;
-    return std::max(4, aLeft - before);
+    if (sgLines)
+        purchaseColumnHeader(pn, sp).fitColumns(*sgLines);
 }
 
 void TPrchFormLow::RestoreColumnWidths()
 {
     std::unique_ptr<QSettings> settings = openSettings();
-    if (!settings->contains(settingsKey(7) + QStringLiteral("/Left")))
+    // Places kept without the last splitter's are not this header's: none is taken.
+    if (!settings->contains(settingsGroup() + QStringLiteral("/Splitter7/Left")))
         return;
-    for (int i = 1; i <= 7; ++i) {
-        bool readable = false;
-        const int left = settings->value(settingsKey(i) + QStringLiteral("/Left")).toInt(&readable);
-        if (!readable || left <= 0 || left == sp[std::size_t(i - 1)]->x())
-            continue;
-        pn[std::size_t(i - 1)]->resize(panelWidthFor(pn, i, left), pn[std::size_t(i - 1)]->height());
-        layOutColumnHeader();
-    }
-    fitColumnsToPanels();
+    purchaseColumnHeader(pn, sp).restore(*settings, settingsGroup(), *sgLines);
 }
 
 void TPrchFormLow::SplitterMoved(int aSplitter)
 {
-    if (aSplitter < 1 || aSplitter > 7)
-        return;
-    QFrame* s = sp[std::size_t(aSplitter - 1)];
-    pn[std::size_t(aSplitter - 1)]->resize(panelWidthFor(pn, aSplitter, s->x()), pn[std::size_t(aSplitter - 1)]->height());
-    layOutColumnHeader();
-    fitColumnsToPanels();
-    // The splitters after it moved along: their places are kept too, so that a reopening
-    // does not shrink the columns behind the moved one.
-    std::unique_ptr<QSettings> settings = openSettings();
-    for (int i = 1; i <= 7; ++i)
-        settings->setValue(settingsKey(i) + QStringLiteral("/Left"), sp[std::size_t(i - 1)]->x());
+    purchaseColumnHeader(pn, sp).splitterMoved(aSplitter, *openSettings(), settingsGroup(), *sgLines);
 }
 
 void TPrchFormLow::Size()
@@ -529,16 +474,8 @@ bool TPrchFormLow::eventFilter(QObject* aWatched, QEvent* e)
         }
     } else if (aWatched == cbItemTax && e->type() == QEvent::FocusOut) {
         cbItemTaxExit();
-    } else if (auto* s = qobject_cast<QFrame*>(aWatched); s && s->parentWidget() == gridHeader) {
-        const int i = int(std::find(sp.begin(), sp.end(), s) - sp.begin()) + 1;
-        if (i >= 1 && i <= 7 && e->type() == QEvent::MouseMove) {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (m->buttons() & Qt::LeftButton) {
-                s->move(std::max(0, s->mapToParent(m->position().toPoint()).x()), 0);
-                SplitterMoved(i);
-            }
-            return true;
-        }
+    } else if (purchaseColumnHeader(pn, sp).dragged(aWatched, e, [this](int aSplitter) { SplitterMoved(aSplitter); })) {
+        return true;
     }
     return TCustForm::eventFilter(aWatched, e);
 }

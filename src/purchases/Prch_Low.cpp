@@ -26,6 +26,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QAction>
@@ -614,8 +615,7 @@ void TPrchFormLow::showParty(TLookupEdit* aEdit, const r255_doc_customer_record_
         paint(aEdit, aBuyer && editing() ? kCream : windowColor());
     } else if (editing() || !text.isEmpty()) {
         paint(aEdit, vx::kErrorColour);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     }
     static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
     aFields[0]->setText(found ? c.Name.text() : QString());
@@ -710,8 +710,7 @@ void TPrchFormLow::aeAmountChange()
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
         paint(aeAmount, vx::kErrorColour);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     } else {
         paint(aeAmount, windowColor());
     }
@@ -732,8 +731,7 @@ void TPrchFormLow::dtDateChange()
         dtRcptDateChange();
     } else {
         dtDate->setColor(vx::kErrorColour);
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     }
 }
 
@@ -746,8 +744,7 @@ void TPrchFormLow::dtRcptDateChange()
         dtRcptDate->setColor(vx::kErrorColour);
         pal.setColor(QPalette::WindowText, Qt::red);
         if (editing())
-            if (QToolButton* save = Button(bbiSAVE))
-                save->setEnabled(false);
+            vx::disableSave(*this);
     } else {
         dtRcptDate->setColor(windowColor());
         pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));

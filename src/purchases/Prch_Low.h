@@ -316,7 +316,6 @@ private:
     bool spreadsheetOffered() const;
     void showParty(TLookupEdit* aEdit, const r255_doc_customer_record_type& aStored, std::array<QLabel*, 6>& aFields,
                    bool aBuyer);
-    QString settingsKey(int aSplitter) const;
 
     bool showing_ = false;  // SetData fills the controls
     vx::RecordPicker purchasePicker_{*this, LookupInv, vx::keptList};

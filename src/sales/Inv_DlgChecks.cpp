@@ -22,6 +22,7 @@
 #include "shell/Comps.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 #include "stock/CardLines.h"
 #include "stock/Prod_Off.h"
@@ -92,20 +93,8 @@ void TInvcForm::GetData()
 {
     if (opDone)
         return;
-    ldError = 0;
     bool sellerPaysVat = false;
-    try {
-        readAndCheck(sellerPaysVat);
-    } catch (const EVexadorException& e) {
-        ldError = e.ErrorCode();
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        throw;
-    } catch (...) {
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
-        throw;
-    }
+    vx::readForSave(*this, [&] { readAndCheck(sellerPaysVat); });
     if (lnList.Count() > 0 && oldCost != 0 && linesCost(lnList) == 0 &&
         ConfirmYesNo(kCostsZero + QStringLiteral("Ar Jūs įsitikinęs?")) != vx::mrYes) {
         ldError = 1133;

@@ -23,6 +23,7 @@
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
+#include "shell/SaveRefusal.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -779,9 +780,8 @@ void TInvcFormLow::showParty(const PartyView& aView, TLookupEdit* aEdit, std::ar
     aFields[5]->setText(aView.BankName);
     if (aView.Shaded) {
         paint(aEdit, vx::storedColour(kErrorShade));
-        if (QToolButton* save = Button(bbiSAVE))
-            if (editing())
-                save->setEnabled(false);
+        if (editing())
+            vx::disableSave(*this);
     } else {
         paint(aEdit, windowColour());
     }
@@ -845,8 +845,7 @@ void TInvcFormLow::showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLo
         paint(aEdit, vx::storedColour(kErrorShade));
         aName->clear();
         if (!AddFolded() && editing())
-            if (QToolButton* save = Button(bbiSAVE))
-                save->setEnabled(false);
+            vx::disableSave(*this);
     } else {
         paint(aEdit, windowColour());
         aName->clear();
@@ -899,8 +898,7 @@ void TInvcFormLow::aeAmountChange()
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
         paint(aeAmount, vx::storedColour(kErrorShade));
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     } else {
         paint(aeAmount, windowColour());
     }
@@ -920,8 +918,7 @@ void TInvcFormLow::dtDateChange()
         dtDate->setColor(windowColour());
     } else if (date != 0 && !IsOpenPeriodDate(date, range)) {
         dtDate->setColor(vx::storedColour(kErrorShade));
-        if (QToolButton* save = Button(bbiSAVE))
-            save->setEnabled(false);
+        vx::disableSave(*this);
     } else {
         dtDate->setColor(windowColour());
     }

@@ -258,7 +258,6 @@ private:
     bool anyLookupOpen() const;
     void productsPicked(const std::vector<int32_t>& aPositions, TKeyNumber aKey);
     bool linkedForm(const TWindowMessage& m) const;
-    QString splitterKey(int aSplitter) const;
 
     bool showing_ = false;  // SetData fills the controls
     QPointer<QLineEdit> msgEdit_;

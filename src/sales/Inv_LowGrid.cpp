@@ -13,6 +13,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/SplitterHeader.h"
 #include "shell/mmDropDownPanel.h"
 
 #include <QApplication>
@@ -37,6 +38,11 @@ constexpr int kCellKindRole = Qt::UserRole + 1;
 // The store panel holds its caption beside a search button.
 const int kPanelWidths[kCols] = {110, 95, 235, 50, 70, 80, 90};
 constexpr uint32_t kCurrentRow = 0xFFEFCF;  // light blue, blue byte first
+
+vx::SplitterHeader invoiceColumnHeader(const std::array<QLabel*, kCols>& aPanels, const std::array<QFrame*, kCols - 1>& aSplitters)
+{
+    return {aPanels, aSplitters, {kSplitterWidth, 8}};
+}
 
 }  // namespace
 
@@ -81,15 +87,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
     const QString captions[kCols] = {QStringLiteral("Kodas"),  QStringLiteral("Sandėlis"), QStringLiteral("Pavadinimas"),
                                      QStringLiteral("Matas"),  QStringLiteral("Kiekis"),   QStringLiteral("Kaina"),
                                      QStringLiteral("Suma")};
-    for (int i = 0; i < kCols; ++i) {
-        auto* p = new QLabel(captions[i], gridHeader);
-        p->setObjectName(QStringLiteral("Panel") + QString::number(i + 1));
-        p->setFrameShape(QFrame::Panel);
-        p->setFrameShadow(QFrame::Raised);
-        p->setAlignment(Qt::AlignCenter);
-        p->resize(kPanelWidths[i], 22);
-        pn[std::size_t(i)] = p;
-    }
+    vx::SplitterHeader::makePanels(gridHeader, captions, kPanelWidths, 22, pn);
     auto button = [](QLabel* aPanel, const char* name, const QString& hint) {
         // The caption keeps to the left, clear of the button at the right end.
         aPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -112,14 +110,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
     gridHeader->setFixedHeight(std::max(22, sbProdCode->height() + 2));
     for (QLabel* p : pn)
         p->resize(p->width(), gridHeader->height());
-    for (int i = 0; i < 6; ++i) {
-        auto* s = new QFrame(gridHeader);
-        s->setObjectName(QStringLiteral("Splitter") + QString::number(i + 1));
-        s->setCursor(Qt::SplitHCursor);
-        s->resize(kSplitterWidth, gridHeader->height());
-        s->installEventFilter(this);
-        sp[std::size_t(i)] = s;
-    }
+    vx::SplitterHeader::makeSplitters(gridHeader, kSplitterWidth, gridHeader->height(), this, sp);
     layOutColumnHeader();
     v->addWidget(gridHeader);
 
@@ -178,71 +169,18 @@ void TInvcFormLow::buildLines(QWidget* aParent)
 
 // ---- column layout -----------------------------------------------------------------------
 
-void TInvcFormLow::layOutColumnHeader()
-{
-    int left = 0;
-    for (int i = 0; i < kCols; ++i) {
-        QLabel* p = pn[std::size_t(i)];
-        p->move(left, 0);
-        left += p->width();
-        if (QToolButton* b = p->findChild<QToolButton*>())
-            b->move(p->width() - b->width() - 2, 1);
-        if (i < 6) {
-            sp[std::size_t(i)]->move(left, 0);
-            left += kSplitterWidth;
-        }
-    }
-}
+void TInvcFormLow::layOutColumnHeader() { invoiceColumnHeader(pn, sp).layOut(); }
 
-void TInvcFormLow::fitColumnsToPanels()
-{
-    for (int i = 0; i < 6; ++i)
-        sgLines->setColumnWidth(i, pn[std::size_t(i)]->width() + kSplitterWidth);
-    sgLines->setColumnWidth(kSumCol, pn[6]->width() + 1);
-}
-
-QString TInvcFormLow::splitterKey(int aSplitter) const
-{
-    return settingsGroup() + QStringLiteral("/Splitter") + QString::number(aSplitter) + QStringLiteral("/Left");
-}
-
-// Panel i takes the room from the end of the panels before it up to splitter i.
-static int panelWidthFor(const std::array<QLabel*, 7>& aPanels, int aSplitter, int aLeft)
-{
-    int before = 0;
-    for (int j = 0; j < aSplitter - 1; ++j)
-        before += aPanels[std::size_t(j)]->width() + kSplitterWidth;
-    return std::max(8, aLeft - before);
-}
+void TInvcFormLow::fitColumnsToPanels() { invoiceColumnHeader(pn, sp).fitColumns(*sgLines); }
 
 void TInvcFormLow::RestoreColumnWidths()
 {
-    std::unique_ptr<QSettings> settings = openSettings();
-    for (int i = 1; i <= 6; ++i) {
-        bool readable = false;
-        const int left = settings->value(splitterKey(i)).toInt(&readable);
-        if (!readable || left <= 0 || left == sp[std::size_t(i - 1)]->x())
-            continue;
-        QLabel* p = pn[std::size_t(i - 1)];
-        p->resize(panelWidthFor(pn, i, left), p->height());
-        layOutColumnHeader();
-    }
-    fitColumnsToPanels();
+    invoiceColumnHeader(pn, sp).restore(*openSettings(), settingsGroup(), *sgLines);
 }
 
 void TInvcFormLow::SplitterMoved(int aSplitter)
 {
-    if (aSplitter < 1 || aSplitter > 6)
-        return;
-    QFrame* s = sp[std::size_t(aSplitter - 1)];
-    QLabel* p = pn[std::size_t(aSplitter - 1)];
-    p->resize(panelWidthFor(pn, aSplitter, s->x()), p->height());
-    layOutColumnHeader();
-    fitColumnsToPanels();
-    // The splitters after it moved along: their places are kept too.
-    std::unique_ptr<QSettings> settings = openSettings();
-    for (int i = 1; i <= 6; ++i)
-        settings->setValue(splitterKey(i), sp[std::size_t(i - 1)]->x());
+    invoiceColumnHeader(pn, sp).splitterMoved(aSplitter, *openSettings(), settingsGroup(), *sgLines);
 }
 
 // ---- rows --------------------------------------------------------------------------------
@@ -443,16 +381,8 @@ bool TInvcFormLow::eventFilter(QObject* aWatched, QEvent* e)
         auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child());
         if (editor && sgLines->currentColumn() <= 1)
             vx::upperCaseAsTyped(editor);
-    } else if (auto* s = qobject_cast<QFrame*>(aWatched); s && s->parentWidget() == gridHeader) {
-        const int i = int(std::find(sp.begin(), sp.end(), s) - sp.begin()) + 1;
-        if (i >= 1 && i <= 6 && e->type() == QEvent::MouseMove) {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (m->buttons() & Qt::LeftButton) {
-                s->move(std::max(0, s->mapToParent(m->position().toPoint()).x()), 0);
-                SplitterMoved(i);
-            }
-            return true;
-        }
+    } else if (invoiceColumnHeader(pn, sp).dragged(aWatched, e, [this](int aSplitter) { SplitterMoved(aSplitter); })) {
+        return true;
     }
     return TCustForm::eventFilter(aWatched, e);
 }

@@ -39,14 +39,18 @@ bool takesInOrder(char aMethod) { return aMethod == plFIFO_ISSUE || aMethod == p
 
 bool issuesStock(char aMethod) { return aMethod == plFREE_ISSUE || takesInOrder(aMethod); }
 
-int64_t lotUnits(const product_line_record_type& l)
+int64_t lotUnits(char aKind, int32_t aUnits)
 {
-    if (isReceiptLine(l))
-        return l.Units;
-    if (isIssueLine(l))
-        return -int64_t(l.Units);
+    if (aKind == plRECEIPT)
+        return aUnits;
+    if (isIssueKind(aKind))
+        return -int64_t(aUnits);
     return 0;
 }
+
+int64_t lotUnits(const product_line_record_type& l) { return lotUnits(l._type, l.Units); }
+
+int64_t lotUnits(const CostLot& aLot) { return lotUnits(aLot.Kind, aLot.Units); }
 
 QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode, const code_type& aStore)
 {

@@ -6,6 +6,7 @@
 // numbered errors that every stock routine raises the same way. Writes go through the two
 // wrappers given, inside the caller's transaction; nothing here begins or ends one. UI thread.
 #include "data/Prod_Dat.h"
+#include "stock/Prod_Cost.h"
 #include "stock/Prod_Det.h"
 
 #include <QString>
@@ -35,7 +36,9 @@ bool takesInOrder(char aMethod);
 bool issuesStock(char aMethod);
 // A lot of the date list: a receipt's remainder holds units; an issue that no receipt
 // covered is a lot below zero and is never taken from. Kit lines hold no units here.
+int64_t lotUnits(char aKind, int32_t aUnits);
 int64_t lotUnits(const product_line_record_type& l);
+int64_t lotUnits(const CostLot& aLot);
 
 // The card key as messages show it: account, code and store joined by ":" in double quotes.
 QString cardText(const code_type& aCtrlAcct, const product_code_type& aProdCode, const code_type& aStore);

@@ -80,7 +80,7 @@ std::unique_ptr<KeptCard> KeptCard::load(TxBtrieve& aHeaderFile, TxBtrieve& aLin
     k->lots_.reserve(lots.size());
     for (LinePtr& lot : lots) {
         k->order_.push_back(lotOrder(*lot));
-        k->lots_.push_back(&lot->Line);
+        k->lots_.emplace_back(lot->Line, 0);
         k->groups_[byValue(lot->Line.Cost)].Lots.push_back(std::move(lot));
     }
     c.followWrites();
@@ -192,7 +192,7 @@ void KeptCard::placeLot(LinePtr aLot, CostGroup& aGroup)
 {
     const LotOrder order = lotOrder(*aLot);
     const auto at = std::lower_bound(order_.begin(), order_.end(), order);
-    lots_.insert(lots_.begin() + (at - order_.begin()), &aLot->Line);
+    lots_.insert(lots_.begin() + (at - order_.begin()), CostLot(aLot->Line, 0));
     order_.insert(at, order);
     aGroup.Lots.push_back(std::move(aLot));
 }

@@ -33,7 +33,7 @@ public:
     CardLines& lines() { return lines_; }
     const CardLines& lines() const { return lines_; }
     // The lots an issue takes from, in TDateCollection's order.
-    const std::vector<const product_line_record_type*>& lots() const { return lots_; }
+    const std::vector<CostLot>& lots() const { return lots_; }
     // The 1051 warnings of the lots, as many as a whole load's FixList gives.
     void warn(StockWarnings& aWarnings) const;
     // aLines (movements after every line of the card) into the list, the card settled and
@@ -64,7 +64,7 @@ private:
     CardLines lines_;
     std::map<double, CostGroup> groups_;
     std::vector<LotOrder> order_;                        // ascending
-    std::vector<const product_line_record_type*> lots_;  // in order_'s order
+    std::vector<CostLot> lots_;                          // in order_'s order
     bool grouped_ = false;
     bool written_ = false;                               // every stored line found as stored
     int32_t warnings_ = 0;                               // of every cost

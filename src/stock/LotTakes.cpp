@@ -26,24 +26,23 @@ std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, Short
                               StockWarnings& aWarnings, const std::function<void(int32_t)>& aShortage)
 {
     const product_header_record_type& card = c.Card;
-    TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
-    costs.FillList(c.List, aWarnings);
-    MergeEqualCostNeighbours(costs, aDate);
-    TDateCollection lots(10, 2, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
-    lots.FillList(costs, aDate, false);
+    CostLots lots;
+    lots.fill(c.List, aWarnings);
+    lots.mergeEqualCostNeighbours(aDate);
+    lots.orderFirstIn(aDate, false);
 
     std::vector<LotTake> takes;
     if (!issuesStock(card.SaleMethod))
         return takes;
 
     const int32_t units = aUnits;
-    int32_t g = 0;
-    for (int32_t i = 0; i < lots.Count(); ++i)
-        if (lots.Line(i).Date <= aDate)
+    std::size_t g = 0;
+    for (std::size_t i = 0; i < lots.size(); ++i)
+        if (lots[i].Date <= aDate)
             g = i + 1;
     int64_t available = 0;
-    for (int32_t i = 0; i < g; ++i)
-        available += lotUnits(lots.Line(i));
+    for (std::size_t i = 0; i < g; ++i)
+        available += lotUnits(lots[i]);
     if (available < units) {
         if (aShortage)
             aShortage(clampUnits(std::max<int64_t>(available, 0)));
@@ -61,12 +60,12 @@ std::vector<LotTake> takeLots(CardLines& c, int32_t aUnits, int32_t aDate, Short
 
     const bool fromEnd = card.SaleMethod == plLIFO_ISSUE;
     int64_t taken = 0;
-    for (int32_t k = 0; k < g && taken < units; ++k) {
-        const product_line_record_type& lot = lots.Line(fromEnd ? g - 1 - k : k);
+    for (std::size_t k = 0; k < g && taken < units; ++k) {
+        const CostLot& lot = lots[fromEnd ? g - 1 - k : k];
         if (lotUnits(lot) <= 0)
             continue;
         const int32_t q = int32_t(std::min<int64_t>(lot.Units, units - taken));
-        takes.push_back({lot, q});
+        takes.push_back({lot.line(), q});
         taken += q;
     }
     return takes;

@@ -147,17 +147,16 @@ IssueResult makeIssue(const TProdCollection& aList, const product_line_record_ty
     const int32_t date = aEntered.Date;
     const int32_t units = aEntered.Units;
     StockWarnings warnings;
-    TCostCollection costs(10, 10, aList.pcDecimal, aList.pcCtrlAcct, aList.pcCode, aList.pcStore);
-    costs.FillList(aList, warnings);
-    TDateCollection lots(10, 10, aList.pcDecimal, aList.pcCtrlAcct, aList.pcCode, aList.pcStore);
-    lots.FillList(costs, date, true);
-    int32_t n = 0;
-    for (int32_t i = 0; i < lots.Count(); ++i)
-        if (lots.Line(i).Date <= date)
+    CostLots lots;
+    lots.fill(aList, warnings);
+    lots.orderFirstIn(date, true);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < lots.size(); ++i)
+        if (lots[i].Date <= date)
             n = i + 1;
     int64_t atDate = 0;
-    for (int32_t i = 0; i < n; ++i)
-        atDate += lotUnits(lots.Line(i));
+    for (std::size_t i = 0; i < n; ++i)
+        atDate += lotUnits(lots[i]);
     if (atDate < units && !aNegativeAllowed) {
         r.Refusal = balanceRefusal(aList, atDate, date);
         return r;
@@ -201,13 +200,13 @@ IssueResult makeIssue(const TProdCollection& aList, const product_line_record_ty
     };
     const bool fromEnd = aEntered._type == plLIFO_ISSUE;
     int64_t remaining = units;
-    const product_line_record_type* last = nullptr;
-    for (int32_t k = 0; k < n && remaining > 0; ++k) {
-        const product_line_record_type& lot = lots.Line(fromEnd ? n - 1 - k : k);
+    const CostLot* last = nullptr;
+    for (std::size_t k = 0; k < n && remaining > 0; ++k) {
+        const CostLot& lot = lots[fromEnd ? n - 1 - k : k];
         if (lotUnits(lot) <= 0)
             continue;
         const int32_t take = int32_t(std::min<int64_t>(lot.Units, remaining));
-        issueLine(lot.Cost, lot.flDate, take);
+        issueLine(lot.Cost, lot.FlDate, take);
         remaining -= take;
         last = &lot;
     }

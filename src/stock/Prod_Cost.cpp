@@ -28,61 +28,32 @@ int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_c
     return vx::threeWay(a->Serial(), b->Serial());
 }
 
-// A line of the cost netting by value, with the line it stands for. A long card's lines lie
-// all over memory: the walk and FixList run over these compact entries, and only the lines
-// left are written back (or copied).
-const code_type kNoCustomer{};
-const long_doc_type kNoDoc{};
+using vx::CostLot;
 
-struct NetLine {
-    double Cost;
-    int32_t FlDate;
-    int32_t Date;
-    int32_t Units;
-    char Kind;
-    bool Merged = false;       // took another line's units: no journal entry
-    bool CustCleared = false;  // merged with another customer
-    bool DocCleared = false;   // merged with another document
-    const product_line_record_type* From;
-
-    explicit NetLine(const product_line_record_type& l)
-        : Cost(l.Cost), FlDate(l.flDate), Date(l.Date), Units(l.Units), Kind(l._type), From(&l)
-    {
-    }
-    bool receipt() const { return Kind == plRECEIPT; }
-    const code_type& custCode() const { return CustCleared ? kNoCustomer : From->CustCode; }
-    const long_doc_type& doc() const { return DocCleared ? kNoDoc : From->Doc; }
-    bool kit() const { return Kind == plKIT; }
-    // What the line now says, onto a copy of the line it stands for.
-    void applyTo(product_line_record_type& aLine) const
-    {
-        aLine.Units = Units;
-        aLine.Date = Date;
-        if (Merged)
-            aLine.TransNo = 0;
-        if (CustCleared)
-            aLine.CustCode.clear();
-        if (DocCleared)
-            std::memset(&aLine.Doc, 0, sizeof aLine.Doc);
-    }
-};
+void warnUncoveredCost(const product_code_type& aCode, vx::StockWarnings& aWarnings)
+{
+    aWarnings.Add(1051, Kbl2String(aCode.raw()) + QStringLiteral(" likutis"));
+}
 
 // TCostCollection's order as one compact key: cost, then layer date and absolute number
-// packed into one word (both fit 32 bits), then the line's place in the input standing for
-// its serial. No NaN cost comes here.
+// packed into one word (both fit 32 bits), then the line's place standing for its serial.
+// No NaN cost comes here.
 struct CostNetKey {
     double Cost;
     uint64_t DateNo;
     uint32_t At;
 
-    static CostNetKey of(const product_line_record_type& l, uint32_t aAt) { return {l.Cost, dateNoOf(l), aAt}; }
     // Layer date, then absolute number, in one word.
+    static uint64_t dateNoOf(int32_t aLayerDate, uint64_t aAbsNo)
+    {
+        const uint32_t date = uint32_t(aLayerDate) ^ 0x80000000u;  // signed order as unsigned
+        return (uint64_t(date) << 32) | aAbsNo;
+    }
     static uint64_t dateNoOf(const product_line_record_type& l)
     {
-        const uint32_t date = uint32_t(int32_t{l.flDate}) ^ 0x80000000u;  // signed order as unsigned
-        const uint64_t absNo = uint64_t(std::abs(int64_t(l.No)));
-        return (uint64_t(date) << 32) | absNo;
+        return dateNoOf(l.flDate, uint64_t(std::abs(int64_t(l.No))));
     }
+    static uint64_t dateNoOf(const CostLot& l) { return dateNoOf(l.FlDate, l.AbsNo); }
     bool operator<(const CostNetKey& b) const
     {
         if (Cost != b.Cost)
@@ -91,37 +62,37 @@ struct CostNetKey {
     }
 };
 
-// CostNetKey's order. A card has few costs and the lines of one cost mostly come in date
-// order: put in groups of one cost (kept in their order, the groups in cost order), the keys
-// are then mostly one ascending run, and what is left out of order is merged in.
-void sortCostNetKeys(std::vector<CostNetKey>& aKeys)
+// The places of lines in TCostCollection's order, from their cost groups (aGroupOf, numbers
+// given as costs were first met; aGroupCost by number) and whether each group came in the
+// order of layer date and number. A card has few costs and the lines of one cost mostly come
+// in date order: the groups, each kept in its order, are then the list's order, and what is
+// left out of order is sorted on compact keys.
+std::vector<std::size_t> costOrderOf(const std::vector<CostLot>& aLots, const std::vector<uint32_t>& aGroupOf,
+                                     const std::vector<double>& aGroupCost, bool aGroupsInOrder)
 {
-    vx::CostTable groupByCost;
-    std::vector<double> groupCost;
-    std::vector<uint32_t> groupOf(aKeys.size());
-    for (std::size_t i = 0; i < aKeys.size(); ++i) {
-        uint32_t& g = groupByCost[aKeys[i].Cost];
-        if (g == vx::CostTable::kNone) {
-            g = uint32_t(groupCost.size());
-            groupCost.push_back(aKeys[i].Cost);
-        }
-        groupOf[i] = g;
-    }
-    std::vector<uint32_t> byCost(groupCost.size());
+    std::vector<uint32_t> byCost(aGroupCost.size());
     for (uint32_t g = 0; g < byCost.size(); ++g)
         byCost[g] = g;
-    std::sort(byCost.begin(), byCost.end(), [&](uint32_t a, uint32_t b) { return groupCost[a] < groupCost[b]; });
-    std::vector<std::size_t> next(groupCost.size(), 0);  // by group: where its next key goes
-    for (const uint32_t g : groupOf)
+    std::sort(byCost.begin(), byCost.end(), [&](uint32_t a, uint32_t b) { return aGroupCost[a] < aGroupCost[b]; });
+    std::vector<std::size_t> next(aGroupCost.size(), 0);  // by group: where its next line goes
+    for (const uint32_t g : aGroupOf)
         ++next[g];
     std::size_t place = 0;
     for (const uint32_t g : byCost)
         place += std::exchange(next[g], place);
-    std::vector<CostNetKey> grouped(aKeys.size());
-    for (std::size_t i = 0; i < aKeys.size(); ++i)
-        grouped[next[groupOf[i]]++] = aKeys[i];
-    vx::sortKeysInRuns(grouped, std::less<CostNetKey>());
-    aKeys = std::move(grouped);
+    std::vector<std::size_t> order(aLots.size());
+    for (std::size_t i = 0; i < aLots.size(); ++i)
+        order[next[aGroupOf[i]]++] = i;
+    if (aGroupsInOrder)
+        return order;
+    std::vector<CostNetKey> keys;
+    keys.reserve(order.size());
+    for (const std::size_t i : order)
+        keys.push_back({aLots[i].Cost, CostNetKey::dateNoOf(aLots[i]), aLots[i].At});
+    vx::sortKeysInRuns(keys, std::less<CostNetKey>());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].At;
+    return order;
 }
 
 // TDateCollection's order over compact keys: the serial, on the object's last cache line,
@@ -154,9 +125,16 @@ void sortByLayerDate(std::vector<std::unique_ptr<product_line_class_type>>& aLin
     aLines = std::move(sorted);
 }
 
+// The lots are walked in cost order, the lines' in the card's: lots of one cost lie apart.
+void prefetchLot(const CostLot& aLot)
+{
+    __builtin_prefetch(&aLot);
+    __builtin_prefetch(reinterpret_cast<const char*>(&aLot) + sizeof aLot - 1);
+}
+
 // Merging keeps what the two lines share: a date, customer or document they differ in is
 // blanked, and the merged line belongs to no journal entry.
-void mergeInto(NetLine& aCur, const NetLine& aNext)
+void mergeInto(CostLot& aCur, const CostLot& aNext)
 {
     aCur.Units = vx::clampUnits(int64_t(aCur.Units) + aNext.Units);
     aCur.Merged = true;
@@ -171,7 +149,7 @@ void mergeInto(NetLine& aCur, const NetLine& aNext)
 }
 
 // Takes the smaller quantity off both lines; one of them is then used up.
-void net(NetLine& a, NetLine& b)
+void net(CostLot& a, CostLot& b)
 {
     const int32_t q = std::min(a.Units, b.Units);
     a.Units -= q;
@@ -180,16 +158,16 @@ void net(NetLine& a, NetLine& b)
 
 // Neighbours of one cost: lines of one kind and layer date merge; an issue and a receipt
 // net against each other, and the walk steps back where a line it netted is gone. Kit
-// lines hold no units in these fields and are passed over. aLines in the list's order;
-// answers the places of the lines left, in order.
+// lines hold no units in these fields and are passed over. aOrder: the places of aLines in
+// the list's order; answers the places of the lines left, in that order.
 //
 // The walk runs over a stack so that a line taken out costs no shift: the stack holds the
 // lines walked (cur is its top), the lines not yet reached follow in order. Moving on pushes
 // next; stepping back pops cur and meets the line below it again.
-std::vector<std::size_t> walkCostNeighbours(std::vector<NetLine>& aLines)
+std::vector<std::size_t> walkCostNeighbours(std::vector<CostLot>& aLines, const std::vector<std::size_t>& aOrder)
 {
     std::vector<std::size_t> walked;
-    walked.reserve(aLines.size());
+    walked.reserve(aOrder.size());
     constexpr std::size_t kNone = SIZE_MAX;
     std::size_t k = 0;
     std::size_t back = kNone;  // a line stepped back over, to meet the new top before the next line
@@ -197,16 +175,18 @@ std::vector<std::size_t> walkCostNeighbours(std::vector<NetLine>& aLines)
         std::size_t next = back;
         back = kNone;
         if (next == kNone) {
-            if (k == aLines.size())
+            if (k == aOrder.size())
                 break;
-            next = k++;
+            if (k + vx::kLinesAhead < aOrder.size())
+                prefetchLot(aLines[aOrder[k + vx::kLinesAhead]]);
+            next = aOrder[k++];
         }
         if (walked.empty()) {
             walked.push_back(next);
             continue;
         }
-        NetLine& cur = aLines[walked.back()];
-        NetLine& nxt = aLines[next];
+        CostLot& cur = aLines[walked.back()];
+        CostLot& nxt = aLines[next];
         if (cur.Cost != nxt.Cost || cur.kit() || nxt.kit()) {
             walked.push_back(next);
             continue;
@@ -246,7 +226,7 @@ std::vector<std::size_t> walkCostNeighbours(std::vector<NetLine>& aLines)
 // the lines left, in order; aUncovered is called once for each group whose issues no
 // receipt covers.
 template <typename Warn>
-std::vector<std::size_t> fixCostGroups(std::vector<NetLine>& aLines, const std::vector<std::size_t>& aOrder,
+std::vector<std::size_t> fixCostGroups(std::vector<CostLot>& aLines, const std::vector<std::size_t>& aOrder,
                                        Warn aUncovered)
 {
     std::vector<std::size_t> kept;
@@ -257,7 +237,7 @@ std::vector<std::size_t> fixCostGroups(std::vector<NetLine>& aLines, const std::
         const double cost = aLines[aOrder[b]].Cost;
         for (e = b + 1; e < count && !(aLines[aOrder[e]].Cost != cost); ++e) {
         }
-        const auto line = [&](std::size_t i) -> NetLine& { return aLines[aOrder[b + i]]; };
+        const auto line = [&](std::size_t i) -> CostLot& { return aLines[aOrder[b + i]]; };
         const std::size_t n = e - b;
         gone.assign(n, false);
         std::size_t front = 0, r = 0;
@@ -285,12 +265,12 @@ std::vector<std::size_t> fixCostGroups(std::vector<NetLine>& aLines, const std::
     return kept;
 }
 
-std::vector<NetLine> netLinesOf(const std::vector<std::unique_ptr<product_line_class_type>>& aItems)
+std::vector<CostLot> netLinesOf(const std::vector<std::unique_ptr<product_line_class_type>>& aItems)
 {
-    std::vector<NetLine> lines;
+    std::vector<CostLot> lines;
     lines.reserve(aItems.size());
-    for (const auto& item : aItems)
-        lines.emplace_back(item->Line);
+    for (std::size_t i = 0; i < aItems.size(); ++i)
+        lines.emplace_back(aItems[i]->Line, uint32_t(i));
     return lines;
 }
 
@@ -304,7 +284,7 @@ std::vector<std::size_t> allPlaces(std::size_t aCount)
 
 // The lines left back into aList in their order, each as its entry now says.
 void putBackNetted(TProdCollection& aList, std::vector<std::unique_ptr<product_line_class_type>>& aItems,
-                   const std::vector<NetLine>& aLines, const std::vector<std::size_t>& aKept)
+                   const std::vector<CostLot>& aLines, const std::vector<std::size_t>& aKept)
 {
     aList.SetLimit(int32_t(aKept.size()));
     for (const std::size_t i : aKept) {
@@ -313,21 +293,81 @@ void putBackNetted(TProdCollection& aList, std::vector<std::unique_ptr<product_l
     }
 }
 
-// A line merged into its successor leaves the successor to meet the line after; the lines
-// kept stay in their order, so they go on at the end of aList one after another.
+// Each item into its neighbour after it where both have exactly the same cost and both dates
+// are on or before aDate: the later one takes the units. A line merged into its successor
+// leaves the successor to meet the line after; aKeep gets the items kept, in their order.
+template <typename Item, typename Fields, typename Keep>
+void mergeEqualCostRuns(std::vector<Item>& aItems, int32_t aDate, Fields aFields, Keep aKeep)
+{
+    Item* cur = nullptr;
+    for (Item& next : aItems) {
+        if (cur) {
+            auto& c = aFields(*cur);
+            auto& n = aFields(next);
+            if (c.Cost == n.Cost && c.Date <= aDate && n.Date <= aDate)
+                n.Units = vx::clampUnits(int64_t(n.Units) + c.Units);
+            else
+                aKeep(*cur);
+        }
+        cur = &next;
+    }
+    if (cur)
+        aKeep(*cur);
+}
+
 void appendMergingEqualCost(TProdCollection& aList, std::vector<std::unique_ptr<product_line_class_type>>& aLines,
                             int32_t aDate)
 {
-    std::unique_ptr<product_line_class_type> cur;
-    for (std::unique_ptr<product_line_class_type>& next : aLines) {
-        if (cur && cur->Line.Cost == next->Line.Cost && cur->Line.Date <= aDate && next->Line.Date <= aDate)
-            next->Line.Units = vx::clampUnits(int64_t(next->Line.Units) + cur->Line.Units);
-        else if (cur)
-            aList.AtInsert(aList.Count(), std::move(cur));
-        cur = std::move(next);
+    mergeEqualCostRuns(
+        aLines, aDate, [](std::unique_ptr<product_line_class_type>& l) -> product_line_record_type& { return l->Line; },
+        [&aList](std::unique_ptr<product_line_class_type>& l) { aList.AtInsert(aList.Count(), std::move(l)); });
+}
+
+// The cost list's lots of aLines, in its order: one pass in the input's order reads what the
+// netting needs, the sort runs over compact keys. False, with nothing netted or reported, when
+// a cost is not a number and so orders nothing.
+template <typename Warn>
+bool netInCostOrder(const std::vector<const product_line_class_type*>& aLines, std::vector<CostLot>& aLots,
+                    Warn aUncovered)
+{
+    // The lines' cost groups are found, and their order checked, while the lines are read.
+    std::vector<CostLot> net;
+    std::vector<uint32_t> groupOf;
+    net.reserve(aLines.size());
+    groupOf.reserve(aLines.size());
+    vx::CostTable groups;
+    std::vector<double> groupCost;
+    std::vector<uint64_t> groupLast;  // by group: the layer date and number of its last line
+    bool groupsInOrder = true;
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        vx::prefetchAhead(aLines, i);
+        const product_line_record_type& r = aLines[i]->Line;
+        if (vx::isLayerLine(r) || vx::isReservationLine(r))
+            continue;
+        if (std::isnan(r.Cost))
+            return false;
+        const CostLot& lot = net.emplace_back(r, uint32_t(net.size()));
+        uint32_t& g = groups[lot.Cost];
+        if (g == vx::CostTable::kNone) {
+            g = uint32_t(groupCost.size());
+            groupCost.push_back(lot.Cost);
+            groupLast.push_back(0);
+        }
+        const uint64_t dateNo = CostNetKey::dateNoOf(lot);
+        groupsInOrder = groupsInOrder && dateNo >= groupLast[g];
+        groupLast[g] = dateNo;
+        groupOf.push_back(g);
     }
-    if (cur)
-        aList.AtInsert(aList.Count(), std::move(cur));
+    const std::vector<std::size_t> kept =
+        fixCostGroups(net, walkCostNeighbours(net, costOrderOf(net, groupOf, groupCost, groupsInOrder)), aUncovered);
+    aLots.clear();
+    aLots.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i + vx::kLinesAhead < kept.size())
+            prefetchLot(net[kept[i + vx::kLinesAhead]]);
+        aLots.push_back(net[kept[i]]);
+    }
+    return true;
 }
 
 }  // namespace
@@ -356,44 +396,26 @@ void TCostCollection::FillList(const std::vector<const product_line_class_type*>
 {
     if (Count() > 0)
         return fillBySorting(aLines, aWarnings);
-    // One pass in the input's order reads what the netting needs; the sort runs over compact
-    // keys, and the lines are read again only to copy those left. The copies are made in the
-    // order of aLines, as copying every line would number their serials.
-    std::vector<NetLine> inOrder;
-    std::vector<CostNetKey> keys;
-    inOrder.reserve(aLines.size());
-    keys.reserve(aLines.size());
-    for (std::size_t i = 0; i < aLines.size(); ++i) {
-        vx::prefetchAhead(aLines, i);
-        const product_line_record_type& r = aLines[i]->Line;
-        if (vx::isLayerLine(r) || vx::isReservationLine(r))
-            continue;
-        if (std::isnan(r.Cost))
-            return fillBySorting(aLines, aWarnings);
-        keys.push_back(CostNetKey::of(r, uint32_t(inOrder.size())));
-        inOrder.emplace_back(r);
-    }
-    sortCostNetKeys(keys);
-    std::vector<NetLine> net;
-    net.reserve(keys.size());
-    for (const CostNetKey& k : keys)
-        net.push_back(inOrder[k.At]);
-    const std::vector<std::size_t> kept = fixCostGroups(net, walkCostNeighbours(net), [&] { warnUncovered(aWarnings); });
+    std::vector<CostLot> lots;
+    if (!netInCostOrder(aLines, lots, [&] { warnUncovered(aWarnings); }))
+        return fillBySorting(aLines, aWarnings);
+    // The copies are made in the order of aLines, as copying every line would number their
+    // serials; found by input place, their lines are asked for ahead without a lookup in the
+    // sorted order.
     constexpr uint32_t kGone = UINT32_MAX;
-    std::vector<uint32_t> keptAt(inOrder.size(), kGone);  // by input place: the line's place in kept
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        keptAt[keys[kept[i]].At] = uint32_t(i);
-    // By input place, so that the lines copied are found ahead without a lookup in the sorted order.
-    std::vector<std::unique_ptr<product_line_class_type>> copies(kept.size());
+    std::vector<uint32_t> keptAt(aLines.size(), kGone);  // by input place: the lot's place
+    for (std::size_t i = 0; i < lots.size(); ++i)
+        keptAt[lots[i].At] = uint32_t(i);
+    std::vector<std::unique_ptr<product_line_class_type>> copies(lots.size());
     product_line_class_type::SerialBlock serials;
     for (std::size_t p = 0; p < keptAt.size(); ++p) {
         if (p + vx::kLinesAhead < keptAt.size() && keptAt[p + vx::kLinesAhead] != kGone)
-            vx::prefetchWhole(inOrder[p + vx::kLinesAhead].From);
+            vx::prefetchWhole(lots[keptAt[p + vx::kLinesAhead]].From);
         const uint32_t i = keptAt[p];
         if (i == kGone)
             continue;
-        copies[i] = std::make_unique<product_line_class_type>(*inOrder[p].From, serials);
-        net[kept[i]].applyTo(copies[i]->Line);
+        copies[i] = std::make_unique<product_line_class_type>(*lots[i].From, serials);
+        lots[i].applyTo(copies[i]->Line);
     }
     SetLimit(int32_t(copies.size()));
     for (std::unique_ptr<product_line_class_type>& c : copies)
@@ -416,22 +438,19 @@ void TCostCollection::fillBySorting(const std::vector<const product_line_class_t
     FixList(aWarnings);
 }
 
-void TCostCollection::warnUncovered(vx::StockWarnings& aWarnings) const
-{
-    aWarnings.Add(1051, Kbl2String(pcCode.raw()) + QStringLiteral(" likutis"));
-}
+void TCostCollection::warnUncovered(vx::StockWarnings& aWarnings) const { warnUncoveredCost(pcCode, aWarnings); }
 
 void TCostCollection::walkNeighbours()
 {
     std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
-    std::vector<NetLine> lines = netLinesOf(items);
-    putBackNetted(*this, items, lines, walkCostNeighbours(lines));
+    std::vector<CostLot> lines = netLinesOf(items);
+    putBackNetted(*this, items, lines, walkCostNeighbours(lines, allPlaces(lines.size())));
 }
 
 bool TCostCollection::FixList(vx::StockWarnings& aWarnings)
 {
     std::vector<std::unique_ptr<product_line_class_type>> items = DeleteAll();
-    std::vector<NetLine> lines = netLinesOf(items);
+    std::vector<CostLot> lines = netLinesOf(items);
     putBackNetted(*this, items, lines, fixCostGroups(lines, allPlaces(lines.size()), [&] { warnUncovered(aWarnings); }));
     return true;
 }
@@ -471,3 +490,91 @@ void MergeEqualCostNeighbours(TProdCollection& aList, int32_t aDate)
     std::vector<std::unique_ptr<product_line_class_type>> lines = aList.DeleteAll();
     appendMergingEqualCost(aList, lines, aDate);
 }
+
+namespace vx {
+
+namespace {
+const code_type kNoCustomer{};
+const long_doc_type kNoDoc{};
+}  // namespace
+
+const code_type& CostLot::custCode() const { return CustCleared ? kNoCustomer : From->CustCode; }
+
+const long_doc_type& CostLot::doc() const { return DocCleared ? kNoDoc : From->Doc; }
+
+void CostLot::applyTo(product_line_record_type& aLine) const
+{
+    aLine.Units = Units;
+    aLine.Date = Date;
+    if (Merged)
+        aLine.TransNo = 0;
+    if (CustCleared)
+        aLine.CustCode.clear();
+    if (DocCleared)
+        std::memset(&aLine.Doc, 0, sizeof aLine.Doc);
+}
+
+product_line_record_type CostLot::line() const
+{
+    product_line_record_type l = *From;
+    applyTo(l);
+    return l;
+}
+
+void CostLots::fill(const TProdCollection& aCard, StockWarnings& aWarnings)
+{
+    copies_.clear();
+    const std::vector<const product_line_class_type*> lines = aCard.StoredLines();
+    if (netInCostOrder(lines, lots_, [&] { warnUncoveredCost(aCard.pcCode, aWarnings); }))
+        return;
+    TCostCollection sorted(10, 10, aCard.pcDecimal, aCard.pcCtrlAcct, aCard.pcCode, aCard.pcStore);
+    sorted.fillBySorting(lines, aWarnings);
+    copies_ = sorted.DeleteAll();
+    std::vector<uint32_t> bySerial(copies_.size());
+    for (uint32_t i = 0; i < bySerial.size(); ++i)
+        bySerial[i] = i;
+    std::sort(bySerial.begin(), bySerial.end(),
+              [this](uint32_t a, uint32_t b) { return copies_[a]->Serial() < copies_[b]->Serial(); });
+    lots_.clear();
+    lots_.reserve(copies_.size());
+    for (const std::unique_ptr<product_line_class_type>& c : copies_)
+        lots_.emplace_back(c->Line, 0);
+    for (uint32_t rank = 0; rank < bySerial.size(); ++rank)
+        lots_[bySerial[rank]].At = rank;
+}
+
+void CostLots::mergeEqualCostNeighbours(int32_t aDate)
+{
+    std::size_t kept = 0;
+    mergeEqualCostRuns(lots_, aDate, [](CostLot& l) -> CostLot& { return l; },
+                       [&](CostLot& l) { lots_[kept++] = l; });
+    lots_.erase(lots_.begin() + std::ptrdiff_t(kept), lots_.end());
+}
+
+void CostLots::orderFirstIn(int32_t aOrderDate, bool aCompress)
+{
+    // Layer date and number in one word, then the place standing for the serial.
+    struct Key {
+        uint64_t DateNo;
+        uint64_t AtLot;
+        bool operator<(const Key& b) const { return DateNo != b.DateNo ? DateNo < b.DateNo : AtLot < b.AtLot; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(lots_.size());
+    for (std::size_t i = 0; i < lots_.size(); ++i) {
+        keys.push_back({CostNetKey::dateNoOf(lots_[i]), (uint64_t(lots_[i].At) << 32) | i});
+    }
+    vx::sortKeysInRuns(keys, std::less<Key>());
+    std::vector<CostLot> sorted;
+    sorted.reserve(lots_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i + vx::kLinesAhead < keys.size())
+            prefetchLot(lots_[uint32_t(keys[i + vx::kLinesAhead].AtLot)]);
+        sorted.push_back(lots_[uint32_t(keys[i].AtLot)]);
+    }
+    lots_ = std::move(sorted);
+    if (aCompress)
+        mergeEqualCostNeighbours(aOrderDate);
+}
+
+}  // namespace vx

@@ -27,10 +27,8 @@ constexpr char plLAYER = 'O';        // computed layer: units on hand at one cos
 namespace vx {
 
 constexpr bool isReceiptLine(const product_line_record_type& l) { return l._type == plRECEIPT; }
-constexpr bool isIssueLine(const product_line_record_type& l)
-{
-    return l._type == plFREE_ISSUE || l._type == plFIFO_ISSUE || l._type == plLIFO_ISSUE;
-}
+constexpr bool isIssueKind(char aKind) { return aKind == plFREE_ISSUE || aKind == plFIFO_ISSUE || aKind == plLIFO_ISSUE; }
+constexpr bool isIssueLine(const product_line_record_type& l) { return isIssueKind(l._type); }
 constexpr bool isReservationLine(const product_line_record_type& l) { return l._type == plRESERVATION; }
 constexpr bool isKitLine(const product_line_record_type& l) { return l._type == plKIT; }
 constexpr bool isLayerLine(const product_line_record_type& l) { return l._type == plLAYER; }

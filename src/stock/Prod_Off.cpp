@@ -1,6 +1,5 @@
 #include "stock/Prod_Off.h"
 
-#include "data/ByValue.h"
 #include "data/Comps.h"
 #include "data/DUtils.h"
 #include "data/FixedPoint.h"
@@ -55,24 +54,20 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
     vx::StockWarnings& warnings = aWarnings ? *aWarnings : ownWarnings;
     vx::KeptCard* kept = aCards ? aCards->kept(aHeaderFile, aLineFile, aDate) : nullptr;
     std::optional<CardLines> loaded;
-    std::optional<TDateCollection> loadedLots;
-    std::vector<const product_line_record_type*> lots;  // first in first
+    vx::CostLots loadedLots;
+    const std::vector<vx::CostLot>* lots = nullptr;  // first in first
     if (kept) {
         kept->warn(warnings);
-        lots = kept->lots();
+        lots = &kept->lots();
     } else {
         loaded.emplace(aHeaderFile, aLineFile);
         loaded->useCache(aCards);
         loaded->load(aDate);
         if (!loaded->Any)
             raiseBalance(*loaded, aDate, 0);
-        const product_header_record_type& card = loaded->Card;
-        TCostCollection costs(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
-        costs.FillList(loaded->List, warnings);
-        loadedLots.emplace(10, 10, vx::byValue(card.Decimal), card.CtrlAcct, card.ProdCode, card.Store);
-        loadedLots->FillList(costs, aDate, false);
-        for (const product_line_class_type* l : *loadedLots)
-            lots.push_back(&l->Line);
+        loadedLots.fill(loaded->List, warnings);
+        loadedLots.orderFirstIn(aDate, false);
+        lots = &loadedLots.lots();
     }
     CardLines& c = kept ? kept->lines() : *loaded;
 
@@ -96,19 +91,19 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
                 raiseBalance(c, aDate, onHand);
         }
         int64_t inLots = 0;
-        for (const product_line_record_type* l : lots)
-            inLots += lotUnits(*l);
+        for (const vx::CostLot& l : *lots)
+            inLots += lotUnits(l);
         if (inLots < aUnits && !negative)
             raiseBalance(c, aDate, inLots);
 
         const bool notes = vx::transferNotes();
-        const product_line_record_type* last = nullptr;
-        auto take = [&](const product_line_record_type& aLot, int32_t aQty, bool aLayer = true) {
+        const vx::CostLot* last = nullptr;
+        auto take = [&](const vx::CostLot& aLot, int32_t aQty, bool aLayer = true) {
             LinePtr l = c.newLine(method, aDate, aQty, aCustCode, aDoc);
             l->Line.Cost = aLot.Cost;
-            l->Line.flDate = aLot.flDate;
-            if (notes && aLot.Descr.Length > 0)
-                l->Line.Descr = aLot.Descr;
+            l->Line.flDate = aLot.FlDate;
+            if (notes && aLot.From->Descr.Length > 0)
+                l->Line.Descr = aLot.From->Descr;
             taken += aQty;
             value += Fixed2Float(c.Card.Decimal, aQty) * aLot.Cost;
             issued.push_back(std::move(l));
@@ -117,9 +112,9 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         };
         bool returned = false;
         if (aDoc.Db == dbPCHD) {
-            for (const product_line_record_type* l : lots) {
-                if (vx::isReceiptLine(*l) && l->Cost == returnCost && l->Units == aUnits) {
-                    take(*l, aUnits);
+            for (const vx::CostLot& l : *lots) {
+                if (l.receipt() && l.Cost == returnCost && l.Units == aUnits) {
+                    take(l, aUnits);
                     returned = true;
                     break;
                 }
@@ -127,9 +122,9 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
         }
         if (!returned) {
             const bool fromEnd = method == plLIFO_ISSUE;
-            const std::size_t n = lots.size();
+            const std::size_t n = lots->size();
             for (std::size_t k = 0; k < n && taken < aUnits; ++k) {
-                const product_line_record_type& lot = *lots[fromEnd ? n - 1 - k : k];
+                const vx::CostLot& lot = (*lots)[fromEnd ? n - 1 - k : k];
                 if (lotUnits(lot) > 0)
                     take(lot, int32_t(std::min<int64_t>(lot.Units, aUnits - taken)));
             }
@@ -142,10 +137,10 @@ void TakeProduct(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, int32_t aDate, co
             product_line_record_type rest{};
             rest.Cost = last ? last->Cost : c.latestReceiptCost();
             rest.flDate = aDate;
-            take(rest, int32_t(aUnits - taken), false);
+            take(vx::CostLot(rest, 0), int32_t(aUnits - taken), false);
         }
         if (last)
-            aLayerDoc = last->Doc;
+            aLayerDoc = last->doc();
     }
     if (aCommit && takesInOrder(method) && aDate < c.LatestIssueDate)
         raiseOrder(c, c.LatestIssueDate);

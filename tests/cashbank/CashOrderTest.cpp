@@ -293,6 +293,7 @@ TEST_F(CashOrders, ARefusedSaveLeavesTheFocusOnTheRefusedField)
     f->elPayerCode->setFocus();
     EXPECT_FALSE(saveOf(f.get()));
     EXPECT_EQ(f->focusWidget(), f->elCtrlAcct);
+    EXPECT_FALSE(saveEnabled(f.get())) << "a refusal turns Save off";
     EXPECT_EQ(file(dbMPTH).RecordCount(), 0);
 }
 

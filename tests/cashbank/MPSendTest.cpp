@@ -7,6 +7,7 @@
 
 #include "cashbank/BankFileFormats.h"
 #include "cashbank/BankOrderFixture.h"
+#include "cashbank/MP_Dlg.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -14,6 +15,7 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
+#include "shell/Messages.h"
 #include "support/QtPrint.h"
 
 #include <QAbstractItemModel>
@@ -429,6 +431,70 @@ TEST_F(MPSend, TheCodeListByKeysBoundsTheRangeThatIsWritten)
     EXPECT_EQ(f->result(), vx::mrOk) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(boxes.texts(), QStringList{TMPSendForm::CompletionText('B', {path(QStringLiteral("out.txt")), 2})});
     EXPECT_EQ(bytesOf(QStringLiteral("out.txt")).count("\r\n"), 2);
+}
+
+// A company that keys its numbers as typed still gets right-aligned numbers from the periodic
+// copies: a code picked from the list, or handed over by the order dialog, is shown bare but
+// must bound the range by its order's own stored form.
+TEST_F(MPSend, APickedOrHandedCodeFindsItsOrderWhateverFormItIsStoredIn)
+{
+    changeSettings("DEFAULT MP2", [](QByteArray& r) { r[vx::gnrl::MoneyKeyModeAt] = 'N'; });
+    clearFile(dbMPTH);
+    const auto order = [&](const char* aCode) {
+        return addOrder({.Kind = 'B', .Code = aCode, .Date = 20240315, .Payer = "MOKET", .PayerBank = "70440",
+                         .PayerAccount = "LT017044000000000001", .Payee = "GAVEJ", .PayeeBank = "73000",
+                         .PayeeAccount = "LT027300000000000002", .Amount = 10000});
+    };
+    order("         1");
+    const int32_t copied = order("         2");
+    order("        10");
+    const int32_t typed = order("  7");  // typed with its blanks, kept as typed
+    const auto written = [&](TMPSendForm& f) {
+        QFile::remove(path(QStringLiteral("out.txt")));
+        boxes.clear();
+        f.cbBank->setCurrentIndex(TMPSendForm::biVB);
+        f.elPath->setText(path(QStringLiteral("out.txt")));
+        EXPECT_EQ(messageOf(f), QString());
+        return bytesOf(QStringLiteral("out.txt")).count("\r\n");
+    };
+
+    auto f = open('B', {}, {});
+    f->show();
+    f->activateWindow();
+    // F5, Down and Enter into both bounds: "2" is the second of the list from its top.
+    const auto pickBoth = [&] {
+        for (TLookupEdit* bound : {f->elFrMP, f->elToMP}) {
+            bound->clear();
+            bound->setFocus();
+            QTest::keyClick(bound, Qt::Key_F5);
+            ASSERT_TRUE(f->LookupOpen());
+            QTest::keyClick(f->focusWidget(), Qt::Key_Down);
+            QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(bound->text(), QStringLiteral("2")) << "shown bare";
+        }
+    };
+    // A bound typed over after the pick is keyed as typed: "2" as typed is no stored number.
+    pickBoth();
+    for (TLookupEdit* bound : {f->elFrMP, f->elToMP}) {
+        bound->selectAll();
+        QTest::keyClicks(bound, QStringLiteral("2"));
+        EXPECT_EQ(bound->text(), QStringLiteral("2"));
+    }
+    EXPECT_EQ(messageOf(*f), EVexadorException(1097, vx::bankOrderWords('B')).message());
+    pickBoth();
+    EXPECT_EQ(written(*f), 1) << qPrintable(boxes.texts().join(u'|'));
+    f.reset();
+
+    // Handed over by the order dialog (Alt+F2) for the order in view.
+    for (const int32_t at : {typed, copied}) {
+        std::unique_ptr<TMpThForm> orders(new TMpThForm(&owner));
+        QCoreApplication::sendPostedEvents(orders.get(), WM_AFTERCREATE);
+        ASSERT_TRUE(orders->ShowRecordAt(at));
+        int count = -1;
+        orders->RunSendForm = [&](TMPSendForm& s) { count = written(s); };
+        orders->Button(bbiSEND)->click();
+        EXPECT_EQ(count, 1) << at;
+    }
 }
 
 }  // namespace

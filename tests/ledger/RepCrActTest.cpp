@@ -4,6 +4,7 @@
 // accounts, a loop in the chart, and the dialog.
 #include "ledger/RepCrAct.h"
 
+#include "ActivityRangeCheck.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
@@ -486,6 +487,14 @@ TEST_F(CrossActivityForm, DatesOutOfOrderDisablePrint)
     f->dtToDate->setDate(QDate(2024, 5, 31));
     f->dtDateChange();
     EXPECT_TRUE(print->isEnabled());
+    delete f;
+}
+
+TEST_F(CrossActivityForm, TheRangeFieldsOpenOnTheProposalAndGiveWhatIsTyped)
+{
+    const CrossActivityRequest proposed = vx::crossActivityDefaults(files(), PeriodDates, TodayDate);
+    TGlCrossActivityForm* f = open();
+    vxtest::expectActivityRange(*f, proposed);
     delete f;
 }
 

@@ -4,6 +4,7 @@
 // right in one transaction, the build's errors, and the dialog's rules.
 #include "ledger/RepGlAct.h"
 
+#include "ActivityRangeCheck.h"
 #include "data/GL_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
@@ -517,6 +518,14 @@ TEST_F(GlActivityForm, DatesOutOfOrderDisablePrint)
     f->dtToDate->setDate(QDate(2024, 5, 31));
     f->dtDateChange();
     EXPECT_TRUE(print->isEnabled());
+    delete f;
+}
+
+TEST_F(GlActivityForm, TheRangeFieldsOpenOnTheProposalAndGiveWhatIsTyped)
+{
+    const GlActivityRequest proposed = vx::glActivityDefaults(files(), PeriodDates, TodayDate);
+    TGlActivityForm* f = open();
+    vxtest::expectActivityRange(*f, proposed);
     delete f;
 }
 

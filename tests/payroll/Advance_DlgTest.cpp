@@ -293,6 +293,7 @@ TEST_F(AdvanceSheetForm, SaveRefusals)
         if (expected.contains(QStringLiteral("%1")))
             expected = expected.arg(Kbl2String(vx::dateSettings().datePicture));
         EXPECT_EQ(lastBox(), expected);
+        EXPECT_NE(f->ldError, 0) << "the refusal's code is kept";
         EXPECT_EQ(f->ldMode, ldADD);
         EXPECT_EQ(records(dbAVHD), before);
     }

@@ -233,6 +233,8 @@ struct OrderCase {
     KeyDef key;
     std::vector<std::string> fields;  // inserted in this order, tagged a, b, c ...
     std::string order;                // tags in key order
+    // The listing names a case by this; the default prints its bytes, which change from build to build.
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KeyOrder : public BtrieveEngine, public ::testing::WithParamInterface<OrderCase> {};

@@ -39,6 +39,8 @@ struct OutsideDamage {
     const char* name;
     std::function<void(const std::string& file)> apply;
     int16_t status;
+    // The listing names a case by this; the default prints its bytes, which change from build to build.
+    friend void PrintTo(const OutsideDamage& d, std::ostream* os) { *os << d.name; }
 };
 
 // The store as an archive brings it: a snapshot of a company's, closed whole in a folder of its own.

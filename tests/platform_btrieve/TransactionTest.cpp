@@ -387,6 +387,8 @@ struct FaultCase {
     const char* name;
     const char* kind;   // the store call made to fail
     bool inTransaction; // the operation runs inside the client's transaction
+    // The listing names a case by this; the default prints its bytes, which change from build to build.
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FaultLoop : public Transactions, public ::testing::WithParamInterface<FaultCase> {};

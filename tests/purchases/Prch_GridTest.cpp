@@ -12,6 +12,7 @@
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
+#include "support/MouseDrag.h"
 #include "support/QtPrint.h"
 
 #include <QFrame>
@@ -327,6 +328,29 @@ TEST_F(PurchaseGrid, ColumnWidthsSurviveReopening)
     f->openSettings()->remove(f->settingsGroup() + QStringLiteral("/Splitter7"));
     f = open();
     EXPECT_EQ(f->pn[0]->width(), before);
+}
+
+// A splitter dragged with the left button held resizes the panel before it and its column;
+// the panels after it move along, a move without the button changes nothing.
+TEST_F(PurchaseGrid, ASplitterDraggedWithTheMouseResizesItsColumn)
+{
+    auto* f = open();
+    f->show();
+    QFrame* s = f->sp[2];
+    const int panel = f->pn[2]->width(), x = s->x();
+    vxtest::moveMouseOver(s, 25, Qt::NoButton);
+    EXPECT_EQ(s->x(), x);
+    vxtest::moveMouseOver(s, 25, Qt::LeftButton);
+    EXPECT_EQ(s->x(), x + 25);
+    EXPECT_EQ(f->pn[2]->width(), panel + 25);
+    EXPECT_EQ(f->sgLines->columnWidth(2), panel + 25 + 2);
+    EXPECT_EQ(f->pn[3]->x(), s->x() + s->width());
+    f = open();
+    EXPECT_EQ(f->pn[2]->width(), panel + 25);
+    EXPECT_EQ(f->sp[2]->x(), x + 25);
+    // Dragged back, for the later tests of this program.
+    vxtest::moveMouseOver(f->sp[2], -25, Qt::LeftButton);
+    EXPECT_EQ(f->pn[2]->width(), panel);
 }
 
 TEST_F(PurchaseGrid, ScreenshotOfThreeLines)

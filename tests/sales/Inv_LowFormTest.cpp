@@ -15,6 +15,7 @@
 #include "shell/ActionTable.h"
 #include "shell/DialogRegistry.h"
 #include "shell/LookupListView.h"
+#include "support/MouseDrag.h"
 #include "support/QtPrint.h"
 
 #include <QApplication>
@@ -401,6 +402,32 @@ TEST_F(InvoiceForm, SplitterPlacesComeBackAfterReopening)
     EXPECT_EQ(g->sp[2]->x(), nameLeft);
     EXPECT_EQ(g->pn[1]->width(), panel);
     EXPECT_EQ(g->sgLines->columnWidth(1), width);
+}
+
+// A splitter dragged with the left button held resizes the panel before it and its column;
+// the panels after it and the search button at a panel's right end move along, a move
+// without the button changes nothing.
+TEST_F(InvoiceForm, ASplitterDraggedWithTheMouseResizesItsColumn)
+{
+    TInvcForm* f = open();
+    QFrame* s = f->sp[1];
+    const int panel = f->pn[1]->width(), x = s->x();
+    vxtest::moveMouseOver(s, 30, Qt::NoButton);
+    EXPECT_EQ(s->x(), x);
+    vxtest::moveMouseOver(s, 30, Qt::LeftButton);
+    EXPECT_EQ(s->x(), x + 30);
+    EXPECT_EQ(f->pn[1]->width(), panel + 30);
+    EXPECT_EQ(f->sgLines->columnWidth(1), panel + 30 + s->width());
+    EXPECT_EQ(f->pn[2]->x(), s->x() + s->width());
+    EXPECT_EQ(f->sbProdStore->geometry().right(), f->pn[1]->width() - 3) << "the store's button keeps to the right end";
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TInvcForm* g = open();
+    EXPECT_EQ(g->pn[1]->width(), panel + 30);
+    EXPECT_EQ(g->sp[1]->x(), x + 30);
+    // Dragged back, for the later tests of this program.
+    vxtest::moveMouseOver(g->sp[1], -30, Qt::LeftButton);
+    EXPECT_EQ(g->pn[1]->width(), panel);
 }
 
 TEST_F(InvoiceForm, AFormNeverShownIsDrivenAsTheTerminalImportDoes)

@@ -4,6 +4,7 @@
 // The cost list's netting is checked against a plain model of the neighbour walk.
 #include "stock/Prod_Det.h"
 
+#include "stock/CardLines.h"
 #include "stock/LineSort.h"
 #include "stock/Prod_Cost.h"
 #include "stock/StockWarnings.h"
@@ -615,6 +616,96 @@ TEST(CostCollectionProperty, FillListOfACardChangedAfterItsLayersGivesTheModelsL
         ASSERT_EQ(got.Count(), int32_t(model.size()));
         for (int32_t i = 0; i < got.Count(); ++i)
             EXPECT_EQ(std::memcmp(&got.Line(i), &model[std::size_t(i)], sizeof(product_line_record_type)), 0) << i;
+    }
+}
+
+// The lots as compact entries against the lists of line copies they stand for, on cards of any
+// shape: costs 0 and -0, one that is not a number now and then, numbers repeated so that only
+// the serials order two lots, layer dates before the line's date (a cost's lines then out of
+// date order), customers and documents that merging clears, kit lines, and layers known by
+// their places or not. Byte for byte and in order: the cost list, its first-in order with and
+// without compressing, and the merge before the first-in order that an invoice's takes make;
+// the warnings the same.
+TEST(CostLotsProperty, LotsAreWhatTheListsOfCopiesHoldOnCardsOfAnyShape)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const double costs[] = {100, 150.5, 0.0, -0.0, 0.25};
+    static const char kinds[] = {'+', '+', '+', 'F', 'L', '-', 'U'};
+    static const char* const customers[] = {"TIEK1", "TIEK2", ""};
+    static const char* const docs[] = {"P-1", "P-2", ""};
+    const product_header_record_type card = sampleCard(2);
+    const auto lineOf = [](const product_line_class_type* l) { return l->Line; };
+    const auto expectSame = [&lineOf](const vx::CostLots& aLots, const TProdCollection& aCopies) {
+        ASSERT_EQ(aLots.size(), std::size_t(aCopies.Count()));
+        for (std::size_t i = 0; i < aLots.size(); ++i) {
+            SCOPED_TRACE(i);
+            const product_line_record_type lot = aLots[i].line();
+            const product_line_record_type copy = lineOf(aCopies.At(int32_t(i)));
+            EXPECT_EQ(std::memcmp(&lot, &copy, sizeof lot), 0);
+            EXPECT_EQ(std::memcmp(&aLots[i].doc(), &copy.Doc, sizeof copy.Doc), 0);
+            EXPECT_EQ(aLots[i].custCode().raw(), copy.CustCode.raw());
+            EXPECT_EQ(vx::lotUnits(aLots[i]), vx::lotUnits(copy));
+        }
+    };
+    for (int run = 0; run < 400; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        const bool notANumber = run % 10 == 9;
+        std::vector<StockMove> moves(std::uniform_int_distribution<std::size_t>(0, 40)(random));
+        for (StockMove& m : moves) {
+            m.Kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)];
+            m.Date = 20240101 + std::uniform_int_distribution<int32_t>(0, 5)(random);
+            m.Units = std::uniform_int_distribution<int32_t>(1, 30)(random);
+            m.Cost = costs[std::uniform_int_distribution<std::size_t>(0, std::size(costs) - 1)(random)];
+            if (notANumber && std::bernoulli_distribution(0.2)(random))
+                m.Cost = std::numeric_limits<double>::quiet_NaN();
+            m.Customer = customers[std::uniform_int_distribution<std::size_t>(0, 2)(random)];
+            m.Doc = docs[std::uniform_int_distribution<std::size_t>(0, 2)(random)];
+            m.LayerDate = m.Date - std::uniform_int_distribution<int32_t>(0, 3)(random);
+        }
+        auto list = std::make_unique<TProdCollection>(10, 10, card.Decimal, card.CtrlAcct, card.ProdCode, card.Store);
+        for (const StockMove& m : moves) {
+            auto l = std::make_unique<product_line_class_type>(vxtest::stockLine(card, m));
+            l->Line.No = std::uniform_int_distribution<int32_t>(-4, 4)(random);
+            list->Add(std::move(l));
+        }
+        if (run % 7 == 3)
+            list->Add(std::make_unique<product_line_class_type>(
+                vxtest::kitLine(card, 20240102, {"2010", "K1", "S1", 3})));
+        if (run % 3 == 0)
+            list->SetOnHandData();
+        else if (run % 3 == 1)
+            list->SetFinalLayers();
+        const int32_t orderDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 5)(random);
+        const bool compress = run % 2 == 0;
+
+        TCostCollection copies(10, 10, 0, {}, {}, {});
+        vx::StockWarnings copiesWarned;
+        copies.FillList(*list, copiesWarned);
+        vx::CostLots lots;
+        vx::StockWarnings lotsWarned;
+        lots.fill(*list, lotsWarned);
+        ASSERT_NO_FATAL_FAILURE(expectSame(lots, copies));
+        EXPECT_EQ(lotsWarned.Texts(), copiesWarned.Texts());
+
+        TCostCollection merged(10, 10, 0, {}, {}, {});
+        vx::StockWarnings unused;
+        merged.FillList(*list, unused);
+        MergeEqualCostNeighbours(merged, orderDate);
+        vx::CostLots mergedLots;
+        mergedLots.fill(*list, unused);
+        mergedLots.mergeEqualCostNeighbours(orderDate);
+        ASSERT_NO_FATAL_FAILURE(expectSame(mergedLots, merged));
+
+        TDateCollection firstIn(10, 10, 0, {}, {}, {});
+        firstIn.FillList(copies, orderDate, compress);
+        lots.orderFirstIn(orderDate, compress);
+        ASSERT_NO_FATAL_FAILURE(expectSame(lots, firstIn));
+        TDateCollection mergedFirstIn(10, 10, 0, {}, {}, {});
+        mergedFirstIn.FillList(merged, orderDate, false);
+        mergedLots.orderFirstIn(orderDate, false);
+        ASSERT_NO_FATAL_FAILURE(expectSame(mergedLots, mergedFirstIn));
     }
 }
 
