@@ -1,4 +1,4 @@
-// The bank payment file writers over 1 000, 10 000 and 100 000 payment orders of the range
+// The bank payment file writers over 500, 5 000 and 50 000 payment orders of the range
 // (every order of the file, each naming two customers): the comma-separated file (variants
 // 0 and 3, the second through the bank's letter table), the fixed-width and the
 // tab-separated file and the SEPA credit-transfer document, each written whole and put in
@@ -149,11 +149,11 @@ void BM_Sepa(benchmark::State& state)
                    " KiB");
 }
 
-BENCHMARK(BM_CsvVariant0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvVariant3)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FixedWidth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TabSeparated)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sepa)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvVariant0)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvVariant3)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedWidth)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSeparated)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sepa)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

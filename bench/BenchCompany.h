@@ -33,9 +33,8 @@ inline BenchCompany makeBenchCompany(const char* aPrefix, int aRecords, bool aSe
         pg.makeServerFolder(c.company, pg.freshSchema());
         pg.makeServerFolder(c.general, pg.freshSchema());
     }
-    fillBenchFile(c.company + "/vexaBENC.DB", aRecords);
-    fillBenchFile(c.general + "/vexaRATE.DB", 1000);
-    fillBenchFile(c.general + "/vexaPRNT.DB", 50);
+    fillBenchFiles(c.company, {{"vexaBENC.DB", aRecords}}, aServer);
+    fillBenchFiles(c.general, {{"vexaRATE.DB", 1000}, {"vexaPRNT.DB", 50}}, aServer);
     QFile notes(QString::fromStdString(c.company + "/Pastabos.txt"));
     if (!notes.open(QIODevice::WriteOnly))
         throw std::runtime_error("notes");

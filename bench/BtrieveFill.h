@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vxbench {
 
@@ -49,6 +51,22 @@ inline std::string benchFolder(const char* aPrefix)
     std::string t = (std::filesystem::temp_directory_path() / (std::string(aPrefix) + "XXXXXX")).string();
     if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
     return t;
+}
+
+// The files (a name and its records each) made in the store of aFolder. A server folder's are
+// made in a store file and copied over whole: written one at a time, every record would cost
+// the server a round trip, and the set-up would outlast what is measured.
+inline void fillBenchFiles(const std::string& aFolder, const std::vector<std::pair<std::string, int>>& aFiles,
+                           bool aServer)
+{
+    const std::string at = aServer ? benchFolder("vxbenchfill") : aFolder;
+    for (const auto& [name, records] : aFiles)
+        fillBenchFile(at + "/" + name, records);
+    if (!aServer) return;
+    char message[512] = "";
+    const int st = vxbtrieve_copy_store(at.c_str(), aFolder.c_str(), nullptr, nullptr, message, sizeof message);
+    std::filesystem::remove_all(at);
+    if (st) throw std::runtime_error("copy to the server " + std::to_string(st) + " " + message);
 }
 
 }  // namespace vxbench

@@ -104,7 +104,17 @@ void BM_DrCrPurgeRun(benchmark::State& state)
         state.SkipWithError("the card was not processed");
     state.counters["lines"] = count;
 }
-BENCHMARK(BM_DrCrPurgeRun)->ArgName("lines")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A run leaves the card purged, so each repetition makes its own; the median of three, as one run
+// of the small card varies by half.
+BENCHMARK(BM_DrCrPurgeRun)
+    ->ArgName("lines")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -79,7 +79,7 @@ void BM_CashBookOpening(benchmark::State& state)
         benchmark::DoNotOptimize(x);
     }
 }
-BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -154,8 +154,8 @@ void BM_DocRegister(benchmark::State& state)
     perItem(state, books, orders[state.range(1)]);
 }
 
-BENCHMARK(BM_OnAcctReport)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OnAcctReport)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocRegister)->ArgsProduct({{1000, 10000, 50000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 // folders lie in the company's temporary root too: the books have no settings file, so the
 // restore installs the program's template of it there.
 //
-//   bench_RestoreBench [records ...]     (default: 5000 15000 50000)
+//   bench_RestoreBench [records ...]     (default: 3000 10000 30000)
 #include "BenchMain.h"
 #include "BenchCompany.h"
 #include "BenchSizes.h"
@@ -40,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 int benchMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {5000, 15000, 50000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {3000, 10000, 30000});
         std::printf("%-8s %10s %10s %12s\n", "store", "records", "restore s", "archive MB");
         for (bool server : {false, true}) {
             for (int n : sizes) {

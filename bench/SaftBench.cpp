@@ -20,11 +20,12 @@
 // accounts of group 'T' are bank accounts of the file, most entries are payments. Each detail account is mapped to a classifier entry
 // of its group. Each size is built once; every export is a full file ("F", all six data
 // types, the tree view not shown) written with its schema check, in a process of its own so
-// that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs.
+// that the peak memory (ru_maxrss) is the run's alone. Times are the best of three runs, of two
+// at the largest size (longer runs vary less).
 // The sections of the later parts of the file add their documents here as they come, in
 // proportion to the lines, so that the figures stay those of a whole year of books.
 //
-//   bench_SaftBench [lines ...]          the table (default: 10000 30000 100000)
+//   bench_SaftBench [lines ...]          the table (default: 3000 10000 30000)
 //   bench_SaftBench build <folder> <n>   builds a company of n lines
 //   bench_SaftBench run <folder>         one export of a built company
 #include "BenchMain.h"
@@ -63,7 +64,6 @@ namespace saft_bench {
 
 namespace {
 
-constexpr int kRuns = 3;
 using Clock = std::chrono::steady_clock;
 
 long peakKiB()
@@ -604,7 +604,8 @@ int table(const std::vector<int>& aSizes)
         const std::string built = vxbench::runChild({"build", folder, std::to_string(lines)});
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
-        for (int r = 0; r < kRuns; ++r) {
+        const int runs = lines == aSizes.back() && aSizes.size() > 1 ? 2 : 3;
+        for (int r = 0; r < runs; ++r) {
             double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0, goods = 0,
                    movements = 0;
             long peak = 0;

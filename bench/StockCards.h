@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ struct Store {
     QTemporaryDir dir;
     std::unique_ptr<TVexaBtrieve> pdhd, pdln, acct;
 };
+
+// The date of a card's line n: two lines a day from 2 January 2024, 28 days a month.
+inline int32_t lineDate(int n) { return 20240101 + (n / 2 / 28) * 100 + (n / 2) % 28 + 1; }
 
 inline Store& storeOf(int aCards)
 {
@@ -47,6 +51,9 @@ inline Store& storeOf(int aCards)
         c.Assembly = 'N';
         c.pType = 'P';
         c.UnitSalePrice = 250;
+        // As the program stores a card with its first receipt, so that a report has no date to
+        // mend, each in a transaction of its own, before it reads.
+        c.FstPrch.Date = lineDate(0);
         std::memcpy(s->pdhd->Data(), &c, sizeof c);
         s->pdhd->InsertRecord();
         for (int n = 0; n < kLinesPerCard; ++n) {
@@ -54,7 +61,7 @@ inline Store& storeOf(int aCards)
             l.CtrlAcct = c.CtrlAcct;
             l.ProdCode = c.ProdCode;
             l.Store = c.Store;
-            l.Date = 20240101 + (n / 2 / 28) * 100 + (n / 2) % 28 + 1;
+            l.Date = lineDate(n);
             l.flDate = l.Date;
             l._type = n % 2 ? plFIFO_ISSUE : plRECEIPT;
             l.Units = n % 2 ? 6 : 10;

@@ -1,9 +1,9 @@
 // The stock list at a date over 100, 1 000 and 10 000 product cards of 50 stored lines each
 // (25 receipts at one of five costs, 25 issues), through the record manager. Measured: the
 // standard report on the cost basis in code order, and in account-and-store order with its
-// pre-pass and the re-reads by position. A run untimed first fills the empty first-acquisition
-// dates, so the timed runs read only. s_per_card stays flat when the time grows with the
-// cards alone. The template form is timed with the shipped stock list template: the
+// pre-pass and the re-reads by position. The cards carry their first-acquisition dates, so no
+// run writes; an untimed run reads the store first. s_per_card stays flat when the time grows
+// with the cards alone. The template form is timed with the shipped stock list template: the
 // template read, the run, the output written to its sheet and the workbook saved.
 #include "BenchMain.h"
 #include "StockCards.h"

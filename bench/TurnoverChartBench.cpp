@@ -4,6 +4,8 @@
 // and the lines once along the account key; the scan reads each file once in physical order.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
+#include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Vexa_DB.h"
 #include "ledger/RTrbActv.h"
@@ -21,35 +23,50 @@ namespace turnover_chart_bench {
 
 namespace {
 
-// The files are made after the installation: a file takes its folder when it is made.
+vxbench::BooksSize sizeOfLines(int aLines)
+{
+    return {.Accounts = 500, .Lines = aLines, .Customers = aLines / 16, .DebtLines = 8};
+}
+
+// The files are made after the installation: a file takes its folder when it is made. Each
+// size's books serve every case of that size.
 struct Books {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     vxbench::BooksMade made;
     std::unique_ptr<TVexaBtrieve> acct, gljl, glth, gltd;
 
-    explicit Books(const vxbench::BooksSize& aSize)
+    explicit Books(int aLines)
     {
         vxbench::openInstallation(dir->path());
-        made = vxbench::generateBooks(aSize);
+        made = vxbench::generateBooks(sizeOfLines(aLines));
         for (auto [f, db] : {std::pair{&acct, dbACCT}, {&gljl, dbGLJL}, {&glth, dbGLTH}, {&gltd, dbGLTD}}) {
             *f = std::make_unique<TVexaBtrieve>(db);
             (*f)->Open();
         }
     }
+    void enter() const
+    {
+        vx::setProgramRoot(dir->path());
+        CompanyFolder = dir->path() + QStringLiteral("/FIRMA/");
+        GeneralFolder = dir->path() + QStringLiteral("/GENERAL/");
+    }
     vx::TrialBalanceFiles files() { return {acct.get(), gljl.get(), glth.get(), gltd.get()}; }
 };
 
-vxbench::BooksSize sizeOf(const benchmark::State& state)
+Books& booksOf(const benchmark::State& state)
 {
-    const int lines = int(state.range(0));
-    return {.Accounts = 500, .Lines = lines, .Customers = lines / 16, .DebtLines = 8};
+    Books& b = vxbench::keptBooks<Books>(int(state.range(0)));
+    b.enter();
+    return b;
 }
+
+vxbench::BooksSize sizeOf(const benchmark::State& state) { return sizeOfLines(int(state.range(0))); }
 
 void BM_TurnoverByPeriods(benchmark::State& state)
 {
     const vxbench::BooksSize size = sizeOf(state);
     state.SetLabel(vxbench::describe(size) + ", periods 1 to 12, every row");
-    Books books(size);
+    Books& books = booksOf(state);
     vx::TurnoverRequest request = vx::turnoverDefaults(books.files(), PeriodDates, 20241231);
     request.FrPeriod = 1;
     request.ToPeriod = 12;
@@ -72,7 +89,7 @@ void BM_ChartOfAccounts(benchmark::State& state)
     const bool used = state.range(1) != 0;
     const vxbench::BooksSize size = sizeOf(state);
     state.SetLabel(vxbench::describe(size) + (used ? ", used accounts" : ", balances"));
-    Books books(size);
+    Books& books = booksOf(state);
     vx::ChartRequest request = vx::chartDefaults(books.files(), 20241231);
     request.Balance = true;
     request.BalDate = used ? PeriodDates.BegDate : 20241231;
@@ -91,11 +108,8 @@ void BM_ChartOfAccounts(benchmark::State& state)
     state.counters["rows"] = double(printed);
 }
 
-BENCHMARK(BM_TurnoverByPeriods)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartOfAccounts)
-    ->ArgsProduct({{10000, 50000, 100000}, {0, 1}})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnoverByPeriods)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartOfAccounts)->ArgsProduct({{10000, 50000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

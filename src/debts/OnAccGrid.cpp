@@ -536,8 +536,5 @@ void TOnAccForm::CalcCell()
 
 bool TOnAccForm::Calculator(double& aValue)
 {
-    if (calculator)
-        return calculator(aValue);
-    TCalcForm calc(this, &aValue);
-    return calc.exec() == QDialog::Accepted;
+    return vx::calculate(this, aValue, calculator);
 }

@@ -9,6 +9,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/LineGrid.h"
 #include "shell/SplitterHeader.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -91,20 +92,7 @@ void TPrchFormLow::buildGrid()
     v->addWidget(gridHeader);
 
     sgLines = new TEmiStringGrid(gbGrid);
-    sgLines->setObjectName(QStringLiteral("sgLines"));
-    sgLines->setFixedRows(0);
-    sgLines->setFixedCols(0);
-    sgLines->setColCount(kCols);
-    sgLines->setRowCount(kRows);
-    sgLines->horizontalHeader()->hide();
-    sgLines->verticalHeader()->hide();
-    sgLines->verticalHeader()->setDefaultSectionSize(21);
-    sgLines->setTabKeyNavigation(true);
-    sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgLines->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sgLines->setMinimumHeight(120);
-    sgLines->installEventFilter(this);
+    vx::setUpLineGrid(*sgLines, kCols, kRows, 21, this);
     sgLines->setItemDelegate(new LineDelegate(sgLines));
     fitColumnsToPanels();
     v->addWidget(sgLines, 1);
@@ -230,18 +218,12 @@ void TPrchFormLow::SetDataLines()
 
 // ---- cells -----------------------------------------------------------------------------------
 
+vx::LineGridButtons TPrchFormLow::lineButtons() const { return {sbProdCode, sbProdStore, sbProdName, sbCalc}; }
+
 void TPrchFormLow::setSearchButtons(int aCol)
 {
-    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
-        b->setEnabled(false);
     cbItemTax->hide();
-    switch (aCol) {
-    case 0: sbProdCode->setEnabled(true); break;
-    case 1: sbProdStore->setEnabled(true); break;
-    case 2: sbProdName->setEnabled(true); break;
-    case kPriceCol: sbCalc->setEnabled(true); break;
-    default: break;
-    }
+    lineButtons().enableFor(aCol, kPriceCol);
 }
 
 void TPrchFormLow::openItemTaxBox(int aCol, int aRow)
@@ -292,8 +274,7 @@ void TPrchFormLow::sgLinesExit()
         if (editing())
             del->setEnabled(false);
     selRect = QRect(-1, -1, 0, 0);
-    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
-        b->setEnabled(false);
+    lineButtons().disable();
 }
 
 void TPrchFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
@@ -324,12 +305,10 @@ bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
     }
     if (aKey == Qt::Key_F5 && !shift) {
         // F5 presses the search button of the chosen column.
-        for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName})
-            if (b->isEnabled()) {
-                sbProductClick(b);
-                return true;
-            }
-        return false;
+        QToolButton* search = lineButtons().enabledSearch();
+        if (search)
+            sbProductClick(search);
+        return search != nullptr;
     }
     if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
         const QString before = sgLines->Cells(col, row);
@@ -348,10 +327,7 @@ bool TPrchFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
 
 bool TPrchFormLow::Calculator(double& aValue)
 {
-    if (calculator)
-        return calculator(aValue);
-    TCalcForm calc(this, &aValue);
-    return calc.exec() == QDialog::Accepted;
+    return vx::calculate(this, aValue, calculator);
 }
 
 void TPrchFormLow::cbItemTaxChange()

@@ -15,6 +15,7 @@
 #include "purchases/PrchLines.h"
 #include "ledger/CustForm.h"
 #include "ledger/TaxCodes.h"  // NonPayableTaxGroups
+#include "shell/LineGrid.h"
 
 #include <QPointer>
 #include <QRect>
@@ -308,6 +309,7 @@ private:
     void buildBrowsers();
     void layOutColumnHeader();
     void fitColumnsToPanels();
+    vx::LineGridButtons lineButtons() const;
     void setSearchButtons(int aCol);
     void openItemTaxBox(int aCol, int aRow);
     vx::PickPlace browserPlace(bool aTotalsToo);

@@ -11,6 +11,7 @@
 // thread only.
 #include "ledger/CustForm.h"
 #include "sales/Inv_Low.h"
+#include "shell/LineGrid.h"
 #include "stock/InvoiceStockForm.h"
 #include "stock/StockWarnings.h"
 
@@ -249,6 +250,7 @@ private:
     void wireButtons();
     void layOutColumnHeader();
     void fitColumnsToPanels();
+    vx::LineGridButtons lineButtons() const;
     void setSearchButtons(int aCol);
     void showParty(const PartyView& aView, TLookupEdit* aEdit, std::array<QLabel*, 6>& aFields);
     void showTotals();

@@ -13,6 +13,7 @@
 #include "ledger/CardRecords.h"
 #include "shell/Calc.h"
 #include "shell/Comps.h"
+#include "shell/LineGrid.h"
 #include "shell/SplitterHeader.h"
 #include "shell/mmDropDownPanel.h"
 
@@ -115,20 +116,7 @@ void TInvcFormLow::buildLines(QWidget* aParent)
     v->addWidget(gridHeader);
 
     sgLines = new TEmiStringGrid(gbLines);
-    sgLines->setObjectName(QStringLiteral("sgLines"));
-    sgLines->setFixedRows(0);
-    sgLines->setFixedCols(0);
-    sgLines->setColCount(kCols);
-    sgLines->setRowCount(kRows);
-    sgLines->horizontalHeader()->hide();
-    sgLines->verticalHeader()->hide();
-    sgLines->verticalHeader()->setDefaultSectionSize(20);
-    sgLines->setTabKeyNavigation(true);
-    sgLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgLines->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sgLines->setMinimumHeight(120);
-    sgLines->installEventFilter(this);
+    vx::setUpLineGrid(*sgLines, kCols, kRows, 20, this);
     sgLines->viewport()->installEventFilter(this);
     fitColumnsToPanels();
     v->addWidget(sgLines, 1);
@@ -234,17 +222,11 @@ void TInvcFormLow::SetDataLines()
 
 // ---- cells -------------------------------------------------------------------------------
 
+vx::LineGridButtons TInvcFormLow::lineButtons() const { return {sbProdCode, sbProdStore, sbProdName, sbCalc}; }
+
 void TInvcFormLow::setSearchButtons(int aCol)
 {
-    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
-        b->setEnabled(false);
-    switch (aCol) {
-    case 0: sbProdCode->setEnabled(true); break;
-    case 1: sbProdStore->setEnabled(true); break;
-    case 2: sbProdName->setEnabled(true); break;
-    case kPriceCol: sbCalc->setEnabled(true); break;
-    default: break;
-    }
+    lineButtons().enableFor(aCol, kPriceCol);
 }
 
 bool TInvcFormLow::sgLinesSelectCell(int aCol, int aRow)
@@ -276,8 +258,7 @@ void TInvcFormLow::sgLinesExit()
         if (QToolButton* del = Button(bbiDELETE))
             del->setEnabled(false);
     selRect = QRect(-1, -1, 0, 0);
-    for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName, sbCalc})
-        b->setEnabled(false);
+    lineButtons().disable();
 }
 
 void TInvcFormLow::sgLinesSetEditText(int aCol, int aRow, const QString& aText) { GetDataLine(aCol, aRow, aText); }
@@ -307,12 +288,10 @@ bool TInvcFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
         return true;
     }
     if (aKey == Qt::Key_F5 && !shift) {
-        for (QToolButton* b : {sbProdCode, sbProdStore, sbProdName})
-            if (b->isEnabled()) {
-                sbProductClick(b);
-                return true;
-            }
-        return false;
+        QToolButton* search = lineButtons().enabledSearch();
+        if (search)
+            sbProductClick(search);
+        return search != nullptr;
     }
     if (aKey == Qt::Key_F2 && shift && col == kPriceCol && row >= 0) {
         const QString before = sgLines->Cells(col, row);
@@ -339,10 +318,7 @@ bool TInvcFormLow::sgLinesKeyDown(int aKey, Qt::KeyboardModifiers aShift)
 
 bool TInvcFormLow::Calculator(double& aValue)
 {
-    if (calculator)
-        return calculator(aValue);
-    TCalcForm calc(this, &aValue);
-    return calc.exec() == QDialog::Accepted;
+    return vx::calculate(this, aValue, calculator);
 }
 
 void TInvcFormLow::sbCalcClick(QObject* Sender)

@@ -457,6 +457,14 @@ void TCalcForm::mouseMoveEvent(QMouseEvent* event)
     TPersistentForm::mouseMoveEvent(event);
 }
 
+bool vx::calculate(QWidget* aOwner, double& aValue, const std::function<bool(double&)>& aStandIn)
+{
+    if (aStandIn)
+        return aStandIn(aValue);
+    TCalcForm calc(aOwner, &aValue);
+    return calc.exec() == QDialog::Accepted;
+}
+
 bool vx::calculateInto(QWidget* aOwner, QLineEdit* aEdit)
 {
     int32_t errorPos = 0;

@@ -7,6 +7,7 @@
 #include "shell/MyForms.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -77,6 +78,9 @@ namespace vx {
 // The calculator, owned by aOwner, on the amount in aEdit: true when its accepted result
 // differs from the text and replaced it (the edit then counts as modified).
 bool calculateInto(QWidget* aOwner, QLineEdit* aEdit);
+// The calculator, owned by aOwner, on aValue, or aStandIn in its place when set (a test's);
+// true when its result was accepted into aValue.
+bool calculate(QWidget* aOwner, double& aValue, const std::function<bool(double&)>& aStandIn);
 }  // namespace vx
 
 class TCalcForm : public TPersistentForm {

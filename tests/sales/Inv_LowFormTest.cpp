@@ -174,6 +174,47 @@ TEST_F(InvoiceForm, TheSumColumnIsNeverChosenAndTabSkipsIt)
     cancel(f);
 }
 
+// The buttons over the grid follow the current column; F5 presses the column's search, and
+// Shift+F2 on a price hands the price to the calculator and takes its result.
+TEST_F(InvoiceForm, TheGridsButtonsFollowTheColumnAndItsKeysPressThem)
+{
+    const int32_t at = addInvoice({.Code = "A-1"}, {{"", 1, 300}});
+    TInvcForm* f = showing(at);
+    f->resize(1000, 700);
+    f->show();
+    f->EditStart();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    const struct {
+        int col;
+        QToolButton* button;
+    } cases[] = {{1, f->sbProdStore}, {0, f->sbProdCode}, {2, f->sbProdName}, {5, f->sbCalc}, {3, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.col);
+        f->sgLines->setCurrentCell(0, c.col);
+        ASSERT_EQ(f->sgLines->currentColumn(), c.col);
+        for (QToolButton* b : {f->sbProdCode, f->sbProdStore, f->sbProdName, f->sbCalc})
+            EXPECT_EQ(b->isEnabled(), b == c.button) << qPrintable(b->objectName());
+    }
+    QTest::keyClick(f->sgLines, Qt::Key_F5);
+    EXPECT_FALSE(f->ProductLookupOpen()) << "no search over a measure";
+    f->sgLines->setCurrentCell(0, 1);
+    QTest::keyClick(f->sgLines, Qt::Key_F5);
+    ASSERT_TRUE(f->ProductLookupOpen());
+    f->LookupFromProductCancelClick();
+
+    double offered = -1;
+    f->calculator = [&offered](double& v) {
+        offered = v;
+        v = 2.5;
+        return true;
+    };
+    f->sgLines->setCurrentCell(0, 5);
+    QTest::keyClick(f->sgLines, Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(offered, 3.0);
+    EXPECT_EQ(f->sgLines->Cells(5, 0), Float2MoneyStr(SalePriceDecimals, 250));
+    cancel(f);
+}
+
 TEST_F(InvoiceForm, APriceBelowCostIsRedWhileBrowsingUnlessWrittenOff)
 {
     const struct {
