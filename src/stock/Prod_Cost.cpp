@@ -67,7 +67,7 @@ struct CostNetKey {
 // order of layer date and number. A card has few costs and the lines of one cost mostly come
 // in date order: the groups, each kept in its order, are then the list's order, and what is
 // left out of order is sorted on compact keys.
-std::vector<std::size_t> costOrderOf(const std::vector<CostLot>& aLots, const std::vector<uint32_t>& aGroupOf,
+std::vector<uint32_t> costOrderOf(const std::vector<CostLot>& aLots, const std::vector<uint32_t>& aGroupOf,
                                      const std::vector<double>& aGroupCost, bool aGroupsInOrder)
 {
     std::vector<uint32_t> byCost(aGroupCost.size());
@@ -80,14 +80,14 @@ std::vector<std::size_t> costOrderOf(const std::vector<CostLot>& aLots, const st
     std::size_t place = 0;
     for (const uint32_t g : byCost)
         place += std::exchange(next[g], place);
-    std::vector<std::size_t> order(aLots.size());
+    std::vector<uint32_t> order(aLots.size());
     for (std::size_t i = 0; i < aLots.size(); ++i)
-        order[next[aGroupOf[i]]++] = i;
+        order[next[aGroupOf[i]]++] = uint32_t(i);
     if (aGroupsInOrder)
         return order;
     std::vector<CostNetKey> keys;
     keys.reserve(order.size());
-    for (const std::size_t i : order)
+    for (const uint32_t i : order)
         keys.push_back({aLots[i].Cost, CostNetKey::dateNoOf(aLots[i]), aLots[i].At});
     vx::sortKeysInRuns(keys, std::less<CostNetKey>());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -164,15 +164,15 @@ void net(CostLot& a, CostLot& b)
 // The walk runs over a stack so that a line taken out costs no shift: the stack holds the
 // lines walked (cur is its top), the lines not yet reached follow in order. Moving on pushes
 // next; stepping back pops cur and meets the line below it again.
-std::vector<std::size_t> walkCostNeighbours(std::vector<CostLot>& aLines, const std::vector<std::size_t>& aOrder)
+std::vector<uint32_t> walkCostNeighbours(std::vector<CostLot>& aLines, const std::vector<uint32_t>& aOrder)
 {
-    std::vector<std::size_t> walked;
+    std::vector<uint32_t> walked;
     walked.reserve(aOrder.size());
-    constexpr std::size_t kNone = SIZE_MAX;
+    constexpr uint32_t kNone = UINT32_MAX;
     std::size_t k = 0;
-    std::size_t back = kNone;  // a line stepped back over, to meet the new top before the next line
+    uint32_t back = kNone;  // a line stepped back over, to meet the new top before the next line
     for (;;) {
-        std::size_t next = back;
+        uint32_t next = back;
         back = kNone;
         if (next == kNone) {
             if (k == aOrder.size())
@@ -226,16 +226,18 @@ std::vector<std::size_t> walkCostNeighbours(std::vector<CostLot>& aLines, const 
 // the lines left, in order; aUncovered is called once for each group whose issues no
 // receipt covers.
 template <typename Warn>
-std::vector<std::size_t> fixCostGroups(std::vector<CostLot>& aLines, const std::vector<std::size_t>& aOrder,
-                                       Warn aUncovered)
+std::vector<uint32_t> fixCostGroups(std::vector<CostLot>& aLines, const std::vector<uint32_t>& aOrder,
+                                    Warn aUncovered)
 {
-    std::vector<std::size_t> kept;
+    std::vector<uint32_t> kept;
     kept.reserve(aOrder.size());
     std::vector<bool> gone;
     const std::size_t count = aOrder.size();
     for (std::size_t b = 0, e = 0; b < count; b = e) {
         const double cost = aLines[aOrder[b]].Cost;
         for (e = b + 1; e < count && !(aLines[aOrder[e]].Cost != cost); ++e) {
+            if (e + vx::kLinesAhead < count)
+                prefetchLot(aLines[aOrder[e + vx::kLinesAhead]]);
         }
         const auto line = [&](std::size_t i) -> CostLot& { return aLines[aOrder[b + i]]; };
         const std::size_t n = e - b;
@@ -274,20 +276,20 @@ std::vector<CostLot> netLinesOf(const std::vector<std::unique_ptr<product_line_c
     return lines;
 }
 
-std::vector<std::size_t> allPlaces(std::size_t aCount)
+std::vector<uint32_t> allPlaces(std::size_t aCount)
 {
-    std::vector<std::size_t> places(aCount);
+    std::vector<uint32_t> places(aCount);
     for (std::size_t i = 0; i < aCount; ++i)
-        places[i] = i;
+        places[i] = uint32_t(i);
     return places;
 }
 
 // The lines left back into aList in their order, each as its entry now says.
 void putBackNetted(TProdCollection& aList, std::vector<std::unique_ptr<product_line_class_type>>& aItems,
-                   const std::vector<CostLot>& aLines, const std::vector<std::size_t>& aKept)
+                   const std::vector<CostLot>& aLines, const std::vector<uint32_t>& aKept)
 {
     aList.SetLimit(int32_t(aKept.size()));
-    for (const std::size_t i : aKept) {
+    for (const uint32_t i : aKept) {
         aLines[i].applyTo(aItems[i]->Line);
         aList.AtInsert(aList.Count(), std::move(aItems[i]));
     }
@@ -326,9 +328,8 @@ void appendMergingEqualCost(TProdCollection& aList, std::vector<std::unique_ptr<
 // The cost list's lots of aLines, in its order: one pass in the input's order reads what the
 // netting needs, the sort runs over compact keys. False, with nothing netted or reported, when
 // a cost is not a number and so orders nothing.
-template <typename Warn>
-bool netInCostOrder(const std::vector<const product_line_class_type*>& aLines, std::vector<CostLot>& aLots,
-                    Warn aUncovered)
+template <typename Lines, typename Warn>
+bool netInCostOrder(const Lines& aLines, std::vector<CostLot>& aLots, Warn aUncovered)
 {
     // The lines' cost groups are found, and their order checked, while the lines are read.
     std::vector<CostLot> net;
@@ -358,7 +359,7 @@ bool netInCostOrder(const std::vector<const product_line_class_type*>& aLines, s
         groupLast[g] = dateNo;
         groupOf.push_back(g);
     }
-    const std::vector<std::size_t> kept =
+    const std::vector<uint32_t> kept =
         fixCostGroups(net, walkCostNeighbours(net, costOrderOf(net, groupOf, groupCost, groupsInOrder)), aUncovered);
     aLots.clear();
     aLots.reserve(kept.size());
@@ -494,8 +495,19 @@ void MergeEqualCostNeighbours(TProdCollection& aList, int32_t aDate)
 namespace vx {
 
 namespace {
+
 const code_type kNoCustomer{};
 const long_doc_type kNoDoc{};
+
+// The stored lines of a card whose layers are known by their places, read where they lie.
+struct PlacedLines {
+    const TProdCollection& List;
+    const std::vector<uint32_t>& Places;
+
+    std::size_t size() const { return Places.size(); }
+    const product_line_class_type* operator[](std::size_t aAt) const { return List.At(int32_t(Places[aAt])); }
+};
+
 }  // namespace
 
 const code_type& CostLot::custCode() const { return CustCleared ? kNoCustomer : From->CustCode; }
@@ -524,9 +536,14 @@ product_line_record_type CostLot::line() const
 void CostLots::fill(const TProdCollection& aCard, StockWarnings& aWarnings)
 {
     copies_.clear();
-    const std::vector<const product_line_class_type*> lines = aCard.StoredLines();
-    if (netInCostOrder(lines, lots_, [&] { warnUncoveredCost(aCard.pcCode, aWarnings); }))
+    const auto warn = [&] { warnUncoveredCost(aCard.pcCode, aWarnings); };
+    if (const std::vector<uint32_t>* places = aCard.KnownStoredPlaces()) {
+        if (netInCostOrder(PlacedLines{aCard, *places}, lots_, warn))
+            return;
+    } else if (netInCostOrder(aCard.StoredLines(), lots_, warn)) {
         return;
+    }
+    const std::vector<const product_line_class_type*> lines = aCard.StoredLines();
     TCostCollection sorted(10, 10, aCard.pcDecimal, aCard.pcCtrlAcct, aCard.pcCode, aCard.pcStore);
     sorted.fillBySorting(lines, aWarnings);
     copies_ = sorted.DeleteAll();

@@ -151,6 +151,9 @@ public:
     // put in another's place, the layers are known by their places and not read: a card's
     // layer copies outnumber its lines. A layer is never changed into another kind in place.
     std::vector<const product_line_class_type*> StoredLines() const;
+    // The places of StoredLines in the list while they are known without reading a line;
+    // null once a line has come in, gone out or been put in another's place.
+    const std::vector<uint32_t>* KnownStoredPlaces() const { return storedAt_ == Changes() ? &stored_ : nullptr; }
     // Display numbers in ItemNo: a running number, negative for a line of the date of the
     // numbered line above it; layers 0. A kit line whose description reaches the bytes of
     // ItemNo keeps the description and gets no number. aRange is not used.
