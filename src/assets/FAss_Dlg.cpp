@@ -22,6 +22,7 @@
 #include "shell/Calc.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
 #include "shell/Messages.h"
@@ -56,13 +57,6 @@ const bool fixedAssetsFormRegistered =
     registerDialogClass<TFixedAssetsForm>(QStringLiteral("TFixedAssetsForm"), {.ShowAtOnce = true});
 
 QColor normalColour() { return QApplication::palette().color(QPalette::Base); }
-
-void setColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
 
 // The money of an edit; false when its text is no amount (an empty one is 0).
 bool moneyOf(const QLineEdit* aEdit, int64_t& aAmount)
@@ -565,7 +559,7 @@ void TFixedAssetsForm::SetData()
     ePrchDoc->setText(c.PrchDoc.text());
     for (QWidget* w : {static_cast<QWidget*>(elPersonCode), static_cast<QWidget*>(elFromCode)})
         if (ldMode != ldLOOKUP)
-            setColour(w, normalColour());
+            vx::setBaseColour(w, normalColour());
 
     lnList->FreeAll();
     if (!c.Code.isEmpty() && Btr(dbFALN))
@@ -642,7 +636,7 @@ void TFixedAssetsForm::MoneyChange(QLineEdit* aEdit)
     }
     if (ldMode == ldLOOKUP || showing_)
         return;
-    setColour(aEdit, red ? kRed : normalColour());
+    vx::setBaseColour(aEdit, red ? kRed : normalColour());
     if (aEdit != elEndValue)
         MoneyChange(elEndValue);  // the residual may have moved under it
     refreshSave();
@@ -697,7 +691,7 @@ void TFixedAssetsForm::PersonCodeChange()
     QString name;
     const bool found = !code.isEmpty() && findPerson(code, &name);
     elPersonName->setText(found ? name : QString());
-    setColour(elPersonCode, found || code.isEmpty() ? normalColour() : kRed);
+    vx::setBaseColour(elPersonCode, found || code.isEmpty() ? normalColour() : kRed);
     markChanged();
 }
 
@@ -709,7 +703,7 @@ void TFixedAssetsForm::FromCodeChange()
     QString name;
     const bool found = !code.isEmpty() && findCustomer(code, &name);
     ePrchSource->setText(found ? name.left(31) : QString());
-    setColour(elFromCode, found || code.isEmpty() ? normalColour() : kRed);
+    vx::setBaseColour(elFromCode, found || code.isEmpty() ? normalColour() : kRed);
     markChanged();
 }
 
@@ -1117,7 +1111,7 @@ void TFixedAssetsForm::PersonLookup()
                    const auto& p = *static_cast<const person_record_type*>(Btr(dbPERS)->Data());
                    elPersonCode->setText(p.PersonCode.text());
                    elPersonName->setText(p.Name.text());
-                   setColour(elPersonCode, normalColour());
+                   vx::setBaseColour(elPersonCode, normalColour());
                    markChanged();
                });
 }
@@ -1134,7 +1128,7 @@ void TFixedAssetsForm::CustomerLookup()
                    const auto& c = *static_cast<const customer_record_type*>(Btr(dbCUST)->Data());
                    elFromCode->setText(c.Code.text());
                    ePrchSource->setText(c.Name.text().left(31));
-                   setColour(elFromCode, normalColour());
+                   vx::setBaseColour(elFromCode, normalColour());
                    markChanged();
                });
 }

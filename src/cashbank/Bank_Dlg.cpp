@@ -11,6 +11,7 @@
 #include "ledger/Accounts.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyForms.h"
@@ -432,7 +433,7 @@ void TBankForm::AcctChange()
         if (QToolButton* save = Button(bbiSAVE))
             save->setEnabled(true);
     }
-    vx::shadeEdit(eLookupCtrlAcct, vx::windowColour());
+    vx::setBaseColour(eLookupCtrlAcct, vx::windowColour());
     const QString code = eLookupCtrlAcct->text().trimmed();
     if (code.isEmpty()) {
         sBalance->clear();
@@ -441,7 +442,7 @@ void TBankForm::AcctChange()
     const std::optional<int64_t> balance =
         vx::bankAccountBalance({*Btr(dbACCT), *Btr(dbGLTH), *Btr(dbGLTD)}, code);
     if (!balance) {
-        vx::shadeEdit(eLookupCtrlAcct, kDateErrorColor);
+        vx::setBaseColour(eLookupCtrlAcct, kDateErrorColor);
         sBalance->clear();
         if (ldMode != ldLOOKUP)
             vx::disableSave(*this);

@@ -21,6 +21,7 @@
 #include "data/lBtrErr.h"
 #include "shell/ButtonImages.h"
 #include "shell/Comps.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -53,7 +54,7 @@ constexpr uint8_t kRefusedAccess = 1;  // a data area whose password was refused
 
 using vx::findByCode;
 using vx::windowColour;
-void paint(QWidget* w, const QColor& c) { vx::shadeEdit(w, c); }
+void paint(QWidget* w, const QColor& c) { vx::setBaseColour(w, c); }
 
 using vx::settingsCodeAt;
 

@@ -21,6 +21,7 @@
 #include "sales/Inv_Low.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -331,12 +332,12 @@ bool TMpThForm::customerChange(TLookupEdit* aCode, QLineEdit* aName, QLineEdit* 
     const QString text = aCode->text();
     const bool found = findByCode(Btr(dbCUST), text, 10, c);
     if (found) {
-        vx::shadeEdit(aCode, modeColour);
+        vx::setBaseColour(aCode, modeColour);
     } else if (!browsing || !text.isEmpty()) {
-        vx::shadeEdit(aCode, kDateErrorColor);
+        vx::setBaseColour(aCode, kDateErrorColor);
         enable(this, bbiSAVE, false);
     } else if (aPayee) {
-        vx::shadeEdit(aCode, modeColour);
+        vx::setBaseColour(aCode, modeColour);
     }
     aName->setText(found ? c.Name.text() : QString());
     aRegister->setText(found ? c._Register.text() : QString());

@@ -22,13 +22,6 @@ QValidator::State UpperCaseValidator::validate(QString& input, int&) const
 
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
 
-void shadeEdit(QWidget* aEdit, const QColor& aColour)
-{
-    QPalette pal = aEdit->palette();
-    pal.setColor(QPalette::Base, aColour);
-    aEdit->setPalette(pal);
-}
-
 QString settingsCodeAt(const QByteArray& aRecord, int aAt)
 {
     QByteArray raw = aRecord.mid(aAt, 10);

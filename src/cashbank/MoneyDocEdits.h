@@ -22,7 +22,6 @@ public:
 };
 
 QColor windowColour();
-void shadeEdit(QWidget* aEdit, const QColor& aColour);
 
 // A record of a file by its code on key 1 (NUL-padded to aLength), into aRecord.
 template <class R>

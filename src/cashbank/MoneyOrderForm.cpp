@@ -14,6 +14,7 @@
 #include "data/MyErrors.h"
 #include "data/Utils.h"
 #include "shell/Comps.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/RecordBrowser.h"
@@ -348,12 +349,12 @@ void TMoneyOrderForm::aeAmountChange()
 {
     QString words;
     if (!vx::amountInWords(elAmount->text(), eCurrency->text(), EuroWords(), words)) {
-        vx::shadeEdit(elAmount, kDateErrorColor);
+        vx::setBaseColour(elAmount, kDateErrorColor);
         vx::disableSave(*this);
         sWords->clear();
         return;
     }
-    vx::shadeEdit(elAmount, vx::windowColour());
+    vx::setBaseColour(elAmount, vx::windowColour());
     sWords->setText(words);
 }
 

@@ -56,19 +56,7 @@ TDebtReportForm::TDebtReportForm(QWidget* aOwner, const QString& aName, const QS
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     layout->addWidget(GroupBox1, 1);
     Fields = new QVBoxLayout(GroupBox1);
-    if (QToolButton* print = Button(bbiPRINT)) {
-        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-        print->disconnect(this);
-        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
-    }
-    if (QToolButton* save = Button(bbiSAVE)) {
-        save->setToolTip(QStringLiteral("Pasirinkti"));
-        save->setEnabled(false);
-    }
-    if (QToolButton* cancel = Button(bbiCANCEL)) {
-        cancel->setToolTip(QStringLiteral("Grįžti"));
-        cancel->setEnabled(false);
-    }
+    vx::setReportButtons(*this, [this] { F10Click(); });
 }
 
 bool toDateGiven(TLookupForm& aDialog, TDemoDate* aToDate)

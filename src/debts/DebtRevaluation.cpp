@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace vx {
@@ -82,6 +84,42 @@ std::vector<int32_t> cardsByBalance(TxBtrieve& aDchd)
     return out;
 }
 
+// A card's difference, or the rate it lacks, found before anything is written.
+struct CardFound {
+    CardRevaluation R;
+    std::exception_ptr Failed;
+};
+
+// Every card with a balance, by position, read along the cards' code key: the line file keeps
+// a card's lines in that order too, so the reads walk both files from one end to the other,
+// where the balance key jumps about them at every card. The run writes only a card's own line
+// and header, so what each card is found to owe is the same before the writes as between them.
+std::unordered_map<int32_t, CardFound> differencesByCode(RevaluationFiles aFiles, int32_t aDate, RateRecords& aRates,
+                                                        std::map<QByteArray, StoredRate>& aSeen, const RunHooks& aHooks)
+{
+    std::unordered_map<int32_t, CardFound> out;
+    TDrCrLineCollection lines(1, true, 1);
+    const TKeyNumber saved = aFiles.Dchd.KeyNumber();
+    aFiles.Dchd.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
+    for (bool ok = aFiles.Dchd.FirstRecord(); ok; ok = aFiles.Dchd.NextRecord()) {
+        aHooks.checkStop();
+        aHooks.step();
+        const drcr_header_record_type h = *static_cast<const drcr_header_record_type*>(aFiles.Dchd.Data());
+        if (h.Balance == 0)
+            continue;
+        const int32_t position = aFiles.Dchd.Position();
+        loadCardLines(aFiles.Dcln, cardKeyOf(h), lines, aFiles.Dcln.RecordCount());
+        CardFound& f = out[position];
+        try {
+            f.R = revalueWith(lines, aDate, aRates, aSeen);
+        } catch (const EVexadorException&) {
+            f.Failed = std::current_exception();  // raised when the walk in balance order comes to it
+        }
+    }
+    aFiles.Dchd.SetKeyNumber(saved);
+    return out;
+}
+
 }  // namespace
 
 CardRevaluation revalueCard(TDrCrLineCollection& aLines, int32_t aDate, RateRecords& aRates)
@@ -108,9 +146,10 @@ RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, Reval
     };
 
     const std::vector<int32_t> cards = cardsByBalance(aFiles.Dchd);
-    aHooks.startProgress(int(cards.size()), QStringLiteral("minutėlę..."));
+    // A step per card for each of the two walks.
+    aHooks.startProgress(2 * int(cards.size()), QStringLiteral("minutėlę..."));
     std::unique_ptr<RunTransaction> tx = aHooks.begin(aFiles.Dchd);
-    TDrCrLineCollection lines(1, true, 1);
+    const std::unordered_map<int32_t, CardFound> found = differencesByCode(aFiles, aDate, rates, seen, aHooks);
     for (const int32_t position : cards) {
         aHooks.checkStop();
         aHooks.step();
@@ -118,10 +157,12 @@ RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, Reval
             continue;
         drcr_header_record_type h = *static_cast<const drcr_header_record_type*>(aFiles.Dchd.Data());
         aHooks.showStatus(h.Code.text());
-        if (h.Balance == 0)
+        const auto at = found.find(position);
+        if (h.Balance == 0 || at == found.end())
             continue;
-        loadCardLines(aFiles.Dcln, cardKeyOf(h), lines, aFiles.Dcln.RecordCount());
-        const CardRevaluation r = revalueWith(lines, aDate, rates, seen);
+        if (at->second.Failed)
+            std::rethrow_exception(at->second.Failed);
+        const CardRevaluation& r = at->second.R;
         if (r.Difference == 0)
             continue;
         ++result.Revalued;

@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
+#include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/NumInput.h"
 #include "shell/Report.h"
@@ -65,19 +66,7 @@ TBalanceReportForm::TBalanceReportForm(QWidget* aOwner, const QString& aName, co
     elToJournal = journalEdit(GroupBox1, "elToJournal");
     for (TLookupEdit* e : {elFrJournal, elToJournal})
         connect(e->LeftButton(), &QAction::triggered, this, [this, e] { sbJournalClick(e); });
-    if (QToolButton* print = Button(bbiPRINT)) {
-        print->setToolTip(QStringLiteral("Peržiūrėti (+Ctrl - iš karto spausdinti)"));
-        print->disconnect(this);
-        connect(print, &QToolButton::clicked, this, [this] { F10Click(); });
-    }
-    if (QToolButton* save = Button(bbiSAVE)) {
-        save->setToolTip(QStringLiteral("Pasirinkti"));
-        save->setEnabled(false);
-    }
-    if (QToolButton* cancel = Button(bbiCANCEL)) {
-        cancel->setToolTip(QStringLiteral("Grįžti"));
-        cancel->setEnabled(false);
-    }
+    vx::setReportButtons(*this, [this] { F10Click(); });
 }
 
 QLabel* TBalanceReportForm::AddLabel(const char* aName, const QString& aText, int aRow, int aColumn)
@@ -134,20 +123,7 @@ void TBalanceReportForm::ShowWholeJournalRange()
 
 void TBalanceReportForm::CheckDates(TDemoDate* aFrom, TDemoDate* aTo)
 {
-    const QColor window = palette().color(QPalette::Base);
-    aFrom->setColor(window);
-    aTo->setColor(window);
-    bool ok = true;
-    TPeriodRange range;
-    for (TDemoDate* c : {aFrom, aTo})
-        if (!IsOpenPeriodDate(DateTime2IntDate(c->Date()), range)) {
-            c->setColor(kDateErrorColor);
-            ok = false;
-        }
-    if (aTo->Date() < aFrom->Date()) {
-        aFrom->setColor(kDateErrorColor);
-        ok = false;
-    }
+    const bool ok = vx::checkReportDates(aFrom, aTo);
     if (QToolButton* print = Button(bbiPRINT))
         print->setEnabled(ok);
 }

@@ -79,13 +79,6 @@ TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHi
     return e;
 }
 
-void setBaseColour(QWidget* aWidget, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(QPalette::Base, aColour);
-    aWidget->setPalette(p);
-}
-
 TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint)
 {
     TLookupEdit* e = codeEdit(aParent, QLatin1String(aName), aHint);

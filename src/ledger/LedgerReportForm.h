@@ -32,8 +32,6 @@ QButtonGroup* addRadioGroup(QWidget* aParent, QFormLayout* aFields, const QStrin
                             const QStringList& aItems);
 QWidget* pairRow(QWidget* aParent, QWidget* aLeft, QWidget* aRight, const QString& aMiddle = {});
 TLookupEdit* codeEdit(QWidget* aParent, const QString& aName, const QString& aHint);
-// The widget's base (edit background) colour.
-void setBaseColour(QWidget* aWidget, const QColor& aColour);
 // A code edit of a from-to range, its search button on the left.
 TLookupEdit* rangeCodeEdit(QWidget* aParent, const char* aName, const QString& aHint);
 

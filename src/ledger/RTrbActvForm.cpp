@@ -10,6 +10,7 @@
 #include "ledger/LedgerReportForm.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"

@@ -16,6 +16,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/DialogTransaction.h"
+#include "shell/FieldColour.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
 #include "shell/NumInput.h"

@@ -22,6 +22,7 @@
 #include "ledger/TaxCodes.h"
 #include "purchases/PrchTotals.h"
 #include "shell/Comps.h"
+#include "shell/FieldColour.h"
 #include "shell/FileSelect.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
@@ -46,16 +47,6 @@
 namespace {
 
 const QColor kCream{0xFF, 0xFB, 0xF0};
-
-void paint(QWidget* w, const QColor& c)
-{
-    if (!w)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Button, c);
-    w->setPalette(pal);
-}
 
 QColor windowColor() { return QApplication::palette().color(QPalette::Base); }
 
@@ -113,7 +104,7 @@ void TPrchFormLow::Modified()
         save->setEnabled(true);
 }
 
-void TPrchFormLow::Shade(QWidget* aControl, bool aError) { paint(aControl, aError ? vx::kErrorColour : windowColor()); }
+void TPrchFormLow::Shade(QWidget* aControl, bool aError) { vx::setFieldColour(aControl, aError ? vx::kErrorColour : windowColor()); }
 
 void TPrchFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
@@ -492,10 +483,10 @@ void TPrchFormLow::SetData()
     const int taxItem = cbTax->findText(taxCode);
     if (taxItem >= 0) {
         cbTax->setCurrentIndex(taxItem);
-        paint(cbTax, windowColor());
+        vx::setFieldColour(cbTax, windowColor());
     } else {
         cbTax->setEditText(taxCode);
-        paint(cbTax, taxCode.isEmpty() ? windowColor() : vx::kErrorColour);
+        vx::setFieldColour(cbTax, taxCode.isEmpty() ? windowColor() : vx::kErrorColour);
     }
 
     eExtraAmount->setText(ExtraPayment2String(h.ExtraAmnt));
@@ -612,9 +603,9 @@ void TPrchFormLow::showParty(TLookupEdit* aEdit, const r255_doc_customer_record_
     const bool found = !text.isEmpty() && vx::findByCode(customers, keys::CUST::Code, String2Kbl(text));
     if (found) {
         c = vx::rec<customer_record_type>(customers);
-        paint(aEdit, aBuyer && editing() ? kCream : windowColor());
+        vx::setFieldColour(aEdit, aBuyer && editing() ? kCream : windowColor());
     } else if (editing() || !text.isEmpty()) {
-        paint(aEdit, vx::kErrorColour);
+        vx::setFieldColour(aEdit, vx::kErrorColour);
         vx::disableSave(*this);
     }
     static const std::unique_ptr<data_descr_type> descr = DataDescrOf(dbCUST);
@@ -652,12 +643,12 @@ void TPrchFormLow::cbTaxChange(QObject* Sender)
         return;
     Modified();
     if (Sender == cbTax)
-        paint(cbTax, windowColor());
+        vx::setFieldColour(cbTax, windowColor());
     if (Sender == cbTax || Sender == cbItemTax) {
         auto* box = static_cast<QComboBox*>(Sender);
         const QString text = box->currentText();
         if (!text.isEmpty() && Btr(dbWDED) && !vx::findByCode(*Btr(dbWDED), keys::WDED::Code, String2Kbl(text)))
-            paint(box, vx::kErrorColour);
+            vx::setFieldColour(box, vx::kErrorColour);
     }
     if (Sender == cbItemTax)
         cbItemTaxChange();
@@ -709,10 +700,10 @@ void TPrchFormLow::aeAmountChange()
     int32_t errorPos = 0;
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
-        paint(aeAmount, vx::kErrorColour);
+        vx::setFieldColour(aeAmount, vx::kErrorColour);
         vx::disableSave(*this);
     } else {
-        paint(aeAmount, windowColor());
+        vx::setFieldColour(aeAmount, windowColor());
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/Messages.h"
 #include "shell/MyDlgs.h"
@@ -55,16 +56,6 @@ enum InvoiceItem : int { itemInvCode = 1, itemCurrency = 14, itemDueDays = 18, i
 
 // The window-system colour values of the Part, blue, green and red bytes from the high end.
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
-
-void paint(QWidget* w, const QColor& c)
-{
-    if (!w)
-        return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Button, c);
-    w->setPalette(pal);
-}
 
 QLineEdit* shownEdit(QWidget* parent, const char* name)
 {
@@ -203,7 +194,7 @@ void TInvcFormLow::GetDataLine(int, int, const QString&) { Modified(); }
 
 void TInvcFormLow::Shade(QWidget* aControl, bool aError)
 {
-    paint(aControl, aError ? vx::storedColour(kErrorShade) : windowColour());
+    vx::setFieldColour(aControl, aError ? vx::storedColour(kErrorShade) : windowColour());
 }
 
 // ---- boxes -------------------------------------------------------------------------------
@@ -664,10 +655,10 @@ void TInvcFormLow::SetData()
         const int taxItem = cbTax->findText(taxCode);
         if (taxItem >= 0) {
             cbTax->setCurrentIndex(taxItem);
-            paint(cbTax, windowColour());
+            vx::setFieldColour(cbTax, windowColour());
         } else {
             cbTax->setEditText(taxCode);
-            paint(cbTax, taxCode.isEmpty() ? windowColour() : vx::storedColour(kErrorShade));
+            vx::setFieldColour(cbTax, taxCode.isEmpty() ? windowColour() : vx::storedColour(kErrorShade));
         }
 
         dtDate->setDate(IntDate2DateRaw(h.Date));
@@ -779,11 +770,11 @@ void TInvcFormLow::showParty(const PartyView& aView, TLookupEdit* aEdit, std::ar
     aFields[4]->setText(aView.BankAccount);
     aFields[5]->setText(aView.BankName);
     if (aView.Shaded) {
-        paint(aEdit, vx::storedColour(kErrorShade));
+        vx::setFieldColour(aEdit, vx::storedColour(kErrorShade));
         if (editing())
             vx::disableSave(*this);
     } else {
-        paint(aEdit, windowColour());
+        vx::setFieldColour(aEdit, windowColour());
     }
     if (model.Changed && !showing_)
         Modified();
@@ -817,7 +808,7 @@ void TInvcFormLow::ePayeeCodeChange(QObject*)
         if (model.Payed.DropDown)
             cbPayed->addItems(model.Payed.Items);
         cbPayed->setEditText(model.Payed.DropDown ? model.Payed.Text : payed);
-        paint(cbPayed, model.Payed.Shaded ? vx::storedColour(kErrorShade) : windowColour());
+        vx::setFieldColour(cbPayed, model.Payed.Shaded ? vx::storedColour(kErrorShade) : windowColour());
         showing_ = was;
         if (!showing_) {
             RecalcDiscount();
@@ -835,19 +826,19 @@ void TInvcFormLow::showNamedCustomer(TLookupEdit* aEdit, QLabel* aName, bool aLo
     const QString text = aEdit->text();
     if (!customers || (text.isEmpty() && !aLookEmpty)) {
         aName->clear();
-        paint(aEdit, windowColour());
+        vx::setFieldColour(aEdit, windowColour());
         return;
     }
     if (!text.isEmpty() && vx::findByCode(*customers, keys::CUST::Code, String2Kbl(text))) {
-        paint(aEdit, windowColour());
+        vx::setFieldColour(aEdit, windowColour());
         aName->setText(vx::rec<customer_record_type>(*customers).Name.text());
     } else if (!text.isEmpty()) {
-        paint(aEdit, vx::storedColour(kErrorShade));
+        vx::setFieldColour(aEdit, vx::storedColour(kErrorShade));
         aName->clear();
         if (!AddFolded() && editing())
             vx::disableSave(*this);
     } else {
-        paint(aEdit, windowColour());
+        vx::setFieldColour(aEdit, windowColour());
         aName->clear();
     }
 }
@@ -865,7 +856,7 @@ void TInvcFormLow::cbTaxChange(QObject* Sender)
     const QString text = cbTax->currentText();
     const bool unknown = !text.isEmpty() && TLookupForm::Btr(dbWDED) &&
                          !vx::findByCode(*TLookupForm::Btr(dbWDED), keys::WDED::Code, String2Kbl(text));
-    paint(cbTax, unknown ? vx::storedColour(kErrorShade) : windowColour());
+    vx::setFieldColour(cbTax, unknown ? vx::storedColour(kErrorShade) : windowColour());
     Q_UNUSED(Sender);
     if (editing()) {
         RecalcTax();
@@ -897,10 +888,10 @@ void TInvcFormLow::aeAmountChange()
     int32_t errorPos = 0;
     Str2Money(aeAmount->text(), errorPos);
     if (errorPos != 0) {
-        paint(aeAmount, vx::storedColour(kErrorShade));
+        vx::setFieldColour(aeAmount, vx::storedColour(kErrorShade));
         vx::disableSave(*this);
     } else {
-        paint(aeAmount, windowColour());
+        vx::setFieldColour(aeAmount, windowColour());
     }
 }
 

@@ -133,13 +133,6 @@ QString withXmlExtension(const QString& aPath)
     return aPath.left(aPath.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".XML");
 }
 
-void paintRole(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour)
-{
-    QPalette p = aWidget->palette();
-    p.setColor(aRole, aColour);
-    aWidget->setPalette(p);
-}
-
 QString xmlPathOf(QLineEdit* aPath)
 {
     QString path = aPath->text().trimmed();

@@ -67,8 +67,6 @@ TaxFileBox addTaxFileBox(QWidget* aDialog, QVBoxLayout* aLayout, int aIdLength, 
 void chooseTaxFileFolder(QWidget* aDialog, QWidget* aBox, bool& aChoosing, QLineEdit* aPath, const QString& aTitle);
 // aPath with its extension, if any, replaced by ".XML".
 QString withXmlExtension(const QString& aPath);
-// aWidget's palette colour of aRole.
-void paintRole(QWidget* aWidget, QPalette::ColorRole aRole, const QColor& aColour);
 // The path edit's file with the ".XML" extension, written back into the edit; empty stays
 // empty.
 QString xmlPathOf(QLineEdit* aPath);

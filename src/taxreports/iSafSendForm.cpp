@@ -17,6 +17,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/ReportRun.h"
@@ -74,7 +75,7 @@ std::array<int32_t, 2> defaultWindow()
 
 void tintEdit(QLineEdit* aEdit, bool aWrong)
 {
-    vx::paintRole(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
+    vx::setRoleColour(aEdit, QPalette::Base, aWrong ? kDateErrorColor : QApplication::palette().base().color());
 }
 
 // The group box of a side's "Tik užregistruotas ORŽ", part of the side's parameters.
@@ -361,7 +362,7 @@ void TiSAFSendForm::colourWindows()
     const auto colour = [](QGroupBox* aWindow, QLabel* aFrom, QLabel* aTo, bool aWrong) {
         const QColor c = aWrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
         for (QWidget* w : std::initializer_list<QWidget*>{aWindow, aFrom, aTo})
-            vx::paintRole(w, QPalette::WindowText, c);
+            vx::setRoleColour(w, QPalette::WindowText, c);
     };
     colour(rzgbPrchDate, lPrchFr_, lPrchTo_, dateOf(dtPrchToDate) < dateOf(dtPrchFrDate));
     colour(rzgbInvcDate, lInvcFr_, lInvcTo_, dateOf(dtInvcToDate) < dateOf(dtInvcFrDate));

@@ -15,6 +15,7 @@
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
+#include "shell/FieldColour.h"
 #include "shell/LookupListView.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
@@ -233,7 +234,7 @@ void TiVAZSendForm::rzcbInvcDateClick()
     const bool wrong = ivazDateOfEdit(dtInvcToDate) < ivazDateOfEdit(dtInvcFrDate);
     const QColor c = wrong ? QColor(Qt::red) : QApplication::palette().windowText().color();
     for (QLabel* l : {lInvcFr_, lInvcTo_})
-        vx::paintRole(l, QPalette::WindowText, c);
+        vx::setRoleColour(l, QPalette::WindowText, c);
     cbPrchTaxClick();
 }
 
@@ -250,7 +251,7 @@ void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
 {
     const QString text = rzeUniqueId->text();
     const bool wrong = CompanyCodeToId(text) != text || !idValid();
-    vx::paintRole(rzeUniqueId, QPalette::Base, wrong ? kDateErrorColor : QApplication::palette().base().color());
+    vx::setRoleColour(rzeUniqueId, QPalette::Base, wrong ? kDateErrorColor : QApplication::palette().base().color());
     if (CompanyCodeToId(text) != text) {
         cbPrchTaxClick();
         return;
@@ -260,7 +261,7 @@ void TiVAZSendForm::rzeUniqueIdChange(bool aTyped)
         const int at = rzeUniqueId->cursorPosition();
         rzeUniqueId->setText(UniqueId.joined());
         rzeUniqueId->setCursorPosition(std::min<int>(at, int(rzeUniqueId->text().size())));
-        vx::paintRole(rzeUniqueId, QPalette::Base,
+        vx::setRoleColour(rzeUniqueId, QPalette::Base,
                   idValid() ? QApplication::palette().base().color() : kDateErrorColor);
     }
     // A typed name without "iVAZ_" keeps its name.

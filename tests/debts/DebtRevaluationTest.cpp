@@ -1,11 +1,14 @@
 // The revaluation of foreign-currency debts over the standard company's cards: the line a
 // card in dollars gets and its header's balance, nothing on a second run at the same rates,
 // a rate not dated on the day, the proposal that balances, and failed writes that leave
-// every card as it was.
+// every card as it was; over generated books, the lines and the error of a walk in balance order.
 #include "debts/DebtRevaluation.h"
+
+#include "CompanyGenerator.h"
 
 #include "data/DUtils.h"
 #include "data/MyErrors.h"
+#include "data/Rate_Dat.h"
 #include "debts/DebtCardFixture.h"
 #include "debts/DrCr_Rcr.h"
 #include "ledger/GlEntry.h"
@@ -18,11 +21,29 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using vxtest::units;
+
+// The cards' stored balances as a save leaves them: the run passes over a card of 0.
+void storeCardBalances(TVexaBtrieve& aDchd, TVexaBtrieve& aDcln)
+{
+    for (bool ok = aDchd.StepFirstRecord(); ok; ok = aDchd.StepNextRecord()) {
+        auto& h = *static_cast<drcr_header_record_type*>(aDchd.Data());
+        TDrCrLineCollection lines(1, false, 1);
+        vx::loadCardLines(aDcln, vx::cardKeyOf(h), lines, aDcln.RecordCount());
+        h.Balance = vx::cardBalance(lines);
+        aDchd.UpdateRecord();
+    }
+}
 
 class DebtRevaluation : public vxtest::DebtCardFixture {
 protected:
@@ -30,15 +51,7 @@ protected:
     {
         DebtCardFixture::SetUp();
         debts.addRate(20240401, {{"USD", 1.25f}});
-        // The cards' stored balances as a save leaves them: the run passes over a card of 0.
-        TVexaBtrieve& f = file(dbDCHD);
-        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord()) {
-            auto& h = *static_cast<drcr_header_record_type*>(f.Data());
-            TDrCrLineCollection lines(1, false, 1);
-            vx::loadCardLines(file(dbDCLN), vx::cardKeyOf(h), lines, file(dbDCLN).RecordCount());
-            h.Balance = vx::cardBalance(lines);
-            f.UpdateRecord();
-        }
+        storeCardBalances(file(dbDCHD), file(dbDCLN));
     }
     vx::RevaluationResult run(int32_t aDate, bool aRecord = true, bool aPropose = true)
     {
@@ -178,3 +191,183 @@ TEST_F(DebtRevaluation, DialogWritesTheLinesAndOpenCardsShowThem)
 }
 
 }  // namespace
+
+// The run over the benchmarks' generated books against the walk it is written to give: every
+// card in the order of the balance key, its lines loaded and revalued by themselves, its line
+// written before the next card is read.
+namespace debt_revaluation_walk {
+
+namespace {
+
+constexpr int32_t kDate = 20241231;
+const vxbench::BooksSize kBooks{.Accounts = 50, .Lines = 0, .Customers = 150, .DebtLines = 12, .Seed = 20240615};
+
+struct Revalued {
+    QByteArray Code;
+    int64_t Discount = 0;  // Discount[1] of the card's revaluation line
+    QByteArray Currency;
+    float Factor = 0;
+    bool operator==(const Revalued&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& aOut, const Revalued& r)
+{
+    return aOut << r.Code.constData() << " " << r.Discount << " " << r.Currency.constData() << " " << r.Factor;
+}
+
+class DebtRevaluationWalk : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        vxbench::generateBooks(kBooks);
+        storeCardBalances(file(dbDCHD), file(dbDCLN));
+    }
+
+    // Each line of aCard (every card when null) in a currency picked by its place in the file.
+    void giveCurrencies(const std::function<const char*(int aLine)>& aCurrency, const drcr_header_record_type* aCard = nullptr)
+    {
+        TVexaBtrieve& dcln = file(dbDCLN);
+        int i = 0;
+        for (bool ok = dcln.StepFirstRecord(); ok; ok = dcln.StepNextRecord(), ++i) {
+            auto& l = *static_cast<drcr_line_record_type*>(dcln.Data());
+            if (aCard && !(l._Type == aCard->_Type && vx::sameBytes(l.CtrlAcct, aCard->CtrlAcct) &&
+                           vx::sameBytes(l.Code, aCard->Code)))
+                continue;
+            const char* code = aCurrency(i);
+            l.Cash.Currency.Curr.setRaw(code);
+            l.Cash.Currency.Rate2015 = std::strcmp(code, "USD") == 0 ? 1.08f : std::strcmp(code, "GBP") == 0 ? 0.86f : 4.35f;
+            dcln.UpdateRecord();
+        }
+    }
+
+    std::vector<drcr_header_record_type> cardsAlong(TKeyNumber aKey)
+    {
+        std::vector<drcr_header_record_type> out;
+        TVexaBtrieve& dchd = file(dbDCHD);
+        dchd.SetKeyNumber(aKey);
+        for (bool ok = dchd.FirstRecord(); ok; ok = dchd.NextRecord())
+            out.push_back(*static_cast<const drcr_header_record_type*>(dchd.Data()));
+        return out;
+    }
+
+    // The walk in balance order; raises what the first card that cannot be revalued raises.
+    std::vector<Revalued> oneWalk()
+    {
+        std::vector<Revalued> out;
+        vx::RateFileRecords rates(file(dbRATE));
+        for (const drcr_header_record_type& h : cardsAlong(keys::DCHD::Balance)) {
+            if (h.Balance == 0)
+                continue;
+            TDrCrLineCollection lines(1, true, 1);
+            vx::loadCardLines(file(dbDCLN), vx::cardKeyOf(h), lines, file(dbDCLN).RecordCount());
+            const vx::CardRevaluation r = vx::revalueCard(lines, kDate, rates);
+            if (r.Difference != 0)
+                out.push_back({h.Code.raw(), -r.Difference, r.Currency.raw(), r.Factor});
+        }
+        return out;
+    }
+
+    // The revaluation lines as written, in the order of their numbers.
+    std::vector<Revalued> written()
+    {
+        std::vector<Revalued> out;
+        TVexaBtrieve& dcln = file(dbDCLN);
+        dcln.SetKeyNumber(keys::DCLN::No);
+        for (bool ok = dcln.FirstRecord(); ok; ok = dcln.NextRecord()) {
+            const auto& l = *static_cast<const drcr_line_record_type*>(dcln.Data());
+            if (l.Notes.text() == vx::kRevaluationNotes)
+                out.push_back({l.Code.raw(), l.Discount[1], l.Cash.Currency.Curr.raw(), l.Cash.Currency.Rate2015});
+        }
+        return out;
+    }
+
+    vx::RevaluationResult run()
+    {
+        return vx::revalueDebts(kDate, true, true, {file(dbDCHD), file(dbDCLN), file(dbACCT), file(dbRATE)});
+    }
+
+    void addRates(const std::vector<std::pair<const char*, float>>& aRates)
+    {
+        currency_rates_record_type r{};
+        r.Date = kDate;
+        for (std::size_t i = 0; i < aRates.size(); ++i) {
+            r.Origin[i].Picture.setRaw(aRates[i].first);
+            r.Origin[i].Rate2015 = aRates[i].second;
+        }
+        insert(dbRATE, r);
+    }
+};
+
+TEST_F(DebtRevaluationWalk, EveryCardGetsTheLineTheBalanceOrderWalkGivesInThatOrder)
+{
+    static const char* const kCodes[] = {"USD", "GBP", "PLN"};
+    giveCurrencies([](int aLine) { return kCodes[aLine % 3]; });
+    addRates({{"USD", 1.04f}, {"GBP", 0.83f}, {"PLN", 4.27f}});
+    std::map<QByteArray, drcr_header_record_type> before;
+    for (const drcr_header_record_type& h : cardsAlong(keys::DCHD::CodeCtrlAcctType))
+        before[h.Code.raw()] = h;
+    const std::vector<Revalued> want = oneWalk();
+    ASSERT_GT(want.size(), kBooks.Customers / 2u) << "most cards differ";
+
+    const vx::RevaluationResult r = run();
+    EXPECT_EQ(r.Revalued, int(want.size()));
+    EXPECT_EQ(written(), want) << "each card's line, to the cent, numbered in balance order";
+
+    std::map<QByteArray, int64_t> change;
+    int64_t booked = 0;
+    for (const Revalued& w : want) {
+        change[w.Code] += w.Discount;
+        booked += w.Discount;
+    }
+    for (const drcr_header_record_type& h : cardsAlong(keys::DCHD::CodeCtrlAcctType)) {
+        SCOPED_TRACE(h.Code.raw().constData());
+        const drcr_header_record_type& old = before.at(h.Code.raw());
+        EXPECT_EQ(vxtest::fieldCopy(h.Balance), old.Balance + change[h.Code.raw()]);
+        EXPECT_EQ(vxtest::fieldCopy(h.LastDate), change.contains(h.Code.raw()) ? std::max(int32_t(old.LastDate), kDate)
+                                                                             : int32_t(old.LastDate));
+    }
+    int64_t debit = 0, credit = 0, control = 0;
+    for (const vx::GlProposalLine& l : r.Proposal.Lines) {
+        debit += l.Debit;
+        credit += l.Credit;
+        if (l.Account != FallbackAccount)
+            control += l.Debit - l.Credit;
+    }
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(control, booked) << "the generator's control account is a debtors' one";
+}
+
+TEST_F(DebtRevaluationWalk, TheRateMissingFirstInBalanceOrderStopsTheRunWithNothingWritten)
+{
+    giveCurrencies([](int) { return "USD"; });
+    addRates({{"USD", 1.04f}});
+    auto firstWithBalance = [](const std::vector<drcr_header_record_type>& aCards) {
+        return *std::find_if(aCards.begin(), aCards.end(), [](const drcr_header_record_type& h) { return h.Balance != 0; });
+    };
+    const drcr_header_record_type byCode = firstWithBalance(cardsAlong(keys::DCHD::CodeCtrlAcctType));
+    const drcr_header_record_type byBalance = firstWithBalance(cardsAlong(keys::DCHD::Balance));
+    ASSERT_FALSE(vx::sameBytes(byCode.Code, byBalance.Code)) << "the two orders must start apart";
+    giveCurrencies([](int) { return "GBP"; }, &byCode);
+    giveCurrencies([](int) { return "PLN"; }, &byBalance);
+    QString want;
+    try {
+        oneWalk();
+    } catch (const EVexadorException& e) {
+        want = e.message();
+    }
+    ASSERT_EQ(want, QStringLiteral("Valiutos \"PLN\" kursas nenustatytas šiai datai: %1.").arg(IntDate2Str(kDate)));
+
+    const std::vector<QByteArray> cards = records(dbDCHD), lines = records(dbDCLN);
+    try {
+        run();
+        ADD_FAILURE() << "revalued";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.message(), want);
+    }
+    EXPECT_EQ(records(dbDCHD), cards);
+    EXPECT_EQ(records(dbDCLN), lines);
+}
+
+}  // namespace
+
+}  // namespace debt_revaluation_walk

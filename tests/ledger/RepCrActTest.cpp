@@ -17,6 +17,7 @@
 #include "support/ReportDump.h"
 #include "support/RunCompany.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QToolButton>
@@ -484,9 +485,12 @@ TEST_F(CrossActivityForm, DatesOutOfOrderDisablePrint)
     f->dtToDate->setDate(QDate(2024, 5, 1));
     f->dtDateChange();
     EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(f->dtFrDate->Color(), kDateErrorColor);
+    EXPECT_EQ(f->dtToDate->Color(), QApplication::palette().base().color());
     f->dtToDate->setDate(QDate(2024, 5, 31));
     f->dtDateChange();
     EXPECT_TRUE(print->isEnabled());
+    EXPECT_EQ(f->dtFrDate->Color(), QApplication::palette().base().color());
     delete f;
 }
 

@@ -82,6 +82,7 @@ TEST_F(PurchaseEntry, UnknownDefaultTaxCodeIsShadedAndEuroSignLeavesNoCurrency)
     auto* f = adding();
     EXPECT_EQ(f->cbTax->currentIndex(), -1);
     EXPECT_EQ(f->cbTax->palette().color(QPalette::Base), QColor(0xFA, 0xE0, 0xE0));
+    EXPECT_EQ(f->cbTax->palette().color(QPalette::Button), QColor(0xFA, 0xE0, 0xE0)) << "the box's face too";
     EXPECT_EQ(f->eCurrency->text(), QString());
     cancel(f);
 }

@@ -121,6 +121,7 @@ TEST_F(InvoiceEntry, TodayOutsideTheOpenYearsGivesTheirLastDayAndAnUnlistedTaxCo
     EXPECT_EQ(DateTime2IntDate(f->dtDate->Date()), 20251231);
     EXPECT_EQ(f->cbTax->currentText(), QString());
     EXPECT_EQ(f->cbTax->palette().color(QPalette::Base), kShade);
+    EXPECT_EQ(f->cbTax->palette().color(QPalette::Button), kShade) << "the box's face too";
     EXPECT_EQ(f->cbNO->currentText(), QStringLiteral("1"));
     cancel(f);
 }

@@ -76,6 +76,14 @@ struct FileSql {
         // (id, value); the image is made from the value when the position needs it.
         Reads keys;
         KeyFrom keyOnly = KeyFrom::Record;
+        // Key-only runs that read no address, on a store that gives rows as they are stepped:
+        // reading the address from an index costs a walk a fifth of each entry, and only the
+        // last entry of a batch needs it (the next batch starts from it). A batch ends after
+        // the last entry of an image, whose address lastUp (the image's highest) or lastDown
+        // (lowest) gives; an entry in between gets its address when something asks for it.
+        Reads bare;
+        bool hasBare = false;
+        std::string lastUp, lastDown;
         std::string hasEntry, top;
     };
     std::vector<PerKey> keys;
@@ -90,6 +98,8 @@ struct Attachment {
     std::shared_ptr<WriteQueue> queue;  // none for a read-only or server store
     bool dated = true;  // the catalogue has its last-change column (a read-only store of layout 1 has not)
 };
+
+struct Cursor;
 
 struct Client {
     ClientId id{};
@@ -113,6 +123,9 @@ struct Client {
     std::chrono::steady_clock::time_point walkSince;
     uint64_t snapshot = 0;  // grows whenever a walk snapshot starts or ends
     uint64_t walkCommits = 0;  // processCommits when the walk snapshot began
+    // A cursor whose position stands on an entry read without its address: resolvePending
+    // gives it one before anything in a call can end the snapshot the entry was read in.
+    Cursor* pending = nullptr;
 };
 
 constexpr auto kWalkSnapshot = std::chrono::milliseconds(100);
@@ -155,6 +168,10 @@ struct ReadAhead {
     int path = -1;
     bool next = true;
     bool keysOnly = false;  // the rows hold no records: they serve key-only operations only
+    bool bare = false;  // the rows but the last hold no address (FileSql::PerKey::bare)
+    // The entry the rows continue from, for finding their addresses again.
+    std::string fromImage;
+    int64_t fromId = 0;
     uint64_t epoch = 0;
     uint64_t snapshot = 0;
     uint64_t writes = 0;
@@ -202,6 +219,10 @@ struct Cursor {
     std::string rec;          // its bytes as read, while haveRecord
     int64_t physId = 0;       // where step operations continue
     ReadAhead ahead;
+    // Its key-only batches read every address: the addresses of two batches in a row were read
+    // again (a walk that asks where it stands after each step, or along one image's many entries).
+    bool addressed = false;
+    bool againThisBatch = false, againLastBatch = false;
     uint64_t* writes = nullptr;  // the client's write count of this file
     // Prepared statements of this file's texts, by the text's address in sql or updates.
     std::unordered_map<const std::string*, Stmt*> stmts;
@@ -874,6 +895,13 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             p.keyOnly = FileSql::KeyFrom::Value;
             p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ", limited);
         }
+        if (p.keyOnly != FileSql::KeyFrom::Record && !limited) {
+            p.hasBare = true;
+            const std::string& read = p.keyOnly == FileSql::KeyFrom::Image ? c : keyValueColumn(k);
+            p.bare = reads("SELECT " + read + " FROM " + t + " WHERE ", false);
+            p.lastUp = "SELECT id FROM " + t + " WHERE " + c + "=?1 ORDER BY " + c + " DESC, id DESC LIMIT 1";
+            p.lastDown = "SELECT id FROM " + t + " WHERE " + c + "=?1 ORDER BY " + c + ", id LIMIT 1";
+        }
         p.hasEntry = "SELECT 1 FROM " + t + " WHERE id=?2 AND " + c + "=?1";
         p.top = "SELECT " + c + " FROM " + t + " WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1";
         q->keys.push_back(std::move(p));
@@ -883,18 +911,23 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
 
 // What the rows of a read hold: the record (and, along a key, its image), or a key-only
 // row of the key's index.
-enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue };
+// The Bare forms are key-only rows without their address (id 0).
+enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue, KeyImageBare, KeyValueBare };
 
 RowForm keyOnlyForm(FileSql::KeyFrom from) {
     return from == FileSql::KeyFrom::Value ? RowForm::KeyValue : RowForm::KeyImage;
 }
 
+RowForm bareForm(FileSql::KeyFrom from) {
+    return from == FileSql::KeyFrom::Value ? RowForm::KeyValueBare : RowForm::KeyImageBare;
+}
+
 // The row the statement stands on into f.
 void takeRow(const Stmt& s, Found& f, RowForm form) {
-    f.id = s.int64(0);
     switch (form) {
     case RowForm::Record:
     case RowForm::RecordAndImage:
+        f.id = s.int64(0);
         f.ver = s.int64(1);
         s.blobInto(2, f.rec);
         f.imageFromValue = false;
@@ -904,18 +937,26 @@ void takeRow(const Stmt& s, Found& f, RowForm form) {
         }
         break;
     case RowForm::KeyImage:
+    case RowForm::KeyImageBare: {
+        const bool bare = form == RowForm::KeyImageBare;
+        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
         f.rec.clear();
         f.imageNull = false;
         f.imageFromValue = false;
-        s.blobInto(1, f.image);
+        s.blobInto(bare ? 0 : 1, f.image);
         break;
+    }
     case RowForm::KeyValue:
+    case RowForm::KeyValueBare: {
+        const bool bare = form == RowForm::KeyValueBare;
+        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
-        s.blobInto(1, f.rec);
+        s.blobInto(bare ? 0 : 1, f.rec);
         f.imageNull = false;
         f.imageFromValue = true;
         break;
+    }
     }
 }
 
@@ -990,25 +1031,30 @@ void giveFoundKey(const Call& c, const Cursor& cur, size_t k, const Found& f, bo
         std::memcpy(c.key, f.rec.data(), std::min<size_t>(f.rec.size(), key.length));
 }
 
-// The image of the entry the position stands on.
-const std::string& entryImage(Cursor& cur) {
-    const Found* f = cur.imageRow;
-    if (!f) return cur.image;
-    cur.imageRow = nullptr;
-    if (!f->imageFromValue) {
-        assignBytes(cur.image, f->image.data(), f->image.size());
-        return cur.image;
+// The image of f, a key-only row of key k, into out.
+void rowImage(Cursor& cur, size_t k, const Found& f, std::string& out) {
+    if (!f.imageFromValue) {
+        assignBytes(out, f.image.data(), f.image.size());
+        return;
     }
     // The kept value holds the key's bytes as a key buffer does; one shorter than the key
     // (a store written by hand) weighs as if padded with zeros.
-    const Key& key = cur.spec->keys[size_t(cur.path)];
-    const std::string* value = &f->rec;
+    const Key& key = cur.spec->keys[k];
+    const std::string* value = &f.rec;
     if (value->size() < key.length) {
         cur.value.assign(key.length, '\0');
         cur.value.replace(0, value->size(), *value);
         value = &cur.value;
     }
-    encodeKey(*cur.spec, key, keyBufferSource(key, reinterpret_cast<const uint8_t*>(value->data())), cur.image);
+    encodeKey(*cur.spec, key, keyBufferSource(key, reinterpret_cast<const uint8_t*>(value->data())), out);
+}
+
+// The image of the entry the position stands on.
+const std::string& entryImage(Cursor& cur) {
+    const Found* f = cur.imageRow;
+    if (!f) return cur.image;
+    cur.imageRow = nullptr;
+    rowImage(cur, size_t(cur.path), *f, cur.image);
     return cur.image;
 }
 
@@ -1113,6 +1159,7 @@ void closeCursor(Cursor& cur) {
     auto it = cl.stores.find(cur.folder);
     if (it != cl.stores.end()) it->second.openFiles--;
     if (lastCursor == &cur) lastCursor = nullptr;
+    if (cl.pending == &cur) cl.pending = nullptr;
     cursors.erase(cur.handle);
     detachUnused(cl);
 }
@@ -1248,13 +1295,105 @@ int16_t getKeyed(const Call& c, Cursor& cur, uint16_t base, bool keyOnly) {
     return st;
 }
 
+// The most entries a key-only batch reads (past it only to its image's last entry).
+constexpr size_t kKeyOnlyAhead = 1024;
+
+// The addresses of every row of the cursor's bare read-ahead, read again along the key from the
+// entry the rows continue from. Exact only in the snapshot the rows came from, before any write
+// of the client: every caller comes first in its call, before anything could end either.
+void addressBatch(Cursor& cur) {
+    ReadAhead& a = cur.ahead;
+    if (!a.bare) return;
+    cur.addressed = cur.addressed || cur.againLastBatch;
+    cur.againThisBatch = true;
+    const FileSql::Reads& q = cur.sql->keys[size_t(a.path)].keys;
+    size_t n = 0;
+    auto run = [&](Stmt& s) {
+        Using u{s};
+        for (; n < a.count && s.step(CallKind::Read); ++n) a.rows[n].id = s.int64(0);
+    };
+    if (cur.spec->keys[size_t(a.path)].dup) {
+        Stmt& s = stmtOf(cur, a.next ? q.runAfterDup : q.runBeforeDup);
+        s.bind(1, a.fromImage).bind(2, a.fromId);
+        run(s);
+    }
+    if (n < a.count) {
+        Stmt& s = stmtOf(cur, a.next ? q.runGt : q.runLt);
+        s.bind(1, a.fromImage);
+        run(s);
+    }
+    if (n < a.count) throw StoreFailure{kIoError};
+    a.bare = false;
+}
+
+// Reads the entries after (or before) the position into the read-ahead without their addresses
+// (FileSql::PerKey::bare): past its size, the batch goes on to the last entry of the image it
+// reached, and that entry's address is looked up. One image with more entries than the batch
+// again ends it inside the image: then every address is read again, and the cursor's batches
+// read them from then on.
+void readBare(Cursor& cur, int k, bool next) {
+    ReadAhead& a = cur.ahead;
+    const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
+    const FileSql::Reads& q = keyReads.bare;
+    const RowForm form = bareForm(keyReads.keyOnly);
+    const bool dup = cur.spec->keys[size_t(k)].dup;
+    std::string lastImage, rowImg;
+    bool inside = false;  // stopped inside an image
+    // Steps the run into the rows; true once the batch is complete.
+    auto run = [&](Stmt& s) {
+        Using u{s};
+        while ((dup || a.count < a.size) && s.step(CallKind::Read)) {
+            if (a.count == a.rows.size()) a.rows.emplace_back();
+            Found& f = a.rows[a.count];
+            takeRow(s, f, form);
+            if (a.count >= a.size) {
+                rowImage(cur, size_t(k), f, rowImg);
+                if (rowImg != lastImage) return true;  // the next image's first entry: left for the next batch
+                if (a.count + 1 >= 2 * kKeyOnlyAhead) {
+                    ++a.count;
+                    inside = true;
+                    return true;
+                }
+            } else if (dup && a.count + 1 == a.size) {
+                rowImage(cur, size_t(k), f, lastImage);
+            }
+            ++a.count;
+        }
+        return a.count >= a.size;
+    };
+    bool complete = false;
+    if (dup) {
+        Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
+        s.bind(1, a.fromImage).bind(2, a.fromId);
+        complete = run(s);
+    }
+    if (!complete) {
+        Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
+        s.bind(1, a.fromImage);
+        run(s);
+    }
+    if (!a.count) return;
+    if (inside) {
+        addressBatch(cur);
+        return;
+    }
+    // The last row is the last entry of its image in the walk's direction (or of the path).
+    Found& last = a.rows[a.count - 1];
+    rowImage(cur, size_t(k), last, rowImg);
+    Stmt& s = stmtOf(cur, next ? keyReads.lastUp : keyReads.lastDown);
+    Using u{s};
+    s.bind(1, rowImg);
+    if (!s.step(CallKind::Read)) throw StoreFailure{kIoError};
+    last.id = s.int64(0);
+}
+
 // Reads the entries after (or before) the position into the cursor's read-ahead.
 void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     ReadAhead& a = cur.ahead;
     const bool continuing =
         a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.count && a.count > 0;
     // Rows of the index alone are small: more of them at a time.
-    a.size = continuing ? std::min<size_t>(a.size * 2, keysOnly ? 1024 : 256) : 8;
+    a.size = continuing ? std::min<size_t>(a.size * 2, keysOnly ? kKeyOnlyAhead : 256) : 8;
     a.path = k;
     a.next = next;
     a.keysOnly = keysOnly;
@@ -1265,10 +1404,20 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     a.writes = *cur.writes;
     a.from = cur.moves;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
-    const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
-    const RowForm form = keysOnly ? keyOnlyForm(keyReads.keyOnly) : RowForm::Record;
+    cur.againLastBatch = cur.againThisBatch;
+    cur.againThisBatch = false;
+    // The damage hooks name records by their addresses.
+    a.bare = keysOnly && keyReads.hasBare && !cur.addressed && !damageArmed && cur.entryId;
     // Taken before the rows are read over: the position may stand on one of them.
     const std::string& image = entryImage(cur);
+    if (a.bare) {
+        a.fromImage = image;
+        a.fromId = cur.entryId;
+        readBare(cur, k, next);
+        return;
+    }
+    const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
+    const RowForm form = keysOnly ? keyOnlyForm(keyReads.keyOnly) : RowForm::Record;
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         if (q.runsLimited) s.bind(3, int64_t(limit));
@@ -1359,15 +1508,29 @@ void noteWrite(Cursor& cur, bool entryKept) {
     return f ? kOk : kEndOfFile;
 }
 
+// The position of the client's cursor that stands on an entry read without its address gets it.
+void resolvePending(Client& cl) {
+    Cursor* cur = cl.pending;
+    if (!cur) return;
+    cl.pending = nullptr;
+    addressBatch(*cur);
+    const Found& f = cur->ahead.rows[cur->ahead.at - 1];
+    cur->entryId = cur->recId = cur->physId = f.id;
+}
+
 // The position moves on to f, an entry read ahead along the call's key, and gives it.
 int16_t giveAdjacent(const Call& c, Cursor& cur, bool keyOnly, Found& f) {
     const int k = c.keyNum;
+    Client& cl = *cur.client;
+    if (cl.pending && cl.pending != &cur) resolvePending(cl);
+    if (!f.id && damageArmed) addressBatch(cur);
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     giveFoundKey(c, cur, size_t(k), f, cur.ahead.keysOnly);
     standOn(cur, k, f, !keyOnly, true);
     aheadServed(cur);
+    cl.pending = f.id ? nullptr : &cur;
     return st;
 }
 
@@ -1936,6 +2099,19 @@ int16_t endReadSnapshot(Client& c) {
     return kOk;
 }
 
+// resolvePending before a walk's snapshot ends outside any call: a store that fails to answer
+// leaves the position on no entry.
+void addressPending(Client& c) {
+    Cursor* cur = c.pending;
+    try {
+        resolvePending(c);
+    } catch (...) {
+        c.pending = nullptr;
+        cur->onEntry = false;
+        cur->entryId = cur->recId = cur->physId = 0;
+    }
+}
+
 // Ends walk snapshots that stayed open while their client was idle, so that no
 // reader holds the store's log from being checkpointed.
 void reapIdleWalks() {
@@ -1944,7 +2120,10 @@ void reapIdleWalks() {
         std::lock_guard lock(engineLock);
         const auto now = walkClock();
         for (auto& [id, c] : clients)
-            if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
+            if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) {
+                addressPending(*c);
+                endWalk(*c);
+            }
     }
 }
 
@@ -2503,6 +2682,7 @@ int16_t fileCall(const void* clientId, Fn&& fn) {
     Client* client = nullptr;
     const int16_t st = statusOf([&]() -> int16_t {
         client = &clientFor(static_cast<const uint8_t*>(clientId));
+        resolvePending(*client);
         settleReads(*client, nullptr, kOps[opOpen], false);
         const int16_t done = fn(*client);
         detachUnused(*client);
@@ -2545,6 +2725,8 @@ bool servedAhead(const Call& c, int16_t& st) {
         // Found once: nothing before the operation closes a file.
         Cursor* cur = cursorOf(c.pb);
         client = cur ? cur->client : c.client;
+        resolvePending(*c.client);
+        resolvePending(*client);
         const OpTraits& t = opTraits(op);
         if (!readsNothing(*client, op, t))
             settleReads(*client, cur ? cur->conn : nullptr, t, reachesServer(*client, cur, op));
