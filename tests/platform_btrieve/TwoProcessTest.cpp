@@ -138,6 +138,32 @@ TEST_F(TwoProcesses, KeyOnlyNextAfterTheKeyWasDeletedElsewhereIsLostPosition) {
     EXPECT_EQ(k.substr(0, 1), "C");
 }
 
+// The same at either end of the key, where no entry lies beyond the one taken away: the step
+// still answers the lost position, not the end of the file.
+TEST_F(TwoProcesses, KeyOnlyStepPastTheEndFromAKeyDeletedElsewhereIsLostPosition) {
+    for (const char* code : {"A", "B", "C"}) {
+        std::string r = rec(code, "v");
+        ASSERT_EQ(f.insert(r), 0);
+    }
+    Peer peer;
+    ASSERT_EQ(peer.cmd("open " + path), 0);
+    struct Case {
+        const char* code;
+        uint16_t step;
+    };
+    for (const Case& c : {Case{"C", GET_NEXT}, Case{"A", GET_PREV}}) {
+        SCOPED_TRACE(c.code);
+        std::string k = padKey(c.code);
+        ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
+        ASSERT_EQ(peer.cmd(std::string("get ") + c.code), 0);
+        ASSERT_EQ(peer.cmd("delete"), 0);
+        EXPECT_EQ(f.getKeyOnly(c.step, 0, k), 82);
+    }
+    std::string k = padKey("B");
+    ASSERT_EQ(f.getKeyOnly(GET_EQUAL, 0, k), 0);
+    EXPECT_EQ(f.getKeyOnly(GET_NEXT, 0, k), 9) << "the end of the file, where the entry stands";
+}
+
 // A walk's snapshot goes with the call that ends it: a keyed read after it sees what the other
 // program committed meanwhile, and once the walk's file is closed nothing of the walk keeps the
 // other program from deleting the file.
@@ -185,10 +211,10 @@ TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
         ASSERT_EQ(peers.back()->cmd("open " + path), 0);
     }
     for (int i = 0; i < kWriters; ++i) peers[size_t(i)]->send("hammer " + std::string(1, char('A' + i)) + " 2000");
-    long total = 0, fewest = LONG_MAX, most = 0;
+    long total = 0, fewest = LONG_MAX, most = 0, longestWait = 0;
     for (int i = 0; i < kWriters; ++i) {
-        long inserted = -1, busy = -1, other = -1;
-        std::istringstream(peers[size_t(i)]->answer()) >> inserted >> busy >> other;
+        long inserted = -1, busy = -1, other = -1, longest = -1;
+        std::istringstream(peers[size_t(i)]->answer()) >> inserted >> busy >> other >> longest;
         SCOPED_TRACE("writer " + std::to_string(i));
         EXPECT_GT(inserted, 0);
         EXPECT_EQ(busy, 0) << "a writer waited out the busy time-out";
@@ -196,9 +222,11 @@ TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
         total += inserted;
         fewest = std::min(fewest, inserted);
         most = std::max(most, inserted);
+        longestWait = std::max(longestWait, longest);
     }
     EXPECT_EQ(count(), total);
-    std::printf("%d writers, 2 s: %ld inserts, fewest %ld, most %ld\n", kWriters, total, fewest, most);
+    std::printf("%d writers, 2 s: %ld inserts, fewest %ld, most %ld, longest insert %ld ms\n", kWriters, total,
+                fewest, most, longestWait);
 }
 
 }  // namespace

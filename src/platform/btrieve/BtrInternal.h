@@ -273,6 +273,9 @@ public:
     // Whether a reading statement makes its rows only as it is stepped, so that a read of a few
     // rows needs no LIMIT (it stops stepping); a server sends its result whole.
     virtual bool rowsAsStepped() const { return false; }
+    // Whether a comparison of (image, address) pairs seeks in an index ordered so, making a
+    // duplicate key's run on from a position one statement (SQLite scans the image's entries).
+    virtual bool seeksPairs() const { return false; }
     // The address the insert just stepped by s gave its row (row: what the step answered);
     // throws StoreFailure{kDuplicateKey} for an insert the store refused for a unique key
     // without a failure.

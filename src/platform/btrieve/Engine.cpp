@@ -65,7 +65,11 @@ struct FileSql {
     struct Reads {
         std::string first, last, eq, gt, ge, lt, le;
         std::string runAfterDup, runBeforeDup, runGt, runLt;  // read-ahead
+        std::string runAfter, runBefore;  // both runs at once; empty where the store cannot seek so
         bool runsLimited = true;  // the runs end with LIMIT ?3
+        // The column by which each row of a run also answers whether the position's entry (?1
+        // its image, ?2 its address) still stands; -1: the runs do not ask.
+        int standsAt = -1;
     };
     // Where a key-only read finds the key's bytes.
     enum class KeyFrom : uint8_t { Record, Image, Value };
@@ -452,14 +456,20 @@ bool storeName(const std::string& folder, const std::string& file, std::string& 
     return true;
 }
 
-// The catalogue as this program makes it, in a layout it knows; kNotBtrieveFile otherwise.
-// Returns whether it is of the current layout (else of layout 1, without the last-change column).
-bool checkLayout(Connection& conn, const std::string& schema) {
-    if (!conn.hasCatalogue(schema) || conn.layoutVersion(schema) > kLayoutVersion) throw StoreFailure{kNotBtrieveFile};
-    const std::vector<std::string> columns = conn.columns(schema, "vx_catalogue");
+// The catalogue as this program makes it, in a layout it knows, by its columns; kNotBtrieveFile
+// otherwise. Returns whether it is of the current layout (else of layout 1, without the
+// last-change column).
+bool layoutOf(Connection& conn, const std::string& schema, const std::vector<std::string>& columns) {
+    if (conn.layoutVersion(schema) > kLayoutVersion) throw StoreFailure{kNotBtrieveFile};
     if (columns == catalogueColumns()) return true;
     if (columns == catalogueColumnsV1()) return false;
     throw StoreFailure{kNotBtrieveFile};
+}
+
+// The same for a schema that may hold no catalogue.
+bool checkLayout(Connection& conn, const std::string& schema) {
+    if (!conn.hasCatalogue(schema)) throw StoreFailure{kNotBtrieveFile};
+    return layoutOf(conn, schema, conn.columns(schema, "vx_catalogue"));
 }
 
 // A file's record table as its specification makes it: address, version, record, a key image
@@ -543,11 +553,12 @@ int16_t attachServer(Client& c, const std::string& folder, bool create, std::str
     c.stores[folder] = Attachment{schema, c.server.get(), true, 0, false, nullptr};
     try {
         if (c.inTransaction) joinWriters(*c.server, schema);
-        if (create)
-            makeCatalogue(c, schema);
-        else if (!c.server->hasCatalogue(schema))
-            throw StoreFailure{kFileNotFound};
-        if (!checkLayout(*c.server, schema)) upgradeServerCatalogue(c, schema);
+        if (create) makeCatalogue(c, schema);
+        // The catalogue's columns also tell whether it is there, in the one round trip.
+        const std::vector<std::string> columns = c.server->columns(schema, "vx_catalogue");
+        if (columns.empty() && !c.server->hasCatalogue(schema))
+            throw StoreFailure{create ? kNotBtrieveFile : kFileNotFound};
+        if (!layoutOf(*c.server, schema, columns)) upgradeServerCatalogue(c, schema);
     } catch (const StoreFailure&) {
         // Not left behind inside a transaction either: a later open would take it unlocked.
         releaseStore(folder);
@@ -862,7 +873,13 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
         // limited: the runs end with LIMIT ?3, else the read-ahead stops stepping. A plan over the
         // key's covering index reads as it is stepped; one that visits records might sort them
         // all first if it were not told how few are wanted.
-        auto reads = [&](const std::string& sel, bool limited) {
+        // standsAt: the runs' rows also answer whether the position's entry stands, as that
+        // column (-1: they do not).
+        auto reads = [&](const std::string& cols, bool limited, int standsAt) {
+            const std::string sel = "SELECT " + cols + " FROM " + t + " WHERE ";
+            const std::string runSel = standsAt < 0 ? sel
+                                                    : "SELECT " + cols + ", EXISTS(SELECT 1 FROM " + t + " WHERE id=?2 AND " +
+                                                          c + "=?1) FROM " + t + " WHERE ";
             const std::string up = " ORDER BY " + c + ", id LIMIT 1";
             const std::string down = " ORDER BY " + c + " DESC, id DESC LIMIT 1";
             FileSql::Reads r;
@@ -877,28 +894,36 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
             const std::string upRun = " ORDER BY " + c + ", id" + limit;
             const std::string downRun = " ORDER BY " + c + " DESC, id DESC" + limit;
             r.runsLimited = limited;
-            r.runAfterDup = sel + c + "=?1 AND id>?2" + upRun;
-            r.runBeforeDup = sel + c + "=?1 AND id<?2" + downRun;
-            r.runGt = sel + c + ">?1" + upRun;
-            r.runLt = sel + c + "<?1" + downRun;
+            r.standsAt = standsAt;
+            r.runAfterDup = runSel + c + "=?1 AND id>?2" + upRun;
+            r.runBeforeDup = runSel + c + "=?1 AND id<?2" + downRun;
+            r.runGt = runSel + c + ">?1" + upRun;
+            r.runLt = runSel + c + "<?1" + downRun;
+            if (conn.seeksPairs()) {
+                r.runAfter = runSel + "(" + c + ", id)>(?1, ?2)" + upRun;
+                r.runBefore = runSel + "(" + c + ", id)<(?1, ?2)" + downRun;
+            }
             return r;
         };
         FileSql::PerKey p;
-        p.whole = reads("SELECT id, ver, rec, " + c + " FROM " + t + " WHERE ", true);
+        p.whole = reads("id, ver, rec, " + c, true, -1);
         const bool limited = !conn.rowsAsStepped();
         // Only the address, the image and the value kept: the index covers the read, no
         // record is visited.
+        // Where each statement is a round trip, the runs of a key-only walk also ask what its
+        // step would otherwise ask first: whether another client took the entry away.
+        const int standsAt = conn.seeksPairs() ? 2 : -1;
         if (keyDecodable(spec, spec.keys[k])) {
             p.keyOnly = FileSql::KeyFrom::Image;
-            p.keys = reads("SELECT id, " + c + " FROM " + t + " WHERE ", limited);
+            p.keys = reads("id, " + c, limited, standsAt);
         } else if (withValues) {
             p.keyOnly = FileSql::KeyFrom::Value;
-            p.keys = reads("SELECT id, " + keyValueColumn(k) + " FROM " + t + " WHERE ", limited);
+            p.keys = reads("id, " + keyValueColumn(k), limited, standsAt);
         }
         if (p.keyOnly != FileSql::KeyFrom::Record && !limited) {
             p.hasBare = true;
             const std::string& read = p.keyOnly == FileSql::KeyFrom::Image ? c : keyValueColumn(k);
-            p.bare = reads("SELECT " + read + " FROM " + t + " WHERE ", false);
+            p.bare = reads(read, false, -1);
             p.lastUp = "SELECT id FROM " + t + " WHERE " + c + "=?1 ORDER BY " + c + " DESC, id DESC LIMIT 1";
             p.lastDown = "SELECT id FROM " + t + " WHERE " + c + "=?1 ORDER BY " + c + ", id LIMIT 1";
         }
@@ -911,23 +936,19 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
 
 // What the rows of a read hold: the record (and, along a key, its image), or a key-only
 // row of the key's index.
-// The Bare forms are key-only rows without their address (id 0).
-enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue, KeyImageBare, KeyValueBare };
+enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue };
 
 RowForm keyOnlyForm(FileSql::KeyFrom from) {
     return from == FileSql::KeyFrom::Value ? RowForm::KeyValue : RowForm::KeyImage;
 }
 
-RowForm bareForm(FileSql::KeyFrom from) {
-    return from == FileSql::KeyFrom::Value ? RowForm::KeyValueBare : RowForm::KeyImageBare;
-}
 
 // The row the statement stands on into f.
 void takeRow(const Stmt& s, Found& f, RowForm form) {
+    f.id = s.int64(0);
     switch (form) {
     case RowForm::Record:
     case RowForm::RecordAndImage:
-        f.id = s.int64(0);
         f.ver = s.int64(1);
         s.blobInto(2, f.rec);
         f.imageFromValue = false;
@@ -937,26 +958,33 @@ void takeRow(const Stmt& s, Found& f, RowForm form) {
         }
         break;
     case RowForm::KeyImage:
-    case RowForm::KeyImageBare: {
-        const bool bare = form == RowForm::KeyImageBare;
-        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
         f.rec.clear();
         f.imageNull = false;
         f.imageFromValue = false;
-        s.blobInto(bare ? 0 : 1, f.image);
+        s.blobInto(1, f.image);
         break;
-    }
     case RowForm::KeyValue:
-    case RowForm::KeyValueBare: {
-        const bool bare = form == RowForm::KeyValueBare;
-        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
-        s.blobInto(bare ? 0 : 1, f.rec);
+        s.blobInto(1, f.rec);
         f.imageNull = false;
         f.imageFromValue = true;
         break;
     }
+}
+
+// A key-only row without its address (FileSql::PerKey::bare) into f; `value`: the row holds the
+// key's kept value, else its image.
+void takeBareRow(const Stmt& s, Found& f, bool value) {
+    f.id = 0;
+    f.ver = 0;
+    f.imageNull = false;
+    f.imageFromValue = value;
+    if (value) {
+        s.blobInto(0, f.rec);
+    } else {
+        f.rec.clear();
+        s.blobInto(0, f.image);
     }
 }
 
@@ -1335,7 +1363,7 @@ void readBare(Cursor& cur, int k, bool next) {
     ReadAhead& a = cur.ahead;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
     const FileSql::Reads& q = keyReads.bare;
-    const RowForm form = bareForm(keyReads.keyOnly);
+    const bool value = keyReads.keyOnly == FileSql::KeyFrom::Value;
     const bool dup = cur.spec->keys[size_t(k)].dup;
     std::string lastImage, rowImg;
     bool inside = false;  // stopped inside an image
@@ -1345,7 +1373,7 @@ void readBare(Cursor& cur, int k, bool next) {
         while ((dup || a.count < a.size) && s.step(CallKind::Read)) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count];
-            takeRow(s, f, form);
+            takeBareRow(s, f, value);
             if (a.count >= a.size) {
                 rowImage(cur, size_t(k), f, rowImg);
                 if (rowImg != lastImage) return true;  // the next image's first entry: left for the next batch
@@ -1388,7 +1416,9 @@ void readBare(Cursor& cur, int k, bool next) {
 }
 
 // Reads the entries after (or before) the position into the cursor's read-ahead.
-void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
+// stands: where the runs ask it, set to whether the position's entry still stands (left as it
+// was when they read nothing).
+void readAhead(Cursor& cur, int k, bool next, bool keysOnly, int* stands = nullptr) {
     ReadAhead& a = cur.ahead;
     const bool continuing =
         a.path == k && a.next == next && a.keysOnly == keysOnly && a.at == a.count && a.count > 0;
@@ -1421,8 +1451,10 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         if (q.runsLimited) s.bind(3, int64_t(limit));
+        if (q.standsAt >= 0) s.bind(2, cur.entryId);
         size_t bytes = 0;
         for (size_t n = 0; n < limit && s.step(CallKind::Read); ++n) {
+            if (n == 0 && stands && q.standsAt >= 0) *stands = s.int64(q.standsAt) != 0;
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count++];
             takeRow(s, f, form);
@@ -1436,9 +1468,11 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly) {
         }
     };
     if (cur.spec->keys[size_t(k)].dup) {
-        Stmt& s = stmtOf(cur, next ? q.runAfterDup : q.runBeforeDup);
+        const std::string& both = next ? q.runAfter : q.runBefore;
+        Stmt& s = stmtOf(cur, !both.empty() ? both : next ? q.runAfterDup : q.runBeforeDup);
         s.bind(1, image).bind(2, cur.entryId);
         run(s, a.size);
+        if (!both.empty()) return;
     }
     if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
@@ -1497,13 +1531,24 @@ void noteWrite(Cursor& cur, bool entryKept) {
     if (cur.pathNull) return kNullKeyPath;
     if (!cur.onEntry) return kNoPosition;
     if ((f = serveAhead(cur, int(k), next, keyOnly))) return kOk;
-    if (keyOnly && !cur.entryGoneByMe) {
+    // A key-only step is lost when another client took its entry away. Where the runs ask
+    // that too it is asked alone only when nothing lies beyond; else first, so that a lost
+    // position reads nothing ahead.
+    int stands = -1;
+    const bool check = keyOnly && !cur.entryGoneByMe;
+    const auto entryStands = [&] {
         Stmt& s = stmtOf(cur, q.hasEntry);
         Using u{s};
         s.bind(1, entryImage(cur)).bind(2, cur.entryId);
-        if (!s.step(CallKind::Read)) return kLostPosition;
+        return s.step(CallKind::Read);
+    };
+    if (check && (fromIndex ? q.keys : q.whole).standsAt < 0 && !entryStands()) return kLostPosition;
+    readAhead(cur, int(k), next, fromIndex, check ? &stands : nullptr);
+    if (check && stands < 0 && (fromIndex ? q.keys : q.whole).standsAt >= 0) stands = entryStands();
+    if (stands == 0) {
+        cur.ahead.count = 0;  // nothing read from the lost position is served
+        return kLostPosition;
     }
-    readAhead(cur, int(k), next, fromIndex);
     f = serveAhead(cur, int(k), next, keyOnly);
     return f ? kOk : kEndOfFile;
 }
@@ -1522,15 +1567,20 @@ void resolvePending(Client& cl) {
 int16_t giveAdjacent(const Call& c, Cursor& cur, bool keyOnly, Found& f) {
     const int k = c.keyNum;
     Client& cl = *cur.client;
-    if (cl.pending && cl.pending != &cur) resolvePending(cl);
-    if (!f.id && damageArmed) addressBatch(cur);
+    if (!f.id) [[unlikely]] {
+        if (cl.pending && cl.pending != &cur) resolvePending(cl);
+        if (damageArmed) addressBatch(cur);
+    }
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     giveFoundKey(c, cur, size_t(k), f, cur.ahead.keysOnly);
     standOn(cur, k, f, !keyOnly, true);
     aheadServed(cur);
-    cl.pending = f.id ? nullptr : &cur;
+    if (!f.id)
+        cl.pending = &cur;
+    else if (cl.pending == &cur)
+        cl.pending = nullptr;
     return st;
 }
 

@@ -275,6 +275,7 @@ public:
     }
     // Writers of one file take turns on its catalogue row: the counts they carry forward at
     // commit are then always the last committed ones.
+    bool seeksPairs() const override { return true; }
     const char* lockRow() const override { return " FOR UPDATE"; }
     const char* beginWrite() const override { return "BEGIN"; }
     const char* beginRead() const override { return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"; }

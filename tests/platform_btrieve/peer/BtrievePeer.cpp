@@ -4,11 +4,13 @@
 //   keyget <code> | keynext | update <text> | delete | quit
 //   drop <path>: the file deleted (vxbtrieve_file_delete)
 //   create <path> <create buffer in hex>
-//   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>"
+//   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>
+//     <longest insert in ms>"
 //   replace <folder> <from>: the folder's whole store replaced by the store file of <from>
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -89,17 +91,21 @@ int16_t run(const std::string& line) {
     }
     if (cmd == "hammer") {
         // hammer <letter> <ms>: inserts records of its own codes for ms milliseconds, one
-        // write transaction each; answers "<inserted> <busy> <other>".
+        // write transaction each; answers "<inserted> <busy> <other> <longest insert in ms>".
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(b));
         long inserted = 0, busy = 0, other = 0;
+        std::chrono::steady_clock::duration longest{};
         for (long n = 0; std::chrono::steady_clock::now() < until; ++n) {
             std::string r(32, '\0');
             const std::string code = a.substr(0, 1) + std::to_string(1000000 + n).substr(1);
             r.replace(0, code.size(), code);
+            const auto from = std::chrono::steady_clock::now();
             const int16_t st = call(2, r.data(), 32, key.data());
+            longest = std::max(longest, std::chrono::steady_clock::now() - from);
             (st == 0 ? inserted : st == 84 ? busy : other)++;
         }
-        std::cout << inserted << ' ' << busy << ' ' << other << std::endl;
+        std::cout << inserted << ' ' << busy << ' ' << other << ' '
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << std::endl;
         return kAnswered;
     }
     return 1;
