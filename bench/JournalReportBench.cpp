@@ -79,7 +79,9 @@ void BM_CashBookOpening(benchmark::State& state)
         benchmark::DoNotOptimize(x);
     }
 }
-BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
+// A fixed count: the library would call the case again with more iterations, and so make its
+// books again, until the time were long enough.
+BENCHMARK(BM_CashBookOpening)->Arg(1)->Arg(3)->Arg(5)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
