@@ -119,6 +119,9 @@ void BM_DebtActivity(benchmark::State& state)
     r.FrDate = 20240701;
     r.ToDate = 20241231;
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         TReportGrids grids;
         if (vx::buildDebtActivity(books.files(), r, grids, {}) == 0)
             state.SkipWithError("nothing listed");

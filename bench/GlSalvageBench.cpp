@@ -5,7 +5,7 @@
 // journals, the links rewritten and the swap). Seconds by the clock, the records written, the
 // links rewritten and the program's peak resident size.
 //
-//   bench_GlSalvageBench [entries ...]     (default: 10000 50000 100000)
+//   bench_GlSalvageBench [entries ...]     (default: 5000 20000 50000)
 #include "BenchMain.h"
 #include "BenchSizes.h"
 #include "CompanyGenerator.h"
@@ -109,7 +109,7 @@ int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {10000, 50000, 100000});
+        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {5000, 20000, 50000});
         std::printf("%10s %10s %10s %10s %10s %8s\n", "entries", "written", "lines", "links", "seconds", "peak MB");
         for (int n : sizes) {
             QTemporaryDir dir;

@@ -5,8 +5,10 @@
 // cheap, so they get the most runs; a size whose run takes seconds gets a few.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace vxbench {
 
@@ -23,6 +25,18 @@ bool registerMedianRuns(const char* aName, void (*aCase)(benchmark::State&), std
     for (const SizeRuns& s : aSizes)
         aSetUp(benchmark::RegisterBenchmark(aName, aCase)->Arg(s.Size)->Repetitions(s.Runs)->DisplayAggregatesOnly(true));
     return true;
+}
+
+// Writes over a buffer larger than the processor's last-level cache. Called before each run of
+// a case whose small books would otherwise stay in that cache from one run to the next: every
+// run then starts as a single run after other work does, the store's pages in the record
+// manager's cache and none of them in the processor's, whatever the size.
+inline void evictProcessorCaches()
+{
+    static std::vector<unsigned char> buffer(std::size_t(96) << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        ++buffer[i];
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 }  // namespace vxbench

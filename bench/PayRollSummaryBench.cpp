@@ -4,9 +4,11 @@
 // twelve advance sheets and twelve pay sheets with all their lines.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "KeptBooks.h"
 
 #include "data/Adv_Dat.h"
 #include "data/Dedu_Dat.h"
+#include "data/Globals.h"
 #include "data/Pers_Dat.h"
 #include "data/Wage_Dat.h"
 #include "payroll/PayRollReport.h"
@@ -103,6 +105,13 @@ public:
         files_(dbWPLN).EndTransaction();
     }
 
+    void enter() const
+    {
+        vx::setProgramRoot(dir_.path());
+        CompanyFolder = dir_.path() + QStringLiteral("/FIRMA/");
+        GeneralFolder = dir_.path() + QStringLiteral("/GENERAL/");
+    }
+
     vx::PayReportFiles files()
     {
         return {files_(dbPERS), files_(dbWEXT), files_(dbWDED), files_(dbWPHD), files_(dbWPLN)};
@@ -121,7 +130,9 @@ void BM_PayRollSummary(benchmark::State& state)
 {
     const auto type = vx::PayReportType(state.range(0));
     const int persons = int(state.range(1));
-    Year year(persons);
+    // The report only reads: one year per size serves its four layouts.
+    Year& year = vxbench::keptBooks<Year>(persons);
+    year.enter();
     vx::PayReportRequest request;
     request.FrDate = 20240101;
     request.ToDate = 20241231;

@@ -1,4 +1,5 @@
 #include "cashbank/XmlTree.h"
+#include "data/WaitCursor.h"
 #include "shell/ButtonImages.h"
 
 #include <QApplication>
@@ -18,15 +19,6 @@ Q_DECLARE_METATYPE(StatementTreeRoot)
 namespace vx {
 
 namespace {
-
-// Restores the cursor on every way out.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // One icon per node type, shared by every row: a style's icon made anew for each row of a
 // large document costs its pixmaps each time.
@@ -107,7 +99,7 @@ void ShowXmlDocument(const QDomDocument& aDocument, QTreeWidget* aTree)
     if (!aTree)
         return;
     aTree->clear();
-    BusyCursor busy;
+    const WaitCursor busy;
     const QDomElement root = aDocument.documentElement();
     if (!root.isNull())
         AddXmlNode(root, aTree, nullptr);
@@ -154,7 +146,7 @@ void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree,
 {
     if (!aTree)
         return;
-    BusyCursor busy;
+    const WaitCursor busy;
     // The rows go before the tree they point into.
     aTree->clear();
     aTree->setProperty(kTreeProperty, QVariant::fromValue(StatementTreeRoot(aRoot)));
@@ -192,7 +184,7 @@ void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand
     ShowStatementTree(nullptr, aTree, aExpand);
     std::shared_ptr<const Element> root;
     {
-        BusyCursor busy;
+        const WaitCursor busy;
         root = statement::loadFile(aPath, [](qint64, qint64) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

@@ -2,6 +2,7 @@
 
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -54,25 +55,6 @@ double millimetresPerUnit(QPageLayout::Unit aUnit)
     }
     return 1.0;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (active_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool active_;
-};
 
 fs::path toPath(const QString& aPath) { return fs::path(QFile::encodeName(aPath).toStdString()); }
 
@@ -291,7 +273,7 @@ void ClampToPrinterMargins(int& aTop, int& aBottom, int& aLeft, int& aRight)
 
 bool ShellFileOperation(QWidget* /*aOwner*/, int aOperation, const QString& aSource, const QString& aTarget)
 {
-    const WaitCursor cursor;
+    const vx::WaitCursor cursor;
     const bool many = hasWildcard(QFileInfo(aSource).fileName());
     const QList<QString> sources = expandSource(aSource);
     if (sources.isEmpty() || (!many && !QFileInfo::exists(aSource) && !QFileInfo(aSource).isSymLink()))

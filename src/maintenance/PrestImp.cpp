@@ -1,4 +1,5 @@
 #include "maintenance/PrestImp.h"
+#include "data/WaitCursor.h"
 #include "shell/ButtonImages.h"
 
 #include "data/FixedPoint.h"
@@ -204,10 +205,7 @@ void TPrestaImportForm::lvFilesClick()
     docList.clear();
     vx::PrestaPurchases file;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorBack {
-            ~CursorBack() { QApplication::restoreOverrideCursor(); }
-        } back;
+        const vx::WaitCursor wait;
         file = vx::readPrestaPurchasesFile(path);
     } catch (const vx::EPrestaXmlError& e) {
         ShowInfo(e.message());

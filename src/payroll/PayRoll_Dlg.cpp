@@ -12,6 +12,7 @@
 #include "data/Pers_Dat.h"
 #include "data/TaxMode.h"
 #include "data/Vexa_DB.h"
+#include "data/WaitCursor.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "payroll/ErrorShade.h"
@@ -450,8 +451,7 @@ int TPayRollForm::PrintKIO()
     form->ShowBuilt();
     form->RaiseRefusals = true;
     const QString salary = vx::settingsCodeAt(DefaultWages, vx::gnrl::WagesSalaryAccountAt);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const vx::WaitCursor cursor;
     return vx::wageCashOrders(Lines(), *Btr(dbPERS),
                               [&](const wage_payment_line_record_type& aLine, const person_record_type* aPerson,
                                   std::int64_t aPay) {

@@ -17,6 +17,7 @@
 #include "data/TaxMode.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
+#include "data/WaitCursor.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/TaxCodes.h"
@@ -379,10 +380,7 @@ void TPrchFormLow::buildTotals()
 
 void TPrchFormLow::CreateForm()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const vx::WaitCursor wait;
     TCustForm::CreateForm();
     OpenBtrs(db_set_type{dbACCT, dbGLTH, dbRATE, dbBANK, dbPDHD, dbPDLN, dbOAHD, dbOALN, dbWDED, dbPCHD, dbPCLN,
                          dbDCHD, dbDCLN});

@@ -17,6 +17,7 @@
 #include "data/TaxMode.h"
 #include "data/Vexa_Dsc.h"
 #include "data/Wage_Utl.h"
+#include "data/WaitCursor.h"
 #include "ledger/CardRecords.h"
 #include "ledger/LedgerRun.h"
 #include "shell/Comps.h"
@@ -506,10 +507,7 @@ void TInvcFormLow::wireButtons()
 
 void TInvcFormLow::CreateForm()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const vx::WaitCursor wait;
     TCustForm::CreateForm();
     OpenBtrs(db_set_type{dbACCT, dbGLTH, dbRATE, dbBANK, dbPDHD, dbPDLN, dbINVC, dbWDED, dbINLN, dbMSG, dbPCHD,
                          dbDCHD, dbDCLN});

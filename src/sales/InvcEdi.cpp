@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "data/MyErrors.h"
+#include "data/WaitCursor.h"
 #include "sales/InvcEdiXml.h"
 #include "shell/Comps.h"
 #include "shell/MyDlgs.h"
@@ -26,15 +27,6 @@ int nameStart(const QString& aText)
 {
     return int(std::max(aText.lastIndexOf(u'/'), aText.lastIndexOf(u'\\'))) + 1;
 }
-
-// The hourglass for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Gives a dialog back what a folder choice took from it, on every way out.
 class PickerLock {
@@ -224,7 +216,7 @@ void TInvoiceEdiForm::OKClick()
     }
     XMLDocument = doc;
     {
-        WaitCursor hourglass;
+        const vx::WaitCursor hourglass;
         FillTree(*tvXML, XMLDocument, TreeShowsDeclaration());
     }
     tvXML->setFocus();

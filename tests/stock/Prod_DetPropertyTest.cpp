@@ -623,7 +623,7 @@ TEST(CostCollectionProperty, FillListOfACardChangedAfterItsLayersGivesTheModelsL
 // shape: costs 0 and -0, one that is not a number now and then, numbers repeated so that only
 // the serials order two lots, layer dates before the line's date (a cost's lines then out of
 // date order), customers and documents that merging clears, kit lines, and layers known by
-// their places or not. Byte for byte and in order: the cost list, its first-in order with and
+// their places or not, a line added after them. Byte for byte and in order: the cost list, its first-in order with and
 // without compressing, and the merge before the first-in order that an invoice's takes make;
 // the warnings the same.
 TEST(CostLotsProperty, LotsAreWhatTheListsOfCopiesHoldOnCardsOfAnyShape)
@@ -677,6 +677,8 @@ TEST(CostLotsProperty, LotsAreWhatTheListsOfCopiesHoldOnCardsOfAnyShape)
             list->SetOnHandData();
         else if (run % 3 == 1)
             list->SetFinalLayers();
+        if (run % 4 == 0)  // after the layers: their places are no longer known
+            list->Add(std::make_unique<product_line_class_type>(vxtest::stockLine(card, {'+', 20240103, 9, 100})));
         const int32_t orderDate = 20240101 + std::uniform_int_distribution<int32_t>(0, 5)(random);
         const bool compress = run % 2 == 0;
 

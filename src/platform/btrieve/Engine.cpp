@@ -936,23 +936,19 @@ std::shared_ptr<FileSql> buildSql(const Connection& conn, const std::string& t, 
 
 // What the rows of a read hold: the record (and, along a key, its image), or a key-only
 // row of the key's index.
-// The Bare forms are key-only rows without their address (id 0).
-enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue, KeyImageBare, KeyValueBare };
+enum class RowForm : uint8_t { Record, RecordAndImage, KeyImage, KeyValue };
 
 RowForm keyOnlyForm(FileSql::KeyFrom from) {
     return from == FileSql::KeyFrom::Value ? RowForm::KeyValue : RowForm::KeyImage;
 }
 
-RowForm bareForm(FileSql::KeyFrom from) {
-    return from == FileSql::KeyFrom::Value ? RowForm::KeyValueBare : RowForm::KeyImageBare;
-}
 
 // The row the statement stands on into f.
 void takeRow(const Stmt& s, Found& f, RowForm form) {
+    f.id = s.int64(0);
     switch (form) {
     case RowForm::Record:
     case RowForm::RecordAndImage:
-        f.id = s.int64(0);
         f.ver = s.int64(1);
         s.blobInto(2, f.rec);
         f.imageFromValue = false;
@@ -962,26 +958,33 @@ void takeRow(const Stmt& s, Found& f, RowForm form) {
         }
         break;
     case RowForm::KeyImage:
-    case RowForm::KeyImageBare: {
-        const bool bare = form == RowForm::KeyImageBare;
-        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
         f.rec.clear();
         f.imageNull = false;
         f.imageFromValue = false;
-        s.blobInto(bare ? 0 : 1, f.image);
+        s.blobInto(1, f.image);
         break;
-    }
     case RowForm::KeyValue:
-    case RowForm::KeyValueBare: {
-        const bool bare = form == RowForm::KeyValueBare;
-        f.id = bare ? 0 : s.int64(0);
         f.ver = 0;
-        s.blobInto(bare ? 0 : 1, f.rec);
+        s.blobInto(1, f.rec);
         f.imageNull = false;
         f.imageFromValue = true;
         break;
     }
+}
+
+// A key-only row without its address (FileSql::PerKey::bare) into f; `value`: the row holds the
+// key's kept value, else its image.
+void takeBareRow(const Stmt& s, Found& f, bool value) {
+    f.id = 0;
+    f.ver = 0;
+    f.imageNull = false;
+    f.imageFromValue = value;
+    if (value) {
+        s.blobInto(0, f.rec);
+    } else {
+        f.rec.clear();
+        s.blobInto(0, f.image);
     }
 }
 
@@ -1360,7 +1363,7 @@ void readBare(Cursor& cur, int k, bool next) {
     ReadAhead& a = cur.ahead;
     const FileSql::PerKey& keyReads = cur.sql->keys[size_t(k)];
     const FileSql::Reads& q = keyReads.bare;
-    const RowForm form = bareForm(keyReads.keyOnly);
+    const bool value = keyReads.keyOnly == FileSql::KeyFrom::Value;
     const bool dup = cur.spec->keys[size_t(k)].dup;
     std::string lastImage, rowImg;
     bool inside = false;  // stopped inside an image
@@ -1370,7 +1373,7 @@ void readBare(Cursor& cur, int k, bool next) {
         while ((dup || a.count < a.size) && s.step(CallKind::Read)) {
             if (a.count == a.rows.size()) a.rows.emplace_back();
             Found& f = a.rows[a.count];
-            takeRow(s, f, form);
+            takeBareRow(s, f, value);
             if (a.count >= a.size) {
                 rowImage(cur, size_t(k), f, rowImg);
                 if (rowImg != lastImage) return true;  // the next image's first entry: left for the next batch
@@ -1564,15 +1567,20 @@ void resolvePending(Client& cl) {
 int16_t giveAdjacent(const Call& c, Cursor& cur, bool keyOnly, Found& f) {
     const int k = c.keyNum;
     Client& cl = *cur.client;
-    if (cl.pending && cl.pending != &cur) resolvePending(cl);
-    if (!f.id && damageArmed) addressBatch(cur);
+    if (!f.id) [[unlikely]] {
+        if (cl.pending && cl.pending != &cur) resolvePending(cl);
+        if (damageArmed) addressBatch(cur);
+    }
     if (unreadableAlong(keyOnly ? ReadPath::KeyOnly : ReadPath::Key, f.id)) return kIoError;
     // Rows read along with their records serve a key-only step too; their key is the record's.
     int16_t st = keyOnly ? int16_t(kOk) : giveRecord(c, cur, f.rec);
     giveFoundKey(c, cur, size_t(k), f, cur.ahead.keysOnly);
     standOn(cur, k, f, !keyOnly, true);
     aheadServed(cur);
-    cl.pending = f.id ? nullptr : &cur;
+    if (!f.id)
+        cl.pending = &cur;
+    else if (cl.pending == &cur)
+        cl.pending = nullptr;
     return st;
 }
 
