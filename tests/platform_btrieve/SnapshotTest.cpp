@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
 
 using namespace btrtest;
@@ -69,9 +71,36 @@ int32_t heldRecords(const std::string& folder) {
     return n;
 }
 
-std::string snapshot(const std::string& from, const std::string& to) {
+// The other program's committed records as counted outside the engine, while a snapshot copies:
+// its progress waits (a bounded time) for one commit after the first count it took there,
+// which came after the snapshot began.
+struct CommitsDuringSnapshot {
+    const TempFolder* dir = nullptr;
+    int32_t first = -1;
+    int32_t seen = -1;
+};
+
+int32_t snapCountOutside(const TempFolder& dir) {
+    const std::string n = storeValue(dir, "SELECT CAST(records AS TEXT) FROM vx_catalogue WHERE name='vexasnap.db'",
+                                     "SELECT encode(convert_to(records::text, 'UTF8'), 'hex') FROM vx_catalogue"
+                                     " WHERE name='vexasnap.db'");
+    return n.empty() ? -1 : std::stoi(n);
+}
+
+void snapWaitForACommit(const char*, long, long, void* context) {
+    auto& w = *static_cast<CommitsDuringSnapshot*>(context);
+    if (w.first < 0) w.first = snapCountOutside(*w.dir);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (w.seen <= w.first && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        w.seen = snapCountOutside(*w.dir);
+    }
+}
+
+std::string snapshot(const std::string& from, const std::string& to, CommitsDuringSnapshot* watch = nullptr) {
     char message[512];
-    const int st = vxbtrieve_copy_store(from.c_str(), to.c_str(), nullptr, nullptr, message, sizeof message);
+    const int st = vxbtrieve_copy_store(from.c_str(), to.c_str(), watch ? snapWaitForACommit : nullptr, watch, message,
+                                        sizeof message);
     return st ? std::to_string(st) + " " + message : "";
 }
 
@@ -90,12 +119,16 @@ TEST(StoreSnapshot, HoldsOneCommittedStateWholeWhileOthersWrite) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int32_t before = committedCount(path);
     LocalFolder first;
-    ASSERT_EQ(snapshot(dir.path(), first.path), "");
+    CommitsDuringSnapshot during{&dir};
+    ASSERT_EQ(snapshot(dir.path(), first.path, &during), "");
     const int32_t after = committedCount(path);
     const std::string hammered = peer.answer();
-    ASSERT_GT(after, before) << "the other program kept committing during the snapshot: " << hammered;
+    ASSERT_GE(during.first, before);
+    ASSERT_GT(during.seen, during.first) << "the other program kept committing during the snapshot: " << hammered;
+    ASSERT_GT(after, before);
     const int32_t held = heldRecords(first.path);
     EXPECT_GE(held, before);
+    EXPECT_LE(held, during.first) << "a commit made while the snapshot copied is not in it";
     EXPECT_LE(held, after);
 
     File open(1);  // the store is reached before the transaction begins
