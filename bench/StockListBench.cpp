@@ -3,8 +3,9 @@
 // standard report on the cost basis in code order, and in account-and-store order with its
 // pre-pass and the re-reads by position. The cards carry their first-acquisition dates, so no
 // run writes; an untimed run reads the store first. s_per_card stays flat when the time grows
-// with the cards alone. The template form is timed with the shipped stock list template: the
-// template read, the run, the output written to its sheet and the workbook saved.
+// with the cards alone. The template form is timed with the shipped stock list template over
+// 10, 100 and 1 000 cards: the template read, the run, the output written to its sheet and the
+// workbook saved.
 #include "BenchMain.h"
 #include "StockCards.h"
 #include "data/ReadSnapshot.h"
@@ -90,7 +91,8 @@ void BM_StockListByAccountAndStore(benchmark::State& state) { run(state, vx::Sto
 
 BENCHMARK(BM_StockListByCode)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockListByAccountAndStore)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockListTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The template form holds its workbook in memory (1.6 GB at 10 000 cards): a tenth of the sizes.
+BENCHMARK(BM_StockListTemplate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
