@@ -307,7 +307,8 @@ void BM_WalkByKey(benchmark::State& state) { walk(state, false, int(state.range(
 BENCHMARK(BM_WalkByKey)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(3);
 
 // At three sizes, each size's keys one after another, so that each size is filled once. The
-// largest size's samples take long enough each that three of them say as much.
+// largest size's samples take long enough each that three of them say as much. It is half a
+// million records: filling a million took half of the program's minute on a loaded machine.
 void BM_KeyOnlyWalk(benchmark::State& state) { walk(state, true, int(state.range(0)), int(state.range(1))); }
 BENCHMARK(BM_KeyOnlyWalk)
     ->UseManualTime()
@@ -318,7 +319,7 @@ BENCHMARK(BM_KeyOnlyWalk)
 BENCHMARK(BM_KeyOnlyWalk)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->ArgsProduct({{0, 1, 2}, {10 * kRecords}})
+    ->ArgsProduct({{0, 1, 2}, {5 * kRecords}})
     ->ArgNames({"key", "records"})
     ->Iterations(3);
 
