@@ -537,13 +537,16 @@ void CostLots::fill(const TProdCollection& aCard, StockWarnings& aWarnings)
 {
     copies_.clear();
     const auto warn = [&] { warnUncoveredCost(aCard.pcCode, aWarnings); };
+    std::vector<const product_line_class_type*> lines;
     if (const std::vector<uint32_t>* places = aCard.KnownStoredPlaces()) {
         if (netInCostOrder(PlacedLines{aCard, *places}, lots_, warn))
             return;
-    } else if (netInCostOrder(aCard.StoredLines(), lots_, warn)) {
-        return;
+        lines = aCard.StoredLines();
+    } else {
+        lines = aCard.StoredLines();
+        if (netInCostOrder(lines, lots_, warn))
+            return;
     }
-    const std::vector<const product_line_class_type*> lines = aCard.StoredLines();
     TCostCollection sorted(10, 10, aCard.pcDecimal, aCard.pcCtrlAcct, aCard.pcCode, aCard.pcStore);
     sorted.fillBySorting(lines, aWarnings);
     copies_ = sorted.DeleteAll();

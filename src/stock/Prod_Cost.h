@@ -124,7 +124,6 @@ public:
     void orderFirstIn(int32_t aOrderDate, bool aCompress);
 
     std::size_t size() const { return lots_.size(); }
-    bool empty() const { return lots_.empty(); }
     const CostLot& operator[](std::size_t aAt) const { return lots_[aAt]; }
     const std::vector<CostLot>& lots() const { return lots_; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -236,3 +237,51 @@ TEST_F(KeyOnlyWalks, OfOneClientTakingTurnsKeepTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records long enough that a read-ahead stops for its bytes inside one value's run of duplicates.
+constexpr uint16_t kLongDupLen = 4000;
+constexpr int kLongDupShared = 400, kLongDupAfter = 50;
+
+std::string longDupRecord(int i) {
+    std::string r(kLongDupLen, char('a' + i % 26));
+    r.replace(0, 4, le32(i));
+    r.replace(4, 4, le32(i < kLongDupShared ? 5 : 6 + i));
+    return r;
+}
+
+}  // namespace
+
+// Walking a duplicate key both ways gives every record once, whatever its length.
+TEST(LongRecordWalks, GiveEveryDuplicateOfAValueAndThoseBeyondIt) {
+    TempFolder dir;
+    const std::string path = dir.file("vexaLDUP.DB");
+    File f(1);
+    ASSERT_EQ(f.create(path, createBuffer(kLongDupLen, {{{1, 4, MOD | EXT, T_INTEGER}},
+                                                         {{5, 4, DUP | MOD | EXT, T_INTEGER}}})),
+              0);
+    ASSERT_EQ(f.open(path), 0);
+    ASSERT_EQ(f.begin(), 0);
+    for (int i = 0; i < kLongDupShared + kLongDupAfter; ++i) {
+        std::string r = longDupRecord(i);
+        ASSERT_EQ(f.insert(r), 0) << i;
+    }
+    ASSERT_EQ(f.end(), 0);
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        std::vector<int> seen(kLongDupShared + kLongDupAfter, 0);
+        std::string kb(255, '\0'), rec;
+        for (int16_t st = f.get(forward ? GET_FIRST : GET_LAST, 1, kb, rec); st == 0;
+             st = f.get(forward ? GET_NEXT : GET_PREV, 1, kb, rec)) {
+            ASSERT_EQ(rec.size(), kLongDupLen);
+            const uint32_t n = uint32_t(uint8_t(rec[0])) | uint32_t(uint8_t(rec[1])) << 8 |
+                               uint32_t(uint8_t(rec[2])) << 16 | uint32_t(uint8_t(rec[3])) << 24;
+            ASSERT_LT(n, seen.size());
+            EXPECT_EQ(rec, longDupRecord(int(n)));
+            ++seen[n];
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int(seen.size())) << "each record once";
+    }
+    ASSERT_EQ(f.close(), 0);
+}

@@ -625,7 +625,9 @@ TEST(CostCollectionProperty, FillListOfACardChangedAfterItsLayersGivesTheModelsL
 // date order), customers and documents that merging clears, kit lines, and layers known by
 // their places or not, a line added after them. Byte for byte and in order: the cost list, its first-in order with and
 // without compressing, and the merge before the first-in order that an invoice's takes make;
-// the warnings the same.
+// the warnings the same. Both sides come from one netting and one merge of neighbours, so this
+// holds the entries to the copies; the netting itself is held to the model by
+// CostCollectionProperty.FillListOfACardChangedAfterItsLayersGivesTheModelsLayers.
 TEST(CostLotsProperty, LotsAreWhatTheListsOfCopiesHoldOnCardsOfAnyShape)
 {
     const uint32_t seed = seedOfRun();

@@ -1448,6 +1448,7 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly, int* stands = nullp
     }
     const FileSql::Reads& q = keysOnly ? keyReads.keys : keyReads.whole;
     const RowForm form = keysOnly ? keyOnlyForm(keyReads.keyOnly) : RowForm::Record;
+    // False when it stopped for the bytes read, with the run's entries not all taken.
     auto run = [&](Stmt& s, size_t limit) {
         Using u{s};
         if (q.runsLimited) s.bind(3, int64_t(limit));
@@ -1464,15 +1465,17 @@ void readAhead(Cursor& cur, int k, bool next, bool keysOnly, int* stands = nullp
                 s.blobInto(3, f.image);
             }
             bytes += f.rec.size();
-            if (bytes > 256 * 1024) break;  // long records: fewer of them ahead
+            if (bytes > 256 * 1024) return false;  // long records: fewer of them ahead
         }
+        return true;
     };
     if (cur.spec->keys[size_t(k)].dup) {
         const std::string& both = next ? q.runAfter : q.runBefore;
         Stmt& s = stmtOf(cur, !both.empty() ? both : next ? q.runAfterDup : q.runBeforeDup);
         s.bind(1, image).bind(2, cur.entryId);
-        run(s, a.size);
-        if (!both.empty()) return;
+        // Stopped short, the image's own entries may go on: the entries of the images beyond
+        // wait for the next read-ahead, or they would pass over the rest of this one.
+        if (!run(s, a.size) || !both.empty()) return;
     }
     if (a.count < a.size) {
         Stmt& s = stmtOf(cur, next ? q.runGt : q.runLt);
