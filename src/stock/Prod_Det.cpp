@@ -109,16 +109,12 @@ bool hasPlainOrder(const product_line_record_type& l)
     return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
 }
 
-// TProdCollection::Compare's order of such lines, by value: reservations last, then the
-// date, receipts before issues before layers, the absolute number; last the serial.
+// TProdCollection::Compare's order of such lines up to the serial, by value: reservations
+// last, then the date, receipts before issues before layers, the absolute number.
 std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type& l)
 {
     const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
     return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No))};
-}
-std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
-{
-    return std::tuple_cat(plainHead(aLine.Line), std::tuple{aLine.Serial()});
 }
 
 // The objects of the layers a recomputation drops, made over into the layers it computes:
@@ -288,7 +284,7 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
     if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
         if (ordersByCardKey()
             && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
-            vx::sortLinesByKey(aLines, plainOrder);
+            vx::sortLinesByKey(aLines, plainHead);
         else
             std::sort(aLines.begin(), aLines.end(), before);
     }
@@ -431,7 +427,7 @@ void TProdCollection::setLayers(bool aSnapshots)
                 moves.push_back(std::move(l));
         lines.clear();
         stored.clear();
-        vx::sortLinesByKey(moves, plainOrder);
+        vx::sortLinesByKey(moves, plainHead);
         Negative.Line = {};
         moveOrder = {};
         walk();
@@ -459,10 +455,10 @@ void TProdCollection::setLayers(bool aSnapshots)
 std::vector<const product_line_class_type*> TProdCollection::StoredLines() const
 {
     std::vector<const product_line_class_type*> lines;
-    if (storedAt_ == Changes()) {
-        lines.reserve(stored_.size());
-        for (const uint32_t i : stored_)
-            lines.push_back(At(int32_t(i)));
+    if (const std::optional<PlacedLines> known = KnownStoredLines()) {
+        lines.reserve(known->size());
+        for (std::size_t i = 0; i < known->size(); ++i)
+            lines.push_back((*known)[i]);
         return lines;
     }
     const std::span<product_line_class_type* const> items(std::to_address(begin()), std::size_t(Count()));
