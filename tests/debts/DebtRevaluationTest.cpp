@@ -281,6 +281,16 @@ protected:
         return out;
     }
 
+    std::vector<int32_t> lineNumbers()
+    {
+        std::vector<int32_t> out;
+        TVexaBtrieve& dcln = file(dbDCLN);
+        dcln.SetKeyNumber(keys::DCLN::No);
+        for (bool ok = dcln.FirstRecord(); ok; ok = dcln.NextRecord())
+            out.push_back(static_cast<const drcr_line_record_type*>(dcln.Data())->No);
+        return out;
+    }
+
     vx::RevaluationResult run()
     {
         return vx::revalueDebts(kDate, true, true, {file(dbDCHD), file(dbDCLN), file(dbACCT), file(dbRATE)});
@@ -309,9 +319,16 @@ TEST_F(DebtRevaluationWalk, EveryCardGetsTheLineTheBalanceOrderWalkGivesInThatOr
     const std::vector<Revalued> want = oneWalk();
     ASSERT_GT(want.size(), kBooks.Customers / 2u) << "most cards differ";
 
+    const std::vector<int32_t> numbersBefore = lineNumbers();
+    ASSERT_FALSE(numbersBefore.empty());
+
     const vx::RevaluationResult r = run();
     EXPECT_EQ(r.Revalued, int(want.size()));
     EXPECT_EQ(written(), want) << "each card's line, to the cent, numbered in balance order";
+    std::vector<int32_t> expected = numbersBefore;
+    for (std::size_t i = 1; i <= want.size(); ++i)
+        expected.push_back(numbersBefore.back() + int32_t(i));
+    EXPECT_EQ(lineNumbers(), expected) << "the new lines take the next numbers, one each, as the record manager gives them";
 
     std::map<QByteArray, int64_t> change;
     int64_t booked = 0;
