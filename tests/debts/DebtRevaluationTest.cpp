@@ -127,6 +127,40 @@ TEST_F(DebtRevaluation, ProposalBalancesAgainstTheCollectors)
     EXPECT_EQ(r.Proposal.Description, vx::kRevaluationNotes + QStringLiteral(" ") + IntDate2Str(20240401));
 }
 
+TEST_F(DebtRevaluation, ProposalTakesTheControlAccountsInTheOrderOfTheCardsBalances)
+{
+    auto cardsAlong = [this](TKeyNumber aKey) {
+        std::vector<drcr_header_record_type> out;
+        TVexaBtrieve& dchd = file(dbDCHD);
+        dchd.SetKeyNumber(aKey);
+        for (bool ok = dchd.FirstRecord(); ok; ok = dchd.NextRecord())
+            out.push_back(*static_cast<const drcr_header_record_type*>(dchd.Data()));
+        return out;
+    };
+    const std::vector<drcr_header_record_type> byBalance = cardsAlong(keys::DCHD::Balance);
+    const std::vector<drcr_header_record_type> byCode = cardsAlong(keys::DCHD::CodeCtrlAcctType);
+    const vx::RevaluationResult r = run(20240401);
+    // The control accounts of the cards that got a line, first seen along aCards.
+    auto controlsOf = [this](const std::vector<drcr_header_record_type>& aCards) {
+        std::vector<QString> out;
+        for (const drcr_header_record_type& h : aCards) {
+            const QString account = Kbl2String(h.CtrlAcct.raw());
+            if (revaluationLine(h.CtrlAcct.raw().constData(), h.Code.raw().constData()) &&
+                std::find(out.begin(), out.end(), account) == out.end())
+                out.push_back(account);
+        }
+        return out;
+    };
+    const std::vector<QString> want = controlsOf(byBalance);
+    ASSERT_EQ(want.size(), 2u);
+    ASSERT_NE(controlsOf(byCode), want) << "the two orders must differ";
+    std::vector<QString> got;
+    for (const vx::GlProposalLine& l : r.Proposal.Lines)
+        if (l.Account != FallbackAccount)
+            got.push_back(l.Account);
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(DebtRevaluation, FailedWriteLeavesEveryCardAsItWas)
 {
     // Two cards differ (the dollars, and the supplier's discount kept in Discount[1]): a line
