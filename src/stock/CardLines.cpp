@@ -9,6 +9,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_Dat.h"
 #include "data/VxError.h"
+#include "stock/LineSort.h"
 #include "stock/Prod_Copy.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace vx {
 
@@ -96,7 +98,26 @@ StoredLines::StoredLines(std::initializer_list<std::pair<int32_t, product_line_r
         addAs(no, rec);
 }
 
+StoredLines::Entry StoredLines::Iterator::operator*() const
+{
+    const uint32_t at = lines_->readInCardOrder_ ? uint32_t(at_) : lines_->byCardKey_[at_];
+    const product_line_record_type& l = lines_->image(at);
+    return {cacheOrder(l), l};
+}
+
 void StoredLines::add(const product_line_record_type& aRecord) { addAs(aRecord.No, aRecord); }
+
+uint32_t StoredLines::append(const product_line_record_type& aRecord)
+{
+    if (used_ % kBlock == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<product_line_record_type[]>(kBlock));
+    blocks_.back()[used_ % kBlock] = aRecord;
+    const std::pair<int32_t, int32_t> order = cacheOrder(aRecord);
+    readInCardOrder_ = readInCardOrder_ && lastOrder_ < order;
+    lastOrder_ = order;
+    cardOrdered_ = false;
+    return used_++;
+}
 
 void StoredLines::addAs(int32_t aNo, const product_line_record_type& aRecord)
 {
@@ -104,11 +125,12 @@ void StoredLines::addAs(int32_t aNo, const product_line_record_type& aRecord)
         const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
         if (at != byNo_.end() && at->first == aNo)
             return;
-        byNo_.insert(at, {aNo, uint32_t(records_.size())});
-    } else {
-        byNo_.emplace_back(aNo, uint32_t(records_.size()));
+        byNo_.insert(at, {aNo, append(aRecord)});
+        return;
     }
-    records_.push_back(aRecord);
+    numbersRise_ = numbersRise_ && lastNo_ < aNo;
+    lastNo_ = aNo;
+    byNo_.emplace_back(aNo, append(aRecord));
 }
 
 void StoredLines::put(const product_line_record_type& aRecord)
@@ -117,26 +139,34 @@ void StoredLines::put(const product_line_record_type& aRecord)
     const int32_t no = aRecord.No;
     const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{no, 0});
     if (at != byNo_.end() && at->first == no) {
-        records_[at->second] = aRecord;
+        product_line_record_type& kept = blocks_[at->second / kBlock][at->second % kBlock];
+        if (cacheOrder(kept) != cacheOrder(aRecord)) {
+            readInCardOrder_ = false;
+            cardOrdered_ = false;
+        }
+        kept = aRecord;
         return;
     }
-    byNo_.insert(at, {no, uint32_t(records_.size())});
-    records_.push_back(aRecord);
+    const uint32_t slot = append(aRecord);
+    byNo_.insert(byNo_.begin() + (at - byNo_.begin()), {no, slot});
 }
 
 void StoredLines::erase(int32_t aNo)
 {
     index();
     const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
-    if (at != byNo_.end() && at->first == aNo)
-        byNo_.erase(at);  // its image stays in the array, no longer found
+    if (at != byNo_.end() && at->first == aNo) {
+        byNo_.erase(at);  // its image stays in its block, no longer found
+        readInCardOrder_ = false;
+        cardOrdered_ = false;
+    }
 }
 
 const product_line_record_type* StoredLines::find(int32_t aNo) const
 {
     index();
     const auto at = std::lower_bound(byNo_.begin(), byNo_.end(), std::pair<int32_t, uint32_t>{aNo, 0});
-    return at != byNo_.end() && at->first == aNo ? &records_[at->second] : nullptr;
+    return at != byNo_.end() && at->first == aNo ? &image(at->second) : nullptr;
 }
 
 // The entries in the order read, sorted by number: of equal numbers the first read stays.
@@ -145,22 +175,68 @@ void StoredLines::index() const
     if (indexed_)
         return;
     indexed_ = true;
-    std::sort(byNo_.begin(), byNo_.end());
+    if (numbersRise_)
+        return;
+    // Numbers mostly rise in the order read, a line entered for an earlier date aside.
+    sortKeysInRuns(byNo_, std::less<std::pair<int32_t, uint32_t>>());
+    const std::size_t read = byNo_.size();
     byNo_.erase(std::unique(byNo_.begin(), byNo_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                 byNo_.end());
+    if (byNo_.size() != read) {
+        readInCardOrder_ = false;  // a number read twice is listed once
+        cardOrdered_ = false;
+    }
+}
+
+void StoredLines::orderByCardKey() const
+{
+    index();
+    if (readInCardOrder_ || cardOrdered_)
+        return;
+    std::vector<std::pair<std::pair<int32_t, int32_t>, uint32_t>> keys;
+    keys.reserve(byNo_.size());
+    for (const auto& [no, at] : byNo_)
+        keys.push_back({cacheOrder(image(at)), at});
+    sortKeysInRuns(keys, [](const auto& a, const auto& b) { return a.first < b.first; });
+    byCardKey_.clear();
+    byCardKey_.reserve(keys.size());
+    for (const auto& k : keys)
+        byCardKey_.push_back(k.second);
+    cardOrdered_ = true;
+}
+
+StoredLines::Iterator StoredLines::begin() const
+{
+    orderByCardKey();
+    return {*this, 0};
+}
+
+StoredLines::Iterator StoredLines::end() const
+{
+    orderByCardKey();
+    return {*this, readInCardOrder_ ? used_ : byCardKey_.size()};
 }
 
 const CardLineCache::Lines* CardLineCache::find(const std::string& aCard) const
 {
     const auto it = cards_.find(aCard);
-    return it == cards_.end() ? nullptr : &it->second;
+    return it == cards_.end() ? nullptr : it->second.get();
 }
 
-void CardLineCache::keep(const std::string& aCard, const StoredLines& aStored)
+std::shared_ptr<StoredLines> CardLineCache::shared(const std::string& aCard) const
 {
-    Lines& lines = cards_[aCard];
-    lines.clear();
-    aStored.forEach([&lines](const product_line_record_type& rec) { lines.emplace(cacheOrder(rec), rec); });
+    const auto it = cards_.find(aCard);
+    return it == cards_.end() ? nullptr : it->second;
+}
+
+void CardLineCache::keep(const std::string& aCard, StoredLines aStored)
+{
+    keep(aCard, std::make_shared<StoredLines>(std::move(aStored)));
+}
+
+void CardLineCache::keep(const std::string& aCard, std::shared_ptr<StoredLines> aStored)
+{
+    cards_[aCard] = std::move(aStored);
 }
 
 void CardLineCache::put(const std::string& aCard, const product_line_record_type* aOld,
@@ -169,28 +245,28 @@ void CardLineCache::put(const std::string& aCard, const product_line_record_type
     const auto it = cards_.find(aCard);
     if (it == cards_.end())
         return;  // never read through the cache: the next load reads the file
-    if (aOld)
-        it->second.erase(cacheOrder(*aOld));
-    it->second.insert_or_assign(cacheOrder(aNow), aNow);
+    if (aOld && aOld->No != aNow.No)
+        it->second->erase(aOld->No);
+    it->second->put(aNow);
 }
 
 void CardLineCache::erase(const std::string& aCard, const product_line_record_type& aStored)
 {
     const auto it = cards_.find(aCard);
     if (it != cards_.end())
-        it->second.erase(cacheOrder(aStored));
+        it->second->erase(aStored.No);
 }
 
 void CardLines::load(int32_t aUpTo)
 {
     std::vector<LinePtr> upTo;
     product_line_class_type::SerialBlock serials;
-    const CardLineCache::Lines* cached = cache_ ? cache_->find(cacheKey()) : nullptr;
-    if (cached) {
-        Stored.reserve(cached->size());
-        for (const auto& [order, rec] : *cached)
-            take(rec, aUpTo, upTo, serials);
+    if (std::shared_ptr<StoredLines> cached = cache_ ? cache_->shared(cacheKey()) : nullptr) {
+        Stored = std::move(cached);
+        for (const StoredLines::Entry& e : *Stored)
+            take(e.Line, aUpTo, upTo, serials);
     } else {
+        Stored = std::make_shared<StoredLines>();
         product_line_record_type rec{};
         rec.CtrlAcct = Card.CtrlAcct;
         rec.ProdCode = Card.ProdCode;
@@ -199,8 +275,10 @@ void CardLines::load(int32_t aUpTo)
         std::memcpy(key, &rec.CtrlAcct, sizeof rec.CtrlAcct + sizeof rec.ProdCode + sizeof rec.Store);
         int32_t ref = 0;
         for (lines_.SearchRecord(kLineByCard, key, ref, &rec); lines_.IsamOK && ofCard(rec);
-             lines_.xNextRecord(kLineByCard, key, &rec))
+             lines_.xNextRecord(kLineByCard, key, &rec)) {
+            Stored->add(rec);
             take(rec, aUpTo, upTo, serials);
+        }
         if (cache_ && keepRead_)
             cache_->keep(cacheKey(), Stored);
     }
@@ -215,7 +293,6 @@ void CardLines::take(const product_line_record_type& rec, int32_t aUpTo, std::ve
     if (!Any)
         firstLayerDate_ = rec.flDate;
     Any = true;
-    Stored.add(rec);
     note(rec);
     auto l = std::make_unique<product_line_class_type>(aSerials);
     CopyProductLine(firstLayerDate_, rec, l->Line);
@@ -352,9 +429,11 @@ void CardLines::remove(int32_t aNo)
         return;
     lines_.DeleteRecord();
     if (cache_) {
-        Stored.erase(aNo);
-        cache_->erase(cacheKey(), rec);
-        cache_->wrote(cacheKey(), this);
+        const std::string key = cacheKey();
+        Stored->erase(aNo);
+        if (cache_->find(key) != Stored.get())
+            cache_->erase(key, rec);
+        cache_->wrote(key, this);
     }
     AsLoaded = false;
 }
@@ -383,7 +462,7 @@ void CardLines::write(bool aOnlyNew)
         if (l.No > 0) {
             if (aOnlyNew)
                 continue;
-            const product_line_record_type* loaded = Stored.find(l.No);
+            const product_line_record_type* loaded = Stored->find(l.No);
             if (loaded && SameProductLine(*loaded, l))
                 continue;
             product_line_record_type rec{};
@@ -394,11 +473,8 @@ void CardLines::write(bool aOnlyNew)
                 ProductLineToRecord(l, rec, Card.CtrlAcct, Card.ProdCode, Card.Store);
                 put(rec);
                 lines_.UpdateRecord();
-                if (cache_) {
-                    Stored.put(rec);
-                    cache_->put(cacheKey(), &before, rec);
-                    cache_->wrote(cacheKey(), this);
-                }
+                if (cache_)
+                    noteStored(&before, rec);
                 AsLoaded = false;
                 continue;
             }
@@ -438,9 +514,7 @@ void CardLines::insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered)
     lines_.InsertRecord();
     if (cache_) {
         rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;  // as the file numbered it
-        Stored.put(rec);
-        cache_->put(cacheKey(), nullptr, rec);
-        cache_->wrote(cacheKey(), this);
+        noteStored(nullptr, rec);
     }
     if (follows_) {
         rec.No = static_cast<const product_line_record_type*>(lines_.Data())->No;
@@ -448,6 +522,17 @@ void CardLines::insertAt(int32_t aAt, std::vector<int32_t>& aRenumbered)
         note(rec);
         aRenumbered.push_back(aAt);
     }
+}
+
+void CardLines::noteStored(const product_line_record_type* aOld, const product_line_record_type& aNow)
+{
+    const std::string key = cacheKey();
+    if (aOld && aOld->No != aNow.No)
+        Stored->erase(aOld->No);
+    Stored->put(aNow);
+    if (cache_->find(key) != Stored.get())
+        cache_->put(key, aOld, aNow);
+    cache_->wrote(key, this);
 }
 
 // The numbers the file gave must keep each line where a load would put it.

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,15 +49,39 @@ bool findCard(TxBtrieve& aHeaderFile, const code_type& aCtrlAcct, const product_
 class CardLines;
 class KeptCard;
 
-// The stored image of each line a load read, by number. A long card's images lie in one array
-// in the order read rather than one allocation each; the index by number is sorted when it is
-// first asked for, which a load that writes nothing never does.
+// The stored image of each line a load read, by number, and in the file's card key order
+// (date, then number) for a load from the cache. A long card's images lie in blocks in the
+// order read rather than one allocation each, and no block moves as more come; the index by
+// number is sorted when it is first asked for, which a load that writes nothing never does.
+// The card key order is the order read while the images came in it, each number once, and
+// none was rewritten to another date or dropped; otherwise it is sorted when asked for.
 class StoredLines {
 public:
+    struct Entry {
+        std::pair<int32_t, int32_t> Order;  // date, number
+        const product_line_record_type& Line;
+    };
+    class Iterator {
+    public:
+        Iterator(const StoredLines& aLines, std::size_t aAt) : lines_(&aLines), at_(aAt) {}
+        Entry operator*() const;
+        Iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        bool operator!=(const Iterator& b) const { return at_ != b.at_; }
+
+    private:
+        const StoredLines* lines_;
+        std::size_t at_;
+    };
+
     StoredLines() = default;
     StoredLines(std::initializer_list<std::pair<int32_t, product_line_record_type>> aLines);
+    StoredLines(StoredLines&&) = default;
+    StoredLines& operator=(StoredLines&&) = default;
 
-    void reserve(std::size_t aCount) { records_.reserve(aCount); }
     // The image of a line read; a number already kept keeps its first image.
     void add(const product_line_record_type& aRecord);
     // The image now stored, replacing the one of its number.
@@ -66,20 +89,28 @@ public:
     void erase(int32_t aNo);
     const product_line_record_type* find(int32_t aNo) const;
     bool contains(int32_t aNo) const { return find(aNo) != nullptr; }
-    template <typename F>
-    void forEach(F&& aVisit) const
-    {
-        index();
-        for (const auto& [no, at] : byNo_)
-            aVisit(records_[at]);
-    }
+    // In the card key order.
+    Iterator begin() const;
+    Iterator end() const;
 
 private:
+    static constexpr uint32_t kBlock = 256;  // images a block: under the allocator's own-mapping size
+
+    const product_line_record_type& image(uint32_t aAt) const { return blocks_[aAt / kBlock][aAt % kBlock]; }
+    uint32_t append(const product_line_record_type& aRecord);
     void addAs(int32_t aNo, const product_line_record_type& aRecord);
     void index() const;
-    std::vector<product_line_record_type> records_;
+    void orderByCardKey() const;
+    std::vector<std::unique_ptr<product_line_record_type[]>> blocks_;
+    uint32_t used_ = 0;
+    std::pair<int32_t, int32_t> lastOrder_{INT32_MIN, INT32_MIN};  // of the last image appended
+    int32_t lastNo_ = INT32_MIN;                                   // of the last number added
+    bool numbersRise_ = true;  // every number added above the one before: byNo_ sorted, none twice
+    mutable bool readInCardOrder_ = true;  // the images in their order are the card key order
     mutable std::vector<std::pair<int32_t, uint32_t>> byNo_;  // of the images kept, by number when indexed_
     mutable bool indexed_ = false;
+    mutable std::vector<uint32_t> byCardKey_;  // when not readInCardOrder_: the images kept in that order
+    mutable bool cardOrdered_ = false;
 };
 
 // The card's key bytes, as CardLineCache names the card.
@@ -88,11 +119,12 @@ std::string cardCacheKey(const product_header_record_type& aCard);
 // The stored lines of the cards one document's save has read, as the file holds them, so
 // that every later line of the same card is loaded without reading the file again; and the
 // cards an issue keeps loaded for the save's later issues (KeptCard). Valid only while
-// every write to those cards' lines goes through a CardLines that uses it.
+// every write to those cards' lines goes through a CardLines that uses it. A card's lines are
+// the images its first load read, one object with that load and each later one, not a copy:
+// a long card's copy cost more than the issue that read it.
 class CardLineCache {
 public:
-    // A card's lines in the order of the file's card key: date, then number.
-    using Lines = std::map<std::pair<int32_t, int32_t>, product_line_record_type>;
+    using Lines = StoredLines;
 
     CardLineCache();
     ~CardLineCache();
@@ -100,7 +132,11 @@ public:
     CardLineCache& operator=(const CardLineCache&) = delete;
 
     const Lines* find(const std::string& aCard) const;
-    void keep(const std::string& aCard, const StoredLines& aStored);
+    // The lines of a card to load from, shared with the loading; null when not kept.
+    std::shared_ptr<StoredLines> shared(const std::string& aCard) const;
+    void keep(const std::string& aCard, StoredLines aStored);
+    // The lines a load read, kept as one object with it: its writes are the cache's.
+    void keep(const std::string& aCard, std::shared_ptr<StoredLines> aStored);
     // One line as now stored, replacing aOld (the same number as it was stored) when given,
     // on a card kept here; a save writes line after line, so the card is not rebuilt for each.
     void put(const std::string& aCard, const product_line_record_type* aOld, const product_line_record_type& aNow);
@@ -116,7 +152,7 @@ public:
     void wrote(const std::string& aCard, const CardLines* aWriter);
 
 private:
-    std::unordered_map<std::string, Lines> cards_;
+    std::unordered_map<std::string, std::shared_ptr<StoredLines>> cards_;
     std::unordered_map<std::string, std::unique_ptr<KeptCard>> kept_;
 };
 
@@ -179,7 +215,8 @@ public:
     product_header_record_type Card;
     TProdCollection List;
     std::vector<LinePtr> Later;                                     // dated after the load's date
-    StoredLines Stored;                                             // by No, as read
+    // By No, as read; the cache's own object when loaded through it or kept there.
+    std::shared_ptr<StoredLines> Stored = std::make_shared<StoredLines>();
     bool Any = false;                                               // the card has a line at all
     int32_t LatestDate = 0;
     int32_t LatestIssueDate = 0;
@@ -187,6 +224,8 @@ public:
 private:
     bool ofCard(const product_line_record_type& l) const;
     void put(const product_line_record_type& aRecord);
+    // aNow (replacing aOld, when given) as stored, in the images and the cache.
+    void noteStored(const product_line_record_type* aOld, const product_line_record_type& aNow);
     void take(const product_line_record_type& aRecord, int32_t aUpTo, std::vector<LinePtr>& aUpToList,
               product_line_class_type::SerialBlock& aSerials);
     // What a load notes of each stored line it reads, in the card key order.

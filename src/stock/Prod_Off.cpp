@@ -217,7 +217,7 @@ void CancelProductOrder(TxBtrieve& aHeaderFile, TxBtrieve& aLineFile, const code
     int64_t rest = aUnits;
     std::vector<int32_t> deleted;
     for (LinePtr& l : ofDoc) {
-        if (!c.Stored.contains(l->Line.No))
+        if (!c.Stored->contains(l->Line.No))
             continue;  // never stored: nothing to release
         if (l->Line.Units <= rest) {
             rest -= l->Line.Units;

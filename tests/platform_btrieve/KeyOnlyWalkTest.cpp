@@ -3,13 +3,17 @@
 // between two steps (a position asked, a step back, the walk's snapshot ended, a write, a delete
 // by another client), every step answers as the same walk with its records does.
 #include "BtrTestKit.h"
+#include "support/BtrieveFault.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,26 +192,64 @@ TEST_F(KeyOnlyWalks, SeeAnotherClientsDeleteBetweenTheSteps) {
     }
 }
 
-// The walk's snapshot ends while it is idle, then another client deletes a record the walk
+// A store file for a restore to replace another folder's books with: a plain folder on either
+// kind of run, as an archive is.
+struct WalkRestoreArchive {
+    std::string path = (std::filesystem::temp_directory_path() / "vxwalkarchXXXXXX").string();
+    explicit WalkRestoreArchive(const TempFolder& books) {
+        if (!mkdtemp(path.data())) throw std::runtime_error("mkdtemp");
+        char message[256];
+        EXPECT_EQ(vxbtrieve_copy_store(books.path().c_str(), path.c_str(), nullptr, nullptr, message, sizeof message), 0)
+            << message;
+    }
+    ~WalkRestoreArchive() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The walk's snapshot ends while it is idle, or as another folder's store is replaced (a restore
+// lets go of every other client's snapshot), then another client deletes a record the walk
 // passed: the position is where it stood, and the walk goes on from there.
-TEST_F(KeyOnlyWalks, KeepTheirPlaceWhenAnIdleWalksSnapshotEndsBeforeAnotherClientsDelete) {
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE("key " + std::to_string(k));
-        const std::vector<WalkStep> expected = recordWalk(k, true);
-        const size_t i = 600;
-        File walker(3), other(6);
-        ASSERT_EQ(walker.open(path), 0);
-        ASSERT_EQ(other.open(path), 0);
-        std::string kb, rec;
-        WalkStep s = stepOf(walker, true, GET_FIRST, k, kb, false);
-        for (size_t n = 1; n <= i; ++n) s = stepOf(walker, true, GET_NEXT, k, kb, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        ASSERT_EQ(other.direct(expected[i - 3].pos, 0, rec), 0);
-        ASSERT_EQ(other.remove(), 0);
-        uint32_t pos = 0;
-        EXPECT_EQ(walker.position(pos), 0);
-        EXPECT_EQ(pos, expected[i].pos);
-        EXPECT_EQ(stepOf(walker, true, GET_NEXT, k, kb, true), expected[i + 1]);
+TEST_F(KeyOnlyWalks, KeepTheirPlaceWhenTheirSnapshotEndsBeforeAnotherClientsDelete) {
+    TempFolder books;
+    {
+        File f(1);
+        ASSERT_EQ(f.create(books.file("vexaREST.DB"), createBuffer(kWalkLen, {{{1, 4, MOD | EXT, T_INTEGER}}})), 0);
+    }
+    const WalkRestoreArchive archive(books);
+    struct Case {
+        const char* name;
+        std::function<void()> endsTheSnapshot;
+    };
+    const Case cases[] = {
+        {"idle", [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }},
+        {"another folder's store replaced",
+         [&] {
+             char message[256];
+             ASSERT_EQ(vxbtrieve_replace_store(books.path().c_str(), archive.path.c_str(), message, sizeof message), 0)
+                 << message;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(k));
+            const std::vector<WalkStep> expected = recordWalk(k, true);
+            const size_t i = 600;
+            File walker(3), other(6);
+            ASSERT_EQ(walker.open(path), 0);
+            ASSERT_EQ(other.open(path), 0);
+            std::string kb, rec;
+            WalkStep s = stepOf(walker, true, GET_FIRST, k, kb, false);
+            for (size_t n = 1; n <= i; ++n) s = stepOf(walker, true, GET_NEXT, k, kb, false);
+            c.endsTheSnapshot();
+            ASSERT_EQ(other.direct(expected[i - 3].pos, 0, rec), 0);
+            ASSERT_EQ(other.remove(), 0);
+            uint32_t pos = 0;
+            EXPECT_EQ(walker.position(pos), 0);
+            EXPECT_EQ(pos, expected[i].pos);
+            EXPECT_EQ(stepOf(walker, true, GET_NEXT, k, kb, true), expected[i + 1]);
+        }
     }
 }
 
@@ -233,6 +275,75 @@ TEST_F(KeyOnlyWalks, OfOneClientTakingTurnsKeepTheirPlaces) {
         EXPECT_EQ(pb, second[stop].pos);
         EXPECT_EQ(stepOf(a, true, GET_NEXT, 1, ka, true), first[stop + 1]);
         EXPECT_EQ(stepOf(b, true, GET_PREV, 0, kb, true), second[stop + 1]);
+    }
+}
+
+// The store fails the look-up of the address of the entry a key-only walk stands on (read
+// along with the entries after it, the address is looked up only when something asks for it or
+// the walk's snapshot ends), whichever call asks it: a call of the client answers the failure,
+// another client's restore goes on; the walk is left off its entry, so that what it does next
+// from there answers as for no position rather than on no record or another, and the client's
+// other walk keeps its place.
+TEST_F(KeyOnlyWalks, LeaveTheirEntryWhenTheLookUpOfItsAddressFails) {
+    if (onServer()) GTEST_SKIP() << "a server's key-only reads give every address with its entry";
+    TempFolder books;
+    {
+        File f(1);
+        ASSERT_EQ(f.create(books.file("vexaREST.DB"), createBuffer(kWalkLen, {{{1, 4, MOD | EXT, T_INTEGER}}})), 0);
+    }
+    const WalkRestoreArchive archive(books);
+    struct Case {
+        const char* name;
+        std::function<int16_t(File& walker, File& another)> failing;
+        int16_t answers;
+    };
+    const Case cases[] = {
+        {"its position asked", [](File& w, File&) {
+             uint32_t pos = 0;
+             return w.position(pos);
+         }, 2},
+        {"a read of another file of the client", [](File&, File& another) {
+             std::string kb = padKey(le32(11)), rec;
+             return another.get(GET_EQUAL, 0, kb, rec);
+         }, 2},
+        {"a file function of the client", [this](File& w, File&) {
+             return vxbtrieve_file_exists(path.c_str(), w.client().data());
+         }, 2},
+        {"another folder's store replaced", [&](File&, File&) {
+             char message[256];
+             return vxbtrieve_replace_store(books.path().c_str(), archive.path.c_str(), message, sizeof message);
+         }, 0},
+    };
+    const std::vector<WalkStep> otherExpected = recordWalk(0, true);
+    const size_t i = 20, otherSteps = 3;
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<WalkStep> expected = recordWalk(k, true);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(k));
+            File walker(3), otherWalk(3), another(3);
+            ASSERT_EQ(walker.open(path), 0);
+            ASSERT_EQ(otherWalk.open(path), 0);
+            ASSERT_EQ(another.open(path), 0);
+            std::string kb, okb, rec;
+            WalkStep o = stepOf(otherWalk, true, GET_FIRST, 0, okb, false);
+            for (size_t n = 1; n <= otherSteps; ++n) o = stepOf(otherWalk, true, GET_NEXT, 0, okb, false);
+            WalkStep s = stepOf(walker, true, GET_FIRST, k, kb, false);
+            for (size_t n = 1; n <= i; ++n) s = stepOf(walker, true, GET_NEXT, k, kb, false);
+            ASSERT_EQ(s.key, expected[i].key);
+            {
+                vxtest::BtrieveFault hook("read:1:ioerr");
+                EXPECT_EQ(c.failing(walker, another), c.answers);
+            }
+            uint32_t pos = 0;
+            EXPECT_EQ(walker.position(pos), 8);
+            EXPECT_EQ(walker.getKeyOnly(GET_NEXT, int8_t(k), kb), 8);
+            EXPECT_EQ(walker.get(GET_NEXT, int8_t(k), kb, rec), 8);
+            EXPECT_EQ(stepOf(otherWalk, true, GET_NEXT, 0, okb, true), otherExpected[otherSteps + 1]);
+            // Placed anew, it walks on.
+            kb = padKey(expected[i].key);
+            ASSERT_EQ(walker.get(GET_EQUAL, int8_t(k), kb, rec), 0);
+            EXPECT_EQ(walker.position(pos), 0);
+        }
     }
 }
 

@@ -52,9 +52,15 @@ public:
         fprintf(in_, "%s\n", line.c_str());
         fflush(in_);
     }
+    // One line, however long.
     std::string answer() {
-        char buf[64] = {};
-        return fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
+        std::string line;
+        char buf[256];
+        while (fgets(buf, sizeof buf, out_)) {
+            line += buf;
+            if (line.back() == '\n') break;
+        }
+        return line;
     }
     void kill() {
         ::kill(pid_, SIGKILL);

@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -201,32 +204,68 @@ TEST_F(TwoProcesses, AWalkThatReadNothingLeavesTheNextWriteItsOwnTransaction) {
     EXPECT_EQ(peer.cmd("get AFTER"), 0) << "committed";
 }
 
-// Writers that keep one store busy take turns: none waits out the busy time-out while
-// the others get through, and each gets a share of the writes.
+// When a writer of the hammer began the insert of its record (stored at byte 8).
+int64_t hammerInsertStart(const std::string& r) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | uint8_t(r[size_t(8 + i)]);
+    return int64_t(v);
+}
+
+// Writers that keep one store busy take turns: none waits out the busy time-out while the
+// others get through, and each gets a share of the writes. A writer may answer busy when the
+// store is held up for all of them (the one holding it stalls on a loaded machine); then no
+// other writer gets through meanwhile, but for the one insert each may have begun before the
+// store was free again and finished after the busy answer.
 TEST_F(TwoProcesses, WritersThatKeepTheStoreBusyTakeTurns) {
     constexpr int kWriters = 8;
+    // A write waits at most the busy time-out (the suite's, else the engine's 5 s) for its turn
+    // and as long again for the store's lock; beyond that only a loaded machine's delays.
+    const char* busySetting = std::getenv("VEXADOR_BTRIEVE_BUSY_MS");
+    const long busyMs = busySetting ? std::atol(busySetting) : 5000;
+    const long longestAllowed = 2 * busyMs + 1500;
     std::vector<std::unique_ptr<Peer>> peers;
     for (int i = 0; i < kWriters; ++i) {
         peers.push_back(std::make_unique<Peer>());
         ASSERT_EQ(peers.back()->cmd("open " + path), 0);
     }
     for (int i = 0; i < kWriters; ++i) peers[size_t(i)]->send("hammer " + std::string(1, char('A' + i)) + " 2000");
-    long total = 0, fewest = LONG_MAX, most = 0, longestWait = 0;
+    struct BusyWait {
+        int64_t from = 0, to = 0;
+    };
+    std::vector<std::vector<BusyWait>> waits(kWriters);
+    long total = 0, fewest = LONG_MAX, most = 0, longestWait = 0, busyAnswers = 0;
     for (int i = 0; i < kWriters; ++i) {
         long inserted = -1, busy = -1, other = -1, longest = -1;
-        std::istringstream(peers[size_t(i)]->answer()) >> inserted >> busy >> other >> longest;
+        std::istringstream answer(peers[size_t(i)]->answer());
+        answer >> inserted >> busy >> other >> longest;
+        for (BusyWait w; answer >> w.from >> w.to;) waits[size_t(i)].push_back(w);
         SCOPED_TRACE("writer " + std::to_string(i));
         EXPECT_GT(inserted, 0);
-        EXPECT_EQ(busy, 0) << "a writer waited out the busy time-out";
+        EXPECT_EQ(long(waits[size_t(i)].size()), busy);
         EXPECT_EQ(other, 0);
+        EXPECT_GE(longest, 0);
+        EXPECT_LT(longest, longestAllowed) << "an insert waited longer than the store's waits are bounded";
         total += inserted;
         fewest = std::min(fewest, inserted);
         most = std::max(most, inserted);
         longestWait = std::max(longestWait, longest);
+        busyAnswers += busy;
     }
     EXPECT_EQ(count(), total);
-    std::printf("%d writers, 2 s: %ld inserts, fewest %ld, most %ld, longest insert %ld ms\n", kWriters, total,
-                fewest, most, longestWait);
+    std::vector<std::pair<char, int64_t>> starts;
+    std::string r;
+    for (int16_t st = f.step(STEP_FIRST, r); st == 0; st = f.step(STEP_NEXT, r)) starts.emplace_back(r[0], hammerInsertStart(r));
+    ASSERT_EQ(long(starts.size()), total);
+    for (int i = 0; i < kWriters; ++i)
+        for (const BusyWait& w : waits[size_t(i)]) {
+            const auto through = std::count_if(starts.begin(), starts.end(), [&](const auto& s) {
+                return s.first != char('A' + i) && s.second >= w.from && s.second <= w.to;
+            });
+            EXPECT_LT(through, kWriters) << "writer " << i << " waited out the busy time-out while " << through
+                                         << " inserts of the others begun meanwhile got through";
+        }
+    std::printf("%d writers, 2 s: %ld inserts, fewest %ld, most %ld, longest insert %ld ms, %ld busy\n", kWriters,
+                total, fewest, most, longestWait, busyAnswers);
 }
 
 }  // namespace

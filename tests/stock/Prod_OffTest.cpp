@@ -11,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +193,92 @@ TEST(CardLineCache, FollowsEachLineWrittenOrRemovedInTheCardKeyOrder)
     EXPECT_EQ(listed(cache), (QStringList{"1:20240102:5", "2:20240103:3", "4:20240103:6"}));
     cache.put("B", nullptr, line(5, d1, 1));
     EXPECT_EQ(cache.find("B"), nullptr);
+}
+
+// The images of a long card, held to a plain model by number (a number read twice keeps its
+// first image) through reads in the card key order or out of it, a number read twice, lines
+// rewritten to their own or another date, new lines after every line or among them, and
+// lines removed; the card key order and each look-up asked between the changes, so that
+// both are asked before and after the index and the order are first made.
+TEST(StoredLines, ListTheImagesOfTheirNumbersInTheCardKeyOrderThroughEveryChange)
+{
+    std::mt19937 random(7);
+    const auto pick = [&random](int aCount) { return int(random() % unsigned(aCount)); };
+    const auto line = [](int32_t aNo, int32_t aDate, int32_t aUnits) {
+        product_line_record_type l{};
+        l.No = aNo;
+        l.Date = aDate;
+        l.Units = aUnits;
+        return l;
+    };
+    const auto units = [](const product_line_record_type* l) { return l ? int32_t{l->Units} : -1; };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        vx::StoredLines lines;
+        std::map<int32_t, product_line_record_type> model;
+        const auto agree = [&] {
+            std::vector<std::tuple<int32_t, int32_t, int32_t>> want, got;
+            for (const auto& [no, l] : model)
+                want.emplace_back(int32_t{l.Date}, no, int32_t{l.Units});
+            std::sort(want.begin(), want.end());
+            for (const auto& [order, l] : lines) {
+                EXPECT_EQ(order, std::make_pair(int32_t{l.Date}, int32_t{l.No}));
+                got.emplace_back(int32_t{l.Date}, int32_t{l.No}, int32_t{l.Units});
+            }
+            EXPECT_EQ(got, want);
+        };
+        const auto lookUp = [&] {
+            for (const auto& [no, l] : model)
+                EXPECT_EQ(units(lines.find(no)), int32_t{l.Units}) << no;
+            for (const int32_t absent : {-1, 0, 5000, 99999})
+                if (!model.count(absent))
+                    EXPECT_EQ(lines.find(absent), nullptr) << absent;
+        };
+        // Read as a load reads, in the card key order, but for a number read twice or below
+        // the one before (a line entered for an earlier date) and a line out of that order.
+        const int count = round % 3 == 0 ? pick(20) : 200 + pick(500);
+        int32_t date = 20240101, no = 0;
+        int32_t unitsNext = 1;
+        for (int i = 0; i < count; ++i) {
+            date += pick(3) == 0;
+            no = round % 4 == 1 && pick(8) == 0 ? pick(no + 1) : no + 1 + pick(3);
+            const int32_t at = round % 5 == 2 && pick(6) == 0 ? date - 1 - pick(3) : date;
+            const product_line_record_type l = line(no, at, unitsNext++);
+            lines.add(l);
+            model.emplace(no, l);
+        }
+        if (pick(2) == 0)
+            lookUp();
+        agree();
+        for (int step = 0; step < 40; ++step) {
+            const int kind = pick(5);
+            if (kind == 0 && !model.empty()) {
+                auto it = model.begin();
+                std::advance(it, pick(int(model.size())));
+                lines.erase(it->first);
+                model.erase(it);
+            } else if (kind == 1 && !model.empty()) {
+                auto it = model.begin();
+                std::advance(it, pick(int(model.size())));
+                const product_line_record_type l =
+                    line(it->first, pick(2) == 0 ? int32_t{it->second.Date} : 20240101 + pick(30), unitsNext++);
+                lines.put(l);
+                it->second = l;
+            } else {
+                // A new line: after every line, as an issue comes, or for an earlier date.
+                const product_line_record_type l =
+                    line(100000 + step, kind == 2 ? 20240101 + pick(30) : 20250101 + step, unitsNext++);
+                lines.put(l);
+                model.emplace(int32_t{l.No}, l);
+            }
+            if (pick(3) == 0)
+                agree();
+            if (pick(3) == 0)
+                lookUp();
+        }
+        agree();
+        lookUp();
+    }
 }
 
 TEST_F(StockEngineTest, IssueLinesCarryTheLayersDescriptionWhenNotesTransfer)

@@ -1558,11 +1558,19 @@ void noteWrite(Cursor& cur, bool entryKept) {
 }
 
 // The position of the client's cursor that stands on an entry read without its address gets it.
+// A store that fails to answer leaves the position on no entry: once the snapshot the entry was
+// read in ends, its address can no longer be told from the neighbours'.
 void resolvePending(Client& cl) {
     Cursor* cur = cl.pending;
     if (!cur) return;
     cl.pending = nullptr;
-    addressBatch(*cur);
+    try {
+        addressBatch(*cur);
+    } catch (...) {
+        cur->onEntry = false;
+        cur->entryId = cur->recId = cur->physId = 0;
+        throw;
+    }
     const Found& f = cur->ahead.rows[cur->ahead.at - 1];
     cur->entryId = cur->recId = cur->physId = f.id;
 }
@@ -2130,8 +2138,19 @@ bool readsNothing(const Client& c, uint16_t op, const OpTraits& t) {
     return t.fromPosition || (op == opClose && c.snapshotHolds);
 }
 
+// resolvePending as a walk's snapshot ends, also outside the client's own calls (the reaper,
+// another client's restore): a failure is the client's to meet at its next positional call,
+// which finds the position on no entry.
+void addressPending(Client& c) {
+    try {
+        resolvePending(c);
+    } catch (...) {
+    }
+}
+
 void endWalk(Client& c) {
     if (!c.walkOpen) return;
+    addressPending(c);
     c.walkOpen = false;
     ++c.snapshot;
     std::vector<Connection*> conns;
@@ -2170,19 +2189,6 @@ int16_t endReadSnapshot(Client& c) {
     return kOk;
 }
 
-// resolvePending before a walk's snapshot ends outside any call: a store that fails to answer
-// leaves the position on no entry.
-void addressPending(Client& c) {
-    Cursor* cur = c.pending;
-    try {
-        resolvePending(c);
-    } catch (...) {
-        c.pending = nullptr;
-        cur->onEntry = false;
-        cur->entryId = cur->recId = cur->physId = 0;
-    }
-}
-
 // Ends walk snapshots that stayed open while their client was idle, so that no
 // reader holds the store's log from being checkpointed.
 void reapIdleWalks() {
@@ -2191,10 +2197,7 @@ void reapIdleWalks() {
         std::lock_guard lock(engineLock);
         const auto now = walkClock();
         for (auto& [id, c] : clients)
-            if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) {
-                addressPending(*c);
-                endWalk(*c);
-            }
+            if (c->walkOpen && !c->snapshotHolds && now - c->walkSince > kWalkSnapshot) endWalk(*c);
     }
 }
 
@@ -2781,7 +2784,8 @@ bool servedAhead(const Call& c, int16_t& st) {
     if (checkKey(*cur, c)) return false;
     Found* f = serveAhead(*cur, c.keyNum, base == opGetNext, keyOnly);
     if (!f) return false;
-    st = giveAdjacent(c, *cur, keyOnly, *f);
+    // It may look up the address of another position of the client, which the store can fail.
+    st = statusOf([&] { return giveAdjacent(c, *cur, keyOnly, *f); });
     noticeLostTransaction(cl);
     return true;
 }

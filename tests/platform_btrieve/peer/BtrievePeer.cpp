@@ -5,7 +5,7 @@
 //   drop <path>: the file deleted (vxbtrieve_file_delete)
 //   create <path> <create buffer in hex>
 //   hammer <letter> <ms>: inserts for <ms> milliseconds; answers "<inserted> <busy> <other>
-//     <longest insert in ms>"
+//     <longest insert in ms>", then the start and end of each insert that answered busy
 //   replace <folder> <from>: the folder's whole store replaced by the store file of <from>
 // Records: 32 bytes, code at byte 0 (8 bytes, unique key 0), text at byte 8.
 #include "platform/btrieve/btrieve.h"
@@ -91,21 +91,32 @@ int16_t run(const std::string& line) {
     }
     if (cmd == "hammer") {
         // hammer <letter> <ms>: inserts records of its own codes for ms milliseconds, one
-        // write transaction each; answers "<inserted> <busy> <other> <longest insert in ms>".
+        // write transaction each; answers "<inserted> <busy> <other> <longest insert in ms>",
+        // then "<start> <end>" of each insert answered busy. Each record holds its insert's
+        // start at byte 8. Times in nanoseconds of the monotonic clock, which every process
+        // of the machine shares.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(b));
         long inserted = 0, busy = 0, other = 0;
         std::chrono::steady_clock::duration longest{};
+        std::string waits;
+        const auto ns = [](std::chrono::steady_clock::time_point t) {
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+        };
         for (long n = 0; std::chrono::steady_clock::now() < until; ++n) {
             std::string r(32, '\0');
             const std::string code = a.substr(0, 1) + std::to_string(1000000 + n).substr(1);
             r.replace(0, code.size(), code);
             const auto from = std::chrono::steady_clock::now();
+            const int64_t start = ns(from);
+            for (int i = 0; i < 8; ++i) r[size_t(8 + i)] = char(uint64_t(start) >> (8 * i));
             const int16_t st = call(2, r.data(), 32, key.data());
-            longest = std::max(longest, std::chrono::steady_clock::now() - from);
+            const auto to = std::chrono::steady_clock::now();
+            longest = std::max(longest, to - from);
             (st == 0 ? inserted : st == 84 ? busy : other)++;
+            if (st == 84) waits += ' ' + std::to_string(start) + ' ' + std::to_string(ns(to));
         }
         std::cout << inserted << ' ' << busy << ' ' << other << ' '
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << std::endl;
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << waits << std::endl;
         return kAnswered;
     }
     return 1;
