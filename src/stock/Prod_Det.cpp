@@ -68,16 +68,21 @@ bool kitNumberFits(const product_line_record_type& l)
     return charsAt + l.SetDescr.Length <= itemNoAt;
 }
 
+// What a cost layer holds beyond its kind and date: the walk keeps one per open cost, and a
+// card of many open costs would otherwise hold a whole line for each.
+struct OpenLayer {
+    double Cost;
+    int32_t Units;
+    code_type CustCode;
+    long_doc_type Doc;
+};
+
 // The layer a movement opens at its cost when none is open: its units (negative for an
 // issue), with the receipt's customer and document.
-product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
+OpenLayer openedBy(const product_line_record_type& aMove)
 {
     const bool receipt = vx::isReceiptLine(aMove);
-    product_line_record_type l{};
-    l._type = plLAYER;
-    l.Date = aMove.Date;
-    l.Cost = aMove.Cost;
-    l.Units = vx::clampUnits(receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units));
+    OpenLayer l{aMove.Cost, vx::clampUnits(receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units)), {}, {}};
     if (receipt) {
         l.CustCode = aMove.CustCode;
         l.Doc = aMove.Doc;
@@ -85,9 +90,23 @@ product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
     return l;
 }
 
-// The movement on the open layer of its cost; a receipt of another customer or document
-// leaves the layer naming none.
-void moveLayer(product_line_record_type& aLayer, const product_line_record_type& aMove)
+// The layer as a line of the list, dated aDate.
+product_line_record_type layerLine(const OpenLayer& aLayer, int32_t aDate)
+{
+    product_line_record_type l{};
+    l._type = plLAYER;
+    l.Date = aDate;
+    l.Cost = aLayer.Cost;
+    l.Units = aLayer.Units;
+    l.CustCode = aLayer.CustCode;
+    l.Doc = aLayer.Doc;
+    return l;
+}
+
+// The movement on the open layer of its cost (a line of the list or the walk's own); a
+// receipt of another customer or document leaves the layer naming none.
+template <typename Layer>
+void moveLayer(Layer& aLayer, const product_line_record_type& aMove)
 {
     const bool receipt = vx::isReceiptLine(aMove);
     const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
@@ -109,16 +128,12 @@ bool hasPlainOrder(const product_line_record_type& l)
     return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
 }
 
-// TProdCollection::Compare's order of such lines, by value: reservations last, then the
-// date, receipts before issues before layers, the absolute number; last the serial.
+// TProdCollection::Compare's order of such lines up to the serial, by value: reservations
+// last, then the date, receipts before issues before layers, the absolute number.
 std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type& l)
 {
     const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
     return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No))};
-}
-std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
-{
-    return std::tuple_cat(plainHead(aLine.Line), std::tuple{aLine.Serial()});
 }
 
 // The objects of the layers a recomputation drops, made over into the layers it computes:
@@ -128,10 +143,9 @@ class LayerStorage {
 public:
     void give(std::unique_ptr<product_line_class_type> aLayer) { spare_.push_back(std::move(aLayer)); }
 
-    std::unique_ptr<product_line_class_type> layer(const product_line_record_type& aLayer, int32_t aDate)
+    std::unique_ptr<product_line_class_type> layer(const OpenLayer& aLayer, int32_t aDate)
     {
-        product_line_record_type layer = aLayer;
-        layer.Date = aDate;
+        const product_line_record_type layer = layerLine(aLayer, aDate);
         if (next_ == spare_.size())
             return std::make_unique<product_line_class_type>(layer, serials_);
         std::unique_ptr<product_line_class_type> l = std::move(spare_[next_++]);
@@ -194,7 +208,7 @@ public:
     void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate,
                 LayerStorage& aStorage) const
     {
-        for (const product_line_record_type& l : layers_)
+        for (const OpenLayer& l : layers_)
             if (l.Units != 0)
                 aOut.push_back(aStorage.layer(l, aDate));
     }
@@ -204,7 +218,7 @@ public:
     {
         uint32_t& at = byCost_[aMove.Cost];
         if (at == vx::CostTable::kNone || layers_[at].Units == 0) {
-            const product_line_record_type l = layerOpenedBy(aMove);
+            const OpenLayer l = openedBy(aMove);
             if (l.Units != 0) {
                 at = uint32_t(layers_.size());
                 layers_.push_back(l);
@@ -212,7 +226,7 @@ public:
             }
             return;
         }
-        product_line_record_type& layer = layers_[at];
+        OpenLayer& layer = layers_[at];
         moveLayer(layer, aMove);
         if (layer.Units == 0)
             --open_;
@@ -222,13 +236,13 @@ public:
     template <typename F>
     void forEach(F&& aVisit) const
     {
-        for (const product_line_record_type& l : layers_)
+        for (const OpenLayer& l : layers_)
             if (l.Units != 0)
                 aVisit(l);
     }
 
 private:
-    std::vector<product_line_record_type> layers_;
+    std::vector<OpenLayer> layers_;
     vx::CostTable byCost_;  // the last layer opened at each cost; open while its Units are not 0
     std::size_t open_ = 0;
 };
@@ -288,7 +302,7 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
     if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
         if (ordersByCardKey()
             && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
-            vx::sortLinesByKey(aLines, plainOrder);
+            vx::sortLinesByKey(aLines, plainHead);
         else
             std::sort(aLines.begin(), aLines.end(), before);
     }
@@ -415,7 +429,7 @@ void TProdCollection::setLayers(bool aSnapshots)
             lines.push_back(std::move(move));
         }
         if (walked) {
-            set.forEach([&](const product_line_record_type& l) {
+            set.forEach([&](const OpenLayer& l) {
                 lines.push_back(spare.layer(l, date));
                 if (l.Units < 0)
                     Negative.Line = lines.back()->Line;
@@ -431,7 +445,7 @@ void TProdCollection::setLayers(bool aSnapshots)
                 moves.push_back(std::move(l));
         lines.clear();
         stored.clear();
-        vx::sortLinesByKey(moves, plainOrder);
+        vx::sortLinesByKey(moves, plainHead);
         Negative.Line = {};
         moveOrder = {};
         walk();
@@ -459,10 +473,10 @@ void TProdCollection::setLayers(bool aSnapshots)
 std::vector<const product_line_class_type*> TProdCollection::StoredLines() const
 {
     std::vector<const product_line_class_type*> lines;
-    if (storedAt_ == Changes()) {
-        lines.reserve(stored_.size());
-        for (const uint32_t i : stored_)
-            lines.push_back(At(int32_t(i)));
+    if (const std::optional<PlacedLines> known = KnownStoredLines()) {
+        lines.reserve(known->size());
+        for (std::size_t i = 0; i < known->size(); ++i)
+            lines.push_back((*known)[i]);
         return lines;
     }
     const std::span<product_line_class_type* const> items(std::to_address(begin()), std::size_t(Count()));
@@ -504,9 +518,9 @@ void TProdCollection::AddAtEnd(std::vector<std::unique_ptr<product_line_class_ty
         while (open < reserved && Line(open).Cost != move.Cost)
             ++open;
         if (open == reserved) {
-            const product_line_record_type l = layerOpenedBy(move);
+            const OpenLayer l = openedBy(move);
             if (l.Units != 0)
-                AtInsert(reserved++, std::make_unique<product_line_class_type>(l));
+                AtInsert(reserved++, std::make_unique<product_line_class_type>(layerLine(l, move.Date)));
         } else {
             moveLayer(At(open)->Line, move);
             if (Line(open).Units == 0) {
