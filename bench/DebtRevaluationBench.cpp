@@ -141,7 +141,7 @@ void BM_Revalue(benchmark::State& state)
 }
 
 [[maybe_unused]] const bool kRevalueRegistered =
-    vxbench::registerMedianRuns("BM_Revalue", BM_Revalue, {{1000, 9}, {5000, 5}, {20000, 3}},
+    vxbench::registerMedianRuns("BM_Revalue", BM_Revalue, {{1000, 25}, {5000, 9}, {20000, 3}},
                                 [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
 
 }  // namespace
