@@ -48,9 +48,9 @@ inline void prefetchWalkFields(const product_line_class_type* aLine)
     __builtin_prefetch(reinterpret_cast<const char*>(aLine) + sizeof(product_line_class_type) - 1);
 }
 
-// Before a walk over aLines reads line aAt.
+// Before a walk over aLines reads line aAt; called for every line, so never a call itself.
 template <typename Lines>
-void prefetchAhead(const Lines& aLines, std::size_t aAt)
+[[gnu::always_inline]] inline void prefetchAhead(const Lines& aLines, std::size_t aAt)
 {
     const std::size_t n = aLines.size();
     if (aAt + kKindsAhead < n)
