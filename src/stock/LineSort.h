@@ -48,9 +48,9 @@ inline void prefetchWalkFields(const product_line_class_type* aLine)
     __builtin_prefetch(reinterpret_cast<const char*>(aLine) + sizeof(product_line_class_type) - 1);
 }
 
-// Before a walk over aLines reads line aAt.
+// Before a walk over aLines reads line aAt; called for every line, so never a call itself.
 template <typename Lines>
-void prefetchAhead(const Lines& aLines, std::size_t aAt)
+[[gnu::always_inline]] inline void prefetchAhead(const Lines& aLines, std::size_t aAt)
 {
     const std::size_t n = aLines.size();
     if (aAt + kKindsAhead < n)
@@ -116,10 +116,66 @@ private:
     std::size_t used_ = 0;
 };
 
+// Merges ascending runs of aKeys, aRuns their starts and then the end, pairwise until one is
+// left.
+template <typename Key, typename Less>
+void mergeKeyRuns(std::vector<Key>& aKeys, std::vector<std::size_t> aRuns, Less aLess)
+{
+    std::vector<Key> merged(aKeys.size());
+    while (aRuns.size() > 2) {
+        std::vector<std::size_t> next{0};
+        for (std::size_t r = 0; r + 1 < aRuns.size(); r += 2) {
+            const auto first = aKeys.begin();
+            if (r + 2 < aRuns.size()) {
+                std::merge(first + aRuns[r], first + aRuns[r + 1], first + aRuns[r + 1], first + aRuns[r + 2],
+                           merged.begin() + aRuns[r], aLess);
+                next.push_back(aRuns[r + 2]);
+            } else {
+                std::copy(first + aRuns[r], first + aRuns[r + 1], merged.begin() + aRuns[r]);
+                next.push_back(aRuns[r + 1]);
+            }
+        }
+        aKeys.swap(merged);
+        aRuns = std::move(next);
+    }
+}
+
+// Keys that interleave a few ascending sequences (a card's receipts and its issues, each in
+// the file's order of date and number) dealt into as few ascending piles as take them, each
+// key onto the pile whose last key is the greatest below it, then merged. False, the keys as
+// they were, when more than a few piles would be needed.
+template <typename Key, typename Less>
+bool sortKeysInPiles(std::vector<Key>& aKeys, Less aLess)
+{
+    constexpr std::size_t kPiles = 8;
+    std::vector<std::vector<Key>> piles;
+    for (const Key& k : aKeys) {
+        std::vector<Key>* onto = nullptr;
+        for (std::vector<Key>& p : piles)
+            if (aLess(p.back(), k) && (!onto || aLess(onto->back(), p.back())))
+                onto = &p;
+        if (!onto) {
+            if (piles.size() == kPiles)
+                return false;
+            onto = &piles.emplace_back();
+        }
+        onto->push_back(k);
+    }
+    std::vector<std::size_t> runs{0};
+    std::size_t at = 0;
+    for (const std::vector<Key>& p : piles) {
+        std::copy(p.begin(), p.end(), aKeys.begin() + std::ptrdiff_t(at));
+        at += p.size();
+        runs.push_back(at);
+    }
+    mergeKeyRuns(aKeys, std::move(runs), aLess);
+    return true;
+}
+
 // Sorts keys that mostly come as a few ascending runs (a card's lines of one cost each in
 // date order, the cost groups one after another): the runs are merged pairwise, n log(runs)
-// instead of n log n. Keys of many short runs go to std::sort. Distinct keys never equal, so
-// either way gives the one order.
+// instead of n log n. Keys of many short runs are dealt into piles when a few take them, else
+// go to std::sort. Distinct keys never equal, so any way gives the one order.
 template <typename Key, typename Less>
 void sortKeysInRuns(std::vector<Key>& aKeys, Less aLess)
 {
@@ -130,27 +186,12 @@ void sortKeysInRuns(std::vector<Key>& aKeys, Less aLess)
     if (runs.size() == 1)
         return;
     if (runs.size() * 8 > aKeys.size()) {
-        std::sort(aKeys.begin(), aKeys.end(), aLess);
+        if (!sortKeysInPiles(aKeys, aLess))
+            std::sort(aKeys.begin(), aKeys.end(), aLess);
         return;
     }
     runs.push_back(aKeys.size());
-    std::vector<Key> merged(aKeys.size());
-    while (runs.size() > 2) {
-        std::vector<std::size_t> next{0};
-        for (std::size_t r = 0; r + 1 < runs.size(); r += 2) {
-            const auto first = aKeys.begin();
-            if (r + 2 < runs.size()) {
-                std::merge(first + runs[r], first + runs[r + 1], first + runs[r + 1], first + runs[r + 2],
-                           merged.begin() + runs[r], aLess);
-                next.push_back(runs[r + 2]);
-            } else {
-                std::copy(first + runs[r], first + runs[r + 1], merged.begin() + runs[r]);
-                next.push_back(runs[r + 1]);
-            }
-        }
-        aKeys.swap(merged);
-        runs = std::move(next);
-    }
+    mergeKeyRuns(aKeys, std::move(runs), aLess);
 }
 
 // Sorts a list's lines as its Compare orders them: by aHeadOf(record), which orders them as

@@ -746,4 +746,30 @@ TEST(LineSortProperty, KeysInRunsSortAsStdSortDoes)
     }
 }
 
+// Keys dealt from a few rising sequences at random, as a card's receipts and issues come in
+// the file's order, and from more sequences than the piles take.
+TEST(LineSortProperty, KeysOfInterleavedRisingSequencesSortAsStdSortDoes)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    const std::size_t counts[] = {2, 3, 8, 9, 40};
+    for (const std::size_t sequences : counts) {
+        SCOPED_TRACE(sequences);
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<int> last(sequences, 0);
+            std::vector<std::pair<int, std::size_t>> keys(1000);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const std::size_t s = std::uniform_int_distribution<std::size_t>(0, sequences - 1)(random);
+                last[s] += std::uniform_int_distribution<int>(0, 3)(random);  // values repeat across sequences
+                keys[i] = {last[s], trial % 2 ? i : keys.size() - i};  // places rising or falling within a value
+            }
+            std::vector<std::pair<int, std::size_t>> expected = keys;
+            std::sort(expected.begin(), expected.end());
+            vx::sortKeysInRuns(keys, std::less<>());
+            ASSERT_EQ(keys, expected);
+        }
+    }
+}
+
 }  // namespace
