@@ -68,38 +68,52 @@ bool kitNumberFits(const product_line_record_type& l)
     return charsAt + l.SetDescr.Length <= itemNoAt;
 }
 
+// A movement's units on the layer of its cost: a receipt's come in, an issue's go out.
+int64_t layerDelta(const product_line_record_type& aMove)
+{
+    return vx::isReceiptLine(aMove) ? int64_t(aMove.Units) : -int64_t(aMove.Units);
+}
+
 // The layer a movement opens at its cost when none is open: its units (negative for an
 // issue), with the receipt's customer and document.
 product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
 {
-    const bool receipt = vx::isReceiptLine(aMove);
     product_line_record_type l{};
     l._type = plLAYER;
     l.Date = aMove.Date;
     l.Cost = aMove.Cost;
-    l.Units = vx::clampUnits(receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units));
-    if (receipt) {
+    l.Units = vx::clampUnits(layerDelta(aMove));
+    if (vx::isReceiptLine(aMove)) {
         l.CustCode = aMove.CustCode;
         l.Doc = aMove.Doc;
     }
     return l;
 }
 
-// The movement on the open layer of its cost; a receipt of another customer or document
-// leaves the layer naming none.
+// What an open layer naming aCustomer and aDoc names after aMove: a receipt of another
+// customer leaves it naming neither, of another document only the customer.
+struct LayerNames {
+    bool Customer;
+    bool Doc;
+};
+LayerNames namesAfter(const code_type& aCustomer, const long_doc_type& aDoc, const product_line_record_type& aMove)
+{
+    if (!vx::isReceiptLine(aMove))
+        return {true, true};
+    if (!sameBytes(aCustomer, aMove.CustCode))
+        return {false, false};
+    return {true, sameBytes(aDoc.Code, aMove.Doc.Code)};
+}
+
+// The movement on the open layer of its cost.
 void moveLayer(product_line_record_type& aLayer, const product_line_record_type& aMove)
 {
-    const bool receipt = vx::isReceiptLine(aMove);
-    const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
-    aLayer.Units = vx::clampUnits(int64_t(aLayer.Units) + delta);
-    if (!receipt)
-        return;
-    if (!sameBytes(aLayer.CustCode, aMove.CustCode)) {
+    aLayer.Units = vx::clampUnits(int64_t(aLayer.Units) + layerDelta(aMove));
+    const LayerNames names = namesAfter(aLayer.CustCode, aLayer.Doc, aMove);
+    if (!names.Customer)
         aLayer.CustCode.clear();
+    if (!names.Doc)
         std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
-    } else if (!sameBytes(aLayer.Doc.Code, aMove.Doc.Code)) {
-        std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
-    }
 }
 
 // A line of a kind whose place in Compare is a plain key: a receipt, an issue, a layer or a
@@ -119,6 +133,56 @@ std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type
 std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
 {
     return std::tuple_cat(plainHead(aLine.Line), std::tuple{aLine.Serial()});
+}
+
+// Lines that come in the card file's key order (date, then number, as a load reads them) are
+// in the list's order but on each date: there the receipts, the issues and the rest each keep
+// the order they came in, and reservations go last in theirs. Putting them so is one pass,
+// where a sort of a card whose receipts and issues alternate on a date would meet a run per
+// line. False, nothing moved, for lines in any other order.
+bool orderFromCardKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines)
+{
+    struct Key {
+        int32_t Date;
+        int Rank;  // plainHead's, then reservations after every other line
+        int64_t No;
+        uint64_t Serial;
+    };
+    std::vector<Key> keys;
+    keys.reserve(aLines.size());
+    const Key* lastMove = nullptr;
+    const Key* lastReservation = nullptr;
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        if (i + vx::kLinesAhead < aLines.size())
+            vx::prefetchWalkFields(aLines[i + vx::kLinesAhead].get());
+        const auto [reserved, date, rank, no] = plainHead(aLines[i]->Line);
+        const Key& k = keys.emplace_back(Key{date, reserved ? 3 : rank, no, aLines[i]->Serial()});
+        const Key*& last = reserved ? lastReservation : lastMove;
+        if (last && std::tie(k.Date, k.No, k.Serial) < std::tie(last->Date, last->No, last->Serial))
+            return false;
+        last = &k;
+    }
+    std::vector<std::unique_ptr<product_line_class_type>> ordered;
+    ordered.reserve(aLines.size());
+    for (std::size_t from = 0; from < keys.size();) {
+        if (keys[from].Rank == 3) {
+            ++from;
+            continue;
+        }
+        std::size_t to = from;  // past the date's lines, reservations among them passed over
+        while (to < keys.size() && (keys[to].Rank == 3 || keys[to].Date == keys[from].Date))
+            ++to;
+        for (int rank = 0; rank < 3; ++rank)
+            for (std::size_t i = from; i < to; ++i)
+                if (keys[i].Rank == rank)
+                    ordered.push_back(std::move(aLines[i]));
+        from = to;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].Rank == 3)
+            ordered.push_back(std::move(aLines[i]));
+    aLines = std::move(ordered);
+    return true;
 }
 
 // The objects of the layers a recomputation drops, made over into the layers it computes:
@@ -185,7 +249,10 @@ private:
 
 // The working set of SetOnHandData: one layer per exact unit cost, in the order opened. A
 // layer used up is left as a gap (Units 0) and forgotten by cost, so that a card with many
-// open costs finds each in constant time and never shifts the others.
+// open costs finds each in constant time and never shifts the others. A layer is held as the
+// movement that opened it, its units and whether it still names that receipt's customer and
+// document, not as a whole line: a long card holds as many open layers as lots, and whole
+// lines would make the set a tenth of the card's lines' memory, copied each time it grew.
 class LayerSet {
 public:
     bool empty() const { return open_ == 0; }
@@ -194,41 +261,61 @@ public:
     void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate,
                 LayerStorage& aStorage) const
     {
-        for (const product_line_record_type& l : layers_)
-            if (l.Units != 0)
-                aOut.push_back(aStorage.layer(l, aDate));
+        forEach([&](const product_line_record_type& l) { aOut.push_back(aStorage.layer(l, aDate)); });
     }
 
-    // The movement's effect on the layer of its exact cost.
+    // The movement's effect on the layer of its exact cost. aMove stays where it is until the
+    // set is done with.
     void apply(const product_line_record_type& aMove)
     {
         uint32_t& at = byCost_[aMove.Cost];
         if (at == vx::CostTable::kNone || layers_[at].Units == 0) {
-            const product_line_record_type l = layerOpenedBy(aMove);
-            if (l.Units != 0) {
+            const int32_t units = vx::clampUnits(layerDelta(aMove));
+            if (units != 0) {
+                const bool receipt = vx::isReceiptLine(aMove);
                 at = uint32_t(layers_.size());
-                layers_.push_back(l);
+                layers_.push_back({&aMove, units, {receipt, receipt}});
                 ++open_;
             }
             return;
         }
-        product_line_record_type& layer = layers_[at];
-        moveLayer(layer, aMove);
+        Layer& layer = layers_[at];
+        layer.Units = vx::clampUnits(int64_t(layer.Units) + layerDelta(aMove));
+        if (layer.Names.Customer || layer.Names.Doc) {
+            static constexpr code_type noCustomer{};
+            static constexpr long_doc_type noDoc{};
+            const LayerNames now = namesAfter(layer.Names.Customer ? layer.Opener->CustCode : noCustomer,
+                                              layer.Names.Doc ? layer.Opener->Doc : noDoc, aMove);
+            layer.Names = {layer.Names.Customer && now.Customer, layer.Names.Doc && now.Doc};
+        }
         if (layer.Units == 0)
             --open_;
     }
 
-    // The open layers in the order opened.
+    // The open layers in the order opened, each as a whole layer line.
     template <typename F>
     void forEach(F&& aVisit) const
     {
-        for (const product_line_record_type& l : layers_)
-            if (l.Units != 0)
-                aVisit(l);
+        for (const Layer& l : layers_) {
+            if (l.Units == 0)
+                continue;
+            product_line_record_type line = layerOpenedBy(*l.Opener);
+            line.Units = l.Units;
+            if (!l.Names.Customer)
+                line.CustCode.clear();
+            if (!l.Names.Doc)
+                std::memset(&line.Doc, 0, sizeof line.Doc);
+            aVisit(line);
+        }
     }
 
 private:
-    std::vector<product_line_record_type> layers_;
+    struct Layer {
+        const product_line_record_type* Opener;
+        int32_t Units;
+        LayerNames Names;  // the opening receipt's customer and document still named
+    };
+    std::vector<Layer> layers_;
     vx::CostTable byCost_;  // the last layer opened at each cost; open while its Units are not 0
     std::size_t open_ = 0;
 };
@@ -287,8 +374,10 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
     const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
     if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
         if (ordersByCardKey()
-            && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
-            vx::sortLinesByKey(aLines, plainOrder);
+            && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); })) {
+            if (!orderFromCardKey(aLines))
+                vx::sortLinesByKey(aLines, plainOrder);
+        }
         else
             std::sort(aLines.begin(), aLines.end(), before);
     }
