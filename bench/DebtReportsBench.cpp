@@ -1,14 +1,15 @@
 // The debt reports on 500, 2 000 and 8 000 customers with a card of 50 invoices and payments
 // each (the shared generator's), into grids without a viewer: the debts report in each of
 // its five orders with the documents and their due dates, the ageing with and without due
-// dates, and the activity by code. s_per_customer stays flat where the time grows with the
-// customers alone.
+// dates, and the activity by code, each in one read snapshot as a report run takes it.
+// s_per_customer stays flat where the time grows with the customers alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 #include "KeptBooks.h"
 #include "MedianRuns.h"
 
 #include "data/Gnrl_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "debts/DrCrActv.h"
 #include "debts/DrCr_Age.h"
 #include "debts/DrCr_Rep.h"
@@ -77,6 +78,7 @@ void BM_DebtsReport(benchmark::State& state)
     r.Negatives = vx::DebtsNegatives::Yes;  // every customer stays in the grouped orders
     for (auto _ : state) {
         TReportGrids grids;
+        vx::ReadSnapshot snapshot;
         const int count = vx::buildDebtsReport(books.files(), r, grids, {});
         if (count == 0)
             state.SkipWithError("nothing listed");
@@ -100,6 +102,7 @@ void BM_DebtAging(benchmark::State& state)
     r.Term = state.range(1) != 0;
     for (auto _ : state) {
         TReportGrids grids;
+        vx::ReadSnapshot snapshot;
         if (vx::buildDebtAging(books.files(), r, grids, {}) == 0)
             state.SkipWithError("nothing listed");
         benchmark::DoNotOptimize(grids.sgReportLines.RowCount());
@@ -123,6 +126,7 @@ void BM_DebtActivity(benchmark::State& state)
         vxbench::evictProcessorCaches();
         state.ResumeTiming();
         TReportGrids grids;
+        vx::ReadSnapshot snapshot;
         if (vx::buildDebtActivity(books.files(), r, grids, {}) == 0)
             state.SkipWithError("nothing listed");
         benchmark::DoNotOptimize(grids.sgReportLines.RowCount());

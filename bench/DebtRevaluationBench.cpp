@@ -2,7 +2,10 @@
 // (the shared generator's customers and cards, their lines spread over USD, GBP and PLN at
 // the rates of their booking), at a date with a rate for each: every card is read, matched,
 // converted and gets its revaluation line and header, and the proposal is collected; each
-// run's transaction is rolled back, so every iteration finds the same differences.
+// run's transaction is rolled back, so every iteration finds the same differences. Each timed
+// run is one pass over files just opened, the processor's caches written over first, as a
+// user's run after other work: passes repeated over open files would time the small books from
+// the record manager's cache and the large ones, which outgrow it, from the file.
 // s_per_card stays flat where the time grows with the cards alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
@@ -122,6 +125,9 @@ void BM_Revalue(benchmark::State& state)
     vx::RunHooks hooks;
     hooks.beginTransaction = [](TBtrieve& aFile) { return std::make_unique<RolledBack>(aFile); };
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         const vx::RevaluationResult r =
             vx::revalueDebts(kRevaluationDate, true, true, {dchd, dcln, acct, rate}, hooks);
         if (r.Revalued == 0)
@@ -135,8 +141,8 @@ void BM_Revalue(benchmark::State& state)
 }
 
 [[maybe_unused]] const bool kRevalueRegistered =
-    vxbench::registerMedianRuns("BM_Revalue", BM_Revalue, {{1000, 5}, {5000, 5}, {20000, 3}},
-                                [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond); });
+    vxbench::registerMedianRuns("BM_Revalue", BM_Revalue, {{1000, 25}, {5000, 9}, {20000, 3}},
+                                [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->Iterations(1); });
 
 }  // namespace
 

@@ -86,18 +86,23 @@ std::vector<int32_t> cardsByBalance(TxBtrieve& aDchd)
 
 // A card's difference, or the rate it lacks, found before anything is written.
 struct CardFound {
+    int32_t Position = 0;
+    bool HasBalance = false;
+    code_type CtrlAcct{};
     CardRevaluation R;
     std::exception_ptr Failed;
+    bool Due = false;    // gets a revaluation line: a difference, and a place in the balance walk
+    int32_t Number = 0;  // of that line
 };
 
-// Every card with a balance, by position, read along the cards' code key: the line file keeps
-// a card's lines in that order too, so the reads walk both files from one end to the other,
-// where the balance key jumps about them at every card. The run writes only a card's own line
-// and header, so what each card is found to owe is the same before the writes as between them.
-std::unordered_map<int32_t, CardFound> differencesByCode(RevaluationFiles aFiles, int32_t aDate, RateRecords& aRates,
-                                                        std::map<QByteArray, StoredRate>& aSeen, const RunHooks& aHooks)
+// Every card, read along the cards' code key: the line file keeps a card's lines in that order
+// too, so the reads walk both files from one end to the other, where the balance key jumps
+// about them at every card. The run writes only a card's own line and header, so what each card
+// is found to owe is the same before the writes as between them.
+std::vector<CardFound> differencesByCode(RevaluationFiles aFiles, int32_t aDate, RateRecords& aRates,
+                                         std::map<QByteArray, StoredRate>& aSeen, const RunHooks& aHooks)
 {
-    std::unordered_map<int32_t, CardFound> out;
+    std::vector<CardFound> out;
     TDrCrLineCollection lines(1, true, 1);
     const TKeyNumber saved = aFiles.Dchd.KeyNumber();
     aFiles.Dchd.SetKeyNumber(keys::DCHD::CodeCtrlAcctType);
@@ -105,19 +110,31 @@ std::unordered_map<int32_t, CardFound> differencesByCode(RevaluationFiles aFiles
         aHooks.checkStop();
         aHooks.step();
         const drcr_header_record_type h = *static_cast<const drcr_header_record_type*>(aFiles.Dchd.Data());
-        if (h.Balance == 0)
+        CardFound& f = out.emplace_back();
+        f.Position = aFiles.Dchd.Position();
+        f.HasBalance = h.Balance != 0;
+        f.CtrlAcct = h.CtrlAcct;
+        if (!f.HasBalance)
             continue;
-        const int32_t position = aFiles.Dchd.Position();
         loadCardLines(aFiles.Dcln, cardKeyOf(h), lines, aFiles.Dcln.RecordCount());
-        CardFound& f = out[position];
         try {
             f.R = revalueWith(lines, aDate, aRates, aSeen);
         } catch (const EVexadorException&) {
-            f.Failed = std::current_exception();  // raised when the walk in balance order comes to it
+            f.Failed = std::current_exception();  // raised in balance order, before any write
         }
     }
     aFiles.Dchd.SetKeyNumber(saved);
     return out;
+}
+
+// The next number the record manager would give a line: the highest plus one.
+int32_t nextLineNumber(TxBtrieve& aDcln)
+{
+    const TKeyNumber saved = aDcln.KeyNumber();
+    aDcln.SetKeyNumber(keys::DCLN::No);
+    const int32_t next = aDcln.LastRecord() ? static_cast<const drcr_line_record_type*>(aDcln.Data())->No + 1 : 1;
+    aDcln.SetKeyNumber(saved);
+    return next;
 }
 
 }  // namespace
@@ -149,25 +166,50 @@ RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, Reval
     // A step per card for each of the two walks.
     aHooks.startProgress(2 * int(cards.size()), QStringLiteral("minutėlę..."));
     std::unique_ptr<RunTransaction> tx = aHooks.begin(aFiles.Dchd);
-    const std::unordered_map<int32_t, CardFound> found = differencesByCode(aFiles, aDate, rates, seen, aHooks);
+    std::vector<CardFound> found = differencesByCode(aFiles, aDate, rates, seen, aHooks);
+
+    // The run answers as a walk in balance order would: the first card in that order that lacks
+    // a rate stops it, and its lines are numbered in that order. The writes go along the code
+    // key, the order of the line file's key and of the cards just read: in balance order each
+    // line and header would land at a random place in files larger than any cache.
+    std::unordered_map<int32_t, CardFound*> byPosition;
+    byPosition.reserve(found.size());
+    for (CardFound& f : found)
+        if (f.HasBalance)
+            byPosition.emplace(f.Position, &f);
+    std::vector<CardFound*> revalued;
     for (const int32_t position : cards) {
+        const auto at = byPosition.find(position);
+        if (at == byPosition.end())
+            continue;
+        if (at->second->Failed)
+            std::rethrow_exception(at->second->Failed);
+        if (at->second->R.Difference != 0) {
+            at->second->Due = true;
+            revalued.push_back(at->second);
+        }
+    }
+    if (aRecord) {
+        int32_t number = nextLineNumber(aFiles.Dcln);
+        for (CardFound* f : revalued)
+            f->Number = number++;
+    }
+    if (aPropose)
+        for (const CardFound* f : revalued)
+            controlLine(f->CtrlAcct);  // the proposal's lines keep the balance order
+
+    for (const CardFound& f : found) {
         aHooks.checkStop();
         aHooks.step();
-        if (!aFiles.Dchd.GetDirect(position))
+        if (!f.Due || !aFiles.Dchd.GetDirect(f.Position))
             continue;
         drcr_header_record_type h = *static_cast<const drcr_header_record_type*>(aFiles.Dchd.Data());
         aHooks.showStatus(h.Code.text());
-        const auto at = found.find(position);
-        if (h.Balance == 0 || at == found.end())
-            continue;
-        if (at->second.Failed)
-            std::rethrow_exception(at->second.Failed);
-        const CardRevaluation& r = at->second.R;
-        if (r.Difference == 0)
-            continue;
+        const CardRevaluation& r = f.R;
         ++result.Revalued;
         if (aRecord) {
             drcr_line_record_type l{};
+            l.No = f.Number;
             l._Type = h._Type;
             l.CtrlAcct = h.CtrlAcct;
             l.Code = h.Code;
@@ -182,7 +224,7 @@ RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, Reval
             // balances read it.
             h.Balance -= r.Difference;
             h.LastDate = std::max(h.LastDate, aDate);
-            if (!aFiles.Dchd.GetDirect(position))
+            if (!aFiles.Dchd.GetDirect(f.Position))
                 throw EVexadorException(1052, QStringLiteral("Skolos"), h.Code.text());
             std::memcpy(aFiles.Dchd.Data(), &h, sizeof h);
             aFiles.Dchd.UpdateRecord();

@@ -45,9 +45,10 @@ struct RevaluationResult {
     GlProposal Proposal;        // no lines when nothing is to be booked
 };
 
-// aRecord: write the lines; aPropose: collect the proposal. aHooks: a progress step per card in
-// each of the run's two walks (the differences read along the code key, then the writes in
-// balance order) and the stop request (RunStopped, nothing written).
+// aRecord: write the lines; aPropose: collect the proposal. The lines and the proposal are those
+// of a walk in balance order (its numbers, its first missing rate). aHooks: a progress step per
+// card in each of the run's two walks along the code key (the differences read, then the
+// writes) and the stop request (RunStopped, nothing written).
 RevaluationResult revalueDebts(int32_t aDate, bool aRecord, bool aPropose, RevaluationFiles aFiles,
                                const RunHooks& aHooks = {});
 

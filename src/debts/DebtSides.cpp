@@ -13,11 +13,19 @@ bool isDebitSide(char aGroup) { return aGroup == 'T' || aGroup == 'b' || aGroup 
 
 char DebtAccountGroups::groupOf(const code_type& aAccount)
 {
+    const std::optional<char> group = groupIfAny(aAccount);
+    if (!group)
+        throw EVexadorException(1052, what_, aAccount.text());
+    return *group;
+}
+
+std::optional<char> DebtAccountGroups::groupIfAny(const code_type& aAccount)
+{
     const QByteArray code = aAccount.raw();
     if (auto it = known_.find(code); it != known_.end())
         return it->second;
     if (code.isEmpty() || !findEqual(accounts_, keys::ACCT::Code, aAccount.Chars, sizeof aAccount.Chars))
-        throw EVexadorException(1052, what_, aAccount.text());
+        return std::nullopt;
     const char group = rec<account_record_type>(accounts_).Group;
     known_.emplace(code, group);
     return group;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class TVexaBtrieve;
 
@@ -29,6 +30,8 @@ public:
     // The group of an account of the chart; 1052 (what, code) when it has none, an empty
     // code included.
     char groupOf(const code_type& aAccount);
+    // The same, or none for an account groupOf raises for.
+    std::optional<char> groupIfAny(const code_type& aAccount);
 
     // DB + both discounts - CR, negated for kind 'C' unless the line's control account is
     // of group 'T', kept for kind 'L', negated for kind 'D'; any other kind counts 0.

@@ -16,8 +16,12 @@
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace vx {
 
@@ -33,6 +37,70 @@ bool anyOf(const Sums& s)
             return true;
     return false;
 }
+
+// A line of a card of kind aType into the first four sums; aTurned for a 'C' card off a
+// debtor's account.
+void addActivityLine(char aType, bool aTurned, const drcr_line_record_type& aLine, const DebtActivityRequest& aRequest,
+                     Sums& aSums)
+{
+    if (aLine.Date > aRequest.ToDate)
+        return;
+    const int64_t x = drcrLineNet(aLine);
+    int64_t v = 0;
+    bool debit = true;
+    switch (aType) {
+    case 'C':
+        v = aTurned ? -x : x;
+        debit = v > 0;
+        break;
+    case 'D':
+        debit = x <= 0;
+        v = debit ? x : -x;
+        break;
+    case 'L':
+        v = x;
+        debit = x > 0;
+        break;
+    default:
+        v = x;
+        break;
+    }
+    v = roundedToCents(v);
+    const bool opening = aLine.Date < aRequest.FrDate;
+    if (debit)
+        aSums[opening ? 0 : 2] += v;
+    else
+        aSums[opening ? 1 : 3] -= v;
+}
+
+// Which card a line belongs to: its kind, code and control account, each code to its first
+// zero byte, as sameCode compares them.
+struct ActivityCardKey {
+    std::array<char, 1 + 2 * code_type::MaxLength> Bytes{};
+    bool operator==(const ActivityCardKey&) const = default;
+};
+
+void putActivityCode(char* aTo, const code_type& aCode)
+{
+    const char* end = std::find(aCode.Chars, aCode.Chars + code_type::MaxLength, '\0');
+    std::copy(aCode.Chars, end, aTo);
+}
+
+ActivityCardKey activityCardKey(char aType, const code_type& aCode, const code_type& aAcct)
+{
+    ActivityCardKey k;
+    k.Bytes[0] = aType;
+    putActivityCode(k.Bytes.data() + 1, aCode);
+    putActivityCode(k.Bytes.data() + 1 + code_type::MaxLength, aAcct);
+    return k;
+}
+
+struct ActivityCardHash {
+    std::size_t operator()(const ActivityCardKey& k) const
+    {
+        return std::hash<std::string_view>{}(std::string_view(k.Bytes.data(), k.Bytes.size()));
+    }
+};
 
 class ActivityBuild {
 public:
@@ -50,6 +118,8 @@ public:
     int run();
 
 private:
+    bool readsWholeFile(int aLinesInRange);
+    void gatherLines();
     void writeHeader();
     void customer(const customer_record_type& aCustomer);
     void addCard(const drcr_header_record_type& aCard, Sums& aSums);
@@ -67,6 +137,8 @@ private:
     const int n_;  // the text columns before the sums
     LedgerBounds codes_, accounts_;
     Sums group_{}, total_{};
+    bool wholeFile_ = false;
+    std::unordered_map<ActivityCardKey, Sums, ActivityCardHash> cardSums_;  // by card, in a whole-file pass
     QByteArray held_ = QByteArray(10, char(0xFF));  // no customer has it: the first opens a group
     bool groupJustWritten_ = false;
     int printed_ = 0;
@@ -97,8 +169,16 @@ int ActivityBuild::run()
         std::memcpy(from + 10, fromAcct.Chars, 10);
         std::memcpy(to, toCode.Chars, 10);
         std::memset(to + 10, 0xFF, sizeof to - 10);  // to the end of the last code
-        hooks_.startProgress(RecordsInKeyRange(*files_.Lines, keys::DCLN::CodeCtrlAcctTypeLineNoDate, from, to),
-                             QStringLiteral("minutėlę..."));
+        const int inRange = RecordsInKeyRange(*files_.Lines, keys::DCLN::CodeCtrlAcctTypeLineNoDate, from, to);
+        wholeFile_ = readsWholeFile(inRange);
+        if (wholeFile_) {
+            std::memset(from + 10, 0, sizeof from - 10);
+            const int cards = RecordsInKeyRange(*files_.Cards, keys::DCHD::CodeCtrlAcctType, from, to);
+            hooks_.startProgress(files_.Lines->RecordCount() + cards, QStringLiteral("minutėlę..."));
+            gatherLines();
+        } else {
+            hooks_.startProgress(inRange, QStringLiteral("minutėlę..."));
+        }
     }
     TVexaBtrieve& customers = *files_.Customers;
     if (request_.ByAttribute) {
@@ -132,6 +212,40 @@ int ActivityBuild::run()
         writeAmounts({QStringLiteral("IŠ VISO")}, total_);
     }
     return printed_;
+}
+
+// Along the customer key every card's lines are a seek of their own into a file that keeps
+// its lines in the order they were written, and its key index is read besides. Where the range
+// holds most of the file, one pass over all of it in the stored order, summing by card, reads
+// each page once and no index of the customer key.
+bool ActivityBuild::readsWholeFile(int aLinesInRange)
+{
+    const int lines = files_.Lines->RecordCount();
+    return lines > 0 && aLinesInRange >= lines / 2;
+}
+
+// Every line once, along its number: numbers are given as lines are written, so this is the
+// order they are stored in.
+void ActivityBuild::gatherLines()
+{
+    TVexaBtrieve& lines = *files_.Lines;
+    ActivityCardKey lastKey;
+    Sums* last = nullptr;
+    bool turned = false;
+    for (bool ok = firstByKey(lines, keys::DCLN::No); ok; ok = lines.NextRecord()) {
+        hooks_.step();
+        const drcr_line_record_type& l = rec<drcr_line_record_type>(lines);
+        if (l.Date > request_.ToDate)
+            continue;
+        const ActivityCardKey key = activityCardKey(l._Type, l.Code, l.CtrlAcct);
+        if (!last || key != lastKey) {  // a card's lines written together come in a row
+            last = &cardSums_[key];
+            lastKey = key;
+            // A card whose account has no group raises in addCard before its sums are read.
+            turned = l._Type == 'C' && groups_.groupIfAny(l.CtrlAcct).value_or('T') != 'T';
+        }
+        addActivityLine(l._Type, turned, l, request_, *last);
+    }
 }
 
 void ActivityBuild::writeHeader()
@@ -209,36 +323,17 @@ void ActivityBuild::addCard(const drcr_header_record_type& aCard, Sums& aSums)
     bool turned = false;
     if (aCard._Type == 'C')
         turned = groups_.groupOf(aCard.CtrlAcct) != 'T';
+    if (wholeFile_) {
+        const auto found = cardSums_.find(activityCardKey(aCard._Type, aCard.Code, aCard.CtrlAcct));
+        if (found == cardSums_.end())
+            return;
+        for (std::size_t i = 0; i < 4; ++i)
+            aSums[i] += found->second[i];
+        return;
+    }
     eachCardLine(*files_.Lines, aCard, [&](const drcr_line_record_type& l) {
         hooks_.step();
-        if (l.Date > request_.ToDate)
-            return;
-        const int64_t x = drcrLineNet(l);
-        int64_t v = 0;
-        bool debit = true;
-        switch (aCard._Type) {
-        case 'C':
-            v = turned ? -x : x;
-            debit = v > 0;
-            break;
-        case 'D':
-            debit = x <= 0;
-            v = debit ? x : -x;
-            break;
-        case 'L':
-            v = x;
-            debit = x > 0;
-            break;
-        default:
-            v = x;
-            break;
-        }
-        v = roundedToCents(v);
-        const bool opening = l.Date < request_.FrDate;
-        if (debit)
-            aSums[opening ? 0 : 2] += v;
-        else
-            aSums[opening ? 1 : 3] -= v;
+        addActivityLine(aCard._Type, turned, l, request_, aSums);
     });
 }
 

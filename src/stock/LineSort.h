@@ -32,15 +32,21 @@ void prefetchWhole(const T* aObject)
     __builtin_prefetch(at + sizeof(T) - 1);
 }
 
-// The fields the card's orders and walks read: number, date, cost, kind, units, layer date, serial.
-inline void prefetchWalkFields(const product_line_class_type* aLine)
+// The fields the card's orders read: number, date, cost, kind, units, layer date.
+inline void prefetchKeyFields(const product_line_class_type* aLine)
 {
     const char* at = reinterpret_cast<const char*>(aLine);
     __builtin_prefetch(at + offsetof(product_line_record_type, No));
     __builtin_prefetch(at + offsetof(product_line_record_type, Cost));
     __builtin_prefetch(at + offsetof(product_line_record_type, Units));
     __builtin_prefetch(at + offsetof(product_line_record_type, flDate));
-    __builtin_prefetch(at + sizeof(product_line_class_type) - 1);
+}
+
+// The fields the card's walks read: those of the orders and the serial.
+inline void prefetchWalkFields(const product_line_class_type* aLine)
+{
+    prefetchKeyFields(aLine);
+    __builtin_prefetch(reinterpret_cast<const char*>(aLine) + sizeof(product_line_class_type) - 1);
 }
 
 // Before a walk over aLines reads line aAt.
@@ -153,23 +159,35 @@ void sortKeysInRuns(std::vector<Key>& aKeys, Less aLess)
     }
 }
 
-// aKeyOf(line) must order the lines as the list's Compare does, distinct lines never equal.
-template <typename KeyOf>
-void sortLinesByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines, KeyOf aKeyOf)
+// Sorts a list's lines as its Compare orders them: by aHeadOf(record), which orders them as
+// Compare does up to the serial, then by the serial for lines whose heads tie. The serial, on
+// the object's last cache line, is read only there.
+template <typename HeadOf>
+void sortLinesByKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines, HeadOf aHeadOf)
 {
-    using Key = decltype(aKeyOf(*aLines.front()));
-    std::vector<std::pair<Key, std::size_t>> keys;
+    using Head = decltype(aHeadOf(aLines.front()->Line));
+    struct Key {
+        Head Of;
+        std::size_t At;
+    };
+    std::vector<Key> keys;
     keys.reserve(aLines.size());
     for (std::size_t i = 0; i < aLines.size(); ++i) {
         if (i + kLinesAhead < aLines.size())
-            prefetchWalkFields(aLines[i + kLinesAhead].get());
-        keys.emplace_back(aKeyOf(*aLines[i]), i);
+            prefetchKeyFields(aLines[i + kLinesAhead].get());
+        keys.push_back({aHeadOf(aLines[i]->Line), i});
     }
-    sortKeysInRuns(keys, [](const auto& a, const auto& b) { return a.first < b.first; });
+    sortKeysInRuns(keys, [&aLines](const Key& a, const Key& b) {
+        if (a.Of < b.Of)
+            return true;
+        if (b.Of < a.Of)
+            return false;
+        return aLines[a.At]->Serial() < aLines[b.At]->Serial();
+    });
     std::vector<std::unique_ptr<product_line_class_type>> sorted;
     sorted.reserve(aLines.size());
-    for (const auto& k : keys)
-        sorted.push_back(std::move(aLines[k.second]));
+    for (const Key& k : keys)
+        sorted.push_back(std::move(aLines[k.At]));
     aLines = std::move(sorted);
 }
 

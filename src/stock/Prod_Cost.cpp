@@ -11,14 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// The keys of TCostCollection::Compare and TDateCollection::Compare, by value.
-std::tuple<double, int32_t, int64_t, uint64_t> costOrder(const product_line_class_type& l)
+// TCostCollection::Compare's order up to the serial, by value.
+std::tuple<double, int32_t, int64_t> costHead(const product_line_record_type& l)
 {
-    return {l.Line.Cost, int32_t{l.Line.flDate}, std::abs(int64_t(l.Line.No)), l.Serial()};
+    return {l.Cost, int32_t{l.flDate}, std::abs(int64_t(l.No))};
 }
 
 int32_t byAbsNoThenSerial(const product_line_class_type* a, const product_line_class_type* b)
@@ -93,36 +94,6 @@ std::vector<uint32_t> costOrderOf(const std::vector<CostLot>& aLots, const std::
     for (std::size_t i = 0; i < keys.size(); ++i)
         order[i] = keys[i].At;
     return order;
-}
-
-// TDateCollection's order over compact keys: the serial, on the object's last cache line,
-// is read only where layer date and number tie.
-void sortByLayerDate(std::vector<std::unique_ptr<product_line_class_type>>& aLines)
-{
-    struct Key {
-        uint64_t DateNo;
-        uint32_t At;
-    };
-    std::vector<Key> keys;
-    keys.reserve(aLines.size());
-    for (std::size_t i = 0; i < aLines.size(); ++i) {
-        if (i + vx::kLinesAhead < aLines.size()) {
-            const product_line_record_type& ahead = aLines[i + vx::kLinesAhead]->Line;
-            __builtin_prefetch(&ahead.No);
-            __builtin_prefetch(&ahead.flDate);
-        }
-        keys.push_back({CostNetKey::dateNoOf(aLines[i]->Line), uint32_t(i)});
-    }
-    vx::sortKeysInRuns(keys, [&aLines](const Key& a, const Key& b) {
-        if (a.DateNo != b.DateNo)
-            return a.DateNo < b.DateNo;
-        return aLines[a.At]->Serial() < aLines[b.At]->Serial();
-    });
-    std::vector<std::unique_ptr<product_line_class_type>> sorted;
-    sorted.reserve(aLines.size());
-    for (const Key& k : keys)
-        sorted.push_back(std::move(aLines[k.At]));
-    aLines = std::move(sorted);
 }
 
 // The lots are walked in cost order, the lines' in the card's: lots of one cost lie apart.
@@ -433,7 +404,7 @@ void TCostCollection::fillBySorting(const std::vector<const product_line_class_t
         if (!vx::isLayerLine(l->Line) && !vx::isReservationLine(l->Line))
             copies.push_back(std::make_unique<product_line_class_type>(l->Line));
     if (!copies.empty() && Count() == 0)
-        vx::sortLinesByKey(copies, costOrder);
+        vx::sortLinesByKey(copies, costHead);
     AddAll(std::move(copies));
     walkNeighbours();
     FixList(aWarnings);
@@ -475,8 +446,8 @@ bool TDateCollection::FillList(TCostCollection& aCostList, int32_t aOrderDate, b
     }
     // Into an empty list the lines sorted by the list's own order go straight to its end,
     // merged on the way: one read of each line instead of an order check and a second pass.
-    if (!lines.empty())
-        sortByLayerDate(lines);
+    if (!lines.empty())  // TDateCollection::Compare's order up to the serial
+        vx::sortLinesByKey(lines, [](const product_line_record_type& l) { return CostNetKey::dateNoOf(l); });
     SetLimit(int32_t(lines.size()));
     if (aCompress)
         appendMergingEqualCost(*this, lines, aOrderDate);
@@ -498,15 +469,6 @@ namespace {
 
 const code_type kNoCustomer{};
 const long_doc_type kNoDoc{};
-
-// The stored lines of a card whose layers are known by their places, read where they lie.
-struct PlacedLines {
-    const TProdCollection& List;
-    const std::vector<uint32_t>& Places;
-
-    std::size_t size() const { return Places.size(); }
-    const product_line_class_type* operator[](std::size_t aAt) const { return List.At(int32_t(Places[aAt])); }
-};
 
 }  // namespace
 
@@ -538,8 +500,8 @@ void CostLots::fill(const TProdCollection& aCard, StockWarnings& aWarnings)
     copies_.clear();
     const auto warn = [&] { warnUncoveredCost(aCard.pcCode, aWarnings); };
     std::vector<const product_line_class_type*> lines;
-    if (const std::vector<uint32_t>* places = aCard.KnownStoredPlaces()) {
-        if (netInCostOrder(PlacedLines{aCard, *places}, lots_, warn))
+    if (const std::optional<TProdCollection::PlacedLines> known = aCard.KnownStoredLines()) {
+        if (netInCostOrder(*known, lots_, warn))
             return;
         lines = aCard.StoredLines();
     } else {

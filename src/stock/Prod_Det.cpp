@@ -68,52 +68,57 @@ bool kitNumberFits(const product_line_record_type& l)
     return charsAt + l.SetDescr.Length <= itemNoAt;
 }
 
-// A movement's units on the layer of its cost: a receipt's come in, an issue's go out.
-int64_t layerDelta(const product_line_record_type& aMove)
-{
-    return vx::isReceiptLine(aMove) ? int64_t(aMove.Units) : -int64_t(aMove.Units);
-}
+// What a cost layer holds beyond its kind and date: the walk keeps one per open cost, and a
+// card of many open costs would otherwise hold a whole line for each.
+struct OpenLayer {
+    double Cost;
+    int32_t Units;
+    code_type CustCode;
+    long_doc_type Doc;
+};
 
 // The layer a movement opens at its cost when none is open: its units (negative for an
 // issue), with the receipt's customer and document.
-product_line_record_type layerOpenedBy(const product_line_record_type& aMove)
+OpenLayer openedBy(const product_line_record_type& aMove)
 {
-    product_line_record_type l{};
-    l._type = plLAYER;
-    l.Date = aMove.Date;
-    l.Cost = aMove.Cost;
-    l.Units = vx::clampUnits(layerDelta(aMove));
-    if (vx::isReceiptLine(aMove)) {
+    const bool receipt = vx::isReceiptLine(aMove);
+    OpenLayer l{aMove.Cost, vx::clampUnits(receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units)), {}, {}};
+    if (receipt) {
         l.CustCode = aMove.CustCode;
         l.Doc = aMove.Doc;
     }
     return l;
 }
 
-// What an open layer naming aCustomer and aDoc names after aMove: a receipt of another
-// customer leaves it naming neither, of another document only the customer.
-struct LayerNames {
-    bool Customer;
-    bool Doc;
-};
-LayerNames namesAfter(const code_type& aCustomer, const long_doc_type& aDoc, const product_line_record_type& aMove)
+// The layer as a line of the list, dated aDate.
+product_line_record_type layerLine(const OpenLayer& aLayer, int32_t aDate)
 {
-    if (!vx::isReceiptLine(aMove))
-        return {true, true};
-    if (!sameBytes(aCustomer, aMove.CustCode))
-        return {false, false};
-    return {true, sameBytes(aDoc.Code, aMove.Doc.Code)};
+    product_line_record_type l{};
+    l._type = plLAYER;
+    l.Date = aDate;
+    l.Cost = aLayer.Cost;
+    l.Units = aLayer.Units;
+    l.CustCode = aLayer.CustCode;
+    l.Doc = aLayer.Doc;
+    return l;
 }
 
-// The movement on the open layer of its cost.
-void moveLayer(product_line_record_type& aLayer, const product_line_record_type& aMove)
+// The movement on the open layer of its cost (a line of the list or the walk's own); a
+// receipt of another customer or document leaves the layer naming none.
+template <typename Layer>
+void moveLayer(Layer& aLayer, const product_line_record_type& aMove)
 {
-    aLayer.Units = vx::clampUnits(int64_t(aLayer.Units) + layerDelta(aMove));
-    const LayerNames names = namesAfter(aLayer.CustCode, aLayer.Doc, aMove);
-    if (!names.Customer)
+    const bool receipt = vx::isReceiptLine(aMove);
+    const int64_t delta = receipt ? int64_t(aMove.Units) : -int64_t(aMove.Units);
+    aLayer.Units = vx::clampUnits(int64_t(aLayer.Units) + delta);
+    if (!receipt)
+        return;
+    if (!sameBytes(aLayer.CustCode, aMove.CustCode)) {
         aLayer.CustCode.clear();
-    if (!names.Doc)
         std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
+    } else if (!sameBytes(aLayer.Doc.Code, aMove.Doc.Code)) {
+        std::memset(&aLayer.Doc, 0, sizeof aLayer.Doc);
+    }
 }
 
 // A line of a kind whose place in Compare is a plain key: a receipt, an issue, a layer or a
@@ -123,16 +128,12 @@ bool hasPlainOrder(const product_line_record_type& l)
     return vx::isReceiptLine(l) || vx::isIssueLine(l) || vx::isLayerLine(l) || vx::isReservationLine(l);
 }
 
-// TProdCollection::Compare's order of such lines, by value: reservations last, then the
-// date, receipts before issues before layers, the absolute number; last the serial.
+// TProdCollection::Compare's order of such lines up to the serial, by value: reservations
+// last, then the date, receipts before issues before layers, the absolute number.
 std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type& l)
 {
     const int rank = vx::isReceiptLine(l) ? 0 : vx::isIssueLine(l) ? 1 : 2;
     return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No))};
-}
-std::tuple<bool, int32_t, int, int64_t, uint64_t> plainOrder(const product_line_class_type& aLine)
-{
-    return std::tuple_cat(plainHead(aLine.Line), std::tuple{aLine.Serial()});
 }
 
 // Lines that come in the card file's key order (date, then number, as a load reads them) are
@@ -154,7 +155,7 @@ bool orderFromCardKey(std::vector<std::unique_ptr<product_line_class_type>>& aLi
     const Key* lastReservation = nullptr;
     for (std::size_t i = 0; i < aLines.size(); ++i) {
         if (i + vx::kLinesAhead < aLines.size())
-            vx::prefetchWalkFields(aLines[i + vx::kLinesAhead].get());
+            vx::prefetchWalkFields(aLines[i + vx::kLinesAhead].get());  // the serial too
         const auto [reserved, date, rank, no] = plainHead(aLines[i]->Line);
         const Key& k = keys.emplace_back(Key{date, reserved ? 3 : rank, no, aLines[i]->Serial()});
         const Key*& last = reserved ? lastReservation : lastMove;
@@ -192,10 +193,9 @@ class LayerStorage {
 public:
     void give(std::unique_ptr<product_line_class_type> aLayer) { spare_.push_back(std::move(aLayer)); }
 
-    std::unique_ptr<product_line_class_type> layer(const product_line_record_type& aLayer, int32_t aDate)
+    std::unique_ptr<product_line_class_type> layer(const OpenLayer& aLayer, int32_t aDate)
     {
-        product_line_record_type layer = aLayer;
-        layer.Date = aDate;
+        const product_line_record_type layer = layerLine(aLayer, aDate);
         if (next_ == spare_.size())
             return std::make_unique<product_line_class_type>(layer, serials_);
         std::unique_ptr<product_line_class_type> l = std::move(spare_[next_++]);
@@ -249,10 +249,7 @@ private:
 
 // The working set of SetOnHandData: one layer per exact unit cost, in the order opened. A
 // layer used up is left as a gap (Units 0) and forgotten by cost, so that a card with many
-// open costs finds each in constant time and never shifts the others. A layer is held as the
-// movement that opened it, its units and whether it still names that receipt's customer and
-// document, not as a whole line: a long card holds as many open layers as lots, and whole
-// lines would make the set a tenth of the card's lines' memory, copied each time it grew.
+// open costs finds each in constant time and never shifts the others.
 class LayerSet {
 public:
     bool empty() const { return open_ == 0; }
@@ -261,61 +258,41 @@ public:
     void copyTo(std::vector<std::unique_ptr<product_line_class_type>>& aOut, int32_t aDate,
                 LayerStorage& aStorage) const
     {
-        forEach([&](const product_line_record_type& l) { aOut.push_back(aStorage.layer(l, aDate)); });
+        for (const OpenLayer& l : layers_)
+            if (l.Units != 0)
+                aOut.push_back(aStorage.layer(l, aDate));
     }
 
-    // The movement's effect on the layer of its exact cost. aMove stays where it is until the
-    // set is done with.
+    // The movement's effect on the layer of its exact cost.
     void apply(const product_line_record_type& aMove)
     {
         uint32_t& at = byCost_[aMove.Cost];
         if (at == vx::CostTable::kNone || layers_[at].Units == 0) {
-            const int32_t units = vx::clampUnits(layerDelta(aMove));
-            if (units != 0) {
-                const bool receipt = vx::isReceiptLine(aMove);
+            const OpenLayer l = openedBy(aMove);
+            if (l.Units != 0) {
                 at = uint32_t(layers_.size());
-                layers_.push_back({&aMove, units, {receipt, receipt}});
+                layers_.push_back(l);
                 ++open_;
             }
             return;
         }
-        Layer& layer = layers_[at];
-        layer.Units = vx::clampUnits(int64_t(layer.Units) + layerDelta(aMove));
-        if (layer.Names.Customer || layer.Names.Doc) {
-            static constexpr code_type noCustomer{};
-            static constexpr long_doc_type noDoc{};
-            const LayerNames now = namesAfter(layer.Names.Customer ? layer.Opener->CustCode : noCustomer,
-                                              layer.Names.Doc ? layer.Opener->Doc : noDoc, aMove);
-            layer.Names = {layer.Names.Customer && now.Customer, layer.Names.Doc && now.Doc};
-        }
+        OpenLayer& layer = layers_[at];
+        moveLayer(layer, aMove);
         if (layer.Units == 0)
             --open_;
     }
 
-    // The open layers in the order opened, each as a whole layer line.
+    // The open layers in the order opened.
     template <typename F>
     void forEach(F&& aVisit) const
     {
-        for (const Layer& l : layers_) {
-            if (l.Units == 0)
-                continue;
-            product_line_record_type line = layerOpenedBy(*l.Opener);
-            line.Units = l.Units;
-            if (!l.Names.Customer)
-                line.CustCode.clear();
-            if (!l.Names.Doc)
-                std::memset(&line.Doc, 0, sizeof line.Doc);
-            aVisit(line);
-        }
+        for (const OpenLayer& l : layers_)
+            if (l.Units != 0)
+                aVisit(l);
     }
 
 private:
-    struct Layer {
-        const product_line_record_type* Opener;
-        int32_t Units;
-        LayerNames Names;  // the opening receipt's customer and document still named
-    };
-    std::vector<Layer> layers_;
+    std::vector<OpenLayer> layers_;
     vx::CostTable byCost_;  // the last layer opened at each cost; open while its Units are not 0
     std::size_t open_ = 0;
 };
@@ -376,10 +353,10 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
         if (ordersByCardKey()
             && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); })) {
             if (!orderFromCardKey(aLines))
-                vx::sortLinesByKey(aLines, plainOrder);
-        }
-        else
+                vx::sortLinesByKey(aLines, plainHead);
+        } else {
             std::sort(aLines.begin(), aLines.end(), before);
+        }
     }
     SetLimit(int32_t(aLines.size()));
     for (std::unique_ptr<product_line_class_type>& l : aLines)
@@ -504,7 +481,7 @@ void TProdCollection::setLayers(bool aSnapshots)
             lines.push_back(std::move(move));
         }
         if (walked) {
-            set.forEach([&](const product_line_record_type& l) {
+            set.forEach([&](const OpenLayer& l) {
                 lines.push_back(spare.layer(l, date));
                 if (l.Units < 0)
                     Negative.Line = lines.back()->Line;
@@ -520,7 +497,7 @@ void TProdCollection::setLayers(bool aSnapshots)
                 moves.push_back(std::move(l));
         lines.clear();
         stored.clear();
-        vx::sortLinesByKey(moves, plainOrder);
+        vx::sortLinesByKey(moves, plainHead);
         Negative.Line = {};
         moveOrder = {};
         walk();
@@ -548,10 +525,10 @@ void TProdCollection::setLayers(bool aSnapshots)
 std::vector<const product_line_class_type*> TProdCollection::StoredLines() const
 {
     std::vector<const product_line_class_type*> lines;
-    if (storedAt_ == Changes()) {
-        lines.reserve(stored_.size());
-        for (const uint32_t i : stored_)
-            lines.push_back(At(int32_t(i)));
+    if (const std::optional<PlacedLines> known = KnownStoredLines()) {
+        lines.reserve(known->size());
+        for (std::size_t i = 0; i < known->size(); ++i)
+            lines.push_back((*known)[i]);
         return lines;
     }
     const std::span<product_line_class_type* const> items(std::to_address(begin()), std::size_t(Count()));
@@ -593,9 +570,9 @@ void TProdCollection::AddAtEnd(std::vector<std::unique_ptr<product_line_class_ty
         while (open < reserved && Line(open).Cost != move.Cost)
             ++open;
         if (open == reserved) {
-            const product_line_record_type l = layerOpenedBy(move);
+            const OpenLayer l = openedBy(move);
             if (l.Units != 0)
-                AtInsert(reserved++, std::make_unique<product_line_class_type>(l));
+                AtInsert(reserved++, std::make_unique<product_line_class_type>(layerLine(l, move.Date)));
         } else {
             moveLayer(At(open)->Line, move);
             if (Line(open).Units == 0) {

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Line kinds (_type of product_line_record_type).
@@ -151,9 +153,25 @@ public:
     // put in another's place, the layers are known by their places and not read: a card's
     // layer copies outnumber its lines. A layer is never changed into another kind in place.
     std::vector<const product_line_class_type*> StoredLines() const;
-    // The places of StoredLines in the list while they are known without reading a line;
-    // null once a line has come in, gone out or been put in another's place.
-    const std::vector<uint32_t>* KnownStoredPlaces() const { return storedAt_ == Changes() ? &stored_ : nullptr; }
+    // StoredLines' lines, read where they lie, while their places are known without reading a
+    // line; none once a line has come in, gone out or been put in another's place.
+    class PlacedLines {
+    public:
+        PlacedLines(const TProdCollection& aList, const std::vector<uint32_t>& aPlaces)
+            : list_(aList), places_(aPlaces)
+        {
+        }
+        std::size_t size() const { return places_.size(); }
+        const product_line_class_type* operator[](std::size_t aAt) const { return list_.At(int32_t(places_[aAt])); }
+
+    private:
+        const TProdCollection& list_;
+        const std::vector<uint32_t>& places_;
+    };
+    std::optional<PlacedLines> KnownStoredLines() const
+    {
+        return storedAt_ == Changes() ? std::optional<PlacedLines>(std::in_place, *this, stored_) : std::nullopt;
+    }
     // Display numbers in ItemNo: a running number, negative for a line of the date of the
     // numbered line above it; layers 0. A kit line whose description reaches the bytes of
     // ItemNo keeps the description and gets no number. aRange is not used.

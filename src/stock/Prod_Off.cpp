@@ -290,6 +290,7 @@ void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const c
         }
         const std::vector<vx::LotTake> takes = vx::takeLots(c, aForm, i, aDate, vx::ShortageText::WriteOff);
         std::vector<product_line_record_type> issued;
+        std::vector<LinePtr> lines;
         for (const vx::LotTake& t : takes) {
             LinePtr l = c.newLine(c.Card.SaleMethod, aDate, t.Units, aCustCode, aDoc);
             l->Line.Cost = t.Lot.Cost;
@@ -297,9 +298,11 @@ void WriteOffInvoiceProducts(vx::InvoiceStockForm& aForm, int32_t aDate, const c
             l->Line.Descr.setText(QStringLiteral("Nurašyta"));
             l->Line.Purchase.Doc = t.Lot.Doc;
             issued.push_back(l->Line);
-            c.List.Add(std::move(l));
+            lines.push_back(std::move(l));
         }
-        c.List.SetFinalLayers();
+        // The loaded layers are final ones and no listed line changed: issues after every line
+        // go on from them instead of a walk of the whole card.
+        c.List.AddAtEnd(std::move(lines));
         if (!aCommit)
             continue;
         if (!aForm.InTransaction())

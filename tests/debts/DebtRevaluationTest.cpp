@@ -127,6 +127,40 @@ TEST_F(DebtRevaluation, ProposalBalancesAgainstTheCollectors)
     EXPECT_EQ(r.Proposal.Description, vx::kRevaluationNotes + QStringLiteral(" ") + IntDate2Str(20240401));
 }
 
+TEST_F(DebtRevaluation, ProposalTakesTheControlAccountsInTheOrderOfTheCardsBalances)
+{
+    auto cardsAlong = [this](TKeyNumber aKey) {
+        std::vector<drcr_header_record_type> out;
+        TVexaBtrieve& dchd = file(dbDCHD);
+        dchd.SetKeyNumber(aKey);
+        for (bool ok = dchd.FirstRecord(); ok; ok = dchd.NextRecord())
+            out.push_back(*static_cast<const drcr_header_record_type*>(dchd.Data()));
+        return out;
+    };
+    const std::vector<drcr_header_record_type> byBalance = cardsAlong(keys::DCHD::Balance);
+    const std::vector<drcr_header_record_type> byCode = cardsAlong(keys::DCHD::CodeCtrlAcctType);
+    const vx::RevaluationResult r = run(20240401);
+    // The control accounts of the cards that got a line, first seen along aCards.
+    auto controlsOf = [this](const std::vector<drcr_header_record_type>& aCards) {
+        std::vector<QString> out;
+        for (const drcr_header_record_type& h : aCards) {
+            const QString account = Kbl2String(h.CtrlAcct.raw());
+            if (revaluationLine(h.CtrlAcct.raw().constData(), h.Code.raw().constData()) &&
+                std::find(out.begin(), out.end(), account) == out.end())
+                out.push_back(account);
+        }
+        return out;
+    };
+    const std::vector<QString> want = controlsOf(byBalance);
+    ASSERT_EQ(want.size(), 2u);
+    ASSERT_NE(controlsOf(byCode), want) << "the two orders must differ";
+    std::vector<QString> got;
+    for (const vx::GlProposalLine& l : r.Proposal.Lines)
+        if (l.Account != FallbackAccount)
+            got.push_back(l.Account);
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(DebtRevaluation, FailedWriteLeavesEveryCardAsItWas)
 {
     // Two cards differ (the dollars, and the supplier's discount kept in Discount[1]): a line
@@ -281,6 +315,16 @@ protected:
         return out;
     }
 
+    std::vector<int32_t> lineNumbers()
+    {
+        std::vector<int32_t> out;
+        TVexaBtrieve& dcln = file(dbDCLN);
+        dcln.SetKeyNumber(keys::DCLN::No);
+        for (bool ok = dcln.FirstRecord(); ok; ok = dcln.NextRecord())
+            out.push_back(static_cast<const drcr_line_record_type*>(dcln.Data())->No);
+        return out;
+    }
+
     vx::RevaluationResult run()
     {
         return vx::revalueDebts(kDate, true, true, {file(dbDCHD), file(dbDCLN), file(dbACCT), file(dbRATE)});
@@ -309,9 +353,16 @@ TEST_F(DebtRevaluationWalk, EveryCardGetsTheLineTheBalanceOrderWalkGivesInThatOr
     const std::vector<Revalued> want = oneWalk();
     ASSERT_GT(want.size(), kBooks.Customers / 2u) << "most cards differ";
 
+    const std::vector<int32_t> numbersBefore = lineNumbers();
+    ASSERT_FALSE(numbersBefore.empty());
+
     const vx::RevaluationResult r = run();
     EXPECT_EQ(r.Revalued, int(want.size()));
     EXPECT_EQ(written(), want) << "each card's line, to the cent, numbered in balance order";
+    std::vector<int32_t> expected = numbersBefore;
+    for (std::size_t i = 1; i <= want.size(); ++i)
+        expected.push_back(numbersBefore.back() + int32_t(i));
+    EXPECT_EQ(lineNumbers(), expected) << "the new lines take the next numbers, one each, as the record manager gives them";
 
     std::map<QByteArray, int64_t> change;
     int64_t booked = 0;

@@ -1,12 +1,20 @@
 // The debt activity report on a small company of its own: opening, period and closing sums
 // by card kind, the days at the period's edges, "Grąžintas skolas", the groups by
-// attribute, the columns of each print choice and the account filter of the dialog.
+// attribute, the columns of each print choice and the account filter of the dialog; over
+// generated books with cards of every kind written out of order, each customer's row against
+// a walk over every line.
 #include "debts/DrCrActv.h"
 
+#include "CompanyGenerator.h"
+
+#include "data/Acct_Dat.h"
+#include "data/Cust_Dat.h"
 #include "data/DcmRound.h"
 #include "data/FixedPoint.h"
 #include "data/Gnrl_Dat.h"
+#include "data/Money.h"
 #include "data/MyErrors.h"
+#include "debts/DrCrLines.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/Report.h"
@@ -25,11 +33,37 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace {
 
 using namespace Qt::StringLiterals;
 using vx::DebtActivityRequest;
 using vxtest::units;
+
+vx::DebtReportFiles activityFilesOf(vxtest::RunCompany& aCompany)
+{
+    return {&aCompany.file(dbCUST), &aCompany.file(dbACCT), &aCompany.file(dbDCHD),
+            &aCompany.file(dbDCLN), &aCompany.file(dbINVC), &aCompany.file(dbPCHD)};
+}
+
+// Every card's code and account, over the dates given.
+DebtActivityRequest everyCardFromTo(TVexaBtrieve& aCards, int32_t aFrom, int32_t aTo)
+{
+    const vx::DebtCardRanges r = vx::debtCardRanges(aCards);
+    DebtActivityRequest a;
+    a.FrCode = r.FrCode;
+    a.ToCode = r.ToCode;
+    a.FrAcct = r.FrAcct;
+    a.ToAcct = r.ToAcct;
+    a.FrDate = aFrom;
+    a.ToDate = aTo;
+    return a;
+}
 
 class DebtActivity : public vxtest::RunCompanyTest {
 protected:
@@ -64,22 +98,8 @@ protected:
         written.Commit();
     }
 
-    vx::DebtReportFiles files()
-    {
-        return {&file(dbCUST), &file(dbACCT), &file(dbDCHD), &file(dbDCLN), &file(dbINVC), &file(dbPCHD)};
-    }
-    DebtActivityRequest request()
-    {
-        const vx::DebtCardRanges r = vx::debtCardRanges(file(dbDCHD));
-        DebtActivityRequest a;
-        a.FrCode = r.FrCode;
-        a.ToCode = r.ToCode;
-        a.FrAcct = r.FrAcct;
-        a.ToAcct = r.ToAcct;
-        a.FrDate = 20240301;
-        a.ToDate = 20240331;
-        return a;
-    }
+    vx::DebtReportFiles files() { return activityFilesOf(*this); }
+    DebtActivityRequest request() { return everyCardFromTo(file(dbDCHD), 20240301, 20240331); }
     TReportGrids build(const DebtActivityRequest& aRequest, int* aCount = nullptr)
     {
         TReportGrids g;
@@ -218,6 +238,24 @@ TEST_F(DebtActivity, AKindCCardOfAnAccountNotInTheChartStopsTheBuild)
     }
 }
 
+// Only the cards the report shows ask for their account's group.
+TEST_F(DebtActivity, ACardOfAnAccountNotInTheChartOutsideTheRangeIsNotAsked)
+{
+    {
+        vx::TransactionScope written(file(dbCUST));
+        debts.addCustomer({"C5"});
+        debts.addCard('C', "9999", "C5");
+        debts.addLine('C', "9999", "C5", 1, 20240305, units(5), 0);
+        written.Commit();
+    }
+    DebtActivityRequest r = request();
+    r.ToCode = u"C4"_s;
+    int count = 0;
+    const QString dump = vxtest::dumpReport(build(r, &count));
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(dump.contains(u"\n | IŠ VISO | 70,00 | 140,00 | 50,00 | 90,00 | 120,00 | 230,00\n"_s)) << dump.toStdString();
+}
+
 class DebtActivityForm : public DebtActivity {
 protected:
     TDrCrActivityReportForm* open()
@@ -253,6 +291,198 @@ TEST_F(DebtActivityForm, TheAccountFilterIsOffWhileBothEditsHoldTheirOpeningText
     f->dtDateChange();
     EXPECT_TRUE(print->isEnabled());
     delete f;
+}
+
+const vxbench::BooksSize kActivityBooks{.Accounts = 50, .Lines = 0, .Customers = 120, .DebtLines = 10, .Seed = 20240917};
+constexpr const char* kDebtors = "1-2";    // the generator's control account, group 'T'
+constexpr const char* kCreditors = "2-3";  // group 'N'
+
+class DebtActivityBooks : public vxtest::RunCompanyTest {
+protected:
+    void SetUp() override
+    {
+        vxbench::generateBooks(kActivityBooks);
+        vx::TransactionScope written(file(dbCUST));
+        TVexaBtrieve& customers = file(dbCUST);
+        int i = 0;
+        for (bool ok = customers.StepFirstRecord(); ok; ok = customers.StepNextRecord(), ++i) {
+            static const char* const kPlaces[] = {"VILNIUS", "KAUNAS", "ALYTUS"};
+            static_cast<customer_record_type*>(customers.Data())->Proprty.setRaw(kPlaces[i % 3]);
+            customers.UpdateRecord();
+        }
+        // Cards of every kind besides the generator's, their lines written round by round over
+        // the customers, so that the file's order is not the customer key's; sub-cent amounts.
+        struct Card {
+            char Type;
+            const char* Account;
+            int Every;
+        };
+        const Card cards[] = {{'C', kCreditors, 3}, {'D', kCreditors, 5}, {'L', kDebtors, 7}};
+        for (const Card& c : cards)
+            for (int k = c.Every; k <= kActivityBooks.Customers; k += c.Every)
+                debts.addCard(c.Type, c.Account, code(k).constData());
+        uint32_t amount = 7;
+        for (uint16_t line = 1; line <= 6; ++line)
+            for (const Card& c : cards)
+                for (int k = c.Every; k <= kActivityBooks.Customers; k += c.Every) {
+                    amount = amount * 1103515245u + 12345u;
+                    const int64_t a = int64_t(amount % 2000000) + 1;  // to 200.0000, in ten-thousandths
+                    const int32_t date = 20240105 + 100 * int32_t((line * 2 + k) % 12);
+                    debts.addLine(c.Type, c.Account, code(k).constData(), line, date, line % 2 ? a : 0, line % 2 ? 0 : a);
+                }
+        // Lines of a card nobody has.
+        debts.addLine('C', kCreditors, code(2).constData(), 1, 20240505, vxtest::units(1000), 0);
+        written.Commit();
+    }
+
+    static QByteArray code(int aCustomer) { return "K" + QByteArray::number(aCustomer); }
+
+    DebtActivityRequest wholeRange() { return everyCardFromTo(file(dbDCHD), 20240401, 20241031); }
+
+    template <class R>
+    std::vector<R> along(db_type aDb, TKeyNumber aKey)
+    {
+        std::vector<R> out;
+        TVexaBtrieve& f = file(aDb);
+        f.SetKeyNumber(aKey);
+        for (bool ok = f.FirstRecord(); ok; ok = f.NextRecord())
+            out.push_back(*static_cast<const R*>(f.Data()));
+        return out;
+    }
+
+    // The rows the report should print, each customer's from every line of its cards: what a
+    // line owes the company goes to "Mums", what the company owes to "Mūsų", each rounded to
+    // cents as the card's kind reads it; the customers in the order of aKey.
+    QStringList modelRows(const DebtActivityRequest& aRequest, TKeyNumber aKey)
+    {
+        const auto lines = along<drcr_line_record_type>(dbDCLN, keys::DCLN::No);
+        const auto cards = along<drcr_header_record_type>(dbDCHD, keys::DCHD::CodeCtrlAcctType);
+        const auto byCode = along<customer_record_type>(dbCUST, keys::CUST::Code);
+        std::map<QByteArray, char> groups;
+        for (const account_record_type& a : along<account_record_type>(dbACCT, keys::ACCT::Code))
+            groups[a.Code.raw()] = a.Group;
+        std::vector<QByteArray> inRange;  // the codes from FrCode to ToCode in the code key's order
+        bool in = false;
+        for (const customer_record_type& c : byCode) {
+            in = in || c.Code.text() == aRequest.FrCode;
+            if (in)
+                inRange.push_back(c.Code.raw());
+            if (c.Code.text() == aRequest.ToCode)
+                break;
+        }
+        QStringList rows;
+        std::array<int64_t, 6> total{};
+        for (const customer_record_type& c : along<customer_record_type>(dbCUST, aKey)) {
+            if (std::find(inRange.begin(), inRange.end(), c.Code.raw()) == inRange.end())
+                continue;
+            std::array<int64_t, 6> d{};
+            for (const drcr_header_record_type& h : cards) {
+                if (h.Code.raw() != c.Code.raw())
+                    continue;
+                const QString account = h.CtrlAcct.text();  // the books' codes sort alike as text
+                if (aRequest.AccountFilter && (account < aRequest.FrAcct || account > aRequest.ToAcct))
+                    continue;
+                for (const drcr_line_record_type& l : lines) {
+                    if (l._Type != h._Type || l.Code.raw() != h.Code.raw() || l.CtrlAcct.raw() != h.CtrlAcct.raw() ||
+                        l.Date > aRequest.ToDate)
+                        continue;
+                    const int64_t net = vx::drcrLineNet(l);
+                    int64_t toUs = 0, byUs = 0;  // the line's amount in one of the two
+                    switch (h._Type) {
+                    case 'C': {
+                        const int64_t owed = groups.at(h.CtrlAcct.raw()) == 'T' ? net : -net;  // a debtors' account
+                        (owed > 0 ? toUs : byUs) = owed > 0 ? vx::roundedToCents(owed) : -vx::roundedToCents(owed);
+                        break;
+                    }
+                    case 'D':  // below 0 owes the company, and stays below 0 there
+                        (net <= 0 ? toUs : byUs) = net <= 0 ? vx::roundedToCents(net) : -vx::roundedToCents(-net);
+                        break;
+                    case 'L':
+                        (net > 0 ? toUs : byUs) = net > 0 ? vx::roundedToCents(net) : -vx::roundedToCents(net);
+                        break;
+                    }
+                    const std::size_t at = l.Date < aRequest.FrDate ? 0 : 2;
+                    d[at] += toUs;
+                    d[at + 1] += byUs;
+                }
+            }
+            d[4] = d[0] + d[2];
+            d[5] = d[1] + d[3];
+            if (d == std::array<int64_t, 6>{})
+                continue;
+            if (!aRequest.Returned && d[0] + d[1] == 0 && d[2] + d[3] == 0 && d[4] + d[5] == 0)
+                continue;
+            QString row = c.Code.text();
+            for (std::size_t i = 0; i < d.size(); ++i) {
+                row += u" | "_s + Money2Text(d[i]);
+                total[i] += d[i];
+            }
+            rows << row;
+        }
+        QString row = u"IŠ VISO"_s;
+        for (const int64_t v : total)
+            row += u" | "_s + Money2Text(v);
+        rows << row;
+        return rows;
+    }
+
+    // The report's customer rows and its total, as modelRows gives them.
+    QStringList reportRows(const DebtActivityRequest& aRequest)
+    {
+        TReportGrids g;
+        vx::buildDebtActivity(activityFilesOf(*this), aRequest, g, {});
+        const TStringGrid& b = g.sgReportLines;
+        const QByteArray places = "VILNIUS KAUNAS ALYTUS";
+        QStringList rows;
+        for (int r = 0; r < b.RowCount(); ++r) {
+            const QString first = b.Cells(1, r);
+            if (first.isEmpty() || first.startsWith(u'-') || places.contains(first.toLatin1()))
+                continue;  // the header's empty row, rules and group totals
+            QString row = first;
+            for (int c = 2; c < b.ColCount(); ++c)
+                row += u" | "_s + b.Cells(c, r);
+            rows << row;
+        }
+        return rows;
+    }
+
+    vxtest::CustomerFiles debts{*this};
+    vx::MoneyDisplayRateScope rate{0};
+};
+
+TEST_F(DebtActivityBooks, EveryCustomersRowIsTheSumOfItsCardsLines)
+{
+    DebtActivityRequest narrow = wholeRange();
+    narrow.FrCode = u"K60"_s;
+    narrow.ToCode = u"K69"_s;
+    DebtActivityRequest creditors = wholeRange();
+    creditors.AccountFilter = true;
+    creditors.FrAcct = creditors.ToAcct = QString::fromLatin1(kCreditors);
+    DebtActivityRequest byAttribute = wholeRange();
+    byAttribute.ByAttribute = true;
+    DebtActivityRequest unreturned = wholeRange();
+    unreturned.Returned = false;
+    DebtActivityRequest wide = wholeRange();  // most of the file, not all of it
+    wide.FrCode = u"K2"_s;
+    const struct {
+        const char* what;
+        DebtActivityRequest request;
+        TKeyNumber order;
+    } cases[] = {
+        {"every customer", wholeRange(), keys::CUST::Code},
+        {"a few customers", narrow, keys::CUST::Code},
+        {"most customers", wide, keys::CUST::Code},
+        {"one account", creditors, keys::CUST::Code},
+        {"by attribute", byAttribute, keys::CUST::Proprty},
+        {"without returned debts", unreturned, keys::CUST::Code},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList want = modelRows(c.request, c.order);
+        ASSERT_GT(want.size(), 5);
+        EXPECT_EQ(reportRows(c.request), want);
+    }
+    EXPECT_EQ(modelRows(wholeRange(), keys::CUST::Code).size(), kActivityBooks.Customers + 1) << "every customer shown";
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // A client's held read snapshot: every read between its begin and end sees one state of the
-// store, whatever other clients commit meanwhile; a write of its own ends it and is seen.
+// store, whatever other clients commit meanwhile; a write of its own ends it and is seen. The
+// store file is mapped for the reads while a snapshot is held, and only then.
 #include "BtrTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace btrtest;
@@ -163,6 +167,70 @@ TEST_F(ReadSnapshot, AChangeOfARecordReadInTheSnapshotIsAConflict) {
     EXPECT_EQ(reader.update(snapshotRow(1, 199)), 80) << "the other client's change is not written over";
     ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
     EXPECT_EQ(valueOf(1), 111);
+}
+
+// Whether this process maps aFile itself (not its log's shared index beside it).
+bool mapsFile(const std::string& aFile) {
+    char real[PATH_MAX];
+    if (!::realpath(aFile.c_str(), real)) return false;
+    std::ifstream maps("/proc/self/maps");
+    const std::string name = real;
+    for (std::string line; std::getline(maps, line);)
+        if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) return true;
+    return false;
+}
+
+// The other client adds records aFrom to aTo, one commit each: enough log that it is written
+// back into the store file, where a snapshot reads it through the map.
+void addOneByOne(File& aWriter, int32_t aFrom, int32_t aTo) {
+    for (int32_t n = aFrom; n <= aTo; ++n) {
+        std::string r = snapshotRow(n, 100 * n);
+        ASSERT_EQ(aWriter.insert(r), 0);
+    }
+}
+
+TEST_F(ReadSnapshot, TheStoreIsMappedWhileTheOuterSnapshotHoldsOnly) {
+    addOneByOne(writer, 6, 600);
+    ASSERT_EQ(vxbtrieve_settle(), 0);
+    const std::string store = dir.file("vexador.sqlite");
+    EXPECT_EQ(valueOf(1), 100);
+    EXPECT_FALSE(mapsFile(store)) << "reads outside a snapshot";
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 100);
+    EXPECT_TRUE(mapsFile(store));
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(2), 200);
+    EXPECT_TRUE(mapsFile(store)) << "an inner end";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    EXPECT_FALSE(mapsFile(store)) << "the map went with the snapshot";
+    EXPECT_EQ(valueOf(3), 300);
+    EXPECT_FALSE(mapsFile(store));
+}
+
+// The other client's commits, written into the store file once the snapshot ends, take it far
+// past the size it had when it was mapped.
+TEST_F(ReadSnapshot, AStoreThatGrewAfterASnapshotIsReadWholeInTheNext) {
+    addOneByOne(writer, 6, 300);
+    ASSERT_EQ(vxbtrieve_settle(), 0);
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(records(), 300);
+    addOneByOne(writer, 301, 3000);
+    EXPECT_EQ(valueOf(3000), -1);
+    EXPECT_EQ(valueOf(300), 30000);
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    ASSERT_EQ(vxbtrieve_settle(), 0);
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    std::string k, rec;
+    int32_t n = 0;
+    for (int16_t st = reader.get(GET_FIRST, 0, k, rec); st == 0; st = reader.get(GET_NEXT, 0, k, rec)) {
+        ++n;
+        ASSERT_EQ(readLe32(rec, 0), n);
+        ASSERT_EQ(readLe32(rec, 4), 100 * n);
+    }
+    EXPECT_EQ(n, 3000);
+    EXPECT_EQ(mapsFile(dir.file("vexador.sqlite")), !onServer()) << "a server store has no file here";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
 }
 
 }  // namespace

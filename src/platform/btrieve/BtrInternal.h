@@ -362,6 +362,9 @@ std::unique_ptr<Connection> openSqlite();
 // store of a folder the user may only read).
 void attachSqlite(Connection& conn, const std::string& schema, bool readOnly);
 void detachSqlite(Connection& conn, const std::string& schema);
+// While aOn, the store's pages past its cache are read through a map of the file (outside any
+// transaction of the connection only).
+void mapSqliteReads(Connection& conn, const std::string& schema, bool aOn);
 
 // ---- the PostgreSQL store ----
 

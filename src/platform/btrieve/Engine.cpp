@@ -410,6 +410,7 @@ int16_t splitPath(const uint8_t* key, uint8_t keyLen, std::string& folder, std::
 // ---- stores ----
 
 void endWalk(Client& c);
+void mapStores(Client& c, bool on);
 bool reviveServer(Client& c);
 int16_t beginReadSnapshot(Client& c);
 int16_t endReadSnapshot(Client& c);
@@ -2022,8 +2023,10 @@ int16_t resetClient(Client& c) {
     for (auto& [h, cur] : cursors)
         if (cur->client == &c) mine.push_back(cur.get());
     if (c.inTransaction) rollback(c);
+    const bool held = c.snapshotHolds > 0;
     c.snapshotHolds = 0;
     endWalk(c);
+    if (held) mapStores(c, false);
     for (Cursor* cur : mine) closeCursor(*cur);
     // A reset client holds nothing: its server session goes too, or a worker thread's client
     // would keep one open for the rest of the program.
@@ -2156,9 +2159,23 @@ void endWalk(Client& c) {
         if (conn->inTransaction()) conn->endSnapshot();
 }
 
+// A held snapshot reads the writable store files through a map (mapSqliteReads); only the
+// speed depends on it, so a store that refuses stays as it was.
+void mapStores(Client& c, bool on) {
+    if (c.inTransaction) return;
+    for (auto& [folder, a] : c.stores)
+        if (!a.server && !a.readOnly) try {
+                mapSqliteReads(*c.conn, a.schema, on);
+            } catch (const StoreFailure&) {
+            }
+}
+
 int16_t beginReadSnapshot(Client& c) {
     // Whatever a walk read before is not part of the snapshot: it starts at the next read.
-    if (c.snapshotHolds++ == 0) endWalk(c);
+    if (c.snapshotHolds++ == 0) {
+        endWalk(c);
+        mapStores(c, true);
+    }
     return kOk;
 }
 
@@ -2166,6 +2183,7 @@ int16_t endReadSnapshot(Client& c) {
     if (c.snapshotHolds == 0) return kNoTransaction;
     if (--c.snapshotHolds == 0) {
         endWalk(c);
+        mapStores(c, false);
         detachUnused(c);  // stores whose files closed meanwhile could not go while it was read
     }
     return kOk;

@@ -250,6 +250,14 @@ void attachSqlite(Connection& conn, const std::string& schema, bool readOnly) {
     conn.exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
 }
 
+// A report's walk reads more of a large store than its cache holds, every page anew in each
+// run; through the map a page the cache lacks costs no read call and no copy. The map goes
+// with the snapshot, so what stays with the program is the cache.
+void mapSqliteReads(Connection& conn, const std::string& schema, bool aOn) {
+    constexpr int64_t kMappedBytes = int64_t(1) << 30;
+    conn.exec("PRAGMA " + schema + ".mmap_size=" + std::to_string(aOn ? kMappedBytes : 0));
+}
+
 void detachSqlite(Connection& conn, const std::string& schema) {
     conn.forgetStatements();
     conn.exec("DETACH DATABASE " + schema);
