@@ -4,10 +4,13 @@
 // the last date, first in and from the end, as a check pass and as a commit, each inside a
 // transaction as a save runs them (aborted, so that every run meets the same card).
 // s_per_line stays flat when the time grows with the lines alone. Each case warms up on its
-// card before it is timed, so that the largest is not timed by its first, cold run alone; the
-// largest runs for a second, the others for half of one.
+// card before it is timed, so that the largest is not timed by its first, cold run alone.
+// Each size runs several times and reports the median, the small sizes most often (a run of
+// the largest takes most of a second); every issue starts with the processor's caches
+// cleared, as one after other work does, else the small cards would be timed from the cache.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "MedianRuns.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
 #include "stock/Prod_Det.h"
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace stock_issue_bench {
 
@@ -118,6 +122,9 @@ void issue(benchmark::State& state, char aMethod, bool aCommit)
     doc.Code.setRaw("S-1");
     int32_t taken = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         positionCard(s, aMethod);
         double cost = 0;
         long_doc_type layerDoc{};
@@ -138,24 +145,27 @@ void BM_FifoCommit(benchmark::State& state) { issue(state, plFIFO_ISSUE, true); 
 void BM_LifoCheck(benchmark::State& state) { issue(state, plLIFO_ISSUE, false); }
 void BM_LifoCommit(benchmark::State& state) { issue(state, plLIFO_ISSUE, true); }
 
-void smallCards(benchmark::internal::Benchmark* b)
-{
-    b->Arg(1000)->Arg(10000)->MinWarmUpTime(0.2)->MinTime(0.5)->Unit(benchmark::kMillisecond);
-}
+// A run at each size: some 0.05 s of issues at 1 000 lots, 0.15 s at 10 000, one issue at the
+// largest; the program within a minute on a loaded machine.
+struct IssueRuns {
+    vxbench::SizeRuns Runs;
+    double Seconds;
+};
+constexpr IssueRuns kIssueRuns[] = {{{1000, 7}, 0.05}, {{10000, 5}, 0.15}, {{100000, 3}, 0.01}};
 
-void largeCard(benchmark::internal::Benchmark* b)
-{
-    b->Arg(100000)->MinWarmUpTime(0.2)->MinTime(1)->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_FifoCheck)->Apply(smallCards);
-BENCHMARK(BM_FifoCheck)->Apply(largeCard);
-BENCHMARK(BM_FifoCommit)->Apply(smallCards);
-BENCHMARK(BM_FifoCommit)->Apply(largeCard);
-BENCHMARK(BM_LifoCheck)->Apply(smallCards);
-BENCHMARK(BM_LifoCheck)->Apply(largeCard);
-BENCHMARK(BM_LifoCommit)->Apply(smallCards);
-BENCHMARK(BM_LifoCommit)->Apply(largeCard);
+[[maybe_unused]] const bool kIssuesRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
+        {"BM_FifoCheck", BM_FifoCheck},
+        {"BM_FifoCommit", BM_FifoCommit},
+        {"BM_LifoCheck", BM_LifoCheck},
+        {"BM_LifoCommit", BM_LifoCommit}};
+    for (const auto& [name, run] : cases)
+        for (const IssueRuns& r : kIssueRuns)
+            vxbench::registerMedianRuns(name, run, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
+                b->MinTime(r.Seconds)->MinWarmUpTime(0.1)->Unit(benchmark::kMillisecond);
+            });
+    return true;
+}();
 
 }  // namespace
 

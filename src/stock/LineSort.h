@@ -6,6 +6,7 @@
 #include "stock/Prod_Det.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,16 +93,20 @@ private:
         bool Used = false;
     };
 
+    // The product's top bits: every bit of the cost reaches them. Its middle bits see only
+    // the low bits of the mantissa, which are zero for whole and half costs, so such costs
+    // fell into a few runs of slots and a card of many paid a walk along a run for each.
     std::size_t slotOf(double aCost) const
     {
         uint64_t bits;
         std::memcpy(&bits, &aCost, sizeof bits);
-        return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & (entries_.size() - 1);
+        return std::size_t((bits * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     void grow()
     {
         std::vector<Entry> old(std::max<std::size_t>(16, 2 * entries_.size()));
         old.swap(entries_);
+        shift_ = 64 - std::countr_zero(entries_.size());
         for (const Entry& e : old) {
             if (!e.Used)
                 continue;
@@ -114,6 +119,7 @@ private:
 
     std::vector<Entry> entries_;
     std::size_t used_ = 0;
+    int shift_ = 64;  // 64 less the bits of a slot number
 };
 
 // Merges ascending runs of aKeys, aRuns their starts and then the end, pairwise until one is

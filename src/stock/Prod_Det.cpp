@@ -136,6 +136,56 @@ std::tuple<bool, int32_t, int, int64_t> plainHead(const product_line_record_type
     return {vx::isReservationLine(l), int32_t{l.Date}, rank, std::abs(int64_t(l.No))};
 }
 
+// Lines that come in the card file's key order (date, then number, as a load reads them) are
+// in the list's order but on each date: there the receipts, the issues and the rest each keep
+// the order they came in, and reservations go last in theirs. Putting them so is one pass,
+// where a sort of a card whose receipts and issues alternate on a date would meet a run per
+// line. False, nothing moved, for lines in any other order.
+bool orderFromCardKey(std::vector<std::unique_ptr<product_line_class_type>>& aLines)
+{
+    struct Key {
+        int32_t Date;
+        int Rank;  // plainHead's, then reservations after every other line
+        int64_t No;
+        uint64_t Serial;
+    };
+    std::vector<Key> keys;
+    keys.reserve(aLines.size());
+    const Key* lastMove = nullptr;
+    const Key* lastReservation = nullptr;
+    for (std::size_t i = 0; i < aLines.size(); ++i) {
+        if (i + vx::kLinesAhead < aLines.size())
+            vx::prefetchWalkFields(aLines[i + vx::kLinesAhead].get());  // the serial too
+        const auto [reserved, date, rank, no] = plainHead(aLines[i]->Line);
+        const Key& k = keys.emplace_back(Key{date, reserved ? 3 : rank, no, aLines[i]->Serial()});
+        const Key*& last = reserved ? lastReservation : lastMove;
+        if (last && std::tie(k.Date, k.No, k.Serial) < std::tie(last->Date, last->No, last->Serial))
+            return false;
+        last = &k;
+    }
+    std::vector<std::unique_ptr<product_line_class_type>> ordered;
+    ordered.reserve(aLines.size());
+    for (std::size_t from = 0; from < keys.size();) {
+        if (keys[from].Rank == 3) {
+            ++from;
+            continue;
+        }
+        std::size_t to = from;  // past the date's lines, reservations among them passed over
+        while (to < keys.size() && (keys[to].Rank == 3 || keys[to].Date == keys[from].Date))
+            ++to;
+        for (int rank = 0; rank < 3; ++rank)
+            for (std::size_t i = from; i < to; ++i)
+                if (keys[i].Rank == rank)
+                    ordered.push_back(std::move(aLines[i]));
+        from = to;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].Rank == 3)
+            ordered.push_back(std::move(aLines[i]));
+    aLines = std::move(ordered);
+    return true;
+}
+
 // The objects of the layers a recomputation drops, made over into the layers it computes:
 // as many layers come back as went, and a long card's layers would otherwise cost a release
 // and an allocation each. A layer made over stands for a new line, with a serial of its own.
@@ -301,10 +351,12 @@ void TProdCollection::AddAll(std::vector<std::unique_ptr<product_line_class_type
     const auto before = [this](const auto& a, const auto& b) { return Compare(a.get(), b.get()) < 0; };
     if (!std::is_sorted(aLines.begin(), aLines.end(), before)) {  // a walk's output mostly is
         if (ordersByCardKey()
-            && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); }))
-            vx::sortLinesByKey(aLines, plainHead);
-        else
+            && std::all_of(aLines.begin(), aLines.end(), [](const auto& l) { return hasPlainOrder(l->Line); })) {
+            if (!orderFromCardKey(aLines))
+                vx::sortLinesByKey(aLines, plainHead);
+        } else {
             std::sort(aLines.begin(), aLines.end(), before);
+        }
     }
     SetLimit(int32_t(aLines.size()));
     for (std::unique_ptr<product_line_class_type>& l : aLines)

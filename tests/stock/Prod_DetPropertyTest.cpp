@@ -24,6 +24,8 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,49 @@ TEST(ProdCollectionProperty, LinesAddedAtOnceTakeTheOrderOfOneByOne)
         }
         atOnce.AddAll(std::move(given));
         std::vector<int32_t> expected, got;
+        for (int32_t i = 0; i < oneByOne.Count(); ++i)
+            expected.push_back(oneByOne.Line(i).Units);
+        for (int32_t i = 0; i < atOnce.Count(); ++i)
+            got.push_back(atOnce.Line(i).Units);
+        ASSERT_EQ(got, expected);
+    }
+}
+
+// Lines as a load reads them, in the card file's key order (date, then number), with receipts,
+// issues, layers and reservations mixed on each date: put in the list's order without a
+// sort, they must still come in the order of adding them one by one.
+TEST(ProdCollectionProperty, LinesInTheCardFilesOrderTakeTheOrderOfOneByOne)
+{
+    const uint32_t seed = seedOfRun();
+    SCOPED_TRACE(testing::Message() << "VX_PROPERTY_SEED=" << seed);
+    std::mt19937 random(seed);
+    static const char kinds[] = {'+', '+', 'F', 'L', '-', 'U', 'O'};
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(testing::Message() << "card " << run);
+        std::vector<product_line_record_type> lines(std::uniform_int_distribution<std::size_t>(0, 80)(random));
+        const int32_t days = std::uniform_int_distribution<int32_t>(1, 6)(random);
+        // Every tenth card has numbers below zero, which the file's order does not sort as
+        // the list's does; the others repeat a number now and then.
+        const int32_t lowestNo = run % 10 == 0 ? -6 : 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const char kind = kinds[std::uniform_int_distribution<std::size_t>(0, std::size(kinds) - 1)(random)];
+            lines[i] = vxtest::stockLine(sampleCard(2),
+                                         {kind, 20240101 + std::uniform_int_distribution<int32_t>(0, days - 1)(random),
+                                          int32_t(i), 100});
+            lines[i].No = std::uniform_int_distribution<int32_t>(lowestNo, 60)(random);
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return std::pair<int32_t, int32_t>{a.Date, a.No} < std::pair<int32_t, int32_t>{b.Date, b.No};
+        });
+        TProdCollection oneByOne(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
+        TProdCollection atOnce(10, 10, 0, sampleCard(2).CtrlAcct, sampleCard(2).ProdCode, sampleCard(2).Store);
+        std::vector<std::unique_ptr<product_line_class_type>> given;
+        for (const product_line_record_type& l : lines) {
+            given.push_back(std::make_unique<product_line_class_type>(l));
+            oneByOne.Add(std::make_unique<product_line_class_type>(l));
+        }
+        atOnce.AddAll(std::move(given));
+        std::vector<int32_t> expected, got;  // Units, which no comparison reads, name the lines
         for (int32_t i = 0; i < oneByOne.Count(); ++i)
             expected.push_back(oneByOne.Line(i).Units);
         for (int32_t i = 0; i < atOnce.Count(); ++i)
