@@ -7,8 +7,11 @@ namespace vx::btr {
 namespace {
 
 // Page cache per attached store: a walk along a key reads its records in no order of theirs, and
-// a file of some 100 000 records with its key indexes and kept key values passes 16 MB.
-constexpr int kStoreCacheKiB = 32 * 1024;
+// a file of some 100 000 records with its key indexes and kept key values passes 16 MB. A run
+// over a long stock card or 20 000 debt cards touches some 60-100 MB; with a smaller cache it
+// reads its pages back and spills its writes to the log. Pages are allocated only as used, so a
+// small company's store stays small.
+constexpr int kStoreCacheKiB = 128 * 1024;
 
 // Maps an SQLite result code to the status of an operation; busyStatus is 84 for record
 // writes and 85 for transactions and opens.
@@ -244,9 +247,8 @@ void attachSqlite(Connection& conn, const std::string& schema, bool readOnly) {
     }
     conn.exec("PRAGMA " + schema + ".synchronous=FULL");
     // A run over a year's ledger dirties more than the cache in one transaction; SQLite then
-    // writes dirty pages to the log mid-transaction. The runs walk the files in the order they
-    // are stored, so a page is rarely read back once written out, and the cache stays small:
-    // the memory of a run does not grow with the books. Pages are allocated only as they are used.
+    // writes dirty pages to the log mid-transaction. The cache is bounded (kStoreCacheKiB), so
+    // the memory of a run stops growing with the books there.
     conn.exec("PRAGMA " + schema + ".cache_size=" + std::to_string(-kStoreCacheKiB));
 }
 
