@@ -230,9 +230,11 @@ TEST(StoredLines, ListTheImagesOfTheirNumbersInTheCardKeyOrderThroughEveryChange
         const auto lookUp = [&] {
             for (const auto& [no, l] : model)
                 EXPECT_EQ(units(lines.find(no)), int32_t{l.Units}) << no;
-            for (const int32_t absent : {-1, 0, 5000, 99999})
-                if (!model.count(absent))
+            for (const int32_t absent : {-1, 0, 5000, 99999}) {
+                if (!model.count(absent)) {
                     EXPECT_EQ(lines.find(absent), nullptr) << absent;
+                }
+            }
         };
         // Read as a load reads, in the card key order, but for a number read twice or below
         // the one before (a line entered for an earlier date) and a line out of that order.
