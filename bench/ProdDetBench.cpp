@@ -11,6 +11,7 @@
 // iteration, would be counted in that case alone.
 #include "BenchMain.h"
 #include "CardHistory.h"
+#include "MedianRuns.h"
 
 #include "stock/Prod_Cost.h"
 #include "stock/Prod_Det.h"
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace prod_det_bench {
@@ -106,6 +108,9 @@ void BM_FillList(benchmark::State& state)
     if (!sameLots(lots, *lotCopiesOf(*list)))
         state.SkipWithError("the compact lots differ from the lists of copies");
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         vx::CostLots issueLots;
         lotsOf(*list, issueLots);
         benchmark::DoNotOptimize(issueLots.size());
@@ -120,6 +125,9 @@ void BM_FillListCopies(benchmark::State& state)
     list->SetOnHandData();
     int32_t layers = lotCopiesOf(*list)->Count();
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         layers = lotCopiesOf(*list)->Count();
         benchmark::DoNotOptimize(layers);
     }
@@ -129,8 +137,25 @@ void BM_FillListCopies(benchmark::State& state)
 
 BENCHMARK(BM_SetOnHandDataNewCard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetOnHandData)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillListCopies)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The lots are taken from a card in memory: without a write over the processor's caches before
+// each run, the small cards would be timed from those caches run after run and the largest,
+// which outgrows them, never. A fixed count of runs, as the write takes longer than a small one.
+struct FillListRuns {
+    vxbench::SizeRuns Runs;
+    int64_t Iterations;
+};
+constexpr FillListRuns kFillListRuns[] = {{{1000, 7}, 20}, {{10000, 5}, 10}, {{100000, 3}, 5}};
+
+[[maybe_unused]] const bool kFillListsRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {{"BM_FillList", BM_FillList},
+                                                                         {"BM_FillListCopies", BM_FillListCopies}};
+    for (const auto& [name, run] : cases)
+        for (const FillListRuns& r : kFillListRuns)
+            vxbench::registerMedianRuns(name, run, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
+                b->Iterations(r.Iterations)->Unit(benchmark::kMillisecond);
+            });
+    return true;
+}();
 
 }  // namespace
 
