@@ -9,6 +9,7 @@
 // grows with the lines alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "MedianRuns.h"
 #include "data/DUtils.h"
 #include "data/InvLines.h"
 #include "data/Prod_Dat.h"
@@ -143,6 +144,9 @@ void run(benchmark::State& state, Routine aRoutine, int aCosts = 0)
     Store& s = storeOf(int(state.range(0)), aCosts);
     const int32_t date = dateOf(kDates);
     for (auto _ : state) {
+        state.PauseTiming();
+        vxbench::evictProcessorCaches();
+        state.ResumeTiming();
         BenchInvoice inv;
         inv.Pdhd = s.pdhd.get();
         inv.Pdln = s.pdln.get();
@@ -181,10 +185,27 @@ void BM_Move(benchmark::State& state) { run(state, Routine::Move); }
 void BM_Reversal(benchmark::State& state) { run(state, Routine::Reversal); }
 void BM_WriteOffFiveCosts(benchmark::State& state) { run(state, Routine::WriteOff, 5); }
 
-BENCHMARK(BM_WriteOff)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Move)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reversal)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteOffFiveCosts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Every run starts after a write over the processor's caches, or the small cards would be
+// timed from them run after run while the largest outgrows them; the median of several runs is
+// reported: some 0.05 s of runs at 1 000 lines, 0.15 s at 10 000, one at the largest.
+struct RoutineRuns {
+    vxbench::SizeRuns Runs;
+    double Seconds;
+};
+constexpr RoutineRuns kRoutineRuns[] = {{{1000, 7}, 0.05}, {{10000, 5}, 0.15}, {{100000, 3}, 0.01}};
+
+[[maybe_unused]] const bool kRoutinesRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {{"BM_WriteOff", BM_WriteOff},
+                                                                         {"BM_Move", BM_Move},
+                                                                         {"BM_Reversal", BM_Reversal},
+                                                                         {"BM_WriteOffFiveCosts", BM_WriteOffFiveCosts}};
+    for (const auto& [name, routine] : cases)
+        for (const RoutineRuns& r : kRoutineRuns)
+            vxbench::registerMedianRuns(name, routine, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
+                b->MinTime(r.Seconds)->Unit(benchmark::kMillisecond);
+            });
+    return true;
+}();
 
 }  // namespace
 
