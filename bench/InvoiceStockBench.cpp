@@ -194,18 +194,14 @@ struct RoutineRuns {
 };
 constexpr RoutineRuns kRoutineRuns[] = {{{1000, 7}, 0.05}, {{10000, 5}, 0.15}, {{100000, 3}, 0.01}};
 
-[[maybe_unused]] const bool kRoutinesRegistered = [] {
-    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {{"BM_WriteOff", BM_WriteOff},
-                                                                         {"BM_Move", BM_Move},
-                                                                         {"BM_Reversal", BM_Reversal},
-                                                                         {"BM_WriteOffFiveCosts", BM_WriteOffFiveCosts}};
-    for (const auto& [name, routine] : cases)
-        for (const RoutineRuns& r : kRoutineRuns)
-            vxbench::registerMedianRuns(name, routine, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
-                b->MinTime(r.Seconds)->Unit(benchmark::kMillisecond);
-            });
-    return true;
-}();
+[[maybe_unused]] const bool kRoutinesRegistered = vxbench::registerMedianCases(
+    {{"BM_WriteOff", BM_WriteOff},
+     {"BM_Move", BM_Move},
+     {"BM_Reversal", BM_Reversal},
+     {"BM_WriteOffFiveCosts", BM_WriteOffFiveCosts}},
+    kRoutineRuns, [](benchmark::internal::Benchmark* b, const RoutineRuns& r) {
+        b->MinTime(r.Seconds)->Unit(benchmark::kMillisecond);
+    });
 
 }  // namespace
 

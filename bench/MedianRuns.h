@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace vxbench {
@@ -24,6 +25,19 @@ bool registerMedianRuns(const char* aName, void (*aCase)(benchmark::State&), std
 {
     for (const SizeRuns& s : aSizes)
         aSetUp(benchmark::RegisterBenchmark(aName, aCase)->Arg(s.Size)->Repetitions(s.Runs)->DisplayAggregatesOnly(true));
+    return true;
+}
+
+using MedianCase = std::pair<const char*, void (*)(benchmark::State&)>;
+
+// Registers every case at each size of aRuns, whose entries hold their SizeRuns as Runs; aSetUp
+// sets the rest from the size's entry.
+template <class Runs, std::size_t N, class SetUp>
+bool registerMedianCases(std::initializer_list<MedianCase> aCases, const Runs (&aRuns)[N], SetUp aSetUp)
+{
+    for (const MedianCase& c : aCases)
+        for (const Runs& r : aRuns)
+            registerMedianRuns(c.first, c.second, {r.Runs}, [&](benchmark::internal::Benchmark* b) { aSetUp(b, r); });
     return true;
 }
 

@@ -146,16 +146,12 @@ struct FillListRuns {
 };
 constexpr FillListRuns kFillListRuns[] = {{{1000, 7}, 20}, {{10000, 5}, 10}, {{100000, 3}, 5}};
 
-[[maybe_unused]] const bool kFillListsRegistered = [] {
-    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {{"BM_FillList", BM_FillList},
-                                                                         {"BM_FillListCopies", BM_FillListCopies}};
-    for (const auto& [name, run] : cases)
-        for (const FillListRuns& r : kFillListRuns)
-            vxbench::registerMedianRuns(name, run, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
-                b->Iterations(r.Iterations)->Unit(benchmark::kMillisecond);
-            });
-    return true;
-}();
+[[maybe_unused]] const bool kFillListsRegistered = vxbench::registerMedianCases(
+    {{"BM_FillList", BM_FillList},
+     {"BM_FillListCopies", BM_FillListCopies}},
+    kFillListRuns, [](benchmark::internal::Benchmark* b, const FillListRuns& r) {
+        b->Iterations(r.Iterations)->Unit(benchmark::kMillisecond);
+    });
 
 }  // namespace
 

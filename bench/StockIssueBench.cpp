@@ -153,19 +153,14 @@ struct IssueRuns {
 };
 constexpr IssueRuns kIssueRuns[] = {{{1000, 7}, 0.05}, {{10000, 5}, 0.15}, {{100000, 3}, 0.01}};
 
-[[maybe_unused]] const bool kIssuesRegistered = [] {
-    const std::pair<const char*, void (*)(benchmark::State&)> cases[] = {
-        {"BM_FifoCheck", BM_FifoCheck},
-        {"BM_FifoCommit", BM_FifoCommit},
-        {"BM_LifoCheck", BM_LifoCheck},
-        {"BM_LifoCommit", BM_LifoCommit}};
-    for (const auto& [name, run] : cases)
-        for (const IssueRuns& r : kIssueRuns)
-            vxbench::registerMedianRuns(name, run, {r.Runs}, [&r](benchmark::internal::Benchmark* b) {
-                b->MinTime(r.Seconds)->MinWarmUpTime(0.1)->Unit(benchmark::kMillisecond);
-            });
-    return true;
-}();
+[[maybe_unused]] const bool kIssuesRegistered = vxbench::registerMedianCases(
+    {{"BM_FifoCheck", BM_FifoCheck},
+     {"BM_FifoCommit", BM_FifoCommit},
+     {"BM_LifoCheck", BM_LifoCheck},
+     {"BM_LifoCommit", BM_LifoCommit}},
+    kIssueRuns, [](benchmark::internal::Benchmark* b, const IssueRuns& r) {
+        b->MinTime(r.Seconds)->MinWarmUpTime(0.1)->Unit(benchmark::kMillisecond);
+    });
 
 }  // namespace
 
