@@ -1,9 +1,11 @@
 #include "ledger/OpfRegister.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
+#include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/SysUtils.h"
@@ -15,6 +17,36 @@ namespace vx {
 FolderNotCreated::FolderNotCreated(const QString& aFolder)
     : Error(QStringLiteral("Nepavyko sukurti katalogo %1").arg(aFolder))
 {
+}
+
+FolderShared::FolderShared(const QString& aFolder, const QString& aOtherCode)
+    : Error(QStringLiteral("Kataloge %1 jau laikomi įmonės \"%2\" duomenys. Kiekviena įmonė turi turėti savo katalogą: "
+                           "nurodykite kitą (naują arba tuščią) katalogą.")
+                .arg(aFolder, aOtherCode))
+{
+}
+
+namespace {
+
+// One spelling of a folder: cleaned, with its separator, and through its links when it exists.
+QString sameFolderKey(const QString& aFolder)
+{
+    const QString clean = QDir::cleanPath(aFolder);
+    const QString canonical = QFileInfo(clean).canonicalFilePath();
+    return withTrailingSeparator(canonical.isEmpty() ? clean : canonical);
+}
+
+}  // namespace
+
+QString offeredCompanyFolder(const QString& aCode)
+{
+    QString name = aCode.trimmed();
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(QLatin1Char('_'));
+    return withTrailingSeparator(HomeFolder + name);
 }
 
 QString withTrailingSeparator(const QString& aFolder)
@@ -91,6 +123,8 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
     if (folder.size() > qsizetype(PathStr::MaxLength))
         throw EVexadorException(1017, QString::number(folder.size()), QStringLiteral("1"),
                                 QString::number(PathStr::MaxLength));
+    if (const QString other = folderUser(aEdit.Folder, aPosition); !other.isEmpty())
+        throw FolderShared(aEdit.Folder, other);
     // A second default could come from another station meanwhile; the register keeps one.
     const char isDefault = aEdit.Default && !otherDefault(aPosition) ? 'T' : 'N';
     // The searches moved the file: the entry is read again last.
@@ -102,6 +136,15 @@ open_file_record_type OpfRegister::validate(OpfEdit& aEdit, const QByteArray& aO
     r.Default = isDefault;
     r.Date = aEdit.Date;
     return r;
+}
+
+QString OpfRegister::folderUser(const QString& aFolder, int32_t aPosition)
+{
+    const QString key = sameFolderKey(aFolder);
+    for (const OpfEntry& e : entries())
+        if (e.Position != aPosition && sameFolderKey(Kbl2String(e.Record.Path.raw())) == key)
+            return Kbl2String(e.Record.Name.raw());
+    return {};
 }
 
 }  // namespace vx

@@ -22,6 +22,13 @@ public:
     explicit FolderNotCreated(const QString& aFolder);
 };
 
+// A folder that another entry of the register keeps its books in: two companies in one
+// folder would read and write each other's files.
+class FolderShared : public Error {
+public:
+    FolderShared(const QString& aFolder, const QString& aOtherCode);
+};
+
 // One entry and the physical position of its record.
 struct OpfEntry {
     int32_t Position = 0;
@@ -38,6 +45,9 @@ struct OpfEdit {
 
 // The folder text as stored: with a trailing separator unless it is empty.
 QString withTrailingSeparator(const QString& aFolder);
+// The folder a new entry is offered: a folder of its own under the program root, named
+// by its code (characters a folder name cannot hold become '_').
+QString offeredCompanyFolder(const QString& aCode);
 // Makes an entry's data folder with all missing parents (FolderNotCreated when it cannot).
 // Its settings and data files are made when the company is first opened.
 void createCompanyFolder(const open_file_record_type& aRecord);
@@ -60,11 +70,16 @@ public:
     // The record of an edited entry, or error 1087 (no code) / 1094 (code of another
     // entry). aOldCode: the code the entry had (empty for a new one); an unchanged code is
     // not searched. aEdit.Folder gets its trailing separator. A default flag is taken only
-    // when no other entry carries it. The file is left on the entry at aPosition (an
+    // when no other entry carries it. A folder another entry uses is refused (FolderShared).
+    // The file is left on the entry at aPosition (an
     // update writes the current record).
     open_file_record_type validate(OpfEdit& aEdit, const QByteArray& aOldCode, int32_t aPosition);
 
 private:
+    // The code of the entry other than the one at aPosition whose folder is aFolder; empty
+    // when none is.
+    QString folderUser(const QString& aFolder, int32_t aPosition);
+
     TVexaBtrieve& file_;
 };
 

@@ -128,6 +128,11 @@ void TOpfForm::buildControls()
             elName->setCursorPosition(at);
             elName->setModified(true);
         }
+        // A new entry's folder follows its code until the folder is typed or chosen.
+        if (ldMode == ldADD && ePath->text() == offeredFolder_) {
+            offeredFolder_ = vx::offeredCompanyFolder(elName->text());
+            ePath->setText(offeredFolder_);
+        }
     });
     ePath = new QLineEdit(editGroup_);
     ePath->setObjectName(QStringLiteral("ePath"));
@@ -228,7 +233,8 @@ void TOpfForm::AddStart()
     *record_ = open_file_record_type{};
     editPosition_ = 0;
     elName->clear();
-    ePath->setText(HomeFolder);
+    offeredFolder_ = vx::offeredCompanyFolder(QString());
+    ePath->setText(offeredFolder_);
     record_->Date = DateTime2IntDate(vx::currentDate());
     sDate->setText(IntDate2Str(record_->Date));
     const bool another = register_->otherDefault(0);

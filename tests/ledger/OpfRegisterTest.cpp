@@ -133,3 +133,37 @@ TEST_F(OpfRegisterTest, FolderThatCannotBeMadeIsReported)
     vx::OpfEdit e = edit(QStringLiteral("UAB"), blocker.fileName() + QStringLiteral("/uab"));
     EXPECT_THROW(vx::createCompanyFolder(reg.validate(e, {}, 0)), vx::FolderNotCreated);
 }
+
+TEST_F(OpfRegisterTest, AFolderAnotherEntryKeepsItsBooksInIsRefusedNamingThatCompany)
+{
+    const int32_t first = add(QStringLiteral("PIRMA"));
+    const QString folder = install.root() + QStringLiteral("/PIRMA");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, install.root() + QStringLiteral("/nuoroda")));
+    const QString refusal = QStringLiteral("Kataloge %1 jau laikomi įmonės \"PIRMA\" duomenys. Kiekviena įmonė turi "
+                                           "turėti savo katalogą: nurodykite kitą (naują arba tuščią) katalogą.");
+    for (const QString& same : {folder, folder + QLatin1Char('/'), install.root() + QStringLiteral("/x/../PIRMA"),
+                                install.root() + QStringLiteral("/nuoroda")}) {
+        SCOPED_TRACE(same.toStdString());
+        vx::OpfEdit e = edit(QStringLiteral("ANTRA"), same);
+        try {
+            reg.validate(e, {}, 0);
+            ADD_FAILURE() << "a shared folder was taken";
+        } catch (const vx::FolderShared& refused) {
+            EXPECT_EQ(refused.message(), refusal.arg(vx::withTrailingSeparator(same)));
+        }
+    }
+    // The entry itself keeps its folder; a folder of its own beside it is taken.
+    vx::OpfEdit own = edit(QStringLiteral("PIRMA"), folder);
+    EXPECT_NO_THROW(reg.validate(own, String2Kbl(QStringLiteral("PIRMA")), first));
+    vx::OpfEdit beside = edit(QStringLiteral("ANTRA"), folder + QStringLiteral("A"));
+    EXPECT_NO_THROW(reg.validate(beside, {}, 0));
+}
+
+TEST_F(OpfRegisterTest, ANewEntryIsOfferedAFolderOfItsOwnUnderTheRoot)
+{
+    EXPECT_EQ(vx::offeredCompanyFolder(QStringLiteral("UAB")), HomeFolder + QStringLiteral("UAB/"));
+    EXPECT_EQ(vx::offeredCompanyFolder(QStringLiteral("A/B:C")), HomeFolder + QStringLiteral("A_B_C/"));
+    EXPECT_EQ(vx::offeredCompanyFolder(QStringLiteral("..")), HomeFolder + QStringLiteral("__/"));
+    EXPECT_NE(vx::offeredCompanyFolder(QStringLiteral("ANTRA")), vx::offeredCompanyFolder(QStringLiteral("PIRMA")));
+}

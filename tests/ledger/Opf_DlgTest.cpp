@@ -155,6 +155,8 @@ TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
     const QString folder = install.root() + QStringLiteral("/duomenys/uab");
     type(form->elName, QStringLiteral("uab"));
     EXPECT_EQ(form->elName->text(), QStringLiteral("UAB"));
+    // The offered folder is one of its own under the root, following the code.
+    EXPECT_EQ(form->ePath->text(), HomeFolder + QStringLiteral("UAB/"));
     type(form->ePath, folder);
     form->Button(bbiSAVE)->click();
     EXPECT_EQ(form->ldMode, ldLOOKUP);
@@ -185,6 +187,37 @@ TEST_F(OpfFormTest, EntriesAreAddedEditedAndDeletedThroughTheEditGroup)
     form->Button(bbiDELETE)->click();
     EXPECT_TRUE(listed(*form).isEmpty());
     EXPECT_FALSE(form->Button(bbiEDIT)->isEnabled());
+    form->close();
+}
+
+TEST_F(OpfFormTest, ASecondCompanyTakesTheOfferedFolderAndAnotherOnesFolderIsRefused)
+{
+    auto* form = new TOpfForm(main.get());
+    form->show();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("PIRMA"));
+    form->Button(bbiSAVE)->click();
+    ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    form->Button(bbiADD)->click();
+    type(form->elName, QStringLiteral("ANTRA"));
+    EXPECT_EQ(form->ePath->text(), HomeFolder + QStringLiteral("ANTRA/"));
+    form->Button(bbiSAVE)->click();
+    ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(listed(*form, 1), (QStringList{HomeFolder + QStringLiteral("ANTRA/"), HomeFolder + QStringLiteral("PIRMA/")}));
+    EXPECT_TRUE(QDir(HomeFolder + QStringLiteral("ANTRA")).exists());
+
+    // A folder typed over the offer stays as typed; the first one's folder is refused.
+    form->Button(bbiADD)->click();
+    type(form->ePath, HomeFolder + QStringLiteral("PIRMA"));
+    type(form->elName, QStringLiteral("TRECIA"));
+    EXPECT_EQ(form->ePath->text(), HomeFolder + QStringLiteral("PIRMA"));
+    boxes.clear();
+    form->Button(bbiSAVE)->click();
+    EXPECT_EQ(form->ldMode, ldADD);
+    EXPECT_EQ(boxes.texts(), QStringList{vx::FolderShared(HomeFolder + QStringLiteral("PIRMA/"), QStringLiteral("PIRMA")).message()});
+    EXPECT_EQ(form->Btr(dbOPF)->RecordCount(), 2);
+    form->ChangesPending = false;
+    form->Button(bbiCANCEL)->click();
     form->close();
 }
 

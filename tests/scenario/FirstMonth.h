@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -293,6 +294,7 @@ public:
     void takeCash();
     void payAndExport();
     void importStatement();
+    void addSecondCompany();
 
 protected:
     std::unique_ptr<TMainForm> main;
