@@ -256,6 +256,8 @@ int valReal(const QString& text, double& value)
 
 QString phoneChars(QByteArrayView aStored)
 {
+    if (const qsizetype end = aStored.indexOf('\0'); end >= 0)
+        aStored.truncate(end);
     const qsizetype marker = aStored.indexOf(char(0xFF));
     if (marker < 0)
         return Kbl2String(aStored.toByteArray());

@@ -83,7 +83,8 @@ QString phonePicture();
 
 // Packed telephone numbers: after the 0xFF marker each byte holds two characters, a digit
 // by its value and a blank as 15 (a byte that would be 0 is stored as 0xFE). A field
-// without the marker is an older plain text.
+// without the marker is an older plain text. The field ends at its first zero byte (a packed
+// digit pair never is one), so an all-zero field is no number.
 QString phoneChars(QByteArrayView aStored);
 // aChars placed from the right into the '#' places of aPicture, blanks where none is left;
 // characters beyond the places go in front, so that no digit is lost.

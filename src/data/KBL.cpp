@@ -225,7 +225,12 @@ QString XmlText(const QString& aText)
 {
     // Upper-casing first means no "$amp;" can be left in the text, so plain escaping of
     // '&' is all that the two-step replacement of the ampersand amounts to.
-    QString s = LtUpperCase(aText);
+    return XmlEscaped(LtUpperCase(aText));
+}
+
+QString XmlEscaped(const QString& aText)
+{
+    QString s = aText;
     s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     s.replace(QLatin1Char('<'), QLatin1String("&lt;"));

@@ -32,6 +32,8 @@ QByteArray KblUpperCase(const QByteArray& aText);
 QString LtUpperCase(const QString& aText);
 // Text value of the tax e-form data files: upper case, XML-escaped.
 QString XmlText(const QString& aText);
+// The five XML characters escaped, the letters left as they are.
+QString XmlEscaped(const QString& aText);
 // Stored form with the Lithuanian letters as upper-case UTF-8; other bytes stay as they are.
 QByteArray String2Utf8Upper(const QString& aText);
 // Stored text recoded for the legacy bank payment files, to be written in Windows-1257.

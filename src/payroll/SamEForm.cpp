@@ -163,7 +163,7 @@ public:
         const QString docDate = samIsoDate(f_.DocDate);
         const QString from = samIsoDate(f_.FrDate);
         put(1, {});
-        put(2, {XmlText(f_.Login), samIsoDate(f_.Created)});
+        put(2, {XmlEscaped(f_.Login), samIsoDate(f_.Created)});  // the login as the system has it
         for (int l = 3; l <= 12; ++l)
             put(l, {});
         for (int i = 1; i < pages_; ++i)
@@ -296,7 +296,8 @@ SamEFormHead loadedSamEFormHead(TVexaBtrieve& aCustomers)
     own.setRaw(DefaultInvoice.mid(InvoiceCompanyAt, CodeSize).split('\0').value(0));
     h.NoOwnCompany = own.isEmpty();
     if (!h.NoOwnCompany && findEqual(aCustomers, keys::CUST::Code, own.Chars, sizeof own.Chars))
-        h.CompanyCode = customerRegisterCode(rec<customer_record_type>(aCustomers)).trimmed();
+        // The insurer is named by its registration code; the VAT code is another register's.
+        h.CompanyCode = rec<customer_record_type>(aCustomers)._Register.text().trimmed();
     return h;
 }
 

@@ -31,14 +31,10 @@ QString settingText(const QByteArray& aRecord, int aAt, int aLength)
     return Kbl2String(countedTextAt(aRecord, aAt, aLength)).trimmed();
 }
 
-// The field ends at its first zero byte (a packed digit pair never is one); an empty number
-// stays empty, the picture alone is no phone.
+// An empty number stays empty: the picture alone is no phone.
 QString phoneText(int aAt)
 {
-    QByteArray field = CompanyInfo.mid(aAt, gnrl::CompanyPhoneSize);
-    if (const qsizetype end = field.indexOf('\0'); end >= 0)
-        field.truncate(end);
-    const QString chars = phoneChars(field);
+    const QString chars = phoneChars(CompanyInfo.mid(aAt, gnrl::CompanyPhoneSize));
     return chars.trimmed().isEmpty() ? QString() : phoneThroughPicture(chars, phonePicture()).trimmed();
 }
 

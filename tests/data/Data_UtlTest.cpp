@@ -229,6 +229,25 @@ TEST_F(DataUtl, PackedTelephoneNumbers)
     EXPECT_EQ(f.text(), QStringLiteral("( -  )     123"));
 }
 
+// Read from the whole stored field, as the payroll forms take it: the number ends at the
+// field's first zero byte, whatever follows.
+TEST_F(DataUtl, PhoneCharsOfAWholeField)
+{
+    struct Case {
+        QByteArray field;
+        QString chars;
+    };
+    const Case cases[] = {
+        {vx::packPhone(QStringLiteral("8500123456"), 10).leftJustified(10, '\0'), QStringLiteral("8500123456")},
+        {vx::packPhone(QStringLiteral("852111111"), 10).leftJustified(10, '\0'), QStringLiteral(" 852111111")},
+        {QByteArray(10, '\0'), QString()},
+        {QByteArray("123\0\xFF\x11\x22", 7), QStringLiteral("123")},
+        {QByteArray("\xFF\x12\0\x34\x56", 5), QStringLiteral("12")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vx::phoneChars(c.field), c.chars) << c.field.toHex().toStdString();
+}
+
 TEST_F(DataUtl, LetterCodesAndTheirValues)
 {
     struct Case {

@@ -20,6 +20,7 @@
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/Workbook.h"
 #include "data/DUtils.h"
+#include "data/Data_Utl.h"
 #include "data/SysUtils.h"
 #include "shell/mmDropDownPanel.h"
 #include "support/CloseWindows.h"
@@ -141,7 +142,12 @@ TEST_F(SD34Dialog, OpensWithTheGroupsAndTheDefaults)
 TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
 {
     putOwnCompany("SAVAS");
-    vxtest::CustomerFiles(*this).addCustomer({"SAVAS", "302345678"});
+    // The insurer is named by its registration code, not its VAT code; the phone is read up to
+    // the field's end, so its zero pairs and the bytes after it add no digits.
+    vxtest::CustomerFiles(*this).addCustomer({.Code = "SAVAS", .Register = "302345678", .VatCode = "LT100000000011"});
+    changeSettings("COMPANY", [](QByteArray& r) {
+        r.replace(vx::gnrl::CompanyPhoneAt, 10, vx::packPhone(QStringLiteral("8500123456"), 10).leftJustified(10, '\0'));
+    });
     TSD34Form* f = open();
     QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
@@ -149,6 +155,7 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"JuridicalPersonCode\">302345678</Field>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"InsurerPhone\">8500123456</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"PersonFirstName_1\">JONAS</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PersonCount\">1</Field>\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PaymentSum\">125,20</Field>\r\n")));

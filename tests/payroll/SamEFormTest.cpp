@@ -179,7 +179,8 @@ TEST_F(SamEForm, MarkupAndAccentsStayWellFormed)
     f.Persons[0].Row.Name.setText(QStringLiteral("Renė & <Žė>"));
     f.Head.InsurerName = QStringLiteral("Café & Co <€>");
     const QStringList lines = soundLines(vx::samEFormBytes(f));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("CreatedByLogin=\"A&amp;B&lt;é&quot;\""))) << qPrintable(lines[1]);
+    // The login stays as the system gives it; only the markup is escaped.
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("CreatedByLogin=\"a&amp;b&lt;é&quot;\""))) << qPrintable(lines[1]);
     EXPECT_EQ(fieldOn(lines, 2, QStringLiteral("PersonFirstName_1")), QStringLiteral("RENĖ &amp;"));
     EXPECT_EQ(fieldOn(lines, 2, QStringLiteral("PersonLastName_1")), QStringLiteral("&lt;ŽĖ&gt;"));
 }
