@@ -9,6 +9,7 @@
 #include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
+#include "taxreports/iSafValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,7 +117,10 @@ bool iSafNewSuppliers(const iSafFileContent& aFile, TVexaBtrieve& aCustomers, co
         QString number = inv.Partner.RegNumber.left(11);
         if (number == QLatin1String("ND") || number == QLatin1String("n/d"))
             number.clear();
-        if (!inv.Partner.RegNumber.isEmpty() && number != card._Register.text())
+        // The card's code may be stored with blanks or dashes; the file writes its digits.
+        if (!inv.Partner.RegNumber.isEmpty() && number != card._Register.text()
+            && (RegistrationDigits(number).isEmpty()
+                || RegistrationDigits(number) != RegistrationDigits(card._Register.text())))
             throw EVexadorException(1160,
                                     QStringLiteral("i.SAF tiekėjo \"") + Code2String(code) + QStringLiteral("\" reg.nr. ")
                                         + number,

@@ -11,11 +11,13 @@
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "ledger/VatCodes.h"
+#include "taxreports/iSafValues.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace {
@@ -53,10 +55,68 @@ std::optional<customer_record_type> isafCardOfRegister(TVexaBtrieve& aCustomers,
     return isafCardBy(aCustomers, keys::CUST::Register, isafKeyOf<customer_register_code_type>(aNumber));
 }
 
+// The cards by the digits of their registration codes, so that a code stored "400 000 077"
+// matches the file's "400000077": read once at the first number the exact key does not find;
+// the cards the run makes join it. A card is read again by its code when found, so that one
+// of an invoice that failed (and so was never stored) is not taken.
+class iSafCardIndex {
+public:
+    explicit iSafCardIndex(TVexaBtrieve& aCustomers) : customers_(aCustomers) {}
+
+    std::optional<customer_record_type> byRegister(const QString& aNumber)
+    {
+        if (std::optional<customer_record_type> c = isafCardOfRegister(customers_, aNumber))
+            return c;
+        const QString digits = RegistrationDigits(aNumber);
+        if (digits.isEmpty())
+            return std::nullopt;
+        if (!read_)
+            readAll();
+        const auto at = codes_.find(digits);
+        if (at == codes_.end())
+            return std::nullopt;
+        return isafCardBy(customers_, keys::CUST::Code, at->second);
+    }
+    void add(const customer_record_type& aCard)
+    {
+        const QString digits = RegistrationDigits(aCard._Register.text());
+        if (read_ && !digits.isEmpty())
+            codes_.emplace(digits, aCard.Code.raw());
+    }
+
+private:
+    void readAll()
+    {
+        read_ = true;
+        for (bool more = vx::findGreaterOrEqual(customers_, keys::CUST::Code, QByteArray(sizeof(code_type), '\0'));
+             more; more = customers_.NextRecord()) {
+            const auto& c = vx::rec<customer_record_type>(customers_);
+            const QString digits = RegistrationDigits(c._Register.text());
+            if (!digits.isEmpty())
+                codes_.emplace(digits, c.Code.raw());
+        }
+    }
+
+    TVexaBtrieve& customers_;
+    bool read_ = false;
+    std::map<QString, QByteArray> codes_;  // digits -> the first card's code
+};
+
+// The file's kinds: a credit invoice (of a partner of one summary invoice too) is the
+// writer's returned document, a debit one its buyer's invoice; both are written negated.
+bool isafReturnType(const QString& aType) { return aType == QLatin1String("KS") || aType == QLatin1String("VK"); }
+bool isafBuyersType(const QString& aType) { return aType == QLatin1String("DS"); }
+// One summary invoice or its credit: the partner's card is marked so, as the writer reads it.
+bool isafSummaryType(const QString& aType) { return aType == QLatin1String("VS") || aType == QLatin1String("VK"); }
+
+const char kSummaryPartner[] = "ADVNTR";
+
 // A new partner card from what the file says of it; aCode is the key its code is cut from.
-customer_record_type isafNewCard(const QByteArray& aCode, const iSafReadParty& aParty)
+customer_record_type isafNewCard(const QByteArray& aCode, const iSafReadParty& aParty, const QString& aType)
 {
     customer_record_type c{};
+    if (isafSummaryType(aType))
+        c.Proprty.setRaw(kSummaryPartner);
     c.Code.setRaw(aCode.left(int(sizeof c.Code.Chars)));
     c.Name.setText(aParty.Name.left(53));
     if (!isafNoValue(aParty.RegNumber))
@@ -180,7 +240,7 @@ void isafCheckOwn(TVexaBtrieve& aCustomers, const QString& aOwnCode, const QStri
 const QString kSale = QStringLiteral("Sąskaita");
 
 // The buyer's card, found or made (inserted in the invoice's transaction).
-code_type isafBuyer(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice, bool aAnonymous)
+code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice, bool aAnonymous)
 {
     const iSafReadParty& p = aInvoice.Partner;
     std::optional<customer_record_type> card;
@@ -197,7 +257,7 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice, b
                          .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
     } else if (registered) {
         key = String2Kbl(p.RegNumber);
-        card = isafCardOfRegister(aCustomers, p.RegNumber.left(12));
+        card = aIndex.byRegister(p.RegNumber.left(12));
     } else {
         if (p.Id.isEmpty())
             isafStop(kSale, aInvoice.Number,
@@ -206,23 +266,24 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice, b
         card = isafCardOfCode(aCustomers, p.Id);
     }
     if (!card && registered)
-        card = isafCardOfRegister(aCustomers, p.RegNumber.left(11));
+        card = aIndex.byRegister(p.RegNumber.left(11));
     if (card)
         return card->Code;
-    const customer_record_type made = isafNewCard(key, p);
+    const customer_record_type made = isafNewCard(key, p, aInvoice.Type);
     try {
         isafInsert(aCustomers, &made, sizeof made);
     } catch (const vx::Error& e) {
         // The buyer's card is named: the invoice's number alone does not say which card failed.
         throw EiSafImportError(QLatin1Char('"') + made.Code.text() + QStringLiteral("\" ") + e.message());
     }
+    aIndex.add(made);
     return made.Code;
 }
 
-void isafWriteSale(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoice, const QString& aNumber,
-                   const QString& aOwnCode, bool aAnonymous)
+void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice,
+                   const QString& aNumber, const QString& aOwnCode, bool aAnonymous)
 {
-    const bool returned = aInvoice.Type == QLatin1String("KS");
+    const bool returned = isafReturnType(aInvoice.Type);
     // A returned invoice's file amounts are negative; stored, they are positive with its status.
     const int64_t sign = returned ? -1 : 1;
     invoice_header_record_type h{};
@@ -231,7 +292,7 @@ void isafWriteSale(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoic
     h.Status = returned ? 'G' : 'P';
     h.Mode = h.Status;
     h.Customer.Code = String2Code(aOwnCode);
-    h.Payee.Code = isafBuyer(*aFiles.Customers, aInvoice, aAnonymous);
+    h.Payee.Code = isafBuyer(*aFiles.Customers, aIndex, aInvoice, aAnonymous);
     h.Currency.setText(vx::homeCurrencyCode());
     h.InvType = 'P';
     std::vector<invoice_detail_record_type> lines;
@@ -267,21 +328,22 @@ void isafWriteSale(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoic
 
 const QString kPurchase = QStringLiteral("Įsigijimo sąskaita");
 
-customer_record_type isafSupplier(TVexaBtrieve& aCustomers, const iSafReadInvoice& aInvoice)
+customer_record_type isafSupplier(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice)
 {
     const iSafReadParty& p = aInvoice.Partner;
     if (std::optional<customer_record_type> c = isafCardOfCode(aCustomers, p.Id))
         return *c;
     if (!isafNoValue(p.RegNumber))
-        if (std::optional<customer_record_type> c = isafCardOfRegister(aCustomers, p.RegNumber.left(11)))
+        if (std::optional<customer_record_type> c = aIndex.byRegister(p.RegNumber.left(11)))
             return *c;
     if (p.Id.isEmpty())
         isafStop(kPurchase, aInvoice.Number, QStringLiteral("tiekėjas be elemento „SupplierID“."));
-    customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p);
+    customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p, aInvoice.Type);
     made.BankAccount.setText(p.BankAccount.left(20));
     if (p.BankAccount.size() > 20)
         made.SecondAccount.setText(p.BankAccount.mid(20, 20));
     isafInsert(aCustomers, &made, sizeof made);
+    aIndex.add(made);
     return made;
 }
 
@@ -306,12 +368,13 @@ uint8_t isafDueDays(const iSafReadInvoice& aInvoice, const customer_record_type&
     return uint8_t(std::min<int64_t>(days, 255));
 }
 
-void isafWritePurchase(const iSafImportFiles& aFiles, const iSafReadInvoice& aInvoice, const QString& aNumber,
-                       const QString& aOwnCode)
+void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const iSafReadInvoice& aInvoice,
+                       const QString& aNumber, const QString& aOwnCode)
 {
-    const bool returned = aInvoice.Type == QLatin1String("KS");
-    const int64_t sign = returned ? -1 : 1;
-    const customer_record_type supplier = isafSupplier(*aFiles.Customers, aInvoice);
+    const bool returned = isafReturnType(aInvoice.Type);
+    const bool buyers = isafBuyersType(aInvoice.Type);
+    const int64_t sign = returned || buyers ? -1 : 1;
+    const customer_record_type supplier = isafSupplier(*aFiles.Customers, aIndex, aInvoice);
     purchase_header_record_type h{};
     h.PrchCode.setText(aNumber);
     h.Date = aInvoice.Date;
@@ -354,7 +417,7 @@ void isafWritePurchase(const iSafImportFiles& aFiles, const iSafReadInvoice& aIn
         }
         lines.push_back(l);
     }
-    h.InvType = taxInformation ? 'P' : 'n';
+    h.InvType = buyers ? 'i' : taxInformation ? 'P' : 'n';
     isafInsert(*aFiles.Headers, &h, sizeof h);
     for (const purchase_detail_record_type& l : lines)
         isafInsert(*aFiles.Lines, &l, sizeof l);
@@ -398,9 +461,10 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
                     bool aAnonymous, const iSafImportHooks& aHooks)
 {
     isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pardavėjas"));
+    iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
-                              isafWriteSale(aFiles, aInvoice, aNumber, aOwnCode, aAnonymous);
+                              isafWriteSale(aFiles, cards, aInvoice, aNumber, aOwnCode, aAnonymous);
                           });
 }
 
@@ -408,8 +472,9 @@ int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFi
                         const iSafImportHooks& aHooks)
 {
     isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pirkėjas"));
+    iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
-                              isafWritePurchase(aFiles, aInvoice, aNumber, aOwnCode);
+                              isafWritePurchase(aFiles, cards, aInvoice, aNumber, aOwnCode);
                           });
 }

@@ -31,19 +31,23 @@ QString CompanyCodeToId(const QString& aText)
 
 bool IsTaxFileId(const QString& aText) { return CompanyCodeToId(aText) == aText; }
 
+QString RegistrationDigits(const QString& aCode)
+{
+    QString digits;
+    for (const QChar c : aCode)
+        if (isAsciiDigit(c))
+            digits += c;
+    return digits;
+}
+
 QString PartnerRegistrationNumber(const customer_record_type& aCard, bool aFound)
 {
     QString vat = aFound ? aCard.newVATRegisterCode.text().trimmed() : QString();
     if (vat.isEmpty())
         vat = QStringLiteral("ND");
     QString code = aFound ? aCard._Register.text().left(35) : QString();
-    if (vat.startsWith(QLatin1String("LT"))) {
-        QString digits;
-        for (QChar c : code)
-            if (isAsciiDigit(c))
-                digits += c;
-        code = digits;
-    }
+    if (vat.startsWith(QLatin1String("LT")))
+        code = RegistrationDigits(code);
     if (code.isEmpty())
         code = QStringLiteral("ND");
     if (vat == QLatin1String("ND"))

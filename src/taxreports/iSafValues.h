@@ -18,6 +18,8 @@ bool IsTaxFileId(const QString& aText);
 // number; for one with a VAT number the first 11 characters of the code, its digits only
 // when the VAT number is Lithuanian, or the empty text when it has no code.
 QString PartnerRegistrationNumber(const customer_record_type& aCard, bool aFound);
+// The digits of a registration code in their order: "400 000 077" and "400000077" are one code.
+QString RegistrationDigits(const QString& aCode);
 // The partner's two-letter country: the card's country when it has two characters, else
 // the start of a VAT number that begins with a letter, else "LT" (also for no card).
 QString PartnerCountryCode(const customer_record_type& aCard, bool aFound);

@@ -101,6 +101,27 @@ std::vector<iSafTotal> writtenTotals(const TiSAFTaxCollection& aGroups, const QS
     return totals;
 }
 
+// Several groups' VAT made to add up to the document's: a difference of rounding (at most 0.05)
+// goes to the group of the largest VAT, a larger one is a document at odds with its lines.
+void settleGroupsVat(TiSAFTaxCollection& aGroups, int64_t aDocumentVat, const QString& aDocument)
+{
+    int64_t sum = 0;
+    purchase_tax_class_type* largest = nullptr;
+    for (purchase_tax_class_type* g : aGroups) {
+        sum += g->iSAF.Tax.Amnt;
+        if (!largest || std::llabs(g->iSAF.Tax.Amnt) > std::llabs(largest->iSAF.Tax.Amnt))
+            largest = g;
+    }
+    const int64_t difference = aDocumentVat - sum;
+    if (difference == 0 || !largest)
+        return;
+    if (std::llabs(difference) > 500)
+        throw EVexadorException(1034, QLatin1Char('(') + aDocument + QStringLiteral(", Mokesčiai (") +
+                                          Money2Text(aDocumentVat) + QStringLiteral(") <> i.SAF(") + Money2Text(sum) +
+                                          QLatin1Char(')'));
+    largest->iSAF.Tax.Amnt += difference;
+}
+
 // A document's own errors go to the status bar as well before they end the run.
 template <typename F>
 void shownOnError(const TaxStatusShow& aShow, F&& aStep)
@@ -188,6 +209,8 @@ void TiSafWriter::addIssued(const invoice_header_record_type& aInvoice)
             if (taxedCount == 1) {
                 taxed->iSAF.Tax.Amnt = aInvoice.Tax.Amnt;
                 taxed->iSAF.TaxableAmnt = aInvoice.Amount - untaxed - aInvoice.Tax.Amnt;
+            } else {
+                settleGroupsVat(groups, aInvoice.Tax.Amnt, QStringLiteral("sąskaita ") + number);
             }
         }
         inv.Totals = writtenTotals(groups, iSafIssuedKind, number, returned, impl_->Codes, row);
@@ -288,6 +311,9 @@ void TiSafWriter::addReceived(const purchase_header_record_type& aPurchase)
                                                   Money2Text(g->iSAF.Tax.Amnt) + QLatin1Char(')'));
             g->iSAF.TaxableAmnt = taxable;
             g->iSAF.Tax.Amnt = withExtra;
+        } else {
+            settleGroupsVat(groups, ApplyPaySpec('+', aPurchase.ExtraTax, head.Amnt),
+                            QStringLiteral("įsigijimo sąskaita ") + number);
         }
         inv.Totals = writtenTotals(groups, iSafReceivedKind, number, returned || aPurchase.InvType == 'i', impl_->Codes, row);
     });

@@ -29,6 +29,28 @@ namespace {
 const QString kIvazNoValue = QStringLiteral("ND");
 const QString kIvazNoteCode = QStringLiteral("Užrašų kodas");
 
+// A line's quantity to the thousandth the schema takes, halves away from zero, worked on the
+// stored integer: two decimals at least, the third only when it is not zero, none for a whole
+// quantity.
+QString ivazQuantity(uint8_t aDecimals, int32_t aUnits)
+{
+    int64_t units = aUnits;
+    uint8_t decimals = aDecimals;
+    for (; decimals > 3; --decimals)
+        units = (units + (units < 0 ? -5 : 5)) / 10;
+    for (; decimals < 3; ++decimals)
+        units *= 10;
+    const bool negative = units < 0;
+    const uint64_t magnitude = negative ? 0 - uint64_t(units) : uint64_t(units);
+    QString text = QString::number(magnitude / 1000);
+    if (const uint64_t part = magnitude % 1000; part != 0) {
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(part, 3, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
 // Additional code k (1 to 4) of the invoice; empty when all its bytes are zero.
 code_type ivazAddCode(const invoice_header_record_type& aInvoice, int k)
 {
@@ -227,7 +249,7 @@ void TiVazWriter::add(const invoice_header_record_type& h)
         if (aLine.Item.Units > 0) {
             iVazProduct p;
             p.LineNumber = int(b.Products.size()) + 1;
-            p.Quantity = FormatTaxAmount(std::llround(Fixed2Float(aLine.Item.Decimal, aLine.Item.Units) * 10000.0));
+            p.Quantity = ivazQuantity(aLine.Item.Decimal, aLine.Item.Units);
             p.Unit = aLine.Item.Measure.text();
             p.Description = aLine.Item.Name.text();
             b.Products.push_back(std::move(p));

@@ -114,6 +114,10 @@ TEST_F(iSafFileScanTest, SuppliersAgainstTheirCards)
     iSafFileContent content;
     content.Purchases = {scanInvoice("P-1", "TIEK", "UAB Tiekėjas", 20240305, "400000001")};
     EXPECT_FALSE(iSafNewSuppliers(content, file(dbCUST)));
+    // A card's code stored with blanks is the file's digits.
+    addParty({"TARPAI", "UAB Tarpai", "LT302", "400 000 077"});
+    content.Purchases.push_back(scanInvoice("P-9", "TARPAI", "UAB Tarpai", 20240305, "400000077"));
+    EXPECT_FALSE(iSafNewSuppliers(content, file(dbCUST)));
     content.Purchases.push_back(scanInvoice("P-2", "NAUJAS", "UAB Naujas"));
     EXPECT_TRUE(iSafNewSuppliers(content, file(dbCUST)));
     try {

@@ -435,7 +435,7 @@ TEST_F(iSafImportTest, AFileOfTheWriterImportedAndWrittenAgainGivesItsTotalsBack
     addSaleLine("S-1", 2, "S0", 'P', 5000, 0);
     addSale("S-3", "NERA", 20240307, "S21", money(21), money(121));
     addSaleLine("S-3", 1, "S21", 'P', 10000, 2100);
-    addPurchase("P-1", "TIEK", 20240310, "S21", money(42), money(242));
+    addPurchase("P-1", "TIEK", 20240310, "S21", money(51), money(351));
     addPurchaseLine("P-1", 1, "S21", 'P', money(42), money(200));
     addPurchaseLine("P-1", 2, "S9", 'P', money(9), money(100));
     const iSafFileContent first = readISafFile(writtenFile(QStringLiteral("first.XML")));
@@ -475,6 +475,120 @@ TEST_F(iSafImportTest, AFileOfTheWriterImportedAndWrittenAgainGivesItsTotalsBack
     }
     // The buyer without a card got one of its registration number or code.
     EXPECT_EQ(all<customer_record_type>(dbCUST).size(), 4u);
+}
+
+TEST_F(iSafImportTest, EveryKindReadsBackIntoASecondCompanyAsTheDocumentItCameFrom)
+{
+    // Partners of one summary invoice, and registration codes stored with blanks.
+    addParty({"ADV", "UAB Advokatai", "LT201", "300000002", "", "ADVNTR"});
+    addParty({"ADVT", "Notarų biuras", "LT301", "400000002", "", "ADVNTR"});
+    addParty({"TARPAI", "UAB Tarpai", "LT302", "400 000 077"});
+    addParty({"BTARP", "UAB Pirkėjas su tarpais", "LT202", "300 000 003"});
+    const auto sale1 = [&](const char* aNumber, const char* aBuyer, const char* aCode, double aRate, char aStatus) {
+        addSale(aNumber, aBuyer, 20240305, aCode, money(aRate), money(100 + aRate), aStatus);
+        addSaleLine(aNumber, 1, aCode, 'P', 10000, aRate * 100);
+    };
+    addSale("S-1", "PIRK", 20240305, "S21", money(21), money(171));
+    addSaleLine("S-1", 1, "S21", 'P', 10000, 2100);
+    addSaleLine("S-1", 2, "S0", 'P', 5000, 0);
+    sale1("S-2", "PIRK", "S9", 9, 'G');     // KS
+    sale1("S-3", "ADV", "S21", 21, 'I');    // VS
+    sale1("S-4", "ADV", "S21", 21, 'G');    // VK
+    sale1("S-5", "NERA", "S21", 21, 'I');   // no card
+    sale1("S-6", "BTARP", "S9", 9, 'I');    // blanks in the code
+    const auto purchase1 = [&](const char* aNumber, const char* aSupplier, const char* aCode, double aRate,
+                               char aStatus, char aKind) {
+        addPurchase(aNumber, aSupplier, 20240310, aCode, money(aRate), money(100 + aRate), aStatus, aKind);
+        addPurchaseLine(aNumber, 1, aCode, 'P', money(aRate), money(100));
+    };
+    purchase1("P-1", "TIEK", "S21", 21, 'P', 'P');    // SF
+    purchase1("P-2", "TIEK", "S9", 9, 'N', 'P');      // KS
+    purchase1("P-6", "TIEK", "S9", 9, 'P', 'i');      // DS
+    purchase1("P-7", "ADVT", "S21", 21, 'P', 'P');    // VS
+    purchase1("P-8", "ADVT", "S21", 21, 'N', 'P');    // VK
+    purchase1("P-9", "TARPAI", "S21", 21, 'P', 'P');  // blanks in the code
+    addPurchase("P-15", "TARPAI", 20240311, "S21", money(25.48), money(175.48));
+    addPurchaseLine("P-15", 1, "S21", 'P', money(20.98), money(100));
+    addPurchaseLine("P-15", 2, "S9", 'P', money(4.50), money(50));
+
+    struct Stored {
+        int32_t Date;
+        int64_t Amount, Vat;
+        char Status, Kind;
+    };
+    std::map<std::string, Stored> was;
+    for (const auto& h : all<invoice_header_record_type>(dbINVC))
+        was[h.InvCode.raw().toStdString()] = {h.Date, h.Amount, h.Tax.Amnt, h.Status == 'G' ? 'G' : 'P', 'P'};
+    for (const auto& h : all<purchase_header_record_type>(dbPCHD))
+        was[h.PrchCode.raw().toStdString()] = {h.Date, h.Amount, h.Tax.Amnt, h.Status == 'N' ? 'N' : 'P', h.InvType};
+
+    const iSafFileContent first = readISafFile(writtenFile(QStringLiteral("first.XML")));
+    EXPECT_EQ(first.Sales.size(), 6u);
+    EXPECT_EQ(first.Purchases.size(), 7u);
+    // The second company: the same tax codes and its own card, no partner and no document.
+    for (db_type db : {dbINVC, dbINLN, dbPCHD, dbPCLN, dbCUST})
+        clearFile(db);
+    addParty({"MES", "UAB Mes", "LT100000001", "123456789", "LT"});
+    ASSERT_EQ(importISafSales(first, salesFiles(), QStringLiteral("MES"), false, {}), 6);
+    ASSERT_EQ(importISafPurchases(first, purchaseFiles(), QStringLiteral("MES"), {}), 7);
+
+    std::map<std::string, Stored> now;
+    for (const auto& h : all<invoice_header_record_type>(dbINVC))
+        now[h.InvCode.raw().toStdString()] = {h.Date, h.Amount, h.Tax.Amnt, h.Status, 'P'};
+    for (const auto& h : all<purchase_header_record_type>(dbPCHD))
+        now[h.PrchCode.raw().toStdString()] = {h.Date, h.Amount, h.Tax.Amnt, h.Status, h.InvType};
+    ASSERT_EQ(now.size(), was.size());
+    for (const auto& [number, w] : was) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(now.count(number));
+        const Stored& n = now.at(number);
+        EXPECT_EQ(n.Date, w.Date);
+        EXPECT_EQ(n.Amount, w.Amount);
+        EXPECT_EQ(n.Vat, w.Vat);
+        EXPECT_EQ(n.Status, w.Status);
+        EXPECT_EQ(n.Kind, w.Kind);
+    }
+
+    // Written again by the second company: the same file, invoice by invoice.
+    const iSafFileContent again = readISafFile(writtenFile(QStringLiteral("again.XML")));
+    using Side = std::vector<iSafReadInvoice> iSafFileContent::*;
+    for (const Side side : {Side(&iSafFileContent::Sales), Side(&iSafFileContent::Purchases)}) {
+        ASSERT_EQ((again.*side).size(), (first.*side).size());
+        for (const iSafReadInvoice& w : first.*side) {
+            SCOPED_TRACE(w.Number.toStdString());
+            const auto n = std::find_if((again.*side).begin(), (again.*side).end(),
+                                        [&](const iSafReadInvoice& i) { return i.Number == w.Number; });
+            ASSERT_NE(n, (again.*side).end());
+            EXPECT_EQ(n->Type, w.Type);
+            EXPECT_EQ(n->Date, w.Date);
+            EXPECT_EQ(n->Partner.RegNumber, w.Partner.RegNumber);
+            EXPECT_EQ(n->Partner.VatNumber, w.Partner.VatNumber);
+            EXPECT_EQ(n->Partner.Name, w.Partner.Name);
+            EXPECT_EQ(n->Partner.Country, w.Partner.Country);
+            ASSERT_EQ(n->Totals.size(), w.Totals.size());
+            for (size_t t = 0; t < n->Totals.size(); ++t) {
+                EXPECT_EQ(n->Totals[t].Taxable, w.Totals[t].Taxable);
+                EXPECT_EQ(n->Totals[t].Code, w.Totals[t].Code);
+                EXPECT_EQ(n->Totals[t].Amount, w.Totals[t].Amount);
+            }
+        }
+    }
+    // One card per partner: the buyer with blanks in its code is matched, not made twice.
+    EXPECT_EQ(all<customer_record_type>(dbCUST).size(), 1u + 4u + 3u);
+}
+
+TEST_F(iSafImportTest, CodesStoredWithBlanksMatchTheFilesDigits)
+{
+    addParty({"TARPAI", "UAB Tarpai", "LT302", "400 000 077"});
+    addParty({"BTARP", "UAB Pirkėjas su tarpais", "LT202", "300 000 003"});
+    ASSERT_EQ(sales({invoice("S-1", party("X", "UAB Pirkėjas su tarpais", "300000003"), {total(100, "PVM1", "21", 21)})}),
+              1);
+    EXPECT_EQ(sale("S-1").Payee.Code.raw(), "BTARP");
+    ASSERT_EQ(purchases({invoice("P-1", party("Y", "UAB Tarpai", "400000077"), {total(100, "PVM1", "21", 21)})}), 1);
+    EXPECT_EQ(bought("P-1").From.Code.raw(), "TARPAI");
+    EXPECT_FALSE(card("X"));
+    EXPECT_FALSE(card("Y"));
+    EXPECT_FALSE(card("300000003"));
 }
 
 // ---- Through the dialogs ------------------------------------------------------------------------

@@ -291,6 +291,40 @@ TEST_F(iSafWriterTest, ReceivedSingleGroupWithinFiveCents)
     }
 }
 
+TEST_F(iSafWriterTest, SeveralGroupsAddUpToTheDocumentsVat)
+{
+    addParty({"TIEK", "UAB Tiekėjas", "LT300", "400000001"});
+    addParty({"PIRK", "UAB Pirkėjas", "LT200", "300000001"});
+    // The supplier rounded 20.98 where the rate gives 21.00: the file keeps the purchase's 25.48,
+    // the difference on the group of the largest VAT.
+    const purchase_header_record_type p = addPurchase("P-15", "TIEK", 20240310, "S21", money(25.48), money(175.48));
+    addPurchaseLine("P-15", 1, "S21", 'P', money(20.98), money(100));
+    addPurchaseLine("P-15", 2, "S9", 'P', money(4.50), money(50));
+    // An issued invoice whose header VAT is a cent above its lines'.
+    const invoice_header_record_type s = addSale("S-7", "PIRK", 20240305, "S21", money(25.51), money(175.51));
+    addSaleLine("S-7", 1, "S21", 'P', 10000, 2100);
+    addSaleLine("S-7", 2, "S9", 'P', 5000, 450);
+    auto w = writer(both());
+    w->addReceived(p);
+    w->addIssued(s);
+    const QDomDocument doc = written(*w);
+    EXPECT_EQ(elementTexts(doc, "TaxCode"), (QStringList{"PVM1", "PVM2", "PVM1", "PVM2"}));
+    EXPECT_EQ(elementTexts(doc, "Amount"), (QStringList{"20.98", "4.50", "21.01", "4.50"}));
+    EXPECT_EQ(w->purchaseRows()[0].VAT[0][1] + w->purchaseRows()[0].VAT[1][1], money(25.48));
+
+    // More than rounding apart: the document is at odds with its lines.
+    const purchase_header_record_type far = addPurchase("P-16", "TIEK", 20240310, "S21", money(25.40), money(175.40));
+    addPurchaseLine("P-16", 1, "S21", 'P', money(21), money(100));
+    addPurchaseLine("P-16", 2, "S9", 'P', money(4.50), money(50));
+    try {
+        w->addReceived(far);
+        ADD_FAILURE() << "0.10 apart passed";
+    } catch (const EVexadorException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1034);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("įsigijimo sąskaita P-16"))) << qPrintable(e.message());
+    }
+}
+
 TEST_F(iSafWriterTest, RegistrationByReceiptSwapsTheDates)
 {
     addParty({"TIEK", "UAB Tiekėjas", "LT300", "400000001"});

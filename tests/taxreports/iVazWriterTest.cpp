@@ -197,6 +197,10 @@ TEST_F(iVazWriterTest, WaybillsFromTheirCardsAndNotes)
     // No transporter: the consignor carries; a driver without a surname; addresses of the cards.
     addWaybill(waybill("VZ-0013", "SIUNT", "PIRK", {"", "AUTO2", "", ""}, 20240120));
     addLine("VZ-0013", 1, 1500, 3, "t", "Smėlis");
+    // The third decimal is kept; a fourth is rounded into it.
+    addLine("VZ-0013", 2, 1125, 3, "t", "Žvyras");
+    addLine("VZ-0013", 3, 11255, 4, "t", "Molis");
+    addLine("VZ-0013", 4, 12, 1, "t", "Durpės");
     // A buyer without a card.
     addWaybill(waybill("VZ-0014", "SIUNT", "NERA", {"VEZ", "AUTO", "", ""}, 20240125));
     addLine("VZ-0014", 1, 1, 0, "vnt", "Spinta");
@@ -239,7 +243,7 @@ TEST_F(iVazWriterTest, WaybillsFromTheirCardsAndNotes)
     EXPECT_TRUE(second.elementsByTagName(QStringLiteral("Drivers")).isEmpty());
     EXPECT_EQ(childTexts(second, "LoadAddress", "FullAddress"), QStringList{"Gedimino pr. 1 Vilnius"});
     EXPECT_EQ(childTexts(second, "UnloadAddress", "FullAddress"), QStringList{"Laisvės al. 5  Kaunas"});
-    EXPECT_EQ(childTexts(second, "Products", "Quantity"), QStringList{"1.50"});
+    EXPECT_EQ(childTexts(second, "Products", "Quantity"), (QStringList{"1.50", "1.125", "1.126", "1.20"}));
 
     EXPECT_EQ(childTexts(third, "Consignee", "RegistrationNumber"), QStringList{"ND"});
     EXPECT_EQ(childTexts(third, "Consignee", "Name"), QStringList{"ND"});
