@@ -8,6 +8,7 @@
 #include "ledger/LedgerRun.h"
 #include "payroll/PayRoll.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -35,7 +36,28 @@ public:
         lines_.push_back({aAccount.isEmpty() ? FallbackAccount : aAccount, 0, 0});
         return lines_.back();
     }
-    std::vector<GlProposalLine> take() { return std::move(lines_); }
+    // The journal-entry form refuses an account twice, so lines of one account and side become
+    // one (a common set-up pays the advances and the net pay from one account); a line of no
+    // amount joins either side. Lines on FallbackAccount stay apart: each is a different account
+    // the user has yet to name.
+    std::vector<GlProposalLine> take()
+    {
+        auto side = [](const GlProposalLine& l) { return l.Debit != 0 ? 1 : l.Credit != 0 ? -1 : 0; };
+        std::vector<GlProposalLine> joined;
+        for (GlProposalLine& l : lines_) {
+            auto same = std::find_if(joined.begin(), joined.end(), [&](const GlProposalLine& j) {
+                return l.Account != FallbackAccount && j.Account == l.Account && side(j) * side(l) >= 0;
+            });
+            if (same == joined.end()) {
+                joined.push_back(std::move(l));
+                continue;
+            }
+            same->Debit += l.Debit;
+            same->Credit += l.Credit;
+        }
+        lines_.clear();
+        return joined;
+    }
 
 private:
     std::vector<GlProposalLine> lines_;

@@ -178,6 +178,22 @@ TEST_F(PayGlProposal, NoAdvanceNoAdvanceLineAndTheNetPayLineAlsoAtZero)
     expectLines(p, {{"6000", units(100), 0}, {"4481", 0, units(100)}, {"4480", 0, 0}});
 }
 
+// The advances paid from the account the net pay goes to (a common set-up): one credit line
+// on it, which the journal-entry form takes, where two lines of one account are refused; a
+// deduction on that account joins it too, and a line of no amount joins either side.
+TEST_F(PayGlProposal, OneAccountForAdvanceAndNetPayGivesOneLine)
+{
+    putWages("DU", "4470", "4470");
+    setAccount("VSD", "4470");
+    const vx::GlProposal p =
+        propose(sheet(), {line("P1", "6000", units(1000), units(300), {{"GPM", units(150)}, {"VSD", units(50)}})});
+    expectLines(p, {{"6000", units(1000), 0}, {"4470", 0, units(300) + units(50) + units(500)}, {"4481", 0, units(150)}});
+    EXPECT_EQ(debits(p), credits(p));
+
+    const vx::GlProposal all = propose(sheet(), {line("P1", "6000", units(100), units(100), {})});
+    expectLines(all, {{"6000", units(100), 0}, {"4470", 0, units(100)}});  // the net pay of 0 adds no line
+}
+
 // Advance and deductions above the earnings: the line pays 0 and the credits exceed the
 // debits by the difference; the proposal is not balanced for the user.
 TEST_F(PayGlProposal, AClippedNetPayLeavesTheCreditsAbove)
