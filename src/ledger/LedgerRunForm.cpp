@@ -177,6 +177,16 @@ bool TLedgerRunForm::FormCloseQuery()
     return TPookupForm::FormCloseQuery();
 }
 
+void TLedgerRunForm::pauseForWindow(QElapsedTimer& aSinceLast)
+{
+    if (aSinceLast.elapsed() < PauseEvery)
+        return;
+    if (Paused)
+        Paused();
+    QCoreApplication::processEvents();
+    aSinceLast.restart();
+}
+
 RunHooks TLedgerRunForm::Hooks()
 {
     auto pump = std::make_shared<QElapsedTimer>();
@@ -184,10 +194,7 @@ RunHooks TLedgerRunForm::Hooks()
     RunHooks h;
     h.status = [this, pump](const QString& text) {
         status_->setText(text);
-        if (pump->elapsed() >= 25) {
-            QCoreApplication::processEvents();
-            pump->restart();
-        }
+        pauseForWindow(*pump);
     };
     h.progressStart = [this](int maximum, const QString& title) {
         progress_->setRange(0, std::max(maximum, 1));
@@ -198,10 +205,7 @@ RunHooks TLedgerRunForm::Hooks()
     h.progressStep = [this, pump] {
         if (progress_->value() < progress_->maximum())
             progress_->setValue(progress_->value() + 1);
-        if (pump->elapsed() >= 25) {
-            QCoreApplication::processEvents();
-            pump->restart();
-        }
+        pauseForWindow(*pump);
     };
     h.progressStop = [this] { progress_->setVisible(false); };
     h.stopRequested = [this] { return !inProgress; };

@@ -16,6 +16,7 @@ class QFormLayout;
 class QLineEdit;
 class TMyDateTimePicker;
 class QLabel;
+class QElapsedTimer;
 class QProgressBar;
 class QRadioButton;
 
@@ -75,6 +76,13 @@ public:
     // A typed field enables nothing: Save serves the lookup lists only.
     void AnyEditChanged(QObject* Sender) override;
 
+    // A run pauses for the window (its events handled, a close among them) at a step or a
+    // status once PauseEvery milliseconds have passed since its last pause; Paused is called
+    // at each pause before the events. With PauseEvery 0 a run pauses at every step and
+    // status, so that a test acts at a known point of the run.
+    int PauseEvery = 25;
+    std::function<void()> Paused;
+
 protected:
     void CopyStart() override { F10Click(); }
     // Where a list of the dialog stands while it picks: over the fields, the panel's buttons
@@ -91,6 +99,8 @@ protected:
     QFormLayout* Fields = nullptr;
 
 private:
+    void pauseForWindow(QElapsedTimer& aSinceLast);
+
     TsbName run_;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -26,11 +26,11 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -243,31 +243,32 @@ TEST_F(SheetPurge, AStopBetweenSheetsKeepsWholeSheets)
     EXPECT_EQ(advances().size(), 3u);
 }
 
+// The close asked while the third sheet is in hand: the run ends that sheet, stops before the
+// fourth, and the dialog closes only once the run has ended.
 TEST_F(SheetPurge, ClosingTheDialogDuringARunKeepsWholeSheets)
 {
-    constexpr int kSheets = 1200;
-    {
-        vx::TransactionScope written(file(dbWPHD));
-        for (int i = 0; i < kSheets; ++i)
-            paySheet(20000128 + (i / 12) * 10000 + (i % 12) * 100, 1);
-        written.Commit();
-    }
+    for (std::int32_t d : {20240131, 20240229, 20240331, 20240430, 20240531, 20240630})
+        paySheet(d);
     QPointer<TWPPurgeForm> f = open();
-    click(f->cbAdvances);
     f->dtToDate->SetDate(QDate(2100, 12, 31));
     answer(*f, true);
-    // The close asked at the first pause the run makes for the window.
-    QTimer::singleShot(0, f, [f] { f->close(); });
+    f->PauseEvery = 0;
+    QString shown;
+    int inHand = 0;
+    bool openDuringRun = false;
+    f->Paused = [&] {
+        const QString text = f->StatusText()->text();
+        if (text == std::exchange(shown, text) || !text.startsWith(QStringLiteral("Ištrinam #")) || ++inHand != 3)
+            return;
+        f->close();
+        openDuringRun = f->isVisible();
+    };
     QTest::mouseClick(f->RunButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(inHand, 3) << "the run stopped at the next sheet";
+    EXPECT_TRUE(openDuringRun) << "the close waits for the run";
     EXPECT_TRUE(!f || !f->isVisible()) << "the dialog closes once the run has ended";
-    const std::map<std::int32_t, int> left = payments();
-    EXPECT_FALSE(left.contains(0)) << "a line without its sheet";
-    for (const auto& [date, lines] : left)
-        EXPECT_EQ(lines, 1) << date;
-    // How many went before the run's first pause for the window depends on the machine's load;
-    // that those stay deleted is the run's own test above.
-    EXPECT_GT(left.size(), 0u) << "the run went to the end before the close";
+    EXPECT_EQ(payments(), (std::map<std::int32_t, int>{{20240430, 2}, {20240531, 2}, {20240630, 2}}));
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
 }
 
