@@ -1,6 +1,7 @@
 #include "maintenance/DenmRun.h"
 
 #include "data/Gnrl_Dat.h"
+#include "data/RateList.h"
 #include "data/Vexa_DB.h"
 #include "data/VxError.h"
 #include "ledger/LedgerRun.h"
@@ -9,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vx {
 
@@ -16,7 +18,7 @@ namespace {
 
 constexpr db_type kDenmRunFiles[] = {dbAVHD, dbAVLN, dbCUST, dbDCHD, dbDCLN, dbFAHD, dbFALN, dbGLJL, dbGLTH, dbGLTD,
                                      dbINVC, dbINLN, dbJOB,  dbMPTH, dbOAHD, dbOALN, dbPCHD, dbPCLN, dbPDHD, dbPDLN,
-                                     dbPERS, dbTRAN, dbWAYB, dbWDED, dbWEXT, dbWPHD, dbWPLN, dbRATE};
+                                     dbPERS, dbTRAN, dbWAYB, dbWDED, dbWEXT, dbWPHD, dbWPLN};
 
 // The settings records the conversion rewrites, read again as stored.
 void denmReloadSettings()
@@ -36,10 +38,13 @@ void runMoneyConversion(TVexaBtrieve& aAccounts, const MoneyConversionOrder& aOr
     std::map<db_type, std::unique_ptr<TVexaBtrieve>> files;
     for (const db_type d : kDenmRunFiles)
         files[d] = openDataFile(d);
-    // The shared rates are read only when foreign invoices want them. Open when the
-    // transaction begins, their store would join it and commit apart from a company kept on
-    // a server: a failure of that second commit would follow a committed conversion.
-    files.erase(dbRATE);
+    // The shared rates, wanted only by foreign invoices of books in litas, are read whole now:
+    // inside the transaction a store file cannot be taken, and a shared store kept open over it
+    // would join it and commit apart from a company on a server, a failure of that second
+    // commit following a committed conversion.
+    std::optional<RateListRecords> rates;
+    if (aOrder.Source == QLatin1String("LTL"))
+        rates.emplace(*openDataFile(dbRATE));
     MoneyConversion run;
     run.Factor = aOrder.Factor;
     run.Euro = aOrder.Euro;
@@ -47,6 +52,7 @@ void runMoneyConversion(TVexaBtrieve& aAccounts, const MoneyConversionOrder& aOr
     run.Source = aOrder.Source;
     run.Hooks = aHooks;
     run.Confirm = aOrder.Confirm;
+    run.Rates = rates ? &*rates : nullptr;
     run.File = [&](db_type aDb) -> TVexaBtrieve& {
         if (aDb == dbACCT)
             return aAccounts;

@@ -528,9 +528,9 @@ bool denmForeignInvoice(const invoice_header_record_type& h)
 
 // Every sales invoice written in another currency than litas brought to litas by the rate
 // of its day; its currency becomes litas also when the rate is 1.
-void denmInvoiceToLitas(MoneyConversion& aRun, RateFileRecords& aRates, invoice_header_record_type& h)
+void denmInvoiceToLitas(MoneyConversion& aRun, RateRecords& aRates, invoice_header_record_type& h)
 {
-    const auto rate = float(homeRate(aRates, h.Currency.text().trimmed(), h.Date));
+    const auto rate = float(homeRate(aRates, LtUpperCase(h.Currency.text().trimmed()), h.Date));
     if (rate != 1.0f) {
         const double r = rate;
         h.Tax.Amnt = scaleMoney(h.Tax.Amnt, r);
@@ -576,9 +576,10 @@ void convertInvoices(MoneyConversion& aRun)
             any = denmForeignInvoice(rec<invoice_header_record_type>(invoices));
         toLitas = any && aRun.Confirm && !aRun.Confirm(foreignInvoicesQuestion());
     }
-    std::optional<RateFileRecords> rates;
-    if (toLitas)
-        rates.emplace(aRun.File(dbRATE));
+    std::optional<RateFileRecords> fileRates;
+    RateRecords* rates = aRun.Rates;
+    if (toLitas && rates == nullptr)
+        rates = &fileRates.emplace(aRun.File(dbRATE));
     denmConvertFile<invoice_header_record_type>(
         aRun, dbINVC, keys::INVC::InvCode, title,
         [&](invoice_header_record_type& h) {

@@ -17,6 +17,8 @@
 
 namespace vx {
 
+class RateRecords;
+
 // What every pass reads: the factor, the mode and the open files.
 struct MoneyConversion {
     double Factor = 1.0;  // never exactly 1
@@ -36,6 +38,8 @@ struct MoneyConversion {
     // them as if written in litas, false first brings each to litas by its day's rate. Empty:
     // as if in litas.
     std::function<bool(const QString& aQuestion)> Confirm;
+    // The exchange rates read before the run's transaction; null: read through File(dbRATE).
+    RateRecords* Rates = nullptr;
     // After the journal lines: the rebalancing of unposted entries, then (in the euro
     // changeover) the correction entries; either may be empty.
     std::function<void()> RebalanceEntries;

@@ -14,14 +14,18 @@
 #include "data/GL_Dat.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/Inv_Dat.h"
+#include "data/Rate_Dat.h"
 #include "data/Vexa_DB.h"
 #include "maintenance/DenmRounding.h"
 #include "maintenance/EuroBooks.h"
+#include "maintenance/FileDenm.h"
 #include "ledger/LedgerRunForm.h"
 #include "maintenance/StoreSetups.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
+#include "shell/MessageHook.h"
 #include "shell/Messages.h"
 #include "shell/NumInput.h"
 #include "support/PeriodFixture.h"
@@ -481,6 +485,74 @@ TEST_P(EuroChangeover, AnotherDialogsWriteIsRefusedWhileTheRunHoldsItsTransactio
     execute(f);
     EXPECT_TRUE(other.Refused()) << qPrintable(other.Refusal);
     EXPECT_EQ(f.StatusText(), QStringLiteral("DUOMENYS DENOMINUOTI SĖKMINGAI."));
+}
+
+TEST_P(EuroChangeover, ForeignInvoicesAnsweredNeAreBroughtToLitasAtTheirDaysRateFirst)
+{
+    generateBooks(*company, 23, 8, 4);
+    // Litas for one dollar from each day on; the slot's code and the invoices' in either case.
+    for (const auto& [date, code, rate] : {std::tuple{20140101, "USD", 2.5f}, std::tuple{20140701, "usd", 2.0f}}) {
+        currency_rates_record_type r{};
+        r.Date = date;
+        r.Origin[5].Picture.setRaw(code);
+        r.Origin[5].Rate2015 = rate;
+        company->insert(dbRATE, r);
+    }
+    struct Case {
+        const char* Code;
+        const char* Currency;
+        std::int32_t Date;
+        std::int64_t Amount;  // after: 100.00 at the day's rate, then in euros, four decimals
+        double Price;         // after: 10 at the day's rate, then in euros
+    };
+    const Case cases[] = {{"A1", "USD", 20140601, 724050, 25.0 / 3.4528},
+                          {"A2", "usd", 20140801, 579240, 20.0 / 3.4528},
+                          {"A3", "LTL", 20140801, 289620, 10.0 / 3.4528}};
+    for (const Case& c : cases) {
+        invoice_header_record_type h{};
+        h.InvCode.setRaw(c.Code);
+        h.Currency.setRaw(c.Currency);
+        h.Date = c.Date;
+        h.Amount = company->money(100);
+        company->insert(dbINVC, h);
+        invoice_detail_record_type l{};
+        l.InvCode = h.InvCode;
+        l.LineNo = 1;
+        l.UnitSale.Price = 10.0;
+        company->insert(dbINLN, l);
+    }
+    // The run meets the shared store as a program does: none of its files open before.
+    company->closeFiles();
+    const std::string shared = vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
+    TFileDenominForm& f = open();
+    company->boxes.clear();
+    company->boxes.queueAnswer(vx::mrYes);
+    company->boxes.queueAnswer(vx::mrNo);
+    execute(f);
+    ASSERT_EQ(f.StatusText(), QStringLiteral("DUOMENYS DENOMINUOTI SĖKMINGAI.")) << qPrintable(company->boxes.texts().join('\n'));
+    EXPECT_EQ(company->boxes.texts().mid(1), QStringList{vx::foreignInvoicesQuestion()});
+    delete form.data();
+    company->closeFiles();
+    std::map<std::string, invoice_header_record_type> headers;
+    for (const QByteArray& b : company->records(dbINVC)) {
+        invoice_header_record_type h;
+        std::memcpy(&h, b.constData(), sizeof h);
+        headers[h.InvCode.raw().toStdString()] = h;
+    }
+    std::map<std::string, double> prices;
+    for (const QByteArray& b : company->records(dbINLN)) {
+        invoice_detail_record_type l;
+        std::memcpy(&l, b.constData(), sizeof l);
+        prices[l.InvCode.raw().toStdString()] = l.UnitSale.Price;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        ASSERT_TRUE(headers.count(c.Code));
+        EXPECT_EQ(headers[c.Code].Amount, c.Amount);
+        EXPECT_EQ(headers[c.Code].Currency.raw(), "EUR");
+        EXPECT_NEAR(prices[c.Code], c.Price, 1e-12);
+    }
+    EXPECT_EQ(vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false}), shared) << "the shared rates";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, EuroChangeover, vxtest::storeSetups(), vxtest::storeSetupName);
