@@ -435,7 +435,7 @@ void TPayRollForm::PrintPayList()
 void TPayRollForm::PrintPerson()
 {
     const std::int32_t payDate = header().PaymentDate;
-    report(1032, QStringLiteral("Atlyginimų lapeliai"),
+    report(1032, QStringLiteral("Atlyginimų lapeliai "),
            [payDate](TReportGrids& g, const vx::PaySheetPrint& s) { vx::buildPaySlips(g, s, payDate); });
 }
 

@@ -42,11 +42,9 @@ public:
     {
         name_ = std::max<int>(aSheet.Print.Widths.Name, int(QStringLiteral("Pavardė, vardas").size()));
         count_ = 2 + int(columns_.size()) + (aSheet.Columns.Signature ? 1 : 0);
-        for (TStringGrid* grid : {&g_.sgNewPage, &g_.sgReportLines}) {
-            grid->setColCount(count_ + 1);
-            grid->FixedCols = 1;
+        g_.setLineColumns(count_ + 1);
+        for (TStringGrid* grid : {&g_.sgNewPage, &g_.sgReportLines})
             grid->setRowCount(0);
-        }
         g_.Used[2] = g_.Used[3] = true;
     }
 
@@ -222,10 +220,9 @@ QString monthOfLongDate(std::int32_t aDate)
 // Rows of n copies side by side: each (text, amount) written into every copy.
 class Copies {
 public:
-    Copies(TStringGrid& aGrid, int aCopies) : grid_(aGrid), n_(std::max(1, aCopies))
+    Copies(TReportGrids& aGrids, int aCopies) : grid_(aGrids.sgReportLines), n_(std::max(1, aCopies))
     {
-        grid_.setColCount(2 * n_ + 1);
-        grid_.FixedCols = 1;
+        aGrids.setLineColumns(2 * n_ + 1);
         grid_.setRowCount(0);
     }
     void row(const QString& aText, const QString& aAmount = {}, const QString& aMarker = {})
@@ -248,7 +245,7 @@ QString daysText(float aDays) { return Float2StrDigits(2, aDays); }
 
 void buildSettlementSlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, int aCopies)
 {
-    Copies slips(aGrids.sgReportLines, aCopies);
+    Copies slips(aGrids, aCopies);
     aGrids.Used[3] = true;
     // The sheet's payment codes in the order first met, eight at the most.
     std::vector<QByteArray> codes;
@@ -316,8 +313,7 @@ void buildSettlementSlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, int
 void buildPaySlips(TReportGrids& aGrids, const PaySheetPrint& aSheet, std::int32_t aPayDate)
 {
     TStringGrid& g = aGrids.sgReportLines;
-    g.setColCount(4);
-    g.FixedCols = 1;
+    aGrids.setLineColumns(4);
     g.setRowCount(0);
     aGrids.Used[3] = true;
     const QString rule[] = {QStringLiteral("---------------------------------------------"),

@@ -23,6 +23,15 @@ struct TReportGrids {
     TStringGrid sgHeader;
     std::array<bool, 8> Used{};
     int StartPageNo = 1;
+
+    // The body's columns and the page heads' alike, which the layout requires.
+    void setLineColumns(int aCount, int aFixed = 1)
+    {
+        for (TStringGrid* g : {&sgNewPage, &sgReportLines}) {
+            g->setColCount(aCount);
+            g->FixedCols = aFixed;
+        }
+    }
 };
 
 // Text metrics in page units for the report font.

@@ -434,6 +434,23 @@ TEST_F(PaySheetForm, PrintChoiceStaysOpen)
     EXPECT_EQ(viewer->ReportNo, 1034);
     EXPECT_EQ(viewer->sgReportLines.ColCount(), 7) << "three copies by default";
     EXPECT_TRUE(choice->isVisible());
+    // Both slip print-outs lay out into pages (their page heads have the body's columns) and
+    // their captions keep the space before the period.
+    const std::pair<int, QString> slips[] = {{TPayPrintForm::piSlips, QStringLiteral("Priskaičiuotas atlyginimas 2024.06")},
+                                             {TPayPrintForm::piPersons, QStringLiteral("Atlyginimų lapeliai 2024.06")}};
+    for (const auto& [button, caption] : slips) {
+        SCOPED_TRACE(caption.toStdString());
+        choice->rgPrint->button(button)->click();
+        QTest::mouseClick(choice->bbProceed, Qt::LeftButton);
+        TReportForm* shown = vxtest::newestForm<TReportForm>(main_);
+        ASSERT_NE(shown, nullptr);
+        boxes.clear();
+        TWindowMessage render(WM_RENDERREPORT, 0, 0);
+        QCoreApplication::sendEvent(shown, &render);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+        EXPECT_GT(shown->PrintPreview1->TotalPages(), 0);
+        EXPECT_TRUE(shown->windowTitle().startsWith(caption)) << qPrintable(shown->windowTitle());
+    }
     QTest::mouseClick(choice->bbCancel, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->GroupBox1->isEnabled());
