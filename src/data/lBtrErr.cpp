@@ -1,5 +1,6 @@
 #include "data/lBtrErr.h"
 
+#include "data/FaultLog.h"
 #include "data/KBL.h"
 #include "data/lBtrAPI.h"
 #include "platform/btrieve/btrieve.h"
@@ -211,40 +212,90 @@ namespace {
 
 QString quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
 
-// The faults a user meets with a company's folder (no right to write, a damaged file or
-// record, a full disk): what happened to which file and folder, and what to do, in the
-// user's words.
-QString userAdvice(const QString& aPath, int32_t aStatus)
+// A file of a folder is a table in the folder's one store file (or on the server its
+// connection file names): the file a user can find, back up and put back.
+QString storeFileOf(const QFileInfo& aTable)
 {
-    const QFileInfo file(aPath);
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QString server = aTable.absolutePath() + QStringLiteral("/vexador.server");
+    return QDir::toNativeSeparators(QFileInfo::exists(server) ? server
+                                                              : aTable.absolutePath() + QStringLiteral("/vexador.sqlite"));
+}
+
+// What happened to which file or folder and what the user can do, in the user's words; the
+// status itself goes to the fault log.
+QString userMessage(const QString& aPath, int32_t aStatus)
+{
+    const QFileInfo table(aPath);
+    const QString folder = quoted(QDir::toNativeSeparators(table.absolutePath()));
+    const QString store = quoted(storeFileOf(table));
+    const QString restore = QStringLiteral(" Atkurkite katalogą ") + folder +
+                            QStringLiteral(" iš atsarginės kopijos (Priežiūra -> Atkūrimas) arba pasirinkite kitą "
+                                           "įmonę (Paruošimas -> Įmonė).");
     switch (aStatus) {
-    case 46:
-    case 94:
-        return QStringLiteral("Į katalogą ") + quoted(folder) + QStringLiteral(" rašyti negalima (failas ") +
-               quoted(file.fileName()) +
+    case vxbtr::kAccessDenied:
+    case vxbtr::kOtherServer:
+        return QStringLiteral("Į katalogą ") + folder + QStringLiteral(" rašyti negalima (failas ") + store +
                QStringLiteral("). Leiskite rašyti į šį katalogą arba perkelkite įmonę į katalogą, į kurį rašyti "
                               "galima.");
-    case 30:
+    case vxbtr::kNotBtrieveFile:
         // Also a store a later version of the program changed: a backup put back over it
         // would lose the books kept since, so that case is named first.
-        return QStringLiteral("Failas ") + quoted(QDir::toNativeSeparators(aPath)) +
+        return QStringLiteral("Failas ") + store +
                QStringLiteral(" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos versija. Jei "
                               "įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite katalogą ") +
-               quoted(folder) + QStringLiteral(" iš atsarginės kopijos.");
-    case 54:
-        return QStringLiteral("Failas ") + quoted(QDir::toNativeSeparators(aPath)) +
-               QStringLiteral(" sugadintas. Atkurkite katalogą ") + quoted(folder) +
-               QStringLiteral(" iš atsarginės kopijos.");
-    case 18:
-        return QStringLiteral("Diske, kuriame yra katalogas ") + quoted(folder) +
+               folder + QStringLiteral(" iš atsarginės kopijos.");
+    case vxbtr::kDamagedRecord:
+        return QStringLiteral("Failas ") + store + QStringLiteral(" sugadintas.") + restore;
+    case vxbtr::kDiskFull:
+        return QStringLiteral("Diske, kuriame yra katalogas ") + folder +
                QStringLiteral(", nebeliko vietos. Atlaisvinkite vietos ir pakartokite.");
+    case vxbtr::kIoError:
+    case vxbtr::kTransactionError:
+        return QStringLiteral("Nepavyko perskaityti arba įrašyti failo ") + store +
+               QStringLiteral(" (disko ar tinklo klaida); nebaigti pakeitimai neišsaugoti. Pakartokite; jei klaida "
+                              "kartojasi, patikrinkite diską.") + restore;
+    case vxbtr::kFileNotFound:
+        return QStringLiteral("Faile ") + store + QStringLiteral(" trūksta įmonės duomenų.") + restore;
+    case vxbtr::kDirectoryError:
+        return QStringLiteral("Katalogas ") + folder +
+               QStringLiteral(" nerastas. Pasirinkite kitą įmonę arba nurodykite įmonės katalogą (Paruošimas -> "
+                              "Įmonė).");
+    case vxbtr::kRecordInUse:
+    case vxbtr::kFileInUse:
+        return QStringLiteral("Failą ") + store +
+               QStringLiteral(" šiuo metu užėmė kitas vartotojas ar programa. Palaukite ir pakartokite.");
+    case vxbtr::kConflict:
+    case vxbtr::kLostPosition:
+        return QStringLiteral("Įrašą, kol su juo dirbote, pakeitė kitas vartotojas (failas ") + store +
+               QStringLiteral("). Atnaujinkite langą ir pakartokite.");
+    case vxbtr::kDuplicateKey:
+        return QStringLiteral("Toks įrašas faile ") + store +
+               QStringLiteral(" jau yra. Pakeiskite kodą ar numerį ir išsaugokite dar kartą.");
+    case vxbtr::kNoEngine:
+        return QStringLiteral("Nepavyko įkelti duomenų tvarkyklės, todėl katalogo ") + folder +
+               QStringLiteral(" duomenys nepasiekiami. Įdiekite programą iš naujo.");
+    case vxbtr::kServerError: {
+        QString text = QStringLiteral("Nepasiekiamas katalogo ") + folder + QStringLiteral(" duomenų serveris");
+        if (const QString cause = vx::btrieveServerFault(); !cause.isEmpty())
+            text += QStringLiteral(": ") + cause;
+        return text + QStringLiteral(". Patikrinkite ryšį ir pakartokite.");
+    }
+    case vxbtr::kSessionLost:
+        return QStringLiteral("Nutrūko ryšys su katalogo ") + folder +
+               QStringLiteral(" duomenų serveriu; nebaigti pakeitimai neišsaugoti. Patikrinkite ryšį ir pakartokite.");
+    case vxbtr::kNoMemory:
+        return QStringLiteral("Pritrūko atminties dirbant su failu ") + store +
+               QStringLiteral(". Uždarykite kitas programas ir pakartokite.");
     default:
-        return {};
+        return QStringLiteral("Nepavyko dirbti su failu ") + store +
+               QStringLiteral(". Pakartokite; jei klaida kartojasi, išsaugokite atsarginę kopiją ir kreipkitės į "
+                              "programos prižiūrėtoją (klaidos aprašas – žurnale ") +
+               quoted(vx::faultLogFile()) + QStringLiteral(").");
     }
 }
 
-QString btrieveMessage(const QByteArray& fileName, int32_t status)
+// The record manager's own words: its status text and number and the table, for the log.
+QString technicalMessage(const QByteArray& fileName, int32_t status)
 {
     const QString path = Kbl2String(fileName);
     QString technical = vx::btrieveStatusText(status) + QStringLiteral(" (#") + QString::number(status) +
@@ -253,14 +304,14 @@ QString btrieveMessage(const QByteArray& fileName, int32_t status)
     if (status == vxbtr::kServerError)
         if (const QString cause = vx::btrieveServerFault(); !cause.isEmpty())
             technical += QStringLiteral(": ") + cause;
-    technical += QLatin1Char('.');
-    const QString advice = userAdvice(path, status);
-    return advice.isEmpty() ? technical : advice + QStringLiteral("\n") + technical;
+    return technical + QLatin1Char('.');
 }
 
 }  // namespace
 
 EBtrieveException::EBtrieveException(const QByteArray& aFileName, int32_t aErrorCode)
-    : vx::Error(btrieveMessage(aFileName, aErrorCode)), FErrorCode(aErrorCode)
+    : vx::Error(userMessage(Kbl2String(aFileName), aErrorCode)),
+      FErrorCode(aErrorCode),
+      FTechnical(technicalMessage(aFileName, aErrorCode))
 {
 }

@@ -1,7 +1,9 @@
 #pragma once
-// EBtrieveException: a non-zero record-manager status (vxbtr::Status) with its text, number and the file
-// it concerns. The message is fixed at construction: status text, " (#status) -> ",
-// the whole path in quotes, a full stop. Raised by the file wrappers only.
+// EBtrieveException: a non-zero record-manager status (vxbtr::Status) and the file it concerns.
+// The message, fixed at construction, says in the user's words what happened to which real
+// file or folder (the folder's store file, not the table) and what to do; the technical text
+// (status text, " (#status) -> ", the table's whole path in quotes, a full stop) is for the
+// fault log, written when the failure is shown. Raised by the file wrappers only.
 #include "data/VxError.h"
 #include "platform/btrieve/btrieve.h"
 
@@ -15,9 +17,11 @@ public:
     EBtrieveException(const QByteArray& aFileName, int32_t aErrorCode);
 
     int32_t ErrorCode() const { return FErrorCode; }
+    const QString& technical() const { return FTechnical; }
 
 private:
     int32_t FErrorCode;
+    QString FTechnical;
 };
 
 namespace vx {

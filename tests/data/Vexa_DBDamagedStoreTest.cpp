@@ -183,19 +183,25 @@ TEST_P(DamagedStoreOpen, NamesTheFileAndWhatToDoAndWritesNothing)
     d.apply(at_);
     if (HasFatalFailure()) return;
     const std::string before = contents(at_);
-    const QString file = QDir::toNativeSeparators(install_.company() + QStringLiteral("/vexaCUST.DB"));
+    // The user is told of the folder's real file, not of the table inside it.
+    const QString file = QDir::toNativeSeparators(
+        install_.company() +
+        (at_.kind == Store::Server ? QStringLiteral("/vexador.server") : QStringLiteral("/vexador.sqlite")));
     const QString folder = QDir::toNativeSeparators(install_.company());
-    const QString advice =
+    const QString expected =
         d.status == 54
             ? QStringLiteral("Failas \"") + file + QStringLiteral("\" sugadintas. Atkurkite katalogą \"") + folder +
-                  QStringLiteral("\" iš atsarginės kopijos.")
+                  QStringLiteral("\" iš atsarginės kopijos (Priežiūra -> Atkūrimas) arba pasirinkite kitą įmonę "
+                                 "(Paruošimas -> Įmonė).")
             : QStringLiteral("Failas \"") + file +
                   QStringLiteral("\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos versija. "
                                  "Jei įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite "
                                  "katalogą \"") +
                   folder + QStringLiteral("\" iš atsarginės kopijos.");
-    const QString expected = advice + QLatin1Char('\n') + vx::btrieveStatusText(d.status) + QStringLiteral(" (#") +
-                             QString::number(d.status) + QStringLiteral(") -> \"") + file + QStringLiteral("\".");
+    const QString technical = vx::btrieveStatusText(d.status) + QStringLiteral(" (#") + QString::number(d.status) +
+                              QStringLiteral(") -> \"") +
+                              QDir::toNativeSeparators(install_.company() + QStringLiteral("/vexaCUST.DB")) +
+                              QStringLiteral("\".");
     {
         TVexaBtrieve f(dbCUST);
         try {
@@ -205,6 +211,7 @@ TEST_P(DamagedStoreOpen, NamesTheFileAndWhatToDoAndWritesNothing)
         } catch (const EBtrieveException& e) {
             EXPECT_EQ(e.ErrorCode(), d.status);
             EXPECT_EQ(e.message(), expected);
+            EXPECT_EQ(e.technical(), technical);
         }
         EXPECT_EQ(f.Active(), d.atRead);
     }

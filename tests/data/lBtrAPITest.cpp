@@ -114,7 +114,7 @@ TEST(BtrieveEngine, MissingLibraryAnswers20AndEveryOpenFails)
                 checks.check(false, "open without an engine succeeded");
             } catch (const EBtrieveException& e) {
                 checks.check(e.ErrorCode() == 20, "status 20");
-                checks.check(e.message() == QStringLiteral("BTR_NERA_BTRIEVE  (#20) -> \"/tmp/vexaCUST.DB\"."),
+                checks.check(e.technical() == QStringLiteral("BTR_NERA_BTRIEVE  (#20) -> \"/tmp/vexaCUST.DB\"."),
                              "message: " + e.message().toStdString());
                 checks.check(!file.Active() && file.Status() == 20, "file stays closed with status 20");
             }

@@ -1,5 +1,7 @@
 #include "data/lBtrErr.h"
 
+#include "data/FaultLog.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 struct BtrMessageCase {
     const char* name;
     int32_t status;
-    const char* expected;  // the whole message for the path below
+    const char* expected;  // the whole technical text (for the log) for the path below
 };
 
 // "/d/FIRMA\xDE/vexaCUST.DB": the stored path holds the KBL byte of "Č".
@@ -47,29 +49,54 @@ const BtrMessageCase kMessages[] = {
 
 }  // namespace
 
-TEST(EBtrieveException, FolderFaultsSayWhatToDoBeforeTheStatus)
+TEST(EBtrieveException, TheUserReadsWhatHappenedToTheStoreFileAndWhatToDoWithoutTheStatus)
 {
+    const QString restore = QStringLiteral(" Atkurkite katalogą \"/d/FIRMAČ\" iš atsarginės kopijos (Priežiūra -> "
+                                           "Atkūrimas) arba pasirinkite kitą įmonę (Paruošimas -> Įmonė).");
     const struct {
         int32_t status;
-        const char* advice;
+        QString message;
     } cases[] = {
-        {46, "Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"vexaCUST.DB\"). Leiskite rašyti į šį katalogą arba "
-             "perkelkite įmonę į katalogą, į kurį rašyti galima."},
-        {94, "Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"vexaCUST.DB\"). Leiskite rašyti į šį katalogą arba "
-             "perkelkite įmonę į katalogą, į kurį rašyti galima."},
-        {30, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos "
-             "versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite katalogą "
-             "\"/d/FIRMAČ\" iš atsarginės kopijos."},
-        {54, "Failas \"/d/FIRMAČ/vexaCUST.DB\" sugadintas. Atkurkite katalogą \"/d/FIRMAČ\" iš atsarginės kopijos."},
-        {18, "Diske, kuriame yra katalogas \"/d/FIRMAČ\", nebeliko vietos. Atlaisvinkite vietos ir pakartokite."},
+        {46, QStringLiteral("Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"/d/FIRMAČ/vexador.sqlite\"). Leiskite "
+                            "rašyti į šį katalogą arba perkelkite įmonę į katalogą, į kurį rašyti galima.")},
+        {94, QStringLiteral("Į katalogą \"/d/FIRMAČ\" rašyti negalima (failas \"/d/FIRMAČ/vexador.sqlite\"). Leiskite "
+                            "rašyti į šį katalogą arba perkelkite įmonę į katalogą, į kurį rašyti galima.")},
+        {30, QStringLiteral("Failas \"/d/FIRMAČ/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė "
+                            "naujesnė programos versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite ja; "
+                            "kitaip atkurkite katalogą \"/d/FIRMAČ\" iš atsarginės kopijos.")},
+        {54, QStringLiteral("Failas \"/d/FIRMAČ/vexador.sqlite\" sugadintas.") + restore},
+        {18, QStringLiteral("Diske, kuriame yra katalogas \"/d/FIRMAČ\", nebeliko vietos. Atlaisvinkite vietos ir "
+                            "pakartokite.")},
+        {2, QStringLiteral("Nepavyko perskaityti arba įrašyti failo \"/d/FIRMAČ/vexador.sqlite\" (disko ar tinklo "
+                           "klaida); nebaigti pakeitimai neišsaugoti. Pakartokite; jei klaida kartojasi, patikrinkite "
+                           "diską.") + restore},
+        {12, QStringLiteral("Faile \"/d/FIRMAČ/vexador.sqlite\" trūksta įmonės duomenų.") + restore},
+        {35, QStringLiteral("Katalogas \"/d/FIRMAČ\" nerastas. Pasirinkite kitą įmonę arba nurodykite įmonės katalogą "
+                            "(Paruošimas -> Įmonė).")},
+        {85, QStringLiteral("Failą \"/d/FIRMAČ/vexador.sqlite\" šiuo metu užėmė kitas vartotojas ar programa. "
+                            "Palaukite ir pakartokite.")},
+        {80, QStringLiteral("Įrašą, kol su juo dirbote, pakeitė kitas vartotojas (failas \"/d/FIRMAČ/vexador.sqlite\"). "
+                            "Atnaujinkite langą ir pakartokite.")},
+        {20, QStringLiteral("Nepavyko įkelti duomenų tvarkyklės, todėl katalogo \"/d/FIRMAČ\" duomenys nepasiekiami. "
+                            "Įdiekite programą iš naujo.")},
+        {70, QStringLiteral("Nepavyko dirbti su failu \"/d/FIRMAČ/vexador.sqlite\". Pakartokite; jei klaida kartojasi, "
+                            "išsaugokite atsarginę kopiją ir kreipkitės į programos prižiūrėtoją (klaidos aprašas – "
+                            "žurnale \"") + vx::faultLogFile() + QStringLiteral("\").")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         const EBtrieveException e(kPath, c.status);
-        const QString technical = vx::btrieveStatusText(c.status) + QStringLiteral(" (#") + QString::number(c.status) +
-                                  QStringLiteral(") -> \"/d/FIRMAČ/vexaCUST.DB\".");
-        EXPECT_EQ(e.message(), QString::fromUtf8(c.advice) + u'\n' + technical);
+        EXPECT_EQ(e.message(), c.message);
         EXPECT_EQ(e.ErrorCode(), c.status);
+        EXPECT_EQ(e.technical(), vx::btrieveStatusText(c.status) + QStringLiteral(" (#") + QString::number(c.status) +
+                                     QStringLiteral(") -> \"/d/FIRMAČ/vexaCUST.DB\"."));
+    }
+    // No status text, number or table name reaches the user.
+    for (int32_t status = -1; status <= 3200; ++status) {
+        const QString text = EBtrieveException(kPath, status).message();
+        ASSERT_FALSE(text.contains(QStringLiteral("BTR_")) || text.contains(QStringLiteral("vexaCUST")) ||
+                     text.contains(QStringLiteral("(#")))
+            << status << ": " << text.toStdString();
     }
 }
 
@@ -78,9 +105,9 @@ TEST(EBtrieveException, MessageByStatus)
     for (const BtrMessageCase& c : kMessages) {
         SCOPED_TRACE(c.name);
         const EBtrieveException e(kPath, c.status);
-        EXPECT_EQ(e.message(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(e.technical(), QString::fromUtf8(c.expected));
         EXPECT_EQ(e.ErrorCode(), c.status);
-        EXPECT_STREQ(e.what(), c.expected);
+        EXPECT_EQ(e.what(), e.message().toStdString());
     }
 }
 
@@ -89,7 +116,7 @@ TEST(EBtrieveException, IsTheSystemsErrorKind)
     try {
         throw EBtrieveException(QByteArray("x"), 12);
     } catch (const vx::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("BTR_FAILAS_NERASTAS  (#12) -> \"x\"."));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Faile \""))) << e.message().toStdString();
         return;
     }
     ADD_FAILURE() << "not caught as vx::Error";

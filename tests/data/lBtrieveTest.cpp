@@ -189,7 +189,7 @@ TEST_F(TBtrieveFile, OpenOfAMissingFileRaises12WithThePath)
         ADD_FAILURE() << "opened a missing file";
     } catch (const EBtrieveException& e) {
         EXPECT_EQ(e.ErrorCode(), 12);
-        EXPECT_EQ(e.message(), QStringLiteral("BTR_FAILAS_NERASTAS  (#12) -> \"") + install.company() +
+        EXPECT_EQ(e.technical(), QStringLiteral("BTR_FAILAS_NERASTAS  (#12) -> \"") + install.company() +
                                    QStringLiteral("/vexaNONE.DB\"."));
     }
     EXPECT_FALSE(missing.Active());
