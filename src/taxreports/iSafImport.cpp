@@ -436,18 +436,38 @@ QString AnonymousBuyerCode(const QString& aName)
 
 namespace {
 
-// Each invoice of a side in file order: one without a number passed over, one whose number is
-// stored passed over or the run ended as the user answers, every other written in one go.
+constexpr qsizetype kStoredNumberLength = 20;  // InvCode and PrchCode
+
+// Every number of the side before anything is written: one the field cannot hold whole would
+// be stored as another invoice's, and one missing would leave its invoice out unsaid.
+void isafCheckNumbers(const std::vector<iSafReadInvoice>& aInvoices, const QString& aKind)
+{
+    for (std::size_t i = 0; i < aInvoices.size(); ++i) {
+        const QString& number = aInvoices[i].Number;
+        if (number.isEmpty())
+            throw EiSafImportError(aKind + QStringLiteral(" eilės nr. %1 faile: elemento „InvoiceNo“ tekstas tuščias.")
+                                               .arg(i + 1));
+        if (number.size() > kStoredNumberLength)
+            isafStop(aKind, number.left(kStoredNumberLength) + QStringLiteral("…"),
+                     QStringLiteral("elemento „InvoiceNo“ tekstas ilgesnis nei %1 simbolių (%2).")
+                         .arg(kStoredNumberLength)
+                         .arg(number.size()));
+    }
+}
+
+// Each invoice of a side in file order: one whose number is stored passed over or the run
+// ended as the user answers, every other written in one go.
 int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& aHeaders, TKeyNumber aNumberKey,
                    const QString& aKind, const iSafImportHooks& aHooks,
                    const std::function<void(const iSafReadInvoice&, const QString&)>& aWrite)
 {
+    isafCheckNumbers(aInvoices, aKind);
     int count = 0;
     for (const iSafReadInvoice& inv : aInvoices) {
         if (aHooks.Step)
             aHooks.Step();
-        const QString number = inv.Number.left(20);
-        if (number.isEmpty() || isafSkipExisting(aHeaders, aNumberKey, aKind, number, aHooks))
+        const QString& number = inv.Number;
+        if (isafSkipExisting(aHeaders, aNumberKey, aKind, number, aHooks))
             continue;
         isafAtomically(aHooks, [&] { aWrite(inv, number); });
         ++count;

@@ -1,8 +1,10 @@
 #pragma once
 // The i.SAF imports: the issued invoices of a read file into the sales invoices (INVC, INLN),
 // the received ones into the purchases (PCHD, PCLN), each with a partner card (CUST) for a
-// partner no card matches. Every invoice of the file is taken in file order; one whose number
-// is already stored is passed over or ends the run, as the user answers. Each invoice (its new
+// partner no card matches. A file with an invoice of no number, or of one longer than the
+// field's 20 characters, is refused before anything is written. Every invoice of the file is
+// taken in file order; one whose number is already stored is passed over or ends the run, as
+// the user answers. Each invoice (its new
 // card, header and lines with the header's totals) is written in one transaction of its own:
 // a fault leaves it wholly absent and the invoices before it whole. Amounts and VAT only: no
 // product, stock, journal entry or debt. UI thread only (the record manager).

@@ -331,6 +331,50 @@ TEST_F(iSafImportTest, AnInvoiceTheRunCannotWriteStopsItWholeAndUnwritten)
     EXPECT_EQ(records(dbINVC).size(), 1u);
 }
 
+TEST_F(iSafImportTest, ANumberMissingOrLongerThanItsFieldRefusesTheFileWithNothingWritten)
+{
+    const QString longest = QString(20, QLatin1Char('7'));
+    const struct {
+        const char* name;
+        QString number;
+        const char* fault;
+    } cases[] = {
+        {"no number", QString(), "Sąskaita eilės nr. 2 faile: elemento „InvoiceNo“ tekstas tuščias."},
+        {"one character too many", longest + u'8',
+         "Sąskaita „77777777777777777777…“: elemento „InvoiceNo“ tekstas ilgesnis nei 20 simbolių (21)."},
+        {"ten thousand characters", QString(10000, QLatin1Char('9')),
+         "Sąskaita „99999999999999999999…“: elemento „InvoiceNo“ tekstas ilgesnis nei 20 simbolių (10000)."},
+    };
+    const iSafReadParty buyer = party("PIRK", "UAB Pirkėjas", "300000001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        iSafReadInvoice bad = invoice("", buyer, {total(1, "", "", 0)});
+        bad.Number = c.number;
+        const auto cards = records(dbCUST);
+        for (const bool onSales : {true, false}) {
+            SCOPED_TRACE(onSales ? "sales" : "purchases");
+            const std::vector<iSafReadInvoice> file{invoice("OK-1", party("NAUJAS", "UAB Naujas"), {total(1, "", "", 0)}),
+                                                    bad};
+            try {
+                onSales ? sales(file) : purchases(file);
+                ADD_FAILURE() << "imported";
+            } catch (const EiSafImportError& e) {
+                QString expected = QString::fromUtf8(c.fault);
+                if (!onSales)
+                    expected.replace(QStringLiteral("Sąskaita"), QStringLiteral("Įsigijimo sąskaita"));
+                EXPECT_EQ(e.message(), expected);
+            }
+            EXPECT_EQ(records(dbCUST), cards) << "no card made for the invoice before it";
+            EXPECT_TRUE(records(onSales ? dbINVC : dbPCHD).empty());
+            EXPECT_TRUE(records(onSales ? dbINLN : dbPCLN).empty());
+        }
+    }
+    iSafReadInvoice whole = invoice("", buyer, {total(1, "", "", 0)});
+    whole.Number = longest;
+    EXPECT_EQ(sales({whole}), 1);
+    EXPECT_EQ(sale("77777777777777777777").InvCode.text(), longest);
+}
+
 TEST_F(iSafImportTest, ReturnedInvoicesStorePositiveAmountsWithTheirStatus)
 {
     ASSERT_EQ(sales({invoice("KS-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(-100, "PVM1", "21.00", -21)},
@@ -369,7 +413,7 @@ TEST_F(iSafImportTest, PurchasesAsTheFileGivesThem)
     iSafReadParty byRegister = party("KITASID", "UAB Tiekėjas", "400000001");
     ASSERT_EQ(purchases({due, early, far, invoice("P-4", party("TERM", "Terminai"), {}), noVat,
                          invoice("P-6", newOne, {}), invoice("P-7", byRegister, {}),
-                         invoice("P-12345678901234567890X", party("TIEK", "UAB Tiekėjas"), {})}),
+                         invoice("P-123456789012345678", party("TIEK", "UAB Tiekėjas"), {})}),
               8);
     const purchase_header_record_type h = bought("P-1");
     EXPECT_EQ(h.DueDays, 30);
@@ -403,7 +447,7 @@ TEST_F(iSafImportTest, PurchasesAsTheFileGivesThem)
     EXPECT_EQ(bought("P-6").From._Account.text(), QStringLiteral("LT123456789012345678"));
     EXPECT_EQ(bought("P-7").From.Code.raw(), "TIEK");  // known by its registration number
     EXPECT_FALSE(card("KITASID"));
-    EXPECT_EQ(bought("P-123456789012345678").PrchCode.raw(), "P-123456789012345678");  // cut to 20
+    EXPECT_EQ(bought("P-123456789012345678").PrchCode.raw(), "P-123456789012345678");  // the 20 the field holds
 }
 
 TEST_F(iSafImportTest, AmountsAreReadExactly)
