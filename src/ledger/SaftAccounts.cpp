@@ -2,12 +2,14 @@
 
 #include "data/MyErrors.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <array>
+
+// The names are a resource of this static library; the linker keeps them only when asked.
+static void initSaftNameResources() { Q_INIT_RESOURCE(SaftNames); }
 
 // Ranges by group; the first seven follow the group radio of the chart of accounts.
 const saft_group_range_type SaftGroupRanges[SaftGroupRangeCount] = {
@@ -183,15 +185,8 @@ QString SaftNamesFile()
     const QString configured = qEnvironmentVariable("VEXADOR_SAFT_NAMES");
     if (!configured.isEmpty())
         return QFileInfo::exists(configured) ? configured : QString();
-    const QString relative = QStringLiteral("shared/data/saft_accounts.tsv");
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (;;) {
-        const QString candidate = dir.filePath(relative);
-        if (QFileInfo::exists(candidate))
-            return candidate;
-        if (!dir.cdUp())
-            return {};
-    }
+    initSaftNameResources();
+    return QStringLiteral(":/data/saft_accounts.tsv");
 }
 
 void loadSaftNames(const QString& aPath, QStringList& aNames)

@@ -3,7 +3,7 @@
 // classifier's order (numbered from 1), the ranges of entries each account group may map to,
 // and the rules of the mapping combo (which items exist, which may be chosen, how the keys
 // step over headings, which chosen text a save accepts). Headings ('m') are shown, never
-// chosen. Names come from the classifier file found at first use (SaftNamesFile); an entry
+// chosen. Names come from the classifier file read at first use (SaftNamesFile); an entry
 // without a name there shows its code alone. UI thread only; no widgets here.
 #include <QString>
 #include <QStringList>
@@ -57,8 +57,8 @@ void checkSaftChoice(const std::vector<TSaftComboItem>& aItems, const QString& a
 int saftStepUp(const std::vector<TSaftComboItem>& aItems, int aCurrent);
 int saftStepDown(const std::vector<TSaftComboItem>& aItems, int aCurrent);
 
-// The classifier's names: the file VEXADOR_SAFT_NAMES names, else "shared/data/
-// saft_accounts.tsv" in the program's folder or one above it; empty when none exists.
+// The classifier's names: the file VEXADOR_SAFT_NAMES names (empty when it does not exist),
+// else the names the program ships as its resource.
 QString SaftNamesFile();
 // Reads a names file (UTF-8, header "code<TAB>name", rows in list order) into aNames, one
 // per entry (index n - 1), matching each row with the next entry of its code; rows whose code

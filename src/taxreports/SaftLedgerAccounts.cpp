@@ -23,8 +23,11 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vx::saft {
@@ -48,11 +51,13 @@ std::optional<account_record_type> accountOfChart(SaftRun& aRun, const code_type
     return chartBuffer(aRun);
 }
 
-void addToPair(DrCr& aPair, const new_balance_record_type& aBal)
+void addToPair(DrCr& aPair, const DrCr& aAmounts)
 {
-    aPair.Dr += aBal.Debit;
-    aPair.Cr += aBal.Credit;
+    aPair.Dr += aAmounts.Dr;
+    aPair.Cr += aAmounts.Cr;
 }
+
+std::string accountKey(const code_type& aCode) { return std::string(aCode.Chars, sizeof aCode.Chars); }
 
 bool postedUpToPeriod(const account_record_type& aAccount, int aLastPeriod)
 {
@@ -84,75 +89,151 @@ void chartBalancePass(SaftRun& aRun)
         AddSaftAccount(aRun, a);
 }
 
-// The unposted lines up to the selection's end: before it into the openings, within it into
-// the period amounts and the entries' totals.
-void unpostedBalancePass(SaftRun& aRun)
+// The system journals' transactions are counted but not listed.
+class ListedJournals {
+public:
+    explicit ListedJournals(SaftRun& aRun) : run_(aRun) {}
+    bool listed(const code_type& aJournal)
+    {
+        const auto [at, fresh] = listed_.try_emplace(accountKey(aJournal), true);
+        if (fresh) {
+            TVexaBtrieve& journals = run_.file(dbGLJL);
+            at->second = !findEqual(journals, keys::GLJL::Code, aJournal.Chars, sizeof aJournal.Chars) ||
+                         rec<gl_journal_record_type>(journals)._type != 'S';
+        }
+        return at->second;
+    }
+
+private:
+    SaftRun& run_;
+    std::map<std::string, bool> listed_;
+};
+
+// A transaction of the selection: counted; when the file lists it, its lines as written go
+// into the totals. Every account it moves is one of the file's.
+class SelectionEntries {
+public:
+    explicit SelectionEntries(SaftRun& aRun) : run_(aRun), journals_(aRun) {}
+    void start(const gl_trans_header_record_type& aHeader)
+    {
+        ++run_.EntriesCount;
+        listing_ = aHeader.TransDate >= run_.Reported.From && aHeader.TransDate <= run_.Reported.To &&
+                   journals_.listed(aHeader.Journal);
+        counted_ = false;
+    }
+    void line(const trans_detail_record_type& aLine)
+    {
+        run_.MovedAccounts.insert(accountKey(aLine.Account));
+        if (!listing_)
+            return;
+        if (!counted_)
+            ++run_.ListedEntries;
+        counted_ = true;
+        const DrCr sides = SaftLineSides(aLine.Bal);
+        run_.EntriesDebit += sides.Dr;
+        run_.EntriesCredit += sides.Cr;
+    }
+
+private:
+    SaftRun& run_;
+    ListedJournals journals_;
+    bool listing_ = false;
+    bool counted_ = false;
+};
+
+// The unposted lines up to the selection's end by account: before it the openings', within it
+// the period's. Their accounts must be in the chart; those of the selection are listed after
+// the walk, so that each item takes the whole walk's amounts.
+void unpostedBalancePass(SaftRun& aRun, SelectionEntries& aEntries)
 {
     gl_trans_header_record_type from{}, to{};
     from.Status = to.Status = 'N';
     to.TransDate = aRun.Selection.To;
     aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::StatusTransDate, from, to),
                              QStringLiteral("DK sąskaitos->"));
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
     WalkSaftHeaders(
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
-        [&aRun](const gl_trans_header_record_type& h) {
+        [&](const gl_trans_header_record_type& h) {
             aRun.Hooks.step();
             if (h.Mode == 'P')
                 return;
-            const QString date = IntDate2Str(h.TransDate);
-            aRun.Hooks.showStatus(date);
+            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
             const bool inSelection = h.TransDate >= aRun.Selection.From;
             if (inSelection)
-                ++aRun.EntriesCount;
+                aEntries.start(h);
             WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& line) {
-                account_balance_class_type& item =
-                    ListedSaftAccount(aRun, line.Account, date + QStringLiteral(" RŽ įraše nerasta sąskaita \""));
-                if (!inSelection) {
-                    addToPair(item.OpeningBal, line.Bal);
-                    return;
-                }
-                addToPair(item.PeriodBal, line.Bal);
-                aRun.EntriesDebit += line.Bal.Debit;
-                aRun.EntriesCredit += line.Bal.Credit;
+                const auto [at, fresh] = aRun.UnpostedByAccount.try_emplace(accountKey(line.Account));
+                if (fresh && !repbal::findAccount(accounts, line.Account))
+                    throw EVexadorException(1052, IntDate2Str(h.TransDate) +
+                                                      QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
+                                                      Code2String(line.Account));
+                const DrCr amounts{line.Bal.Debit, line.Bal.Credit};
+                addToPair(inSelection ? at->second.Period : at->second.Opening, amounts);
+                if (inSelection)
+                    aEntries.line(line);
             });
         });
 }
 
 // The posted transactions of the selection count among the entries as well; their amounts
 // are already in the accounts' period amounts.
-void postedEntriesPass(SaftRun& aRun)
+void postedEntriesPass(SaftRun& aRun, SelectionEntries& aEntries)
 {
     gl_trans_header_record_type from{};
     from.Status = 'I';
     from.TransDate = aRun.Selection.From;
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
     WalkSaftHeaders(
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'I' && h.TransDate <= aRun.Selection.To; },
-        [&aRun](const gl_trans_header_record_type& h) {
+        [&](const gl_trans_header_record_type& h) {
             if (h.Mode == 'P')
                 return;
-            ++aRun.EntriesCount;
-            WalkSaftLines(aRun, h.HeaderNo, [&aRun](const trans_detail_record_type& line) {
-                aRun.EntriesDebit += line.Bal.Debit;
-                aRun.EntriesCredit += line.Bal.Credit;
+            aEntries.start(h);
+            WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& line) {
+                if (!aRun.MovedAccounts.count(accountKey(line.Account)) &&
+                    !repbal::findAccount(accounts, line.Account))
+                    throw EVexadorException(1052, QStringLiteral("DK įraše #") + QString::number(h.HeaderNo) +
+                                                      QStringLiteral(" nurodytos sąskaitos \"") +
+                                                      Code2String(line.Account) + u'"');
+                aEntries.line(line);
             });
         });
 }
 
-// An account whose opening sides are equal and which did not move in the selection.
+// The accounts the unposted lines and the selection's transactions move, each with its books'
+// balance (all found in the chart by the walks).
+void movedAccountPass(SaftRun& aRun)
+{
+    const auto list = [&aRun](const std::string& aCode) {
+        code_type account{};
+        std::memcpy(account.Chars, aCode.data(), sizeof account.Chars);
+        ListedSaftAccount(aRun, account, QStringLiteral("RŽ įraše nerasta sąskaita \""));
+    };
+    for (const auto& moved : aRun.UnpostedByAccount)
+        list(moved.first);
+    for (const std::string& code : aRun.MovedAccounts)
+        list(code);
+}
+
+// An account whose opening sides are equal, which did not move in the selection and has no
+// line in it.
 void pruneBalances(SaftRun& aRun)
 {
     for (int32_t i = aRun.Accounts.Count() - 1; i >= 0; --i) {
         const account_balance_class_type& item = *aRun.Accounts.At(i);
-        if (item.OpeningBal.Dr == item.OpeningBal.Cr && item.PeriodBal.Dr == 0 && item.PeriodBal.Cr == 0)
+        if (item.OpeningBal.Dr == item.OpeningBal.Cr && item.PeriodBal.Dr == 0 && item.PeriodBal.Cr == 0 &&
+            !aRun.MovedAccounts.count(accountKey(item.Code)))
             aRun.Accounts.AtFree(i);
     }
 }
 
 // The debt-card accounts of the partners the reported period's transactions name. Every
 // transaction the file lists counts, posted or not, so that each listed partner's account
-// is there.
+// is there. A card without its second account (imported and older cards) gives its control
+// account alone.
 void partnerAccountPass(SaftRun& aRun)
 {
     gl_trans_header_record_type from{};
@@ -179,12 +260,12 @@ void partnerAccountPass(SaftRun& aRun)
                  ok && sameCode(rec<drcr_header_record_type>(cards).Code, h.Proprty); ok = cards.NextRecord()) {
                 const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
                 for (const code_type& account : {card.CtrlAcct, card.Account}) {
-                    if (FindSaftAccount(aRun, account))
+                    if ((&account != &card.CtrlAcct && blankCode(account)) || FindSaftAccount(aRun, account))
                         continue;
                     const std::optional<account_record_type> found = accountOfChart(aRun, account);
                     if (!found)
                         throw EVexadorException(1052, missing + Code2String(account) + u'"');
-                    AddSaftAccount(aRun, *found, true);
+                    AddSaftAccount(aRun, *found);
                 }
             }
         });
@@ -223,7 +304,7 @@ void productAccountPass(SaftRun& aRun)
                 throw EVexadorException(1093,
                                         QStringLiteral("Prekės ") + product + QStringLiteral(" sąnaudų sąskaita"),
                                         QStringLiteral("Detalinė"));
-            AddSaftAccount(aRun, *account, true);
+            AddSaftAccount(aRun, *account);
         });
 }
 
@@ -312,15 +393,16 @@ account_balance_class_type* FindSaftAccount(SaftRun& aRun, const code_type& aCod
     return aRun.Accounts.Search(k, index) ? aRun.Accounts.At(index) : nullptr;
 }
 
-account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_type& aAccount, bool aZero)
+account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_type& aAccount)
 {
     if (account_balance_class_type* listed = FindSaftAccount(aRun, aAccount.Code))
         return *listed;
     auto item = std::make_unique<account_balance_class_type>(
         FillAccountBalanceItem(aAccount, aRun.Selection.From, aRun.Selection.To));
-    if (aZero) {
-        item->OpeningAmount = item->PeriodAmount = 0;
-        item->OpeningBal = item->PeriodBal = item->ClosingBal = DrCr{};
+    if (const auto unposted = aRun.UnpostedByAccount.find(accountKey(aAccount.Code));
+        unposted != aRun.UnpostedByAccount.end()) {
+        addToPair(item->OpeningBal, unposted->second.Opening);
+        addToPair(item->PeriodBal, unposted->second.Period);
     }
     if (const int entry = SaftAccountClass(aRun.file(dbACCT), aRun.Chart, Code2String(aAccount.Code)); entry > 0)
         item->SaftCode = String2Code(SaftAccountList(entry).Code);
@@ -329,22 +411,23 @@ account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_t
     return kept;
 }
 
-account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing,
-                                              bool aZero)
+account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing)
 {
     if (account_balance_class_type* listed = FindSaftAccount(aRun, aCode))
         return *listed;
     const std::optional<account_record_type> account = accountOfChart(aRun, aCode);
     if (!account)
         throw EVexadorException(1052, aMissing + Code2String(aCode));
-    return AddSaftAccount(aRun, *account, aZero);
+    return AddSaftAccount(aRun, *account);
 }
 
 void BuildSaftAccountBalances(SaftRun& aRun)
 {
+    SelectionEntries entries(aRun);
+    unpostedBalancePass(aRun, entries);
+    postedEntriesPass(aRun, entries);
     chartBalancePass(aRun);
-    unpostedBalancePass(aRun);
-    postedEntriesPass(aRun);
+    movedAccountPass(aRun);
     pruneBalances(aRun);
     partnerAccountPass(aRun);
     if (aRun.Types[dtSI] || aRun.Types[dtPI] || aRun.Types[dtMG])
@@ -368,7 +451,10 @@ void WriteSaftGeneralLedgerAccounts(SaftRun& aRun, SaftXml& aXml)
         aXml.text(QStringLiteral("AccountID"), Code2String(item->Code));
         aXml.text(QStringLiteral("AccountDescription"), item->Name.text());
         aXml.text(QStringLiteral("AccountTableID"), Code2String(item->SaftCode));
-        aXml.text(QStringLiteral("AccountTableDescription"), entry > 0 ? SaftAccountList(entry).Name : QString());
+        // A classifier entry the names lack shows its code.
+        const QString tableName = entry > 0 ? SaftAccountList(entry).Name : QString();
+        aXml.text(QStringLiteral("AccountTableDescription"),
+                  tableName.isEmpty() ? Code2String(item->SaftCode) : tableName);
         aXml.text(QStringLiteral("AccountType"), SaftAccountType(entry));
         writeAccountBalance(aXml, item->OpeningBal, item->Group, QStringLiteral("OpeningDebitBalance"),
                      QStringLiteral("OpeningCreditBalance"));

@@ -20,15 +20,15 @@ class SaftXml;
 // The listed item of aCode, nullptr when the list does not hold it.
 account_balance_class_type* FindSaftAccount(SaftRun& aRun, const code_type& aCode);
 
-// Adds aAccount to the run's list: its opening and period amounts for the selection (none
-// with aZero) and its classifier code under the run's chart. An account already listed stays
-// as it is. Raises what SaftAccountClass raises. Returns the listed item.
-account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_type& aAccount, bool aZero = false);
+// Adds aAccount to the run's list: its books' opening and period amounts for the selection
+// (the posted ones and the unposted lines of the run's walk) and its classifier code under
+// the run's chart. An account already listed stays as it is. Raises what SaftAccountClass
+// raises. Returns the listed item.
+account_balance_class_type& AddSaftAccount(SaftRun& aRun, const account_record_type& aAccount);
 
 // The listed item of aCode, the account read from the chart and added when it is not listed
 // yet; EVexadorException 1052 with aMissing + aCode as its text when the chart lacks it.
-account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing,
-                                              bool aZero = false);
+account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aCode, const QString& aMissing);
 
 // The list of the run in its passes, the entries' count and totals with it.
 void BuildSaftAccountBalances(SaftRun& aRun);

@@ -78,17 +78,9 @@ QString lineAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeade
 void writeEntryLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader, const EntryParty& aParty,
                const trans_detail_record_type& aLine, int aNumber)
 {
-    // A negative side is the other side's amount.
-    std::int64_t debit = aLine.Bal.Debit;
-    std::int64_t credit = aLine.Bal.Credit;
-    if (debit < 0) {
-        credit -= debit;
-        debit = 0;
-    }
-    if (credit < 0) {
-        debit -= credit;
-        credit = 0;
-    }
+    const DrCr sides = SaftLineSides(aLine.Bal);
+    const std::int64_t debit = sides.Dr;
+    const std::int64_t credit = sides.Cr;
     aXml.start(QStringLiteral("Line"));
     aXml.text(QStringLiteral("RecordID"), QString::number(aHeader.HeaderNo) + u'.' + QString::number(aNumber));
     aXml.text(QStringLiteral("AccountID"), Code2String(aLine.Account));
@@ -175,7 +167,7 @@ void WriteSaftGeneralLedgerEntries(SaftRun& aRun, SaftXml& aXml)
     if (aRun.Reported.To != aRun.Selection.To || aRun.EntriesCount < 1)
         return;
     aXml.start(QStringLiteral("GeneralLedgerEntries"));
-    aXml.text(QStringLiteral("NumberOfEntries"), QString::number(aRun.EntriesCount));
+    aXml.text(QStringLiteral("NumberOfEntries"), QString::number(aRun.ListedEntries));
     aXml.text(QStringLiteral("TotalDebit"), FormatSaftAmount(aRun.EntriesDebit));
     aXml.text(QStringLiteral("TotalCredit"), FormatSaftAmount(aRun.EntriesCredit));
     aXml.open(QStringLiteral("Journals"));

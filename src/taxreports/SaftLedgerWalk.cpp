@@ -5,6 +5,8 @@
 #include "ledger/LedgerRun.h"
 #include "taxreports/SaftRun.h"
 
+#include <algorithm>
+
 namespace vx::saft {
 
 void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,
@@ -33,6 +35,13 @@ void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
             break;
         aEach(line);
     }
+}
+
+DrCr SaftLineSides(const new_balance_record_type& aBal)
+{
+    const auto positive = [](std::int64_t v) { return std::max<std::int64_t>(v, 0); };
+    const auto negative = [](std::int64_t v) { return std::min<std::int64_t>(v, 0); };
+    return {positive(aBal.Debit) - negative(aBal.Credit), positive(aBal.Credit) - negative(aBal.Debit)};
 }
 
 int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,

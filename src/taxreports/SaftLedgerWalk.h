@@ -4,6 +4,7 @@
 // record handed over as a copy, so that the caller may read other files meanwhile (never the
 // headers' own). Nothing is kept: a year of lines costs no memory. UI thread only.
 #include "data/GL_Dat.h"
+#include "data/Money.h"
 #include "data/Vexa_Dat.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
 // The lines of transaction aHeaderNo in key order.
 void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
                    const std::function<void(const trans_detail_record_type&)>& aEach);
+
+// A line's sides as the file writes them: a negative side is the other side's amount.
+DrCr SaftLineSides(const new_balance_record_type& aBal);
 
 // The estimated number of headers from aFrom to aTo on key aKey, for a progress bar.
 int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,

@@ -15,6 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
 
 namespace vx::saft {
 
@@ -69,10 +72,23 @@ public:
     code_type CreditorsAccount{};
 
     // Kept from the account list for the entries: the not cancelled transactions dated in the
-    // selection, posted or not, all journals, and the debits and credits of their lines.
+    // selection, posted or not, all journals (whether the ledger is written at all); and the
+    // transactions the file lists (the reported period's with lines, system journals left out)
+    // with their lines' debits and credits as written.
     std::int32_t EntriesCount = 0;
+    std::int32_t ListedEntries = 0;
     std::int64_t EntriesDebit = 0;
     std::int64_t EntriesCredit = 0;
+
+    // The unposted lines up to the selection's end by account (its 10 stored bytes): those
+    // before the selection and those in it. Every account added to the list takes them.
+    struct Unposted {
+        DrCr Opening;
+        DrCr Period;
+    };
+    std::map<std::string, Unposted> UnpostedByAccount;
+    // The accounts with a line in a transaction of the selection: listed whatever their balance.
+    std::set<std::string> MovedAccounts;
 
     // How the run shows its progress and status; WriteSaftFile sets it.
     vx::RunHooks Hooks;

@@ -4,6 +4,7 @@
 #include "data/MyErrors.h"
 #include "ledger/AcctFixture.h"
 #include "support/QtPrint.h"
+#include "support/SchemaCheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -167,4 +168,28 @@ TEST(SaftAccountsTest, NamesFileRowsMatchTheNextEntryOfTheirCode)
     EXPECT_TRUE(bad.contains(QStringLiteral("names.tsv"))) << qPrintable(bad);
     write("kodas\tpavadinimas\n");
     EXPECT_TRUE(errorText([&] { vx::loadSaftNames(path, names); }).contains(QStringLiteral("antraštė")));
+}
+
+TEST(SaftAccountsTest, ShippedNamesAreTheReferenceFile)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("VEXADOR_SAFT_NAMES"));
+    const auto bytes = [](const QString& aPath) {
+        QFile f(aPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray reference = bytes(vxtest::sharedDataPath(QStringLiteral("saft_accounts.tsv")));
+    ASSERT_NE(reference, QByteArray("(none)"));
+    EXPECT_TRUE(bytes(vx::SaftNamesFile()) == reference);
+    // Read as the program does: the names the description quotes, and a code the file lacks
+    // without one.
+    const std::pair<int, const char*> named[] = {{4, "Plėtros darbų atlikimo savikaina"},
+                                                 {228, "Pirkėjų skolų vertė"},
+                                                 {378, "Skolos tiekėjams už prekes ir paslaugas"}};
+    for (const auto& [n, name] : named)
+        EXPECT_EQ(SaftAccountList(n).Name, QString::fromUtf8(name)) << n;
+    int unnamed = 0;
+    for (int n = 1; n <= SaftAccountCount; ++n)
+        unnamed += SaftAccountList(n).Name.isEmpty();
+    EXPECT_LT(unnamed, 150);
+    EXPECT_GT(unnamed, 0);
 }

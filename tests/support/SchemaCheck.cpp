@@ -7,6 +7,8 @@ namespace vxtest {
 
 QString schemaPath(const QString& aSchema) { return QStringLiteral(VX_SCHEMA_DIR "/") + aSchema; }
 
+QString sharedDataPath(const QString& aName) { return QStringLiteral(VX_DATA_DIR "/") + aName; }
+
 QString schemaErrors(const QString& aXmlPath, const QString& aSchema)
 {
     const QString schema = schemaPath(aSchema);

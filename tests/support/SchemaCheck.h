@@ -10,5 +10,7 @@ namespace vxtest {
 QString schemaErrors(const QString& aXmlPath, const QString& aSchema);
 // Where that schema lies in the shared folder.
 QString schemaPath(const QString& aSchema);
+// Where a reference data file (e.g. "saft_accounts.tsv") lies in the shared folder.
+QString sharedDataPath(const QString& aName);
 
 }  // namespace vxtest

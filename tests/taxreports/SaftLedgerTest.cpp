@@ -264,8 +264,11 @@ TEST_F(SaftStandardLedger, AYearOfPostedAndUnpostedEntriesAgreesWithItsBalances)
                                         "AccountType OpeningDebitBalance ClosingDebitBalance")
                                     .split(u' '));
     EXPECT_EQ(child(bank, QStringLiteral("AccountTableID")).text(), QStringLiteral("271"));
-    EXPECT_EQ(child(bank, QStringLiteral("AccountTableDescription")).text(),
-              SaftAccountList(SaftAccountPosition(QStringLiteral("271"))).Name);
+    // The classifier's names lack this entry: it shows its code.
+    EXPECT_EQ(SaftAccountList(SaftAccountPosition(QStringLiteral("271"))).Name, QString());
+    EXPECT_EQ(child(bank, QStringLiteral("AccountTableDescription")).text(), QStringLiteral("271"));
+    EXPECT_EQ(child(l.Accounts.at(QStringLiteral("2410")), QStringLiteral("AccountTableDescription")).text(),
+              QString::fromUtf8("Pirkėjų skolų vertė"));
     EXPECT_EQ(child(bank, QStringLiteral("AccountType")).text(), QStringLiteral("TT"));
     // The cancelled 50 is not counted.
     EXPECT_EQ(child(bank, QStringLiteral("ClosingDebitBalance")).text(), QStringLiteral("1450.00"));
@@ -409,12 +412,14 @@ TEST_F(SaftLedger, EntriesOfJournalsPartnersAndSides)
     addTransaction("BENDR", 20240405, {{"6000", 99, 0}, {"2710", 0, 99}}, 'P');  // cancelled
     addTransaction("BENDR", 20240406, {});                                      // no lines
 
-    // A reported period from April: the count and the totals keep the whole selection.
+    // A reported period from April: the count and the totals are those of the transactions
+    // listed, each line on the side it is written on (the negative line's 50 as a credit).
     const Ledger l = year({20240101, 20241231}, SaftPeriod{20240401, 20241231});
     const QDomElement entries = l.Root.firstChildElement(QStringLiteral("GeneralLedgerEntries"));
-    EXPECT_EQ(child(entries, QStringLiteral("NumberOfEntries")).text(), QStringLiteral("6"));
-    EXPECT_EQ(child(entries, QStringLiteral("TotalDebit")).text(), QStringLiteral("28.00"));  // 40 + 7 - 50 + 30 + 1
-    EXPECT_EQ(child(entries, QStringLiteral("TotalCredit")).text(), QStringLiteral("28.00"));
+    EXPECT_EQ(child(entries, QStringLiteral("NumberOfEntries")).text(), QStringLiteral("3"));
+    EXPECT_EQ(child(entries, QStringLiteral("TotalDebit")).text(), QStringLiteral("81.00"));  // 50 + 30 + 1
+    EXPECT_EQ(child(entries, QStringLiteral("TotalCredit")).text(), QStringLiteral("81.00"));
+    EXPECT_EQ(lastRun->EntriesCount, 6);
     EXPECT_FALSE(l.Transactions.count(QString::number(january)));
     EXPECT_FALSE(l.Transactions.count(QString::number(system)));
     EXPECT_EQ(l.Transactions.size(), 3u);
@@ -460,12 +465,6 @@ TEST_F(SaftLedger, RefusalsWordForWord)
         {"a posted line's account not in the chart",
          [](SaftLedger& t) { t.addTransaction("BENDR", 20240111, {{"6999", 1, 0}, {"2710", 0, 1}}, 'N', 'I'); },
          "1052 DK įraše #2 nurodytos sąskaitos \"6999\"  nėra duomenų bazėje."},
-        {"a partner's card without its second account",
-         [&parties](SaftLedger& t) {
-             parties.addCard('C', "2410", "PIRK");
-             t.setPartner(t.addTransaction("BENDR", 20240112, {{"2410", 1, 0}, {"5000", 0, 1}}), "PIRK");
-         },
-         "1052 RŽ Požymio \"PIRK\" skolos kortelėje nurodytos sąskaitos \"\"  nėra duomenų bazėje."},
         {"a product's expense account not in the chart",
          [](SaftLedger& t) {
              product_header_record_type c = vxtest::productCard("2710", "PR1", "");
@@ -523,6 +522,23 @@ TEST_F(SaftLedger, RefusalsWordForWord)
             });
         EXPECT_EQ(refusal(), QString());
     }
+}
+
+TEST_F(SaftLedger, APartnersCardWithoutItsSecondAccountGivesItsControlAccount)
+{
+    addSmallChart();
+    vxtest::CustomerFiles parties(*this);
+    addMapped("2420", "24200", 'T');
+    parties.addCard('C', "2420", "PIRK");  // as imported and older cards are
+    parties.addCustomer({.Code = "PIRK"});
+    const std::int32_t sale = addTransaction("BENDR", 20240112, {{"2710", 1, 0}, {"5000", 0, 1}});
+    setPartner(sale, "PIRK");
+    const Ledger l = year();
+    ASSERT_TRUE(l.Accounts.count(QStringLiteral("2420")));
+    EXPECT_EQ(child(l.Accounts.at(QStringLiteral("2420")), QStringLiteral("ClosingDebitBalance")).text(),
+              QStringLiteral("0.00"));
+    EXPECT_EQ(child(l.Transactions.at(QString::number(sale)), QStringLiteral("CustomerID")).text(),
+              QStringLiteral("PIRK"));
 }
 
 TEST_F(SaftLedger, AFailedReadAnywhereLeavesNoFile)
