@@ -6,6 +6,7 @@
 #include "data/Dedu_Dat.h"
 #include "data/DocStatus.h"
 #include "data/FAss_Dat.h"
+#include "data/MP_Dat.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
@@ -83,6 +84,11 @@ bool AssetInUseInPeriod(SaftRun& aRun, const fixed_assets_header_record_type& aC
             return true;
     }
     return false;
+}
+
+bool SaftMoneyReceived(const mp_trans_header_record_type& aOrder)
+{
+    return aOrder.OrderType == 'P' || aOrder.OrderType == 'R';
 }
 
 std::int32_t PurchaseGlTransNo(SaftRun& aRun, const purchase_header_record_type& aPurchase)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct fixed_assets_header_record_type;
+struct mp_trans_header_record_type;
 struct product_header_record_type;
 struct purchase_header_record_type;
 
@@ -34,6 +35,10 @@ bool IsExpenseProductCard(SaftRun& aRun, const product_header_record_type& aCard
 // Whether the asset counts in the reported period: marked in use, or depreciated in one of
 // its months. Monthly lines count only while the company depreciates monthly.
 bool AssetInUseInPeriod(SaftRun& aRun, const fixed_assets_header_record_type& aCard);
+
+// Whether the money document brings money in (a cash receipt order or voucher): its payer is
+// then the company's customer; any other pays out, and its payee is a supplier.
+bool SaftMoneyReceived(const mp_trans_header_record_type& aOrder);
 
 // The purchase's GL transaction: its own, else that of its line on the linked debt card (the
 // first line of this invoice and date), else 0. A link to no card counts as none.

@@ -184,8 +184,8 @@ void collectCustomers(SaftRun& aRun)
         enterParty(list, kCustomerSide, aPurchase.SoldTo.Code);
     });
     scanPartyMoneyOrders(aRun, QStringLiteral("Gavėjai->"), [&](const mp_trans_header_record_type& aOrder) {
-        const bool paid = aOrder.OrderType == 'P' || aOrder.OrderType == 'R';
-        enterParty(list, kCustomerSide, paid ? aOrder.Payer.Code : aOrder.Payee.Code);
+        if (SaftMoneyReceived(aOrder))
+            enterParty(list, kCustomerSide, aOrder.Payer.Code);
     });
     scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
         if (journalPartnerSides(aRun, aHeader.Proprty).Customer)
@@ -215,10 +215,8 @@ void collectSuppliers(SaftRun& aRun)
         enterParty(list, kSupplierSide, aInvoice.Customer.Code);
     });
     scanPartyMoneyOrders(aRun, QStringLiteral("Mokėtojai->"), [&](const mp_trans_header_record_type& aOrder) {
-        if (aOrder.OrderType == 'C')
-            return;
-        const bool paid = aOrder.OrderType == 'P' || aOrder.OrderType == 'R';
-        enterParty(list, kSupplierSide, paid ? aOrder.Payee.Code : aOrder.Payer.Code);
+        if (!SaftMoneyReceived(aOrder))
+            enterParty(list, kSupplierSide, aOrder.Payee.Code);
     });
     scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
         if (journalPartnerSides(aRun, aHeader.Proprty).Supplier ||

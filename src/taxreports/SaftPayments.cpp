@@ -15,6 +15,7 @@
 #include "ledger/RepBal.h"
 #include "taxreports/SaftAccounts.h"
 #include "taxreports/SaftDescriptionSearch.h"
+#include "taxreports/SaftDocuments.h"
 #include "taxreports/SaftInvoiceParts.h"
 #include "taxreports/SaftLedgerAccounts.h"
 #include "taxreports/SaftLedgerWalk.h"
@@ -161,11 +162,11 @@ PaymentParties paymentFirstChoice(SaftRun& aRun, const gl_trans_header_record_ty
                                   const std::optional<mp_trans_header_record_type>& aDocument,
                                   const trans_detail_record_type& aLine)
 {
-    if (aDocument) {
-        const bool received = aDocument->OrderType == 'P' || aDocument->OrderType == 'R';
-        return received ? PaymentParties{aDocument->Payer.Code, aDocument->Payee.Code}
-                        : PaymentParties{aDocument->Payee.Code, aDocument->Payer.Code};
-    }
+    // The payer of money received is a customer, the payee of money paid out a supplier; the
+    // document's other party is the company itself.
+    if (aDocument)
+        return SaftMoneyReceived(*aDocument) ? PaymentParties{aDocument->Payer.Code, {}}
+                                             : PaymentParties{{}, aDocument->Payee.Code};
     const std::int32_t no = aHeader.HeaderNo;
     TVexaBtrieve& invoices = aRun.file(dbINVC);
     if (findEqual(invoices, keys::INVC::TransNo, &no, sizeof no)) {

@@ -203,8 +203,8 @@ TEST_F(SaftParties, DocumentsNameEachPartyOnceInTheCardsOrder)
     parties.addPurchase({.Code = "P2", .Supplier = "BETA", .Date = 20240411, .Status = 'N', .Buyer = "ZETA"});
     // A purchase in the stock's own mode names no one and is not checked.
     parties.addPurchase({.Code = "P3", .Supplier = "OMEGA", .Date = 20240412, .Mode = 'a', .TaxCode = "NOPE"});
-    // Money orders: the payer of a receipt ('P', 'R'), else the payee; cash orders ('C')
-    // name no supplier.
+    // Money orders: the payer of money received ('P', 'R') is a customer, the payee of money
+    // paid out (here a cash order 'C') a supplier; the other party is the company itself.
     const auto order = [this](char aType, const char* aCode, const char* aPayer, const char* aPayee) {
         mp_trans_header_record_type mp{};
         mp.OrderType = aType;
@@ -221,10 +221,10 @@ TEST_F(SaftParties, DocumentsNameEachPartyOnceInTheCardsOrder)
     order('C', "2", "", "KASA");
 
     const QDomDocument doc = quarter();
-    EXPECT_EQ(partiesOf(doc, true).Order, QString("BETA,Generic Customer,KASA,PAYR,ZETA").split(u','));
+    EXPECT_EQ(partiesOf(doc, true).Order, QString("BETA,Generic Customer,PAYR,ZETA").split(u','));
     // Suppliers: P1's supplier, P2's buyer for its status 'N', the invoices' seller, the
-    // receipt's payee.
-    EXPECT_EQ(partiesOf(doc, false).Order, QString("ALFA MES PAYE ZETA").split(u' '));
+    // cash order's payee.
+    EXPECT_EQ(partiesOf(doc, false).Order, QString("ALFA KASA MES ZETA").split(u' '));
 
     // A card's identity, address and VAT registration.
     const QDomElement beta = partiesOf(doc, true).ById.at(QStringLiteral("BETA"));

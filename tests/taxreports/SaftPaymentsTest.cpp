@@ -170,13 +170,13 @@ TEST_F(SaftPaymentBooks, EntriesOfCashLinesAndTheirDocuments)
     };
     for (const auto& [where, value] : values)
         EXPECT_EQ(elementAt(bank, QLatin1String(where)).text(), value) << where;
-    // The payee of a payment order is the customer first (and a customer of the period, as
-    // the payee of an order).
-    EXPECT_EQ(linesOf(bank), QStringList{QStringLiteral("1 2710 TIEK MES K 30.00")});
+    // The payee of a payment order is a supplier; the payer, the company itself, is no party.
+    EXPECT_EQ(linesOf(bank), QStringList{QStringLiteral("1 2710  TIEK K 30.00")});
     EXPECT_EQ(linesOf(p.at(moved)), QStringList{QStringLiteral("1 2710 ALFA TIE2 D 8.00")});
 
     EXPECT_EQ(elementAt(p.at(named), QStringLiteral("PaymentMethod")).text(), QStringLiteral("KPO"));
-    EXPECT_EQ(linesOf(p.at(named)), QStringList{QStringLiteral("1 2720 ALFA MES D 15.00")});
+    // The payer of a cash receipt is a customer.
+    EXPECT_EQ(linesOf(p.at(named)), QStringList{QStringLiteral("1 2720 ALFA  D 15.00")});
     EXPECT_EQ(elementAt(p.at(inside), QStringLiteral("PaymentRefNo")).text(),
               QStringLiteral("RŽ#") + QString::number(inside));
     EXPECT_TRUE(elementAt(p.at(inside), QStringLiteral("PaymentMethod")).isNull());
