@@ -320,6 +320,34 @@ void readPartyLines(SaftRun& aRun, const customer_class_type& aEntry, PartyDebt&
     }
 }
 
+// Every party of the list's side whose debt lines leave it a balance at the period's start
+// or end, though no document of the period names it: its debt belongs in the file as well.
+// The side is that of its first card on an account of the side, as its AccountID is found.
+void enterIndebtedParties(SaftRun& aRun, TACustCollection& aList, char aSide)
+{
+    std::vector<code_type> candidates;
+    TVexaBtrieve& cards = aRun.file(dbDCHD);
+    for (bool ok = firstByKey(cards, keys::DCHD::CodeCtrlAcctType); ok; ok = cards.NextRecord()) {
+        const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
+        if ((!candidates.empty() && sameCode(candidates.back(), card.Code)) || findParty(aList, aSide, card.Code))
+            continue;
+        if (partyAccountGroup(aRun, card.CtrlAcct) == aSide)
+            candidates.push_back(card.Code);
+    }
+    for (const code_type& code : candidates) {
+        if (!partyCardExists(aRun, code))
+            continue;
+        customer_class_type entry;
+        entry.Code = code;
+        entry.Side = aSide;
+        PartyDebt debt;
+        debt.Qualified = true;
+        readPartyLines(aRun, entry, debt);
+        if (debt.Opening != 0 || debt.Opening + debt.Period != 0)
+            enterParty(aList, aSide, code);
+    }
+}
+
 void writePartyBalance(SaftXml& aXml, std::int64_t aAmount, const QString& aWhen)
 {
     if (aAmount >= 0)
@@ -395,6 +423,7 @@ customer_class_type* FindSaftSupplier(SaftRun& aRun, const code_type& aCode)
 void WriteSaftCustomers(SaftRun& aRun, SaftXml& aXml)
 {
     collectCustomers(aRun);
+    enterIndebtedParties(aRun, aRun.Customers, kCustomerSide);
     const bool on = aRun.Types[dtGL] || aRun.Types[dtSI] || aRun.Types[dtPI] || aRun.Types[dtPA] || aRun.Types[dtMG];
     if (on && aRun.Customers.Count() > 0) {
         aXml.open(QStringLiteral("Customers"));
@@ -414,9 +443,11 @@ void WriteSaftSuppliers(SaftRun& aRun, SaftXml& aXml)
     // customers up. The list always holds the generic customer once it is made.
     if (aRun.Customers.Count() == 0) {
         collectCustomers(aRun);
+        enterIndebtedParties(aRun, aRun.Customers, kCustomerSide);
         aRun.Hooks.stopProgress();
     }
     collectSuppliers(aRun);
+    enterIndebtedParties(aRun, aRun.Suppliers, kSupplierSide);
     aXml.open(QStringLiteral("Suppliers"));
     for (customer_class_type* entry : aRun.Suppliers)
         writeParty(aRun, aXml, *entry);
