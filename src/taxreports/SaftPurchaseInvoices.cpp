@@ -161,13 +161,16 @@ void writePurchaseParty(SaftRun& aRun, SaftXml& aXml, const PurchaseWriting& aBu
     aXml.text(QStringLiteral("AccountID"), Code2String(entry->AccountId));
 }
 
-// The purchase's GL entry, which must lie in the reported period, and the entry's single
-// expense account (none when it has no expense line or several).
+// The purchase's GL entry, which must lie in the reported period, and the account its lines
+// without a product go to: the entry's one account of expense or of fixed assets (none when
+// it has no such line or lines on several such accounts).
 struct PurchaseEntry {
     std::int32_t Number = 0;
     std::int32_t Date = 0;
     code_type ExpenseAccount{};
 };
+
+bool blankPurchaseCode(const code_type& aCode) { return Code2String(aCode).trimmed().isEmpty(); }
 
 PurchaseEntry purchaseEntry(SaftRun& aRun, const PurchaseWriting& aBuy)
 {
@@ -175,21 +178,23 @@ PurchaseEntry purchaseEntry(SaftRun& aRun, const PurchaseWriting& aBuy)
     const QString number = p.PrchCode.text();
     const SaftInvoiceTransaction t = FindSaftPurchaseTransaction(aRun, p);
     PurchaseEntry e{SaftTransactionInPeriod(aRun, t, true, p.Date, number), t.PostingDate, {}};
-    int expenses = 0;
+    bool several = false;
     WalkSaftLines(aRun, e.Number, [&](const trans_detail_record_type& aLine) {
         const account_balance_class_type* item = FindSaftAccount(aRun, aLine.Account);
         if (!item)
             throw EVexadorException(1052, IntDate2Str(e.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
                                               Code2String(aLine.Account));
-        if (item->Group == 'd' && ++expenses == 1)
+        if (item->Group != 'd' && !IsFixedAssetAccount(Code2String(item->SaftCode)))
+            return;
+        if (blankPurchaseCode(e.ExpenseAccount))
             e.ExpenseAccount = aLine.Account;
+        else if (!sameCode(e.ExpenseAccount, aLine.Account))
+            several = true;
     });
-    if (expenses != 1)
+    if (several)
         e.ExpenseAccount = code_type{};
     return e;
 }
-
-bool blankPurchaseCode(const code_type& aCode) { return Code2String(aCode).trimmed().isEmpty(); }
 
 const account_balance_class_type& purchaseExpenseAccount(SaftRun& aRun, const PurchaseWriting& aBuy,
                                                          const purchase_detail_record_type& aLine,
