@@ -179,6 +179,8 @@ TEST(SaftAccountsTest, ShippedNamesAreTheReferenceFile)
     };
     const QByteArray reference = bytes(vxtest::sharedDataPath(QStringLiteral("saft_accounts.tsv")));
     ASSERT_NE(reference, QByteArray("(none)"));
+    // The program's own copy, not one found beside it.
+    EXPECT_TRUE(vx::SaftNamesFile().startsWith(u':')) << qPrintable(vx::SaftNamesFile());
     EXPECT_TRUE(bytes(vx::SaftNamesFile()) == reference);
     // Read as the program does: the names the description quotes, and a code the file lacks
     // without one.
