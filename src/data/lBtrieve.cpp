@@ -11,6 +11,7 @@
 #include "platform/btrieve/btrieve.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <unistd.h>
@@ -85,11 +86,32 @@ void stampEngineCall(const TBtrClientID& aClient, const QByteArray& aPath, uint1
         return;
     default: break;
     }
-    StampClientChanges& c = stampChangesOf(aClient);
     if (op == opInsert || op == opUpdate || op == opDelete) {
-        c.Writes[stampFileKey(aPath)] = ++c.Last;
+        // A run writes a few files call after call: their entries are found again without
+        // building the file's key and the client's.
+        struct Seen {
+            TBtrClientID Client{};
+            QByteArray Path;
+            StampClientChanges* Changes = nullptr;
+            uint64_t* Written = nullptr;
+        };
+        thread_local std::array<Seen, 4> seen;
+        thread_local size_t next = 0;
+        for (Seen& s : seen) {
+            if (s.Written && s.Path == aPath && std::memcmp(&s.Client, &aClient, sizeof aClient) == 0) {
+                *s.Written = ++s.Changes->Last;
+                return;
+            }
+        }
+        StampClientChanges& c = stampChangesOf(aClient);
+        uint64_t& written = c.Writes[stampFileKey(aPath)];
+        written = ++c.Last;
+        // Entries of the maps stay where they are: none is ever removed.
+        seen[next] = {aClient, aPath, &c, &written};
+        next = (next + 1) % seen.size();
         return;
     }
+    StampClientChanges& c = stampChangesOf(aClient);
     // A begin, end, abort, reset, create or anything unknown: whatever was read may be gone.
     c.Epoch = ++c.Last;
     if (op == opBeginTransaction)

@@ -93,6 +93,7 @@ private:
     const RunHooks& hooks_;
     PostFiles files_;
     TABalCollection items_;
+    bool onLine_ = false;  // the lines' file stands on a line read by the header walk
     int n_ = 0;  // periods of the first open year
     uint8_t endPeriod_ = 0;
     uint8_t startPeriod_ = 0;
@@ -240,7 +241,11 @@ void PostRun::PostHeader(int32_t aPosition)
             newDate = IncIntDate(PeriodDates.BegDate, 0, 0, 1);
     }
     const int32_t headerNo = header.HeaderNo;
-    for (bool ok = findEqual(gltd, keys::GLTD::HeaderNo, &headerNo, sizeof headerNo); ok; ok = gltd.NextRecord()) {
+    // The lines of the header before are followed along the header key by this header's when
+    // their numbers follow one another: the walk then goes on instead of seeking each header.
+    if (!onLine_ || rec<trans_detail_record_type>(gltd).HeaderNo != headerNo)
+        onLine_ = findEqual(gltd, keys::GLTD::HeaderNo, &headerNo, sizeof headerNo);
+    for (; onLine_; onLine_ = gltd.NextRecord()) {
         trans_detail_record_type& line = rec<trans_detail_record_type>(gltd);
         if (line.HeaderNo != headerNo)
             break;
