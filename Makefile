@@ -6,7 +6,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test test-sanitize setup configure build bench clean
+.PHONY: run test test-shuffled test-sanitize setup configure build bench clean
 
 run: build
 	$(BUILD_DIR)/bin/vexador
@@ -24,6 +24,13 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 test: build
 	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
 	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j$(TEST_JOBS)
+
+# The suite again with its entries in a random order and each program's cases shuffled (a
+# program prints its seed; GTEST_RANDOM_SEED=N runs that order again), so that a test leaning on
+# another's leftovers or on their order fails.
+test-shuffled: build
+	$(if $(TEST_TMPDIR),mkdir -p $(TEST_TMPDIR))
+	cd $(BUILD_DIR) && $(TEST_ENV) GTEST_SHUFFLE=1 ctest --output-on-failure --schedule-random -j$(TEST_JOBS)
 
 setup:
 	bash scripts/setup
