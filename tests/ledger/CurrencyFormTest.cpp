@@ -140,8 +140,9 @@ TEST_F(CurrencyFormTest, ADownloadPastItsDeadlineFailsAndClosingTheWindowAbortsI
 {
     storeDay(20240104);
     vxtest::RateServer slow(vxtest::RateServer::Mode::Trickle);
-    slow.Reply = kReply;
-    slow.TrickleMs = 50;  // about six seconds for the whole reply
+    // Some twenty minutes of reply at a byte every 50 ms: the deadline comes first on any machine.
+    slow.Reply = kReply.repeated(200);
+    slow.TrickleMs = 50;
     auto* f = new TCurrencyForm(nullptr);
     const QPointer<TCurrencyForm> alive(f);
     f->url = vx::rateServiceUrl(slow.site()).toString();
@@ -166,7 +167,7 @@ TEST_F(CurrencyFormTest, ADownloadPastItsDeadlineFailsAndClosingTheWindowAbortsI
     EXPECT_EQ(slow.Bodies.size(), 2);
     QElapsedTimer clock;
     clock.start();
-    while (alive && clock.elapsed() < 3000) {
+    while (alive && clock.elapsed() < 60000) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -6,7 +6,6 @@
 #include "support/RateServer.h"
 #include "support/QtPrint.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -136,12 +135,10 @@ TEST(RatePost, NoServerAndASilentServerFail)
     EXPECT_FALSE(refused.Error.isEmpty());
 
     vxtest::RateServer silent(vxtest::RateServer::Mode::Silent);
-    QElapsedTimer clock;
-    clock.start();
     const vx::RatePostResult timedOut = vx::postRateForm(vx::rateServiceUrl(silent.site()), "rate_date=2024-01-05", {.IdleMs = 300});
     EXPECT_FALSE(timedOut.Ok);
+    // The idle time-out's own text: the post did not wait for its deadline.
     EXPECT_EQ(timedOut.Error, QStringLiteral("Valiutų kursų tarnyba neatsako"));
-    EXPECT_LT(clock.elapsed(), 4000);
 
     EXPECT_FALSE(vx::postRateForm(QUrl(QStringLiteral("file:///etc/passwd")), "x", {.IdleMs = 300}).Ok);
 }
@@ -153,7 +150,7 @@ TEST(RatePost, DeadlineSizeCapAndAbort)
 {
     const QByteArray fields = "rate_date=2024-01-05";
     vxtest::RateServer slow(vxtest::RateServer::Mode::Trickle);
-    slow.Reply = QByteArray(200, 'x');  // four seconds at 20 ms a byte
+    slow.Reply = QByteArray(100000, 'x');  // half an hour at 20 ms a byte: the deadline comes first on any machine
     const vx::RatePostResult late =
         vx::postRateForm(vx::rateServiceUrl(slow.site()), fields, {.IdleMs = 5000, .DeadlineMs = 400});
     EXPECT_FALSE(late.Ok);

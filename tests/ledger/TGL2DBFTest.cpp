@@ -422,7 +422,10 @@ protected:
         QDir().mkpath(bin);
         QFile script(bin + QStringLiteral("/xdg-email"));
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + QFile::encodeName(bin) + "/args.txt'\n");
+        // Written aside and renamed, so that the file shows only whole (PATH holds this folder only).
+        const QByteArray args = "'" + QFile::encodeName(bin) + "/args";
+        script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + args + ".part' && /bin/mv " + args + ".part' " +
+                     args + ".txt'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return bin;
@@ -431,9 +434,8 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (!QFileInfo::exists(aFile) && t.elapsed() < 10000)
+        while (!QFileInfo::exists(aFile) && t.elapsed() < 60000)
             QThread::msleep(20);
-        QThread::msleep(100);
         QFile f(aFile);
         f.open(QIODevice::ReadOnly);
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);

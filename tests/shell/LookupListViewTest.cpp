@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTest>
@@ -282,13 +283,18 @@ TEST_F(LookupListViewTest, TypingInTheListGoesToTheKey)
     view.LookupStart(&file, keys::MSG::Code, QString(), 0);
     QScrollBar* bar = view.verticalScrollBar();
     ASSERT_EQ(bar->value(), 0);
-    // Letters typed one after another make one key; small letters find the capitals.
+    // Letters typed one after another make one key, however slowly the machine takes them;
+    // small letters find the capitals.
+    const int interval = QApplication::keyboardInputInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    QApplication::setKeyboardInputInterval(3600 * 1000);
     QTest::keyClicks(&view, QStringLiteral("m03"));
     EXPECT_EQ(codeAt(view.selectedRow()), QStringLiteral("M0300"));
     EXPECT_GT(bar->value(), 0);
     EXPECT_LT(bar->value(), bar->maximum());
     // After a pause a new key starts; past the last key, the last record.
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QApplication::setKeyboardInputInterval(1);
+    QTest::qWait(10);
     QTest::keyClicks(&view, QStringLiteral("Z"));
     EXPECT_EQ(codeAt(view.selectedRow()), QStringLiteral("M0500"));
     EXPECT_EQ(bar->value(), bar->maximum());

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QSemaphore>
 #include <QThread>
 
 #include "data/Globals.h"
@@ -52,16 +54,38 @@ TEST(StartUpSteps, RealNoPrinterWarningDoesNotWait)
     box->close();
 }
 
+// Lets a worker go on once the window's caption has changed twice.
+class CaptionSteps : public QObject {
+public:
+    QSemaphore Twice;
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::WindowTitleChange && ++steps_ == 2)
+            Twice.release();
+        return false;
+    }
+
+private:
+    int steps_ = 0;
+};
+
 TEST(StartUpSteps, CaptionGrowsWhileTheWorkerRuns)
 {
     QWidget window;
     window.setWindowTitle(QStringLiteral("minutėlę..."));
+    CaptionSteps caption;
+    window.installEventFilter(&caption);
     bool ranElsewhere = false;
+    bool grown = false;
     vx::runStartUpThread(window, [&] {
         ranElsewhere = QThread::currentThread() != QCoreApplication::instance()->thread();
-        QThread::msleep(600);  // two caption steps at least
+        // The worker ends only after two caption steps, however the machine schedules them.
+        grown = caption.Twice.tryAcquire(1, 60000);
     });
     EXPECT_TRUE(ranElsewhere);
+    EXPECT_TRUE(grown) << "the caption did not grow while the worker ran";
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("minutėlę.....")));
     EXPECT_TRUE(StartUpError.isEmpty());
 }
