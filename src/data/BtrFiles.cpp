@@ -131,6 +131,8 @@ void btrReplaceFiles(const QString& aFolder, const QString& aFrom)
         throw StoreError(st, QString::fromUtf8(message));
 }
 
+void btrLetGoOfStore(const QString& aFolder) { check(CallBtrieveLetGoStore(enginePath(aFolder).constData()), aFolder); }
+
 bool btrOneServer(const QString& aFolder, const QString& aOther)
 {
     // A server folder's identity: "server", the server's lines as one connection reaches it, and

@@ -70,6 +70,11 @@ void btrReplaceStore(const QString& aFolder, const QString& aFrom);
 // The store must be held alone (ExclusiveStore). Raises StoreError with the engine's line.
 void btrReplaceFiles(const QString& aFolder, const QString& aFrom);
 
+// Every client of this program lets go of aFolder's store, so that its store file may be moved as
+// a file while the caller holds the store alone (ExclusiveStore). Raises EBtrieveException (88 a
+// file of the folder is open, 37 a transaction holds it).
+void btrLetGoOfStore(const QString& aFolder);
+
 // Whether the two folders are schemas of one server reached as one: a transaction's writes to
 // both commit as one.
 bool btrOneServer(const QString& aFolder, const QString& aOther);

@@ -199,6 +199,12 @@ int16_t CallBtrieveExclusive(const char* aFolder, int aTake)
     return fn ? fn(aFolder, aTake) : int16_t(vxbtr::kNoEngine);
 }
 
+int16_t CallBtrieveLetGoStore(const char* aFolder)
+{
+    auto fn = engineEntry<int16_t (*)(const char*)>("vxbtrieve_let_go_store");
+    return fn ? fn(aFolder) : int16_t(vxbtr::kNoEngine);
+}
+
 int16_t CallBtrieveSettle()
 {
     auto fn = engineEntry<int16_t (*)()>("vxbtrieve_settle");

@@ -32,6 +32,7 @@ int16_t CallBtrieveFileList(const char* aFolder, const char* aMask, vxbtrieve_fi
                             uint32_t* aCount, void* aClientId);
 
 int16_t CallBtrieveExclusive(const char* aFolder, int aTake);
+int16_t CallBtrieveLetGoStore(const char* aFolder);
 // The engine's copy of a whole store (vxbtrieve_copy_store) without progress; message receives
 // its Lithuanian line.
 int CallBtrieveCopyStore(const char* aFrom, const char* aTo, char* aMessage, size_t aMessageSize);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstring>
 
+#include "data/CompanyOpening.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
@@ -52,6 +53,7 @@ void openCompany(const open_file_record_type& aCompany)
     const QString previousFolder = CompanyFolder;
     CompanyFolder = Kbl2String(aCompany.Path.raw());
     try {
+        companyOpening(CompanyFolder);
         LoadGnrlSettings();
     } catch (...) {
         CompanyFolder = previousFolder;

@@ -8,11 +8,13 @@
 #include "data/Gnrl_Dat.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "data/CompanyOpening.h"
 #include "ledger/CompanySwitch.h"
 #include "ledger/OpfRegister.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/ImportFileList.h"
 #include "maintenance/RestoreArchive.h"
+#include "maintenance/RestoreExchange.h"
 #include "shell/Comps.h"
 #include "shell/DestructiveGate.h"
 #include "shell/DialogRegistry.h"
@@ -40,18 +42,11 @@ constexpr int kRestoreFormWidth = 560;
 constexpr int kRestoreFormHeight = 420;
 
 
-// A restore that ended between the company's commit and the shared store's: its rates are
-// offered again whenever the company is opened or the restore window is.
-void finishPendingRates()
-{
-    if (CompanyFolder.isEmpty() || !vx::RatesRestorePending(CompanyFolder))
-        return;
-    if (ConfirmYesNo(QStringLiteral("Ankstesnis atkūrimas nebaigtas: valiutų kursai neatstatyti. Atstatyti juos dabar?")) ==
-        vx::mrYes)
-        vx::FinishRatesRestore(CompanyFolder, GeneralFolder);
-}
-
-const bool pendingRatesHooked = (vx::setCompanyOpenedHook(finishPendingRates), true);
+// What a killed restore left is finished as the company opens, before anything reads its books.
+const bool interruptedRestoreHooked = (vx::setCompanyOpeningHook([](const QString& aFolder) {
+                                           vx::FinishInterruptedRestore(aFolder, GeneralFolder);
+                                       }),
+                                       true);
 
 }  // namespace
 
@@ -59,7 +54,6 @@ TFileRestoreForm::TFileRestoreForm(QWidget* aOwner)
     : TPookupForm(aOwner, QStringLiteral("TFileRestoreForm"), {bbiSAVE, bbiCANCEL})
 {
     CheckLicence(pwEDIT);
-    finishPendingRates();
     setWindowTitle(QStringLiteral("Grąžinti iš kopijos"));
 
     auto* box = new QGroupBox(QStringLiteral("Archyvas"), this);
@@ -270,15 +264,18 @@ void TFileRestoreForm::F10Click()
             form.unsetCursor();
         }
     };
+    vx::RestoreResult result;
     try {
         const Running running(*this);
-        vx::RestoreArchive({.Archive = archive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
-                            .Rates = rgRatesItems->checkedId() == kYes});
+        result = vx::RestoreArchive({.Archive = archive, .CompanyFolder = CompanyFolder,
+                                     .GeneralFolder = GeneralFolder, .Rates = rgRatesItems->checkedId() == kYes});
     } catch (const vx::Error& e) {
         refuse(e.message());
         throw;
     }
     im_OK->setVisible(true);
+    if (StatusBar1)
+        StatusBar1->showMessage(vx::RestoreNote(result));
 }
 
 bool TFileRestoreForm::FormCloseQuery()

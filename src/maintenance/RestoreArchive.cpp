@@ -8,7 +8,9 @@
 #include "data/MyErrors.h"
 #include "data/lBtrieve.h"
 #include "ledger/OpfRegister.h"
+#include "maintenance/RestoreExchange.h"
 #include "maintenance/SettingsClosed.h"
+#include "maintenance/StoreSettle.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QDir>
@@ -27,13 +29,15 @@ namespace vx {
 namespace {
 
 const QString kArchivedStore = QStringLiteral("vexador.sqlite");
-const QString kRatesMarker = QStringLiteral("vexarate.rst");
-const QString kSharedRates = QStringLiteral("vexaRATE.DB");
-const QString kSettingsFile = QStringLiteral("vexaGNRL.DB");
 constexpr const char* kSharedTables[] = {"vexaprnt", "vexarate"};
-// No entry of a company's archive comes near these: a larger one is a bomb, not books.
-constexpr qint64 kEntryLimit = qint64(4) << 30;
-constexpr qint64 kRatioLimit = 100;
+
+bool isSharedTable(const QString& aName)
+{
+    for (const char* shared : kSharedTables)
+        if (aName.startsWith(QLatin1String(shared) + u'.'))
+            return true;
+    return false;
+}
 
 bool isServerCompanyFolder(const QString& aFolder)
 {
@@ -89,8 +93,6 @@ QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& a
             seen.insert(e.name.toLower());
         else
             refuse(aArchive, QStringLiteral("įrašas „%1“ kartojasi.").arg(e.name));
-        if (e.size > kEntryLimit || e.size > kRatioLimit * qMax<qint64>(e.compressedSize, 1024))
-            refuse(aArchive, QStringLiteral("įrašas „%1“ per didelis.").arg(e.name));
         total += e.size;
     }
     if (!seen.contains(kArchivedStore))
@@ -121,62 +123,46 @@ void extractEntry(const zip::ZipReader& aZip, int aIndex, const QString& aArchiv
     }
 }
 
-void moveIntoPlace(const QString& aFrom, const QString& aTo)
+// The archive's books prepared in aStore: the shared tables taken out, the rates kept as the
+// marker when asked for, and what the archive lacks kept from the company as ".dbo" where the
+// company's books can still be read. Their damage must not stop the restore: a table that cannot
+// be read is named in aUnread.
+void prepareStore(const QString& aCompany, const QString& aStore, bool aRates, QStringList& aUnread)
 {
-    // rename replaces the old file in one step: it is the old one or the archive's.
-    if (std::rename(QFile::encodeName(aFrom).constData(), QFile::encodeName(aTo).constData()) != 0)
-        throw EVexadorException(105, aTo);
-}
-
-// The company's books prepared for the replacement in aStore: what the archive lacks kept
-// from the company as ".dbo", the shared tables taken out, the rates kept as the marker when
-// asked for.
-void prepareStore(const QString& aCompany, const QString& aStore, bool aRates)
-{
-    QSet<QString> archived;
-    for (const BtrFileInfo& f : btrListFiles(aStore))
-        archived.insert(f.name);
-    for (const BtrFileInfo& f : btrListFiles(aCompany)) {
-        if (archived.contains(f.name) || f.name == kRatesMarker)
-            continue;
-        const QString kept = QFileInfo(f.name).completeBaseName() + QStringLiteral(".dbo");
-        if (!archived.contains(kept))
-            btrCopyFile(aCompany + f.name, aStore + kept);
-    }
+    const QString marker = RatesMarkerName();
+    if (btrFileExists(aStore + marker))
+        btrDeleteFile(aStore + marker);
     for (const char* shared : kSharedTables)
         for (const BtrFileInfo& f : btrListFiles(aStore, QLatin1String(shared) + QStringLiteral(".*"))) {
             if (aRates && f.name == QLatin1String("vexarate.db"))
-                btrRenameFile(aStore + f.name, aStore + kRatesMarker);
+                btrRenameFile(aStore + f.name, aStore + marker);
             else
                 btrDeleteFile(aStore + f.name);
         }
-}
-
-// The prepared books, the archive's rates into aGeneral (none when empty) and the settings read
-// from them in one transaction of the server that holds company and shared folder: any failure
-// leaves both as they were.
-void replaceInOneCommit(const QString& aFolder, const QString& aStore, const QString& aGeneral,
-                        SettingsClosed& aSettings)
-{
-    FolderTransaction transaction(aFolder);
+    QSet<QString> archived;
+    for (const BtrFileInfo& f : btrListFiles(aStore))
+        archived.insert(f.name);
+    QList<BtrFileInfo> current;
     try {
-        btrReplaceFiles(aFolder, aStore);
-        if (!aGeneral.isEmpty()) {
-            btrCopyFile(aFolder + kRatesMarker, aGeneral + kSharedRates);
-            btrDeleteFile(aFolder + kRatesMarker);
-        }
-        aSettings.reload();
-        // Closed before the commit: a failed commit takes the new settings file's table with it.
-        SettingsFile->Close();
-        transaction.commit();
+        current = btrListFiles(aCompany);
     } catch (const Error&) {
-        if (SettingsFile)
-            SettingsFile->Close();
-        transaction.abort();
-        LoadGnrlSettings();
-        throw;
+        aUnread << aCompany;
+        return;
     }
-    LoadGnrlSettings();
+    for (const BtrFileInfo& f : current) {
+        if (archived.contains(f.name) || f.name == marker || isSharedTable(f.name))
+            continue;
+        const QString kept = QFileInfo(f.name).completeBaseName() + QStringLiteral(".dbo");
+        if (archived.contains(kept))
+            continue;
+        try {
+            btrCopyFile(aCompany + f.name, aStore + kept);
+        } catch (const Error&) {
+            if (btrFileExists(aStore + kept))
+                btrDeleteFile(aStore + kept);
+            aUnread << f.name;
+        }
+    }
 }
 
 }  // namespace
@@ -252,24 +238,16 @@ void CheckArchive(const QString& aArchive, const QString& aCompanyFolder)
     checkedEntries(*zip, aArchive, aCompanyFolder);
 }
 
-void RestoreArchive(const RestoreRun& aRun)
+RestoreResult RestoreArchive(const RestoreRun& aRun)
 {
     const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
+    const QString general = vx::withTrailingSeparator(aRun.GeneralFolder);
+    FinishInterruptedExchange(folder, general);
     const std::optional<zip::ZipReader> zip = openArchive(aRun.Archive);
     const QList<zip::ZipEntry> entries = checkedEntries(*zip, aRun.Archive, folder);
 
-    // Inside the data folder, hidden, so that nothing is written elsewhere and the moves are
-    // renames within one file system.
-    QTemporaryDir work(folder + QStringLiteral(".restore-XXXXXX"));
-    if (!work.isValid())
-        throw EVexadorException(105, work.path());
-    const QString store = work.filePath(QStringLiteral("store")) + u'/';
-    const QString files = work.filePath(QStringLiteral("files")) + u'/';
-    const QString kept = work.filePath(QStringLiteral("kept")) + u'/';
-    for (const QString& sub : {store, files, kept})
-        if (!QDir().mkpath(sub))
-            throw EVexadorException(105, sub);
-
+    RestoreWork work(folder);
+    const QString store = work.storeFolder();
     for (int i = 0; i < entries.size(); ++i)
         if (entries.at(i).name == kArchivedStore)
             extractEntry(*zip, i, aRun.Archive, store + kArchivedStore);
@@ -277,55 +255,37 @@ void RestoreArchive(const RestoreRun& aRun)
         refuse(aRun.Archive, QStringLiteral("jo duomenų bazė netinkama."));
     for (int i = 0; i < entries.size(); ++i)
         if (entries.at(i).name != kArchivedStore)
-            extractEntry(*zip, i, aRun.Archive, files + entries.at(i).name);
+            extractEntry(*zip, i, aRun.Archive, work.filesFolder() + entries.at(i).name);
 
-    const QString general = vx::withTrailingSeparator(aRun.GeneralFolder);
-    // Company and shared folder on one server commit as one: no marker stays between two commits.
-    // Books without a settings file are given the program's template, whose local store a
-    // server's transaction cannot reach: they go the two-commit way.
-    const bool oneCommit = btrOneServer(folder, general) && btrFileExists(store + kSettingsFile);
+    RestoreResult result;
+    prepareStore(folder, store, aRun.Rates, result.Unread);
+    // The prepared store moves as a file: whole in it, open nowhere.
+    btrLetGoOfStore(store);
+    settleStoreFile(store);
     {
         ExclusiveStore alone(folder);
-        prepareStore(folder, store, aRun.Rates);
         SettingsClosed settings;
-        if (oneCommit) {
-            replaceInOneCommit(folder, store, aRun.Rates ? general : QString(), settings);
-        } else {
-            btrSnapshot(folder, kept);
-            btrReplaceStore(folder, store);
-            try {
-                settings.reload();
-                // Before the files, so that a failure puts the kept books back with nothing else
-                // changed.
-                if (aRun.Rates)
-                    btrCopyFile(folder + kRatesMarker, general + kSharedRates);
-            } catch (const Error&) {
-                if (SettingsFile)
-                    SettingsFile->Close();
-                btrReplaceStore(folder, kept);
-                LoadGnrlSettings();
-                throw;
-            }
-        }
+        if (!isServerCompanyFolder(folder))
+            btrLetGoOfStore(folder);
+        work.decide();
+        RestoreKillPoint("restore-decided");
+        CompleteExchange({.CompanyFolder = folder, .GeneralFolder = general, .Work = work.path(), .Undoable = true});
+        settings.reload();
     }
-
-    // The rates are in place: a failure here leaves the marker, and the next opening asks.
-    if (aRun.Rates && !oneCommit)
-        btrDeleteFile(folder + kRatesMarker);
-    for (const QString& name : QDir(files).entryList(QDir::Files | QDir::Hidden))
-        moveIntoPlace(files + name, folder + name);
+    if (QFileInfo::exists(folder + KeptStoreName()))
+        result.KeptStore = folder + KeptStoreName();
+    return result;
 }
 
-bool RatesRestorePending(const QString& aCompanyFolder)
+QString RestoreNote(const RestoreResult& aResult)
 {
-    return btrFileExists(vx::withTrailingSeparator(aCompanyFolder) + kRatesMarker);
-}
-
-void FinishRatesRestore(const QString& aCompanyFolder, const QString& aGeneralFolder)
-{
-    const QString marker = vx::withTrailingSeparator(aCompanyFolder) + kRatesMarker;
-    btrCopyFile(marker, vx::withTrailingSeparator(aGeneralFolder) + kSharedRates);
-    btrDeleteFile(marker);
+    QStringList note;
+    if (!aResult.KeptStore.isEmpty())
+        note << QStringLiteral("Ankstesni duomenys palikti faile %1.").arg(aResult.KeptStore);
+    if (!aResult.Unread.isEmpty())
+        note << QStringLiteral("Neperskaityti ankstesni failai (neišsaugoti kaip .dbo): %1.")
+                    .arg(aResult.Unread.join(QStringLiteral(", ")));
+    return note.join(u' ');
 }
 
 }  // namespace vx

@@ -2,18 +2,19 @@
 // RestoreArchive: a company's data folder brought back from an archive of BackupArchive.h, the
 // books whole or not at all. The archive is outside input: it is examined whole before anything
 // is asked or written (bare names of ordinary files only, vexador.sqlite among them, no store
-// companion, server description, ".LOC" file or duplicate, sizes within their limits and the
-// free space, the store one this program takes), and a refusal names the archive. The store
-// is prepared beside the company in a temporary folder of the data folder (the tables the
-// archive lacks kept as ".dbo", the shared printer-settings and rate tables taken out), then
-// replaces the company's store in one transaction of the store; the settings are loaded again,
-// or the old store is put back when they cannot be. The archive's rates, when asked for, travel
-// with the books as a marker table and then replace the shared ones (the two stores share no
-// commit: a restore ended between them leaves the marker, RatesRestorePending). The other files
-// follow by rename.
+// companion, server description, ".LOC" file or duplicate, the declared sizes within the free
+// space, the store one this program takes), each entry is extracted never past its declared size,
+// and a refusal names the archive. The books and files are prepared beside the company (the
+// tables the archive lacks kept as ".dbo" where the old books can still be read, the shared
+// printer-settings and rate tables taken out) and then exchanged for the company's as one step a
+// kill cannot split (RestoreExchange.h): the old store file kept aside by a rename, never read, so
+// that a restore succeeds over any damage of the old books. The archive's rates, when asked for,
+// travel with the books as a marker table and then replace the shared ones (a restore ended
+// between the two leaves the marker, RatesRestorePending, which the next opening finishes).
 #include "platform/error/Error.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <cstdint>
@@ -72,8 +73,16 @@ struct RestoreRun {
     bool Rates = false;  // the archive's currency rates replace the shared ones
 };
 
-// Restores the company; refusals and failures raise with the company as it was. A failure
-// moving the other files names the file, the books restored.
-void RestoreArchive(const RestoreRun& aRun);
+struct RestoreResult {
+    QString KeptStore;    // the old store file kept aside; empty on a server
+    QStringList Unread;   // the company's tables (or the folder) that could not be kept as ".dbo"
+};
+
+// Restores the company, first completing or removing what a killed earlier run left (see
+// RestoreExchange.h). Refusals and failures before the exchange raise with the company as it was;
+// once decided, the exchange is completed by the next opening when this run cannot.
+RestoreResult RestoreArchive(const RestoreRun& aRun);
+// What the user is told of the old books after a restore; empty when nothing was kept.
+QString RestoreNote(const RestoreResult& aResult);
 
 }  // namespace vx

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/CompanyOpening.h"
 #include "data/FolderAccess.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -220,6 +221,7 @@ bool loadCompanySettings()
     if (CompanyFolder.isEmpty())
         return false;
     try {
+        vx::companyOpening(CompanyFolder);
         LoadGnrlSettings();
         const QString readOnly = readOnlyFolderNotice(CompanyFolder);
         if (!readOnly.isEmpty())

@@ -248,37 +248,24 @@ TEST_F(FileRestoreForm, AReportWindowStaysOpenThroughTheRestore)
     delete report.data();
 }
 
-TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheWindowOpens)
+// The archive's rates waiting in the company, as a restore ended between its commits leaves them:
+// the user asked for them with the restore, so the next opening finishes them before anything
+// reads the books, without a question; the restore window alone changes nothing.
+TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreFinishedWhenTheCompanyOpens)
 {
-    // The archive's rates waiting in the company, as a restore ended between its commits leaves them.
     vx::btrCopyFile(CompanyFolder + QStringLiteral("vexaACCT.DB"), CompanyFolder + QStringLiteral("vexaRATE.RST"));
     ASSERT_FALSE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
     vx::setMessageBoxAnswerer([this](const vx::MessageBoxRequest& r) {
         shown << r.text;
-        return int(vx::mrYes);
+        return int(vx::mrNo);
     });
     open();
-    EXPECT_EQ(shown, QStringList{QStringLiteral(
-                         "Ankstesnis atkūrimas nebaigtas: valiutų kursai neatstatyti. Atstatyti juos dabar?")});
-    EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
-    EXPECT_TRUE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
-}
-
-TEST_F(FileRestoreForm, RatesAnEarlierRestoreLeftUndoneAreOfferedWhenTheCompanyOpens)
-{
-    vx::btrCopyFile(CompanyFolder + QStringLiteral("vexaACCT.DB"), CompanyFolder + QStringLiteral("vexaRATE.RST"));
-    int asked = 0;
-    vx::setMessageBoxAnswerer([&](const vx::MessageBoxRequest& r) {
-        asked += r.text.startsWith(QStringLiteral("Ankstesnis atkūrimas nebaigtas")) ? 1 : 0;
-        return int(asked == 1 ? vx::mrNo : vx::mrYes);
-    });
+    EXPECT_TRUE(vx::RatesRestorePending(CompanyFolder));
+    delete form.data();
     open_file_record_type firm{};
     firm.Path.setRaw(String2Kbl(CompanyFolder));
     vx::openCompany(firm);
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(vx::RatesRestorePending(CompanyFolder)) << "\"Ne\" leaves the marker for the next time";
-    vx::openCompany(firm);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shown, QStringList());
     EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
     EXPECT_TRUE(vx::btrFileExists(GeneralFolder + QStringLiteral("vexaRATE.DB")));
 }

@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Rate_Dat.h"
+#include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
 #include "platform/zip/ZipArchive.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <utime.h>
 
@@ -64,6 +66,13 @@ currency_rates_record_type usdRate(int32_t aDate, float aRate)
 QStringList folderList(const QString& aFolder)
 {
     return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The folder's files but the old store file a restore keeps aside (and its log).
+QStringList withoutKeptStore(QStringList aNames)
+{
+    aNames.removeIf([](const QString& n) { return n.startsWith(QStringLiteral("vexador.sqlite-dbo")); });
+    return aNames;
 }
 
 class RestoreArchive : public ::testing::TestWithParam<Stores> {
@@ -130,7 +139,9 @@ TEST_P(RestoreArchive, TheArchiveBringsBackTheBooksTheSettingsAndTheFilesAndTheR
     EXPECT_EQ(dump(folder()), archivedCompany);
     EXPECT_EQ(DefaultBackup, archivedBackup) << "the archive's settings are loaded";
     EXPECT_EQ(readFile(folder() + QStringLiteral("Pastabos.txt")), "archyvo");
-    EXPECT_EQ(folderList(folder()), folderBefore) << "no temporary file stays, no shared file comes";
+    EXPECT_EQ(withoutKeptStore(folderList(folder())), folderBefore) << "no temporary file stays, no shared file comes";
+    EXPECT_EQ(QFileInfo::exists(folder() + QStringLiteral("vexador.sqlite-dbo")), !GetParam().companyOnServer)
+        << "the old store file kept aside";
     EXPECT_EQ(dump(GeneralFolder), changedShared) << "the rates stay without the option";
 
     changeEverything();
@@ -213,7 +224,6 @@ const Hostile kHostile[] = {
     {"StoreLog", "z.writestr('vexador.sqlite', s); z.writestr('vexador.sqlite-wal', b'x')", "vexador.sqlite-wal"},
     {"ServerFile", "z.writestr('vexador.server', b'host=kitas'); z.writestr('vexador.sqlite', s)", "vexador.server"},
     {"LockFile", "z.writestr('vexador.sqlite', s); z.writestr('X.LOC', b'x')", "X.LOC"},
-    {"Bomb", "z.writestr('vexador.sqlite', s); z.writestr('nulis', bytes(70 << 20))", "nulis"},
     {"NoStore", "z.writestr('Pastabos.txt', b'x')", "vexador.sqlite"},
     {"Trigger",
      "import sqlite3, tempfile, os\n"
@@ -269,6 +279,23 @@ TEST_P(RestoreArchive, AHostileOrDamagedArchiveIsRefusedNamingItWithNothingChang
             {archive, bad});
         ASSERT_EQ(out, QString()) << h.name;
         refused(h.name, QString::fromUtf8(h.reason));
+    }
+
+    // A bomb: what it declares does not fit on the data folder's disk (a stand-in of 64 MB). How
+    // well an entry compresses is no reason: books and their side files may compress 1 000:1.
+    {
+        struct ProbeGone {
+            ~ProbeGone() { vx::SetFreeSpaceProbe({}); }
+        } probeGone;
+        vx::SetFreeSpaceProbe([](const QString&) { return qint64(64) << 20; });
+        ASSERT_EQ(vxtest::runPython(QStringLiteral("import sys, zipfile\n"
+                                                   "s = zipfile.ZipFile(sys.argv[1]).read('vexador.sqlite')\n"
+                                                   "z = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                                   "z.writestr('vexador.sqlite', s); z.writestr('nulis', bytes(70 << 20))\n"
+                                                   "z.close()\n"),
+                                    {archive, bad}),
+                  QString());
+        refused("Bomb", QStringLiteral("diske nepakanka vietos"));
     }
 
     // A size that lies: the entry holds more than its headers declare.
@@ -398,6 +425,81 @@ TEST_P(RestoreArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedWithNothingChange
     EXPECT_EQ(dump(GeneralFolder), archivedShared);
 }
 
+// Damage of the current books, as SQLite itself reads the store file: the pages of one table
+// overwritten, the store file cut in half, and a salvaged company (its damaged table kept under
+// another name that the archive lacks). The restore reads nothing of the old books that it needs:
+// the archive's books come back exactly, and the old store file stays aside whole.
+struct Damage {
+    const char* name;
+    const char* script;  // sys.argv[1]: the company's store file, written back into it first
+    bool storeFileOnly;
+};
+
+const Damage kDamages[] = {
+    {"PagesOverwritten",
+     "import sys, sqlite3, os\n"
+     "c = sqlite3.connect(sys.argv[1]); c.execute('pragma wal_checkpoint(truncate)')\n"
+     "(i,) = c.execute(\"select id from vx_catalogue where name='vexaacct.db'\").fetchone()\n"
+     "(root,) = c.execute(\"select rootpage from sqlite_master where name='r%d'\" % i).fetchone()\n"
+     "(size,) = c.execute('pragma page_size').fetchone(); c.close()\n"
+     "f = open(sys.argv[1], 'r+b'); f.seek((root - 1) * size); f.write(os.urandom(size)); f.close()\n",
+     true},
+    {"Truncated",
+     "import sys, sqlite3, os\n"
+     "c = sqlite3.connect(sys.argv[1]); c.execute('pragma wal_checkpoint(truncate)'); c.close()\n"
+     "os.truncate(sys.argv[1], os.path.getsize(sys.argv[1]) // 2)\n",
+     true},
+    {"Salvaged", "", false},
+};
+
+TEST_P(RestoreArchive, AHealthyArchiveRestoresOverAnyDamageOfTheCurrentBooks)
+{
+    for (const Damage& d : kDamages) {
+        if (d.storeFileOnly && GetParam().companyOnServer)
+            continue;
+        SCOPED_TRACE(d.name);
+        changeEverything();
+        if (d.script[0] == '\0') {
+            // What a salvage leaves: the damaged table under the "old" name beside the new one.
+            vx::btrCopyFile(folder() + QStringLiteral("vexaACCT.DB"), folder() + QStringLiteral("oldACCT.DB"));
+            company->closeFiles();
+        }
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (d.script[0] != '\0') {
+            ASSERT_EQ(vxtest::runPython(QString::fromUtf8(d.script), {folder() + QStringLiteral("vexador.sqlite")}),
+                      QString());
+        } else if (!GetParam().companyOnServer) {
+            ASSERT_EQ(vxtest::runPython(QString::fromUtf8(kDamages[0].script).replace(QStringLiteral("vexaacct.db"),
+                                                                                      QStringLiteral("oldacct.db")),
+                                        {folder() + QStringLiteral("vexador.sqlite")}),
+                      QString());
+        }
+        if (!GetParam().companyOnServer) {
+            QTemporaryDir copy;
+            EXPECT_ANY_THROW(vx::btrSnapshot(folder(), copy.path())) << "the books are damaged for the store too";
+        }
+        const vx::RestoreResult result = vx::RestoreArchive(run(true));
+        if (GetParam().companyOnServer && vx::btrFileExists(folder() + QStringLiteral("oldACCT.DBO"))) {
+            // A server's tables are never damaged pages: the salvaged one is kept, readable.
+            vx::btrDeleteFile(folder() + QStringLiteral("oldACCT.DBO"));
+        }
+        EXPECT_EQ(dump(folder()), archivedCompany);
+        EXPECT_EQ(dump(GeneralFolder), archivedShared);
+        EXPECT_EQ(DefaultBackup, archivedBackup);
+        EXPECT_FALSE(vx::RatesRestorePending(folder()));
+        if (GetParam().companyOnServer) {
+            EXPECT_EQ(result.KeptStore, QString());
+        } else {
+            EXPECT_EQ(result.KeptStore, folder() + QStringLiteral("vexador.sqlite-dbo"));
+            EXPECT_TRUE(vx::RestoreNote(result).contains(result.KeptStore));
+            QFile kept(result.KeptStore);
+            EXPECT_GT(kept.size(), 0) << "the old store file kept whole";
+        }
+    }
+}
+
 TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsTheyWere)
 {
     changeEverything();
@@ -429,7 +531,7 @@ TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsThey
             }
             EXPECT_EQ(dump(folder()), changedCompany);
             EXPECT_EQ(dump(GeneralFolder), changedShared);
-            EXPECT_EQ(folderList(folder()), folderBefore);
+            EXPECT_EQ(withoutKeptStore(folderList(folder())), withoutKeptStore(folderBefore));
             EXPECT_EQ(DefaultBackup, changedBackup);
         },
         {.Prepare =

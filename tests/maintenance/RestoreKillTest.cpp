@@ -1,23 +1,27 @@
-// A restore killed outright in another program (the test program run again), at each step of
-// the store's replacement and at seeded moments of the whole run, on a store file, on a server
-// folder beside a shared store file and with both on one server (one commit, no marker): the
-// company is then the old books or the archive's whole, never a mix or an empty company, no log
-// with content stays beside a store file, and the shared rates are the old ones or the
-// archive's as a whole.
+// A restore killed outright in another program (the test program run again), at each step of the
+// exchange and at seeded moments of the whole run, on a store file, on a server folder beside a
+// shared store file and with both on one server, the company opened after each kill as the
+// program opens it: the company's books, its other files and the shared rates are then the old
+// ones or the archive's, all of one time, never a mix; nothing of the killed run stays in the
+// folder; the old store file kept aside holds the old books whole.
 #include "maintenance/RestoreArchive.h"
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrieve.h"
+#include "ledger/CompanySwitch.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/StoreSetups.h"
+#include "support/FileBytes.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,107 +57,131 @@ currency_rates_record_type usdRate(int32_t aDate)
     return rate;
 }
 
+// The company's files besides its store, by name with their content.
+std::string sideFiles(const QString& aFolder)
+{
+    std::string out;
+    for (const QString& name : {QStringLiteral("Pastabos.txt"), QStringLiteral("Sutartis.txt")})
+        out += name.toStdString() + "=" + vxtest::readFileBytes(aFolder + name, "(nėra)").toStdString() + "\n";
+    return out;
+}
+
+struct Time {
+    std::string books, files, shared;
+};
+
 // A company with an archive and later books, let go by this program for the child.
 struct Books {
     explicit Books(const vxtest::Stores& aStores)
-        : company(vxtest::CompanySetup{.OnServer = aStores.companyOnServer}),
-          oneServer(aStores.companyOnServer && aStores.sharedOnServer)
+        : company(vxtest::CompanySetup{.OnServer = aStores.companyOnServer}), server(aStores.companyOnServer)
     {
         if (aStores.sharedOnServer) {
-            const vxtest::PgServer& server = vxtest::PgServer::instance();
-            server.makeServerFolder(company.install.general().toStdString(), server.freshSchema());
+            const vxtest::PgServer& pg = vxtest::PgServer::instance();
+            pg.makeServerFolder(company.install.general().toStdString(), pg.freshSchema());
         }
         company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
         company.insert(dbRATE, usdRate(20240102));
         company.closeFiles();
+        EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Pastabos.txt"), "archyvo"));
+        EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Sutartis.txt"), "archyvo sutartis"));
         QDir().mkpath(QFileInfo(archiveOf(CompanyFolder)).path());
         vx::WriteBackup({.Archive = archiveOf(CompanyFolder), .CompanyFolder = CompanyFolder,
                          .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
-        archived = dump(CompanyFolder);
-        archivedShared = dump(GeneralFolder);
+        archived = now();
         for (const char* code : {"5000", "5001", "5002"})
             company.addAccount({.Code = code, .Name = "Pardavimai"});
         company.insert(dbRATE, usdRate(20240301));
         company.closeFiles();
-        changed = dump(CompanyFolder);
-        changedShared = dump(GeneralFolder);
+        EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Pastabos.txt"), "vėlesnės"));
+        EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Sutartis.txt"), "vėlesnė sutartis"));
+        changed = now();
         vx::freeSettingsFile();
         TBtrieve().Reset();
         // The engine lets go of a store a moment after its last file closed.
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    // What a kill may leave; true when the company is the archive's.
+
+    static Time now() { return {dump(CompanyFolder), sideFiles(CompanyFolder), dump(GeneralFolder)}; }
+
+    // The company opened after the kill, as the program opens it; true when it is the archive's.
     bool expectWhole()
     {
-        const std::string now = dump(CompanyFolder);
-        const bool restored =
-            now == archived || (vx::RatesRestorePending(CompanyFolder) && withoutMarker() == archived);
-        EXPECT_TRUE(restored || now == changed) << "a mix of the old books and the archive's";
-        const QFileInfo log(CompanyFolder + QStringLiteral("vexador.sqlite-wal"));
-        EXPECT_TRUE(!log.exists() || log.size() == 0) << "a log with content beside the store";
-        const std::string shared = dump(GeneralFolder);
-        EXPECT_TRUE(shared == archivedShared || shared == changedShared) << "the shared rates mixed";
-        if (oneServer) {
-            // One commit: the books and the shared rates come together, and no marker stays.
-            EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
-            EXPECT_EQ(shared == archivedShared, restored) << "the books and the shared rates apart";
-        }
+        open_file_record_type firm{};
+        firm.Path.setRaw(String2Kbl(CompanyFolder));
+        vx::openCompany(firm);
+        EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder)) << "the opening finishes the rates";
+        const Time t = now();
+        const bool restored = t.books == archived.books;
+        EXPECT_TRUE(restored || t.books == changed.books) << "a mix of the old books and the archive's";
+        const Time& expected = restored ? archived : changed;
+        EXPECT_EQ(t.files, expected.files) << "the folder's files from another time than its books";
+        EXPECT_EQ(t.shared, expected.shared) << "the shared rates from another time than the books";
+        const QStringList left = QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")},
+                                                               QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, QStringList()) << "a killed run's work folder stayed";
+        if (restored && !server)
+            expectKeptOldBooks();
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
         return restored;
     }
 
-    // The company's books without the rates' marker.
-    std::string withoutMarker() const
+    // The old store file kept aside, with its log, opens as the old books.
+    void expectKeptOldBooks() const
     {
         QTemporaryDir copy;
-        vx::btrSnapshot(CompanyFolder, copy.path());
-        vx::btrDeleteFile(copy.filePath(QStringLiteral("vexarate.rst")));
-        return dump(copy.path());
+        const QString kept = CompanyFolder + QStringLiteral("vexador.sqlite-dbo");
+        ASSERT_TRUE(QFile::copy(kept, copy.filePath(QStringLiteral("vexador.sqlite"))));
+        if (QFileInfo::exists(kept + QStringLiteral("-wal")))
+            ASSERT_TRUE(QFile::copy(kept + QStringLiteral("-wal"), copy.filePath(QStringLiteral("vexador.sqlite-wal"))));
+        EXPECT_EQ(dump(copy.path()), changed.books) << "the kept store file is not the old books";
     }
 
     vxtest::RunCompany company;
-    bool oneServer;
-    std::string archived, changed, archivedShared, changedShared;
+    bool server;
+    Time archived, changed;
 };
 
-// The steps of the books' replacement inside the one transaction of company and shared folder on
-// one server; its commit is the transaction's, met by the seeded kills.
-constexpr vxtest::ReplaceStep kInTransactionSteps[] = {{"replace-dropped", false}, {"replace-copied", false}};
+// Every step of the exchange, for each kind of company store; a kill before "restore-decided"
+// leaves the old books, any later one the archive's once the company is opened.
+constexpr vxtest::ReplaceStep kStoreFileSteps[] = {{"restore-decided", true},     {"restore-store-aside", true},
+                                                   {"restore-store-in", true},    {"restore-file", true},
+                                                   {"restore-rates", true}};
+constexpr vxtest::ReplaceStep kServerSteps[] = {{"restore-decided", true}, {"replace-dropped", true},
+                                                {"replace-copied", true},  {"restore-commit", true},
+                                                {"restore-committed", true}, {"restore-file", true}};
 
 class RestoreKill : public ::testing::TestWithParam<vxtest::Stores> {};
 
-TEST_P(RestoreKill, AKilledRestoreLeavesTheOldBooksOrTheArchivesWhole)
+TEST_P(RestoreKill, AKilledRestoreLeavesTheOldFolderOrTheArchivesWholeOnceTheCompanyOpens)
 {
-    const bool oneServer = GetParam().companyOnServer && GetParam().sharedOnServer;
-    for (const vxtest::ReplaceStep& step :
-         oneServer ? std::span<const vxtest::ReplaceStep>(kInTransactionSteps) : std::span(vxtest::kReplaceSteps)) {
+    const vxtest::Stores stores = GetParam();
+    const bool twoCommits = !(stores.companyOnServer && stores.sharedOnServer);
+    std::vector<vxtest::ReplaceStep> steps(std::begin(kServerSteps), std::end(kServerSteps));
+    if (!stores.companyOnServer)
+        steps.assign(std::begin(kStoreFileSteps), std::end(kStoreFileSteps));
+    else if (twoCommits)
+        steps.push_back({"restore-rates", true});
+    for (const vxtest::ReplaceStep& step : steps) {
         SCOPED_TRACE(step.Name);
-        Books books(GetParam());
+        Books books(stores);
         vxtest::killAtReplaceStep("RestoreKill.Child", books.company.install.root(), step);
         EXPECT_EQ(books.expectWhole(), step.Committed);
-        // After the company's commit the archive's rates wait in it; the next opening applies them.
-        EXPECT_EQ(vx::RatesRestorePending(CompanyFolder), step.Committed);
-        if (step.Committed) {
-            EXPECT_EQ(dump(GeneralFolder), books.changedShared);
-            vx::FinishRatesRestore(CompanyFolder, GeneralFolder);
-            EXPECT_EQ(dump(GeneralFolder), books.archivedShared);
-            EXPECT_FALSE(vx::RatesRestorePending(CompanyFolder));
-        }
     }
 
     std::chrono::microseconds runTime{0};
     {
-        Books books(GetParam());
+        Books books(stores);
         const vxtest::KillTrial whole = vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.Never = true});
         ASSERT_TRUE(whole.Ended);
         runTime = whole.RunTime;
         EXPECT_TRUE(books.expectWhole());
-        EXPECT_EQ(dump(GeneralFolder), books.archivedShared);
     }
     std::mt19937 random(142);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
         SCOPED_TRACE(delay.count());
-        Books books(GetParam());
+        Books books(stores);
         vxtest::runAndKill("RestoreKill.Child", books.company.install.root(), {.After = "begin", .Delay = delay});
         books.expectWhole();
     }

@@ -220,7 +220,14 @@ TEST_F(ZipKit, TheReaderListsKindsAndRefusesWhatIsNotWhole)
                         "z.close()\nb=bytearray(open(sys.argv[1],'rb').read())\n"
                         "c=b.rfind(b'PK\\x01\\x02')\nb[c+24:c+28]=struct.pack('<I',100)\n"
                         "b[22:26]=struct.pack('<I',100)\nopen(sys.argv[1],'wb').write(b)"),
-         ZipFault::TooLarge, false},
+         ZipFault::Damaged, false},
+        // Garbage in place of the compressed data: damage, whatever the inflater makes of it.
+        {"garbage data",
+         QStringLiteral("import sys,zipfile,random\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                        "z.writestr('a.txt','A'*50000)\nz.close()\nb=bytearray(open(sys.argv[1],'rb').read())\n"
+                        "random.seed(7)\nn=len(b[30+5:b.find(b'PK\\x01\\x02')])\n"
+                        "b[35:35+n]=bytes(random.getrandbits(8) for _ in range(n))\nopen(sys.argv[1],'wb').write(b)"),
+         ZipFault::Damaged, false},
         {"a changed byte",
          QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\nz.writestr('a.txt','A'*5000)\n"
                         "z.close()\nb=bytearray(open(sys.argv[1],'rb').read())\nb[100]^=1\n"

@@ -358,6 +358,10 @@ int64_t copyRecordRows(Connection& from, const std::string& fromTable, Connectio
 
 // A connection of private memory to which each folder's store file is attached.
 std::unique_ptr<Connection> openSqlite();
+// Makes the store file when there is none yet, for its owner and group only: SQLite gives its log
+// and shared-memory files the store file's mode, and would make the file itself for everyone.
+void makeStoreFile(const std::string& file);
+
 // Sets up a store just attached as schema: its log, syncing and cache (none of the log for a
 // store of a folder the user may only read).
 void attachSqlite(Connection& conn, const std::string& schema, bool readOnly);

@@ -590,6 +590,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
     std::string name;
     const bool readOnly = storeName(folder, file, name);
     if (int16_t st = claimStore(folder, nullptr)) return st;
+    if (!readOnly) makeStoreFile(file);
     try {
         Stmt& attach = c.conn->prepare("ATTACH DATABASE ?1 AS " + schema);
         attach.bindText(1, name);
@@ -2656,6 +2657,20 @@ int16_t replaceStore(const char* folderPath, const char* fromPath, std::string& 
     return int16_t(st);
 }
 
+// Every client of this program lets go of a folder's store, so that its store file may be moved
+// as a file: refused while a file of it is open here (88) or a transaction holds it (37).
+int16_t letGoOfStore(const char* folderPath) {
+    char resolved[PATH_MAX];
+    if (!folderPath || !::realpath(folderPath, resolved) || !isDirectory(resolved)) return kDirectoryError;
+    const std::string folder = resolved;
+    for (const auto& [handle, cur] : cursors)
+        if (cur->folder == folder) return kFileHeld;
+    othersLetGo(nullptr);
+    for (auto& [id, client] : clients)
+        if (client->stores.count(folder)) return client->inTransaction ? kTransactionActive : kFileHeld;
+    return kOk;
+}
+
 // The files of a folder's store replaced by those of a verified store file inside the client's
 // running transaction, so that they commit or roll back with the rest of its work: on a server,
 // with the files of the server's other folders in one commit (a restore whose shared rates go
@@ -2866,6 +2881,11 @@ int16_t vxbtrieve_replace_store(const char* folder, const char* fromFolder, char
     const int16_t st = vx::btr::statusOf([&] { return vx::btr::replaceStore(folder, fromFolder, text); });
     vx::btr::giveLine(text, message, messageSize);
     return st;
+}
+
+int16_t vxbtrieve_let_go_store(const char* folder) {
+    std::lock_guard lock(vx::btr::engineLock);
+    return vx::btr::statusOf([&] { return vx::btr::letGoOfStore(folder); });
 }
 
 int16_t vxbtrieve_replace_files(const char* folder, const char* fromFolder, char* message, size_t messageSize,

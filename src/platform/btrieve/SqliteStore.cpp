@@ -3,6 +3,9 @@
 #include "BtrInternal.h"
 #include "SqliteStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vx::btr {
 namespace {
 
@@ -263,6 +266,11 @@ void mapSqliteReads(Connection& conn, const std::string& schema, bool aOn) {
 void detachSqlite(Connection& conn, const std::string& schema) {
     conn.forgetStatements();
     conn.exec("DETACH DATABASE " + schema);
+}
+
+void makeStoreFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd >= 0) ::close(fd);
 }
 
 std::string readOnlyUri(const std::string& file) {

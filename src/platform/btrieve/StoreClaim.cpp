@@ -108,7 +108,7 @@ int16_t claimStore(const std::string& folder, const ServerFile* server) {
         c.server = server->server();
     } else {
         const std::string path = folder + "/" + kLockFile;
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
         if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         // A folder that cannot hold the lock file is one the user may only read: nobody can
         // take such a store for a maintenance run either, so it needs no claim.

@@ -86,6 +86,7 @@ void openSide(Side& side, const std::string& folder, const char* schema) {
     side.identity = side.storeFile;
     side.schema = schema;
     side.conn = openSqlite();
+    makeStoreFile(side.storeFile);
     Stmt& attach = side.conn->prepare("ATTACH DATABASE ?1 AS " + side.schema);
     attach.bindText(1, side.storeFile);
     attach.step(CallKind::Other, kFileInUse);

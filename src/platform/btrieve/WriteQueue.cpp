@@ -36,7 +36,7 @@ void pause()
 
 WriteQueue::WriteQueue(const std::string& storeFile)
 {
-    const int fd = ::open((storeFile + "-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open((storeFile + "-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
     if (fd < 0)
         return;  // no queue (a folder that cannot hold it): writers meet at SQLite's lock alone
     if (::ftruncate(fd, sizeof(Tickets)) == 0) {

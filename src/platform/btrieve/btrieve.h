@@ -201,6 +201,12 @@ VXBTR_EXPORT int16_t vxbtrieve_replace_store(const char* folder, const char* fro
 VXBTR_EXPORT int16_t vxbtrieve_replace_files(const char* folder, const char* fromFolder, char* message,
                                              size_t messageSize, void* clientId);
 
+/* Every client of this program lets go of the folder's store (a store file is then open nowhere in
+ * this program and may be moved as a file while the caller holds it alone, vxbtrieve_exclusive):
+ * 0; 88 while a file of the folder is open, 37 while a transaction holds the store; 35 no such
+ * folder. */
+VXBTR_EXPORT int16_t vxbtrieve_let_go_store(const char* folder);
+
 /* One file of a folder's list. */
 typedef struct vxbtrieve_file_info {
     char name[256];        /* as the catalogue holds it (lower case), NUL-ended */

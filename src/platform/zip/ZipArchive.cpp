@@ -20,6 +20,11 @@ const QString kLink = QStringLiteral("Failas %1 atmestas: įrašas „%2“ yra 
 const QString kEncrypted = QStringLiteral("Failas %1 atmestas: įrašas „%2“ užšifruotas.");
 const QString kTooLarge = QStringLiteral("Failas %1 atmestas: įrašas „%2“ per didelis.");
 const QString kDamaged = QStringLiteral("Faile %1 įrašas „%2“ pažeistas.");
+
+// Archives and what comes out of them hold a company's books: for the owner and the group only,
+// whatever the umask lets everyone else do.
+constexpr QFileDevice::Permissions kOwnerAndGroup =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 const QString kWriteFailed = QStringLiteral("Nepavyko įrašyti archyvo %1: %2.");
 const QString kCancelled = QStringLiteral("Archyvo %1 rašymas nutrauktas: niekas neįrašyta.");
 
@@ -108,6 +113,7 @@ zip_int64_t sinkCallback(void* aState, void* aData, zip_uint64_t aLength, zip_so
             s.file.reset();
             return s.fail(ZIP_ER_OPEN, e);
         }
+        s.file->device().setPermissions(kOwnerAndGroup);
         return 0;
     case ZIP_SOURCE_WRITE: {
         errno = 0;
@@ -216,8 +222,10 @@ void readEntry(zip_t* aZip, const QString& aPath, int aIndex, const ZipEntry& aE
     while ((got = zip_fread(file, buffer.data(), buffer.size())) > 0) {
         total += got;
         if (total > limit) {
+            // More than the entry declares (within the caller's limit, checked above): its data
+            // are not what the archive says.
             zip_fclose(file);
-            throw EZipError(ZipFault::TooLarge, aPath, aEntry.name, kTooLarge.arg(aPath, aEntry.name));
+            throw EZipError(ZipFault::Damaged, aPath, aEntry.name, kDamaged.arg(aPath, aEntry.name));
         }
         aTake(buffer.data(), got);
     }
@@ -242,6 +250,7 @@ void ZipReader::extract(int aIndex, const QString& aTarget) const
     const ZipEntry& entry = entries_.at(aIndex);
     if (!out.open())
         throw EZipError(ZipFault::Write, aTarget, entry.name, kWriteFailed.arg(aTarget, writeReason(out.error())));
+    out.device().setPermissions(kOwnerAndGroup);
     bool written = true;
     readEntry(archive_->zip, path_, aIndex, entry, entry.size, [&](const char* data, qint64 n) {
         written = written && out.device().write(data, n) == n;
