@@ -30,14 +30,18 @@ inline const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLS
 // The first complaint of the validator about a file.
 struct TaxSchemaFault {
     int Line = 0;
-    QString Element;  // local name, empty when the complaint names none
-    QString Text;     // the validator's own words
+    QString Element;   // local name, empty when the complaint names none
+    QString Text;      // the reason in the user's words
+    QString Document;  // the number of the invoice or waybill it is in, empty outside one
 };
 
 // The schema's bytes from the resources; raises ETaxFileError for a name not shipped.
 QByteArray taxFileSchema(const QString& aSchema);
 // The first fault of the file at aPath under aSchema, none when the file is valid.
 std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QString& aSchema);
+
+// "eilutė L, elementas E" and the document, as the refusals name where a fault is.
+QString taxSchemaFaultPlace(const TaxSchemaFault& aFault);
 
 // Writes the file at aPath whole and valid: aWrite streams it into the temporary file, which
 // is then checked and renamed. Raises ETaxFileError naming the file and the first fault (line,

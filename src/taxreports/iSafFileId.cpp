@@ -46,7 +46,11 @@ TiSAF_unique_Id SplitTypedFileId(const QString& aText)
     return id;
 }
 
-bool IsValidISafFileId(const QString& aText) { return aText.size() <= kiSafFileIdLength && IsTaxFileId(aText); }
+// The schema takes a part number of 1 to 20 characters: an empty one is refused here, not by the file's check.
+bool IsValidISafFileId(const QString& aText)
+{
+    return !aText.isEmpty() && aText.size() <= kiSafFileIdLength && IsTaxFileId(aText);
+}
 
 QString iSafPathWithId(const QString& aPath, const QString& aId)
 {

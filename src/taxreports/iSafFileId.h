@@ -19,8 +19,7 @@ QString iSafRandomPart(int aNumber);
 // A typed identifier split from its end: up to four trailing digits, then up to two, then up
 // to four, each run ending at a non-digit; the company is the rest.
 TiSAF_unique_Id SplitTypedFileId(const QString& aText);
-// An identifier the file takes: only A-Z and 0-9, no letter after a digit, at most 20
-// characters.
+// An identifier the file takes: only A-Z and 0-9, no letter after a digit, 1 to 20 characters.
 bool IsValidISafFileId(const QString& aText);
 // aPath with everything after its first "iSAF_" replaced by aId + ".XML" (unchanged
 // without one).

@@ -2,6 +2,8 @@
 
 #include "cashbank/StatementAmount.h"
 #include "cashbank/StatementXml.h"
+#include "taxreports/TaxFileCheck.h"
+#include "taxreports/XmlFaultWords.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -46,7 +48,13 @@ struct iSafReadState {
     // The texts that repeat from invoice to invoice (partners, codes, rates) kept once.
     QSet<QString> pool{};
 
-    [[noreturn]] void refuse(const QString& aFault) const { refuseISafFile(name, xml.lineNumber(), aFault); }
+    // Inside an invoice the refusal names it: a file written on one line has no other place.
+    [[noreturn]] void refuse(const QString& aFault) const
+    {
+        const bool named = inInvoice && !invoice.Number.isEmpty();
+        refuseISafFile(name, xml.lineNumber(),
+                       named ? QStringLiteral("sąskaita „%1“: %2").arg(invoice.Number, aFault) : aFault);
+    }
 
     QString shared(const QString& aText)
     {
@@ -65,14 +73,14 @@ struct iSafReadState {
             return 0;
         const QDate d = QDate::fromString(aText.trimmed(), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
-            refuse(QStringLiteral("sąskaitos „%1“ data „%2“ neteisinga.").arg(invoice.Number, aText));
+            refuse(QStringLiteral("data „%1“ neteisinga.").arg(aText));
         return (d.year() * 100 + d.month()) * 100 + d.day();
     }
     int64_t money(const QString& aText) const
     {
         int64_t m = 0;
         if (!isafMoney(aText, m))
-            refuse(QStringLiteral("sąskaitos „%1“ suma „%2“ neteisinga.").arg(invoice.Number, aText));
+            refuse(QStringLiteral("suma „%1“ neteisinga.").arg(aText));
         return m;
     }
 
@@ -83,6 +91,7 @@ struct iSafReadState {
             inParty = true;
         } else if (aName == u"Invoice" && (aParent == u"SalesInvoices" || aParent == u"PurchaseInvoices")) {
             invoice = {};
+            invoice.Line = xml.lineNumber();
             inInvoice = true;
             sales = aParent == u"SalesInvoices";
         } else if (aName == u"DocumentTotal" && inInvoice) {
@@ -109,6 +118,10 @@ struct iSafReadState {
             } else if (aName == u"Description") {
                 total.Description = shared(aText);
             }
+            return;
+        }
+        if (aName == u"RegistrationNumber" && aParent == u"FileDescription") {
+            out.RegistrationNumber = aText;
             return;
         }
         if (inParty && !inInvoice && (aName == u"Customer" || aName == u"Supplier")) {
@@ -199,7 +212,7 @@ iSafFileContent readISafStream(QIODevice& aIn, const QString& aName)
         }
     }
     if (xml.hasError())
-        state.refuse(xml.errorString());
+        state.refuse(vx::lithuanianStreamFault(xml));
     return std::move(state.out);
 }
 
@@ -227,4 +240,13 @@ iSafFileContent readISafFile(const QString& aPath, qint64 aLimit)
     if (file.error() != QFileDevice::NoError)
         refuseISafFile(name, 0, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
     return content;
+}
+
+void checkISafSchema(const QString& aPath)
+{
+    if (const std::optional<vx::TaxSchemaFault> fault = vx::taxFileSchemaFault(aPath, vx::iSafSchema)) {
+        const QString invoice = fault->Document.isEmpty() ? QString()
+                                                          : QStringLiteral("sąskaita „%1“: ").arg(fault->Document);
+        refuseISafFile(QFileInfo(aPath).fileName(), fault->Line, invoice + fault->Text);
+    }
 }

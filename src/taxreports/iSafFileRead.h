@@ -42,8 +42,10 @@ struct iSafReadInvoice {
     int32_t RegistrationDate = 0;
     int32_t DueDate = 0;  // InvoiceDueDate, not in the 1.2 schema; 0 when absent
     std::vector<iSafReadTotal> Totals;
+    qint64 Line = 0;  // where the invoice starts in the file
 };
 struct iSafFileContent {
+    QString RegistrationNumber;  // of the company the file is of (Header/FileDescription)
     std::vector<iSafReadParty> Customers, Suppliers;
     std::vector<iSafReadInvoice> Sales, Purchases;
 };
@@ -51,3 +53,6 @@ struct iSafFileContent {
 // Raises EiSafFileError for a refused, broken or oversized file.
 iSafFileContent readISafFile(const QString& aPath, qint64 aLimit = iSafReadLimit());
 iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName);
+// A file to import checked against the i.SAF schema: one the schema refuses raises
+// EiSafFileError naming the line, the invoice and the reason.
+void checkISafSchema(const QString& aPath);

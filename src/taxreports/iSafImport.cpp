@@ -2,6 +2,7 @@
 
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
+#include "data/Gnrl_Utl.h"
 #include "data/Dedu_Dat.h"
 #include "data/Gnrl_Dat.h"
 #include "data/Inv_Dat.h"
@@ -133,9 +134,12 @@ void isafInsert(TVexaBtrieve& aFile, const void* aRecord, std::size_t aSize)
     aFile.InsertRecord();
 }
 
-[[noreturn]] void isafStop(const QString& aKind, const QString& aNumber, const QString& aFault)
+// The invoice is named, and where the file has lines, its line.
+[[noreturn]] void isafStop(const QString& aKind, const iSafReadInvoice& aInvoice, const QString& aFault)
 {
-    throw EiSafImportError(aKind + QStringLiteral(" „") + aNumber + QStringLiteral("“: ") + aFault);
+    const QString line = aInvoice.Line > 0 ? QStringLiteral(" (eilutė %1)").arg(aInvoice.Line) : QString();
+    throw EiSafImportError(aKind + QStringLiteral(" „") + aInvoice.Number + QStringLiteral("“") + line +
+                           QStringLiteral(": ") + aFault);
 }
 
 // The rate text of a tax code's first formula line: after its first two characters, the
@@ -160,7 +164,8 @@ struct iSafLineTax {
 
 // The company's tax code of a DocumentTotal: by its VAT group and code, else by its rate
 // among the codes of the national VAT groups.
-iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, bool aZeroRateLookedUp)
+iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, bool aZeroRateLookedUp,
+                          const QString& aKind, const iSafReadInvoice& aInvoice)
 {
     iSafLineTax tax;
     const auto take = [&tax](const deduction_record_type& d) {
@@ -183,13 +188,11 @@ iSafLineTax isafChooseTax(TVexaBtrieve& aCodes, const iSafReadTotal& aTotal, boo
             if (!first)
                 first = d;
         }
-        if (first) {
-            take(*first);
-        } else {
-            tax.Code = String2Code(aTotal.Code);
-            tax.Mode = 'P';
-            tax.Chosen = true;
-        }
+        // A line whose code no tax code stands behind could never be posted or reported.
+        if (!first)
+            isafStop(aKind, aInvoice,
+                     QStringLiteral("PVM klasifikatoriaus kodas „%1“ nepriskirtas jokiam mokesčio kodui.").arg(aTotal.Code));
+        take(*first);
         return tax;
     }
     if (aTotal.Percent.isEmpty() || (!aZeroRateLookedUp && aTotal.Percent == QLatin1String("0.00")))
@@ -229,10 +232,38 @@ void isafAtomically(const iSafImportHooks& aHooks, const std::function<void()>& 
         aWrites();
 }
 
-void isafCheckOwn(TVexaBtrieve& aCustomers, const QString& aOwnCode, const QString& aRole)
+QString isafDateText(int32_t aDate)
 {
-    if (!isafCardOfCode(aCustomers, aOwnCode))
+    return QStringLiteral("%1-%2-%3")
+        .arg(aDate / 10000, 4, 10, QLatin1Char('0'))
+        .arg(aDate / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(aDate % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The file as a whole before anything of it is written: it is the own company's, and each
+// invoice has a date in the open years and tax codes the company keeps.
+void isafCheckFile(const iSafFileContent& aFile, const std::vector<iSafReadInvoice>& aInvoices,
+                   const iSafImportFiles& aFiles, const QString& aOwnCode, const QString& aRole, const QString& aKind,
+                   bool aZeroRateLookedUp)
+{
+    const std::optional<customer_record_type> own = isafCardOfCode(*aFiles.Customers, aOwnCode);
+    if (!own)
         throw EVexadorException(1052, aRole + QStringLiteral(" \"") + aOwnCode, QString());
+    const QString ownNumber = RegistrationDigits(own->_Register.text());
+    const QString fileNumber = RegistrationDigits(aFile.RegistrationNumber);
+    if (!ownNumber.isEmpty() && !fileNumber.isEmpty() && fileNumber != ownNumber)
+        throw EiSafImportError(QStringLiteral("Rinkmena yra kitos įmonės (įmonės kodas %1), ne „%2“ (įmonės kodas %3).")
+                                   .arg(aFile.RegistrationNumber, own->Name.text(), ownNumber));
+    for (const iSafReadInvoice& inv : aInvoices) {
+        if (inv.Number.isEmpty())
+            continue;
+        if (inv.Date == 0)
+            isafStop(aKind, inv, QStringLiteral("nenurodyta sąskaitos data (InvoiceDate)."));
+        if (PeriodOfDate(inv.Date) == 0)
+            isafStop(aKind, inv, QStringLiteral("data %1 nepatenka į atvirus metus.").arg(isafDateText(inv.Date)));
+        for (const iSafReadTotal& t : inv.Totals)
+            isafChooseTax(*aFiles.TaxCodes, t, aZeroRateLookedUp, aKind, inv);
+    }
 }
 
 // ---- Issued invoices -------------------------------------------------------------------------
@@ -248,11 +279,11 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafR
     const bool registered = !isafNoValue(p.RegNumber);
     if (aAnonymous) {
         if (p.Name.isEmpty())
-            isafStop(kSale, aInvoice.Number, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
+            isafStop(kSale, aInvoice, QStringLiteral("anoniminis pirkėjas be elemento „Name“."));
         key = String2Kbl(AnonymousBuyerCode(p.Name));
         card = isafCardOfCode(aCustomers, QString::fromLatin1(key));
         if (card && card->Name.text() != p.Name.left(53))
-            isafStop(kSale, aInvoice.Number,
+            isafStop(kSale, aInvoice,
                      QStringLiteral("anoniminio pirkėjo kodas %1 jau yra „%2“, ne „%3“.")
                          .arg(QString::fromLatin1(key), card->Name.text(), p.Name));
     } else if (registered) {
@@ -260,7 +291,7 @@ code_type isafBuyer(TVexaBtrieve& aCustomers, iSafCardIndex& aIndex, const iSafR
         card = aIndex.byRegister(p.RegNumber.left(12));
     } else {
         if (p.Id.isEmpty())
-            isafStop(kSale, aInvoice.Number,
+            isafStop(kSale, aInvoice,
                      QStringLiteral("pirkėjas be elementų „RegistrationNumber“ ir „CustomerID“."));
         key = String2Kbl(p.Id);
         card = isafCardOfCode(aCustomers, p.Id);
@@ -305,7 +336,7 @@ void isafWriteSale(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, const i
         const int64_t taxable = sign * t.Taxable;
         l.UnitSale.Price = double(taxable) / 100.0;
         h.Amount += taxable;
-        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, true);
+        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, true, kSale, aInvoice);
         l.UnitSale.Tax.Code = tax.Code;
         l.UnitSale.Tax.Mode = tax.Mode;
         if (tax.Chosen) {
@@ -337,7 +368,7 @@ customer_record_type isafSupplier(TVexaBtrieve& aCustomers, iSafCardIndex& aInde
         if (std::optional<customer_record_type> c = aIndex.byRegister(p.RegNumber.left(11)))
             return *c;
     if (p.Id.isEmpty())
-        isafStop(kPurchase, aInvoice.Number, QStringLiteral("tiekėjas be elemento „SupplierID“."));
+        isafStop(kPurchase, aInvoice, QStringLiteral("tiekėjas be elemento „SupplierID“."));
     customer_record_type made = isafNewCard(String2Code(p.Id).raw(), p, aInvoice.Type);
     made.BankAccount.setText(p.BankAccount.left(20));
     if (p.BankAccount.size() > 20)
@@ -360,7 +391,7 @@ uint8_t isafDueDays(const iSafReadInvoice& aInvoice, const customer_record_type&
         if (!terms.isEmpty())
             days = terms.toLongLong(&ok);
         if (!ok || days < 0)
-            isafStop(kPurchase, aInvoice.Number,
+            isafStop(kPurchase, aInvoice,
                      QStringLiteral("tiekėjo „%1“ mokėjimo sąlygos „%2“ nėra dienų skaičius.")
                          .arg(aSupplier.Code.text().trimmed(), terms));
     }
@@ -399,7 +430,7 @@ void isafWritePurchase(const iSafImportFiles& aFiles, iSafCardIndex& aIndex, con
         l.UnitCost = l.PrchPrice;
         l.iSAF.TaxableAmnt = taxable;
         h.Amount += taxable;
-        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, false);
+        const iSafLineTax tax = isafChooseTax(*aFiles.TaxCodes, t, false, kPurchase, aInvoice);
         l.iSAF.Tax.Code = tax.Code;
         l.iSAF.Tax.Mode = tax.Mode;
         if (tax.Chosen) {
@@ -447,11 +478,15 @@ void isafCheckNumbers(const std::vector<iSafReadInvoice>& aInvoices, const QStri
         if (number.isEmpty())
             throw EiSafImportError(aKind + QStringLiteral(" eilės nr. %1 faile: elemento „InvoiceNo“ tekstas tuščias.")
                                                .arg(i + 1));
-        if (number.size() > kStoredNumberLength)
-            isafStop(aKind, number.left(kStoredNumberLength) + QStringLiteral("…"),
+        if (number.size() > kStoredNumberLength) {
+            iSafReadInvoice shown;
+            shown.Number = number.left(kStoredNumberLength) + QStringLiteral("…");
+            shown.Line = aInvoices[i].Line;
+            isafStop(aKind, shown,
                      QStringLiteral("elemento „InvoiceNo“ tekstas ilgesnis nei %1 simbolių (%2).")
                          .arg(kStoredNumberLength)
                          .arg(number.size()));
+        }
     }
 }
 
@@ -480,7 +515,7 @@ int isafImportEach(const std::vector<iSafReadInvoice>& aInvoices, TVexaBtrieve& 
 int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                     bool aAnonymous, const iSafImportHooks& aHooks)
 {
-    isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pardavėjas"));
+    isafCheckFile(aFile, aFile.Sales, aFiles, aOwnCode, QStringLiteral("Pardavėjas"), kSale, true);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Sales, *aFiles.Headers, keys::INVC::InvCode, kSale, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {
@@ -491,7 +526,7 @@ int importISafSales(const iSafFileContent& aFile, const iSafImportFiles& aFiles,
 int importISafPurchases(const iSafFileContent& aFile, const iSafImportFiles& aFiles, const QString& aOwnCode,
                         const iSafImportHooks& aHooks)
 {
-    isafCheckOwn(*aFiles.Customers, aOwnCode, QStringLiteral("Pirkėjas"));
+    isafCheckFile(aFile, aFile.Purchases, aFiles, aOwnCode, QStringLiteral("Pirkėjas"), kPurchase, false);
     iSafCardIndex cards(*aFiles.Customers);
     return isafImportEach(aFile.Purchases, *aFiles.Headers, keys::PCHD::PrchCode, kPurchase, aHooks,
                           [&](const iSafReadInvoice& aInvoice, const QString& aNumber) {

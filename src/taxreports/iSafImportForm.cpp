@@ -431,6 +431,9 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
     };
     hooks.Step = [this, &step] { ProgressStep(++step); };
     try {
+        // The file is the tax authority's form before anything of it is written.
+        if (document_)
+            checkISafSchema(documentPath_);
         const int count = aRun(document, hooks);
         setStatus(count == 0 ? aNone : QString::number(count) + aDone);
     } catch (const std::exception& e) {

@@ -88,10 +88,14 @@ TEST(TaxFileCheckTest, RefusedFileLeavesTheOlderOneAndNamesTheFault)
         QByteArray bytes;
         int line;
         const char* element;
+        QByteArray document;
+        const char* reason;
     } cases[] = {
-        {"element out of order", isafFile("S-1", true), 5, "InvoiceType"},
-        {"number of 71 characters", isafFile(QByteArray(71, '7')), 3, "InvoiceNo"},
-        {"not XML at all", "<iSAFFile", 1, ""},
+        {"element out of order", isafFile("S-1", true), 5, "InvoiceType", "S-1",
+         "čia neturi būti; laukta „InvoiceDate“."},
+        {"number of 71 characters", isafFile(QByteArray(71, '7')), 3, "InvoiceNo", QByteArray(71, '7'),
+         "reikšmė ilgesnė nei leidžiama: 71 ženklų, daugiausia 70."},
+        {"not XML at all", "<iSAFFile", 1, "iSAFFile", "", "ne šios schemos šakninis elementas."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,10 +110,14 @@ TEST(TaxFileCheckTest, RefusedFileLeavesTheOlderOneAndNamesTheFault)
             EXPECT_TRUE(m.startsWith(QStringLiteral("Rinkmena ") + QDir::toNativeSeparators(path) +
                                      QStringLiteral(" neatitinka schemos isaf_1_2.xsd (eilutė %1").arg(c.line)))
                 << qPrintable(m);
-            if (*c.element) {
-                EXPECT_TRUE(m.contains(QStringLiteral(", elementas %1): Element").arg(QLatin1String(c.element))))
+            if (!c.document.isEmpty()) {
+                // The reason in Lithuanian, after the invoice it is in: the file has one line per invoice here.
+                EXPECT_TRUE(m.contains(QStringLiteral(", elementas %1): dokumentas „%2“: elementas „%1“: ")
+                                           .arg(QLatin1String(c.element), QLatin1String(c.document))))
                     << qPrintable(m);
             }
+            EXPECT_FALSE(m.contains(QLatin1String("Element"))) << qPrintable(m);
+            EXPECT_TRUE(m.endsWith(QString::fromUtf8(c.reason))) << qPrintable(m);
         }
         EXPECT_EQ(readAll(path), QByteArray("older"));
         EXPECT_EQ(entries(dir), QStringList{QStringLiteral("iSAF_FIRMA.XML")});

@@ -142,6 +142,13 @@ TEST_F(iSafFileReadTest, UntrustedInputIsRefusedNamingTheFileAndTheFault)
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.fault))) << qPrintable(message);
     }
     EXPECT_TRUE(refusal(badDate).contains(QStringLiteral("2017-13-45")));
+    // The reason in Lithuanian, never the parser's English, with the invoice the fault is in.
+    const QString broken = refusal(cut);
+    EXPECT_TRUE(broken.contains(QStringLiteral("failas nutrūksta"))) << qPrintable(broken);
+    EXPECT_FALSE(broken.contains(QStringLiteral("Premature"))) << qPrintable(broken);
+    EXPECT_TRUE(refusal(badUtf8).contains(QStringLiteral("UTF-8"))) << qPrintable(refusal(badUtf8));
+    EXPECT_TRUE(refusal(badDate).contains(QStringLiteral("sąskaita „S-1“: data „2017-13-45“ neteisinga.")))
+        << qPrintable(refusal(badDate));
     // Over the limit: refused before it is read.
     try {
         readISafFile(path(), valid.size() - 1);

@@ -15,6 +15,8 @@
 #include "shell/MessageHook.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
+#include "support/StoreDump.h"
+#include "data/Globals.h"
 #include "taxreports/iSaf2InvoiceForm.h"
 #include "taxreports/iSaf2PurchaseForm.h"
 #include "taxreports/iSafFixture.h"
@@ -59,7 +61,7 @@ iSafReadParty party(const char* aId, const char* aName, const char* aRegister = 
 }
 
 iSafReadInvoice invoice(const char* aNumber, const iSafReadParty& aParty, std::vector<iSafReadTotal> aTotals,
-                        const char* aType = "SF", int32_t aDate = 20170110)
+                        const char* aType = "SF", int32_t aDate = 20240110)
 {
     iSafReadInvoice i;
     i.Number = QString::fromUtf8(aNumber);
@@ -197,7 +199,7 @@ TEST_F(iSafImportTest, SalesHeaderAndLinesAsTheFileGivesThem)
                               total(30, "", "", 0)})}),
               1);
     const invoice_header_record_type h = sale("S-1");
-    EXPECT_EQ(h.Date, 20170110);
+    EXPECT_EQ(h.Date, 20240110);
     EXPECT_EQ(h.Status, 'P');
     EXPECT_EQ(h.Mode, 'P');
     EXPECT_EQ(h.InvType, 'P');
@@ -244,7 +246,6 @@ TEST_F(iSafImportTest, TaxCodeByGroupCodeOrRate)
         double amount;  // the header's Amount
     } cases[] = {
         {"the group's first code", total(100, "PVM5", "", 21), "21", 'P', 121},
-        {"no such group: the group itself", total(100, "PVM77", "", 21), "PVM77", 'P', 121},
         {"no code: the first national group of that rate", total(100, "", "21.00", 21), "S21", 'P', 121},
         {"a rate no code has", total(100, "", "7.00", 7), "", 0, 100},
         {"neither", total(100, "", "", 7), "", 0, 100},
@@ -263,6 +264,56 @@ TEST_F(iSafImportTest, TaxCodeByGroupCodeOrRate)
     addCode("PVM5", "PVM5", "A0*5%", 'P');
     ASSERT_EQ(sales({invoice("T-9", party("PIRK", "UAB Pirkėjas", "300000001"), {total(100, "PVM5", "", 5)})}), 1);
     EXPECT_EQ(sale("T-9").Tax.Code.raw(), "PVM5");
+}
+
+TEST_F(iSafImportTest, BadContentIsRefusedNamingTheInvoiceBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* name;
+        int32_t date;
+        const char* code;
+        const char* header;
+        const char* fault;
+    } cases[] = {
+        {"no InvoiceDate", 0, "PVM1", "", "InvoiceDate"},
+        {"after the open years", 20310105, "PVM1", "", "2031-01-05"},
+        {"before them", 20161231, "PVM1", "", "2016-12-31"},
+        {"a classifier code no tax code has", 20240110, "PVM77", "", "PVM77"},
+        {"another company's file", 20240110, "PVM1", "999999999", "999999999"},
+    };
+    salesFiles();  // the files a first opening makes are no write of the import
+    purchaseFiles();
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool salesSide : {true, false}) {
+            iSafFileContent file;
+            file.RegistrationNumber = QString::fromUtf8(c.header);
+            iSafReadInvoice bad = invoice("BLOG-2", party("NAUJAS", "UAB Naujas", "777000111"),
+                                          {total(100, c.code, "21", 21)}, "SF", c.date);
+            bad.Line = 7;
+            std::vector<iSafReadInvoice> invoices{
+                invoice("GERA-1", party("NAUJAS", "UAB Naujas", "777000111"), {total(100, "PVM1", "21", 21)}), bad};
+            (salesSide ? file.Sales : file.Purchases) = invoices;
+            try {
+                if (salesSide)
+                    importISafSales(file, salesFiles(), QStringLiteral("MES"), false, {});
+                else
+                    importISafPurchases(file, purchaseFiles(), QStringLiteral("MES"), {});
+                ADD_FAILURE() << "imported";
+            } catch (const EiSafImportError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fault))) << qPrintable(e.message());
+                if (!*c.header)
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("„BLOG-2“ (eilutė 7): "))) << qPrintable(e.message());
+            }
+            EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+        }
+    }
+    // The own company's number, however it is written, is no other company's.
+    iSafFileContent own;
+    own.RegistrationNumber = QStringLiteral("123 456 789");
+    own.Sales = {invoice("GERA-1", party("PIRK", "UAB Pirkėjas", "300000001"), {total(100, "PVM1", "21", 21)})};
+    EXPECT_EQ(importISafSales(own, salesFiles(), QStringLiteral("MES"), false, {}), 1);
 }
 
 TEST_F(iSafImportTest, BuyersMatchedOrMade)
@@ -402,11 +453,11 @@ TEST_F(iSafImportTest, PurchasesAsTheFileGivesThem)
     insert(dbCUST, termed);
     iSafReadInvoice due = invoice("P-1", party("TIEK", "UAB Tiekėjas"),
                                   {total(100, "PVM1", "21.00", 21, "Paslaugos"), total(10, "PVM2", "9.00", 0.9)});
-    due.DueDate = 20170209;
+    due.DueDate = 20240209;
     iSafReadInvoice early = invoice("P-2", party("TIEK", "UAB Tiekėjas"), {});
-    early.DueDate = 20170101;
+    early.DueDate = 20240101;
     iSafReadInvoice far = invoice("P-3", party("TIEK", "UAB Tiekėjas"), {});
-    far.DueDate = 20180101;
+    far.DueDate = 20250101;
     iSafReadInvoice noVat = invoice("P-5", party("TIEK", "UAB Tiekėjas"), {total(10, "", "0.00", 0), total(5, "", "0.00", 0)});
     iSafReadParty newOne = party("NAUJAS", "UAB Naujas", "888000111", "LT888");
     newOne.BankAccount = QStringLiteral("LT123456789012345678ABCDEFGHIJKLMN");  // 34 characters
@@ -454,7 +505,7 @@ TEST_F(iSafImportTest, AmountsAreReadExactly)
 {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?><iSAFFile><SourceDocuments><SalesInvoices><Invoice>
 <InvoiceNo>BIG</InvoiceNo><CustomerInfo><CustomerID>PIRK</CustomerID><RegistrationNumber>300000001</RegistrationNumber>
-<Name>UAB Pirkėjas</Name></CustomerInfo><InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType>
+<Name>UAB Pirkėjas</Name></CustomerInfo><InvoiceDate>2024-01-10</InvoiceDate><InvoiceType>SF</InvoiceType>
 <DocumentTotals><DocumentTotal><TaxableValue>123456789.01</TaxableValue><TaxCode>PVM1</TaxCode>
 <TaxPercentage>21</TaxPercentage><Amount>25925925.69</Amount></DocumentTotal></DocumentTotals></Invoice>
 </SalesInvoices></SourceDocuments></iSAFFile>)";
@@ -637,9 +688,19 @@ TEST_F(iSafImportTest, CodesStoredWithBlanksMatchTheFilesDigits)
 
 // ---- Through the dialogs ------------------------------------------------------------------------
 
+// A file the schema takes: its header, then the invoices of one side.
 QByteArray fileOf(const std::vector<QByteArray>& aInvoices, const char* aSide)
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><iSAFFile><SourceDocuments><" + QByteArray(aSide) + ">";
+    const QByteArray type = qstrcmp(aSide, "SalesInvoices") == 0 ? "S" : "P";
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><iSAFFile xmlns=\"http://www.vmi.lt/cms/imas/isaf\" "
+                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><Header><FileDescription><FileVersion>"
+                     "iSAF1.2</FileVersion><FileDateCreated>2024-04-02T10:11:12</FileDateCreated><DataType>" + type
+                     + "</DataType><SoftwareCompanyName>UAB Programa</SoftwareCompanyName><SoftwareName>Vexador"
+                       "</SoftwareName><SoftwareVersion>1</SoftwareVersion><RegistrationNumber>123456789"
+                       "</RegistrationNumber><NumberOfParts>1</NumberOfParts><PartNumber>MES2401111234</PartNumber>"
+                       "<SelectionCriteria><SelectionStartDate>2024-01-01</SelectionStartDate><SelectionEndDate>"
+                       "2024-01-31</SelectionEndDate></SelectionCriteria></FileDescription></Header><SourceDocuments><"
+                     + QByteArray(aSide) + ">";
     for (const QByteArray& i : aInvoices)
         xml += i;
     return xml + "</" + QByteArray(aSide) + "></SourceDocuments></iSAFFile>";
@@ -648,11 +709,14 @@ QByteArray fileOf(const std::vector<QByteArray>& aInvoices, const char* aSide)
 QByteArray saleXml(const char* aNumber, const char* aId, const char* aRegister)
 {
     return QByteArray("<Invoice><InvoiceNo>") + aNumber + "</InvoiceNo><CustomerInfo><CustomerID>" + aId
-           + "</CustomerID><RegistrationNumber>" + aRegister + "</RegistrationNumber><Name>UAB " + aId
-           + "</Name></CustomerInfo><InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType><DocumentTotals>"
+           + "</CustomerID><VATRegistrationNumber>ND</VATRegistrationNumber><RegistrationNumber>" + aRegister
+           + "</RegistrationNumber><Country>LT</Country><Name>UAB " + aId
+           + "</Name></CustomerInfo><InvoiceDate>2024-01-10</InvoiceDate><InvoiceType>SF</InvoiceType>"
+             "<SpecialTaxation></SpecialTaxation><References></References><VATPointDate xsi:nil=\"true\"/><DocumentTotals>"
              "<DocumentTotal><TaxableValue>100.00</TaxableValue><TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage>"
-             "<Amount>21.00</Amount></DocumentTotal><DocumentTotal><TaxableValue>10.00</TaxableValue><TaxCode>PVM2"
-             "</TaxCode><TaxPercentage>9</TaxPercentage><Amount>0.90</Amount></DocumentTotal></DocumentTotals></Invoice>";
+             "<Amount>21.00</Amount><VATPointDate2 xsi:nil=\"true\"/></DocumentTotal><DocumentTotal><TaxableValue>10.00"
+             "</TaxableValue><TaxCode>PVM2</TaxCode><TaxPercentage>9</TaxPercentage><Amount>0.90</Amount><VATPointDate2 "
+             "xsi:nil=\"true\"/></DocumentTotal></DocumentTotals></Invoice>";
 }
 
 TEST_F(iSafImportTest, BothDialogsAreRegisteredForTheirActions)
@@ -709,11 +773,14 @@ TEST_F(iSafImportTest, ExecuteAsksForNumbersStoredAndSaysWhatItDid)
 TEST_F(iSafImportTest, ThePurchaseDialogAsksForItsNumbersAndCountsItsPurchases)
 {
     addPurchase("P-1", "TIEK", 20240310, "S21", money(42), money(242));
-    const QByteArray supplier = "<SupplierInfo><SupplierID>TIEK</SupplierID><RegistrationNumber>400000001"
-                                "</RegistrationNumber><Name>UAB Tiekėjas</Name></SupplierInfo>";
+    const QByteArray supplier = "<SupplierInfo><SupplierID>TIEK</SupplierID><VATRegistrationNumber>ND"
+                                "</VATRegistrationNumber><RegistrationNumber>400000001</RegistrationNumber><Country>LT"
+                                "</Country><Name>UAB Tiekėjas</Name></SupplierInfo>";
     const auto purchaseXml = [&](const char* aNumber) {
         return QByteArray("<Invoice><InvoiceNo>") + aNumber + "</InvoiceNo>" + supplier
-               + "<InvoiceDate>2017-01-10</InvoiceDate><InvoiceType>SF</InvoiceType><DocumentTotals><DocumentTotal>"
+               + "<InvoiceDate>2024-01-10</InvoiceDate><InvoiceType>SF</InvoiceType><SpecialTaxation></SpecialTaxation>"
+                 "<References></References><VATPointDate xsi:nil=\"true\"/><RegistrationAccountDate>2024-01-10"
+                 "</RegistrationAccountDate><DocumentTotals><DocumentTotal>"
                  "<TaxableValue>100.00</TaxableValue><TaxCode>PVM1</TaxCode><TaxPercentage>21</TaxPercentage>"
                  "<Amount>21.00</Amount></DocumentTotal></DocumentTotals></Invoice>";
     };
@@ -737,6 +804,28 @@ TEST_F(iSafImportTest, ThePurchaseDialogAsksForItsNumbersAndCountsItsPurchases)
     f->ExecuteButton()->click();
     EXPECT_EQ(f->StatusText(), EVexadorException(1094, QStringLiteral("Įsigijimo sąskaita P-1"), QString()).message());
     EXPECT_EQ(records(dbPCHD).size(), 2u);
+}
+
+TEST_F(iSafImportTest, ExecuteChecksTheFileAgainstTheSchemaBeforeItWritesAnything)
+{
+    QByteArray undated = saleXml("S-9", "PIRK", "300000001");
+    undated.replace("<InvoiceDate>2024-01-10</InvoiceDate>", "");
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("a.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fileOf({saleXml("S-8", "PIRK", "300000001"), undated}, "SalesInvoices"));
+    }
+    openOn<TiSAF2InvoiceForm>({});  // the files a first opening makes are no write of the run
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    auto f = openOn<TiSAF2InvoiceForm>(path);
+    ASSERT_TRUE(f->ExecuteButton()->isEnabled());
+    f->ExecuteButton()->click();
+    const QString shown = f->StatusText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("XML interpretatoriaus klaida:\r\na.xml (eilutė 1): sąskaita „S-9“: "
+                                                "elementas „InvoiceType“: čia neturi būti; laukta „InvoiceDate“.")))
+        << qPrintable(shown);
+    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
 }
 
 TEST_F(iSafImportTest, EachInvoiceIsWholeOrAbsentUnderAFailingWrite)

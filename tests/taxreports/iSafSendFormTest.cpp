@@ -272,11 +272,14 @@ TEST_F(iSafSendFormTest, TypedIdentifierIsCheckedAndSplit)
     EXPECT_EQ(f->elPath->text(), defaultFile(QStringLiteral("ABC2501111234")));
     EXPECT_EQ(f->Request().Selection.PartNumber, QStringLiteral("ABC2501111234"));
 
-    // Typed small letters come in as capitals; an empty identifier is a valid one.
+    // Typed small letters come in as capitals; an empty identifier is no part number the file
+    // can carry: refused here rather than by the written file's check.
     typeInto(f->rzeUniqueId, QStringLiteral("abc"));
     EXPECT_EQ(f->rzeUniqueId->text(), QStringLiteral("ABC"));
+    EXPECT_TRUE(executable(*f));
     typeInto(f->rzeUniqueId, QString());
-    EXPECT_FALSE(lightRed(f->rzeUniqueId));
+    EXPECT_TRUE(lightRed(f->rzeUniqueId));
+    EXPECT_FALSE(executable(*f));
 
     // A company of fourteen letters fits as typed; the period a date change puts back makes
     // it longer than the file takes.
