@@ -1,8 +1,10 @@
 #include "shell/ReportExport.h"
 
 #include "data/Utils.h"
+#include "platform/files/WholeFile.h"
 #include "shell/ReportPainter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -193,9 +195,13 @@ void FillReportWorkbook(vx::Workbook& book, const TReportGrids& g, const ReportS
         writeTitle(false);
 }
 
-void WriteReportPdf(const ReportLayout& layout, const ReportPaper& paper, const QFont& font, const QString& fileName)
+namespace {
+
+// The pages painted onto aDevice; the painter's end writes the file's last bytes.
+void writePdfPages(const ReportLayout& layout, const ReportPaper& paper, const QFont& font, QIODevice& aDevice,
+                   const QString& fileName)
 {
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&aDevice);
     const QSizeF paperMm(paper.width / 100.0, paper.height / 100.0);
     // A landscape report comes laid out on turned paper: the page is taken as it is.
     writer.setPageLayout(QPageLayout(QPageSize(paperMm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
@@ -213,6 +219,18 @@ void WriteReportPdf(const ReportLayout& layout, const ReportPaper& paper, const 
         throwWriteError(fileName);
 }
 
+}  // namespace
+
+void WriteReportPdf(const ReportLayout& layout, const ReportPaper& paper, const QFont& font, const QString& fileName)
+{
+    vx::WholeFile target(fileName);
+    if (!target.open())
+        throwWriteError(fileName);
+    writePdfPages(layout, paper, font, target.device(), fileName);
+    if (!target.commit())
+        throwWriteError(fileName);
+}
+
 namespace {
 
 void saveDocument(QTextDocument& doc, const QFont& font, const QString& fileName)
@@ -222,8 +240,11 @@ void saveDocument(QTextDocument& doc, const QFont& font, const QString& fileName
     QTextCharFormat chars;
     chars.setFont(font);
     all.mergeCharFormat(chars);
-    QTextDocumentWriter writer(fileName, "odf");
-    if (!writer.write(&doc))
+    // The document's zip writer closes its device at the end, so it writes into memory first.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&bytes, "odf");
+    if (!writer.write(&doc) || !vx::writeWholeFile(fileName, bytes.data()))
         throwWriteError(fileName);
 }
 

@@ -41,8 +41,8 @@ bool writeProfile(const QString& profile)
 {
     if (!QDir().mkpath(profile + QStringLiteral("/user")))
         return false;
-    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
-    return settings.open(QIODevice::WriteOnly) && settings.write(kProfileSettings) == qint64(sizeof kProfileSettings) - 1;
+    return writeWholeFile(profile + QStringLiteral("/user/registrymodifications.xcu"),
+                          QByteArray(kProfileSettings, qsizetype(sizeof kProfileSettings) - 1));
 }
 
 }  // namespace
