@@ -858,6 +858,8 @@ std::optional<StoredGnrl> readStoredGnrlOf(TBtrieve& aFile, const QByteArray& aK
 
 std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord) { return readStoredGnrlOf(settingsFile(), aKeyWord); }
 
+bool companySettingsLoaded() { return SettingsFile != nullptr && SettingsFile->Active(); }
+
 void freeSettingsFile()
 {
     delete SettingsFile;
@@ -948,9 +950,14 @@ void LoadGnrlSettings()
         vx::createGnrlFile(f);
         CreateGnrlDefaults();
     }
-    TVersionDescriptor version{};
-    f.GetClientVersion(version);
-    vx::loadGnrlRecords(vx::readStoredGnrl, QCoreApplication::arguments());
+    try {
+        TVersionDescriptor version{};
+        f.GetClientVersion(version);
+        vx::loadGnrlRecords(vx::readStoredGnrl, QCoreApplication::arguments());
+    } catch (...) {
+        f.Close();  // half-loaded settings are no open company
+        throw;
+    }
 }
 
 void EmptyGnrlRecord(const QByteArray& aKeyWord, uint16_t aSize, void* aRecord)

@@ -164,6 +164,8 @@ bool anyDateAuthorized();
 std::optional<StoredGnrl> readStoredGnrl(const QByteArray& aKeyWord);
 // The same of another settings file, open in aFile (another company's).
 std::optional<StoredGnrl> readStoredGnrlOf(TBtrieve& aFile, const QByteArray& aKeyWord);
+// Whether a company's settings are loaded: its settings file is open (a failed load closes it).
+bool companySettingsLoaded();
 // Frees SettingsFile (the program's stop).
 void freeSettingsFile();
 // Creates the settings template <aSysFolder>vexaGNRL.DB from the description that the

@@ -153,7 +153,7 @@ void closeDescriptionFile()
 
 namespace vx {
 
-void chooseDefaultCompany()
+bool chooseDefaultCompany()
 {
     open_file_record_type company{};
     try {
@@ -172,12 +172,22 @@ void chooseDefaultCompany()
         }
         opf.Close();
     } catch (const Error& e) {
-        // A damaged register is told with what to do; the start goes on without a company.
-        ShowInfo(e.message());
-        company = open_file_record_type{};
+        // A damaged register is told once, with what to do; the start goes on without a
+        // company, and the register's window, which could not read it either, stays shut.
+        ShowInfo(DamagedRegisterNotice(e.message()));
+        CurrentCompanyCode = code_type{};
+        CompanyFolder.clear();
+        return false;
     }
     CurrentCompanyCode = company.Name;
     CompanyFolder = Kbl2String(company.Path.raw());
+    return true;
+}
+
+QString DamagedRegisterNotice(const QString& aFailure)
+{
+    return QStringLiteral("Nepavyko perskaityti įmonių sąrašo. ") + aFailure +
+           QStringLiteral(" Kol sąrašas neatkurtas, įmonės atidaryti negalima: uždarykite programą.");
 }
 
 }  // namespace vx
@@ -197,9 +207,12 @@ void installSettingsHooks(TMainForm& aMainForm)
 {
     QPointer<TMainForm> window(&aMainForm);
     GnrlLoadHooks hooks;
+    // Called by every load that opened a company: the ribbon offers the company's work again.
     hooks.SetMainCaption = [window](const QString& aCaption) {
-        if (window)
+        if (window) {
             window->SetCaption(aCaption);
+            window->UpdateActions();
+        }
     };
     hooks.EnableAction = [window](const QString& aAction, bool aEnabled) {
         const TActionEntry* entry = FindMainAction(aAction);
@@ -274,10 +287,13 @@ bool runStartUp(TMainForm& aMainForm, bool aFreshInstallation)
     });
     if (!descriptionFileUsable(aMainForm))
         return false;
-    chooseDefaultCompany();
+    const bool registerReadable = chooseDefaultCompany();
     installSettingsHooks(aMainForm);
-    if (!loadCompanySettings())
-        showCompanyRegister(aMainForm);
+    if (!loadCompanySettings()) {
+        aMainForm.UpdateActions();  // no company: only what works without one
+        if (registerReadable)
+            showCompanyRegister(aMainForm);
+    }
     aMainForm.SetCaption(companyCaption());
     aMainForm.raise();
     aMainForm.activateWindow();

@@ -46,9 +46,11 @@ void closeDescriptionFile();
 
 // The company the start opens: the register's record marked "T" (by its key on Default),
 // else its first record in that key's order, else an all-zero record; sets
-// CurrentCompanyCode and CompanyFolder. A numbered error while opening the register is
-// shown and the start goes on.
-void chooseDefaultCompany();
+// CurrentCompanyCode and CompanyFolder. A failure to read the register is shown once
+// (DamagedRegisterNotice), no company is chosen and the answer is false.
+bool chooseDefaultCompany();
+// What the user reads when the register of companies cannot be read: aFailure and what to do.
+QString DamagedRegisterNotice(const QString& aFailure);
 
 }  // namespace vx
 

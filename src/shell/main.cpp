@@ -1,11 +1,14 @@
 #include "shell/main.h"
 
 #include "shell/About.h"
+
+#include "data/Gnrl_Dat.h"
 #include "shell/ActionTable.h"
 #include "shell/CloseQuery.h"
 #include "shell/DialogRegistry.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Messages.h"
+#include "shell/MyDlgs.h"
 #include "shell/RibbonFlow.h"
 
 #include <QAction>
@@ -208,13 +211,25 @@ void TMainForm::buildMenus()
     }
 }
 
+bool TMainForm::WorksWithoutCompany(const QString& name)
+{
+    return name == QStringLiteral("AboutActn") || name == QStringLiteral("OpenFile");
+}
+
+QString TMainForm::NoCompanyNotice()
+{
+    return QStringLiteral("Neatidaryta jokia įmonė. Pasirinkite arba įregistruokite įmonę: Paruošimas -> Įmonė.");
+}
+
 void TMainForm::UpdateActions()
 {
+    const bool companyOpen = vx::companySettingsLoaded();
     for (const TActionEntry& entry : MainActionTable()) {
         QAction* a = actions_.value(entry.name);
-        const bool available = entry.name == QStringLiteral("AboutActn") || RegisteredDialog(entry.opens);
-        a->setEnabled(available);
-        a->setToolTip(available ? ownToolTip(entry.name) : kNotYet);
+        const bool built = entry.name == QStringLiteral("AboutActn") || RegisteredDialog(entry.opens);
+        const bool runs = companyOpen || WorksWithoutCompany(entry.name);
+        a->setEnabled(built && runs);
+        a->setToolTip(!built ? kNotYet : runs ? ownToolTip(entry.name) : NoCompanyNotice());
     }
 }
 
@@ -247,6 +262,12 @@ void TMainForm::ExecuteAction(const QString& name)
         return;
     if (name == QStringLiteral("AboutActn")) {
         ShowAboutBox(this);
+        return;
+    }
+    // The company may have gone since the ribbon was set (a switch whose folders both failed).
+    if (!WorksWithoutCompany(name) && !vx::companySettingsLoaded()) {
+        UpdateActions();
+        ShowInfo(NoCompanyNotice());
         return;
     }
     openDialog(*entry);

@@ -24,7 +24,11 @@ public:
     // The ribbon button at a place; group "" for an unnamed group.
     QToolButton* ribbonButton(const QString& page, const QString& group, const QString& caption) const;
     // Re-reads which actions have a registered dialog (after an area registered its own).
+    // Every action on or off: on when its window is built and, but for the company register
+    // and the About box, a company is open; an action that is off says why in its tooltip.
     void UpdateActions();
+    static bool WorksWithoutCompany(const QString& name);
+    static QString NoCompanyNotice();
 
     // The common action handler and its variants.
     void ExecuteAction(const QString& name);

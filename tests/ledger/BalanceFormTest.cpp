@@ -150,6 +150,20 @@ TEST_F(BalanceFormTest, PicksTakeDetailAccountsOnly)
 
 TEST_F(BalanceFormTest, ASearchButtonAsksTheChartAndOnlyItsEditTakesThePick)
 {
+    // The main window opens the chart for an open company only.
+    struct SettingsLoaded {
+        explicit SettingsLoaded(const QString& aRoot) : savedSys(SysFolder)
+        {
+            SysFolder = aRoot + QStringLiteral("/SYS/");
+            LoadGnrlSettings();
+        }
+        ~SettingsLoaded()
+        {
+            vx::freeSettingsFile();
+            SysFolder = savedSys;
+        }
+        QString savedSys;
+    } loaded(install_.root());
     TMainForm main;
     auto* f = new TBalanceForm(&main);
     auto* other = new TBalanceForm(&main);

@@ -12,6 +12,7 @@
 #include "ledger/CompanyFixture.h"
 #include "ledger/OpfRegister.h"
 #include "data/lBtrErr.h"
+#include "shell/ActionTable.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
 #include "shell/StartUp.h"
@@ -447,6 +448,37 @@ TEST_F(StartUpRegister, FailingSettingsFileShowsTheRegisterModally)
     EXPECT_EQ(boxes.texts(), QStringList{StartUpError});
 }
 
+// A register that cannot be read is told once with what to do; its window, which could
+// not read it either, is not shown, and the ribbon offers only what works without a company.
+TEST_F(StartUpRegister, ADamagedRegisterIsToldOnceAndTheRibbonOffersOnlyWhatWorksWithoutACompany)
+{
+    addCompany(QStringLiteral("PIRMA"), install.root() + QStringLiteral("/p"), true);
+    vx::freeSettingsFile();
+    QFile store(install.general() + QStringLiteral("/vexador.sqlite"));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(QByteArray(4096, 'x'));
+    store.close();
+    whenRegisterShown([](TOpfForm& form) { form.close(); });
+    ASSERT_TRUE(vx::runStartUp(*main, true));
+    EXPECT_FALSE(shownModally);
+    const QString general = QDir::toNativeSeparators(QDir(install.general()).absolutePath());
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Nepavyko perskaityti įmonių sąrašo. Failas \"") + general +
+                          QStringLiteral("/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė "
+                                         "programos versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite "
+                                         "ja; kitaip atkurkite katalogą \"") +
+                          general +
+                          QStringLiteral("\" iš atsarginės kopijos. Kol sąrašas neatkurtas, įmonės atidaryti negalima: "
+                                         "uždarykite programą.")});
+    EXPECT_TRUE(CompanyFolder.isEmpty());
+    for (const TActionEntry& entry : MainActionTable()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        if (!TMainForm::WorksWithoutCompany(entry.name))
+            EXPECT_FALSE(main->action(entry.name)->isEnabled());
+    }
+    EXPECT_TRUE(main->action(QStringLiteral("OpenFile"))->isEnabled());
+}
+
 // A new user on a fresh installation: an empty register is shown, a company is made in
 // it and opened, and its name becomes the caption.
 TEST_F(StartUpRegister, CompanyWhoseFolderIsGoneIsNamedAndTheRegisterShown)
@@ -499,7 +531,22 @@ TEST_F(StartUpRegister, NewUserMakesAndOpensTheFirstCompany)
 
 TEST_F(OpfFormTest, MainWindowActionsOpenTheRegisterAndThePeriods)
 {
+    // No company open: the register is offered, the company's work says why it is not.
+    vx::freeSettingsFile();
     main->UpdateActions();
+    EXPECT_TRUE(main->action(QStringLiteral("OpenFile"))->isEnabled());
+    EXPECT_TRUE(main->action(QStringLiteral("AboutActn"))->isEnabled());
+    for (const char* action : {"Periods", "Customers", "GeneralLedger", "ChartOfAccounts"}) {
+        SCOPED_TRACE(action);
+        EXPECT_FALSE(main->action(QString::fromLatin1(action))->isEnabled());
+        EXPECT_EQ(main->action(QString::fromLatin1(action))->toolTip(), TMainForm::NoCompanyNotice());
+    }
+    main->ExecuteAction(QStringLiteral("Periods"));
+    EXPECT_EQ(boxes.texts(), QStringList{TMainForm::NoCompanyNotice()});
+    EXPECT_EQ(main->findChildren<QDialog*>(Qt::FindDirectChildrenOnly).size(), 0);
+    boxes.clear();
+    LoadGnrlSettings();
+    EXPECT_TRUE(main->action(QStringLiteral("Periods"))->isEnabled()) << "the load's hooks turn the work on";
     for (const char* action : {"OpenFile", "Periods"}) {
         SCOPED_TRACE(action);
         EXPECT_TRUE(main->action(QString::fromLatin1(action))->isEnabled());

@@ -4,6 +4,7 @@
 #include "scenario/FirstMonth.h"
 
 #include "ledger/OpfRegister.h"
+#include "shell/GlobalHandler.h"
 
 namespace scenario {
 
@@ -51,6 +52,94 @@ void FirstMonth::addSecondCompany()
     shot(chart, u"second-company-chart"_s);
     closeWindow(chart);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+}  // namespace scenario
+
+namespace scenario {
+
+// A company whose store file is damaged, chosen in the register: told in the user's words
+// with the real file and what to do; the company that was open stays open.
+void FirstMonth::openDamagedCompany()
+{
+    const QString folder = HomeFolder + u"BLOGA"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile store(folder + u"/vexador.sqlite"_s);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray(4096, 'x'));
+    store.close();
+    auto* form = openFromRibbon<TOpfForm>(u"Paruošimas"_s, QString(), u"Įmonė"_s);
+    ASSERT_NE(form, nullptr);
+    press(form, bbiADD);
+    typeInto(form->elName, u"BLOGA"_s);
+    press(form, bbiSAVE);
+    ASSERT_EQ(form->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    const QList<QTreeWidgetItem*> found = form->LvFileLookup->findItems(u"BLOGA"_s, Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(form->LvFileLookup->viewport(), Qt::LeftButton, {},
+                      form->LvFileLookup->visualItemRect(found.front()).center());
+    boxes.clear();
+    // As the program's event loop delivers the click: a failure goes to the one handler.
+    vx::notifyCatching([&] {
+        press(form, bbiSAVE);  // "Pasirinkti"
+        return true;
+    });
+    const QString native = QDir::toNativeSeparators(folder);
+    EXPECT_EQ(boxes.texts(), QStringList{u"Failas \""_s + native +
+                                         u"/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė "
+                                         "programos versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite "
+                                         "ja; kitaip atkurkite katalogą \""_s +
+                                         native + u"\" iš atsarginės kopijos."_s});
+    for (const QString& text : boxes.texts())
+        EXPECT_FALSE(text.contains(u"BTR_"_s) || text.contains(u"vexa"_s + u"GNRL"_s) || text.contains(u".DB"_s))
+            << text.toStdString();
+    EXPECT_EQ(CurrentCompanyCode.text(), u"ANTRA"_s);
+    EXPECT_TRUE(main->action(u"Periods"_s)->isEnabled());
+    shot(form, u"company-damaged"_s);
+    closeWindow(form);
+    boxes.clear();
+}
+
+// The register itself damaged, met at the next start: told once, the register's window
+// not shown, the ribbon offering only what works without a company.
+void FirstMonth::startWithDamagedRegister()
+{
+    main.reset();
+    vx::freeSettingsFile();
+    QFile store(GeneralFolder + u"vexador.sqlite"_s);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(QByteArray(4096, 'x'));
+    store.close();
+    main = std::make_unique<TMainForm>();
+    vx::installSettingsHooks(*main);
+    bool registerShown = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* form = dynamic_cast<TOpfForm*>(QApplication::activeModalWidget())) {
+            registerShown = true;
+            form->close();
+        }
+    });
+    poll.start();
+    boxes.clear();
+    ASSERT_TRUE(vx::runStartUp(*main, false));
+    poll.stop();
+    EXPECT_FALSE(registerShown);
+    const QString general = QDir::toNativeSeparators(QDir(GeneralFolder).absolutePath());
+    EXPECT_EQ(boxes.texts(),
+              QStringList{u"Nepavyko perskaityti įmonių sąrašo. Failas \""_s + general +
+                          u"/vexador.sqlite\" sugadintas, tai ne duomenų failas arba jį padarė naujesnė programos "
+                          "versija. Jei įmonę jau atidarė naujesnė programos versija, dirbkite ja; kitaip atkurkite "
+                          "katalogą \""_s +
+                          general + u"\" iš atsarginės kopijos. Kol sąrašas neatkurtas, įmonės atidaryti negalima: "
+                                    "uždarykite programą."_s});
+    main->show();
+    shot(main.get(), u"main-window-damaged-register"_s);
+    EXPECT_TRUE(main->ribbonButton(u"Paruošimas"_s, QString(), u"Įmonė"_s)->isEnabled());
+    EXPECT_FALSE(main->ribbonButton(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s)->isEnabled());
+    EXPECT_EQ(main->ribbonButton(u"Paruošimas"_s, QString(), u"Sąskaitų planas"_s)->toolTip(),
+              TMainForm::NoCompanyNotice());
 }
 
 }  // namespace scenario

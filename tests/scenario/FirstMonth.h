@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -295,6 +296,8 @@ public:
     void payAndExport();
     void importStatement();
     void addSecondCompany();
+    void openDamagedCompany();
+    void startWithDamagedRegister();
 
 protected:
     std::unique_ptr<TMainForm> main;

@@ -17,7 +17,8 @@ TEST_F(FirstMonth, AFreshCompanyIsSetUpBookedAndReportedThroughItsWindows)
           &FirstMonth::readTrialBalanceAndSheet, &FirstMonth::makeProduct, &FirstMonth::makeDebtCard,
           &FirstMonth::readAgeing, &FirstMonth::makeOwnCompany, &FirstMonth::sellGoods,
           &FirstMonth::printInvoice, &FirstMonth::buyGoods, &FirstMonth::takeCash,
-          &FirstMonth::payAndExport, &FirstMonth::importStatement, &FirstMonth::addSecondCompany}) {
+          &FirstMonth::payAndExport, &FirstMonth::importStatement, &FirstMonth::addSecondCompany,
+          &FirstMonth::openDamagedCompany, &FirstMonth::startWithDamagedRegister}) {
         (this->*step)();
         if (HasFatalFailure())
             return;

@@ -6,6 +6,9 @@
 #include "shell/Messages.h"
 #include "shell/StartUp.h"
 #include "shell/main.h"
+
+#include "data/Gnrl_Dat.h"
+#include "support/CompanyFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 
@@ -38,14 +41,21 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         QSettings::setDefaultFormat(QSettings::NativeFormat);
         unregisterTestClasses();
+        LoadGnrlSettings();  // a company is open: its work is offered
     }
-    void TearDown() override { unregisterTestClasses(); }
+    void TearDown() override
+    {
+        vx::freeSettingsFile();
+        unregisterTestClasses();
+    }
     static void unregisterTestClasses()
     {
         for (const char* cls : {"TCustomerForm", "TOpfForm", "TMsgForm"})
             UnregisterDialog(QString::fromLatin1(cls));
     }
     QTemporaryDir settingsDir;
+    vxtest::TempInstall install;
+    vxtest::CompanyFolders folders{install};
 };
 
 class TTestDialog : public QDialog, public TCloseQuery {
