@@ -243,6 +243,12 @@ constexpr uint8_t Wages2TotalOwnerBit = 0x02;  // the column "Viso" / "darbdaviu
 // "DEFAULT WAGES3"
 constexpr int Wages3ColumnsAt = 18;         // ten deduction column groups of 36 bytes; the tenth takes the rest
 
+// "PERIOD DATES" as older versions stored it (read only, to convert it)
+constexpr int OldPeriodBegDateAt = 18;      // 32-bit date: the first open day
+constexpr int OldPeriodYearCountAt = 22;    // two bytes: each year's count of periods
+constexpr int OldPeriodEntriesAt = 25;      // then the entries, one after another over both years:
+constexpr int OldPeriodEntrySize = 15;      // name string[9], end date at +10 (32-bit), status at +14
+
 // The start of a repeated group's n-th member, counted from 0.
 constexpr int nthAt(int aFirstAt, int aSize, int aN) { return aFirstAt + aSize * aN; }
 

@@ -421,14 +421,13 @@ bool isOldPeriodDates(const StoredGnrl& aStored)
 
 period_dates_record_type convertOldPeriodDates(const StoredGnrl& aStored)
 {
-    // Old layout: the header, BegDate, the two years' counts at 22 and 23, then entries of
-    // 15 bytes (name, end date, status) one after another over both years.
+    // Old layout: the header, BegDate, the two years' counts, then the entries of both years.
     const QByteArray old = (aStored.FixedPart.left(HeaderSize).leftJustified(HeaderSize, '\0') + aStored.Body);
     period_dates_record_type p{};
     std::memcpy(&p, old.constData(), HeaderSize);
-    std::memcpy(&p.BegDate, old.constData() + 18, sizeof p.BegDate);
-    const uint8_t first = byteAt(old, 22);
-    const uint8_t second = byteAt(old, 23);
+    std::memcpy(&p.BegDate, old.constData() + OldPeriodBegDateAt, sizeof p.BegDate);
+    const uint8_t first = byteAt(old, OldPeriodYearCountAt);
+    const uint8_t second = byteAt(old, OldPeriodYearCountAt + 1);
     p.NextYears = second != 0 ? 1 : 0;
     p.NPeriods = uint8_t(first + second);
     p.YearNPeriods[0] = first;
@@ -436,11 +435,12 @@ period_dates_record_type convertOldPeriodDates(const StoredGnrl& aStored)
     constexpr int kEntries = 5 * 12;
     for (int i = 1; i <= std::min<int>(p.NPeriods, kEntries); ++i) {
         period_dates_record_type::period_entry_type& e = p.YearPeriods[(i - 1) / 12][(i - 1) % 12];
-        e.Name.setRaw(countedTextAt(old, 15 * i + 10, 15));
-        const int32_t end = int32_t(uint32_t(byteAt(old, 15 * i + 20)) | uint32_t(byteAt(old, 15 * i + 21)) << 8 |
-                                    uint32_t(byteAt(old, 15 * i + 22)) << 16 | uint32_t(byteAt(old, 15 * i + 23)) << 24);
+        const int at = nthAt(OldPeriodEntriesAt, OldPeriodEntrySize, i - 1);
+        e.Name.setRaw(countedTextAt(old, at, 15));
+        const int32_t end = int32_t(uint32_t(byteAt(old, at + 10)) | uint32_t(byteAt(old, at + 11)) << 8 |
+                                    uint32_t(byteAt(old, at + 12)) << 16 | uint32_t(byteAt(old, at + 13)) << 24);
         e.EndDate = end;
-        e.Status = char(byteAt(old, 15 * i + 24));
+        e.Status = char(byteAt(old, at + 14));
     }
     return p;
 }
