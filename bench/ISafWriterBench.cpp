@@ -21,6 +21,7 @@
 #include "cashbank/XmlTree.h"
 #include "shell/ReportLayout.h"
 #include "shell/Run.h"
+#include "taxreports/iSafFileRead.h"
 #include "taxreports/iSafReport.h"
 #include "taxreports/iSafRun.h"
 #include "taxreports/iSafWriter.h"
@@ -251,7 +252,7 @@ void BM_iSafTreeOpenedWhole(benchmark::State& state)
         books.run();
     QTreeWidget tree;
     for (auto _ : state) {
-        vx::ShowXmlFile(books.path(), &tree, vx::XmlTreeExpand::All);
+        vx::ShowXmlFile(books.path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
         benchmark::DoNotOptimize(tree.topLevelItemCount());
     }
     label(state, books);

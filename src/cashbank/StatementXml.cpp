@@ -65,10 +65,14 @@ QString textAt(const Element* aFrom, QStringView aPath)
     return e ? e->Text : QString();
 }
 
-void refuse(const QString& aName, const QString& aFault)
+XmlFileRules bankStatementRules() { return {QStringLiteral("Banko išrašas"), kMaxFileBytes}; }
+
+void refuse(const XmlFileRules& aRules, const QString& aName, const QString& aFault)
 {
-    throw EBankStatementError(QStringLiteral("Banko išrašas %1: %2").arg(aName, aFault));
+    throw EXmlFileError(QStringLiteral("%1 %2: %3").arg(aRules.Words, aName, aFault));
 }
+
+void refuse(const QString& aName, const QString& aFault) { refuse(bankStatementRules(), aName, aFault); }
 
 QString untrustedXmlFault(const QXmlStreamReader& aXml)
 {
@@ -116,7 +120,14 @@ private:
 
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress)
 {
-    if (const QString fault = oversizeFault(aXml.size(), kMaxFileBytes); !fault.isEmpty())
+    return loadBytes(aXml, aName, bankStatementRules(), aProgress);
+}
+
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const XmlFileRules& aRules,
+                                   const LoadProgress& aProgress)
+{
+    const auto refuse = [&aRules](const QString& aFile, const QString& aFault) { statement::refuse(aRules, aFile, aFault); };
+    if (const QString fault = oversizeFault(aXml.size(), aRules.Limit); !fault.isEmpty())
         refuse(aName, fault);
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     if (std::all_of(aXml.begin(), aXml.end(), blank))
@@ -170,7 +181,7 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
         }
     }
     if (xml.hasError())
-        throw EBankStatementError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4)")
+        throw EXmlFileError(QStringLiteral("XML interpretatoriaus klaida:\n%1: %2 (eilutė %3, stulpelis %4)")
                                       .arg(aName, xml.errorString())
                                       .arg(xml.lineNumber())
                                       .arg(xml.columnNumber()));
@@ -181,17 +192,23 @@ std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName,
 
 std::unique_ptr<Element> loadFile(const QString& aPath, const LoadProgress& aProgress)
 {
+    return loadFile(aPath, bankStatementRules(), aProgress);
+}
+
+std::unique_ptr<Element> loadFile(const QString& aPath, const XmlFileRules& aRules, const LoadProgress& aProgress)
+{
+    const auto refuse = [&aRules](const QString& aFile, const QString& aFault) { statement::refuse(aRules, aFile, aFault); };
     const QString name = QFileInfo(aPath).fileName();
     QFile file(aPath);
     if (!file.open(QIODevice::ReadOnly))
         refuse(name, QStringLiteral("failo nepavyko atverti (%1).").arg(file.errorString()));
     // Refused before anything is read into memory.
-    if (const QString fault = oversizeFault(file.size(), kMaxFileBytes); !fault.isEmpty())
+    if (const QString fault = oversizeFault(file.size(), aRules.Limit); !fault.isEmpty())
         refuse(name, fault);
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    const QByteArray bytes = file.read(aRules.Limit + 1);
     if (file.error() != QFileDevice::NoError)
         refuse(name, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
-    return loadBytes(bytes, name, aProgress);
+    return loadBytes(bytes, name, aRules, aProgress);
 }
 
 }  // namespace vx::statement

@@ -13,15 +13,27 @@
 #include <memory>
 #include <vector>
 
-class EBankStatementError : public vx::Error {
+// An XML file from outside refused by its loader, in the words its caller gave (a bank
+// statement, a tax file).
+class EXmlFileError : public vx::Error {
 public:
     using vx::Error::Error;
 };
+using EBankStatementError = EXmlFileError;
 
 namespace vx::statement {
 
 inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 inline constexpr int kMaxDepth = 64;  // the document element is at depth 1
+
+// What a caller's files are called in its refusals ("Banko išrašas a.xml: ...") and the largest
+// it takes.
+struct XmlFileRules {
+    QString Words;
+    qint64 Limit = kMaxFileBytes;
+};
+// A bank statement's: 64 MiB.
+XmlFileRules bankStatementRules();
 
 struct Attribute {
     QString Name;
@@ -54,9 +66,10 @@ const Element* at(const Element* aFrom, QStringView aPath);
 // Its text; a missing element reads as empty.
 QString textAt(const Element* aFrom, QStringView aPath);
 
-// Raises EBankStatementError "Banko išrašas <aName>: <aFault>", the form of every refusal
-// of a statement file.
+// Raises EXmlFileError "<words> <aName>: <aFault>", the form of every refusal of a file;
+// without rules, a bank statement's.
 [[noreturn]] void refuse(const QString& aName, const QString& aFault);
+[[noreturn]] void refuse(const XmlFileRules& aRules, const QString& aName, const QString& aFault);
 
 // What refuses a file from outside at the token aXml has just read: a document type
 // declaration or an entity reference (the predefined five are resolved by the reader and never
@@ -70,8 +83,11 @@ QString oversizeFault(qint64 aSize, qint64 aLimit);
 using LoadProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
 
 // The whole file as a tree of its root element. A refused or broken file raises
-// EBankStatementError naming the file and the fault.
+// EXmlFileError naming the file and the fault in aRules' words, a bank statement's by default.
 std::unique_ptr<Element> loadFile(const QString& aPath, const LoadProgress& aProgress = {});
+std::unique_ptr<Element> loadFile(const QString& aPath, const XmlFileRules& aRules, const LoadProgress& aProgress = {});
 std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const LoadProgress& aProgress = {});
+std::unique_ptr<Element> loadBytes(const QByteArray& aXml, const QString& aName, const XmlFileRules& aRules,
+                                   const LoadProgress& aProgress = {});
 
 }  // namespace vx::statement

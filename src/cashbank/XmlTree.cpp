@@ -176,7 +176,7 @@ void ShowStatementTree(std::shared_ptr<const Element> aRoot, QTreeWidget* aTree,
     aTree->scrollToItem(top);
 }
 
-void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand)
+void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand, const statement::XmlFileRules& aRules)
 {
     if (!aTree)
         return;
@@ -185,7 +185,7 @@ void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand
     std::shared_ptr<const Element> root;
     {
         const WaitCursor busy;
-        root = statement::loadFile(aPath, [](qint64, qint64) {
+        root = statement::loadFile(aPath, aRules, [](qint64, qint64) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     }

@@ -20,6 +20,7 @@ namespace vx {
 
 namespace statement {
 struct Element;
+struct XmlFileRules;
 }
 
 // The data roles of a tree node.
@@ -44,9 +45,9 @@ enum class XmlTreeExpand { None, Level1, Level2, All };
 void ShowStatementTree(std::shared_ptr<const statement::Element> aRoot, QTreeWidget* aTree, XmlTreeExpand aExpand);
 // A file the program wrote (a tax file), read back into the same view: the rows below a
 // node are made when it is first opened, from the file's element tree, so no second copy of
-// the document as a DOM is kept. A file that cannot be read raises EBankStatementError
-// naming it, with the tree left empty.
-void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand);
+// the document as a DOM is kept. A file that cannot be read raises EXmlFileError naming it in
+// aRules' words (the limit is theirs too), with the tree left empty.
+void ShowXmlFile(const QString& aPath, QTreeWidget* aTree, XmlTreeExpand aExpand, const statement::XmlFileRules& aRules);
 // An element's caption in the statement's view.
 QString StatementNodeCaption(const statement::Element& aElement);
 

@@ -17,6 +17,7 @@
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
 #include "shell/mmDropDownPanel.h"
+#include "taxreports/iSafFileRead.h"
 
 #include <QAction>
 #include <QDir>
@@ -167,10 +168,10 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
     return true;
 }
 
-void showWrittenXml(const QString& aPath, QTreeWidget* aTree)
+void showWrittenXml(const QString& aPath, QTreeWidget* aTree, const QString& aWords)
 {
     try {
-        ShowXmlFile(aPath, aTree, XmlTreeExpand::All);
+        ShowXmlFile(aPath, aTree, XmlTreeExpand::All, taxFileXmlRules(aWords));
         aTree->setFocus();
     } catch (const std::exception& e) {
         ShowException(e);

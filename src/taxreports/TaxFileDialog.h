@@ -78,7 +78,7 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
                 const std::function<void()>& aRecheck, const std::function<void(DialogRun& aRun)>& aRun);
 // The written file as a tree in aTree, which takes the focus; a file that cannot be read is
 // shown in the error box.
-void showWrittenXml(const QString& aPath, QTreeWidget* aTree);
+void showWrittenXml(const QString& aPath, QTreeWidget* aTree, const QString& aWords);
 
 }  // namespace vx
 

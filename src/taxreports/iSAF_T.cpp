@@ -1,5 +1,6 @@
 #include "taxreports/iSAF_T.h"
 
+#include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/DUtils.h"
 #include "data/Data_Utl.h"
@@ -587,7 +588,7 @@ void TiSAF_TSendForm::ShowTree(const QString& aFile, int aLevel)
 {
     static constexpr vx::XmlTreeExpand levels[] = {vx::XmlTreeExpand::None, vx::XmlTreeExpand::Level1,
                                                    vx::XmlTreeExpand::Level2, vx::XmlTreeExpand::All};
-    vx::ShowXmlFile(aFile, rztvXML, levels[aLevel]);
+    vx::ShowXmlFile(aFile, rztvXML, levels[aLevel], {QStringLiteral("SAF-T rinkmena"), vx::statement::kMaxFileBytes});
 }
 
 void TiSAF_TSendForm::OKClick()

@@ -176,6 +176,8 @@ qint64 iSafReadLimit()
     return ok && limit > 0 ? limit : kiSafReadLimitDefault;
 }
 
+vx::statement::XmlFileRules taxFileXmlRules(const QString& aWords) { return {aWords, iSafReadLimit()}; }
+
 namespace {
 
 iSafFileContent readISafStream(QIODevice& aIn, const QString& aName)

@@ -5,6 +5,7 @@
 // entity is ever loaded or expanded, a file above the size limit is refused unread, and every
 // refusal names the file, the line and the fault. Elements are found by their local names in
 // any namespace; an absent element reads as one without text. Any thread.
+#include "cashbank/StatementXml.h"
 #include "data/VxError.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ inline const QString kiSafReadLimitSetting = QStringLiteral("TaxFiles/iSafReadLi
 
 // The largest file read (the setting, bytes), by default 100 MB.
 qint64 iSafReadLimit();
+// The tree views' loader for the tax files: aWords ("i.SAF rinkmena") and the reader's limit.
+vx::statement::XmlFileRules taxFileXmlRules(const QString& aWords);
 
 struct iSafReadParty {
     QString Id, VatNumber, RegNumber, Country, Name;

@@ -308,13 +308,13 @@ void TiSAFImportForm::readFile(const QString& aPath)
     }
     documentPath_ = aPath;
     try {
-        vx::ShowXmlFile(aPath, tvXML, vx::XmlTreeExpand::All);
+        vx::ShowXmlFile(aPath, tvXML, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
         if (tvXML->topLevelItemCount() > 0) {
             tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
             tvXML->setFocus();
         }
-    } catch (const EBankStatementError& e) {
-        // The file was read; only its picture is missing (a file above the tree's own limit).
+    } catch (const EXmlFileError& e) {
+        // The file was read; only its picture is missing.
         setStatus(e.message());
     }
     const iSafFileRanges r = iSafRangesOf(*document_, side_ == iSafSide::Sales);

@@ -548,7 +548,7 @@ void TiSAFSendForm::OKClick()
             iSAFPath = QDir::toNativeSeparators(folder);
             storeISafFolderSetting(iSAFPath);
         }
-        vx::showWrittenXml(path, tvXML);
+        vx::showWrittenXml(path, tvXML, QStringLiteral("i.SAF rinkmena"));
     }
     lStatus->setText(iSafDoneText(result, path));
     if (result.Issued + result.Received > 0) {

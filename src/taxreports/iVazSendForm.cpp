@@ -311,7 +311,7 @@ void TiVAZSendForm::OKClick()
     if (!ran)
         return;
     if (!path.isEmpty()) {
-        vx::showWrittenXml(path, tvXML);
+        vx::showWrittenXml(path, tvXML, QStringLiteral("i.VAZ rinkmena"));
     }
     if (count == 0)
         ShowInfo(EVexadorException(1097, QString()).message());

@@ -7,7 +7,11 @@
 #include "cashbank/StatementXml.h"
 #include "taxreports/iSafFixture.h"
 
+#include "cashbank/XmlTree.h"
+
 #include <QFile>
+#include <QSettings>
+#include <QTreeWidget>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -162,6 +166,34 @@ TEST_F(iSafFileReadTest, UntrustedInputIsRefusedNamingTheFileAndTheFault)
               QStringLiteral("failas didesnis nei 100 MB."));
     EXPECT_EQ(vx::statement::oversizeFault(kiSafReadLimitDefault, kiSafReadLimitDefault), QString());
     EXPECT_EQ(iSafReadLimit(), kiSafReadLimitDefault);
+}
+
+TEST_F(iSafFileReadTest, TheTreeTakesTheReadersLimitAndTheCallersWords)
+{
+    const QByteArray valid = writtenFile();
+    // The reader's 100 MB, not a bank statement's 64 MiB.
+    EXPECT_EQ(taxFileXmlRules(QStringLiteral("i.SAF rinkmena")).Limit, kiSafReadLimitDefault);
+    EXPECT_GT(kiSafReadLimitDefault, vx::statement::kMaxFileBytes);
+    const vx::statement::XmlFileRules bank = vx::statement::bankStatementRules();
+    EXPECT_EQ(bank.Limit, vx::statement::kMaxFileBytes);
+    EXPECT_EQ(bank.Words, QStringLiteral("Banko išrašas"));
+
+    QSettings settings(QSettings::UserScope, QStringLiteral("Kevrolith"), QStringLiteral("Vexador"));
+    settings.setValue(kiSafReadLimitSetting, valid.size() - 1);
+    QTreeWidget tree;
+    try {
+        vx::ShowXmlFile(path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
+        ADD_FAILURE() << "shown";
+    } catch (const EXmlFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("i.SAF rinkmena iSAF_MES2403111234.XML: failas didesnis nei %1 B.")
+                                   .arg(valid.size() - 1));
+    }
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    settings.setValue(kiSafReadLimitSetting, valid.size());
+    vx::ShowXmlFile(path(), &tree, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("iSAFFile"));
+    settings.remove(kiSafReadLimitSetting);
 }
 
 TEST_F(iSafFileReadTest, RandomMutationsEndInAFileOrARefusal)
