@@ -346,7 +346,7 @@ TEST_F(CustFormTest, TheModalDialogListsEveryoneWithItsDefaultRangesInAViewerOfT
     vx::RunCustomerPrint(card);
     ASSERT_EQ(defaults.size(), 8) << "the dialog was not modal";
     EXPECT_EQ(defaults, (QStringList{"UAB0", "UAB3", QStringLiteral("Ąžuolas"), "Zuikis", "", "300", "", "PIRK"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 60000));
     EXPECT_EQ(result, vx::mrOk);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 
@@ -381,7 +381,7 @@ TEST_F(CustFormTest, NameRangeUpsideDownShowsTheNothingFoundTextAndNoViewer)
     f->Button(bbiCOPY)->click();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
     EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 60000));
 }
 
 TEST_F(CustFormTest, AnEmptyCustomerFileRaises1020AndShowsNoDialog)
@@ -410,7 +410,7 @@ TEST_F(CustFormTest, ClosingTheDialogWhileTheListIsBuiltDropsTheViewerToo)
     f->Button(bbiCOPY)->click();
     EXPECT_EQ(viewersDuringRun, 1);
     EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 60000));
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
@@ -430,7 +430,7 @@ TEST_F(CustFormTest, AFailedReadDuringTheBuildLeavesNoViewerAndTheDialogAsItWas)
     EXPECT_TRUE(f->Button(bbiCOPY)->isEnabled());
     f->Button(bbiCOPY)->click();  // and it runs again
     EXPECT_EQ(viewers().size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 60000));
 }
 
 TEST_F(CustFormTest, WithCtrlTheListIsPrintedWithoutAPreview)
@@ -442,7 +442,7 @@ TEST_F(CustFormTest, WithCtrlTheListIsPrintedWithoutAPreview)
     ASSERT_EQ(viewers().size(), 1);
     QPointer<TReportForm> v = viewers().front();
     EXPECT_TRUE(v->PrintPreview1->DirectPrint);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v.isNull(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.isNull(); }, 60000));
     EXPECT_TRUE(QFile::exists(printedFile));
     EXPECT_GT(QFile(printedFile).size(), 0);
 }

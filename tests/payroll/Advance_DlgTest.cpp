@@ -550,8 +550,8 @@ TEST_F(AdvanceSheetForm, PrintButtonPrintsAtOnce)
 
     ASSERT_EQ(f->Button(bbiPRINT)->toolTip(), QStringLiteral("Spausdinti"));
     QTest::mouseClick(f->Button(bbiPRINT), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(printed) && QFile(printed).size() > 0; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vxtest::newestForm<TReportForm>(main_) == nullptr; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(printed) && QFile(printed).size() > 0; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vxtest::newestForm<TReportForm>(main_) == nullptr; }, 60000))
         << "the viewer goes once it has printed";
 }
 

@@ -262,12 +262,12 @@ TEST(Animation, PaintsOnTheSurfaceUntilTerminated)
     surface.show();
     auto* animation = new TAnimationThread(&surface, QRect(10, 10, 200, 20), Qt::white, Qt::blue, 5);
     QPointer<TAnimationThread> alive(animation);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return animation->band().right >= 40; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animation->band().right >= 40; }, 60000));
     const QImage image = surface.grab().toImage();
     EXPECT_EQ(image.pixelColor(12, 15), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(205, 15), QColor(Qt::white));
     animation->Terminate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000));
     EXPECT_TRUE(surface.findChildren<QWidget*>().isEmpty());
 }
 

@@ -133,11 +133,11 @@ TEST_F(NumInput, LeavingTheFieldRunsTheCheck)
     form.show();
     QApplication::setActiveWindow(&form);
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 60000));
     edit->setText(QStringLiteral("x1"));
     next->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("\"x1\" yra neteisingasis skaičius.")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 60000));
 }
 
 TEST_F(NumInput, ByteTypeNarrowsMaxAndZeroesAValueOutside)

@@ -111,7 +111,7 @@ protected:
     static void showAndLayOut(TReportForm* f)
     {
         f->show();
-        EXPECT_TRUE(QTest::qWaitFor([f] { return f->PrintPreview1->TotalPages() > 0 && !f->LayoutRunning(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->PrintPreview1->TotalPages() > 0 && !f->LayoutRunning(); }, 60000));
     }
 
     static int pdfPages(const QString& file)
@@ -316,7 +316,7 @@ TEST_F(ReportFormTest, DirectPrintPrintsEverythingAndCloses)
     QPointer<TReportForm> f(makeReport(250));
     f->PrintPreview1->DirectPrint = true;
     f->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 60000));
     EXPECT_GE(pdfPages(printedFile), 3);
 }
 

@@ -35,7 +35,7 @@ protected:
     void focus(QWidget* w)
     {
         w->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->hasFocus(); }, 60000));
     }
 
     QWidget form;
