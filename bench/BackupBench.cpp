@@ -1,7 +1,9 @@
 // The company backup at three sizes of one file of the benchmark layout (BtrieveLayout.h), on a
 // folder's store file and on a server folder (the tests' throw-away server): the whole run of
 // vx::WriteBackup (the snapshot of the store, the shared files copied into it, the zip archive
-// written and named), with the archive's size and the snapshot's. Seconds by the clock, best of two.
+// written, read back and named), with the archive's size and the snapshot's. Seconds by the clock,
+// best of two. Then, at each size, the snapshot alone compressed at Deflate's levels 1, 3, 6 and 9:
+// the archive's size against the user's wait, from which the backup's level is chosen.
 //
 //   bench_BackupBench [records ...]     (default: 1000 10000 30000)
 #include "BenchMain.h"
@@ -9,6 +11,7 @@
 #include "BenchSizes.h"
 #include "maintenance/BackupArchive.h"
 #include "platform/btrieve/btrieve.h"
+#include "platform/zip/ZipArchive.h"
 #include "support/PgServer.h"
 
 #include <QCoreApplication>
@@ -64,6 +67,22 @@ int benchMain(int argc, char** argv) {
                 const double snapshotMb = double(std::filesystem::file_size(snap + "/vexador.sqlite")) / 1e6;
                 std::printf("%-8s %10d %10.3f %12.1f %12.1f\n", server ? "server" : "file", n, seconds,
                             double(size) / 1e6, snapshotMb);
+                std::fflush(stdout);
+                for (int level : {1, 3, 6, 9}) {
+                    const QString zipped = QString::fromStdString(snap + "/level.zip");
+                    double best = 1e9;
+                    for (int run = 0; run < 2; ++run) {
+                        vx::zip::ZipWriter w(zipped);
+                        w.setLevel(level);
+                        w.addFile(QStringLiteral("vexador.sqlite"), QString::fromStdString(snap + "/vexador.sqlite"));
+                        const auto a = Clock::now();
+                        w.close();
+                        best = std::min(best, std::chrono::duration<double>(Clock::now() - a).count());
+                    }
+                    std::printf("         level %d: deflate %8.3f s, archive %8.2f MB\n", level, best,
+                                double(QFileInfo(zipped).size()) / 1e6);
+                    QFile::remove(zipped);
+                }
                 std::fflush(stdout);
                 std::filesystem::remove_all(snap);
                 std::filesystem::remove_all(root);

@@ -71,6 +71,9 @@ QList<BtrFileInfo> btrListFiles(const QString& aFolder, const QString& aMask)
     while ((st = CallBtrieveFileList(folder.constData(), mask.constData(), files.data(), uint32_t(files.size()),
                                      &count, &client)) == vxbtr::kDataBufferLength)
         files.resize(size_t(count) + 16);
+    // A server folder whose schema holds no store yet answers as a store file's folder does.
+    if (st == vxbtr::kFileNotFound)
+        return {};
     check(st, aFolder);
     QList<BtrFileInfo> out;
     for (uint32_t i = 0; i < count; ++i) {

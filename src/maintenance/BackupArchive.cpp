@@ -2,6 +2,8 @@
 
 #include "ledger/OpfRegister.h"
 #include "maintenance/FolderFiles.h"
+#include "maintenance/RestoreArchive.h"
+#include "maintenance/RestoreExchange.h"
 #include "maintenance/StoreSettle.h"
 
 #include "data/BtrFiles.h"
@@ -17,7 +19,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,18 +51,48 @@ void takeSnapshot(const QString& aCompany, const QString& aGeneral, const QStrin
     settleStoreFile(aTarget);
 }
 
+// What a backup killed while it wrote left beside its archives: the archive under the name of
+// its writer's process (WholeFile.h), which is gone.
+void removeAbandonedArchives(const QString& aArchive)
+{
+    const QFileInfo archive(aArchive);
+    const QString stem = archive.fileName().left(archive.fileName().lastIndexOf(u'.'));
+    const QRegularExpression abandoned(QStringLiteral("^%1\\.\\d{3}\\.(\\d+)\\.tmp$").arg(QRegularExpression::escape(stem)));
+    QDir folder = archive.dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = abandoned.match(name);
+        const pid_t writer = m.hasMatch() ? pid_t(m.captured(1).toLongLong()) : 0;
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
+            folder.remove(name);
+    }
+}
+
+// Archives are written fast rather than small: a store of 100 000 records (25 MB) takes 0,16 s at
+// Deflate's level 1 for 4,6 MB, against 1,2 s for 4,3 MB at the default level 6 and 5,8 s at 9
+// (bench/BackupBench, its level table).
+constexpr int kArchiveLevel = 1;
+
 void writeArchive(const BackupRun& aRun)
 {
+    removeAbandonedArchives(aRun.Archive);
     QTemporaryDir work;
     if (!work.isValid())
         throw EVexadorException(1002, work.path());
     takeSnapshot(aRun.CompanyFolder, aRun.GeneralFolder, work.path());
+    if (!btrVerifyStore(work.filePath(kStoreEntry)))
+        throw EVexadorException(1002, work.filePath(kStoreEntry));
     zip::ZipWriter archive(aRun.Archive);
+    archive.setLevel(kArchiveLevel);
     archive.addFile(kStoreEntry, work.filePath(kStoreEntry));
     const QString folder = vx::withTrailingSeparator(aRun.CompanyFolder);
     for (const QString& name : BackupFolderFiles(aRun.CompanyFolder))
         archive.addFile(name, folder + name);
-    archive.close(aRun.GoOn);
+    // Read back as the restore reads it before it takes its name: no archive the restore
+    // refuses stands as a backup.
+    archive.close(aRun.GoOn, [](const QString& aWritten) {
+        VerifyArchive(aWritten);
+        RestoreKillPoint("backup-written");
+    });
 }
 
 }  // namespace

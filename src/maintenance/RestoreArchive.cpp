@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -97,7 +98,9 @@ QList<zip::ZipEntry> checkedEntries(const zip::ZipReader& aZip, const QString& a
     }
     if (!seen.contains(kArchivedStore))
         refuse(aArchive, QStringLiteral("jame nėra įmonės duomenų (%1).").arg(kArchivedStore));
-    const qint64 free = freeSpaceProbe() ? freeSpaceProbe()(aFolder) : diskFreeSpace(aFolder);
+    const qint64 free = aFolder.isEmpty()  ? -1
+                        : freeSpaceProbe() ? freeSpaceProbe()(aFolder)
+                                           : diskFreeSpace(aFolder);
     if (free >= 0 && free < total)
         refuse(aArchive, QStringLiteral("diske nepakanka vietos jam išskleisti."));
     return aZip.entries();
@@ -194,8 +197,10 @@ QString ArchiveKindText(ArchiveKind aKind)
 QList<ArchiveRow> ListArchives(const QString& aFolder, const QString& aMask)
 {
     QList<ArchiveRow> rows;
+    // What a writer of this program leaves under a name of its own while it writes (WholeFile.h).
+    static const QRegularExpression writing(QStringLiteral("\\.\\d+\\.tmp$"));
     for (const TFolderEntry& e : ListFolder(aFolder, aMask)) {
-        if (!e.ArchiveOnly())
+        if (!e.ArchiveOnly() || writing.match(e.Name).hasMatch())
             continue;
         ArchiveRow row;
         row.FullName = aFolder + e.Name;
@@ -236,6 +241,18 @@ void CheckArchive(const QString& aArchive, const QString& aCompanyFolder)
 {
     const std::optional<zip::ZipReader> zip = openArchive(aArchive);
     checkedEntries(*zip, aArchive, aCompanyFolder);
+}
+
+void VerifyArchive(const QString& aArchive)
+{
+    const std::optional<zip::ZipReader> zip = openArchive(aArchive);
+    const QList<zip::ZipEntry> entries = checkedEntries(*zip, aArchive, QString());
+    for (int i = 0; i < entries.size(); ++i)
+        try {
+            zip->verify(i);
+        } catch (const zip::EZipError& e) {
+            refuse(aArchive, e.what());
+        }
 }
 
 RestoreResult RestoreArchive(const RestoreRun& aRun)

@@ -58,6 +58,9 @@ void SetFreeSpaceProbe(FreeSpaceProbe aProbe);
 
 // Examines the archive as the restore reads it; raises EArchiveRefused.
 void CheckArchive(const QString& aArchive, const QString& aCompanyFolder);
+// Reads the whole archive as the restore would, every entry's size and check sum compared,
+// whatever disk it would be unpacked on; raises EArchiveRefused.
+void VerifyArchive(const QString& aArchive);
 
 // The archive's rates wait in the company for the shared store (a restore ended between its two
 // commits): the marker table vexaRATE.RST, committed with the books.

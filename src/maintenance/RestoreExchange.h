@@ -63,7 +63,8 @@ void FinishInterruptedExchange(const QString& aCompanyFolder, const QString& aGe
 // ones. For the opening of a company, before its settings are read, and for the next restore.
 void FinishInterruptedRestore(const QString& aCompanyFolder, const QString& aGeneralFolder);
 
-// Test hook: the program ends outright (SIGKILL) at the named step of an exchange when the
+// Test hook: the program ends outright (SIGKILL) at the named step of a restore's exchange or a
+// backup ("backup-written": the archive whole under its temporary name) when the
 // environment variable VEXADOR_BTRIEVE_KILL names it, as the record manager's own steps do.
 void RestoreKillPoint(const char* aStep);
 

@@ -244,6 +244,12 @@ QByteArray ZipReader::read(int aIndex, qint64 aMaxBytes) const
     return bytes;
 }
 
+void ZipReader::verify(int aIndex) const
+{
+    const ZipEntry& entry = entries_.at(aIndex);
+    readEntry(archive_->zip, path_, aIndex, entry, entry.size, [](const char*, qint64) {});
+}
+
 void ZipReader::extract(int aIndex, const QString& aTarget) const
 {
     WholeFile out(aTarget);
@@ -303,7 +309,7 @@ int askGoOn(zip_t*, void* aState)
 
 }  // namespace
 
-void ZipWriter::close(const std::function<bool()>& aGoOn)
+void ZipWriter::close(const std::function<bool()>& aGoOn, const std::function<void(const QString&)>& aCheck)
 {
     Sink sink(path_);
     const auto failed = [&](int aErrno, const QString& aReason = {}) {
@@ -346,7 +352,7 @@ void ZipWriter::close(const std::function<bool()>& aGoOn)
                                   ? QStringLiteral("nepavyko perskaityti failo %1").arg(item.source)
                                   : QString());
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level_));
     }
     if (aGoOn)
         zip_register_cancel_callback_with_state(zip, askGoOn, nullptr, const_cast<std::function<bool()>*>(&aGoOn));
@@ -370,6 +376,19 @@ void ZipWriter::close(const std::function<bool()>& aGoOn)
         throw failed(sys, unreadable);
     }
     // zip_close freed the source; the file is whole and only waits for its name.
+    if (sink.file && aCheck) {
+        if (!sink.file->device().flush()) {
+            const int e = sink.file->error();
+            sink.file.reset();
+            throw failed(e);
+        }
+        try {
+            aCheck(sink.file->tempPath());
+        } catch (...) {
+            sink.file.reset();
+            throw;
+        }
+    }
     if (!sink.file || !sink.file->commit()) {
         const int e = sink.file ? sink.file->error() : 0;
         sink.file.reset();

@@ -66,6 +66,8 @@ public:
     QByteArray read(int aIndex, qint64 aMaxBytes) const;
     // The entry as the file aTarget, whole or not at all, on the same terms.
     void extract(int aIndex, const QString& aTarget) const;
+    // Reads the entry through, its size and check sum compared, keeping nothing.
+    void verify(int aIndex) const;
 
 private:
     struct Archive;
@@ -83,12 +85,17 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
+    // Deflate's level for the entries, 1 (fastest) to 9 (smallest); 0: the library's own (6).
+    void setLevel(int aLevel) { level_ = aLevel; }
     // aSource is read at close; the entry takes its modification time.
     void addFile(const QString& aEntry, const QString& aSource);
     void addBytes(const QString& aEntry, const QByteArray& aBytes);
     // Writes the archive and gives it its name; raises EZipError (Write, or Cancelled when
-    // aGoOn answered false), the target untouched. aGoOn is asked between pieces.
-    void close(const std::function<bool()>& aGoOn = {});
+    // aGoOn answered false), the target untouched. aGoOn is asked between pieces. aCheck, when
+    // given, reads the whole archive under its temporary name before it takes its own; what it
+    // raises leaves the target untouched too.
+    void close(const std::function<bool()>& aGoOn = {},
+               const std::function<void(const QString& aWritten)>& aCheck = {});
 
     const QString& path() const { return path_; }
     // The archive's name until it is closed.
@@ -101,6 +108,7 @@ private:
     struct Pending;
     QString path_;
     std::unique_ptr<Pending> pending_;
+    int level_ = 0;
 };
 
 }  // namespace vx::zip

@@ -1,0 +1,126 @@
+// A backup killed outright in another program (the test program run again), as its archive
+// stands whole under its temporary name and at seeded moments of the whole run, on a store file
+// and on a server folder, the company opened after each kill: the company's books, its files and
+// the shared ones are as before, and the next backup leaves in the archive folder only archives,
+// each of which the restore takes.
+#include "maintenance/BackupArchive.h"
+
+#include "data/Globals.h"
+#include "data/Gnrl_Dat.h"
+#include "data/KBL.h"
+#include "data/lBtrieve.h"
+#include "ledger/CompanySwitch.h"
+#include "maintenance/RestoreArchive.h"
+#include "maintenance/StoreSetups.h"
+#include "support/FileBytes.h"
+#include "support/KillRun.h"
+#include "support/RunCompany.h"
+#include "support/StoreDump.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+namespace backup_kill_test {
+
+QString archiveFolder(const QString& aCompanyFolder)
+{
+    return QDir(aCompanyFolder + QStringLiteral("..")).absolutePath() + QStringLiteral("/ARCHIVE/");
+}
+
+TEST(DISABLED_BackupKill, Child)
+{
+    vxtest::KillChild child;
+    vxtest::KillChild::say("begin");
+    vx::WriteBackup({.Archive = vx::NextBackupName(archiveFolder(CompanyFolder), CompanyFolder),
+                     .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+    vxtest::KillChild::say("end");
+}
+
+std::string everything()
+{
+    std::string out = vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}) +
+                      vxtest::storeDump(GeneralFolder.toStdString(), {.Changed = false});
+    for (const QString& name : QDir(CompanyFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (!name.startsWith(QStringLiteral("vexador.")))
+            out += name.toStdString() + "=" + vxtest::readFileBytes(CompanyFolder + name).toStdString() + "\n";
+    return out;
+}
+
+struct Books {
+    explicit Books(const vxtest::Stores& aStores) : company(vxtest::companyOn(aStores))
+    {
+        company->addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+        company->closeFiles();
+        EXPECT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("Pastabos.txt"), QByteArray(200000, 'A')));
+        QDir().mkpath(archiveFolder(CompanyFolder));
+        before = everything();
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
+        // The engine lets go of a store a moment after its last file closed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+
+    void expectWhole()
+    {
+        open_file_record_type firm{};
+        firm.Path.setRaw(String2Kbl(CompanyFolder));
+        vx::openCompany(firm);
+        EXPECT_EQ(everything(), before) << "a killed backup changed the company";
+        // The next run clears what the killed one left.
+        const QString archives = archiveFolder(CompanyFolder);
+        vx::WriteBackup({.Archive = vx::NextBackupName(archives, CompanyFolder), .CompanyFolder = CompanyFolder,
+                         .GeneralFolder = GeneralFolder, .GoOn = {}, .WhileWaiting = {}});
+        const QStringList left = QDir(archives).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : left)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^FIRMA\\.\\d{3}$")).match(name).hasMatch())
+                << "left in the archive folder: " << qPrintable(name);
+        const QList<vx::ArchiveRow> rows = vx::ListArchives(archives, QStringLiteral("FIRMA.*"));
+        EXPECT_EQ(rows.size(), left.size());
+        for (const vx::ArchiveRow& row : rows) {
+            EXPECT_EQ(row.Kind, vx::ArchiveKind::Win) << qPrintable(row.FullName);
+            EXPECT_NO_THROW(vx::VerifyArchive(row.FullName)) << qPrintable(row.FullName);
+        }
+        vx::freeSettingsFile();
+        TBtrieve().Reset();
+    }
+
+    std::unique_ptr<vxtest::RunCompany> company;
+    std::string before;
+};
+
+class BackupKill : public ::testing::TestWithParam<vxtest::Stores> {};
+
+TEST_P(BackupKill, AKilledBackupChangesNothingAndTheNextLeavesOnlyArchives)
+{
+    {
+        SCOPED_TRACE("backup-written");
+        Books books(GetParam());
+        vxtest::killAtReplaceStep("BackupKill.Child", books.company->install.root(), {"backup-written", false});
+        books.expectWhole();
+    }
+    std::chrono::microseconds runTime{0};
+    {
+        Books books(GetParam());
+        const vxtest::KillTrial whole = vxtest::runAndKill("BackupKill.Child", books.company->install.root(), {.Never = true});
+        ASSERT_TRUE(whole.Ended);
+        runTime = whole.RunTime;
+        books.expectWhole();
+    }
+    std::mt19937 random(171);
+    for (int i = 0; i < 6; ++i) {
+        const auto delay = std::chrono::microseconds(random() % uint64_t(runTime.count() + 1));
+        SCOPED_TRACE(delay.count());
+        Books books(GetParam());
+        vxtest::runAndKill("BackupKill.Child", books.company->install.root(), {.After = "begin", .Delay = delay});
+        books.expectWhole();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackupKill, vxtest::storeSetups(), vxtest::storeSetupName);
+
+}  // namespace backup_kill_test
