@@ -1,4 +1,6 @@
 #include "maintenance/Ciph_imp.h"
+
+#include "data/LtPlural.h"
 #include "shell/ButtonImages.h"
 
 #include "data/DUtils.h"
@@ -262,6 +264,15 @@ void TCipherLabImportForm::lvFilesClick()
     };
     fill(clbPurchases, data_.Purchases);
     fill(clbInvoices, data_.Invoices);
+    // A box of a few lines: a file of many bad lines is said by its first ones and a count.
+    constexpr qsizetype kLinesShown = 20;
+    if (!data_.LeftOut.isEmpty()) {
+        QStringList shown = data_.LeftOut.mid(0, kLinesShown);
+        if (data_.LeftOut.size() > kLinesShown)
+            shown << QStringLiteral("Ir dar ") +
+                         LtCount(data_.LeftOut.size() - kLinesShown, u"eilutė", u"eilutės", u"eilučių") + u'.';
+        ShowInfo(shown.join(u'\n'));
+    }
 }
 
 void TCipherLabImportForm::clbClickCheck()

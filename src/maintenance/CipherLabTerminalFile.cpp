@@ -1,12 +1,13 @@
 #include "maintenance/CipherLabTerminalFile.h"
 
+#include "cashbank/StatementXml.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Prod_Dat.h"
 #include "data/Vexa_DB.h"
+#include "maintenance/ImportSource.h"
 #include "purchases/Prch_Dlg.h"
 
-#include <QFile>
 #include <QSet>
 #include <cstring>
 
@@ -29,16 +30,18 @@ QString fieldFault(const CipherRow& aRow)
         return QStringLiteral("nenurodytas dokumento numeris");
     if (aRow[1].isEmpty())
         return QStringLiteral("nenurodytas barkodas");
-    const QChar kind = cipherKind(aRow);
-    if (kind != u'P' && kind != u'I')
-        return QStringLiteral("dokumento rūšis nei pajamavimas (P), nei išdavimas (I)");
+    return {};
+}
+
+bool quantityReads(const QString& aText)
+{
     try {
         uint8_t decimals = 0;
-        ::ParseQuantity(aRow[2], decimals);
+        ::ParseQuantity(aText, decimals);
+        return true;
     } catch (const EVexadorException&) {
-        return QStringLiteral("neteisingas kiekis \"") + aRow[2] + u'"';
+        return false;
     }
-    return {};
 }
 
 }  // namespace
@@ -67,7 +70,9 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
     QList<QByteArray> lines = aBytes.split('\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
-    QSet<QString> purchases, invoices;
+    // A document takes every line of its number whatever their kind, so one unreadable
+    // quantity keeps the number from both lists.
+    QSet<QString> unreadable;
     int number = 0;
     for (QByteArray bytes : lines) {
         ++number;
@@ -77,13 +82,26 @@ CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& a
         const QString fault = fieldFault(row);
         if (!fault.isEmpty())
             throw ECipherLabFileError(lineFault(aName, number, fault));
-        const bool receipt = cipherKind(row) == u'P';
+        if (!quantityReads(row[2])) {
+            unreadable.insert(row[0]);
+            data.LeftOut << lineFault(aName, number,
+                                      QStringLiteral("neteisingas kiekis \"%1\" (3-as laukas „Kiekis“), dokumentas „%2“ "
+                                                     "neįkeliamas")
+                                          .arg(row[2], row[0]));
+        }
+        data.Rows.push_back(row);
+    }
+    QSet<QString> purchases, invoices;
+    for (const CipherRow& row : data.Rows) {
+        const QChar kind = cipherKind(row);
+        if ((kind != u'P' && kind != u'I') || unreadable.contains(row[0]))
+            continue;
+        const bool receipt = kind == u'P';
         QSet<QString>& seen = receipt ? purchases : invoices;
         if (!seen.contains(row[0])) {
             seen.insert(row[0]);
             (receipt ? data.Purchases : data.Invoices) << row[0];
         }
-        data.Rows.push_back(row);
     }
     return data;
 }
@@ -97,12 +115,15 @@ QString cipherFolderText(QString aFolder)
 
 CipherTerminalData readCipherTerminalFile(const QString& aPath)
 {
-    QFile file(aPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EVexadorException(file.exists() ? 5 : 2, aPath);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EVexadorException(100, aPath);
+    ImportSource source(aPath);
+    const auto refuseSize = [&](qint64 aSize) {
+        if (const QString fault = statement::oversizeFault(aSize, kCipherMaxFileBytes); !fault.isEmpty())
+            throw ECipherLabFileError(QStringLiteral("Failas ") + aPath + QStringLiteral(": ") + fault);
+    };
+    // Refused before anything is read into memory, and again should it have grown since.
+    refuseSize(source.size());
+    const QByteArray bytes = source.readUpTo(kCipherMaxFileBytes);
+    refuseSize(bytes.size());
     return parseCipherTerminal(aPath, bytes);
 }
 

@@ -2,9 +2,11 @@
 // The data a barcode terminal collected: a Windows-1257 text file, one scan a line, fields
 // split at "," and trimmed: document number, barcode, quantity, price (with an optional
 // currency code before it) and the kind, "P" receipt or "I" issue, else the first letter of
-// the number. The file is outside input: it is read and checked whole, and a line that cannot
-// be read refuses the whole file with its line number. Also the barcode index of one store's
-// cards (TCipherCollection). UI thread only.
+// the number. The file is outside input: it is read whole up to kCipherMaxFileBytes and
+// checked; a line without its number or barcode, or with a field over 255 characters, refuses
+// the whole file with its line number. A line of neither kind is kept but lists no document, and
+// a quantity that cannot be read leaves its number out of both lists, said with file, line and
+// field. Also the barcode index of one store's cards (TCipherCollection). UI thread only.
 #include "data/Collect.h"
 #include "data/Fld_Dat.h"
 #include "platform/error/Error.h"
@@ -21,7 +23,8 @@ class TVexaBtrieve;
 
 namespace vx {
 
-// A terminal file refused: "Failas <name>, eilutė <n>: <fault>".
+// A terminal file refused: "Failas <name>, eilutė <n>: <fault>", or "Failas <name>: <fault>"
+// for the whole file.
 class ECipherLabFileError : public Error {
 public:
     using Error::Error;
@@ -29,12 +32,17 @@ public:
 
 inline constexpr int kCipherFields = 5;
 inline constexpr int kCipherFieldLimit = 255;
+// Far above what a terminal holds (some thousand scans of a few dozen bytes).
+inline constexpr qint64 kCipherMaxFileBytes = 20LL * 1000 * 1000;
 using CipherRow = std::array<QString, kCipherFields>;
 
 struct CipherTerminalData {
     std::vector<CipherRow> Rows;  // in the file's order
     QStringList Purchases;        // receipt numbers in the order of first appearance
     QStringList Invoices;         // issue numbers likewise
+    // For each line whose quantity cannot be read: the file, the line, the field and the
+    // number thereby left out of both lists.
+    QStringList LeftOut;
 };
 
 // One line's five fields, trimmed; missing ones empty, those after the fifth dropped.
@@ -45,7 +53,8 @@ QChar cipherKind(const CipherRow& aRow);
 CipherTerminalData parseCipherTerminal(const QString& aName, const QByteArray& aBytes);
 // A folder text as the two terminal dialogs keep it: ending with "/" unless empty.
 QString cipherFolderText(QString aFolder);
-// The file read from disk; 2 "Failas XXXXXXXX nerastas." style errors of the input-output number.
+// The file read from disk; 2 "Failas XXXXXXXX nerastas." style errors of the input-output number,
+// a file over kCipherMaxFileBytes refused before it is read.
 CipherTerminalData readCipherTerminalFile(const QString& aPath);
 
 }  // namespace vx

@@ -306,15 +306,45 @@ TEST_P(CipherImport, AFileIsShownInTheGridAndTheLists)
 
 TEST_P(CipherImport, ABadLineShowsItsPlaceAndNothingOfTheFile)
 {
-    terminalFile("TERM1.DAT", "P1,4770001,3,1.50,P\r\nP1,4770001,trys,1.50,P\r\n");
+    terminalFile("TERM1.DAT", "P1,4770001,3,1.50,P\r\nP1,,3,1.50,P\r\n");
     TCipherLabImportForm* f = open();
     company->boxes.clear();
     pick("TERM1.DAT");
-    EXPECT_EQ(company->boxes.texts(),
-              QStringList{QStringLiteral("Failas ") + folder.filePath("TERM1.DAT") +
-                          QStringLiteral(", eilutė 2: neteisingas kiekis \"trys\"")});
+    EXPECT_EQ(company->boxes.texts(), QStringList{QStringLiteral("Failas ") + folder.filePath("TERM1.DAT") +
+                                                  QStringLiteral(", eilutė 2: nenurodytas barkodas")});
     EXPECT_EQ(f->EmiStringGrid1->RowCount(), 1);
     EXPECT_EQ(f->clbPurchases->count(), 0);
+}
+
+TEST_P(CipherImport, AnUnreadableQuantityIsSaidAndTheRestOfTheFileIsImported)
+{
+    QByteArray file = "P1,4770001,3,1.50,P\r\nP2,4770001,trys,1.50,P\r\nX9,4770001,1,1,Z\r\n";
+    for (int i = 0; i < 21; ++i)
+        file += "I" + QByteArray::number(i) + ",4770001,?,1,I\r\n";
+    terminalFile("TERM1.DAT", file);
+    TCipherLabImportForm* f = open();
+    company->boxes.clear();
+    pick("TERM1.DAT");
+    const QString name = folder.filePath("TERM1.DAT");
+    ASSERT_EQ(company->boxes.texts().size(), 1);
+    const QStringList said = company->boxes.texts().front().split(u'\n');
+    ASSERT_EQ(said.size(), 21);
+    EXPECT_EQ(said.front(), QStringLiteral("Failas ") + name +
+                                QStringLiteral(", eilutė 2: neteisingas kiekis \"trys\" (3-as laukas „Kiekis“), "
+                                               "dokumentas „P2“ neįkeliamas"));
+    EXPECT_EQ(said.back(), QStringLiteral("Ir dar 2 eilutės."));
+    EXPECT_EQ(f->EmiStringGrid1->RowCount(), 25) << "every line shown";
+    EXPECT_EQ(numbers(f->clbPurchases), QStringList{"P1"});
+    EXPECT_EQ(f->clbInvoices->count(), 0);
+    tick(f->clbPurchases, QStringLiteral("P1"));
+    company->boxes.clear();
+    whenImportWaits<TPrchForm>(main, f, [](TPrchForm& p) {
+        QTest::keyClicks(p.elFromCode, QStringLiteral("TIEK"));
+        cipherClick(p.Button(bbiSAVE));
+    });
+    run();
+    ASSERT_EQ(purchases().size(), 1u) << company->boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(purchases().front().PrchCode.raw(), "P1");
 }
 
 TEST_P(CipherImport, EachTickedDocumentOpensFilledAndIsSavedByTheUser)

@@ -1,5 +1,7 @@
-// The terminal's data file as outside input: each bad line refuses the whole file with its
-// file name and line number; trimming, empty and missing fields, extra fields, the kind from
+// The terminal's data file as outside input: a line without its number or barcode refuses the
+// whole file with its file name and line number, an unreadable quantity leaves its number out
+// of the lists saying so, a line of neither kind lists nothing, a file over its bound is refused
+// unread; trimming, empty and missing fields, extra fields, the kind from
 // the number's first letter, one number under both kinds, Windows-1257 text. The barcode
 // index of a store: kits, cards without a barcode and other stores left out, a repeated
 // barcode answered with both cards and the first kept, a scan wider than the field.
@@ -24,10 +26,6 @@ TEST(CipherLabTerminalFile, BadLinesRefuseTheWholeFile)
         const char* line;
         const char* fault;
     } cases[] = {
-        {"P1,4770001,du,1.50,P", "neteisingas kiekis \"du\""},
-        {"P1,4770001,1.2.3,1.50,P", "neteisingas kiekis \"1.2.3\""},
-        {"P1,4770001,99999999999,1.50,P", "neteisingas kiekis \"99999999999\""},
-        {"X1,4770001,2,1.50,Z", "dokumento rūšis nei pajamavimas (P), nei išdavimas (I)"},
         {"P1,,2,1.50,P", "nenurodytas barkodas"},
         {" ,4770001,2,1.50,P", "nenurodytas dokumento numeris"},
         {"", "nenurodytas dokumento numeris"},
@@ -50,6 +48,53 @@ TEST(CipherLabTerminalFile, BadLinesRefuseTheWholeFile)
     // 255 characters in a field are still read.
     EXPECT_EQ(vx::parseCipherTerminal(QStringLiteral("T.DAT"), "I1,4770001,1,," + QByteArray(255, 'x'))
                   .Rows.size(), 1u);
+}
+
+TEST(CipherLabTerminalFile, AnUnreadableQuantityLeavesItsNumberOutAndALineOfNeitherKindListsNone)
+{
+    const QByteArray bytes = "P1,4770001,2,1.50,P\r\n"
+                             "P1,4770001,du,1.50,P\r\n"          // P1 cannot be built whole
+                             "I1,4770001,1.2.3,1,X\r\n"           // neither kind: I1 by its number
+                             "I1,4770001,99999999999,1,I\r\n"
+                             "X1,4770001,2,1.50,Z\r\n"            // neither kind: no document
+                             "I2,4770002,3,1,I\r\n"
+                             "P3,4770002,1,1,P\r\n"
+                             "I2,4770001,dar,1,P\n";             // I2 under both kinds
+    const vx::CipherTerminalData d = vx::parseCipherTerminal(QStringLiteral("TERM1.DAT"), bytes);
+    EXPECT_EQ(d.Rows.size(), 8u) << "every line shown";
+    EXPECT_EQ(d.Rows[4], (CipherRow{"X1", "4770001", "2", "1.50", "Z"}));
+    EXPECT_EQ(d.Purchases, QStringList{"P3"});
+    EXPECT_TRUE(d.Invoices.isEmpty());
+    const auto fault = [](int aLine, const char* aQuantity, const char* aNumber) {
+        return QStringLiteral("Failas TERM1.DAT, eilutė %1: neteisingas kiekis \"%2\" (3-as laukas „Kiekis“), "
+                              "dokumentas „%3“ neįkeliamas")
+            .arg(aLine)
+            .arg(QString::fromUtf8(aQuantity), QString::fromUtf8(aNumber));
+    };
+    EXPECT_EQ(d.LeftOut, (QStringList{fault(2, "du", "P1"), fault(3, "1.2.3", "I1"), fault(4, "99999999999", "I1"),
+                                      fault(8, "dar", "I2")}));
+    // A line of neither kind still goes into the document of its number.
+    const vx::CipherTerminalData x = vx::parseCipherTerminal(QStringLiteral("T.DAT"), "P5,1,1,1,P\nP5,2,1,1,Z\n");
+    EXPECT_EQ(x.Purchases, QStringList{"P5"});
+    EXPECT_TRUE(x.LeftOut.isEmpty());
+}
+
+TEST(CipherLabTerminalFile, AFileOverItsBoundIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TERM1.DAT"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("P1,4770001,2,1.50,P\r\n");
+    file.close();
+    EXPECT_EQ(vx::readCipherTerminalFile(path).Rows.size(), 1u);
+    ASSERT_TRUE(QFile::resize(path, vx::kCipherMaxFileBytes + 1));  // sparse: nothing written
+    try {
+        vx::readCipherTerminalFile(path);
+        ADD_FAILURE() << "the file was read";
+    } catch (const vx::ECipherLabFileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Failas ") + path + QStringLiteral(": failas didesnis nei 20 MB."));
+    }
 }
 
 TEST(CipherLabTerminalFile, FieldsKindsAndDocumentLists)
