@@ -3,7 +3,9 @@
 // order element with a note, so that the tree has four nodes a document), and delimited text
 // files of 1 000, 10 000 and 100 000 invoice lines imported into a fresh company in one
 // transaction (every tenth line with a quoted name holding a comma, every line numbered by the
-// record manager), and the same lines only read and laid onto the lines' field description.
+// record manager), and the same lines only read and laid onto the lines' field description; and
+// web-shop files of 10 000, 100 000 and 1 000 000 attributes, in elements as wide as the reader
+// takes or in one element refused as too wide.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace imports_bench {
 
@@ -45,6 +49,67 @@ void BM_ShopFileRead(benchmark::State& state)
     state.counters["docs/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ShopFileRead)->ArgName("docs")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Documents of aWidth attributes each (about 11 bytes an attribute), aAttributes in all, the
+// first six of each its own.
+QByteArray wideElements(int aAttributes, int aWidth)
+{
+    QByteArray xml = "<PURCHASES>\n";
+    for (int done = 0; done < aAttributes; done += aWidth) {
+        xml += "<DOC DOCNR=\"WS" + QByteArray::number(done) +
+               "\" DOCDATE=\"2024.06.01\" SUPPLIER=\"300111\" SUM=\"1,50\" VAT=\"0,31\" VATproc=\"21\"";
+        for (int i = 6; i < std::min(aWidth, aAttributes - done); ++i)
+            xml += " a" + QByteArray::number(i) + "=\"v\"";
+        xml += "/>\n";
+    }
+    return xml + "</PURCHASES>\n";
+}
+
+// Elements as wide as the reader takes them: the parser's check of a tag is quadratic in its
+// attributes, so the bound keeps the whole read linear in the file.
+void BM_ShopWideElementsRead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QByteArray xml = wideElements(n, vx::kPrestaMaxAttributes);
+    vx::PrestaPurchases read;
+    for (auto _ : state)
+        read = vx::readPrestaPurchases(xml, QStringLiteral("PURCHASES1.XML"));
+    if (read.Records.size() != std::size_t((n + vx::kPrestaMaxAttributes - 1) / vx::kPrestaMaxAttributes))
+        state.SkipWithError("the elements were not read as written");
+    state.counters["MB"] = double(xml.size()) / 1e6;
+    state.counters["attributes/s"] =
+        benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShopWideElementsRead)
+    ->ArgName("attributes")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// One element of every attribute, refused before the parser sees it.
+void BM_ShopOverwideElementRefused(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QByteArray xml = wideElements(n, n);
+    bool refused = true;
+    for (auto _ : state) {
+        try {
+            vx::readPrestaPurchases(xml, QStringLiteral("PURCHASES1.XML"));
+            refused = false;
+        } catch (const vx::EPrestaFileError&) {
+        }
+    }
+    if (!refused)
+        state.SkipWithError("the element was read");
+    state.counters["MB"] = double(xml.size()) / 1e6;
+}
+BENCHMARK(BM_ShopOverwideElementRefused)
+    ->ArgName("attributes")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 QByteArray invoiceLines(int aLines)
 {

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -464,6 +465,43 @@ void stringToData(const QString& aText, const data_descr_type& d, int aItem, voi
     }
     case ditADDRESS3: splitLines(aText, p, 3, 41, false); break;
     default: break;
+    }
+}
+
+bool dataTextReads(const QString& aText, const data_descr_type& d, int aItem)
+{
+    const data_item_type* it = itemOf(d, aItem);
+    if (!it || aText.isEmpty())
+        return true;
+    const auto whole = [&](std::int64_t aLow, std::int64_t aHigh) {
+        bool ok = false;
+        const std::int64_t v = aText.trimmed().toLongLong(&ok, 10);
+        return ok && v >= aLow && v <= aHigh;
+    };
+    double real = 0;
+    int32_t error = 0;
+    switch (it->Type) {
+    case ditUINT8: return whole(0, 255);
+    case ditUINT16: return whole(0, 65535);
+    case ditINT32: return whole(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    case ditFLOAT32: return parseFloat(aText, real) && std::abs(real) <= std::numeric_limits<float>::max();
+    case ditFLOAT64: return parseFloat(aText, real) && std::isfinite(real);
+    case ditDATE: {
+        int dateError = 0;
+        ShortStr2IntDate(aText, dateError);
+        if (dateError != 0)
+            Str2IntDate(aText, dateError);
+        return dateError == 0;
+    }
+    case ditPRCH_PRICE:
+    case ditSALE_PRICE:
+    case ditMONEY: Str2Money(aText, error); return error == 0;
+    case ditEXTRA_PAYMENT: {
+        new_extra_payment_type spec{};
+        String2ExtraPayment(aText, spec, error);
+        return error == 0;
+    }
+    default: return true;
     }
 }
 

@@ -70,6 +70,10 @@ QString keyEndText(TVexaBtrieve& aFile, TKeyNumber aKey, std::uint8_t aItem, boo
 // The conversions over a description; aDb picks the files' own letter mappings.
 QString dataToString(const data_descr_type& aDescr, const void* aRecord, int aItem);
 void stringToData(const QString& aText, const data_descr_type& aDescr, int aItem, void* aRecord);
+// Whether stringToData keeps a non-empty text's value: false for a number, amount or date it
+// cannot read (stored as zero or refused) and a whole number outside its field's range (cut).
+// Texts of other items are always kept.
+bool dataTextReads(const QString& aText, const data_descr_type& aDescr, int aItem);
 int itemWidth(const data_descr_type& aDescr, int aItem);
 QByteArray itemSortString(const data_descr_type& aDescr, const void* aRecord, int aItem);
 

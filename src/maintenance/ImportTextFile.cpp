@@ -1,5 +1,6 @@
 #include "maintenance/ImportTextFile.h"
 
+#include "data/DUtils.h"
 #include "data/Data_Utl.h"
 #include "data/KBL.h"
 #include "data/LtPlural.h"
@@ -26,6 +27,21 @@ int textCapacity(const data_item_type& aItem)
     case ditZTEXT:
     case ditCOUNTED: return aItem.Len - 1;
     default: return -1;
+    }
+}
+
+// A number, amount or date the data layer cannot read, refused with its field: stored, it
+// would become zero or be cut, and the run would write what the file does not say.
+[[noreturn]] void refuseUnreadable(const data_descr_type& aDescr, int aItem, const QString& aText)
+{
+    const QString place = QStringLiteral("Laukas <") + itemCaption(aDescr, aItem) + QStringLiteral(">: ") + aText;
+    switch (aDescr.Items[aItem - 1].Type) {
+    case ditDATE: throw EVexadorException(1037, place, QString::fromLatin1(dateSettings().datePicture));
+    case ditMONEY:
+    case ditPRCH_PRICE:
+    case ditSALE_PRICE: throw EVexadorException(1086, place);
+    case ditEXTRA_PAYMENT: throw EVexadorException(11, place);
+    default: throw EVexadorException(106, place);
     }
 }
 
@@ -174,7 +190,10 @@ void DelimitedFieldMap::fill(const DelimitedRecord& aRecord, void* aBuffer) cons
         if (const int capacity = textCapacity(it); capacity >= 0 && bytes.size() > capacity)
             throw EVexadorException(1105, QStringLiteral("Laukas <") + itemCaption(descr_, s.Item) + u'>',
                                     characters(capacity));
-        stringToData(Kbl2String(bytes.toByteArray()), descr_, s.Item, aBuffer);
+        const QString text = Kbl2String(bytes.toByteArray());
+        if (!dataTextReads(text, descr_, s.Item))
+            refuseUnreadable(descr_, s.Item, text);
+        stringToData(text, descr_, s.Item, aBuffer);
     }
 }
 

@@ -10,8 +10,9 @@
 // The fields then take the items of the file's field description in order: an item of type
 // 12 (money values of 8 bytes) one field per value, exactly as many as it has, each read as
 // money from its Windows-1257 text; every other item one field through the data layer's
-// conversion, which never writes past the item. An empty field leaves its item zero; a
-// record with fewer fields keeps the rest zero, one with more is refused.
+// conversion, which never writes past the item; a number, amount or date it cannot read, or a
+// whole number outside its field's range, is refused with the field. An empty field leaves its
+// item zero; a record with fewer fields keeps the rest zero, one with more is refused.
 #include "data/MyErrors.h"
 
 #include <QByteArray>
@@ -84,7 +85,8 @@ public:
     int slotCount() const { return int(slots_.size()); }
     // aBuffer (the record length) cleared and filled from the record's fields. Raises
     // EVexadorException: 1105 for one field too many, a text longer than its item or a record
-    // too long, 1086 for an amount that cannot be read, and the data layer's own.
+    // too long, 1086 for an amount that cannot be read, 106 for a number, 1037 for a date, and
+    // the data layer's own; each names the field ("Laukas <caption>: text").
     void fill(const DelimitedRecord& aRecord, void* aBuffer) const;
 
 private:

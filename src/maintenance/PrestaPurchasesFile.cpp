@@ -3,6 +3,7 @@
 #include "cashbank/StatementXml.h"
 #include "data/LtPlural.h"
 #include "maintenance/ImportSource.h"
+#include "maintenance/XmlTagWidth.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -40,6 +41,10 @@ PrestaPurchases readPrestaPurchases(const QByteArray& aXml, const QString& aName
 {
     if (const QString fault = statement::oversizeFault(aXml.size(), kPrestaMaxFileBytes); !fault.isEmpty())
         refusePrestaFile(aName, fault);
+    if (const int line = overwideTagLine(aXml, kPrestaMaxAttributes); line != 0)
+        refusePrestaFile(aName, QStringLiteral("elemente eilutėje %1 daugiau nei %2.")
+                                    .arg(line)
+                                    .arg(LtCount(kPrestaMaxAttributes, u"atributas", u"atributai", u"atributų")));
     PrestaPurchases out;
     QXmlStreamReader xml(aXml);
     // Namespace declarations stay attributes, as the documents' own attributes are.

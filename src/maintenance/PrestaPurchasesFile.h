@@ -2,7 +2,9 @@
 // The purchase documents a web shop writes as XML ("PURCHASES*.XML"). The file comes from
 // outside: it is read with no document type declaration (a file that has one is refused, so no
 // entity of it is ever resolved), no entity but the predefined five, at most
-// kPrestaMaxFileBytes and kPrestaMaxDepth levels of elements. Every element that carries an
+// kPrestaMaxFileBytes, kPrestaMaxDepth levels of elements and kPrestaMaxAttributes attributes
+// an element (counted before parsing: the parser's own check of a tag costs the square of its
+// attributes), so its work grows with the file alone. Every element that carries an
 // attribute is one document, taken with its descendants before itself; its attributes are
 // read by their exact names. The reader also keeps the document's nodes as the dialog shows
 // them. It writes nothing. Any thread.
@@ -27,6 +29,7 @@ namespace vx {
 
 inline constexpr qint64 kPrestaMaxFileBytes = 20LL * 1000 * 1000;
 inline constexpr int kPrestaMaxDepth = 256;  // the document element is at depth 1
+inline constexpr int kPrestaMaxAttributes = 256;  // a document has six
 
 // A file the reader refuses before or while reading it: "Failas <name>: <fault>".
 class EPrestaFileError : public Error {

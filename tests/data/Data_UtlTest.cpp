@@ -151,6 +151,32 @@ TEST_F(DataUtl, NumbersAndTheirWrongTexts)
     }
 }
 
+TEST_F(DataUtl, ATextReadsWhenItsValueIsStoredWhole)
+{
+    struct Case {
+        uint8_t type;
+        uint16_t len;
+        const char* text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {ditUINT8, 1, "0", true},          {ditUINT8, 1, "255", true},        {ditUINT8, 1, "256", false},
+        {ditUINT8, 1, "-1", false},        {ditUINT16, 2, "65535", true},     {ditUINT16, 2, "65536", false},
+        {ditUINT16, 2, "x", false},        {ditUINT16, 2, " 7 ", true},       {ditINT32, 4, "-2147483648", true},
+        {ditINT32, 4, "2147483648", false}, {ditINT32, 4, "5x", false},       {ditINT32, 4, "1.5", false},
+        {ditFLOAT32, 4, "1,5", true},      {ditFLOAT32, 4, "1e39", false},    {ditFLOAT32, 4, "abc", false},
+        {ditFLOAT64, 8, "-2.25", true},    {ditFLOAT64, 8, "1e400", false},   {ditDATE, 4, "24.01.05", true},
+        {ditDATE, 4, "24.13.05", false},   {ditDATE, 4, "vakar", false},      {ditMONEY, 8, "12,5", true},
+        {ditMONEY, 8, "1a%", false},       {ditSALE_PRICE, 8, "3,10", true},  {ditPRCH_PRICE, 8, "x", false},
+        {ditEXTRA_PAYMENT, 9, "1a%", false}, {ditTEXT, 5, "x", true},         {ditUINT16, 2, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        OneItem f(c.type, c.len);
+        EXPECT_EQ(vx::dataTextReads(QString::fromLatin1(c.text), f.descr, 1), c.reads) << int(c.type);
+    }
+}
+
 TEST_F(DataUtl, FloatsSwapTheSeparatorOnce)
 {
     struct Case {

@@ -245,6 +245,8 @@ TEST_F(FileImportForm, InvoiceLinesAreNumberedByTheRecordManager)
 TEST_F(FileImportForm, ARefusedContentNamesTheFileAndTheLineAndChangesNothing)
 {
     insertOld();
+    company->file(dbINLN);  // made empty on its first opening, as the run would
+    company->closeFiles();
     const std::string before = dump();
     const int invoiceItems = DataDescrOf(dbINVC)->Fixed.NItems;
     QByteArray sixGood;
@@ -254,22 +256,34 @@ TEST_F(FileImportForm, ARefusedContentNamesTheFileAndTheLineAndChangesNothing)
         const char* name;
         QByteArray text;
         std::string shown;
+        int target = kInvoices;
     };
+    const std::string picture = vx::dateSettings().datePicture.toStdString();
     const Case cases[] = {
         {"a duplicate stops the run", "A1\nB1\nA1\n", "InvCode A1 jau yra duomenų bazėje. (sask.@@@, eilutė 3)"},
         {"a number already stored stops it too", "A1\nOLD\n", "InvCode OLD jau yra duomenų bazėje. (sask.@@@, eilutė 2)"},
         {"one field too many", "A1" + QByteArray(invoiceItems, ',') + "\n",
          "Laukų turi būti ne daugiau nei " + std::to_string(invoiceItems) + ". (sask.@@@, eilutė 1)"},
         {"a bad field on line 7", sixGood + "A7,,,,,,,,,,,,,,,,,,,x12\n",
-         "Neteisingas pinigų formatas: x12. (sask.@@@, eilutė 7)"},
+         "Neteisingas pinigų formatas: Laukas <Amount>: x12. (sask.@@@, eilutė 7)"},
+        {"a date that is no date", "A1,2024-13-45\n",
+         "Neteisinga data (formatas " + picture + "): Laukas <Date>: 2024-13-45. (sask.@@@, eilutė 1)"},
+        {"a 32-bit number that is none", sixGood + "A7,,x3\n",
+         "Neteisingas skaičius Laukas <TransNo>: x3. (sask.@@@, eilutė 7)"},
+        {"a 32-bit number past its range", "A1,,2147483648\n",
+         "Neteisingas skaičius Laukas <TransNo>: 2147483648. (sask.@@@, eilutė 1)"},
+        {"a 16-bit number that is none", "1,A1,1\n2,A1,du\n",
+         "Neteisingas skaičius Laukas <LineNo>: du. (sask.@@@, eilutė 2)", kInvoiceLines},
+        {"a 16-bit number past its range", "1,A1,65536\n",
+         "Neteisingas skaičius Laukas <LineNo>: 65536. (sask.@@@, eilutė 1)", kInvoiceLines},
         {"a number longer than its field", sixGood + QByteArray(22, 'N') + "\n",
          "Laukas <InvCode> turi būti ne daugiau nei 21 simbolis. (sask.@@@, eilutė 7)"},
         {"a line on after a quoted line end counts from its first line", "@A\n1@\nA2,,,,,,,,,,,,,,,,,,,x\n",
-         "Neteisingas pinigų formatas: x. (sask.@@@, eilutė 3)"},
+         "Neteisingas pinigų formatas: Laukas <Amount>: x. (sask.@@@, eilutė 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(import(kInvoices, c.text), QStringList{QString::fromStdString(c.shown)});
+        EXPECT_EQ(import(c.target, c.text), QStringList{QString::fromStdString(c.shown)});
         EXPECT_EQ(dump(), before);
         EXPECT_TRUE(form->imSTOP->isVisible());
         EXPECT_FALSE(form->im_OK->isVisible());

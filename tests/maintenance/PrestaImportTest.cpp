@@ -82,6 +82,35 @@ TEST(PrestaPurchasesFile, DocumentsComeWithTheirDescendantsFirstAndTheRootByItsN
     EXPECT_EQ(f.Nodes[6].Attributes.size(), 2u) << "an attribute of another letter case is shown, not read";
 }
 
+// A shop file whose one document has aAttributes attributes, after a comment and quoted values
+// whose "=" and ">" are no attributes.
+QByteArray wideShopFile(int aAttributes)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!-- a=1 b=2 c=3 -->\n<PURCHASES>\n<DOC DOCNR=\"W=1>\" SUM='2=>'";
+    for (int i = 2; i < aAttributes; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"v\"";
+    return xml + "/>\n</PURCHASES>\n";
+}
+
+QByteArray utf16(const QByteArray& aXml)
+{
+    QString text = QString::fromUtf8(aXml);
+    text.replace(QStringLiteral("version=\"1.0\""), QStringLiteral("version=\"1.0\" encoding=\"UTF-16\""));
+    return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+TEST(PrestaPurchasesFile, AnElementAtTheAttributeBoundIsReadInEitherEncoding)
+{
+    for (const QByteArray& xml : {wideShopFile(vx::kPrestaMaxAttributes), utf16(wideShopFile(vx::kPrestaMaxAttributes))}) {
+        const vx::PrestaPurchases read = vx::readPrestaPurchases(xml, QStringLiteral("P.XML"));
+        ASSERT_EQ(read.Records.size(), 1u);
+        EXPECT_EQ(read.Records[0].DOCNR, QStringLiteral("W=1>"));
+        EXPECT_EQ(read.Records[0].SUM, QStringLiteral("2=>"));
+        ASSERT_EQ(read.Nodes.size(), 2u);
+        EXPECT_EQ(int(read.Nodes[1].Attributes.size()), vx::kPrestaMaxAttributes);
+    }
+}
+
 TEST(PrestaPurchasesFile, RefusesWhatItMustNotReadAndNamesAParseError)
 {
     QTemporaryDir dir;
@@ -104,6 +133,12 @@ TEST(PrestaPurchasesFile, RefusesWhatItMustNotReadAndNamesAParseError)
          "Failas P.XML: failas didesnis nei 20 MB."},
         {"elements too deep", QByteArray("<a>").repeated(vx::kPrestaMaxDepth + 1),
          "Failas P.XML: elementai įdėti vienas į kitą giliau nei 256 lygiai."},
+        {"an element of more attributes than the bound", wideShopFile(vx::kPrestaMaxAttributes + 1),
+         "Failas P.XML: elemente eilutėje 4 daugiau nei 256 atributai."},
+        {"the same in UTF-16", utf16(wideShopFile(vx::kPrestaMaxAttributes + 1)),
+         "Failas P.XML: elemente eilutėje 4 daugiau nei 256 atributai."},
+        {"a hundred thousand attributes", wideShopFile(100000),
+         "Failas P.XML: elemente eilutėje 4 daugiau nei 256 atributai."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
