@@ -3,6 +3,7 @@
 #include "assets/FAss_Dlg.h"
 
 #include "assets/FAssAct.h"
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "platform/workbook/PdfExport.h"
 #include "platform/workbook/TemplateWorkbook.h"
@@ -11,6 +12,7 @@
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
 
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QToolButton>
 
@@ -38,5 +40,6 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName());
+    return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+                              UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
 }

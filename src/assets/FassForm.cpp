@@ -1,5 +1,6 @@
 #include "assets/FassForm.h"
 
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Utils.h"
 #include "ledger/LedgerReportForm.h"
@@ -12,6 +13,7 @@
 #include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QFileInfo>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -158,7 +160,7 @@ void TReportFAByForm::F10Click(bool aPdf)
                             ProgressStartAnimated(QStringLiteral("minutėlę..."));
                             vx::PdfOptions options;
                             options.waiting = [] { QCoreApplication::processEvents(); };
-                            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName());
+                            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date)));
                             return listed;
                         });
 }

@@ -45,10 +45,10 @@ QString TCashOrderForm::PrintOrderTemplate(QObject* Sender, const QString& aTemp
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    if (pdf)
-        return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName());
-    // A print of another part of the program: one file per order, for that part to hand on.
+    // One file per order, whoever asked for it.
     const QString file = UserPdfFileName(CurMpTh().Code.text().trimmed());
+    if (pdf)
+        return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, file);
     vx::SaveTemplatePdf(book, TempXlsFileName(), file, options);
     return file;
 }

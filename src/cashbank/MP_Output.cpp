@@ -22,5 +22,6 @@ QString TMpThForm::CtrlF2Click(QObject* Sender)
     ProgressStartAnimated(QStringLiteral("minutėlę..."));
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName());
+    return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+                              UserPdfFileName(QStringLiteral("Mokėjimo nurodymas ") + CurMpTh().Code.text().trimmed()));
 }

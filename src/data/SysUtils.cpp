@@ -334,13 +334,6 @@ QString TempXlsFileName()
            SafeFileNamePart(GetUserNameStr()) + QStringLiteral(".xlsx");
 }
 
-QString TempPdfFileName()
-{
-    QString name = TempXlsFileName();
-    name.chop(int(sizeof ".xlsx") - 1);
-    return name + QStringLiteral(".pdf");
-}
-
 void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns)
 {
     const int current = workbook.currentSheet();

@@ -89,7 +89,5 @@ QString SafeFileNamePart(const QString& part);
 QString DocumentFileNamePart(const QString& aText);
 // The per-user scratch workbook of the spreadsheet exports, in the spool folder.
 QString TempXlsFileName();
-// The user's scratch PDF file beside it: the same name with ".pdf".
-QString TempPdfFileName();
 // The rows and columns in use on the first sheet of a template (the used extent).
 void XlsTemplateSize(vx::TemplateWorkbook& workbook, int& Rows, int& Columns);

@@ -18,6 +18,7 @@
 #include "shell/TemplateOutput.h"
 #include "shell/ftDate.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QToolButton>
 #include <cstring>
@@ -142,7 +143,9 @@ void TOnAccForm::PrintForm(QObject* Sender, const QString& aTemplate)
         m.left = m.right = m.header = m.footer = 0;
         book.setMargins(m);
         ProgressStartAnimated(QStringLiteral("minutėlę..."));
-        ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, UserPdfFileName());
+        ShowTemplateOutput(book, TemplateOutputKind::Pdf, {},
+                           UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + values.Person + u' ' +
+                                           IntDate2Str4(ftDate[0]) + u'-' + IntDate2Str4(ftDate[1])));
     } else {
         ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
     }

@@ -18,6 +18,7 @@
 #include "shell/RecordSearch.h"
 #include "shell/Run.h"
 
+#include <QFileInfo>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -182,7 +183,8 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
     vx::fillSamWorkbook(book, values, vx::samListed(aRows, *Btr(dbPERS), false), {});
     if (StatusBar1)
         StatusBar1->clearMessage();
-    return aOutput == Output::Pdf ? ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, UserPdfFileName())
+    const QString pdf = UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(aRequest.FrDate) + u'-' + IntDate2Str4(aRequest.ToDate));
+    return aOutput == Output::Pdf ? ShowTemplateOutput(book, TemplateOutputKind::Pdf, {}, pdf)
                                   : ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
 }
 

@@ -25,6 +25,6 @@ QString ShowTemplateOutput(const vx::TemplateWorkbook& book, TemplateOutputKind 
 void NarrowMarginsForPdf(vx::TemplateWorkbook& book);
 
 // The user's own PDF file beside the scratch workbook (TempXlsFileName with ".pdf"): a
-// shared name would be any other user's to read or overwrite. A tag (a document number)
-// joins the name, so that a run of documents leaves one file each.
+// shared name would be any other user's to read or overwrite. The document's name (its kind
+// and number or date) joins it, so that one print-out never overwrites another's file.
 QString UserPdfFileName(const QString& aTag = {});

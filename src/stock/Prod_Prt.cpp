@@ -1,5 +1,6 @@
 #include "stock/Prod_Prt.h"
 
+#include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/SysUtils.h"
 #include "data/Utils.h"
@@ -14,6 +15,7 @@
 #include "shell/mmDropDownPanel.h"
 #include "stock/Prod_PrtTemplate.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QButtonGroup>
@@ -161,8 +163,8 @@ void TProdPrintForm::F10Click(bool aPdf)
             ProgressStartAnimated(QStringLiteral("minutėlę..."));
             vx::PdfOptions options;
             options.waiting = [] { QCoreApplication::processEvents(); };
-            // A per-user name: a fixed one would be any other user's to read or overwrite.
-            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, TempPdfFileName());
+            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date)));
             return printed;
         },
         false);

@@ -254,9 +254,10 @@ TEST_F(FAssActCard, ThePdfOfTheShownCardCarriesItsTexts)
     TFixedAssetsForm* f = openOn("IT-1");
     f->show();
     f->Button(bbiADOBE)->click();
-    ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+    const QString pdf = UserPdfFileName(QFileInfo(vx::fa::kActTemplate).completeBaseName() + QStringLiteral(" IT-1"));
+    ASSERT_EQ(opened, QStringList{pdf}) << "named by the act and the card";
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {UserPdfFileName(), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* t : {"UAB Turtas", "PRIĖMIMO-PERDAVIMO AKTAS", "Turtas IT-1", "Petras Petraitis", "0123"})

@@ -18,6 +18,7 @@
 #include "shell/ShippedTemplates.h"
 #include "shell/TemplateOutput.h"
 
+#include <QDir>
 #include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
@@ -141,7 +142,8 @@ TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
         GTEST_SKIP() << "no office program to make PDF files";
     choose(QStringLiteral("FA_inventorizacija.xlsx"));
     form->PdfButton()->click();
-    ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(UserPdfFileName(QStringLiteral("FA_inventorizacija")).chopped(4) + u' ')) << qPrintable(opened[0]);
     const vx::TemplateWorkbook book(TempXlsFileName());  // the PDF's source
     const vx::PageMargins m = book.margins();
     EXPECT_DOUBLE_EQ(m.left, 0.4);
@@ -149,7 +151,7 @@ TEST_F(FAssByForm, ThePdfIsTheUsersOwnWithNarrowedMarginsAndTheFilledTexts)
     EXPECT_DOUBLE_EQ(m.header, 0);
     EXPECT_DOUBLE_EQ(m.footer, 0);
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {UserPdfFileName(), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString shown = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* t : {"UAB Turtas", "ILGALAIKIO TURTO INVENTORIZACIJOS APRAŠAS", "Turtas IT-1", "Du tūkstančiai vienas šimtas eurų"})
@@ -171,7 +173,7 @@ TEST_F(FAssByForm, WithoutTheOfficeProgramThePdfIsRefusedNamingTheWorkbookKept)
     }
     qputenv("PATH", path);
     EXPECT_TRUE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_TRUE(QDir(SpoolFolder).entryList({QStringLiteral("*.pdf")}).isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(form->GroupBox1->isEnabled());
     EXPECT_FALSE(form->inProgress);

@@ -313,14 +313,14 @@ TEST_F(CashOrderPrint, CommandsComeBackAfterAFailureAndTheWageOrderLeavesItsPdf)
 
     // Without the office program the PDF command says so; the workbook is still written.
     QFile::remove(TempXlsFileName());
-    QFile::remove(UserPdfFileName());
+    QFile::remove(pdf);
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->PrintOrderTemplate(f->Button(bbiADOBE), form), vx::EWorkbookError);
     qputenv("PATH", path);
     EXPECT_TRUE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_FALSE(QFile::exists(pdf)) << "the order's own file, which the command writes";
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
 }

@@ -166,7 +166,8 @@ TEST_F(MpPrint, TheShippedTemplateIsFilledAndThePdfCarriesTheOrder)
         GTEST_SKIP() << "no office program to convert with";
     opened.clear();
     const QString pdf = f->CtrlF2Click(f->Button(bbiADOBE));
-    EXPECT_EQ(pdf, UserPdfFileName());
+    EXPECT_EQ(pdf, UserPdfFileName(QStringLiteral("Mokėjimo nurodymas ") + f->CurMpTh().Code.text().trimmed()));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("MN-0042"))) << qPrintable(pdf);
     EXPECT_EQ(opened, QStringList{pdf});
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

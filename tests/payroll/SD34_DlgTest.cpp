@@ -266,7 +266,9 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
     TSD34Form* f = quarter(20240630);
     if (!vx::PdfConverterProgram().isEmpty()) {
         QTest::mouseClick(f->Button(bbiADOBE), Qt::LeftButton);
-        ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+        // Named by the form and its period: another print-out does not take its file.
+        ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(20240401) + u'-' +
+                                                      IntDate2Str4(20240630))});
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {opened[0], QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(60000));
@@ -276,14 +278,15 @@ TEST_F(SD34Workbook, ThePdfButtonAndWithoutTheOfficeProgram)
     }
     opened.clear();
     QFile::remove(TempXlsFileName());
-    QFile::remove(UserPdfFileName());
+    const QString pdf = UserPdfFileName(QStringLiteral("SAM ") + IntDate2Str4(20240401) + u'-' + IntDate2Str4(20240630));
+    QFile::remove(pdf);
     QTemporaryDir empty;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toUtf8());
     EXPECT_THROW(f->F10Click(TSD34Form::Output::Pdf), vx::EWorkbookError);
     qputenv("PATH", path);
     EXPECT_TRUE(QFile::exists(TempXlsFileName())) << "the workbook is still written";
-    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiADOBE)->isEnabled());
 }

@@ -292,7 +292,7 @@ TEST_F(PrchPrint, ThePdfIsTheUsersOwnAndShowsTheNumberAndTotal)
     vx::layShippedTemplates(spool.path());
     TPrchPrtForm* f = showing(prchHeader(1210000, "P21", 210000), {{"P1", 2, 50000}});
     f->PrintForm(f->Button(bbiADOBE), spool.path() + QStringLiteral("/Purchase.xlsx"));
-    ASSERT_EQ(opened, QStringList{UserPdfFileName()});
+    ASSERT_EQ(opened, QStringList{UserPdfFileName(QStringLiteral("PS-1"))}) << "named by the purchase's number";
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), opened[0], QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -311,7 +311,7 @@ TEST_F(PrchPrint, WithoutTheOfficeTheMessageSaysSoAndTheWorkbookIsWritten)
     EXPECT_THROW(f->PrintForm(f->Button(bbiPDF), form), vx::EWorkbookError);
     qputenv("PATH", path);
     EXPECT_TRUE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(UserPdfFileName()));
+    EXPECT_FALSE(QFile::exists(UserPdfFileName(QStringLiteral("PS-1"))));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(f->Button(bbiPDF)->isEnabled());
 }

@@ -8,6 +8,7 @@
 #include "stock/Prod_PrtTemplate.h"
 
 #include "data/DUtils.h"
+#include "shell/TemplateOutput.h"
 #include "data/Data_Utl.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
@@ -580,7 +581,7 @@ TEST_F(ProdPrtTemplateDialog, ALeftPickWritesNothingAndNoCardShows1097)
     EXPECT_EQ(boxes.texts(), QStringList{EVexadorException(1097).message()});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(TempXlsFileName()));
-    EXPECT_FALSE(QFile::exists(TempPdfFileName()));
+    EXPECT_TRUE(QDir(SpoolFolder).entryList({QStringLiteral("*.pdf")}).isEmpty());
     EXPECT_TRUE(viewers().isEmpty());
 }
 
@@ -603,12 +604,15 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
 {
     if (vx::PdfConverterProgram().isEmpty())
         GTEST_SKIP() << "no office program to make PDF files";
-    EXPECT_TRUE(TempPdfFileName().endsWith(QStringLiteral(".pdf")));
-    EXPECT_EQ(TempPdfFileName().chopped(4), TempXlsFileName().chopped(5));
+    // The user's own file, named by the list and its date, so that no other print-out takes it.
+    const QString file = UserPdfFileName(QStringLiteral("Atsargu_sarasas ") + IntDate2Str4(form->ReportDate()));
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(file.startsWith(TempXlsFileName().chopped(5)));
+    EXPECT_TRUE(file.contains(QStringLiteral("Atsargu_sarasas"))) << qPrintable(file);
     pick(true);
     form->F10Click(true);
-    ASSERT_EQ(opened, QStringList{TempPdfFileName()});
-    QFile pdf(TempPdfFileName());
+    ASSERT_EQ(opened, QStringList{file});
+    QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
     const vx::TemplateWorkbook book(TempXlsFileName());  // the PDF's source
@@ -623,7 +627,7 @@ TEST_F(ProdPrtTemplateDialog, PdfGoesToTheUsersOwnFileWithNarrowerMargins)
     QDir().mkpath(pages);
     if (const int rc = QProcess::execute(QStringLiteral("pdftoppm"),
                                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                          TempPdfFileName(), pages + QStringLiteral("/page")});
+                                          file, pages + QStringLiteral("/page")});
         rc == 0) {
         EXPECT_FALSE(QDir(pages).entryList({QStringLiteral("page*.png")}).isEmpty());
     }
