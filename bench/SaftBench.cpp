@@ -28,6 +28,8 @@
 //   bench_SaftBench [lines ...]          the table (default: 3000 10000 30000)
 //   bench_SaftBench build <folder> <n>   builds a company of n lines
 //   bench_SaftBench run <folder>         one export of a built company
+//   bench_SaftBench gl [lines ...]       the general-ledger file against `ledger bal` alone
+//   bench_SaftBench gl <folder>          one general-ledger file of a built company
 #include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
@@ -49,10 +51,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -425,6 +429,37 @@ void addProductCards(vxbench::Files& aFiles, const vxbench::BooksSize& aSize, co
         addLine(m.Card, m.Kind, m.Date, m.Units, costs[m.Card % 5], m.Doc, m.Db);
 }
 
+// The entries the general-ledger file lists (the year's, posted or not, cancelled ones left
+// out) as a plain-text journal for `ledger`, so that the two read the same entries.
+void writeLedgerJournal(vxbench::Files& aFiles, const std::string& aPath)
+{
+    std::FILE* out = std::fopen(aPath.c_str(), "w");
+    if (!out)
+        throw std::runtime_error("no journal file " + aPath);
+    TVexaBtrieve& headers = aFiles(dbGLTH);
+    TVexaBtrieve& lines = aFiles(dbGLTD);
+    const auto amount = [](std::int64_t aMoney) {
+        const std::int64_t magnitude = aMoney < 0 ? -aMoney : aMoney;
+        return std::string(aMoney < 0 ? "-" : "") + std::to_string(magnitude / 10000) + "." +
+               std::to_string(10000 + magnitude % 10000).substr(1);
+    };
+    for (bool ok = vx::firstByKey(headers, keys::GLTH::TransDate); ok; ok = headers.NextRecord()) {
+        const gl_trans_header_record_type h = vx::rec<gl_trans_header_record_type>(headers);
+        if (h.Mode == 'P' || h.TransDate < 20240101 || h.TransDate > 20241231)
+            continue;
+        std::fprintf(out, "%04d/%02d/%02d %d\n", h.TransDate / 10000, h.TransDate / 100 % 100, h.TransDate % 100,
+                     h.HeaderNo);
+        for (bool more = vx::findEqual(lines, keys::GLTD::HeaderNo, &h.HeaderNo, sizeof h.HeaderNo);
+             more && vx::rec<trans_detail_record_type>(lines).HeaderNo == h.HeaderNo; more = lines.NextRecord()) {
+            const trans_detail_record_type& l = vx::rec<trans_detail_record_type>(lines);
+            std::fprintf(out, "    A%s  %s\n", l.Account.raw().constData(), amount(l.Bal.Debit - l.Bal.Credit).c_str());
+        }
+        std::fputc('\n', out);
+    }
+    if (std::fclose(out) != 0)
+        throw std::runtime_error("journal file not written " + aPath);
+}
+
 // The generated books made fit for the file: accounts mapped (the debt cards' control account
 // as trade debtors, one more as trade creditors), the own company's card and its finance
 // manager, partners on every third entry, a second account on each card, half a year posted.
@@ -509,11 +544,14 @@ int build(const std::string& aFolder, int aLines)
     TVexaBtrieve settings(dbGNRL);
     settings.Open();
     const vx::PostResult posted = vx::PostTransactions({20240630, true});
+    writeLedgerJournal(files, aFolder + "/books.ledger");
     std::printf("%d %d %d\n", made.Transactions, made.Lines, posted.Headers);
     return 0;
 }
 
-int runOnce(const std::string& aFolder)
+// A built company opened and its run of the year handed to aWrite with the company's files.
+template <class Write>
+int withYearRun(const std::string& aFolder, const Write& aWrite)
 {
     vxbench::openInstallation(QString::fromStdString(aFolder));
     TVexaBtrieve settings(dbGNRL);
@@ -521,53 +559,89 @@ int runOnce(const std::string& aFolder)
     vxbench::Files files;
     vx::saft::SaftRun run([&files](db_type aDb) -> TVexaBtrieve& { return files(aDb); }, vx::saft::SaftChart::Other,
                           {20240101, 20241231}, {20240101, 20241231});
-    const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
-    // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
-    // before the sales and the purchase invoices, 19 after them and before the payments, 20
-    // after those; 8 before the units, 13 after the physical stock.
-    Clock::time_point partiesFrom{}, partiesTo{}, goodsFrom{}, goodsTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{}, assetsFrom{}, assetsTo{},
-        transactionsFrom{}, transactionsTo{};
-    vx::saft::SaftProgress progress;
-    progress.Step = [&](int aStep) {
-        if (aStep == 5)
-            partiesFrom = Clock::now();
-        if (aStep == 7)
-            partiesTo = Clock::now();
-        if (aStep == 8)
-            goodsFrom = Clock::now();
-        if (aStep == 13)
-            goodsTo = Clock::now();
-        if (aStep == 16)
-            invoicesFrom = Clock::now();
-        if (aStep == 19)
-            invoicesTo = Clock::now();
-        if (aStep == 20)
-            paymentsTo = Clock::now();
-        if (aStep == 13)
-            assetsFrom = Clock::now();
-        if (aStep == 14)
-            assetsTo = Clock::now();
-        if (aStep == 21)
-            transactionsFrom = Clock::now();
-    };
-    // The section written after step 21 is the asset transactions.
-    progress.SectionDone = [&] {
-        if (transactionsFrom != Clock::time_point{} && transactionsTo == Clock::time_point{})
-            transactionsTo = Clock::now();
-    };
+    return aWrite(run, files);
+}
+
+int runOnce(const std::string& aFolder)
+{
+    return withYearRun(aFolder, [&aFolder](vx::saft::SaftRun& run, vxbench::Files& files) {
+        const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0001.xml");
+        // Steps 5 and 6 stand before the customers and the suppliers, 7 after them; 16 to 18
+        // before the sales and the purchase invoices, 19 after them and before the payments, 20
+        // after those; 8 before the units, 13 after the physical stock.
+        Clock::time_point partiesFrom{}, partiesTo{}, goodsFrom{}, goodsTo{}, invoicesFrom{}, invoicesTo{}, paymentsTo{}, assetsFrom{}, assetsTo{},
+            transactionsFrom{}, transactionsTo{};
+        vx::saft::SaftProgress progress;
+        progress.Step = [&](int aStep) {
+            if (aStep == 5)
+                partiesFrom = Clock::now();
+            if (aStep == 7)
+                partiesTo = Clock::now();
+            if (aStep == 8)
+                goodsFrom = Clock::now();
+            if (aStep == 13)
+                goodsTo = Clock::now();
+            if (aStep == 16)
+                invoicesFrom = Clock::now();
+            if (aStep == 19)
+                invoicesTo = Clock::now();
+            if (aStep == 20)
+                paymentsTo = Clock::now();
+            if (aStep == 13)
+                assetsFrom = Clock::now();
+            if (aStep == 14)
+                assetsTo = Clock::now();
+            if (aStep == 21)
+                transactionsFrom = Clock::now();
+        };
+        // The section written after step 21 is the asset transactions.
+        progress.SectionDone = [&] {
+            if (transactionsFrom != Clock::time_point{} && transactionsTo == Clock::time_point{})
+                transactionsTo = Clock::now();
+        };
+        const auto start = Clock::now();
+        vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d %.6f %d %.6f\n", seconds, peakKiB(),
+                    static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
+                    std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
+                    run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
+                    std::chrono::duration<double>(paymentsTo - invoicesTo).count(),
+                    std::chrono::duration<double>(assetsTo - assetsFrom).count(),
+                    std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount(),
+                    std::chrono::duration<double>(goodsTo - goodsFrom).count(), files(dbPDHD).RecordCount(),
+                    std::chrono::duration<double>(transactionsFrom - paymentsTo).count());
+        return 0;
+    });
+}
+
+// One general-ledger file of a built company: its time, peak memory, size and entries.
+int runLedgerFile(const std::string& aFolder)
+{
+    return withYearRun(aFolder, [&aFolder](vx::saft::SaftRun& run, vxbench::Files&) {
+        run.Types.fill(false);
+        run.Types[vx::saft::dtGL] = true;
+        const QString path = QString::fromStdString(aFolder) + QStringLiteral("/SAF-T_MES0002.xml");
+        const auto start = Clock::now();
+        vx::saft::WriteSaftFile(run, {.Divided = true, .Type = vx::saft::dtGL}, vx::saft::StandardSaftSections(),
+                                path, {}, vx::RunHooks{});
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("%.6f %ld %lld %d\n", seconds, peakKiB(), static_cast<long long>(QFileInfo(path).size()),
+                    run.EntriesCount);
+        return 0;
+    });
+}
+
+// `ledger bal` over the same entries, its wall time; a negative time when ledger is missing.
+double ledgerBalSeconds(const std::string& aFolder)
+{
+    QProcess ledger;
     const auto start = Clock::now();
-    vx::saft::WriteSaftFile(run, {}, vx::saft::StandardSaftSections(), path, progress, vx::RunHooks{});
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %lld %d %d %.6f %d %d %.6f %.6f %.6f %.6f %d %.6f %d %.6f\n", seconds, peakKiB(),
-                static_cast<long long>(QFileInfo(path).size()), run.EntriesCount, run.Accounts.Count(),
-                std::chrono::duration<double>(partiesTo - partiesFrom).count(), run.Customers.Count(),
-                run.Suppliers.Count(), std::chrono::duration<double>(invoicesTo - invoicesFrom).count(),
-                std::chrono::duration<double>(paymentsTo - invoicesTo).count(),
-                std::chrono::duration<double>(assetsTo - assetsFrom).count(),
-                std::chrono::duration<double>(transactionsTo - transactionsFrom).count(), files(dbFAHD).RecordCount(),
-                std::chrono::duration<double>(goodsTo - goodsFrom).count(), files(dbPDHD).RecordCount(),
-                std::chrono::duration<double>(transactionsFrom - paymentsTo).count());
-    return 0;
+    ledger.start(QStringLiteral("ledger"), {QStringLiteral("-f"), QString::fromStdString(aFolder + "/books.ledger"),
+                                            QStringLiteral("bal")});
+    if (!ledger.waitForFinished(600000) || ledger.exitStatus() != QProcess::NormalExit || ledger.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 struct Figures {
@@ -590,9 +664,44 @@ struct Figures {
     double goods = 1e30;  // UOMTable, Products and PhysicalStock
     int products = 0;
     double movements = 1e30;  // MovementOfGoods with its checks
+    double ledgerFile = 1e30;  // the general-ledger file alone
+    long ledgerFileKiB = 0;
+    long long ledgerFileBytes = 0;
+    double ledgerBal = 1e30;  // `ledger bal` on the same entries, < 0 without ledger
 };
 
-int table(const std::vector<int>& aSizes)
+// The general-ledger file and `ledger bal` at one size, the best of aRuns each.
+void timeLedgerFile(Figures& aFigures, const std::string& aFolder, int aRuns)
+{
+    for (int r = 0; r < aRuns; ++r) {
+        double seconds = 0;
+        long peak = 0;
+        int entries = 0;
+        if (std::sscanf(vxbench::runChild({"gl", aFolder}).c_str(), "%lf %ld %lld %d", &seconds, &peak,
+                        &aFigures.ledgerFileBytes, &entries) != 4)
+            throw std::runtime_error("no figures of the general-ledger run");
+        aFigures.ledgerFile = std::min(aFigures.ledgerFile, seconds);
+        aFigures.ledgerFileKiB = std::max(aFigures.ledgerFileKiB, peak);
+        aFigures.ledgerBal = std::min(aFigures.ledgerBal, ledgerBalSeconds(aFolder));
+    }
+}
+
+void printLedgerFiles(const std::vector<Figures>& aRows)
+{
+    std::printf("SAF-T general-ledger file against `ledger bal` on the same entries (best of the runs)\n");
+    std::printf("%8s %8s %10s %7s %10s %8s %8s %7s %9s\n", "lines", "entries", "GL file s", "ratio", "ledger s",
+                "x ledger", "peak MiB", "ratio", "file KiB");
+    for (const Figures& f : aRows) {
+        const Figures& first = aRows.front();
+        std::printf("%8d %8d %10.3f %7.2f %10.3f %8.2f %8.1f %7.2f %9lld\n", f.lines, f.transactions, f.ledgerFile,
+                    f.ledgerFile / first.ledgerFile, f.ledgerBal, f.ledgerBal > 0 ? f.ledgerFile / f.ledgerBal : 0.0,
+                    double(f.ledgerFileKiB) / 1024.0, double(f.ledgerFileKiB) / double(first.ledgerFileKiB),
+                    f.ledgerFileBytes / 1024);
+    }
+}
+
+// aLedgerOnly: the general-ledger table alone, without the full files.
+int table(const std::vector<int>& aSizes, bool aLedgerOnly)
 {
     QTemporaryDir root;
     std::vector<Figures> rows;
@@ -605,7 +714,8 @@ int table(const std::vector<int>& aSizes)
         if (std::sscanf(built.c_str(), "%d %d %d", &f.transactions, &f.lines, &f.posted) != 3)
             throw std::runtime_error("no figures of the build");
         const int runs = lines == aSizes.back() && aSizes.size() > 1 ? 2 : 3;
-        for (int r = 0; r < runs; ++r) {
+        timeLedgerFile(f, folder, runs);
+        for (int r = 0; r < (aLedgerOnly ? 0 : runs); ++r) {
             double seconds = 0, parties = 0, invoices = 0, payments = 0, assets = 0, assetTransactions = 0, goods = 0,
                    movements = 0;
             long peak = 0;
@@ -626,6 +736,9 @@ int table(const std::vector<int>& aSizes)
         }
         rows.push_back(f);
     }
+    printLedgerFiles(rows);
+    if (aLedgerOnly)
+        return 0;
     std::printf("SAF-T full file of a year: %s\n", vxbench::describe(sizeOf(aSizes.front())).c_str());
     std::printf("%8s %8s %7s %8s %8s %7s %9s %7s %8s %7s %8s %9s %7s %10s %10s %7s %10s %7s %6s %8s %7s %10s %7s %8s %8s %7s %8s %7s\n", "lines", "entries",
                 "posted", "accounts", "time s", "ratio", "file KiB", "ratio", "peak MiB", "ratio", "us/line",
@@ -650,7 +763,16 @@ int table(const std::vector<int>& aSizes)
 int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return vxbench::childRunMain(argc, argv, {3000, 10000, 30000}, build, runOnce, table);
+    // "gl <folder>": one general-ledger file of a built company; "gl <lines ...>": the
+    // general-ledger table alone.
+    if (argc == 3 && std::string(argv[1]) == "gl" && !std::isdigit(static_cast<unsigned char>(argv[2][0])))
+        return runLedgerFile(argv[2]);
+    const bool ledgerOnly = argc > 1 && std::string(argv[1]) == "gl";
+    std::vector<char*> args(argv, argv + argc);
+    if (ledgerOnly)
+        args.erase(args.begin() + 1);
+    return vxbench::childRunMain(int(args.size()), args.data(), {3000, 10000, 30000}, build, runOnce,
+                                 [ledgerOnly](const std::vector<int>& aSizes) { return table(aSizes, ledgerOnly); });
 }
 
 }  // namespace saft_bench

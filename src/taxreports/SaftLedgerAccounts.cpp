@@ -23,10 +23,12 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,7 +83,7 @@ void chartBalancePass(SaftRun& aRun)
     for (accounts.SearchRecord(keys::ACCT::Code, key, ref, &account); accounts.IsamOK;
          accounts.xNextRecord(keys::ACCT::Code, key, ref, &account)) {
         aRun.Hooks.step();
-        aRun.Hooks.showStatus(Code2String(account.Code));
+        ShowSaftText(aRun, Code2String(account.Code));
         if (account.AccType == 'D' && (account.BegBal != 0 || postedUpToPeriod(account, lastPeriod)))
             taken.push_back(account);
     }
@@ -109,49 +111,36 @@ private:
     std::map<std::string, bool> listed_;
 };
 
-// A transaction of the selection: counted; when the file lists it, its lines as written go
-// into the totals. Every account it moves is one of the file's.
-class SelectionEntries {
-public:
-    explicit SelectionEntries(SaftRun& aRun) : run_(aRun), journals_(aRun) {}
-    void start(const gl_trans_header_record_type& aHeader)
-    {
-        ++run_.EntriesCount;
-        listing_ = aHeader.TransDate >= run_.Reported.From && aHeader.TransDate <= run_.Reported.To &&
-                   journals_.listed(aHeader.Journal);
-        counted_ = false;
-    }
-    void line(const trans_detail_record_type& aLine)
-    {
-        run_.MovedAccounts.insert(accountKey(aLine.Account));
-        if (!listing_)
-            return;
-        if (!counted_)
-            ++run_.ListedEntries;
-        counted_ = true;
-        const DrCr sides = SaftLineSides(aLine.Bal);
-        run_.EntriesDebit += sides.Dr;
-        run_.EntriesCredit += sides.Cr;
-    }
-
-private:
-    SaftRun& run_;
-    ListedJournals journals_;
-    bool listing_ = false;
-    bool counted_ = false;
+// A transaction whose lines the balances take: unposted up to the selection's end, or posted
+// in the selection. Listing: the file lists it.
+struct TakenHeader {
+    std::int32_t HeaderNo = 0;
+    std::int32_t Date = 0;
+    bool Unposted = false;
+    bool InSelection = false;
+    bool Listing = false;
 };
 
-// The unposted lines up to the selection's end by account: before it the openings', within it
-// the period's. Their accounts must be in the chart; those of the selection are listed after
-// the walk, so that each item takes the whole walk's amounts.
-void unpostedBalancePass(SaftRun& aRun, SelectionEntries& aEntries)
+// The transactions the balances take: the unposted up to the selection's end, then the posted
+// of the selection, each counted among the entries when it is dated in the selection.
+std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
 {
+    std::vector<TakenHeader> taken;
+    ListedJournals journals(aRun);
+    const auto take = [&](const gl_trans_header_record_type& h, bool aUnposted) {
+        TakenHeader t{h.HeaderNo, h.TransDate, aUnposted, h.TransDate >= aRun.Selection.From, false};
+        if (t.InSelection) {
+            ++aRun.EntriesCount;
+            t.Listing = h.TransDate >= aRun.Reported.From && h.TransDate <= aRun.Reported.To &&
+                        journals.listed(h.Journal);
+        }
+        taken.push_back(t);
+    };
     gl_trans_header_record_type from{}, to{};
     from.Status = to.Status = 'N';
     to.TransDate = aRun.Selection.To;
     aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::StatusTransDate, from, to),
                              QStringLiteral("DK sąskaitos->"));
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
     WalkSaftHeaders(
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
@@ -159,48 +148,73 @@ void unpostedBalancePass(SaftRun& aRun, SelectionEntries& aEntries)
             aRun.Hooks.step();
             if (h.Mode == 'P')
                 return;
-            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
-            const bool inSelection = h.TransDate >= aRun.Selection.From;
-            if (inSelection)
-                aEntries.start(h);
-            WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& line) {
-                const auto [at, fresh] = aRun.UnpostedByAccount.try_emplace(accountKey(line.Account));
-                if (fresh && !repbal::findAccount(accounts, line.Account))
-                    throw EVexadorException(1052, IntDate2Str(h.TransDate) +
-                                                      QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
-                                                      Code2String(line.Account));
-                const DrCr amounts{line.Bal.Debit, line.Bal.Credit};
-                addToPair(inSelection ? at->second.Period : at->second.Opening, amounts);
-                if (inSelection)
-                    aEntries.line(line);
-            });
+            ShowSaftDate(aRun, h.TransDate);
+            take(h, true);
         });
-}
-
-// The posted transactions of the selection count among the entries as well; their amounts
-// are already in the accounts' period amounts.
-void postedEntriesPass(SaftRun& aRun, SelectionEntries& aEntries)
-{
-    gl_trans_header_record_type from{};
     from.Status = 'I';
     from.TransDate = aRun.Selection.From;
-    TVexaBtrieve& accounts = aRun.file(dbACCT);
     WalkSaftHeaders(
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'I' && h.TransDate <= aRun.Selection.To; },
         [&](const gl_trans_header_record_type& h) {
-            if (h.Mode == 'P')
-                return;
-            aEntries.start(h);
-            WalkSaftLines(aRun, h.HeaderNo, [&](const trans_detail_record_type& line) {
-                if (!aRun.MovedAccounts.count(accountKey(line.Account)) &&
-                    !repbal::findAccount(accounts, line.Account))
-                    throw EVexadorException(1052, QStringLiteral("DK įraše #") + QString::number(h.HeaderNo) +
-                                                      QStringLiteral(" nurodytos sąskaitos \"") +
-                                                      Code2String(line.Account) + u'"');
-                aEntries.line(line);
-            });
+            if (h.Mode != 'P')
+                take(h, false);
         });
+    std::sort(taken.begin(), taken.end(),
+              [](const TakenHeader& a, const TakenHeader& b) { return a.HeaderNo < b.HeaderNo; });
+    return taken;
+}
+
+// The lines of the taken transactions, read in one walk along the lines' key rather than a
+// search per transaction. An unposted line goes into its account's unposted amounts (before
+// the selection the opening's, within it the period's); a line of the selection into the
+// accounts the file lists and, when its transaction is listed, into the entries' totals. A
+// line's account must be in the chart. The accounts are listed after the walk, so that each
+// item takes the whole walk's amounts.
+void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
+{
+    if (aTaken.empty())
+        return;
+    TVexaBtrieve& accounts = aRun.file(dbACCT);
+    TVexaBtrieve& lines = aRun.file(dbGLTD);
+    const std::int32_t first = aTaken.front().HeaderNo;
+    const std::int32_t last = aTaken.back().HeaderNo;
+    std::size_t at = 0;
+    std::int32_t counted = 0;  // the listed transaction counted last
+    for (bool ok = findGreaterOrEqual(lines, keys::GLTD::HeaderNo, &first, sizeof first); ok; ok = lines.NextRecord()) {
+        const trans_detail_record_type line = rec<trans_detail_record_type>(lines);
+        if (line.HeaderNo > last)
+            break;
+        while (aTaken[at].HeaderNo < line.HeaderNo)
+            ++at;
+        const TakenHeader& h = aTaken[at];
+        if (h.HeaderNo != line.HeaderNo)
+            continue;
+        const std::string code = accountKey(line.Account);
+        if (h.Unposted) {
+            const auto [sums, fresh] = aRun.UnpostedByAccount.try_emplace(code);
+            if (fresh && !repbal::findAccount(accounts, line.Account))
+                throw EVexadorException(1052, IntDate2Str(h.Date) + QStringLiteral(" RŽ įraše nerasta sąskaita \"") +
+                                                  Code2String(line.Account));
+            addToPair(h.InSelection ? sums->second.Period : sums->second.Opening, {line.Bal.Debit, line.Bal.Credit});
+        } else if (!aRun.MovedAccounts.count(code) && !aRun.UnpostedByAccount.count(code) &&
+                   !repbal::findAccount(accounts, line.Account)) {
+            throw EVexadorException(1052, QStringLiteral("DK įraše #") + QString::number(h.HeaderNo) +
+                                              QStringLiteral(" nurodytos sąskaitos \"") + Code2String(line.Account) +
+                                              u'"');
+        }
+        if (!h.InSelection)
+            continue;
+        aRun.MovedAccounts.insert(code);
+        if (!h.Listing)
+            continue;
+        if (counted != h.HeaderNo)
+            ++aRun.ListedEntries;
+        counted = h.HeaderNo;
+        const DrCr sides = SaftLineSides(line.Bal);
+        aRun.EntriesDebit += sides.Dr;
+        aRun.EntriesCredit += sides.Cr;
+    }
 }
 
 // The accounts the unposted lines and the selection's transactions move, each with its books'
@@ -243,6 +257,7 @@ void partnerAccountPass(SaftRun& aRun)
     aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::TransDate, from, to),
                              QStringLiteral("DK sąskaitos->"));
     TVexaBtrieve& cards = aRun.file(dbDCHD);
+    std::set<std::string> partners;  // each partner's cards are read once
     WalkSaftHeaders(
         aRun, keys::GLTH::TransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.TransDate <= aRun.Reported.To; },
@@ -250,8 +265,8 @@ void partnerAccountPass(SaftRun& aRun)
             aRun.Hooks.step();
             if (h.Mode == 'P')
                 return;
-            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
-            if (blankCode(h.Proprty))
+            ShowSaftDate(aRun, h.TransDate);
+            if (blankCode(h.Proprty) || !partners.insert(accountKey(h.Proprty)).second)
                 return;
             const QString missing = QStringLiteral("RŽ Požymio ") + ledgerQuoted(Code2String(h.Proprty)) +
                                     QStringLiteral(" skolos kortelėje nurodytos sąskaitos \"");
@@ -423,9 +438,7 @@ account_balance_class_type& ListedSaftAccount(SaftRun& aRun, const code_type& aC
 
 void BuildSaftAccountBalances(SaftRun& aRun)
 {
-    SelectionEntries entries(aRun);
-    unpostedBalancePass(aRun, entries);
-    postedEntriesPass(aRun, entries);
+    balanceLinesPass(aRun, takenHeaders(aRun));
     chartBalancePass(aRun);
     movedAccountPass(aRun);
     pruneBalances(aRun);
@@ -435,7 +448,7 @@ void BuildSaftAccountBalances(SaftRun& aRun)
     if (aRun.Types[dtAS])
         assetAccountPass(aRun);
     settingsAccountPass(aRun);
-    aRun.Hooks.showStatus(QString());
+    ShowSaftText(aRun, QString());
     aRun.Hooks.stopProgress();
 }
 

@@ -16,6 +16,10 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace vx::saft {
 
 namespace {
@@ -34,7 +38,7 @@ struct EntryParty {
 
 // The partner's first debt card decides: a partner's card ('C') whose control account is of
 // a debtor's group makes a customer, of any other group a supplier.
-EntryParty entryPartyOf(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
+EntryParty readEntryParty(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
 {
     const EntryParty generic{QStringLiteral("CustomerID"), kGenericCustomerId};
     const QString code = Code2String(aHeader.Proprty);
@@ -64,7 +68,7 @@ QString journalTypeText(char aType)
 }
 
 // The account's name from the list, else from the chart.
-QString lineAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
+QString readAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
 {
     if (const account_balance_class_type* item = FindSaftAccount(aRun, aAccount))
         return item->Name.text();
@@ -75,8 +79,39 @@ QString lineAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeade
     return rec<account_record_type>(accounts).Name.text();
 }
 
-void writeEntryLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader, const EntryParty& aParty,
-               const trans_detail_record_type& aLine, int aNumber)
+std::string codeKey(const code_type& aCode) { return std::string(aCode.Chars, sizeof aCode.Chars); }
+
+// What the writing reads once per partner and per account, and the lines of the transaction
+// being written.
+struct EntryLookups {
+    std::map<std::string, EntryParty> Parties;
+    std::map<std::string, QString> AccountNames;
+    std::vector<trans_detail_record_type> Lines;
+
+    const EntryParty& party(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
+    {
+        const auto [at, fresh] = Parties.try_emplace(codeKey(aHeader.Proprty));
+        if (fresh)
+            at->second = readEntryParty(aRun, aHeader);
+        return at->second;
+    }
+    const QString& accountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
+    {
+        const auto [at, fresh] = AccountNames.try_emplace(codeKey(aAccount));
+        if (fresh) {
+            try {
+                at->second = readAccountName(aRun, aHeader, aAccount);
+            } catch (...) {
+                AccountNames.erase(at);
+                throw;
+            }
+        }
+        return at->second;
+    }
+};
+
+void writeEntryLine(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, const gl_trans_header_record_type& aHeader,
+                    const EntryParty& aParty, const trans_detail_record_type& aLine, int aNumber)
 {
     const DrCr sides = SaftLineSides(aLine.Bal);
     const std::int64_t debit = sides.Dr;
@@ -85,16 +120,18 @@ void writeEntryLine(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_t
     aXml.text(QStringLiteral("RecordID"), QString::number(aHeader.HeaderNo) + u'.' + QString::number(aNumber));
     aXml.text(QStringLiteral("AccountID"), Code2String(aLine.Account));
     aXml.text(aParty.Element, aParty.Id);
-    aXml.text(QStringLiteral("Description"), lineAccountName(aRun, aHeader, aLine.Account));
+    aXml.text(QStringLiteral("Description"), aLookups.accountName(aRun, aHeader, aLine.Account));
     aXml.start(debit != 0 ? QStringLiteral("DebitAmount") : QStringLiteral("CreditAmount"));
     aXml.text(QStringLiteral("Amount"), FormatSaftAmount(debit != 0 ? debit : credit));
     aXml.close();
     aXml.close();
 }
 
-void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_record_type& aHeader)
+// The transaction with the lines aLookups holds.
+void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups,
+                           const gl_trans_header_record_type& aHeader)
 {
-    const EntryParty party = entryPartyOf(aRun, aHeader);
+    const EntryParty& party = aLookups.party(aRun, aHeader);
     const QString date = FormatSaftDate(aHeader.TransDate);
     QString description;
     Data2String(aRun.file(dbGLTH), &aHeader, kGlthDescriptionItem, description);
@@ -110,22 +147,14 @@ void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, const gl_trans_header_r
     aXml.text(QStringLiteral("SystemID"), QString::number(aHeader.HeaderNo));
     aXml.start(QStringLiteral("Lines"));
     int n = 0;
-    WalkSaftLines(aRun, aHeader.HeaderNo, [&](const trans_detail_record_type& aLine) {
-        writeEntryLine(aRun, aXml, aHeader, party, aLine, ++n);
-    });
+    for (const trans_detail_record_type& line : aLookups.Lines)
+        writeEntryLine(aRun, aXml, aLookups, aHeader, party, line, ++n);
     aXml.close();
     aXml.close();
-}
-
-bool transactionHasLines(SaftRun& aRun, std::int32_t aHeaderNo)
-{
-    TVexaBtrieve& lines = aRun.file(dbGLTD);
-    return findEqual(lines, keys::GLTD::HeaderNo, &aHeaderNo, sizeof aHeaderNo) &&
-           rec<trans_detail_record_type>(lines).HeaderNo == aHeaderNo;
 }
 
 // The journal's transactions of the reported period; the journal is written with its first.
-void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_type& aJournal)
+void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, const gl_journal_record_type& aJournal)
 {
     gl_trans_header_record_type from{};
     from.Journal = aJournal.Code;
@@ -137,12 +166,17 @@ void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_typ
             return sameCode(h.Journal, aJournal.Code) && h.TransDate <= aRun.Reported.To;
         },
         [&](const gl_trans_header_record_type& h) {
+            if (h.Mode == 'P')
+                return;
+            aLookups.Lines.clear();
+            WalkSaftLines(aRun, h.HeaderNo,
+                          [&](const trans_detail_record_type& aLine) { aLookups.Lines.push_back(aLine); });
             // The schema wants a transaction to have a line; one without is nothing to report.
-            if (h.Mode == 'P' || !transactionHasLines(aRun, h.HeaderNo))
+            if (aLookups.Lines.empty())
                 return;
             aRun.Hooks.step();
             aRun.Hooks.step();
-            aRun.Hooks.showStatus(IntDate2Str(h.TransDate));
+            ShowSaftDate(aRun, h.TransDate);
             if (!started) {
                 const QString code = Code2String(aJournal.Code);
                 aXml.start(QStringLiteral("Journal"));
@@ -152,7 +186,7 @@ void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, const gl_journal_record_typ
                 aXml.start(QStringLiteral("Transactions"));
                 started = true;
             }
-            writeEntryTransaction(aRun, aXml, h);
+            writeEntryTransaction(aRun, aXml, aLookups, h);
         });
     if (started) {
         aXml.close();
@@ -173,14 +207,16 @@ void WriteSaftGeneralLedgerEntries(SaftRun& aRun, SaftXml& aXml)
     aXml.open(QStringLiteral("Journals"));
     aRun.Hooks.startProgress(2 * aRun.EntriesCount, QStringLiteral("DK žurnalai->"));
     TVexaBtrieve& journals = aRun.file(dbGLJL);
-    for (bool ok = firstByKey(journals, keys::GLJL::Code); ok; ok = journals.NextRecord()) {
-        const gl_journal_record_type journal = rec<gl_journal_record_type>(journals);
-        if (journal._type != 'S')
-            writeEntryJournal(aRun, aXml, journal);
-    }
+    std::vector<gl_journal_record_type> listed;
+    for (bool ok = firstByKey(journals, keys::GLJL::Code); ok; ok = journals.NextRecord())
+        if (rec<gl_journal_record_type>(journals)._type != 'S')
+            listed.push_back(rec<gl_journal_record_type>(journals));
+    EntryLookups lookups;
+    for (const gl_journal_record_type& journal : listed)
+        writeEntryJournal(aRun, aXml, lookups, journal);
     aXml.close();
     aXml.close();
-    aRun.Hooks.showStatus(QString());
+    ShowSaftText(aRun, QString());
     aRun.Hooks.stopProgress();
 }
 

@@ -1,6 +1,7 @@
 #include "taxreports/SaftLedgerWalk.h"
 
 #include "data/Data_Utl.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "ledger/LedgerRun.h"
 #include "taxreports/SaftRun.h"
@@ -35,6 +36,20 @@ void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
             break;
         aEach(line);
     }
+}
+
+void ShowSaftDate(SaftRun& aRun, std::int32_t aDate)
+{
+    if (aRun.ShownDate == aDate)
+        return;
+    aRun.ShownDate = aDate;
+    aRun.Hooks.showStatus(IntDate2Str(aDate));
+}
+
+void ShowSaftText(SaftRun& aRun, const QString& aText)
+{
+    aRun.ShownDate = 0;
+    aRun.Hooks.showStatus(aText);
 }
 
 DrCr SaftLineSides(const new_balance_record_type& aBal)

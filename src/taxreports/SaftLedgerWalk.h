@@ -7,6 +7,7 @@
 #include "data/Money.h"
 #include "data/Vexa_Dat.h"
 
+#include <QString>
 #include <functional>
 
 namespace vx::saft {
@@ -21,6 +22,12 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
 // The lines of transaction aHeaderNo in key order.
 void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
                    const std::function<void(const trans_detail_record_type&)>& aEach);
+
+// Shows aDate as the run's status, formatted only when it differs from the date shown last:
+// a walk meets each date many times.
+void ShowSaftDate(SaftRun& aRun, std::int32_t aDate);
+// Shows any other text (empty to clear the status).
+void ShowSaftText(SaftRun& aRun, const QString& aText);
 
 // A line's sides as the file writes them: a negative side is the other side's amount.
 DrCr SaftLineSides(const new_balance_record_type& aBal);

@@ -29,8 +29,10 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vx::saft {
@@ -127,7 +129,7 @@ struct PartnerSides {
     bool Supplier = false;
 };
 
-PartnerSides journalPartnerSides(SaftRun& aRun, const code_type& aPartner)
+PartnerSides readPartnerSides(SaftRun& aRun, const code_type& aPartner)
 {
     TVexaBtrieve& cards = aRun.file(dbDCHD);
     if (findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, aPartner.Chars, sizeof aPartner.Chars) &&
@@ -143,6 +145,29 @@ PartnerSides journalPartnerSides(SaftRun& aRun, const code_type& aPartner)
     const bool card = partyCardExists(aRun, aPartner);
     return {card, card};
 }
+
+// The sides of each partner the journal names, read once per run's list.
+class JournalPartners {
+public:
+    explicit JournalPartners(SaftRun& aRun) : run_(aRun) {}
+    PartnerSides of(const code_type& aPartner)
+    {
+        const auto [at, fresh] = sides_.try_emplace(std::string(aPartner.Chars, sizeof aPartner.Chars));
+        if (fresh) {
+            try {
+                at->second = readPartnerSides(run_, aPartner);
+            } catch (...) {
+                sides_.erase(at);
+                throw;
+            }
+        }
+        return at->second;
+    }
+
+private:
+    SaftRun& run_;
+    std::map<std::string, PartnerSides> sides_;
+};
 
 // Whether one of the transaction's lines is on a listed fixed-asset account.
 bool movesFixedAssetAccount(SaftRun& aRun, std::int32_t aHeaderNo)
@@ -187,8 +212,9 @@ void collectCustomers(SaftRun& aRun)
         if (SaftMoneyReceived(aOrder))
             enterParty(list, kCustomerSide, aOrder.Payer.Code);
     });
+    JournalPartners partners(aRun);
     scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
-        if (journalPartnerSides(aRun, aHeader.Proprty).Customer)
+        if (partners.of(aHeader.Proprty).Customer)
             enterParty(list, kCustomerSide, aHeader.Proprty);
     });
     enterParty(list, kCustomerSide, String2Code(QString::fromLatin1(kGenericPartyCode)));
@@ -218,8 +244,9 @@ void collectSuppliers(SaftRun& aRun)
         if (!SaftMoneyReceived(aOrder))
             enterParty(list, kSupplierSide, aOrder.Payee.Code);
     });
+    JournalPartners partners(aRun);
     scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
-        if (journalPartnerSides(aRun, aHeader.Proprty).Supplier ||
+        if (partners.of(aHeader.Proprty).Supplier ||
             (assets && movesFixedAssetAccount(aRun, aHeader.HeaderNo)))
             enterParty(list, kSupplierSide, aHeader.Proprty);
     });

@@ -319,12 +319,12 @@ void WriteSaftPayments(SaftRun& aRun, SaftXml& aXml)
         PaymentDayDocuments day;
         eachPaymentEntry(aRun, [&](const gl_trans_header_record_type& aHeader,
                                    const std::vector<trans_detail_record_type>& aCash) {
-            aRun.Hooks.showStatus(IntDate2Str(aHeader.TransDate));
+            ShowSaftDate(aRun, aHeader.TransDate);
             writePayment(aRun, aXml, references, day, aHeader, aCash);
         });
         aXml.close();
     }
-    aRun.Hooks.showStatus(QString());
+    ShowSaftText(aRun, QString());
     aRun.Hooks.stopProgress();
 }
 

@@ -90,8 +90,10 @@ public:
     // The accounts with a line in a transaction of the selection: listed whatever their balance.
     std::set<std::string> MovedAccounts;
 
-    // How the run shows its progress and status; WriteSaftFile sets it.
+    // How the run shows its progress and status; WriteSaftFile sets it. ShownDate: the date
+    // the status shows (ShowSaftDate), 0 for another text.
     vx::RunHooks Hooks;
+    std::int32_t ShownDate = 0;
 
 private:
     SaftFileOf files_;
