@@ -38,7 +38,12 @@ int32_t TABalCollection::Compare(const account_balance_class_type* const& a,
 
 int32_t TACustCollection::Compare(const customer_class_type* const& a, const customer_class_type* const& b) const
 {
-    if (const int32_t byCode = sign(customerSortKey(a->Code).compare(customerSortKey(b->Code))); byCode != 0)
+    const auto keyOf = [](const customer_class_type& c) -> const QByteArray& {
+        if (c.SortKey.isEmpty())
+            c.SortKey = customerSortKey(c.Code);
+        return c.SortKey;
+    };
+    if (const int32_t byCode = sign(keyOf(*a).compare(keyOf(*b))); byCode != 0)
         return byCode;
     return sign(int(uint8_t(a->Side)) - int(uint8_t(b->Side)));
 }

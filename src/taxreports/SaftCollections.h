@@ -8,6 +8,7 @@
 #include "data/Fld_Dat.h"
 #include "data/Money.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -33,6 +34,7 @@ struct account_balance_class_type {
 // One party of the customers' or the suppliers' list.
 struct customer_class_type {
     code_type Code{};
+    mutable QByteArray SortKey;  // the code's key text, made at its first comparison
     char Side = 'T';        // the account group of the list: 'T' customers, 'l' suppliers
     code_type AccountId{};  // the party's account the file names
     std::int64_t Opening = 0;

@@ -127,6 +127,12 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
 {
     std::vector<TakenHeader> taken;
     ListedJournals journals(aRun);
+    const bool within = aRun.Reported.From >= aRun.Selection.From && aRun.Reported.To <= aRun.Selection.To;
+    std::map<std::string, bool> partners;
+    const auto name = [&](const gl_trans_header_record_type& h) {
+        if (within && !blankCode(h.Proprty) && h.TransDate >= aRun.Reported.From && h.TransDate <= aRun.Reported.To)
+            partners[accountKey(h.Proprty)] |= h.Mode != 'P';
+    };
     const auto take = [&](const gl_trans_header_record_type& h, bool aUnposted) {
         TakenHeader t{h.HeaderNo, h.TransDate, aUnposted, h.TransDate >= aRun.Selection.From, false};
         if (t.InSelection) {
@@ -146,6 +152,7 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'N' && h.TransDate <= aRun.Selection.To; },
         [&](const gl_trans_header_record_type& h) {
             aRun.Hooks.step();
+            name(h);
             if (h.Mode == 'P')
                 return;
             ShowSaftDate(aRun, h.TransDate);
@@ -157,9 +164,12 @@ std::vector<TakenHeader> takenHeaders(SaftRun& aRun)
         aRun, keys::GLTH::StatusTransDate, from,
         [&aRun](const gl_trans_header_record_type& h) { return h.Status == 'I' && h.TransDate <= aRun.Selection.To; },
         [&](const gl_trans_header_record_type& h) {
+            name(h);
             if (h.Mode != 'P')
                 take(h, false);
         });
+    if (within)
+        aRun.ReportedPartners = std::move(partners);
     std::sort(taken.begin(), taken.end(),
               [](const TakenHeader& a, const TakenHeader& b) { return a.HeaderNo < b.HeaderNo; });
     return taken;
@@ -181,6 +191,8 @@ void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
     const std::int32_t last = aTaken.back().HeaderNo;
     std::size_t at = 0;
     std::int32_t counted = 0;  // the listed transaction counted last
+    std::map<std::string, std::uint32_t> codes;  // the kept lines' accounts by their index
+    SaftRun::ListedLines& kept = aRun.Listed;
     for (bool ok = findGreaterOrEqual(lines, keys::GLTD::HeaderNo, &first, sizeof first); ok; ok = lines.NextRecord()) {
         const trans_detail_record_type line = rec<trans_detail_record_type>(lines);
         if (line.HeaderNo > last)
@@ -208,10 +220,17 @@ void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
         aRun.MovedAccounts.insert(code);
         if (!h.Listing)
             continue;
-        if (counted != h.HeaderNo)
+        if (counted != h.HeaderNo) {
             ++aRun.ListedEntries;
+            kept.Transactions.emplace_back(h.HeaderNo, std::uint32_t(kept.Amounts.size()));
+        }
         counted = h.HeaderNo;
-        const DrCr sides = SaftLineSides(line.Bal);
+        const auto [index, fresh] = codes.try_emplace(code, std::uint32_t(kept.Codes.size()));
+        if (fresh)
+            kept.Codes.push_back(line.Account);
+        kept.Accounts.push_back(index->second);
+        kept.Amounts.push_back({line.Bal.Debit, line.Bal.Credit});
+        const DrCr sides = SaftLineSides(kept.Amounts.back());
         aRun.EntriesDebit += sides.Dr;
         aRun.EntriesCredit += sides.Cr;
     }
@@ -222,9 +241,7 @@ void balanceLinesPass(SaftRun& aRun, const std::vector<TakenHeader>& aTaken)
 void movedAccountPass(SaftRun& aRun)
 {
     const auto list = [&aRun](const std::string& aCode) {
-        code_type account{};
-        std::memcpy(account.Chars, aCode.data(), sizeof account.Chars);
-        ListedSaftAccount(aRun, account, QStringLiteral("RŽ įraše nerasta sąskaita \""));
+        ListedSaftAccount(aRun, StoredSaftCode(aCode), QStringLiteral("RŽ įraše nerasta sąskaita \""));
     };
     for (const auto& moved : aRun.UnpostedByAccount)
         list(moved.first);
@@ -248,15 +265,39 @@ void pruneBalances(SaftRun& aRun)
 // transaction the file lists counts, posted or not, so that each listed partner's account
 // is there. A card without its second account (imported and older cards) gives its control
 // account alone.
+void partnerCardAccounts(SaftRun& aRun, const code_type& aPartner)
+{
+    TVexaBtrieve& cards = aRun.file(dbDCHD);
+    const QString missing = QStringLiteral("RŽ Požymio ") + ledgerQuoted(Code2String(aPartner)) +
+                            QStringLiteral(" skolos kortelėje nurodytos sąskaitos \"");
+    for (bool ok = findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, aPartner.Chars, sizeof aPartner.Chars);
+         ok && sameCode(rec<drcr_header_record_type>(cards).Code, aPartner); ok = cards.NextRecord()) {
+        const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
+        for (const code_type& account : {card.CtrlAcct, card.Account}) {
+            if ((&account != &card.CtrlAcct && blankCode(account)) || FindSaftAccount(aRun, account))
+                continue;
+            const std::optional<account_record_type> found = accountOfChart(aRun, account);
+            if (!found)
+                throw EVexadorException(1052, missing + Code2String(account) + u'"');
+            AddSaftAccount(aRun, *found);
+        }
+    }
+}
+
 void partnerAccountPass(SaftRun& aRun)
 {
+    if (aRun.ReportedPartners) {
+        for (const auto& [code, live] : *aRun.ReportedPartners)
+            if (live)
+                partnerCardAccounts(aRun, StoredSaftCode(code));
+        return;
+    }
     gl_trans_header_record_type from{};
     from.TransDate = aRun.Reported.From;
     gl_trans_header_record_type to{};
     to.TransDate = aRun.Reported.To;
     aRun.Hooks.startProgress(SaftHeadersBetween(aRun, keys::GLTH::TransDate, from, to),
                              QStringLiteral("DK sąskaitos->"));
-    TVexaBtrieve& cards = aRun.file(dbDCHD);
     std::set<std::string> partners;  // each partner's cards are read once
     WalkSaftHeaders(
         aRun, keys::GLTH::TransDate, from,
@@ -266,23 +307,8 @@ void partnerAccountPass(SaftRun& aRun)
             if (h.Mode == 'P')
                 return;
             ShowSaftDate(aRun, h.TransDate);
-            if (blankCode(h.Proprty) || !partners.insert(accountKey(h.Proprty)).second)
-                return;
-            const QString missing = QStringLiteral("RŽ Požymio ") + ledgerQuoted(Code2String(h.Proprty)) +
-                                    QStringLiteral(" skolos kortelėje nurodytos sąskaitos \"");
-            for (bool ok = findGreaterOrEqual(cards, keys::DCHD::CodeCtrlAcctType, h.Proprty.Chars,
-                                              sizeof h.Proprty.Chars);
-                 ok && sameCode(rec<drcr_header_record_type>(cards).Code, h.Proprty); ok = cards.NextRecord()) {
-                const drcr_header_record_type card = rec<drcr_header_record_type>(cards);
-                for (const code_type& account : {card.CtrlAcct, card.Account}) {
-                    if ((&account != &card.CtrlAcct && blankCode(account)) || FindSaftAccount(aRun, account))
-                        continue;
-                    const std::optional<account_record_type> found = accountOfChart(aRun, account);
-                    if (!found)
-                        throw EVexadorException(1052, missing + Code2String(account) + u'"');
-                    AddSaftAccount(aRun, *found);
-                }
-            }
+            if (!blankCode(h.Proprty) && partners.insert(accountKey(h.Proprty)).second)
+                partnerCardAccounts(aRun, h.Proprty);
         });
 }
 

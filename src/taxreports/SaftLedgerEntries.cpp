@@ -16,6 +16,7 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,12 +82,36 @@ QString readAccountName(SaftRun& aRun, const gl_trans_header_record_type& aHeade
 
 std::string codeKey(const code_type& aCode) { return std::string(aCode.Chars, sizeof aCode.Chars); }
 
+// A line to be written.
+struct EntryLine {
+    code_type Account;
+    DrCr Bal;
+};
+
 // What the writing reads once per partner and per account, and the lines of the transaction
 // being written.
 struct EntryLookups {
     std::map<std::string, EntryParty> Parties;
     std::map<std::string, QString> AccountNames;
-    std::vector<trans_detail_record_type> Lines;
+    std::vector<EntryLine> Lines;
+
+    // The transaction's lines as the balances kept them, else read.
+    void readLines(SaftRun& aRun, std::int32_t aHeaderNo)
+    {
+        Lines.clear();
+        const SaftRun::ListedLines& kept = aRun.Listed;
+        const auto at = std::lower_bound(kept.Transactions.begin(), kept.Transactions.end(),
+                                         std::make_pair(aHeaderNo, std::uint32_t(0)));
+        if (at == kept.Transactions.end() || at->first != aHeaderNo) {
+            WalkSaftLines(aRun, aHeaderNo, [&](const trans_detail_record_type& aLine) {
+                Lines.push_back({aLine.Account, {aLine.Bal.Debit, aLine.Bal.Credit}});
+            });
+            return;
+        }
+        const std::uint32_t end = at + 1 == kept.Transactions.end() ? std::uint32_t(kept.Amounts.size()) : (at + 1)->second;
+        for (std::uint32_t i = at->second; i < end; ++i)
+            Lines.push_back({kept.Codes[kept.Accounts[i]], kept.Amounts[i]});
+    }
 
     const EntryParty& party(SaftRun& aRun, const gl_trans_header_record_type& aHeader)
     {
@@ -111,7 +136,7 @@ struct EntryLookups {
 };
 
 void writeEntryLine(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, const gl_trans_header_record_type& aHeader,
-                    const EntryParty& aParty, const trans_detail_record_type& aLine, int aNumber)
+                    const EntryParty& aParty, const EntryLine& aLine, int aNumber)
 {
     const DrCr sides = SaftLineSides(aLine.Bal);
     const std::int64_t debit = sides.Dr;
@@ -147,7 +172,7 @@ void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups,
     aXml.text(QStringLiteral("SystemID"), QString::number(aHeader.HeaderNo));
     aXml.start(QStringLiteral("Lines"));
     int n = 0;
-    for (const trans_detail_record_type& line : aLookups.Lines)
+    for (const EntryLine& line : aLookups.Lines)
         writeEntryLine(aRun, aXml, aLookups, aHeader, party, line, ++n);
     aXml.close();
     aXml.close();
@@ -168,9 +193,7 @@ void writeEntryJournal(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, con
         [&](const gl_trans_header_record_type& h) {
             if (h.Mode == 'P')
                 return;
-            aLookups.Lines.clear();
-            WalkSaftLines(aRun, h.HeaderNo,
-                          [&](const trans_detail_record_type& aLine) { aLookups.Lines.push_back(aLine); });
+            aLookups.readLines(aRun, h.HeaderNo);
             // The schema wants a transaction to have a line; one without is nothing to report.
             if (aLookups.Lines.empty())
                 return;
@@ -214,6 +237,7 @@ void WriteSaftGeneralLedgerEntries(SaftRun& aRun, SaftXml& aXml)
     EntryLookups lookups;
     for (const gl_journal_record_type& journal : listed)
         writeEntryJournal(aRun, aXml, lookups, journal);
+    aRun.Listed = {};
     aXml.close();
     aXml.close();
     ShowSaftText(aRun, QString());

@@ -7,6 +7,7 @@
 #include "taxreports/SaftRun.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vx::saft {
 
@@ -38,6 +39,13 @@ void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
     }
 }
 
+code_type StoredSaftCode(const std::string& aBytes)
+{
+    code_type code{};
+    std::memcpy(code.Chars, aBytes.data(), std::min(aBytes.size(), sizeof code.Chars));
+    return code;
+}
+
 void ShowSaftDate(SaftRun& aRun, std::int32_t aDate)
 {
     if (aRun.ShownDate == aDate)
@@ -52,11 +60,11 @@ void ShowSaftText(SaftRun& aRun, const QString& aText)
     aRun.Hooks.showStatus(aText);
 }
 
-DrCr SaftLineSides(const new_balance_record_type& aBal)
+DrCr SaftLineSides(const DrCr& aBal)
 {
     const auto positive = [](std::int64_t v) { return std::max<std::int64_t>(v, 0); };
     const auto negative = [](std::int64_t v) { return std::min<std::int64_t>(v, 0); };
-    return {positive(aBal.Debit) - negative(aBal.Credit), positive(aBal.Credit) - negative(aBal.Debit)};
+    return {positive(aBal.Dr) - negative(aBal.Cr), positive(aBal.Cr) - negative(aBal.Dr)};
 }
 
 int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,

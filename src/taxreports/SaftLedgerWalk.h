@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace vx::saft {
 
@@ -23,6 +24,9 @@ void WalkSaftHeaders(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_recor
 void WalkSaftLines(SaftRun& aRun, std::int32_t aHeaderNo,
                    const std::function<void(const trans_detail_record_type&)>& aEach);
 
+// A code from its 10 stored bytes, as the run's maps keep codes.
+code_type StoredSaftCode(const std::string& aBytes);
+
 // Shows aDate as the run's status, formatted only when it differs from the date shown last:
 // a walk meets each date many times.
 void ShowSaftDate(SaftRun& aRun, std::int32_t aDate);
@@ -30,7 +34,7 @@ void ShowSaftDate(SaftRun& aRun, std::int32_t aDate);
 void ShowSaftText(SaftRun& aRun, const QString& aText);
 
 // A line's sides as the file writes them: a negative side is the other side's amount.
-DrCr SaftLineSides(const new_balance_record_type& aBal);
+DrCr SaftLineSides(const DrCr& aBal);
 
 // The estimated number of headers from aFrom to aTo on key aKey, for a progress bar.
 int SaftHeadersBetween(SaftRun& aRun, TKeyNumber aKey, const gl_trans_header_record_type& aFrom,

@@ -29,9 +29,11 @@
 #include "taxreports/SaftValues.h"
 #include "taxreports/SaftXml.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,22 @@ void scanPartyHeaders(SaftRun& aRun, const Each& aEach)
             if (!blankParty(h.Proprty))
                 aEach(h);
         });
+}
+
+// Each partner code the reported period's transactions name, once when the ledger's walks
+// kept them, else as the headers name them.
+template <class Each>
+void eachJournalPartner(SaftRun& aRun, const Each& aEach)
+{
+    if (!aRun.ReportedPartners) {
+        scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) { aEach(aHeader.Proprty); });
+        return;
+    }
+    aRun.Hooks.startProgress(int(aRun.ReportedPartners->size()), QStringLiteral("RŽ įrašai->"));
+    for (const auto& named : *aRun.ReportedPartners) {
+        aRun.Hooks.step();
+        aEach(StoredSaftCode(named.first));
+    }
 }
 
 // The group of account aCode, from the list or else the chart; nothing when the chart
@@ -213,30 +231,68 @@ void collectCustomers(SaftRun& aRun)
             enterParty(list, kCustomerSide, aOrder.Payer.Code);
     });
     JournalPartners partners(aRun);
-    scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
-        if (partners.of(aHeader.Proprty).Customer)
-            enterParty(list, kCustomerSide, aHeader.Proprty);
+    eachJournalPartner(aRun, [&](const code_type& aPartner) {
+        if (partners.of(aPartner).Customer)
+            enterParty(list, kCustomerSide, aPartner);
     });
     enterParty(list, kCustomerSide, String2Code(QString::fromLatin1(kGenericPartyCode)));
+}
+
+// The tax codes on the lines of the period's purchases (by number: whether VAT codes are
+// checked), each code checked once: the lines are many, their codes few. When the period holds
+// most of the purchases their lines are read in one walk along the lines' key, from the first
+// until every purchase's lines are passed, else each purchase's by a search of its own.
+void checkPurchaseLineCodes(SaftRun& aRun, const std::map<std::string, bool>& aPurchases)
+{
+    if (aPurchases.empty())
+        return;
+    std::set<std::pair<std::string, bool>> passed;
+    const auto check = [&](const purchase_detail_record_type& aLine, bool aCheckVat) {
+        const code_type& code = aLine.iSAF.Tax.Code;
+        if (passed.emplace(std::string(code.Chars, sizeof code.Chars), aCheckVat).second)
+            checkPartyTaxCode(aRun, code, aCheckVat, QStringLiteral("gauta"), QStringLiteral("įsigijimo"),
+                              aLine.PrchCode.text());
+    };
+    if (aPurchases.size() * 2 < std::size_t(aRun.file(dbPCHD).RecordCount())) {
+        for (const auto& purchase : aPurchases) {
+            long_code_type code{};
+            std::memcpy(code.Chars, purchase.first.data(), sizeof code.Chars);
+            const bool checkVat = purchase.second;
+            EachSaftPurchaseLine(aRun, code, [&](const purchase_detail_record_type& aLine) { check(aLine, checkVat); });
+        }
+        return;
+    }
+    TVexaBtrieve& lines = aRun.file(dbPCLN);
+    std::set<std::string> met;
+    for (bool ok = firstByKey(lines, keys::PCLN::PrchCodeLineNo); ok; ok = lines.NextRecord()) {
+        const purchase_detail_record_type line = rec<purchase_detail_record_type>(lines);
+        const std::string number(line.PrchCode.Chars, sizeof line.PrchCode.Chars);
+        const auto at = aPurchases.find(number);
+        if (at == aPurchases.end()) {
+            if (met.size() == aPurchases.size())
+                break;
+            continue;
+        }
+        met.insert(number);
+        check(line, at->second);
+    }
 }
 
 void collectSuppliers(SaftRun& aRun)
 {
     TACustCollection& list = aRun.Suppliers;
     const bool assets = aRun.Types[dtAS];
+    std::map<std::string, bool> purchases;
     ScanSaftPeriodPurchases(aRun, QStringLiteral("Tiekėjai->"), [&](const purchase_header_record_type& aPurchase) {
         if (aPurchase.Mode == 'a')
             return;
-        const QString number = aPurchase.PrchCode.text();
-        const QString received = QStringLiteral("gauta");
-        const QString kind = QStringLiteral("įsigijimo");
         const bool checkVat = aPurchase.InvType != 'n';
-        checkPartyTaxCode(aRun, aPurchase.Tax.Code, checkVat, received, kind, number);
-        EachSaftPurchaseLine(aRun, aPurchase.PrchCode, [&](const purchase_detail_record_type& aLine) {
-            checkPartyTaxCode(aRun, aLine.iSAF.Tax.Code, checkVat, received, kind, number);
-        });
+        checkPartyTaxCode(aRun, aPurchase.Tax.Code, checkVat, QStringLiteral("gauta"), QStringLiteral("įsigijimo"),
+                          aPurchase.PrchCode.text());
+        purchases.emplace(std::string(aPurchase.PrchCode.Chars, sizeof aPurchase.PrchCode.Chars), checkVat);
         enterParty(list, kSupplierSide, aPurchase.Status == 'N' ? aPurchase.SoldTo.Code : aPurchase.From.Code);
     });
+    checkPurchaseLineCodes(aRun, purchases);
     ScanSaftPeriodInvoices(aRun, QStringLiteral("Pardavėjai->"), [&](const invoice_header_record_type& aInvoice) {
         enterParty(list, kSupplierSide, aInvoice.Customer.Code);
     });
@@ -244,12 +300,18 @@ void collectSuppliers(SaftRun& aRun)
         if (!SaftMoneyReceived(aOrder))
             enterParty(list, kSupplierSide, aOrder.Payee.Code);
     });
+    // With the assets a partner may be a supplier by a transaction's lines: the headers are walked.
     JournalPartners partners(aRun);
-    scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
-        if (partners.of(aHeader.Proprty).Supplier ||
-            (assets && movesFixedAssetAccount(aRun, aHeader.HeaderNo)))
-            enterParty(list, kSupplierSide, aHeader.Proprty);
-    });
+    if (assets)
+        scanPartyHeaders(aRun, [&](const gl_trans_header_record_type& aHeader) {
+            if (partners.of(aHeader.Proprty).Supplier || movesFixedAssetAccount(aRun, aHeader.HeaderNo))
+                enterParty(list, kSupplierSide, aHeader.Proprty);
+        });
+    else
+        eachJournalPartner(aRun, [&](const code_type& aPartner) {
+            if (partners.of(aPartner).Supplier)
+                enterParty(list, kSupplierSide, aPartner);
+        });
     TVexaBtrieve& cards = aRun.file(dbFAHD);
     if (!assets || cards.RecordCount() == 0)
         return;

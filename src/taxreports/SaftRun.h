@@ -16,8 +16,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vx::saft {
 
@@ -89,6 +92,22 @@ public:
     std::map<std::string, Unposted> UnpostedByAccount;
     // The accounts with a line in a transaction of the selection: listed whatever their balance.
     std::set<std::string> MovedAccounts;
+
+    // The lines of the transactions the file lists, kept by the balances' walk so that the
+    // entries need not search for them: per transaction (by HeaderNo) its first line, then the
+    // lines in their key order, each account by its index in Codes.
+    struct ListedLines {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> Transactions;
+        std::vector<std::uint32_t> Accounts;
+        std::vector<DrCr> Amounts;
+        std::vector<code_type> Codes;
+    };
+    ListedLines Listed;
+
+    // The partner codes the reported period's transactions name, when the balances' walks met
+    // all of them (the reported period within the selection), each true when a transaction
+    // that is not cancelled names it; nothing otherwise, and the sections walk the headers.
+    std::optional<std::map<std::string, bool>> ReportedPartners;
 
     // How the run shows its progress and status; WriteSaftFile sets it. ShownDate: the date
     // the status shows (ShowSaftDate), 0 for another text.
