@@ -21,6 +21,8 @@ OWN_LAYERS = ("platform/files/", "platform/btrieve/")
 IN_PLACE = {
     "ledger/DBF2TGL.cpp": (r"file_\.open\(QIODevice::ReadWrite\)",
                            "the ledger exchange file takes each row's result in its own column, in place"),
+    "data/FaultLog.cpp": (r"log\.open\(QIODevice::Append",
+                          "the fault log grows by whole lines; a line lost to a failure loses no data"),
     "platform/workbook/Workbook.cpp": (r"workbook_new\(scratchName",
                                        "the spreadsheet library writes a private scratch file, committed through WholeFile"),
 }

@@ -1130,6 +1130,10 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
 
 bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn) {
+        selectOnEntry(watched, static_cast<QFocusEvent*>(e)->reason());
+        return false;
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -1147,6 +1151,23 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* e)
         return false;
     }
     return FormKeyDown(key);
+}
+
+void TLookupForm::selectOnEntry(QObject* watched, Qt::FocusReason reason)
+{
+    // A field entered by the user with a value in it (a proposed journal, a date) has that
+    // value selected, so that typing replaces it instead of running on behind it.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || edit->window() != this || edit->isReadOnly() || edit->text().isEmpty())
+        return;
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::MouseFocusReason &&
+        reason != Qt::ShortcutFocusReason)
+        return;
+    // After the click that gave the focus has placed its cursor.
+    QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus() && !edit->hasSelectedText())
+            edit->selectAll();
+    });
 }
 
 // ---- Save, delete, refresh ---------------------------------------------------------

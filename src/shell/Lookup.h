@@ -253,6 +253,8 @@ protected:
     virtual void WMDbChanged(const TWindowMessage& m);
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A filled field entered by Tab, click or shortcut gets its text selected.
+    void selectOnEntry(QObject* watched, Qt::FocusReason reason);
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -126,6 +126,16 @@ protected:
         typeKeys(aEdit, aText);
         QApplication::processEvents();
     }
+    // Into a filled field as a person who trusts what it shows: clicked after its text and
+    // typed, without selecting anything first.
+    static void clickAndType(QLineEdit* aEdit, const QString& aText)
+    {
+        ASSERT_NE(aEdit, nullptr);
+        QTest::mouseClick(aEdit, Qt::LeftButton, {}, QPoint(aEdit->width() - 6, aEdit->height() / 2));
+        QApplication::processEvents();
+        typeKeys(aEdit, aText);
+        QApplication::processEvents();
+    }
     // A memo's text typed as a person types it: clicked, emptied, typed.
     static void typeMemo(QPlainTextEdit* aMemo, const QString& aText)
     {

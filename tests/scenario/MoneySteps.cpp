@@ -56,6 +56,9 @@ void FirstMonth::takeCash()
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->elPayerCode->text().trimmed(), u"MANO"_s);
     EXPECT_EQ(order->dtDate->GetControl()->text(), u"2026.12.18"_s);
+    // The proposed date typed over: the typing replaces it, nothing runs on behind it.
+    clickAndType(order->dtDate->GetControl(), u"2026.12.18"_s);
+    EXPECT_EQ(order->dtDate->GetControl()->text(), u"2026.12.18"_s);
     const QString number = order->elNo->text().trimmed();
     EXPECT_EQ(number, u"1"_s);
     typeInto(order->elPayeeCode, u"PIRKEJ"_s);

@@ -698,3 +698,32 @@ TEST_F(LookupTest, ShownBuiltTheDialogIsReadyWhateverElseIsQueued)
         delete d.data();
     }
 }
+
+// A proposed value is typed over, whether the field is entered by a click or by Tab; a
+// value set while the field has the focus is left as it is.
+TEST_F(LookupTest, AFilledFieldEnteredByClickOrTabIsTypedOver)
+{
+    TNotesDialog d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.code->setText(QStringLiteral("BZ"));
+    QTest::mouseClick(d.code, Qt::LeftButton, {}, QPoint(d.code->width() - 4, d.code->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(d.code, QStringLiteral("KA"));
+    EXPECT_EQ(d.code->text(), QStringLiteral("KA"));
+
+    d.note->setText(QStringLiteral("2026.12.01"));
+    d.code->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(d.code, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(d.note->hasFocus());
+    QTest::keyClicks(d.note, QStringLiteral("2026.12.25"));
+    EXPECT_EQ(d.note->text(), QStringLiteral("2026.12.25"));
+
+    // Focus a program gives (after a save, a search) moves no text.
+    d.kept->setText(QStringLiteral("A"));
+    d.kept->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(d.kept, QStringLiteral("B"));
+    EXPECT_EQ(d.kept->text(), QStringLiteral("AB"));
+}
