@@ -267,12 +267,16 @@ void TFileRestoreForm::F10Click()
     vx::RestoreResult result;
     try {
         const Running running(*this);
-        result = vx::RestoreArchive({.Archive = archive, .CompanyFolder = CompanyFolder,
-                                     .GeneralFolder = GeneralFolder, .Rates = rgRatesItems->checkedId() == kYes});
+        result = vx::RestoreArchive(
+            {.Archive = archive, .CompanyFolder = CompanyFolder, .GeneralFolder = GeneralFolder,
+             .Rates = rgRatesItems->checkedId() == kYes,
+             .OtherCompany = [](const QString& aQuestion) { return ConfirmYesNo(aQuestion) == vx::mrYes; }});
     } catch (const vx::Error& e) {
         refuse(e.message());
         throw;
     }
+    if (!result.Restored)
+        return;
     im_OK->setVisible(true);
     if (StatusBar1)
         StatusBar1->showMessage(vx::RestoreNote(result));

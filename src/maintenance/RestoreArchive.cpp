@@ -5,6 +5,8 @@
 #include "data/DUtils.h"
 #include "data/FolderList.h"
 #include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/lBtrieve.h"
 #include "ledger/OpfRegister.h"
@@ -168,6 +170,25 @@ void prepareStore(const QString& aCompany, const QString& aStore, bool aRates, Q
     }
 }
 
+// The company's name as a settings file holds it; empty when there is none.
+QString companyNameOf(const QByteArray& aRecord)
+{
+    return Kbl2String(countedTextAt(aRecord, gnrl::CompanyNameAt, gnrl::CompanyNameMax)).trimmed();
+}
+
+QString archivedCompanyName(const QString& aStore)
+{
+    const QString settings = aStore + QStringLiteral("vexaGNRL.DB");
+    if (!btrFileExists(settings))
+        return {};
+    TBtrieve file;
+    file.SetName(String2Kbl(settings));
+    file.Open();
+    const std::optional<StoredGnrl> company = readStoredGnrlOf(file, "COMPANY");
+    file.Close();
+    return company ? companyNameOf(company->FixedPart + company->Body) : QString();
+}
+
 }  // namespace
 
 void SetFreeSpaceProbe(FreeSpaceProbe aProbe) { freeSpaceProbe() = std::move(aProbe); }
@@ -275,6 +296,17 @@ RestoreResult RestoreArchive(const RestoreRun& aRun)
             extractEntry(*zip, i, aRun.Archive, work.filesFolder() + entries.at(i).name);
 
     RestoreResult result;
+    // The open company's name as loaded: its books may be past reading.
+    const QString open = companyNameOf(CompanyInfo), archived = archivedCompanyName(store);
+    if (!open.isEmpty() && !archived.isEmpty() && open.compare(archived, Qt::CaseInsensitive) != 0) {
+        const QString question = QStringLiteral("Archyve %1 yra įmonės „%2“ duomenys, o atidaryta įmonė „%3“. "
+                                                "Ar tikrai pakeisti įmonės „%3“ duomenis įmonės „%2“ duomenimis?")
+                                     .arg(aRun.Archive, archived, open);
+        if (!aRun.OtherCompany || !aRun.OtherCompany(question)) {
+            result.Restored = false;
+            return result;
+        }
+    }
     prepareStore(folder, store, aRun.Rates, result.Unread);
     // The prepared store moves as a file: whole in it, open nowhere.
     btrLetGoOfStore(store);

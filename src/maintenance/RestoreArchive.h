@@ -74,9 +74,13 @@ struct RestoreRun {
     QString CompanyFolder;
     QString GeneralFolder;
     bool Rates = false;  // the archive's currency rates replace the shared ones
+    // Asked, before anything of the company is replaced, when the archive's settings name another
+    // company than the open one's; false (or none given) ends the run with nothing changed.
+    std::function<bool(const QString& aQuestion)> OtherCompany;
 };
 
 struct RestoreResult {
+    bool Restored = true;  // false: the user kept the company when asked about another's archive
     QString KeptStore;    // the old store file kept aside; empty on a server
     QStringList Unread;   // the company's tables (or the folder) that could not be kept as ".dbo"
 };

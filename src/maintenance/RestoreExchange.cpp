@@ -70,6 +70,14 @@ void exchangeStoreFile(const QString& aCompany, const QString& aIncoming)
 
 void exchangeOnServer(const ExchangeRun& aRun, const QString& aStoreFolder)
 {
+    // A schema that holds no books yet cannot be reached inside a transaction begun without one
+    // of its files: the engine's own replacement fills it in one transaction of its own.
+    if (btrListFiles(aRun.CompanyFolder).isEmpty()) {
+        btrReplaceStore(aRun.CompanyFolder, aStoreFolder);
+        RestoreKillPoint("restore-committed");
+        exchangeRemove(aStoreFolder + kExchangedStore);
+        return;
+    }
     const bool settings = aRun.Undoable && btrFileExists(aStoreFolder + kExchangedSettings);
     const bool sharedToo =
         btrOneServer(aRun.CompanyFolder, aRun.GeneralFolder) && btrFileExists(aStoreFolder + kRatesMarkerTable);

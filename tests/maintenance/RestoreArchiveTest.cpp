@@ -9,6 +9,8 @@
 #include "data/DUtils.h"
 #include "data/Globals.h"
 #include "data/Gnrl_Dat.h"
+#include "data/GnrlLayout.h"
+#include "data/KBL.h"
 #include "data/Rate_Dat.h"
 #include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
@@ -498,6 +500,83 @@ TEST_P(RestoreArchive, AHealthyArchiveRestoresOverAnyDamageOfTheCurrentBooks)
             EXPECT_GT(kept.size(), 0) << "the old store file kept whole";
         }
     }
+}
+
+// The archive of another company (its settings name it) is asked about, naming both, before
+// anything is replaced; "Ne" leaves the company as it was. The company's own archive is not.
+TEST_P(RestoreArchive, AnotherCompanysArchiveIsAskedAboutNamingBothCompanies)
+{
+    const QByteArray ownInfo = CompanyInfo;
+    const QString own = Kbl2String(vx::countedTextAt(ownInfo, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax));
+    ASSERT_FALSE(own.trimmed().isEmpty());
+    QByteArray other = ownInfo;
+    vx::setCountedTextAt(other, vx::gnrl::CompanyNameAt, vx::gnrl::CompanyNameMax, "Kita UAB");
+    PutGnrl(other);
+    LoadGnrlSettings();
+    const QString otherArchive = archives() + QStringLiteral("KITA.001");
+    backup(otherArchive);
+    const std::string otherBooks = dump(folder());
+    PutGnrl(ownInfo);
+    LoadGnrlSettings();
+    changeEverything();
+    const QStringList folderBefore = folderList(folder());
+
+    QStringList asked;
+    const auto runOf = [&](const QString& aArchive, bool aAnswer) {
+        vx::RestoreRun r = run(true);
+        r.Archive = aArchive;
+        r.OtherCompany = [&asked, aAnswer](const QString& aQuestion) {
+            asked << aQuestion;
+            return aAnswer;
+        };
+        return vx::RestoreArchive(r);
+    };
+    EXPECT_FALSE(runOf(otherArchive, false).Restored);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("„Kita UAB“"))) << qPrintable(asked.front());
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("„%1“").arg(own.trimmed()))) << qPrintable(asked.front());
+    EXPECT_EQ(dump(folder()), changedCompany);
+    EXPECT_EQ(dump(GeneralFolder), changedShared);
+    EXPECT_EQ(folderList(folder()), folderBefore) << "nothing of the archive stays";
+
+    EXPECT_TRUE(runOf(otherArchive, true).Restored);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(dump(folder()), otherBooks);
+
+    // Back to the company's own name: its own archive restores without a question.
+    PutGnrl(ownInfo);
+    LoadGnrlSettings();
+    company->closeFiles();
+    EXPECT_TRUE(runOf(archive, false).Restored);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(dump(folder()), archivedCompany);
+}
+
+// A company folder that holds no books yet (a new store file's folder, a server folder of an empty
+// schema) takes the archive as any other.
+TEST_P(RestoreArchive, AnArchiveRestoresIntoAnEmptyCompanyFolder)
+{
+    company->closeFiles();
+    const QString empty = QDir(company->install.root()).filePath(QStringLiteral("TUSCIA")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(empty));
+    if (GetParam().companyOnServer) {
+        const vxtest::PgServer& server = vxtest::PgServer::instance();
+        server.makeServerFolder(empty.toStdString(), server.freshSchema());
+    }
+    const QString own = CompanyFolder;
+    vx::freeSettingsFile();
+    CompanyFolder = empty;
+    try {
+        vx::RestoreArchive({.Archive = archive, .CompanyFolder = empty, .GeneralFolder = GeneralFolder, .Rates = false});
+    } catch (const vx::Error& e) {
+        ADD_FAILURE() << qPrintable(e.message());
+    }
+    EXPECT_EQ(dump(empty), archivedCompany);
+    EXPECT_EQ(readFile(empty + QStringLiteral("Pastabos.txt")), "archyvo");
+    EXPECT_EQ(DefaultBackup, archivedBackup);
+    vx::freeSettingsFile();
+    CompanyFolder = own;
+    LoadGnrlSettings();
 }
 
 TEST_P(RestoreArchive, AFailureAtAnyWriteLeavesTheCompanyAndTheSharedRatesAsTheyWere)
