@@ -11,6 +11,7 @@
 #include "data/ReadSnapshot.h"
 #include "data/SysUtils.h"
 #include "data/Vexa_Dat.h"
+#include "shell/BesideRun.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -234,18 +235,12 @@ BankReadResult TBankStatementReader::readEntries(const QString& aPath, const QSt
     const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
-    constexpr int kParts = 1000;  // fine enough that the window takes its events often
-    aHooks.startProgress(kParts);
-    int shown = 0;
-    std::shared_ptr<const st::Element> root = st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) {
-        const int now = int(std::min<qint64>(aDone * kParts / std::max<qint64>(aTotal, 1), kParts));
-        while (shown < now) {
-            ++shown;
-            aHooks.step();
-            aHooks.checkStop();
-        }
-        aHooks.checkStop();
-    });
+    // The file's parse, the long part, beside the window: its tree is taken only when it ended unstopped.
+    std::shared_ptr<const st::Element> root = vx::runBeside<std::shared_ptr<const st::Element>>(
+        aHooks, {}, [&](vx::BesideWork& aWork) {
+            return std::shared_ptr<const st::Element>(
+                st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); }));
+        });
     const Recognised found = recognise(*root, fileName);
     const st::Element* part = found.Parts.front();
     const std::vector<const st::Element*> entries = part->children(u"Ntry");

@@ -196,7 +196,8 @@ std::optional<TaxSchemaFault> taxFileSchemaFault(const QString& aPath, const QSt
     return fault.first;
 }
 
-void writeCheckedTaxFile(const QString& aPath, const QString& aSchema, const std::function<void(QIODevice&)>& aWrite)
+void writeCheckedTaxFile(const QString& aPath, const QString& aSchema, const std::function<void(QIODevice&)>& aWrite,
+                         const std::function<void()>& aBeforeCommit)
 {
     WholeFile file(aPath);
     const auto failed = [&](int aErrno) {
@@ -215,6 +216,8 @@ void writeCheckedTaxFile(const QString& aPath, const QString& aSchema, const std
         throw ETaxFileError(QStringLiteral("Rinkmena %1 neatitinka schemos %2 (%3): %4%5")
                                 .arg(shownPath(aPath), aSchema, taxSchemaFaultPlace(*fault), document, fault->Text));
     }
+    if (aBeforeCommit)
+        aBeforeCommit();
     if (!file.commit())
         throw failed(file.error());
 }

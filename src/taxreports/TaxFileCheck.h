@@ -46,8 +46,10 @@ QString taxSchemaFaultPlace(const TaxSchemaFault& aFault);
 // Writes the file at aPath whole and valid: aWrite streams it into the temporary file, which
 // is then checked and renamed. Raises ETaxFileError naming the file and the first fault (line,
 // element, the validator's text) or the failed write; whatever aWrite raises passes through.
-// Either way no file of the run is left.
+// Either way no file of the run is left. aBeforeCommit runs once the file is checked, before it
+// takes its name: what it raises (a stop) leaves no file either.
 void writeCheckedTaxFile(const QString& aPath, const QString& aSchema,
-                         const std::function<void(QIODevice&)>& aWrite);
+                         const std::function<void(QIODevice&)>& aWrite,
+                         const std::function<void()>& aBeforeCommit = {});
 
 }  // namespace vx

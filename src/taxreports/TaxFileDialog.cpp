@@ -1,6 +1,7 @@
 #include "taxreports/TaxFileDialog.h"
 
 #include "cashbank/MoneyDocEdits.h"
+#include "cashbank/StatementXml.h"
 #include "cashbank/XmlTree.h"
 #include "data/Data_Utl.h"
 #include "data/Inv_Dat.h"
@@ -13,6 +14,7 @@
 #include "shell/ExceptionReport.h"
 #include "shell/Lookup.h"
 #include "shell/LookupListView.h"
+#include "shell/BesideRun.h"
 #include "shell/MyDlgs.h"
 #include "shell/Run.h"
 #include "shell/ToolFrame.h"
@@ -168,14 +170,33 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
     return true;
 }
 
-void showWrittenXml(const QString& aPath, QTreeWidget* aTree, const QString& aWords)
+bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeWidget* aTree,
+                    const QString& aWords)
 {
-    try {
-        ShowXmlFile(aPath, aTree, XmlTreeExpand::All, taxFileXmlRules(aWords));
-        aTree->setFocus();
-    } catch (const std::exception& e) {
-        ShowException(e);
+    bool closeAsked = false;
+    {
+        DialogRun run(aDialog, aBox);
+        try {
+            const statement::XmlFileRules rules = taxFileXmlRules(aWords);
+            std::shared_ptr<const statement::Element> root = runBeside<std::shared_ptr<const statement::Element>>(
+                run.hooks(QStringLiteral("minutėlę...")), {}, [&](BesideWork& aWork) {
+                    return std::shared_ptr<const statement::Element>(statement::loadFile(
+                        aPath, rules, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); }));
+                });
+            ShowStatementTree(std::move(root), aTree, XmlTreeExpand::All);
+            aTree->setFocus();
+        } catch (const RunStopped&) {
+            // The file stands written; only its picture is not made.
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+        closeAsked = run.end();
     }
+    if (closeAsked) {
+        aDialog.close();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vx

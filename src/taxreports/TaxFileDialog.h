@@ -78,7 +78,10 @@ bool runTaxFile(TLookupForm& aDialog, QWidget* aBox, QLabel* aStatus, bool aFail
                 const std::function<void()>& aRecheck, const std::function<void(DialogRun& aRun)>& aRun);
 // The written file as a tree in aTree, which takes the focus; a file that cannot be read is
 // shown in the error box.
-void showWrittenXml(const QString& aPath, QTreeWidget* aTree, const QString& aWords);
+// The written file in aTree, read beside the window with aBox disabled meanwhile (Esc or a close
+// stops it, the tree left empty); false when a close was asked, the dialog closed.
+bool showWrittenXml(TLookupForm& aDialog, QWidget* aBox, const QString& aPath, QTreeWidget* aTree,
+                    const QString& aWords);
 
 }  // namespace vx
 

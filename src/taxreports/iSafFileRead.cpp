@@ -180,8 +180,11 @@ vx::statement::XmlFileRules taxFileXmlRules(const QString& aWords) { return {aWo
 
 namespace {
 
-iSafFileContent readISafStream(QIODevice& aIn, const QString& aName)
+iSafFileContent readISafStream(QIODevice& aIn, const QString& aName, const iSafReadProgress& aProgress = {})
 {
+    // Often enough for a bar that moves and a stop that is felt at once, seldom enough to cost nothing.
+    constexpr int kElementsPerReport = 4096;
+    int elements = 0;
     QXmlStreamReader xml(&aIn);
     xml.setNamespaceProcessing(true);
     iSafReadState state{aName, xml, {}, {}, {}, {}};
@@ -196,6 +199,8 @@ iSafFileContent readISafStream(QIODevice& aIn, const QString& aName)
             if (open.size() >= size_t(vx::statement::kMaxDepth))
                 state.refuse(QStringLiteral("elementai įdėti per giliai."));
             state.start(xml.name(), open.empty() ? QStringView() : QStringView(open.back()));
+            if (aProgress && ++elements % kElementsPerReport == 0)
+                aProgress(aIn.pos(), aIn.size());
             open.push_back(xml.name().toString());
             text.clear();
             break;
@@ -228,7 +233,7 @@ iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName)
     return readISafStream(buffer, aName);
 }
 
-iSafFileContent readISafFile(const QString& aPath, qint64 aLimit)
+iSafFileContent readISafFile(const QString& aPath, qint64 aLimit, const iSafReadProgress& aProgress)
 {
     const QString name = QFileInfo(aPath).fileName();
     QFile file(aPath);
@@ -238,7 +243,7 @@ iSafFileContent readISafFile(const QString& aPath, qint64 aLimit)
     if (const QString fault = vx::statement::oversizeFault(file.size(), aLimit); !fault.isEmpty())
         refuseISafFile(name, 0, fault);
     // Streamed from the file: the text is never held whole.
-    iSafFileContent content = readISafStream(file, name);
+    iSafFileContent content = readISafStream(file, name, aProgress);
     if (file.error() != QFileDevice::NoError)
         refuseISafFile(name, 0, QStringLiteral("failo nepavyko perskaityti (%1).").arg(file.errorString()));
     return content;

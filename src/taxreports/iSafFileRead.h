@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A file the reader refused: "XML interpretatoriaus klaida:" CR LF, the file, the line, the fault.
@@ -53,8 +54,11 @@ struct iSafFileContent {
     std::vector<iSafReadInvoice> Sales, Purchases;
 };
 
-// Raises EiSafFileError for a refused, broken or oversized file.
-iSafFileContent readISafFile(const QString& aPath, qint64 aLimit = iSafReadLimit());
+// Raises EiSafFileError for a refused, broken or oversized file. aProgress is told now and then
+// how far the reading got (bytes of the file's size); what it raises ends the reading there.
+using iSafReadProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+iSafFileContent readISafFile(const QString& aPath, qint64 aLimit = iSafReadLimit(),
+                             const iSafReadProgress& aProgress = {});
 iSafFileContent readISafBytes(const QByteArray& aXml, const QString& aName);
 // A file to import checked against the i.SAF schema: one the schema refuses raises
 // EiSafFileError naming the line, the invoice and the reason.

@@ -15,12 +15,15 @@
 #include "shell/ExceptionReport.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
+#include "shell/BesideRun.h"
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 #include "taxreports/iSafFileScan.h"
 #include "taxreports/iSafImport.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -215,9 +218,19 @@ void TiSAFImportForm::CopyStart()
 
 bool TiSAFImportForm::FormClose()
 {
-    if (reading_ || choosingFolder_)
+    // A close while a file is read stops the reading; the dialog closes once it has ended.
+    if (choosingFolder_ || (reading_ && !readingRun_))
         return false;
     return TPookupForm::FormClose();
+}
+
+bool TiSAFImportForm::FormKeyDown(QKeyEvent* e)
+{
+    if (readingRun_ && e->key() == Qt::Key_Escape) {
+        readingRun_->stop();
+        return true;
+    }
+    return TPookupForm::FormKeyDown(e);
 }
 
 void TiSAFImportForm::setStatus(const QString& aText) { lStatus->setText(aText); }
@@ -273,7 +286,6 @@ void TiSAFImportForm::lvFilesClick()
     const QTreeWidgetItem* row = lvFiles->currentItem();
     if (!row)
         return;
-    clearSummary();
     const QString path = row->text(0);
     if (!QFileInfo(path).isFile())
         return;
@@ -282,50 +294,88 @@ void TiSAFImportForm::lvFilesClick()
         gbCheckArchiveClick();
 }
 
+namespace {
+
+// What the reading beside the window makes: the file's invoices and the element tree of its view.
+struct iSafReadOfFile {
+    iSafFileContent Content;
+    std::shared_ptr<const vx::statement::Element> Tree;
+    QString TreeFault;  // the view's loader refused the file the reader took
+};
+
+}  // namespace
+
 void TiSAFImportForm::readFile(const QString& aPath)
 {
     reading_ = true;
-    // What was read before is gone whatever this file turns out to be.
-    document_.reset();
-    documentPath_.clear();
-    tvXML->clear();
     setStatus(QString());
-    struct End {
-        TiSAFImportForm* f;
-        ~End()
-        {
-            f->ProgressStop();
-            f->reading_ = false;
+    bool closeAsked = false;
+    {
+        // The file is read twice beside the window, for the invoices and for the view; what was
+        // shown before is replaced only once both ended, so that a stop changes nothing.
+        vx::DialogRun run(*this, GroupBox1, {ExecuteButton()});
+        readingRun_ = &run;
+        const auto ended = qScopeGuard([&] {
+            closeAsked = run.end();
+            readingRun_ = nullptr;
+            reading_ = false;
+        });
+        std::optional<iSafReadOfFile> read;
+        const vx::statement::XmlFileRules rules = taxFileXmlRules(QStringLiteral("i.SAF rinkmena"));
+        try {
+            read = vx::runBeside<iSafReadOfFile>(run.hooks(kWait), kWait, [&aPath, &rules](vx::BesideWork& aWork) {
+                iSafReadOfFile r;
+                r.Content = readISafFile(aPath, rules.Limit,
+                                         [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, 2 * aTotal); });
+                try {
+                    r.Tree = vx::statement::loadFile(aPath, rules,
+                                                     [&](qint64 aDone, qint64 aTotal) {
+                                                         aWork.report(aTotal + aDone, 2 * aTotal);
+                                                     });
+                } catch (const EXmlFileError& e) {
+                    r.TreeFault = e.message();
+                }
+                return r;
+            });
+        } catch (const vx::RunStopped&) {
+            setStatus(QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
+        } catch (const EiSafFileError& e) {
+            // What was read before is gone: the file chosen now is refused.
+            errFlag = true;
+            document_.reset();
+            documentPath_.clear();
+            tvXML->clear();
+            clearSummary();
+            ShowError(e.message());
         }
-    } end{this};
-    ProgressStartAnimated(kWait);
-    try {
-        document_ = readISafFile(aPath);
-    } catch (const EiSafFileError& e) {
-        errFlag = true;
-        ShowError(e.message());
+        if (read) {
+            clearSummary();
+            document_ = std::move(read->Content);
+            documentPath_ = aPath;
+            // The file was read; only its picture may be missing.
+            vx::ShowStatementTree(read->Tree, tvXML, vx::XmlTreeExpand::All);
+            if (tvXML->topLevelItemCount() > 0) {
+                tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
+                tvXML->setFocus();
+            }
+            setStatus(read->TreeFault);
+            const iSafFileRanges r = iSafRangesOf(*document_, side_ == iSafSide::Sales);
+            rzeFrCustomer->setText(r.FrPartner);
+            rzeToCustomer->setText(r.ToPartner);
+            rzeFrInvoice->setText(r.FrInvoice);
+            rzeToInvoice->setText(r.ToInvoice);
+            dtInvcFrDate->SetDate(IntDate2DateTime(r.FrDate));
+            dtInvcToDate->SetDate(IntDate2DateTime(r.ToDate));
+        }
+    }
+    if (closeAsked) {
+        close();
         return;
     }
-    documentPath_ = aPath;
-    try {
-        vx::ShowXmlFile(aPath, tvXML, vx::XmlTreeExpand::All, taxFileXmlRules(QStringLiteral("i.SAF rinkmena")));
-        if (tvXML->topLevelItemCount() > 0) {
-            tvXML->scrollToItem(tvXML->topLevelItem(0), QAbstractItemView::PositionAtTop);
-            tvXML->setFocus();
-        }
-    } catch (const EXmlFileError& e) {
-        // The file was read; only its picture is missing.
-        setStatus(e.message());
+    if (document_ && documentPath_ == aPath && !errFlag) {
+        scan();
+        ProgressStop();
     }
-    const iSafFileRanges r = iSafRangesOf(*document_, side_ == iSafSide::Sales);
-    rzeFrCustomer->setText(r.FrPartner);
-    rzeToCustomer->setText(r.ToPartner);
-    rzeFrInvoice->setText(r.FrInvoice);
-    rzeToInvoice->setText(r.ToInvoice);
-    dtInvcFrDate->SetDate(IntDate2DateTime(r.FrDate));
-    dtInvcToDate->SetDate(IntDate2DateTime(r.ToDate));
-    ProgressStop();
-    scan();
 }
 
 void TiSAFImportForm::scan()
@@ -431,11 +481,23 @@ void TiSAFImportForm::runImport(const QString& aStart, const QString& aNone, con
     };
     hooks.Step = [this, &step] { ProgressStep(++step); };
     try {
-        // The file is the tax authority's form before anything of it is written.
-        if (document_)
-            checkISafSchema(documentPath_);
+        // The file is the tax authority's form before anything of it is written: checked beside
+        // the window, a close meanwhile stops the import before its first write.
+        if (document_) {
+            vx::RunHooks checking;
+            checking.progressStart = [this](int aMaximum, const QString& aTitle) { ProgressStart(aTitle, aMaximum); };
+            checking.progressStep = [this] { ProgressStep(1); };
+            checking.stopRequested = [this] { return !inProgress; };
+            const QString path = documentPath_;
+            vx::runBesideWork(checking, kWait, [&path](vx::BesideWork&) { checkISafSchema(path); });
+            ProgressStart(kWait, int(std::max<size_t>(1, invoices)));
+        }
         const int count = aRun(document, hooks);
         setStatus(count == 0 ? aNone : QString::number(count) + aDone);
+    } catch (const vx::RunStopped&) {
+        // Only a close stops it: the dialog closes once the run has given everything back.
+        setStatus(QStringLiteral("Importas nutrauktas: nieko neįrašyta."));
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const vx::Error*>(&e);
         setStatus(own ? own->message() : QString::fromUtf8(e.what()));

@@ -9,6 +9,7 @@
 // nothing. UI thread only.
 #include "shell/Lookup.h"
 #include "shell/RecordPicker.h"
+#include "shell/Run.h"
 #include "taxreports/iSafFileRead.h"
 
 #include <functional>
@@ -70,6 +71,8 @@ public:
 
 protected:
     bool FormClose() override;
+    // Esc stops a file's reading with the dialog left open.
+    bool FormKeyDown(QKeyEvent* e) override;
     void setStatus(const QString& aText);
     // Execute's frame: aStart in status panel 0 and the main box and Execute off while aRun
     // imports the document read last (nothing before any), with a question for each number
@@ -92,5 +95,6 @@ private:
     QString documentPath_;  // the file document_ was read from
     vx::RecordPicker customerPicker_{*this, LookupFromCustomer};
     bool reading_ = false;
+    vx::DialogRun* readingRun_ = nullptr;  // the reading of a file, while it goes
     bool choosingFolder_ = false;
 };

@@ -7,6 +7,7 @@
 #include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "purchases/Rep_PrchRows.h"
+#include "shell/BesideRun.h"
 #include "shell/Run.h"
 
 #include <cstring>
@@ -179,8 +180,11 @@ iSafRunResult runISaf(const iSafRunFiles& aFiles, const iSafRequest& aRequest, c
                                                     });
         }
     }
+    // The file is written and checked beside the window; a stop before it takes its name leaves none.
     if (!aPath.isEmpty())
-        writer.write(aPath);
+        vx::runBesideWork(
+            aHooks, {}, [&](vx::BesideWork& aWork) { writer.write(aPath, [&] { aWork.checkStop(); }); },
+            vx::BesideEnd::StandsOnceDone);
     iSafRunResult result;
     result.Issued = writer.issuedCount();
     result.Received = writer.receivedCount();

@@ -548,7 +548,8 @@ void TiSAFSendForm::OKClick()
             iSAFPath = QDir::toNativeSeparators(folder);
             storeISafFolderSetting(iSAFPath);
         }
-        vx::showWrittenXml(path, tvXML, QStringLiteral("i.SAF rinkmena"));
+        if (!vx::showWrittenXml(*this, GroupBox1, path, tvXML, QStringLiteral("i.SAF rinkmena")))
+            return;
     }
     lStatus->setText(iSafDoneText(result, path));
     if (result.Issued + result.Received > 0) {

@@ -459,9 +459,9 @@ void TiSafWriter::writeTo(QIODevice& aOut)
         throw ETaxFileError(QStringLiteral("Nepavyko įrašyti i.SAF rinkmenos."));
 }
 
-void TiSafWriter::write(const QString& aPath)
+void TiSafWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit)
 {
-    vx::writeCheckedTaxFile(aPath, vx::iSafSchema, [&](QIODevice& aOut) { writeTo(aOut); });
+    vx::writeCheckedTaxFile(aPath, vx::iSafSchema, [&](QIODevice& aOut) { writeTo(aOut); }, aBeforeCommit);
 }
 
 QByteArray TiSafWriter::bytes()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -91,7 +92,7 @@ public:
     void addReceived(const purchase_header_record_type& aPurchase);
 
     // The file at aPath, checked against the schema; nothing is left there on an error.
-    void write(const QString& aPath);
+    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {});
     // The file's bytes, unchecked (the data type and the sides as write() gives them).
     QByteArray bytes();
 

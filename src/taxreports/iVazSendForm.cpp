@@ -311,7 +311,8 @@ void TiVAZSendForm::OKClick()
     if (!ran)
         return;
     if (!path.isEmpty()) {
-        vx::showWrittenXml(path, tvXML, QStringLiteral("i.VAZ rinkmena"));
+        if (!vx::showWrittenXml(*this, GroupBox1, path, tvXML, QStringLiteral("i.VAZ rinkmena")))
+            return;
     }
     if (count == 0)
         ShowInfo(EVexadorException(1097, QString()).message());

@@ -11,6 +11,7 @@
 #include "data/Vexa_DB.h"
 #include "ledger/CardRecords.h"
 #include "sales/Inv_Low.h"
+#include "shell/BesideRun.h"
 #include "shell/Run.h"
 #include "taxreports/TaxFileCheck.h"
 #include "taxreports/TaxFileHeader.h"
@@ -346,9 +347,9 @@ void TiVazWriter::writeTo(QIODevice& aOut) const
         throw ETaxFileError(QStringLiteral("Nepavyko įrašyti i.VAZ rinkmenos."));
 }
 
-void TiVazWriter::write(const QString& aPath) const
+void TiVazWriter::write(const QString& aPath, const std::function<void()>& aBeforeCommit) const
 {
-    vx::writeCheckedTaxFile(aPath, vx::iVazSchema, [&](QIODevice& aOut) { writeTo(aOut); });
+    vx::writeCheckedTaxFile(aPath, vx::iVazSchema, [&](QIODevice& aOut) { writeTo(aOut); }, aBeforeCommit);
 }
 
 QByteArray TiVazWriter::bytes() const
@@ -384,8 +385,11 @@ int runIVaz(const iVazFiles& aFiles, const iVazRequest& aRequest, const QString&
             writer.add(h);
     }
     aHooks.stopProgress();
+    // The file is written and checked beside the window; a stop before it takes its name leaves none.
     if (!aPath.isEmpty())
-        writer.write(aPath);
+        vx::runBesideWork(
+            aHooks, {}, [&](vx::BesideWork& aWork) { writer.write(aPath, [&] { aWork.checkStop(); }); },
+            vx::BesideEnd::StandsOnceDone);
     return writer.count();
 }
 

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,7 @@ public:
     void add(const invoice_header_record_type& aInvoice);
 
     // The file at aPath, checked against the schema; nothing is left there on an error.
-    void write(const QString& aPath) const;
+    void write(const QString& aPath, const std::function<void()>& aBeforeCommit = {}) const;
     QByteArray bytes() const;
 
     int count() const { return int(doc_.Waybills.size()); }

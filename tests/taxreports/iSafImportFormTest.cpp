@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
+#include "shell/BesideRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/mmDropDownPanel.h"
@@ -20,10 +21,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -258,6 +262,50 @@ TEST_F(iSafImportFormTest, AFileOfTheWriterShowsItsExtentAndTree)
     EXPECT_EQ(summary(*p), QStringList({"P-1", "P-1", "UAB Tiekėjas", "UAB Tiekėjas", "2024-03-10",
                                         "2024-03-10"}));
     EXPECT_TRUE(p->rzrbNo->isChecked());  // TIEK has a card
+}
+
+// The reading goes beside the window: Esc stops it at the work's next report (the work is held
+// there until the stop is asked, whatever its speed), and the file read before stays shown,
+// the books and the dialog as they were.
+TEST_F(iSafImportFormTest, EscWhileAFileIsReadStopsItAndChangesNothing)
+{
+    addSale("S-1", "PIRK", 20240305, "S21", money(21), money(121));
+    addSaleLine("S-1", 1, "S21", 'P', 10000, 2100);
+    const QString first = writtenFile();
+    const QString second = put("b.xml", isafXml("", "<SalesInvoices>" + sale("9", "2024-03-06", "PIRK", "UAB Pirkėjas")
+                                                        + sale("10", "2024-03-07", "PIRK", "UAB Pirkėjas")
+                                                        + "</SalesInvoices>"));
+    auto f = open(iSafSide::Sales);
+    read(*f, first);
+    ASSERT_NE(f->Document(), nullptr);
+    const std::string books = vxtest::storeDump(CompanyFolder.toStdString());
+    bool barShown = false, boxDisabled = false;
+    {
+        vx::holdBesideWorkUntilStopped(true);
+        const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+        QTimer::singleShot(0, f.get(), [&] {
+            barShown = f->fPB->isVisibleTo(f.get());
+            boxDisabled = !f->GroupBox1->isEnabled();
+            QTest::keyClick(f->focusWidget() ? f->focusWidget() : static_cast<QWidget*>(f.get()), Qt::Key_Escape);
+        });
+        read(*f, second);
+    }
+    EXPECT_TRUE(barShown) << "the window took its events while the file was read";
+    EXPECT_TRUE(boxDisabled);
+    EXPECT_EQ(f->StatusText(), QStringLiteral("Failo skaitymas nutrauktas: niekas nepakeista."));
+    ASSERT_NE(f->Document(), nullptr);
+    EXPECT_EQ(f->Document()->Sales.size(), 1u);
+    EXPECT_EQ(f->Document()->Sales[0].Number, QStringLiteral("S-1"));
+    ASSERT_EQ(f->tvXML->topLevelItemCount(), 1);
+    EXPECT_TRUE(f->GroupBox1->isEnabled());
+    EXPECT_FALSE(executable(*f)) << "the row chosen is not the file shown";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QLatin1Char('\n')));
+    EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
+
+    // Read again without a stop, the second file comes in.
+    read(*f, second);
+    ASSERT_NE(f->Document(), nullptr);
+    EXPECT_EQ(f->Document()->Sales.size(), 2u);
 }
 
 TEST_F(iSafImportFormTest, RangesWithoutMasterFilesDatesInEitherOrderNumbersByCodeUnits)

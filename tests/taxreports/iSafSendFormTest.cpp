@@ -6,6 +6,7 @@
 
 #include "data/GnrlLayout.h"
 #include "data/MyErrors.h"
+#include "shell/BesideRun.h"
 #include "shell/Comps.h"
 #include "shell/LookupListView.h"
 #include "shell/MessageHook.h"
@@ -27,9 +28,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -489,6 +493,48 @@ TEST_F(iSafSendFormTest, RefusedFileLeavesNothingAndKeepsTheFolder)
     EXPECT_EQ(isafUserSettings().value(kiSafFolderSetting).toString(), stored.path());
     EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
     EXPECT_TRUE(executable(*f));
+}
+
+// The file is written and checked beside the window: a close while it goes (the work held
+// there until the stop is asked, whatever its speed) leaves no file and the older one as it was.
+TEST_F(iSafSendFormTest, ACloseWhileTheFileIsWrittenLeavesTheOlderFile)
+{
+    QTemporaryDir chosen;
+    auto f = open();
+    f->show();
+    vx::setFolderAnswerer([&](const QString&, const QString&) { return chosen.path(); });
+    f->elPath->RightButton()->trigger();
+    ASSERT_TRUE(executable(*f));
+    const QString path = f->elPath->text();
+    {
+        QFile older(path);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    QPointer<TiSAFSendForm> alive(f.get());
+    vx::holdBesideWorkUntilStopped(true);
+    const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+    QTimer watch;
+    watch.setInterval(0);
+    bool closed = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!closed && vx::besideWorkIsHeld() && alive) {
+            closed = true;
+            alive->close();
+        }
+    });
+    watch.start();
+    execute(*f);
+    watch.stop();
+    EXPECT_TRUE(closed) << "the write went beside the window";
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("older"));
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    EXPECT_TRUE(main.findChildren<TReportForm*>().isEmpty());
+    // The dialog closed: it deletes itself.
+    if (!alive)
+        (void)f.release();
 }
 
 }  // namespace
