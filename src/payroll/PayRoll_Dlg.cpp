@@ -444,6 +444,19 @@ int TPayRollForm::PrintKIO()
     if (ldMode != ldLOOKUP || lnList_->Count() == 0)
         return 0;
     CheckLicence(pwADD);
+    // The orders pay the sheet: they carry its payment date (the working date without one). A
+    // date the books cannot take is named, with the nearest open day offered in its place.
+    std::int32_t date = vx::pay::isNoDate(header().PaymentDate) ? TodayDate : header().PaymentDate;
+    if (TPeriodRange open; !IsOpenPeriodDate(date, open)) {
+        const std::int32_t inside = date > open.Last ? open.Last : open.First;
+        const QString question =
+            QStringLiteral("Išmokėjimo data %1 yra už aktyvaus laikotarpio [%2, %3] ribų. Ar išrašyti kasos išlaidų orderius %4 data?")
+                .arg(vx::pay::isNoDate(date) ? QStringLiteral("(nenurodyta)") : IntDate2Str4(date), IntDate2Str4(open.First),
+                     IntDate2Str4(open.Last), IntDate2Str4(inside));
+        if (ConfirmYesNo(question) != vx::mrYes)
+            return 0;
+        date = inside;
+    }
     QPointer<TKIOForm> form = new TKIOForm(vx::mainFormOf(this));
     vx::setControlTag(form, vx::newFormTag());
     // The form goes at the end, whatever stopped the run.
@@ -463,6 +476,7 @@ int TPayRollForm::PrintKIO()
                                   mp_trans_header_record_type& mp = form->CurMpTh();
                                   const person_code_type code = aLine.PersonCode;
                                   const name_type name = aLine.Name;
+                                  mp.Date = date;
                                   mp.PersonCode = code;
                                   mp.PersonName = name;
                                   mp.Payer.Amount = aPay;

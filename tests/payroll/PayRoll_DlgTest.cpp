@@ -6,6 +6,7 @@
 #include "payroll/PayRoll_Dlg.h"
 
 #include "data/DUtils.h"
+#include "data/Gnrl_Utl.h"
 #include "data/Gnrl_Dat.h"
 #include "ledger/LedgerRun.h"
 #include "data/Money.h"
@@ -573,6 +574,38 @@ TEST_F(WageCashOrders, OneOrderForEachPersonPaidInCashPrintedIntoTheSpool)
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(u'|'));
     EXPECT_EQ(vxtest::newestForm<TKIOForm>(main_), nullptr);
     EXPECT_TRUE(sheet_->isEnabled());
+}
+
+// The orders carry the sheet's payment date; one outside the open year is named with a day
+// inside offered: declined, nothing is written; taken, every order carries that day.
+TEST_F(WageCashOrders, APaymentDateOutsideTheOpenYearIsNamedAndADayInsideOffered)
+{
+    sheet_->ClickNavButton(bbiEDIT);
+    sheet_->dtPayDate->setDate(QDate(2031, 1, 1));
+    sheet_->ChangesPending = true;
+    sheet_->EditSave();
+    ASSERT_EQ(sheet_->ldMode, ldLOOKUP) << qPrintable(boxes.texts().join(u'|'));
+    TPeriodRange open;
+    ASSERT_FALSE(IsOpenPeriodDate(20310101, open));
+    boxes.clear();
+    boxes.queueAnswer(vx::mrNo);
+    EXPECT_EQ(sheet_->PrintKIO(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    const QString question = boxes.texts()[0];
+    EXPECT_TRUE(question.contains(IntDate2Str4(20310101))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(IntDate2Str4(open.Last))) << qPrintable(question);
+    EXPECT_TRUE(question.endsWith(u'?')) << qPrintable(question);
+    EXPECT_TRUE(orders().empty());
+
+    boxes.queueAnswer(vx::mrYes);
+    try {
+        sheet_->PrintKIO();
+    } catch (const std::exception&) {
+        // Without the office program the first print fails with its order kept.
+    }
+    ASSERT_FALSE(orders().empty());
+    for (const mp_trans_header_record_type& o : orders())
+        EXPECT_EQ(vxtest::fieldCopy(o.Date), open.Last);
 }
 
 // The order form refusing its save stops the run at that person: the orders before stay,
