@@ -49,6 +49,42 @@ void copyPart(QFile& aPart, qint64 aFrom, qint64 aTo, QIODevice& aOut, const QSt
     }
 }
 
+// The body's stream writer makes many small writes; gathered here they reach the part file
+// in large pieces.
+class GatheredWrites : public QIODevice {
+public:
+    explicit GatheredWrites(QIODevice& aTarget) : target_(aTarget)
+    {
+        buffer_.reserve(kPiece);
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // The bytes given so far, passed on or not.
+    qint64 given() const { return given_; }
+    // Passes on what is gathered; false when the target refused it.
+    bool pass()
+    {
+        const bool ok = buffer_.isEmpty() || target_.write(buffer_) == buffer_.size();
+        buffer_.resize(0);
+        return ok;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* aData, qint64 aSize) override
+    {
+        buffer_.append(aData, aSize);
+        given_ += aSize;
+        return buffer_.size() < kPiece || pass() ? aSize : -1;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 20;
+    QIODevice& target_;
+    QByteArray buffer_;
+    qint64 given_ = 0;
+};
+
 }  // namespace
 
 SaftSections StandardSaftSections()
@@ -120,7 +156,8 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         QTemporaryFile part(QFileInfo(aPath).absoluteDir().filePath(QStringLiteral("SAF-T_XXXXXX.part")));
         if (!part.open())
             throw partFailed(aPath, part.errorString());
-        QXmlStreamWriter pw(&part);
+        GatheredWrites gathered(part);
+        QXmlStreamWriter pw(&gathered);
         SaftXml body(pw);
         steps({5});
         write(aSections.Customers, body, on({dtGL, dtSI, dtPI, dtPA, dtMG}));
@@ -137,7 +174,7 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         write(aSections.PhysicalStock, body, goods);
         steps({13});
         write(aSections.Assets, body, on({dtAS}));
-        const qint64 mastersEnd = part.pos();
+        const qint64 mastersEnd = gathered.given();
         steps({14, 15});
         write(aSections.GeneralLedgerEntries, body, gl);
         body.open(QStringLiteral("SourceDocuments"));
@@ -152,7 +189,7 @@ void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSec
         steps({21});
         write(aSections.AssetTransactions, body, on({dtAS}));
         body.close();
-        if (pw.hasError() || !part.flush())
+        if (pw.hasError() || !gathered.pass() || !part.flush())
             throw partFailed(aPath, part.errorString());
 
         head.open(QStringLiteral("MasterFiles"));

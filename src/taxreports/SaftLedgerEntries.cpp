@@ -92,7 +92,12 @@ struct EntryLine {
 // being written.
 struct EntryLookups {
     std::map<std::string, EntryParty> Parties;
-    std::map<std::string, QString> AccountNames;
+    // Each account's code and name as written.
+    struct AccountTexts {
+        QString Id;
+        QString Name;
+    };
+    std::map<std::string, AccountTexts> Accounts;
     std::vector<EntryLine> Lines;
 
     // The transaction's lines as the balances kept them, else read.
@@ -120,14 +125,14 @@ struct EntryLookups {
             at->second = readEntryParty(aRun, aHeader);
         return at->second;
     }
-    const QString& accountName(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
+    const AccountTexts& account(SaftRun& aRun, const gl_trans_header_record_type& aHeader, const code_type& aAccount)
     {
-        const auto [at, fresh] = AccountNames.try_emplace(codeKey(aAccount));
+        const auto [at, fresh] = Accounts.try_emplace(codeKey(aAccount));
         if (fresh) {
             try {
-                at->second = readAccountName(aRun, aHeader, aAccount);
+                at->second = {Code2String(aAccount), readAccountName(aRun, aHeader, aAccount)};
             } catch (...) {
-                AccountNames.erase(at);
+                Accounts.erase(at);
                 throw;
             }
         }
@@ -135,17 +140,19 @@ struct EntryLookups {
     }
 };
 
+// aRecord: the transaction's number and a point, the line's number follows.
 void writeEntryLine(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups, const gl_trans_header_record_type& aHeader,
-                    const EntryParty& aParty, const EntryLine& aLine, int aNumber)
+                    const QString& aRecord, const EntryParty& aParty, const EntryLine& aLine, int aNumber)
 {
     const DrCr sides = SaftLineSides(aLine.Bal);
     const std::int64_t debit = sides.Dr;
     const std::int64_t credit = sides.Cr;
     aXml.start(QStringLiteral("Line"));
-    aXml.text(QStringLiteral("RecordID"), QString::number(aHeader.HeaderNo) + u'.' + QString::number(aNumber));
-    aXml.text(QStringLiteral("AccountID"), Code2String(aLine.Account));
+    const EntryLookups::AccountTexts& account = aLookups.account(aRun, aHeader, aLine.Account);
+    aXml.text(QStringLiteral("RecordID"), aRecord + QString::number(aNumber));
+    aXml.text(QStringLiteral("AccountID"), account.Id);
     aXml.text(aParty.Element, aParty.Id);
-    aXml.text(QStringLiteral("Description"), aLookups.accountName(aRun, aHeader, aLine.Account));
+    aXml.text(QStringLiteral("Description"), account.Name);
     aXml.start(debit != 0 ? QStringLiteral("DebitAmount") : QStringLiteral("CreditAmount"));
     aXml.text(QStringLiteral("Amount"), FormatSaftAmount(debit != 0 ? debit : credit));
     aXml.close();
@@ -160,8 +167,9 @@ void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups,
     const QString date = FormatSaftDate(aHeader.TransDate);
     QString description;
     Data2String(aRun.file(dbGLTH), &aHeader, kGlthDescriptionItem, description);
+    const QString id = QString::number(aHeader.HeaderNo);
     aXml.start(QStringLiteral("Transaction"));
-    aXml.text(QStringLiteral("TransactionID"), QString::number(aHeader.HeaderNo));
+    aXml.text(QStringLiteral("TransactionID"), id);
     aXml.text(QStringLiteral("Period"), QString::number(aHeader.TransDate / 100 % 100));
     aXml.text(QStringLiteral("PeriodYear"), QString::number(aHeader.TransDate / 10000));
     aXml.text(QStringLiteral("TransactionDate"), date);
@@ -169,11 +177,12 @@ void writeEntryTransaction(SaftRun& aRun, SaftXml& aXml, EntryLookups& aLookups,
     aXml.text(QStringLiteral("SystemEntryDate"), date + aRun.CreationTime);
     aXml.text(QStringLiteral("GLPostingDate"), date);
     aXml.text(party.Element, party.Id);
-    aXml.text(QStringLiteral("SystemID"), QString::number(aHeader.HeaderNo));
+    aXml.text(QStringLiteral("SystemID"), id);
     aXml.start(QStringLiteral("Lines"));
+    const QString record = id + u'.';
     int n = 0;
     for (const EntryLine& line : aLookups.Lines)
-        writeEntryLine(aRun, aXml, aLookups, aHeader, party, line, ++n);
+        writeEntryLine(aRun, aXml, aLookups, aHeader, record, party, line, ++n);
     aXml.close();
     aXml.close();
 }
