@@ -289,37 +289,6 @@ QString RegisterDigits(const QString& aRegister)
     return digits;
 }
 
-QString normalIban(const QString& aAccount)
-{
-    QString iban;
-    for (QChar c : aAccount)
-        if (!c.isSpace())
-            iban += c.toUpper();
-    return iban;
-}
-
-bool validIban(const QString& aIban)
-{
-    if (aIban.size() < 15 || aIban.size() > 34)
-        return false;
-    const auto letter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    if (!letter(aIban[0]) || !letter(aIban[1]) || !digit(aIban[2]) || !digit(aIban[3]))
-        return false;
-    // The country and check digits go to the end; letters count as 10 to 35.
-    const QString moved = aIban.mid(4) + aIban.left(4);
-    int remainder = 0;
-    for (QChar c : moved) {
-        if (digit(c))
-            remainder = (remainder * 10 + (c.unicode() - u'0')) % 97;
-        else if (letter(c))
-            remainder = (remainder * 100 + (c.unicode() - u'A' + 10)) % 97;
-        else
-            return false;
-    }
-    return remainder == 1;
-}
-
 QString sepaCountry(const QString& aCountry)
 {
     const QString country = aCountry.trimmed().toUpper();

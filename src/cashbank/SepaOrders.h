@@ -5,6 +5,7 @@
 // number of orders); every order is checked before anything is written, and the file is put
 // in place only when complete. Direct debits of the range are skipped. UI thread only.
 #include "cashbank/BankOrderWalk.h"
+#include "data/Iban.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,11 +18,6 @@ inline const QString kPainNamespace = QStringLiteral("urn:iso:std:iso:20022:tech
 
 // The digits of a register code (of its first 35 characters): "LT-123 456" is "123456".
 QString RegisterDigits(const QString& aRegister);
-// An account as the file writes it: without blanks, in capitals.
-QString normalIban(const QString& aAccount);
-// Two letters, two check digits, letters and digits up to 15 to 34 characters, ISO 13616
-// modulo 97; aIban as normalIban gives it.
-bool validIban(const QString& aIban);
 // The party country: the typed country in capitals when it is two letters A-Z, else "LT".
 QString sepaCountry(const QString& aCountry);
 // "PMT" and n with at least four digits: PMT0001 ... PMT9999, PMT10000 ...

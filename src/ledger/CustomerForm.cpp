@@ -1,5 +1,10 @@
 #include "ledger/CustomerForm.h"
 
+#include <QApplication>
+
+#include "data/Iban.h"
+#include "shell/FieldColour.h"
+
 #include "data/Bank_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DUtils.h"
@@ -228,6 +233,13 @@ void TCustomerForm::buildControls()
     lBankName->setObjectName(QStringLiteral("lBankName"));
     eBankAcct = lineEdit(bank, "eBankAcct", 20);
     eBankAcct2 = lineEdit(bank, "eBankAcct2", 20);
+    // A mistyped IBAN is shown the moment the field is left, not first at the bank.
+    for (QLineEdit* account : {eBankAcct, eBankAcct2})
+        connect(account, &QLineEdit::editingFinished, this, [account] {
+            const bool bad = vx::badIban(account->text());
+            vx::setFieldColour(account, bad ? vx::kErrorColour : QApplication::palette().color(QPalette::Base));
+            account->setToolTip(bad ? vx::BadIban(account->text()).message() : QString());
+        });
     b->addWidget(elBank, 0, 0);
     b->addWidget(lBankName, 0, 1);
     place(b, 1, 0, QStringLiteral("Sąskaita"), eBankAcct);
@@ -568,6 +580,16 @@ void TCustomerForm::GetData()
         SetFocusedControl(controlOfStep(step, e.ErrorCode()));
         throw;
     }
+    // A typed account is checked; one stored before (of an older card) does not stop the save.
+    const auto typedBadly = [&](QLineEdit* aAccount, const QString& aStored) {
+        return (!editing || aAccount->text().trimmed() != aStored.trimmed()) && vx::badIban(aAccount->text());
+    };
+    for (const auto& [account, stored] : {std::pair{eBankAcct, record().BankAccount.text()},
+                                          std::pair{eBankAcct2, record().SecondAccount.text()}})
+        if (typedBadly(account, stored)) {
+            SetFocusedControl(account);
+            throw vx::BadIban(account->text());
+        }
     if (editing)
         vx::keepStoredCustomerFields(record(), r);
     record() = r;

@@ -160,6 +160,14 @@ TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothin
          QStringLiteral("Neteisingas formatas 5a%."), [](TCustomerForm* f) { return f->aeDiscount; }},
         {"unknown note", [](TCustomerForm* f) { type(f->elMessage, QStringLiteral("KITA")); },
          QStringLiteral("Pranešimo \"KITA\" nėra duomenų bazėje."), [](TCustomerForm* f) { return f->elMessage; }},
+        {"IBAN with wrong check digits", [](TCustomerForm* f) { type(f->eBankAcct, QStringLiteral("LT317300010000000001")); },
+         QStringLiteral("Sąskaita \"LT317300010000000001\" nėra teisingas IBAN numeris: nesutampa kontroliniai "
+                        "skaitmenys (3 ir 4 ženklai). Patikrinkite numerį pagal banko dokumentą."),
+         [](TCustomerForm* f) { return f->eBankAcct; }},
+        {"second IBAN with a digit changed", [](TCustomerForm* f) { type(f->eBankAcct2, QStringLiteral("LT307300010000000002")); },
+         QStringLiteral("Sąskaita \"LT307300010000000002\" nėra teisingas IBAN numeris: nesutampa kontroliniai "
+                        "skaitmenys (3 ir 4 ženklai). Patikrinkite numerį pagal banko dokumentą."),
+         [](TCustomerForm* f) { return f->eBankAcct2; }},
     };
     for (const bool editing : {false, true}) {
         for (const Case& c : cases) {
@@ -184,6 +192,19 @@ TEST_F(CustomerFormTest, EachRefusalKeepsTheModeFocusesItsControlAndWritesNothin
             ASSERT_EQ(form->ldMode, ldLOOKUP);
         }
     }
+    // A wrong IBAN is shown the moment its field is left; a right one, or an account of a
+    // bank's own numbering, is not.
+    form->AddStart();
+    for (const auto& [typed, bad] : {std::pair{"LT317300010000000001", true}, std::pair{"LT307300010000000001", false},
+                                     std::pair{"40817810099910004312", false}}) {
+        SCOPED_TRACE(typed);
+        type(form->eBankAcct, QString::fromLatin1(typed));
+        emit form->eBankAcct->editingFinished();
+        EXPECT_EQ(form->eBankAcct->palette().color(QPalette::Base) == vx::kErrorColour, bad);
+        EXPECT_EQ(form->eBankAcct->toolTip().contains(QStringLiteral("nėra teisingas IBAN")), bad);
+    }
+    form->ChangesPending = false;
+    form->EditCancel();
     // Its own codes are no clash, and two customers may both lack a registration code.
     show("UAB1");
     form->EditStart();

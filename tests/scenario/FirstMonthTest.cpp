@@ -164,6 +164,17 @@ void FirstMonth::makeParties()
         typeInto(customers->elCode, QString::fromLatin1(p.code));
         typeInto(customers->elCustName, QString::fromLatin1(p.name));
         typeInto(customers->elRegister, QString::fromLatin1(p.registration));
+        // The account mistyped first: one digit off, refused with what is wrong.
+        QString mistyped = QString::fromLatin1(p.account);
+        mistyped[mistyped.size() - 1] = mistyped.back() == u'9' ? u'0' : QChar(mistyped.back().unicode() + 1);
+        typeInto(customers->eBankAcct, mistyped);
+        boxes.clear();
+        press(customers, bbiSAVE);
+        EXPECT_EQ(customers->ldMode, ldADD);
+        EXPECT_EQ(boxes.texts(), QStringList{u"Sąskaita \""_s + mistyped +
+                                             u"\" nėra teisingas IBAN numeris: nesutampa kontroliniai skaitmenys (3 "
+                                             "ir 4 ženklai). Patikrinkite numerį pagal banko dokumentą."_s});
+        boxes.clear();
         typeInto(customers->eBankAcct, QString::fromLatin1(p.account));
         press(customers, bbiSAVE);
         EXPECT_EQ(customers->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
