@@ -18,18 +18,22 @@ int16_t snapshotCall(uint16_t aOp, TBtrClientID& aClient)
 
 }  // namespace
 
-ReadSnapshot::ReadSnapshot() : client_(TBtrieve().ClientID())
+ClientHold::ClientHold(uint16_t aBegin, uint16_t aEnd) : client_(TBtrieve().ClientID()), end_(aEnd)
 {
-    if (const int16_t st = snapshotCall(vxbtr::opBeginReadSnapshot, client_))
+    if (const int16_t st = snapshotCall(aBegin, client_))
         throw EBtrieveException(QByteArray(), st);
 }
 
-ReadSnapshot::~ReadSnapshot()
+ClientHold::~ClientHold()
 {
-    // The end fails only when the engine is gone (then it holds nothing) or no snapshot was
+    // The end fails only when the engine is gone (then it holds nothing) or nothing was
     // begun; either way nothing is left to release, and a destructor reached while a failure
     // unwinds the run must not raise over it.
-    snapshotCall(vxbtr::opEndReadSnapshot, client_);
+    snapshotCall(end_, client_);
 }
+
+ReadSnapshot::ReadSnapshot() : ClientHold(vxbtr::opBeginReadSnapshot, vxbtr::opEndReadSnapshot) {}
+
+OnePass::OnePass() : ClientHold(vxbtr::opBeginOnePass, vxbtr::opEndOnePass) {}
 
 }  // namespace vx

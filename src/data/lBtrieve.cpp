@@ -82,7 +82,8 @@ void stampEngineCall(const TBtrClientID& aClient, const QByteArray& aPath, uint1
     case opGetLess: case opGetLessOrEqual: case opGetFirst: case opGetLast: case opStat: case opGetPosition:
     case opGetDirect: case opStepNext: case opStepFirst: case opStepLast: case opStepPrevious: case opVersion:
     case opOpen: case opClose: case opUnlock: case opSetOwner: case opClearOwner: case opContinuous:
-    case opBeginReadSnapshot: case opEndReadSnapshot: case opChangeStamp:
+    case opBeginReadSnapshot: case opEndReadSnapshot: case opChangeStamp: case opBeginOnePass:
+    case opEndOnePass:
         return;
     default: break;
     }

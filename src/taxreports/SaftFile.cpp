@@ -1,5 +1,6 @@
 #include "taxreports/SaftFile.h"
 
+#include "data/ReadSnapshot.h"
 #include "shell/Run.h"
 #include "taxreports/SaftAssetTransactions.h"
 #include "taxreports/SaftAssets.h"
@@ -111,6 +112,8 @@ SaftSections StandardSaftSections()
 void WriteSaftFile(SaftRun& aRun, const SaftHeaderChoice& aChoice, const SaftSections& aSections,
                    const QString& aPath, const SaftProgress& aProgress, const vx::RunHooks& aHooks)
 {
+    // The sections read the year's books about once each: the stores need not keep them.
+    const vx::OnePass pass;
     const auto on = [&aRun](std::initializer_list<SaftDataType> aTypes) {
         for (SaftDataType t : aTypes)
             if (aRun.Types[t])

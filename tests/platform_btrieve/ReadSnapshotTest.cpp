@@ -234,3 +234,27 @@ TEST_F(ReadSnapshot, AStoreThatGrewAfterASnapshotIsReadWholeInTheNext) {
 }
 
 }  // namespace
+
+// A run that reads each page once holds a pass: its snapshots read without the map (whose
+// pages would stay with the program until the snapshot ends), and read the same books.
+TEST_F(ReadSnapshot, ASnapshotInsideAOnePassReadsWithoutTheMap) {
+    constexpr uint16_t BEGIN_PASS = 73, END_PASS = 74;
+    addOneByOne(writer, 6, 600);
+    ASSERT_EQ(vxbtrieve_settle(), 0);
+    const std::string store = dir.file("vexador.sqlite");
+    EXPECT_EQ(reader.txn(END_PASS), 39) << "no pass was begun";
+    ASSERT_EQ(reader.txn(BEGIN_PASS), 0);
+    ASSERT_EQ(reader.txn(BEGIN_PASS), 0);
+    ASSERT_EQ(reader.txn(END_PASS), 0);
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(1), 100);
+    EXPECT_EQ(valueOf(600), 60000);
+    EXPECT_EQ(records(), 600);
+    EXPECT_FALSE(mapsFile(store)) << "an inner end left the pass open";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+    ASSERT_EQ(reader.txn(END_PASS), 0);
+    ASSERT_EQ(reader.txn(BEGIN_SNAPSHOT), 0);
+    EXPECT_EQ(valueOf(2), 200);
+    EXPECT_EQ(mapsFile(store), !onServer()) << "after the pass, a snapshot maps the store again";
+    ASSERT_EQ(reader.txn(END_SNAPSHOT), 0);
+}

@@ -366,6 +366,8 @@ void makeStoreFile(const std::string& file);
 // store of a folder the user may only read).
 void attachSqlite(Connection& conn, const std::string& schema, bool readOnly);
 void detachSqlite(Connection& conn, const std::string& schema);
+// The store's page cache for a one-pass run (small) or for any other (kStoreCacheKiB).
+void sizeSqliteCache(Connection& conn, const std::string& schema, bool aOnePass);
 // While aOn, the store's pages past its cache are read through a map of the file (outside any
 // transaction of the connection only).
 void mapSqliteReads(Connection& conn, const std::string& schema, bool aOn);

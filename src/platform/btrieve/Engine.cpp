@@ -124,6 +124,7 @@ struct Client {
     bool walkOpen = false;
     std::vector<Connection*> walkConns;  // the connections the walk's snapshot is open on
     int snapshotHolds = 0;  // read snapshots begun and not ended: every read is a walk, unlimited
+    int passes = 0;  // one-pass runs begun and not ended: the stores' caches are small meanwhile
     std::chrono::steady_clock::time_point walkSince;
     uint64_t snapshot = 0;  // grows whenever a walk snapshot starts or ends
     uint64_t walkCommits = 0;  // processCommits when the walk snapshot began
@@ -258,7 +259,8 @@ constexpr OpTraits traitsOf(uint16_t op) {
     t.walk = b == opGetNext || b == opGetPrevious || b == opStepNext || b == opStepPrevious;
     t.readsOnly = (b >= opGetEqual && b <= opGetLast) || b == opStat || b == opGetDirect || b == opStepNext ||
                   b == opStepFirst || b == opStepLast || b == opStepPrevious || op == opChangeStamp;
-    t.fromPosition = op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot;
+    t.fromPosition = op == opGetPosition || op == opBeginReadSnapshot || op == opEndReadSnapshot ||
+                     op == opBeginOnePass || op == opEndOnePass;
     return t;
 }
 
@@ -414,6 +416,8 @@ void mapStores(Client& c, bool on);
 bool reviveServer(Client& c);
 int16_t beginReadSnapshot(Client& c);
 int16_t endReadSnapshot(Client& c);
+int16_t beginOnePass(Client& c);
+int16_t endOnePass(Client& c);
 
 bool walksOn(const Client& c, const Connection* conn) {
     return std::find(c.walkConns.begin(), c.walkConns.end(), conn) != c.walkConns.end();
@@ -606,6 +610,7 @@ int16_t attachStore(Client& c, const std::string& folder, bool create, std::stri
         const bool current = empty || checkLayout(*c.conn, schema);
         if (!readOnly) a.queue = std::make_shared<WriteQueue>(file);
         attachSqlite(*c.conn, schema, readOnly);
+        if (c.passes) sizeSqliteCache(*c.conn, schema, true);
         if (create) c.conn->createCatalogue(schema);
         if (!current) {
             if (readOnly) {
@@ -2094,6 +2099,8 @@ int16_t dispatch(const Call& c, Cursor* cur) {
     case opReset: return resetClient(*c.client);
     case opBeginReadSnapshot: return beginReadSnapshot(*c.client);
     case opEndReadSnapshot: return endReadSnapshot(*c.client);
+    case opBeginOnePass: return beginOnePass(*c.client);
+    case opEndOnePass: return endOnePass(*c.client);
     case opContinuous: return (c.keyNum >= 0 && c.keyNum <= 2) ? kOk : kInvalidOperation;
     default: break;
     }
@@ -2163,7 +2170,9 @@ void endWalk(Client& c) {
 // A held snapshot reads the writable store files through a map (mapSqliteReads); only the
 // speed depends on it, so a store that refuses stays as it was.
 void mapStores(Client& c, bool on) {
-    if (c.inTransaction) return;
+    // A one-pass run's snapshot reads each page once: mapped, every page it passed would stay
+    // with the program until the snapshot ends.
+    if (c.inTransaction || (on && c.passes)) return;
     for (auto& [folder, a] : c.stores)
         if (!a.server && !a.readOnly) try {
                 mapSqliteReads(*c.conn, a.schema, on);
@@ -2178,6 +2187,30 @@ int16_t beginReadSnapshot(Client& c) {
         mapStores(c, true);
     }
     return kOk;
+}
+
+// A run that reads (or rewrites) each page of the stores about once begins and ends a pass:
+// while one is open, each of the client's store files keeps a small cache, and the
+// snapshots it holds read without the map. A snapshot already held stays as it was mapped.
+int16_t sizeCaches(Client& c) {
+    for (auto& [folder, a] : c.stores)
+        if (!a.server) sizeSqliteCache(*c.conn, a.schema, c.passes > 0);
+    return kOk;
+}
+
+int16_t beginOnePass(Client& c) {
+    if (c.passes++ > 0) return kOk;
+    try {
+        return sizeCaches(c);
+    } catch (const StoreFailure&) {
+        --c.passes;
+        throw;
+    }
+}
+
+int16_t endOnePass(Client& c) {
+    if (c.passes == 0) return kNoTransaction;
+    return --c.passes == 0 ? sizeCaches(c) : int16_t(kOk);
 }
 
 int16_t endReadSnapshot(Client& c) {

@@ -54,6 +54,12 @@ enum Op : uint16_t {
        Read as the client's other reads are, in its transaction or held read snapshot. 1 for a
        file of a read-only store that keeps no dates of change. */
     opChangeStamp = 72,
+    /* A run that reads or rewrites each page of the stores about once (an export of the year, a
+       posting) holds a pass until the matching end (passes nest): meanwhile each of the client's
+       store files keeps a small page cache, and the read snapshots it begins read without the
+       file's map, so that the run's memory stays near what it works on. Nothing else changes. */
+    opBeginOnePass = 73,
+    opEndOnePass = 74,
 };
 /* The statuses the calls answer; the numbers are the callers' contract. */
 enum Status : int16_t {
@@ -82,7 +88,7 @@ enum Status : int16_t {
     kDirectoryError = 35,    /* the folder does not exist */
     kTransactionError = 36,  /* the transaction was lost by a failure of the store */
     kTransactionActive = 37, /* begin while this client's transaction is running */
-    kNoTransaction = 39,     /* end or abort without a begin (of a transaction or read snapshot) */
+    kNoTransaction = 39,     /* end or abort without a begin (of a transaction, read snapshot or pass) */
     kInvalidAddress = 43,    /* get direct to a deleted or never-used position */
     kNullKeyPath = 44,       /* the key path holds no value for the current record */
     kInconsistentFlags = 45, /* segments of one key disagree on their flags */
