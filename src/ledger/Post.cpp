@@ -8,6 +8,7 @@
 #include "data/Gnrl_Dat.h"
 #include "data/Gnrl_Utl.h"
 #include "data/MyErrors.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_DB.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
@@ -82,9 +83,14 @@ private:
     void CheckPrintedJournals();
     void CheckFallbackAccount();
     void CollectSummaryAccounts();
-    std::vector<int32_t> UnpostedHeaders();
-    void PostHeaders(const std::vector<int32_t>& aHeaders);
-    void PostHeader(int32_t aPosition);
+    struct Header {
+        int32_t Position;
+        int32_t No;
+    };
+    std::vector<Header> UnpostedHeaders();
+    void PostHeaders(const std::vector<Header>& aHeaders);
+    bool ReadHeader(const Header& aHeader);
+    void PostHeader(const Header& aHeader);
     account_balance_sheet_record_type& ItemOf(const code_type& aAccount);
     void RollUp();
     void WriteAccounts();
@@ -94,6 +100,7 @@ private:
     PostFiles files_;
     TABalCollection items_;
     bool onLine_ = false;  // the lines' file stands on a line read by the header walk
+    int32_t lastHeaderNo_ = 0;  // the headers' file stands on this header along its number (0: none)
     int n_ = 0;  // periods of the first open year
     uint8_t endPeriod_ = 0;
     uint8_t startPeriod_ = 0;
@@ -186,10 +193,10 @@ void PostRun::CollectSummaryAccounts()
 // The positions of the unposted headers of the range, in date order. Collected before any
 // header is written: writing one moves it in the date and status keys, which would make a
 // walk along them skip or repeat headers.
-std::vector<int32_t> PostRun::UnpostedHeaders()
+std::vector<PostRun::Header> PostRun::UnpostedHeaders()
 {
     TBtrieve& glth = *files_.glth;
-    std::vector<int32_t> positions;
+    std::vector<Header> positions;
 #pragma pack(push, 1)
     struct [[gnu::packed]] {
         char Status;
@@ -200,7 +207,7 @@ std::vector<int32_t> PostRun::UnpostedHeaders()
         const gl_trans_header_record_type& h = rec<gl_trans_header_record_type>(glth);
         if (h.Status != vx::kGlUnposted || h.TransDate > result_.EndDate)
             break;
-        positions.push_back(glth.Position());
+        positions.push_back({glth.Position(), h.HeaderNo});
     }
     return positions;
 }
@@ -219,12 +226,29 @@ account_balance_sheet_record_type& PostRun::ItemOf(const code_type& aAccount)
     return *kept;
 }
 
-void PostRun::PostHeader(int32_t aPosition)
+// The header into the headers' file's buffer, the file standing on it along the header number:
+// the one after the header posted before is read ahead by a walk along the number, any other
+// by its position.
+bool PostRun::ReadHeader(const Header& aHeader)
+{
+    TBtrieve& glth = *files_.glth;
+    const bool next = lastHeaderNo_ != 0 && aHeader.No == lastHeaderNo_ + 1 && glth.NextRecord()
+                      && rec<gl_trans_header_record_type>(glth).HeaderNo == aHeader.No;
+    lastHeaderNo_ = 0;
+    if (!next) {
+        glth.SetKeyNumber(keys::GLTH::HeaderNo);
+        if (!glth.GetDirect(aHeader.Position))
+            return false;
+    }
+    lastHeaderNo_ = rec<gl_trans_header_record_type>(glth).HeaderNo;
+    return true;
+}
+
+void PostRun::PostHeader(const Header& aHeader)
 {
     TBtrieve& glth = *files_.glth;
     TBtrieve& gltd = *files_.gltd;
-    glth.SetKeyNumber(keys::GLTH::HeaderNo);
-    if (!glth.GetDirect(aPosition))
+    if (!ReadHeader(aHeader))
         return;
     gl_trans_header_record_type header = rec<gl_trans_header_record_type>(glth);
     if (header.Status != vx::kGlUnposted)
@@ -274,11 +298,12 @@ void PostRun::PostHeader(int32_t aPosition)
 // order. What fails is still what a walk in date order would meet first: a header that
 // raises is remembered, the headers after it in date order are skipped, the earlier ones
 // are still posted, and the earliest failure is raised at the end.
-void PostRun::PostHeaders(const std::vector<int32_t>& aHeaders)
+void PostRun::PostHeaders(const std::vector<Header>& aHeaders)
 {
     std::vector<size_t> byPosition(aHeaders.size());
     std::iota(byPosition.begin(), byPosition.end(), size_t{0});
-    std::sort(byPosition.begin(), byPosition.end(), [&](size_t a, size_t b) { return aHeaders[a] < aHeaders[b]; });
+    std::sort(byPosition.begin(), byPosition.end(),
+              [&](size_t a, size_t b) { return aHeaders[a].Position < aHeaders[b].Position; });
     size_t failedAt = aHeaders.size();
     std::exception_ptr failure;
     for (size_t dateRank : byPosition) {
@@ -342,12 +367,14 @@ void PostRun::WriteAccounts()
 PostResult PostRun::Run()
 {
     Bounds();
+    // The run rewrites every line and header of the range once, in the order they are stored.
+    const OnePass pass;
     const std::unique_ptr<RunTransaction> transaction = hooks_.begin(*files_.glth);
     try {
         CheckPrintedJournals();
         CheckFallbackAccount();
         CollectSummaryAccounts();
-        const std::vector<int32_t> headers = UnpostedHeaders();
+        const std::vector<Header> headers = UnpostedHeaders();
         hooks_.showStatus(QStringLiteral("Fiksuojam ") + IntDate2Str(result_.StartDate));
         hooks_.startProgress(int(headers.size()));
         PostHeaders(headers);
