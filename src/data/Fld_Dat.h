@@ -243,6 +243,11 @@ struct [[gnu::packed]] currency_type {
     float Rate2015;      // as stored
 };
 
+// A document's DebtPending byte while the debt line its save calls for is not yet on the card:
+// set in the save's transaction, ended by the write that stores the line's link. Older
+// files hold 0 there (the byte was padding).
+inline constexpr char kDebtPending = 'T';
+
 struct [[gnu::packed]] invoice_linked_credit_record_type {
     int32_t HdRecNo;     // record position in vexaDCHD
     int32_t LnRecNo;     // record position in vexaDCLN

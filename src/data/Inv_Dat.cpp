@@ -28,7 +28,8 @@ static_assert(offsetof(invoice_header_record_type, InvType) == 259);
 static_assert(offsetof(invoice_header_record_type, ExtraTax) == 260);
 static_assert(offsetof(invoice_header_record_type, ediSoftOrderDate) == 269);
 static_assert(offsetof(invoice_header_record_type, ediSoftDeliveryCode) == 273);
-static_assert(offsetof(invoice_header_record_type, Pad) == 283);
+static_assert(offsetof(invoice_header_record_type, DebtPending) == 283);
+static_assert(offsetof(invoice_header_record_type, Pad) == 284);
 
 static_assert(sizeof(invoice_detail_record_type) == 264);
 static_assert(offsetof(invoice_detail_record_type, No) == 0);

@@ -30,7 +30,8 @@ struct [[gnu::packed]] invoice_header_record_type {
     new_extra_payment_type ExtraTax;
     int32_t ediSoftOrderDate;
     code_type ediSoftDeliveryCode;
-    uint8_t Pad[40];
+    char DebtPending;                      // kDebtPending: its debt line is still to be made
+    uint8_t Pad[39];
 };
 
 struct [[gnu::packed]] invoice_detail_record_type {

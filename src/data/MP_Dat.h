@@ -11,7 +11,8 @@ namespace vx {
 enum MoneyItem : uint8_t {
     mpCode = 2, mpTransNo = 4, mpPersonCode = 5, mpPersonName = 6, mpPayeeCode = 7, mpPayeeAccount = 9,
     mpPayerCode = 10, mpPayerAccount = 12, mpAmount = 13, mpDebtLink = 15, mpPersonLink = 16, mpDescription = 18,
-    mpDBAccount = 22, mpCode1 = 23, mpCode2 = 24, mpPaymentCode = 25, mpCustomerCode = 26, mpContract = 30
+    mpDBAccount = 22, mpCode1 = 23, mpCode2 = 24, mpPaymentCode = 25, mpCustomerCode = 26, mpContract = 30,
+    mpDebtPending = 39
 };
 }  // namespace vx
 
@@ -43,7 +44,8 @@ struct [[gnu::packed]] mp_trans_header_record_type {
     code_type Code2;
     uint8_t newPaymentCode[11];
     uint8_t CustomerCode[21];              // code of the payee with the bank
-    uint8_t Pad256[43];
+    char DebtPending;                      // kDebtPending: its debt line is still to be made
+    uint8_t Pad256[42];
     union [[gnu::packed]] {
         struct [[gnu::packed]] {           // direct debit
             code_type Sender;

@@ -25,7 +25,8 @@ static_assert(offsetof(purchase_header_record_type, ExtraAmnt) == 186);
 static_assert(offsetof(purchase_header_record_type, ExtraTax) == 195);
 static_assert(offsetof(purchase_header_record_type, InvType) == 204);
 static_assert(offsetof(purchase_header_record_type, RcptDate) == 205);
-static_assert(offsetof(purchase_header_record_type, Pad256) == 209);
+static_assert(offsetof(purchase_header_record_type, DebtPending) == 209);
+static_assert(offsetof(purchase_header_record_type, Pad256) == 210);
 
 static_assert(sizeof(purchase_detail_record_type) == 181);
 static_assert(offsetof(purchase_detail_record_type, No) == 0);

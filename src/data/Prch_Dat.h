@@ -27,7 +27,8 @@ struct [[gnu::packed]] purchase_header_record_type {
     new_extra_payment_type ExtraTax;
     char InvType;                          // purchase kind letter
     int32_t RcptDate;                      // date received
-    uint8_t Pad256[59];
+    char DebtPending;                      // kDebtPending: its debt line is still to be made
+    uint8_t Pad256[58];
 };
 
 struct [[gnu::packed]] purchase_detail_record_type {

@@ -200,7 +200,7 @@ constexpr ItemSource ItemsMPTH[] = {
     {430, 10, 1, "Code2"},
     {440, 11, 2, "newPaymentCode"},
     {451, 21, 2, "CustomerCode"},
-    {472, 43, 11, "Pad256"},
+    {473, 42, 11, "Pad256"},
     {515, 10, 1, "Sender"},
     {525, 10, 1, "Receiver"},
     {535, 18, 3, "Contract"},
@@ -211,6 +211,8 @@ constexpr ItemSource ItemsMPTH[] = {
     {515, 66, 3, "_Notes"},
     {515, 12, 1, "OnAcc.PersonCode"},
     {527, 54, 2, "OnAcc.PersonName"},
+    // Added after the views above so that their item numbers stay.
+    {472, 1, 6, "DebtPending"},
 };
 constexpr ItemSource ItemsBANK[] = {
     {1, 10, 1, "Code"},
@@ -453,7 +455,8 @@ constexpr ItemSource ItemsINVC[] = {
     {261, 9, 24, "ExtraTax"},
     {270, 4, 4, "ediSoftOrderDate"},
     {274, 10, 1, "ediSoftDeliveryCode"},
-    {284, 40, 11, "Pad"},
+    {284, 1, 6, "DebtPending"},
+    {285, 39, 11, "Pad"},
 };
 constexpr ItemSource ItemsWAYB[] = {
     {1, 4, 9, "No"},
@@ -734,7 +737,8 @@ constexpr ItemSource ItemsPCHD[] = {
     {196, 9, 24, "ExtraTax"},
     {205, 1, 6, "InvType"},
     {206, 4, 4, "RcptDate"},
-    {210, 59, 11, "Pad256"},
+    {210, 1, 6, "DebtPending"},
+    {211, 58, 11, "Pad256"},
 };
 constexpr ItemSource ItemsPCLN[] = {
     {1, 4, 9, "No"},

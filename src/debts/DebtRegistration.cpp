@@ -68,11 +68,27 @@ int32_t documentLine(const TDrCrForm& aCard, const DebtDocumentLine& aLine, int3
 DebtRegistration::DebtRegistration(QWidget* aDocument) : document_(aDocument)
 {
     card_ = newTaggedCard(aDocument->parentWidget());
+    card_->SaveWithLine = true;
     // Heard from before the card shows: a refused password closes it at once.
     watch_ = std::make_unique<FormOutcomeWatch>(aDocument, dbDCHD, controlTag(card_));
     card_->ShowBuilt();
     if (card_ && !card_->ldBtr)
         delete card_.data();  // it closed unopened (a refused password), with no word to wait for
+}
+
+DebtRegistration::DebtRegistration(QWidget* aDocument, Unseen) : document_(aDocument)
+{
+    card_ = newTaggedCard(aDocument->parentWidget());
+    card_->RaiseRefusals = true;
+    card_->setAttribute(Qt::WA_DontShowOnScreen);
+    try {
+        card_->ShowBuilt();
+    } catch (...) {
+        delete card_.data();  // a file it could not open: no card is left behind
+        throw;
+    }
+    if (card_ && !card_->ldBtr)
+        delete card_.data();
 }
 
 DebtRegistration::~DebtRegistration()
@@ -204,6 +220,43 @@ FormOutcome DebtRegistration::wait(const QCursor& aCursor,
             aLink(card.ldDataRef, savedNo_);
     }
     return outcome;
+}
+
+bool DebtRegistration::checkUnseen()
+{
+    if (!card_ || card_->ldMode == ldLOOKUP)
+        return false;
+    TDrCrForm& card = *card_;
+    card.LineSave();
+    if (card.emp)
+        return false;
+    try {
+        card.GetData();
+    } catch (const EVexadorException&) {
+        return false;  // the card refuses it: its user is shown why on the card itself
+    }
+    return card_ && card.ldError == 0;
+}
+
+int32_t DebtRegistration::saveInside(TLookupForm& aHost, const DebtDocumentLine& aLine)
+{
+    if (!card_)
+        throw AssertionFailure(QStringLiteral("DebtRegistration -> no card to save"));
+    TDrCrForm& card = *card_;
+    {
+        TransactionGuest guest(aHost, card);
+        card.EditSave();
+    }
+    if (!card_ || card.ldMode != ldLOOKUP)
+        throw EVexadorException(card_ && card.ldError != 0 ? card.ldError : 1025);
+    long_code_type number{};
+    setDocNo(number, aLine.DocNo);
+    if (card.iSel >= 0 && card.iSel < card.lnList->Count()) {
+        const drcr_line_record_type& l = card.lnList->At(card.iSel)->Line;
+        if (l.Doc.Db == aLine.DocKind && l.Doc.Code.raw() == number.raw() && l.No != 0)
+            return l.No;
+    }
+    throw AssertionFailure(QStringLiteral("DebtRegistration -> the saved line is not the document's"));
 }
 
 // ---- the bank import -------------------------------------------------------------------

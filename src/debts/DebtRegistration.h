@@ -37,6 +37,11 @@ class DebtRegistration {
 public:
     // aDocument: the document's window, a window of the main window (the card's owner).
     explicit DebtRegistration(QWidget* aDocument);
+    // A card no one sees, for a registration the settings make without asking: the line is
+    // put as ever, checked before the document's save (checkUnseen) and saved inside the
+    // document's own save transaction (saveInside), so that a kill leaves both or neither.
+    struct Unseen {};
+    DebtRegistration(QWidget* aDocument, Unseen);
     ~DebtRegistration();  // frees the card unless it went away by itself
     DebtRegistration(const DebtRegistration&) = delete;
     DebtRegistration& operator=(const DebtRegistration&) = delete;
@@ -62,6 +67,14 @@ public:
     // After FormOutcome::Done: the No of the line that was selected when the card was saved,
     // 0 when none was.
     int32_t savedLineNo() const { return savedNo_; }
+
+    // An unseen card: the line put on its list and the card checked, writing nothing; false
+    // when the card or the line is refused (the document then waits for its user instead).
+    bool checkUnseen();
+    // An unseen card saved with its line inside the transaction aHost has open; returns the
+    // No of the saved line, which names aLine's document (else AssertionFailure). A refusal
+    // or a write failure raises, and the host's transaction is to be aborted.
+    int32_t saveInside(TLookupForm& aHost, const DebtDocumentLine& aLine);
 
 private:
     QPointer<QWidget> document_;

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -680,8 +681,11 @@ void TDrCrForm::SetPrintButtons()
 void TDrCrForm::SetMode(ld_mode_type aMode)
 {
     TCustForm::SetMode(aMode);
-    if (aMode == ldLOOKUP)
+    if (aMode == ldLOOKUP) {
         showHeaderCheck(QString());
+        if (StatusBar1 && StatusBar1->currentMessage() == UnsavedLinesNote())
+            StatusBar1->clearMessage();
+    }
     const bool browsing = aMode == ldLOOKUP;
     // While editing the customer edit looks customers up and the control account opens
     // the chart; while browsing both open the card browser.
@@ -924,11 +928,17 @@ void TDrCrForm::EditStart()
     SetFocusedControl(elAccount);
 }
 
+QString TDrCrForm::UnsavedLinesNote()
+{
+    return QStringLiteral("Kortelės eilutės dar neišsaugotos: spauskite „Išsaugoti“, kad jos būtų įrašytos.");
+}
+
 void TDrCrForm::EditSave()
 {
     if (emp) {
         LineSave();  // the page's Save
-        return;
+        if (emp || !SaveWithLine)
+            return;
     }
     if (ldMode != ldLOOKUP && refuseTruncated())
         return;

@@ -211,6 +211,11 @@ public:
     // False for a batch that reads the card again before its next use: a save leaves the
     // form without the card's lines instead of reading them back.
     bool ReloadAfterSave = true;
+    // A card a document waits on: the line page's Save saves the card with the line at once,
+    // so that the line the user confirmed is never left unsaved behind a second step.
+    bool SaveWithLine = false;
+    // The status line's note while the card holds lines its save has not yet stored.
+    static QString UnsavedLinesNote();
 
     // The last print: F and T, "Terminas", "Tik neapmokėtus", its lines and sums.
     std::array<int32_t, 2> ftDate{};

@@ -23,6 +23,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/mmDropDownPanel.h"
 
+#include <QStatusBar>
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -388,6 +389,8 @@ void TDrCrForm::LineSave()
     LineCancel();
     ChangesPending = true;
     enableButton(*this, bbiSAVE, true);
+    if (StatusBar1)
+        StatusBar1->showMessage(UnsavedLinesNote());
     if (iSel >= 0 && iSel < lbLines->count()) {
         lbLines->setCurrentRow(iSel);
         lbLinesClick();

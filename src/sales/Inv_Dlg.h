@@ -9,11 +9,13 @@
 // UI thread only.
 #include "sales/Inv_LowForm.h"
 #include "stock/CheckedCards.h"
+#include "debts/DebtRegistration.h"
 #include "stock/StoreMove.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct customer_record_type;
 struct product_header_record_type;
@@ -90,12 +92,37 @@ public:
     };
     SavePlan plan;
 
+    // Saved, its debt line called for and not yet on the card (the card's form left unsaved,
+    // the program ended while it waited): reopening the invoice offers to finish it.
+    static bool DebtLinePending(const invoice_header_record_type& aInv);
+    // Shows the invoice; one whose debt line is pending is offered to be finished, once
+    // for each time it is shown anew.
+    void SetData() override;
+
 private:
     bool hasTaxCodes() const;
     // The debt card form's part of LinkedDrCr: false when it ended before the card was
     // prepared (password refused, no card chosen), with aLink as it was.
     bool registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
                           invoice_linked_credit_record_type& aLink);
+    // The card of the invoice's debt line chosen (the pick list only when aMayAsk) and the
+    // line put on it; Ended: no card chosen; Refused: the card could not be opened.
+    enum class DebtPut { Ended, Refused, Put };
+    DebtPut putDebtLine(vx::DebtRegistration& aReg, const invoice_header_record_type& aInv,
+                        const CustomerDebtCards& aCards, invoice_linked_credit_record_type& aLink, bool aMayAsk);
+    // Before the save's transaction: for a debt line the settings make without asking, the
+    // unseen card with the line, checked; none when the line needs its user.
+    void prepareUnseenDebtLine(bool aRenumbered);
+    // In the save's transaction: the unseen card saved and its line linked.
+    void writeUnseenDebtLine();
+    // The mark of a pending registration removed (the user declined the debt line).
+    void clearDebtPending();
+    // Whether this save calls for the debt line, decided before its transaction.
+    struct DebtPlan {
+        bool Wanted = false;  // asked, or made without asking
+        bool Asked = false;
+    };
+    DebtPlan debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const;
     // aLink stored, less a card or line that is gone.
     void storeDebtLink(invoice_linked_credit_record_type aLink);
     void extendLines(int aRow);
@@ -124,4 +151,8 @@ private:
     void noteLastPayment();
 
     vx::CheckedCards checkedCards_;  // what the line checks loaded, for the save that follows them
+    DebtPlan debtPlan_;
+    std::unique_ptr<vx::DebtRegistration> unseenDebt_;
+    vx::DebtDocumentLine unseenLine_;
+    int32_t offeredAt_ = 0;  // the position whose pending debt line was offered last
 };

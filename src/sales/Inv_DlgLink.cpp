@@ -10,6 +10,7 @@
 #include "data/GnrlSettings.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "data/Utils.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
 #include "debts/DebtRegistration.h"
@@ -22,6 +23,7 @@
 #include "shell/RegistrationCursor.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <exception>
@@ -108,6 +110,7 @@ namespace {
 
 constexpr int kDebtCardItem = 24;  // LinkedCredit.HdRecNo in the invoices' field description
 constexpr int kDebtLineItem = 25;  // LinkedCredit.LnRecNo
+constexpr int kDebtPendingItem = 31;  // DebtPending
 
 // The receivable cards among the buyer's: kind 'C' of a control account of group 'T'.
 std::vector<const DebtCardEntry*> receivableCards(const CustomerDebtCards& aCards)
@@ -172,17 +175,14 @@ void TInvcForm::storeDebtLink(invoice_linked_credit_record_type aLink)
     }
     if (aLink.LnRecNo != 0 && !vx::findEqual(*Btr(dbDCLN), keys::DCLN::No, &aLink.LnRecNo, sizeof aLink.LnRecNo))
         aLink.LnRecNo = 0;
-    SaveLink(kDebtCardItem, aLink.HdRecNo, kDebtLineItem, aLink.LnRecNo, 0, code_type{});
+    // A stored line ends the mark of a registration still to be made, in the same write.
+    const int32_t pending = aLink.LnRecNo != 0 ? 0 : CurInvc().DebtPending;
+    SaveLink(kDebtCardItem, aLink.HdRecNo, kDebtLineItem, aLink.LnRecNo, 0, code_type{}, kDebtPendingItem, pending);
 }
 
-bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
-                                 invoice_linked_credit_record_type& aLink)
+TInvcForm::DebtPut TInvcForm::putDebtLine(vx::DebtRegistration& aReg, const invoice_header_record_type& aInv,
+                            const CustomerDebtCards& aCards, invoice_linked_credit_record_type& aLink, bool aMayAsk)
 {
-    vx::DebtRegistration reg(this);
-    dcForm = reg.card();
-    if (!reg.card())
-        return false;  // the debts password was refused
-
     // The linked card, unless it is gone.
     bool linkedCard = false;
     if (aLink.HdRecNo != 0) {
@@ -197,6 +197,8 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
         chosen = aCards.CreditL;
         const std::vector<const DebtCardEntry*> receivable = receivableCards(aCards);
         if (aCards.Count > 1 && receivable.size() > 1) {
+            if (!aMayAsk)
+                return DebtPut::Ended;
             QStringList accounts;
             int index = 0;
             const int32_t preselected = linkedCard ? aLink.HdRecNo : aCards.CreditL;
@@ -207,7 +209,7 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
             }
             if (ChooseControlAccount(nullptr, QStringLiteral("Pasirinkite"), QStringLiteral("Kontrolinė sąskaita"),
                                      index, accounts) != vx::mrOk)
-                return false;
+                return DebtPut::Ended;
             chosen = receivable[std::size_t(std::clamp(index, 0, int(receivable.size()) - 1))]->Position;
         }
     }
@@ -221,15 +223,28 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
         line.Repayment = true;
     }
     if (chosen != 0) {
-        if (!reg.chooseCard(chosen))
-            return true;
-        reg.putLine(line, aLink.LnRecNo);
+        if (!aReg.chooseCard(chosen))
+            return DebtPut::Refused;
+        aReg.putLine(line, aLink.LnRecNo);
     } else {
-        if (!reg.newCard(vx::settingCode(DefaultInvoice, vx::gnrl::CreditSalesAcctAt), aInv.Payee.Code.text()))
-            return true;
+        if (!aReg.newCard(vx::settingCode(DefaultInvoice, vx::gnrl::CreditSalesAcctAt), aInv.Payee.Code.text()))
+            return DebtPut::Refused;
         aLink = {};
-        reg.putLine(line, 0);
+        aReg.putLine(line, 0);
     }
+    unseenLine_ = line;
+    return DebtPut::Put;
+}
+
+bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const CustomerDebtCards& aCards,
+                                 invoice_linked_credit_record_type& aLink)
+{
+    vx::DebtRegistration reg(this);
+    dcForm = reg.card();
+    if (!reg.card())
+        return false;  // the debts password was refused
+    if (const DebtPut put = putDebtLine(reg, aInv, aCards, aLink, true); put != DebtPut::Put)
+        return put == DebtPut::Refused;
     const invoice_linked_credit_record_type before = aLink;
     const auto linkSaved = [this, before](int32_t aCard, int32_t aLine) {
         storeDebtLink(aLine != 0 ? invoice_linked_credit_record_type{aCard, aLine} : before);
@@ -240,4 +255,65 @@ bool TInvcForm::registerDebtLine(const invoice_header_record_type& aInv, const C
         aLink.LnRecNo = reg.savedLineNo();
     }
     return true;
+}
+
+void TInvcForm::prepareUnseenDebtLine(bool aRenumbered)
+{
+    unseenDebt_.reset();
+    const invoice_header_record_type& inv = CurInvc();
+    // A renumbered invoice carries its number into the buyer's lines in the same
+    // transaction; its line is left to the card its user sees after the save.
+    if (!debtPlan_.Wanted || debtPlan_.Asked || plan.DeleteFlag || ldBtr == nullptr || aRenumbered)
+        return;
+    // A registration made before is opened on its card as ever.
+    if (inv.LinkedCredit.HdRecNo != 0 && inv.LinkedCredit.LnRecNo != 0)
+        return;
+    CustomerDebtCards cards;
+    if (!FindCustomerDebtCards(inv.Payee, *Btr(dbDCHD), *Btr(dbACCT), cards))
+        return;
+    auto reg = std::make_unique<vx::DebtRegistration>(this, vx::DebtRegistration::Unseen{});
+    invoice_linked_credit_record_type link = inv.LinkedCredit;
+    if (!reg->card() || putDebtLine(*reg, inv, cards, link, false) != DebtPut::Put || !reg->checkUnseen())
+        return;
+    unseenDebt_ = std::move(reg);
+}
+
+void TInvcForm::writeUnseenDebtLine()
+{
+    invoice_header_record_type& h = CurInvc();
+    const int32_t no = unseenDebt_->saveInside(*this, unseenLine_);
+    h.LinkedCredit = {unseenDebt_->card()->ldDataRef, no};
+    h.DebtPending = 0;
+    ldBtr->UpdateRecord();
+}
+
+bool TInvcForm::DebtLinePending(const invoice_header_record_type& aInv)
+{
+    return aInv.DebtPending == kDebtPending && aInv.LinkedCredit.LnRecNo == 0;
+}
+
+void TInvcForm::clearDebtPending()
+{
+    if (CurInvc().DebtPending != 0)
+        SaveLink(kDebtPendingItem, 0, 0, 0, 0, code_type{});
+}
+
+void TInvcForm::SetData()
+{
+    TInvcFormLow::SetData();
+    if (editing() || ldDataRef == offeredAt_)
+        return;
+    offeredAt_ = 0;
+    if (ldDataRef == 0 || !DebtLinePending(CurInvc()))
+        return;
+    offeredAt_ = ldDataRef;
+    // Asked once the showing is over: a refresh or a navigation must not wait on it.
+    QTimer::singleShot(0, this, [this, at = ldDataRef] {
+        if (editing() || ldDataRef != at || glForm || dcForm || !DebtLinePending(CurInvc()))
+            return;
+        const QString code = CurInvc().Payee.Code.text();
+        if (ConfirmYesNo(QStringLiteral("Sąskaitos skola dar neužregistruota pirkėjo ") + Quoted(code) +
+                         QStringLiteral(" kortelėje. Ar užregistruoti dabar?")) == vx::mrYes)
+            LinkedDrCr();
+    });
 }

@@ -347,6 +347,12 @@ void TInvcForm::EditSave()
     const std::vector<invoice_detail_record_type> entered = copyLines(lnList);
     const long_code_type savedCode = oldCode;
     const char savedMode = oldMode;
+    debtPlan_ = plan.DeleteFlag ? DebtPlan{} : debtPlanOf(CurInvc(), adding);
+    struct UnseenEnds {
+        TInvcForm& f;
+        ~UnseenEnds() { f.unseenDebt_.reset(); }
+    } unseenEnds{*this};
+    prepareUnseenDebtLine(!blank(oldCode) && std::memcmp(&oldCode, &CurInvc().InvCode, sizeof oldCode) != 0);
     warnings.Clear();
     try {
         const vx::KeyChangeTolerated keyChange(*Btr(dbINVC));
@@ -374,15 +380,16 @@ void TInvcForm::EditSave()
 
     const invoice_header_record_type& saved = CurInvc();
     const uint8_t q = questionFlags();
-    if (saved.Status == invsRETURNED || saved.Status == invsISSUED || (saved.Status == invsPAID && !adding)) {
+    offeredAt_ = ldDataRef;  // its pending debt line is offered when it is shown anew
+    if (debtPlan_.Wanted && !unseenDebt_) {
         const bool annulled = saved.Mode == invFINAL;
-        const bool unlinked = saved.LinkedCredit.HdRecNo == 0 && saved.LinkedCredit.LnRecNo == 0;
-        const bool ask = (q & 4) == 0 && !(annulled && unlinked);
         const QString text = (annulled ? QStringLiteral("Ar koreguoti įrašą skolų įmonei ")
                                        : QStringLiteral("Ar atlikti įrašą skolų įmonei ")) +
                              Quoted(saved.Payee.Code.text()) + QStringLiteral(" kortelėje?");
-        if (ask ? yes(text) : (q & 8) != 0)
+        if (!debtPlan_.Asked || yes(text))
             LinkedDrCr();
+        else
+            clearDebtPending();
     }
     const bool posted = plan.OrderFlag || plan.ReturnFlag || plan.WriteOffFlag || plan.PriceFlag;
     if (posted) {
@@ -484,6 +491,10 @@ void TInvcForm::EditSaveInTransaction()
         if (h.Mode == invLOCKED)
             h.Mode = modeOfStatus(h.Status, h.Mode);
     }
+    // A debt line that waits for its user is marked with the save that calls for it, so
+    // that no kill leaves the invoice issued with nothing to show that its line is missing.
+    const bool linked = h.LinkedCredit.HdRecNo != 0 && h.LinkedCredit.LnRecNo != 0;
+    h.DebtPending = debtPlan_.Wanted && !unseenDebt_ && !linked ? kDebtPending : 0;
     ldBtr->UpdateRecord();
     rewriteLines();
     noteLastPayment();
@@ -507,6 +518,20 @@ void TInvcForm::EditSaveInTransaction()
                                 },
                                 [this](int aStep) { ProgressStep(aStep); }});
     }
+    if (unseenDebt_)
+        writeUnseenDebtLine();
+}
+
+TInvcForm::DebtPlan TInvcForm::debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const
+{
+    const char s = aInv.Status;
+    if (!(s == invsRETURNED || s == invsISSUED || (s == invsPAID && !aAdding)))
+        return {};
+    const uint8_t q = questionFlags();
+    const bool annulled = aInv.Mode == invFINAL;
+    const bool unlinked = aInv.LinkedCredit.HdRecNo == 0 && aInv.LinkedCredit.LnRecNo == 0;
+    const bool ask = (q & 4) == 0 && !(annulled && unlinked);
+    return {.Wanted = ask || (q & 8) != 0, .Asked = ask};
 }
 
 // The issue, reservation or return of one line on the card in the card buffer.

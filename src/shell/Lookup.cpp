@@ -1526,7 +1526,8 @@ bool TLookupForm::takeOverLink(int ThNo, int32_t TransNo, int CoNo)
     return true;
 }
 
-void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code)
+void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code,
+                           int MkNo, int32_t Mark)
 {
     auto* file = dynamic_cast<TVexaBtrieve*>(ldBtr);
     if (!file || !file->Data() || ldDataRef == 0)
@@ -1536,6 +1537,7 @@ void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecN
     auto differs = [&](const uint8_t* r) {
         return (ThNo != 0 && linkDiffers(r, linkItem(*file, ThNo), TransNo)) ||
                (DhNo != 0 && linkDiffers(r, linkItem(*file, DhNo), DcHdRecNo)) ||
+               (MkNo != 0 && linkDiffers(r, linkItem(*file, MkNo), Mark)) ||
                (withCode && std::memcmp(r + kLinkCodeOffset, Code.Chars, int(code_type::Size)) != 0);
     };
     auto apply = [&](uint8_t* r) {
@@ -1543,6 +1545,8 @@ void TLookupForm::SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecN
             putLink(r, linkItem(*file, ThNo), TransNo);
         if (DhNo != 0)
             putLink(r, linkItem(*file, DhNo), DcHdRecNo);
+        if (MkNo != 0)
+            putLink(r, linkItem(*file, MkNo), Mark);
         if (withCode)
             std::memcpy(r + kLinkCodeOffset, Code.Chars, int(code_type::Size));
     };

@@ -207,9 +207,11 @@ public:
 
     // Stores links in the current record of the main file and writes it when one changed:
     // item ThNo (of the file's field description) := TransNo, item DhNo := DcHdRecNo and,
-    // with CoNo 29, the code at byte 249. A number held by another record is taken over
-    // after asking. Nothing is written for a record another user deleted.
-    void SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code);
+    // with CoNo 29, the code at byte 249, and item MkNo := Mark (a mark the link ends, in the
+    // same write). A number held by another record is taken over after asking. Nothing is
+    // written for a record another user deleted.
+    void SaveLink(int ThNo, int32_t TransNo, int DhNo, int32_t DcHdRecNo, int CoNo, const code_type& Code,
+                  int MkNo = 0, int32_t Mark = 0);
 
     // The progress bar of a long task on the UI thread; the navigation panel is hidden
     // while it runs. aMax 0 changes nothing on the screen.

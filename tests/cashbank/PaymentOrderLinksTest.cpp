@@ -245,10 +245,8 @@ TEST_F(PaymentOrderLinks, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAs
     const int failures = vxtest::faultLoop(
         {"insert", "update", "commit"},
         [&] {
-            const auto step = [](TDrCrForm& card) {
-                card.EditSave();  // the line, on the page
-            };
-            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->CtrlF9Click(); });
+            // The page's Save saves the card with its line, in one step.
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, nullptr, [&] { f->CtrlF9Click(); });
         },
         [&] {
             EXPECT_EQ(store(), before);

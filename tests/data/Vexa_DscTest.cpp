@@ -70,6 +70,10 @@ TEST(VexaDsc, ItemNumbersTheCallersRelyOn)
         {dbPERS, 11, 222, 10, ditPHONE}, {dbPERS, 14, 256, 12, ditTEXT},     {dbPERS, 26, 334, 66, ditCOUNTED},
         {dbPERS, 33, 450, 66, ditCOUNTED}, {dbPERS, 34, 516, 8, ditMONEY},   {dbPERS, 39, 602, 24, ditZTEXT},
         {dbJOB, 2, 11, 54, ditZTEXT},    {dbMSG, 2, 11, 1, ditLETTER},       {dbGNRL, 1, 1, 16, ditTEXT},
+        // The debt links and the marks of a registration still to be made, written by number.
+        {dbINVC, 24, 242, 4, 9},         {dbINVC, 25, 246, 4, 9},            {dbINVC, 31, 284, 1, ditLETTER},
+        {dbPCHD, 16, 152, 4, 9},         {dbPCHD, 27, 210, 1, ditLETTER},    {dbMPTH, 15, 197, 4, 9},
+        {dbMPTH, 39, 472, 1, ditLETTER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.Db) << " item " << c.Item);

@@ -241,10 +241,8 @@ TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefor
     const int failures = vxtest::faultLoop(
         {"insert", "update", "delete", "commit"},
         [&] {
-            const auto step = [](TDrCrForm& form) {
-                form.EditSave();  // the line, on the page
-            };
-            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
+            // The page's Save saves the card with its line, in one step.
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, nullptr, [&] { f->LinkedDrCr(); });
         },
         [&] {
             EXPECT_EQ(store(), before);

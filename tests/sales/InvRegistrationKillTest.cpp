@@ -1,9 +1,13 @@
 // Issued invoices with their stock and debt lines, saved by a second program that is killed
-// outright at seeded moments of a run of fifteen: whatever moment, no debt line is left that
-// its invoice does not link, no link points to nothing, the buyer's card holds the sum of
-// its lines, and each product card holds what its lines say, with an issued invoice's three
-// issues all there and a prepared one's none. A kill just after the debt card was saved, the
-// moment the invoice used to store its link in a transaction of its own, is among them.
+// outright at seeded moments of a run of fifteen, on a store file and on a server folder:
+// whatever moment, no debt line is left that its invoice does not link, no link points to
+// nothing, no issued invoice is left with neither its debt line nor the mark that its line is
+// still to be made (and a marked one offers to finish it when it is opened again), the
+// buyer's card holds the sum of its lines, each product card holds what its lines say, with an
+// issued invoice's three issues all there and a prepared one's none, and every file the run
+// does not write is as it was. Every other invoice's line is made without a question, inside
+// its save; the rest wait on the debt card, two of them left unsaved. Kills while a card waits
+// and just after a registration are among the moments.
 #include "InvoiceFormFixture.h"
 
 #include "data/DrCr_Dat.h"
@@ -12,15 +16,21 @@
 #include "debts/DrCr_Dlg.h"
 #include "ledger/LedgerRun.h"
 #include "data/GnrlSettings.h"
+#include "data/Gnrl_Dat.h"
 #include "stock/CardLines.h"
 #include "support/KillRun.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PackedField.h"
+#include "support/StoreDump.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -29,6 +39,37 @@ constexpr int kKillInvoices = 15;
 constexpr int kKillQuestionFlagsAt = 64;
 // Stock and debt without a question, both Yes; the journal entry not asked, No.
 constexpr uint8_t kKillUnasked = 1 | 2 | 4 | 8 | 16 | 32;
+// The same with the debt question asked.
+constexpr uint8_t kKillAsked = 1 | 2 | 16 | 32;
+// The odd invoices wait on their card, every third of those cards closed unsaved.
+constexpr int kKillForms = kKillInvoices / 2;
+bool killAsked(int aInvoice) { return aInvoice % 2 == 1; }
+bool killLeftUnsaved(int aForm) { return aForm % 3 == 2; }
+constexpr int kKillUnsaved = 2;
+// The files a run writes; every other one stays as set up.
+const std::set<std::string> kKillWritten = {"vexainvc.db", "vexainln.db", "vexapdhd.db", "vexapdln.db",
+                                            "vexadchd.db", "vexadcln.db", "vexacust.db"};
+
+// The dump's sections of the files aWritten does not name, by file.
+std::map<std::string, std::string> untouchedFiles(const std::string& aDump, const std::set<std::string>& aWritten)
+{
+    std::map<std::string, std::string> out;
+    std::string* section = nullptr;
+    std::size_t at = 0;
+    while (at < aDump.size()) {
+        const std::size_t end = std::min(aDump.find('\n', at), aDump.size());
+        const std::string line = aDump.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ') {
+            std::string name = line.substr(0, line.find(' '));
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            section = aWritten.count(name) ? nullptr : &out[name];
+        }
+        if (section)
+            *section += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
 const char* const kKillProducts[] = {"P1", "P2", "P3"};
 constexpr int32_t kKillReceived = 7 + 11 + 40;  // each product's three lots
 
@@ -38,7 +79,7 @@ QByteArray killInvoiceNumber(int aIndex) { return "SF-" + QByteArray::number(aIn
 // receivable card on 2410, and fifteen prepared invoices of PIRK of a line of each product.
 class SalesBooks : public vxtest::InvoiceForm {
 public:
-    SalesBooks()
+    explicit SalesBooks(bool aOnServer = false) : InvoiceForm({.OnServer = aOnServer})
     {
         addAccount({.Code = "2410", .Group = 'T'});
         addAccount({.Code = "90", .Group = 'K'});
@@ -67,6 +108,7 @@ public:
             addInvoice({.Code = numbers_.back().constData(), .Date = 20240610},
                        {{"P1", units(0), 1000}, {"P2", units(1), 1000}, {"P3", units(2), 1000}});
         }
+        untouched_ = untouchedFiles(vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}), kKillWritten);
     }
     void TestBody() override {}
 
@@ -105,7 +147,21 @@ public:
             }
             // The stock and the status are saved together: issued means issued on the stock.
             EXPECT_EQ(h.Status == invsISSUED, h.Mode == invmISSUED) << number.constData();
+            // An issued invoice has its debt line, or says that it is still to be made.
+            if (h.Status == invsISSUED)
+                EXPECT_TRUE(h.LinkedCredit.LnRecNo != 0 || TInvcForm::DebtLinePending(h))
+                    << "an issued invoice with neither its debt line nor the mark of it: " << number.constData();
         }
+        expectPendingOffered();
+        const auto now = untouchedFiles(vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}), kKillWritten);
+        for (const auto& [name, dump] : untouched_) {
+            const auto it = now.find(name);
+            EXPECT_TRUE(it != now.end() && it->second == dump) << "a file the run does not write changed: " << name;
+        }
+        // A file the dialogs open is made when missing, empty.
+        for (const auto& [name, dump] : now)
+            if (!untouched_.count(name))
+                EXPECT_NE(dump.find(" records 0 "), std::string::npos) << "a file made with records: " << name;
 
         // Each card holds what was received less what the issued invoices took; each invoice's
         // stock lines are all there (one card's at least per product) or none.
@@ -138,13 +194,46 @@ public:
         return n;
     }
     int debtLines() { return int(records(dbDCLN).size()); }
+    int pending()
+    {
+        int n = 0;
+        for (const QByteArray& r : records(dbINVC))
+            n += TInvcForm::DebtLinePending(*reinterpret_cast<const invoice_header_record_type*>(r.constData()));
+        return n;
+    }
+
+    // Each invoice marked pending, opened as its user would open it again, offers to finish it.
+    void expectPendingOffered()
+    {
+        std::vector<int32_t> marked;
+        TVexaBtrieve& f = file(dbINVC);
+        for (bool ok = f.StepFirstRecord(); ok; ok = f.StepNextRecord())
+            if (TInvcForm::DebtLinePending(vx::rec<invoice_header_record_type>(f)))
+                marked.push_back(f.Position());
+        for (const int32_t at : marked) {
+            vxtest::MessageBoxRecorder boxes;
+            boxes.queueAnswer(vx::mrNo);
+            showing(at);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("Ar užregistruoti dabar?")))
+                << "a pending invoice opened without the offer: " << boxes.texts().join(u'|').toStdString();
+        }
+    }
 
 private:
     std::vector<QByteArray> numbers_;
+    std::map<std::string, std::string> untouched_;
 };
 
-// The second program's run: every invoice shown, set issued and saved; the debt card that
-// the save opens gets its line and itself saved, as a user would.
+// The same books on the tests' server.
+class SalesServerBooks : public SalesBooks {
+public:
+    SalesServerBooks() : SalesBooks(true) {}
+};
+
+// The second program's run: every invoice shown, set issued and saved; an odd one's debt
+// question answered Yes and the debt card it opens saved as a user would (its line page's
+// Save), or every third such card closed unsaved; an even one's line made without a question.
 TEST(DISABLED_SalesRegistrationKill, Child)
 {
     if (!vxtest::KillChild::active())
@@ -153,13 +242,18 @@ TEST(DISABLED_SalesRegistrationKill, Child)
     SalePriceDecimals = 2;
     vxtest::MessageBoxRecorder boxes;
     QPointer<TInvcForm> current;
-    int index = 0;
-    vxtest::answerForms<TDrCrForm>(child.main, [&current] { return current.data(); }, [&index](TDrCrForm& card) {
-        card.EditSave();  // the line
-        card.EditSave();  // the card
-        vxtest::KillChild::say("registered " + std::to_string(index));
-        // The moment the debt line stood while its invoice did not yet link it.
+    int forms = 0;
+    vxtest::answerForms<TDrCrForm>(child.main, [&current] { return current.data(); }, [&forms, &boxes](TDrCrForm& card) {
+        const int form = forms++;
+        vxtest::KillChild::say("form " + std::to_string(form));
+        // The moment the invoice stood saved while its card waited.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (killLeftUnsaved(form)) {
+            boxes.queueAnswer(vx::mrYes);  // "Pakeitimai bus neišsaugoti": left so
+            card.close();
+        } else {
+            card.EditSave();  // the line page's Save: the card with its line
+        }
     });
     std::vector<int32_t> positions;
     {
@@ -169,7 +263,9 @@ TEST(DISABLED_SalesRegistrationKill, Child)
             positions.push_back(invoices.Position());
     }
     vxtest::KillChild::say("begin");
+    int index = 0;
     for (const int32_t at : positions) {
+        DefaultInvoice[kKillQuestionFlagsAt] = char(killAsked(index) ? kKillAsked : kKillUnasked);
         auto* f = new TInvcForm(&child.main);
         current = f;
         QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
@@ -177,24 +273,39 @@ TEST(DISABLED_SalesRegistrationKill, Child)
         f->EditStart();
         f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->setChecked(true);
         f->ChangesPending = true;
+        if (killAsked(index))
+            boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
         vxtest::KillChild::say("doc " + std::to_string(index));
         f->EditSave();
         ASSERT_EQ(f->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-        vxtest::KillChild::say("saved " + std::to_string(index));
+        vxtest::KillChild::say("registered " + std::to_string(index));
+        // The moment after the registration.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         delete f;
         ++index;
     }
     vxtest::KillChild::say("end");
 }
 
-TEST(SalesRegistrationKill, AKilledRunLeavesEveryDebtLineLinkedAndTheStockEqualToItsLines)
+void expectWholeRun(SalesBooks& aBooks)
+{
+    EXPECT_EQ(aBooks.issued(), kKillInvoices);
+    EXPECT_EQ(aBooks.debtLines(), kKillInvoices - kKillUnsaved);
+    EXPECT_EQ(aBooks.pending(), kKillUnsaved) << "a card left unsaved leaves its invoice marked";
+}
+
+TEST(SalesRegistrationKill, AKilledRunLeavesEveryIssuedInvoiceWithItsDebtLineOrItsMark)
 {
     vxtest::killTrials<SalesBooks>({.Child = "SalesRegistrationKill.Child", .Seed = 20240610,
-                                    .Documents = kKillInvoices, .AtDocument = true},
-                                   [](SalesBooks& aBooks) {
-                                       EXPECT_EQ(aBooks.issued(), kKillInvoices);
-                                       EXPECT_EQ(aBooks.debtLines(), kKillInvoices);
-                                   });
+                                    .Documents = kKillInvoices, .AtDocument = true, .Waits = kKillForms},
+                                   expectWholeRun);
+}
+
+TEST(SalesRegistrationKill, AKilledRunOnAServerLeavesEveryIssuedInvoiceWithItsDebtLineOrItsMark)
+{
+    vxtest::killTrials<SalesServerBooks>({.Child = "SalesRegistrationKill.Child", .Seed = 20240611,
+                                          .Documents = kKillInvoices, .AtDocument = true, .Waits = kKillForms},
+                                         [](SalesServerBooks& aBooks) { expectWholeRun(aBooks); });
 }
 
 }  // namespace

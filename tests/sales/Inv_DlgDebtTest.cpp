@@ -5,6 +5,7 @@
 
 #include "data/DUtils.h"
 #include "data/DrCr_Dat.h"
+#include "data/lBtrErr.h"
 #include "debts/DrCr_Dlg.h"
 #include "data/GnrlSettings.h"
 #include "support/BtrieveFault.h"
@@ -12,7 +13,12 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -245,7 +251,7 @@ TEST_F(InvoiceDebtLink, ALineDeletedOnTheCardGoesWithTheInvoicesLinkOrNotAtAll)
         {"insert", "update", "delete", "commit"},
         [&] {
             const auto step = [](TDrCrForm& form) {
-                form.EditSave();  // the invoice's line, on the page as shown
+                form.LineCancel();  // the invoice's line back from the page as shown
                 form.LineDelete();
             };
             return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
@@ -291,10 +297,8 @@ TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBe
     const int failures = vxtest::faultLoop(
         {"insert", "update", "delete", "commit"},
         [&] {
-            const auto step = [](TDrCrForm& form) {
-                form.EditSave();  // the line, on the page
-            };
-            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, step, [&] { f->LinkedDrCr(); });
+            // The page's Save saves the card with its line, in one step.
+            return vxtest::registrationRun<TDrCrForm>(main_, *f, boxes, nullptr, [&] { f->LinkedDrCr(); });
         },
         [&] {
             EXPECT_EQ(store(), before);
@@ -305,3 +309,185 @@ TEST_F(InvoiceDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBe
 }
 
 }  // namespace
+
+// The debt line made with the save, its card waited on, or its registration left pending.
+class InvoiceSaveDebt : public InvoiceDebtLink {
+protected:
+    static constexpr uint8_t kUnasked = 1 | 2 | 4 | 8 | 16 | 32;  // the debt line made without a question
+    static constexpr uint8_t kAsked = 1 | 2 | 16 | 32;            // the debt question asked
+    void setQuestions(uint8_t aFlags)
+    {
+        changeSettings("DEFAULT INVOICE", [aFlags](QByteArray& r) { r[vx::gnrl::QuestionFlagsAt] = char(aFlags); });
+    }
+    // A prepared sale of 121,00, shown.
+    int32_t prepared(const char* aCode = "SF-1")
+    {
+        return addInvoice({.Code = aCode, .Date = 20240131, .Status = invsPREPARED, .Mode = invmNONE, .Amount = units(121)},
+                          {{"", 1, 12100}});
+    }
+    // The shown invoice saved as issued, as a user would save it.
+    void issue(TInvcForm* f)
+    {
+        f->EditStart();
+        f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->setChecked(true);
+        f->ChangesPending = true;
+        f->EditSave();
+    }
+    invoice_header_record_type stored(int32_t aAt)
+    {
+        file(dbINVC).GetDirect(aAt);
+        return *static_cast<const invoice_header_record_type*>(file(dbINVC).Data());
+    }
+    // The invoice's own line on the buyer's card, as the file holds it; nullopt when none.
+    std::optional<drcr_line_record_type> lineOf(const char* aCode)
+    {
+        for (const QByteArray& r : records(dbDCLN)) {
+            const auto* l = reinterpret_cast<const drcr_line_record_type*>(r.constData());
+            if (l->Doc.Db == dbINVC && l->Doc.Code.raw() == aCode)
+                return *l;
+        }
+        return std::nullopt;
+    }
+};
+
+// Made without a question, the line is written by the save itself, with no card shown, on
+// the buyer's card or on a new one; each write of that save failing leaves every file it
+// writes as before and the dialog editing, and the save done again makes both.
+TEST_F(InvoiceSaveDebt, ALineMadeWithoutAQuestionIsSavedWithTheInvoiceOrNotAtAll)
+{
+    setQuestions(kUnasked);
+    // The files the card opens are there, so that the writes failed are the save's.
+    for (db_type db : {dbGLJL, dbTRAN, dbCUST, dbRATE, dbOAHD, dbOALN})
+        file(db);
+    struct Case {
+        const char* Name;
+        bool SetOff;  // the company owes the buyer on a card of its own, and sales are set off
+    };
+    for (const Case c : {Case{"on the buyer's card", false}, Case{"set off on the card the company owes", true}}) {
+        SCOPED_TRACE(c.Name);
+        const auto store = [this] { return std::vector{records(dbINVC), records(dbINLN), records(dbDCHD), records(dbDCLN), records(dbCUST)}; };
+        int32_t at = 0;
+        TInvcForm* f = nullptr;
+        std::vector<std::vector<QByteArray>> before;
+        // Anew for each kind of write; a failed save is saved again from the dialog it left.
+        bool staged = false;
+        const auto stage = [&] {
+            if (staged)
+                return;
+            for (db_type db : {dbINVC, dbINLN, dbDCHD, dbDCLN})
+                clearFile(db);
+            setDrCrMode(0, c.SetOff ? 'T' : 'N');
+            customers.addCard('C', c.SetOff ? "4430" : "2410", "PIRK", "90");
+            at = prepared();
+            f = showing(at);
+            before = store();
+            staged = true;
+        };
+        const int failures = vxtest::faultLoop(
+            {"insert", "update", "commit"},
+            [&] {
+                try {
+                    if (f->ldMode == ldLOOKUP)
+                        issue(f);
+                    else
+                        f->EditSave();
+                } catch (const EBtrieveException&) {
+                    return false;
+                }
+                return f->ldMode == ldLOOKUP;
+            },
+            [&] {
+                const auto now = store();
+                for (std::size_t i = 0; i < now.size(); ++i)
+                    EXPECT_TRUE(now[i] == before[i]) << "file " << i << " changed by a failed save";
+                EXPECT_EQ(f->ldMode, ldEDIT);
+            },
+            {.Prepare = stage,
+             .Completed =
+                 [&] {
+                     staged = false;
+                     const invoice_header_record_type h = stored(at);
+                     EXPECT_EQ(h.Status, invsISSUED);
+                     const std::optional<drcr_line_record_type> l = lineOf("SF-1");
+                     ASSERT_TRUE(l.has_value()) << "the invoice's line on the card";
+                     EXPECT_EQ(c.SetOff ? l->CR : l->DB, units(121));
+                     EXPECT_EQ(h.LinkedCredit.LnRecNo, l->No);
+                     EXPECT_NE(h.LinkedCredit.HdRecNo, 0);
+                     EXPECT_EQ(h.DebtPending, 0);
+                     EXPECT_EQ(records(dbDCHD).size(), 1u);
+                     EXPECT_FALSE(TInvcForm::DebtLinePending(h));
+                     QCoreApplication::processEvents();
+                     for (TDrCrForm* card : main_.findChildren<TDrCrForm*>())
+                         EXPECT_FALSE(card->isVisible()) << "no card is shown for a line no one is asked about";
+                 },
+             .Limit = 59});
+        EXPECT_GE(failures, 4) << "the header, the lines, the card's line and total, the link and the commit";
+    }
+}
+
+// Asked and answered Yes, the card waits for its user; left unsaved, the invoice keeps the
+// mark that its line is still to be made, says so in its status line and offers to finish it
+// when shown anew; the line saved from that offer ends the mark. Answered No, no mark stays.
+TEST_F(InvoiceSaveDebt, ACardLeftUnsavedLeavesTheInvoiceWaitingForItsLine)
+{
+    setQuestions(kAsked);
+    customers.addCard('C', "2410", "PIRK", "90");
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
+    whenWaiting<TDrCrForm>(main_, *f, [this](TDrCrForm& card) {
+        EXPECT_TRUE(card.emp) << "the invoice's line on the page";
+        boxes.queueAnswer(vx::mrYes);  // the changes given up
+        card.close();
+    });
+    issue(f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP);
+    EXPECT_FALSE(lineOf("SF-1").has_value());
+    EXPECT_TRUE(TInvcForm::DebtLinePending(stored(at))) << "an issued invoice waiting for its line is marked";
+    EXPECT_TRUE(f->statusText->text().contains(QStringLiteral("Neužregistruota skolose"))) << f->statusText->text().toStdString();
+
+    // Shown anew: the offer, and its Yes opens the card; the line's Save saves the card.
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) { card.EditSave(); });
+    f = showing(at);
+    for (int i = 0; i < 5 && !lineOf("SF-1"); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("Ar užregistruoti dabar?"))) << boxes.texts().join(u'|').toStdString();
+    const std::optional<drcr_line_record_type> l = lineOf("SF-1");
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(stored(at).LinkedCredit.LnRecNo, l->No);
+    EXPECT_EQ(stored(at).DebtPending, 0) << "the stored line ends the mark";
+
+    // Made without a question but needing its user (a new card wants its counter account):
+    // the card waits, and the invoice is marked while it does.
+    setQuestions(kUnasked);
+    const int32_t third = addInvoice({.Code = "SF-3", .Buyer = "KITAS", .Date = 20240131, .Status = invsPREPARED,
+                                      .Mode = invmNONE, .Amount = units(121)},
+                                     {{"", 1, 12100}});
+    customers.addCustomer({.Code = "KITAS"});
+    f = showing(third);
+    bool markedWhileWaiting = false;
+    whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& card) {
+        markedWhileWaiting = TInvcForm::DebtLinePending(stored(third));
+        EXPECT_EQ(card.ldMode, ldADD);
+        card.elAccount->setText(QStringLiteral("90"));
+        card.EditSave();  // the line page's Save: the new card with its line
+    });
+    issue(f);
+    EXPECT_TRUE(markedWhileWaiting);
+    ASSERT_TRUE(lineOf("SF-3").has_value());
+    EXPECT_EQ(stored(third).LinkedCredit.LnRecNo, lineOf("SF-3")->No);
+    EXPECT_EQ(stored(third).DebtPending, 0);
+    setQuestions(kAsked);
+
+    // A second invoice whose debt question is answered No is not marked.
+    const int32_t second = prepared("SF-2");
+    f = showing(second);
+    boxes.queueAnswer(vx::mrNo);
+    issue(f);
+    ASSERT_EQ(f->ldMode, ldLOOKUP);
+    EXPECT_EQ(stored(second).DebtPending, 0);
+    EXPECT_FALSE(lineOf("SF-2").has_value());
+}

@@ -45,7 +45,7 @@ struct InvoiceLineRow {
 
 class InvoiceForm : public RunCompanyTest {
 protected:
-    InvoiceForm() : customers(*this), products(*this)
+    explicit InvoiceForm(const CompanySetup& aSetup = {}) : RunCompanyTest(aSetup), customers(*this), products(*this)
     {
         savedDecimals_ = SalePriceDecimals;
         SalePriceDecimals = 2;

@@ -105,6 +105,9 @@ std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::micr
     if (aPlan.AtDocument)
         points.push_back({.After = "doc " + std::to_string(pick(aPlan.Documents)),
                           .Delay = std::chrono::microseconds(pick(3000))});
+    for (int i = 0; i < 3 && aPlan.Waits > 0; ++i)
+        points.push_back({.After = "form " + std::to_string(pick(aPlan.Waits)),
+                          .Delay = std::chrono::microseconds(pick(5000))});
     return points;
 }
 

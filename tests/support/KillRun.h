@@ -86,11 +86,14 @@ struct KillPlan {
     uint32_t Seed = 0;
     int Documents = 0;       // the child says "registered N" after the N-th (from 0) form's save
     bool AtDocument = false; // one kill more, as a document's save began ("doc N")
+    int Waits = 0;           // with it, three kills more while a registering form waits: the
+                             // child says "form N" as its N-th (from 0) form opens
 };
 
 // Where the plan's trials kill the child of a whole run that took aRunTime: three times just
 // after a registration, four times at any moment of the run, and with AtDocument once as a
-// document's save began. The same seed gives the same points for the same run time.
+// document's save began, and with Waits three times while a form waits. The same seed gives
+// the same points for the same run time.
 std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::microseconds aRunTime);
 
 // The kill test over Books, a company with the plan's documents made anew for each trial,
