@@ -89,8 +89,13 @@ void writeArchive(const BackupRun& aRun)
         archive.addFile(name, folder + name);
     // Read back as the restore reads it before it takes its name: no archive the restore
     // refuses stands as a backup.
-    archive.close(aRun.GoOn, [](const QString& aWritten) {
-        VerifyArchive(aWritten);
+    archive.close(aRun.GoOn, [&aRun](const QString& aWritten) {
+        try {
+            VerifyArchive(aWritten);
+        } catch (const EArchiveRefused& e) {
+            // The user knows the archive by its own name, not by the one it is written under.
+            throw EArchiveRefused(QString(e.message()).replace(aWritten, aRun.Archive));
+        }
         RestoreKillPoint("backup-written");
     });
 }

@@ -76,7 +76,7 @@ struct RestoreRun {
     bool Rates = false;  // the archive's currency rates replace the shared ones
     // Asked, before anything of the company is replaced, when the archive's settings name another
     // company than the open one's; false (or none given) ends the run with nothing changed.
-    std::function<bool(const QString& aQuestion)> OtherCompany;
+    std::function<bool(const QString& aQuestion)> OtherCompany = {};
 };
 
 struct RestoreResult {

@@ -5,6 +5,7 @@
 #include "data/DUtils.h"
 #include "data/Gnrl_Dat.h"
 #include "data/MyErrors.h"
+#include "ledger/OpfRegister.h"
 #include "maintenance/RestoreArchive.h"
 #include "platform/files/WholeFile.h"
 

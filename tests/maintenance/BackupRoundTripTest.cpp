@@ -86,9 +86,11 @@ TEST_P(BackupRoundTrip, EveryFixtureCompanyComesBackFromItsBackupWithItsFiles)
         {
             // Refused by a rule of how well an entry compresses (100:1 of at least 1 KB).
             const vx::zip::ZipReader zip(archive);
-            for (const vx::zip::ZipEntry& e : zip.entries())
-                if (e.name == QLatin1String("PASTABOS.TXT"))
+            for (const vx::zip::ZipEntry& e : zip.entries()) {
+                if (e.name == QLatin1String("PASTABOS.TXT")) {
                     EXPECT_GT(e.size, 100 * qMax<qint64>(e.compressedSize, 1024));
+                }
+            }
         }
 
         company->addAccount({.Code = "6999", .Name = "Vėlesnė"});
@@ -104,6 +106,27 @@ TEST_P(BackupRoundTrip, EveryFixtureCompanyComesBackFromItsBackupWithItsFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BackupRoundTrip, vxtest::storeSetups(), vxtest::storeSetupName);
+
+// A data folder the restore would refuse to bring back (two files whose names differ only in
+// case, which the restore takes for one name twice): the backup, reading its archive back as the
+// restore does, reports the refusal and leaves no archive.
+TEST(BackupReadBack, AnArchiveTheRestoreWouldRefuseIsNeverLeftAsABackup)
+{
+    vxtest::RunCompany company;
+    company.addAccount({.Code = "2410", .Name = "Pirkėjų skolos"});
+    company.closeFiles();
+    ASSERT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("sutartis.txt"), "a"));
+    ASSERT_TRUE(vxtest::writeFileBytes(CompanyFolder + QStringLiteral("SUTARTIS.TXT"), "b"));
+    const QString archive = ArchiveFolder + QStringLiteral("FIRMA.001");
+    try {
+        backup(archive);
+        ADD_FAILURE() << "a backup the restore refuses";
+    } catch (const vx::EArchiveRefused& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("kartojasi"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Archyvas %1 netinkamas").arg(archive))) << qPrintable(e.message());
+    }
+    EXPECT_EQ(QDir(ArchiveFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
 
 // The umask the test runs under, for its scope.
 class Umask {

@@ -172,6 +172,8 @@ TEST_P(RestoreArchive, ArchivesAreListedWithTheirKinds)
     QFile::setPermissions(archives() + QStringLiteral("FIRMA.004"), QFile::ReadOwner);
     writeFile(archives() + QStringLiteral("KITA.001"), "kita įmonė");
     QDir(archives()).mkdir(QStringLiteral("FIRMA.005"));
+    // What a writer of the program leaves under its process's name while it writes: no archive.
+    writeFile(archives() + QStringLiteral("FIRMA.006.4242.tmp"), readFile(archive).left(100));
     QStringList rows;
     for (const vx::ArchiveRow& r : vx::ListArchives(archives(), QStringLiteral("FIRMA.*")))
         rows << QFileInfo(r.FullName).fileName() + u' ' + vx::ArchiveKindText(r.Kind) + u' ' + QString::number(r.SizeKB);

@@ -132,8 +132,9 @@ struct Books {
         QTemporaryDir copy;
         const QString kept = CompanyFolder + QStringLiteral("vexador.sqlite-dbo");
         ASSERT_TRUE(QFile::copy(kept, copy.filePath(QStringLiteral("vexador.sqlite"))));
-        if (QFileInfo::exists(kept + QStringLiteral("-wal")))
+        if (QFileInfo::exists(kept + QStringLiteral("-wal"))) {
             ASSERT_TRUE(QFile::copy(kept + QStringLiteral("-wal"), copy.filePath(QStringLiteral("vexador.sqlite-wal"))));
+        }
         EXPECT_EQ(dump(copy.path()), changed.books) << "the kept store file is not the old books";
     }
 
