@@ -4,11 +4,9 @@
 // entries alone.
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
+#include "StatementBooks.h"
 
 #include "cashbank/BankImpRead.h"
-#include "data/Acct_Dat.h"
-#include "data/Cust_Dat.h"
-#include "data/DrCr_Dat.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,100 +21,10 @@ namespace bank_imp_bench {
 
 namespace {
 
-constexpr int kCustomers = 5000;
-
-QString customerIban(int i) { return QStringLiteral("LT%1").arg(100000000000000000LL + i, 18, 10, QChar(u'0')); }
-
-class StatementBooks {
-public:
-    StatementBooks()
-    {
-        vxbench::openInstallation(dir_.path());
-        TVexaBtrieve cust(dbCUST), acct(dbACCT), dchd(dbDCHD);
-        cust.Open();
-        acct.Open();
-        dchd.Open();
-        cust.BeginTransaction();
-        for (const auto& [code, group] : {std::pair{"2410", 'T'}, std::pair{"4430", 'l'}}) {
-            account_record_type a{};
-            a.Code.setRaw(code);
-            a.Level = '1';
-            a.AccType = 'D';
-            a.Group = group;
-            vxbench::detail::insert(acct, &a);
-        }
-        customer_record_type own{};
-        own.Code.setRaw("IMONE");
-        own._Register.setRaw("300000001");
-        own.BankAccount.setRaw("LT017300010000000001");
-        vxbench::detail::insert(cust, &own);
-        for (int i = 0; i < kCustomers; ++i) {
-            customer_record_type c{};
-            c.Code.setRaw("K" + QByteArray::number(10000 + i));
-            c.Name.setRaw("Klientas " + QByteArray::number(i));
-            c._Register.setRaw(QByteArray::number(100000000 + i));
-            c.BankAccount.setRaw(customerIban(i).toLatin1());
-            vxbench::detail::insert(cust, &c);
-            drcr_header_record_type h{};
-            h._Type = i % 2 ? 'C' : 'D';
-            h.CtrlAcct.setRaw(i % 2 ? "4430" : "2410");
-            h.Code = c.Code;
-            vxbench::detail::insert(dchd, &h);
-        }
-        cust.EndTransaction();
-    }
-
-    // A statement of n entries: buyers paying by account, suppliers paid by code, fees.
-    QString statement(int n)
-    {
-        const QString path = dir_.filePath(QStringLiteral("israsas-%1.xml").arg(n));
-        if (QFile::exists(path))
-            return path;
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document "
-                         "xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt><GrpHdr><MsgId>M"
-                         "</MsgId><CreDtTm>2024-04-01T08:00:00</CreDtTm></GrpHdr><Stmt><Id>S</Id>"
-                         "<CreDtTm>2024-04-01T08:00:00</CreDtTm><Acct><Id><IBAN>LT017300010000000001</IBAN></Id></Acct>";
-        for (int e = 0; e < n; ++e) {
-            const int who = (e * 7919) % kCustomers;
-            const bool buyer = who % 2 == 0;
-            const bool fee = e % 10 == 9;
-            xml += "<Ntry><Amt Ccy=\"EUR\">" + QByteArray::number(10 + e % 1000) + ".25</Amt><CdtDbtInd>" +
-                   (buyer && !fee ? "CRDT" : "DBIT") + "</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2024-03-" +
-                   QByteArray::number(10 + e % 18) + "</Dt></BookgDt><BkTxCd><Domn><Cd>PMNT</Cd><Fmly><Cd>" +
-                   (fee ? "MDOP</Cd><SubFmlyCd>FEES" : "RCDT</Cd><SubFmlyCd>ESCT") +
-                   "</SubFmlyCd></Fmly></Domn></BkTxCd><NtryDtls><TxDtls><RltdPties>";
-            if (fee)
-                xml += "<DbtrAcct><Id><IBAN>LT017300010000000001</IBAN></Id></DbtrAcct>";
-            else if (buyer)
-                xml += "<DbtrAcct><Id><IBAN>" + customerIban(who).toLatin1() + "</IBAN></Id></DbtrAcct>";
-            else
-                xml += "<DbtrAcct><Id><IBAN>LT017300010000000001</IBAN></Id></DbtrAcct><Cdtr><Id><OrgId><Othr><Id>" +
-                       QByteArray::number(100000000 + who) + "</Id></Othr></OrgId></Id></Cdtr>";
-            xml += "</RltdPties><RmtInf><Ustrd>Saskaita " + QByteArray::number(e) +
-                   "</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>";
-        }
-        xml += "</Stmt></BkToCstmrStmt></Document>";
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size())
-            throw std::runtime_error("the statement was not written");
-        return path;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
-
-StatementBooks& books()
-{
-    static StatementBooks b;
-    return b;
-}
-
 void BM_ReadStatement(benchmark::State& state)
 {
-    StatementBooks& b = books();
     const int n = int(state.range(0));
-    const QString path = b.statement(n);
+    const QString path = vxbench::statementBooks().statement(n);
     TVexaBtrieve cust(dbCUST), acct(dbACCT), dchd(dbDCHD), oahd(dbOAHD);
     cust.Open();
     acct.Open();
@@ -131,7 +39,7 @@ void BM_ReadStatement(benchmark::State& state)
         if (items.Count() != n || r.Counts.P + r.Counts.T + r.Counts.B != n)
             state.SkipWithError("not every entry was read and classed");
     }
-    state.SetLabel(std::to_string(kCustomers) + " customers");
+    state.SetLabel(std::to_string(vxbench::kStatementCustomers) + " customers");
     state.counters["s_per_entry"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -235,16 +235,23 @@ BankReadResult TBankStatementReader::readEntries(const QString& aPath, const QSt
     const BankImportCompany& company = company_;
     classifier_.setCompany(company);
     const QString fileName = QFileInfo(aPath).fileName();
-    // The file's parse, the long part, beside the window: its tree is taken only when it ended unstopped.
-    std::shared_ptr<const st::Element> root = vx::runBeside<std::shared_ptr<const st::Element>>(
-        aHooks, {}, [&](vx::BesideWork& aWork) {
-            return std::shared_ptr<const st::Element>(
-                st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); }));
-        });
-    const Recognised found = recognise(*root, fileName);
+    // The file's parse and the checks of its whole, the long part, beside the window: its tree
+    // is taken only when they ended unstopped.
+    struct Parsed {
+        std::shared_ptr<const st::Element> Root;
+        Recognised Found;
+    };
+    const Parsed parsed = vx::runBeside<Parsed>(aHooks, {}, [&](vx::BesideWork& aWork) {
+        Parsed p;
+        p.Root = st::loadFile(aPath, [&](qint64 aDone, qint64 aTotal) { aWork.report(aDone, aTotal); });
+        p.Found = recognise(*p.Root, fileName);
+        checkAmounts(p.Found.Parts.front()->children(u"Ntry"), fileName);
+        return p;
+    });
+    const std::shared_ptr<const st::Element>& root = parsed.Root;
+    const Recognised& found = parsed.Found;
     const st::Element* part = found.Parts.front();
     const std::vector<const st::Element*> entries = part->children(u"Ntry");
-    checkAmounts(entries, fileName);
     aHooks.startProgress(int(std::min<size_t>(entries.size(), INT_MAX)));
     const QString stmtAcct = statementAccount(*part, fileName);
     const QString acctCcy = st::textAt(part, u"Acct/Ccy").trimmed().toUpper();

@@ -5,9 +5,12 @@
 #include "cashbank/StatementXml.h"
 #include "data/Globals.h"
 #include "data/MyErrors.h"
+#include "shell/BesideRun.h"
 #include "support/SchemaCheck.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -676,6 +679,26 @@ TEST_F(BankImpReadTest, AStoppedReadingLeavesNoItems)
         EXPECT_EQ(steps, c.stopAtStep) << "stopped at the first check after the request";
         EXPECT_EQ(items.Count(), 0);
     }
+}
+
+// The file's parse goes beside the window: a stop asked while it is held there (whatever the
+// machine's speed) reaches it, and nothing of the file is taken.
+TEST_F(BankImpReadTest, AStopReachesTheParseBesideTheWindow)
+{
+    StFile f;
+    f.Statements = {std::vector<StEntry>(50, in("5.00", from(QStringLiteral("LT120000000000000001"))))};
+    const QString path = bank.write(QStringLiteral("besides.xml"), statementXml(f), false);
+    vx::holdBesideWorkUntilStopped(true);
+    const auto released = qScopeGuard([] { vx::holdBesideWorkUntilStopped(false); });
+    bool asked = false;
+    int steps = 0;
+    vx::RunHooks hooks;
+    hooks.progressStep = [&] { ++steps; };
+    hooks.stopRequested = [&] { return asked; };
+    QTimer::singleShot(0, [&] { asked = true; });
+    EXPECT_THROW(readPath(path, QStringLiteral("IMONE"), hooks), vx::RunStopped);
+    EXPECT_EQ(steps, 1) << "the bar's first step only: the entries' pass never began";
+    EXPECT_EQ(items.Count(), 0);
 }
 
 }  // namespace
