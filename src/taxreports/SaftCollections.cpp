@@ -33,7 +33,12 @@ namespace vx::saft {
 int32_t TABalCollection::Compare(const account_balance_class_type* const& a,
                                  const account_balance_class_type* const& b) const
 {
-    return sign(vx::repbal::accountSortKey(a->Code).compare(vx::repbal::accountSortKey(b->Code)));
+    const auto keyOf = [](const account_balance_class_type& c) -> const QByteArray& {
+        if (c.SortKey.isEmpty())
+            c.SortKey = vx::repbal::accountSortKey(c.Code);
+        return c.SortKey;
+    };
+    return sign(keyOf(*a).compare(keyOf(*b)));
 }
 
 int32_t TACustCollection::Compare(const customer_class_type* const& a, const customer_class_type* const& b) const

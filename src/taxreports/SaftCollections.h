@@ -29,6 +29,7 @@ struct account_balance_class_type {
     DrCr OpeningBal;
     DrCr PeriodBal;
     DrCr ClosingBal;
+    mutable QByteArray SortKey;  // the code's key text, made at its first comparison
 };
 
 // One party of the customers' or the suppliers' list.
