@@ -77,7 +77,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
 
     Version = new QLabel(ProgramVersionText(), this);
-    auto* memoryCaption = new QLabel(QStringLiteral("Windows atmintis:"), this);
+    auto* memoryCaption = new QLabel(QStringLiteral("Kompiuterio atmintis:"), this);
     PhysMem = new QLabel(PhysicalMemoryText(TotalPhysicalMemory(), QLocale()), this);
     // No service pack on this system: the product name and the kernel version.
     OS = new QLabel(OperatingSystemLine(QSysInfo::prettyProductName(), QString(), QSysInfo::kernelVersion()), this);

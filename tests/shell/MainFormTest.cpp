@@ -318,4 +318,11 @@ TEST(AboutBox, Texts)
     EXPECT_EQ(box.Version->text(), QStringLiteral("Programos versija 12.220 (2025.01.13)"));
     EXPECT_TRUE(box.OS->text().contains(QStringLiteral(", version ")));
     EXPECT_TRUE(box.PhysMem->text().endsWith(QStringLiteral(" KB")));
+    // The program runs on any system: its own captions name none.
+    QStringList captions;
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        if (label != box.OS)
+            captions << label->text();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Kompiuterio atmintis:"))) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.filter(QStringLiteral("Windows")).isEmpty()) << captions.join(u'|').toStdString();
 }
