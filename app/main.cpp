@@ -13,11 +13,13 @@
 #include "shell/ShippedTemplates.h"
 #include "shell/StartSwitches.h"
 #include "shell/StartUp.h"
+#include "shell/ToolkitTranslations.h"
 
 int main(int argc, char** argv)
 {
     TVexaApplication app(argc, argv);  // every uncaught exception ends in "KLAIDA"
     QApplication::setApplicationName(QStringLiteral("Vexador"));
+    vx::installToolkitTranslations();
     vx::initGlobals();
     const bool freshInstallation = !QDir(SysFolder).exists();
     if (!vx::layOutRoot(ProgramRoot)) {

@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "shell/MessageHook.h"
 #include "shell/MyForms.h"
+#include "shell/ToolkitTranslations.h"
 #include "support/MessageBoxRecorder.h"
 
 namespace {
@@ -278,4 +282,25 @@ TEST(MessageDialogs, SelfClosingInfoIsAnsweredWithoutWaiting)
     ASSERT_EQ(recorder.shown().size(), 1);
     EXPECT_EQ(recorder.shown()[0].caption, QStringLiteral("Info"));
     EXPECT_EQ(recorder.shown()[0].text, QStringLiteral("Nurašyta"));
+}
+
+// The toolkit's standard buttons and pickers speak Lithuanian, whatever the desktop's language.
+TEST(ToolkitTranslations, AStandardDialogsButtonsReadLithuanian)
+{
+    QTranslator* translator = vx::installToolkitTranslations();
+    ASSERT_NE(translator, nullptr) << "the toolkit's Lithuanian catalogue (qt6-translations-l10n) is missing";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text().remove(u'&');
+    const QString yes = box.button(QDialogButtonBox::Yes)->text().remove(u'&');
+    const QString no = box.button(QDialogButtonBox::No)->text().remove(u'&');
+    QFileDialog picker;
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    const auto* lookIn = picker.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(cancel, QStringLiteral("Atsisakyti"));
+    EXPECT_EQ(yes, QStringLiteral("Taip"));
+    EXPECT_EQ(no, QStringLiteral("Ne"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_NE(lookIn->text(), QStringLiteral("Look in:"));
 }
