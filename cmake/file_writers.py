@@ -23,6 +23,8 @@ IN_PLACE = {
                            "the ledger exchange file takes each row's result in its own column, in place"),
     "data/FaultLog.cpp": (r"log\.open\(QIODevice::Append",
                           "the fault log grows by whole lines; a line lost to a failure loses no data"),
+    "data/FaultLog.cpp": (r"log\.open\(QIODevice::Append",
+                          "the fault log grows a line at a time, each line written whole"),
     "platform/workbook/Workbook.cpp": (r"workbook_new\(scratchName",
                                        "the spreadsheet library writes a private scratch file, committed through WholeFile"),
 }
