@@ -154,6 +154,9 @@ vx::ToolOutcome TRebuildForm::RunTool(const vx::RunHooks& aHooks)
         if (end == vx::SalvageEnd::Swapped) {
             outcome.Result = vx::salvageResult(counts);
             ShowStatusLine(7, outcome.Result);
+            // What was read and what lost is said every time, so that fewer records than the
+            // store could read are never taken in unsaid.
+            ShowInfo(pair.Name + QStringLiteral(":\n") + vx::salvageReport(counts));
         }
         if (!counts.LeftOut.isEmpty())
             ShowInfo(QStringLiteral("Neatstatyti įrašai (") + pair.Name + QStringLiteral("):\n") +

@@ -7,28 +7,20 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrErr.h"
+#include "maintenance/SalvageStore.h"
 #include "shell/Run.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <vector>
 
 namespace vx {
 
 namespace {
-
-// The lines of the header being copied, each a private copy of its record.
-class TLineList {
-public:
-    void add(const void* aRecord, int aLength) { lines_.emplace_back(static_cast<const char*>(aRecord), aLength); }
-    void clear() { lines_.clear(); }
-    std::vector<QByteArray>::iterator begin() { return lines_.begin(); }
-    std::vector<QByteArray>::iterator end() { return lines_.end(); }
-
-private:
-    std::vector<QByteArray> lines_;
-};
 
 std::unique_ptr<TxBtrieve> openTable(const QString& aPath)
 {
@@ -86,17 +78,24 @@ public:
         countByKey();
         c_.KeyOrder = c_.ByKey > c_.Physical;
 
-        newHeader_ = CreateRebuildTarget(folder_, pair_.Header);
-        newLine_ = CreateRebuildTarget(folder_, pair_.Line);
-        startPass(true);
-        const bool stopped = c_.KeyOrder ? copyByKey() : copyPhysical();
-        newHeader_.reset();
-        newLine_.reset();
+        // Every record the store can still read, each by its address: a damaged page costs
+        // only its own records, where a walk would end there.
+        const std::vector<SalvageRecord> headers = salvageReadable(*header_, c_.RegisteredHeaders, c_.HeaderDamage);
+        const std::vector<SalvageRecord> lines = salvageReadable(*line_, c_.RegisteredLines, c_.LineDamage);
+        c_.HeadersReadable = int32_t(headers.size());
+        c_.LinesReadable = int32_t(lines.size());
         header_.reset();
         line_.reset();
+        SalvageStore fresh(folder_, {pair_.Header, pair_.Line});
+        newHeader_ = fresh.createTable(pair_.Header);
+        newLine_ = fresh.createTable(pair_.Line);
+        startPass(true);
+        const bool stopped = copyReadable(headers, lines);
+        newHeader_.reset();
+        newLine_.reset();
         if (stopped)
             return SalvageEnd::Stopped;
-        SwapRebuiltFile(folder_, pair_.Header, pair_.Line);
+        c_.KeptStore = fresh.exchange();
         return SalvageEnd::Swapped;
     }
 
@@ -243,93 +242,46 @@ private:
             keyCount(false);
     }
 
-    // The header in headerRecord_ with its lines into the new tables; a header whose lines
-    // cannot be read is left out and listed.
-    void copyHeader(const TKeyBuff& aKey)
+    // The readable headers in address order, each with the readable lines whose line key
+    // begins with its key, in address order; lines of no readable header are counted.
+    bool copyReadable(const std::vector<SalvageRecord>& aHeaders, const std::vector<SalvageRecord>& aLines)
     {
-        const QString text = keyText(pair_.Header, pair_.HeaderKey, aKey);
-        status(1, QStringLiteral("Skaitom įrašus: ") + text);
-        lines_.clear();
-        try {
-            walkLines(aKey, [&] { lines_.add(lineRecord_.data(), int(lineRecord_.size())); });
-        } catch (const EBtrieveException&) {
-            lines_.clear();
-            c_.LeftOut << text + QStringLiteral(" - nepavyko perskaityti eilučių");
-            return;
+        std::map<QByteArray, std::vector<const QByteArray*>> byHeader;
+        for (const SalvageRecord& l : aLines) {
+            TKeyBuff key{};
+            Record2Key(pair_.Line, l.Record.constData(), pair_.LineKey, key);
+            byHeader[QByteArray(reinterpret_cast<const char*>(key), prefix_)].push_back(&l.Record);
         }
-        std::memcpy(newHeader_->Data(), headerRecord_.data(), headerRecord_.size());
-        newHeader_->InsertRecord();
-        ++c_.HeadersWritten;
-        status(2, registered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
         const TKeyDescription number = DbIndDescr(pair_.Line)[0].Specs;
         const bool autoNumber = (number.KeyFlags & kfEXTTYPE) && number.ExtendedKey == ktAUTOINC;
-        for (QByteArray& l : lines_) {
-            if (autoNumber)
-                std::memset(l.data() + number.KeyPosition - 1, 0, number.KeyLength);
-            std::memcpy(newLine_->Data(), l.constData(), size_t(l.size()));
-            newLine_->InsertRecord();
-            ++c_.LinesWritten;
-            status(4, registered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
-        }
-        lines_.clear();
-    }
-
-    // One direction of the copy by key.
-    SalvageWalk copyKeys(bool aForward)
-    {
-        int32_t ref = 0;
-        return salvageKeys(*header_, pair_.HeaderKey, aForward, [&](const TKeyBuff& aKey) {
+        int32_t withHeader = 0;
+        for (const SalvageRecord& h : aHeaders) {
             step();
             if (stopAsked())
-                return SalvageStep::Stopped;
-            try {
-                TKeyBuff equal;
-                std::memcpy(equal, aKey, sizeof equal);
-                header_->FindRecord(pair_.HeaderKey, equal, ref, headerRecord_.data());
-                if (header_->IsamOK)
-                    copyHeader(aKey);
-                else
-                    c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, aKey) +
-                                      QStringLiteral(" - nepavyko perskaityti įrašo");
-            } catch (const Error& e) {
-                c_.LeftOut << keyText(pair_.Header, pair_.HeaderKey, aKey) + QStringLiteral(" - ") + e.message();
-                if (aForward)
-                    info(e.message());
-                return SalvageStep::Failed;
-            }
-            return SalvageStep::Next;
-        });
-    }
-
-    bool copyByKey()
-    {
-        SalvageWalk walk = copyKeys(true);
-        if (walk == SalvageWalk::Failed)
-            walk = copyKeys(false);
-        return walk == SalvageWalk::Stopped;
-    }
-
-    // One direction of the copy in physical order; an error writing a record ends the run.
-    SalvageWalk copySteps(bool aForward)
-    {
-        return salvageSteps(*header_, aForward, [&] {
-            step();
-            if (stopAsked())
-                return SalvageStep::Stopped;
-            std::memcpy(headerRecord_.data(), header_->Data(), headerRecord_.size());
+                return true;
             TKeyBuff key{};
-            Record2Key(pair_.Header, headerRecord_.data(), pair_.HeaderKey, key);
-            copyHeader(key);
-            return SalvageStep::Next;
-        });
-    }
-
-    bool copyPhysical()
-    {
-        SalvageWalk walk = copySteps(true);
-        if (walk == SalvageWalk::Failed)
-            walk = copySteps(false);
-        return walk == SalvageWalk::Stopped;
+            Record2Key(pair_.Header, h.Record.constData(), pair_.HeaderKey, key);
+            status(1, QStringLiteral("Skaitom įrašus: ") + keyText(pair_.Header, pair_.HeaderKey, key));
+            std::memcpy(newHeader_->Data(), h.Record.constData(), size_t(h.Record.size()));
+            newHeader_->InsertRecord();
+            ++c_.HeadersWritten;
+            status(2, registered(c_.RegisteredHeaders, ", užrašyta: ", c_.HeadersWritten));
+            const auto own = byHeader.find(QByteArray(reinterpret_cast<const char*>(key), prefix_));
+            if (own == byHeader.end())
+                continue;
+            for (const QByteArray* line : own->second) {
+                QByteArray l = *line;
+                if (autoNumber)
+                    std::memset(l.data() + number.KeyPosition - 1, 0, number.KeyLength);
+                std::memcpy(newLine_->Data(), l.constData(), size_t(l.size()));
+                newLine_->InsertRecord();
+                ++c_.LinesWritten;
+                ++withHeader;
+                status(4, registered(c_.RegisteredLines, ", užrašyta: ", c_.LinesWritten));
+            }
+        }
+        c_.LinesWithoutHeader = int32_t(aLines.size()) - withHeader;
+        return false;
     }
 
     const QString folder_;
@@ -339,7 +291,6 @@ private:
     const int prefix_;
     std::unique_ptr<TxBtrieve> header_, line_, newHeader_, newLine_;
     std::vector<uint8_t> headerRecord_, lineRecord_;
-    TLineList lines_;
 };
 
 }  // namespace
@@ -377,6 +328,33 @@ bool salvageCountSteps(TxBtrieve& aFile, bool aForward, int32_t aRegistered, int
                }
                return SalvageStep::Next;
            }) == SalvageWalk::Whole;
+}
+
+std::vector<SalvageRecord> salvageReadable(TxBtrieve& aFile, int32_t aRegistered, SalvageDamage& aDamage)
+{
+    int32_t highest = 0;
+    // A chain that comes round again is left as the counts leave it.
+    const int64_t guard = 16 * int64_t(std::max<int32_t>(aRegistered, 1));
+    for (const bool forward : {true, false}) {
+        int64_t steps = 0;
+        salvageSteps(aFile, forward, [&] {
+            highest = std::max(highest, aFile.Position());
+            return ++steps > guard ? SalvageStep::Failed : SalvageStep::Next;
+        });
+    }
+    const int64_t last = int64_t(highest) + std::max<int32_t>(aRegistered, 0);
+    std::vector<SalvageRecord> out;
+    for (int64_t at = 1; at <= last && at <= std::numeric_limits<int32_t>::max(); ++at) {
+        try {
+            if (aFile.GetDirect(int32_t(at)))
+                out.push_back({int32_t(at), QByteArray(static_cast<const char*>(aFile.Data()), aFile.RecSize())});
+        } catch (const EBtrieveException& e) {
+            if (e.ErrorCode() != vxbtr::kInvalidAddress)
+                ++aDamage.Addresses;
+        }
+    }
+    aDamage.Highest = int32_t(std::min<int64_t>(last, std::numeric_limits<int32_t>::max()));
+    return out;
 }
 
 SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
@@ -469,6 +447,26 @@ QString salvageResult(const SalvageCounts& aCounts)
            salvagePercent(aCounts.HeadersWritten, aCounts.RegisteredHeaders) + QStringLiteral(" įrašų, ") +
            QString::number(aCounts.LinesWritten) + salvagePercent(aCounts.LinesWritten, aCounts.RegisteredLines) +
            QStringLiteral(" įrašų eilučių, ");
+}
+
+QString salvageReport(const SalvageCounts& aCounts)
+{
+    QStringList out;
+    out << QStringLiteral("Perskaityta įrašų: %1 iš %2 užregistruotų, eilučių: %3 iš %4.")
+               .arg(aCounts.HeadersReadable)
+               .arg(aCounts.RegisteredHeaders)
+               .arg(aCounts.LinesReadable)
+               .arg(aCounts.RegisteredLines);
+    out << QStringLiteral("Išsaugota įrašų: %1, eilučių: %2.").arg(aCounts.HeadersWritten).arg(aCounts.LinesWritten);
+    if (aCounts.HeaderDamage.Addresses + aCounts.LineDamage.Addresses > 0)
+        out << QStringLiteral("Pažeistose vietose neperskaityta įrašų: %1, eilučių: %2.")
+                   .arg(aCounts.HeaderDamage.Addresses)
+                   .arg(aCounts.LineDamage.Addresses);
+    if (aCounts.LinesWithoutHeader > 0)
+        out << QStringLiteral("Neišsaugota eilučių be perskaityto įrašo: %1.").arg(aCounts.LinesWithoutHeader);
+    if (!aCounts.KeptStore.isEmpty())
+        out << QStringLiteral("Ankstesni duomenys palikti faile %1.").arg(aCounts.KeptStore);
+    return out.join(u'\n');
 }
 
 QString salvagePercent(int32_t aWritten, int32_t aRegistered)

@@ -1,12 +1,11 @@
 #pragma once
-// The salvage of a damaged pair of document header and line tables of a company kept in a
-// folder's store file: every header still reachable is copied with the lines whose line key
-// begins with its header key into tables made anew from the catalogue ("newXXXX"), each line
-// with a new number; then the pair is swapped in one transaction, the former tables kept as
-// "oldXXXX". The copy itself writes only the new tables, so a stop or a failure before the
-// swap leaves the data tables as they were. Damage the walks meet (a record one access path
-// cannot read, a registered count that differs from the records, a physical chain that loops)
-// ends that walk as the engine's status does. UI thread only.
+// The salvage of a damaged pair of document header and line tables of a company: the check and
+// the counts walk the tables as the engine lets them; then every record the store can still read
+// is read by its address, past damaged pages, and each readable header is copied with the
+// readable lines whose line key begins with its key, each line with a new number, into a fresh
+// store made of the company's other tables (SalvageStore), which then takes the place of the
+// company's store file, the former one kept aside whole. A stop or a failure before that leaves
+// the company as it was. UI thread only.
 #include "data/Vexa_Dat.h"
 #include "data/lBtrType.h"
 
@@ -18,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class TxBtrieve;
 
@@ -47,16 +47,40 @@ struct SalvageHooks {
 
 enum class SalvageEnd { Empty, Declined, Stopped, Swapped };
 
+// The addresses a read by address found damaged (their page unreadable) and the highest one it
+// tried.
+struct SalvageDamage {
+    int32_t Addresses = 0;
+    int32_t Highest = 0;
+};
+
 struct SalvageCounts {
     int32_t RegisteredHeaders = 0, RegisteredLines = 0;
-    int32_t HeadersRead = 0, LinesRead = 0;
+    int32_t HeadersRead = 0, LinesRead = 0;  // by the check's walk
     bool ReadError = false;
     int32_t Physical = 0, ByKey = 0;
     bool KeyOrder = false;
+    // What the store could still read, each record by its address, and what of it was kept.
+    int32_t HeadersReadable = 0, LinesReadable = 0;
+    SalvageDamage HeaderDamage, LineDamage;
     int32_t HeadersWritten = 0, LinesWritten = 0;
+    int32_t LinesWithoutHeader = 0;  // readable, left out: no readable header of theirs
     // The headers the copy left out: key text and reason.
     QStringList LeftOut;
+    QString KeptStore;  // the former store file kept aside; empty on a server
 };
+
+// One record read by its address.
+struct SalvageRecord {
+    int32_t Address = 0;
+    QByteArray Record;
+};
+
+// Every record of aFile the store can still read, in address order: each address up to the
+// highest one that a physical walk from either end reached, and aRegistered more past it (a
+// table whose last page is damaged), read on its own, so that a damaged page costs only its own
+// records where a walk ends there. Addresses that answer a damaged page are counted in aDamage.
+std::vector<SalvageRecord> salvageReadable(TxBtrieve& aFile, int32_t aRegistered, SalvageDamage& aDamage);
 
 // How a salvage's walk over a damaged table goes on after one record or key: to the next, ended
 // as by a damaged record, or stopped by the user.
@@ -95,6 +119,9 @@ SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPa
 
 // The text of status line 7 after a pair was swapped.
 QString salvageResult(const SalvageCounts& aCounts);
+// What the store could read and what the salvage kept and lost, and where the former store
+// file is, for the box after a pair was swapped.
+QString salvageReport(const SalvageCounts& aCounts);
 
 // " (66.67%)" of a result line, empty when the counts agree or nothing was registered.
 QString salvagePercent(int32_t aWritten, int32_t aRegistered);

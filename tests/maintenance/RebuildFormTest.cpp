@@ -12,6 +12,7 @@
 #include "data/GL_Dat.h"
 #include "data/Inv_Dat.h"
 #include "data/Vexa_DB.h"
+#include "maintenance/RestoreExchange.h"
 #include "maintenance/SalvageHeaderLine.h"
 #include "maintenance/ToolRuns.h"
 #include "shell/DialogRegistry.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QGroupBox>
 #include <QPointer>
@@ -213,14 +215,17 @@ TEST_F(RebuildForm, ARunOverTheInvoicesRewritesThemAndShowsTheResult)
     click(f.rbArchiveYes);
     QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
     EXPECT_EQ(vxtest::shownBesideGate(boxes),
-              QStringList{QStringLiteral("Įrašai patikrinti - klaidų nerasta. Perrašyti duomenų bazę?")});
+              (QStringList{QStringLiteral("Įrašai patikrinti - klaidų nerasta. Perrašyti duomenų bazę?"),
+                           QStringLiteral("Sąskaitos:\nPerskaityta įrašų: 2 iš 2 užregistruotų, eilučių: 2 iš 2.\n"
+                                          "Išsaugota įrašų: 2, eilučių: 2.\nAnkstesni duomenys palikti faile ") +
+                               CompanyFolder + vx::KeptStoreName() + u'.'}));
     EXPECT_EQ(boxes.texts().count(vxtest::destructiveGateQuestion()), 1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Atstatome duomenis (UAB Bandymas)"));
     EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Restauravimas užbaigtas. Atstatyta 2 įrašų, 2 įrašų eilučių, "));
     EXPECT_EQ(f.StatusLineText(2), QStringLiteral("Užregistruota: 2, užrašyta: 2"));
     EXPECT_EQ(f.StatusLineText(4), QStringLiteral("Užregistruota: 2, užrašyta: 2"));
-    EXPECT_TRUE(vx::btrFileExists(table("old", dbINVC)));
-    EXPECT_TRUE(vx::btrFileExists(table("old", dbINLN)));
+    EXPECT_FALSE(vx::btrFileExists(table("old", dbINVC))) << "the former tables kept in the former store file";
+    EXPECT_TRUE(QFileInfo::exists(CompanyFolder + vx::KeptStoreName()));
     EXPECT_FALSE(f.inProgress);
     EXPECT_TRUE(f.GroupBox1->isEnabled());
 }
@@ -241,20 +246,10 @@ TEST_F(RebuildForm, ACloseDuringTheRunSwapsNothingAndClosesTheWindow)
     boxes.whileShown = nullptr;
     EXPECT_TRUE(form.isNull() || !form->isVisible()) << "the window closed";
     EXPECT_FALSE(vx::btrFileExists(table("old", dbINVC)));
-    EXPECT_TRUE(vx::btrFileExists(table("new", dbINVC)));
-    EXPECT_TRUE(vx::btrFileExists(table("new", dbINLN)));
-    for (const char* file : {"newinvc.db", "newinln.db"})
-        EXPECT_NE(vxtest::companyDump(*this).find(file), std::string::npos);
-    const std::string after = vxtest::companyDump(*this);
-    // The live tables as they were: only the new ones more.
-    for (db_type db : {dbINVC, dbINLN}) {
-        const std::string name = "vexa" + QString::fromLatin1(DbFileCode[db]).toLower().toStdString();
-        const auto cut = [&](const std::string& d) {
-            const size_t at = d.find(name);
-            return at == std::string::npos ? std::string() : d.substr(at, d.find("\n\n", at) - at);
-        };
-        EXPECT_EQ(cut(after), cut(before)) << name;
-    }
+    EXPECT_FALSE(vx::btrFileExists(table("new", dbINVC)));
+    EXPECT_EQ(vxtest::companyDump(*this), before) << "nothing of the run left in the store";
+    EXPECT_TRUE(QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(CompanyFolder + vx::KeptStoreName()));
 }
 
 class RebuildOnServer : public ::testing::Test, public vxtest::RunCompany, public RebuildFormFixture {

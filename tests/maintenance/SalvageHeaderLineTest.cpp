@@ -14,11 +14,18 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
+#include "maintenance/BackupArchive.h"
+#include "maintenance/CompanyCopy.h"
+#include "maintenance/RestoreExchange.h"
+#include "support/Python.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +118,20 @@ protected:
         return out;
     }
 
+    // aDb's table in the store file the last salvage kept aside, read through a copy of it.
+    QString keptTable(db_type aDb)
+    {
+        keptCopy = std::make_unique<QTemporaryDir>();
+        EXPECT_FALSE(counts.KeptStore.isEmpty());
+        QFile::copy(counts.KeptStore, keptCopy->filePath(QStringLiteral("vexador.sqlite")));
+        QFile::copy(counts.KeptStore + QStringLiteral("-wal"), keptCopy->filePath(QStringLiteral("vexador.sqlite-wal")));
+        return vx::salvageTableName(keptCopy->path() + u'/', "vexa", aDb);
+    }
+    static QStringList workFolders()
+    {
+        return QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
     vx::SalvageEnd salvage(bool aAnswer = true)
     {
         questions.clear();
@@ -135,6 +156,7 @@ protected:
     QStringList questions, infos;
     std::map<int, QString> status;
     int stopAt = 0, stepsSeen = 0;
+    std::unique_ptr<QTemporaryDir> keptCopy;
 };
 
 const QString kClean = QStringLiteral("Įrašai patikrinti - klaidų nerasta. Perrašyti duomenų bazę?");
@@ -158,11 +180,12 @@ TEST_F(SalvageHeaderLine, AHealthyPairIsRewrittenWithNewLineNumbersAndTheFormerT
     EXPECT_EQ(counts.Physical, 3);
     EXPECT_EQ(counts.ByKey, 3);
     EXPECT_EQ(vx::salvageResult(counts), QStringLiteral("Restauravimas užbaigtas. Atstatyta 3 įrašų, 5 įrašų eilučių, "));
-    EXPECT_EQ(recordSet(table("old", dbINVC)), headers);
-    EXPECT_EQ(recordSet(table("old", dbINLN)), lines);
+    EXPECT_EQ(recordSet(keptTable(dbINVC)), headers) << "the former store kept whole";
+    EXPECT_EQ(recordSet(keptTable(dbINLN)), lines);
     EXPECT_EQ(recordSet(table("vexa", dbINVC)), headers) << "the headers unchanged";
-    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), recordSet(table("old", dbINLN), true))
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered)
         << "each line once, with its own header, apart from its number";
+    EXPECT_FALSE(vx::btrFileExists(table("old", dbINVC))) << "nothing of the salvage left in the store";
     std::set<int32_t> numbers;
     for (const QByteArray& r : plainRecords(table("vexa", dbINLN)))
         numbers.insert(lineNo(r));
@@ -170,9 +193,11 @@ TEST_F(SalvageHeaderLine, AHealthyPairIsRewrittenWithNewLineNumbersAndTheFormerT
     EXPECT_FALSE(vx::btrFileExists(table("new", dbINVC)));
     EXPECT_TRUE(counts.LeftOut.isEmpty());
 
-    // A second salvage replaces the old tables of the first.
+    // A second salvage keeps the first one's books.
+    const auto first = recordSet(table("vexa", dbINLN));
     EXPECT_EQ(salvage(), vx::SalvageEnd::Swapped);
-    EXPECT_EQ(recordSet(table("old", dbINLN), true), recordSet(table("vexa", dbINLN), true));
+    EXPECT_EQ(recordSet(keptTable(dbINLN)), first);
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
 }
 
 TEST_F(SalvageHeaderLine, AnEmptyHeaderTableIsReportedAndTheLinesLeftAlone)
@@ -193,6 +218,7 @@ TEST_F(SalvageHeaderLine, ADeclinedQuestionWritesNothing)
     EXPECT_EQ(liveDump(), live);
     EXPECT_FALSE(vx::btrFileExists(table("new", dbINVC)));
     EXPECT_FALSE(vx::btrFileExists(table("old", dbINVC)));
+    EXPECT_TRUE(counts.KeptStore.isEmpty());
 }
 
 TEST_F(SalvageHeaderLine, LinesWithoutAHeaderAreDroppedWithAPercentage)
@@ -244,101 +270,70 @@ TEST_F(SalvageHeaderLine, ALoopingChainTripsTheGuardAndTheKeysDecide)
     EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
 }
 
-TEST_F(SalvageHeaderLine, AHeaderWhoseLinesCannotBeReadIsLeftOutAndListed)
+TEST_F(SalvageHeaderLine, AHeaderWhoseLineSearchFailsIsKeptWithTheLinesReadByAddress)
 {
-    // The second line of "A12", at an address no header has.
+    // A second line of "B7", at an address no header and no settings record has (the fault
+    // takes the address in every table).
+    for (uint16_t n = 2; n <= 8; ++n)
+        linePositions.push_back(addLine("B7", n, 14 + n));
+    company->closeFiles();
+    keep();
     {
-        const vxtest::BtrieveFault fault(("unreadable:key:" + std::to_string(linePositions[3])).c_str());
-        ASSERT_GT(linePositions[3], 3);
+        const vxtest::BtrieveFault fault(("unreadable:key:" + std::to_string(linePositions.back())).c_str());
+        ASSERT_GT(linePositions.back(), 10);
         EXPECT_EQ(salvage(), vx::SalvageEnd::Swapped);
     }
-    EXPECT_EQ(questions, QStringList{kMismatch});
-    ASSERT_EQ(counts.LeftOut.size(), 1);
-    EXPECT_TRUE(counts.LeftOut[0].startsWith(QStringLiteral("A12"))) << qPrintable(counts.LeftOut[0]);
-    EXPECT_EQ(vx::salvageResult(counts),
-              QStringLiteral("Restauravimas užbaigtas. Atstatyta 2 (66.67%) įrašų, 3 (60.00%) įrašų eilučių, "));
-    std::multiset<QByteArray> expected;
-    for (const QByteArray& r : unnumbered)
-        if (!QByteArray(r.constData() + offsetof(invoice_detail_record_type, InvCode)).startsWith("A12"))
-            expected.insert(r);
-    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), expected);
-    EXPECT_EQ(recordSet(table("vexa", dbINVC)).size(), 2u);
+    EXPECT_EQ(questions, QStringList{kMismatch}) << "the check's walk stopped at the line";
+    EXPECT_TRUE(counts.LeftOut.isEmpty());
+    EXPECT_EQ(counts.LinesReadable, 12);
+    EXPECT_EQ(vx::salvageResult(counts), QStringLiteral("Restauravimas užbaigtas. Atstatyta 3 įrašų, 12 įrašų eilučių, "));
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
+    EXPECT_EQ(recordSet(table("vexa", dbINVC)), headers);
 }
 
-TEST_F(SalvageHeaderLine, AStopLeavesTheNewTablesAndTheNextRunDropsThem)
+TEST_F(SalvageHeaderLine, AStopLeavesTheCompanyAsItWasAndNothingBeside)
 {
     stopAt = 2;
     EXPECT_EQ(salvage(), vx::SalvageEnd::Stopped);
     EXPECT_EQ(liveDump(), live);
-    EXPECT_TRUE(vx::btrFileExists(table("new", dbINVC)));
-    EXPECT_TRUE(vx::btrFileExists(table("new", dbINLN)));
+    EXPECT_FALSE(vx::btrFileExists(table("new", dbINVC)));
     EXPECT_FALSE(vx::btrFileExists(table("old", dbINVC)));
+    EXPECT_TRUE(workFolders().isEmpty());
     stopAt = 0;
     EXPECT_EQ(salvage(), vx::SalvageEnd::Swapped);
-    EXPECT_EQ(recordSet(table("vexa", dbINVC)), headers) << "the first run's header not there twice";
+    EXPECT_EQ(recordSet(table("vexa", dbINVC)), headers);
     EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
 }
 
-TEST_F(SalvageHeaderLine, TheSwapRefusedLeavesEveryTableOfTheKindInPlace)
+TEST_F(SalvageHeaderLine, LeftoversOfEarlierSalvagesStayOutOfTheNewStore)
 {
-    vx::btrCopyFile(table("vexa", dbINVC), table("old", dbINVC));
-    const auto oldHeaders = recordSet(table("old", dbINVC));
-    {
-        // The old table cannot be dropped.
-        const vxtest::BtrieveFault fault("drop:1:ioerr");
-        try {
-            salvage();
-            ADD_FAILURE() << "swapped";
-        } catch (const EVexadorException& e) {
-            EXPECT_EQ(e.ErrorCode(), 1157);
-            EXPECT_TRUE(e.message().contains(QStringLiteral("oldINVC.DB"))) << qPrintable(e.message());
-        }
-    }
-    EXPECT_EQ(liveDump(), live);
-    EXPECT_EQ(recordSet(table("old", dbINVC)), oldHeaders);
-    EXPECT_FALSE(vx::btrFileExists(table("old", dbINLN)));
-
-    // Another window holds the line table.
-    TVexaBtrieve held(dbINLN);
-    held.Open();
-    try {
-        salvage();
-        ADD_FAILURE() << "swapped";
-    } catch (const EVexadorException& e) {
-        EXPECT_EQ(e.ErrorCode(), 5);
-    }
-    held.Close();
-    EXPECT_EQ(liveDump(), live);
-    EXPECT_EQ(recordSet(table("old", dbINVC)), oldHeaders);
-}
-
-TEST_F(SalvageHeaderLine, ANewTableLeftBehindThatCannotBeDroppedEndsThePair)
-{
-    vx::btrCopyFile(table("vexa", dbINVC), table("new", dbINVC));
-    {
-        const vxtest::BtrieveFault fault("drop:1:ioerr");
-        try {
-            salvage();
-            ADD_FAILURE() << "salvaged";
-        } catch (const EVexadorException& e) {
-            EXPECT_EQ(e.ErrorCode(), 1157);
-            EXPECT_TRUE(e.message().contains(QStringLiteral("newINVC.DB"))) << qPrintable(e.message());
-        }
-    }
-    EXPECT_EQ(liveDump(), live);
-    EXPECT_EQ(recordSet(table("new", dbINVC)), headers) << "the leftover as it was";
-}
-
-TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
-{
-    // Tables an earlier run left under both names, for this one to drop.
     for (db_type db : {dbINVC, dbINLN}) {
         vx::btrCopyFile(table("vexa", db), table("old", db));
         vx::btrCopyFile(table("vexa", db), table("new", db));
     }
+    EXPECT_EQ(salvage(), vx::SalvageEnd::Swapped);
+    for (db_type db : {dbINVC, dbINLN})
+        for (const char* prefix : {"old", "new"})
+            EXPECT_FALSE(vx::btrFileExists(table(prefix, db))) << prefix << DbFileCode[db];
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
+}
+
+TEST_F(SalvageHeaderLine, ATableHeldOpenRefusesTheExchangeWithNothingChanged)
+{
+    TVexaBtrieve held(dbINLN);
+    held.Open();
+    EXPECT_THROW(salvage(), vx::Error);
+    held.Close();
+    EXPECT_EQ(liveDump(), live);
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(CompanyFolder + vx::KeptStoreName()));
+}
+
+TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
+{
     QTemporaryDir kept;
     vx::btrSnapshot(CompanyFolder, kept.path());
-    for (const char* kind : {"insert", "create", "drop", "rename", "commit"}) {
+    for (const char* kind : {"insert", "create", "copy", "commit"}) {
         const int failures = vxtest::faultLoop(
             {kind},
             [&] {
@@ -350,7 +345,7 @@ TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
             },
             [&] {
                 EXPECT_EQ(liveDump(), live);
-                EXPECT_EQ(recordSet(table("old", dbINLN)), lines) << "the earlier run's old table";
+                EXPECT_TRUE(workFolders().isEmpty());
             },
             {.Prepare =
                  [&] {
@@ -363,11 +358,146 @@ TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
              .Completed =
                  [&] {
                      EXPECT_EQ(recordSet(table("vexa", dbINLN), true), unnumbered);
-                     EXPECT_EQ(recordSet(table("old", dbINLN)), lines);
+                     EXPECT_EQ(recordSet(keptTable(dbINLN)), lines);
                  },
              .Limit = 200});
         EXPECT_GE(failures, 1) << kind;
     }
+}
+
+// Every fourth leaf page of both tables overwritten in the store file, then every record
+// SQLite itself can still read of them counted by its address, apart from the program.
+const char kDamageAndCount[] = R"(
+import sys, sqlite3
+store, names = sys.argv[1], sys.argv[2:]
+c = sqlite3.connect(store)
+c.execute('PRAGMA wal_checkpoint(TRUNCATE)')
+size = c.execute('PRAGMA page_size').fetchone()[0]
+tables = {n: 'r%d' % c.execute('SELECT id FROM vx_catalogue WHERE name=?', (n,)).fetchone()[0] for n in names}
+leaves = {n: [r[0] for r in c.execute("SELECT pageno FROM dbstat WHERE name=? AND pagetype='leaf' ORDER BY pageno", (t,))]
+          for n, t in tables.items()}
+last = {n: c.execute('SELECT seq FROM sqlite_sequence WHERE name=?', (t,)).fetchone()[0] for n, t in tables.items()}
+c.close()
+with open(store, 'r+b') as f:
+    for n in names:
+        for page in leaves[n][::4]:
+            f.seek((page - 1) * size)
+            f.write(bytes([0xA5]) * size)
+c = sqlite3.connect(store)
+for n, t in tables.items():
+    print(n, 'leaves', len(leaves[n]))
+    for i in range(1, last[n] + 1):
+        try:
+            row = c.execute('SELECT rec FROM %s WHERE id=?' % t, (i,)).fetchone()
+        except sqlite3.DatabaseError:
+            continue
+        if row:
+            print(n, i, row[0].hex())
+)";
+
+TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyThatCanBeSavedAgain)
+{
+    vxtest::RunCompany company;
+    for (int i = 0; i < 400; ++i) {
+        invoice_header_record_type h{};
+        h.InvCode.setRaw("S" + QByteArray::number(10000 + i));
+        h.TransNo = i;
+        company.insert(dbINVC, h);
+        for (uint16_t n = 1; n <= 2; ++n) {
+            invoice_detail_record_type l{};
+            l.InvCode = h.InvCode;
+            l.LineNo = n;
+            l.Item.Units = 7 * i + n;
+            company.insert(dbINLN, l);
+        }
+    }
+    company.closeFiles();
+    SettingsFile->Close();
+    vx::btrLetGoOfStore(CompanyFolder);
+    const QString out = vxtest::runPython(QString::fromLatin1(kDamageAndCount),
+                                          {CompanyFolder + QStringLiteral("vexador.sqlite"),
+                                           QStringLiteral("vexainvc.db"), QStringLiteral("vexainln.db")});
+    LoadGnrlSettings();
+    std::multiset<QByteArray> readableHeaders, readableLines;
+    std::set<QByteArray> codes;
+    int leaves = 0;
+    for (const QString& row : out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(u' ');
+        ASSERT_EQ(f.size(), 3) << qPrintable(out);
+        if (f[1] == QLatin1String("leaves")) {
+            leaves += f[2].toInt();
+            continue;
+        }
+        QByteArray rec = QByteArray::fromHex(f[2].toLatin1());
+        if (f[0] == QLatin1String("vexainvc.db")) {
+            readableHeaders.insert(rec);
+            codes.insert(QByteArray(rec.constData() + offsetof(invoice_header_record_type, InvCode),
+                                    sizeof(invoice_header_record_type::InvCode)));
+        } else {
+            std::memset(rec.data() + offsetof(invoice_detail_record_type, No), 0, sizeof(int32_t));
+            readableLines.insert(rec);
+        }
+    }
+    ASSERT_GT(leaves, 40);
+    ASSERT_LT(readableHeaders.size(), 400u) << "the damage reached the headers";
+    ASSERT_GT(readableHeaders.size(), 200u);
+    std::multiset<QByteArray> keptLines;  // the readable lines of readable headers
+    for (const QByteArray& l : readableLines)
+        if (codes.count(QByteArray(l.constData() + offsetof(invoice_detail_record_type, InvCode),
+                                   sizeof(invoice_detail_record_type::InvCode))))
+            keptLines.insert(l);
+    ASSERT_LT(keptLines.size(), readableLines.size()) << "some readable lines lost their header";
+
+    vx::SalvageCounts counts;
+    vx::SalvageHooks hooks;
+    QStringList questions;
+    hooks.Confirm = [&](const QString& q) {
+        questions << q;
+        return true;
+    };
+    ASSERT_EQ(vx::SalvageHeaderLineFiles(CompanyFolder, vx::SalvagePairs().front(), hooks, counts),
+              vx::SalvageEnd::Swapped);
+    EXPECT_EQ(questions, QStringList{kMismatch});
+    EXPECT_EQ(recordSet(table("vexa", dbINVC)), readableHeaders) << "every readable header, none other";
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), keptLines) << "every readable line of a readable header";
+    EXPECT_EQ(counts.HeadersReadable, int(readableHeaders.size()));
+    EXPECT_EQ(counts.LinesReadable, int(readableLines.size()));
+    EXPECT_EQ(counts.HeadersWritten, int(readableHeaders.size()));
+    EXPECT_EQ(counts.LinesWithoutHeader, int(readableLines.size() - keptLines.size()));
+    EXPECT_EQ(counts.HeaderDamage.Addresses, 400 - int(readableHeaders.size()));
+    EXPECT_EQ(counts.LineDamage.Addresses, 800 - int(readableLines.size()));
+    const QString report = vx::salvageReport(counts);
+    EXPECT_TRUE(report.contains(QStringLiteral("Perskaityta įrašų: %1 iš 400 užregistruotų, eilučių: %2 iš 800.")
+                                    .arg(readableHeaders.size())
+                                    .arg(readableLines.size())))
+        << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("Neišsaugota eilučių be perskaityto įrašo: %1.")
+                                    .arg(readableLines.size() - keptLines.size())))
+        << qPrintable(report);
+    ASSERT_FALSE(counts.KeptStore.isEmpty());
+    EXPECT_TRUE(report.contains(counts.KeptStore));
+    EXPECT_GT(QFileInfo(counts.KeptStore).size(), 0) << "the damaged store kept whole";
+
+    // The company can be saved, copied and salvaged again.
+    QTemporaryDir archives;
+    EXPECT_NO_THROW(vx::WriteBackup({.Archive = archives.filePath(QStringLiteral("FIRMA.001")),
+                                     .CompanyFolder = CompanyFolder,
+                                     .GeneralFolder = GeneralFolder}));
+    const QString copy = company.install.root() + QStringLiteral("/KOPIJA/");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    vx::CompanyCopyRun whole;
+    whole.From = CompanyFolder;
+    whole.To = copy;
+    whole.All = true;
+    EXPECT_NO_THROW(vx::CopyCompany(whole));
+    EXPECT_EQ(recordSet(vx::salvageTableName(copy, "vexa", dbINVC)), readableHeaders);
+    questions.clear();
+    vx::SalvageCounts again;
+    EXPECT_EQ(vx::SalvageHeaderLineFiles(CompanyFolder, vx::SalvagePairs().front(), hooks, again),
+              vx::SalvageEnd::Swapped);
+    EXPECT_EQ(questions, QStringList{kClean});
+    EXPECT_EQ(recordSet(table("vexa", dbINVC)), readableHeaders);
+    EXPECT_EQ(recordSet(table("vexa", dbINLN), true), keptLines);
 }
 
 }  // namespace salvage_test

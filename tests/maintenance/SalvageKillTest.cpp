@@ -1,7 +1,8 @@
 // The salvage of the invoice pair killed outright in another program (the test program run
 // again), once the copy is written and the swap is under way and at seeded moments of the whole
-// run: the live tables are then the former ones or the salvaged ones, both of the pair, never a
-// salvaged header table beside the former lines, and no log with content stays beside the store.
+// run: once the next opening has finished what the kill left, the live tables are the former
+// ones or the salvaged ones, both of the pair, never a salvaged header table beside the former
+// lines, and no log with content stays beside the store.
 #include "maintenance/SalvageHeaderLine.h"
 
 #include "data/Globals.h"
@@ -9,9 +10,11 @@
 #include "data/Inv_Dat.h"
 #include "data/KBL.h"
 #include "data/lBtrieve.h"
+#include "maintenance/RestoreExchange.h"
 #include "support/KillRun.h"
 #include "support/RunCompany.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -89,6 +92,9 @@ struct Books {
     // The pair as it was or as the whole run leaves it; true for the latter.
     bool expectWhole(const std::string& aSalvaged)
     {
+        // As the next opening of the company does: a decided exchange completed, any other dropped.
+        vx::FinishInterruptedExchange(CompanyFolder, GeneralFolder);
+        EXPECT_TRUE(QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty());
         const std::string now = tablesDump();
         EXPECT_TRUE(now == before || now == aSalvaged) << "the pair half swapped:\n" << now;
         const QFileInfo log(CompanyFolder + QStringLiteral("vexador.sqlite-wal"));
