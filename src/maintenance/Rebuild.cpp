@@ -257,6 +257,9 @@ vx::GlSalvageEnd TRebuildForm::SalvageGeneralLedger(const vx::SalvageHooks& aHoo
         aOutcome.Result = StatusLineText(7);
     }
     QStringList left;
+    if (end == vx::GlSalvageEnd::Swapped)
+        if (const QString report = vx::glSalvageReport(counts); !report.isEmpty())
+            left << report;
     if (!counts.LeftOut.isEmpty())
         left << QStringLiteral("Neatstatyti ORŽ įrašai:") << counts.LeftOut;
     if (!counts.LinksCut.isEmpty())

@@ -1,5 +1,7 @@
 #include "maintenance/SalvageGeneralLedger.h"
 
+#include "maintenance/SalvageStore.h"
+
 #include "data/BtrFiles.h"
 #include "data/Comps.h"
 #include "data/DUtils.h"
@@ -260,6 +262,15 @@ private:
     template <class Each>
     void readLines(int32_t aHeaderNo, Each aEach)
     {
+        if (readable_) {
+            const auto own = linesOf_.find(aHeaderNo);
+            if (own != linesOf_.end())
+                for (const trans_detail_record_type& line : own->second) {
+                    status(3, QStringLiteral("Skaitom ORŽ įrašų eilutes: ") + QString::number(line.No));
+                    aEach(line);
+                }
+            return;
+        }
         TKeyBuff key{};
         std::memcpy(key, &aHeaderNo, sizeof aHeaderNo);
         int32_t ref = 0;
@@ -528,6 +539,23 @@ private:
         return GlCopied::Copied;
     }
 
+    // Each readable entry in number order, with its readable lines.
+    bool copyReadable(std::vector<SalvageRecord>& aHeaders)
+    {
+        std::stable_sort(aHeaders.begin(), aHeaders.end(), [](const SalvageRecord& a, const SalvageRecord& b) {
+            return reinterpret_cast<const gl_trans_header_record_type*>(a.Record.constData())->HeaderNo <
+                   reinterpret_cast<const gl_trans_header_record_type*>(b.Record.constData())->HeaderNo;
+        });
+        for (const SalvageRecord& r : aHeaders) {
+            step();
+            if (stopAsked())
+                return true;
+            std::memcpy(headerBuf_.data(), r.Record.constData(), std::min<size_t>(headerBuf_.size(), size_t(r.Record.size())));
+            CopyGlTransaction(r.Address, true);
+        }
+        return false;
+    }
+
     // Each returns true when a close asked during it stopped the copy.
     bool copyByDate()
     {
@@ -545,84 +573,27 @@ private:
         return false;
     }
 
-    // One direction of the copy by key.
-    SalvageWalk copyKeys(bool aForward)
-    {
-        return salvageKeys(*headerKeys_, keys::GLTH::HeaderNo, aForward, [&](const TKeyBuff& aKey) {
-            step();
-            if (stopAsked())
-                return SalvageStep::Stopped;
-            bool found = false;
-            int32_t ref = 0;
-            try {
-                TKeyBuff equal;
-                std::memcpy(equal, aKey, sizeof equal);
-                headers_->FindRecord(keys::GLTH::HeaderNo, equal, ref, headerBuf_.data());
-                found = headers_->IsamOK;
-            } catch (const EBtrieveException&) {
-                unreadable_.insert(headerNoOfKey(aKey));
-                return SalvageStep::Failed;
-            }
-            if (found && CopyGlTransaction(ref, false) == GlCopied::Unreadable)
-                return SalvageStep::Failed;
-            return SalvageStep::Next;
-        });
-    }
-
-    bool copyByKey()
-    {
-        SalvageWalk walk = copyKeys(true);
-        if (walk == SalvageWalk::Failed)
-            walk = copyKeys(false);
-        return walk == SalvageWalk::Stopped;
-    }
-
-    bool copyDirect()
-    {
-        const int32_t last = lastHeaderNo();
-        for (int32_t n = 1; n <= last; ++n) {
-            step();
-            if (stopAsked())
-                return true;
-            int32_t ref = 0;
-            if (headerNumbered(n, ref))
-                CopyGlTransaction(ref, false);
-        }
-        return false;
-    }
-
-    // One direction of the copy in physical order; any error of the copy itself is raised.
-    SalvageWalk copySteps(bool aForward)
-    {
-        // A chain that loops would be walked for ever.
-        const int64_t guard = int64_t(c_.RegisteredHeaders) * 16;
-        int64_t steps = 0;
-        return salvageSteps(*headers_, aForward, [&] {
-            step();
-            if (stopAsked())
-                return SalvageStep::Stopped;
-            if (++steps > guard)
-                return SalvageStep::Failed;
-            std::memcpy(headerBuf_.data(), headers_->Data(), headerBuf_.size());
-            CopyGlTransaction(headers_->Position(), true);
-            return SalvageStep::Next;
-        });
-    }
-
-    bool copyPhysical()
-    {
-        SalvageWalk walk = copySteps(true);
-        if (walk == SalvageWalk::Failed)
-            walk = copySteps(false);
-        return walk == SalvageWalk::Stopped;
-    }
-
     GlSalvageEnd copy()
     {
         c_.TransWritten = c_.LinesWritten = c_.JournalsWritten = 0;
-        newHeaders_ = CreateRebuildTarget(folder_, dbGLTH);
-        newLines_ = CreateRebuildTarget(folder_, dbGLTD);
-        newJournals_ = CreateRebuildTarget(folder_, dbGLJL);
+        // A damaged ledger is read record by record by address, past its damaged pages.
+        std::vector<SalvageRecord> readableHeaders;
+        if (c_.Mode != GlCopyMode::ByDate) {
+            readableHeaders = salvageReadable(*headers_, c_.RegisteredHeaders, c_.HeaderDamage);
+            const std::vector<SalvageRecord> lines = salvageReadable(*lines_, c_.RegisteredLines, c_.LineDamage);
+            c_.HeadersReadable = int32_t(readableHeaders.size());
+            c_.LinesReadable = int32_t(lines.size());
+            for (const SalvageRecord& r : lines) {
+                trans_detail_record_type l;
+                std::memcpy(&l, r.Record.constData(), sizeof l);
+                linesOf_[l.HeaderNo].push_back(l);
+            }
+            readable_ = true;
+        }
+        fresh_ = std::make_unique<SalvageStore>(folder_, std::initializer_list<db_type>{dbGLTH, dbGLTD, dbGLJL});
+        newHeaders_ = fresh_->createTable(dbGLTH);
+        newLines_ = fresh_->createTable(dbGLTD);
+        newJournals_ = fresh_->createTable(dbGLJL);
         keepNumbers_ = c_.KeptNumbers;
         startPass(true);
         bool stopped = false;
@@ -631,18 +602,14 @@ private:
             // become the ledger only by the swap, so a failure or a kill meanwhile leaves them
             // behind empty and the data tables as they were.
             TransactionScope filling(*newHeaders_);
-            switch (c_.Mode) {
-            case GlCopyMode::ByDate: stopped = copyByDate(); break;
-            case GlCopyMode::KeyOrder: stopped = copyByKey(); break;
-            case GlCopyMode::Direct: stopped = copyDirect(); break;
-            case GlCopyMode::Physical: stopped = copyPhysical(); break;
-            }
+            stopped = c_.Mode == GlCopyMode::ByDate ? copyByDate() : copyReadable(readableHeaders);
             if (!stopped)
                 writeJournals();
             filling.Commit();
         }
         if (stopped) {
             closeAll();
+            fresh_.reset();
             return GlSalvageEnd::Stopped;
         }
         for (int32_t no : unreadable_)
@@ -682,7 +649,8 @@ private:
     {
         startProgress(c_.RegisteredJournals);
         status(5, QStringLiteral("Perrašom Operacijų Registravimo žurnalus: ..."));
-        newJournals_ = CreateRebuildTarget(folder_, dbGLJL);
+        fresh_ = std::make_unique<SalvageStore>(folder_, std::initializer_list<db_type>{dbGLJL});
+        newJournals_ = fresh_->createTable(dbGLJL);
         c_.JournalsWritten = 0;
         const auto write = [&](const gl_journal_record_type& j) {
             std::memcpy(newJournals_->Data(), &j, sizeof j);
@@ -719,6 +687,7 @@ private:
                     hooks_.JournalKind ? hooks_.JournalKind(Code2String(j.Code).trimmed()) : std::optional<char>(jkGENERAL);
                 if (!kind) {
                     closeAll();
+                    fresh_.reset();
                     return GlSalvageEnd::Abandoned;
                 }
                 j._type = *kind;
@@ -748,7 +717,7 @@ private:
     // that no new number meets one not yet moved.
     void rewriteLinks(const GlLinkFile& aFile, QStringList& aCut)
     {
-        const QString path = salvageTableName(folder_, "vexa", aFile.Db);
+        const QString path = salvageTableName(fresh_->folder(), "vexa", aFile.Db);
         if (!btrFileExists(path))
             return;
         const TKeyDescription& field = DbIndDescr(aFile.Db)[size_t(KeySegmentIndex(aFile.Db, aFile.Key) - 1)].Specs;
@@ -789,24 +758,16 @@ private:
         }
     }
 
-    // The new tables in place of the ledger's and, with the entries, the documents' links, all
-    // in one transaction: a failure changes neither.
+    // The documents' links moved in the fresh store, which then takes the company's place: the
+    // old books or the new, whole.
     void swapLedger(bool aJournalsOnly)
     {
-        TBtrieve client;
-        // A table of the store open before the transaction begins, so that it covers the store.
-        const std::unique_ptr<TxBtrieve> anchor = openGlTable(salvageTableName(folder_, "vexa", dbGLJL));
-        TransactionScope transaction(client);
         QStringList cut;
         if (!aJournalsOnly)
             for (const GlLinkFile& f : kGlLinkFiles)
                 rewriteLinks(f, cut);
-        anchor->Close();
-        if (aJournalsOnly)
-            swapRebuiltTables(folder_, {dbGLJL});
-        else
-            swapRebuiltTables(folder_, {dbGLTH, dbGLTD, dbGLJL});
-        transaction.Commit();
+        c_.KeptStore = fresh_->exchange();
+        fresh_.reset();
         c_.LinksCut = cut;
     }
 
@@ -825,6 +786,10 @@ private:
     // Header numbers a key or a probe reached and could not read.
     std::set<int32_t> unreadable_;
     bool keepNumbers_ = false;
+    // The lines read by address, by their header's number, when the ledger was damaged.
+    bool readable_ = false;
+    std::map<int32_t, std::vector<trans_detail_record_type>> linesOf_;
+    std::unique_ptr<SalvageStore> fresh_;
 };
 
 }  // namespace
@@ -841,6 +806,19 @@ GlSalvageEnd SalvageGeneralLedger(const QString& aFolder, const GlSalvageHooks& 
     const ExclusiveStore alone(aFolder);
     GlSalvage salvage(aFolder, aHooks, aCounts);
     return salvage.run();
+}
+
+QString glSalvageReport(const GlSalvageCounts& aCounts)
+{
+    if (aCounts.Mode == GlCopyMode::ByDate)
+        return aCounts.KeptStore.isEmpty() ? QString()
+                                           : QStringLiteral("Ankstesni duomenys palikti faile %1.").arg(aCounts.KeptStore);
+    return salvageReportOf({aCounts.RegisteredHeaders, aCounts.HeadersReadable, aCounts.TransWritten,
+                            aCounts.HeaderDamage.Addresses},
+                           {aCounts.RegisteredLines, aCounts.LinesReadable, aCounts.LinesWritten,
+                            aCounts.LineDamage.Addresses},
+                           aCounts.LinesReadable - aCounts.LinesWritten,
+                           QStringLiteral("be perskaityto ar subalansuoto įrašo"), aCounts.KeptStore);
 }
 
 QString glSalvageResult(const GlSalvageCounts& aCounts)

@@ -55,16 +55,23 @@ struct GlSalvageCounts {
     int32_t Physical = 0, ByKey = 0, Direct = 0;
     GlCopyMode Mode = GlCopyMode::Physical;
     bool KeptNumbers = false;
+    // What the store could still read of a damaged ledger, each record by its address.
+    int32_t HeadersReadable = 0, LinesReadable = 0;
+    SalvageDamage HeaderDamage, LineDamage;
     int32_t TransWritten = 0, LinesWritten = 0, JournalsWritten = 0;
     // The entries the copy left out (journal, number, date, reason) and the documents whose
     // link to an entry was cut.
     QStringList LeftOut;
     QStringList LinksCut;
+    QString KeptStore;  // the former store file kept aside; empty on a server
 };
 
 GlSalvageEnd SalvageGeneralLedger(const QString& aFolder, const GlSalvageHooks& aHooks, GlSalvageCounts& aCounts);
 
 // The text of status line 7 after the three tables were swapped.
 QString glSalvageResult(const GlSalvageCounts& aCounts);
+// What the store could read of a damaged ledger and what the salvage kept, and where the former
+// store file is; the lines of entries left out are counted as not kept.
+QString glSalvageReport(const GlSalvageCounts& aCounts);
 
 }  // namespace vx

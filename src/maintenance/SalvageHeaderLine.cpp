@@ -31,19 +31,6 @@ std::unique_ptr<TxBtrieve> openTable(const QString& aPath)
     return file;
 }
 
-void dropOrRaise(const QString& aPath)
-{
-    if (!btrFileExists(aPath))
-        return;
-    try {
-        btrDeleteFile(aPath);
-    } catch (const EBtrieveException& e) {
-        throw EVexadorException(1157, aPath, {}, {}, e.ErrorCode());
-    } catch (const EVexadorException& e) {
-        throw EVexadorException(1157, aPath, {}, {}, e.ErrorCode());
-    }
-}
-
 // One pair's salvage with its open tables and its texts.
 class PairSalvage {
 public:
@@ -399,40 +386,6 @@ QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aD
     return aFolder + QLatin1String(aPrefix) + QLatin1String(DbFileCode[aDb]) + QStringLiteral(".DB");
 }
 
-std::unique_ptr<TxBtrieve> CreateRebuildTarget(const QString& aFolder, db_type aDb)
-{
-    const QString path = salvageTableName(aFolder, "new", aDb);
-    dropOrRaise(path);
-    auto file = std::make_unique<TxBtrieve>();
-    file->SetName(String2Kbl(path));
-    file->SetUseChunkOperation(false);
-    const QByteArray spec = dataFileCreateBuffer(aDb);
-    file->CreateTable(spec.constData(), uint32_t(spec.size()));
-    file->Open();
-    return file;
-}
-
-void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine)
-{
-    TBtrieve client;
-    // A table of the store open before the transaction begins, so that it covers the store.
-    const std::unique_ptr<TxBtrieve> anchor = openTable(salvageTableName(aFolder, "vexa", aHeader));
-    TransactionScope transaction(client);
-    anchor->Close();
-    swapRebuiltTables(aFolder, {aHeader, aLine});
-    transaction.Commit();
-}
-
-void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs)
-{
-    for (db_type db : aDbs)
-        dropOrRaise(salvageTableName(aFolder, "old", db));
-    for (db_type db : aDbs) {
-        btrRenameFile(salvageTableName(aFolder, "vexa", db), salvageTableName(aFolder, "old", db));
-        btrRenameFile(salvageTableName(aFolder, "new", db), salvageTableName(aFolder, "vexa", db));
-    }
-}
-
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
                                   SalvageCounts& aCounts)
 {
@@ -449,24 +402,34 @@ QString salvageResult(const SalvageCounts& aCounts)
            QStringLiteral(" įrašų eilučių, ");
 }
 
-QString salvageReport(const SalvageCounts& aCounts)
+QString salvageReportOf(const SalvageTally& aHeaders, const SalvageTally& aLines, int32_t aLeftOut,
+                        const QString& aLeftOutWhy, const QString& aKeptStore)
 {
     QStringList out;
     out << QStringLiteral("Perskaityta įrašų: %1 iš %2 užregistruotų, eilučių: %3 iš %4.")
-               .arg(aCounts.HeadersReadable)
-               .arg(aCounts.RegisteredHeaders)
-               .arg(aCounts.LinesReadable)
-               .arg(aCounts.RegisteredLines);
-    out << QStringLiteral("Išsaugota įrašų: %1, eilučių: %2.").arg(aCounts.HeadersWritten).arg(aCounts.LinesWritten);
-    if (aCounts.HeaderDamage.Addresses + aCounts.LineDamage.Addresses > 0)
+               .arg(aHeaders.Readable)
+               .arg(aHeaders.Registered)
+               .arg(aLines.Readable)
+               .arg(aLines.Registered);
+    out << QStringLiteral("Išsaugota įrašų: %1, eilučių: %2.").arg(aHeaders.Written).arg(aLines.Written);
+    if (aHeaders.Damaged + aLines.Damaged > 0)
         out << QStringLiteral("Pažeistose vietose neperskaityta įrašų: %1, eilučių: %2.")
-                   .arg(aCounts.HeaderDamage.Addresses)
-                   .arg(aCounts.LineDamage.Addresses);
-    if (aCounts.LinesWithoutHeader > 0)
-        out << QStringLiteral("Neišsaugota eilučių be perskaityto įrašo: %1.").arg(aCounts.LinesWithoutHeader);
-    if (!aCounts.KeptStore.isEmpty())
-        out << QStringLiteral("Ankstesni duomenys palikti faile %1.").arg(aCounts.KeptStore);
+                   .arg(aHeaders.Damaged)
+                   .arg(aLines.Damaged);
+    if (aLeftOut > 0)
+        out << QStringLiteral("Neišsaugota eilučių %1: %2.").arg(aLeftOutWhy).arg(aLeftOut);
+    if (!aKeptStore.isEmpty())
+        out << QStringLiteral("Ankstesni duomenys palikti faile %1.").arg(aKeptStore);
     return out.join(u'\n');
+}
+
+QString salvageReport(const SalvageCounts& aCounts)
+{
+    return salvageReportOf({aCounts.RegisteredHeaders, aCounts.HeadersReadable, aCounts.HeadersWritten,
+                            aCounts.HeaderDamage.Addresses},
+                           {aCounts.RegisteredLines, aCounts.LinesReadable, aCounts.LinesWritten,
+                            aCounts.LineDamage.Addresses},
+                           aCounts.LinesWithoutHeader, QStringLiteral("be perskaityto įrašo"), aCounts.KeptStore);
 }
 
 QString salvagePercent(int32_t aWritten, int32_t aRegistered)

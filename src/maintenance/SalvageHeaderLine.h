@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -102,18 +101,7 @@ SalvageWalk salvageKeys(TxBtrieve& aFile, TKeyNumber aKey, bool aForward,
 // The catalogue's name of aDb's table with aPrefix ("vexa", "new", "old") in aFolder.
 QString salvageTableName(const QString& aFolder, const char* aPrefix, db_type aDb);
 
-// The table "newXXXX" of aDb in aFolder, made empty from the catalogue and opened; one left
-// by an earlier run is dropped first (1157 naming it when it cannot be).
-std::unique_ptr<TxBtrieve> CreateRebuildTarget(const QString& aFolder, db_type aDb);
-
-// The new tables of the pair take the data tables' names and the data tables the old names,
-// all in one transaction: a failure swaps neither (1157 for an old table that cannot be dropped).
-void SwapRebuiltFile(const QString& aFolder, db_type aHeader, db_type aLine);
-
-// The same for the tables of aDbs inside the transaction the caller holds on aFolder's store.
-void swapRebuiltTables(const QString& aFolder, std::initializer_list<db_type> aDbs);
-
-// One pair: the check, the question, the counts, the copy and the swap.
+// One pair: the check, the question, the counts, the copy and the exchange.
 SalvageEnd SalvageHeaderLineFiles(const QString& aFolder, const SalvagePair& aPair, const SalvageHooks& aHooks,
                                   SalvageCounts& aCounts);
 
@@ -122,6 +110,14 @@ QString salvageResult(const SalvageCounts& aCounts);
 // What the store could read and what the salvage kept and lost, and where the former store
 // file is, for the box after a pair was swapped.
 QString salvageReport(const SalvageCounts& aCounts);
+
+// One table's figures in such a report.
+struct SalvageTally {
+    int32_t Registered = 0, Readable = 0, Written = 0, Damaged = 0;
+};
+// aLeftOut: readable lines the salvage did not keep, with the reason's words.
+QString salvageReportOf(const SalvageTally& aHeaders, const SalvageTally& aLines, int32_t aLeftOut,
+                        const QString& aLeftOutWhy, const QString& aKeptStore);
 
 // " (66.67%)" of a result line, empty when the counts agree or nothing was registered.
 QString salvagePercent(int32_t aWritten, int32_t aRegistered);

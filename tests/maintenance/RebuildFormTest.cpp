@@ -172,7 +172,13 @@ TEST_F(RebuildForm, ADamagedLedgerIsAskedHowToNumberAndShowsItsResult)
     QTest::mouseClick(f.ExecuteButton(), Qt::LeftButton);
     EXPECT_EQ(caption, QStringLiteral("Nuskaitytų įrašų skaičius nesutampa su užregistruotu. Ar restauruoti duomenų bazę?"));
     EXPECT_EQ(size, QSize(216, 132));
-    EXPECT_TRUE(vxtest::shownBesideGate(boxes).isEmpty()) << qPrintable(boxes.texts().join(u'|'));
+    EXPECT_EQ(vxtest::shownBesideGate(boxes),
+              QStringList{QStringLiteral("Perskaityta įrašų: 3 iš 3 užregistruotų, eilučių: 7 iš 7.\n"
+                                         "Išsaugota įrašų: 3, eilučių: 6.\n"
+                                         "Neišsaugota eilučių be perskaityto ar subalansuoto įrašo: 1.\n"
+                                         "Ankstesni duomenys palikti faile ") +
+                          CompanyFolder + vx::KeptStoreName() + u'.'})
+        << "what was read and what kept, said";
     EXPECT_EQ(f.StatusLineText(7), QStringLiteral("Restauravimas užbaigtas. Atstatyta 3 ORŽ įrašų, 6 (85.71%) ORŽ "
                                                   "įrašų eilučių, 1 Registravimo žurnalų"));
     // "Taip": the numbers kept.
@@ -180,7 +186,8 @@ TEST_F(RebuildForm, ADamagedLedgerIsAskedHowToNumberAndShowsItsResult)
     for (const QByteArray& r : records(dbGLTH))
         numbers.push_back(reinterpret_cast<const gl_trans_header_record_type*>(r.constData())->HeaderNo);
     EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_TRUE(vx::btrFileExists(table("old", dbGLTH)));
+    EXPECT_FALSE(vx::btrFileExists(table("old", dbGLTH)));
+    EXPECT_TRUE(QFileInfo::exists(CompanyFolder + vx::KeptStoreName())) << "the former books kept aside";
     EXPECT_FALSE(f.inProgress);
     f.resize(f.sizeHint().expandedTo(QSize(420, 0)));
     f.grab().save(QDir::temp().filePath(QStringLiteral("rebuild-ledger.png")));

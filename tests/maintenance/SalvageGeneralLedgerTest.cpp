@@ -23,11 +23,14 @@
 #include "data/Vexa_DB.h"
 #include "data/Vexa_Dat.h"
 #include "data/lBtrieve.h"
+#include "maintenance/KeptStoreCopy.h"
+#include "maintenance/RestoreExchange.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
 #include "support/StoreDump.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,12 +113,19 @@ std::vector<std::string> liveLines()
     return out;
 }
 
-std::map<QByteArray, gl_journal_record_type> liveJournals(const char* aPrefix = "vexa")
+std::map<QByteArray, gl_journal_record_type> journalsIn(const QString& aTable)
 {
     std::map<QByteArray, gl_journal_record_type> out;
-    for (const auto& j : tableRecords<gl_journal_record_type>(glTable(aPrefix, dbGLJL)))
+    for (const auto& j : tableRecords<gl_journal_record_type>(aTable))
         out[j.Code.raw()] = j;
     return out;
+}
+
+std::map<QByteArray, gl_journal_record_type> liveJournals() { return journalsIn(glTable("vexa", dbGLJL)); }
+
+bool workLeft()
+{
+    return !QDir(CompanyFolder).entryList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Hidden).isEmpty();
 }
 
 std::vector<int32_t> counters(const gl_journal_record_type& j)
@@ -362,10 +372,15 @@ TEST_F(HealthyLedger, IsRenumberedByDateWithEveryLinkFollowingItsEntry)
     EXPECT_EQ(status[7], kByDate.left(kByDate.indexOf(u'.') + 1));
     EXPECT_EQ(status[2], QStringLiteral("Užregistruota: 6, užrašyta: 6"));
     EXPECT_EQ(status[6], QStringLiteral("Užregistruota: 4, užrašyta: 4"));
-    EXPECT_EQ(tableRecords<gl_trans_header_record_type>(glTable("old", dbGLTH)).size(), 6u);
-    EXPECT_EQ(liveJournals("old").at("BENDR")._type, 'B');
-    for (db_type db : {dbGLTH, dbGLTD, dbGLJL})
+    {
+        const vxtest::KeptStoreCopy kept(counts.KeptStore);
+        EXPECT_EQ(tableRecords<gl_trans_header_record_type>(kept.table(dbGLTH)).size(), 6u) << "the former books kept";
+        EXPECT_EQ(journalsIn(kept.table(dbGLJL)).at("BENDR")._type, 'B');
+    }
+    for (db_type db : {dbGLTH, dbGLTD, dbGLJL}) {
         EXPECT_FALSE(vx::btrFileExists(glTable("new", db)));
+        EXPECT_FALSE(vx::btrFileExists(glTable("old", db)));
+    }
 
     // Salvaged again, the ledger is found whole and numbered as it now is.
     EXPECT_EQ(salvage(), vx::GlSalvageEnd::Swapped);
@@ -387,10 +402,11 @@ TEST_F(HealthyLedger, AStopDuringTheCopySwapsNothingAndLeavesTheDocuments)
     stopAt = 3;
     EXPECT_EQ(salvage(), vx::GlSalvageEnd::Stopped);
     EXPECT_EQ(liveTables(), before);
-    EXPECT_TRUE(vx::btrFileExists(glTable("new", dbGLTH)));
+    EXPECT_FALSE(vx::btrFileExists(glTable("new", dbGLTH))) << "nothing of the stopped run in the store";
     EXPECT_FALSE(vx::btrFileExists(glTable("old", dbGLTH)));
+    EXPECT_FALSE(workLeft());
     stopAt = 0;
-    EXPECT_EQ(salvage(), vx::GlSalvageEnd::Swapped) << "the next run drops what the stop left";
+    EXPECT_EQ(salvage(), vx::GlSalvageEnd::Swapped);
     EXPECT_EQ(liveEntries().size(), 6u);
 }
 
@@ -430,7 +446,8 @@ TEST_F(GlSalvage, ALowCounterIsRaisedWithTheJournalsKindAndFlagsKept)
     EXPECT_EQ(counters(journals.at("KASA")), (std::vector<int32_t>{1, 0, 0, 0, 0}));
     EXPECT_EQ(counters(journals.at("X9")), (std::vector<int32_t>{4, 0, 0, 0, 0})) << "no entries: kept";
     EXPECT_EQ(std::make_pair(liveEntries(), liveLines()), ledger);
-    EXPECT_EQ(counters(liveJournals("old").at("BENDR")), (std::vector<int32_t>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(counters(journalsIn(vxtest::KeptStoreCopy(counts.KeptStore).table(dbGLJL)).at("BENDR")),
+              (std::vector<int32_t>{1, 0, 0, 0, 0}));
     EXPECT_TRUE(kindsAsked.isEmpty());
 
     // The journals now agree with the entries: the check is clean.
@@ -452,7 +469,8 @@ TEST_F(GlSalvage, MissingJournalsGetASystemKindOrTheKindAsked)
     kind = std::nullopt;  // the window closed
     EXPECT_EQ(salvage(), vx::GlSalvageEnd::Abandoned);
     EXPECT_EQ(liveTables(), ledger);
-    EXPECT_TRUE(vx::btrFileExists(glTable("new", dbGLJL))) << "left under its new name";
+    EXPECT_FALSE(vx::btrFileExists(glTable("new", dbGLJL))) << "nothing of the abandoned repair left";
+    EXPECT_FALSE(workLeft());
 
     kind = 'K';
     EXPECT_EQ(salvage(), vx::GlSalvageEnd::JournalsRewritten);
@@ -546,28 +564,30 @@ TEST_F(GlSalvage, DamageChoosesTheCopyThatReachesTheMostEntries)
     // Lines without their entry make every check unclean. Made first, they take the addresses
     // of the headers, which the hooks' damage also reaches in the line table: no search for an
     // entry's lines meets them.
-    for (int i = 0; i < 5; ++i)
+    // Ten entries, the damage at the eighth: an address past the settings' records, which the
+    // hooks' damage reaches as well.
+    for (int i = 0; i < 10; ++i)
         line(77, {"2710", 1, 0});
-    for (int32_t n = 1; n <= 5; ++n)
+    for (int32_t n = 1; n <= 10; ++n)
         entry("BENDR", n, 20240100 + n, pair(n));
     closeFiles();
     QTemporaryDir kept;
     vx::btrSnapshot(CompanyFolder, kept.path());
-    const std::string third = std::to_string(positions[2]);
+    const std::string third = std::to_string(positions[7]);
     struct Case {
         std::string Fault;
         vx::GlCopyMode Mode;
         int32_t Physical, ByKey, Direct;
     };
     const std::vector<Case> cases = {
-        // The third header unreadable by its key: the physical order reaches all.
-        {"unreadable:key:" + third, vx::GlCopyMode::Physical, 5, 4, 4},
-        // The chain breaks at the third going forward: the backward steps pass the first two again.
-        {"unreadable:next:" + third, vx::GlCopyMode::Physical, 7, 5, 5},
+        // The eighth header unreadable by its key: the physical order reaches all.
+        {"unreadable:key:" + third, vx::GlCopyMode::Physical, 10, 9, 9},
+        // The chain breaks at the eighth going forward: the backward steps pass the first seven again.
+        {"unreadable:next:" + third, vx::GlCopyMode::Physical, 17, 10, 10},
         // The chain loops: the keys decide.
-        {"loop:2", vx::GlCopyMode::KeyOrder, 0, 5, 5},
+        {"loop:2", vx::GlCopyMode::KeyOrder, 0, 10, 10},
         // No damage but the stray line: the numbers probed.
-        {"", vx::GlCopyMode::Physical, 5, 5, 5},
+        {"", vx::GlCopyMode::Physical, 10, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Fault);
@@ -587,11 +607,12 @@ TEST_F(GlSalvage, DamageChoosesTheCopyThatReachesTheMostEntries)
             headerNos.insert(e.HeaderNo);
             EXPECT_EQ(e.Date, 20240100 + e.TransNo);
         }
-        EXPECT_EQ(numbers, (std::set<int32_t>{1, 2, 3, 4, 5})) << "each entry once";
-        EXPECT_EQ(headerNos, (std::set<int32_t>{1, 2, 3, 4, 5})) << "numbered anew";
-        EXPECT_EQ(liveLines().size(), 10u) << "the stray lines dropped";
-        EXPECT_EQ(vx::glSalvageResult(counts), QStringLiteral("Restauravimas užbaigtas. Atstatyta 5 ORŽ įrašų, "
-                                                              "10 (66.67%) ORŽ įrašų eilučių, 1 Registravimo žurnalų"));
+        const std::set<int32_t> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        EXPECT_EQ(numbers, all) << "each entry once";
+        EXPECT_EQ(headerNos, all) << "numbered anew";
+        EXPECT_EQ(liveLines().size(), 20u) << "the stray lines dropped";
+        EXPECT_EQ(vx::glSalvageResult(counts), QStringLiteral("Restauravimas užbaigtas. Atstatyta 10 ORŽ įrašų, "
+                                                              "20 (66.67%) ORŽ įrašų eilučių, 1 Registravimo žurnalų"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "data/lBtrieve.h"
 #include "maintenance/BackupArchive.h"
 #include "maintenance/CompanyCopy.h"
+#include "maintenance/KeptStoreCopy.h"
 #include "maintenance/RestoreExchange.h"
 #include "support/Python.h"
 #include "support/BtrieveFault.h"
@@ -121,11 +122,9 @@ protected:
     // aDb's table in the store file the last salvage kept aside, read through a copy of it.
     QString keptTable(db_type aDb)
     {
-        keptCopy = std::make_unique<QTemporaryDir>();
         EXPECT_FALSE(counts.KeptStore.isEmpty());
-        QFile::copy(counts.KeptStore, keptCopy->filePath(QStringLiteral("vexador.sqlite")));
-        QFile::copy(counts.KeptStore + QStringLiteral("-wal"), keptCopy->filePath(QStringLiteral("vexador.sqlite-wal")));
-        return vx::salvageTableName(keptCopy->path() + u'/', "vexa", aDb);
+        keptCopy = std::make_unique<vxtest::KeptStoreCopy>(counts.KeptStore);
+        return keptCopy->table(aDb);
     }
     static QStringList workFolders()
     {
@@ -156,7 +155,7 @@ protected:
     QStringList questions, infos;
     std::map<int, QString> status;
     int stopAt = 0, stepsSeen = 0;
-    std::unique_ptr<QTemporaryDir> keptCopy;
+    std::unique_ptr<vxtest::KeptStoreCopy> keptCopy;
 };
 
 const QString kClean = QStringLiteral("Įrašai patikrinti - klaidų nerasta. Perrašyti duomenų bazę?");
