@@ -43,31 +43,41 @@ public:
     SqliteStmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
     ~SqliteStmt() override { sqlite3_finalize(s_); }
     Stmt& reset() override {
+        // A statement is reset when its reader is done and again when it is taken up: the
+        // second finds nothing to undo.
+        if (!used_) return *this;
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
+        used_ = false;
         return *this;
     }
     Stmt& bind(int i, int64_t v) override {
+        used_ = true;
         sqlite3_bind_int64(s_, i, v);
         return *this;
     }
     Stmt& bind(int i, const std::string& blob) override {
+        used_ = true;
         sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Stmt& bindStatic(int i, const std::string& blob) override {
+        used_ = true;
         sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_STATIC);
         return *this;
     }
     Stmt& bindText(int i, const std::string& text) override {
+        used_ = true;
         sqlite3_bind_text(s_, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Stmt& bindNull(int i) override {
+        used_ = true;
         sqlite3_bind_null(s_, i);
         return *this;
     }
     bool step(CallKind kind, int16_t busy) override {
+        used_ = true;
         if (int16_t injected = faultFor(kind, busy)) {
             sqlite3_reset(s_);
             throw StoreFailure{injected};
@@ -97,6 +107,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* s_;
+    bool used_ = false;  // stepped or bound since it was last reset
 };
 
 class SqliteConnection final : public Connection {
