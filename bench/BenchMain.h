@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,10 +23,29 @@ struct NoApplication {
     NoApplication(int&, char**) {}
 };
 
+// The repetitions of every case and size run in shuffled order unless the command line says
+// otherwise: the machine's speed changes from one start of a run to the next, and runs of one
+// size after another would read such a change as growth.
+inline std::vector<char*> interleavedArguments(int argc, char** argv)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
+        return std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    });
+    if (!given && !args.empty())
+        args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    return args;
+}
+
 template <class Application>
 int libraryMainWith(int argc, char** argv)
 {
     Application app(argc, argv);
+    std::vector<char*> args = interleavedArguments(argc, argv);
+    argc = int(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,7 +2,9 @@
 // A case timed in several runs at each size and reported by their median (bench/run_all.py
 // takes it for the case's figure): on a loaded machine one run moves by a tenth or more either
 // way, which over a 10x step of size reads as a growth anywhere from 9 to 14. Small sizes are
-// cheap, so they get the most runs; a size whose run takes seconds gets a few.
+// cheap, so they get the most runs; a size whose run takes seconds gets a few. The runs of all
+// sizes are dealt out in shuffled order (BenchMain.h turns the library's interleaving on), so
+// that the machine changing its speed between runs moves every size's median alike.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

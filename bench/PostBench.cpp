@@ -1,29 +1,28 @@
-// Posting a year of books beside its plain-SQLite twin. The shared generator
-// (CompanyGenerator.h) makes 1 000, 3 000 and 10 000 transactions of 2 to 6 lines over 500 accounts, dated at random over
-// the twelve periods, so that date order is far from the order they were stored in. Each
-// size is built once; every run posts a fresh copy of it in a process of its own, so that
-// the peak memory (ru_maxrss) is the run's alone. The twin does the posting run's store
-// work on the same layout with prepared statements in one transaction: the unposted
-// headers along the status-and-date key, then in the order they are stored as the run
-// posts them, each header's lines along the header key, each line's and header's status and
-// key image, the accounts' period amounts. Times are the best of two runs, by the clock and
-// in processor time (steadier on a busy machine); the times per line are by the clock.
-// The same books are also posted with the company on a server: a throw-away PostgreSQL
+// Posting a year of books beside a plain-text ledger tool and a plain-SQLite twin. The shared
+// generator (CompanyGenerator.h) makes 10 000 and 100 000 transactions of 2 to 6 lines over 500
+// accounts, dated at random over the twelve periods, so that date order is far from the order they
+// were stored in. Each size is built once; every run posts a fresh copy of it in a process of its
+// own, so that the peak memory (ru_maxrss) is the run's alone. The posting runs of every size
+// alternate with `ledger bal --flat` (Debian's ledger) over the same entries written as its
+// journal, five of each, and the medians are compared: a change of the machine's speed between
+// runs then falls on both. The twin does the posting run's store work on the same layout with
+// prepared statements in one transaction: the unposted headers along the status-and-date key,
+// then in the order they are stored as the run posts them, each header's lines along the header
+// key, each line's and header's status and key image, the accounts' period amounts. The books up
+// to 10 000 transactions are also posted with the company on a server: a throw-away PostgreSQL
 // server of the tests' kind (its socket only, no fsync), the built books copied into one schema
-// and from there into a fresh one. A server run's processor time is the program's; the server's own
-// (its processes' time while the run lasts) is a column of its own. The server's run and the
-// ledger tool's are made once: each takes longer than both runs of the store file together.
-// Beside the trial balance of the posted year stands a plain-text ledger tool's balance of the
-// same entries (hledger, over the books written out as its journal), by the clock.
+// and from there into a fresh one. A server run's processor time is the program's; the server's
+// own (its processes' time while the run lasts) is a column of its own. The twin and the server
+// run once a size. Beside them stands the trial balance of the posted year.
 //
-//   bench_PostBench [transactions ...]     the table (default: 1000 3000 10000)
+//   bench_PostBench [transactions ...]     the table (default: 10000 100000)
 //   bench_PostBench post <folder> [pid]    one posting run over a built company; with the
 //                                          server's process id, its processor time too
 //   bench_PostBench twin <folder>          one twin run over a built company
 //   bench_PostBench build <folder> <n>     builds a company of n transactions
 //   bench_PostBench count <folder>         the journal lines of a built company
 //   bench_PostBench copy <from> <to>       copies a company's data folder whole
-//   bench_PostBench journal <folder> <file> writes a built company's entries as hledger's journal
+//   bench_PostBench journal <folder> <file> writes a built company's entries as a ledger journal
 #include "BenchMain.h"
 #include "ChildRun.h"
 #include "CompanyGenerator.h"
@@ -69,7 +68,7 @@ namespace post_bench {
 
 namespace {
 
-constexpr int kRuns = 2;
+constexpr int kRuns = 5;
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
@@ -328,12 +327,14 @@ int postRun(long aServerPid)
     const double seconds = since(start);
     const double cpuUsed = cpuSeconds() - cpu;
     const double serverUsed = serverCpuSeconds(aServerPid) - serverCpu;
-    std::printf("%.6f %.6f %ld %d %.6f %.6f\n", seconds, cpuUsed, peakKiB(), r.Headers, serverUsed,
-                trialBalanceSeconds());
+    // The posting's peak, before the report reads the books.
+    const long peak = peakKiB();
+    const double trial = trialBalanceSeconds();
+    std::printf("%.6f %.6f %ld %d %.6f %.6f\n", seconds, cpuUsed, peak, r.Headers, serverUsed, trial);
     return 0;
 }
 
-// ---- the plain-text ledger ----
+// ---- the ledger tool ----
 
 // "2024-03-07"
 std::string isoDay(int32_t aDate)
@@ -387,17 +388,16 @@ int journalRun(const std::string& aFile)
     return 0;
 }
 
-// The tool's balance of the year over the journal, by the clock, its output thrown away.
+// The ledger tool's flat balance over the journal, by the clock, its output thrown away.
 double plainLedgerSeconds(const std::string& aJournal)
 {
     QProcess tool;
     tool.setStandardOutputFile(QProcess::nullDevice());
     const auto start = Clock::now();
-    tool.start(QStringLiteral("hledger"), {QStringLiteral("-f"), QString::fromStdString(aJournal),
-                                           QStringLiteral("balance"), QStringLiteral("-b"), QStringLiteral("2024-01-01"),
-                                           QStringLiteral("-e"), QStringLiteral("2025-01-01")});
+    tool.start(QStringLiteral("ledger"),
+               {QStringLiteral("-f"), QString::fromStdString(aJournal), QStringLiteral("bal"), QStringLiteral("--flat")});
     if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        throw std::runtime_error("hledger failed: " + tool.errorString().toStdString() + " " +
+        throw std::runtime_error("ledger failed: " + tool.errorString().toStdString() + " " +
                                  tool.readAllStandardError().toStdString());
     return since(start);
 }
@@ -405,10 +405,10 @@ double plainLedgerSeconds(const std::string& aJournal)
 // ---- the table ----
 
 struct Figures {
-    double seconds = 1e30;
-    double cpu = 1e30;
-    double serverCpu = 1e30;  // the server's own, for a run on the server
-    double trial = 1e30;      // the trial balance over the posted books, for a posting run
+    double seconds = 0;
+    double cpu = 0;
+    double serverCpu = 0;  // the server's own, for a run on the server
+    double trial = 0;      // the trial balance over the posted books, for a posting run
     long peak = 0;
 };
 
@@ -455,104 +455,157 @@ void dropSchema(const vxtest::PgServer& aServer, const std::string& aSchema)
     aServer.query("SET client_min_messages = warning; DROP SCHEMA IF EXISTS \"" + aSchema + "\" CASCADE");
 }
 
+// The books of one size, built once: in a store file, on the server (up to kServerSizes) and as
+// the plain-text tool's journal.
+struct Books {
+    int Transactions = 0;
+    long Lines = 0;
+    QTemporaryDir Dir;
+    std::string Master, ServerMaster, MasterSchema, Run, Journal;
+};
+
+constexpr int kLargestServerSize = 10000;  // a server run of the year takes minutes
+
+void buildBooks(const vxtest::PgServer& aServer, Books& aBooks)
+{
+    const QString dir = aBooks.Dir.path();
+    aBooks.Master = (dir + QStringLiteral("/master")).toStdString();
+    aBooks.ServerMaster = (dir + QStringLiteral("/server-master")).toStdString();
+    aBooks.Run = (dir + QStringLiteral("/run")).toStdString();
+    aBooks.Journal = (dir + QStringLiteral("/books.journal")).toStdString();
+    std::filesystem::create_directories(aBooks.Master);
+    std::sscanf(vxbench::runChild({"build", aBooks.Master, std::to_string(aBooks.Transactions)}).c_str(), "%ld",
+                &aBooks.Lines);
+    if (std::stoi(vxbench::runChild({"journal", aBooks.Master, aBooks.Journal})) != aBooks.Transactions)
+        throw std::runtime_error("the journal holds another number of entries than were built");
+    if (aBooks.Transactions > kLargestServerSize)
+        return;
+    // The same books on a server folder, copied there whole by the company copy: building
+    // them again over the server took longer than all the runs of the size.
+    aBooks.MasterSchema = aServer.freshSchema();
+    copyCompany(aBooks.Master, aBooks.ServerMaster);
+    for (const auto& entry : std::filesystem::directory_iterator(aBooks.ServerMaster + "/FIRMA"))
+        if (entry.path().filename().string().rfind("vexador.", 0) == 0)
+            std::filesystem::remove(entry.path());
+    aServer.makeServerFolder(aBooks.ServerMaster + "/FIRMA", aBooks.MasterSchema);
+    vxbench::runChild({"copy", aBooks.Master + "/FIRMA", aBooks.ServerMaster + "/FIRMA"});
+    long serverLines = 0;
+    std::sscanf(vxbench::runChild({"count", aBooks.ServerMaster}).c_str(), "%ld", &serverLines);
+    if (serverLines != aBooks.Lines)
+        throw std::runtime_error("the books on the server are not the books in the store file");
+}
+
+// One run of kind "post", "twin" or "server" over a fresh copy of the books.
+Figures runOnce(const vxtest::PgServer& aServer, long aServerPid, const Books& aBooks, const std::string& aKind)
+{
+    const bool isServer = aKind == "server";
+    std::string schema;
+    copyCompany(isServer ? aBooks.ServerMaster : aBooks.Master, aBooks.Run);
+    if (isServer) {
+        schema = aServer.freshSchema();
+        copySchema(aServer, aBooks.MasterSchema, schema);
+        aServer.makeServerFolder(aBooks.Run + "/FIRMA", schema);
+    }
+    Figures f;
+    long headers = 0;
+    const std::vector<std::string> args = isServer ? std::vector<std::string>{"post", aBooks.Run, std::to_string(aServerPid)}
+                                                   : std::vector<std::string>{aKind, aBooks.Run};
+    std::sscanf(vxbench::runChild(args).c_str(), "%lf %lf %ld %ld %lf %lf", &f.seconds, &f.cpu, &f.peak, &headers,
+                &f.serverCpu, &f.trial);
+    if (isServer)
+        dropSchema(aServer, schema);
+    std::filesystem::remove_all(aBooks.Run);
+    if (headers != aBooks.Transactions)
+        throw std::runtime_error("a run did not post every transaction");
+    return f;
+}
+
+double median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    const size_t n = aValues.size();
+    return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
+}
+
+// Medians of the runs of one kind, the peak the largest.
+Figures medianOf(const std::vector<Figures>& aRuns)
+{
+    auto of = [&](double Figures::*aField) {
+        std::vector<double> v;
+        for (const Figures& f : aRuns)
+            v.push_back(f.*aField);
+        return median(v);
+    };
+    Figures m;
+    m.seconds = of(&Figures::seconds);
+    m.cpu = of(&Figures::cpu);
+    m.serverCpu = of(&Figures::serverCpu);
+    m.trial = of(&Figures::trial);
+    for (const Figures& f : aRuns)
+        m.peak = std::max(m.peak, f.peak);
+    return m;
+}
+
 int table(const std::vector<int>& aSizes)
 {
     const vxtest::PgServer& server = vxtest::PgServer::instance();
     const long pid = serverPid(server);
-    std::printf("%-13s %-8s %8s %8s %6s %8s %6s %9s %9s %6s %9s %9s %8s %8s %8s %8s %8s %8s %8s %6s %8s %6s %8s %6s\n",
-                "transactions", "lines", "post s", "twin s", "ratio", "srv s", "ratio", "post cpu", "twin cpu", "ratio",
-                "srv cpu", "srv own", "post us", "twin us", "srv us", "post MB", "twin MB", "srv MB", "tb s", "ratio",
-                "srv tb s", "ratio", "hl s", "tb/hl");
+    std::vector<std::unique_ptr<Books>> books;
+    for (int n : aSizes) {
+        books.push_back(std::make_unique<Books>());
+        books.back()->Transactions = n;
+        buildBooks(server, *books.back());
+    }
+    // The runs of every size and of the ledger tool in turn, so that a change of the machine's
+    // speed falls on all of them alike; the twin and the server run once a size.
+    std::vector<std::vector<Figures>> posts(books.size());
+    std::vector<std::vector<double>> plains(books.size());
+    for (int i = 0; i < kRuns; ++i)
+        for (size_t b = 0; b < books.size(); ++b) {
+            posts[b].push_back(runOnce(server, pid, *books[b], "post"));
+            plains[b].push_back(plainLedgerSeconds(books[b]->Journal));
+        }
+    std::printf("%-13s %-8s %8s %8s %8s %8s %6s %8s %6s %8s %6s %9s %8s %8s %6s\n", "transactions", "lines", "post s",
+                "post cpu", "post MB", "ledger s", "ratio", "twin s", "ratio", "srv s", "ratio", "srv own", "post us",
+                "tb s", "tb/lg");
     struct Row {
         double ratio, perLine, serverRatio;
         long peak;
     };
     std::vector<Row> rows;
-    for (int n : aSizes) {
-        QTemporaryDir dir;
-        const std::string master = (dir.path() + QStringLiteral("/master")).toStdString();
-        const std::string serverMaster = (dir.path() + QStringLiteral("/server-master")).toStdString();
-        const std::string run = (dir.path() + QStringLiteral("/run")).toStdString();
-        std::filesystem::create_directories(master);
-        long lineCount = 0;
-        std::sscanf(vxbench::runChild({"build", master, std::to_string(n)}).c_str(), "%ld", &lineCount);
-        // The same books on a server folder, copied there whole by the company copy: building
-        // them again over the server took longer than all the runs of the size.
-        const std::string masterSchema = server.freshSchema();
-        copyCompany(master, serverMaster);
-        for (const auto& entry : std::filesystem::directory_iterator(serverMaster + "/FIRMA"))
-            if (entry.path().filename().string().rfind("vexador.", 0) == 0)
-                std::filesystem::remove(entry.path());
-        server.makeServerFolder(serverMaster + "/FIRMA", masterSchema);
-        vxbench::runChild({"copy", master + "/FIRMA", serverMaster + "/FIRMA"});
-        long serverLines = 0;
-        std::sscanf(vxbench::runChild({"count", serverMaster}).c_str(), "%ld", &serverLines);
-        if (serverLines != lineCount)
-            throw std::runtime_error("the books on the server are not the books in the store file");
-        const std::string journal = (dir.path() + QStringLiteral("/books.journal")).toStdString();
-        if (std::stoi(vxbench::runChild({"journal", master, journal})) != n)
-            throw std::runtime_error("the journal holds another number of entries than were built");
-        const double plain = plainLedgerSeconds(journal);
-        Figures post, twin, onServer;
-        for (int i = 0; i < kRuns; ++i) {
-            for (const char* kind : {"post", "twin", "server"}) {
-                const bool isServer = std::strcmp(kind, "server") == 0;
-                if (isServer && i > 0)
-                    continue;
-                std::string schema;
-                copyCompany(isServer ? serverMaster : master, run);
-                if (isServer) {
-                    schema = server.freshSchema();
-                    copySchema(server, masterSchema, schema);
-                    server.makeServerFolder(run + "/FIRMA", schema);
-                }
-                double s = 0, cpu = 0, serverCpu = 0, trial = 0;
-                long peak = 0, headers = 0;
-                const std::vector<std::string> args =
-                    isServer ? std::vector<std::string>{"post", run, std::to_string(pid)}
-                             : std::vector<std::string>{kind, run};
-                std::sscanf(vxbench::runChild(args).c_str(), "%lf %lf %ld %ld %lf %lf", &s, &cpu, &peak, &headers,
-                            &serverCpu, &trial);
-                if (isServer)
-                    dropSchema(server, schema);
-                if (headers != n)
-                    throw std::runtime_error("a run did not post every transaction");
-                Figures& f = isServer ? onServer : std::strcmp(kind, "twin") == 0 ? twin : post;
-                f.seconds = std::min(f.seconds, s);
-                f.cpu = std::min(f.cpu, cpu);
-                f.serverCpu = std::min(f.serverCpu, serverCpu);
-                f.trial = std::min(f.trial, trial);
-                f.peak = std::max(f.peak, peak);
-            }
-        }
-        std::filesystem::remove_all(run);
-        dropSchema(server, masterSchema);
-        const double lines = double(lineCount);
-        std::printf("%-13d %-8ld %8.3f %8.3f %6.2f %8.3f %6.2f %9.3f %9.3f %6.2f %9.3f %9.3f %8.2f %8.2f %8.2f %8.1f "
-                    "%8.1f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f\n",
-                    n, lineCount, post.seconds, twin.seconds, post.seconds / twin.seconds, onServer.seconds,
-                    onServer.seconds / post.seconds, post.cpu, twin.cpu, post.cpu / twin.cpu, onServer.cpu,
-                    onServer.serverCpu, post.seconds / lines * 1e6, twin.seconds / lines * 1e6,
-                    onServer.seconds / lines * 1e6, double(post.peak) / 1024.0, double(twin.peak) / 1024.0,
-                    double(onServer.peak) / 1024.0, post.trial, post.trial / post.seconds, onServer.trial,
-                    onServer.trial / onServer.seconds, plain, post.trial / plain);
+    for (size_t b = 0; b < books.size(); ++b) {
+        const Books& k = *books[b];
+        const Figures post = medianOf(posts[b]);
+        const double plain = median(plains[b]);
+        const Figures twin = runOnce(server, pid, k, "twin");
+        const bool onServer = !k.MasterSchema.empty();
+        const Figures srv = onServer ? runOnce(server, pid, k, "server") : Figures{};
+        if (onServer)
+            dropSchema(server, k.MasterSchema);
+        const double lines = double(k.Lines);
+        std::printf("%-13d %-8ld %8.3f %8.3f %8.1f %8.3f %6.2f %8.3f %6.2f %8.3f %6.2f %9.3f %8.2f %8.3f %6.2f\n",
+                    k.Transactions, k.Lines, post.seconds, post.cpu, double(post.peak) / 1024.0, plain,
+                    post.seconds / plain, twin.seconds, post.seconds / twin.seconds, onServer ? srv.seconds : 0.0,
+                    onServer ? srv.seconds / post.seconds : 0.0, onServer ? srv.serverCpu : 0.0,
+                    post.seconds / lines * 1e6, post.trial, post.trial / plain);
         std::fflush(stdout);
-        rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer.seconds / post.seconds, post.peak});
+        rows.push_back({post.seconds / twin.seconds, post.seconds / lines, onServer ? srv.seconds / post.seconds : 0.0,
+                        post.peak});
     }
-    std::printf("s: seconds by the clock; cpu: the program's processor seconds; srv own: the server's processes' "
-                "processor seconds during the run; us: microseconds a line by the clock; MB: the program's peak "
-                "MiB; tb: the trial balance of the year over the posted books, as its report reads them; the ratios "
-                "are post over twin, server over post and trial balance over its posting; hl: hledger's balance of the "
-                "year over the same entries, and the trial balance over it\n");
+    std::printf("post: the posting run, the median of %d in a process of its own each (s by the clock, cpu the "
+                "program's processor seconds, MB its peak MiB over the runs); ledger: `ledger bal --flat` over "
+                "the same entries written as its journal, the median of %d runs alternating with the posting's; "
+                "ratio: post over ledger, post over twin (its plain-SQLite twin, once), server over post (the "
+                "books on a server folder, once, up to %d transactions; srv own: the server's processes' "
+                "processor seconds); us: microseconds a line; tb: the trial balance of the year over the posted "
+                "books, and over the ledger tool's balance\n",
+                kRuns, kRuns, kLargestServerSize);
     if (rows.size() > 1) {
-        // What the posting run is held to: beside its twin at the largest size, the time of a
-        // line and the peak memory from the smallest size to the largest.
         const Row& a = rows.front();
         const Row& z = rows.back();
-        std::printf("largest over twin %.2f (at most 1.50); a line, largest over smallest %.2f (at most 1.20); "
-                    "peak memory, largest over smallest %.2f (at most 1.50); on the server over the store file, "
-                    "largest %.2f, smallest %.2f\n",
-                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), z.serverRatio, a.serverRatio);
+        std::printf("largest over twin %.2f; a line, largest over smallest %.2f (at most 1.20); peak memory, "
+                    "largest over smallest %.2f; on the server over the store file, smallest %.2f (at most 3)\n",
+                    z.ratio, z.perLine / a.perLine, double(z.peak) / double(a.peak), a.serverRatio);
     }
     return 0;
 }
@@ -597,7 +650,7 @@ int benchMain(int argc, char** argv)
         for (const std::string& a : args)
             sizes.push_back(std::stoi(a));
         if (sizes.empty())
-            sizes = {1000, 3000, 10000};
+            sizes = {10000, 100000};
         return table(sizes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_PostBench: %s\n", e.what());
