@@ -25,17 +25,10 @@ void BM_ReadStatement(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const QString path = vxbench::statementBooks().statement(n);
-    TVexaBtrieve cust(dbCUST), acct(dbACCT), dchd(dbDCHD), oahd(dbOAHD);
-    cust.Open();
-    acct.Open();
-    dchd.Open();
-    oahd.Open();
-    TBankCustomerCollection index;
-    index.build(cust);
-    TBankImportCollection items;
-    TBankStatementReader reader({cust, acct, dchd, oahd}, index, {});
+    vxbench::StatementReading reading;
+    TBankImportCollection& items = reading.Items;
     for (auto _ : state) {
-        const BankReadResult r = reader.read(path, QStringLiteral("IMONE"), items);
+        const BankReadResult r = reading.Reader->read(path, QStringLiteral("IMONE"), items);
         if (items.Count() != n || r.Counts.P + r.Counts.T + r.Counts.B != n)
             state.SkipWithError("not every entry was read and classed");
     }

@@ -4,6 +4,7 @@
 #include "BenchMain.h"
 #include "CompanyGenerator.h"
 
+#include "cashbank/BankImpRead.h"
 #include "data/Acct_Dat.h"
 #include "data/Cust_Dat.h"
 #include "data/DrCr_Dat.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace vxbench {
@@ -99,6 +101,23 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// The reader of the books' statements with its files open and the customers' index built.
+struct StatementReading {
+    TVexaBtrieve Cust{dbCUST}, Acct{dbACCT}, Dchd{dbDCHD}, Oahd{dbOAHD};
+    TBankCustomerCollection Index;
+    TBankImportCollection Items;
+    std::unique_ptr<TBankStatementReader> Reader;
+
+    StatementReading()
+    {
+        for (TVexaBtrieve* f : {&Cust, &Acct, &Dchd, &Oahd})
+            f->Open();
+        Index.build(Cust);
+        Reader = std::make_unique<TBankStatementReader>(BankImportFiles{Cust, Acct, Dchd, Oahd}, Index,
+                                                        BankAccountChoice{});
+    }
 };
 
 // One set of books per program.

@@ -71,22 +71,15 @@ void readWithWindow(benchmark::State& state, bool aBeside)
 {
     const int n = int(state.range(0));
     const QString path = vxbench::statementBooks().statement(n, true);
-    TVexaBtrieve cust(dbCUST), acct(dbACCT), dchd(dbDCHD), oahd(dbOAHD);
-    cust.Open();
-    acct.Open();
-    dchd.Open();
-    oahd.Open();
-    TBankCustomerCollection index;
-    index.build(cust);
-    TBankImportCollection items;
-    TBankStatementReader reader({cust, acct, dchd, oahd}, index, {});
+    vxbench::StatementReading reading;
+    TBankImportCollection& items = reading.Items;
     Window window;
     qint64 worst = 0;
     for (auto _ : state) {
         window.start();
         // The tree the reading keeps for the view goes after the window is measured, as the
         // dialog keeps it shown.
-        const BankReadResult r = reader.read(path, QStringLiteral("IMONE"), items, window.hooks(aBeside));
+        const BankReadResult r = reading.Reader->read(path, QStringLiteral("IMONE"), items, window.hooks(aBeside));
         window.stop();
         worst = std::max(worst, window.maxGap);
         if (items.Count() != n)
