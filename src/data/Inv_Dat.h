@@ -75,3 +75,9 @@ struct [[gnu::packed]] invoice_detail_record_type {
 };
 
 #pragma pack(pop)
+
+// Saved, its debt line called for and not yet on the buyer's card.
+inline bool debtLinePending(const invoice_header_record_type& aInv)
+{
+    return aInv.DebtPending == kDebtPending && aInv.LinkedCredit.LnRecNo == 0;
+}

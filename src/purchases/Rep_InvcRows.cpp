@@ -327,12 +327,17 @@ void keepOpenDebts(const SalesRegisterFiles& aFiles, const SalesRegisterRequest&
         return openOf.insert(buyer, open).value();
     };
 
+    // An invoice whose debt line is still to be made owes all of it.
+    const auto pendingDebt = [&](const long_code_type& aNumber) {
+        return vx::findEqual(*aFiles.Invoices, keys::INVC::InvCode, aNumber.Chars, sizeof aNumber.Chars) &&
+               debtLinePending(vx::rec<invoice_header_record_type>(*aFiles.Invoices));
+    };
     aHooks.startProgress(aRows.Count(), QStringLiteral("minutėlę..."));
     for (int32_t i = aRows.Count() - 1; i >= 0; --i) {
         aHooks.step();
         aHooks.checkStop();
         const psta_activity_record_type& r = aRows.At(i)->Rec;
-        if (!openInvoices(r.PayeeCode).contains(r.InvCode.raw()))
+        if (!openInvoices(r.PayeeCode).contains(r.InvCode.raw()) && !pendingDebt(r.InvCode))
             aRows.AtFree(i);
     }
 }

@@ -228,7 +228,7 @@ void InvoiceModel::EvaluateGLTrans()
     const uint8_t questions = byteAt(DefaultInvoice, gnrl::QuestionFlagsAt);
     const bool automatic = (questions & 4) != 0 && (questions & 8) != 0;
     const bool owes = (CurInvc.Status == invsISSUED || CurInvc.Status == invsRETURNED) && CurInvc.Mode != invFINAL;
-    const bool marked = CurInvc.DebtPending == kDebtPending && link.LnRecNo == 0;
+    const bool marked = debtLinePending(CurInvc);
     const bool undone = !debt && link.LnRecNo == 0 &&
                         (marked || (automatic && owes && FindCustomerDebtCards(CurInvc.Payee, cards, files_(dbACCT), found)));
 

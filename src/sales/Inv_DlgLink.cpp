@@ -287,10 +287,7 @@ void TInvcForm::writeUnseenDebtLine()
     ldBtr->UpdateRecord();
 }
 
-bool TInvcForm::DebtLinePending(const invoice_header_record_type& aInv)
-{
-    return aInv.DebtPending == kDebtPending && aInv.LinkedCredit.LnRecNo == 0;
-}
+bool TInvcForm::DebtLinePending(const invoice_header_record_type& aInv) { return debtLinePending(aInv); }
 
 void TInvcForm::clearDebtPending()
 {

@@ -457,3 +457,21 @@ TEST(InvcRegisterRows, TheRowListHoldsMoreThanACappedCollection)
 }
 
 }  // namespace
+
+TEST_F(InvcRegisterTest, OnlyDebtsKeepsAnInvoiceWhoseDebtLineIsStillToBeMade)
+{
+    // SF-003 has no debt line; marked as waiting for it, it owes all of it.
+    TVexaBtrieve& invoices = *ledger.files().Invoices;
+    long_code_type number{};
+    number.setRaw("SF-003");
+    ASSERT_TRUE(vx::findEqual(invoices, keys::INVC::InvCode, number.Chars, sizeof number.Chars));
+    vx::rec<invoice_header_record_type>(invoices).DebtPending = kDebtPending;
+    invoices.UpdateRecord();
+    SalesRegisterRequest r = january(rep_invc::isRevenue);
+    r.Status = {false, true, false, true, false, false, false, false};
+    r.OnlyDebts = true;
+    const QString shown = body(r);
+    EXPECT_TRUE(shown.contains(QStringLiteral("SF-003"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("SF-002"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("SF-001"))) << shown.toStdString();
+}

@@ -16,6 +16,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <optional>
@@ -449,8 +452,8 @@ TEST_F(InvoiceSaveDebt, ACardLeftUnsavedLeavesTheInvoiceWaitingForItsLine)
     // Shown anew: the offer, and its Yes opens the card; the line's Save saves the card.
     boxes.clear();
     boxes.queueAnswer(vx::mrYes);
+    f = showing(at);  // the offer is asked once the showing is over
     whenWaiting<TDrCrForm>(main_, *f, [](TDrCrForm& card) { card.EditSave(); });
-    f = showing(at);
     for (int i = 0; i < 5 && !lineOf("SF-1"); ++i)
         QCoreApplication::processEvents();
     ASSERT_FALSE(boxes.shown().isEmpty());
@@ -490,4 +493,82 @@ TEST_F(InvoiceSaveDebt, ACardLeftUnsavedLeavesTheInvoiceWaitingForItsLine)
     ASSERT_EQ(f->ldMode, ldLOOKUP);
     EXPECT_EQ(stored(second).DebtPending, 0);
     EXPECT_FALSE(lineOf("SF-2").has_value());
+}
+
+// Tried as a user would: the invoice saved issued with clicks, the debt question answered, the
+// card's line page's Save clicked once, the card closed (nothing to lose, no question), and the
+// card opened again with Ctrl+F9 from the invoice: the line is there. A card opened by itself,
+// whose line page's Save keeps the line on the card only, says in its status line that the card
+// is not yet saved, and leaving it asks.
+TEST_F(InvoiceSaveDebt, TheCardsLinePageSaveKeepsTheLineThroughCloseAndReopen)
+{
+    setQuestions(kAsked);
+    customers.addCard('C', "2410", "PIRK", "90");
+    const int32_t at = prepared();
+    TInvcForm* f = showing(at);
+    f->resize(1000, 700);
+    f->show();
+    f->Button(bbiEDIT)->click();
+    ASSERT_EQ(f->ldMode, ldEDIT);
+    f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->click();
+    boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
+    bool savedAtOnce = false;
+    QString note;
+    whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& card) {
+        EXPECT_TRUE(card.isVisible());
+        ASSERT_TRUE(card.emp) << "the invoice's line on the page";
+        card.Button(bbiSAVE)->click();  // the line page's Save
+        savedAtOnce = card.ldMode == ldLOOKUP;
+        note = card.StatusBar1->currentMessage();
+        const int asked = boxes.shown().size();
+        card.close();
+        EXPECT_EQ(boxes.shown().size(), asked) << "a saved card closes without a question";
+    });
+    f->Button(bbiSAVE)->click();
+    ASSERT_EQ(f->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(savedAtOnce) << "the line page's Save saved the card with its line";
+    EXPECT_NE(note, TDrCrForm::UnsavedLinesNote());
+    ASSERT_TRUE(lineOf("SF-1").has_value());
+    EXPECT_FALSE(TInvcForm::DebtLinePending(stored(at)));
+
+    // Opened again from the invoice: its saved line is on the card, opened on the line page.
+    int32_t shownNo = 0;
+    QString shownDoc, shownDebit;
+    whenWaiting<TDrCrForm>(main_, *f, [&](TDrCrForm& card) {
+        if (card.emp) {
+            shownNo = card.emp->Line.No;
+            shownDoc = card.ts1_eDocNo->text();
+            shownDebit = card.ts1_elDebit->text();
+        }
+        card.EditCancel();  // the line page
+        card.EditCancel();  // the card
+    });
+    ASSERT_TRUE(enabled(f, bbiDR_CR));
+    // The key goes where a user's would: to the control that has the focus.
+    QTest::keyClick(f->focusWidget() ? f->focusWidget() : f, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(shownNo, lineOf("SF-1")->No);
+    EXPECT_EQ(shownDoc, QStringLiteral("SF-1"));
+    EXPECT_EQ(shownDebit, QStringLiteral("121,00"));
+    EXPECT_EQ(records(dbDCLN).size(), 1u);
+
+    // The buyer's card opened by itself: a new line saved on its page is not yet the card's.
+    auto* card = new TDrCrForm(&main_);
+    card->resize(900, 600);
+    card->ShowBuilt();
+    ASSERT_TRUE(card->ShowRecordAt(stored(at).LinkedCredit.HdRecNo));
+    card->Button(bbiEDIT)->click();
+    ASSERT_EQ(card->ldMode, ldEDIT);
+    card->Button(bbiUP)->click();  // a new debt line
+    ASSERT_TRUE(card->emp);
+    card->ts1_elDebit->setText(QStringLiteral("5,00"));
+    card->Button(bbiSAVE)->click();
+    EXPECT_EQ(card->ldMode, ldEDIT) << "a card of its own keeps its two steps";
+    EXPECT_EQ(card->StatusBar1->currentMessage(), TDrCrForm::UnsavedLinesNote());
+    boxes.clear();
+    boxes.queueAnswer(vx::mrYes);
+    card->close();
+    EXPECT_TRUE(boxes.texts().join(u'|').contains(QStringLiteral("Pakeitimai bus neišsaugoti")))
+        << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(records(dbDCLN).size(), 1u) << "the line left unsaved is not on the card";
+    delete card;
 }
