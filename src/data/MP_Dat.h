@@ -12,7 +12,7 @@ enum MoneyItem : uint8_t {
     mpCode = 2, mpTransNo = 4, mpPersonCode = 5, mpPersonName = 6, mpPayeeCode = 7, mpPayeeAccount = 9,
     mpPayerCode = 10, mpPayerAccount = 12, mpAmount = 13, mpDebtLink = 15, mpPersonLink = 16, mpDescription = 18,
     mpDBAccount = 22, mpCode1 = 23, mpCode2 = 24, mpPaymentCode = 25, mpCustomerCode = 26, mpContract = 30,
-    mpDebtPending = 39
+    mpDebtPending = 38
 };
 }  // namespace vx
 

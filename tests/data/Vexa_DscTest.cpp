@@ -73,7 +73,7 @@ TEST(VexaDsc, ItemNumbersTheCallersRelyOn)
         // The debt links and the marks of a registration still to be made, written by number.
         {dbINVC, 24, 242, 4, 9},         {dbINVC, 25, 246, 4, 9},            {dbINVC, 31, 284, 1, ditLETTER},
         {dbPCHD, 16, 152, 4, 9},         {dbPCHD, 27, 210, 1, ditLETTER},    {dbMPTH, 15, 197, 4, 9},
-        {dbMPTH, 39, 472, 1, ditLETTER},
+        {dbMPTH, 38, 472, 1, ditLETTER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.Db) << " item " << c.Item);
