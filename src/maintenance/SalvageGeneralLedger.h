@@ -2,12 +2,13 @@
 // The salvage of the general ledger of a company kept in a folder's store file: the entry
 // headers, their lines and the journals checked against each other (repeated numbers, line
 // and journal counts, the journals' counters), then either the journals alone rewritten or
-// every entry still reachable whose debits equal its credits copied into tables made anew,
-// its header numbered anew or kept, and on a clean ledger every journal renumbered by date
-// from 1 per open year. The copy writes only the new tables; the documents' links to the
-// entries are rewritten through the map of old to new header numbers in the one transaction
-// that also swaps the three tables, so a stop or a failure leaves the live ledger and every
-// document as they were. UI thread only.
+// every entry whose debits equal its credits copied, its header numbered anew or kept, and on a
+// clean ledger every journal renumbered by date from 1 per open year. A damaged ledger is read
+// record by record by address, past its damaged pages. The copy writes only a fresh store
+// (SalvageStore) made of the company's other tables; the documents' links are moved there
+// through the map of old to new header numbers, and that store then takes the place of the
+// company's store file, the former one kept aside whole. A stop or a failure before that leaves
+// the ledger and every document as they were. UI thread only.
 #include "maintenance/SalvageHeaderLine.h"
 
 #include <QString>

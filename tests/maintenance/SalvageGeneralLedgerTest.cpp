@@ -25,6 +25,7 @@
 #include "data/lBtrieve.h"
 #include "maintenance/KeptStoreCopy.h"
 #include "maintenance/RestoreExchange.h"
+#include "maintenance/StoreDamage.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
@@ -614,6 +615,54 @@ TEST_F(GlSalvage, DamageChoosesTheCopyThatReachesTheMostEntries)
         EXPECT_EQ(vx::glSalvageResult(counts), QStringLiteral("Restauravimas užbaigtas. Atstatyta 10 ORŽ įrašų, "
                                                               "20 (66.67%) ORŽ įrašų eilučių, 1 Registravimo žurnalų"));
     }
+}
+
+TEST_F(GlSalvage, ADamagedStoreKeepsEveryEntryItCanReadWholeAndCanBeSavedAgain)
+{
+    addJournal({"BENDR", 'B', {300}});
+    for (int32_t n = 1; n <= 300; ++n)
+        entry("BENDR", n, 20240101 + n % 28, pair(n));
+    closeFiles();
+    const vxtest::DamagedTables damaged =
+        vxtest::damageLeavesAndRead(CompanyFolder, {QStringLiteral("vexaglth.db"), QStringLiteral("vexagltd.db")});
+    ASSERT_GT(damaged.Leaves, 20);
+    // The entries whose header and both lines SQLite can still read: a salvage keeps no other.
+    std::map<int32_t, int> linesOf;
+    for (const QByteArray& r : damaged.Readable.at(QStringLiteral("vexagltd.db")))
+        ++linesOf[reinterpret_cast<const trans_detail_record_type*>(r.constData())->HeaderNo];
+    std::set<int32_t> whole;
+    for (const QByteArray& r : damaged.Readable.at(QStringLiteral("vexaglth.db"))) {
+        const auto* h = reinterpret_cast<const gl_trans_header_record_type*>(r.constData());
+        if (linesOf[h->HeaderNo] == 2)
+            whole.insert(h->TransNo);
+    }
+    ASSERT_LT(whole.size(), 300u) << "the damage reached the ledger";
+    ASSERT_GT(whole.size(), 100u);
+
+    EXPECT_EQ(salvage(), vx::GlSalvageEnd::Swapped);
+    std::set<int32_t> numbers;
+    for (const Entry& e : liveEntries())
+        numbers.insert(e.TransNo);
+    EXPECT_EQ(numbers, whole) << "every entry readable whole, none other";
+    EXPECT_EQ(liveLines().size(), 2 * whole.size());
+    EXPECT_EQ(counts.HeadersReadable, int(damaged.Readable.at(QStringLiteral("vexaglth.db")).size()));
+    EXPECT_EQ(counts.LinesReadable, int(damaged.Readable.at(QStringLiteral("vexagltd.db")).size()));
+    EXPECT_EQ(counts.HeaderDamage.Addresses, 300 - counts.HeadersReadable);
+    const QString report = vx::glSalvageReport(counts);
+    EXPECT_TRUE(report.contains(QStringLiteral("Išsaugota įrašų: %1, eilučių: %2.").arg(whole.size()).arg(2 * whole.size())))
+        << qPrintable(report);
+    ASSERT_FALSE(counts.KeptStore.isEmpty());
+
+    // The company can be saved, copied and salvaged again.
+    const QString copy = install.root() + QStringLiteral("/KOPIJA/");
+    EXPECT_NO_THROW(vxtest::backUpAndCopy(CompanyFolder, copy));
+    EXPECT_EQ(tableRecords<gl_trans_header_record_type>(vx::salvageTableName(copy, "vexa", dbGLTH)).size(),
+              whole.size());
+    EXPECT_NO_THROW(salvage());
+    numbers.clear();
+    for (const Entry& e : liveEntries())
+        numbers.insert(e.TransNo);
+    EXPECT_EQ(numbers.size(), whole.size());
 }
 
 TEST_F(GlSalvage, AZeroRegisteredLineCountDividesByNothing)

@@ -14,11 +14,9 @@
 #include "data/MyErrors.h"
 #include "data/Vexa_DB.h"
 #include "data/lBtrieve.h"
-#include "maintenance/BackupArchive.h"
-#include "maintenance/CompanyCopy.h"
 #include "maintenance/KeptStoreCopy.h"
 #include "maintenance/RestoreExchange.h"
-#include "support/Python.h"
+#include "maintenance/StoreDamage.h"
 #include "support/BtrieveFault.h"
 #include "support/FaultLoop.h"
 #include "support/RunCompany.h"
@@ -364,36 +362,6 @@ TEST_F(SalvageHeaderLine, AFailureAtAnyWriteLeavesTheLiveTablesAsTheyWere)
     }
 }
 
-// Every fourth leaf page of both tables overwritten in the store file, then every record
-// SQLite itself can still read of them counted by its address, apart from the program.
-const char kDamageAndCount[] = R"(
-import sys, sqlite3
-store, names = sys.argv[1], sys.argv[2:]
-c = sqlite3.connect(store)
-c.execute('PRAGMA wal_checkpoint(TRUNCATE)')
-size = c.execute('PRAGMA page_size').fetchone()[0]
-tables = {n: 'r%d' % c.execute('SELECT id FROM vx_catalogue WHERE name=?', (n,)).fetchone()[0] for n in names}
-leaves = {n: [r[0] for r in c.execute("SELECT pageno FROM dbstat WHERE name=? AND pagetype='leaf' ORDER BY pageno", (t,))]
-          for n, t in tables.items()}
-last = {n: c.execute('SELECT seq FROM sqlite_sequence WHERE name=?', (t,)).fetchone()[0] for n, t in tables.items()}
-c.close()
-with open(store, 'r+b') as f:
-    for n in names:
-        for page in leaves[n][::4]:
-            f.seek((page - 1) * size)
-            f.write(bytes([0xA5]) * size)
-c = sqlite3.connect(store)
-for n, t in tables.items():
-    print(n, 'leaves', len(leaves[n]))
-    for i in range(1, last[n] + 1):
-        try:
-            row = c.execute('SELECT rec FROM %s WHERE id=?' % t, (i,)).fetchone()
-        except sqlite3.DatabaseError:
-            continue
-        if row:
-            print(n, i, row[0].hex())
-)";
-
 TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyThatCanBeSavedAgain)
 {
     vxtest::RunCompany company;
@@ -411,32 +379,22 @@ TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyTha
         }
     }
     company.closeFiles();
-    SettingsFile->Close();
-    vx::btrLetGoOfStore(CompanyFolder);
-    const QString out = vxtest::runPython(QString::fromLatin1(kDamageAndCount),
-                                          {CompanyFolder + QStringLiteral("vexador.sqlite"),
-                                           QStringLiteral("vexainvc.db"), QStringLiteral("vexainln.db")});
-    LoadGnrlSettings();
+    const vxtest::DamagedTables damaged =
+        vxtest::damageLeavesAndRead(CompanyFolder, {QStringLiteral("vexainvc.db"), QStringLiteral("vexainln.db")});
     std::multiset<QByteArray> readableHeaders, readableLines;
     std::set<QByteArray> codes;
-    int leaves = 0;
-    for (const QString& row : out.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList f = row.split(u' ');
-        ASSERT_EQ(f.size(), 3) << qPrintable(out);
-        if (f[1] == QLatin1String("leaves")) {
-            leaves += f[2].toInt();
-            continue;
+    const int leaves = damaged.Leaves;
+    for (const auto& [name, records] : damaged.Readable)
+        for (QByteArray rec : records) {
+            if (name == QLatin1String("vexainvc.db")) {
+                readableHeaders.insert(rec);
+                codes.insert(QByteArray(rec.constData() + offsetof(invoice_header_record_type, InvCode),
+                                        sizeof(invoice_header_record_type::InvCode)));
+            } else {
+                std::memset(rec.data() + offsetof(invoice_detail_record_type, No), 0, sizeof(int32_t));
+                readableLines.insert(rec);
+            }
         }
-        QByteArray rec = QByteArray::fromHex(f[2].toLatin1());
-        if (f[0] == QLatin1String("vexainvc.db")) {
-            readableHeaders.insert(rec);
-            codes.insert(QByteArray(rec.constData() + offsetof(invoice_header_record_type, InvCode),
-                                    sizeof(invoice_header_record_type::InvCode)));
-        } else {
-            std::memset(rec.data() + offsetof(invoice_detail_record_type, No), 0, sizeof(int32_t));
-            readableLines.insert(rec);
-        }
-    }
     ASSERT_GT(leaves, 40);
     ASSERT_LT(readableHeaders.size(), 400u) << "the damage reached the headers";
     ASSERT_GT(readableHeaders.size(), 200u);
@@ -478,17 +436,8 @@ TEST(SalvageOfADamagedStore, KeepsEveryRecordTheStoreCanReadAndLeavesACompanyTha
     EXPECT_GT(QFileInfo(counts.KeptStore).size(), 0) << "the damaged store kept whole";
 
     // The company can be saved, copied and salvaged again.
-    QTemporaryDir archives;
-    EXPECT_NO_THROW(vx::WriteBackup({.Archive = archives.filePath(QStringLiteral("FIRMA.001")),
-                                     .CompanyFolder = CompanyFolder,
-                                     .GeneralFolder = GeneralFolder}));
     const QString copy = company.install.root() + QStringLiteral("/KOPIJA/");
-    ASSERT_TRUE(QDir().mkpath(copy));
-    vx::CompanyCopyRun whole;
-    whole.From = CompanyFolder;
-    whole.To = copy;
-    whole.All = true;
-    EXPECT_NO_THROW(vx::CopyCompany(whole));
+    EXPECT_NO_THROW(vxtest::backUpAndCopy(CompanyFolder, copy));
     EXPECT_EQ(recordSet(vx::salvageTableName(copy, "vexa", dbINVC)), readableHeaders);
     questions.clear();
     vx::SalvageCounts again;
