@@ -11,6 +11,7 @@
 #include "shell/PrintRunLock.h"
 #include "shell/TemplateFiller.h"
 #include "shell/TemplateOutput.h"
+#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -35,11 +36,17 @@ QString TFixedAssetsForm::PrintForm(QObject* Sender, const QString& aTemplate)
     vx::fa::fillAcceptanceAct(book, vx::fa::actValues(CurFaHd(), *Btr(dbACCT)),
                               {[this, &wait](int aSteps) { ProgressStart(wait, aSteps); },
                                [this](int aSteps) { ProgressStep(aSteps); }, [this] { ProgressStop(); }});
-    if (!pdf)
-        return ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+    QString written;
+    if (!pdf) {
+        written = ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+        TellWrittenFile(*this, QStringLiteral("Skaičiuoklės failas"), written);
+        return written;
+    }
     ProgressStartAnimated(wait);
     vx::PdfOptions options;
     options.waiting = [] { QCoreApplication::processEvents(); };
-    return ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
-                              UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
+    written = ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+                                 UserPdfFileName(QFileInfo(aTemplate).completeBaseName() + u' ' + CurFaHd().Code.text().trimmed()));
+    TellWrittenFile(*this, QStringLiteral("PDF failas"), written);
+    return written;
 }

@@ -12,6 +12,7 @@
 #include "shell/Run.h"
 #include "shell/TemplateOutput.h"
 #include "shell/mmDropDownPanel.h"
+#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 #include <QButtonGroup>
@@ -153,14 +154,18 @@ void TReportFAByForm::F10Click(bool aPdf)
                             if (listed == 0)
                                 return 0;
                             if (!aPdf) {
-                                ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet);
+                                TellWrittenFile(*this, QStringLiteral("Skaičiuoklės failas"),
+                                                ShowTemplateOutput(book, TemplateOutputKind::Spreadsheet));
                                 return listed;
                             }
                             NarrowMarginsForPdf(book);
                             ProgressStartAnimated(QStringLiteral("minutėlę..."));
                             vx::PdfOptions options;
                             options.waiting = [] { QCoreApplication::processEvents(); };
-                            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options, UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' + IntDate2Str4(request.Date)));
+                            TellWrittenFile(*this, QStringLiteral("PDF failas"),
+                                            ShowTemplateOutput(book, TemplateOutputKind::Pdf, options,
+                                                               UserPdfFileName(QFileInfo(file).completeBaseName() + u' ' +
+                                                                               IntDate2Str4(request.Date))));
                             return listed;
                         });
 }

@@ -13,6 +13,7 @@
 #include "shell/DialogRegistry.h"
 #include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
+#include "shell/WrittenFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -194,9 +195,10 @@ void TFileBackupForm::F10Click()
         run.WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); };
         vx::WriteBackup(run);
     }
-    if (vx::zip::isValidZip(archive))
+    if (vx::zip::isValidZip(archive)) {
         im_OK->setVisible(true);
-    else
+        TellWrittenFile(*this, QStringLiteral("Archyvas"), archive, true);
+    } else
         ShowInfo(vx::numberedErrorMessage(1002, archive, {}, {}, 0));
 }
 

@@ -17,6 +17,7 @@
 #include "shell/MyDlgs.h"
 #include "shell/RecordSearch.h"
 #include "shell/Run.h"
+#include "shell/WrittenFile.h"
 
 #include <QFileInfo>
 #include <QButtonGroup>
@@ -214,5 +215,11 @@ QString TSD34Form::F10Click(Output aOutput)
     }
     if (!listed)
         ShowInfo(EVexadorException(1097).message());
+    else if (!written.isEmpty())
+        TellWrittenFile(*this,
+                        aOutput == Output::EForm ? QStringLiteral("E. formos failas")
+                        : aOutput == Output::Pdf ? QStringLiteral("PDF failas")
+                                                 : QStringLiteral("Skaičiuoklės failas"),
+                        written);
     return written;
 }

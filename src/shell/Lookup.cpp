@@ -999,6 +999,8 @@ void TLookupForm::Size()
         StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
         if (fPB)
             fPB->setGeometry(fPB->x(), 2, std::max(0, StatusBar1->width() - fPB->x() - 2), 17);
+        if (!progressOn_ && !note_.isEmpty())
+            placeNote();
     }
 }
 
@@ -1677,6 +1679,8 @@ void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
     StatusBar1->setEnabled(true);
     StatusBar1->show();
     StatusBar1->raise();
+    fPB->show();
+    statusTitle_->setToolTip({});
     const int titleWidth = StatusBar1->fontMetrics().horizontalAdvance(aTitle + QLatin1Char(' '));
     statusTitle_->setGeometry(0, 0, titleWidth, kStatusBarHeight);
     statusTitle_->setText(aTitle);
@@ -1687,6 +1691,42 @@ void TLookupForm::ProgressStart(const QString& aTitle, int aMax)
         cursorSet_ = true;
         setCursor(Qt::BusyCursor);
     }
+}
+
+void TLookupForm::ShowNote(const QString& aText)
+{
+    note_ = aText;
+    if (progressOn_)
+        return;  // the run's stop brings it back
+    if (aText.isEmpty()) {
+        statusTitle_->clear();
+        statusTitle_->setToolTip({});
+        StatusBar1->setEnabled(false);
+        StatusBar1->hide();
+        return;
+    }
+    fPB->hide();
+    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    StatusBar1->setEnabled(true);
+    StatusBar1->show();
+    StatusBar1->raise();
+    placeNote();
+}
+
+QString TLookupForm::Note() const { return note_; }
+
+void TLookupForm::placeNote()
+{
+    // Left of the buttons when the panel lies on the bar; cut at its start (the file name
+    // and size are its end), the whole text in the hint.
+    int right = StatusBar1->width();
+    if (NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= StatusBar1->y()) {
+        right = std::max(0, NavPanel->x() - 4);
+        NavPanel->raise();
+    }
+    statusTitle_->setGeometry(2, 0, right - 2, kStatusBarHeight);
+    statusTitle_->setText(statusTitle_->fontMetrics().elidedText(note_, Qt::ElideLeft, right - 2));
+    statusTitle_->setToolTip(note_);
 }
 
 void TLookupForm::ProgressStartAnimated(const QString& aTitle)
@@ -1725,5 +1765,7 @@ void TLookupForm::ProgressStop()
         NavPanel->setEnabled(oNavEnabled);
     }
     progressOn_ = false;
+    if (!note_.isEmpty())
+        ShowNote(note_);
     QCoreApplication::processEvents();
 }

@@ -219,6 +219,10 @@ public:
     void ProgressStartAnimated(const QString& aTitle);
     void ProgressStep(int aStep);
     void ProgressStop();
+    // A line of words in the status line beside the buttons (where a written file went, why
+    // the buttons are grey) until the next note or progress; an empty text takes it away.
+    void ShowNote(const QString& aText);
+    QString Note() const;
 
     // The main file's kind as the refresh messages name it (dbGNRL for the settings file).
     db_type MainFileKind() const;
@@ -286,6 +290,7 @@ private:
     void setControlMode(QWidget* w, const ModeLook& look);
     void setLookupEditMode(TLookupEdit* le, int tag, const ModeLook& look);
     void buildStatusBar();
+    void placeNote();
     void writeMainRecord();
     void replaceMainRecord();
     void rereadAfterFailure();
@@ -302,6 +307,7 @@ private:
     bool cursorSet_ = false;
     bool progressOn_ = false;  // between ProgressStart and ProgressStop
     QLabel* statusTitle_ = nullptr;
+    QString note_;
     std::unique_ptr<TAnimationThread> ani;
 
     struct SavedButton {

@@ -14,6 +14,7 @@
 #include "shell/ReportExport.h"
 #include "shell/ReportPreview.h"
 #include "shell/ShellOpen.h"
+#include "shell/WrittenFile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -771,6 +772,16 @@ QString TReportForm::writeExport(const QString& proposed, const QString& filter,
     }
 }
 
+void TReportForm::exported(const QString& file, const QString& what)
+{
+    if (file.isEmpty())
+        return;
+    lastExport_ = file;
+    // The program that opens it may show nothing of where it is.
+    TellWrittenFile(*this, what, file);
+    ShellOpenFile(file);
+}
+
 void TReportForm::WordSpeedButtonClick()
 {
     Button(bbiWORD)->setEnabled(false);
@@ -784,10 +795,7 @@ void TReportForm::WordSpeedButtonClick()
                     QStringLiteral("OpenDocument (*.odt)"), [this](const QString& name) {
                         WriteReportTextDocument(PrintPreview1->Layout(), ReportFont(), name);
                     });
-    if (file.isEmpty())
-        return;
-    lastExport_ = file;
-    ShellOpenFile(file);
+    exported(file, QStringLiteral("Dokumento failas"));
 }
 
 void TReportForm::TableSpeedButtonClick()
@@ -814,10 +822,7 @@ void TReportForm::TableSpeedButtonClick()
                     ProgressStep(100);
             });
         });
-    if (file.isEmpty())
-        return;
-    lastExport_ = file;
-    ShellOpenFile(file);
+    exported(file, QStringLiteral("Lentelės failas"));
 }
 
 void TReportForm::ExcelSpeedButtonClick(bool toPdf)
@@ -856,10 +861,7 @@ void TReportForm::ExcelSpeedButtonClick(bool toPdf)
         file = writeExport(spreadsheet, QStringLiteral("Excel (*.xlsx)"),
                            [&book](const QString& name) { book.save(name); });
     }
-    if (file.isEmpty())
-        return;
-    lastExport_ = file;
-    ShellOpenFile(file);
+    exported(file, toPdf ? QStringLiteral("PDF failas") : QStringLiteral("Skaičiuoklės failas"));
 }
 
 // ---------------------------------------------------------------------------------

@@ -151,6 +151,8 @@ private:
     void setPageNo(int page);
     void afterPageTurn();
     bool toolbarBusy() const;
+    // A written export told in the status line and opened.
+    void exported(const QString& file, const QString& what);
     // Saves through `write`; a failure offers the save dialog. Empty when nothing was written.
     QString writeExport(const QString& proposed, const QString& filter,
                         const std::function<void(const QString&)>& write);

@@ -5,6 +5,7 @@
 // a run that fails at any step leaves no archive and no temporary file; the window's run
 // button, folder browser and archive kinds.
 #include "maintenance/FileBcku.h"
+#include "shell/WrittenFile.h"
 
 #include "data/BtrFiles.h"
 #include "data/Globals.h"
@@ -164,6 +165,9 @@ TEST_P(FileBackup, TheArchiveHoldsTheFolderAndAStoreOfTheBooksWithTheSharedFiles
     const QString archive = archives() + QStringLiteral("FIRMA.001");
     EXPECT_TRUE(form->im_OK->isVisibleTo(form));
     EXPECT_EQ(archiveFolder(), QStringList{QStringLiteral("FIRMA.001")});
+    // The window names the archive and its size.
+    EXPECT_EQ(form->Note(), QStringLiteral("Archyvas: %1 (%2)")
+                                .arg(QDir::toNativeSeparators(archive), FileSizeText(QFileInfo(archive).size())));
 
     // Every entry Deflate compressed, by its bare name; the store's own files, the lock files
     // and the server description left out.

@@ -161,6 +161,9 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
     EXPECT_TRUE(text.contains(QStringLiteral("<Field Name=\"Apdx2PaymentSum\">125,20</Field>\r\n")));
     EXPECT_TRUE(f->GroupBox1->isEnabled());
     EXPECT_TRUE(f->Button(bbiABBY)->isEnabled());
+    // The window says where the file went.
+    EXPECT_EQ(f->Note(), QStringLiteral("E. formos failas: ") + QDir::toNativeSeparators(file.fileName()));
+    EXPECT_TRUE(f->StatusBar1->isVisible());
 }
 
 TEST_F(SD34Dialog, WithoutTheOwnCardAndWithoutPersons)

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -441,9 +442,19 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
     const QByteArray sheet = vxtest::readZipMember(opened.last(), QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheet.contains("<v>2500.5</v>"));  // "2500,50" is a number
 
+    EXPECT_EQ(f->Note(), QStringLiteral("Skaičiuoklės failas: ") + base + QStringLiteral(".xlsx"));
+
     f->Button(bbiADOBE)->click();
     EXPECT_EQ(opened.last(), base + QStringLiteral(".pdf"));
     EXPECT_EQ(pdfPages(opened.last()), f->PrintPreview1->TotalPages());
+    // Told in the status line, which stays after the export's progress bar is gone.
+    EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + base + QStringLiteral(".pdf"));
+    EXPECT_TRUE(f->StatusBar1->isVisible());
+    EXPECT_FALSE(f->fPB->isVisible());
+    const auto* noteLabel = f->StatusBar1->findChild<QLabel*>();
+    ASSERT_NE(noteLabel, nullptr);
+    EXPECT_EQ(noteLabel->toolTip(), f->Note());
+    EXPECT_LE(noteLabel->geometry().right(), f->NavPanel->x());  // beside the buttons, not over them
 
     f->Button(bbiWORD)->click();
     EXPECT_EQ(opened.last(), base + QStringLiteral(".odt"));
@@ -453,6 +464,8 @@ TEST_F(ReportFormTest, ExportsAreWrittenToTheSpoolFolderAndOpened)
 
     f->Button(bbiTABLE)->click();
     EXPECT_EQ(opened.last(), base + QStringLiteral(" lentelė.odt"));
+    EXPECT_EQ(f->Note(), QStringLiteral("Lentelės failas: ") + base + QStringLiteral(" lentelė.odt"));
+    EXPECT_TRUE(f->StatusBar1->isVisible());
     const QByteArray table = vxtest::readZipMember(opened.last(), QStringLiteral("content.xml"));
     EXPECT_TRUE(table.contains("table:table"));
     EXPECT_TRUE(table.contains("2500,50"));
