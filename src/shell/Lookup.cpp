@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,27 @@ void TLookupForm::ControlsBuilt()
         }
         edit->setToolTip(hint);
     }
+    // A field shorter than what may be typed says so, and says it again when it turns
+    // characters away, so that nothing is cut without a word.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (edit->maxLength() >= 32767 || edit->isReadOnly())
+            continue;
+        const QString limit = LengthLimitNotice(edit->maxLength());
+        edit->setToolTip(edit->toolTip().isEmpty() ? limit : edit->toolTip() + QLatin1Char('\n') + limit);
+        connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+            if (edit->text().size() >= edit->maxLength())
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), LengthLimitNotice(edit->maxLength()),
+                                   edit);
+        });
+    }
+}
+
+QString TLookupForm::LengthLimitNotice(int aMax)
+{
+    const bool one = aMax % 10 == 1 && aMax % 100 != 11;  // "iki 1 ženklo", "iki 3 ženklų"
+    return QStringLiteral("Laukas talpina iki %1 %2; kas netelpa, neįrašoma.")
+        .arg(aMax)
+        .arg(one ? QStringLiteral("ženklo") : QStringLiteral("ženklų"));
 }
 
 TLookupForm::~TLookupForm()

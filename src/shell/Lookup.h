@@ -114,6 +114,8 @@ public:
     // A descendant calls this once its controls exist (the first showing does it at the
     // latest): change events, hints of the lookup edits, the group box.
     void ControlsBuilt();
+    // What a field of at most aMax characters tells: its limit, and that more is not taken.
+    static QString LengthLimitNotice(int aMax);
 
     // The image index and hint of each button.
     static int ButtonImage(TsbName b);

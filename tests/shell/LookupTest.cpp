@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -726,4 +727,33 @@ TEST_F(LookupTest, AFilledFieldEnteredByClickOrTabIsTypedOver)
     QApplication::processEvents();
     QTest::keyClicks(d.kept, QStringLiteral("B"));
     EXPECT_EQ(d.kept->text(), QStringLiteral("AB"));
+}
+
+// A field shorter than what may be typed shows its limit, and tells it when it turns
+// characters away.
+TEST_F(LookupTest, AShortFieldShowsItsLimitAndTellsWhenItTurnsCharactersAway)
+{
+    struct TShortDialog : TLookupForm {
+        TShortDialog() : TLookupForm(nullptr, QStringLiteral("TestShort"), kLookupButtons)
+        {
+            code = new QLineEdit(this);
+            code->setMaxLength(3);
+            code->setToolTip(QStringLiteral("Draudėjo kodas"));
+            free = new QLineEdit(this);
+            free->move(0, 30);
+            ControlsBuilt();
+        }
+        QLineEdit* code;
+        QLineEdit* free;
+    } d;
+    d.show();
+    EXPECT_EQ(d.code->toolTip(),
+              QStringLiteral("Draudėjo kodas\nLaukas talpina iki 3 ženklų; kas netelpa, neįrašoma."));
+    EXPECT_TRUE(d.free->toolTip().isEmpty());
+    d.code->setFocus();
+    QTest::keyClicks(d.code, QStringLiteral("1234567"));
+    EXPECT_EQ(d.code->text(), QStringLiteral("123"));
+    EXPECT_EQ(QToolTip::text(), TLookupForm::LengthLimitNotice(3));
+    EXPECT_EQ(TLookupForm::LengthLimitNotice(21), QStringLiteral("Laukas talpina iki 21 ženklo; kas netelpa, neįrašoma."));
+    d.ChangesPending = false;
 }
