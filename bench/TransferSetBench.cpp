@@ -3,11 +3,13 @@
 // reads it: opened (the store examined as one from outside), its bounds, every record checked,
 // the whole set selected; then the import run of the set into an empty company's sales files
 // and the export run of those invoices into a new set. Seconds by the clock for each step, and
-// the peak resident size.
+// the peak resident size of the reading, importing and exporting process (the set is written
+// by a process of its own).
 //
 //   bench_TransferSetBench [documents ...]     (default: 1000 10000 30000)
 #include "BenchMain.h"
-#include "BenchSizes.h"
+#include "BtrieveFill.h"
+#include "ChildRun.h"
 
 #include "data/Inv_Dat.h"
 #include "data/Prod_Dat.h"
@@ -23,6 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <memory>
 #include <vector>
@@ -91,70 +96,87 @@ std::unique_ptr<TVexaBtrieve> companyFile(db_type aDb, const QString& aFolder, c
     return f;
 }
 
+// The child that writes the set: prints its seconds.
+int build(const std::string& aFolder, int aDocuments)
+{
+    const auto a = Clock::now();
+    writeSet(QString::fromStdString(aFolder) + u'/', aDocuments);
+    std::printf("%.3f\n", since(a));
+    return 0;
+}
+
+// The child that reads the set as an import does, imports it and exports it again: prints the
+// seconds of each step and its own peak, the writer's left out.
+int runOnce(const std::string& aFolder)
+{
+    const QString folder = QString::fromStdString(aFolder) + u'/';
+    auto a = Clock::now();
+    DocumentTransferFiles set(TransferKind::Sales);
+    set.openForRead(folder + QStringLiteral("merge"));
+    const vx::TransferBounds b = vx::transferSetBounds(set.file(vx::tpHeader), TransferKind::Sales);
+    const double opened = since(a);
+
+    const vx::TransferSelection all{b.DateFrom, b.DateTo, b.NumberFrom, b.NumberTo, b.PartnerFrom, b.PartnerTo};
+    a = Clock::now();
+    vx::checkTransferSet(set, all);
+    const double checked = since(a);
+
+    a = Clock::now();
+    vx::TransferSelect select(set.file(vx::tpHeader), TransferKind::Sales, all);
+    int taken = 0;
+    while (select.next())
+        ++taken;
+    const double selected = since(a);
+    const int n = int(set.file(vx::tpHeader).RecordCount());
+    if (taken != n)
+        throw std::runtime_error("selected " + std::to_string(taken) + " of " + std::to_string(n));
+    const QString firm = folder + QStringLiteral("FIRMA/");
+    QDir().mkpath(firm);
+    auto headers = companyFile(dbINVC, firm, "vexaINVC.DB");
+    auto lines = companyFile(dbINLN, firm, "vexaINLN.DB");
+    auto cards = companyFile(dbPDHD, firm, "vexaPDHD.DB");
+    const vx::TransferCompanyFiles company{*headers, *lines, *cards};
+    a = Clock::now();
+    const int imported = vx::importDocuments(set, false, company, all, {}).Written;
+    const double importedIn = since(a);
+    a = Clock::now();
+    const int exported =
+        vx::exportDocuments(TransferKind::Sales, company, folder, QStringLiteral("again"), true, all, {}).Written;
+    const double exportedIn = since(a);
+    if (imported != 4 * n || exported != 4 * n)
+        throw std::runtime_error("imported " + std::to_string(imported) + ", exported " + std::to_string(exported) +
+                                 " of " + std::to_string(4 * n));
+    std::printf("%.3f %.3f %.3f %.3f %.3f %ld\n", opened, checked, selected, importedIn, exportedIn, peakMB());
+    return 0;
+}
+
+int table(const std::vector<int>& aSizes)
+{
+    std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s", "select s",
+                "import s", "export s", "peak MB");
+    for (int n : aSizes) {
+        const std::string folder = vxbench::benchFolder("vxtransferbench");
+        double written = 0, opened = 0, checked = 0, selected = 0, importedIn = 0, exportedIn = 0;
+        long peak = 0;
+        if (std::sscanf(vxbench::runChild({"build", folder, std::to_string(n)}).c_str(), "%lf", &written) != 1)
+            throw std::runtime_error("no figures of the writer");
+        if (std::sscanf(vxbench::runChild({"run", folder}).c_str(), "%lf %lf %lf %lf %lf %ld", &opened, &checked,
+                        &selected, &importedIn, &exportedIn, &peak) != 6)
+            throw std::runtime_error("no figures of the run");
+        std::filesystem::remove_all(folder);
+        std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected,
+                    importedIn, exportedIn, peak);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int benchMain(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        const std::vector<int> sizes = vxbench::benchSizes(argc, argv, {1000, 10000, 30000});
-        std::printf("%10s %10s %10s %10s %10s %10s %10s %8s\n", "documents", "write s", "open s", "check s",
-                    "select s", "import s", "export s", "peak MB");
-        for (int n : sizes) {
-            QTemporaryDir dir;
-            const QString folder = dir.path() + u'/';
-            auto a = Clock::now();
-            writeSet(folder, n);
-            const double written = since(a);
-
-            a = Clock::now();
-            DocumentTransferFiles set(TransferKind::Sales);
-            set.openForRead(folder + QStringLiteral("merge"));
-            const vx::TransferBounds b = vx::transferSetBounds(set.file(vx::tpHeader), TransferKind::Sales);
-            const double opened = since(a);
-
-            const vx::TransferSelection all{b.DateFrom, b.DateTo, b.NumberFrom, b.NumberTo, b.PartnerFrom, b.PartnerTo};
-            a = Clock::now();
-            vx::checkTransferSet(set, all);
-            const double checked = since(a);
-
-            a = Clock::now();
-            vx::TransferSelect select(set.file(vx::tpHeader), TransferKind::Sales, all);
-            int taken = 0;
-            while (select.next())
-                ++taken;
-            const double selected = since(a);
-            if (taken != n) {
-                std::fprintf(stderr, "selected %d of %d\n", taken, n);
-                return 1;
-            }
-            const QString firm = folder + QStringLiteral("FIRMA/");
-            QDir().mkpath(firm);
-            auto headers = companyFile(dbINVC, firm, "vexaINVC.DB");
-            auto lines = companyFile(dbINLN, firm, "vexaINLN.DB");
-            auto cards = companyFile(dbPDHD, firm, "vexaPDHD.DB");
-            const vx::TransferCompanyFiles company{*headers, *lines, *cards};
-            a = Clock::now();
-            const int imported = vx::importDocuments(set, false, company, all, {}).Written;
-            const double importedIn = since(a);
-            a = Clock::now();
-            const int exported = vx::exportDocuments(TransferKind::Sales, company, folder, QStringLiteral("again"), true,
-                                                     all, {})
-                                     .Written;
-            const double exportedIn = since(a);
-            if (imported != 4 * n || exported != 4 * n) {
-                std::fprintf(stderr, "imported %d, exported %d of %d\n", imported, exported, 4 * n);
-                return 1;
-            }
-            std::printf("%10d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8ld\n", n, written, opened, checked, selected,
-                        importedIn, exportedIn, peakMB());
-            std::fflush(stdout);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return vxbench::childRunMain(argc, argv, {1000, 10000, 30000}, build, runOnce, table);
 }
 
 }  // namespace transfer_set_bench

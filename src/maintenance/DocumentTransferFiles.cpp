@@ -8,6 +8,7 @@
 #include "data/KBL.h"
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "data/Vexa_Dsc.h"
 #include "ledger/OpfRegister.h"
 
@@ -357,6 +358,7 @@ bool TransferSelect::next(const std::function<bool()>& aRead)
 
 void checkTransferSet(DocumentTransferFiles& aSet, const TransferSelection& aSelection)
 {
+    const OnePass pass;
     const TransferKind kind = aSet.kind();
     TxBtrieve& header = aSet.file(tpHeader);
     TxBtrieve& line = aSet.file(tpLine);

@@ -7,6 +7,7 @@
 #include "data/MyErrors.h"
 #include "data/Prch_Dat.h"
 #include "data/Prod_Dat.h"
+#include "data/ReadSnapshot.h"
 #include "maintenance/InvoiceToPurchase.h"
 #include "stock/CardLines.h"
 
@@ -148,6 +149,8 @@ TransferRunCount exportDocuments(TransferKind aKind, const TransferCompanyFiles&
                                  const QString& aPrefix, bool aOverwrite, const TransferSelection& aSelection,
                                  const RunHooks& aHooks)
 {
+    // Each document is read and written once: the stores' caches need not grow with the set.
+    const OnePass pass;
     TransferRunCount count;
     DocumentTransferFiles set(aKind);
     // One step per header the date scan reads, then the stop test.
@@ -206,6 +209,8 @@ TransferRunCount importDocuments(DocumentTransferFiles& aSet, bool aAsPurchases,
     const TransferKind kind = aSet.kind();
     const bool intoPurchases = kind == TransferKind::Purchase || aAsPurchases;
     const TransferKind companyKind = intoPurchases ? TransferKind::Purchase : TransferKind::Sales;
+    // Each document is read and written once: the stores' caches need not grow with the set.
+    const OnePass pass;
     TransferRunCount count;
     // One step per header the date scan reads, then the stop test.
     const auto progress = [&aHooks] {
