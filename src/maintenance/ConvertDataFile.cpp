@@ -96,6 +96,17 @@ int32_t copyRecords(ConvertedTable& aTable, TBtrieve& aTo, const ConvertHooks& a
     return copied;
 }
 
+// A table's layout as its statistics give it: the record and distinct-value counts left out.
+QByteArray layoutOf(TBtrieve& aFile, db_type aDb)
+{
+    TBtrieveAlternateFileStat stat;
+    aFile.GetFileStatus(stat);
+    stat.NumOfRec = 0;
+    for (int i = 0; i < int(DbSegmentCount(aDb)); ++i)
+        stat.Keys[i].UniqueKeys = 0;
+    return QByteArray(reinterpret_cast<const char*>(&stat), sizeof stat);
+}
+
 // One table re-created inside the run's transaction: its ".NEW" made from the catalogue and
 // filled, then the renames; the old table is closed on the way.
 void ConvertDataFile(ConvertedTable& aTable, const ConvertHooks& aHooks)
@@ -104,10 +115,20 @@ void ConvertDataFile(ConvertedTable& aTable, const ConvertHooks& aHooks)
         aHooks.Opened(aTable.Db, aTable.Records, aTable.Version);
     const QString newName = aTable.name(".NEW");
     dropIfThere(newName);
-    const std::unique_ptr<TBtrieve> fresh = plainFile(newName);
+    std::unique_ptr<TBtrieve> fresh = plainFile(newName);
     const QByteArray spec = dataFileCreateBuffer(aTable.Db, aTable.Db == dbGNRL);
     fresh->CreateTable(spec.constData(), uint32_t(spec.size()));
     fresh->Open();
+    // A table already in the catalogue's layout would get its records back byte for byte: the
+    // store copies it whole in batches instead of a read and a write per record (a round trip
+    // each on a server).
+    const bool sameLayout = layoutOf(*fresh, aTable.Db) == layoutOf(*aTable.Old, aTable.Db);
+    if (sameLayout) {
+        fresh->Close();
+        btrDeleteFile(newName);
+        btrCopyFile(aTable.name(".DB"), newName);
+        fresh->Open();
+    }
 
     struct CopyScope {
         const ConvertHooks& hooks;
@@ -121,7 +142,14 @@ void ConvertDataFile(ConvertedTable& aTable, const ConvertHooks& aHooks)
         if (aHooks.CopyStarted)
             aHooks.CopyStarted(aTable.Db, aTable.Records);
         const CopyScope scope{aHooks};
-        const int32_t copied = copyRecords(aTable, *fresh, aHooks);
+        int32_t copied = 0;
+        if (sameLayout) {
+            copied = fresh->RecordCount();
+            if (aHooks.Copied)
+                aHooks.Copied(aTable.Db, copied);
+        } else {
+            copied = copyRecords(aTable, *fresh, aHooks);
+        }
         // The old count is the registered one: a table whose walk disagrees with it is not
         // copied whole, and its copy must not take its place.
         if (copied != aTable.Records || fresh->RecordCount() != copied)

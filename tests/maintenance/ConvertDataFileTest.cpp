@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace convert_test {
 
@@ -225,6 +226,60 @@ TEST_P(ConvertDataFile, AnOldTableGetsTheCataloguesLayoutAndTheFormerOneIsKept)
     EXPECT_EQ(plainRecords(path(dbPRNT, ".DB")).size(), 1u);
 }
 
+TEST_P(ConvertDataFile, EveryTableKeepsItsRecordsWhateverItsLayout)
+{
+    // The rates as an earlier program kept them, of the catalogue's length: only a key's
+    // collating sequence tells the layouts apart.
+    const QString rates = path(dbRATE, ".DB");
+    const std::vector<QByteArray> rateRecords = plainRecords(rates);
+    ASSERT_FALSE(rateRecords.empty());
+    ASSERT_TRUE(DbUsesAltColSeq(dbRATE));
+    vx::btrDeleteFile(rates);
+    {
+        QByteArray spec = vx::dataFileCreateBuffer(dbRATE);
+        const QByteArray older = olderCreateBuffer(dbRATE);
+        std::memcpy(spec.data() + 16, older.constData() + 16, 16 * DbSegmentCount(dbRATE));
+        spec.truncate(older.size());
+        TBtrieve f;
+        f.SetName(String2Kbl(rates));
+        f.CreateTable(spec.constData(), uint32_t(spec.size()));
+        f.Open();
+        for (const QByteArray& r : rateRecords) {
+            std::memcpy(f.Data(), r.constData(), std::size_t(r.size()));
+            f.InsertRecord();
+        }
+    }
+    // A table in the catalogue's layout with a gap where a record was deleted.
+    {
+        TVexaBtrieve messages(dbMSG);
+        messages.Open();
+        for (char c : {'a', 'b', 'c'}) {
+            std::memset(messages.Data(), 0, messages.RecSize());
+            std::memset(messages.Data(), c, 8);
+            messages.InsertRecord();
+        }
+        ASSERT_TRUE(messages.StepFirstRecord());
+        ASSERT_TRUE(messages.StepNextRecord());
+        messages.DeleteRecord();
+    }
+    std::map<db_type, std::vector<QByteArray>> was;
+    for (db_type db : vx::ConvertedKinds())
+        if (vx::btrFileExists(path(db, ".DB")))
+            was[db] = plainRecords(path(db, ".DB"));
+    ASSERT_EQ(was[dbMSG].size(), 2u);
+
+    convert();
+    for (const auto& [db, records] : was) {
+        const QByteArray spec = vx::dataFileCreateBuffer(db, db == dbGNRL);
+        EXPECT_EQ(specOf(path(db, ".DB"), db, int(spec.size())).toHex(), withoutCounts(spec, db).toHex())
+            << DbFileCode[db];
+        EXPECT_EQ(plainRecords(path(db, ".DB")), db == dbACCT ? current : records) << DbFileCode[db];
+        EXPECT_EQ(plainRecords(path(db, ".OLD")).size(), records.size()) << DbFileCode[db];
+    }
+    EXPECT_EQ(recordLengthOf(path(dbRATE, ".DB")), DbRecordLength[dbRATE]);
+    EXPECT_TRUE(noNewTables());
+}
+
 TEST_P(ConvertDataFile, ATableAnotherWindowHoldsRefusesTheRunNamingIt)
 {
     TVexaBtrieve held(dbCUST);
@@ -304,7 +359,7 @@ TEST_P(ConvertDataFile, AFailureAtAnyWriteLeavesBothStoresAsTheyWere)
     // failed one whose second commit alone failed (or that the check below caught).
     bool changed = false;
     // Each kind on its own, so that each is seen to fail the run.
-    for (const char* kind : {"insert", "create", "rename", "drop", "commit"}) {
+    for (const char* kind : {"insert", "copy", "create", "rename", "drop", "commit"}) {
         const int failures = vxtest::faultLoop(
             {kind},
             [&] {
