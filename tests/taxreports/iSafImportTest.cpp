@@ -303,8 +303,9 @@ TEST_F(iSafImportTest, BadContentIsRefusedNamingTheInvoiceBeforeAnythingIsWritte
                 ADD_FAILURE() << "imported";
             } catch (const EiSafImportError& e) {
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.fault))) << qPrintable(e.message());
-                if (!*c.header)
+                if (!*c.header) {
                     EXPECT_TRUE(e.message().contains(QStringLiteral("„BLOG-2“ (eilutė 7): "))) << qPrintable(e.message());
+                }
             }
             EXPECT_EQ(vxtest::storeDump(CompanyFolder.toStdString()), books);
         }
