@@ -63,8 +63,7 @@ void FirstMonth::sellGoods()
     QPointer<QTimer> poll = vxtest::whenWaiting<TDrCrForm>(*main, *invoice, [&](TDrCrForm& card) {
         EXPECT_EQ(card.elCode->text().trimmed(), u"PIRKEJ"_s);
         shot(&card, u"invoice-debt-line"_s);
-        press(&card, bbiSAVE);  // "Išsaugoti eilutę"
-        press(&card, bbiSAVE);  // the card
+        press(&card, bbiSAVE);  // "Išsaugoti eilutę": one step saves the card with its line
         cardSaved = card.ldMode == ldLOOKUP;
     });
     press(invoice, bbiSAVE);
