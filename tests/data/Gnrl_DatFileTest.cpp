@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 #include "data/KBL.h"
 #include "data/MyErrors.h"
+#include "support/ProgramFolders.h"
 #include "support/FixedClock.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
@@ -21,8 +22,6 @@ class GnrlFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = ProgramRoot;
-        company_ = CompanyFolder;
         currency_ = DefaultCurrency;
         vx::setProgramRoot(install.root());
         CompanyFolder = install.root() + QStringLiteral("/NAUJA/FIRMA/");
@@ -32,8 +31,6 @@ protected:
     void TearDown() override
     {
         vx::freeSettingsFile();
-        vx::setProgramRoot(root_);
-        CompanyFolder = company_;
         DefaultCurrency = currency_;
         vx::setDateSettingsSource({});
         MoneyDisplayRate = 3.4528;
@@ -43,7 +40,8 @@ protected:
     vxtest::TempInstall install;
 
 private:
-    QString root_, company_, currency_;
+    vxtest::ProgramFolders folders_;
+    QString currency_;
 };
 
 }  // namespace

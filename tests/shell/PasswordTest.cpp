@@ -8,6 +8,7 @@
 #include "data/Passwords.h"
 #include "shell/AccessGate.h"
 #include "shell/MessageHook.h"
+#include "support/ProgramFolders.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
 #include "support/TempInstall.h"
@@ -29,8 +30,6 @@ class PasswordFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = ProgramRoot;
-        company_ = CompanyFolder;
         passwords_ = AccessPasswords;
         dbPasswords_ = DbAccessPasswords;
         vx::setProgramRoot(install_.root());
@@ -50,8 +49,6 @@ protected:
     {
         vx::setPasswordPrompt({});
         vx::freeSettingsFile();
-        vx::setProgramRoot(root_);
-        CompanyFolder = company_;
         AccessPasswords = passwords_;
         DbAccessPasswords = dbPasswords_;
         std::fill(std::begin(AccessState), std::end(AccessState), 2);
@@ -91,7 +88,7 @@ protected:
     QStringList asked;
 
 private:
-    QString root_, company_;
+    vxtest::ProgramFolders folders_;
     QByteArray passwords_, dbPasswords_;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/PrinterSetup.h"
 #include "shell/ReportPreview.h"
 #include "shell/ShellOpen.h"
+#include "support/ProgramFolders.h"
 #include "support/FixedClock.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/QtPrint.h"
@@ -44,9 +45,6 @@ class ReportFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = ProgramRoot;
-        company_ = CompanyFolder;
-        spool_ = SpoolFolder;
         vx::setProgramRoot(install.root());
         CompanyFolder = install.company() + QLatin1Char('/');
         SpoolFolder = install.spool() + QLatin1Char('/');
@@ -74,9 +72,6 @@ protected:
         vx::setPrinterSetupAnswerer({});
         vx::setReportEventPumpInterval(100);
         vx::freeSettingsFile();
-        vx::setProgramRoot(root_);
-        CompanyFolder = company_;
-        SpoolFolder = spool_;
     }
 
     // A customer list of `rows` lines under a title and a caption header.
@@ -137,7 +132,7 @@ protected:
     QStringList opened;
 
 private:
-    QString root_, company_, spool_;
+    vxtest::ProgramFolders folders_;
 };
 
 TEST_F(ReportFormTest, FirstShowLaysOutWithThumbnailsAndTurnsPages)

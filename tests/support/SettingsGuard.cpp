@@ -25,7 +25,7 @@ std::array<QByteArray*, 27> settingsRecords()
 }  // namespace
 
 SettingsGuard::SettingsGuard()
-    : root_(ProgramRoot), company_(CompanyFolder), general_(GeneralFolder), currency_(DefaultCurrency),
+    : currency_(DefaultCurrency),
       today_(TodayDate), displayRate_(MoneyDisplayRate), periods_(PeriodDates)
 {
     std::memcpy(&code_, &CurrentCompanyCode, sizeof code_);
@@ -37,9 +37,6 @@ SettingsGuard::~SettingsGuard()
 {
     vx::setDateSettingsSource({});
     vx::setGnrlLoadHooks({});
-    vx::setProgramRoot(root_);
-    CompanyFolder = company_;
-    GeneralFolder = general_;
     std::memcpy(&CurrentCompanyCode, &code_, sizeof code_);
     DefaultCurrency = currency_;
     TodayDate = today_;

@@ -4,6 +4,7 @@
 // the globals it found.
 #include "data/Fld_Dat.h"
 #include "data/Period_Dat.h"
+#include "support/ProgramFolders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,8 @@ public:
     SettingsGuard& operator=(const SettingsGuard&) = delete;
 
 private:
-    QString root_, company_, general_, currency_;
+    ProgramFolders folders_;
+    QString currency_;
     code_type code_{};
     int32_t today_;
     double displayRate_;
