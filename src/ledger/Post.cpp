@@ -149,9 +149,13 @@ void PostRun::CheckPrintedJournals()
         for (int q = std::max<int>(first, 1); q <= endPeriod_; ++q) {
             if (journal.Printed[q - 1] == 'T')
                 continue;
-            const EVexadorException e(1110, journal.Code.text(), {}, {}, q);
-            if (ConfirmYesNo(e.message()) != mrYes)
-                throw e;
+            // Asked as a question; the answer No stops with the numbered refusal.
+            const QString question = QStringLiteral("%1 žurnalas %2-am laikotarpiui neatspausdintas. Ar vis tiek "
+                                                    "užfiksuoti ORŽ įrašus?")
+                                         .arg(journal.Code.text())
+                                         .arg(q);
+            if (ConfirmYesNo(question) != mrYes)
+                throw EVexadorException(1110, journal.Code.text(), {}, {}, q);
         }
     }
     hooks_.stopProgress();

@@ -247,8 +247,10 @@ TEST_F(Posting, UnprintedJournalsAreAskedOncePerPeriodOnlyWhenTheyHaveEntries)
     } catch (const EVexadorException& e) {
         EXPECT_EQ(e.ErrorCode(), 1110);
     }
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Negalima: Neatspausdintas BZ žurnalas 4-am laikotarpiui"),
-                                          QStringLiteral("Negalima: Neatspausdintas BZ žurnalas 5-am laikotarpiui")}));
+    // Each asked as a question, answered Taip or Ne.
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("BZ žurnalas 4-am laikotarpiui neatspausdintas. Ar vis tiek užfiksuoti ORŽ įrašus?"),
+                           QStringLiteral("BZ žurnalas 5-am laikotarpiui neatspausdintas. Ar vis tiek užfiksuoti ORŽ įrašus?")}));
     EXPECT_EQ(snapshot(), before);
 
     boxes.clear();
