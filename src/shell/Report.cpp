@@ -9,6 +9,7 @@
 #include "shell/ButtonImages.h"
 #include "shell/ExceptionReport.h"
 #include "shell/Messages.h"
+#include "shell/MyDlgs.h"
 #include "shell/NumInput.h"
 #include "shell/PrinterSetup.h"
 #include "shell/ReportExport.h"
@@ -44,6 +45,8 @@ namespace {
 
 const QString kPrintingSuffix = QStringLiteral(" - Spausdiname...");
 const QString kWait = QStringLiteral("minutėlę...");
+const QString kNoPrinterPdf =
+    QStringLiteral("Spausdintuvas neįdiegtas, todėl ataskaita neatspausdinta. Ar įrašyti ją PDF failu?");
 constexpr int kInitialFontSize = 8;   // the report font the form starts with
 constexpr int kUserPaper = 256;       // paper code of a size of one's own
 constexpr int kZoomPercents[] = {50, 100, 150, 200};
@@ -573,7 +576,14 @@ void TReportForm::WMRenderReport()
     RenderStringGrid();
     cbZoom->setFocus();
     if (PrintPreview1->DirectPrint) {
-        if (vx::printerInstalled(*printer_) && PrintPreview1->TotalPages() > 0)
+        if (!vx::printerInstalled(*printer_) && PrintPreview1->TotalPages() > 0) {
+            // Nothing would come out: the pages stay on the screen, a PDF of them offered.
+            PrintPreview1->DirectPrint = false;
+            if (ConfirmYesNo(kNoPrinterPdf) == vx::mrYes)
+                ExcelSpeedButtonClick(true);
+            return;
+        }
+        if (PrintPreview1->TotalPages() > 0)
             PrintPreview1->PrintPages(*printer_, 1, PrintPreview1->TotalPages(), windowTitle());
         close();
     }

@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -314,6 +315,39 @@ TEST_F(ReportFormTest, DirectPrintPrintsEverythingAndCloses)
     f->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 60000));
     EXPECT_GE(pdfPages(printedFile), 3);
+}
+
+// With no printer the print that would go straight to it offers the PDF instead of closing
+// with nothing printed; the viewer stays, saying where the PDF went.
+TEST_F(ReportFormTest, DirectPrintWithoutAPrinterOffersThePdf)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    vx::setReportPrinterFactory([] { return std::make_unique<QPrinter>(); });
+    for (const int answer : {int(vx::mrNo), int(vx::mrYes)}) {
+        boxes.clear();
+        boxes.queueAnswer(answer);
+        opened.clear();
+        QPointer<TReportForm> f(makeReport(250));
+        f->setWindowTitle(QStringLiteral("Išmokėtas avansas 2026.01"));
+        f->PrintPreview1->DirectPrint = true;
+        f->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().isEmpty(); }, 60000));
+        EXPECT_EQ(boxes.shown().at(0).text,
+                  QStringLiteral("Spausdintuvas neįdiegtas, todėl ataskaita neatspausdinta. Ar įrašyti ją PDF failu?"));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f.isNull()) << "the pages stay on the screen";
+        EXPECT_TRUE(f->isVisible());
+        if (answer == vx::mrNo) {
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            const QString pdf = install.spool() + QStringLiteral("/Išmokėtas avansas 2026 01.pdf");
+            EXPECT_EQ(opened, QStringList{pdf});
+            EXPECT_GE(pdfPages(pdf), 3);
+            EXPECT_EQ(f->Note(), QStringLiteral("PDF failas: ") + pdf);
+        }
+        delete f.data();
+    }
 }
 
 TEST_F(ReportFormTest, PrinterChoiceTurnsThePaper)
