@@ -212,11 +212,27 @@ void TPayRollForm::SetData()
     TVexaBtrieve scan(dbWPHD);
     scan.Open();
     scan.SetKeyNumber(keys::WPHD::PeriodDate);
-    bool add = !scan.LastRecord() || static_cast<const wage_payment_header_record_type*>(scan.Data())->Status != 'P';
+    bool add = true;
+    QString why;
+    if (scan.LastRecord() && static_cast<const wage_payment_header_record_type*>(scan.Data())->Status == 'P') {
+        add = false;
+        why = QStringLiteral("atlyginimų žiniaraštis ") +
+              vx::sheetPeriodText(static_cast<const wage_payment_header_record_type*>(scan.Data())->PeriodDate) +
+              QStringLiteral(" dar „Paruoštas“: pažymėkite jį „Priskaičiuotas“.");
+    }
     TVexaBtrieve& avhd = *Btr(dbAVHD);
     avhd.SetKeyNumber(keys::AVHD::PeriodDate);
-    if (avhd.LastRecord() && static_cast<const advance_header_record_type*>(avhd.Data())->Status == 'P')
+    if (avhd.LastRecord() && static_cast<const advance_header_record_type*>(avhd.Data())->Status == 'P') {
         add = false;
+        why = QStringLiteral("avansų žiniaraštis ") +
+              IntDate2Str4(static_cast<const advance_header_record_type*>(avhd.Data())->PeriodDate) +
+              QStringLiteral(" dar „Paruoštas“: pažymėkite jį „Išmokėtas“ (Avansai).");
+    }
+    // The grey plus says why.
+    const QString blocked = why.isEmpty() ? QString()
+                                          : QStringLiteral("Naujo žiniaraščio pradėti negalima: paskutinis ") + why;
+    if (!blocked.isEmpty() || Note().startsWith(QStringLiteral("Naujo žiniaraščio")))
+        ShowNote(blocked);
     const bool shown = h.PeriodDate != 0;
     const auto enable = [this](TsbName b, bool on) {
         if (QToolButton* button = Button(b))

@@ -164,6 +164,34 @@ TEST_F(PaySheetForm, NewSheetProposedSavedAndFoundAgain)
     EXPECT_FALSE(g->Button(bbiADD)->isEnabled()) << "the last sheet is only prepared";
 }
 
+// The grey plus says why in the status line: a prepared advance sheet or pay sheet is the last.
+TEST_F(PaySheetForm, APreparedLastSheetIsNamedInTheStatusLine)
+{
+    setStatus(dbAVHD, 'P');
+    TPayRollForm* f = open();
+    EXPECT_FALSE(f->Button(bbiADD)->isEnabled());
+    EXPECT_EQ(f->Note(), QStringLiteral("Naujo žiniaraščio pradėti negalima: paskutinis avansų žiniaraštis 2024.06.15 "
+                                        "dar „Paruoštas“: pažymėkite jį „Išmokėtas“ (Avansai)."));
+    EXPECT_TRUE(f->StatusBar1->isVisible());
+    f->close();
+    QCoreApplication::processEvents();
+
+    setStatus(dbAVHD, 'I');
+    setStatus(dbWPHD, 'P');
+    f = open();
+    EXPECT_FALSE(f->Button(bbiADD)->isEnabled());
+    EXPECT_EQ(f->Note(), QStringLiteral("Naujo žiniaraščio pradėti negalima: paskutinis atlyginimų žiniaraštis 2024.05 "
+                                        "dar „Paruoštas“: pažymėkite jį „Priskaičiuotas“."));
+    f->close();
+    QCoreApplication::processEvents();
+
+    setStatus(dbWPHD, 'I');
+    f = open();
+    EXPECT_TRUE(f->Button(bbiADD)->isEnabled());
+    EXPECT_EQ(f->Note(), QString());
+    EXPECT_FALSE(f->StatusBar1->isVisible());
+}
+
 TEST_F(PaySheetForm, PayDayOfTenIsInTheNextMonth)
 {
     setPayDay(10);
