@@ -11,6 +11,7 @@
 #include "payroll/SamEForm.h"
 #include "payroll/SamWorkbook.h"
 #include "platform/workbook/TemplateWorkbook.h"
+#include "data/GnrlSettings.h"
 #include "shell/TemplateOutput.h"
 #include "shell/Comps.h"
 #include "shell/DialogRegistry.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -55,13 +58,24 @@ TSD34Form::TSD34Form(QWidget* aOwner)
 {
     groups_ = vx::loadedSocialGroups();
     auto* taxes = new QGroupBox(QStringLiteral("SODRA mokesčiai"), GroupBox1);
-    auto* taxRow = new QHBoxLayout(taxes);
+    auto* taxBox = new QVBoxLayout(taxes);
+    auto* taxRow = new QHBoxLayout;
+    taxBox->addLayout(taxRow);
+    // Shown, not typed: they are the company's settings.
+    const QString taxesSetAt =
+        QStringLiteral("Nustatomi: ") + vx::companySettingPath(QStringLiteral("Darbo užmokestis"), QStringLiteral("SODRA"));
     for (std::size_t i = 0; i < sAddTax.size(); ++i) {
         sAddTax[i] = new QLineEdit(Kbl2String(groups_[i]), taxes);
         sAddTax[i]->setObjectName(QStringLiteral("sAddTax%1").arg(i + 1));
         sAddTax[i]->setReadOnly(true);
+        sAddTax[i]->setFocusPolicy(Qt::NoFocus);
+        sAddTax[i]->setToolTip(taxesSetAt);
         taxRow->addWidget(sAddTax[i]);
     }
+    auto* setAt = new QLabel(taxesSetAt, taxes);
+    setAt->setObjectName(QStringLiteral("lTaxesSetAt"));
+    setAt->setWordWrap(true);
+    taxBox->addWidget(setAt);
     Fields->addRow(taxes);
     QGroupBox* fired = radioRow(GroupBox1, QStringLiteral("Atleistus"),
                                 {{&rbFiredNo, QStringLiteral("Ne")}, {&rbFiredSAM, QStringLiteral("SAM")},
@@ -156,7 +170,8 @@ QString TSD34Form::write(Output aOutput, const T3_SD_LineCollection& aRows, cons
         vx::SamEFormFile file;
         file.Head = vx::loadedSamEFormHead(*Btr(dbCUST));
         if (file.Head.NoOwnCompany)
-            ShowInfo(EVexadorException(1087, QStringLiteral("Įmonę")).message());
+            ShowInfo(EVexadorException(1087, vx::companySettingPath(QStringLiteral("Sąskaita"), QStringLiteral("Įmonė")))
+                         .message());
         file.Persons = vx::samListed(aRows, *Btr(dbPERS), leaveFired);
         file.Totals = vx::samTotals(aRows);
         file.DocDate = TodayDate;

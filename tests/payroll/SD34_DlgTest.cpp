@@ -169,11 +169,21 @@ TEST_F(SD34Dialog, TheEFormButtonWritesTheFileOfTheInsurerCode)
 TEST_F(SD34Dialog, WithoutTheOwnCardAndWithoutPersons)
 {
     TSD34Form* f = open();
+    // The insurance groups are shown, not typed: the box says where they are set and the
+    // fields take no focus.
+    const auto* setAt = f->findChild<QLabel*>(QStringLiteral("lTaxesSetAt"));
+    ASSERT_NE(setAt, nullptr);
+    EXPECT_EQ(setAt->text(), QStringLiteral("Nustatomi: Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> "
+                                            "Darbo užmokestis -> SODRA"));
+    EXPECT_EQ(f->sAddTax[0]->focusPolicy(), Qt::NoFocus);
     QTest::keyClicks(f->elFrCode, QStringLiteral("9"));
     f->elToCode->setText(QStringLiteral("P99"));
     QTest::mouseClick(f->Button(bbiABBY), Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), (QStringList{EVexadorException(1087, QStringLiteral("Įmonę")).message(),
-                                          EVexadorException(1097).message()}));
+    // The missing setting is named by where it is set.
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("<Paruošimas -> Įmonės nuostatos -> Pradiniai duomenys -> Sąskaita -> Įmonė> "
+                                          "laukas turi būti užpildytas."),
+                           EVexadorException(1097).message()}));
 }
 
 // The spreadsheet and PDF buttons on the shipped template of the shared folder.
