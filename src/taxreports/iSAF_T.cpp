@@ -28,6 +28,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -634,6 +635,11 @@ void TiSAF_TSendForm::OKClick()
                 target = scratch.filePath(QStringLiteral("SAF-T.xml"));
             } else {
                 target = xmlFileName(target);
+                // The folder the dialog proposes is made on its first use.
+                const QString folder = QFileInfo(target).absolutePath();
+                if (!iSAF_TPath.isEmpty() && folder == QFileInfo(iSAF_TPath + QStringLiteral("/x")).absolutePath() &&
+                    !QDir().mkpath(folder))
+                    throw ETaxFileError(QStringLiteral("Nepavyko sukurti aplanko ") + QDir::toNativeSeparators(folder));
             }
             rztvXML->clear();
             new QTreeWidgetItem(rztvXML, {QStringLiteral("AuditFile")});

@@ -301,6 +301,27 @@ TEST_F(SaftDialog, ARunByTheButtonWritesEveryDataTypeInTwentyOneSteps)
     delete f;
 }
 
+// The folder the dialog proposes is made when it is missing; one typed elsewhere is not.
+TEST_F(SaftDialog, TheProposedFolderIsMadeOnTheFirstRun)
+{
+    const QString proposed = folder() + QStringLiteral("/SAF-T");
+    saftDialogSettings().setValue(kSaftFolderSetting, proposed);
+    ASSERT_FALSE(QFileInfo::exists(proposed));
+    TiSAF_TSendForm* f = open();
+    f->Sections = marking();
+    const QString target = f->elPath->text();
+    ASSERT_TRUE(target.startsWith(proposed + QLatin1Char('/'))) << target.toStdString();
+    click(f->RunButton());
+    EXPECT_EQ(f->StatusText(0), QStringLiteral("SAF-T duomenų rinkmena sugeneruota sėkimingai"));
+    EXPECT_EQ(vxtest::schemaErrors(target, vx::SaftSchema), QString());
+
+    const QString elsewhere = folder() + QStringLiteral("/kitur/SAF-T.xml");
+    f->elPath->setText(elsewhere);
+    EXPECT_ANY_THROW(click(f->RunButton()));  // the file's folder named by the error handler
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/kitur")));
+    delete f;
+}
+
 TEST_F(SaftDialog, EachMovementOptionLetsItsMismatchPass)
 {
     addMapped("2040", "2040");
