@@ -46,6 +46,9 @@
 
 namespace {
 
+const QString kWageCoeffHint =
+    QStringLiteral("Suma (100,00), procentai (15%) ar koeficientas su x priekyje (x1,5), taikomi išmokos tarifui");
+
 const bool personFormRegistered = registerDialogClass<TPersonForm>(QStringLiteral("TPersonForm"));
 
 // What the phone edit shows: the digits and the literals of its mask.
@@ -300,12 +303,13 @@ QWidget* TPersonForm::buildPayPage()
         connect(code->RightButton(), &QAction::triggered, this, [this, n] { dbWageClick(n); });
         elWageCode[std::size_t(n)] = code;
         QLineEdit* coeff = w.edit(qPrintable(QStringLiteral("eWageCoeff%1").arg(n + 1)), 12);
+        coeff->setToolTip(kWageCoeffHint);
         eWageCoeff[std::size_t(n)] = coeff;
         wg->addWidget(code, row, column);
         wg->addWidget(coeff, row + 1, column);
     }
     wg->addWidget(w.label(QStringLiteral("Išmokos kodas")), 0, 4);
-    wg->addWidget(w.label(QStringLiteral("xKoeficientas")), 1, 4);
+    wg->addWidget(w.label(QStringLiteral("Suma, % ar x koeficientas")), 1, 4);
     g->addWidget(wages, 0, 0, 1, 6);
 
     asSume = b.amount("asSume", false);

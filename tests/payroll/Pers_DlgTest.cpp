@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTabWidget>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -252,6 +253,13 @@ TEST_F(PersonCard, ScreenOfThePayPage)
     EXPECT_LE(std::abs(f->AppliedTaxFree() - money(644.83)), 25) << "within the search's tolerance";
     EXPECT_FALSE(f->asPay->text().isEmpty());
     EXPECT_FALSE(f->sDeduCode[3]->text().isEmpty());
+    // The amount row says what it takes: an amount, a percentage or a factor.
+    QStringList labels;
+    for (const QLabel* l : f->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Suma, % ar x koeficientas")));
+    EXPECT_FALSE(labels.contains(QStringLiteral("xKoeficientas")));
+    EXPECT_TRUE(f->eWageCoeff[0]->toolTip().contains(QStringLiteral("(x1,5)")));
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("PersonPayPage.png"));
     EXPECT_TRUE(f->grab().save(shot)) << qPrintable(shot);
 }
