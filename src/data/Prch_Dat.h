@@ -50,3 +50,9 @@ struct [[gnu::packed]] purchase_detail_record_type {
 };
 
 #pragma pack(pop)
+
+// Saved, its debt line called for and not yet on the supplier's card.
+inline bool debtLinePending(const purchase_header_record_type& aPurchase)
+{
+    return aPurchase.DebtPending == kDebtPending && aPurchase.DebtLinkNo == 0;
+}

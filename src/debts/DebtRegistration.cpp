@@ -11,10 +11,12 @@
 #include "debts/DrCr_Dlg.h"
 #include "ledger/GlLink.h"
 #include "shell/DialogTransaction.h"
+#include "shell/MessageHook.h"
 #include "shell/MyDlgs.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -257,6 +259,23 @@ int32_t DebtRegistration::saveInside(TLookupForm& aHost, const DebtDocumentLine&
             return l.No;
     }
     throw AssertionFailure(QStringLiteral("DebtRegistration -> the saved line is not the document's"));
+}
+
+void offerPendingDebtLine(TLookupForm& aDocument, int32_t& aOfferedAt, const std::function<bool()>& aPending,
+                          const QString& aQuestion, const std::function<void()>& aFinish)
+{
+    if (aDocument.ldMode != ldLOOKUP || aDocument.ldDataRef == aOfferedAt)
+        return;
+    aOfferedAt = 0;
+    if (aDocument.ldDataRef == 0 || !aPending())
+        return;
+    aOfferedAt = aDocument.ldDataRef;
+    // A refresh or a navigation must not wait on the question.
+    QTimer::singleShot(0, &aDocument, [document = &aDocument, at = aDocument.ldDataRef, aPending, aQuestion, aFinish] {
+        if (document->ldMode == ldLOOKUP && document->ldDataRef == at && aPending() &&
+            ConfirmYesNo(aQuestion) == vx::mrYes)
+            aFinish();
+    });
 }
 
 // ---- the bank import -------------------------------------------------------------------

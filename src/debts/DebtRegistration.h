@@ -83,6 +83,18 @@ private:
     int32_t savedNo_ = 0;
 };
 
+// Whether a document's save calls for its debt line, decided before the save's transaction.
+struct DebtLinePlan {
+    bool Wanted = false;  // asked, or made without asking
+    bool Asked = false;
+};
+
+// The offer to finish a document's debt line still to be made, once each time the document
+// shows a record anew (aOfferedAt keeps the position offered last): asked once the showing is
+// over, while aPending still holds for that record; Yes runs aFinish.
+void offerPendingDebtLine(TLookupForm& aDocument, int32_t& aOfferedAt, const std::function<bool()>& aPending,
+                          const QString& aQuestion, const std::function<void()>& aFinish);
+
 // A repayment of the bank import.
 struct DebtRepayment {
     int32_t Date = 0;

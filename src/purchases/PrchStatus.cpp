@@ -280,8 +280,10 @@ QString purchaseLinkText(const purchase_header_record_type& aHeader, const TPrch
     // was left undone (the card's form closed, the program ended), which the user must see.
     const uint8_t questions = byteAt(DefaultPurchase, gnrl::PrchQuestionFlagsAt);
     constexpr int64_t kCent = 100;
-    if (!linked && (questions & 4) != 0 && (questions & 8) != 0 && aHeader.Status != 'P' && aHeader.Mode != 'a' &&
-        std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent && vx::drCrMode() != gnrl::DrCrSeparately)
+    const bool automatic = (questions & 4) != 0 && (questions & 8) != 0 && aHeader.Status != 'P' &&
+                           aHeader.Mode != 'a' && std::llabs(aHeader.Amount - aHeader.AmountPayed) >= kCent &&
+                           vx::drCrMode() != gnrl::DrCrSeparately;
+    if (!linked && (automatic || debtLinePending(aHeader)))
         s = s.isEmpty() ? QStringLiteral("Neužregistruota skolose") : QStringLiteral("Neužregistruota skolose; ") + s;
 
     bool products = false;

@@ -8,12 +8,14 @@
 // checks the whole dialog first, asks what the stock should do, writes the header, the
 // lines, the stock and a changed number in one transaction, then offers the debt or
 // accountable-person and journal registrations. UI thread only.
+#include "debts/DebtRegistration.h"
 #include "purchases/Prch_Low.h"
 #include "stock/StockWarnings.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 struct product_header_record_type;
 class TOnAccountForm;
@@ -95,11 +97,29 @@ public:
     bool Offers(TsbName b) const override;
     // Runs the person picker modally; tests answer it here. Returns the dialog's result.
     std::function<int(TOnAccountForm&)> runPersonPicker;
+    // Shows the purchase; one whose debt line is pending is offered to be finished, once for
+    // each time it is shown anew.
+    void SetData() override;
 
 private:
     // The debt line on the chosen card and the wait; false when the card could not be had.
     bool registerDebtLine(const purchase_header_record_type& aHeader, const CustomerDebtCards& aCards,
                           int32_t& aDebtLink);
+    // The card chosen (the pick list only when aMayAsk) and the purchase's line put on it;
+    // false when no card was chosen or it could not be opened.
+    bool putDebtLine(vx::DebtRegistration& aReg, const purchase_header_record_type& aHeader,
+                     const CustomerDebtCards& aCards, int32_t& aDebtLink, bool aMayAsk);
+    // Before the save's transaction: for a debt line made without asking, the unseen card
+    // with the line, checked; none when the line needs its user.
+    void prepareUnseenDebtLine(bool aRenumbered);
+    // In the save's transaction: the unseen card saved and the purchase linked to it.
+    void writeUnseenDebtLine();
+    // The mark of a pending registration removed (declined, or no card can take it).
+    void clearDebtPending();
+    vx::DebtLinePlan debtPlan_;
+    std::unique_ptr<vx::DebtRegistration> unseenDebt_;
+    vx::DebtDocumentLine unseenLine_;
+    int32_t offeredAt_ = 0;  // the position whose pending debt line was offered last
     // The line of grid row aRow; empty lines with free decimals are appended up to it.
     purchase_detail_record_type& lineAt(int aRow);
     void quantityOrPriceTyped(int aCol, int aRow, const QString& aText);

@@ -5,6 +5,7 @@
 #include "purchases/Prch_Dlg.h"
 
 #include "data/DUtils.h"
+#include "data/Utils.h"
 #include "data/DcmRound.h"
 #include "data/DrCr_Dat.h"
 #include "data/GnrlSettings.h"
@@ -39,6 +40,7 @@ namespace {
 // The data items of the purchases' field description that hold the links.
 constexpr int kTransNoItem = 4;
 constexpr int kDebtLinkItem = 16;
+constexpr int kDebtPendingItem = 27;  // DebtPending
 constexpr int kOnAccLinkItem = 17;
 
 // While a child form is open its button is off and the dialog waits; the buttons and the
@@ -196,28 +198,25 @@ void TPrchForm::LinkedDrCr()
     CustomerDebtCards cards;
     if (!FindCustomerDebtCards(h.From.Code, *Btr(dbDCHD), *Btr(dbACCT), cards))
         return;
-    if (vx::drCrMode() == vx::gnrl::DrCrSeparately || cards.Debit != 0)
+    if (vx::drCrMode() == vx::gnrl::DrCrSeparately || cards.Debit != 0) {
+        clearDebtPending();  // no card takes the purchase's line
         return;
+    }
 
     PrchLinkLock lock(*this, bbiDR_CR);
     int32_t debtLink = h.DebtLinkNo;
     if (!registerDebtLine(h, cards, debtLink) || QCoreApplication::closingDown())
         return;
     if (debtLink != h.DebtLinkNo) {
-        SaveLink(0, 0, kDebtLinkItem, debtLink, 0, code_type{});
+        SaveLink(0, 0, kDebtLinkItem, debtLink, 0, code_type{}, kDebtPendingItem, debtLink != 0 ? 0 : h.DebtPending);
     } else if (debtLink != 0 && !vx::readDebtCardAt(*Btr(dbDCHD), debtLink)) {
         SaveLink(0, 0, kDebtLinkItem, 0, 0, code_type{});
     }
 }
 
-bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, const CustomerDebtCards& aCards,
-                                 int32_t& aDebtLink)
+bool TPrchForm::putDebtLine(vx::DebtRegistration& aReg, const purchase_header_record_type& aHeader,
+                            const CustomerDebtCards& aCards, int32_t& aDebtLink, bool aMayAsk)
 {
-    vx::DebtRegistration reg(this);
-    dcForm = reg.card();
-    if (!reg.card())
-        return false;  // the debts password was refused
-
     const char kind = aHeader.InvType;
     int32_t chosen = kind == 'i' ? aCards.CreditL : aCards.CreditD;
     debtType = kind == 'i' ? drcrCUST : drcrVEND;
@@ -237,6 +236,8 @@ bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, con
         }
         const DebtCardEntry* taken = linked;
         if (!taken && qualifying.size() > 1) {
+            if (!aMayAsk)
+                return false;
             QStringList accounts;
             int index = 0;
             for (std::size_t i = 0; i < qualifying.size(); ++i) {
@@ -261,23 +262,81 @@ bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, con
     if (debtType == drcrCROSS)
         line.Notes = QStringLiteral("Tarpusavio užskaita");
     if (chosen != 0) {
-        if (!reg.chooseCard(chosen))
+        if (!aReg.chooseCard(chosen))
             return false;
     } else {
-        if (!reg.newCard(vx::settingCode(DefaultPurchase, vx::gnrl::SupplierAcctAt), aHeader.From.Code.text()))
+        if (!aReg.newCard(vx::settingCode(DefaultPurchase, vx::gnrl::SupplierAcctAt), aHeader.From.Code.text()))
             return false;
         aDebtLink = 0;
     }
-    reg.putLine(line, 0);
+    aReg.putLine(line, 0);
+    unseenLine_ = line;
+    return true;
+}
+
+bool TPrchForm::registerDebtLine(const purchase_header_record_type& aHeader, const CustomerDebtCards& aCards,
+                                 int32_t& aDebtLink)
+{
+    vx::DebtRegistration reg(this);
+    dcForm = reg.card();
+    if (!reg.card())
+        return false;  // the debts password was refused
+    if (!putDebtLine(reg, aHeader, aCards, aDebtLink, true))
+        return false;
     opDone = opCanceled = opDestroyed = false;
+    // A stored line ends the mark of a registration still to be made, in the same write.
     const auto linkSaved = [this](int32_t aCard, int32_t aLine) {
         if (aLine != 0)
-            SaveLink(0, 0, kDebtLinkItem, aCard, 0, code_type{});
+            SaveLink(0, 0, kDebtLinkItem, aCard, 0, code_type{}, kDebtPendingItem, 0);
     };
     const vx::FormOutcome outcome = reg.wait(vx::registrationCursor(false), linkSaved);
     if (outcome == vx::FormOutcome::Done && reg.card() && reg.card()->iSel >= 0)
         aDebtLink = reg.card()->ldDataRef;
     return outcome != vx::FormOutcome::Terminated;
+}
+
+void TPrchForm::prepareUnseenDebtLine(bool aRenumbered)
+{
+    unseenDebt_.reset();
+    const purchase_header_record_type& h = CurPcHd();
+    // A renumbered purchase carries its number into the supplier's lines in the same
+    // transaction; its line is left to the card its user sees after the save.
+    if (!debtPlan_.Wanted || debtPlan_.Asked || aRenumbered || h.DebtLinkNo != 0 || ldBtr == nullptr)
+        return;
+    CustomerDebtCards cards;
+    if (!FindCustomerDebtCards(h.From.Code, *Btr(dbDCHD), *Btr(dbACCT), cards) ||
+        vx::drCrMode() == vx::gnrl::DrCrSeparately || cards.Debit != 0)
+        return;
+    auto reg = std::make_unique<vx::DebtRegistration>(this, vx::DebtRegistration::Unseen{});
+    int32_t link = 0;
+    if (!reg->card() || !putDebtLine(*reg, h, cards, link, false) || !reg->checkUnseen())
+        return;
+    unseenDebt_ = std::move(reg);
+}
+
+void TPrchForm::writeUnseenDebtLine()
+{
+    purchase_header_record_type& h = CurPcHd();
+    unseenDebt_->saveInside(*this, unseenLine_);
+    h.DebtLinkNo = unseenDebt_->card()->ldDataRef;
+    h.DebtPending = 0;
+    ldBtr->UpdateRecord();
+}
+
+void TPrchForm::clearDebtPending()
+{
+    if (CurPcHd().DebtPending != 0)
+        SaveLink(kDebtPendingItem, 0, 0, 0, 0, code_type{});
+}
+
+void TPrchForm::SetData()
+{
+    TPrchFormLow::SetData();
+    vx::offerPendingDebtLine(
+        *this, offeredAt_, [this] { return !glForm && !dcForm && !oaForm && debtLinePending(CurPcHd()); },
+        QStringLiteral("Pirkimo skola dar neužregistruota tiekėjo ") + Quoted(CurPcHd().From.Code.text()) +
+            QStringLiteral(" kortelėje. Ar užregistruoti dabar?"),
+        [this] { LinkedDrCr(); });
 }
 
 // ---- the accountable person --------------------------------------------------------------

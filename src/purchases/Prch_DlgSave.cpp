@@ -148,6 +148,20 @@ void TPrchForm::EditSave()
     const std::vector<purchase_detail_record_type> entered = copyLines(*lnList);
     const long_code_type savedCode = oldCode;
     oldPrch = before;
+    {
+        const purchase_header_record_type& h = CurPcHd();
+        const uint8_t bits = promptBits();
+        constexpr int64_t kCent = 100;
+        const bool owes = (h.Status == 'G' || h.Status == 'N' || h.Status == 'A') &&
+                          std::llabs(payableAmount() - h.AmountPayed) >= kCent;
+        const bool asked = (bits & kDebtUnasked) == 0;
+        debtPlan_ = {.Wanted = owes && (asked || (bits & kDebtYes) != 0), .Asked = asked};
+    }
+    struct UnseenEnds {
+        std::unique_ptr<vx::DebtRegistration>& reg;
+        ~UnseenEnds() { reg.reset(); }
+    } unseenEnds{unseenDebt_};
+    prepareUnseenDebtLine(!blank(oldCode) && !vx::sameBytes(oldCode, CurPcHd().PrchCode));
     shortRow_ = -1;
     warnings.Clear();
     try {
@@ -176,6 +190,7 @@ void TPrchForm::EditSave()
     warnings.Clear();
 
     opDone = false;
+    offeredAt_ = ldDataRef;  // its pending debt line is offered when it is shown anew
     const char status = CurPcHd().Status;
     if (status == 'G' || status == 'N' || status == 'A')
         promptDebtOrPerson();
@@ -265,21 +280,20 @@ int64_t TPrchForm::payableAmount()
 void TPrchForm::promptDebtOrPerson()
 {
     const purchase_header_record_type& h = CurPcHd();
-    const uint8_t bits = promptBits();
-    aFlag = (bits & kDebtUnasked) == 0;
-    yFlag = (bits & kDebtYes) != 0;
-    constexpr int64_t kCent = 100;
-    if (std::llabs(payableAmount() - h.AmountPayed) >= kCent) {
+    // Whether it is asked, and what it owes, were decided before the save's transaction.
+    aFlag = debtPlan_.Asked && !unseenDebt_;
+    yFlag = debtPlan_.Wanted;
+    if (debtPlan_.Wanted && !unseenDebt_) {
         if (aFlag)
             yFlag = yes(QStringLiteral("Ar atlikti įrašą skolų \"") + h.From.Code.text() +
                         QStringLiteral("\" įmonei kortelėje?"));
-    } else {
-        yFlag = false;
+        if (yFlag)
+            LinkedDrCr();
+        else
+            clearDebtPending();
     }
-    if (yFlag)
-        LinkedDrCr();
-    else if (Btr(dbOAHD) && Btr(dbOAHD)->RecordCount() > 0 &&
-             yes(QStringLiteral("Ar atlikti įrašą atskaitingo asmens kortelėje?")))
+    if (!yFlag && Btr(dbOAHD) && Btr(dbOAHD)->RecordCount() > 0 &&
+        yes(QStringLiteral("Ar atlikti įrašą atskaitingo asmens kortelėje?")))
         LinkedOA();
 }
 
@@ -338,11 +352,16 @@ void TPrchForm::EditSaveInTransaction()
     }
     if (h.Mode == 'U')
         h.Mode = modeOfStatus(h.Status);
+    // A debt line that waits for its user is marked with the save that calls for it, so
+    // that no kill leaves the purchase received with nothing to show that its line is missing.
+    h.DebtPending = debtPlan_.Wanted && !unseenDebt_ && h.DebtLinkNo == 0 ? kDebtPending : 0;
     ldBtr->UpdateRecord();
     rewriteLines();
     noteLastPayment();
     if (!blank(oldCode) && !vx::sameBytes(oldCode, h.PrchCode))
         carryNumber();
+    if (unseenDebt_)
+        writeUnseenDebtLine();
 }
 
 void TPrchForm::rewriteLines()

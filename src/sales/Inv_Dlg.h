@@ -118,11 +118,7 @@ private:
     // The mark of a pending registration removed (the user declined the debt line).
     void clearDebtPending();
     // Whether this save calls for the debt line, decided before its transaction.
-    struct DebtPlan {
-        bool Wanted = false;  // asked, or made without asking
-        bool Asked = false;
-    };
-    DebtPlan debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const;
+    vx::DebtLinePlan debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const;
     // aLink stored, less a card or line that is gone.
     void storeDebtLink(invoice_linked_credit_record_type aLink);
     void extendLines(int aRow);
@@ -151,7 +147,7 @@ private:
     void noteLastPayment();
 
     vx::CheckedCards checkedCards_;  // what the line checks loaded, for the save that follows them
-    DebtPlan debtPlan_;
+    vx::DebtLinePlan debtPlan_;
     std::unique_ptr<vx::DebtRegistration> unseenDebt_;
     vx::DebtDocumentLine unseenLine_;
     int32_t offeredAt_ = 0;  // the position whose pending debt line was offered last

@@ -23,7 +23,6 @@
 #include "shell/RegistrationCursor.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <exception>
@@ -298,19 +297,9 @@ void TInvcForm::clearDebtPending()
 void TInvcForm::SetData()
 {
     TInvcFormLow::SetData();
-    if (editing() || ldDataRef == offeredAt_)
-        return;
-    offeredAt_ = 0;
-    if (ldDataRef == 0 || !DebtLinePending(CurInvc()))
-        return;
-    offeredAt_ = ldDataRef;
-    // Asked once the showing is over: a refresh or a navigation must not wait on it.
-    QTimer::singleShot(0, this, [this, at = ldDataRef] {
-        if (editing() || ldDataRef != at || glForm || dcForm || !DebtLinePending(CurInvc()))
-            return;
-        const QString code = CurInvc().Payee.Code.text();
-        if (ConfirmYesNo(QStringLiteral("Sąskaitos skola dar neužregistruota pirkėjo ") + Quoted(code) +
-                         QStringLiteral(" kortelėje. Ar užregistruoti dabar?")) == vx::mrYes)
-            LinkedDrCr();
-    });
+    vx::offerPendingDebtLine(
+        *this, offeredAt_, [this] { return !glForm && !dcForm && DebtLinePending(CurInvc()); },
+        QStringLiteral("Sąskaitos skola dar neužregistruota pirkėjo ") + Quoted(CurInvc().Payee.Code.text()) +
+            QStringLiteral(" kortelėje. Ar užregistruoti dabar?"),
+        [this] { LinkedDrCr(); });
 }

@@ -347,7 +347,7 @@ void TInvcForm::EditSave()
     const std::vector<invoice_detail_record_type> entered = copyLines(lnList);
     const long_code_type savedCode = oldCode;
     const char savedMode = oldMode;
-    debtPlan_ = plan.DeleteFlag ? DebtPlan{} : debtPlanOf(CurInvc(), adding);
+    debtPlan_ = plan.DeleteFlag ? vx::DebtLinePlan{} : debtPlanOf(CurInvc(), adding);
     struct UnseenEnds {
         TInvcForm& f;
         ~UnseenEnds() { f.unseenDebt_.reset(); }
@@ -522,7 +522,7 @@ void TInvcForm::EditSaveInTransaction()
         writeUnseenDebtLine();
 }
 
-TInvcForm::DebtPlan TInvcForm::debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const
+vx::DebtLinePlan TInvcForm::debtPlanOf(const invoice_header_record_type& aInv, bool aAdding) const
 {
     const char s = aInv.Status;
     if (!(s == invsRETURNED || s == invsISSUED || (s == invsPAID && !aAdding)))

@@ -27,7 +27,7 @@ struct PrchLinkLine {
 
 class PrchLinkFixture : public PurchaseFixture {
 protected:
-    PrchLinkFixture()
+    explicit PrchLinkFixture(const CompanySetup& aSetup = {}) : PurchaseFixture(aSetup)
     {
         addStandardLedger();
         addAccount({.Code = "2010", .Group = 'T'});

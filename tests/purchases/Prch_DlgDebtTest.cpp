@@ -12,6 +12,8 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/WhenWaiting.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QToolButton>
 
 namespace {
@@ -253,3 +255,65 @@ TEST_F(PrchDebtLink, EachFailedWriteOfTheCardsSaveLeavesTheLineAndTheLinkAsBefor
 }
 
 }  // namespace
+
+// Made without a question, the purchase's debt line is written by its save itself, with no
+// card shown; each write of that save failing leaves every file it writes as before and the
+// dialog editing, and the save done again makes both.
+TEST_F(PrchDebtLink, ALineMadeWithoutAQuestionIsSavedWithThePurchaseOrNotAtAll)
+{
+    changeSettings("DEFAULT PURCHASE", [](QByteArray& r) { r[vx::gnrl::PrchQuestionFlagsAt] = char(1 | 2 | 4 | 8 | 16 | 32); });
+    for (db_type db : {dbGLJL, dbTRAN, dbRATE, dbPDLN})
+        file(db);
+    const auto store = [this] {
+        return std::vector{records(dbPCHD), records(dbPCLN), records(dbDCHD), records(dbDCLN), records(dbPDHD), records(dbPDLN)};
+    };
+    int32_t at = 0;
+    TPrchForm* f = nullptr;
+    std::vector<std::vector<QByteArray>> before;
+    bool staged = false;
+    // Anew for each kind of write; a failed save is saved again from the dialog it left.
+    const auto stage = [&] {
+        if (staged)
+            return;
+        for (db_type db : {dbPCHD, dbPCLN, dbDCHD, dbDCLN, dbPDLN})
+            clearFile(db);
+        supplierCard = customers.addCard('C', "4430", "TIEK", "90");
+        purchase_header_record_type h = prchHeader(units(121), "P21", units(21));
+        h.Status = 'P';
+        h.Mode = 'P';
+        h.RcptDate = h.Date;
+        h.SoldTo.Code.setRaw("SAVAS");
+        at = storePurchase(h, {{"P1", 1, 10000, "P21", units(21), units(100)}});
+        f = showPurchase(at);
+        before = store();
+        staged = true;
+    };
+    const int failures = vxtest::faultLoop(
+        {"insert", "update", "commit"},
+        [&] {
+            return vxtest::faultedSave(*f, [&] {
+                f->EditStart();
+                f->rgStatus->button(1)->setChecked(true);  // "PGANK": received
+                f->ChangesPending = true;
+                f->EditSave();
+            });
+        },
+        [&] { vxtest::expectUnsaved(store(), before, *f); },
+        {.Prepare = stage,
+         .Completed =
+             [&] {
+                 staged = false;
+                 const purchase_header_record_type h = storedPurchase(at);
+                 EXPECT_EQ(h.Status, 'G');
+                 EXPECT_EQ(h.DebtLinkNo, supplierCard);
+                 EXPECT_EQ(h.DebtPending, 0);
+                 const std::vector<drcr_line_record_type> lines = debtLines();
+                 ASSERT_EQ(lines.size(), 1u);
+                 EXPECT_EQ(lines[0].Doc.Code.raw(), QByteArray("PS-1"));
+                 QCoreApplication::processEvents();
+                 for (TDrCrForm* card : main_.findChildren<TDrCrForm*>())
+                     EXPECT_FALSE(card->isVisible()) << "no card is shown for a line no one is asked about";
+             },
+         .Limit = 59});
+    EXPECT_GE(failures, 4) << "the header, the lines, the stock, the card's line and total, the link and the commit";
+}

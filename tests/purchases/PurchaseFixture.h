@@ -63,7 +63,7 @@ public:
 
 class PurchaseFixture : public RunCompanyTest {
 protected:
-    PurchaseFixture() : customers(*this), products(*this)
+    explicit PurchaseFixture(const CompanySetup& aSetup = {}) : RunCompanyTest(aSetup), customers(*this), products(*this)
     {
         for (db_type db : {dbPCHD, dbPCLN, dbWDED, dbOAHD, dbOALN, dbGLTH, dbDCHD, dbDCLN, dbACCT, dbPDHD})
             file(db);

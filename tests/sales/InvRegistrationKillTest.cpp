@@ -242,49 +242,13 @@ TEST(DISABLED_SalesRegistrationKill, Child)
     SalePriceDecimals = 2;
     vxtest::MessageBoxRecorder boxes;
     QPointer<TInvcForm> current;
-    int forms = 0;
-    vxtest::answerForms<TDrCrForm>(child.main, [&current] { return current.data(); }, [&forms, &boxes](TDrCrForm& card) {
-        const int form = forms++;
-        vxtest::KillChild::say("form " + std::to_string(form));
-        // The moment the invoice stood saved while its card waited.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (killLeftUnsaved(form)) {
-            boxes.queueAnswer(vx::mrYes);  // "Pakeitimai bus neišsaugoti": left so
-            card.close();
-        } else {
-            card.EditSave();  // the line page's Save: the card with its line
-        }
-    });
-    std::vector<int32_t> positions;
-    {
-        TVexaBtrieve invoices(dbINVC);
-        invoices.Open();
-        for (bool ok = invoices.StepFirstRecord(); ok; ok = invoices.StepNextRecord())
-            positions.push_back(invoices.Position());
-    }
-    vxtest::KillChild::say("begin");
-    int index = 0;
-    for (const int32_t at : positions) {
-        DefaultInvoice[kKillQuestionFlagsAt] = char(killAsked(index) ? kKillAsked : kKillUnasked);
-        auto* f = new TInvcForm(&child.main);
-        current = f;
-        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
-        ASSERT_TRUE(f->ShowRecordAt(at));
-        f->EditStart();
-        f->rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->setChecked(true);
-        f->ChangesPending = true;
-        if (killAsked(index))
+    vxtest::answerCards<TDrCrForm>(child.main, [&current] { return current.data(); }, boxes, killLeftUnsaved);
+    vxtest::saveEachRecord<TInvcForm>(child, dbINVC, current, boxes, [&boxes](TInvcForm& f, int aIndex) {
+        DefaultInvoice[kKillQuestionFlagsAt] = char(killAsked(aIndex) ? kKillAsked : kKillUnasked);
+        f.rgStatus->button(InvoiceLetterIndex(InvoiceStatuses, invsISSUED))->setChecked(true);
+        if (killAsked(aIndex))
             boxes.queueAnswer(vx::mrYes);  // "Ar atlikti įrašą skolų įmonei …?"
-        vxtest::KillChild::say("doc " + std::to_string(index));
-        f->EditSave();
-        ASSERT_EQ(f->ldMode, ldLOOKUP) << boxes.texts().join(u'|').toStdString();
-        vxtest::KillChild::say("registered " + std::to_string(index));
-        // The moment after the registration.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        delete f;
-        ++index;
-    }
-    vxtest::KillChild::say("end");
+    });
 }
 
 void expectWholeRun(SalesBooks& aBooks)

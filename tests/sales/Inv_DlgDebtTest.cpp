@@ -388,23 +388,8 @@ TEST_F(InvoiceSaveDebt, ALineMadeWithoutAQuestionIsSavedWithTheInvoiceOrNotAtAll
         };
         const int failures = vxtest::faultLoop(
             {"insert", "update", "commit"},
-            [&] {
-                try {
-                    if (f->ldMode == ldLOOKUP)
-                        issue(f);
-                    else
-                        f->EditSave();
-                } catch (const EBtrieveException&) {
-                    return false;
-                }
-                return f->ldMode == ldLOOKUP;
-            },
-            [&] {
-                const auto now = store();
-                for (std::size_t i = 0; i < now.size(); ++i)
-                    EXPECT_TRUE(now[i] == before[i]) << "file " << i << " changed by a failed save";
-                EXPECT_EQ(f->ldMode, ldEDIT);
-            },
+            [&] { return vxtest::faultedSave(*f, [&] { issue(f); }); },
+            [&] { vxtest::expectUnsaved(store(), before, *f); },
             {.Prepare = stage,
              .Completed =
                  [&] {

@@ -1,6 +1,7 @@
 #include "support/KillRun.h"
 
 #include "data/Globals.h"
+#include "data/Vexa_DB.h"
 #include "data/Gnrl_Dat.h"
 #include "support/PeerProgram.h"
 #include "support/PgServer.h"
@@ -109,6 +110,16 @@ std::vector<KillPoint> seededKillPoints(const KillPlan& aPlan, std::chrono::micr
         points.push_back({.After = "form " + std::to_string(pick(aPlan.Waits)),
                           .Delay = std::chrono::microseconds(pick(5000))});
     return points;
+}
+
+std::vector<int32_t> recordPositions(db_type aDb)
+{
+    std::vector<int32_t> positions;
+    TVexaBtrieve file(aDb);
+    file.Open();
+    for (bool ok = file.StepFirstRecord(); ok; ok = file.StepNextRecord())
+        positions.push_back(file.Position());
+    return positions;
 }
 
 void killAtReplaceStep(const std::string& aChildTest, const QString& aRoot, const ReplaceStep& aStep)

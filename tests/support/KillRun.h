@@ -7,7 +7,12 @@
 // it. The child's company is the parent's installation, on a store file or on the tests'
 // server; killTrials is the whole test: the books as set up, the whole run, then kills at
 // seeded moments.
+#include "data/Vexa_Dat.h"
+#include "shell/Lookup.h"
+#include "shell/MessageHook.h"
+#include "shell/Messages.h"
 #include "support/FixedClock.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vxtest {
@@ -145,6 +151,60 @@ void answerForms(QWidget& aMain, std::function<QWidget*()> aDocument, std::funct
         step(*forms.back());
     });
     poll->start();
+}
+
+// The user of the debt cards a child's documents wait on, for the child's whole life: each
+// card says "form N" (N from 0) as it opens and, after a moment in which its document stands
+// saved while the card waits, is left (its changes given up) when aLeftUnsaved(N), else saved
+// by its line page's Save.
+template <class Form>
+void answerCards(QWidget& aMain, std::function<QWidget*()> aDocument, MessageBoxRecorder& aBoxes,
+                 std::function<bool(int)> aLeftUnsaved)
+{
+    auto forms = std::make_shared<int>(0);
+    answerForms<Form>(aMain, std::move(aDocument),
+                      [forms, &aBoxes, leftUnsaved = std::move(aLeftUnsaved)](Form& aCard) {
+                          const int form = (*forms)++;
+                          KillChild::say("form " + std::to_string(form));
+                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                          if (leftUnsaved(form)) {
+                              aBoxes.queueAnswer(vx::mrYes);  // "Pakeitimai bus neišsaugoti": left so
+                              aCard.close();
+                          } else {
+                              aCard.EditSave();
+                          }
+                      });
+}
+
+// The positions of aDb's records in the file's order, read under a wrapper of their own.
+std::vector<int32_t> recordPositions(db_type aDb);
+
+// The child's run over every record of aDb as its user would save each: shown in a new Form
+// (aCurrent follows it), edited, changed by aEdit (its index given; a status set, answers
+// queued), "doc N" said, saved, and once saved "registered N" said and a moment waited.
+template <class Form>
+void saveEachRecord(KillChild& aChild, db_type aDb, QPointer<Form>& aCurrent, MessageBoxRecorder& aBoxes,
+                    const std::function<void(Form&, int)>& aEdit)
+{
+    KillChild::say("begin");
+    int index = 0;
+    for (const int32_t at : recordPositions(aDb)) {
+        auto* f = new Form(&aChild.main);
+        aCurrent = f;
+        QCoreApplication::sendPostedEvents(f, WM_AFTERCREATE);
+        ASSERT_TRUE(f->ShowRecordAt(at));
+        f->EditStart();
+        aEdit(*f, index);
+        f->ChangesPending = true;
+        KillChild::say("doc " + std::to_string(index));
+        f->EditSave();
+        ASSERT_EQ(f->ldMode, ldLOOKUP) << aBoxes.texts().join(u'|').toStdString();
+        KillChild::say("registered " + std::to_string(index));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        delete f;
+        ++index;
+    }
+    KillChild::say("end");
 }
 
 }  // namespace vxtest

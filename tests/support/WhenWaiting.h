@@ -2,6 +2,7 @@
 // A step of the user's on the form a document waits on: run once the document's window is
 // disabled (it waits then), on the newest Form among the main window's children. A step
 // that leaves the wait open has its form freed after a while, which ends it.
+#include "data/lBtrErr.h"
 #include "shell/Lookup.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -10,7 +11,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <functional>
+#include <vector>
 
 namespace vxtest {
 
@@ -86,6 +90,32 @@ bool registrationRun(QWidget& aMain, QWidget& aDocument, MessageBoxRecorder& aBo
     }
     delete poll.data();
     return ran && saved;
+}
+
+// A document's save under a fault loop, as its user makes it: a browsing form is edited first
+// (aEdit), an editing one is saved again as it was left. True when it saved; a write failure
+// (EBtrieveException) is false.
+inline bool faultedSave(TLookupForm& aForm, const std::function<void()>& aEdit)
+{
+    try {
+        if (aForm.ldMode == ldLOOKUP)
+            aEdit();
+        else
+            aForm.EditSave();
+    } catch (const EBtrieveException&) {
+        return false;
+    }
+    return aForm.ldMode == ldLOOKUP;
+}
+
+// After a failed save: each file's records (aNow, in aBefore's order) as before it, and the
+// form still editing.
+inline void expectUnsaved(const std::vector<std::vector<QByteArray>>& aNow,
+                          const std::vector<std::vector<QByteArray>>& aBefore, const TLookupForm& aForm)
+{
+    for (std::size_t i = 0; i < aNow.size(); ++i)
+        EXPECT_TRUE(i < aBefore.size() && aNow[i] == aBefore[i]) << "file " << i << " changed by a failed save";
+    EXPECT_EQ(aForm.ldMode, ldEDIT);
 }
 
 }  // namespace vxtest
