@@ -103,6 +103,8 @@ void checkDeduFormulas(const QStringList& aRows, const DeductionVariables& aVari
     }
 }
 
+QString VatRateFormula(double aRate) { return QStringLiteral("A0*%1%").arg(aRate); }
+
 void checkVatClassifier(const QString& aGroup, const QString& aLine1)
 {
     if (aGroup.isEmpty())
@@ -122,8 +124,10 @@ void checkVatClassifier(const QString& aGroup, const QString& aLine1)
         return;
     // The line alone is no subject when it is empty ("nelygus 21,0." said nothing).
     if (vatRateOfFormulaLine(aLine1) != double(entry.Rate))
+        // The message shows the form the check wants: a rate typed as "21" or "21%" is no formula.
         throw EVexadorException(1160, QStringLiteral("Formulės A1 \"") + aLine1 + QStringLiteral("\" tarifas"),
-                                Float2Str6(entry.Rate));
+                                Float2Str6(entry.Rate) + QStringLiteral(". A1 eilutėje įrašykite formulę ") +
+                                    VatRateFormula(entry.Rate));
 }
 
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta)

@@ -47,6 +47,8 @@ void checkDeduFormulas(const QStringList& aRows, const DeductionVariables& aVari
 // iSafVatCodeList): 1051 for a code no longer used, 1143 for a rate-less code with a line 1,
 // 1160 when line 1's rate differs from the classifier's. Other groups pass.
 void checkVatClassifier(const QString& aGroup, const QString& aLine1);
+// The first formula line a VAT code of aRate percent takes: "A0*21%" (the amount times the rate).
+QString VatRateFormula(double aRate);
 
 // "A" + one or two digits numbered j with aLow <= j <= aHigh become "A" + (j + aDelta).
 QString renumberLineRefs(const QString& aText, int aLow, int aHigh, int aDelta);

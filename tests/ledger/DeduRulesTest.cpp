@@ -51,10 +51,11 @@ TEST(DeduRulesTest, VatClassifierCheck)
         {"PVM5", "A0*5%", u"PVM5 formulė nenaudojama(-as)."},
         {"PVM5", "", u"(no error)"},
         {"PVM1", "A0*21%", u"(no error)"},
-        {"PVM1", "A0*9%", u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0."},
-        {"PVM1", "", u"Formulės A1 \"\" tarifas nelygus 21,0."},  // the subject named even when empty
+        {"PVM1", "A0*9%", u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},
+        {"PVM1", "21", u"Formulės A1 \"21\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},  // a bare rate
+        {"PVM1", "", u"Formulės A1 \"\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},  // the subject named even when empty
         {"PVM32", "", u"(no error)"},
-        {"PVM32", "A0*9%", u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0."},
+        {"PVM32", "A0*9%", u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},
         {"PVM2", "A0*9/100", u"(no error)"},
         {"PVM28", "", u"(no error)"},  // a 0 % code: no digits read as 0
         {"PVM28", "A0*0", u"(no error)"},
@@ -226,7 +227,7 @@ TEST_F(DeduCodesTest, ReadRefusesWhatMayNotBeStored)
          u"Sąskaita \"44\" ne Detalinė."},
         {"bad formula", [](auto& v) { v.Formulas[4] = QStringLiteral("A0*MIN/0"); },
          u"Matematinė klaida skaičiuojant A0*MIN/0."},
-        {"classifier rate", [](auto& v) { v.Group = QStringLiteral("PVM1"); }, u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0."},
+        {"classifier rate", [](auto& v) { v.Group = QStringLiteral("PVM1"); }, u"Formulės A1 \"A0*9%\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

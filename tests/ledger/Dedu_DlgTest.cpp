@@ -378,7 +378,7 @@ TEST_F(CardsTest, RegressAFormulaTypedAfterOneClickLightsSaveAndIsSaved)
         const char* refusal;  // none: saved
     } cases[] = {
         {1, nullptr},  // a row of its own: the click opens the cell
-        {0, "Formulės A1 \"A0*2\" tarifas nelygus 21,0."},  // the row the cursor stands on: the key opens it
+        {0, "Formulės A1 \"A0*2\" tarifas nelygus 21,0. A1 eilutėje įrašykite formulę A0*21%."},  // the row the cursor stands on: the key opens it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
