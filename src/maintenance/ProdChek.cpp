@@ -262,6 +262,7 @@ void TProdCheckForm::F10Click()
     {
         vx::DialogRun run(*this, GroupBox1, {print});
         vx::ReportRun report(*this, prodchek::kReportNo, prodchek::kCaption);
+        report.setNothingWord(QStringLiteral("neatitikimo"));
         prodchek::prodCheckHeads(report.viewer()->Grids, request.FrDate, request.ToDate);
         vx::RunHooks hooks = run.hooks();
         hooks.status = [this](const QString& aText) {

@@ -52,7 +52,8 @@ void ReportRun::build(const std::function<int(TReportGrids&)>& aBuild, bool aSho
     if (!viewer_)
         return;
     if (listed == 0) {
-        ShowInfo(EVexadorException(1097).message());
+        ShowInfo(nothingWord_.isEmpty() ? EVexadorException(1097).message()
+                                        : EVexadorException(1097, nothingWord_).message());
         return;
     }
     if (!aShow)

@@ -32,9 +32,12 @@ public:
     void build(const std::function<int(TReportGrids&)>& aBuild, bool aShow = true);
     // Whether build showed the viewer.
     bool shown() const { return shown_; }
+    // The word of "nothing found" (the genitive of what the report lists), none by default.
+    void setNothingWord(const QString& aWord) { nothingWord_ = aWord; }
 
 private:
     QPointer<TReportForm> viewer_;
+    QString nothingWord_;
     bool shown_ = false;
 };
 

@@ -557,7 +557,7 @@ TEST_F(StockCheckDialog, WithoutFindingsTellsSoAndShowsNoReport)
     print()->click();
     EXPECT_TRUE(viewers().isEmpty());
     EXPECT_EQ(books.company.boxes.texts(),
-              QStringList{QStringLiteral("Nerasta nei vieno  įrašo, tenkinančio sąlygą.")});
+              QStringList{QStringLiteral("Nerasta nei vieno neatitikimo įrašo, tenkinančio sąlygą.")});
 }
 
 TEST_F(StockCheckDialog, SummaryControlAccountEndsTheRunWithItsError)
