@@ -509,10 +509,12 @@ bool TLookupForm::CheckDbLicence(db_access_type i)
     return true;
 }
 
-void TLookupForm::ClickNavButton(TsbName b)
+bool TLookupForm::ClickNavButton(TsbName b)
 {
-    if (sBtns[b] && sBtns[b]->isEnabled())
-        sBtns[b]->click();
+    if (!sBtns[b] || !sBtns[b]->isEnabled())
+        return false;
+    sBtns[b]->click();
+    return true;
 }
 
 void TLookupForm::AnyEditChanged(QObject* Sender)
@@ -1112,19 +1114,18 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
             return false;
         if (shift) {
             QToolButton* copy = sBtns[bbiCOPY];
-            if (copy && copy->isEnabled() && copy->toolTip() == ButtonHint(bbiCOPY))
-                copy->click();
-        } else {
-            ClickNavButton(bbiADD);
+            if (!copy || copy->toolTip() != ButtonHint(bbiCOPY))
+                return false;
+            return ClickNavButton(bbiCOPY);
         }
-        return false;
+        return ClickNavButton(bbiADD);
     case Qt::Key_F9:
         if (!browsing)
             return false;
         if (alt)
-            ClickNavButton(bbiON_ACC);
-        else if (ctrl)
-            ClickNavButton(bbiDR_CR);
+            return ClickNavButton(bbiON_ACC);
+        if (ctrl)
+            return ClickNavButton(bbiDR_CR);
         return false;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -1133,10 +1134,8 @@ bool TLookupForm::FormKeyDown(QKeyEvent* e)
             list->OnDblClick(list);
             return true;
         }
-        if (browsing) {
-            ClickNavButton(bbiSAVE);
-            return false;
-        }
+        if (browsing)
+            return ClickNavButton(bbiSAVE);
         if (ctrl) {
             ClickNavButton(bbiSAVE);
             raise();

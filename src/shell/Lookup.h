@@ -143,8 +143,8 @@ public:
     // The password gate: true when the operation may go on; raises error 1025 when refused.
     bool CheckLicence(access_type i);
     bool CheckDbLicence(db_access_type i);
-    // Clicks button b when the form has it and it is enabled.
-    void ClickNavButton(TsbName b);
+    // Clicks button b when the form has it and it is enabled; answers whether it did.
+    bool ClickNavButton(TsbName b);
 
     // A record browser in place of the dialog's fields: SaveButtonsAndSize keeps every
     // button's state and hint (and disables it) and the form's size; SetLookupButtons

@@ -373,6 +373,48 @@ TEST_F(LookupTest, KeyboardMapInBrowsingMode)
     EXPECT_EQ(d.copies, 1);
 }
 
+// A key that clicks a button stops at the form: left to travel up from the focused control
+// it would reach the form again after the click had moved the focus, and click once more.
+TEST_F(LookupTest, AKeyThatClicksAButtonDoesNotReachTheParent)
+{
+    TNotesDialog d;
+    fill(d.ldBtr, {"A1", "A2"});
+    d.show();
+    struct Recorder : QObject {
+        int key = 0, keys = 0;  // the modifiers' own presses travel on
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            keys += e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key;
+            return false;
+        }
+    } reached;
+    d.installEventFilter(&reached);  // the form is the focused control's parent
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        TsbName button;
+    };
+    for (const Case& c : {Case{Qt::Key_F6, Qt::NoModifier, bbiADD}, Case{Qt::Key_F6, Qt::ShiftModifier, bbiCOPY},
+                          Case{Qt::Key_F9, Qt::ControlModifier, bbiDR_CR},
+                          Case{Qt::Key_F9, Qt::AltModifier, bbiON_ACC}, Case{Qt::Key_Return, Qt::NoModifier, bbiSAVE}}) {
+        SCOPED_TRACE(int(c.button));
+        if (d.ldMode != ldLOOKUP)
+            d.ClickNavButton(bbiCANCEL);
+        d.FirstItem();
+        d.SetMode(ldLOOKUP);
+        d.Button(c.button)->setEnabled(true);
+        d.code->setFocus();
+        reached.key = c.key;
+        reached.keys = 0;
+        press(d, c.key, c.mods);
+        EXPECT_EQ(reached.keys, 0);
+    }
+    ASSERT_EQ(d.ldMode, ldLOOKUP);
+    EXPECT_EQ(d.clicked, (std::vector<TsbName>{bbiDR_CR, bbiON_ACC}));
+    EXPECT_EQ(d.copies, 1);
+    EXPECT_EQ(d.saves, 1);
+}
+
 TEST_F(LookupTest, KeyboardMapInEditMode)
 {
     TNotesDialog d;
