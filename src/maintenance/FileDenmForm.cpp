@@ -180,6 +180,9 @@ TFileDenominForm::TFileDenominForm(QWidget* aOwner, bool aEuro)
     if (fEuro && home != QLatin1String("LTL")) {
         vx::setBaseColour(cbSource, vx::kPinkColor);
         GroupBox1->setEnabled(false);
+        // Everything grey: the reason is told.
+        ShowNote(QStringLiteral("Įmonės apskaita jau vedama ") + home +
+                 QStringLiteral(": perėjimas prie euro atliekamas tik litais vestai apskaitai."));
     }
 
     for (QRadioButton* b : {rbArchiveNo, rbArchiveYes})

@@ -227,11 +227,15 @@ TEST_F(FileDenomForm, BooksInEurosCannotBeChangedOverAgain)
     EXPECT_EQ(f.cbSource->palette().base().color(), QColor(0xFA, 0xE0, 0xE0));
     EXPECT_FALSE(f.GroupBox1->isEnabled());
     EXPECT_FALSE(f.ExecuteButton()->isEnabled());
+    EXPECT_EQ(f.Note(), QStringLiteral("Įmonės apskaita jau vedama EUR: perėjimas prie euro atliekamas tik litais "
+                                       "vestai apskaitai."));
+    EXPECT_TRUE(f.StatusBar1->isVisible());
     // A denomination of books in euros is open.
     TFileDenominForm d(&main_, false);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Pinigų denominavimas"));
     EXPECT_TRUE(d.GroupBox1->isEnabled());
     EXPECT_TRUE(d.GroupBox2->isEnabled());
+    EXPECT_EQ(d.Note(), QString());
 }
 
 TEST_F(FileDenomForm, ADenominationNeedsAFactorAboveZeroOtherThanOne)
