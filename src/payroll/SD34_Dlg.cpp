@@ -75,6 +75,8 @@ TSD34Form::TSD34Form(QWidget* aOwner)
     auto* setAt = new QLabel(taxesSetAt, taxes);
     setAt->setObjectName(QStringLiteral("lTaxesSetAt"));
     setAt->setWordWrap(true);
+    // Two lines at the dialog's width: the path is long.
+    setAt->setMinimumHeight(2 * setAt->fontMetrics().lineSpacing());
     taxBox->addWidget(setAt);
     Fields->addRow(taxes);
     QGroupBox* fired = radioRow(GroupBox1, QStringLiteral("Atleistus"),

@@ -1738,13 +1738,14 @@ QString TLookupForm::Note() const { return note_; }
 
 void TLookupForm::placeNote()
 {
-    // Left of the buttons when the panel lies on the bar; cut at its start (the file name
-    // and size are its end), the whole text in the hint.
-    int right = StatusBar1->width();
-    if (NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= StatusBar1->y()) {
+    // Left of the buttons when the panel lies on the bar (the bar then ends before the panel,
+    // so the two never overlap); cut at its start (the file name and size are its end), the
+    // whole text in the hint. A progress bar takes the whole width again.
+    int right = width();
+    const int top = height() - kStatusBarHeight;
+    if (NavPanel && NavPanel->isVisibleTo(this) && NavPanel->geometry().bottom() >= top)
         right = std::max(0, NavPanel->x() - 4);
-        NavPanel->raise();
-    }
+    StatusBar1->setGeometry(0, top, right, kStatusBarHeight);
     statusTitle_->setGeometry(2, 0, right - 2, kStatusBarHeight);
     statusTitle_->setText(statusTitle_->fontMetrics().elidedText(note_, Qt::ElideLeft, right - 2));
     statusTitle_->setToolTip(note_);
