@@ -79,9 +79,10 @@ public:
                 EXPECT_EQ(linesOf[code], 1) << "a link without its line: " << code.constData();
             }
             // Received by its save: its debt line, or the mark that it is still to be made.
-            if (prepared_ && h.Status == 'G')
+            if (prepared_ && h.Status == 'G') {
                 EXPECT_TRUE(h.DebtLinkNo != 0 || debtLinePending(h))
                     << "a received purchase with neither its debt line nor the mark of it: " << code.constData();
+            }
         }
         file(dbDCHD).GetDirect(supplierCard);
         EXPECT_EQ(vxtest::fieldCopy(vx::rec<drcr_header_record_type>(file(dbDCHD)).Balance), balance)

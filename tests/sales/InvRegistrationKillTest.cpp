@@ -148,9 +148,10 @@ public:
             // The stock and the status are saved together: issued means issued on the stock.
             EXPECT_EQ(h.Status == invsISSUED, h.Mode == invmISSUED) << number.constData();
             // An issued invoice has its debt line, or says that it is still to be made.
-            if (h.Status == invsISSUED)
+            if (h.Status == invsISSUED) {
                 EXPECT_TRUE(h.LinkedCredit.LnRecNo != 0 || TInvcForm::DebtLinePending(h))
                     << "an issued invoice with neither its debt line nor the mark of it: " << number.constData();
+            }
         }
         expectPendingOffered();
         const auto now = untouchedFiles(vxtest::storeDump(CompanyFolder.toStdString(), {.Changed = false}), kKillWritten);
@@ -159,9 +160,11 @@ public:
             EXPECT_TRUE(it != now.end() && it->second == dump) << "a file the run does not write changed: " << name;
         }
         // A file the dialogs open is made when missing, empty.
-        for (const auto& [name, dump] : now)
-            if (!untouched_.count(name))
+        for (const auto& [name, dump] : now) {
+            if (!untouched_.count(name)) {
                 EXPECT_NE(dump.find(" records 0 "), std::string::npos) << "a file made with records: " << name;
+            }
+        }
 
         // Each card holds what was received less what the issued invoices took; each invoice's
         // stock lines are all there (one card's at least per product) or none.
