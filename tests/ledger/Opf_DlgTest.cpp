@@ -473,8 +473,9 @@ TEST_F(StartUpRegister, ADamagedRegisterIsToldOnceAndTheRibbonOffersOnlyWhatWork
     EXPECT_TRUE(CompanyFolder.isEmpty());
     for (const TActionEntry& entry : MainActionTable()) {
         SCOPED_TRACE(entry.name.toStdString());
-        if (!TMainForm::WorksWithoutCompany(entry.name))
+        if (!TMainForm::WorksWithoutCompany(entry.name)) {
             EXPECT_FALSE(main->action(entry.name)->isEnabled());
+        }
     }
     EXPECT_TRUE(main->action(QStringLiteral("OpenFile"))->isEnabled());
 }
